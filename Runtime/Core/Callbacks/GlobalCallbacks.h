@@ -1,0 +1,53 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+
+class RuntimeScene;
+class AwakeAfterLoadQueue;
+
+// The one record of engine-wide event lists. Owners invoke their list; any
+// subsystem registers into it. The members stand in list-number order; lists
+// without a user yet are named by their number and typed without arguments
+// until their owner gives them a name and signature.
+struct GlobalCallbacks
+{
+    using Event = CallbackArray<>;
+    using SceneActivationEvent = CallbackArray<RuntimeScene*, AwakeAfterLoadQueue&, int32_t /*loadMode*/>;
+
+    Event list00, list01, list02;
+    Event sceneUnloaded;                                   // 3: after the previous scene's objects were destroyed
+    Event list04;
+    SceneActivationEvent sceneActivation;                  // 5: the scene loader activates a loaded scene
+    SceneActivationEvent sceneActivationLate;              // 6: right after sceneActivation
+    Event list07, list08, list09;
+    Event sceneLoadCleanup;                                // 10: a scene load completed
+    Event list11;
+    Event afterEngineStartNoGraphics;                      // 12
+    Event beforeGfxDeviceCreate;                           // 13
+    Event afterEngineGraphicsInit;                         // 14
+    Event afterPlayerGraphicsInit;                         // 15
+    Event list16, list17;
+    Event beforeDestroyAllObjects;                         // 18
+    Event midDestroyAllObjects;                            // 19: between the two destruction passes
+    Event afterDestroyAllObjects;                          // 20
+    Event list21, list22, list23, list24, list25, list26, list27, list28;
+    CallbackArray<bool> playerPauseChanged;                // 29: argument: paused by the application
+    Event list30;
+    Event lowMemoryWarning;                                // 31
+    Event beforePlayerCleanup;                             // 32: a quit was confirmed
+    Event list33, list34, list35, list36;
+    Event exitPlayMode;                                    // 37: registered into, never invoked by the player
+    Event beforeFirstSceneLoad;                            // 38
+    Event list39, list40, list41, list42, list43, list44, list45, list46, list47, list48, list49, list50, list51, list52;
+    CallbackArray<const LogEntry&, LogType, bool /*isMainThread*/> logEntry; // 53: every log entry
+    Event list54, list55, list56, list57;
+    CallbackArray<bool> preloadProgress;                   // 58
+    Event list59;
+
+    static GlobalCallbacks& Get();
+};
+
+static_assert(sizeof(GlobalCallbacks) == kGlobalCallbackListCount * sizeof(GlobalCallbacks::Event),
+              "GlobalCallbacks holds exactly its numbered lists");

@@ -1,0 +1,125 @@
+# Target helpers. A folder with a CMakeLists.txt is one target: it owns every
+# source below it except those of sub-folders that have a CMakeLists.txt of
+# their own. Include paths start at the repository root
+# (#include "Runtime/Core/Logging/LogAssert.h").
+
+set(KESTU_GENERATED_DIR ${CMAKE_BINARY_DIR}/artifacts/generated)
+
+# Adds every folder below the given roots that has a CMakeLists.txt.
+function(kestu_add_folders)
+  foreach(root IN LISTS ARGN)
+    if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${root})
+      continue()
+    endif()
+    file(GLOB_RECURSE lists CONFIGURE_DEPENDS
+         RELATIVE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/${root}/CMakeLists.txt)
+    list(SORT lists)
+    foreach(list_file IN LISTS lists)
+      get_filename_component(folder ${list_file} DIRECTORY)
+      add_subdirectory(${folder})
+    endforeach()
+  endforeach()
+endfunction()
+
+# Sources of the current folder, without those of nested targets.
+function(kestu_collect_sources out_var)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.c
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.h ${CMAKE_CURRENT_SOURCE_DIR}/*.inc)
+  file(GLOB_RECURSE nested CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*/CMakeLists.txt)
+  foreach(list_file IN LISTS nested)
+    get_filename_component(nested_dir ${list_file} DIRECTORY)
+    list(FILTER sources EXCLUDE REGEX "^${nested_dir}/")
+  endforeach()
+  set(${out_var} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Engine libraries are linked whole: their static initialisers register
+# classes, callbacks and player-loop slots, and nothing else references them.
+# Every kestu_* dependency must go through this, so the linker sees one
+# feature per library.
+function(kestu_wrap_deps out_var)
+  set(wrapped)
+  foreach(dep IN LISTS ARGN)
+    if(dep MATCHES "^kestu_")
+      list(APPEND wrapped "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND wrapped "${dep}")
+    endif()
+  endforeach()
+  set(${out_var} ${wrapped} PARENT_SCOPE)
+endfunction()
+
+function(kestu_apply_common target)
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${KESTU_GENERATED_DIR})
+  target_compile_options(${target} PRIVATE ${KESTU_WARNING_FLAGS})
+endfunction()
+
+# kestu_library(<name> [DEPS public...] [PRIVATE_DEPS ...] [EXCLUDE regex...])
+function(kestu_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  kestu_collect_sources(sources)
+  foreach(pattern IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${pattern}")
+  endforeach()
+  add_library(${name} STATIC ${sources})
+  kestu_apply_common(${name})
+  kestu_wrap_deps(deps ${ARG_DEPS})
+  kestu_wrap_deps(private_deps ${ARG_PRIVATE_DEPS})
+  target_link_libraries(${name} PUBLIC ${deps} PRIVATE ${private_deps})
+endfunction()
+
+# kestu_executable(<name> [DEPS ...])
+function(kestu_executable name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  kestu_collect_sources(sources)
+  add_executable(${name} ${sources})
+  kestu_apply_common(${name})
+  kestu_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps})
+endfunction()
+
+# kestu_test(<name> [DEPS ...] [LABELS ...]): one GoogleTest binary of the
+# folder's sources, its cases registered with CTest when CTest runs.
+function(kestu_test name)
+  if(NOT KESTU_BUILD_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  kestu_collect_sources(sources)
+  add_executable(${name} ${sources})
+  kestu_apply_common(${name})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  kestu_wrap_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gmock GTest::gtest GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                       PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()
+
+# kestu_bench([DEPS ...]): adds the folder's benchmarks to kestu-bench.
+function(kestu_bench)
+  if(NOT KESTU_BUILD_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  kestu_collect_sources(sources)
+  set_property(GLOBAL APPEND PROPERTY KESTU_BENCH_SOURCES ${sources})
+  set_property(GLOBAL APPEND PROPERTY KESTU_BENCH_LIBS ${ARG_DEPS})
+endfunction()
+
+function(kestu_finish_bench)
+  if(NOT KESTU_BUILD_BENCH)
+    return()
+  endif()
+  get_property(sources GLOBAL PROPERTY KESTU_BENCH_SOURCES)
+  get_property(libs GLOBAL PROPERTY KESTU_BENCH_LIBS)
+  if(NOT sources)
+    return()
+  endif()
+  list(REMOVE_DUPLICATES libs)
+  kestu_wrap_deps(libs ${libs})
+  add_executable(kestu-bench ${sources})
+  kestu_apply_common(kestu-bench)
+  target_link_libraries(kestu-bench PRIVATE ${libs} benchmark::benchmark benchmark::benchmark_main)
+endfunction()

@@ -1,0 +1,49 @@
+# Compiler, linker and warning settings shared by every target.
+
+set(CMAKE_CXX_STANDARD 20)
+set(CMAKE_CXX_STANDARD_REQUIRED ON)
+set(CMAKE_CXX_EXTENSIONS OFF)
+set(CMAKE_C_STANDARD 11)
+set(CMAKE_POSITION_INDEPENDENT_CODE OFF)
+set(CMAKE_EXPORT_COMPILE_COMMANDS ON)
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+if(KESTU_USE_CCACHE)
+  find_program(KESTU_CCACHE ccache)
+  if(KESTU_CCACHE)
+    set(CMAKE_C_COMPILER_LAUNCHER ${KESTU_CCACHE})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${KESTU_CCACHE})
+  endif()
+endif()
+
+if(KESTU_USE_MOLD)
+  find_program(KESTU_MOLD mold)
+  if(KESTU_MOLD)
+    add_link_options(-fuse-ld=mold)
+  endif()
+endif()
+
+# Determinism: no contraction of a*b+c into fused operations, no fast-math.
+add_compile_options(-ffp-contract=off -fno-fast-math -pthread)
+add_link_options(-pthread)
+
+set(KESTU_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+if(KESTU_WARNINGS_AS_ERRORS)
+  list(APPEND KESTU_WARNING_FLAGS -Werror)
+endif()
+
+if(KESTU_SANITIZE)
+  set(KESTU_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(KESTU_TSAN)
+  set(KESTU_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
+endif()
+if(KESTU_SANITIZER_FLAGS)
+  add_compile_options(${KESTU_SANITIZER_FLAGS})
+  add_link_options(${KESTU_SANITIZER_FLAGS})
+  # Sanitized tests stay quick enough at -O1 while keeping good stacks.
+  string(APPEND CMAKE_CXX_FLAGS_DEBUG " -O1")
+  string(APPEND CMAKE_C_FLAGS_DEBUG " -O1")
+endif()
