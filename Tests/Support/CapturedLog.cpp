@@ -1,0 +1,61 @@
+#include "Tests/Support/CapturedLog.h"
+
+#include <cstdio>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+
+namespace
+{
+CapturedLog* s_Active = nullptr;
+}
+
+CapturedLog::CapturedLog()
+{
+    s_Active = this;
+    SetConsoleHook(&CapturedLog::ConsoleHookFunction);
+    GlobalCallbacks::Get().logEntry.Register(&CapturedLog::LogEntryCallback);
+}
+
+CapturedLog::~CapturedLog()
+{
+    GlobalCallbacks::Get().logEntry.Unregister(&CapturedLog::LogEntryCallback);
+    SetConsoleHook(nullptr);
+    s_Active = nullptr;
+}
+
+size_t CapturedLog::CountContaining(const std::string& text) const
+{
+    size_t count = 0;
+    for (const Entry& entry : m_Entries)
+        count += entry.message.find(text) != std::string::npos ? 1 : 0;
+    return count;
+}
+
+void CapturedLog::Clear()
+{
+    m_Console.clear();
+    m_Entries.clear();
+}
+
+bool CapturedLog::ConsoleHookFunction(int, const char* format, va_list args)
+{
+    if (s_Active == nullptr)
+        return true;
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length > 0)
+    {
+        std::string text(static_cast<size_t>(length), '\0');
+        std::vsnprintf(text.data(), text.size() + 1, format, args);
+        s_Active->m_Console += text;
+    }
+    return !s_Active->m_Suppress;
+}
+
+void CapturedLog::LogEntryCallback(const LogEntry& entry, LogType type, bool)
+{
+    if (s_Active != nullptr)
+        s_Active->m_Entries.push_back(Entry{entry.message, entry.mode, type, entry.line, entry.instanceID});
+}
