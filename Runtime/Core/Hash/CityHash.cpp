@@ -1,7 +1,8 @@
 #include "Runtime/Core/Hash/CityHash.h"
 
-#include <cstring>
 #include <utility>
+
+#include "Runtime/Core/Hash/UnalignedLoad.h"
 
 namespace
 {
@@ -13,21 +14,8 @@ constexpr u64 k1 = 0xb492b66fbe98f273ull;
 constexpr u64 k2 = 0x9ae16a3b2f90404full;
 
 // The published values assume little-endian loads; this engine only runs there.
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "CityHash64 reads little-endian words");
 
-u64 Fetch64(const unsigned char* p)
-{
-    u64 value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
 
-u32 Fetch32(const unsigned char* p)
-{
-    u32 value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
 
 u64 Rotate(u64 value, int shift) { return shift == 0 ? value : ((value >> shift) | (value << (64 - shift))); }
 u64 ShiftMix(u64 value) { return value ^ (value >> 47); }
@@ -48,8 +36,8 @@ u64 HashLen0to16(const unsigned char* s, size_t len)
     if (len >= 8)
     {
         const u64 mul = k2 + len * 2;
-        const u64 a = Fetch64(s) + k2;
-        const u64 b = Fetch64(s + len - 8);
+        const u64 a = LoadUnaligned64(s) + k2;
+        const u64 b = LoadUnaligned64(s + len - 8);
         const u64 c = Rotate(b, 37) * mul + a;
         const u64 d = (Rotate(a, 25) + b) * mul;
         return HashLen16(c, d, mul);
@@ -57,8 +45,8 @@ u64 HashLen0to16(const unsigned char* s, size_t len)
     if (len >= 4)
     {
         const u64 mul = k2 + len * 2;
-        const u64 a = Fetch32(s);
-        return HashLen16(len + (a << 3), Fetch32(s + len - 4), mul);
+        const u64 a = LoadUnaligned32(s);
+        return HashLen16(len + (a << 3), LoadUnaligned32(s + len - 4), mul);
     }
     if (len > 0)
     {
@@ -75,10 +63,10 @@ u64 HashLen0to16(const unsigned char* s, size_t len)
 u64 HashLen17to32(const unsigned char* s, size_t len)
 {
     const u64 mul = k2 + len * 2;
-    const u64 a = Fetch64(s) * k1;
-    const u64 b = Fetch64(s + 8);
-    const u64 c = Fetch64(s + len - 8) * mul;
-    const u64 d = Fetch64(s + len - 16) * k2;
+    const u64 a = LoadUnaligned64(s) * k1;
+    const u64 b = LoadUnaligned64(s + 8);
+    const u64 c = LoadUnaligned64(s + len - 8) * mul;
+    const u64 d = LoadUnaligned64(s + len - 16) * k2;
     return HashLen16(Rotate(a + b, 43) + Rotate(c, 30) + d, a + Rotate(b + k2, 18) + c, mul);
 }
 
@@ -95,20 +83,20 @@ std::pair<u64, u64> WeakHashLen32WithSeeds(u64 w, u64 x, u64 y, u64 z, u64 a, u6
 
 std::pair<u64, u64> WeakHashLen32WithSeeds(const unsigned char* s, u64 a, u64 b)
 {
-    return WeakHashLen32WithSeeds(Fetch64(s), Fetch64(s + 8), Fetch64(s + 16), Fetch64(s + 24), a, b);
+    return WeakHashLen32WithSeeds(LoadUnaligned64(s), LoadUnaligned64(s + 8), LoadUnaligned64(s + 16), LoadUnaligned64(s + 24), a, b);
 }
 
 u64 HashLen33to64(const unsigned char* s, size_t len)
 {
     const u64 mul = k2 + len * 2;
-    u64 a = Fetch64(s) * k2;
-    u64 b = Fetch64(s + 8);
-    const u64 c = Fetch64(s + len - 24);
-    const u64 d = Fetch64(s + len - 32);
-    const u64 e = Fetch64(s + 16) * k2;
-    const u64 f = Fetch64(s + 24) * 9;
-    const u64 g = Fetch64(s + len - 8);
-    const u64 h = Fetch64(s + len - 16) * mul;
+    u64 a = LoadUnaligned64(s) * k2;
+    u64 b = LoadUnaligned64(s + 8);
+    const u64 c = LoadUnaligned64(s + len - 24);
+    const u64 d = LoadUnaligned64(s + len - 32);
+    const u64 e = LoadUnaligned64(s + 16) * k2;
+    const u64 f = LoadUnaligned64(s + 24) * 9;
+    const u64 g = LoadUnaligned64(s + len - 8);
+    const u64 h = LoadUnaligned64(s + len - 16) * mul;
     const u64 u = Rotate(a + g, 43) + (Rotate(b, 30) + c) * 9;
     const u64 v = ((a + g) ^ d) + f + 1;
     const u64 w = __builtin_bswap64((u + v) * mul) + h;
@@ -133,24 +121,24 @@ uint64_t CityHash64(const void* data, size_t len)
 
     // Longer input: the tail is hashed first, then 64-byte chunks from the
     // start with 56 bytes of state (v, w, x, y, z).
-    u64 x = Fetch64(s + len - 40);
-    u64 y = Fetch64(s + len - 16) + Fetch64(s + len - 56);
-    u64 z = HashLen16(Fetch64(s + len - 48) + len, Fetch64(s + len - 24));
+    u64 x = LoadUnaligned64(s + len - 40);
+    u64 y = LoadUnaligned64(s + len - 16) + LoadUnaligned64(s + len - 56);
+    u64 z = HashLen16(LoadUnaligned64(s + len - 48) + len, LoadUnaligned64(s + len - 24));
     std::pair<u64, u64> v = WeakHashLen32WithSeeds(s + len - 64, len, z);
     std::pair<u64, u64> w = WeakHashLen32WithSeeds(s + len - 32, y + k1, x);
-    x = x * k1 + Fetch64(s);
+    x = x * k1 + LoadUnaligned64(s);
 
     // Whole chunks only: the last partial chunk was covered by the tail.
     len = (len - 1) & ~static_cast<size_t>(63);
     do
     {
-        x = Rotate(x + y + v.first + Fetch64(s + 8), 37) * k1;
-        y = Rotate(y + v.second + Fetch64(s + 48), 42) * k1;
+        x = Rotate(x + y + v.first + LoadUnaligned64(s + 8), 37) * k1;
+        y = Rotate(y + v.second + LoadUnaligned64(s + 48), 42) * k1;
         x ^= w.second;
-        y += v.first + Fetch64(s + 40);
+        y += v.first + LoadUnaligned64(s + 40);
         z = Rotate(z + w.first, 33) * k1;
         v = WeakHashLen32WithSeeds(s, v.second * k1, x + w.first);
-        w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + Fetch64(s + 16));
+        w = WeakHashLen32WithSeeds(s + 32, z + w.second, y + LoadUnaligned64(s + 16));
         std::swap(z, x);
         s += 64;
         len -= 64;

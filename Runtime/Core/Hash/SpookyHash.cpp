@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Hash/UnalignedLoad.h"
+
 namespace
 {
 using u64 = uint64_t;
@@ -11,23 +13,10 @@ constexpr size_t kStateWords = 12;
 constexpr size_t kBlockSize = kStateWords * 8;   // bytes consumed by one Mix
 
 static_assert(SpookyHash::kShortLimit == 2 * kBlockSize, "the short form covers two blocks");
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "SpookyHash reads little-endian words");
 
 u64 Rot64(u64 x, int k) { return (x << k) | (x >> (64 - k)); }
 
-u64 Load64(const unsigned char* p)
-{
-    u64 value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
 
-uint32_t Load32(const unsigned char* p)
-{
-    uint32_t value;
-    std::memcpy(&value, p, sizeof(value));
-    return value;
-}
 
 struct LongState
 {
@@ -116,16 +105,16 @@ void SpookyHash::Short(const void* message, size_t length, uint64_t* hash1, uint
         const unsigned char* end = p + (length / 32) * 32;
         for (; p < end; p += 32)
         {
-            c += Load64(p);
-            d += Load64(p + 8);
+            c += LoadUnaligned64(p);
+            d += LoadUnaligned64(p + 8);
             ShortMix(a, b, c, d);
-            a += Load64(p + 16);
-            b += Load64(p + 24);
+            a += LoadUnaligned64(p + 16);
+            b += LoadUnaligned64(p + 24);
         }
         if (remainder >= 16)
         {
-            c += Load64(p);
-            d += Load64(p + 8);
+            c += LoadUnaligned64(p);
+            d += LoadUnaligned64(p + 8);
             ShortMix(a, b, c, d);
             p += 16;
             remainder -= 16;
@@ -139,15 +128,15 @@ void SpookyHash::Short(const void* message, size_t length, uint64_t* hash1, uint
     case 15: d += static_cast<u64>(p[14]) << 48; [[fallthrough]];
     case 14: d += static_cast<u64>(p[13]) << 40; [[fallthrough]];
     case 13: d += static_cast<u64>(p[12]) << 32; [[fallthrough]];
-    case 12: d += Load32(p + 8); c += Load64(p); break;
+    case 12: d += LoadUnaligned32(p + 8); c += LoadUnaligned64(p); break;
     case 11: d += static_cast<u64>(p[10]) << 16; [[fallthrough]];
     case 10: d += static_cast<u64>(p[9]) << 8; [[fallthrough]];
     case 9: d += static_cast<u64>(p[8]); [[fallthrough]];
-    case 8: c += Load64(p); break;
+    case 8: c += LoadUnaligned64(p); break;
     case 7: c += static_cast<u64>(p[6]) << 48; [[fallthrough]];
     case 6: c += static_cast<u64>(p[5]) << 40; [[fallthrough]];
     case 5: c += static_cast<u64>(p[4]) << 32; [[fallthrough]];
-    case 4: c += Load32(p); break;
+    case 4: c += LoadUnaligned32(p); break;
     case 3: c += static_cast<u64>(p[2]) << 16; [[fallthrough]];
     case 2: c += static_cast<u64>(p[1]) << 8; [[fallthrough]];
     case 1: c += static_cast<u64>(p[0]); break;
