@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Core/Objects/StandIns/StringHash.h"
+#include "Runtime/Core/Hash/FNVHash.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ CommonStringTable::CommonStringTable()
     for (uint32_t offset : kCommonStringOffsets)
     {
         const char* text = kCommonStringBlock + offset;
-        const uint32_t hash = HashText32(text, std::strlen(text));
+        const uint32_t hash = FNV1aHash32(text, std::strlen(text));
         m_Buckets[hash % kCommonStringBucketCount].push_back({hash, text});
     }
 }
@@ -52,7 +52,7 @@ const char* CommonStringTable::Lookup(const char* text, size_t length) const
         return nullptr;
     if (IsInCommonStringBlock(text))
         return text;
-    const uint32_t hash = HashText32(text, length);
+    const uint32_t hash = FNV1aHash32(text, length);
     for (const Entry& entry : m_Buckets[hash % kCommonStringBucketCount])
     {
         if (entry.hash == hash && std::strncmp(entry.text, text, length) == 0 && entry.text[length] == '\0')

@@ -2,11 +2,11 @@
 
 #include <cstring>
 #include <map>
-#include <string_view>
 #include <unordered_map>
 
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Objects/StandIns/StringHash.h"
+#include "Runtime/Core/Containers/IntHashMap.h"
+#include "Runtime/Core/Hash/FNVHash.h"
 #include "Runtime/Core/Objects/StandIns/Threading.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
@@ -16,10 +16,22 @@ namespace
 // Error, assert-level console output, no stack trace extraction by script code.
 constexpr uint32_t kClassConflictLogMode = 32785;
 
+// Class names: hashed once with FNV-1a, compared with strcmp.
 struct NameHash
 {
-    size_t operator()(std::string_view name) const { return HashText32(name.data(), name.size()); }
+    size_t operator()(const char* name) const { return FNV1aHash32(name); }
 };
+
+struct NameEqual
+{
+    bool operator()(const char* a, const char* b) const { return a == b || std::strcmp(a, b) == 0; }
+};
+
+// No class is named by the empty text, so it can mark empty buckets.
+constexpr const char* kEmptyNameKey = "";
+// Keys that no class ID uses mark empty and deleted buckets.
+constexpr ClassID kEmptyClassIDKey = 0x7FFFFFFF;
+constexpr ClassID kDeletedClassIDKey = 0x7FFFFFFE;
 
 struct TypeCallbacks
 {
@@ -33,10 +45,19 @@ TypeRegistry* s_GlobalRegistry = nullptr;
 
 struct TypeRegistry::Maps
 {
-    std::unordered_map<ClassID, TypeRecord*> byClassID;
-    std::unordered_map<std::string_view, TypeRecord*, NameHash> byName;
+    Maps()
+        : byClassID(kEmptyClassIDKey, kDeletedClassIDKey, kMemBaseObject),
+          byName(kMemBaseObject),
+          placeholders(kEmptyClassIDKey, kDeletedClassIDKey, kMemBaseObject)
+    {
+        byName.set_empty_key(kEmptyNameKey);
+    }
+
+    IntHashMap<TypeRecord*> byClassID;
+    LabelledDenseHashMap<const char*, TypeRecord*, NameHash, NameEqual> byName;
     std::map<ClassID, TypeCallbacks> callbacks; // ordered: callbacks run by class ID
-    std::unordered_map<ClassID, TypeRecord*> placeholders;
+    IntHashMap<TypeRecord*> placeholders;
+    TypeRecord markerPlaceholders[2] = {kUnregisteredTypeRecord, kUnregisteredTypeRecord};
     mutable ObjectModelReadWriteLock placeholderLock;
 };
 
@@ -62,6 +83,9 @@ TypeRegistry::~TypeRegistry()
 void TypeRegistry::RegisterType(const ClassRegistrationRecord& registration)
 {
     const TypeRecord& type = registration.type;
+    AssertMsg(type.classID != kEmptyClassIDKey && type.classID != kDeletedClassIDKey, "class IDs 0x7FFFFFFE and 0x7FFFFFFF are reserved");
+    if (type.classID == kEmptyClassIDKey || type.classID == kDeletedClassIDKey)
+        return;
     auto existing = m_Maps->byClassID.find(type.classID);
     if (existing != m_Maps->byClassID.end())
     {
@@ -77,8 +101,8 @@ void TypeRegistry::RegisterType(const ClassRegistrationRecord& registration)
     if (registration.initCallback != nullptr || registration.postInitCallback != nullptr || registration.cleanupCallback != nullptr)
         m_Maps->callbacks[type.classID] = {registration.initCallback, registration.postInitCallback, registration.cleanupCallback};
 
-    if (!type.isStripped)
-        m_Maps->byName[std::string_view(destination->className)] = destination;
+    if (!type.isStripped && destination->className != nullptr && destination->className[0] != '\0')
+        m_Maps->byName[destination->className] = destination;
 }
 
 void TypeRegistry::RegisterNonObjectType(ClassID classID, TypeRecord* destination, const char* name, const char* nameSpace)
@@ -199,12 +223,22 @@ void TypeRegistry::AssignRuntimeTypeIndices()
 
 const TypeRecord* TypeRegistry::FindTypeByClassID(ClassID classID) const
 {
+    if (classID == kEmptyClassIDKey || classID == kDeletedClassIDKey)
+        return nullptr;
     auto found = m_Maps->byClassID.find(classID);
     return found != m_Maps->byClassID.end() ? found->second : nullptr;
 }
 
 const TypeRecord* TypeRegistry::GetTypeByClassIDOrPlaceholder(ClassID classID)
 {
+    // The map's two marker keys (IDs no class uses) get placeholders of their own.
+    if (classID == kEmptyClassIDKey || classID == kDeletedClassIDKey)
+    {
+        ObjectModelWriteLock write(m_Maps->placeholderLock);
+        TypeRecord& marker = m_Maps->markerPlaceholders[classID == kEmptyClassIDKey ? 0 : 1];
+        marker.classID = classID;
+        return &marker;
+    }
     {
         ObjectModelReadLock read(m_Maps->placeholderLock);
         auto found = m_Maps->placeholders.find(classID);
@@ -214,7 +248,7 @@ const TypeRecord* TypeRegistry::GetTypeByClassIDOrPlaceholder(ClassID classID)
     TypeRecord* record = KESTU_NEW(TypeRecord, kMemBaseObject)(kUnregisteredTypeRecord);
     record->classID = classID;
     ObjectModelWriteLock write(m_Maps->placeholderLock);
-    auto inserted = m_Maps->placeholders.emplace(classID, record);
+    auto inserted = m_Maps->placeholders.insert(std::make_pair(classID, record));
     if (!inserted.second)
         KESTU_DELETE(record, kMemBaseObject); // another thread made it meanwhile
     return inserted.first->second;
@@ -224,9 +258,11 @@ const TypeRecord* TypeRegistry::FindTypeByName(const char* name, bool caseInsens
 {
     if (name == nullptr)
         return nullptr;
+    if (name[0] == '\0')
+        return nullptr;
     if (!caseInsensitive)
     {
-        auto found = m_Maps->byName.find(std::string_view(name));
+        auto found = m_Maps->byName.find(name);
         return found != m_Maps->byName.end() ? found->second : nullptr;
     }
     for (auto& entry : m_Maps->byName)
