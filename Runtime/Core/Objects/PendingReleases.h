@@ -31,7 +31,8 @@ private:
 class PendingReleaseList
 {
 public:
-    // The list takes over the record's first reference.
+    // The list takes over the record's first reference; records are made with
+    // KESTU_NEW(Type, kMemManager), the way the list destroys them.
     static void Add(PendingRelease* record);
     static void Retain(PendingRelease* record);
     // A record whose count reaches 0 is destroyed.

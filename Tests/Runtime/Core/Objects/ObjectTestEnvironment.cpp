@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Threads/ThreadId.h"
+#include "Tests/Support/CapturedLog.h"
 
 namespace
 {
@@ -20,6 +21,9 @@ class ObjectModelEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        // The test messages' deliberate conflicts are reported here; tests
+        // that check the reports build the tables again under their own capture.
+        CapturedLog startUpReports;
         SetMainThreadID(GetCurrentThreadID());
         RunRuntimeInitializeCallbacks();
         TypeRegistry& registry = TypeRegistry::Get();
