@@ -482,3 +482,27 @@ TEST_F(ObjectEventTest, DestructionTellsTheListenersAndReleasesTheirEntries)
     EXPECT_EQ(m_Log.calls, (std::vector<std::pair<int, int>>{{2, kObjectEventDestroyed}, {1, kObjectEventDestroyed}}));
 }
 }
+
+#include "Runtime/Core/Objects/InstanceIDMap.h"
+
+namespace
+{
+TEST(InstanceIDMap, StartsWithItsFullBucketCountAndRefusesTheMarkerKeys)
+{
+    CapturedLog log;
+    InstanceIDMap map;
+    EXPECT_EQ(map.BucketCount(), kInstanceIDMapInitialBuckets);
+    Object* const some = reinterpret_cast<Object*>(uintptr_t(64));
+    map.Insert(-1, some);
+    map.Insert(-2, some);
+    EXPECT_EQ(map.Size(), 0u);
+    EXPECT_EQ(map.Find(-1), nullptr);
+    EXPECT_FALSE(map.Contains(-2));
+    map.Erase(-2);
+    map.Insert(-12, some);
+    EXPECT_EQ(map.Find(-12), some);
+    map.Erase(-12);
+    EXPECT_EQ(map.Find(-12), nullptr);
+    EXPECT_EQ(map.BucketCount(), kInstanceIDMapInitialBuckets);
+}
+}
