@@ -23,7 +23,9 @@ struct NativeClassImplementation
 // Optional parts of a class's registration.
 struct NativeClassOptions
 {
-    ObjectFactory factory = nullptr; // replaces the default factory
+    // Replaces the default factory. Objects are freed with FreeWithLabel under
+    // their label, so a factory allocates with AllocateWithLabel.
+    ObjectFactory factory = nullptr;
     TypeCallback initCallback = nullptr;
     TypeCallback postInitCallback = nullptr;
     TypeCallback cleanupCallback = nullptr;
@@ -35,7 +37,7 @@ struct NativeClassOptions
 template <class T>
 Object* ProduceNativeObject(MemoryLabel label, ObjectCreationMode)
 {
-    return new (NewWithLabel(sizeof(T), label, alignof(T), __FILE__, __LINE__)) T(label);
+    return new (AllocateWithLabel(sizeof(T), alignof(T), label, kAllocateOptionNone, __FILE__, __LINE__)) T(label);
 }
 
 template <class T>

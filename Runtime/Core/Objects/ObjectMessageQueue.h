@@ -30,7 +30,7 @@ struct QueuedMessageValue
     static QueuedMessageValue MakeInt(int32_t value);
     static QueuedMessageValue MakeFloat(float value);
     static QueuedMessageValue MakeString(const char* bytes, int32_t length);
-    // Takes the items over; they are freed with the value.
+    // Takes the items (from AllocateItems) over; they are freed with the value.
     static QueuedMessageValue MakeArray(QueuedMessageValue* items, int32_t count);
     static QueuedMessageValue* AllocateItems(int32_t count);
     // Frees what the value owns, recursively, and leaves it null.
