@@ -42,7 +42,7 @@ struct ColorRGBA32
     constexpr bool operator!=(const ColorRGBA32& c) const { return !(*this == c); }
 
 private:
-    // NaN clamps to 1 (Clamp takes the max first).
+    // NaN gives 0.
     static uint8_t ToByte(float value) { return static_cast<uint8_t>(Clamp01(value) * 255.0f + 0.5f); }
 };
 

@@ -21,8 +21,12 @@ constexpr T Min(T a, T b) { return b < a ? b : a; }
 template <typename T>
 constexpr T Max(T a, T b) { return a < b ? b : a; }
 
-// max first, then min: a NaN value comes out as the upper bound.
-inline float Clamp(float value, float low, float high) { return Min(Max(value, low), high); }
+// The lane arithmetic of four-wide max then min, so a NaN value comes out as low.
+inline float Clamp(float value, float low, float high)
+{
+    const float raised = value > low ? value : low;
+    return raised < high ? raised : high;
+}
 inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
