@@ -68,6 +68,10 @@ bool IntersectAABBSIMDPlanes(const AABB& box, const Vector4f* rows, int rowCount
     const __m128 ex = _mm_set1_ps(box.m_Extent.x), ey = _mm_set1_ps(box.m_Extent.y), ez = _mm_set1_ps(box.m_Extent.z);
     const __m128 absMask = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
     const __m128 zero = _mm_setzero_ps();
+    // The lanes that are behind are gathered over all groups and tested once:
+    // an early exit per group costs more in mispredicted branches than the
+    // second group of a frustum costs to compute.
+    __m128 behind = _mm_setzero_ps();
     for (int group = 0; group * 4 < rowCount; ++group)
     {
         const float* r = rows[group * 4].GetPtr();
@@ -76,26 +80,25 @@ bool IntersectAABBSIMDPlanes(const AABB& box, const Vector4f* rows, int rowCount
         distance = _mm_add_ps(distance, d);
         const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(nx, absMask), ex), _mm_mul_ps(_mm_and_ps(ny, absMask), ey)),
                                          _mm_mul_ps(_mm_and_ps(nz, absMask), ez));
-        if (_mm_movemask_ps(_mm_cmplt_ps(_mm_add_ps(distance, radius), zero)) != 0)
-            return false;
+        behind = _mm_or_ps(behind, _mm_cmplt_ps(_mm_add_ps(distance, radius), zero));
     }
-    return true;
+    return _mm_movemask_ps(behind) == 0;
 }
 
 bool IntersectSphereSIMDPlanes(const Sphere& sphere, const Vector4f* rows, int rowCount)
 {
     const __m128 cx = _mm_set1_ps(sphere.center.x), cy = _mm_set1_ps(sphere.center.y), cz = _mm_set1_ps(sphere.center.z);
     const __m128 negativeRadius = _mm_set1_ps(-sphere.radius);
+    __m128 behind = _mm_setzero_ps();
     for (int group = 0; group * 4 < rowCount; ++group)
     {
         const float* r = rows[group * 4].GetPtr();
         const __m128 nx = _mm_loadu_ps(r), ny = _mm_loadu_ps(r + 4), nz = _mm_loadu_ps(r + 8), d = _mm_loadu_ps(r + 12);
         __m128 distance = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)), _mm_mul_ps(nz, cz));
         distance = _mm_add_ps(distance, d);
-        if (_mm_movemask_ps(_mm_cmplt_ps(distance, negativeRadius)) != 0)
-            return false;
+        behind = _mm_or_ps(behind, _mm_cmplt_ps(distance, negativeRadius));
     }
-    return true;
+    return _mm_movemask_ps(behind) == 0;
 }
 
 #else
