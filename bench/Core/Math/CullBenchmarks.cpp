@@ -65,29 +65,33 @@ const CullScene& GetScene()
 void Cull_Frustum_Scalar(benchmark::State& state)
 {
     const CullScene& scene = GetScene();
+    int visible = 0;
     for (auto _ : state)
     {
-        int visible = 0;
+        visible = 0;
         for (const AABB& box : scene.boxes)
             visible += IntersectAABBFrustum(box, scene.planes) ? 1 : 0;
         benchmark::DoNotOptimize(visible);
     }
     state.SetItemsProcessed(state.iterations() * kBoxCount);
+    state.counters["visible"] = visible;
 }
 
 void Cull_Frustum_SIMDPlanes(benchmark::State& state)
 {
     const CullScene& scene = GetScene();
+    int visible = 0;
     for (auto _ : state)
     {
         Vector4f rows[RoundUpSIMDPlaneCount(kFrustumPlaneCount)];
         const int rowCount = PrepareSIMDPlanes(scene.planes, kFrustumPlaneCount, rows);
-        int visible = 0;
+        visible = 0;
         for (const AABB& box : scene.boxes)
             visible += IntersectAABBSIMDPlanes(box, rows, rowCount) ? 1 : 0;
         benchmark::DoNotOptimize(visible);
     }
     state.SetItemsProcessed(state.iterations() * kBoxCount);
+    state.counters["visible"] = visible;
 }
 
 BENCHMARK(Cull_Frustum_Scalar)->Name("Cull/Frustum/Scalar");
