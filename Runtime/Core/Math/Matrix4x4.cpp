@@ -113,13 +113,7 @@ Matrix4x4f& Matrix4x4f::SetTR(const Vector3f& t, const Quaternionf& q)
 Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& t, const Quaternionf& q, const Vector3f& s)
 {
     SetTR(t, q);
-    for (int row = 0; row < 3; ++row)
-    {
-        m_Data[row] *= s.x;
-        m_Data[4 + row] *= s.y;
-        m_Data[8 + row] *= s.z;
-    }
-    return *this;
+    return Scale(s);
 }
 
 Matrix4x4f& Matrix4x4f::MultiplyInPlace(const Matrix4x4f& b)
@@ -325,7 +319,11 @@ float Determinant(const Matrix4x4f& m)
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c)
             e[r][c] = m.Get(r, c);
+    return static_cast<float>(Determinant4x4(e));
+}
 
+double Determinant4x4(const double e[4][4])
+{
     // Expansion along row 0 with 2 x 2 minors of rows 2 and 3.
     const double s0 = e[2][0] * e[3][1] - e[2][1] * e[3][0];
     const double s1 = e[2][0] * e[3][2] - e[2][2] * e[3][0];
@@ -338,7 +336,7 @@ float Determinant(const Matrix4x4f& m)
     const double c1 = e[1][0] * s5 - e[1][2] * s2 + e[1][3] * s1;
     const double c2 = e[1][0] * s4 - e[1][1] * s2 + e[1][3] * s0;
     const double c3 = e[1][0] * s3 - e[1][1] * s1 + e[1][2] * s0;
-    return static_cast<float>(e[0][0] * c0 - e[0][1] * c1 + e[0][2] * c2 - e[0][3] * c3);
+    return e[0][0] * c0 - e[0][1] * c1 + e[0][2] * c2 - e[0][3] * c3;
 }
 
 namespace

@@ -101,6 +101,8 @@ void MultiplyMatrices3x4(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& o
 bool CompareApproximately(const Matrix4x4f& a, const Matrix4x4f& b, float tolerance = 1e-5f);
 // Evaluated in double precision.
 float Determinant(const Matrix4x4f& m);
+// The determinant of four rows of doubles (row r, column c at [r][c]).
+double Determinant4x4(const double rows[4][4]);
 
 // Strided point arrays (strides in bytes) through the 3 x 3 part, or the
 // 3 x 4 part with translation. Input and output may be the same array.

@@ -47,18 +47,6 @@ void CalculatePyramidCorners(const Matrix4x4f& m, float distance, float divisor,
 
 namespace
 {
-double Determinant4(const double m[4][4])
-{
-    const double s0 = m[2][0] * m[3][1] - m[2][1] * m[3][0];
-    const double s1 = m[2][0] * m[3][2] - m[2][2] * m[3][0];
-    const double s2 = m[2][0] * m[3][3] - m[2][3] * m[3][0];
-    const double s3 = m[2][1] * m[3][2] - m[2][2] * m[3][1];
-    const double s4 = m[2][1] * m[3][3] - m[2][3] * m[3][1];
-    const double s5 = m[2][2] * m[3][3] - m[2][3] * m[3][2];
-    return m[0][0] * (m[1][1] * s5 - m[1][2] * s4 + m[1][3] * s3) - m[0][1] * (m[1][0] * s5 - m[1][2] * s2 + m[1][3] * s1) +
-           m[0][2] * (m[1][0] * s4 - m[1][1] * s2 + m[1][3] * s0) - m[0][3] * (m[1][0] * s3 - m[1][1] * s1 + m[1][2] * s0);
-}
-
 bool WithinSphere(const Vector3f& center, float sqrRadius, const Vector3f& p) { return SqrMagnitude(p - center) <= sqrRadius; }
 } // namespace
 
@@ -108,7 +96,7 @@ void MinimumSphereOfFrustumSlice(const Vector3f corners[kFrustumCornerCount], Ve
             c[i][j] = rowC[j];
         }
     }
-    const double detA = Determinant4(a);
+    const double detA = Determinant4x4(a);
     if (detA == 0.0)
     {
         // Coplanar corners (a slice of zero width): no circumsphere; the
@@ -120,10 +108,10 @@ void MinimumSphereOfFrustumSlice(const Vector3f corners[kFrustumCornerCount], Ve
         radius = Sqrt(sqrRadius);
         return;
     }
-    const double cx = Determinant4(dx) * 0.5 / detA;
-    const double cy = -Determinant4(dy) * 0.5 / detA;
-    const double cz = Determinant4(dz) * 0.5 / detA;
-    const double sqr = cx * cx + cy * cy + cz * cz - Determinant4(c) / detA;
+    const double cx = Determinant4x4(dx) * 0.5 / detA;
+    const double cy = -Determinant4x4(dy) * 0.5 / detA;
+    const double cz = Determinant4x4(dz) * 0.5 / detA;
+    const double sqr = cx * cx + cy * cy + cz * cz - Determinant4x4(c) / detA;
     center = Vector3f(static_cast<float>(cx), static_cast<float>(cy), static_cast<float>(cz));
     radius = static_cast<float>(Sqrt(sqr));
 }

@@ -62,6 +62,27 @@ bool IntersectSphereSIMDPlanesScalar(const Sphere& sphere, const Vector4f* rows,
 
 #if defined(__SSE2__)
 
+namespace
+{
+struct PlaneGroup
+{
+    __m128 nx, ny, nz;
+    __m128 distance; // n . c + d, summed x, y, z, then d, as the portable form does
+};
+
+inline PlaneGroup LoadPlaneGroup(const Vector4f* rows, __m128 cx, __m128 cy, __m128 cz)
+{
+    const float* r = rows->GetPtr();
+    PlaneGroup group;
+    group.nx = _mm_loadu_ps(r);
+    group.ny = _mm_loadu_ps(r + 4);
+    group.nz = _mm_loadu_ps(r + 8);
+    const __m128 dot = _mm_add_ps(_mm_add_ps(_mm_mul_ps(group.nx, cx), _mm_mul_ps(group.ny, cy)), _mm_mul_ps(group.nz, cz));
+    group.distance = _mm_add_ps(dot, _mm_loadu_ps(r + 12));
+    return group;
+}
+} // namespace
+
 bool IntersectAABBSIMDPlanes(const AABB& box, const Vector4f* rows, int rowCount)
 {
     const __m128 cx = _mm_set1_ps(box.m_Center.x), cy = _mm_set1_ps(box.m_Center.y), cz = _mm_set1_ps(box.m_Center.z);
@@ -74,13 +95,10 @@ bool IntersectAABBSIMDPlanes(const AABB& box, const Vector4f* rows, int rowCount
     __m128 behind = _mm_setzero_ps();
     for (int group = 0; group * 4 < rowCount; ++group)
     {
-        const float* r = rows[group * 4].GetPtr();
-        const __m128 nx = _mm_loadu_ps(r), ny = _mm_loadu_ps(r + 4), nz = _mm_loadu_ps(r + 8), d = _mm_loadu_ps(r + 12);
-        __m128 distance = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)), _mm_mul_ps(nz, cz));
-        distance = _mm_add_ps(distance, d);
-        const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(nx, absMask), ex), _mm_mul_ps(_mm_and_ps(ny, absMask), ey)),
-                                         _mm_mul_ps(_mm_and_ps(nz, absMask), ez));
-        behind = _mm_or_ps(behind, _mm_cmplt_ps(_mm_add_ps(distance, radius), zero));
+        const PlaneGroup g = LoadPlaneGroup(rows + group * 4, cx, cy, cz);
+        const __m128 radius = _mm_add_ps(_mm_add_ps(_mm_mul_ps(_mm_and_ps(g.nx, absMask), ex), _mm_mul_ps(_mm_and_ps(g.ny, absMask), ey)),
+                                         _mm_mul_ps(_mm_and_ps(g.nz, absMask), ez));
+        behind = _mm_or_ps(behind, _mm_cmplt_ps(_mm_add_ps(g.distance, radius), zero));
     }
     return _mm_movemask_ps(behind) == 0;
 }
@@ -92,11 +110,8 @@ bool IntersectSphereSIMDPlanes(const Sphere& sphere, const Vector4f* rows, int r
     __m128 behind = _mm_setzero_ps();
     for (int group = 0; group * 4 < rowCount; ++group)
     {
-        const float* r = rows[group * 4].GetPtr();
-        const __m128 nx = _mm_loadu_ps(r), ny = _mm_loadu_ps(r + 4), nz = _mm_loadu_ps(r + 8), d = _mm_loadu_ps(r + 12);
-        __m128 distance = _mm_add_ps(_mm_add_ps(_mm_mul_ps(nx, cx), _mm_mul_ps(ny, cy)), _mm_mul_ps(nz, cz));
-        distance = _mm_add_ps(distance, d);
-        behind = _mm_or_ps(behind, _mm_cmplt_ps(distance, negativeRadius));
+        const PlaneGroup g = LoadPlaneGroup(rows + group * 4, cx, cy, cz);
+        behind = _mm_or_ps(behind, _mm_cmplt_ps(g.distance, negativeRadius));
     }
     return _mm_movemask_ps(behind) == 0;
 }

@@ -6,6 +6,15 @@
 
 namespace
 {
+// The view-space corners of a perspective camera's frustum.
+void PerspectiveCorners(float fieldOfView, float aspect, float nearClip, float farClip, Vector3f corners[kFrustumCornerCount])
+{
+    Matrix4x4f projection, inverse;
+    projection.SetPerspective(fieldOfView, aspect, nearClip, farClip);
+    ASSERT_TRUE(Matrix4x4f::InvertFull(projection, inverse));
+    GetFrustumCorners(inverse, corners);
+}
+
 TEST(FrustumCornersTest, IdentityGivesTheClipCubeNearFaceFirst)
 {
     Vector3f corners[kFrustumCornerCount];
@@ -18,11 +27,8 @@ TEST(FrustumCornersTest, IdentityGivesTheClipCubeNearFaceFirst)
 
 TEST(FrustumCornersTest, InverseProjectionGivesViewSpaceCornersAndZeroWGivesZero)
 {
-    Matrix4x4f projection, inverse;
-    projection.SetPerspective(90.0f, 2.0f, 1.0f, 10.0f);
-    ASSERT_TRUE(Matrix4x4f::InvertFull(projection, inverse));
     Vector3f corners[kFrustumCornerCount];
-    GetFrustumCorners(inverse, corners);
+    PerspectiveCorners(90.0f, 2.0f, 1.0f, 10.0f, corners);
     EXPECT_TRUE(VectorNear(corners[0], Vector3f(-2, -1, -1), 1e-5f));
     EXPECT_TRUE(VectorNear(corners[2], Vector3f(2, 1, -1), 1e-5f));
     EXPECT_TRUE(VectorNear(corners[6], Vector3f(20, 10, -10), 1e-3f));
@@ -69,11 +75,8 @@ bool HoldsCorners(const Vector3f corners[8], const Vector3f& center, float radiu
 
 TEST(MinimumSphereTest, AWideFarFaceUsesTheFarDiagonal)
 {
-    Matrix4x4f projection, inverse;
-    projection.SetPerspective(90.0f, 1.0f, 0.1f, 10.0f);
-    ASSERT_TRUE(Matrix4x4f::InvertFull(projection, inverse));
     Vector3f corners[kFrustumCornerCount];
-    GetFrustumCorners(inverse, corners);
+    PerspectiveCorners(90.0f, 1.0f, 0.1f, 10.0f, corners);
     Vector3f center;
     float radius;
     MinimumSphereOfFrustumSlice(corners, center, radius);
@@ -117,11 +120,8 @@ TEST(MinimumSphereTest, HoldsTheUsedCornersOfRandomSlices)
     TestRandom random(17);
     for (int i = 0; i < 100; ++i)
     {
-        Matrix4x4f projection, inverse;
-        projection.SetPerspective(random.Range(10, 150), random.Range(0.3f, 3), random.Range(0.1f, 2), random.Range(5, 200));
-        ASSERT_TRUE(Matrix4x4f::InvertFull(projection, inverse));
         Vector3f corners[kFrustumCornerCount], slice[kFrustumCornerCount];
-        GetFrustumCorners(inverse, corners);
+        PerspectiveCorners(random.Range(10, 150), random.Range(0.3f, 3), random.Range(0.1f, 2), random.Range(5, 200), corners);
         const float a = random.Range(0, 0.5f);
         LerpFrustumCorners(corners, a, a + random.Range(0.05f, 0.5f), slice);
         Vector3f center;
