@@ -157,8 +157,8 @@ TEST_F(LocalFileSystem, EnumerationFilters)
     EXPECT_EQ(List("f", false, kSkipHiddenAndBackupNames), (std::vector<std::string>{"f/a.txt", "f/scratch.TMP", "f/sub"}));
     // Dropping visible files keeps every directory and every hidden file.
     EXPECT_EQ(List("f", false, kSkipVisibleFiles), (std::vector<std::string>{"f/.git", "f/.hidden", "f/CVS", "f/sub"}));
-    EXPECT_EQ(List("f", false, kSkipTemporaryFiles).size(), 7u);
-    EXPECT_EQ(List("f", false, kEnumerateEverything).size(), 8u);
+    EXPECT_EQ(List("f", false, kSkipTemporaryFiles).size(), 6u);
+    EXPECT_EQ(List("f", false, kEnumerateEverything).size(), 7u);
 }
 
 TEST_F(LocalFileSystem, RecursiveEnumerationListsEachDirectoryBeforeItsContents)

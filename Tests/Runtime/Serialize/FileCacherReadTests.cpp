@@ -84,13 +84,16 @@ TEST_F(FileCacher, AFileThatShrankReadsAsZerosAndIsReportedOnce)
     CapturedLog log;
     StreamReadTransfer transfer(kTransferNoFlags, kMemTempAlloc);
     transfer.GetCachedReader().InitRead(cacher, 0, 1000);
-    std::vector<uint8_t> bytes(300, 0xEE);
-    transfer.ReadDirect(bytes.data(), bytes.size());
+    // Value by value, so every byte comes through a cache block.
+    std::vector<uint32_t> words(75, 0xEEEEEEEE);
+    for (uint32_t& word : words)
+        transfer.TransferBasicData(word);
     transfer.GetCachedReader().End();
-    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 64), std::string(64, 'z'));
-    // The blocks past the new end held no data: zeros, not leftovers of earlier blocks.
-    for (size_t i = 128; i < bytes.size(); ++i)
-        ASSERT_EQ(bytes[i], 0) << i;
+    for (size_t i = 0; i < 16; ++i)
+        ASSERT_EQ(words[i], 0x7A7A7A7Au) << i;
+    // Block 1 was read short: zeros, never the buffer's old bytes; and so is everything after.
+    for (size_t i = 16; i < words.size(); ++i)
+        ASSERT_EQ(words[i], 0u) << i;
     EXPECT_EQ(log.CountContaining("shrinking.bin' is corrupted!"), 1u);
 }
 

@@ -101,13 +101,14 @@ TEST(StreamTransfer, ExactBytesInBothByteOrders)
     record.c = 0x0708090A0B0C0D0ELL;
     record.s = "hello";
     record.v.push_back(0x11223344);
+    // The string's length starts at 14, so one padding byte follows "hello".
     const std::vector<uint8_t> littleEndian = {0x02, 0x01, 0x06, 0x05, 0x04, 0x03, 0x0E, 0x0D, 0x0C, 0x0B, 0x0A, 0x09, 0x08, 0x07,
-                                               0x05, 0x00, 0x00, 0x00, 'h', 'e', 'l', 'l', 'o', 0, 0, 0,
+                                               0x05, 0x00, 0x00, 0x00, 'h', 'e', 'l', 'l', 'o', 0,
                                                0x01, 0x00, 0x00, 0x00, 0x44, 0x33, 0x22, 0x11};
     EXPECT_EQ(Write(record), littleEndian);
 
     const std::vector<uint8_t> bigEndian = {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0x0B, 0x0C, 0x0D, 0x0E,
-                                            0x00, 0x00, 0x00, 0x05, 'h', 'e', 'l', 'l', 'o', 0, 0, 0,
+                                            0x00, 0x00, 0x00, 0x05, 'h', 'e', 'l', 'l', 'o', 0,
                                             0x00, 0x00, 0x00, 0x01, 0x11, 0x22, 0x33, 0x44};
     SmallRecord read;
     EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(bigEndian, read), bigEndian.size());
