@@ -44,12 +44,12 @@ TEST_F(CallbackArrayTest, RegistrationPastTheLimitIsRefusedWithItsMessageAndNeve
 TEST_F(CallbackArrayTest, UnregisterKeepsTheOrderOfTheOthersAndNeedsTheSameUserData)
 {
     CallbackArray<> callbacks;
-    const int a = 10, b = 20, c = 30;
+    const int a = 10, b = 20, c = 30, other = 0;
     callbacks.Register(&RecordUserData, &a);
     callbacks.Register(&RecordUserData, &b);
     callbacks.Register(&RecordUserData, &c);
 
-    EXPECT_EQ(callbacks.Unregister(&RecordUserData, &a + 100), -1);
+    EXPECT_EQ(callbacks.Unregister(&RecordUserData, &other), -1);
     EXPECT_EQ(callbacks.GetCount(), 3u);
     EXPECT_EQ(callbacks.Unregister(&RecordUserData, &b), 1);
 
