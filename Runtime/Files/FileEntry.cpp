@@ -1,5 +1,7 @@
 #include "Runtime/Files/FileEntry.h"
 
+#include "Runtime/Core/Strings/PathNameUtility.h"
+
 #include <cstring>
 
 #include "Runtime/Files/FileSystem.h"
@@ -8,11 +10,7 @@
 FileEntry::FileEntry(const char* text)
 {
     CopyFilePath(path, text);
-    for (char* c = path; *c != '\0'; ++c)
-    {
-        if (*c == '\\')
-            *c = '/';
-    }
+    ConvertBackslashesInPlace(path);
     handler = GetFileSystem().FindHandler(path);
     if (handler != nullptr)
         handler->AttachEntry(*this);

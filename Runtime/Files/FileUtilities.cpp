@@ -2,12 +2,13 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogMessageOnceSet.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
-#include "Runtime/Files/PathNameSeam.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
 
 namespace
 {
@@ -96,7 +97,7 @@ bool CreateDirectoryRecursive(const char* path)
         return CreateDirectory(path);
     if (DirectoryExists(path))
         return true;
-    const core::string parent = pathseam::GetParentPath(path);
+    const core::string parent = GetParentPath(path);
     if (DirectoryExists(parent.c_str()))
         return FileExists(path) ? false : CreateDirectory(path);
     if (parent.empty())
@@ -195,6 +196,17 @@ bool ListFolder(const char* path, uint32_t filter, PathSet& paths, int32_t pathM
 bool ListFolder(const char* path, PathSet& paths, int32_t pathMode, const char* baseFolder)
 {
     return ListFolder(path, kEnumerateEverything, paths, pathMode, baseFolder);
+}
+
+void LogMessageOnce(const char* message, uint32_t mode, int32_t instanceID)
+{
+    if (ShouldLogMessageOnce(message, mode, instanceID))
+        LogMessageWithLocation(message, 0, "", 0, mode, instanceID, 0, nullptr);
+}
+
+void ClearLogMessageOnce()
+{
+    ClearLogMessageOnceSet();
 }
 
 core::string GetDefaultCacheName()

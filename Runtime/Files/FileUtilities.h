@@ -52,6 +52,12 @@ bool ListFolder(const char* path, uint32_t filter, PathSet& paths, int32_t pathM
                 const char* baseFolder = "");
 bool ListFolder(const char* path, PathSet& paths, int32_t pathMode = kListRelativeToCurrentDirectory, const char* baseFolder = "");
 
+// Reports the message unless the same (message, mode, instance ID) was
+// reported since the last clear. Callers serialise their calls.
+void LogMessageOnce(const char* message, uint32_t mode, int32_t instanceID = 0);
+// The engine clears the set after a scene change.
+void ClearLogMessageOnce();
+
 // "Shared": the name of the disk cache.
 core::string GetDefaultCacheName();
 // The platform's documents or caches folder, made when missing; empty when

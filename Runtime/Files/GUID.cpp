@@ -3,6 +3,8 @@
 #include <cstring>
 #include <sys/random.h>
 
+#include "Runtime/Core/Strings/StringUtilities.h"
+
 namespace
 {
 const char kHexDigits[] = "0123456789abcdef";
@@ -44,10 +46,6 @@ uint32_t GUIDHash(const GUID& guid)
 core::string Hash128ToString(const uint8_t (&bytes)[16])
 {
     char text[32];
-    for (int i = 0; i < 16; ++i)
-    {
-        text[i * 2] = kHexDigits[bytes[i] >> 4];
-        text[i * 2 + 1] = kHexDigits[bytes[i] & 0xF];
-    }
+    BytesToHexString(bytes, sizeof(bytes), text);
     return core::string(text, sizeof(text));
 }

@@ -20,7 +20,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
-#include "Runtime/Files/PathNameSeam.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
 
 // A directory on the way down a walk; a walk never enters one of these
 // again, so a symbolic link to an ancestor ends instead of recursing forever.
@@ -220,7 +220,7 @@ core::string LocalFileSystemPosix::ToAbsolute(const char* path)
         result += path + 1;
         return result;
     }
-    return pathseam::AppendPathName(GetCurrentDirectory(), path);
+    return AppendPathName(GetCurrentDirectory(), path);
 }
 
 core::string LocalFileSystemPosix::GetHomeDirectory()
@@ -245,14 +245,10 @@ void LocalFileSystemPosix::AttachEntry(FileEntry& entry)
 bool LocalFileSystemPosix::Parent(FileEntry& entry, core::string& parentOut)
 {
     core::string path(entry.path);
-    char* text = path.data();
-    for (size_t i = 0; i < path.size(); ++i)
-    {
-        if (text[i] == '\\')
-            text[i] = '/';
-    }
+    ConvertBackslashesInPlace(path.data());
+    // Backslashes are separators too: trailing ones are gone with the slashes.
     size_t end = path.size();
-    while (end > 0 && text[end - 1] == '/')
+    while (end > 0 && path[end - 1] == '/')
         --end;
     const size_t separator = end == 0 ? core::string::npos : path.find_last_of('/', end - 1);
     if (separator == core::string::npos)
@@ -544,17 +540,17 @@ core::string LocalFileSystemPosix::GetContentsPath()
 
 core::string LocalFileSystemPosix::GetApplicationPath()
 {
-    return pathseam::GetParentPath(GetContentsPath());
+    return GetParentPath(GetContentsPath());
 }
 
 core::string LocalFileSystemPosix::GetManagedPath()
 {
-    return pathseam::AppendPathName(GetDataPath(), "Managed");
+    return AppendPathName(GetDataPath(), "Managed");
 }
 
 core::string LocalFileSystemPosix::GetDataPath()
 {
-    return pathseam::AppendPathName(GetApplicationPath(), "Data");
+    return AppendPathName(GetApplicationPath(), "Data");
 }
 
 core::string LocalFileSystemPosix::GetBasePath()
@@ -565,7 +561,7 @@ core::string LocalFileSystemPosix::GetBasePath()
 core::string LocalFileSystemPosix::GetTemporaryCachePath()
 {
     const core::string persistent = GetPersistentPath();
-    const core::string caches = pathseam::AppendPathName(persistent, "Caches");
+    const core::string caches = AppendPathName(persistent, "Caches");
     if (!persistent.empty())
         CreateDirectory(caches.c_str());
     return caches;
@@ -581,7 +577,7 @@ core::string LocalFileSystemPosix::GetUserConfigPath()
     const char* home = std::getenv("HOME");
     if (home == nullptr)
         return core::string();
-    const core::string folder = pathseam::AppendPathName(home, ".config/kestu3d");
+    const core::string folder = AppendPathName(home, ".config/kestu3d");
     if (!DirectoryExists(folder.c_str()))
     {
         PrintConsoleMessage("Creating user config folder: %s\n", folder.c_str());

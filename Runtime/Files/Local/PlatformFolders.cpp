@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Files/PathNameSeam.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
 #include "Runtime/Files/Threading/FilesThreads.h"
 
 namespace
@@ -35,7 +35,7 @@ core::string ExecutableFolder()
     const ssize_t length = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
     if (length <= 0)
         return core::string();
-    return pathseam::GetParentPath(std::string_view(buffer, static_cast<size_t>(length)));
+    return GetParentPath(std::string_view(buffer, static_cast<size_t>(length)));
 }
 
 // $variable, else $HOME joined with fallback; then joined with "kestu3d".
@@ -43,11 +43,11 @@ core::string XdgFolder(const char* variable, const char* fallback)
 {
     const char* base = std::getenv(variable);
     if (base != nullptr && base[0] != '\0')
-        return pathseam::AppendPathName(base, "kestu3d");
+        return AppendPathName(base, "kestu3d");
     const char* home = std::getenv("HOME");
     if (home == nullptr || home[0] == '\0')
         return core::string();
-    return pathseam::AppendPathName(pathseam::AppendPathName(home, fallback), "kestu3d");
+    return AppendPathName(AppendPathName(home, fallback), "kestu3d");
 }
 
 const char* Fetch(Folder folder)

@@ -6,13 +6,6 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Files/FileSystemLimits.h"
 
-void MemoryFileData::Release()
-{
-    // acq_rel: the destroying thread sees every write made before the other releases.
-    if (m_RefCount.fetch_sub(1, std::memory_order_acq_rel) == 1)
-        DeleteLabelledObject(this, m_Label);
-}
-
 // ---- SingleBlockMemoryFileData
 
 SingleBlockMemoryFileData::SingleBlockMemoryFileData(MemoryLabel dataLabel, void* pointer, uint64_t initialSize, bool takeOwnership)

@@ -1,27 +1,20 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Threads/ThreadSharedObject.h"
 #include "Runtime/Files/Threading/FilesThreads.h"
 
 // A memory file's bytes, shared by reference between entries and open files
 // (the last Release destroys it under its label). Every operation takes the
 // data's own recursive mutex, so files on the same data may be used from
 // different threads. Bytes never written read as zeros.
-class MemoryFileData
+class MemoryFileData : public ThreadSharedObject<MemoryFileData>
 {
 public:
-    explicit MemoryFileData(MemoryLabel label) : m_Label(label), m_RefCount(1) {}
+    explicit MemoryFileData(MemoryLabel label) : ThreadSharedObject(label) {}
     virtual ~MemoryFileData() = default;
-    MemoryFileData(const MemoryFileData&) = delete;
-    MemoryFileData& operator=(const MemoryFileData&) = delete;
-
-    void Retain() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
-    void Release();
-    int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
-    MemoryLabel GetMemoryLabel() const { return m_Label; }
 
     // Locks the data and gives the whole content as one run (null when
     // empty) until Unlock.
@@ -36,10 +29,6 @@ public:
 
 protected:
     filesthreads::Mutex mutex;
-
-private:
-    MemoryLabel m_Label;
-    std::atomic<int32_t> m_RefCount;
 };
 
 // One contiguous buffer: owned (grows on demand) or lent by the caller

@@ -9,7 +9,8 @@
 #include "Runtime/Files/FileSystemLimits.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
 #include "Runtime/Files/Memory/MemoryFileData.h"
-#include "Runtime/Files/PathNameSeam.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 
 namespace
 {
@@ -36,12 +37,7 @@ bool LiesUnder(std::string_view key, std::string_view parent)
 core::string WithSlashes(std::string_view text)
 {
     core::string result(text);
-    char* characters = result.data();
-    for (size_t i = 0; i < result.size(); ++i)
-    {
-        if (characters[i] == '\\')
-            characters[i] = '/';
-    }
+    ConvertBackslashesInPlace(result.data());
     return result;
 }
 }
@@ -85,12 +81,7 @@ std::string_view MemoryFileSystem::RelativePath(const char* path) const
 core::string MemoryFileSystem::MakeKey(const char* path) const
 {
     core::string key(RelativePath(path));
-    char* characters = key.data();
-    for (size_t i = 0; i < key.size(); ++i)
-    {
-        if (characters[i] >= 'A' && characters[i] <= 'Z')
-            characters[i] = static_cast<char>(characters[i] + ('a' - 'A'));
-    }
+    ToLowerAsciiInPlace(key);
     return key;
 }
 
@@ -229,7 +220,7 @@ bool MemoryFileSystem::Handles(const char* path)
 
 core::string MemoryFileSystem::ToAbsolute(const char* path)
 {
-    return pathseam::AppendPathName(root, path != nullptr ? path : "");
+    return AppendPathName(root, path != nullptr ? path : "");
 }
 
 bool MemoryFileSystem::IsAbsolute(const char* path)
@@ -245,7 +236,7 @@ void MemoryFileSystem::AttachEntry(FileEntry& entry)
 
 bool MemoryFileSystem::Parent(FileEntry& entry, core::string& parentOut)
 {
-    parentOut = pathseam::GetParentPath(entry.path);
+    parentOut = GetParentPath(entry.path);
     filesthreads::Mutex::AutoLock guard(mutex);
     return Find(parentOut.c_str()) != nullptr;
 }
@@ -402,7 +393,7 @@ bool MemoryFileSystem::Move(FileEntry& from, FileEntry& to)
     for (const core::string& path : moving)
     {
         const core::string rest = WithSlashes(path).substr(fromWithSlashes.size());
-        const core::string newPath = pathseam::AppendPathName(destination, rest);
+        const core::string newPath = AppendPathName(destination, rest);
         const EntryMap::iterator old = entries.find(MakeKey(path.c_str()));
         if (old == entries.end())
             continue;

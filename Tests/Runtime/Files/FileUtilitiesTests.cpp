@@ -165,3 +165,24 @@ TEST_F(FileUtilities, DocumentsFolderIsMadeWhenMissing)
     EXPECT_EQ(std::string(GetDefaultCacheName().c_str()), "Shared");
 }
 }
+
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+TEST(LogMessageOnce, ReportsEachMessageModeAndObjectOnceUntilCleared)
+{
+    RunRuntimeInitializeCallbacks();
+    CapturedLog log;
+    LogMessageOnce("texture missing", kLogModeError, 42);
+    LogMessageOnce("texture missing", kLogModeError, 42);
+    EXPECT_EQ(log.CountContaining("texture missing"), 1u);
+    LogMessageOnce("texture missing", kLogModeError, 43);
+    EXPECT_EQ(log.CountContaining("texture missing"), 2u);
+    ClearLogMessageOnce();
+    LogMessageOnce("texture missing", kLogModeError, 42);
+    EXPECT_EQ(log.CountContaining("texture missing"), 3u);
+    EXPECT_EQ(log.Entries().back().instanceID, 42);
+    RunRuntimeCleanupCallbacks();
+}
+}
