@@ -37,6 +37,20 @@ FILE* StreamOf(FileEntry& entry)
     return static_cast<FILE*>(entry.handle);
 }
 
+// Hands out the count and turns the stream's error state into the entry's error.
+bool FinishTransfer(FileEntry& entry, FILE* stream, size_t count, uint64_t* counted)
+{
+    if (counted != nullptr)
+        *counted = count;
+    if (std::ferror(stream))
+    {
+        entry.error = FileErrorFromErrno(errno);
+        return false;
+    }
+    entry.error = kFileErrorNone;
+    return true;
+}
+
 bool StatPath(const char* path, struct stat& status)
 {
     return ::stat(path, &status) == 0;
@@ -100,15 +114,8 @@ bool LocalFileSystemPosix::ReadAt(FileEntry& entry, uint64_t offset, uint64_t si
     size_t count = 0;
     if (fseeko(stream, static_cast<off_t>(offset), SEEK_SET) == 0 && size != 0)
         count = std::fread(buffer, 1, size, stream);
-    if (bytesRead != nullptr)
-        *bytesRead = count;
-    if (std::ferror(stream))
-    {
-        entry.error = FileErrorFromErrno(errno);
-        return false;
-    }
-    entry.error = kFileErrorNone;
-    return true;
+    // A short read at the end of the file succeeds.
+    return FinishTransfer(entry, stream, count, bytesRead);
 }
 
 bool LocalFileSystemPosix::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
@@ -117,18 +124,10 @@ bool LocalFileSystemPosix::Read(FileEntry& entry, uint64_t size, void* buffer, u
     if (stream == nullptr)
         return false;
     clearerr(stream);
-    // A stream switching from writing to reading needs a positioning call.
+    // A stream switching between writing and reading needs a positioning call.
     fseeko(stream, 0, SEEK_CUR);
     const size_t count = size != 0 ? std::fread(buffer, 1, size, stream) : 0;
-    if (bytesRead != nullptr)
-        *bytesRead = count;
-    if (std::ferror(stream))
-    {
-        entry.error = FileErrorFromErrno(errno);
-        return false;
-    }
-    entry.error = kFileErrorNone;
-    return count > 0;
+    return FinishTransfer(entry, stream, count, bytesRead) && count > 0;
 }
 
 bool LocalFileSystemPosix::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten)
@@ -152,15 +151,7 @@ bool LocalFileSystemPosix::Write(FileEntry& entry, uint64_t size, const void* da
     clearerr(stream);
     fseeko(stream, 0, SEEK_CUR);
     const size_t count = size != 0 ? std::fwrite(data, 1, size, stream) : 0;
-    if (bytesWritten != nullptr)
-        *bytesWritten = count;
-    if (std::ferror(stream))
-    {
-        entry.error = FileErrorFromErrno(errno);
-        return false;
-    }
-    entry.error = kFileErrorNone;
-    return true;
+    return FinishTransfer(entry, stream, count, bytesWritten);
 }
 
 bool LocalFileSystemPosix::Close(FileEntry& entry)

@@ -104,6 +104,41 @@ IFile* FileOf(FileEntry& entry)
 }
 }
 
+bool IFileHandleIO::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    return FileOf(entry) != nullptr && FileOf(entry)->ReadAt(offset, size, buffer, bytesRead);
+}
+
+bool IFileHandleIO::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
+{
+    return FileOf(entry) != nullptr && FileOf(entry)->Read(size, buffer, bytesRead);
+}
+
+bool IFileHandleIO::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* source, uint64_t* bytesWritten)
+{
+    return FileOf(entry) != nullptr && FileOf(entry)->WriteAt(offset, size, source, bytesWritten);
+}
+
+bool IFileHandleIO::Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
+{
+    return FileOf(entry) != nullptr && FileOf(entry)->Write(size, source, bytesWritten);
+}
+
+bool IFileHandleIO::Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin)
+{
+    return FileOf(entry) != nullptr && FileOf(entry)->Seek(offset, origin);
+}
+
+uint64_t IFileHandleIO::Position(FileEntry& entry)
+{
+    return FileOf(entry) != nullptr ? FileOf(entry)->Tell() : 0;
+}
+
+bool IFileHandleIO::SetLength(FileEntry& entry, uint64_t length)
+{
+    return FileOf(entry) != nullptr && FileOf(entry)->SetLength(length);
+}
+
 IFileAdapter::IFileAdapter(MemoryLabel adapterLabel, IFile* adaptedFile, bool owns) : file(adaptedFile), label(adapterLabel), ownsFile(owns)
 {
 }
@@ -112,26 +147,6 @@ bool IFileAdapter::Open(FileEntry& entry, FileOpenMode, int32_t)
 {
     entry.handle = file;
     return true;
-}
-
-bool IFileAdapter::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool IFileAdapter::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Read(size, buffer, bytesRead);
-}
-
-bool IFileAdapter::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* source, uint64_t* bytesWritten)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->WriteAt(offset, size, source, bytesWritten);
-}
-
-bool IFileAdapter::Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Write(size, source, bytesWritten);
 }
 
 bool IFileAdapter::Close(FileEntry& entry)
@@ -146,21 +161,6 @@ bool IFileAdapter::Close(FileEntry& entry)
     entry.accessor = nullptr;
     KESTU_DELETE(this, label);
     return closed;
-}
-
-bool IFileAdapter::Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Seek(offset, origin);
-}
-
-uint64_t IFileAdapter::Position(FileEntry& entry)
-{
-    return FileOf(entry) != nullptr ? FileOf(entry)->Tell() : 0;
-}
-
-bool IFileAdapter::SetLength(FileEntry& entry, uint64_t length)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->SetLength(length);
 }
 
 uint64_t IFileAdapter::Size(FileEntry& entry)

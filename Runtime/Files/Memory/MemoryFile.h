@@ -36,6 +36,18 @@ private:
     uint64_t position = 0;
 };
 
+// The I/O of an entry whose handle is an IFile; false or 0 without one.
+struct IFileHandleIO
+{
+    static bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead);
+    static bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead);
+    static bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten);
+    static bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten);
+    static bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin);
+    static uint64_t Position(FileEntry& entry);
+    static bool SetLength(FileEntry& entry, uint64_t length);
+};
+
 // Lets an IFile be used as an opened entry. An adapter serves one open and
 // one close, and destroys itself on the close (with the file when it owns it).
 class IFileAdapter final : public FileAccessorHandler
@@ -44,14 +56,26 @@ public:
     IFileAdapter(MemoryLabel label, IFile* file, bool ownsFile);
 
     bool Open(FileEntry& entry, FileOpenMode mode, int32_t behaviour) override;
-    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
+    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        return IFileHandleIO::ReadAt(entry, offset, size, buffer, bytesRead);
+    }
+    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        return IFileHandleIO::Read(entry, size, buffer, bytesRead);
+    }
+    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override
+    {
+        return IFileHandleIO::WriteAt(entry, offset, size, data, bytesWritten);
+    }
+    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override
+    {
+        return IFileHandleIO::Write(entry, size, data, bytesWritten);
+    }
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t Position(FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t length) override;
+    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override { return IFileHandleIO::Seek(entry, offset, origin); }
+    uint64_t Position(FileEntry& entry) override { return IFileHandleIO::Position(entry); }
+    bool SetLength(FileEntry& entry, uint64_t length) override { return IFileHandleIO::SetLength(entry, length); }
     uint64_t Size(FileEntry& entry) override;
 
 private:

@@ -153,26 +153,6 @@ bool MemoryFileSystem::Open(FileEntry& entry, FileOpenMode mode, int32_t)
     return true;
 }
 
-bool MemoryFileSystem::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Read(size, buffer, bytesRead);
-}
-
-bool MemoryFileSystem::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->WriteAt(offset, size, data, bytesWritten);
-}
-
-bool MemoryFileSystem::Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Write(size, data, bytesWritten);
-}
-
 bool MemoryFileSystem::Close(FileEntry& entry)
 {
     if (entry.handle == nullptr)
@@ -187,21 +167,6 @@ bool MemoryFileSystem::Close(FileEntry& entry)
             record->state = MemoryFileEntry::kClosed;
     }
     return true;
-}
-
-bool MemoryFileSystem::Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Seek(offset, origin);
-}
-
-uint64_t MemoryFileSystem::Position(FileEntry& entry)
-{
-    return FileOf(entry) != nullptr ? FileOf(entry)->Tell() : 0;
-}
-
-bool MemoryFileSystem::SetLength(FileEntry& entry, uint64_t length)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->SetLength(length);
 }
 
 uint64_t MemoryFileSystem::Size(FileEntry& entry)

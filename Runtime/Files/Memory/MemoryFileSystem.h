@@ -2,6 +2,7 @@
 #include <map>
 
 #include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/Memory/MemoryFile.h"
 #include "Runtime/Files/Threading/FilesThreads.h"
 
 class MemoryFileData;
@@ -35,14 +36,27 @@ public:
     ~MemoryFileSystem() override;
 
     bool Open(FileEntry& entry, FileOpenMode mode, int32_t behaviour) override;
-    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override;
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override;
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override;
+    // The I/O of an open entry goes to its memory file.
+    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        return IFileHandleIO::ReadAt(entry, offset, size, buffer, bytesRead);
+    }
+    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        return IFileHandleIO::Read(entry, size, buffer, bytesRead);
+    }
+    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override
+    {
+        return IFileHandleIO::WriteAt(entry, offset, size, data, bytesWritten);
+    }
+    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override
+    {
+        return IFileHandleIO::Write(entry, size, data, bytesWritten);
+    }
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override;
-    uint64_t Position(FileEntry& entry) override;
-    bool SetLength(FileEntry& entry, uint64_t length) override;
+    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override { return IFileHandleIO::Seek(entry, offset, origin); }
+    uint64_t Position(FileEntry& entry) override { return IFileHandleIO::Position(entry); }
+    bool SetLength(FileEntry& entry, uint64_t length) override { return IFileHandleIO::SetLength(entry, length); }
     uint64_t Size(FileEntry& entry) override;
 
     // The root text anywhere in the path (case-sensitive).
