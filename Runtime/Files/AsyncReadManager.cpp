@@ -93,6 +93,7 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
     command.waiting = true;
     queueMutex.Unlock();
     command.done.WaitForSignal();
+    filesthreads::Mutex::AutoLock guard(queueMutex);
     command.waiting = false;
 }
 
