@@ -96,49 +96,6 @@ uint64_t MemoryFile::Size()
 
 // ---- IFileAdapter
 
-namespace
-{
-IFile* FileOf(FileEntry& entry)
-{
-    return static_cast<IFile*>(entry.handle);
-}
-}
-
-bool IFileHandleIO::ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->ReadAt(offset, size, buffer, bytesRead);
-}
-
-bool IFileHandleIO::Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Read(size, buffer, bytesRead);
-}
-
-bool IFileHandleIO::WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* source, uint64_t* bytesWritten)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->WriteAt(offset, size, source, bytesWritten);
-}
-
-bool IFileHandleIO::Write(FileEntry& entry, uint64_t size, const void* source, uint64_t* bytesWritten)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Write(size, source, bytesWritten);
-}
-
-bool IFileHandleIO::Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->Seek(offset, origin);
-}
-
-uint64_t IFileHandleIO::Position(FileEntry& entry)
-{
-    return FileOf(entry) != nullptr ? FileOf(entry)->Tell() : 0;
-}
-
-bool IFileHandleIO::SetLength(FileEntry& entry, uint64_t length)
-{
-    return FileOf(entry) != nullptr && FileOf(entry)->SetLength(length);
-}
-
 IFileAdapter::IFileAdapter(MemoryLabel adapterLabel, IFile* adaptedFile, bool owns) : file(adaptedFile), label(adapterLabel), ownsFile(owns)
 {
 }

@@ -1,9 +1,9 @@
 #pragma once
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/IFile.h"
 
-class FileEntry;
 class MemoryFileData;
 
 // An open file over memory file data, holding one reference to it. The mode
@@ -36,46 +36,51 @@ private:
     uint64_t position = 0;
 };
 
-// The I/O of an entry whose handle is an IFile; false or 0 without one.
-struct IFileHandleIO
+// The I/O operations of a handler whose open entries hold an IFile as their
+// handle: each forwards to that file (false or 0 without one).
+template <class Handler>
+class IFileHandleForwarding : public Handler
 {
-    static bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead);
-    static bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead);
-    static bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten);
-    static bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten);
-    static bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin);
-    static uint64_t Position(FileEntry& entry);
-    static bool SetLength(FileEntry& entry, uint64_t length);
+public:
+    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        return FileOf(entry) != nullptr && FileOf(entry)->ReadAt(offset, size, buffer, bytesRead);
+    }
+    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override
+    {
+        return FileOf(entry) != nullptr && FileOf(entry)->Read(size, buffer, bytesRead);
+    }
+    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override
+    {
+        return FileOf(entry) != nullptr && FileOf(entry)->WriteAt(offset, size, data, bytesWritten);
+    }
+    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override
+    {
+        return FileOf(entry) != nullptr && FileOf(entry)->Write(size, data, bytesWritten);
+    }
+    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override
+    {
+        return FileOf(entry) != nullptr && FileOf(entry)->Seek(offset, origin);
+    }
+    uint64_t Position(FileEntry& entry) override { return FileOf(entry) != nullptr ? FileOf(entry)->Tell() : 0; }
+    bool SetLength(FileEntry& entry, uint64_t length) override
+    {
+        return FileOf(entry) != nullptr && FileOf(entry)->SetLength(length);
+    }
+
+protected:
+    static IFile* FileOf(FileEntry& entry) { return static_cast<IFile*>(entry.handle); }
 };
 
 // Lets an IFile be used as an opened entry. An adapter serves one open and
 // one close, and destroys itself on the close (with the file when it owns it).
-class IFileAdapter final : public FileAccessorHandler
+class IFileAdapter final : public IFileHandleForwarding<FileAccessorHandler>
 {
 public:
     IFileAdapter(MemoryLabel label, IFile* file, bool ownsFile);
 
     bool Open(FileEntry& entry, FileOpenMode mode, int32_t behaviour) override;
-    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override
-    {
-        return IFileHandleIO::ReadAt(entry, offset, size, buffer, bytesRead);
-    }
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override
-    {
-        return IFileHandleIO::Read(entry, size, buffer, bytesRead);
-    }
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override
-    {
-        return IFileHandleIO::WriteAt(entry, offset, size, data, bytesWritten);
-    }
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override
-    {
-        return IFileHandleIO::Write(entry, size, data, bytesWritten);
-    }
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override { return IFileHandleIO::Seek(entry, offset, origin); }
-    uint64_t Position(FileEntry& entry) override { return IFileHandleIO::Position(entry); }
-    bool SetLength(FileEntry& entry, uint64_t length) override { return IFileHandleIO::SetLength(entry, length); }
     uint64_t Size(FileEntry& entry) override;
 
 private:

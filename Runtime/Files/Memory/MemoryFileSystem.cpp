@@ -14,11 +14,6 @@
 
 namespace
 {
-MemoryFile* FileOf(FileEntry& entry)
-{
-    return static_cast<MemoryFile*>(entry.handle);
-}
-
 bool IsOpenForWriting(const MemoryFileEntry& record)
 {
     return record.data != nullptr && record.state == MemoryFileEntry::kOpenForWriting;
@@ -157,7 +152,7 @@ bool MemoryFileSystem::Close(FileEntry& entry)
 {
     if (entry.handle == nullptr)
         return true;
-    KESTU_DELETE(FileOf(entry), kMemFile);
+    KESTU_DELETE(static_cast<MemoryFile*>(entry.handle), kMemFile);
     entry.error = kFileErrorNone;
     entry.handle = nullptr;
     filesthreads::Mutex::AutoLock guard(mutex);

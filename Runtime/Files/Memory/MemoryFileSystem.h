@@ -29,34 +29,15 @@ struct MemoryFileEntry
 // case-insensitive and relative to the root; the empty key is the root
 // directory. Any thread: the handler's recursive mutex guards the entries
 // and is taken before a data's own mutex.
-class MemoryFileSystem : public FileSystemHandler
+class MemoryFileSystem : public IFileHandleForwarding<FileSystemHandler>
 {
 public:
     explicit MemoryFileSystem(const char* mountRoot);
     ~MemoryFileSystem() override;
 
+    // The other I/O operations go to the entry's memory file.
     bool Open(FileEntry& entry, FileOpenMode mode, int32_t behaviour) override;
-    // The I/O of an open entry goes to its memory file.
-    bool ReadAt(FileEntry& entry, uint64_t offset, uint64_t size, void* buffer, uint64_t* bytesRead) override
-    {
-        return IFileHandleIO::ReadAt(entry, offset, size, buffer, bytesRead);
-    }
-    bool Read(FileEntry& entry, uint64_t size, void* buffer, uint64_t* bytesRead) override
-    {
-        return IFileHandleIO::Read(entry, size, buffer, bytesRead);
-    }
-    bool WriteAt(FileEntry& entry, uint64_t offset, uint64_t size, const void* data, uint64_t* bytesWritten) override
-    {
-        return IFileHandleIO::WriteAt(entry, offset, size, data, bytesWritten);
-    }
-    bool Write(FileEntry& entry, uint64_t size, const void* data, uint64_t* bytesWritten) override
-    {
-        return IFileHandleIO::Write(entry, size, data, bytesWritten);
-    }
     bool Close(FileEntry& entry) override;
-    bool Seek(FileEntry& entry, int64_t offset, FileSeekOrigin origin) override { return IFileHandleIO::Seek(entry, offset, origin); }
-    uint64_t Position(FileEntry& entry) override { return IFileHandleIO::Position(entry); }
-    bool SetLength(FileEntry& entry, uint64_t length) override { return IFileHandleIO::SetLength(entry, length); }
     uint64_t Size(FileEntry& entry) override;
 
     // The root text anywhere in the path (case-sensitive).
