@@ -80,8 +80,9 @@ struct SerializeTraits<ColorRGBAf> : PlainValueSerializeTraits<ColorRGBAf>
 };
 
 // A packed colour: "ColorRGBA" version 2 with "rgba" ("unsigned int"). The
-// four bytes are a colour, not a number: a value that a read byte-reversed
-// is reversed once more, so the bytes keep their stored order everywhere.
+// four bytes are a colour, not a number: a value that a transfer in the other
+// byte order reverses is reversed once more, so the bytes keep their order in
+// every file.
 template <>
 struct SerializeTraits<ColorRGBA32> : PlainValueSerializeTraits<ColorRGBA32>
 {
@@ -92,6 +93,11 @@ struct SerializeTraits<ColorRGBA32> : PlainValueSerializeTraits<ColorRGBA32>
     {
         uint32_t rgba;
         std::memcpy(&rgba, &data, sizeof(rgba));
+        if constexpr (!TransferFunction::IsReading())
+        {
+            if (transfer.ConvertEndianness())
+                SwapEndianBytes(rgba);
+        }
         transfer.SetVersion(2);
         transfer.Transfer(rgba, "rgba", kMetaFlagHidden);
         if constexpr (TransferFunction::IsReading())

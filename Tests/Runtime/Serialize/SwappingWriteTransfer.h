@@ -14,6 +14,7 @@ public:
 
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return true; }
+    static constexpr bool ConvertEndianness() { return true; }
 
     CachedStreamWriter& GetCachedWriter() { return writer; }
 
