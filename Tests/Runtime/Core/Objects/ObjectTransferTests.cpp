@@ -11,6 +11,7 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Objects/TypeRecordTransfer.h"
 #include "Runtime/Serialize/SerializeTraitsStdVector.h"
 #include "Tests/Runtime/Core/Objects/TestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
@@ -309,5 +310,60 @@ TEST(ObjectTransfer, TheRemapVisitsAndReplacesReferencesAndPointers)
     EXPECT_EQ(asset->list[1].GetInstanceID(), target->GetInstanceID());
     EXPECT_EQ(asset->pointer, target.get());
     EXPECT_EQ(write.GetCurrentFlags(), 0u);
+}
+
+struct ClassField
+{
+    DECLARE_SERIALIZE(ClassField)
+    const TypeRecord* type = nullptr;
+};
+
+template <class TransferFunction>
+void ClassField::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(type, "m_Type");
+}
+
+template <class Number>
+struct StoredClassID
+{
+    DECLARE_SERIALIZE(StoredClassID)
+    Number classID = 0;
+};
+
+template <class Number>
+template <class TransferFunction>
+void StoredClassID<Number>::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(classID, "m_Type");
+}
+
+TEST(ObjectTransfer, ClassesTravelAsTheirClassIDs)
+{
+    ClassField field;
+    field.type = &NativeType::TextAsset;
+    const std::vector<uint8_t> bytes = Write(field);
+    EXPECT_EQ(bytes, (std::vector<uint8_t>{49, 0, 0, 0}));
+    ClassField read;
+    ReadWith<StreamReadTransfer>(bytes, read);
+    EXPECT_EQ(read.type, &NativeType::TextAsset);
+    ClassField none;
+    EXPECT_EQ(Write(none), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
+    read.type = &NativeType::TextAsset;
+    ReadWith<StreamReadTransfer>(Write(none), read);
+    EXPECT_EQ(read.type, nullptr);
+
+    // Class IDs stored as plain numbers convert.
+    RegisterTypeRecordConverters();
+    StoredClassID<int16_t> asShort;
+    asShort.classID = 49;
+    ClassField converted;
+    ReadUnderStoredLayout(asShort, converted, true);
+    EXPECT_EQ(converted.type, &NativeType::TextAsset);
+    StoredClassID<uint16_t> noneAsUnsigned;
+    noneAsUnsigned.classID = 0xFFFF;
+    converted.type = &NativeType::TextAsset;
+    ReadUnderStoredLayout(noneAsUnsigned, converted);
+    EXPECT_EQ(converted.type, nullptr);
 }
 }
