@@ -114,11 +114,14 @@ TypeTreeCursor TypeTreeReadTransfer::FindStoredChild(FieldEntry& parent, const c
             return child;
         SkipField(child, position);
     }
-    // Asked out of order or under a changed name: from the first child.
+    // Asked out of order or under a changed name: from the first child. Without
+    // earlier names the children from the resume point on were already compared.
     const FieldRenameSet* renames = FindFieldRenames(GetFieldRenameTable(), parent.requestedType, name);
     position = parent.position;
     for (TypeTreeCursor child = parent.node.FirstChild(); child.IsValid(); child = child.Next())
     {
+        if (renames == nullptr && child == parent.resumeChild)
+            break;
         if (TypeTreeStringEquals(child.Name(), name) || IsRenamedFrom(renames, child.Name()))
             return child;
         SkipField(child, position);

@@ -78,19 +78,6 @@ void TypeTree::InternString(int32_t& offset, const char* text)
     m_Strings.insert(m_Strings.end(), text, text + length + 1);
 }
 
-const char* TypeTree::GetString(int32_t offset) const
-{
-    const uint32_t bits = static_cast<uint32_t>(offset);
-    if ((bits & kTypeTreeCommonStringBit) != 0)
-    {
-        const char* text = GetCommonStringAtOffset(bits & ~kTypeTreeCommonStringBit);
-        return text != nullptr ? text : GetCommonStringEmpty();
-    }
-    if (bits < m_Strings.size())
-        return m_Strings.data() + bits;
-    return GetCommonStringEmpty();
-}
-
 void TypeTree::CopyFrom(const TypeTree& other)
 {
     if (this == &other)
@@ -98,21 +85,6 @@ void TypeTree::CopyFrom(const TypeTree& other)
     m_Nodes = other.m_Nodes;
     m_Strings = other.m_Strings;
     m_ByteOffsets = other.m_ByteOffsets;
-}
-
-TypeTreeNode& TypeTreeCursor::GetNode() const
-{
-    return m_Tree->m_Nodes[m_Index];
-}
-
-const char* TypeTreeCursor::Type() const
-{
-    return m_Tree->GetString(GetNode().m_TypeOffset);
-}
-
-const char* TypeTreeCursor::Name() const
-{
-    return m_Tree->GetString(GetNode().m_NameOffset);
 }
 
 void TypeTreeCursor::SetType(const char* text)
@@ -127,29 +99,6 @@ void TypeTreeCursor::SetName(const char* text)
     int32_t offset = 0;
     m_Tree->InternString(offset, text);
     GetNode().m_NameOffset = offset;
-}
-
-TypeTreeCursor TypeTreeCursor::FirstChild() const
-{
-    const dynamic_array<TypeTreeNode>& nodes = m_Tree->m_Nodes;
-    const size_t next = size_t(m_Index) + 1;
-    if (next < nodes.size() && nodes[next].m_Depth == nodes[m_Index].m_Depth + 1)
-        return TypeTreeCursor(m_Tree, static_cast<uint32_t>(next));
-    return TypeTreeCursor();
-}
-
-TypeTreeCursor TypeTreeCursor::Next() const
-{
-    const dynamic_array<TypeTreeNode>& nodes = m_Tree->m_Nodes;
-    const uint8_t depth = nodes[m_Index].m_Depth;
-    for (size_t i = size_t(m_Index) + 1; i < nodes.size(); ++i)
-    {
-        if (nodes[i].m_Depth == depth)
-            return TypeTreeCursor(m_Tree, static_cast<uint32_t>(i));
-        if (nodes[i].m_Depth < depth)
-            break;
-    }
-    return TypeTreeCursor();
 }
 
 TypeTreeCursor TypeTreeCursor::Parent() const
@@ -184,15 +133,6 @@ void TypeTreeCursor::SetByteOffset(int32_t offset)
     if (offsets.size() <= m_Index)
         offsets.resize_initialized(size_t(m_Index) + 1, -1);
     offsets[m_Index] = offset;
-}
-
-bool TypeTreeStringEquals(const char* a, const char* b)
-{
-    if (a == b)
-        return true;
-    if (IsInCommonStringBlock(a) && IsInCommonStringBlock(b))
-        return false;
-    return std::strcmp(a, b) == 0;
 }
 
 bool EqualTypeTrees(TypeTreeCursor a, TypeTreeCursor b)

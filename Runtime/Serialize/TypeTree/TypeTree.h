@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Strings/CommonStrings.h"
 #include "Runtime/Serialize/SerializeLimits.h"
 
 class TypeTree;
@@ -117,6 +118,57 @@ private:
     dynamic_array<int32_t> m_ByteOffsets;
 };
 
+// Navigation is on every field lookup of the type-tree read: inline.
+
+inline const char* TypeTree::GetString(int32_t offset) const
+{
+    const uint32_t bits = static_cast<uint32_t>(offset);
+    if ((bits & kTypeTreeCommonStringBit) != 0)
+    {
+        const char* text = GetCommonStringAtOffset(bits & ~kTypeTreeCommonStringBit);
+        return text != nullptr ? text : GetCommonStringEmpty();
+    }
+    return bits < m_Strings.size() ? m_Strings.data() + bits : GetCommonStringEmpty();
+}
+
+inline TypeTreeNode& TypeTreeCursor::GetNode() const
+{
+    return m_Tree->m_Nodes[m_Index];
+}
+
+inline const char* TypeTreeCursor::Type() const
+{
+    return m_Tree->GetString(GetNode().m_TypeOffset);
+}
+
+inline const char* TypeTreeCursor::Name() const
+{
+    return m_Tree->GetString(GetNode().m_NameOffset);
+}
+
+inline TypeTreeCursor TypeTreeCursor::FirstChild() const
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->m_Nodes;
+    const size_t next = size_t(m_Index) + 1;
+    if (next < nodes.size() && nodes[next].m_Depth == nodes[m_Index].m_Depth + 1)
+        return TypeTreeCursor(m_Tree, static_cast<uint32_t>(next));
+    return TypeTreeCursor();
+}
+
+inline TypeTreeCursor TypeTreeCursor::Next() const
+{
+    const dynamic_array<TypeTreeNode>& nodes = m_Tree->m_Nodes;
+    const uint8_t depth = nodes[m_Index].m_Depth;
+    for (size_t i = size_t(m_Index) + 1; i < nodes.size(); ++i)
+    {
+        if (nodes[i].m_Depth == depth)
+            return TypeTreeCursor(m_Tree, static_cast<uint32_t>(i));
+        if (nodes[i].m_Depth < depth)
+            break;
+    }
+    return TypeTreeCursor();
+}
+
 // Reads a stored tree in the layout of the file's format version: the blob
 // layout for version 10 and from 12 on, the nested one otherwise. Both are
 // validated before anything walks them.
@@ -127,5 +179,18 @@ bool UsesBlobTypeTreeLayout(int fileVersion);
 // type name and alignment flag, with children equal in number and pairwise.
 bool EqualTypeTrees(TypeTreeCursor a, TypeTreeCursor b);
 
-// Texts of type trees: by address when both are common strings, else by characters.
-bool TypeTreeStringEquals(const char* a, const char* b);
+// Texts of type trees: by address when both are common strings, else by
+// characters. Field names are short: an inline loop beats a library call.
+inline bool TypeTreeStringEquals(const char* a, const char* b)
+{
+    if (a == b)
+        return true;
+    if (IsInCommonStringBlock(a) && IsInCommonStringBlock(b))
+        return false;
+    while (*a != '\0' && *a == *b)
+    {
+        ++a;
+        ++b;
+    }
+    return *a == *b;
+}
