@@ -54,8 +54,16 @@ struct SerializeTraits
         else
             return false;
     }
-    // Fewest stream bytes one value takes; bounds counts read from data.
-    static constexpr size_t kMinimumStreamSize = AllowTransferOptimization() ? sizeof(T) : 1;
+    // Fewest stream bytes one value takes; bounds counts read from data. A
+    // structure may state its own.
+    static constexpr size_t MinimumStreamSize()
+    {
+        if constexpr (requires { T::kMinimumStreamSize; })
+            return T::kMinimumStreamSize;
+        else
+            return AllowTransferOptimization() ? sizeof(T) : 1;
+    }
+    static constexpr size_t kMinimumStreamSize = MinimumStreamSize();
 
     template <class TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer) { data.Transfer(transfer); }

@@ -10,6 +10,8 @@
 struct StreamedResource
 {
     DECLARE_SERIALIZE(StreamedResource)
+    // A string's length and two 64-bit numbers.
+    static constexpr size_t kMinimumStreamSize = 20;
 
     core::string m_Source;
     uint64_t m_Offset = 0;

@@ -10,6 +10,8 @@ struct StreamingInfo
 {
     DECLARE_SERIALIZE(StreamingInfo)
     static constexpr bool AcceptsAnyStoredTypeName() { return true; }
+    // Two numbers and a string's length.
+    static constexpr size_t kMinimumStreamSize = 12;
 
     uint32_t offset = 0;
     uint32_t size = 0;

@@ -1,6 +1,7 @@
 #pragma once
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Containers/vector_map.h"
+#include "Runtime/Serialize/TransferFunctions/TextPairKey.h"
 
 // Earlier names of serialized fields, so that data written before a rename
 // still finds the field. Keyed by the enclosing type's name and the field's
@@ -21,14 +22,8 @@ public:
     bool IsEmpty() const { return m_Renames.empty(); }
 
 private:
-    struct Key
-    {
-        const char* typeName;
-        const char* fieldName;
-        bool operator<(const Key& other) const;
-    };
-
-    vector_map<Key, FieldRenameSet> m_Renames;
+    // (type name, current field name)
+    vector_map<TextPairKey, FieldRenameSet> m_Renames;
 };
 
 // Null before the runtime initialisation created the table and after its clean-up.

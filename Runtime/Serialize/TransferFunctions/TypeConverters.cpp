@@ -4,28 +4,13 @@
 #include <limits>
 #include <type_traits>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransfer.h"
 
 namespace
 {
-TypeConverterTable* s_TypeConverterTable = nullptr;
-
-void CreateTypeConverterTable(void*)
-{
-    if (s_TypeConverterTable == nullptr)
-        s_TypeConverterTable = KESTU_NEW(TypeConverterTable, kMemSerialization)();
-}
-
-void DestroyTypeConverterTable(void*)
-{
-    KESTU_DELETE(s_TypeConverterTable, kMemSerialization);
-    s_TypeConverterTable = nullptr;
-}
-
-RegisterRuntimeInitializeAndCleanup s_TypeConverterTableInitialization(&CreateTypeConverterTable, &DestroyTypeConverterTable, -10);
+RuntimeStatic<TypeConverterTable> s_TypeConverterTable("TypeConverterTable", "Serialize", kMemSerialization, true, -10);
 
 template <class To, class From>
 To ConvertNumber(From value)
@@ -79,42 +64,37 @@ void RegisterIntegerConvertersFrom(const char* storedName)
 }
 }
 
-bool TypeConverterTable::Key::operator<(const Key& other) const
-{
-    const int byStored = std::strcmp(storedType, other.storedType);
-    return byStored != 0 ? byStored < 0 : std::strcmp(requestedType, other.requestedType) < 0;
-}
-
 TypeConverterTable::TypeConverterTable() : m_Converters(kMemSerialization)
 {
 }
 
 void TypeConverterTable::Register(const char* storedType, const char* requestedType, TypeConverter converter)
 {
-    m_Converters[Key{storedType, requestedType}] = converter;
+    m_Converters[TextPairKey{storedType, requestedType}] = converter;
 }
 
 TypeConverter TypeConverterTable::Find(const char* storedType, const char* requestedType) const
 {
-    const auto found = m_Converters.find(Key{storedType, requestedType});
+    const auto found = m_Converters.find(TextPairKey{storedType, requestedType});
     return found != m_Converters.end() ? found->second : nullptr;
 }
 
 TypeConverterTable* GetTypeConverterTable()
 {
-    return s_TypeConverterTable;
+    return s_TypeConverterTable.Get();
 }
 
 void RegisterTypeConverter(const char* storedType, const char* requestedType, TypeConverter converter)
 {
-    AssertMsg(s_TypeConverterTable != nullptr, "type converters are registered after runtime initialisation");
-    if (s_TypeConverterTable != nullptr)
-        s_TypeConverterTable->Register(storedType, requestedType, converter);
+    AssertMsg(s_TypeConverterTable.Get() != nullptr, "type converters are registered after runtime initialisation");
+    if (TypeConverterTable* table = s_TypeConverterTable.Get())
+        table->Register(storedType, requestedType, converter);
 }
 
 TypeConverter FindTypeConverter(const char* storedType, const char* requestedType)
 {
-    return s_TypeConverterTable != nullptr ? s_TypeConverterTable->Find(storedType, requestedType) : nullptr;
+    const TypeConverterTable* table = s_TypeConverterTable.Get();
+    return table != nullptr ? table->Find(storedType, requestedType) : nullptr;
 }
 
 void RegisterStandardTypeConverters()

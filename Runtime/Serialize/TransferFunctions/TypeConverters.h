@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Core/Containers/vector_map.h"
+#include "Runtime/Serialize/TransferFunctions/TextPairKey.h"
 
 class TypeTreeReadTransfer;
 
@@ -21,14 +22,8 @@ public:
     TypeConverter Find(const char* storedType, const char* requestedType) const;
 
 private:
-    struct Key
-    {
-        const char* storedType;
-        const char* requestedType;
-        bool operator<(const Key& other) const;
-    };
-
-    vector_map<Key, TypeConverter> m_Converters;
+    // (stored type name, requested type name)
+    vector_map<TextPairKey, TypeConverter> m_Converters;
 };
 
 // Null before the runtime initialisation created the table and after its clean-up.

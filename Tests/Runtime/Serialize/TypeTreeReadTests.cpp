@@ -171,21 +171,24 @@ TEST(TypeTreeRead, SkippedFieldsHonourTheirPadding)
     EXPECT_EQ(read.second, 0x22222222);
 }
 
-// One value of each stored kind, read back under other kinds.
-struct StoredNumbers
+// The same seven fields under two sets of types: the stored ones and those
+// the class asks for now.
+template <class Small, class Negative, class Precise, class Single, class Huge, class Text, class TooLarge>
+struct NumberFields
 {
-    DECLARE_SERIALIZE(StoredNumbers)
-    uint8_t small = 200;
-    int16_t negative = -3;
-    double precise = 0.5;
-    float single = 1.25f;
-    uint64_t huge = 0x100000005ULL;
-    core::string text{"not a number"};
-    double tooLarge = 1e300;
+    DECLARE_SERIALIZE(NumberFields)
+    Small small{};
+    Negative negative{};
+    Precise precise{};
+    Single single{};
+    Huge huge{};
+    Text text{};
+    TooLarge tooLarge{};
 };
 
+template <class Small, class Negative, class Precise, class Single, class Huge, class Text, class TooLarge>
 template <class TransferFunction>
-void StoredNumbers::Transfer(TransferFunction& transfer)
+void NumberFields<Small, Negative, Precise, Single, Huge, Text, TooLarge>::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(small, "small");
     transfer.Transfer(negative, "negative");
@@ -196,29 +199,8 @@ void StoredNumbers::Transfer(TransferFunction& transfer)
     transfer.Transfer(tooLarge, "tooLarge");
 }
 
-struct ConvertedNumbers
-{
-    DECLARE_SERIALIZE(ConvertedNumbers)
-    bool small = false;
-    int32_t negative = 0;
-    float precise = 0;
-    double single = 0;
-    uint32_t huge = 0;
-    int32_t text = -77;
-    float tooLarge = 0;
-};
-
-template <class TransferFunction>
-void ConvertedNumbers::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(small, "small");
-    transfer.Transfer(negative, "negative");
-    transfer.Transfer(precise, "precise");
-    transfer.Transfer(single, "single");
-    transfer.Transfer(huge, "huge");
-    transfer.Transfer(text, "text");
-    transfer.Transfer(tooLarge, "tooLarge");
-}
+using StoredNumbers = NumberFields<uint8_t, int16_t, double, float, uint64_t, core::string, double>;
+using ConvertedNumbers = NumberFields<bool, int32_t, float, double, uint32_t, int32_t, float>;
 
 TEST(TypeTreeRead, OtherStoredTypesGoThroughTheRegisteredConverters)
 {
@@ -226,7 +208,15 @@ TEST(TypeTreeRead, OtherStoredTypesGoThroughTheRegisteredConverters)
     {
         SCOPED_TRACE(swapped);
         StoredNumbers stored;
+        stored.small = 200;
+        stored.negative = -3;
+        stored.precise = 0.5;
+        stored.single = 1.25f;
+        stored.huge = 0x100000005ULL;
+        stored.text = "not a number";
+        stored.tooLarge = 1e300;
         ConvertedNumbers read;
+        read.text = -77;
         ReadUnderStoredLayout(stored, read, swapped);
         EXPECT_TRUE(read.small);
         EXPECT_EQ(read.negative, -3);

@@ -86,25 +86,14 @@ ObjectHandle<T> Make()
 
 std::vector<uint8_t> WriteObject(Object& object, int32_t flags = kTransferNoFlags)
 {
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
     StreamWriteTransfer transfer(flags);
-    transfer.GetCachedWriter().InitWrite(blocks);
-    object.VirtualTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> bytes(blocks.GetFileLength());
-    MemoryCacherReadBlocks reader(blocks.GetBlocks(), bytes.size(), blocks.GetBlockSize());
-    reader.ReadDirect(bytes.data(), 0, bytes.size());
-    return bytes;
+    return WriteThrough(transfer, [&object](StreamWriteTransfer& writer) { object.VirtualTransfer(writer); });
 }
 
 template <class Reader>
 size_t ReadObject(Object& object, const std::vector<uint8_t>& bytes, int32_t flags = kTransferNoFlags)
 {
-    ByteCacher cacher(bytes, 16);
-    Reader transfer(flags, object.GetMemoryLabel());
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    object.VirtualTransfer(transfer);
-    return transfer.GetCachedReader().End();
+    return ReadThrough<Reader>(bytes, [&object](Reader& reader) { object.VirtualTransfer(reader); }, flags, object.GetMemoryLabel());
 }
 
 void BuildObjectTree(TypeTree& tree, Object& object, int32_t flags = kTransferNoFlags)
@@ -115,12 +104,8 @@ void BuildObjectTree(TypeTree& tree, Object& object, int32_t flags = kTransferNo
 
 size_t ReadObjectByTree(Object& object, TypeTree& stored, const std::vector<uint8_t>& bytes, int32_t flags = kTransferNoFlags)
 {
-    ByteCacher cacher(bytes, 16);
-    TypeTreeReadTransfer transfer;
-    transfer.Begin(stored.Root(), 0, bytes.size(), flags, object.GetMemoryLabel());
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    object.VirtualTransfer(transfer);
-    return transfer.GetCachedReader().End();
+    return ReadByTypeTreeThrough(
+        stored, bytes, [&object](TypeTreeReadTransfer& reader) { object.VirtualTransfer(reader); }, flags, object.GetMemoryLabel());
 }
 
 class RecordingFunctor : public GenerateIDFunctor
