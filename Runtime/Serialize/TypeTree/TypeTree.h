@@ -169,9 +169,9 @@ inline TypeTreeCursor TypeTreeCursor::Next() const
     return TypeTreeCursor();
 }
 
-// Reads a stored tree in the layout of the file's format version: the blob
-// layout for version 10 and from 12 on, the nested one otherwise. Both are
-// validated before anything walks them.
+// Reads a stored tree into a new tree, in the layout of the file's format
+// version: the blob layout for version 10 and from 12 on, the nested one
+// otherwise. Both are validated before anything walks them.
 bool ReadTypeTree(TypeTree& tree, const uint8_t*& position, const uint8_t* end, int fileVersion, bool swap);
 bool UsesBlobTypeTreeLayout(int fileVersion);
 
