@@ -24,8 +24,8 @@ struct InitState
 
 InitState& State()
 {
-    static InitState state;
-    return state;
+    static InitState* state = new InitState();
+    return *state;
 }
 
 // True when waiting for the class would wait, through a chain of threads

@@ -90,8 +90,8 @@ struct FinalizerState
 
 FinalizerState& Finalizer()
 {
-    static FinalizerState state;
-    return state;
+    static FinalizerState* state = new FinalizerState();
+    return *state;
 }
 
 thread_local bool t_IsFinalizerThread = false;

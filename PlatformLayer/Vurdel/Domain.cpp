@@ -35,10 +35,11 @@ struct DomainState
     std::vector<VurdelClass*> classesWithStaticReferences;
 };
 
+// Never destroyed: threads may still look classes up while the process exits.
 DomainState& State()
 {
-    static DomainState state;
-    return state;
+    static DomainState* state = new DomainState();
+    return *state;
 }
 
 // The image name ("KestuEngine.dll") or the assembly name ("KestuEngine").

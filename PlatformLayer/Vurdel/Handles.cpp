@@ -39,12 +39,13 @@ struct HandleTable
 };
 
 std::mutex s_Lock;
-HandleTable s_Weak;
-HandleTable s_Strong;
 
+// Never destroyed: handles are freed by objects that may outlive main.
 HandleTable& TableOf(uint32_t kind)
 {
-    return kind == kHandleWeak ? s_Weak : s_Strong;
+    static HandleTable* weak = new HandleTable();
+    static HandleTable* strong = new HandleTable();
+    return kind == kHandleWeak ? *weak : *strong;
 }
 
 uintptr_t* SlotAt(HandleTable& table, uint32_t index)

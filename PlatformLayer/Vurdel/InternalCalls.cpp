@@ -17,10 +17,12 @@ struct InternalCallTable
     std::map<std::string, const void*, std::less<>> entries;
 };
 
+// Never destroyed: registrations and lookups may come from static
+// initialisers and from threads that outlive main.
 InternalCallTable& Table()
 {
-    static InternalCallTable table;
-    return table;
+    static InternalCallTable* table = new InternalCallTable();
+    return *table;
 }
 
 const void* Find(InternalCallTable& table, std::string_view name)

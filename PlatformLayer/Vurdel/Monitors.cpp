@@ -27,23 +27,35 @@ struct VurdelMonitor
 
 namespace
 {
-std::mutex s_PoolLock;
-std::vector<VurdelMonitor*> s_Pool;
+struct MonitorPool
+{
+    std::mutex lock;
+    std::vector<VurdelMonitor*> records;
+};
+
+// Never destroyed: records stay valid for threads still running at exit.
+MonitorPool& Pool()
+{
+    static MonitorPool* pool = new MonitorPool();
+    return *pool;
+}
 
 VurdelMonitor* TakeRecord()
 {
-    std::lock_guard<std::mutex> guard(s_PoolLock);
-    if (s_Pool.empty())
+    MonitorPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    if (pool.records.empty())
         return new VurdelMonitor();
-    VurdelMonitor* record = s_Pool.back();
-    s_Pool.pop_back();
+    VurdelMonitor* record = pool.records.back();
+    pool.records.pop_back();
     return record;
 }
 
 void ReturnRecord(VurdelMonitor* record)
 {
-    std::lock_guard<std::mutex> guard(s_PoolLock);
-    s_Pool.push_back(record);
+    MonitorPool& pool = Pool();
+    std::lock_guard<std::mutex> guard(pool.lock);
+    pool.records.push_back(record);
 }
 
 std::atomic<VurdelMonitor*>& HeaderWord(VurdelObject* object)

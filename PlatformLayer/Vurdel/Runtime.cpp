@@ -23,8 +23,8 @@ struct RuntimeSettings
 
 RuntimeSettings& Settings()
 {
-    static RuntimeSettings settings;
-    return settings;
+    static RuntimeSettings* settings = new RuntimeSettings();
+    return *settings;
 }
 }
 
