@@ -95,6 +95,7 @@ FinalizerState& Finalizer()
 }
 
 thread_local bool t_IsFinalizerThread = false;
+constexpr size_t kFinalizerStackClearBytes = 32 * 1024;
 
 void NotifyFinalizerThread()
 {
@@ -104,6 +105,16 @@ void NotifyFinalizerThread()
         ++state.requested;
     }
     state.wake.notify_one();
+}
+
+// The stack below a finished pass still holds the addresses of the objects
+// just finalised; their memory is reused soon, and the conservative scan
+// would keep whatever lands there alive.
+__attribute__((noinline)) void ClearUnusedStack()
+{
+    volatile char area[kFinalizerStackClearBytes];
+    for (size_t i = 0; i < sizeof(area); i += sizeof(void*))
+        area[i] = 0;
 }
 
 void FinalizerThreadMain()
@@ -122,6 +133,7 @@ void FinalizerThreadMain()
         lock.unlock();
         while (GC_should_invoke_finalizers())
             GC_invoke_finalizers();
+        ClearUnusedStack();
         lock.lock();
         state.completed = covered;
         state.passDone.notify_all();

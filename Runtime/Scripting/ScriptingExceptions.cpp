@@ -20,6 +20,22 @@ constexpr const char kProjectFolderPlaceholder[] = "VURDELTOBEIMPLEMENTED";
 
 // Set by the first thread that post-processes; a second setting is harmless.
 std::atomic<bool> s_ProjectFolderSet{false};
+
+// Set while this thread post-processes. Logging an exception of the
+// post-processing post-processes again; when that fails as well it is not
+// logged, or a failing post-processing would log itself without end.
+constinit thread_local bool t_Postprocessing = false;
+
+class PostprocessingScope
+{
+public:
+    PostprocessingScope() : m_Nested(t_Postprocessing) { t_Postprocessing = true; }
+    ~PostprocessingScope() { t_Postprocessing = m_Nested; }
+    bool IsNested() const { return m_Nested; }
+
+private:
+    bool m_Nested;
+};
 }
 
 void LogScriptingException(ScriptingExceptionPtr exception, int32_t instanceID, const char* prefix)
@@ -79,11 +95,13 @@ bool ExtractScriptingExceptionText(ScriptingExceptionPtr exception, ScriptingExc
 void PostprocessScriptStackTrace(const core::string& rawStackTrace, core::string& output)
 {
     const CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
+    PostprocessingScope scope;
     if (!s_ProjectFolderSet.exchange(true) && classes.stackTraceUtility_SetProjectFolder != nullptr)
     {
         ScriptMethodCall call;
         call.InitStatic(classes.stackTraceUtility_SetProjectFolder);
         call.AddString(kProjectFolderPlaceholder);
+        call.m_LogException = scope.IsNested() ? 0 : 1;
         ScriptingExceptionPtr exception = nullptr;
         call.Invoke(&exception);
     }
@@ -93,6 +111,7 @@ void PostprocessScriptStackTrace(const core::string& rawStackTrace, core::string
     call.InitStatic(classes.stackTraceUtility_PostprocessStacktrace);
     call.AddString(rawStackTrace.c_str());
     call.AddBool(true);
+    call.m_LogException = scope.IsNested() ? 0 : 1;
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = call.Invoke(&exception);
     if (exception != nullptr)

@@ -35,7 +35,7 @@ TEST(VurdelHandles, WeakHandleIsClearedWhenItsObjectIsCollectedWhileAStrongOneKe
     ASSERT_NE(weak, 0u);
     ASSERT_NE(strong, 0u);
 
-    vurdel_gc_collect(0);
+    CollectGarbage();
     EXPECT_EQ(vurdel_gchandle_get_target(weak), nullptr);
     for (int round = 0; round < 3; ++round)
     {

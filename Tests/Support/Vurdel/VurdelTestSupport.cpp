@@ -32,8 +32,24 @@ void RunOnAttachedThread(const std::function<void()>& function)
     thread.join();
 }
 
+namespace
+{
+__attribute__((noinline)) void ClearUnusedStack()
+{
+    volatile char area[256 * 1024];
+    for (size_t i = 0; i < sizeof(area); i += 8)
+        area[i] = 0;
+}
+}
+
+void CollectGarbage()
+{
+    ClearUnusedStack();
+    vurdel_gc_collect(vurdel_gc_max_generation());
+}
+
 void CollectAndFinalize()
 {
-    vurdel_gc_collect(vurdel_gc_max_generation());
+    CollectGarbage();
     vurdel_gc_wait_for_pending_finalizers();
 }

@@ -12,5 +12,10 @@
 // afterwards, so a collection can reclaim it.
 void RunOnAttachedThread(const std::function<void()>& function);
 
-// A full collection, then the finalisers it found due.
+// A full collection after clearing the unused part of the calling thread's
+// stack: the collector scans stacks conservatively, and words that earlier
+// calls left there could otherwise keep a dead object alive.
+void CollectGarbage();
+
+// CollectGarbage, then the finalisers it found due.
 void CollectAndFinalize();
