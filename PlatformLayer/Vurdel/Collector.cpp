@@ -60,6 +60,8 @@ void InitialiseOnce()
     GC_set_finalize_on_demand(1);
     GC_set_warn_proc(&WarnProc);
     GC_INIT();
+    if (GC_get_heap_size() < kVurdelInitialHeapBytes)
+        GC_expand_hp(kVurdelInitialHeapBytes - GC_get_heap_size());
     GC_clear_roots();
     GC_allow_register_threads();
     GC_init_gcj_malloc(0, nullptr);

@@ -35,5 +35,9 @@ static_assert(sizeof(kVurdelFinalizerThreadName) <= 16, "thread names are cut to
 // gives no positive batch size.
 constexpr int32_t kVurdelDefaultLivenessBatch = 1024;
 
+// The heap the collector starts with: below this a game's per-frame garbage
+// makes it collect again and again while the heap is still growing.
+constexpr size_t kVurdelInitialHeapBytes = size_t(32) << 20;
+
 // Longest array a single allocation may ask for.
 constexpr uint64_t kVurdelMaxArrayBytes = uint64_t(1) << 40;
