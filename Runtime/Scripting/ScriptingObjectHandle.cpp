@@ -2,34 +2,36 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 
-void ScriptingObjectHandle::Acquire(ScriptingObjectPtr object, int32_t mode)
+void ScriptingObjectHandle::Acquire(ScriptingObjectPtr target, int32_t handleMode)
 {
-    m_Mode = mode;
-    if (object == nullptr)
+    mode = handleMode;
+    if (target == nullptr)
     {
-        m_Handle = kNoHandle;
-        m_Object = nullptr;
+        handle = kNoHandle;
+        object = nullptr;
         return;
     }
-    const VurdelGCHandle handle = mode == kWeak ? vurdel_gchandle_new_weakref(object, false) : vurdel_gchandle_new(object, true);
-    m_Handle = handle != 0 ? handle : kNoHandle;
-    m_Object = mode == kWeak ? nullptr : object;
+    // Strong handles are pinned: the collector neither frees nor moves the object.
+    const VurdelGCHandle runtimeHandle =
+        handleMode == kScriptingHandleWeak ? vurdel_gchandle_new_weakref(target, false) : vurdel_gchandle_new(target, true);
+    handle = runtimeHandle != 0 ? runtimeHandle : kNoHandle;
+    object = handleMode == kScriptingHandleWeak ? nullptr : target;
 }
 
 void ScriptingObjectHandle::Release()
 {
-    if (m_Handle != kNoHandle)
-        vurdel_gchandle_free(static_cast<VurdelGCHandle>(m_Handle));
-    m_Handle = kNoHandle;
-    m_Mode = kNone;
-    m_Object = nullptr;
+    if (handle != kNoHandle)
+        vurdel_gchandle_free(static_cast<VurdelGCHandle>(handle));
+    handle = kNoHandle;
+    mode = kScriptingHandleNone;
+    object = nullptr;
 }
 
-ScriptingObjectPtr ScriptingObjectHandle::GetTarget() const
+ScriptingObjectPtr ScriptingObjectHandle::Resolve() const
 {
-    if (m_Mode == kStrongWithPointer)
-        return m_Object;
-    return ScriptingHandleGetTarget(m_Handle);
+    if (mode == kScriptingHandleStrongWithPointer)
+        return object;
+    return ScriptingHandleGetTarget(handle);
 }
 
 ScriptingObjectPtr ScriptingHandleGetTarget(uint64_t handle)

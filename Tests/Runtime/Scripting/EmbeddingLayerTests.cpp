@@ -25,13 +25,13 @@ namespace
 TEST(ScriptingObjectHandle, NullObjectsLeaveAnEmptyHolder)
 {
     ScriptingObjectHandle holder;
-    holder.Acquire(nullptr, ScriptingObjectHandle::kStrongWithPointer);
-    EXPECT_EQ(holder.m_Handle, ScriptingObjectHandle::kNoHandle);
-    EXPECT_EQ(holder.m_Mode, 2);
-    EXPECT_EQ(holder.m_Object, nullptr);
+    holder.Acquire(nullptr, kScriptingHandleStrongWithPointer);
+    EXPECT_EQ(holder.handle, ScriptingObjectHandle::kNoHandle);
+    EXPECT_EQ(holder.mode, 2);
+    EXPECT_EQ(holder.object, nullptr);
     holder.Release();
-    EXPECT_EQ(holder.m_Handle, ScriptingObjectHandle::kNoHandle);
-    EXPECT_EQ(holder.m_Mode, 0);
+    EXPECT_FALSE(holder.HasHandle());
+    EXPECT_EQ(holder.mode, 0);
     EXPECT_EQ(ScriptingHandleGetTarget(ScriptingObjectHandle::kNoHandle), nullptr);
 }
 
@@ -42,18 +42,18 @@ TEST(ScriptingObjectHandle, StrongModesKeepTheObjectAndWeakOnesLetItGo)
     RunOnAttachedThread([&] {
         strong.AcquireStrong(ScriptingObjectNew(classes.base));
         other.Acquire(ScriptingObjectNew(classes.base), 3);
-        weak.Acquire(ScriptingObjectNew(classes.base), ScriptingObjectHandle::kWeak);
-        EXPECT_NE(weak.GetTarget(), nullptr);
+        weak.Acquire(ScriptingObjectNew(classes.base), kScriptingHandleWeak);
+        EXPECT_NE(weak.Resolve(), nullptr);
     });
-    EXPECT_NE(strong.m_Object, nullptr);   // mode 2 keeps the pointer
-    EXPECT_NE(other.m_Object, nullptr);    // so do other strong modes
-    EXPECT_EQ(weak.m_Object, nullptr);     // weak mode does not
-    EXPECT_LT(weak.m_Handle, uint64_t(1) << 32);
+    EXPECT_NE(strong.object, nullptr);  // mode 2 keeps the pointer
+    EXPECT_NE(other.object, nullptr);   // so do other strong modes
+    EXPECT_EQ(weak.object, nullptr);    // weak mode does not
+    EXPECT_LT(weak.handle, uint64_t(1) << 32);
     CollectGarbage();
-    EXPECT_EQ(strong.GetTarget(), strong.m_Object);
-    EXPECT_EQ(other.GetTarget(), other.m_Object);
-    EXPECT_EQ(ScriptingObjectGetClass(other.GetTarget()), classes.base);
-    EXPECT_EQ(weak.GetTarget(), nullptr);
+    EXPECT_EQ(strong.Resolve(), strong.object);
+    EXPECT_EQ(other.Resolve(), other.object);
+    EXPECT_EQ(ScriptingObjectGetClass(other.Resolve()), classes.base);
+    EXPECT_EQ(weak.Resolve(), nullptr);
     for (ScriptingObjectHandle* holder : {&strong, &other, &weak})
         holder->Release();
 }
