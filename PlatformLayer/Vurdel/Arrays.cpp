@@ -39,13 +39,7 @@ VurdelClass* MakeArrayClass(VurdelClass* elementClass, VurdelClass* arrayBase)
     klass->hasReferences = !elementClass->isValueType || elementClass->hasReferences;
     klass->vtable = arrayBase->vtable;
     klass->vtableCount = arrayBase->vtableCount;
-    const uint32_t depth = arrayBase->typeHierarchyDepth + 1;
-    VurdelClass** hierarchy = NewPermanentArray<VurdelClass*>(depth);
-    for (uint32_t i = 0; i + 1 < depth; ++i)
-        hierarchy[i] = arrayBase->typeHierarchy[i];
-    hierarchy[depth - 1] = klass;
-    klass->typeHierarchy = hierarchy;
-    klass->typeHierarchyDepth = depth;
+    SetTypeHierarchy(klass);
     klass->initState.store(kVurdelClassInitDone, std::memory_order_relaxed);
 
     // A thread that loses the race leaves its record unused.

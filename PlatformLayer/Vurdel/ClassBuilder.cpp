@@ -84,6 +84,18 @@ MethodDefinition AbstractMethod(const char* name, const VurdelType* returnType, 
     return definition;
 }
 
+void SetTypeHierarchy(VurdelClass* klass)
+{
+    const VurdelClass* parent = klass->parent;
+    const uint32_t depth = parent != nullptr ? parent->typeHierarchyDepth + 1 : 1;
+    VurdelClass** hierarchy = NewPermanentArray<VurdelClass*>(depth);
+    for (uint32_t i = 0; i + 1 < depth; ++i)
+        hierarchy[i] = parent->typeHierarchy[i];
+    hierarchy[depth - 1] = klass;
+    klass->typeHierarchy = hierarchy;
+    klass->typeHierarchyDepth = depth;
+}
+
 const VurdelMethod* FindMethod(const VurdelClass* klass, const char* name, int32_t parameterCount)
 {
     if (klass == nullptr || name == nullptr)
@@ -586,13 +598,7 @@ VurdelClass* ClassBuilder::Build()
     klass->initState.store(klass->needsInit ? kVurdelClassInitPending : kVurdelClassInitDone, std::memory_order_release);
 
     // Hierarchy last: it also marks the class as built.
-    const uint32_t depth = klass->parent != nullptr ? klass->parent->typeHierarchyDepth + 1 : 1;
-    VurdelClass** hierarchy = NewPermanentArray<VurdelClass*>(depth);
-    for (uint32_t i = 0; i + 1 < depth; ++i)
-        hierarchy[i] = klass->parent->typeHierarchy[i];
-    hierarchy[depth - 1] = klass;
-    klass->typeHierarchy = hierarchy;
-    klass->typeHierarchyDepth = depth;
+    SetTypeHierarchy(klass);
 
     if (klass->declaringType != nullptr)
     {

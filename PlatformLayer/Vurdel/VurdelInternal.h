@@ -59,6 +59,10 @@ void ForEachClassWithStaticReferences(Visitor&& visitor)
         visitor(GetClassWithStaticReferences(i));
 }
 
+// Ancestors from the root down to the class itself, from its parent's; this
+// marks the class as built.
+void SetTypeHierarchy(VurdelClass* klass);
+
 // Registers a class in its image's name table (top-level classes only).
 void RegisterClassInImage(VurdelClass* klass);
 void SetDomainName(const char* name);

@@ -9,38 +9,41 @@ namespace
 {
 ManagedAttributeManager* s_Manager = nullptr;
 
-// One static helper method with the class's System.Type as its only argument.
-ScriptingObjectPtr CallWithSystemType(ScriptingMethodPtr method, ScriptingClassPtr klass)
+// One static helper method with the class's System.Type as its only
+// argument; false (nothing called) when the scripting API lacks it.
+bool PrepareCall(ScriptMethodCall& call, ScriptingMethodPtr method, ScriptingClassPtr klass)
 {
     if (method == nullptr)
-        return nullptr;
-    ScriptMethodCall call;
+        return false;
     call.InitStatic(method);
     call.AddObject(reinterpret_cast<ScriptingObjectPtr>(ScriptingClassGetSystemType(klass)));
-    ScriptingExceptionPtr exception = nullptr;
-    return call.Invoke(&exception);
+    return true;
 }
 }
 
 ScriptingClassPtr ManagedAttributeManager::GetParentTypeDisallowingMultipleInclusion(ScriptingClassPtr klass)
 {
-    ScriptingObjectPtr type = CallWithSystemType(GetCoreModuleScriptingClasses().attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, klass);
-    return ScriptingClassFromSystemType(reinterpret_cast<ScriptingSystemTypeObjectPtr>(type));
+    ScriptMethodCall call;
+    if (!PrepareCall(call, GetCoreModuleScriptingClasses().attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion, klass))
+        return nullptr;
+    ScriptingExceptionPtr exception = nullptr;
+    return ScriptingClassFromSystemType(reinterpret_cast<ScriptingSystemTypeObjectPtr>(call.Invoke(&exception)));
 }
 
 ScriptingArrayPtr ManagedAttributeManager::GetRequiredComponents(ScriptingClassPtr klass)
 {
-    return reinterpret_cast<ScriptingArrayPtr>(CallWithSystemType(GetCoreModuleScriptingClasses().attributeHelperEngine_GetRequiredComponents, klass));
+    ScriptMethodCall call;
+    if (!PrepareCall(call, GetCoreModuleScriptingClasses().attributeHelperEngine_GetRequiredComponents, klass))
+        return nullptr;
+    ScriptingExceptionPtr exception = nullptr;
+    return reinterpret_cast<ScriptingArrayPtr>(call.Invoke(&exception));
 }
 
 int32_t ManagedAttributeManager::GetDefaultExecutionOrder(ScriptingClassPtr klass)
 {
-    ScriptingMethodPtr method = GetCoreModuleScriptingClasses().attributeHelperEngine_GetDefaultExecutionOrderFor;
-    if (method == nullptr)
-        return 0;
     ScriptMethodCall call;
-    call.InitStatic(method);
-    call.AddObject(reinterpret_cast<ScriptingObjectPtr>(ScriptingClassGetSystemType(klass)));
+    if (!PrepareCall(call, GetCoreModuleScriptingClasses().attributeHelperEngine_GetDefaultExecutionOrderFor, klass))
+        return 0;
     ScriptingExceptionPtr exception = nullptr;
     return call.InvokeReturningInt(&exception);
 }
