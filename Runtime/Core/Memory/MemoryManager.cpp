@@ -381,15 +381,13 @@ alignas(64) constinit unsigned char s_ProcessArena[kMemoryManagerArenaSize] = {}
 constinit std::atomic<MemoryManager*> s_ProcessManager{nullptr};
 constinit std::atomic<int> s_ProcessManagerState{0}; // 0 none, 1 being made, 2 made
 
-constexpr size_t kManagerFootprint = (sizeof(MemoryManager) + 63) & ~size_t(63);
-static_assert(kManagerFootprint < kMemoryManagerArenaSize, "the manager sits at the start of its own arena");
 
 MemoryManager& CreateProcessManager()
 {
     int expected = 0;
     if (s_ProcessManagerState.compare_exchange_strong(expected, 1))
     {
-        MemoryManager* manager = new (s_ProcessArena) MemoryManager(s_ProcessArena + kManagerFootprint, kMemoryManagerArenaSize - kManagerFootprint);
+        MemoryManager* manager = new (s_ProcessArena) MemoryManager(s_ProcessArena + kMemoryManagerFootprint, kMemoryManagerAllocatorArenaSize);
         s_ProcessManager.store(manager, std::memory_order_release);
         s_ProcessManagerState.store(2, std::memory_order_release);
     }

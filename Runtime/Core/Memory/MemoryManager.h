@@ -117,6 +117,11 @@ private:
     size_t m_ArenaMarkAfterFallback = 0;
 };
 
+// The process-wide manager sits at the start of its arena; the rest holds its allocators.
+constexpr size_t kMemoryManagerFootprint = (sizeof(MemoryManager) + 63) & ~size_t(63);
+constexpr size_t kMemoryManagerAllocatorArenaSize = kMemoryManagerArenaSize - kMemoryManagerFootprint;
+static_assert(kMemoryManagerFootprint < kMemoryManagerArenaSize, "the manager and its allocators share one arena");
+
 // The process-wide manager, created in its static arena on first use (from
 // any static initialiser) and never destroyed.
 MemoryManager& GetMemoryManager();

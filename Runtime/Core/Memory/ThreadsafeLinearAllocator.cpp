@@ -111,7 +111,11 @@ void* ThreadsafeLinearAllocator::AllocateOverflow(size_t need, size_t size, int 
         m_LiveOverflowAllocations.fetch_sub(1);
         return nullptr;
     }
-    return FinishAllocation(raw, size, alignment, 0, true);
+    void* user = FinishAllocation(raw, size, alignment, 0, true);
+    Mutex::AutoLock lock(m_Mutex);
+    int64_t nodeBytes = 0;
+    m_OverflowBlocks.Insert(user, nodeBytes);
+    return user;
 }
 
 void* ThreadsafeLinearAllocator::Allocate(size_t size, int alignment)
@@ -162,6 +166,11 @@ void ThreadsafeLinearAllocator::Deallocate(void* ptr)
     m_FrameAllocations[FrameSlotOf(word)].fetch_sub(1, std::memory_order_relaxed);
     if ((word & kOverflowBit) != 0)
     {
+        {
+            Mutex::AutoLock lock(m_Mutex);
+            int64_t nodeBytes = 0;
+            m_OverflowBlocks.Remove(ptr, nodeBytes);
+        }
         m_Manager.Deallocate(static_cast<uint8_t*>(ptr) - DistanceOf(word), kMemTempOverflow);
         m_LiveOverflowAllocations.fetch_sub(1);
         return;
@@ -207,8 +216,8 @@ bool ThreadsafeLinearAllocator::Contains(const void* ptr) const
     }
     if (m_LiveOverflowAllocations.load() > 0)
     {
-        const BaseAllocator* overflow = m_Manager.GetAllocator(kMemTempOverflow);
-        return overflow != nullptr && overflow->Contains(ptr);
+        Mutex::AutoLock lock(m_Mutex);
+        return m_OverflowBlocks.Contains(ptr);
     }
     return false;
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Memory/AllocationOwnershipMap.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryLimits.h"
 #include "Runtime/Core/Threads/Mutex.h"
@@ -58,7 +59,10 @@ private:
     std::atomic<int> m_LiveOverflowAllocations{0};
     int m_BlockSize;
     int m_MaximumBlocks;
-    Mutex m_Mutex;
+    mutable Mutex m_Mutex;
+    // The overflow blocks handed out, for ownership: their user pointers lie
+    // inside TempOverflow blocks, so that allocator cannot answer for them.
+    AllocationOwnershipMap m_OverflowBlocks;
     std::atomic<int> m_FrameSlot{0};
     std::atomic<int> m_FrameAllocations[kTempJobFrameSlots] = {};
     bool m_ReportedLeakAtShutdown = false;
