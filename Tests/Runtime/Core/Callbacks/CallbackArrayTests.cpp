@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -43,12 +44,12 @@ TEST_F(CallbackArrayTest, RegistrationPastTheLimitIsRefusedWithItsMessageAndNeve
 TEST_F(CallbackArrayTest, UnregisterKeepsTheOrderOfTheOthersAndNeedsTheSameUserData)
 {
     CallbackArray<> callbacks;
-    const int a = 10, b = 20, c = 30;
+    const int a = 10, b = 20, c = 30, other = 0;
     callbacks.Register(&RecordUserData, &a);
     callbacks.Register(&RecordUserData, &b);
     callbacks.Register(&RecordUserData, &c);
 
-    EXPECT_EQ(callbacks.Unregister(&RecordUserData, &a + 100), -1);
+    EXPECT_EQ(callbacks.Unregister(&RecordUserData, &other), -1);
     EXPECT_EQ(callbacks.GetCount(), 3u);
     EXPECT_EQ(callbacks.Unregister(&RecordUserData, &b), 1);
 
@@ -78,5 +79,68 @@ TEST_F(CallbackArrayTest, TheSameFunctionMayBeRegisteredTwice)
     callbacks.Register(&RecordOne);
     callbacks.Invoke();
     EXPECT_EQ(s_Calls, (std::vector<int>{1, 2, 1}));
+}
+}
+
+#include <cstdio>
+
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+
+namespace
+{
+std::vector<int> s_Order;
+void Initialize(void* userData) { s_Order.push_back(*static_cast<int*>(userData)); }
+void Cleanup(void* userData) { s_Order.push_back(-*static_cast<int*>(userData)); }
+
+TEST(RuntimeInitializeAndCleanup, InitialiseSortsByOrderOnceAndCleanUpRunsBackwards)
+{
+    s_Order.clear();
+    static RuntimeInitializeAndCleanupRegistry registry;
+    static int five = 5, minusThree = 3, late = 7;
+    registry.Register(&Initialize, &Cleanup, 5, &five);
+    registry.Register(&Initialize, &Cleanup, -3, &minusThree);
+
+    // A clean-up without a run walks the registration order backwards.
+    registry.RunCleanup();
+    EXPECT_EQ(s_Order, (std::vector<int>{-3, -5}));
+
+    s_Order.clear();
+    registry.RunInitialize();
+    registry.RunInitialize();
+    EXPECT_EQ(s_Order, (std::vector<int>{3, 5}));
+
+    s_Order.clear();
+    registry.RunCleanup();
+    EXPECT_EQ(s_Order, (std::vector<int>{-5, -3}));
+    (void)late;
+}
+
+TEST(RuntimeInitializeAndCleanup, EntriesAddedDuringTheRunRunInTheSamePass)
+{
+    s_Order.clear();
+    static RuntimeInitializeAndCleanupRegistry registry;
+    static int one = 1, added = 2;
+    static RuntimeInitializeAndCleanupRegistry* s_Registry = &registry;
+    registry.Register(+[](void*) {
+        s_Order.push_back(1);
+        s_Registry->Register(&Initialize, nullptr, -100, &added);
+    }, nullptr, 0, &one);
+    registry.RunInitialize();
+    EXPECT_EQ(s_Order, (std::vector<int>{1, 2}));
+}
+
+TEST(RuntimeInitializeAndCleanupDeathTest, TheRegistrationPastTheLimitEndsTheProcess)
+{
+    EXPECT_EXIT(
+        {
+            SetConsoleHook([](int, const char* format, va_list args) {
+                std::vfprintf(stderr, format, args);
+                return false;
+            });
+            static RuntimeInitializeAndCleanupRegistry registry;
+            for (int i = 0; i <= kMaxRuntimeInitializeAndCleanup; ++i)
+                registry.Register(nullptr, nullptr, i, nullptr);
+        },
+        ::testing::ExitedWithCode(255), "RegisterRuntimeInitializeAndCleanup::Register has reached the limit 500 MaxLimit 500");
 }
 }
