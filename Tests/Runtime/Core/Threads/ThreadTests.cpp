@@ -103,19 +103,27 @@ TEST(Thread, WaitForExitOnARecordThatNeverRanDoesNothing)
 
 TEST(Thread, JoiningItselfIsReportedTwice)
 {
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "ThreadSanitizer cannot join a thread that tried to join itself";
+#endif
     struct Context
     {
         Thread thread;
         pthread_t self;
+        std::atomic<bool> started{false};
     } context;
     CapturedLog log;
     context.thread.SetName("Selfish");
     context.thread.Run([](void* data) -> void* {
         Context* c = static_cast<Context*>(data);
         c->self = pthread_self();
+        // Run must be done with the record before the thread touches it.
+        while (!c->started.load())
+            Thread::Sleep(0.001);
         c->thread.WaitForExit(false);
         return nullptr;
     }, &context);
+    context.started = true;
     while (context.thread.IsRunning())
         Thread::Sleep(0.001);
     // The record forgot the handle after its failed join; join it here.
