@@ -67,7 +67,8 @@ void FreeGroupsAndNodes()
 
 JobQueue* GetQueueOfFence(const JobFence& fence)
 {
-    return fence.group != nullptr ? fence.group->queue : nullptr;
+    // The group may have been recycled since: its tag then tells the fence is done.
+    return fence.group != nullptr ? __atomic_load_n(&fence.group->queue, __ATOMIC_RELAXED) : nullptr;
 }
 
 void CreateJobFreeLists()
@@ -136,7 +137,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t depe
     holder->SetData(1, nullptr);
     holder->SetData(2, nullptr);
     group->holder = holder;
-    group->queue = this;
+    __atomic_store_n(&group->queue, this, __ATOMIC_RELAXED);
     const uint64_t tag = AtomicWordLoadTag(&group->state);
 
     JobNode* first = nullptr;
@@ -337,10 +338,13 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     else
         reinterpret_cast<JobFunc>(node->Function())(node->UserData());
 
+    // Read before this job counts as done: from then on another thread may
+    // complete the group and recycle it.
+    const JobFunc completion = group->completion;
     uint32_t remaining = SubtractRemaining(group, decrement);
-    if (group->completion != nullptr && (remaining & ~kJobGroupHeldBit) == 1)
+    if (completion != nullptr && (remaining & ~kJobGroupHeldBit) == 1)
     {
-        group->completion(group->completionUserData);
+        completion(group->completionUserData);
         remaining = SubtractRemaining(group, 1);
     }
     else if ((remaining & ~kJobGroupHeldBit) != 0)
