@@ -2,7 +2,13 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
+#include <cstring>
 #include <dlfcn.h>
+#include <type_traits>
+
+#include <jemalloc/jemalloc.h>
+#include <mimalloc.h>
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
@@ -63,68 +69,33 @@ struct Glibc
     static void Free(void* ptr) { std::free(ptr); }
 };
 
-// A general allocator loaded privately: its malloc does not replace ours.
-struct LoadedAllocator
-{
-    using MallocFunction = void* (*)(size_t);
-    using FreeFunction = void (*)(void*);
-    MallocFunction allocate = nullptr;
-    FreeFunction free = nullptr;
-
-    LoadedAllocator(const char* library, const char* mallocName, const char* freeName)
-    {
-        if (void* handle = dlopen(library, RTLD_NOW | RTLD_LOCAL))
-        {
-            allocate = reinterpret_cast<MallocFunction>(dlsym(handle, mallocName));
-            free = reinterpret_cast<FreeFunction>(dlsym(handle, freeName));
-        }
-    }
-    bool Loaded() const { return allocate != nullptr && free != nullptr; }
-};
-
 struct Jemalloc
 {
-    static LoadedAllocator& Library()
-    {
-        static LoadedAllocator library("libjemalloc.so.2", "malloc", "free");
-        return library;
-    }
-    static void* Allocate(size_t size) { return Library().allocate(size); }
-    static void Free(void* ptr) { Library().free(ptr); }
+    static void* Allocate(size_t size) { return mallocx(size, 0); }
+    static void Free(void* ptr) { dallocx(ptr, 0); }
 };
 
 struct Mimalloc
 {
-    static LoadedAllocator& Library()
-    {
-        static LoadedAllocator library("libmimalloc.so.2", "mi_malloc", "mi_free");
-        return library;
-    }
-    static void* Allocate(size_t size) { return Library().allocate(size); }
-    static void Free(void* ptr) { Library().free(ptr); }
+    static void* Allocate(size_t size) { return mi_malloc(size); }
+    static void Free(void* ptr) { mi_free(ptr); }
 };
 
-template <typename Impl>
-bool Available(benchmark::State& state)
-{
-    if constexpr (requires { Impl::Library(); })
-    {
-        if (!Impl::Library().Loaded())
-        {
-            state.SkipWithError("allocator library not installed");
-            return false;
-        }
-    }
-    return true;
-}
+// The comparison is only fair while malloc is the C library's.
+const bool s_SystemHeapIsTheCLibrarys = [] {
+    Dl_info info{};
+    const bool ours = dladdr(reinterpret_cast<void*>(dlsym(RTLD_DEFAULT, "malloc")), &info) != 0 && info.dli_fname != nullptr &&
+                      std::strstr(info.dli_fname, "libc.so") != nullptr;
+    if (!ours)
+        std::fprintf(stderr, "kestu-bench: malloc is not the C library's; the Alloc comparisons are off\n");
+    return ours;
+}();
 
 // Random lifetimes: each step frees a random live block and puts a new one
 // of a random size in its place.
 template <typename Impl>
 void MixedWorkload(benchmark::State& state)
 {
-    if (!Available<Impl>(state))
-        return;
     constexpr int kSlots = 1024;
     void* slots[kSlots] = {};
     Random random{0x9E3779B97F4A7C15ull + static_cast<uint64_t>(state.thread_index()) * 7919};
@@ -145,6 +116,8 @@ void MixedWorkload(benchmark::State& state)
             Impl::Free(block);
     }
     state.SetItemsProcessed(state.iterations());
+    if constexpr (std::is_same_v<Impl, TlsfHeap>)
+        state.counters["pools"] = TlsfHeap::Heap().GetPoolCount();
 }
 
 // A thread that is no engine thread gets its temporary stack here.
