@@ -95,6 +95,13 @@ function(kestu_test name)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
                        WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
                        PROPERTIES LABELS "${ARG_LABELS}")
+  # `make tsan` builds only the suites labelled threads.
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET kestu_threads_tests)
+      add_custom_target(kestu_threads_tests)
+    endif()
+    add_dependencies(kestu_threads_tests ${name})
+  endif()
 endfunction()
 
 # kestu_bench([DEPS ...]): adds the folder's benchmarks to kestu-bench.

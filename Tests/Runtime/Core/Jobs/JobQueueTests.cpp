@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobRangeBlocks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Threads/Thread.h"
 
@@ -309,4 +310,40 @@ TEST(JobSystem, EightThreadsSchedulingChainsAndForEachesLoseNothing)
     EXPECT_FALSE(orderBroken.load());
     EXPECT_EQ(jobsRun.load(), kThreads * kRounds * 8);
     EXPECT_EQ(combines.load(), kThreads * kRounds);
+}
+
+TEST(JobRangeBlockBuilder, ItemsAreSplitAcrossBlocksOfTheCapacity)
+{
+    JobRangeBlockBuilder builder(10);
+    uint32_t first = 0, count = 0;
+    builder.AddItem(0, 4, first, count);
+    EXPECT_EQ(first, 0u);
+    EXPECT_EQ(count, 1u);
+    builder.AddItem(1, 13, first, count); // 6 fill the first block, 7 open the second
+    EXPECT_EQ(first, 1u);
+    EXPECT_EQ(count, 2u);
+    builder.AddItem(2, 3, first, count); // exactly fills the second block
+    EXPECT_EQ(count, 1u);
+    builder.AddItem(3, 1, first, count);
+    ASSERT_EQ(builder.GetBlocks().size(), 3u);
+    EXPECT_EQ(builder.GetBlocks()[0].start, 0u);
+    EXPECT_EQ(builder.GetBlocks()[0].count, 2u);
+    EXPECT_EQ(builder.GetBlocks()[1].start, 2u);
+    EXPECT_EQ(builder.GetBlocks()[1].count, 2u);
+    EXPECT_EQ(builder.GetBlocks()[2].start, 4u);
+    EXPECT_EQ(builder.GetSubRanges()[2].offset, 6u);
+    EXPECT_EQ(builder.GetSubRanges()[2].count, 7u);
+    EXPECT_EQ(builder.GetItemIndices()[2], 1u);
+    EXPECT_EQ(builder.GetItemCount(), 4u);
+}
+
+TEST(JobRanges, TheEndAndTakingFromTheBackSkipEmptyRanges)
+{
+    JobRange ranges[] = {{0, 4, 3}, {4, 2, 3}, {6, 0, 3}};
+    EXPECT_EQ(GetJobRangesEnd(ranges, 3), 6u);
+    EXPECT_EQ(TakeFromBackOfJobRanges(ranges, 3, 0), 5);
+    EXPECT_EQ(TakeFromBackOfJobRanges(ranges, 3, 0), 4);
+    EXPECT_EQ(TakeFromBackOfJobRanges(ranges, 3, 0), -1); // range 0 is not above 0
+    EXPECT_EQ(GetJobRangesEnd(ranges, 3), 4u);
+    EXPECT_EQ(TakeFromBackOfJobRanges(ranges, 3, -1), 3);
 }
