@@ -1,5 +1,7 @@
 #include "Runtime/Core/Memory/BaseAllocator.h"
 
+#include <cstring>
+
 namespace
 {
 constinit std::atomic<int32_t> s_NextAllocatorIdentifier{1};
@@ -37,4 +39,14 @@ void BaseAllocator::UpdatePeak()
 {
     if (m_UsedBytes.Get() > m_PeakUsedBytes.Get())
         m_PeakUsedBytes.Set(m_UsedBytes.Get());
+}
+
+void* BaseAllocator::MoveToNewBlock(void* ptr, size_t oldSize, size_t size, int alignment)
+{
+    void* moved = Allocate(size, alignment);
+    if (moved == nullptr)
+        return nullptr;
+    std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
+    Deallocate(ptr);
+    return moved;
 }

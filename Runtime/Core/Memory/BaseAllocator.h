@@ -61,6 +61,9 @@ protected:
     void RegisterAllocationStatistics(uint64_t usedBytes, uint64_t overheadBytes);
     void RegisterDeallocationStatistics(uint64_t usedBytes, uint64_t overheadBytes);
     void UpdatePeak();
+    // Reallocation that cannot stay in place: a new block of this allocator,
+    // the bytes copied, the old block released. Null keeps the old block.
+    void* MoveToNewBlock(void* ptr, size_t oldSize, size_t size, int alignment);
 
     const char* m_Name;
     int32_t m_Identifier;

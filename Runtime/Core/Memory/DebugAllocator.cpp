@@ -93,14 +93,9 @@ void DebugAllocator::Deallocate(void* ptr)
 
 void* DebugAllocator::Reallocate(void* ptr, size_t size, int alignment)
 {
-    void* moved = Allocate(size, alignment);
-    if (moved != nullptr && ptr != nullptr)
-    {
-        const size_t oldSize = GetAllocationSize(ptr);
-        std::memcpy(moved, ptr, oldSize < size ? oldSize : size);
-        Deallocate(ptr);
-    }
-    return moved;
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    return MoveToNewBlock(ptr, GetAllocationSize(ptr), size, alignment);
 }
 
 bool DebugAllocator::Contains(const void* ptr) const

@@ -4,14 +4,13 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/PaddedBlock.h"
 #include "Runtime/Core/Memory/TlsfHeap.h"
 #include "Runtime/Core/Threads/Thread.h"
 
 namespace
 {
 constexpr int kLargeBlockTries = 5;
-constexpr uint8_t kLargeBlockPadByte = 0xAA;
-constexpr size_t kLargeBlockHeaderSize = 8;
 
 int FloorLog2(size_t value) { return 63 - __builtin_clzll(value); }
 }
@@ -167,19 +166,7 @@ void* DynamicHeapAllocator<LLAllocator>::AllocateLargeBlock(size_t size, int ali
         LLAllocator::Free(raw, rawSize);
         return nullptr;
     }
-    const uintptr_t rawAddress = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t alignMask = static_cast<uintptr_t>(alignment) - 1;
-    const size_t padding = (alignMask & (0 - rawAddress - kLargeBlockHeaderSize));
-    uint8_t* bytes = static_cast<uint8_t*>(raw);
-    if (padding != 0)
-    {
-        std::memset(bytes, kLargeBlockPadByte, padding);
-        const uint32_t stored = static_cast<uint32_t>(padding);
-        std::memcpy(bytes + padding - sizeof(stored), &stored, sizeof(stored));
-    }
-    const uint64_t header = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1 : 0);
-    std::memcpy(bytes + padding, &header, sizeof(header));
-    void* user = bytes + padding + kLargeBlockHeaderSize;
+    void* user = paddedblock::Write(raw, size, static_cast<size_t>(alignment));
 
     record->raw = raw;
     record->user = user;
@@ -348,12 +335,7 @@ void* DynamicHeapAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int 
     if (result == nullptr)
     {
         // TLSF cannot resize it in its pool, or it is a large block: move it.
-        result = Allocate(size, alignment);
-        if (result != nullptr)
-        {
-            std::memcpy(result, ptr, size < oldSize ? size : oldSize);
-            Deallocate(ptr);
-        }
+        result = MoveToNewBlock(ptr, oldSize, size, alignment);
     }
     Unlock();
     return result;
@@ -385,9 +367,7 @@ size_t DynamicHeapAllocator<LLAllocator>::GetAllocationSize(const void* ptr) con
     }
     else
     {
-        uint64_t header;
-        std::memcpy(&header, static_cast<const uint8_t*>(ptr) - kLargeBlockHeaderSize, sizeof(header));
-        size = static_cast<size_t>(header >> 1);
+        size = paddedblock::SizeOf(ptr);
     }
     if (locked)
         m_Mutex.Unlock();

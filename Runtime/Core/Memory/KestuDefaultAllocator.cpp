@@ -7,17 +7,10 @@
 
 namespace
 {
-constexpr size_t kHeaderSize = 8;
+constexpr size_t kHeaderSize = paddedblock::kHeaderSize;
 // Per block: the header, and a pad of up to alignment - 1 bytes (counted as 15).
 constexpr uint64_t kBookkeepingPerBlock = 23;
-constexpr uint8_t kPadByte = 0xAA;
-
-uint64_t HeaderOf(const void* ptr)
-{
-    uint64_t header;
-    std::memcpy(&header, static_cast<const uint8_t*>(ptr) - kHeaderSize, sizeof(header));
-    return header;
-}
+size_t SystemBlockSize(size_t size, size_t alignment) { return size + alignment + 7; }
 }
 
 template <typename LLAllocator>
@@ -31,32 +24,6 @@ KestuDefaultAllocator<LLAllocator>::~KestuDefaultAllocator()
     // Blocks still live are not walked; only the bitmap's nodes go back.
     Mutex::AutoLock lock(m_Mutex);
     m_Owned.Clear();
-}
-
-template <typename LLAllocator>
-size_t KestuDefaultAllocator<LLAllocator>::PaddingOf(const void* ptr)
-{
-    if ((HeaderOf(ptr) & 1) == 0)
-        return 0;
-    uint32_t padding;
-    std::memcpy(&padding, static_cast<const uint8_t*>(ptr) - kHeaderSize - sizeof(padding), sizeof(padding));
-    return padding;
-}
-
-template <typename LLAllocator>
-void* KestuDefaultAllocator<LLAllocator>::WriteHeader(void* raw, size_t size, size_t alignment)
-{
-    uint8_t* bytes = static_cast<uint8_t*>(raw);
-    const size_t padding = PaddingFor(reinterpret_cast<uintptr_t>(raw), alignment);
-    if (padding != 0)
-    {
-        std::memset(bytes, kPadByte, padding);
-        const uint32_t stored = static_cast<uint32_t>(padding);
-        std::memcpy(bytes + padding - sizeof(stored), &stored, sizeof(stored));
-    }
-    const uint64_t header = (static_cast<uint64_t>(size) << 1) | (padding != 0 ? 1 : 0);
-    std::memcpy(bytes + padding, &header, sizeof(header));
-    return bytes + padding + kHeaderSize;
 }
 
 template <typename LLAllocator>
@@ -81,7 +48,7 @@ bool KestuDefaultAllocator<LLAllocator>::Unregister(void* ptr, size_t& size)
     // The header is read only once the block is known to be ours.
     if (!m_Owned.Contains(ptr))
         return false;
-    size = static_cast<size_t>(HeaderOf(ptr) >> 1);
+    size = static_cast<size_t>(paddedblock::HeaderOf(ptr) >> 1);
     int64_t nodeBytes = 0;
     m_Owned.Remove(ptr, nodeBytes);
     m_ReservedBytes.Add(-static_cast<int64_t>(size + kBookkeepingPerBlock));
@@ -91,23 +58,29 @@ bool KestuDefaultAllocator<LLAllocator>::Unregister(void* ptr, size_t& size)
 }
 
 template <typename LLAllocator>
+void* KestuDefaultAllocator<LLAllocator>::RegisterOrRelease(void* raw, size_t size, size_t alignment)
+{
+    void* user = paddedblock::Write(raw, size, alignment);
+    // A block that cannot be entered could never be released again: refuse it.
+    if (!Register(user, size))
+    {
+        ErrorString("Could not register a memory block with its allocator; the allocation fails.");
+        LLAllocator::Free(raw, SystemBlockSize(size, alignment));
+        return nullptr;
+    }
+    return user;
+}
+
+template <typename LLAllocator>
 void* KestuDefaultAllocator<LLAllocator>::Allocate(size_t size, int alignment)
 {
     const size_t align = static_cast<size_t>(alignment);
     if (size > SIZE_MAX - align - 7)
         return nullptr;
-    void* raw = LLAllocator::Malloc(size + align + 7);
+    void* raw = LLAllocator::Malloc(SystemBlockSize(size, align));
     if (raw == nullptr)
         return nullptr;
-    void* user = WriteHeader(raw, size, align);
-    // A block that cannot be entered could never be released again: refuse it.
-    if (!Register(user, size))
-    {
-        ErrorString("Could not register a memory block with its allocator; the allocation fails.");
-        LLAllocator::Free(raw, size + align + 7);
-        return nullptr;
-    }
-    return user;
+    return RegisterOrRelease(raw, size, align);
 }
 
 template <typename LLAllocator>
@@ -115,17 +88,10 @@ void KestuDefaultAllocator<LLAllocator>::Deallocate(void* ptr)
 {
     if (ptr == nullptr)
         return;
-    // Out of the bitmap before the system heap can hand the address out
-    // again. A block it does not own (released twice, or under a wrong
-    // label) is never given to the system heap.
-    size_t size = 0;
-    if (!Unregister(ptr, size))
-    {
+    // A block it does not own (released twice, or under a wrong label) is
+    // never given to the system heap.
+    if (!TryDeallocate(ptr))
         ErrorString("Memory was released that its allocator does not own; it is left alone.");
-        return;
-    }
-    const size_t padding = PaddingOf(ptr);
-    LLAllocator::Free(static_cast<uint8_t*>(ptr) - padding - kHeaderSize, size);
 }
 
 template <typename LLAllocator>
@@ -133,11 +99,12 @@ bool KestuDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return false;
-    // One look-up under the lock both answers ownership and releases.
+    // One look-up under the lock both answers ownership and releases; the
+    // block leaves the bitmap before the system heap can hand it out again.
     size_t size = 0;
     if (!Unregister(ptr, size))
         return false;
-    LLAllocator::Free(static_cast<uint8_t*>(ptr) - PaddingOf(ptr) - kHeaderSize, size);
+    LLAllocator::Free(paddedblock::RawOf(ptr), size);
     return true;
 }
 
@@ -154,25 +121,18 @@ void* KestuDefaultAllocator<LLAllocator>::Reallocate(void* ptr, size_t size, int
     size_t oldSize = 0;
     if (!Unregister(ptr, oldSize))
         return nullptr;
-    const size_t oldPadding = PaddingOf(ptr);
+    const size_t oldPadding = paddedblock::PaddingOf(ptr);
     uint8_t* oldRaw = static_cast<uint8_t*>(ptr) - oldPadding - kHeaderSize;
-    uint8_t* raw = static_cast<uint8_t*>(LLAllocator::Realloc(oldRaw, size + align + 7));
+    uint8_t* raw = static_cast<uint8_t*>(LLAllocator::Realloc(oldRaw, SystemBlockSize(size, align)));
     if (raw == nullptr)
     {
         Register(ptr, oldSize);
         return nullptr;
     }
-    const size_t padding = PaddingFor(reinterpret_cast<uintptr_t>(raw), align);
+    const size_t padding = paddedblock::PaddingFor(reinterpret_cast<uintptr_t>(raw), align);
     if (padding != oldPadding)
         std::memmove(raw + padding + kHeaderSize, raw + oldPadding + kHeaderSize, size < oldSize ? size : oldSize);
-    void* user = WriteHeader(raw, size, align);
-    if (!Register(user, size))
-    {
-        ErrorString("Could not register a memory block with its allocator; the allocation fails.");
-        LLAllocator::Free(raw, size + align + 7);
-        return nullptr;
-    }
-    return user;
+    return RegisterOrRelease(raw, size, align);
 }
 
 template <typename LLAllocator>
@@ -185,7 +145,7 @@ bool KestuDefaultAllocator<LLAllocator>::Contains(const void* ptr) const
 template <typename LLAllocator>
 size_t KestuDefaultAllocator<LLAllocator>::GetAllocationSize(const void* ptr) const
 {
-    return static_cast<size_t>(HeaderOf(ptr) >> 1);
+    return static_cast<size_t>(paddedblock::HeaderOf(ptr) >> 1);
 }
 
 template class KestuDefaultAllocator<LowLevelAllocator>;

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Memory/AllocationOwnershipMap.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/PaddedBlock.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 // The general heap behind most labels: every block comes from the system
@@ -26,12 +27,11 @@ public:
     size_t GetAllocationSize(const void* ptr) const override;
 
     // Pad bytes in front of the header for a system block at rawAddress.
-    static size_t PaddingFor(uintptr_t rawAddress, size_t alignment) { return (alignment - 1) & (0 - rawAddress - 8); }
+    static size_t PaddingFor(uintptr_t rawAddress, size_t alignment) { return paddedblock::PaddingFor(rawAddress, alignment); }
 
 private:
-    // Lays out pad and header in a system block; answers the user pointer.
-    static void* WriteHeader(void* raw, size_t size, size_t alignment);
-    static size_t PaddingOf(const void* ptr);
+    // Lays the block out and enters it; a block that cannot be entered is released (null).
+    void* RegisterOrRelease(void* raw, size_t size, size_t alignment);
     bool Register(void* ptr, size_t size);
     // Answers the block's size; false when the block is not ours.
     bool Unregister(void* ptr, size_t& size);

@@ -105,12 +105,7 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
         UpdatePeak();
         return block;
     }
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, block, oldSize < size ? oldSize : size);
-    Deallocate(block);
-    return moved;
+    return MoveToNewBlock(block, oldSize, size, alignment);
 }
 
 bool StackAllocator::Contains(const void* ptr) const

@@ -197,12 +197,7 @@ void* ThreadsafeLinearAllocator::Reallocate(void* ptr, size_t size, int alignmen
     const size_t stored = HeaderOf(ptr)->size;
     if (stored >= size && (reinterpret_cast<uintptr_t>(ptr) & (static_cast<uintptr_t>(alignment) - 1)) == 0)
         return ptr;
-    void* moved = Allocate(size, alignment);
-    if (moved == nullptr)
-        return nullptr;
-    std::memcpy(moved, ptr, stored < size ? stored : size);
-    Deallocate(ptr);
-    return moved;
+    return MoveToNewBlock(ptr, stored, size, alignment);
 }
 
 bool ThreadsafeLinearAllocator::Contains(const void* ptr) const

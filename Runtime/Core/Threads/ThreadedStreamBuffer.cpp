@@ -144,18 +144,22 @@ void ThreadedStreamBuffer::ReadData(void* destination, uint32_t size, uint32_t a
         std::memcpy(destination, source, size);
 }
 
+void ThreadedStreamBuffer::Wake(uint32_t* waiting, Semaphore* semaphore)
+{
+    // Only the side that clears the flag signals: one signal per wait.
+    uint32_t expected = 1;
+    if (__atomic_compare_exchange_n(waiting, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
+        semaphore->Signal();
+}
+
 void ThreadedStreamBuffer::WakeReader()
 {
-    uint32_t expected = 1;
-    if (__atomic_compare_exchange_n(&m_ReaderWaiting, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
-        m_ReaderSemaphore->Signal();
+    Wake(&m_ReaderWaiting, m_ReaderSemaphore);
 }
 
 void ThreadedStreamBuffer::WakeWriter()
 {
-    uint32_t expected = 1;
-    if (__atomic_compare_exchange_n(&m_WriterWaiting, &expected, 0, false, __ATOMIC_SEQ_CST, __ATOMIC_SEQ_CST))
-        m_WriterSemaphore->Signal();
+    Wake(&m_WriterWaiting, m_WriterSemaphore);
 }
 
 void ThreadedStreamBuffer::PublishWrites()
@@ -180,35 +184,32 @@ uint32_t ThreadedStreamBuffer::WritableLimit() const
     return static_cast<uint32_t>(clamped < m_Writer.bufferSize ? clamped : m_Writer.bufferSize);
 }
 
+void ThreadedStreamBuffer::WaitOn(WaitingSide& side, const uint32_t* otherPublished, uint32_t seenOtherPosition)
+{
+    __atomic_add_fetch(side.waiting, 1, __ATOMIC_SEQ_CST);
+    // The other side may have moved after we looked: then no signal would come.
+    if (LoadPosition(otherPublished) != seenOtherPosition)
+        Wake(side.waiting, side.semaphore);
+    Wake(side.otherWaiting, side.otherSemaphore);
+    if (side.notifier != nullptr)
+        side.notifier(true);
+    const double start = MonotonicSeconds();
+    side.semaphore->WaitForSignal();
+    *side.waitTime += MonotonicSeconds() - start;
+    if (side.notifier != nullptr)
+        side.notifier(false);
+}
+
 void ThreadedStreamBuffer::WaitAsWriter(uint32_t seenReadPosition)
 {
-    __atomic_add_fetch(&m_WriterWaiting, 1, __ATOMIC_SEQ_CST);
-    // The reader may have moved after we looked: then no signal would come.
-    if (LoadPosition(&m_PublishedReadPosition) != seenReadPosition)
-        WakeWriter();
-    WakeReader();
-    if (m_WriterWaitNotifier != nullptr)
-        m_WriterWaitNotifier(true);
-    const double start = MonotonicSeconds();
-    m_WriterSemaphore->WaitForSignal();
-    m_WriterWaitTime += MonotonicSeconds() - start;
-    if (m_WriterWaitNotifier != nullptr)
-        m_WriterWaitNotifier(false);
+    WaitingSide side{&m_WriterWaiting, m_WriterSemaphore, &m_ReaderWaiting, m_ReaderSemaphore, m_WriterWaitNotifier, &m_WriterWaitTime};
+    WaitOn(side, &m_PublishedReadPosition, seenReadPosition);
 }
 
 void ThreadedStreamBuffer::WaitAsReader(uint32_t seenWritePosition)
 {
-    __atomic_add_fetch(&m_ReaderWaiting, 1, __ATOMIC_SEQ_CST);
-    if (LoadPosition(&m_PublishedWritePosition) != seenWritePosition)
-        WakeReader();
-    WakeWriter();
-    if (m_ReaderWaitNotifier != nullptr)
-        m_ReaderWaitNotifier(true);
-    const double start = MonotonicSeconds();
-    m_ReaderSemaphore->WaitForSignal();
-    m_ReaderWaitTime += MonotonicSeconds() - start;
-    if (m_ReaderWaitNotifier != nullptr)
-        m_ReaderWaitNotifier(false);
+    WaitingSide side{&m_ReaderWaiting, m_ReaderSemaphore, &m_WriterWaiting, m_WriterSemaphore, m_ReaderWaitNotifier, &m_ReaderWaitTime};
+    WaitOn(side, &m_PublishedWritePosition, seenWritePosition);
 }
 
 void ThreadedStreamBuffer::HandleWriteOverflow(uint32_t& pos, uint32_t& end)

@@ -113,9 +113,20 @@ private:
 
     uint32_t WritableLimit() const;
     uint32_t ReadableEnd();
+    struct WaitingSide
+    {
+        uint32_t* waiting;
+        Semaphore* semaphore;
+        uint32_t* otherWaiting;
+        Semaphore* otherSemaphore;
+        WaitNotifier notifier;
+        double* waitTime;
+    };
+    static void Wake(uint32_t* waiting, Semaphore* semaphore);
     void WakeReader();
     void WakeWriter();
     // Raises the flag, re-checks the other side's position, sleeps.
+    static void WaitOn(WaitingSide& side, const uint32_t* otherPublished, uint32_t seenOtherPosition);
     void WaitAsWriter(uint32_t seenReadPosition);
     void WaitAsReader(uint32_t seenWritePosition);
 
