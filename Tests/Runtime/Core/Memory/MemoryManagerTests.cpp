@@ -6,6 +6,7 @@
 #include <thread>
 #include <vector>
 
+#include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/DebugAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
@@ -313,4 +314,34 @@ TEST_F(MemoryManagerTest, OutOfMemoryIsReportedWithOneLinePerAllocatorInRegistra
     m_Manager->ReportOutOfMemory(10, 16, static_cast<MemoryLabel>(300), 1, "file");
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_NE(log.Entries()[0].message.find("MemoryLabel: Custom\n"), std::string::npos);
+}
+
+TEST(MemoryManagerSetup, TheDebugAllocatorOptionAndItsModeComeFromTheCommandLine)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool debug;
+        int mode;
+    };
+    const Case cases[] = {
+        {{"player"}, false, 2},
+        {{"player", "-debugallocator"}, true, 2},
+        {{"player", "-DebugAllocator", "0"}, true, 0},
+        {{"player", "-debugallocator", "1"}, true, 1},
+        {{"player", "-debugallocator", "2"}, true, 2},
+        {{"player", "-debugallocator", "7"}, true, 2},
+        {{"player", "-debugallocator", "-batchmode"}, true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        ParseCommandLine(static_cast<int>(c.arguments.size()), c.arguments.data());
+        const MemoryManager::AllocatorSetup setup = MemoryManager::ReadAllocatorSetupFromCommandLine();
+        EXPECT_EQ(setup.useDebugAllocator, c.debug) << c.arguments.size();
+        if (c.debug)
+        {
+            EXPECT_EQ(setup.debugProtectionMode, c.mode) << c.arguments.back();
+        }
+    }
+    ParseCommandLine(0, nullptr);
 }
