@@ -1,0 +1,150 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Serialize/TransferFlags.h"
+
+// How each field kind enters a back end. A back end's Transfer(value, name,
+// metaFlags) hands the value to SerializeTraits<T>::Transfer, which calls one
+// of the back end's primitives: TransferBasicData for numbers, or
+// TransferSTLStyleArray for strings and arrays; a structure runs its own
+// Transfer function. New field kinds add a specialisation here or beside
+// their type.
+
+// Declares the transfer function of a structure or class transferred by value.
+#define DECLARE_SERIALIZE(typeName)                                          \
+public:                                                                      \
+    static const char* GetTypeString() { return #typeName; }                 \
+    static constexpr bool AllowTransferOptimization() { return false; }      \
+    template <class TransferFunction>                                        \
+    void Transfer(TransferFunction& transfer);
+
+// The same for a plain structure whose stream bytes are exactly its memory
+// bytes (no padding, every bit pattern valid, native byte order): arrays of
+// it are moved with one bulk copy on the native stream back ends.
+#define DECLARE_SERIALIZE_OPTIMIZE_TRANSFER(typeName)                        \
+public:                                                                      \
+    static const char* GetTypeString() { return #typeName; }                 \
+    static constexpr bool AllowTransferOptimization() { return true; }       \
+    template <class TransferFunction>                                        \
+    void Transfer(TransferFunction& transfer);
+
+// Structures and classes with a Transfer member.
+template <class T>
+struct SerializeTraits
+{
+    static const char* GetTypeString() { return T::GetTypeString(); }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization()
+    {
+        if constexpr (requires { T::AllowTransferOptimization(); })
+            return T::AllowTransferOptimization() && std::is_trivially_copyable_v<T>;
+        else
+            return false;
+    }
+    // Fewest stream bytes one value takes; bounds counts read from data.
+    static constexpr size_t kMinimumStreamSize = AllowTransferOptimization() ? sizeof(T) : 1;
+
+    template <class TransferFunction>
+    static void Transfer(T& data, TransferFunction& transfer) { data.Transfer(transfer); }
+};
+
+#define KESTU_BASIC_SERIALIZE_TRAITS(type, typeName, bulk)                                              \
+    template <>                                                                                         \
+    struct SerializeTraits<type>                                                                        \
+    {                                                                                                   \
+        static const char* GetTypeString() { return typeName; }                                         \
+        static constexpr bool IsBasicType() { return true; }                                            \
+        static constexpr bool AllowTransferOptimization() { return bulk; }                              \
+        static constexpr size_t kMinimumStreamSize = sizeof(type);                                      \
+        template <class TransferFunction>                                                               \
+        static void Transfer(type& data, TransferFunction& transfer) { transfer.TransferBasicData(data); } \
+    };
+
+// bool is not moved in bulk: a stored byte other than 0 and 1 must not become
+// an invalid bool.
+KESTU_BASIC_SERIALIZE_TRAITS(bool, "bool", false)
+KESTU_BASIC_SERIALIZE_TRAITS(char, "char", true)
+KESTU_BASIC_SERIALIZE_TRAITS(signed char, "SInt8", true)
+KESTU_BASIC_SERIALIZE_TRAITS(unsigned char, "UInt8", true)
+KESTU_BASIC_SERIALIZE_TRAITS(int16_t, "SInt16", true)
+KESTU_BASIC_SERIALIZE_TRAITS(uint16_t, "UInt16", true)
+KESTU_BASIC_SERIALIZE_TRAITS(int32_t, "int", true)
+KESTU_BASIC_SERIALIZE_TRAITS(uint32_t, "unsigned int", true)
+KESTU_BASIC_SERIALIZE_TRAITS(float, "float", true)
+KESTU_BASIC_SERIALIZE_TRAITS(long, "SInt64", true)
+KESTU_BASIC_SERIALIZE_TRAITS(unsigned long, "UInt64", true)
+KESTU_BASIC_SERIALIZE_TRAITS(long long, "SInt64", true)
+KESTU_BASIC_SERIALIZE_TRAITS(unsigned long long, "UInt64", true)
+KESTU_BASIC_SERIALIZE_TRAITS(double, "double", true)
+#undef KESTU_BASIC_SERIALIZE_TRAITS
+
+static_assert(sizeof(long) == 8 && sizeof(long long) == 8, "SInt64 and UInt64 are 8 bytes");
+
+// Strings: int32 length, the characters, then padding to 4.
+template <>
+struct SerializeTraits<core::string>
+{
+    static const char* GetTypeString() { return "string"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr size_t kMinimumStreamSize = 4;
+
+    template <class TransferFunction>
+    static void Transfer(core::string& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data, kMetaFlagHidden);
+        transfer.Align();
+    }
+};
+
+// Arrays: int32 count, then the elements; the class aligns after the array
+// when it declares it so.
+template <class T>
+struct SerializeTraits<dynamic_array<T>>
+{
+    static const char* GetTypeString() { return "vector"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr size_t kMinimumStreamSize = 4;
+
+    template <class TransferFunction>
+    static void Transfer(dynamic_array<T>& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data); }
+};
+
+// What a back end needs of a container: its elements, and a resize for reading.
+template <class Container>
+struct SerializeContainer;
+
+template <>
+struct SerializeContainer<core::string>
+{
+    using value_type = char;
+    static size_t Size(const core::string& text) { return text.size(); }
+    static char* Data(core::string& text) { return text.data(); }
+    static void ResizeForRead(core::string& text, size_t count, MemoryLabel) { text.resize(count); }
+};
+
+template <class T>
+struct SerializeContainer<dynamic_array<T>>
+{
+    using value_type = T;
+    static size_t Size(const dynamic_array<T>& array) { return array.size(); }
+    static T* Data(dynamic_array<T>& array) { return array.data(); }
+    static void ResizeForRead(dynamic_array<T>& array, size_t count, MemoryLabel label)
+    {
+        if (array.capacity() == 0 && array.owns_data())
+            array.set_memory_label(label);
+        if constexpr (std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>)
+            array.resize_uninitialized(count, true);
+        else
+            array.resize_initialized(count, T(), true);
+    }
+};
+
+// Element arrays move in one bulk copy on the native stream back ends.
+template <class T>
+constexpr bool kTransferArrayInBulk = SerializeTraits<T>::AllowTransferOptimization();

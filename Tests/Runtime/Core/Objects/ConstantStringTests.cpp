@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/CommonStringTable.h"
+#include "Runtime/Core/Objects/ConstantString.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+
+namespace
+{
+class TestNamedObject : public NamedObject
+{
+    KESTU_TEST_OBJECT_CLASS(TestNamedObject, NamedObject)
+
+public:
+    explicit TestNamedObject(MemoryLabel label) : NamedObject(label) {}
+};
+}
+KESTU_REGISTER_TEST_CLASS(TestNamedObject, kFirstTestClassID + 20);
+
+namespace
+{
+const char* const kListedTexts[] = {
+#define COMMON_STRING(text) text,
+#include "Runtime/Core/Objects/CommonStrings.inc"
+#undef COMMON_STRING
+};
+
+TEST(CommonStrings, OffsetsFollowFromTheListedTexts)
+{
+    EXPECT_EQ(kCommonStringBlockSize, 1068u);
+    EXPECT_EQ(kCommonStringCount, 102u); // 101 listed texts and the final empty one
+    EXPECT_EQ(kCommonStringEmptyOffset, 1067u);
+
+    struct Case
+    {
+        const char* text;
+        uint32_t offset;
+    };
+    const Case cases[] = {{"AABB", 0}, {"AnimationClip", 5}, {"m_ScriptingClassIdentifier", 1025}, {"Gradient", 1052}, {"Type*", 1061}};
+    for (const Case& c : cases)
+    {
+        EXPECT_STREQ(GetCommonStringAtOffset(c.offset), c.text);
+        EXPECT_EQ(GetCommonStringOffset(GetCommonStringTable()->Lookup(c.text)), c.offset) << c.text;
+    }
+
+    uint32_t offset = 0;
+    for (size_t i = 0; i < std::size(kListedTexts); ++i)
+    {
+        EXPECT_EQ(kCommonStringOffsets[i], offset) << kListedTexts[i];
+        EXPECT_STREQ(kCommonStringBlock + offset, kListedTexts[i]);
+        offset += static_cast<uint32_t>(std::strlen(kListedTexts[i]) + 1);
+    }
+    EXPECT_EQ(offset, kCommonStringEmptyOffset);
+    EXPECT_STREQ(GetCommonStringAtOffset(kCommonStringEmptyOffset), "");
+}
+
+TEST(CommonStrings, OffsetsFromDataMustStartATextAndLieInTheBlock)
+{
+    EXPECT_EQ(GetCommonStringAtOffset(1), nullptr);     // inside "AABB"
+    EXPECT_EQ(GetCommonStringAtOffset(1068), nullptr);  // past the end
+    EXPECT_EQ(GetCommonStringAtOffset(0xFFFFFFFFu), nullptr);
+}
+
+TEST(CommonStringTable, FindsEveryTextAndOnlyThose)
+{
+    const CommonStringTable* table = GetCommonStringTable();
+    ASSERT_NE(table, nullptr);
+    for (uint32_t offset : kCommonStringOffsets)
+    {
+        const std::string copy(kCommonStringBlock + offset);
+        EXPECT_EQ(table->Lookup(copy.c_str()), kCommonStringBlock + offset) << copy;
+    }
+    for (const char* missing : {"Player", "aabb", "Type", "Type**", "PPtr<", "m_Nam"})
+        EXPECT_EQ(table->Lookup(missing), nullptr) << missing;
+    EXPECT_EQ(table->Lookup(nullptr), nullptr);
+    // A pointer into the block is answered unchanged, even in the middle of a text.
+    const char* middle = kCommonStringBlock + 7;
+    EXPECT_EQ(table->Lookup(middle), middle);
+}
+
+class ConstantStringTest : public ::testing::Test
+{
+protected:
+    uint64_t Live(MemoryLabel label) const { return GetLiveAllocationCount(label); }
+};
+
+TEST_F(ConstantStringTest, CommonTextsAndTheEmptyTextAllocateNothing)
+{
+    const uint64_t before = Live(kMemBaseObject);
+    ConstantString empty;
+    EXPECT_EQ(empty.c_str(), kCommonStringBlock + kCommonStringEmptyOffset);
+
+    ConstantString name("Transform", kMemBaseObject);
+    EXPECT_FALSE(name.IsHeapText());
+    EXPECT_EQ(GetCommonStringOffset(name.c_str()), GetCommonStringOffset(GetCommonStringTable()->Lookup("Transform")));
+    for (const char* text : {"m_Name", "GameObject", "PPtr<Texture2D>", "", "Type*"})
+    {
+        name.Assign(text, kMemBaseObject);
+        EXPECT_FALSE(name.IsHeapText()) << text;
+    }
+    ConstantString copy(name);
+    copy.SetEmpty();
+    EXPECT_TRUE(copy.empty());
+    EXPECT_EQ(Live(kMemBaseObject), before);
+}
+
+TEST_F(ConstantStringTest, OtherTextsAreCopiedOnceAndSharedByCount)
+{
+    const uint64_t before = Live(kMemTexture);
+    {
+        ConstantString a("Player", kMemTexture);
+        EXPECT_TRUE(a.IsHeapText());
+        EXPECT_EQ(a.GetHeapLabel(), kMemTexture);
+        EXPECT_EQ(reinterpret_cast<uintptr_t>(a.c_str()) % 16, 8u); // 16-aligned block, text 8 bytes in
+        EXPECT_EQ(Live(kMemTexture), before + 1);
+
+        ConstantString b;
+        b = a;
+        ConstantString c(b);
+        EXPECT_EQ(a.c_str(), c.c_str());
+        EXPECT_EQ(a.GetHeapReferenceCount(), 3);
+        EXPECT_EQ(Live(kMemTexture), before + 1);
+
+        c.SetEmpty();
+        EXPECT_EQ(a.GetHeapReferenceCount(), 2);
+        // Assigning a handle its own text is safe.
+        a.Assign(a.c_str(), kMemTexture);
+        EXPECT_STREQ(a.c_str(), "Player");
+    }
+    EXPECT_EQ(Live(kMemTexture), before);
+}
+
+TEST_F(ConstantStringTest, SetNameKeepsAnEqualNameAndOwnsANewOneUnderTheObjectsLabel)
+{
+    TestNamedObject* object = CreateTestObject<TestNamedObject>(kMemAudio);
+    object->SetName("Player");
+    EXPECT_STREQ(object->GetName(), "Player");
+    EXPECT_EQ(object->GetNameString().GetHeapLabel(), kMemAudio);
+
+    const uint64_t before = Live(kMemAudio);
+    ConstantString shared(object->GetNameString());
+    EXPECT_EQ(shared.GetHeapReferenceCount(), 2);
+    object->SetName("Player");
+    EXPECT_EQ(Live(kMemAudio), before);
+    EXPECT_EQ(shared.GetHeapReferenceCount(), 2);
+
+    object->SetName("Enemy");
+    EXPECT_EQ(shared.GetHeapReferenceCount(), 1);
+    EXPECT_STREQ(object->GetName(), "Enemy");
+    object->SetName("Transform");
+    EXPECT_FALSE(object->GetNameString().IsHeapText());
+    Object::DestroyObjectImmediately(object);
+}
+
+// A transfer back end that records each field and moves strings in and out.
+template <bool kReading>
+class RecordingTransfer
+{
+public:
+    static constexpr bool IsReading() { return kReading; }
+    static constexpr bool IsWriting() { return !kReading; }
+
+    struct Field
+    {
+        std::string name;
+        uint32_t metaFlags;
+        std::string value;
+    };
+
+    void Transfer(core::string& value, const char* name, uint32_t metaFlags)
+    {
+        if (kReading)
+            value = input.c_str();
+        fields.push_back({name, metaFlags, value.c_str()});
+    }
+    void Align() {}
+
+    std::string input;
+    std::vector<Field> fields;
+};
+
+TEST_F(ConstantStringTest, TheNameIsTransferredAsOneStringFieldAndReadUnderTheStringLabel)
+{
+    TestNamedObject* object = CreateTestObject<TestNamedObject>(kMemBaseObject);
+    object->SetName("Hero");
+
+    RecordingTransfer<false> write;
+    object->NamedObject::Transfer(write);
+    ASSERT_EQ(write.fields.size(), 1u);
+    EXPECT_EQ(write.fields[0].name, "m_Name");
+    EXPECT_EQ(write.fields[0].metaFlags, 1u);
+    EXPECT_EQ(write.fields[0].value, "Hero");
+    EXPECT_STREQ(object->GetName(), "Hero");
+
+    RecordingTransfer<true> read;
+    read.input = "Villain";
+    object->NamedObject::Transfer(read);
+    EXPECT_STREQ(object->GetName(), "Villain");
+    EXPECT_EQ(object->GetNameString().GetHeapLabel(), kMemString);
+
+    read.input = "GameObject";
+    object->NamedObject::Transfer(read);
+    EXPECT_FALSE(object->GetNameString().IsHeapText());
+    Object::DestroyObjectImmediately(object);
+}
+}
