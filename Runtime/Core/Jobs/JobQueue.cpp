@@ -567,7 +567,8 @@ void JobQueue::Shutdown(int quitMode)
         ReleaseHolder(group);
     }
     ReleaseHolder(m_RootGroup);
-    FreeGroupsAndNodes();
+    // The free lists are shared with the other queue, whose workers may still
+    // be reading a node they popped: records are freed with the lists.
     DestroyAtomicQueue(m_Groups, kMemThread);
     DestroyAtomicStack(m_Jobs);
 }
