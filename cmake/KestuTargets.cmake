@@ -102,6 +102,13 @@ function(kestu_test name)
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
+  # `make tsan` builds only the suites labelled threads.
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET kestu_threads_tests)
+      add_custom_target(kestu_threads_tests)
+    endif()
+    add_dependencies(kestu_threads_tests ${name})
+  endif()
 endfunction()
 
 # kestu_bench([DEPS ...]): adds the folder's benchmarks to kestu-bench.
