@@ -48,16 +48,17 @@ const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvi
 }
 
 void RegisterObjectModelTestClass(TypeRecord* destination, ClassID classID, const char* name, const TypeRecord* base, ObjectFactory factory,
-                                  int32_t size, TypeCallback initCallback)
+                                  int32_t size, TypeCallback initCallback, bool isAbstract)
 {
     ClassRegistrationRecord registration = {};
     registration.type = kUnregisteredTypeRecord;
     registration.type.base = base;
-    registration.type.factory = factory;
+    registration.type.factory = isAbstract ? nullptr : factory;
     registration.type.className = name;
     registration.type.classNamespace = "";
     registration.type.classID = classID;
     registration.type.size = size;
+    registration.type.isAbstract = isAbstract;
     registration.destination = destination;
     registration.initCallback = initCallback;
     TestClasses().push_back(registration);

@@ -19,7 +19,7 @@ constexpr ClassID kFirstObjectModelTestClassID = 910000;
 // table is numbered and before the message bits are built: the place to
 // register message handlers.
 void RegisterObjectModelTestClass(TypeRecord* destination, ClassID classID, const char* name, const TypeRecord* base, ObjectFactory factory,
-                                  int32_t size, TypeCallback initCallback);
+                                  int32_t size, TypeCallback initCallback, bool isAbstract = false);
 
 struct ObjectModelTestClassRegistrar
 {
