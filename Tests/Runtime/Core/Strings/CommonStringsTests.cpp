@@ -3,7 +3,6 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Strings/CommonStringTable.h"
 
 namespace
@@ -16,7 +15,7 @@ const char* const kListedTexts[] = {
 
 TEST(CommonStrings, OffsetsFollowFromTheListedTexts)
 {
-    RunRuntimeInitializeCallbacks();
+    const CommonStringTable table;
     EXPECT_EQ(kCommonStringBlockSize, 1068u);
     EXPECT_EQ(kCommonStringCount, 102u); // 101 listed texts and the final empty one
     EXPECT_EQ(kCommonStringEmptyOffset, 1067u);
@@ -30,7 +29,7 @@ TEST(CommonStrings, OffsetsFollowFromTheListedTexts)
     for (const Case& c : cases)
     {
         EXPECT_STREQ(GetCommonStringAtOffset(c.offset), c.text);
-        EXPECT_EQ(GetCommonStringOffset(GetCommonStringTable()->Lookup(c.text)), c.offset) << c.text;
+        EXPECT_EQ(GetCommonStringOffset(table.Lookup(c.text)), c.offset) << c.text;
     }
 
     uint32_t offset = 0;
@@ -53,9 +52,10 @@ TEST(CommonStrings, OffsetsFromDataMustStartATextAndLieInTheBlock)
 
 TEST(CommonStringTable, FindsEveryTextAndOnlyThose)
 {
-    RunRuntimeInitializeCallbacks();
-    const CommonStringTable* table = GetCommonStringTable();
-    ASSERT_NE(table, nullptr);
+    // A table of its own: the process-wide one lives between runtime
+    // initialisation and clean-up, which other suites of this binary run.
+    const CommonStringTable own;
+    const CommonStringTable* table = &own;
     for (uint32_t offset : kCommonStringOffsets)
     {
         const std::string copy(kCommonStringBlock + offset);
