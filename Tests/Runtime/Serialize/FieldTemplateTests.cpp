@@ -16,20 +16,8 @@
 
 namespace
 {
-// One field of type T named "m_Value".
 template <class T>
-struct One
-{
-    DECLARE_SERIALIZE(One)
-    T value{};
-};
-
-template <class T>
-template <class TransferFunction>
-void One<T>::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(value, "m_Value");
-}
+using One = SingleField<T, "m_Value">;
 
 // Reads a value back through the native, the swapped and both type-tree
 // reads; every route must give the original.

@@ -186,3 +186,30 @@ struct SerializeTraits<TestReference>
         transfer.template TransferObjectReference<TestConversions>(data.instanceID);
     }
 };
+
+// A field name as a template argument.
+template <size_t N>
+struct FieldName
+{
+    constexpr FieldName(const char (&name)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+    char text[N];
+};
+
+// A structure of one field of type T named kName.
+template <class T, FieldName kName>
+struct SingleField
+{
+    DECLARE_SERIALIZE(SingleField)
+    T value{};
+};
+
+template <class T, FieldName kName>
+template <class TransferFunction>
+void SingleField<T, kName>::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(value, kName.text);
+}

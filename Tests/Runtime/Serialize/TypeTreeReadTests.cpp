@@ -233,45 +233,25 @@ TEST(TypeTreeRead, OtherStoredTypesGoThroughTheRegisteredConverters)
     EXPECT_EQ(FindTypeConverter("SInt64", "int"), converter);
 }
 
-struct AnimationClipLike
-{
-    DECLARE_SERIALIZE(AnimationClipLike)
-    bool compressed = false;
-};
-
-template <class TransferFunction>
-void AnimationClipLike::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(compressed, "m_Compressed");
-}
-
-struct OldAnimationClipLike
-{
-    DECLARE_SERIALIZE(OldAnimationClipLike)
-    bool useCompression = true;
-};
-
-template <class TransferFunction>
-void OldAnimationClipLike::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(useCompression, "m_UseCompression");
-}
+using AnimationClipLike = SingleField<bool, "m_Compressed">;
+using OldAnimationClipLike = SingleField<bool, "m_UseCompression">;
 
 TEST(TypeTreeRead, RenamedFieldsAreFoundUnderTheirEarlierNames)
 {
     OldAnimationClipLike stored;
+    stored.value = true;
     TypeTree tree;
     BuildTypeTree(tree, stored, "AnimationClip");
     const std::vector<uint8_t> bytes = Write(stored);
     AnimationClipLike read;
     ReadByTypeTree(tree, bytes, read, 0, 16, "AnimationClip");
-    EXPECT_TRUE(read.compressed);
+    EXPECT_TRUE(read.value);
     // The rename belongs to its type: under another root type it is not found.
     TypeTree unrelated;
     BuildTypeTree(unrelated, stored, "Mesh");
     AnimationClipLike unrelatedRead;
     ReadByTypeTree(unrelated, bytes, unrelatedRead, 0, 16, "Mesh");
-    EXPECT_FALSE(unrelatedRead.compressed);
+    EXPECT_FALSE(unrelatedRead.value);
 }
 
 // A class at version 2 whose version 1 stored a count instead of a flag.
@@ -304,21 +284,12 @@ void Versioned::Transfer(TransferFunction& transfer)
     }
 }
 
-struct VersionOne
-{
-    DECLARE_SERIALIZE(VersionOne)
-    int32_t count = 3;
-};
-
-template <class TransferFunction>
-void VersionOne::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(count, "m_Count");
-}
+using VersionOne = SingleField<int32_t, "m_Count">;
 
 TEST(TypeTreeRead, StoredVersionsAreVisibleToTheClass)
 {
     VersionOne old;
+    old.value = 3;
     Versioned read;
     ReadUnderStoredLayout(old, read);
     EXPECT_FALSE(read.storedWasCurrent);
@@ -335,17 +306,7 @@ TEST(TypeTreeRead, StoredVersionsAreVisibleToTheClass)
     EXPECT_TRUE(again.enabled);
 }
 
-struct Holder
-{
-    DECLARE_SERIALIZE(Holder)
-    TestReference target;
-};
-
-template <class TransferFunction>
-void Holder::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(target, "m_Target");
-}
+using Holder = SingleField<TestReference, "m_Target">;
 
 TEST(TypeTreeRead, ReferencesReadTheirPairByName)
 {
@@ -355,10 +316,10 @@ TEST(TypeTreeRead, ReferencesReadTheirPairByName)
         {
             SCOPED_TRACE(testing::Message() << flags << (swapped ? " swapped" : ""));
             Holder stored;
-            stored.target.instanceID = 3000046; // file 3, path 23
+            stored.value.instanceID = 3000046; // file 3, path 23
             Holder read;
             ReadUnderStoredLayout(stored, read, swapped, flags);
-            EXPECT_EQ(read.target.instanceID, 3000046);
+            EXPECT_EQ(read.value.instanceID, 3000046);
         }
     }
 }

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/TypeRecordTransfer.h"
 #include "Runtime/Serialize/SerializeTraitsStdVector.h"
 #include "Tests/Runtime/Core/Objects/TestClasses.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 
@@ -297,58 +298,36 @@ TEST(ObjectTransfer, TheRemapVisitsAndReplacesReferencesAndPointers)
     EXPECT_EQ(write.GetCurrentFlags(), 0u);
 }
 
-struct ClassField
-{
-    DECLARE_SERIALIZE(ClassField)
-    const TypeRecord* type = nullptr;
-};
-
-template <class TransferFunction>
-void ClassField::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(type, "m_Type");
-}
-
+using ClassField = SingleField<const TypeRecord*, "m_Type">;
 template <class Number>
-struct StoredClassID
-{
-    DECLARE_SERIALIZE(StoredClassID)
-    Number classID = 0;
-};
-
-template <class Number>
-template <class TransferFunction>
-void StoredClassID<Number>::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(classID, "m_Type");
-}
+using StoredClassID = SingleField<Number, "m_Type">;
 
 TEST(ObjectTransfer, ClassesTravelAsTheirClassIDs)
 {
     ClassField field;
-    field.type = &NativeType::TextAsset;
+    field.value = &NativeType::TextAsset;
     const std::vector<uint8_t> bytes = Write(field);
     EXPECT_EQ(bytes, (std::vector<uint8_t>{49, 0, 0, 0}));
     ClassField read;
     ReadWith<StreamReadTransfer>(bytes, read);
-    EXPECT_EQ(read.type, &NativeType::TextAsset);
+    EXPECT_EQ(read.value, &NativeType::TextAsset);
     ClassField none;
     EXPECT_EQ(Write(none), (std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF}));
-    read.type = &NativeType::TextAsset;
+    read.value = &NativeType::TextAsset;
     ReadWith<StreamReadTransfer>(Write(none), read);
-    EXPECT_EQ(read.type, nullptr);
+    EXPECT_EQ(read.value, nullptr);
 
     // Class IDs stored as plain numbers convert.
     RegisterTypeRecordConverters();
     StoredClassID<int16_t> asShort;
-    asShort.classID = 49;
+    asShort.value = 49;
     ClassField converted;
     ReadUnderStoredLayout(asShort, converted, true);
-    EXPECT_EQ(converted.type, &NativeType::TextAsset);
+    EXPECT_EQ(converted.value, &NativeType::TextAsset);
     StoredClassID<uint16_t> noneAsUnsigned;
-    noneAsUnsigned.classID = 0xFFFF;
-    converted.type = &NativeType::TextAsset;
+    noneAsUnsigned.value = 0xFFFF;
+    converted.value = &NativeType::TextAsset;
     ReadUnderStoredLayout(noneAsUnsigned, converted);
-    EXPECT_EQ(converted.type, nullptr);
+    EXPECT_EQ(converted.value, nullptr);
 }
 }
