@@ -1,5 +1,6 @@
 #include "Classes/Kestu/SystemFonts.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "PlatformLayer/CoreText/CTFontDescriptor.h"
@@ -7,37 +8,40 @@
 
 namespace
 {
-constexpr int kFallbackFontCount = 16;
-
-// Null-terminated; the first four are rearranged for Korean and Chinese.
-const char* s_FallbackFonts[kFallbackFontCount + 1] = {
-    "Hiragino Kaku Gothic ProN",
-    "Heiti TC",
-    "Heiti SC",
-    "Apple SD Gothic Neo",
-    ".Sukhumvit Set UI",
-    "AppleGothic",
-    "Noto Sans Yi",
-    "Helvetica",
-    "Helvetica Neue",
-    "Arial Hebrew",
-    "Kohinoor Devanagari",
-    "Kohinoor Bangla",
-    "Kohinoor Telugu",
-    "Lao Sangam MN",
-    "Geeza Pro",
-    ".LastResort",
-    nullptr,
-};
+const char* s_FallbackFonts[kFallbackFontCount + 1];
 bool s_FallbackFontsArranged = false;
-
-void ArrangeFirstFour(const char* first, const char* second, const char* third, const char* fourth)
-{
-    s_FallbackFonts[0] = first;
-    s_FallbackFonts[1] = second;
-    s_FallbackFonts[2] = third;
-    s_FallbackFonts[3] = fourth;
 }
+
+void ArrangeFallbackFonts(const char* preferredLanguage, const char* (&fonts)[kFallbackFontCount + 1])
+{
+    static constexpr const char* kDefaultOrder[kFallbackFontCount + 1] = {
+        "Hiragino Kaku Gothic ProN",
+        "Heiti TC",
+        "Heiti SC",
+        "Apple SD Gothic Neo",
+        ".Sukhumvit Set UI",
+        "AppleGothic",
+        "Noto Sans Yi",
+        "Helvetica",
+        "Helvetica Neue",
+        "Arial Hebrew",
+        "Kohinoor Devanagari",
+        "Kohinoor Bangla",
+        "Kohinoor Telugu",
+        "Lao Sangam MN",
+        "Geeza Pro",
+        ".LastResort",
+        nullptr,
+    };
+    for (int i = 0; i <= kFallbackFontCount; ++i)
+        fonts[i] = kDefaultOrder[i];
+    // Korean and Chinese text look for their own fonts first.
+    static constexpr const char* kKoreanFirst[4] = {"Apple SD Gothic Neo", "Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC"};
+    static constexpr const char* kChineseFirst[4] = {"Heiti TC", "Heiti SC", "Hiragino Kaku Gothic ProN", "Apple SD Gothic Neo"};
+    if (preferredLanguage != nullptr && std::strncmp(preferredLanguage, "ko", 2) == 0)
+        std::copy_n(kKoreanFirst, 4, fonts);
+    else if (preferredLanguage != nullptr && std::strncmp(preferredLanguage, "zh", 2) == 0)
+        std::copy_n(kChineseFirst, 4, fonts);
 }
 
 SystemFont FindSystemFont(const char* family, bool bold, uint32_t traits)
@@ -63,11 +67,7 @@ const char* const* ShellFallbackFonts()
     if (!s_FallbackFontsArranged)
     {
         s_FallbackFontsArranged = true;
-        const char* language = GetPreferredLanguage();
-        if (language != nullptr && std::strncmp(language, "ko", 2) == 0)
-            ArrangeFirstFour("Apple SD Gothic Neo", "Hiragino Kaku Gothic ProN", "Heiti TC", "Heiti SC");
-        else if (language != nullptr && std::strncmp(language, "zh", 2) == 0)
-            ArrangeFirstFour("Heiti TC", "Heiti SC", "Hiragino Kaku Gothic ProN", "Apple SD Gothic Neo");
+        ArrangeFallbackFonts(GetPreferredLanguage(), s_FallbackFonts);
     }
     return s_FallbackFonts;
 }

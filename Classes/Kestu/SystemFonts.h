@@ -30,3 +30,8 @@ SystemFont FindSystemFont(const char* family, bool bold, uint32_t traits);
 // fonts. Arranged once for the preferred language on the first call.
 const char* const* GetFallbackFontNames();
 const char* const* ShellFallbackFonts();
+
+constexpr int kFallbackFontCount = 16;
+// The fallback list for a preferred-language tag (null for none), with its
+// terminating null.
+void ArrangeFallbackFonts(const char* preferredLanguage, const char* (&fonts)[kFallbackFontCount + 1]);

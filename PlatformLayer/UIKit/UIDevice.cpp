@@ -103,19 +103,23 @@ std::optional<std::string> UIDevice::systemVersion() const
 
 std::string UIDevice::identifierForVendor(const char* folder)
 {
-    if (!m_VendorIdentifier.empty())
-        return m_VendorIdentifier;
+    if (m_VendorIdentifier.empty())
+        m_VendorIdentifier = LoadOrCreateVendorIdentifier(folder);
+    return m_VendorIdentifier;
+}
+
+std::string LoadOrCreateVendorIdentifier(const char* folder)
+{
     const bool hasFolder = folder != nullptr && folder[0] != '\0';
     const std::string path = hasFolder ? std::string(folder) + "/" + kVendorIdentifierFileName : std::string();
-    if (hasFolder)
-        m_VendorIdentifier = ReadKeptIdentifier(path);
-    if (m_VendorIdentifier.empty())
+    std::string identifier = hasFolder ? ReadKeptIdentifier(path) : std::string();
+    if (identifier.empty())
     {
-        m_VendorIdentifier = MakeRandomUUIDString();
+        identifier = MakeRandomUUIDString();
         if (hasFolder)
-            KeepIdentifier(folder, path, m_VendorIdentifier);
+            KeepIdentifier(folder, path, identifier);
     }
-    return m_VendorIdentifier;
+    return identifier;
 }
 
 std::string MakeRandomUUIDString()

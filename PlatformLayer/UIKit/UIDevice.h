@@ -33,6 +33,9 @@ private:
     bool m_GeneratingOrientationNotifications = false;
 };
 
+// The identifier kept in folder/"VendorIdentifier"; a missing or damaged
+// file gets a new one (kept when the folder can be written).
+std::string LoadOrCreateVendorIdentifier(const char* folder);
 // A new random (version 4) UUID as "XXXXXXXX-XXXX-4XXX-YXXX-XXXXXXXXXXXX".
 std::string MakeRandomUUIDString();
 // 36 characters, hyphens at 8, 13, 18 and 23, hexadecimal digits elsewhere.

@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/Objects/ObjectTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
