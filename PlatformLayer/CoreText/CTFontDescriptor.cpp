@@ -1,6 +1,7 @@
 #include "PlatformLayer/CoreText/CTFontDescriptor.h"
 
 #include <fontconfig/fontconfig.h>
+#include <cstdlib>
 #include <mutex>
 
 namespace
@@ -9,10 +10,23 @@ namespace
 std::mutex s_Mutex;
 FcConfig* s_Config = nullptr;
 
+// Released when the process ends, so leak checkers see fontconfig's caches go.
+void ReleaseConfiguration()
+{
+    std::lock_guard<std::mutex> guard(s_Mutex);
+    if (s_Config != nullptr)
+        FcConfigDestroy(s_Config);
+    s_Config = nullptr;
+    FcFini();
+}
+
 FcConfig* Configuration()
 {
     if (s_Config == nullptr)
+    {
         s_Config = FcInitLoadConfigAndFonts();
+        std::atexit(ReleaseConfiguration);
+    }
     return s_Config;
 }
 
