@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Math/GradientTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Runtime/Settings/StoredTree.h"
 #include "Tests/Runtime/Settings/StreamBytes.h"
 
@@ -59,13 +58,8 @@ TEST(GradientTransfer, TheStreamHoldsKeysTimesModeAndCountsPaddedToFour)
     EXPECT_EQ(bytes[165], 2);
     EXPECT_TRUE(SameGradient(ReadGradient(bytes), gradient));
 
-    SwappingWriteTransfer swapping;
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    swapping.GetCachedWriter().InitWrite(blocks);
-    swapping.Transfer(gradient, "m_Gradient");
-    swapping.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> swapped(blocks.GetFileLength());
-    MemoryCacherReadBlocks(blocks.GetBlocks(), swapped.size(), blocks.GetBlockSize()).ReadDirect(swapped.data(), 0, swapped.size());
+    const std::vector<uint8_t> swapped =
+        WriteSwappedStream([&](SwappingWriteTransfer& transfer) { transfer.Transfer(gradient, "m_Gradient"); });
     Gradient fromSwapped;
     ReadStream<SwappedStreamReadTransfer>(swapped, [&](SwappedStreamReadTransfer& transfer) { transfer.Transfer(fromSwapped, "m_Gradient"); });
     EXPECT_TRUE(SameGradient(fromSwapped, gradient));

@@ -8,7 +8,6 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/StandIns/DefaultCursor.h"
 #include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Runtime/Settings/StoredTree.h"
 #include "Tests/Runtime/Settings/StreamBytes.h"
 #include "Tests/Support/CapturedLog.h"
@@ -274,13 +273,7 @@ TEST_F(PlayerSettingsTest, BothStreamOrdersReadBackEveryField)
     const std::vector<uint8_t> native = WriteSettings(*settings);
     EXPECT_EQ(native.size() % 4, 3u) << "the form ends after three flag bytes, unaligned";
 
-    SwappingWriteTransfer swapping;
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    swapping.GetCachedWriter().InitWrite(blocks);
-    settings->Transfer(swapping);
-    swapping.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> swapped(blocks.GetFileLength());
-    MemoryCacherReadBlocks(blocks.GetBlocks(), swapped.size(), blocks.GetBlockSize()).ReadDirect(swapped.data(), 0, swapped.size());
+    const std::vector<uint8_t> swapped = WriteSwappedStream([&](SwappingWriteTransfer& transfer) { settings->Transfer(transfer); });
 
     PlayerSettings* fromNative = CreateTestObject<PlayerSettings>();
     PlayerSettings* fromSwapped = CreateTestObject<PlayerSettings>();

@@ -7,13 +7,13 @@
 #include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamWriteTransfer.h"
 #include "Tests/Runtime/Serialize/ByteCacher.h"
+#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
 
-// The bytes the stream writer makes of whatever run(transfer) transfers.
-template <class Run>
-std::vector<uint8_t> WriteStream(Run run, int32_t flags = kTransferNoFlags)
+// The bytes a writer makes of whatever run(transfer) transfers.
+template <class Writer, class Run>
+std::vector<uint8_t> WriteStreamWith(Writer& transfer, Run run)
 {
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    StreamWriteTransfer transfer(flags);
     transfer.GetCachedWriter().InitWrite(blocks);
     run(transfer);
     transfer.GetCachedWriter().CompleteWriting();
@@ -21,6 +21,21 @@ std::vector<uint8_t> WriteStream(Run run, int32_t flags = kTransferNoFlags)
     MemoryCacherReadBlocks reader(blocks.GetBlocks(), bytes.size(), blocks.GetBlockSize());
     reader.ReadDirect(bytes.data(), 0, bytes.size());
     return bytes;
+}
+
+template <class Run>
+std::vector<uint8_t> WriteStream(Run run, int32_t flags = kTransferNoFlags)
+{
+    StreamWriteTransfer transfer(flags);
+    return WriteStreamWith(transfer, run);
+}
+
+// As a machine of the other byte order writes it.
+template <class Run>
+std::vector<uint8_t> WriteSwappedStream(Run run)
+{
+    SwappingWriteTransfer transfer;
+    return WriteStreamWith(transfer, run);
 }
 
 // Runs run(transfer) with a reader of the given back end over the bytes;
