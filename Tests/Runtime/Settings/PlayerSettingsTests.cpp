@@ -157,6 +157,22 @@ TEST_F(PlayerSettingsTest, LoadedSettingsSetTheDefaultCursorOnlyWithAGraphicsDev
     EXPECT_EQ(GetDefaultCursorState().texture, kInstanceIDNone);
 }
 
+TEST_F(PlayerSettingsTest, GraphicsStartUpSetsTheDefaultCursorOfTheLoadedSettings)
+{
+    PlayerSettings::PostInitializeClass();
+    EXPECT_EQ(GetDefaultCursorState().setCount, 0) << "no settings loaded";
+    TestCursorTexture* texture = CreateTestObject<TestCursorTexture>();
+    settings->defaultCursor = PPtr<Texture2D>(texture->GetInstanceID());
+    settings->cursorHotspot = Vector2f(8.0f, 1.0f);
+    SetGameManager(kManagerSlotPlayerSettings, settings);
+    PlayerSettings::PostInitializeClass();
+    SetGameManager(kManagerSlotPlayerSettings, nullptr);
+    EXPECT_EQ(GetDefaultCursorState().setCount, 1);
+    EXPECT_EQ(GetDefaultCursorState().texture, texture->GetInstanceID());
+    EXPECT_EQ(GetDefaultCursorState().hotspot, Vector2f(8.0f, 1.0f));
+    Object::DestroyObjectImmediately(texture);
+}
+
 TEST_F(PlayerSettingsTest, AutorotationOutsideTheFourOrientationsIsReportedOnce)
 {
     settings->allowedAutorotateToLandscapeRight = false;
