@@ -51,9 +51,9 @@ void RegisterRecordingHandlers()
 }
 }
 
-KESTU_TEST_CLASS(RecordingComponent, kFirstObjectModelTestClassID + 1, &RegisterRecordingHandlers);
-KESTU_TEST_CLASS_WITH_BASE(RectLikeTransform, kFirstObjectModelTestClassID + 2, &NativeType::RectTransform);
-KESTU_TEST_CLASS(RecordingBehaviour, kFirstObjectModelTestClassID + 3);
+KESTU_REGISTER_TEST_CLASS(RecordingComponent, kFirstTestClassID + 1, false, &RegisterRecordingHandlers);
+KESTU_REGISTER_TEST_CLASS_WITH_BASE(RectLikeTransform, kFirstTestClassID + 2, &NativeType::RectTransform);
+KESTU_REGISTER_TEST_CLASS(RecordingBehaviour, kFirstTestClassID + 3);
 
 GameObjectFixture::~GameObjectFixture()
 {

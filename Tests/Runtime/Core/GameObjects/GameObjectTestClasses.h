@@ -16,10 +16,9 @@ std::vector<std::string>& ComponentEvents();
 // A component that records its awakenings, deactivations and messages.
 class RecordingComponent : public Kestu::Component
 {
-    KESTU_DECLARE_OBJECT_CLASS(RecordingComponent, Kestu::Component, &s_TypeRecord)
+    KESTU_TEST_OBJECT_CLASS(RecordingComponent, Kestu::Component)
 
 public:
-    static TypeRecord s_TypeRecord;
     explicit RecordingComponent(MemoryLabel label) : Kestu::Component(label) {}
 
     void AwakeAfterLoad(int mode) override;
@@ -36,20 +35,18 @@ public:
 // Registered under RectTransform: a transform of another class.
 class RectLikeTransform : public Transform
 {
-    KESTU_DECLARE_OBJECT_CLASS(RectLikeTransform, Transform, &s_TypeRecord)
+    KESTU_TEST_OBJECT_CLASS(RectLikeTransform, Transform)
 
 public:
-    static TypeRecord s_TypeRecord;
     explicit RectLikeTransform(MemoryLabel label) : Transform(label) {}
 };
 
 // A behaviour in one update manager under one key; records its calls.
 class RecordingBehaviour : public Behaviour
 {
-    KESTU_DECLARE_OBJECT_CLASS(RecordingBehaviour, Behaviour, &s_TypeRecord)
+    KESTU_TEST_OBJECT_CLASS(RecordingBehaviour, Behaviour)
 
 public:
-    static TypeRecord s_TypeRecord;
     explicit RecordingBehaviour(MemoryLabel label) : Behaviour(label), node(this) {}
 
     void Update() override;

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Objects/ConstantString.h"
 #include "Runtime/Core/Strings/CommonStringTable.h"
 #include "Runtime/Core/Objects/NamedObject.h"
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
 {
@@ -78,7 +78,7 @@ TEST_F(ConstantStringTest, OtherTextsAreCopiedOnceAndSharedByCount)
 
 TEST_F(ConstantStringTest, SetNameKeepsAnEqualNameAndOwnsANewOneUnderTheObjectsLabel)
 {
-    TestNamedObject* object = CreateTestObject<TestNamedObject>(kMemAudio);
+    TestNamedObject* object = NewTestObject<TestNamedObject>(kMemAudio);
     object->SetName("Player");
     EXPECT_STREQ(object->GetName(), "Player");
     EXPECT_EQ(object->GetNameString().GetHeapLabel(), kMemAudio);
@@ -127,7 +127,7 @@ public:
 
 TEST_F(ConstantStringTest, TheNameIsTransferredAsOneStringFieldAndReadUnderTheStringLabel)
 {
-    TestNamedObject* object = CreateTestObject<TestNamedObject>(kMemBaseObject);
+    TestNamedObject* object = NewTestObject<TestNamedObject>(kMemBaseObject);
     object->SetName("Hero");
 
     RecordingTransfer<false> write;
