@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Math/GradientTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
 namespace
@@ -107,18 +108,7 @@ void StoredVersionOneGradient::Transfer(TransferFunction& transfer)
 }
 
 template <class GradientType>
-struct GradientOwner
-{
-    DECLARE_SERIALIZE(Owner)
-    GradientType gradient;
-};
-
-template <class GradientType>
-template <class TransferFunction>
-void GradientOwner<GradientType>::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(gradient, "m_Gradient");
-}
+using GradientOwner = SingleField<GradientType, "m_Gradient">;
 
 TEST(GradientTransfer, VersionOneKeysAreEightBitColours)
 {
@@ -126,11 +116,11 @@ TEST(GradientTransfer, VersionOneKeysAreEightBitColours)
     {
         SCOPED_TRACE(swapped ? "other byte order" : "native");
         GradientOwner<StoredVersionOneGradient> stored;
-        stored.gradient.key0 = ColorRGBA32(255, 128, 0, 255);
+        stored.value.key0 = ColorRGBA32(255, 128, 0, 255);
         GradientOwner<Gradient> owner;
-        owner.gradient.m_Keys[1] = ColorRGBAf(0.3f, 0.3f, 0.3f, 0.3f);
+        owner.value.m_Keys[1] = ColorRGBAf(0.3f, 0.3f, 0.3f, 0.3f);
         ReadUnderStoredLayout(stored, owner, swapped);
-        const Gradient& gradient = owner.gradient;
+        const Gradient& gradient = owner.value;
         EXPECT_FLOAT_EQ(gradient.m_Keys[0].r, 1.0f);
         EXPECT_NEAR(gradient.m_Keys[0].g, 0.50196f, 1e-5f);
         EXPECT_EQ(gradient.m_Keys[0].b, 0.0f);
@@ -144,10 +134,10 @@ TEST(GradientTransfer, TheCurrentLayoutReadsBackThroughTheTypeTree)
     for (bool swapped : {false, true})
     {
         GradientOwner<Gradient> stored;
-        stored.gradient = ThreeKeyGradient();
+        stored.value = ThreeKeyGradient();
         GradientOwner<Gradient> read;
         ReadUnderStoredLayout(stored, read, swapped);
-        EXPECT_TRUE(SameGradient(read.gradient, stored.gradient)) << swapped;
+        EXPECT_TRUE(SameGradient(read.value, stored.value)) << swapped;
     }
 }
 }

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
@@ -104,36 +105,15 @@ void StoredLevelList<Level>::Transfer(TransferFunction& transfer)
 }
 
 // Two levels of version 3 and older, each a field of its own, and the mobile default.
-struct StoredLightLevel
-{
-    DECLARE_SERIALIZE(QualitySetting)
-    int32_t pixelLightCount = 7;
-};
-
-template <class TransferFunction>
-void StoredLightLevel::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(pixelLightCount, "pixelLightCount");
-}
-
-struct StoredShadowLevel
-{
-    DECLARE_SERIALIZE(QualitySetting)
-    float shadowDistance = 5.0f;
-};
-
-template <class TransferFunction>
-void StoredShadowLevel::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(shadowDistance, "shadowDistance");
-}
+using StoredLightLevel = SingleField<int32_t, "pixelLightCount", "QualitySetting">;
+using StoredShadowLevel = SingleField<float, "shadowDistance", "QualitySetting">;
 
 struct StoredNamedLevelFields
 {
     DECLARE_SERIALIZE(QualitySettings)
     int version = 3;
-    StoredLightLevel good;
-    StoredShadowLevel fastest;
+    StoredLightLevel good{7};
+    StoredShadowLevel fastest{5.0f};
     int32_t mobileQuality = 3;
 };
 

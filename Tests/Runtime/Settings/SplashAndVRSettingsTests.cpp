@@ -5,6 +5,7 @@
 #include "Runtime/Settings/SettingsLimits.h"
 #include "Runtime/Settings/SplashScreenSettings.h"
 #include "Runtime/Settings/VRSettings.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
 namespace
@@ -78,16 +79,7 @@ TEST(SplashScreenSettings, LogosStreamAsCountThenReferenceAndDurationPairs)
 }
 
 // The splash record's background colour as older player settings stored it.
-struct StoredSplashColour
-{
-    ColorRGBAf color;
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(color, "m_SplashScreenBackgroundColor");
-    }
-};
+using StoredSplashColour = SingleField<ColorRGBAf, "m_SplashScreenBackgroundColor">;
 
 // The splash fields stand in the player settings, whose version they read.
 template <class Record>
@@ -126,7 +118,7 @@ TEST(SplashScreenSettings, OnlyOldDataWithTheOldDefaultColourGetsTheNewDefault)
     {
         SplashColourOwner<StoredSplashColour> stored;
         stored.version = c.version;
-        stored.record.color = c.stored;
+        stored.record.value = c.stored;
         SplashColourOwner<SplashScreenSettings> read;
         ReadUnderStoredLayout(stored, read);
         EXPECT_EQ(read.record.m_SplashScreenBackgroundColor, c.expected) << c.version;
