@@ -5,6 +5,8 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
@@ -12,6 +14,21 @@
 // Field templates of the math types. The small float vectors mark their own
 // node with kMetaFlagSmallFloatVector once their members are declared, so the
 // members do not inherit it.
+
+// "Vector2f": "x", "y".
+template <>
+struct SerializeTraits<Vector2f> : PlainValueSerializeTraits<Vector2f>
+{
+    static const char* GetTypeString() { return "Vector2f"; }
+
+    template <class TransferFunction>
+    static void Transfer(Vector2f& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.AddMetaFlag(kMetaFlagSmallFloatVector);
+    }
+};
 
 // "Vector3f": "x", "y", "z". The type-tree read takes a stored field of any
 // type name for it and reads the three floats by name.
@@ -45,6 +62,22 @@ struct SerializeTraits<Quaternionf> : PlainValueSerializeTraits<Quaternionf>
         transfer.Transfer(data.z, "z");
         transfer.Transfer(data.w, "w");
         transfer.AddMetaFlag(kMetaFlagSmallFloatVector);
+    }
+};
+
+// "Rectf": "x", "y", "width", "height".
+template <>
+struct SerializeTraits<Rectf> : PlainValueSerializeTraits<Rectf>
+{
+    static const char* GetTypeString() { return "Rectf"; }
+
+    template <class TransferFunction>
+    static void Transfer(Rectf& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.width, "width");
+        transfer.Transfer(data.height, "height");
     }
 };
 

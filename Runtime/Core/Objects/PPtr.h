@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -66,11 +67,33 @@ struct PPtrTypeName
     char text[kPPtrTypeNameCapacity];
 };
 
+// The type record of a reference's target class.
+template <class T>
+struct PPtrTarget
+{
+    static const TypeRecord* GetTypeRecord() { return T::GetTypeRecordStatic(); }
+};
+
+// Native classes that fields refer to where the class itself is only
+// declared (its code lives in a library the owner does not depend on): the
+// record comes from the native type table. Declared here, beside the
+// template, so every use of such a reference sees the same answer.
+#define KESTU_DECLARED_PPTR_TARGET(Name)                                         \
+    class Name;                                                                  \
+    template <>                                                                  \
+    struct PPtrTarget<Name>                                                      \
+    {                                                                            \
+        static const TypeRecord* GetTypeRecord() { return &NativeType::Name; } \
+    };
+KESTU_DECLARED_PPTR_TARGET(Sprite)
+KESTU_DECLARED_PPTR_TARGET(Texture2D)
+#undef KESTU_DECLARED_PPTR_TARGET
+
 // Built on first use, which comes after class registration: no object exists before.
 template <class T>
 const char* GetPPtrTypeString()
 {
-    static const PPtrTypeName name(T::GetTypeRecordStatic());
+    static const PPtrTypeName name(PPtrTarget<T>::GetTypeRecord());
     return name.text;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Serialize/SerializeTraitsBitField.h"
+#include "Runtime/Serialize/SerializeTraitsGUID.h"
 #include "Runtime/Serialize/SerializeTraitsHash128.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/StreamedResource.h"
@@ -59,7 +60,9 @@ TEST(FieldTemplates, ReferencesWithoutFileRelativePairsAreTheIDAndEightZeroBytes
 
 TEST(FieldTemplates, MathTypesReadBackThroughEveryBackEnd)
 {
+    ExpectEveryReadGivesBack(Vector2f(1.5f, -2.0f));
     ExpectEveryReadGivesBack(Vector3f(1.5f, -2.0f, 1e20f));
+    ExpectEveryReadGivesBack(Rectf(0.25f, -1.0f, 640.0f, 480.0f));
     ExpectEveryReadGivesBack(Quaternionf(0.5f, -0.5f, 0.25f, 1.0f));
     ExpectEveryReadGivesBack(AABB(Vector3f(1, 2, 3), Vector3f(4, 5, 6)));
     ExpectEveryReadGivesBack(ColorRGBAf(0.1f, 0.2f, 0.3f, 0.4f));
@@ -67,6 +70,10 @@ TEST(FieldTemplates, MathTypesReadBackThroughEveryBackEnd)
     BitField mask;
     mask.m_Bits = 0x80000021u;
     ExpectEveryReadGivesBack(mask);
+    GUID guid;
+    guid.data[0] = 0x01020304u;
+    guid.data[3] = 0xA0B0C0D0u;
+    ExpectEveryReadGivesBack(guid);
     Hash128 hash;
     for (uint8_t i = 0; i < 16; ++i)
         hash.bytes[i] = static_cast<uint8_t>(0xF0 + i);

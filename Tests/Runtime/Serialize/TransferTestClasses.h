@@ -187,7 +187,7 @@ struct SerializeTraits<TestReference>
     }
 };
 
-// A field name as a template argument.
+// A field or type name as a template argument.
 template <size_t N>
 struct FieldName
 {
@@ -199,17 +199,17 @@ struct FieldName
     char text[N];
 };
 
-// A structure of one field of type T named kName.
-template <class T, FieldName kName>
+// A structure of one field of type T named kName, itself of type kTypeName.
+template <class T, FieldName kName, FieldName kTypeName = "SingleField">
 struct SingleField
 {
-    DECLARE_SERIALIZE(SingleField)
+    static const char* GetTypeString() { return kTypeName.text; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, kName.text);
+    }
+
     T value{};
 };
-
-template <class T, FieldName kName>
-template <class TransferFunction>
-void SingleField<T, kName>::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(value, kName.text);
-}

@@ -4,6 +4,7 @@
 
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
+#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamWriteTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeReadTransfer.h"
@@ -24,6 +25,22 @@ std::vector<uint8_t> WriteThrough(Writer& transfer, Visit visit)
     MemoryCacherReadBlocks reader(blocks.GetBlocks(), bytes.size(), blocks.GetBlockSize());
     reader.ReadDirect(bytes.data(), 0, bytes.size());
     return bytes;
+}
+
+// The bytes visit(transfer) writes with a stream writer, or with one of the
+// other byte order.
+template <class Visit>
+std::vector<uint8_t> WriteStreamThrough(Visit visit, int32_t transferFlags = kTransferNoFlags)
+{
+    StreamWriteTransfer transfer(transferFlags);
+    return WriteThrough(transfer, visit);
+}
+
+template <class Visit>
+std::vector<uint8_t> WriteSwappedThrough(Visit visit, int32_t transferFlags = kTransferNoFlags)
+{
+    SwappingWriteTransfer transfer(transferFlags);
+    return WriteThrough(transfer, visit);
 }
 
 // The bytes an object's transfer writes.
@@ -102,12 +119,21 @@ size_t ReadByTypeTree(TypeTree& stored, const std::vector<uint8_t>& bytes, T& va
 }
 
 // Writes stored with its own layout (in the other byte order when swapped)
-// and reads it into read through the type tree of that layout.
-template <class Stored, class Read>
-void ReadUnderStoredLayout(Stored& stored, Read& read, bool swapped = false, int32_t transferFlags = kTransferNoFlags)
+// and runs visit(transfer) with a type-tree read through the tree of that
+// layout; answers the position the reader reached.
+template <class Stored, class Visit>
+size_t ReadUnderStoredLayoutThrough(Stored& stored, Visit visit, bool swapped = false, int32_t transferFlags = kTransferNoFlags)
 {
     TypeTree tree;
     BuildTypeTree(tree, stored, "Test", transferFlags);
     const std::vector<uint8_t> bytes = swapped ? WriteSwapped(stored, transferFlags) : Write(stored, transferFlags);
-    ReadByTypeTree(tree, bytes, read, transferFlags | (swapped ? kTransferSwapEndianness : 0));
+    return ReadByTypeTreeThrough(tree, bytes, visit, transferFlags | (swapped ? kTransferSwapEndianness : 0));
+}
+
+// The same into read, whose transfer runs as the root field.
+template <class Stored, class Read>
+void ReadUnderStoredLayout(Stored& stored, Read& read, bool swapped = false, int32_t transferFlags = kTransferNoFlags)
+{
+    ReadUnderStoredLayoutThrough(
+        stored, [&read](TypeTreeReadTransfer& reader) { reader.TransferRoot(read, "Test"); }, swapped, transferFlags);
 }

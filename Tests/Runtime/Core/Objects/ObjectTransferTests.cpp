@@ -82,7 +82,7 @@ using ObjectHandle = std::unique_ptr<T, Destroyer<T>>;
 template <class T>
 ObjectHandle<T> Make()
 {
-    return ObjectHandle<T>(CreateTestObject<T>());
+    return ObjectHandle<T>(NewTestObject<T>());
 }
 
 std::vector<uint8_t> WriteObject(Object& object, int32_t flags = kTransferNoFlags)
