@@ -53,6 +53,9 @@ PersistentManager::~PersistentManager()
             entry.file->Release();
         KESTU_DELETE(entry.removedPathIDs, kMemSerialization);
     }
+    // Produced and never integrated: nobody else owns them.
+    for (const auto& entry : m_LoadedObjects->records)
+        Object::DeleteUnregistered(entry.second.object);
     KESTU_DELETE(m_LoadedObjects, m_Label);
     KESTU_DELETE(m_Remapper, kMemSerialization);
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Hash/SpookyHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Serialize/SerializedFile/GenerateTypeTree.h"
 #include "Runtime/Serialize/TransferFlags.h"
@@ -111,20 +112,11 @@ std::vector<uint8_t> SerializedFileWriter::ObjectData(ObjectRecord& record)
     if (record.object == nullptr)
         return record.bytes;
     std::vector<uint8_t> bytes = WriteObjectStream(*record.object);
-    const SerializedTypeDescription& type = m_Types[record.typeIndex];
-    std::shared_ptr<TypeTree> layout;
-    if (type.tree != nullptr)
-    {
-        layout = std::make_shared<TypeTree>(kMemTypeTree);
-        layout->CopyFrom(*type.tree);
-    }
-    else
-    {
-        layout = std::make_shared<TypeTree>(kMemTypeTree);
-        GenerateTypeTree(*record.object, *layout, kTransferSerializedFileOptions);
-    }
+    // The layout that wrote the bytes, whatever the stored type says.
+    TypeTree layout(kMemTypeTree);
+    GenerateTypeTree(*record.object, layout, kTransferSerializedFileOptions);
     int unresolved = 0;
-    if (!RewriteObjectStream(bytes, *layout, m_References, m_Settings.bigEndian, unresolved))
+    if (!RewriteObjectStream(bytes, layout, m_References, m_Settings.bigEndian, unresolved))
         ErrorString(Format("The serialized-file writer could not follow the layout of object %lld.", static_cast<long long>(record.pathID)));
     if (unresolved != 0)
         ErrorString(Format("Object %lld holds %d references to objects of no file; they were written as none.",
@@ -173,8 +165,18 @@ void SerializedFileWriter::AppendMetadata(std::vector<uint8_t>& metadata, const 
             AppendBytes(metadata, type.typeHash.bytes, sizeof(type.typeHash.bytes));
         if (typeTreesStored)
         {
-            const TypeTree rootOnly(kMemTypeTree);
-            AppendTypeTree(metadata, type.tree != nullptr ? *type.tree : rootOnly, static_cast<int>(version), swap);
+            if (type.tree != nullptr)
+            {
+                AppendTypeTree(metadata, *type.tree, static_cast<int>(version), swap);
+            }
+            else
+            {
+                TypeTree rootOnly(kMemTypeTree);
+                const TypeRecord* record = FindTypeByClassID(type.classID);
+                rootOnly.Root().SetType(record != nullptr ? record->className : "");
+                rootOnly.Root().SetName("Base");
+                AppendTypeTree(metadata, rootOnly, static_cast<int>(version), swap);
+            }
         }
     }
 
@@ -185,7 +187,9 @@ void SerializedFileWriter::AppendMetadata(std::vector<uint8_t>& metadata, const 
     for (size_t i = 0; i < m_Objects.size(); ++i)
     {
         const ObjectRecord& object = m_Objects[i];
-        const SerializedTypeDescription& type = m_Types[object.typeIndex];
+        // Tests write objects of types no record carries.
+        const bool known = object.typeIndex >= 0 && size_t(object.typeIndex) < m_Types.size();
+        const SerializedTypeDescription type = known ? m_Types[object.typeIndex] : SerializedTypeDescription();
         appendPathID(object.pathID);
         AppendValue(metadata, byteStarts[i], swap);
         AppendValue(metadata, byteSizes[i], swap);
@@ -196,6 +200,8 @@ void SerializedFileWriter::AppendMetadata(std::vector<uint8_t>& metadata, const 
             ClassID classID = object.options.classID;
             if (classID == SerializedObjectOptions::kClassIDOfType)
                 classID = type.classID < 0 ? ClassIDs::VurdelBehaviour : type.classID;
+            if (classID < INT16_MIN || classID > INT16_MAX)
+                ErrorString(Format("Class ID %d does not fit the object records of version %u.", classID, version));
             AppendValue(metadata, static_cast<int16_t>(classID), swap);
         }
         if (Layout::ObjectHasReservedWord(version))
