@@ -34,6 +34,16 @@ void AppendBigEndian32(std::vector<uint8_t>& bytes, uint32_t value)
     AppendValue(bytes, value, true);
 }
 
+bool TreeNeedsMetaFlags(const TypeTree& tree)
+{
+    for (size_t i = 0; i < tree.GetNodeCount(); ++i)
+    {
+        if ((tree.GetNode(i).m_MetaFlags & kMetaFlagAlignBytes) != 0)
+            return true;
+    }
+    return false;
+}
+
 Hash128 HashOfTree(const TypeTree& tree)
 {
     std::vector<uint8_t> bytes;
@@ -167,6 +177,9 @@ void SerializedFileWriter::AppendMetadata(std::vector<uint8_t>& metadata, const 
         {
             if (type.tree != nullptr)
             {
+                if (!Layout::TypeTreeHasMetaFlags(version) && TreeNeedsMetaFlags(*type.tree))
+                    ErrorString(Format("The layout of '%s' has padding, which the type trees of version %u cannot describe.",
+                                       const_cast<TypeTree&>(*type.tree).Root().Type(), version));
                 AppendTypeTree(metadata, *type.tree, static_cast<int>(version), swap);
             }
             else

@@ -45,6 +45,8 @@ constexpr bool HasTargetPlatform(uint32_t v) { return v >= 8; }
 // Older files always hold type trees.
 constexpr bool HasTypeTreeFlag(uint32_t v) { return v >= 13; }
 constexpr bool HasTypeHash(uint32_t v) { return v >= 13; }
+// Nested type trees of version 3 store neither field indexes nor meta flags.
+constexpr bool TypeTreeHasMetaFlags(uint32_t v) { return v != 3; }
 // The script hash of script types (negative keys, or the script behaviour class).
 constexpr bool HasScriptHash(uint32_t v, int32_t classID)
 {

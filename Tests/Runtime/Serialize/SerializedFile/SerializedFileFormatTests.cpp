@@ -269,7 +269,9 @@ TEST_F(SerializedFileFormat, EveryVersionTruncatedAnywhereIsRefusedWithoutReadin
         writer.AddExternalReference("other.assets");
         if (version >= 11)
             writer.AddScriptReference(1, 9);
+        CapturedLog writing; // version 3 cannot describe the padding
         const std::vector<uint8_t> valid = writer.Finish();
+        EXPECT_EQ(writing.Entries().size(), version == 3 ? 1u : 0u);
         ASSERT_EQ(OpenBytes(valid), kSerializedFileOpened);
         // Shrinking the metadata size cuts every field in turn; older files
         // keep it at the end, so only the header's count changes.
@@ -534,6 +536,7 @@ TEST_F(SerializedFileFormat, TablesOfEveryVersionReadBackAsWritten)
             writer.AddObject(700000, *Make<StoredManager>());
             if (version >= 11)
                 writer.AddScriptReference(2, 1234);
+            CapturedLog writing; // version 3 cannot describe the padding
             ASSERT_EQ(OpenBytes(writer.Finish()), kSerializedFileOpened);
 
             EXPECT_EQ(m_File->IsByteSwapped(), bigEndian);
