@@ -1,5 +1,6 @@
 #include "Tests/Support/Loading/StoredTestClasses.h"
 
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
@@ -15,7 +16,7 @@ namespace
 {
 void Record(const Object& object, int mode)
 {
-    AwakeLog().push_back({object.GetInstanceID(), object.GetTypeRecord()->className, mode});
+    AwakeLog().push_back({object.GetInstanceID(), object.GetTypeRecord()->className, mode, GetExecutionRestrictions()});
 }
 }
 
@@ -31,7 +32,11 @@ void StoredAsset::Transfer(TransferFunction& transfer)
     transfer.Transfer(links, "m_Links", kMetaFlagStrongReference);
     transfer.Transfer(colour, "m_Colour");
     transfer.Transfer(precise, "m_Precise");
+    if (transfer.IsReading() && s_OnRead != nullptr)
+        s_OnRead(*this);
 }
+
+void (*StoredAsset::s_OnRead)(StoredAsset& self) = nullptr;
 
 void StoredAsset::Reset()
 {

@@ -20,6 +20,7 @@ struct AwakeRecord
     InstanceID instanceID;
     const char* className;
     int mode;
+    int32_t restrictions; // the execution restrictions during the call
 };
 std::vector<AwakeRecord>& AwakeLog();
 
@@ -49,6 +50,8 @@ public:
     int threadedAwakenings = 0;
     // What AwakeAfterLoad does besides recording, when set.
     void (*onAwake)(StoredAsset& self) = nullptr;
+    // Run by every read of any StoredAsset after its fields, when set.
+    static void (*s_OnRead)(StoredAsset& self);
 };
 
 // A project-wide manager with one value.
