@@ -313,6 +313,11 @@ bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array
     for (size_t i = 0; i < ids.size(); ++i)
         instanceIDs[i] = m_Remapper->FileAndPathToInstanceID({index, ids[i]});
     FilterLoaded(instanceIDs.data(), static_cast<int32_t>(instanceIDs.size()));
+    {
+        // One growth of the table for the whole file rather than one per doubling.
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
+    }
 
     {
         ActiveReadScope scope(m_ActiveReadFile, index);
