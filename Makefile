@@ -60,9 +60,10 @@ fuzz: deps
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-serializedfile
-	@mkdir -p $(FUZZ_DIR)/corpus/serializedfile
+	@mkdir -p $(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/artifacts
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/bin/kestu-fuzz-serializedfile \
-	  -max_total_time=$(FUZZ_TIME) -timeout=10 -print_final_stats=1 $(FUZZ_DIR)/corpus/serializedfile
+	  -max_total_time=$(FUZZ_TIME) -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  $(FUZZ_DIR)/corpus/serializedfile
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)

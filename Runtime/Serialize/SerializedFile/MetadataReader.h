@@ -32,6 +32,8 @@ public:
     {
         if (BytesLeft() < n)
             return false;
+        if (n == 0)
+            return true;
         std::memcpy(destination, m_Position, n);
         m_Position += n;
         return true;
@@ -50,6 +52,8 @@ public:
     // Bytes up to a zero byte, which is consumed; null when there is none.
     const char* ReadText()
     {
+        if (BytesLeft() == 0)
+            return nullptr;
         const void* terminator = std::memchr(m_Position, 0, BytesLeft());
         if (terminator == nullptr)
             return nullptr;

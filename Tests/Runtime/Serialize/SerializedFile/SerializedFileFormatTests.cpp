@@ -157,6 +157,7 @@ TEST_F(SerializedFileFormat, DamagedHeadersAreRefusedAndNewerVersionsAreTooNew)
     const uint32_t fileSize = LoadBigEndian(valid, kFileSizeField);
     const Case cases[] = {
         {"metadata size all ones", kMetadataSizeField, 0xFFFFFFFFu, kSerializedFileInvalid},
+        {"metadata size 0", kMetadataSizeField, 0, kSerializedFileInvalid},
         {"version 1", kVersionField, 1, kSerializedFileInvalid},
         {"version 18", kVersionField, 18, kSerializedFileTooNew},
         {"file size 0", kFileSizeField, 0, kSerializedFileInvalid},
