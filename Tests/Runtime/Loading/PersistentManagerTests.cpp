@@ -3,10 +3,12 @@
 #include <limits>
 #include <thread>
 
+#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Serialize/ResourceImage.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Loading/DataFolderTest.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
@@ -561,5 +563,63 @@ TEST_F(PersistentManagerTest, ReferencesMetOnTheLoadingThreadAreProducedThenRead
     EXPECT_EQ(static_cast<StoredAsset*>(s_Produced)->value, 2);
     Manager().IntegrateAllLoadedObjects();
     EXPECT_EQ(Object::IDToPointer(IDOf("chain.assets", 2)), s_Produced);
+}
+}
+
+namespace
+{
+struct BindingLog
+{
+    InstanceID script = kInstanceIDNone;
+    Object* bound = reinterpret_cast<Object*>(1);
+};
+BindingLog s_Binding;
+
+const ScriptBehaviourServices kRecordingBinding = {
+    nullptr,
+    [](Object&, InstanceID script) { s_Binding.script = script; },
+    [](Object&, Object* script) { s_Binding.bound = script; },
+    nullptr,
+    nullptr,
+};
+
+TEST_F(PersistentManagerTest, ScriptBehavioursAreBoundToTheirScriptWhenItIsInMemory)
+{
+    // Path 1 is the script asset, path 2 a behaviour whose type names it.
+    SerializedFileWriter writer;
+    writer.AddObject(1, *Make<RowScript>());
+    RowScriptBehaviour* behaviour = Make<RowScriptBehaviour>();
+    const int16_t script = static_cast<int16_t>(writer.AddScriptReference(0, 1));
+    writer.AddObject(2, *behaviour, writer.AddTypeOf(*behaviour, script));
+    Write("scripted.assets", writer);
+    SetScriptBehaviourServices(&kRecordingBinding);
+
+    // Not in memory yet: bound to no class, never loaded for it.
+    ASSERT_NE(PPtr<Object>(IDOf("scripted.assets", 2)).Get(), nullptr);
+    EXPECT_EQ(s_Binding.script, IDOf("scripted.assets", 1));
+    EXPECT_EQ(s_Binding.bound, nullptr);
+    EXPECT_EQ(Object::IDToPointer(IDOf("scripted.assets", 1)), nullptr);
+
+    Object* asset = PPtr<Object>(IDOf("scripted.assets", 1)).Get();
+    ASSERT_NE(asset, nullptr);
+    Object::DestroyObjectImmediately(Object::IDToPointer(IDOf("scripted.assets", 2)));
+    Manager().CloseFile("scripted.assets", true);
+    ASSERT_NE(PPtr<Object>(Manager().GetInstanceIDForPath("scripted.assets", 2)).Get(), nullptr);
+    EXPECT_EQ(s_Binding.bound, asset);
+    SetScriptBehaviourServices(nullptr);
+}
+
+TEST_F(PersistentManagerTest, CompanionFilesReadWholeAreHandedToTheFile)
+{
+    WriteAssets("images.assets", {1});
+    WriteBytes("images.assets.resG", std::vector<uint8_t>(100, 7));
+    WriteBytes("images.assets.resS", std::vector<uint8_t>(10, 1));
+    SerializedFile* file = Manager().GetSerializedFileByPath("images.assets");
+    ASSERT_NE(file, nullptr);
+    ASSERT_NE(file->GetResourceImage(0), nullptr);
+    EXPECT_EQ(file->GetResourceImage(0)->GetSize(), 100u);
+    EXPECT_EQ(file->GetResourceImage(1), nullptr);
+    EXPECT_EQ(file->GetResourceImage(2), nullptr); // streamed later, never read whole
+    EXPECT_FALSE(Manager().IsKeptOpen("images.assets"));
 }
 }
