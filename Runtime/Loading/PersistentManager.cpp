@@ -264,6 +264,11 @@ SerializedFile* PersistentManager::FileForLocation(const FileIndexAndPathID& loc
     return IsStoredAndAvailable(location.fileIndex, file, location.pathID) ? file : nullptr;
 }
 
+SerializedFile* PersistentManager::FindStoredObject(InstanceID instanceID, FileIndexAndPathID& location)
+{
+    return m_Remapper->InstanceIDToFileAndPath(instanceID, location) ? FileForLocation(location) : nullptr;
+}
+
 InstanceID PersistentManager::GetInstanceIDForPath(const char* path, int64_t pathID)
 {
     Mutex::AutoLock lock(m_LoadMutex);
@@ -326,9 +331,7 @@ bool PersistentManager::IsObjectAvailableOnDisk(InstanceID instanceID)
 {
     Mutex::AutoLock lock(m_LoadMutex);
     FileIndexAndPathID location;
-    if (!m_Remapper->InstanceIDToFileAndPath(instanceID, location))
-        return false;
-    SerializedFile* file = FileForLocation(location);
+    SerializedFile* file = FindStoredObject(instanceID, location);
     if (file == nullptr)
         return false;
     const TypeRecord* type = file->GetClassOfObject(location.pathID);

@@ -157,6 +157,9 @@ private:
 
     bool IsStoredAndAvailable(int32_t fileIndex, SerializedFile* file, int64_t pathID);
     SerializedFile* FileForLocation(const FileIndexAndPathID& location);
+    // The open file that stores the object of the ID, with its location; null
+    // when the ID is unknown or the object is not available.
+    SerializedFile* FindStoredObject(InstanceID instanceID, FileIndexAndPathID& location);
     void RegisterExternalReferences(int32_t fileIndex, SerializedFile& file);
     const core::string* FindPathRemap(const char* from) const;
 

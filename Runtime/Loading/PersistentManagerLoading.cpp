@@ -133,9 +133,7 @@ Object* PersistentManager::LoadObject(InstanceID instanceID)
             return record->object;
     }
     FileIndexAndPathID location;
-    if (!m_Remapper->InstanceIDToFileAndPath(instanceID, location))
-        return nullptr;
-    SerializedFile* file = FileForLocation(location);
+    SerializedFile* file = FindStoredObject(instanceID, location);
     if (file == nullptr)
         return nullptr;
     Object* object = FindOrProduceRecord(*file, location.fileIndex, location.pathID, instanceID, true);
@@ -228,9 +226,7 @@ Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
     // first keeps the lock order for any other caller.
     Mutex::AutoLock lock(m_LoadMutex);
     FileIndexAndPathID location;
-    if (!m_Remapper->InstanceIDToFileAndPath(instanceID, location))
-        return nullptr;
-    SerializedFile* file = FileForLocation(location);
+    SerializedFile* file = FindStoredObject(instanceID, location);
     if (file == nullptr)
         return nullptr;
     return FindOrProduceRecord(*file, location.fileIndex, location.pathID, instanceID, false);
@@ -262,9 +258,7 @@ void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count
     {
         StepProgress(progress);
         FileIndexAndPathID location;
-        if (id == kInstanceIDNone || !m_Remapper->InstanceIDToFileAndPath(id, location))
-            continue;
-        SerializedFile* file = FileForLocation(location);
+        SerializedFile* file = id != kInstanceIDNone ? FindStoredObject(id, location) : nullptr;
         if (file == nullptr)
             continue;
         Object* object = FindOrProduceRecord(*file, location.fileIndex, location.pathID, id, true);

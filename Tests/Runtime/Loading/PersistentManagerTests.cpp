@@ -44,6 +44,18 @@ protected:
         return Write(name, writer);
     }
 
+    // The asset of path ID 1 (value 1) refers to the one of the second path ID (value 2).
+    std::string WriteReferringPair(const std::string& name, int64_t secondPathID = 2)
+    {
+        SerializedFileWriter writer;
+        StoredAsset* first = Asset(1);
+        StoredAsset* second = Asset(2);
+        first->other = PPtr<Object>(second);
+        writer.AddObject(1, *first);
+        writer.AddObject(secondPathID, *second);
+        return Write(name, writer);
+    }
+
     InstanceID IDOf(const std::string& name, int64_t pathID) { return Manager().GetInstanceIDForPath(name.c_str(), pathID); }
     StoredAsset* Load(const std::string& name, int64_t pathID) { return PPtr<StoredAsset>(IDOf(name, pathID)).Get(); }
 };
@@ -193,13 +205,7 @@ TEST_F(PersistentManagerTest, AnObjectReadByTheLoadingThreadIsIntegratedWithoutR
 
 TEST_F(PersistentManagerTest, DereferencingWhileReadingIsRefused)
 {
-    SerializedFileWriter writer;
-    StoredAsset* first = Asset(1);
-    StoredAsset* second = Asset(2);
-    first->other = PPtr<Object>(second);
-    writer.AddObject(1, *first);
-    writer.AddObject(2, *second);
-    Write("recursive.assets", writer);
+    WriteReferringPair("recursive.assets");
 
     static Object* s_Dereferenced;
     s_Dereferenced = reinterpret_cast<Object*>(1);
@@ -281,13 +287,7 @@ TEST_F(PersistentManagerTest, BatchLoadsCountProgressAndTellTheirListeners)
 
 TEST_F(PersistentManagerTest, PreallocatedLoadsComputeIDsAndLeaveTheObjectsUnlinked)
 {
-    SerializedFileWriter writer;
-    StoredAsset* first = Asset(1);
-    StoredAsset* fifth = Asset(5);
-    first->other = PPtr<Object>(fifth);
-    writer.AddObject(1, *first);
-    writer.AddObject(5, *fifth);
-    Write("scene.assets", writer);
+    WriteReferringPair("scene.assets", 5);
     IDOf("elsewhere", 1); // something before the block
 
     dynamic_array<InstanceID> ids(kMemTempAlloc);
@@ -313,13 +313,7 @@ TEST_F(PersistentManagerTest, PreallocatedLoadsComputeIDsAndLeaveTheObjectsUnlin
 TEST_F(PersistentManagerTest, PathIDsTooLargeForABlockTakeIDsFromTheMaps)
 {
     const int64_t huge = int64_t(1) << 40;
-    SerializedFileWriter writer;
-    StoredAsset* near = Asset(1);
-    StoredAsset* far = Asset(2);
-    near->other = PPtr<Object>(far);
-    writer.AddObject(1, *near);
-    writer.AddObject(huge, *far);
-    Write("huge.assets", writer);
+    WriteReferringPair("huge.assets", huge);
 
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     LoadProgress progress;
@@ -537,13 +531,7 @@ TEST_F(PersistentManagerTest, ProducedObjectsAreCollectedByBucketAndTakenIntoAQu
 
 TEST_F(PersistentManagerTest, ReferencesMetOnTheLoadingThreadAreProducedThenRead)
 {
-    SerializedFileWriter writer;
-    StoredAsset* first = Asset(1);
-    StoredAsset* second = Asset(2);
-    first->other = PPtr<Object>(second);
-    writer.AddObject(1, *first);
-    writer.AddObject(2, *second);
-    Write("chain.assets", writer);
+    WriteReferringPair("chain.assets");
     // The reading of the first produces the second unread; the batch reads it after.
     static Object* s_Produced;
     s_Produced = nullptr;
