@@ -611,3 +611,56 @@ TEST_F(PersistentManagerTest, CompanionFilesReadWholeAreHandedToTheFile)
     EXPECT_FALSE(Manager().IsKeptOpen("images.assets"));
 }
 }
+
+namespace
+{
+TEST_F(PersistentManagerTest, TheMainThreadIntegratesWhileTheLoadingThreadReads)
+{
+    constexpr int kCount = 200;
+    SerializedFileWriter writer;
+    std::vector<StoredAsset*> assets;
+    for (int i = 0; i < kCount; ++i)
+    {
+        assets.push_back(Asset(i));
+        if (i > 0)
+            assets[i]->other = PPtr<Object>(assets[i - 1]);
+        writer.AddObject(i + 1, *assets[i]);
+    }
+    Write("stream.assets", writer);
+    std::vector<InstanceID> ids;
+    for (int i = 0; i < kCount; ++i)
+        ids.push_back(IDOf("stream.assets", i + 1));
+
+    std::thread loader([&] {
+        LoadProgress progress;
+        Manager().LoadObjects(ids.data(), kCount, progress);
+    });
+    // The way a frame's time slice integrates: give up on the lock when the
+    // loading thread holds it, and try again later.
+    size_t integrated = 0;
+    std::vector<bool> done(kCount, false);
+    while (integrated < kCount)
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            if (done[i] || !Manager().GetIntegrationMutex().TryLock())
+                continue;
+            if (Manager().IntegrateLoadedObject(ids[i]) != nullptr || Object::IDToPointer(ids[i]) != nullptr)
+            {
+                done[i] = true;
+                ++integrated;
+            }
+        }
+    }
+    loader.join();
+    for (int i = 0; i < kCount; ++i)
+    {
+        const StoredAsset* asset = static_cast<StoredAsset*>(Object::IDToPointer(ids[i]));
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->value, i);
+        EXPECT_EQ(asset->other.GetInstanceID(), i > 0 ? ids[i - 1] : kInstanceIDNone);
+        EXPECT_EQ(asset->threadedAwakenings, 1);
+    }
+    EXPECT_EQ(AwakeLog().size(), size_t(kCount));
+}
+}
