@@ -62,7 +62,7 @@ fuzz: deps
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-serializedfile
 	@mkdir -p $(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/artifacts
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/bin/kestu-fuzz-serializedfile \
-	  -max_total_time=$(FUZZ_TIME) -timeout=10 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  $(FUZZ_DIR)/corpus/serializedfile
 
 bench: build

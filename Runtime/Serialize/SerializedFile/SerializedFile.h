@@ -131,9 +131,10 @@ public:
     void GetObjectPathIDs(dynamic_array<int64_t>& pathIDs) const;
     bool GetProduceInfo(int64_t pathID, ProduceInfo& info) const;
 
-    // Fills the object from its stored bytes (defined by the object reading
-    // code, which knows the object model). Read mode 1: the caller may be the
-    // loading thread. Nothing happens for a path ID that is not stored.
+    // Fills the object from its stored bytes: the stream readers when the
+    // stored layout is the class's current one (compared once per type), the
+    // type-tree reader otherwise. Read mode 1: the caller may be the loading
+    // thread. Nothing happens for a path ID that is not stored.
     void ReadObject(int64_t pathID, int readMode, bool persistent, Object& object);
     void ReportSizeMismatch(const TypeRecord* classType, uint32_t storedSize, size_t bytesRead, const Object& object);
 
