@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 
@@ -65,6 +66,15 @@ void SetTypeHierarchy(VurdelClass* klass);
 
 // Registers a class in its image's name table (top-level classes only).
 void RegisterClassInImage(VurdelClass* klass);
+// Every image of the domain, in creation order.
+std::vector<VurdelImage*> GetImages();
+
+// The class library table: filled class by class while "mscorlib.dll" loads
+// (so that its later classes can use its earlier ones), checked when the
+// load ends, and published once the metadata is loaded.
+void RecordCorlibClass(VurdelClass* klass);
+bool CheckCorlibComplete(std::string& error);
+void MarkCorlibReady();
 void SetDomainName(const char* name);
 
 // Non-raising allocation: null when memory runs out or the size is too big.

@@ -71,6 +71,41 @@ struct VurdelParameter
     const VurdelType* type;
 };
 
+// The value of a literal field (enum values, constants) or of an attribute
+// argument. `type` says how to read it: integers (bool, char and enums
+// included) in `integer`, floating point in `real`, strings in `text` (null
+// for a null string), System.Type arguments in `typeValue`.
+struct VurdelConstant
+{
+    const VurdelType* type;
+    union
+    {
+        int64_t integer;
+        double real;
+        const char* text;
+        const VurdelType* typeValue;
+    };
+};
+
+// A named argument of an attribute: the public field it sets.
+struct VurdelAttributeNamedArgument
+{
+    const char* name;
+    VurdelConstant value;
+};
+
+// One attribute on a class, method or field, with what its instance is made
+// from: the constructor, its arguments and the fields set after it.
+struct VurdelCustomAttribute
+{
+    VurdelClass* attributeClass;
+    const VurdelMethod* constructor;  // null: the parameterless one, or none
+    const VurdelConstant* arguments;
+    uint32_t argumentCount;
+    const VurdelAttributeNamedArgument* namedArguments;
+    uint32_t namedArgumentCount;
+};
+
 struct VurdelMethod
 {
     const char* name;
@@ -85,7 +120,13 @@ struct VurdelMethod
     bool isGenericDefinition;
     bool isInflated;
     VurdelClass* const* attributes;
+    const VurdelCustomAttribute* customAttributes;  // parallel to attributes; may be null
     uint32_t attributeCount;
+    // Generic method definitions: their parameters' placeholder classes.
+    VurdelClass* const* genericParameters;
+    uint32_t genericParameterCount;
+    // Handle of the System.Reflection object, made on first request.
+    mutable std::atomic<VurdelGCHandle> reflectionObject;
 };
 
 struct VurdelField
@@ -96,7 +137,11 @@ struct VurdelField
     int32_t offset;
     uint32_t flags;  // VurdelFieldAttributes
     VurdelClass* const* attributes;
+    const VurdelCustomAttribute* customAttributes;  // parallel to attributes; may be null
     uint32_t attributeCount;
+    const VurdelConstant* constant;  // literal fields only; they have no storage (offset -1)
+    // Handle of the System.Reflection object, made on first request.
+    mutable std::atomic<VurdelGCHandle> reflectionObject;
 };
 
 // The methods of one class that implement the methods of one interface, in
@@ -133,6 +178,10 @@ struct VurdelClass
     uint32_t flags;  // VurdelTypeAttributes
 
     uint32_t instanceSize;  // header included
+    // Where the instance fields end before the size is rounded up: a
+    // subclass's fields start here, as C++ lays out a struct derived from a
+    // struct that derives from VurdelObject (it reuses the tail padding).
+    uint32_t fieldsEnd;
     uint32_t alignment;     // of an unboxed value (8 for references)
     int32_t arrayElementSize;
     uint32_t rank;          // 1 for arrays, 0 otherwise
@@ -161,7 +210,18 @@ struct VurdelClass
     VurdelClass* const* nestedTypes;
     uint32_t nestedTypeCount;
     VurdelClass* const* attributes;
+    const VurdelCustomAttribute* customAttributes;  // parallel to attributes; may be null
     uint32_t attributeCount;
+
+    // Generic definitions: the placeholder classes of their parameters.
+    // Placeholders themselves have isGenericParameter set and their position.
+    // Inflated classes: the arguments, one per parameter of the definition.
+    VurdelClass* const* genericParameters;
+    uint32_t genericParameterCount;
+    const VurdelType* const* genericArguments;
+    uint32_t genericArgumentCount;
+    bool isGenericParameter;
+    uint32_t genericParameterPosition;
 
     // Interfaces this class itself names, and how it implements them.
     const VurdelInterfaceImplementation* interfaces;
