@@ -27,6 +27,17 @@ void AppendClassName(std::string& out, const VurdelClass* klass)
         out += '.';
     }
     out += klass->name;
+    if (klass->isInflated)
+    {
+        out += '<';
+        for (uint32_t i = 0; i < klass->genericArgumentCount; ++i)
+        {
+            if (i > 0)
+                out += ',';
+            AppendTypeName(out, klass->genericArguments[i]);
+        }
+        out += '>';
+    }
 }
 
 void AppendTypeName(std::string& out, const VurdelType* type)
