@@ -34,6 +34,7 @@ enum class NativeKind : uint8_t
     kReference, // pointer to a VurdelObject-derived type
     kIntPtr,    // void*: System.IntPtr
     kValue,     // any other non-pointer type, by value
+    kFloat,     // float or double, by value
     kByRef,     // any other pointer: a by-reference parameter
     kGenericArgument,
     kGenericResult,
@@ -75,6 +76,8 @@ constexpr NativeSlot NativeSlotOf()
         return {NativeKind::kIntPtr, 0};
     else if constexpr (std::is_pointer_v<Plain> || std::is_reference_v<Plain>)
         return {NativeKind::kByRef, 0};
+    else if constexpr (std::is_floating_point_v<Plain>)
+        return {NativeKind::kFloat, static_cast<uint32_t>(sizeof(Plain))};
     else
         return {NativeKind::kValue, static_cast<uint32_t>(sizeof(Plain))};
 }

@@ -394,6 +394,8 @@ bool SlotFits(const VurdelType* type, const NativeSlot& slot, bool isField = fal
                    (isField && slot.kind == NativeKind::kByRef);
         default: break;
     }
+    if (type->typeEnum == VURDEL_TYPE_R4 || type->typeEnum == VURDEL_TYPE_R8)
+        return slot.kind == NativeKind::kFloat && slot.size == klass->instanceSize - kVurdelObjectHeaderSize;
     if (klass->isValueType)
         return slot.kind == NativeKind::kValue && slot.size == klass->instanceSize - kVurdelObjectHeaderSize;
     return slot.kind == NativeKind::kReference;
