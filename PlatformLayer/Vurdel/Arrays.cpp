@@ -1,5 +1,6 @@
 #include "PlatformLayer/Vurdel/VurdelArrays.h"
 
+#include <atomic>
 #include <string>
 
 #include "PlatformLayer/Vurdel/PermanentStorage.h"
@@ -13,7 +14,7 @@ namespace vurdel
 {
 VurdelClass* MakeArrayClass(VurdelClass* elementClass, VurdelClass* arrayBase, bool allowUnbuiltElement)
 {
-    VurdelClass* existing = elementClass->arrayClass.load(std::memory_order_acquire);
+    VurdelClass* existing = std::atomic_ref<VurdelClass*>(elementClass->arrayClass).load(std::memory_order_acquire);
     if (existing != nullptr)
         return existing;
     if (elementClass->byvalType.typeEnum == VURDEL_TYPE_VOID || (elementClass->typeHierarchyDepth == 0 && !allowUnbuiltElement) ||
@@ -44,10 +45,10 @@ VurdelClass* MakeArrayClass(VurdelClass* elementClass, VurdelClass* arrayBase, b
     klass->vtable = arrayBase->vtable;
     klass->vtableCount = arrayBase->vtableCount;
     SetTypeHierarchy(klass);
-    klass->initState.store(kVurdelClassInitDone, std::memory_order_relaxed);
+    klass->initState = kVurdelClassInitDone;
 
     // A thread that loses the race leaves its record unused.
-    if (!elementClass->arrayClass.compare_exchange_strong(existing, klass, std::memory_order_acq_rel))
+    if (!std::atomic_ref<VurdelClass*>(elementClass->arrayClass).compare_exchange_strong(existing, klass, std::memory_order_acq_rel))
         return existing;
     return klass;
 }

@@ -1,6 +1,7 @@
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "PlatformLayer/Foundation/PlatformLog.h"
@@ -718,7 +719,7 @@ VurdelClass* ClassBuilder::Build()
     const VurdelMethod* finalizer = FindOwnMethod(klass, "Finalize", 0, false);
     klass->finalizer = finalizer != nullptr ? finalizer : klass->parent != nullptr ? klass->parent->finalizer : nullptr;
     klass->needsInit = klass->staticConstructor != nullptr || (klass->parent != nullptr && klass->parent->needsInit);
-    klass->initState.store(klass->needsInit ? kVurdelClassInitPending : kVurdelClassInitDone, std::memory_order_release);
+    std::atomic_ref<uint8_t>(klass->initState).store(klass->needsInit ? kVurdelClassInitPending : kVurdelClassInitDone, std::memory_order_release);
 
     // Hierarchy last: it also marks the class as built.
     SetTypeHierarchy(klass);

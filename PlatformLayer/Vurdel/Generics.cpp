@@ -207,7 +207,7 @@ VurdelClass* MakeGenericParameter(VurdelImage* image, const char* name, bool ofM
     klass->alignment = 8;
     klass->arrayElementSize = static_cast<int32_t>(kVurdelReferenceSize);
     SetTypeHierarchy(klass);
-    klass->initState.store(kVurdelClassInitDone, std::memory_order_relaxed);
+    klass->initState = kVurdelClassInitDone;
     return klass;
 }
 

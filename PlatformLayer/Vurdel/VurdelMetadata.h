@@ -1,11 +1,13 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 
 // The runtime's records of assemblies, classes, methods, fields and types.
+// The few fields that change after a record is built are plain members that
+// the runtime's sources reach through std::atomic_ref (this header stays
+// light: every translated class includes it).
 // The class builder (VurdelClassBuilder.h) fills them from declarations in
 // code; a metadata loader fills them the same way. Records live for the
 // whole process and never move; names point into permanent storage.
@@ -61,8 +63,8 @@ struct VurdelType
     VurdelClass* klass;
     int32_t typeEnum;  // VurdelTypeEnum
     bool byref;
-    // Handle of the System.Type object, made on first request.
-    mutable std::atomic<VurdelGCHandle> typeObject;
+    // Handle of the System.Type object, made on first request (atomic).
+    mutable VurdelGCHandle typeObject;
 };
 
 struct VurdelParameter
@@ -125,8 +127,8 @@ struct VurdelMethod
     // Generic method definitions: their parameters' placeholder classes.
     VurdelClass* const* genericParameters;
     uint32_t genericParameterCount;
-    // Handle of the System.Reflection object, made on first request.
-    mutable std::atomic<VurdelGCHandle> reflectionObject;
+    // Handle of the System.Reflection object, made on first request (atomic).
+    mutable VurdelGCHandle reflectionObject;
 };
 
 struct VurdelField
@@ -140,8 +142,8 @@ struct VurdelField
     const VurdelCustomAttribute* customAttributes;  // parallel to attributes; may be null
     uint32_t attributeCount;
     const VurdelConstant* constant;  // literal fields only; they have no storage (offset -1)
-    // Handle of the System.Reflection object, made on first request.
-    mutable std::atomic<VurdelGCHandle> reflectionObject;
+    // Handle of the System.Reflection object, made on first request (atomic).
+    mutable VurdelGCHandle reflectionObject;
 };
 
 // The methods of one class that implement the methods of one interface, in
@@ -236,11 +238,11 @@ struct VurdelClass
     const VurdelMethod* staticConstructor;
     const VurdelMethod* finalizer;  // the closest Finalize override; null for none
 
-    std::atomic<uint8_t> initState;  // VurdelClassInitState
+    uint8_t initState;  // VurdelClassInitState (atomic)
     const void* initThread;          // the thread running the static constructor
     VurdelGCHandle initException;    // kept when it failed
 
-    std::atomic<VurdelClass*> arrayClass;  // T[] of this class, made on first request
+    VurdelClass* arrayClass;  // T[] of this class, made on first request (atomic)
 };
 
 struct VurdelImageClassTable;

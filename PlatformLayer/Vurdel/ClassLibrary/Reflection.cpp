@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -380,8 +381,9 @@ bool Field_IsDefined(VurdelReflectionField* self, VurdelReflectionType* type, bo
 }
 
 template <typename T, typename Make>
-T* CachedReflectionObject(std::atomic<VurdelGCHandle>& slot, VurdelClass* klass, Make make)
+T* CachedReflectionObject(VurdelGCHandle& storage, VurdelClass* klass, Make make)
 {
+    std::atomic_ref<VurdelGCHandle> slot(storage);
     VurdelGCHandle handle = slot.load(std::memory_order_acquire);
     if (handle == 0)
     {

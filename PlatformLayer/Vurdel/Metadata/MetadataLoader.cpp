@@ -526,7 +526,8 @@ private:
         return klass;
     }
 
-    VurdelClass* MethodParameter(uint32_t method, uint32_t position)
+    // The placeholders of a generic method definition's parameters, made once.
+    VurdelClass** MethodParameters(uint32_t method)
     {
         if (m_MethodParameters[method] == nullptr)
         {
@@ -538,7 +539,7 @@ private:
                                                      Str(m_Tables.genericParameters[record.firstGenericParameter + p].name), true, p, nullptr);
             m_MethodParameters[method] = parameters;
         }
-        return m_MethodParameters[method][position];
+        return m_MethodParameters[method];
     }
 
     // The type a reference names; with buildNow its class is built.
@@ -607,7 +608,7 @@ private:
                 type = &m_ClassParameters[ref.a][ref.b]->byvalType;
                 break;
             case kTypeReferenceMethodParameter:
-                type = &MethodParameter(ref.a, ref.b)->byvalType;
+                type = &MethodParameters(ref.a)[ref.b]->byvalType;
                 break;
             default:
                 return Fail("unknown type reference"), nullptr;
@@ -767,9 +768,7 @@ private:
             {
                 method.isGenericDefinition = true;
                 method.genericParameterCount = record.genericParameterCount;
-                VurdelClass* first = MethodParameter(methodIndex, 0);
-                (void)first;
-                method.genericParameters = m_MethodParameters[methodIndex];
+                method.genericParameters = MethodParameters(methodIndex);
             }
             VurdelClass* const* attributes = nullptr;
             if (!AttributeClasses(record.firstAttribute, record.attributeCount, attributes, method.customAttributes))

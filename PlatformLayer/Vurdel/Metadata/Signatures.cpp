@@ -31,7 +31,6 @@ constexpr ModifierWord kModifierWords[] = {
     {"internal", kModifierInternal}, {"static", kModifierStatic},     {"abstract", kModifierAbstract},
     {"sealed", kModifierSealed},     {"virtual", kModifierVirtual},   {"override", kModifierOverride},
     {"new", kModifierNew},           {"readonly", kModifierReadOnly}, {"const", kModifierConst},
-    {"extern", kModifierExtern},
 };
 
 // A cursor over one signature text.
@@ -40,7 +39,6 @@ class Reader
 public:
     Reader(const std::string& text, std::string& error) : m_Text(text), m_Error(error) {}
 
-    bool Failed() const { return m_Failed; }
     bool AtEnd()
     {
         SkipSpace();
@@ -464,8 +462,7 @@ constexpr uint32_t kClassModifiers = kModifierPublic | kModifierPrivate | kModif
 constexpr uint32_t kFieldModifiers = kModifierPublic | kModifierPrivate | kModifierProtected | kModifierInternal | kModifierStatic |
                                      kModifierReadOnly | kModifierConst | kModifierNew;
 constexpr uint32_t kMethodModifiers = kModifierPublic | kModifierPrivate | kModifierProtected | kModifierInternal | kModifierStatic |
-                                      kModifierAbstract | kModifierSealed | kModifierVirtual | kModifierOverride | kModifierNew |
-                                      kModifierExtern;
+                                      kModifierAbstract | kModifierSealed | kModifierVirtual | kModifierOverride | kModifierNew;
 
 bool CheckModifiers(Reader& reader, uint32_t modifiers, uint32_t allowed)
 {

@@ -67,7 +67,6 @@ enum ModifierBits : uint32_t
     kModifierNew = 1u << 9,
     kModifierReadOnly = 1u << 10,
     kModifierConst = 1u << 11,
-    kModifierExtern = 1u << 12,
 };
 
 struct ParameterText
