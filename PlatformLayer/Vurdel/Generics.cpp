@@ -336,4 +336,11 @@ bool BuildPendingInflations(std::string& error)
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     return BuildPendingLocked(state, &error);
 }
+
+void DiscardPendingInflations()
+{
+    InflationState& state = State();
+    std::lock_guard<std::recursive_mutex> guard(state.lock);
+    state.pending.clear();
+}
 }

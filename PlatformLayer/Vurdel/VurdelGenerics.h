@@ -46,4 +46,7 @@ public:
 
 // Builds the instances deferred so far; false with the first failure.
 bool BuildPendingInflations(std::string& error);
+// Drops the deferred instances of a load that failed: their classes stay
+// unbuilt and unusable, and no later load trips over them.
+void DiscardPendingInflations();
 }

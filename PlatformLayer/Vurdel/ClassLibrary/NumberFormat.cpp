@@ -141,7 +141,7 @@ std::string IntegerPart(const Decimal& value, bool grouped)
     for (int i = 0; i < value.point; ++i)
         text += DigitAt(value, i);
     if (text.empty())
-        text = "0";
+        text.push_back('0');
     if (grouped)
     {
         for (int at = static_cast<int>(text.size()) - 3; at > 0; at -= 3)
@@ -164,12 +164,18 @@ std::string Sign(const Decimal& value)
     return value.negative && !value.IsZero() ? "-" : "";
 }
 
+// Built by appending: GCC 12 warns falsely (-Wrestrict) about chains of
+// string additions here once they are inlined.
 std::string Fixed(Decimal value, int decimals, bool grouped)
 {
     RoundFraction(value, decimals);
-    std::string text = Sign(value) + IntegerPart(value, grouped);
+    std::string text = Sign(value);
+    text += IntegerPart(value, grouped);
     if (decimals > 0)
-        text += "." + FractionPart(value, decimals);
+    {
+        text += '.';
+        text += FractionPart(value, decimals);
+    }
     return text;
 }
 
@@ -195,8 +201,14 @@ std::string Scientific(Decimal value, int decimals, char letter, int exponentDig
             fraction.pop_back();
     }
     if (!fraction.empty())
-        mantissa += "." + fraction;
-    return Sign(value) + mantissa + Exponent(exponent, letter, exponentDigits);
+    {
+        mantissa += '.';
+        mantissa += fraction;
+    }
+    std::string text = Sign(value);
+    text += mantissa;
+    text += Exponent(exponent, letter, exponentDigits);
+    return text;
 }
 
 std::string General(Decimal value, int significant, char letter)
@@ -208,7 +220,14 @@ std::string General(Decimal value, int significant, char letter)
     if (exponent > -5 && exponent < significant)
     {
         const int decimals = std::max(0, static_cast<int>(value.digits.size()) - value.point);
-        return Sign(value) + IntegerPart(value, false) + (decimals > 0 ? "." + FractionPart(value, decimals) : std::string());
+        std::string text = Sign(value);
+        text += IntegerPart(value, false);
+        if (decimals > 0)
+        {
+            text += '.';
+            text += FractionPart(value, decimals);
+        }
+        return text;
     }
     return Scientific(value, static_cast<int>(value.digits.size()) - 1, letter == 'g' ? 'e' : 'E', 2, true);
 }
@@ -245,7 +264,10 @@ bool StandardFormat(const Number& number, char letter, int precision, std::strin
             std::string text = std::to_string(number.magnitude);
             while (precision > 0 && static_cast<int>(text.size()) < precision)
                 text.insert(text.begin(), '0');
-            out = (number.negative && number.magnitude != 0 ? "-" : "") + text;
+            out.clear();
+            if (number.negative && number.magnitude != 0)
+                out += '-';
+            out += text;
             return true;
         }
         case 'X':
@@ -283,7 +305,10 @@ bool StandardFormat(const Number& number, char letter, int precision, std::strin
             value.negative = false;
             const std::string amount = Fixed(value, precision >= 0 ? precision : 2, true);
             const bool showsSign = negative && amount.find_first_not_of("0.,") != std::string::npos;
-            out = showsSign ? "(\u00a4" + amount + ")" : "\u00a4" + amount;
+            out = showsSign ? "(\u00a4" : "\u00a4";
+            out += amount;
+            if (showsSign)
+                out += ')';
             return true;
         }
         case 'E':
@@ -292,7 +317,10 @@ bool StandardFormat(const Number& number, char letter, int precision, std::strin
         case 'G':
             if (number.isInteger && precision <= 0)
             {
-                out = (number.negative && number.magnitude != 0 ? "-" : "") + std::to_string(number.magnitude);
+                out.clear();
+                if (number.negative && number.magnitude != 0)
+                    out += '-';
+                out += std::to_string(number.magnitude);
                 return true;
             }
             out = General(ToDecimal(number, std::max(precision, digits)), precision > 0 ? precision : digits, letter);

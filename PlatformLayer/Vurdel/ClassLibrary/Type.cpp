@@ -45,8 +45,17 @@ std::string AppendName(const VurdelClass* klass, bool qualifiedArguments)
             if (i > 0)
                 text += ',';
             const VurdelClass* argument = klass->genericArguments[i]->klass;
-            text += qualifiedArguments ? "[" + AppendName(argument, true) + ", " + AssemblyName(argument) + kAssemblySuffix + "]"
-                                       : AppendName(argument, false);
+            if (!qualifiedArguments)
+            {
+                text += AppendName(argument, false);
+                continue;
+            }
+            text += '[';
+            text += AppendName(argument, true);
+            text += ", ";
+            text += AssemblyName(argument);
+            text += kAssemblySuffix;
+            text += ']';
         }
         text += ']';
     }

@@ -419,11 +419,17 @@ public:
         for (uint32_t i = 0; i < m_Tables.types.size(); ++i)
         {
             if (!BuildType(i))
+            {
+                DiscardPendingInflations();
                 return false;
+            }
         }
         std::string error;
         if (!BuildPendingInflations(error))
+        {
+            DiscardPendingInflations();
             return Fail(error);
+        }
         for (uint32_t i = 0; i < m_Tables.types.size(); ++i)
         {
             if (!CheckNative(i))

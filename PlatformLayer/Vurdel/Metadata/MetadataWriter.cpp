@@ -1570,7 +1570,6 @@ private:
                 dependents[static_cast<size_t>(dependency)].push_back(static_cast<int>(i));
         }
         std::priority_queue<int, std::vector<int>, std::greater<int>> ready;
-        // Images load in image order: a model waits for the images before its own.
         for (size_t i = 0; i < m_Models.size(); ++i)
         {
             if (waiting[i] == 0)
