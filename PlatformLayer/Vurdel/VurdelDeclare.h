@@ -30,7 +30,17 @@
 // Signatures name types as C# does (keywords, names in the class's
 // namespace and its parent namespaces, in the image's using namespaces or in
 // System, System.Collections and System.Collections.Generic, or full names;
-// "Outer/Inner" for nested classes, List<int>, int[], ref int). The metadata
+// "Outer/Inner" for nested classes, List<int>, int[], ref int).
+// - Static fields live in the struct's nested `Statics`
+//   (VURDEL_STATIC_FIELD); constants have no member (VURDEL_CONSTANT).
+// - Enums and delegates are declared whole by their signature, without
+//   members: VURDEL_TYPE(image, "public enum Game.Mode : byte { Off, On = 4 }"),
+//   VURDEL_TYPE(image, "public delegate void Game.Done(int score)").
+// - Generic classes ("public class Game.Pool<T>") share one body per method
+//   for every T: such a body reads T from its self's class, takes a T
+//   parameter as GenericArgument and gives a T result through a trailing
+//   GenericResult (VurdelNativeSignature.h). Fields of type T have no member.
+// The metadata
 // tool writes every declaration linked into a binary to "global-metadata.dat"
 // at build time; the runtime loads that file (or, without a data folder, the
 // declarations themselves) and checks each C++ member and body against its
