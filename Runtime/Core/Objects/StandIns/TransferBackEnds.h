@@ -3,7 +3,7 @@
 // classes use them, so that their transfer functions compile and link before
 // the serialization layer exists. Every operation here does nothing. What the
 // class code assumes of a back end:
-// - the common head: flags, user data (null), memory label;
+// - the common head: flags (GetFlags, HasFlag), user data (null), memory label;
 // - Transfer(value, name, metaFlags) for basic values and engine strings;
 // - IsReading() / IsWriting(), known at compile time;
 // - Align(), SetVersion(version);
@@ -14,6 +14,9 @@
 
 struct TransferHead
 {
+    int32_t GetFlags() const { return flags; }
+    bool HasFlag(int32_t bits) const { return (flags & bits) != 0; }
+
     int32_t flags = 0;
     void* userData = nullptr;
     int32_t memoryLabel = 0;
