@@ -7,7 +7,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
-#include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransformTransfer.h"
 #include "Runtime/Core/Math/FloatCompare.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
@@ -263,19 +263,6 @@ void RectTransform::Deactivate(int operation)
         BroadcastMessageAny(TransformMessages::kOnRectTransformRemoved, none);
     }
     SendReapplyDrivenProperties();
-}
-
-template <class TransferFunction>
-void RectTransform::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_AnchorMin, "m_AnchorMin");
-    transfer.Transfer(m_AnchorMax, "m_AnchorMax");
-    transfer.Transfer(m_AnchoredPosition, "m_AnchoredPosition");
-    transfer.Transfer(m_SizeDelta, "m_SizeDelta");
-    transfer.Transfer(m_Pivot, "m_Pivot");
-    if constexpr (TransferFunction::IsReading())
-        m_Dirty = 1;
 }
 
 KESTU_IMPLEMENT_TRANSFER(RectTransform)

@@ -38,7 +38,7 @@ public:
 private:
     static constexpr uint32_t kInline = 64;
     int32_t m_Inline[kInline];
-    dynamic_array<int32_t> m_Heap{kMemTempAlloc};
+    dynamic_array<int32_t> m_Heap = dynamic_array<int32_t>(kMemTempAlloc);
     uint32_t m_Count = 0;
 };
 

@@ -1,0 +1,88 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Core/GameObjects/Transform/TransformHierarchyChangeDispatch.h"
+#include "Runtime/Core/Math/Random.h"
+
+// A component that records every transform message its game object receives.
+class MessageRecorder : public Kestu::Component
+{
+    KESTU_DECLARE_OBJECT_CLASS(MessageRecorder, Kestu::Component, &s_TypeRecord)
+
+public:
+    static TypeRecord s_TypeRecord;
+    explicit MessageRecorder(MemoryLabel label) : Kestu::Component(label) {}
+    ~MessageRecorder() override;
+};
+
+struct RecordedMessage
+{
+    std::string message;
+    GameObject* receiver;
+    int32_t value; // the int argument of "OnTransformChanged", else -1
+
+    bool operator==(const RecordedMessage& other) const
+    {
+        return message == other.message && receiver == other.receiver && value == other.value;
+    }
+};
+
+std::vector<RecordedMessage>& RecordedMessages();
+// Called by the recorder after recording each message; null for none.
+using TransformMessageHookFunction = void (*)();
+TransformMessageHookFunction& TransformMessageHook();
+
+// Game objects with transforms, made and destroyed the way the engine does.
+class TransformFixture : public ::testing::Test
+{
+protected:
+    void TearDown() override;
+
+    // An awakened root (its own hierarchy), optionally with a message recorder.
+    Transform* MakeTransform(bool recordMessages = false);
+    RectTransform* MakeRectTransform(bool recordMessages = false);
+    // Made under parent with local values kept.
+    Transform* MakeChild(Transform* parent, bool recordMessages = false);
+    // Destroys the transform's subtree with its game objects.
+    void Destroy(Transform* transform);
+
+    std::vector<Transform*> m_Roots;
+
+private:
+    GameObject* MakeGameObject(Transform* transform, bool recordMessages);
+    void DestroySubtreeObjects(Transform* transform);
+};
+
+// Checks every invariant of the hierarchy holding root's tree against the
+// children lists: depth-first order, subtree sizes, parent indices, back
+// pointers, and the free list.
+void ExpectHierarchyMatchesTree(Transform& root);
+// The world matrix by recursion over the children lists, from each level's local values.
+Matrix4x4f NaiveWorldMatrix(const Transform& transform);
+
+// Seeded floats for the property tests.
+class TransformTestRandom
+{
+public:
+    explicit TransformTestRandom(uint32_t seed) : m_Rand(seed) {}
+    uint32_t Index(uint32_t count) { return m_Rand.Get() % count; }
+    float Range(float low, float high) { return low + (high - low) * static_cast<float>(m_Rand.Get() >> 8) / 16777216.0f; }
+    Vector3f Vector(float low, float high) { return {Range(low, high), Range(low, high), Range(low, high)}; }
+    Quaternionf Rotation()
+    {
+        Quaternionf q(Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1));
+        while (Dot(q, q) < 0.01f)
+            q = Quaternionf(Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1));
+        return Normalize(q);
+    }
+
+private:
+    Rand m_Rand;
+};
