@@ -81,5 +81,8 @@ void CopyDispatchInterestMasks(TransformHierarchy& hierarchy);
 // changed for it.
 TransformChangeSystemHandle GetTransformClassSystem();
 uint32_t GetTransformClassSystemBit();
+// The change bits a fresh copy of instantiated transforms starts with: the
+// Transform class system's.
+inline uint32_t GetHierarchyInterestMask() { return GetTransformClassSystemBit(); }
 void RegisterTransformClassSystem();
 void UnregisterTransformClassSystem();

@@ -63,6 +63,17 @@ struct TransformHierarchy
         changedMessageBits[index >> 5] = on ? (changedMessageBits[index >> 5] | bit) : (changedMessageBits[index >> 5] & ~bit);
     }
     uint32_t GetUsedCount() const { return subtreeSizes[0]; }
+
+    // The names the cloning code uses for the operations below.
+    static TransformHierarchy* Create(uint32_t capacity, MemoryLabel label);
+    static void CopySubtreeToNew(const TransformHierarchy& source, uint32_t index, TransformHierarchy& destination, uint32_t interestMask,
+                                 TransformCopyMode mode);
+    static void CopySubtreeInto(const TransformHierarchy& source, uint32_t index, TransformHierarchy& destination, int32_t& firstOut,
+                                int32_t& lastOut, uint32_t interestMask, TransformCopyMode mode);
+    static void BindCopiedTransforms(TransformHierarchy& hierarchy, Transform* const* sourceTransformsByEntry,
+                                     const int32_t* newIndexBySourceIndex, int32_t first);
+    static void SpliceAfter(TransformHierarchy& hierarchy, int32_t index, int32_t first, int32_t last);
+    static void AddToSubtreeSizes(TransformHierarchy& hierarchy, int32_t index, int32_t count);
 };
 
 // A transform's place: its hierarchy and the index of its entry.
@@ -117,3 +128,23 @@ TransformScaleKind ComputeWorldScaleKind(const TransformHierarchy& hierarchy, ui
 // The world matrices of every used entry in one pass along the depth-first
 // list (parents come before children), out indexed by entry.
 void ComputeHierarchyWorldMatrices(const TransformHierarchy& hierarchy, Matrix4x4f* out);
+
+inline TransformHierarchy* TransformHierarchy::Create(uint32_t capacity, MemoryLabel label) { return CreateTransformHierarchy(capacity, label); }
+inline void TransformHierarchy::CopySubtreeToNew(const TransformHierarchy& source, uint32_t index, TransformHierarchy& destination,
+                                                 uint32_t interestMask, TransformCopyMode mode)
+{
+    CopySubtreeToNewHierarchy(source, index, destination, interestMask, mode);
+}
+inline void TransformHierarchy::CopySubtreeInto(const TransformHierarchy& source, uint32_t index, TransformHierarchy& destination,
+                                                int32_t& firstOut, int32_t& lastOut, uint32_t interestMask, TransformCopyMode mode)
+{
+    CopySubtreeIntoHierarchy(source, index, destination, interestMask, mode, firstOut, lastOut);
+}
+inline void TransformHierarchy::SpliceAfter(TransformHierarchy& hierarchy, int32_t index, int32_t first, int32_t last)
+{
+    InsertTransformRunAfter(hierarchy, index, first, last);
+}
+inline void TransformHierarchy::AddToSubtreeSizes(TransformHierarchy& hierarchy, int32_t index, int32_t count)
+{
+    ::AddToSubtreeSizes(hierarchy, index, count);
+}

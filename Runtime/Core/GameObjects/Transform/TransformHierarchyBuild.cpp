@@ -149,6 +149,12 @@ void RebuildCopiedTransformLinks(TransformHierarchy& h, Transform* const* source
     }
 }
 
+void TransformHierarchy::BindCopiedTransforms(TransformHierarchy& hierarchy, Transform* const* sourceTransformsByEntry,
+                                              const int32_t* newIndexBySourceIndex, int32_t first)
+{
+    RebuildCopiedTransformLinks(hierarchy, sourceTransformsByEntry, newIndexBySourceIndex, first);
+}
+
 void FlattenTransformHierarchy(Transform& transform)
 {
     TransformHierarchy* h = transform.GetTransformAccess().hierarchy;

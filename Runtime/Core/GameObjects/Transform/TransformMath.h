@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
 
 // The world-space arithmetic of the transform hierarchy. Every world value
 // is computed on demand by one walk along parentIndices; nothing world-space
@@ -28,8 +29,8 @@ Quaternionf NormalizeWrittenRotation(const Quaternionf& q);
 
 // [R*S | T] of one entry's local values.
 void ComposeLocalMatrix(const TransformTRS& trs, Matrix4x4f& out);
-// The product of two affine matrices (row 3 of the result is 0, 0, 0, 1).
-inline void MultiplyAffineMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out) { MultiplyMatrices3x4(a, b, out); }
+// The product of two affine matrices (row 3 stays 0, 0, 0, 1 exactly); out may be a or b.
+inline void MultiplyAffineMatrices(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out) { MultiplyMatrices4x4(&a, &b, &out); }
 
 Vector3f CalculateWorldPosition(const TransformHierarchy& h, uint32_t index);
 Quaternionf CalculateWorldRotation(const TransformHierarchy& h, uint32_t index);

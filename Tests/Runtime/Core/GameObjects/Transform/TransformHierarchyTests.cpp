@@ -238,3 +238,52 @@ TEST_F(TransformHierarchyTests, DestroyingAQueuedHierarchyMovesTheLastIntoItsPla
     dispatch.UnregisterSystem(system);
 }
 } // namespace
+
+namespace
+{
+using TransformCloningSupportTests = TransformFixture;
+
+// The steps an instantiation takes: a fresh copy of the source tree's entries,
+// the copies put in place of the sources, then their links rebuilt.
+TEST_F(TransformCloningSupportTests, FreshCopiesBindToMirroredLinks)
+{
+    Transform* root = MakeTransform();
+    Transform* a = MakeChild(root);
+    Transform* b = MakeChild(root);
+    Transform* c = MakeChild(b);
+    c->SetLocalPosition(Vector3f(0, 3, 0));
+    const TransformHierarchy& source = *root->GetTransformAccess().hierarchy;
+    (void)a;
+
+    TransformHierarchy* copy = TransformHierarchy::Create(4, kMemTransform);
+    TransformHierarchy::CopySubtreeToNew(source, 0, *copy, GetHierarchyInterestMask(), kTransformCopyFresh);
+    Transform* sources[4];
+    int32_t newIndexBySource[4];
+    std::vector<Transform*> copies;
+    for (int32_t e = 0; e < 4; ++e)
+    {
+        sources[e] = copy->transforms[e];
+        newIndexBySource[sources[e]->GetTransformAccess().index] = e;
+        copies.push_back(static_cast<Transform*>(Object::CreateFromType(&NativeType::Transform, kInstanceIDNone)));
+        copy->transforms[e] = copies.back();
+    }
+    for (int32_t e = 0; e < 4; ++e)
+    {
+        const Transform* parent = sources[e]->GetParent();
+        copy->parentIndices[e] = parent == nullptr ? -1 : newIndexBySource[parent->GetTransformAccess().index];
+    }
+    TransformHierarchy::BindCopiedTransforms(*copy, sources, newIndexBySource, 0);
+
+    Transform& copiedRoot = *copies[0];
+    ASSERT_EQ(copiedRoot.GetChildrenCount(), 2);
+    EXPECT_EQ(copiedRoot.GetChild(1).GetChildrenCount(), 1);
+    Transform& copiedC = copiedRoot.GetChild(1).GetChild(0);
+    EXPECT_EQ(copiedC.GetParent(), &copiedRoot.GetChild(1));
+    EXPECT_EQ(copiedC.GetPosition(), Vector3f(0, 3, 0));
+    EXPECT_EQ(copy->changedSystems[0], GetHierarchyInterestMask());
+    EXPECT_EQ(copy->hierarchyInterestedSystems[0], 0u);
+    ExpectHierarchyMatchesTree(copiedRoot);
+    for (auto it = copies.rbegin(); it != copies.rend(); ++it)
+        Object::DestroyObjectImmediately(*it);
+}
+} // namespace
