@@ -156,22 +156,26 @@ Vector3f TransformDirectionInHierarchy(const TransformHierarchy& h, uint32_t ind
     return d;
 }
 
-Vector3f InverseTransformPointInHierarchy(const TransformHierarchy& h, uint32_t index, const Vector3f& point)
+namespace
+{
+Vector3f InverseWalk(const TransformHierarchy& h, uint32_t index, const Vector3f& value, bool translate)
 {
     const RootDownChain chain(h, static_cast<int32_t>(index));
-    Vector3f p = point;
+    Vector3f v = value;
     for (uint32_t k = 0; k < chain.size(); ++k)
-        p = InverseLevel(h.localTRS[chain[k]], p, true);
-    return p;
+        v = InverseLevel(h.localTRS[chain[k]], v, translate);
+    return v;
+}
+} // namespace
+
+Vector3f InverseTransformPointInHierarchy(const TransformHierarchy& h, uint32_t index, const Vector3f& point)
+{
+    return InverseWalk(h, index, point, true);
 }
 
 Vector3f InverseTransformVectorInHierarchy(const TransformHierarchy& h, uint32_t index, const Vector3f& vector)
 {
-    const RootDownChain chain(h, static_cast<int32_t>(index));
-    Vector3f v = vector;
-    for (uint32_t k = 0; k < chain.size(); ++k)
-        v = InverseLevel(h.localTRS[chain[k]], v, false);
-    return v;
+    return InverseWalk(h, index, vector, false);
 }
 
 Vector3f InverseTransformDirectionInHierarchy(const TransformHierarchy& h, uint32_t index, const Vector3f& direction)

@@ -18,12 +18,17 @@ std::vector<Transform*> Subtree(Transform& t)
     return out;
 }
 
-// Within 1e-5, relative to the magnitude of the value where it exceeds 1.
+// Within 1e-5, relative to the matrix's largest element where it exceeds 1:
+// kept world values can make local scales large, and the translation column
+// then carries cancellation error of that size.
 bool MatricesAgree(const Matrix4x4f& a, const Matrix4x4f& b)
 {
+    float magnitude = 1.0f;
+    for (int i = 0; i < 16; ++i)
+        magnitude = Max(magnitude, Abs(b[i]));
     for (int i = 0; i < 16; ++i)
     {
-        if (!(Abs(a[i] - b[i]) <= 1e-5f * Max(1.0f, Abs(b[i]))))
+        if (!(Abs(a[i] - b[i]) <= 1e-5f * magnitude))
             return false;
     }
     return true;

@@ -9,7 +9,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyChangeDispatch.h"
-#include "Runtime/Core/Math/Random.h"
+#include "Tests/Runtime/Core/Math/MathTestUtilities.h"
 
 // A component that records every transform message its game object receives.
 class MessageRecorder : public Kestu::Component
@@ -67,22 +67,10 @@ void ExpectHierarchyMatchesTree(Transform& root);
 // The world matrix by recursion over the children lists, from each level's local values.
 Matrix4x4f NaiveWorldMatrix(const Transform& transform);
 
-// Seeded floats for the property tests.
-class TransformTestRandom
+// Seeded values for the property tests.
+class TransformTestRandom : public TestRandom
 {
 public:
-    explicit TransformTestRandom(uint32_t seed) : m_Rand(seed) {}
-    uint32_t Index(uint32_t count) { return m_Rand.Get() % count; }
-    float Range(float low, float high) { return low + (high - low) * static_cast<float>(m_Rand.Get() >> 8) / 16777216.0f; }
-    Vector3f Vector(float low, float high) { return {Range(low, high), Range(low, high), Range(low, high)}; }
-    Quaternionf Rotation()
-    {
-        Quaternionf q(Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1));
-        while (Dot(q, q) < 0.01f)
-            q = Quaternionf(Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1));
-        return Normalize(q);
-    }
-
-private:
-    Rand m_Rand;
+    using TestRandom::TestRandom;
+    uint32_t Index(uint32_t count) { return Min(count - 1, static_cast<uint32_t>(Range(0.0f, static_cast<float>(count)))); }
 };
