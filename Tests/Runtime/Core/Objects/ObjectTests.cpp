@@ -7,7 +7,8 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/PPtr.h"
-#include "Runtime/Core/Objects/StandIns/ScriptingBridge.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Tests/Runtime/Core/Objects/ManagedTestClasses.h"
 #include "Tests/Runtime/Core/Objects/TestClasses.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -325,11 +326,10 @@ TEST_F(ObjectTest, ChangingTheMapOffTheMainThreadIsCaught)
 
 TEST_F(ObjectTest, ADestroyedObjectLeavesItsScriptCounterpartWithANullNativePointer)
 {
-    alignas(16) unsigned char managed[32] = {};
-    ScriptingObjectPtr counterpart = reinterpret_cast<ScriptingObjectPtr>(managed);
+    ScriptingObjectPtr counterpart = ScriptingObjectNew(GetManagedEngineObjectClass());
+    ASSERT_NE(counterpart, nullptr);
     TestObject* object = Make();
-    void* native = object;
-    std::memcpy(managed + kScriptingObjectNativePointerOffset, &native, sizeof(native));
+    ScriptingObjectSetCachedPtr(counterpart, object);
 
     object->SetCachedScriptingObject(counterpart);
     EXPECT_TRUE(object->GetScriptingObjectHandle().HasHandle());
@@ -338,15 +338,13 @@ TEST_F(ObjectTest, ADestroyedObjectLeavesItsScriptCounterpartWithANullNativePoin
 
     Forget(object);
     Object::DestroyObjectImmediately(object);
-    void* after;
-    std::memcpy(&after, managed + kScriptingObjectNativePointerOffset, sizeof(after));
-    EXPECT_EQ(after, nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(counterpart), nullptr);
 }
 
 TEST(ScriptingObjectHandle, AcquireAndReleaseFollowTheModes)
 {
-    alignas(16) unsigned char managed[32] = {};
-    ScriptingObjectPtr target = reinterpret_cast<ScriptingObjectPtr>(managed);
+    ScriptingObjectPtr target = ScriptingObjectNew(GetManagedEngineObjectClass());
+    ASSERT_NE(target, nullptr);
     ScriptingObjectHandle handle;
     handle.Acquire(nullptr, kScriptingHandleStrongWithPointer);
     EXPECT_FALSE(handle.HasHandle());
