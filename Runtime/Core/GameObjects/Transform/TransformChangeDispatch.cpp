@@ -32,7 +32,7 @@ const RegisterRuntimeInitializeAndCleanup s_DispatchLifetime(&CreateTransformCha
 // One block for the whole harvest: the ranges and what every job reads.
 struct TransformChangeDispatch::HarvestJobData
 {
-    TransformJobRange ranges[kMaxTransformHarvestJobs];
+    JobRange ranges[kMaxTransformHarvestJobs];
     uint32_t rangeCount;
     TransformChangeDispatch* dispatch;
     uint32_t systemBit;
@@ -126,16 +126,16 @@ void TransformChangeDispatch::RemoveFromQueue(TransformHierarchy& h)
     h.dispatchQueueIndex = kTransformDispatchNotQueued;
 }
 
-void TransformChangeDispatch::HarvestRange(void* data, uint32_t jobIndex)
+void TransformChangeDispatch::HarvestRange(void* data, unsigned jobIndex)
 {
     HarvestJobData& job = *static_cast<HarvestJobData*>(data);
-    TransformJobRange& range = job.ranges[jobIndex];
+    JobRange& range = job.ranges[jobIndex];
     TransformHierarchy** queue = job.dispatch->m_Queue.data();
     TransformAccess batch[kTransformChangeBatchSize];
     uint32_t batched = 0;
     uint32_t kept = 0;
 
-    for (uint32_t q = range.start; q < range.start + range.count; ++q)
+    for (uint64_t q = range.start; q < range.start + range.count; ++q)
     {
         TransformHierarchy& h = *queue[q];
         uint32_t remaining = h.combinedChangedSystems & ~job.classSystemBit;
@@ -173,7 +173,7 @@ void TransformChangeDispatch::HarvestRange(void* data, uint32_t jobIndex)
 
 void TransformChangeDispatch::CompactQueueAfterHarvest(HarvestJobData& job)
 {
-    TransformJobRange* ranges = job.ranges;
+    JobRange* ranges = job.ranges;
     const uint32_t rangeCount = job.rangeCount;
     for (uint32_t j = 0; j + 1 < rangeCount; ++j)
     {
@@ -184,7 +184,7 @@ void TransformChangeDispatch::CompactQueueAfterHarvest(HarvestJobData& job)
                 --donor;
             if (donor == j)
                 break;
-            TransformJobRange& from = ranges[donor];
+            JobRange& from = ranges[donor];
             m_Queue[ranges[j].start + ranges[j].count] = m_Queue[from.start + from.count - 1];
             --from.count;
             ++ranges[j].count;
@@ -194,7 +194,7 @@ void TransformChangeDispatch::CompactQueueAfterHarvest(HarvestJobData& job)
     for (uint32_t j = 0; j < rangeCount; ++j)
     {
         if (ranges[j].count > 0)
-            length = ranges[j].start + ranges[j].count;
+            length = static_cast<uint32_t>(ranges[j].start + ranges[j].count);
     }
     m_Queue.resize_uninitialized(length);
     for (uint32_t q = 0; q < length; ++q)

@@ -61,7 +61,7 @@ public:
 
 private:
     struct HarvestJobData;
-    static void HarvestRange(void* data, uint32_t jobIndex);
+    static void HarvestRange(void* data, unsigned jobIndex);
     void CompactQueueAfterHarvest(HarvestJobData& job);
 
     dynamic_array<TransformHierarchy*> m_Queue{kMemDynamicArray};

@@ -1,31 +1,33 @@
 #include "Runtime/Core/GameObjects/Transform/TransformJobs.h"
 
-#include "Runtime/Core/Math/FloatMath.h"
+#include "Runtime/Core/Jobs/JobLimits.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+
+static_assert(kMaxTransformHarvestJobs == kMaxParallelForJobs, "a harvest splits like any parallel-for");
 
 namespace
 {
-int s_WorkerCount = 0;
+int s_WorkerCountOverride = -1;
 }
 
-int GetTransformJobWorkerCount() { return s_WorkerCount; }
-void SetTransformJobWorkerCount(int workers) { s_WorkerCount = workers < 0 ? 0 : workers; }
+int GetTransformJobWorkerCount() { return s_WorkerCountOverride >= 0 ? s_WorkerCountOverride : GetJobWorkerCount(); }
+void SetTransformJobWorkerCountOverride(int workers) { s_WorkerCountOverride = workers; }
 
-uint32_t SplitTransformJobRanges(uint32_t total, TransformJobRange (&ranges)[kMaxTransformHarvestJobs])
+uint32_t SplitTransformJobRanges(uint32_t total, JobRange (&ranges)[kMaxTransformHarvestJobs])
 {
-    if (total == 0)
-        return 0;
-    uint32_t jobs = 1;
-    if (s_WorkerCount > 0)
-        jobs = Min<uint32_t>(Min<uint32_t>(2u * static_cast<uint32_t>(s_WorkerCount) + 2u, total), kMaxTransformHarvestJobs);
-    const uint32_t perJob = (total + jobs - 1) / jobs;
-    uint32_t count = 0;
-    for (uint32_t start = 0; start < total; start += perJob)
-        ranges[count++] = {start, Min(perJob, total - start)};
-    return count;
+    const int jobs = CalculateJobCountForWorkers(GetTransformJobWorkerCount(), static_cast<int>(total), 1);
+    return static_cast<uint32_t>(SplitIntoJobRangesForJobCount(ranges, static_cast<int>(total), jobs));
 }
 
 void RunTransformJobsAndWait(TransformJobFunction function, void* userData, uint32_t jobCount)
 {
-    for (uint32_t i = 0; i < jobCount; ++i)
-        function(userData, i);
+    if (GetJobQueue() == nullptr || jobCount <= 1)
+    {
+        for (uint32_t i = 0; i < jobCount; ++i)
+            function(userData, i);
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, function, userData, static_cast<int>(jobCount));
+    SyncFence(fence);
 }

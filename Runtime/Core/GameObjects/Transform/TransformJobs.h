@@ -2,28 +2,24 @@
 #include <cstdint>
 
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 
-// The one seam between transform harvesting and the job system. Until the job
-// queue is linked into the engine the jobs run inline, one after another, on
-// the calling thread; the worker count only shapes how the work is split, so
-// the split and the compaction after it behave as they will with workers.
+// The one seam between transform harvesting and the job system: the split
+// of queued hierarchies into job ranges, and running the range jobs on the
+// global job queue's workers while the caller waits. Without a job queue the
+// jobs run inline, one after another, on the calling thread.
 
-struct TransformJobRange
-{
-    uint32_t start;
-    uint32_t count;
-};
+using TransformJobFunction = void (*)(void* userData, unsigned jobIndex);
 
-using TransformJobFunction = void (*)(void* userData, uint32_t jobIndex);
-
-// Worker threads the split plans for; 0 gives one job.
+// The worker count the split plans for: the job queue's, unless overridden
+// (tests pin it; -1 removes the override).
 int GetTransformJobWorkerCount();
-void SetTransformJobWorkerCount(int workers);
+void SetTransformJobWorkerCountOverride(int workers);
 
 // Splits total items into at most min(2 x workers + 2, total, 16) ranges of
 // ceil(total / jobs) items, the last one taking the remainder; one range
 // without workers. Returns the range count (0 for no items).
-uint32_t SplitTransformJobRanges(uint32_t total, TransformJobRange (&ranges)[kMaxTransformHarvestJobs]);
+uint32_t SplitTransformJobRanges(uint32_t total, JobRange (&ranges)[kMaxTransformHarvestJobs]);
 
 // Runs function(userData, i) for every i below jobCount and returns when all
 // have finished. The function must be safe to run concurrently for distinct i.

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/GameObjects/Transform/TransformJobs.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -18,7 +19,7 @@ protected:
     {
         for (TransformChangeSystemHandle& handle : handles)
             dispatch->UnregisterSystem(handle);
-        SetTransformJobWorkerCount(0);
+        SetTransformJobWorkerCountOverride(-1);
         TransformFixture::TearDown();
     }
 
@@ -149,7 +150,7 @@ TEST_F(TransformChangeDispatchTests, SeventyChangesArriveInBatchesOf32And32And6I
 
 TEST_F(TransformChangeDispatchTests, ADroppedMiddleHierarchyIsFilledByTheLastOne)
 {
-    SetTransformJobWorkerCount(1);
+    SetTransformJobWorkerCountOverride(1);
     TransformChangeSystemHandle a = Register(kTransformInterestPosition);
     TransformChangeSystemHandle b = Register(kTransformInterestPosition);
     Transform* first = MakeTransform();
@@ -163,7 +164,7 @@ TEST_F(TransformChangeDispatchTests, ADroppedMiddleHierarchyIsFilledByTheLastOne
         t->SetLocalPosition(Vector3f(5, 0, 0));
     ASSERT_EQ(dispatch->GetQueue().size(), 3u);
 
-    TransformJobRange ranges[kMaxTransformHarvestJobs];
+    JobRange ranges[kMaxTransformHarvestJobs];
     ASSERT_EQ(SplitTransformJobRanges(3, ranges), 3u);
     EXPECT_EQ(ranges[1].start, 1u);
     EXPECT_EQ(ranges[1].count, 1u);
@@ -179,7 +180,7 @@ TEST_F(TransformChangeDispatchTests, ADroppedMiddleHierarchyIsFilledByTheLastOne
 
 TEST_F(TransformChangeDispatchTests, ArrayHarvestCollectsEveryChangedEntryOnce)
 {
-    SetTransformJobWorkerCount(3);
+    SetTransformJobWorkerCountOverride(3);
     TransformChangeSystemHandle system = Register(kTransformInterestRotation);
     std::vector<Transform*> roots;
     for (int i = 0; i < 9; ++i)
@@ -196,6 +197,29 @@ TEST_F(TransformChangeDispatchTests, ArrayHarvestCollectsEveryChangedEntryOnce)
     dynamic_array<TransformAccess> changed(kMemTempAlloc);
     EXPECT_EQ(dispatch->GetAndClearChanged(system, changed), 10u);
     EXPECT_EQ(dispatch->GetAndClearChanged(system, changed), 0u);
+}
+
+TEST_F(TransformChangeDispatchTests, HarvestOnWorkerThreadsCollectsEveryChangedEntry)
+{
+    CreateJobSystem();
+    ASSERT_GT(GetTransformJobWorkerCount(), 0);
+    TransformChangeSystemHandle system = Register(kTransformInterestPosition);
+    size_t expected = 0;
+    for (int i = 0; i < 40; ++i)
+    {
+        Transform* root = MakeTransform();
+        for (int c = 0; c < i % 5; ++c)
+            Track(MakeChild(root), system);
+        Track(root, system);
+        root->SetLocalPosition(Vector3f(1, 0, static_cast<float>(i)));
+        expected += 1 + i % 5;
+    }
+    dynamic_array<TransformAccess> changed(kMemTempAlloc);
+    EXPECT_EQ(dispatch->GetAndClearChanged(system, changed), expected);
+    for (const TransformAccess& pair : changed)
+        EXPECT_EQ(pair.hierarchy->changedSystems[pair.index] & (1u << system), 0u);
+    EXPECT_TRUE(dispatch->GetQueue().empty());
+    DestroyJobSystem();
 }
 
 std::vector<std::pair<uint32_t, uint32_t>>& HierarchyCalls()

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -56,6 +57,8 @@ public:
     {
         CapturedLog startUpReports;
         SetMainThreadID(GetCurrentThreadID());
+        // As in the player, so that job workers get their temporary stacks.
+        InitializeMainThreadMemory();
         RunRuntimeInitializeCallbacks();
         TypeRegistry& registry = TypeRegistry::Get();
         RegisterNativeClassList(registry);
