@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/Core/Objects/MessageHandler.h"
-#include "Runtime/Core/Threads/ThreadId.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/ObjectModelStartUp.h"
 
 namespace
 {
@@ -24,26 +21,10 @@ public:
         // The test messages' deliberate conflicts are reported here; tests
         // that check the reports build the tables again under their own capture.
         CapturedLog startUpReports;
-        SetMainThreadID(GetCurrentThreadID());
-        RunRuntimeInitializeCallbacks();
-        TypeRegistry& registry = TypeRegistry::Get();
-        RegisterNativeClassList(registry);
-        for (const ClassRegistrationRecord& registration : GetTestClasses())
-            registry.RegisterType(registration);
-        registry.AssignRuntimeTypeIndices();
-        GetMessageHandler().Initialize(&registry, &NativeType::Object);
-        InitializeManagerClassTable();
-        registry.CallInitializeCallbacks();
-        registry.CallPostInitializeCallbacks();
-        GetMessageHandler().ResolveCallbacks();
+        StartObjectModelForTests(GetTestClasses());
     }
 
-    void TearDown() override
-    {
-        GetMessageHandler().Cleanup();
-        TypeRegistry::Get().CallCleanupCallbacks();
-        RunRuntimeCleanupCallbacks();
-    }
+    void TearDown() override { StopObjectModelForTests(); }
 };
 
 const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);

@@ -2,15 +2,11 @@
 
 #include <map>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
-#include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/TypeRegistry.h"
-#include "Runtime/Core/Threads/ThreadId.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/ObjectModelStartUp.h"
 
 TypeRecord MessageRecorder::s_TypeRecord = kUnregisteredTypeRecord;
 MessageRecorder::~MessageRecorder() = default;
@@ -56,12 +52,9 @@ public:
     void SetUp() override
     {
         CapturedLog startUpReports;
-        SetMainThreadID(GetCurrentThreadID());
         // As in the player, so that job workers get their temporary stacks.
+        SetMainThreadID(GetCurrentThreadID());
         InitializeMainThreadMemory();
-        RunRuntimeInitializeCallbacks();
-        TypeRegistry& registry = TypeRegistry::Get();
-        RegisterNativeClassList(registry);
 
         ClassRegistrationRecord recorder = {};
         recorder.type = kUnregisteredTypeRecord;
@@ -73,22 +66,12 @@ public:
         recorder.type.size = sizeof(MessageRecorder);
         recorder.destination = &MessageRecorder::s_TypeRecord;
         recorder.initCallback = &InitializeRecorderClass;
-        registry.RegisterType(recorder);
-
-        registry.AssignRuntimeTypeIndices();
-        GetMessageHandler().Initialize(&registry, &NativeType::Object);
-        InitializeManagerClassTable();
-        registry.CallInitializeCallbacks();
-        registry.CallPostInitializeCallbacks();
-        GetMessageHandler().ResolveCallbacks();
+        dynamic_array<ClassRegistrationRecord> classes(kMemTempAlloc);
+        classes.push_back(recorder);
+        StartObjectModelForTests(classes);
     }
 
-    void TearDown() override
-    {
-        GetMessageHandler().Cleanup();
-        TypeRegistry::Get().CallCleanupCallbacks();
-        RunRuntimeCleanupCallbacks();
-    }
+    void TearDown() override { StopObjectModelForTests(); }
 };
 
 const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new TransformEnvironment);
