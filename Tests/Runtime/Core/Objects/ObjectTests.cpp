@@ -30,7 +30,7 @@ protected:
     template <class T = TestObject>
     T* Make()
     {
-        T* object = CreateTestObject<T>();
+        T* object = NewTestObject<T>();
         m_Created.push_back(object);
         return object;
     }
@@ -46,8 +46,8 @@ TEST(InstanceIDs, RuntimeObjectsGetNegativeEvenIDsFromMinus12InAFreshProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Object* first = CreateTestObject<TestObject>();
-            Object* second = CreateTestObject<TestObject>();
+            Object* first = NewTestObject<TestObject>();
+            Object* second = NewTestObject<TestObject>();
             const InstanceID next = AllocateRuntimeInstanceID();
             const bool ok = first->GetInstanceID() == -12 && second->GetInstanceID() == -14 && next == -16;
             std::_Exit(ok ? 0 : 1);
@@ -150,7 +150,7 @@ TEST_F(ObjectTest, ClassesWithoutAFactoryMakeNothingAndRegisterNothing)
 
 TEST_F(ObjectTest, TheFlagWordHoldsLabelHideFlagsPersistenceAndTypeIndex)
 {
-    TestObject* object = CreateTestObject<TestObject>(kMemTexture);
+    TestObject* object = NewTestObject<TestObject>(kMemTexture);
     m_Created.push_back(object);
     uint32_t flags;
     std::memcpy(&flags, reinterpret_cast<const char*>(object) + 12, sizeof(flags));
@@ -314,7 +314,7 @@ TEST_F(ObjectTest, ChangingTheMapOffTheMainThreadIsCaught)
 {
     CapturedLog log;
     Object* object = nullptr;
-    std::thread worker([&] { object = CreateTestObject<TestObject>(); });
+    std::thread worker([&] { object = NewTestObject<TestObject>(); });
     worker.join();
     m_Created.push_back(object);
     EXPECT_GE(log.CountContaining("off the main thread"), 1u);
