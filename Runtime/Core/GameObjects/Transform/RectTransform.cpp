@@ -1,8 +1,8 @@
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/FieldRenameStandIn.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
@@ -10,8 +10,10 @@
 #include "Runtime/Core/GameObjects/Transform/RectTransformTransfer.h"
 #include "Runtime/Core/Math/FloatCompare.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Serialize/StandIns/FieldRenames.h"
 
 namespace
 {
@@ -32,7 +34,7 @@ void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
 
 void InitializeRectTransformClass()
 {
-    FieldRenameStandIn::RegisterFieldRename("RectTransform", "m_Position", "m_AnchoredPosition");
+    RegisterFieldRename("RectTransform", "m_Position", "m_AnchoredPosition");
     GetMessageHandler().RegisterMessageCallback(&NativeType::RectTransform, TransformMessages::kOnTransformChanged,
                                                 &OnTransformChangedMessage, &NativeType::Int);
     if (IAnimation* animation = GetIAnimation())

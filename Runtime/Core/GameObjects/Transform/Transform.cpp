@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyBuild.h"
@@ -9,6 +10,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 
 namespace

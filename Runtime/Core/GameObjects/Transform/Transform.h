@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/GameObjectStandIn.h"
+#include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
 #include "Runtime/Core/GameObjects/Transform/TransformRootList.h"
 #include "Runtime/Core/Math/Matrix3x3.h"

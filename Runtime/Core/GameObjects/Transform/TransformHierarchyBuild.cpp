@@ -1,5 +1,6 @@
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyBuild.h"
 
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyChangeDispatch.h"

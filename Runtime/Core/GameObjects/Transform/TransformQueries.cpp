@@ -1,9 +1,11 @@
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/GameObjects/Transform/TransformPairBuffer.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 
 // Reads and writes go through the entry in the tree's hierarchy. A transform

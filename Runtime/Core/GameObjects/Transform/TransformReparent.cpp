@@ -1,3 +1,4 @@
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -8,6 +9,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Objects/MessageData.h"
 
 namespace
 {
@@ -15,7 +17,7 @@ bool IsBeingDestroyed(const Transform* t) { return t != nullptr && t->GetGameObj
 
 bool IsChangingActivation(const Transform* t)
 {
-    return t != nullptr && t->GetGameObjectPtr() != nullptr && t->GetGameObject().IsActivatingOrDeactivating();
+    return t != nullptr && t->GetGameObjectPtr() != nullptr && t->GetGameObject().IsInActivationWalk();
 }
 
 void SendToComponentOwner(Transform* t, const MessageIdentifier& message)

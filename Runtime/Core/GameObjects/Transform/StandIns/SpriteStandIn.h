@@ -1,7 +1,7 @@
 #pragma once
 // Stand-in: the sprite renderer and sprite fields a rect transform reads when
 // it is added to a sprite's game object, until meshes and sprites land.
-#include "Runtime/Core/GameObjects/Transform/StandIns/GameObjectStandIn.h"
+#include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Objects/NamedObject.h"

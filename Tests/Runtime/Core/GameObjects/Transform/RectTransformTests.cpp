@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformTransfer.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/FieldRenameStandIn.h"
+#include "Runtime/Serialize/StandIns/FieldRenames.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
@@ -131,7 +131,7 @@ TEST_F(RectTransformTests, UnderAPlainTransformTheAnchorsHaveNoEffect)
 
 TEST_F(RectTransformTests, TheOldAnchoredPositionNameIsARegisteredRename)
 {
-    EXPECT_STREQ(FieldRenameStandIn::FindEarlierFieldName("RectTransform", "m_AnchoredPosition"), "m_Position");
+    EXPECT_STREQ(FindOldFieldName("RectTransform", "m_AnchoredPosition", 0), "m_Position");
 }
 
 TEST_F(RectTransformTests, ReparentingWithWorldPositionStaysKeepsPositionAndSize)

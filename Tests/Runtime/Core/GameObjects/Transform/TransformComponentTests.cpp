@@ -1,6 +1,8 @@
 #include <cmath>
+#include <functional>
 #include <string>
 
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
@@ -8,6 +10,29 @@
 namespace
 {
 using TransformComponentTests = TransformFixture;
+
+// Runs a hook when its game object deactivates or is about to be destroyed.
+class HookComponent : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(HookComponent, Kestu::Component)
+
+public:
+    explicit HookComponent(MemoryLabel label) : Kestu::Component(label) {}
+    void Deactivate(int) override
+    {
+        if (onDeactivate)
+            onDeactivate();
+    }
+    void WillBeDestroyed() override
+    {
+        if (onWillBeDestroyed)
+            onWillBeDestroyed();
+    }
+
+    std::function<void()> onDeactivate;
+    std::function<void()> onWillBeDestroyed;
+};
+KESTU_REGISTER_TEST_CLASS(HookComponent, kFirstTestClassID + 2);
 
 TEST_F(TransformComponentTests, ReparentingUnderItselfOrADescendantIsRefusedAndChangesNothing)
 {
@@ -22,18 +47,25 @@ TEST_F(TransformComponentTests, ReparentingUnderItselfOrADescendantIsRefusedAndC
     ExpectHierarchyMatchesTree(*root);
 }
 
-TEST_F(TransformComponentTests, ReparentingWhileTheParentActivatesIsRefusedWithAMessage)
+TEST_F(TransformComponentTests, ReparentingWhileTheParentDeactivatesOrIsDestroyedIsRefused)
 {
     Transform* parent = MakeTransform();
     Transform* t = MakeTransform();
-    parent->GetGameObject().activationState = GameObject::kActivating;
+    HookComponent& hook = *static_cast<HookComponent*>(AddComponentByType(parent->GetGameObject(), &HookComponent::s_TypeRecord));
+    bool refused = false;
     CapturedLog log;
-    EXPECT_FALSE(t->SetParent(parent));
+    hook.onDeactivate = [&] { refused = !t->SetParent(parent); };
+    parent->GetGameObject().SetActive(false);
+    EXPECT_TRUE(refused);
     EXPECT_EQ(log.CountContaining("Cannot change GameObject hierarchy while activating or deactivating the parent."), 1u);
-    parent->GetGameObject().activationState = 0;
-    parent->GetGameObject().MarkBeingDestroyed();
-    EXPECT_FALSE(t->SetParent(parent));
-    parent->GetGameObject().activationState = 0;
+
+    // Destruction marks the tree before its components hear of it; that refusal is silent.
+    hook.onDeactivate = nullptr;
+    refused = false;
+    hook.onWillBeDestroyed = [&] { refused = !t->SetParent(parent); };
+    Destroy(parent);
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(t->GetParent(), nullptr);
 }
 
@@ -91,7 +123,6 @@ TEST_F(TransformComponentTests, OneReparentSendsItsMessagesInOrder)
         {"OnTransformChildrenChanged", newParent->GetGameObjectPtr(), -1},
     };
     EXPECT_EQ(RecordedMessages(), expected);
-    EXPECT_GT(T->recheckActivationCount, 0);
 }
 
 TEST_F(TransformComponentTests, RootsJoinAndLeaveTheirScenesRootList)
@@ -258,9 +289,10 @@ TEST_F(TransformComponentTests, TransferWritesLiveValuesAndReferencesInFieldOrde
 
     RecordingTransfer<false> write;
     t->Transfer(write);
-    EXPECT_EQ(write.fields, (std::vector<std::string>{"m_LocalRotation", "m_LocalPosition", "m_LocalScale", "m_Children", "m_Father"}));
-    EXPECT_EQ(write.metas[3], 0x41u);
-    EXPECT_EQ(write.metas[4], 0x1u);
+    EXPECT_EQ(write.fields,
+              (std::vector<std::string>{"m_GameObject", "m_LocalRotation", "m_LocalPosition", "m_LocalScale", "m_Children", "m_Father"}));
+    EXPECT_EQ(write.metas[4], 0x41u);
+    EXPECT_EQ(write.metas[5], 0x1u);
     EXPECT_EQ(write.vectors[0], Vector3f(7, 8, 9)); // refreshed from the hierarchy first
     ASSERT_EQ(write.childIDs.size(), 1u);
     EXPECT_EQ(write.childIDs[0].GetInstanceID(), child->GetInstanceID());

@@ -2,13 +2,10 @@
 
 #include <map>
 
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
-#include "Tests/Support/CapturedLog.h"
-#include "Tests/Support/ObjectModelStartUp.h"
 
-TypeRecord MessageRecorder::s_TypeRecord = kUnregisteredTypeRecord;
 MessageRecorder::~MessageRecorder() = default;
 
 std::vector<RecordedMessage>& RecordedMessages()
@@ -46,42 +43,6 @@ void InitializeRecorderClass()
         handler.RegisterMessageCallback(type, *message, &Record, nullptr);
 }
 
-class TransformEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        CapturedLog startUpReports;
-        // As in the player, so that job workers get their temporary stacks.
-        SetMainThreadID(GetCurrentThreadID());
-        InitializeMainThreadMemory();
-
-        ClassRegistrationRecord recorder = {};
-        recorder.type = kUnregisteredTypeRecord;
-        recorder.type.base = &NativeType::Component;
-        recorder.type.factory = &ProduceNativeObject<MessageRecorder>;
-        recorder.type.className = "MessageRecorder";
-        recorder.type.classNamespace = "";
-        recorder.type.classID = 900500;
-        recorder.type.size = sizeof(MessageRecorder);
-        recorder.destination = &MessageRecorder::s_TypeRecord;
-        recorder.initCallback = &InitializeRecorderClass;
-        dynamic_array<ClassRegistrationRecord> classes(kMemTempAlloc);
-        classes.push_back(recorder);
-        StartObjectModelForTests(classes);
-    }
-
-    void TearDown() override { StopObjectModelForTests(); }
-};
-
-const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new TransformEnvironment);
-
-template <class T>
-T* Create()
-{
-    return static_cast<T*>(Object::CreateFromType(T::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-}
-
 void CollectPreorder(Transform& t, std::vector<Transform*>& out)
 {
     out.push_back(&t);
@@ -90,32 +51,21 @@ void CollectPreorder(Transform& t, std::vector<Transform*>& out)
 }
 } // namespace
 
-GameObject* TransformFixture::MakeGameObject(Transform* transform, bool recordMessages)
+KESTU_REGISTER_TEST_CLASS(MessageRecorder, kFirstTestClassID + 1, false, &InitializeRecorderClass);
+
+Transform* TransformFixture::MakeGameObject(const TypeRecord* transformType, bool recordMessages)
 {
-    GameObject* go = Create<GameObject>();
-    go->AddComponentInternal(transform);
-    if (recordMessages)
-        go->AddComponentInternal(Create<MessageRecorder>());
-    return go;
+    const TypeRecord* components[] = {transformType, &MessageRecorder::s_TypeRecord};
+    GameObject* go = CreateGameObjectWithComponents("Transform Test", components, recordMessages ? 2 : 1);
+    m_Roots.push_back(go->GetInstanceID());
+    return static_cast<Transform*>(go->GetComponentAtIndex(0));
 }
 
-Transform* TransformFixture::MakeTransform(bool recordMessages)
-{
-    Transform* t = Create<Transform>();
-    MakeGameObject(t, recordMessages);
-    t->AwakeAfterLoad(4);
-    m_Roots.push_back(t);
-    return t;
-}
+Transform* TransformFixture::MakeTransform(bool recordMessages) { return MakeGameObject(&NativeType::Transform, recordMessages); }
 
 RectTransform* TransformFixture::MakeRectTransform(bool recordMessages)
 {
-    RectTransform* t = Create<RectTransform>();
-    t->Reset();
-    MakeGameObject(t, recordMessages);
-    t->AwakeAfterLoad(4);
-    m_Roots.push_back(t);
-    return t;
+    return static_cast<RectTransform*>(MakeGameObject(&NativeType::RectTransform, recordMessages));
 }
 
 Transform* TransformFixture::MakeChild(Transform* parent, bool recordMessages)
@@ -125,42 +75,13 @@ Transform* TransformFixture::MakeChild(Transform* parent, bool recordMessages)
     return t;
 }
 
-void TransformFixture::DestroySubtreeObjects(Transform* transform)
-{
-    while (transform->GetChildrenCount() > 0)
-    {
-        Transform* child = &transform->GetChild(transform->GetChildrenCount() - 1);
-        transform->GetChildrenInternal().pop_back();
-        DestroySubtreeObjects(child);
-    }
-    GameObject* go = transform->GetGameObjectPtr();
-    for (int i = go->GetComponentCount() - 1; i >= 0; --i)
-        Object::DestroyObjectImmediately(go->GetComponentAtIndex(i));
-    Object::DestroyObjectImmediately(go);
-    for (Transform*& root : m_Roots)
-    {
-        if (root == transform)
-            root = nullptr;
-    }
-}
-
-void TransformFixture::Destroy(Transform* transform)
-{
-    std::vector<Transform*> subtree;
-    CollectPreorder(*transform, subtree);
-    for (Transform* t : subtree)
-        t->GetGameObject().MarkBeingDestroyed();
-    transform->RemoveFromParentOnDestroy();
-    DestroySubtreeObjects(transform);
-}
+void TransformFixture::Destroy(Transform* transform) { DestroyObjectChecked(transform->GetGameObjectPtr()); }
 
 void TransformFixture::TearDown()
 {
-    for (Transform* root : m_Roots)
-    {
-        if (root != nullptr && root->GetParent() == nullptr)
-            Destroy(root);
-    }
+    // A tree goes with its top; the IDs of its members then resolve to nothing.
+    for (InstanceID id : m_Roots)
+        DestroyObjectChecked(Object::IDToPointer(id));
     m_Roots.clear();
     RecordedMessages().clear();
     SetActiveScene(nullptr);

@@ -4,20 +4,21 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyChangeDispatch.h"
 #include "Tests/Runtime/Core/Math/MathTestUtilities.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // A component that records every transform message its game object receives.
 class MessageRecorder : public Kestu::Component
 {
-    KESTU_DECLARE_OBJECT_CLASS(MessageRecorder, Kestu::Component, &s_TypeRecord)
+    KESTU_TEST_OBJECT_CLASS(MessageRecorder, Kestu::Component)
 
 public:
-    static TypeRecord s_TypeRecord;
     explicit MessageRecorder(MemoryLabel label) : Kestu::Component(label) {}
     ~MessageRecorder() override;
 };
@@ -50,14 +51,14 @@ protected:
     RectTransform* MakeRectTransform(bool recordMessages = false);
     // Made under parent with local values kept.
     Transform* MakeChild(Transform* parent, bool recordMessages = false);
-    // Destroys the transform's subtree with its game objects.
+    // Destroys the transform's game object with its subtree.
     void Destroy(Transform* transform);
 
-    std::vector<Transform*> m_Roots;
+    std::vector<InstanceID> m_Roots;
 
 private:
-    GameObject* MakeGameObject(Transform* transform, bool recordMessages);
-    void DestroySubtreeObjects(Transform* transform);
+    // An active game object whose first component is of the transform class.
+    Transform* MakeGameObject(const TypeRecord* transformType, bool recordMessages);
 };
 
 // Checks every invariant of the hierarchy holding root's tree against the
