@@ -6,6 +6,7 @@ option(KESTU_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitize
 option(KESTU_TSAN "Build with ThreadSanitizer (make tsan); excludes KESTU_SANITIZE" OFF)
 option(KESTU_USE_CCACHE "Compile through ccache when it is installed" ON)
 option(KESTU_USE_MOLD "Link with mold when it is installed" ON)
+option(KESTU_CTEST_PER_CASE "Register every GoogleTest case as its own CTest test (one process each)" OFF)
 option(KESTU_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 
 if(NOT CMAKE_BUILD_TYPE)

@@ -80,7 +80,7 @@ function(kestu_executable name)
 endfunction()
 
 # kestu_test(<name> [DEPS ...] [LABELS ...]): one GoogleTest binary of the
-# folder's sources, its cases registered with CTest when CTest runs.
+# folder's sources, registered with CTest. Its cases must pass in one process.
 function(kestu_test name)
   if(NOT KESTU_BUILD_TESTS)
     return()
@@ -92,9 +92,23 @@ function(kestu_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   kestu_wrap_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gmock GTest::gtest GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-                       WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-                       PROPERTIES LABELS "${ARG_LABELS}")
+  if(KESTU_CTEST_PER_CASE)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
+                         WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
+                         PROPERTIES LABELS "${ARG_LABELS}")
+  else()
+    # One CTest entry per suite binary: a process per case costs more than the
+    # cases themselves under the sanitizers.
+    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  # `make tsan` builds only the suites labelled threads.
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET kestu_threads_tests)
+      add_custom_target(kestu_threads_tests)
+    endif()
+    add_dependencies(kestu_threads_tests ${name})
+  endif()
 endfunction()
 
 # kestu_bench([DEPS ...]): adds the folder's benchmarks to kestu-bench.

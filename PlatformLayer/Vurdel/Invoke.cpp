@@ -1,0 +1,72 @@
+#include "PlatformLayer/Vurdel/VurdelCollector.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "PlatformLayer/Vurdel/VurdelInternal.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+
+namespace vurdel
+{
+namespace
+{
+bool TakesValuePointer(const VurdelType* type)
+{
+    return type->byref || type->klass->isValueType;
+}
+}
+
+VurdelObject* Invoke(const VurdelMethod* method, void* object, void** params)
+{
+    if (method == nullptr)
+        RaiseNullReference();
+    ClassInit(method->klass);
+    for (uint32_t i = 0; i < method->parameterCount; ++i)
+    {
+        // A value parameter is read through its pointer: a missing one would
+        // be read from nowhere.
+        if ((params == nullptr || params[i] == nullptr) && TakesValuePointer(method->parameters[i].type))
+            RaiseNew(Corlib().argumentNullException, "A value argument was passed without its address.");
+    }
+
+    void* self = nullptr;
+    if ((method->flags & VURDEL_METHOD_ATTRIBUTE_STATIC) == 0)
+    {
+        if (object == nullptr)
+            RaiseNullReference("Object reference not set to an instance of an object.");
+        self = object;
+        VurdelClass* declaring = method->klass;
+        if (declaring->isValueType)
+        {
+            // A boxed value of the method's class is accepted for the value's address.
+            if (collector::IsObjectStart(object) && static_cast<VurdelObject*>(object)->klass == declaring)
+                self = VurdelBoxedValue(static_cast<VurdelObject*>(object));
+        }
+        else if (method->body == nullptr)
+        {
+            method = vurdel_object_get_virtual_method(static_cast<VurdelObject*>(object), method);
+        }
+    }
+    if (method == nullptr || method->body == nullptr)
+        RaiseMissingMethod(method != nullptr ? FormatFrame(method).c_str() : "");
+    return method->invoker(method->body, method, self, params);
+}
+}
+
+extern "C" VurdelObject* vurdel_runtime_invoke(const VurdelMethod* method, void* object, void** params, VurdelException** exception)
+{
+    if (exception != nullptr)
+        *exception = nullptr;
+    if (method == nullptr)
+        return nullptr;
+    try
+    {
+        return vurdel::Invoke(method, object, params);
+    }
+    catch (const VurdelManagedException& caught)
+    {
+        if (exception != nullptr)
+            *exception = caught.GetException();
+        else
+            vurdel::ReportUnhandledException(caught.GetException(), "vurdel_runtime_invoke");
+        return nullptr;
+    }
+}

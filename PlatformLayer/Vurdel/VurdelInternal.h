@@ -1,0 +1,81 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "PlatformLayer/Vurdel/VurdelMetadata.h"
+
+// What the runtime's sources share among themselves and nobody else uses.
+namespace vurdel
+{
+namespace threads
+{
+// Records the main thread, which the collector registered when it started.
+void OnCollectorStarted();
+VurdelThread* Current();
+VurdelThread* AttachCurrentThread();
+void DetachCurrentThread();
+// Identity of the calling thread for monitors and class initialisation.
+const void* CurrentToken();
+
+extern constinit thread_local VurdelThread* t_Current;
+// A thread that reaches the heap unattached is attached here and told so.
+void AttachUnannounced();
+inline void EnsureCurrentThreadAttached()
+{
+    if (t_Current == nullptr)
+        AttachUnannounced();
+}
+}
+
+// Runs the class's finaliser on the finaliser thread; never unwinds.
+void RunObjectFinalizer(VurdelObject* object) noexcept;
+
+// Reports an exception that nobody caught on the platform log.
+void ReportUnhandledException(VurdelException* exception, const char* where) noexcept;
+
+// The class's finaliser and constructor lookups, own methods only.
+const VurdelMethod* FindOwnMethod(VurdelClass* klass, const char* name, int32_t parameterCount, bool wantStatic);
+
+// True when one of the attribute classes is or derives from attributeClass.
+bool HasAttributeIn(VurdelClass* const* attributes, uint32_t count, VurdelClass* attributeClass);
+
+// Appends the type's display name ("Namespace.Outer/Inner[]&").
+void AppendTypeName(std::string& out, const VurdelType* type);
+void AppendClassName(std::string& out, const VurdelClass* klass);
+
+// Classes whose static fields hold references, for the liveness walk.
+void RegisterClassWithStaticReferences(VurdelClass* klass);
+template <typename Visitor>
+void ForEachClassWithStaticReferences(Visitor&& visitor);
+size_t GetClassWithStaticReferencesCount();
+VurdelClass* GetClassWithStaticReferences(size_t index);
+
+template <typename Visitor>
+void ForEachClassWithStaticReferences(Visitor&& visitor)
+{
+    const size_t count = GetClassWithStaticReferencesCount();
+    for (size_t i = 0; i < count; ++i)
+        visitor(GetClassWithStaticReferences(i));
+}
+
+// Ancestors from the root down to the class itself, from its parent's; this
+// marks the class as built.
+void SetTypeHierarchy(VurdelClass* klass);
+
+// Registers a class in its image's name table (top-level classes only).
+void RegisterClassInImage(VurdelClass* klass);
+void SetDomainName(const char* name);
+
+// Non-raising allocation: null when memory runs out or the size is too big.
+VurdelString* AllocateString(size_t length);
+VurdelArray* AllocateArray(VurdelClass* arrayClass, uintptr_t length);
+
+// The instance made at start-up, so that running out of memory can still
+// raise something.
+VurdelException* GetOutOfMemoryException();
+void CreateOutOfMemoryException();
+
+// Fills the exception's frames from the calling thread's frame record.
+void CaptureStackFrames(VurdelException* exception);
+}

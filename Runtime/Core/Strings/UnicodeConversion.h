@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+
+// Conversions between UTF-8 and UTF-16 that never refuse input: text that is
+// not well formed still converts, so a round trip through both keeps every
+// UTF-16 unit, lone surrogates included. Any thread.
+
+// Worst-case UTF-8 bytes per UTF-16 unit: callers size output buffers with it.
+constexpr size_t kUTF8BytesPerUTF16Unit = 4;
+
+// Surrogate pairs become one four-byte sequence; a lone surrogate becomes the
+// three-byte form of its own value. The output holds at least
+// kUTF8BytesPerUTF16Unit * unitCount bytes; no terminator is written.
+void UTF16ToUTF8(const char16_t* text, size_t unitCount, char* output, size_t& outputLength);
+
+// UTF-16 units the UTF-8 bytes convert to; one unit per byte at most.
+size_t CountUTF16UnitsOfUTF8(const char* text, size_t byteCount);
+
+// Writes CountUTF16UnitsOfUTF8 units. Code points past the basic plane become
+// surrogate pairs; the three-byte form of a surrogate becomes that unit; every
+// byte that starts no valid sequence, and every truncated or overlong
+// sequence, becomes one U+FFFD. Answers the number of units written.
+size_t UTF8ToUTF16(const char* text, size_t byteCount, char16_t* output);

@@ -1,0 +1,26 @@
+#include "Runtime/Scripting/ScriptingFields.h"
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+
+const char* ScriptingFieldGetName(ScriptingFieldPtr field) { return vurdel_field_get_name(field); }
+uint32_t ScriptingFieldGetFlags(ScriptingFieldPtr field) { return vurdel_field_get_flags(field); }
+ScriptingClassPtr ScriptingFieldGetParent(ScriptingFieldPtr field) { return vurdel_field_get_parent(field); }
+ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field) { return vurdel_field_get_type(field); }
+int32_t ScriptingFieldGetOffset(ScriptingFieldPtr field) { return vurdel_field_get_offset(field); }
+
+bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
+{
+    return vurdel_field_has_attribute(field, attributeClass);
+}
+
+core::string FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field)
+{
+    ScriptingClassPtr enumClass = ScriptingClassFromType(ScriptingFieldGetType(field));
+    char* baseTypeName = ScriptingTypeGetName(ScriptingClassEnumBaseType(enumClass));
+    core::string message = FormatString("Unsupported enum type '%s' used for field '%s' in class '%s'", baseTypeName != nullptr ? baseTypeName : "",
+                                        ScriptingFieldGetName(field), ScriptingClassGetName(ScriptingFieldGetParent(field)));
+    vurdel_free(baseTypeName);
+    return message;
+}

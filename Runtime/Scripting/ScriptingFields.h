@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// Fields and their queries.
+
+const char* ScriptingFieldGetName(ScriptingFieldPtr field);
+uint32_t ScriptingFieldGetFlags(ScriptingFieldPtr field);
+ScriptingClassPtr ScriptingFieldGetParent(ScriptingFieldPtr field);
+ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field);
+// From the start of a boxed instance, the two-word header included; for a
+// value stored without a header subtract the header size.
+int32_t ScriptingFieldGetOffset(ScriptingFieldPtr field);
+bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
+
+// "Unsupported enum type '%s' used for field '%s' in class '%s'" for a field
+// whose enum class has an underlying type the serializer cannot store.
+core::string FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field);

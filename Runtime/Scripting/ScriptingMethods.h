@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// Methods: lookup, queries and invoke.
+
+// Restrictions of a method search; combinable.
+enum ScriptingMethodLookupFlags : int32_t
+{
+    kScriptingMethodLookupInstanceOnly = 1,  // static methods are refused
+    kScriptingMethodLookupStaticOnly = 2,    // instance methods are refused
+    kScriptingMethodLookupNoParameters = 4,  // methods with parameters are refused
+    kScriptingMethodLookupNoBaseClasses = 8, // only the class's own methods
+};
+
+// parameterCount -1 accepts any count.
+ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* name, int32_t parameterCount);
+// The first method in the runtime's order with the name (exact bytes) and
+// count that the flags allow and that is no generic definition; then the
+// base classes unless the flags forbid.
+ScriptingMethodPtr ScriptingFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t parameterCount, int32_t flags);
+
+const char* ScriptingMethodGetName(ScriptingMethodPtr method);
+int32_t ScriptingMethodGetParamCount(ScriptingMethodPtr method);
+ScriptingTypePtr ScriptingMethodGetParam(ScriptingMethodPtr method, int32_t index);
+ScriptingTypePtr ScriptingMethodGetReturnType(ScriptingMethodPtr method);
+ScriptingClassPtr ScriptingMethodGetClass(ScriptingMethodPtr method);
+bool ScriptingMethodIsInstance(ScriptingMethodPtr method);
+bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr attributeClass);
+
+// The runtime's invoke (vurdel_runtime_invoke's conventions); the thrown
+// exception goes to the out-parameter, never further.
+ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, void* object, void** arguments, ScriptingExceptionPtr* exception);

@@ -1,0 +1,41 @@
+#pragma once
+#include "PlatformLayer/Vurdel/VurdelLimits.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class Object;
+
+// Managed objects as the engine creates, constructs, boxes and binds them.
+// Main thread or an attached thread.
+
+// A zeroed instance, no constructor run; null when the runtime reports an
+// exception (for instance from the class's static constructor).
+ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
+ScriptingObjectPtr ScriptingObjectNewIfClass(ScriptingClassPtr klass);
+// A new instance bound to the native object; null when creation failed.
+ScriptingObjectPtr CreateScriptingWrapper(ScriptingClassPtr klass, Object* nativeObject);
+// The same, then its parameterless constructor; a thrown exception reaches
+// the out-parameter with the object already bound.
+ScriptingObjectPtr CreateScriptingWrapperAndConstruct(ScriptingClassPtr klass, Object* nativeObject, ScriptingExceptionPtr* exception);
+// Binds managed object and native object to each other and answers the
+// managed object that ends up bound.
+ScriptingObjectPtr BindScriptingWrapper(ScriptingObjectPtr managed, Object* nativeObject);
+
+void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object);
+// Runs the parameterless constructor and logs what it throws; nothing for null.
+void ScriptingObjectConstructLogged(ScriptingObjectPtr object);
+
+ScriptingClassPtr ScriptingObjectGetClass(ScriptingObjectPtr object);
+ScriptingObjectPtr ScriptingObjectBox(ScriptingClassPtr klass, const void* valueAddress);
+void* ScriptingObjectUnbox(ScriptingObjectPtr object);
+ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
+
+// A managed engine object keeps its native object's address in its first
+// instance field, null while none is bound.
+inline void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr object)
+{
+    return object != nullptr ? *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + kVurdelObjectHeaderSize) : nullptr;
+}
+inline void ScriptingObjectSetCachedPtr(ScriptingObjectPtr object, void* native)
+{
+    *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + kVurdelObjectHeaderSize) = native;
+}
