@@ -1,0 +1,26 @@
+#pragma once
+#include "Runtime/Input/InputManager.h"
+
+// The start-up the input code needs, once for the whole binary: runtime
+// initialisation (the GUI event queue), the native class list with its
+// class callbacks (the key-name map) and the manager class table.
+
+// A fresh input manager in slot 1 for the lifetime of the fixture object.
+class ScopedInputManager
+{
+public:
+    ScopedInputManager();
+    ~ScopedInputManager();
+    ScopedInputManager(const ScopedInputManager&) = delete;
+    ScopedInputManager& operator=(const ScopedInputManager&) = delete;
+
+    InputManager& operator*() const { return *m_Manager; }
+    InputManager* operator->() const { return m_Manager; }
+    InputManager* get() const { return m_Manager; }
+
+private:
+    InputManager* m_Manager;
+};
+
+// Makes a new input manager outside the slots; destroy with DestroyObjectImmediately.
+InputManager* CreateInputManager();
