@@ -132,6 +132,11 @@ void StopMotionSensors()
     s_AccelerometerQueue = nullptr;
 }
 
+CMMotionManager* GetMotionManager()
+{
+    return s_MotionManager;
+}
+
 bool IsGyroAvailable()
 {
     return s_MotionManager != nullptr && s_MotionManager->isGyroAvailable();

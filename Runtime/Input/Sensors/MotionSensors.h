@@ -22,6 +22,9 @@ float CorrectHeadingForOrientation(float heading, int32_t orientation);
 void StartMotionSensors();
 void StopMotionSensors();
 bool IsGyroAvailable();
+// The motion manager between start and stop; null otherwise.
+class CMMotionManager;
+CMMotionManager* GetMotionManager();
 
 // Any thread.
 void AddAccelerationSample(float x, float y, float z, double timestamp);
