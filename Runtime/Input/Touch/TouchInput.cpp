@@ -457,6 +457,12 @@ void ResetTouchInput()
     ClearAcceleration();
 }
 
+void ResetTouchInputToProcessStart()
+{
+    State() = TouchState();
+    ClearAcceleration();
+}
+
 void ShutdownTouchInput()
 {
     ResetTouches();

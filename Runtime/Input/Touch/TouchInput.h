@@ -26,6 +26,9 @@ void ResetTouches();
 void ResetTouchInput();
 // At engine clean-up.
 void ShutdownTouchInput();
+// Everything as at process start, the mouse simulation's memory of the last
+// frame included; for runs that repeat the input in one process (tests).
+void ResetTouchInputToProcessStart();
 
 int32_t GetTouchCount();
 // False when the index is not below the count.

@@ -9,7 +9,7 @@ TouchInputFixture::TouchInputFixture() : mainView(MakeObject<ForwardingView>(CGR
     facts.screenHeight = 480;
     facts.mainView = mainView.get();
     ForgetTouchCapabilities();
-    ResetTouchInput();
+    ResetTouchInputToProcessStart();
     ResetGameControllerSupport();
     GetGUIEventManager().ClearEvents();
 }
@@ -17,11 +17,7 @@ TouchInputFixture::TouchInputFixture() : mainView(MakeObject<ForwardingView>(CGR
 TouchInputFixture::~TouchInputFixture()
 {
     screen.Reset();
-    ResetTouchInput();
-    // A frame without touches lifts the simulated mouse buttons, so the next
-    // test starts with them up.
-    UpdateTouchesForFrame();
-    ResetTouchInput();
+    ResetTouchInputToProcessStart();
     GetGUIEventManager().ClearEvents();
     GetInputPlatformFacts() = m_SavedFacts;
     ForgetTouchCapabilities();
