@@ -20,6 +20,19 @@ enum UITouchType : int32_t
     UITouchTypeStylus = 2,
 };
 
+// What a touch reports besides its place; the defaults are a plain finger.
+struct UITouchTraits
+{
+    int32_t tapCount = 1;
+    UITouchType type = UITouchTypeDirect;
+    double force = 0.0;
+    double maximumPossibleForce = 0.0;
+    double majorRadius = 0.0;
+    double majorRadiusTolerance = 0.0;
+    double altitudeAngle = 0.0;
+    double azimuthAngle = 0.0;
+};
+
 // One finger or stylus on the screen, as the touch screen last reported it.
 // Locations are kept in the touch's own view; the queries convert. The same
 // object follows a touch from beginning to end and may be reused for a later
@@ -28,15 +41,15 @@ class UITouch : public NSObject
 {
 public:
     UIView* view() const { return m_View.get(); }
-    UITouchPhase phase() const { return m_Phase; }
-    double timestamp() const { return m_Timestamp; }
-    int32_t tapCount() const { return m_TapCount; }
-    UITouchType type() const { return m_Type; }
-    double force() const { return m_Force; }
-    double maximumPossibleForce() const { return m_MaximumPossibleForce; }
-    double majorRadius() const { return m_MajorRadius; }
-    double majorRadiusTolerance() const { return m_MajorRadiusTolerance; }
-    double altitudeAngle() const { return m_AltitudeAngle; }
+    UITouchPhase phase() const { return m_State.phase; }
+    double timestamp() const { return m_State.timestamp; }
+    int32_t tapCount() const { return m_State.traits.tapCount; }
+    UITouchType type() const { return m_State.traits.type; }
+    double force() const { return m_State.traits.force; }
+    double maximumPossibleForce() const { return m_State.traits.maximumPossibleForce; }
+    double majorRadius() const { return m_State.traits.majorRadius; }
+    double majorRadiusTolerance() const { return m_State.traits.majorRadiusTolerance; }
+    double altitudeAngle() const { return m_State.traits.altitudeAngle; }
     double azimuthAngleInView(const UIView* view) const;
 
     CGPoint locationInView(const UIView* view) const;
@@ -54,34 +67,14 @@ public:
         CGPoint previousLocation;
         CGPoint preciseLocation;
         CGPoint precisePreviousLocation;
-        int32_t tapCount = 1;
-        UITouchType type = UITouchTypeDirect;
-        double force = 0.0;
-        double maximumPossibleForce = 0.0;
-        double majorRadius = 0.0;
-        double majorRadiusTolerance = 0.0;
-        double altitudeAngle = 0.0;
-        double azimuthAngle = 0.0;
+        UITouchTraits traits;
     };
     void SetView(UIView* view) { m_View = StrongRef<UIView>(view); }
-    void SetState(const State& state);
+    void SetState(const State& state) { m_State = state; }
 
 private:
     StrongRef<UIView> m_View;
-    UITouchPhase m_Phase = UITouchPhaseBegan;
-    double m_Timestamp = 0.0;
-    CGPoint m_Location;
-    CGPoint m_PreviousLocation;
-    CGPoint m_PreciseLocation;
-    CGPoint m_PrecisePreviousLocation;
-    int32_t m_TapCount = 1;
-    UITouchType m_Type = UITouchTypeDirect;
-    double m_Force = 0.0;
-    double m_MaximumPossibleForce = 0.0;
-    double m_MajorRadius = 0.0;
-    double m_MajorRadiusTolerance = 0.0;
-    double m_AltitudeAngle = 0.0;
-    double m_AzimuthAngle = 0.0;
+    State m_State;
 };
 
 // A set of touches, not owning them: valid during the callback it is passed to.

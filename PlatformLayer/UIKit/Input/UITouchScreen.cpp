@@ -45,14 +45,7 @@ void UITouchScreen::Update(Finger& finger, UITouchPhase phase, const CGPoint& po
     state.location = point;
     state.preciseLocation = point;
     state.precisePreviousLocation = state.previousLocation;
-    state.tapCount = finger.traits.tapCount;
-    state.type = finger.traits.type;
-    state.force = finger.traits.force;
-    state.maximumPossibleForce = finger.traits.maximumPossibleForce;
-    state.majorRadius = finger.traits.majorRadius;
-    state.majorRadiusTolerance = finger.traits.majorRadiusTolerance;
-    state.altitudeAngle = finger.traits.altitudeAngle;
-    state.azimuthAngle = finger.traits.azimuthAngle;
+    state.traits = finger.traits;
     touch.SetState(state);
 }
 
@@ -114,12 +107,12 @@ bool UITouchScreen::Move(int32_t finger, const CGPoint& point, double timestamp)
     return true;
 }
 
-bool UITouchScreen::End(int32_t finger, double timestamp)
+bool UITouchScreen::Finish(int32_t finger, UITouchPhase phase, double timestamp)
 {
     Finger* entry = Find(finger);
     if (entry == nullptr || !entry->down)
         return false;
-    Update(*entry, UITouchPhaseEnded, entry->touch->locationInView(entry->touch->view()), timestamp);
+    Update(*entry, phase, entry->touch->locationInView(entry->touch->view()), timestamp);
     entry->down = false;
     if (entry->reported)
         Deliver(*entry);
@@ -128,18 +121,14 @@ bool UITouchScreen::End(int32_t finger, double timestamp)
     return true;
 }
 
+bool UITouchScreen::End(int32_t finger, double timestamp)
+{
+    return Finish(finger, UITouchPhaseEnded, timestamp);
+}
+
 bool UITouchScreen::Cancel(int32_t finger, double timestamp)
 {
-    Finger* entry = Find(finger);
-    if (entry == nullptr || !entry->down)
-        return false;
-    Update(*entry, UITouchPhaseCancelled, entry->touch->locationInView(entry->touch->view()), timestamp);
-    entry->down = false;
-    if (entry->reported)
-        Deliver(*entry);
-    // The event that reports the end still holds the touch; later ones do not.
-    Find(finger)->reported = false;
-    return true;
+    return Finish(finger, UITouchPhaseCancelled, timestamp);
 }
 
 bool UITouchScreen::Forget(int32_t finger)

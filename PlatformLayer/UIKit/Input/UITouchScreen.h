@@ -4,19 +4,6 @@
 
 #include "PlatformLayer/UIKit/Input/UITouch.h"
 
-// What a touch reports besides its place; the defaults are a plain finger.
-struct UITouchTraits
-{
-    int32_t tapCount = 1;
-    UITouchType type = UITouchTypeDirect;
-    double force = 0.0;
-    double maximumPossibleForce = 0.0;
-    double majorRadius = 0.0;
-    double majorRadiusTolerance = 0.0;
-    double altitudeAngle = 0.0;
-    double azimuthAngle = 0.0;
-};
-
 // The simulated touch screen that tests and the input replay drive. Fingers
 // are named by the caller; each update is delivered at once to the touch's
 // view as one callback with that touch, together with an event of all
@@ -61,6 +48,7 @@ private:
     Finger* Find(int32_t finger);
     const Finger* Find(int32_t finger) const;
     void Update(Finger& finger, UITouchPhase phase, const CGPoint& point, double timestamp);
+    bool Finish(int32_t finger, UITouchPhase phase, double timestamp);
     void Deliver(Finger& finger);
 
     std::vector<Finger> m_Fingers;
