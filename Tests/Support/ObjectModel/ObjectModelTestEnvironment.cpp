@@ -1,4 +1,4 @@
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -10,25 +10,23 @@
 
 namespace
 {
-dynamic_array<ClassRegistrationRecord>& GetTestClasses()
+dynamic_array<ClassRegistrationRecord>& TestClasses()
 {
     static dynamic_array<ClassRegistrationRecord> classes(kMemPermanent);
     return classes;
 }
 
-class ObjectModelEnvironment : public ::testing::Environment
+class ObjectModelStartUp : public ::testing::Environment
 {
 public:
     void SetUp() override
     {
-        // The test messages' deliberate conflicts are reported here; tests
-        // that check the reports build the tables again under their own capture.
         CapturedLog startUpReports;
         SetMainThreadID(GetCurrentThreadID());
         RunRuntimeInitializeCallbacks();
         TypeRegistry& registry = TypeRegistry::Get();
         RegisterNativeClassList(registry);
-        for (const ClassRegistrationRecord& registration : GetTestClasses())
+        for (const ClassRegistrationRecord& registration : TestClasses())
             registry.RegisterType(registration);
         registry.AssignRuntimeTypeIndices();
         GetMessageHandler().Initialize(&registry, &NativeType::Object);
@@ -46,11 +44,11 @@ public:
     }
 };
 
-const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new ObjectModelEnvironment);
+const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new ObjectModelStartUp);
 }
 
-TestClassRegistrar::TestClassRegistrar(TypeRecord* destination, ClassID classID, const char* name, const TypeRecord* base,
-                                       ObjectFactory factory, int32_t size, bool isAbstract, TypeCallback initCallback)
+void RegisterObjectModelTestClass(TypeRecord* destination, ClassID classID, const char* name, const TypeRecord* base, ObjectFactory factory,
+                                  int32_t size, TypeCallback initCallback, bool isAbstract)
 {
     ClassRegistrationRecord registration = {};
     registration.type = kUnregisteredTypeRecord;
@@ -63,5 +61,5 @@ TestClassRegistrar::TestClassRegistrar(TypeRecord* destination, ClassID classID,
     registration.type.isAbstract = isAbstract;
     registration.destination = destination;
     registration.initCallback = initCallback;
-    GetTestClasses().push_back(registration);
+    TestClasses().push_back(registration);
 }
