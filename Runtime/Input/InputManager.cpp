@@ -4,9 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/StreamWriteTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
+#include "Runtime/Core/Objects/StandIns/StreamTransferEntries.h"
 #include "Runtime/Time/TimeManager.h"
 
 InputManager::InputManager(MemoryLabel label)
@@ -216,14 +214,7 @@ InputManager& GetInputManager()
     return *GetInputManagerPtr();
 }
 
-// The stream back ends run the transfer function. The type-tree back ends do
-// not exist yet and the manager holds no object references, so the other
-// three entries have nothing to do.
-void InputManager::VirtualTransfer(StreamWriteTransfer& transfer) { Transfer(transfer); }
-void InputManager::VirtualTransfer(StreamReadTransfer& transfer) { Transfer(transfer); }
-void InputManager::VirtualTransfer(SwappedStreamReadTransfer& transfer) { Transfer(transfer); }
-void InputManager::VirtualTransfer(ReferenceRemapTransfer&) {}
-void InputManager::VirtualTransfer(TypeTreeBuildTransfer&) {}
-void InputManager::VirtualTransfer(TypeTreeReadTransfer&) {}
+// The manager holds no object references: the remap pass visits nothing.
+KESTU_IMPLEMENT_STREAM_TRANSFER(InputManager)
 
 KESTU_REGISTER_NATIVE_CLASS(InputManager, {.initCallback = &InitializeKeyNameMap, .cleanupCallback = &CleanupKeyNameMap});

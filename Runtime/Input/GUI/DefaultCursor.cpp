@@ -26,7 +26,7 @@ void SetDefaultCursor(Object* texture, const Vector2f& hotspot)
     record.changed = true;
 }
 
-const DefaultCursorRecord* GetDefaultCursorRecord()
+DefaultCursorRecord* GetDefaultCursorRecord()
 {
     return s_DefaultCursor;
 }

@@ -24,5 +24,6 @@ struct DefaultCursorRecord
 // Mode 0 with the texture (null for none) and hotspot, also as the current
 // cursor; made on first use. Main thread.
 void SetDefaultCursor(Object* texture, const Vector2f& hotspot);
-// Null before the first SetDefaultCursor.
-const DefaultCursorRecord* GetDefaultCursorRecord();
+// Null before the first SetDefaultCursor. The cursor code applies the
+// current cursor and clears the changed flag.
+DefaultCursorRecord* GetDefaultCursorRecord();

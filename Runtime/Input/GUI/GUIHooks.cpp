@@ -55,7 +55,7 @@ TextRendering::TextGenerationHandle* DrawGUIContentText(const Rectf& rectangle, 
     return text->DrawGUIText(content, font, fontSize, 3, 1, style, wrapWidth, 16.0f, 1.0f);
 }
 
-bool CallGUIMethod(int32_t display, InputEvent& event, int32_t valueA, int32_t valueB, const void* method, int32_t callOptions,
+bool CallGUIMethod(int32_t display, InputEvent& event, int32_t valueA, int32_t valueB, ScriptingMethodPtr method, int32_t callOptions,
                    int32_t instanceID)
 {
     if (GetGUIBlockingFlag())
@@ -68,7 +68,7 @@ bool CallGUIMethod(int32_t display, InputEvent& event, int32_t valueA, int32_t v
     SetUpGUIStateForEvent(state, &event);
 
     const IMGUIScriptCalls& calls = GetIMGUIScriptCalls();
-    GUIScriptException exception = calls.beginGUI != nullptr ? calls.beginGUI(valueB, instanceID, valueA) : nullptr;
+    ScriptingExceptionPtr exception = calls.beginGUI != nullptr ? calls.beginGUI(valueB, instanceID, valueA) : nullptr;
     if (exception == nullptr && calls.invokeMethod != nullptr)
         exception = calls.invokeMethod(target, method, callOptions);
 

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Rect.h"
-#include "Runtime/Input/StandIns/IMGUIServices.h"
+#include "Runtime/Input/GUI/StandIns/IMGUIServices.h"
 
 class Object;
 
@@ -30,5 +30,5 @@ float GetGUIContentWrapWidth(const Rectf& rectangle, const GUIContent& content, 
 
 // Runs one behaviour's GUI method for an event on a display: true when the
 // method used the event. valueA is the layout flag, valueB the skin mode.
-bool CallGUIMethod(int32_t display, InputEvent& event, int32_t valueA, int32_t valueB, const void* method, int32_t callOptions,
+bool CallGUIMethod(int32_t display, InputEvent& event, int32_t valueA, int32_t valueB, ScriptingMethodPtr method, int32_t callOptions,
                    int32_t instanceID);

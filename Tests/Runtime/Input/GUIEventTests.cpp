@@ -7,7 +7,7 @@
 #include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/GUI/GUIHooks.h"
-#include "Tests/Runtime/Input/InputTestEnvironment.h"
+#include "Tests/Runtime/Input/InputTestSupport.h"
 
 namespace
 {
@@ -190,7 +190,7 @@ struct GUIScriptRecorder
 {
     static GUIScriptRecorder* current;
     std::vector<std::string> calls;
-    GUIScriptException methodThrows = nullptr;
+    ScriptingExceptionPtr methodThrows = nullptr;
     bool handledByGUI = false;
     bool useEvent = false;
     InputEvent* seenEvent = nullptr;
@@ -200,11 +200,11 @@ struct GUIScriptRecorder
     {
         current = this;
         IMGUIScriptCalls& table = GetIMGUIScriptCalls();
-        table.beginGUI = [](int32_t skin, int32_t id, int32_t layout) -> GUIScriptException {
+        table.beginGUI = [](int32_t skin, int32_t id, int32_t layout) -> ScriptingExceptionPtr {
             current->calls.push_back("BeginGUI " + std::to_string(skin) + " " + std::to_string(id) + " " + std::to_string(layout));
             return nullptr;
         };
-        table.invokeMethod = [](ScriptingObjectPtr, const void*, int32_t options) -> GUIScriptException {
+        table.invokeMethod = [](ScriptingObjectPtr, ScriptingMethodPtr, int32_t options) -> ScriptingExceptionPtr {
             GUIState& state = GetGUIState(2);
             current->seenEvent = state.currentEvent;
             current->seenSetUp = state.setUpForEvent;
@@ -213,15 +213,15 @@ struct GUIScriptRecorder
             current->calls.push_back("method " + std::to_string(options));
             return current->methodThrows;
         };
-        table.endGUI = [](int32_t layout) -> GUIScriptException {
+        table.endGUI = [](int32_t layout) -> ScriptingExceptionPtr {
             current->calls.push_back("EndGUI " + std::to_string(layout));
             return nullptr;
         };
-        table.endGUIFromException = [](GUIScriptException) {
+        table.endGUIFromException = [](ScriptingExceptionPtr) {
             current->calls.push_back("EndGUIFromException");
             return current->handledByGUI;
         };
-        table.logScriptingException = [](GUIScriptException, int32_t id) { current->calls.push_back("log " + std::to_string(id)); };
+        table.logScriptingException = [](ScriptingExceptionPtr, int32_t id) { current->calls.push_back("log " + std::to_string(id)); };
     }
     ~GUIScriptRecorder()
     {
@@ -255,7 +255,7 @@ TEST(CallGUIMethod, AnExceptionEndsTheCallAndIsLoggedUnlessTheGUIDealtWithIt)
 {
     GUIScriptRecorder script;
     int marker = 0;
-    script.methodThrows = &marker;
+    script.methodThrows = reinterpret_cast<ScriptingExceptionPtr>(&marker);
     InputEvent event = MakeEvent(kEventMouseDown, 2);
     EXPECT_FALSE(CallGUIMethod(2, event, 1, 0, nullptr, 0, 9));
     EXPECT_EQ(script.calls, (std::vector<std::string>{"BeginGUI 0 9 1", "method 0", "EndGUIFromException", "log 9"}));

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "Tests/Runtime/Input/InputTestEnvironment.h"
+#include "Tests/Runtime/Input/InputTestSupport.h"
 
 namespace
 {

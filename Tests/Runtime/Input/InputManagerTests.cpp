@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "Tests/Runtime/Input/InputTestEnvironment.h"
+#include "Tests/Runtime/Input/InputTestSupport.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/StreamWriteTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
-#include "Tests/Runtime/Input/InputTestEnvironment.h"
+#include "Tests/Runtime/Input/InputTestSupport.h"
 #include "Tests/Runtime/Serialize/ByteCacher.h"
 #include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Support/CapturedLog.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/StandIns/InputPlatformFacts.h"
 #include "Runtime/Input/Touch/TouchInput.h"
-#include "Tests/Runtime/Input/InputTestEnvironment.h"
+#include "Tests/Runtime/Input/InputTestSupport.h"
 
 // A view that hands its touches to the engine, as the shell's views do.
 class ForwardingView : public UIView

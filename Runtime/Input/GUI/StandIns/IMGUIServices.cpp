@@ -1,4 +1,4 @@
-#include "Runtime/Input/StandIns/IMGUIServices.h"
+#include "Runtime/Input/GUI/StandIns/IMGUIServices.h"
 
 #include "Runtime/Input/InputLimits.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Color.h"
-#include "Runtime/Core/Objects/StandIns/ScriptingObjectHandle.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Input/GUI/InputEvent.h"
 
@@ -44,18 +44,18 @@ void RestoreGUIState(GUIState& state);
 bool GetGUIBlockingFlag();
 void SetGUIBlockingFlag(bool blocking);
 
-// The script side of a GUI call. Each call answers the exception it raised,
-// or null; a null entry is not called and raises nothing.
-using GUIScriptException = void*;
+// The script side of a GUI call: the GUI's script methods and the call of a
+// behaviour's method. Each call answers the exception it raised, or null; a
+// null entry is not called and raises nothing.
 struct IMGUIScriptCalls
 {
-    GUIScriptException (*beginGUI)(int32_t skinMode, int32_t instanceID, int32_t useLayout) = nullptr;
-    GUIScriptException (*invokeMethod)(ScriptingObjectPtr target, const void* method, int32_t callOptions) = nullptr;
-    GUIScriptException (*endGUI)(int32_t layoutType) = nullptr;
+    ScriptingExceptionPtr (*beginGUI)(int32_t skinMode, int32_t instanceID, int32_t useLayout) = nullptr;
+    ScriptingExceptionPtr (*invokeMethod)(ScriptingObjectPtr target, ScriptingMethodPtr method, int32_t callOptions) = nullptr;
+    ScriptingExceptionPtr (*endGUI)(int32_t layoutType) = nullptr;
     // True when the GUI dealt with the exception itself.
-    bool (*endGUIFromException)(GUIScriptException exception) = nullptr;
-    // Logs a script exception for the instance ID.
-    void (*logScriptingException)(GUIScriptException exception, int32_t instanceID) = nullptr;
+    bool (*endGUIFromException)(ScriptingExceptionPtr exception) = nullptr;
+    // Logs a script exception for the instance ID (LogScriptingException).
+    void (*logScriptingException)(ScriptingExceptionPtr exception, int32_t instanceID) = nullptr;
 };
 IMGUIScriptCalls& GetIMGUIScriptCalls();
 

@@ -1,9 +1,8 @@
 #pragma once
 #include "Runtime/Input/InputManager.h"
 
-// The start-up the input code needs, once for the whole binary: runtime
-// initialisation (the GUI event queue), the native class list with its
-// class callbacks (the key-name map) and the manager class table.
+// The binary links the shared object-model start-up, which also makes the
+// GUI event queue and the key-name map.
 
 // A fresh input manager in slot 1 for the lifetime of the fixture object.
 class ScopedInputManager
