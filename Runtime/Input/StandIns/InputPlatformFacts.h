@@ -1,15 +1,13 @@
 #pragma once
-// Stand-in: the facts the input code reads from the shell, the screen
-// manager, the player settings and the device information, until those
-// issues provide them; the shell sets them at start-up. Main thread.
+// Stand-in: the facts the input code reads from the shell (and, until the
+// shell fills them from the player settings and the device information,
+// those too); the shell sets them at start-up. Main thread.
 #include <cstdint>
 
 class UIView;
 
 struct InputPlatformFacts
 {
-    int32_t screenWidth = 0;           // the screen manager's current size, pixels
-    int32_t screenHeight = 0;
     UIView* mainView = nullptr;        // the shell's main view; not owned
     int32_t contentOrientation = 1;    // the main view's content orientation (1-4)
     float screenDPI = 0.0f;            // the device's screen DPI

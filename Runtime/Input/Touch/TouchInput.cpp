@@ -9,6 +9,7 @@
 #include "Runtime/Input/Sensors/GameControllers.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
 #include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Settings/ScreenManager.h"
 
 namespace
 {
@@ -233,6 +234,13 @@ void MergeTouch(TouchState& state, TouchSlot& slot, UITouch& platformTouch, uint
         slot.lastTimestamp = 0.0;
 }
 
+// The screen manager's current size; nothing before it exists.
+Resolution ScreenSize()
+{
+    const ScreenManager* screen = GetScreenManagerPtr();
+    return screen != nullptr ? Resolution{screen->GetWidth(), screen->GetHeight(), 0} : Resolution{0, 0, 0};
+}
+
 bool HoldsLiveTouch(const TouchSlot& slot)
 {
     return slot.platformTouch && !IsTouchFinished(slot.touch.phase) && !IsTouchFinished(slot.pendingPhase);
@@ -243,7 +251,7 @@ InputEvent FillMouseEvent(const InputManager& input, int32_t activeTouches)
     const TouchState& state = State();
     InputEvent event(0);
     const Vector3f mouse = input.GetMousePosition();
-    event.mousePosition = Vector2f(mouse.x, static_cast<float>(GetInputPlatformFacts().screenHeight) - mouse.y);
+    event.mousePosition = Vector2f(mouse.x, static_cast<float>(ScreenSize().height) - mouse.y);
     event.delta = input.GetMouseDelta();
     event.pressure = 1.0f;
     int32_t clicks = 1;
@@ -345,12 +353,12 @@ void SimulateMouseWithTouches()
 
 Vector2f ViewPointToScreen(const CGPoint& point, const UIView* view)
 {
-    const InputPlatformFacts& facts = GetInputPlatformFacts();
+    const Resolution screen = ScreenSize();
     const CGRect bounds = view != nullptr ? view->bounds() : CGRect();
     // A view without extent maps everything to its origin instead of dividing by zero.
     const double u = bounds.size.width > 0.0 ? point.x / bounds.size.width : 0.0;
     const double v = bounds.size.height > 0.0 ? point.y / bounds.size.height : 0.0;
-    return Vector2f(static_cast<float>(facts.screenWidth * u), static_cast<float>(facts.screenHeight * (1.0 - v)));
+    return Vector2f(static_cast<float>(screen.width * u), static_cast<float>(screen.height * (1.0 - v)));
 }
 
 void ProcessPlatformTouches(const UITouchSet& touches, const UITouchSet& allTouches)

@@ -1,12 +1,13 @@
 #include "Tests/Runtime/Input/TouchTestSupport.h"
 
 #include "Runtime/Input/Sensors/GameControllers.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
 
 TouchInputFixture::TouchInputFixture() : mainView(MakeObject<ForwardingView>(CGRectMake(0, 0, 160, 240))), m_SavedFacts(GetInputPlatformFacts())
 {
     InputPlatformFacts& facts = GetInputPlatformFacts();
-    facts.screenWidth = 320;
-    facts.screenHeight = 480;
+    InitScreenManager();
+    SetScreenSize(320, 480);
     facts.mainView = mainView.get();
     ForgetTouchCapabilities();
     ResetTouchInputToProcessStart();
@@ -21,4 +22,5 @@ TouchInputFixture::~TouchInputFixture()
     GetGUIEventManager().ClearEvents();
     GetInputPlatformFacts() = m_SavedFacts;
     ForgetTouchCapabilities();
+    ReleaseScreenManager();
 }
