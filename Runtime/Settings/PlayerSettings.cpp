@@ -3,9 +3,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Serialize/StandIns/FieldRenames.h"
-#include "Runtime/Settings/StandIns/DefaultCursor.h"
+#include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
-#include "Runtime/Settings/StandIns/StreamTransferEntries.h"
+#include "Runtime/Core/Objects/StandIns/StreamTransferEntries.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "Runtime/Settings/QualitySettings.h"
 
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Settings/StandIns/StreamTransferEntries.h"
+#include "Runtime/Core/Objects/StandIns/StreamTransferEntries.h"
 
 namespace
 {

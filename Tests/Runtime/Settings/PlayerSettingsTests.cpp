@@ -6,7 +6,7 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Runtime/Settings/PlayerSettings.h"
-#include "Runtime/Settings/StandIns/DefaultCursor.h"
+#include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
 #include "Tests/Runtime/Settings/StoredTree.h"
 #include "Tests/Runtime/Settings/StreamBytes.h"
@@ -32,6 +32,17 @@ static const TestClassRegistrar s_CursorTextureRegistrar(&TestCursorTexture::s_T
 
 namespace
 {
+// Whether the default cursor was set since the last look; the look clears
+// the mark as the cursor code does when it applies the cursor.
+bool TakeCursorChange()
+{
+    DefaultCursorRecord* record = GetDefaultCursorRecord();
+    if (record == nullptr || !record->changed)
+        return false;
+    record->changed = false;
+    return true;
+}
+
 class PlayerSettingsTest : public ::testing::Test
 {
 protected:
@@ -40,7 +51,7 @@ protected:
     {
         Object::DestroyObjectImmediately(settings);
         SetGfxDevicePresent(false);
-        ResetDefaultCursorState();
+        TakeCursorChange();
         SetStackTraceLogTypeForAll(kStackTraceLogScriptOnly);
     }
 
@@ -140,36 +151,36 @@ TEST_F(PlayerSettingsTest, LoadedSettingsSetTheDefaultCursorOnlyWithAGraphicsDev
     settings->cursorHotspot = Vector2f(3.0f, 4.0f);
 
     settings->AwakeAfterLoad(1);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 0) << "no graphics device yet";
+    EXPECT_FALSE(TakeCursorChange()) << "no graphics device yet";
 
     SetGfxDevicePresent(true);
     settings->AwakeAfterLoad(4);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 0) << "objects made at run time set no cursor";
+    EXPECT_FALSE(TakeCursorChange()) << "objects made at run time set no cursor";
     settings->AwakeAfterLoad(2);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 1);
-    EXPECT_EQ(GetDefaultCursorState().texture, texture->GetInstanceID());
-    EXPECT_EQ(GetDefaultCursorState().hotspot, Vector2f(3.0f, 4.0f));
+    EXPECT_TRUE(TakeCursorChange());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.texture, texture->GetInstanceID());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.hotspot, Vector2f(3.0f, 4.0f));
 
     // A reference that no longer resolves gives no cursor image.
     Object::DestroyObjectImmediately(texture);
     settings->AwakeAfterLoad(1);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 2);
-    EXPECT_EQ(GetDefaultCursorState().texture, kInstanceIDNone);
+    EXPECT_TRUE(TakeCursorChange());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.texture, kInstanceIDNone);
 }
 
 TEST_F(PlayerSettingsTest, GraphicsStartUpSetsTheDefaultCursorOfTheLoadedSettings)
 {
     PlayerSettings::PostInitializeClass();
-    EXPECT_EQ(GetDefaultCursorState().setCount, 0) << "no settings loaded";
+    EXPECT_FALSE(TakeCursorChange()) << "no settings loaded";
     TestCursorTexture* texture = NewTestObject<TestCursorTexture>();
     settings->defaultCursor = PPtr<Texture2D>(texture->GetInstanceID());
     settings->cursorHotspot = Vector2f(8.0f, 1.0f);
     SetGameManager(kManagerSlotPlayerSettings, settings);
     PlayerSettings::PostInitializeClass();
     SetGameManager(kManagerSlotPlayerSettings, nullptr);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 1);
-    EXPECT_EQ(GetDefaultCursorState().texture, texture->GetInstanceID());
-    EXPECT_EQ(GetDefaultCursorState().hotspot, Vector2f(8.0f, 1.0f));
+    EXPECT_TRUE(TakeCursorChange());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.texture, texture->GetInstanceID());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.hotspot, Vector2f(8.0f, 1.0f));
     Object::DestroyObjectImmediately(texture);
 }
 
