@@ -45,11 +45,11 @@ test: deps
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
-# The threading tests under ThreadSanitizer.
+# The threading tests under ThreadSanitizer (only the suites labelled threads are built).
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(TSAN_DIR) -j $(JOBS)
+	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
 bench: build

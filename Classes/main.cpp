@@ -5,6 +5,8 @@
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 
 namespace
@@ -31,6 +33,12 @@ int main(int argc, char** argv)
 {
     DetectConsole();
     ParseCommandLine(argc, argv);
+    // The memory set-up reads the command line ("-debugallocator") and must
+    // know the main thread.
+    Thread::RecordMainThread();
+    InitializeMainThreadMemory();
     PrintConsoleMessage("Kestu player %s%s\n", GetEngineVersionString(), IsBatchMode() ? " (batch mode)" : "");
+    GetMemoryManager().FrameMaintenance(true);
+    CleanupMainThreadMemory();
     return 0;
 }

@@ -69,10 +69,15 @@ function(kestu_library name)
   target_link_libraries(${name} PUBLIC ${deps} PRIVATE ${private_deps})
 endfunction()
 
-# kestu_executable(<name> [DEPS ...])
+# kestu_executable(<name> [SOURCES files...] [DEPS ...]): the folder's
+# sources, or only the listed ones (a folder that is also a library).
 function(kestu_executable name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  kestu_collect_sources(sources)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(ARG_SOURCES)
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ OUTPUT_VARIABLE sources)
+  else()
+    kestu_collect_sources(sources)
+  endif()
   add_executable(${name} ${sources})
   kestu_apply_common(${name})
   kestu_wrap_deps(deps ${ARG_DEPS})
@@ -101,6 +106,13 @@ function(kestu_test name)
     # cases themselves under the sanitizers.
     add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+  endif()
+  # `make tsan` builds only the suites labelled threads.
+  if("threads" IN_LIST ARG_LABELS)
+    if(NOT TARGET kestu_threads_tests)
+      add_custom_target(kestu_threads_tests)
+    endif()
+    add_dependencies(kestu_threads_tests ${name})
   endif()
 endfunction()
 

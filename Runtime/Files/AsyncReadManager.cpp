@@ -75,8 +75,12 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
 void AsyncReadManager::Complete(AsyncReadCommand& command, int32_t status)
 {
     filesthreads::Mutex::AutoLock guard(queueMutex);
+    // Once the final status is stored, a poller may destroy the command: read
+    // everything needed before, and touch it afterwards only to wake a waiter,
+    // who cannot leave before that signal.
+    const bool waiting = command.waiting;
     command.status = status;
-    if (command.waiting)
+    if (waiting)
         command.done.Signal();
 }
 

@@ -11,10 +11,10 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/StandIns/FixedBlockPool.h"
 #include "Runtime/Core/Objects/StandIns/PersistentManager.h"
-#include "Runtime/Core/Objects/StandIns/ScriptingBridge.h"
 #include "Runtime/Core/Objects/StandIns/Threading.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Threads/ThreadId.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 
 struct ObjectLayout
 {
@@ -22,6 +22,9 @@ struct ObjectLayout
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
     static_assert(offsetof(Object, instanceID) == kObjectInstanceIDOffset, "scripts read the instance ID at byte offset 8");
 #pragma GCC diagnostic pop
+    // The script side reads the native address from the managed object's
+    // first field, right after the runtime's header.
+    static_assert(kVurdelObjectHeaderSize == 16, "managed engine objects keep the native pointer at byte offset 16");
 };
 
 namespace
@@ -148,7 +151,10 @@ void Object::SetCachedScriptingObject(ScriptingObjectPtr object)
     }
     if (!scriptingObject.HasHandle())
         return;
-    ScriptingObjectSetNativePointer(scriptingObject.Resolve(), nullptr);
+    // Scripts then see the object as destroyed. A weak counterpart may have
+    // been collected already.
+    if (ScriptingObjectPtr counterpart = scriptingObject.Resolve())
+        ScriptingObjectSetCachedPtr(counterpart, nullptr);
     scriptingObject.Release();
 }
 

@@ -8,8 +8,8 @@
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/ObjectLimits.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
-#include "Runtime/Core/Objects/StandIns/ScriptingObjectHandle.h"
 #include "Runtime/Core/Objects/TypeRecord.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"
 
 class Object;
 

@@ -5,7 +5,11 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ObjectLimits.h"
-#include "Runtime/Core/Objects/StandIns/ScriptingBridge.h"
+#include "Runtime/Core/Objects/ScriptMessageHook.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace
 {
@@ -28,8 +32,30 @@ char* CopyText(const char* text)
 
 const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 
-// Recursive; deeper than the limit converts to null.
-ScriptingObjectPtr ConvertArgument(const QueuedMessageValue& value, const QueuedMessageScripting& scripting)
+// The class-library classes the arguments become, looked up once per drain
+// that delivers something.
+struct ArgumentClasses
+{
+    ScriptingClassPtr int32;
+    ScriptingClassPtr single;
+    ScriptingClassPtr object;
+};
+
+ArgumentClasses LookUpArgumentClasses()
+{
+    ScriptingImagePtr corlib = ScriptingGetCorlibImage();
+    return {ScriptingClassFromName(corlib, "System", "Int32"), ScriptingClassFromName(corlib, "System", "Single"),
+            ScriptingClassFromName(corlib, "System", "Object")};
+}
+
+ScriptingObjectPtr Box(ScriptingClassPtr klass, const void* value)
+{
+    return klass != nullptr ? ScriptingObjectBox(klass, value) : nullptr;
+}
+
+// Recursive; deeper than the limit converts to null. The values are held
+// only by this stack and the array being filled, which the collector scans.
+ScriptingObjectPtr ConvertArgument(const QueuedMessageValue& value, const ArgumentClasses& classes)
 {
     struct DepthGuard
     {
@@ -42,22 +68,25 @@ ScriptingObjectPtr ConvertArgument(const QueuedMessageValue& value, const Queued
     switch (value.kind)
     {
     case kQueuedMessageInt:
-        return scripting.newBoxedInt32 != nullptr ? scripting.newBoxedInt32(value.intValue) : nullptr;
+        return Box(classes.int32, &value.intValue);
     case kQueuedMessageFloat:
-        return scripting.newBoxedSingle != nullptr ? scripting.newBoxedSingle(value.floatValue) : nullptr;
+        return Box(classes.single, &value.floatValue);
     case kQueuedMessageString:
-        if (scripting.newString == nullptr)
-            return nullptr;
-        return value.stringBytes != nullptr ? scripting.newString(value.stringBytes, value.stringLength) : scripting.newString("", 0);
+    {
+        // Null bytes count as the empty string.
+        const bool hasText = value.stringBytes != nullptr && value.stringLength > 0;
+        return reinterpret_cast<ScriptingObjectPtr>(
+            ScriptingStringNewWithLength(hasText ? value.stringBytes : "", hasText ? static_cast<size_t>(value.stringLength) : 0));
+    }
     case kQueuedMessageArray:
     {
-        if (scripting.newObjectArray == nullptr)
+        if (classes.object == nullptr)
             return nullptr;
         const int32_t count = value.arrayCount > 0 && value.arrayItems != nullptr ? value.arrayCount : 0;
-        ScriptingObjectPtr array = scripting.newObjectArray(count);
-        for (int32_t i = 0; i < count && array != nullptr && scripting.arraySetReference != nullptr; ++i)
-            scripting.arraySetReference(array, i, ConvertArgument(value.arrayItems[i], scripting));
-        return array;
+        ScriptingArrayPtr array = ScriptingArrayNew(classes.object, static_cast<size_t>(count));
+        for (int32_t i = 0; i < count && array != nullptr; ++i)
+            ScriptingArraySetReference(array, static_cast<size_t>(i), ConvertArgument(value.arrayItems[i], classes));
+        return reinterpret_cast<ScriptingObjectPtr>(array);
     }
     default:
         return nullptr;
@@ -169,8 +198,11 @@ void ProcessQueuedObjectMessages(ObjectMessageQueue& queue)
     // by index (an enqueue may move the array); later ones wait a frame, which
     // also keeps a receiver that always re-enqueues from stalling the frame.
     ObjectModelMutexAutoLock lock(queue.m_Mutex);
-    const QueuedMessageScripting& scripting = GetQueuedMessageScripting();
+    const ScriptMessageHook sendToScripts = GetScriptMessageHook();
     const size_t count = queue.m_Messages.size();
+    ArgumentClasses classes = {};
+    if (sendToScripts != nullptr && count != 0)
+        classes = LookUpArgumentClasses();
     for (size_t i = 0; i < count; ++i)
     {
         // The texts are heap blocks of their own: they stay put when an enqueue moves the array.
@@ -182,8 +214,8 @@ void ProcessQueuedObjectMessages(ObjectMessageQueue& queue)
             PrintConsoleMessage("SendMessage: object %s not found!\n", objectName);
             continue;
         }
-        ScriptingObjectPtr argument = ConvertArgument(queue.m_Messages[i].argument, scripting);
-        const bool received = scripting.sendScriptingMessage != nullptr && scripting.sendScriptingMessage(target, methodName, argument);
+        // Without the hook no script can receive it, so no argument is made.
+        const bool received = sendToScripts != nullptr && sendToScripts(target, methodName, ConvertArgument(queue.m_Messages[i].argument, classes));
         if (!received)
             PrintConsoleMessage("SendMessage: object %s does not have receiver for function %s!\n", objectName, methodName);
     }

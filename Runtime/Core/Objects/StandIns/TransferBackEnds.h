@@ -3,7 +3,9 @@
 // classes use them, so that their transfer functions compile and link before
 // the serialization layer exists. Every operation here does nothing. What the
 // class code assumes of a back end:
-// - the common head: flags, user data (null), memory label;
+// - the common head: flags, user data (null), memory label, and the
+//   queries of the real head (GetFlags, HasFlag, GetMemoryLabel, the stored
+//   version tests, which answer as if the stored version were current);
 // - Transfer(value, name, metaFlags) for basic values and engine strings;
 // - IsReading() / IsWriting(), known at compile time;
 // - Align(), SetVersion(version);
@@ -12,11 +14,20 @@
 //   object.Transfer(transfer); the others just run it.
 #include <cstdint>
 
+#include "Runtime/Core/Memory/MemoryLabel.h"
+
 struct TransferHead
 {
     int32_t flags = 0;
     void* userData = nullptr;
     int32_t memoryLabel = 0;
+
+    int32_t GetFlags() const { return flags; }
+    bool HasFlag(int32_t bits) const { return (flags & bits) != 0; }
+    MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(memoryLabel); }
+    bool StoredVersionIsCurrent() const { return true; }
+    bool StoredVersionEquals(int) const { return false; }
+    bool StoredVersionAtMost(int) const { return false; }
 };
 
 template <bool kReads, bool kWrites>

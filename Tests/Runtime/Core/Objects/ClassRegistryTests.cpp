@@ -8,7 +8,7 @@
 
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Objects/CommonStringTable.h"
 #include "Runtime/Core/Objects/ConstantString.h"
 #include "Runtime/Core/Objects/NamedObject.h"
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
 {
@@ -137,7 +137,7 @@ TEST_F(ConstantStringTest, OtherTextsAreCopiedOnceAndSharedByCount)
 
 TEST_F(ConstantStringTest, SetNameKeepsAnEqualNameAndOwnsANewOneUnderTheObjectsLabel)
 {
-    TestNamedObject* object = CreateTestObject<TestNamedObject>(kMemAudio);
+    TestNamedObject* object = NewTestObject<TestNamedObject>(kMemAudio);
     object->SetName("Player");
     EXPECT_STREQ(object->GetName(), "Player");
     EXPECT_EQ(object->GetNameString().GetHeapLabel(), kMemAudio);
@@ -186,7 +186,7 @@ public:
 
 TEST_F(ConstantStringTest, TheNameIsTransferredAsOneStringFieldAndReadUnderTheStringLabel)
 {
-    TestNamedObject* object = CreateTestObject<TestNamedObject>(kMemBaseObject);
+    TestNamedObject* object = NewTestObject<TestNamedObject>(kMemBaseObject);
     object->SetName("Hero");
 
     RecordingTransfer<false> write;

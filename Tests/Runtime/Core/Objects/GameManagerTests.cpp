@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Objects/GameManager.h"
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
 {

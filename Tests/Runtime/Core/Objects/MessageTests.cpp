@@ -7,7 +7,7 @@
 #include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
@@ -123,7 +123,7 @@ protected:
     template <class T>
     T* Add()
     {
-        T* object = CreateTestObject<T>();
+        T* object = NewTestObject<T>();
         m_Components.push_back({object->GetRuntimeTypeIndex(), object});
         return object;
     }

@@ -1,42 +1,70 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ObjectMessageQueue.h"
-#include "Runtime/Core/Objects/StandIns/ScriptingBridge.h"
+#include "Runtime/Core/Objects/ScriptMessageHook.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
 {
-// Script values as tagged records; game objects as names.
-struct FakeValue
+// A managed argument as the receiver saw it, copied out at delivery: the
+// managed values themselves are referenced only by the drain's stack, so
+// the collector may reclaim them once it returns.
+struct ReceivedValue
 {
-    std::string kind;
+    std::string kind; // the class name, "null" for none
     int32_t intValue = 0;
     float floatValue = 0;
     std::string text;
-    std::vector<FakeValue*> items;
+    std::vector<ReceivedValue> items;
 };
 
-struct FakeScripting
+ReceivedValue Receive(ScriptingObjectPtr object)
 {
-    std::vector<FakeValue*> values;
-    std::map<std::string, std::vector<std::string>> methodsByObject; // game objects with their script methods
-    std::vector<std::string> calls;                                  // "object.method"
-    std::vector<FakeValue*> arguments;
+    ReceivedValue value;
+    if (object == nullptr)
+    {
+        value.kind = "null";
+        return value;
+    }
+    ScriptingClassPtr klass = ScriptingObjectGetClass(object);
+    value.kind = ScriptingClassGetName(klass);
+    if (value.kind == "Int32")
+        value.intValue = *static_cast<const int32_t*>(ScriptingObjectUnbox(object));
+    else if (value.kind == "Single")
+        value.floatValue = *static_cast<const float*>(ScriptingObjectUnbox(object));
+    else if (value.kind == "String")
+        value.text = ScriptingStringToString(reinterpret_cast<ScriptingStringPtr>(object)).c_str();
+    else if (klass == ScriptingArrayClassGet(ScriptingClassFromName(ScriptingGetCorlibImage(), "System", "Object"), 1))
+    {
+        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(object);
+        value.kind = "Object[]";
+        for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
+            value.items.push_back(Receive(*ScriptingArrayGetReference(array, i)));
+    }
+    return value;
+}
+
+// Game objects as names, each with the methods its scripts have.
+struct FakeScripts
+{
+    std::map<std::string, std::vector<std::string>> methodsByObject;
+    std::vector<std::string> calls; // "object.method"
+    std::vector<ReceivedValue> arguments;
     std::function<void()> onSend;
 };
-FakeScripting* s_Fake = nullptr;
-
-ScriptingObjectPtr Make(FakeValue* value)
-{
-    s_Fake->values.push_back(value);
-    return reinterpret_cast<ScriptingObjectPtr>(value);
-}
-FakeValue* ValueOf(ScriptingObjectPtr object) { return reinterpret_cast<FakeValue*>(object); }
+FakeScripts* s_Fake = nullptr;
 
 GameObject* FindTarget(const char* name)
 {
@@ -51,7 +79,7 @@ bool Send(GameObject* target, const char* method, ScriptingObjectPtr argument)
     if (std::find(methods.begin(), methods.end(), method) == methods.end())
         return false;
     s_Fake->calls.push_back(name + "." + method);
-    s_Fake->arguments.push_back(ValueOf(argument));
+    s_Fake->arguments.push_back(Receive(argument));
     if (s_Fake->onSend)
         s_Fake->onSend();
     return true;
@@ -63,25 +91,16 @@ protected:
     void SetUp() override
     {
         s_Fake = &m_Fake;
-        QueuedMessageScripting scripting = {};
-        scripting.sendScriptingMessage = &Send;
-        scripting.newBoxedInt32 = [](int32_t v) { FakeValue* value = new FakeValue{"int"}; value->intValue = v; return Make(value); };
-        scripting.newBoxedSingle = [](float v) { FakeValue* value = new FakeValue{"float"}; value->floatValue = v; return Make(value); };
-        scripting.newString = [](const char* bytes, int32_t length) { FakeValue* value = new FakeValue{"string"}; value->text.assign(bytes, length); return Make(value); };
-        scripting.newObjectArray = [](int32_t length) { FakeValue* value = new FakeValue{"array"}; value->items.resize(length); return Make(value); };
-        scripting.arraySetReference = [](ScriptingObjectPtr array, int32_t index, ScriptingObjectPtr item) { ValueOf(array)->items[index] = ValueOf(item); };
-        SetQueuedMessageScripting(scripting);
+        SetScriptMessageHook(&Send);
         SetQueuedMessageTargetFinder(&FindTarget);
     }
     void TearDown() override
     {
-        SetQueuedMessageScripting({});
+        SetScriptMessageHook(nullptr);
         SetQueuedMessageTargetFinder(nullptr);
-        for (FakeValue* value : m_Fake.values)
-            delete value;
         s_Fake = nullptr;
     }
-    FakeScripting m_Fake;
+    FakeScripts m_Fake;
     ObjectMessageQueue m_Queue;
 };
 
@@ -99,9 +118,10 @@ TEST_F(ObjectMessageQueueTest, MessagesAreDeliveredInOrderAndMissingTargetsOrRec
     ProcessQueuedObjectMessages(m_Queue);
     EXPECT_EQ(m_Fake.calls, (std::vector<std::string>{"Player.Hit", "/Root/Door.Open"}));
     ASSERT_EQ(m_Fake.arguments.size(), 2u);
-    EXPECT_EQ(m_Fake.arguments[0]->kind, "int");
-    EXPECT_EQ(m_Fake.arguments[0]->intValue, 7);
-    EXPECT_EQ(m_Fake.arguments[1]->text, "now");
+    EXPECT_EQ(m_Fake.arguments[0].kind, "Int32");
+    EXPECT_EQ(m_Fake.arguments[0].intValue, 7);
+    EXPECT_EQ(m_Fake.arguments[1].kind, "String");
+    EXPECT_EQ(m_Fake.arguments[1].text, "now");
     EXPECT_EQ(log.Console(), "SendMessage: object Nobody not found!\n"
                              "SendMessage: object Player does not have receiver for function Jump!\n"
                              "SendMessage: object  not found!\n");
@@ -125,17 +145,19 @@ TEST_F(ObjectMessageQueueTest, ArgumentsNestedDeeperThanTenLevelsArriveAsNull)
     ProcessQueuedObjectMessages(m_Queue);
 
     ASSERT_EQ(m_Fake.arguments.size(), 1u);
-    FakeValue* level = m_Fake.arguments[0];
+    const ReceivedValue* level = &m_Fake.arguments[0];
     for (int depth = 1; depth < 10; ++depth)
     {
-        ASSERT_EQ(level->kind, "array") << depth;
+        ASSERT_EQ(level->kind, "Object[]") << depth;
         ASSERT_EQ(level->items.size(), 2u);
-        EXPECT_EQ(level->items[1]->intValue, 10 - depth) << depth;
-        level = level->items[0];
+        EXPECT_EQ(level->items[1].kind, "Int32") << depth;
+        EXPECT_EQ(level->items[1].intValue, 10 - depth) << depth;
+        level = &level->items[0];
     }
-    ASSERT_EQ(level->kind, "array"); // level 10; what it holds is level 11
-    EXPECT_EQ(level->items[0], nullptr);
-    EXPECT_EQ(level->items[1], nullptr);
+    ASSERT_EQ(level->kind, "Object[]"); // level 10; what it holds is level 11
+    ASSERT_EQ(level->items.size(), 2u);
+    EXPECT_EQ(level->items[0].kind, "null");
+    EXPECT_EQ(level->items[1].kind, "null");
     // The queue freed the message with all its items.
     EXPECT_LT(GetLiveAllocationCount(kMemManager), before);
 }
@@ -154,8 +176,57 @@ TEST_F(ObjectMessageQueueTest, AMessageQueuedByAReceiverRunsInTheNextDrain)
     EXPECT_EQ(m_Queue.GetCount(), 1u);
     ProcessQueuedObjectMessages(m_Queue);
     EXPECT_EQ(sends, 2);
-    EXPECT_EQ(m_Fake.arguments[1]->intValue, 1);
+    EXPECT_EQ(m_Fake.arguments[1].intValue, 1);
     m_Fake.onSend = nullptr;
+}
+
+TEST_F(ObjectMessageQueueTest, EachArgumentKindArrivesAsItsManagedValue)
+{
+    m_Fake.methodsByObject["Player"] = {"Take"};
+    QueuedMessageValue unknown;
+    unknown.kind = 1;
+    QueuedMessageValue negativeLength = QueuedMessageValue::MakeString("abc", 3);
+    negativeLength.stringLength = -3;
+    struct Case
+    {
+        QueuedMessageValue value;
+        const char* kind;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QueuedMessageValue::MakeInt(-5), "Int32", ""},
+        {QueuedMessageValue::MakeFloat(2.5f), "Single", ""},
+        {QueuedMessageValue::MakeString("h\xC3\xA9", 3), "String", "h\xC3\xA9"},
+        {QueuedMessageValue::MakeString(nullptr, 0), "String", ""}, // null text arrives empty
+        {negativeLength, "String", ""},
+        {QueuedMessageValue::MakeArray(nullptr, 0), "Object[]", ""},
+        {QueuedMessageValue(), "null", ""},
+        {unknown, "null", ""},
+    };
+    for (const Case& c : cases)
+        m_Queue.Enqueue("Player", "Take", c.value);
+    ProcessQueuedObjectMessages(m_Queue);
+
+    ASSERT_EQ(m_Fake.arguments.size(), std::size(cases));
+    for (size_t i = 0; i < std::size(cases); ++i)
+    {
+        EXPECT_EQ(m_Fake.arguments[i].kind, cases[i].kind) << i;
+        EXPECT_EQ(m_Fake.arguments[i].text, cases[i].text) << i;
+        EXPECT_TRUE(m_Fake.arguments[i].items.empty()) << i;
+    }
+    EXPECT_EQ(m_Fake.arguments[0].intValue, -5);
+    EXPECT_EQ(m_Fake.arguments[1].floatValue, 2.5f);
+}
+
+TEST_F(ObjectMessageQueueTest, WithoutTheScriptHookAFoundTargetHasNoReceiver)
+{
+    m_Fake.methodsByObject["Player"] = {"Hit"};
+    SetScriptMessageHook(nullptr);
+    m_Queue.Enqueue("Player", "Hit", QueuedMessageValue::MakeInt(1));
+    CapturedLog log;
+    ProcessQueuedObjectMessages(m_Queue);
+    EXPECT_TRUE(m_Fake.calls.empty());
+    EXPECT_EQ(log.Console(), "SendMessage: object Player does not have receiver for function Hit!\n");
 }
 
 TEST(ObjectMessageQueueWithoutBridge, NoTargetIsFoundAndNothingIsDelivered)

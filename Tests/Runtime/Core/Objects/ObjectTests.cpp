@@ -7,7 +7,8 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/PPtr.h"
-#include "Runtime/Core/Objects/StandIns/ScriptingBridge.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Tests/Runtime/Core/Objects/ManagedTestClasses.h"
 #include "Tests/Runtime/Core/Objects/TestClasses.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -29,7 +30,7 @@ protected:
     template <class T = TestObject>
     T* Make()
     {
-        T* object = CreateTestObject<T>();
+        T* object = NewTestObject<T>();
         m_Created.push_back(object);
         return object;
     }
@@ -45,8 +46,8 @@ TEST(InstanceIDs, RuntimeObjectsGetNegativeEvenIDsFromMinus12InAFreshProcess)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            Object* first = CreateTestObject<TestObject>();
-            Object* second = CreateTestObject<TestObject>();
+            Object* first = NewTestObject<TestObject>();
+            Object* second = NewTestObject<TestObject>();
             const InstanceID next = AllocateRuntimeInstanceID();
             const bool ok = first->GetInstanceID() == -12 && second->GetInstanceID() == -14 && next == -16;
             std::_Exit(ok ? 0 : 1);
@@ -149,7 +150,7 @@ TEST_F(ObjectTest, ClassesWithoutAFactoryMakeNothingAndRegisterNothing)
 
 TEST_F(ObjectTest, TheFlagWordHoldsLabelHideFlagsPersistenceAndTypeIndex)
 {
-    TestObject* object = CreateTestObject<TestObject>(kMemTexture);
+    TestObject* object = NewTestObject<TestObject>(kMemTexture);
     m_Created.push_back(object);
     uint32_t flags;
     std::memcpy(&flags, reinterpret_cast<const char*>(object) + 12, sizeof(flags));
@@ -313,7 +314,7 @@ TEST_F(ObjectTest, ChangingTheMapOffTheMainThreadIsCaught)
 {
     CapturedLog log;
     Object* object = nullptr;
-    std::thread worker([&] { object = CreateTestObject<TestObject>(); });
+    std::thread worker([&] { object = NewTestObject<TestObject>(); });
     worker.join();
     m_Created.push_back(object);
     EXPECT_GE(log.CountContaining("off the main thread"), 1u);
@@ -325,11 +326,10 @@ TEST_F(ObjectTest, ChangingTheMapOffTheMainThreadIsCaught)
 
 TEST_F(ObjectTest, ADestroyedObjectLeavesItsScriptCounterpartWithANullNativePointer)
 {
-    alignas(16) unsigned char managed[32] = {};
-    ScriptingObjectPtr counterpart = reinterpret_cast<ScriptingObjectPtr>(managed);
+    ScriptingObjectPtr counterpart = ScriptingObjectNew(GetManagedEngineObjectClass());
+    ASSERT_NE(counterpart, nullptr);
     TestObject* object = Make();
-    void* native = object;
-    std::memcpy(managed + kScriptingObjectNativePointerOffset, &native, sizeof(native));
+    ScriptingObjectSetCachedPtr(counterpart, object);
 
     object->SetCachedScriptingObject(counterpart);
     EXPECT_TRUE(object->GetScriptingObjectHandle().HasHandle());
@@ -338,15 +338,13 @@ TEST_F(ObjectTest, ADestroyedObjectLeavesItsScriptCounterpartWithANullNativePoin
 
     Forget(object);
     Object::DestroyObjectImmediately(object);
-    void* after;
-    std::memcpy(&after, managed + kScriptingObjectNativePointerOffset, sizeof(after));
-    EXPECT_EQ(after, nullptr);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(counterpart), nullptr);
 }
 
 TEST(ScriptingObjectHandle, AcquireAndReleaseFollowTheModes)
 {
-    alignas(16) unsigned char managed[32] = {};
-    ScriptingObjectPtr target = reinterpret_cast<ScriptingObjectPtr>(managed);
+    ScriptingObjectPtr target = ScriptingObjectNew(GetManagedEngineObjectClass());
+    ASSERT_NE(target, nullptr);
     ScriptingObjectHandle handle;
     handle.Acquire(nullptr, kScriptingHandleStrongWithPointer);
     EXPECT_FALSE(handle.HasHandle());

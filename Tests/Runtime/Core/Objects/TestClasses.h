@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Core/Objects/StandIns/PersistentManager.h"
-#include "Tests/Runtime/Core/Objects/ObjectTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // A concrete object that records its main-thread clean-up.
 class TestObject : public EditorExtension

@@ -1,0 +1,60 @@
+#include "Classes/Kestu/BundleInformation.h"
+
+#include <string>
+
+#include "PlatformLayer/Foundation/NSBundle.h"
+#include "Runtime/Files/Local/PlatformFolders.h"
+
+namespace
+{
+bool s_StoryboardNameRead = false;
+std::string s_StoryboardName;
+bool s_HasStoryboardName = false;
+}
+
+NSBundle& GetMainBundle()
+{
+    static NSBundle bundle(GetBundlePath() != nullptr ? GetBundlePath() : "");
+    return bundle;
+}
+
+const char* GetLaunchStoryboardName()
+{
+    if (!s_StoryboardNameRead)
+    {
+        s_StoryboardNameRead = true;
+        if (std::optional<std::string> name = GetMainBundle().infoDictionaryString("UILaunchStoryboardName"))
+        {
+            s_StoryboardName = *name;
+            s_HasStoryboardName = true;
+        }
+    }
+    return s_HasStoryboardName ? s_StoryboardName.c_str() : nullptr;
+}
+
+std::unique_ptr<PropertyList> ParseProvisioningProfile(const std::string& contents)
+{
+    // The profile is a signed envelope around the list; each character is
+    // one byte (Latin-1), so the text is cut and parsed as bytes.
+    static constexpr char kBegin[] = "<plist";
+    static constexpr char kEnd[] = "</plist>";
+    const size_t begin = contents.find(kBegin);
+    if (begin == std::string::npos)
+        return nullptr;
+    const size_t end = contents.find(kEnd, begin);
+    if (end == std::string::npos)
+        return nullptr;
+    const std::string list = contents.substr(begin, end - begin) + kEnd;
+    return PropertyList::Parse(list.data(), list.size());
+}
+
+std::unique_ptr<PropertyList> ReadEmbeddedProvisioningProfile()
+{
+    std::optional<std::string> path = GetMainBundle().pathForResource("embedded", "mobileprovision");
+    if (!path)
+        return nullptr;
+    std::optional<std::string> contents = ReadFileContents(*path);
+    if (!contents)
+        return nullptr;
+    return ParseProvisioningProfile(*contents);
+}

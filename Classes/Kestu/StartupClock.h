@@ -1,0 +1,12 @@
+#pragma once
+#include <cstdint>
+
+// The start-up clock: seconds since the process started, on the platform's
+// absolute clock. Main thread.
+
+// Now on the absolute clock, in its ticks.
+uint64_t GetAbsoluteTimeTicks();
+// The process entry point records its start; the clock's time base is read here.
+void RecordLaunchTime(uint64_t ticks);
+// (now - start) in seconds; a call before RecordLaunchTime records the start.
+double GetTimeSinceStartup();

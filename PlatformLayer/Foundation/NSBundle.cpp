@@ -1,0 +1,47 @@
+#include "PlatformLayer/Foundation/NSBundle.h"
+
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+#include <utility>
+
+NSBundle::NSBundle(std::string path) : m_Path(std::move(path)) {}
+NSBundle::~NSBundle() = default;
+
+std::optional<std::string> NSBundle::pathForResource(const char* name, const char* type) const
+{
+    if (name == nullptr || type == nullptr || m_Path.empty())
+        return std::nullopt;
+    std::string path = m_Path + "/" + name + "." + type;
+    struct stat status;
+    if (stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return path;
+}
+
+std::optional<std::string> NSBundle::infoDictionaryString(const char* key) const
+{
+    if (!m_InfoDictionaryRead)
+    {
+        m_InfoDictionaryRead = true;
+        if (std::optional<std::string> path = pathForResource("Info", "plist"))
+        {
+            if (std::optional<std::string> contents = ReadFileContents(*path))
+                m_InfoDictionary = PropertyList::Parse(contents->data(), contents->size());
+        }
+    }
+    if (m_InfoDictionary == nullptr)
+        return std::nullopt;
+    return m_InfoDictionary->Root().ObjectForKey(key).StringValue();
+}
+
+std::optional<std::string> ReadFileContents(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file)
+        return std::nullopt;
+    std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (file.bad())
+        return std::nullopt;
+    return contents;
+}

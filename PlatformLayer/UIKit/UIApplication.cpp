@@ -1,0 +1,7 @@
+#include "PlatformLayer/UIKit/UIApplication.h"
+
+UIApplication& UIApplication::sharedApplication()
+{
+    static UIApplication application;
+    return application;
+}

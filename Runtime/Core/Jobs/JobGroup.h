@@ -1,0 +1,47 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Threads/AtomicWord.h"
+
+class JobQueue;
+
+// Records of the job queue; only the queue's own files use them.
+
+// A job on the ready stack or in a group's chain: the link, the function,
+// its user data and flags (index, pass-index bit), then the group.
+struct JobNode : AtomicNode
+{
+    JobGroup* group;
+
+    void* Function() const { return data[0]; }
+    void* UserData() const { return data[1]; }
+    uint32_t Flags() const { return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(data[2])); }
+    void Set(void* function, void* userData, uint32_t flags)
+    {
+        data[0] = function;
+        data[1] = userData;
+        data[2] = reinterpret_cast<void*>(static_cast<uintptr_t>(flags));
+    }
+    JobNode* NextNode() const { return static_cast<JobNode*>(Next()); }
+};
+
+// Tag protocol of a group whose tag is t (even) at scheduling: t not kicked,
+// the head is its job chain; t + 1 kicked, the head is the chain of waiters
+// (jobs of dependent groups, waiting threads); t + 2 complete, head null.
+struct alignas(16) JobGroup
+{
+    AtomicWord state;
+    // Jobs not finished, plus 1 while a completion function is pending; the
+    // held bit while a queue or a batch still refers to the group.
+    uint32_t remaining;
+    JobNode* lastNode;
+    JobFunc completion;
+    void* completionUserData;
+    AtomicNode* holder;
+    JobGroup* dependency;
+    int32_t dependencyVersion;
+    int32_t mode;
+    // The queue that runs it: a fence is waited for there, whoever waits.
+    JobQueue* queue;
+};

@@ -1,0 +1,574 @@
+#include "Runtime/Core/Jobs/JobQueue.h"
+
+#include <new>
+#include <sched.h>
+
+#include "Runtime/Core/Jobs/JobGroup.h"
+#include "Runtime/Core/Jobs/JobLimits.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Threads/AtomicQueue.h"
+#include "Runtime/Core/Threads/AtomicStack.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+constinit AtomicStack* s_FreeHolders = nullptr;
+constinit AtomicStack* s_FreeNodes = nullptr;
+
+uint32_t LoadRemaining(const JobGroup* group) { return __atomic_load_n(&group->remaining, __ATOMIC_ACQUIRE); }
+uint32_t SubtractRemaining(JobGroup* group, uint32_t value) { return __atomic_sub_fetch(&group->remaining, value, __ATOMIC_ACQ_REL); }
+uint32_t AddRemaining(JobGroup* group, uint32_t value) { return __atomic_add_fetch(&group->remaining, value, __ATOMIC_ACQ_REL); }
+
+// Waiting threads put a node with this function in a group's waiter chain.
+void SignalWaitingThread(void* semaphore)
+{
+    static_cast<Semaphore*>(semaphore)->Signal();
+}
+bool IsThreadWaiter(const JobNode* node) { return node->Function() == reinterpret_cast<void*>(&SignalWaitingThread); }
+
+JobNode* TakeNode()
+{
+    if (AtomicNode* node = s_FreeNodes->Pop())
+        return static_cast<JobNode*>(node);
+    return new (NewWithLabel(sizeof(JobNode), kMemThread, alignof(JobNode), __FILE__, __LINE__)) JobNode{};
+}
+
+void FreeNode(JobNode* node)
+{
+    s_FreeNodes->Push(node);
+}
+
+void Yield()
+{
+    sched_yield();
+}
+
+// The calling thread's semaphore for waiting on a group.
+Semaphore* ThreadWaitSemaphore()
+{
+    static thread_local Semaphore* t_Semaphore = nullptr;
+    if (t_Semaphore == nullptr)
+        t_Semaphore = KESTU_NEW(Semaphore, kMemThread)();
+    return t_Semaphore;
+}
+
+void FreeGroupsAndNodes()
+{
+    while (AtomicNode* holder = s_FreeHolders->Pop())
+    {
+        DeleteWithLabel(static_cast<JobGroup*>(holder->data[0]), kMemThread);
+        DeleteWithLabel(holder, kMemThread);
+    }
+    while (AtomicNode* node = s_FreeNodes->Pop())
+        DeleteWithLabel(node, kMemThread);
+}
+}
+
+JobQueue* GetQueueOfFence(const JobFence& fence)
+{
+    // The group may have been recycled since: its tag then tells the fence is done.
+    return fence.group != nullptr ? __atomic_load_n(&fence.group->queue, __ATOMIC_RELAXED) : nullptr;
+}
+
+void CreateJobFreeLists()
+{
+    if (s_FreeHolders == nullptr)
+        s_FreeHolders = CreateAtomicStack();
+    if (s_FreeNodes == nullptr)
+        s_FreeNodes = CreateAtomicStack();
+}
+
+void DestroyJobFreeLists()
+{
+    if (s_FreeHolders == nullptr)
+        return;
+    FreeGroupsAndNodes();
+    DestroyAtomicStack(s_FreeHolders);
+    DestroyAtomicStack(s_FreeNodes);
+    s_FreeHolders = s_FreeNodes = nullptr;
+}
+
+JobQueue::JobQueue(int workerCount, size_t tempAllocatorBlockSize, int firstProcessor, const char* name, const char* threadName)
+    : m_WorkerCount(workerCount), m_WakeSemaphore(workerCount), m_Name(name), m_ThreadName(threadName)
+{
+    CreateJobFreeLists();
+    m_Jobs = CreateAtomicStack();
+    m_Groups = CreateAtomicQueue(kMemThread);
+    m_RootGroup = CreateGroup(0, nullptr, 0);
+    m_RootVersion = static_cast<int32_t>(AtomicWordLoadTag(&m_RootGroup->state) + 2);
+    m_Workers = static_cast<Thread*>(AllocateWithLabel(sizeof(Thread) * static_cast<size_t>(workerCount), alignof(Thread), kMemThread, kAllocateOptionNone, __FILE__, __LINE__));
+    for (int i = 0; i < workerCount; ++i)
+    {
+        Thread* worker = new (&m_Workers[i]) Thread();
+        worker->SetTempAllocatorSize(tempAllocatorBlockSize);
+        worker->SetName(threadName);
+        worker->Run(&JobQueue::WorkerLoop, this, 0, firstProcessor == -1 ? -1 : 1 << (firstProcessor + i));
+    }
+}
+
+JobQueue::~JobQueue()
+{
+    Shutdown(1);
+}
+
+void JobQueue::SetWorkerPriority(int priority)
+{
+    for (int i = 0; i < m_WorkerCount; ++i)
+        m_Workers[i].SetPriority(priority);
+}
+
+JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t dependencyVersion)
+{
+    AtomicNode* holder = s_FreeHolders->Pop();
+    JobGroup* group;
+    if (holder != nullptr)
+    {
+        group = static_cast<JobGroup*>(holder->data[0]);
+    }
+    else
+    {
+        holder = new (NewWithLabel(sizeof(AtomicNode), kMemThread, 16, __FILE__, __LINE__)) AtomicNode{};
+        group = new (NewWithLabel(sizeof(JobGroup), kMemThread, alignof(JobGroup), __FILE__, __LINE__)) JobGroup{};
+        AtomicWordClear(&group->state);
+        holder->SetData(0, group);
+    }
+    holder->SetNext(nullptr);
+    holder->SetData(1, nullptr);
+    holder->SetData(2, nullptr);
+    group->holder = holder;
+    __atomic_store_n(&group->queue, this, __ATOMIC_RELAXED);
+    const uint64_t tag = AtomicWordLoadTag(&group->state);
+
+    JobNode* first = nullptr;
+    JobNode* last = nullptr;
+    for (int i = 0; i < jobCount; ++i)
+    {
+        JobNode* node = TakeNode();
+        node->group = group;
+        node->SetNext(nullptr);
+        if (last != nullptr)
+            last->SetNext(node);
+        else
+            first = node;
+        last = node;
+    }
+    group->lastNode = last;
+    __atomic_store_n(&group->remaining, static_cast<uint32_t>(jobCount), __ATOMIC_RELAXED);
+    group->completion = nullptr;
+    group->completionUserData = nullptr;
+    group->dependency = dependency;
+    group->dependencyVersion = dependencyVersion;
+    AtomicWordStore(&group->state, first, tag);
+    return group;
+}
+
+void JobQueue::SetSingleJob(JobGroup* group, JobFunc function, void* userData)
+{
+    JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state));
+    node->Set(reinterpret_cast<void*>(function), userData, 0);
+}
+
+void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunc function, void* userData, JobFunc combine)
+{
+    uint32_t index = 0;
+    for (JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state)); node != nullptr; node = node->NextNode(), ++index)
+        node->Set(reinterpret_cast<void*>(function), userData, index | kJobPassIndexBit | kJobMultiBit);
+    group->completion = combine;
+    group->completionUserData = userData;
+    if (combine != nullptr)
+        AddRemaining(group, 1);
+}
+
+void JobQueue::SetMultipleJobs(JobGroup* group, const JobDescription* jobs)
+{
+    int index = 0;
+    for (JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state)); node != nullptr; node = node->NextNode(), ++index)
+        node->Set(reinterpret_cast<void*>(jobs[index].function), jobs[index].userData, kJobMultiBit);
+}
+
+AtomicNode* JobQueue::HolderOf(JobGroup* group) const
+{
+    return group->holder;
+}
+
+void JobQueue::ReleaseHolder(JobGroup* group)
+{
+    s_FreeHolders->Push(group->holder);
+}
+
+void JobQueue::PushReady(JobNode* first, JobNode* last, int count)
+{
+    m_Jobs->PushAll(first, last);
+    m_WakeSemaphore.Release(count < m_WorkerCount ? count : m_WorkerCount);
+}
+
+JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
+{
+    uint64_t tag = 0;
+    JobNode* first = static_cast<JobNode*>(AtomicWordLoad(&group->state, &tag));
+    if (first == nullptr)
+    {
+        ReleaseHolder(group);
+        return JobFence();
+    }
+    group->mode = mode;
+    const JobFence fence{group, static_cast<int32_t>(tag + 2)};
+    const int jobs = static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
+    m_PendingJobs.fetch_add(jobs);
+    if (mode == kJobModePushJobs)
+    {
+        AtomicWordStore(&group->state, nullptr, tag + 1);
+        if (IsRealDependency(group->dependency))
+            AddChainAfterDependency(group, first, group->lastNode);
+        else
+            m_Jobs->PushAll(first, group->lastNode);
+    }
+    else
+    {
+        AddRemaining(group, kJobGroupHeldBit);
+        m_Groups->Enqueue(group->holder);
+    }
+    m_WakeSemaphore.Release(jobs < m_WorkerCount ? jobs : m_WorkerCount);
+    return fence;
+}
+
+int JobQueue::PrepareBatchGroup(JobGroup* group)
+{
+    AddRemaining(group, kJobGroupHeldBit);
+    return static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
+}
+
+void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount)
+{
+    m_PendingJobs.fetch_add(jobCount);
+    m_Groups->EnqueueAll(firstHolder, lastHolder);
+    m_WakeSemaphore.Release(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
+}
+
+void JobQueue::AddChainAfterDependency(JobGroup* group, JobNode* first, JobNode* last)
+{
+    JobGroup* dependency = group->dependency;
+    int64_t version = group->dependencyVersion;
+    while (IsRealDependency(dependency))
+    {
+        uint64_t tag = 0;
+        JobNode* head = static_cast<JobNode*>(AtomicWordLoad(&dependency->state, &tag));
+        void** lastNext = reinterpret_cast<void**>(&last->_next);
+        if (static_cast<int64_t>(tag) == version - 2)
+        {
+            // Not kicked yet: this thread takes its chain and schedules it,
+            // with ours waiting behind it.
+            if (head != nullptr && AtomicWordCompareAndSwap(&dependency->state, head, tag, nullptr, tag + 1))
+            {
+                if (!AtomicWordPushIfTag(&dependency->state, first, lastNext, tag + 1))
+                    m_Jobs->PushAll(first, last);
+                first = head;
+                last = dependency->lastNode;
+                version = dependency->dependencyVersion;
+                dependency = dependency->dependency;
+                continue;
+            }
+            if (!AtomicWordPushIfTag(&dependency->state, first, lastNext, static_cast<uint64_t>(version - 1)))
+                m_Jobs->PushAll(first, last);
+            return;
+        }
+        if (static_cast<int64_t>(tag) == version - 1)
+        {
+            if (!AtomicWordPushIfTag(&dependency->state, first, lastNext, tag))
+                m_Jobs->PushAll(first, last);
+            return;
+        }
+        m_Jobs->PushAll(first, last);
+        return;
+    }
+    m_Jobs->PushAll(first, last);
+}
+
+int JobQueue::KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t decrement, bool runInline)
+{
+    int result = 0;
+    bool heldCleared = false;
+    if (AtomicWordCompareAndSwap(&group->state, first, tag, nullptr, tag + 1))
+    {
+        JobNode* last = group->lastNode;
+        if (IsRealDependency(group->dependency))
+        {
+            AddChainAfterDependency(group, first, last);
+            result = -1;
+        }
+        else if (runInline)
+        {
+            if (first != last)
+            {
+                const int others = static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0) - 1;
+                PushReady(first->NextNode(), last, others);
+            }
+            result = ExecuteJob(first, tag + 2, decrement);
+            heldCleared = true;
+        }
+        else
+        {
+            m_Jobs->PushAll(first, last);
+            result = -1;
+        }
+    }
+    if (decrement == (kJobGroupHeldBit | 1) && !heldCleared)
+    {
+        if (AddRemaining(group, kJobGroupHeldBit) == 0)
+        {
+            while ((AtomicWordLoadTag(&group->state) & 1) != 0)
+                Yield();
+            ReleaseHolder(group);
+        }
+    }
+    return result;
+}
+
+int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement)
+{
+    m_PendingJobs.fetch_sub(1);
+    JobGroup* group = node->group;
+    if (IsRealDependency(group->dependency))
+        WaitForDependency(group->dependency, group->dependencyVersion);
+
+    const uint32_t flags = node->Flags();
+    if ((flags & kJobPassIndexBit) != 0)
+        reinterpret_cast<JobForEachFunc>(node->Function())(node->UserData(), flags & kJobIndexMask);
+    else
+        reinterpret_cast<JobFunc>(node->Function())(node->UserData());
+
+    // Read before this job counts as done: from then on another thread may
+    // complete the group and recycle it.
+    const JobFunc completion = group->completion;
+    uint32_t remaining = SubtractRemaining(group, decrement);
+    if (completion != nullptr && (remaining & ~kJobGroupHeldBit) == 1)
+    {
+        completion(group->completionUserData);
+        remaining = SubtractRemaining(group, 1);
+    }
+    else if ((remaining & ~kJobGroupHeldBit) != 0)
+    {
+        FreeNode(node);
+        return 0;
+    }
+
+    // Complete: take the waiters; dependent jobs become ready, waiting threads wake.
+    JobNode* waiter = static_cast<JobNode*>(AtomicWordExchange(&group->state, completionTag));
+    JobNode* readyFirst = nullptr;
+    JobNode* readyLast = nullptr;
+    int readyCount = 0;
+    while (waiter != nullptr)
+    {
+        JobNode* next = waiter->NextNode();
+        if (IsThreadWaiter(waiter))
+        {
+            SignalWaitingThread(waiter->UserData());
+            FreeNode(waiter);
+        }
+        else
+        {
+            waiter->SetNext(readyFirst);
+            readyFirst = waiter;
+            if (readyLast == nullptr)
+                readyLast = waiter;
+            ++readyCount;
+        }
+        waiter = next;
+    }
+    if (readyFirst != nullptr)
+        PushReady(readyFirst, readyLast, readyCount);
+    if (remaining == 0)
+        ReleaseHolder(group);
+    FreeNode(node);
+    return 1;
+}
+
+void JobQueue::WaitForDependency(JobGroup* dependency, int32_t version)
+{
+    uint64_t tag = 0;
+    JobNode* head = static_cast<JobNode*>(AtomicWordLoad(&dependency->state, &tag));
+    if (static_cast<int64_t>(tag) == static_cast<int64_t>(version) - 2 && head != nullptr)
+    {
+        if (KickGroup(dependency, head, tag, 1, true) == 1)
+            return;
+    }
+    while (static_cast<int64_t>(AtomicWordLoadTag(&dependency->state)) == static_cast<int64_t>(version) - 1)
+    {
+        if (AtomicNode* ready = m_Jobs->Pop())
+        {
+            JobNode* node = static_cast<JobNode*>(ready);
+            JobGroup* owner = node->group;
+            if (ExecuteJob(node, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == dependency)
+                return;
+        }
+        else
+        {
+            Yield();
+        }
+    }
+}
+
+void JobQueue::WaitWithSemaphore(JobGroup* group, int32_t version)
+{
+    Semaphore* semaphore = ThreadWaitSemaphore();
+    for (;;)
+    {
+        uint64_t tag = 0;
+        JobNode* head = static_cast<JobNode*>(AtomicWordLoad(&group->state, &tag));
+        if (static_cast<int64_t>(tag) == static_cast<int64_t>(version) - 2 && head != nullptr)
+            KickGroup(group, head, tag, 1, false);
+        if (static_cast<int64_t>(AtomicWordLoadTag(&group->state)) != static_cast<int64_t>(version) - 1)
+            return;
+        JobNode* node = TakeNode();
+        node->Set(reinterpret_cast<void*>(&SignalWaitingThread), semaphore, 0);
+        node->group = nullptr;
+        if (AtomicWordPushIfTag(&group->state, node, reinterpret_cast<void**>(&node->_next), static_cast<uint64_t>(version - 1)))
+        {
+            semaphore->WaitForSignal();
+            return;
+        }
+        FreeNode(node);
+    }
+}
+
+void JobQueue::WaitForFence(const JobFence& fence)
+{
+    if (fence.group == nullptr)
+        return;
+    JobGroup* group = fence.group;
+    const int64_t version = fence.version;
+    uint64_t tag = 0;
+    JobNode* head = static_cast<JobNode*>(AtomicWordLoad(&group->state, &tag));
+    if (static_cast<int64_t>(tag) == version - 2 && head != nullptr)
+    {
+        if (KickGroup(group, head, tag, 1, true) == 1)
+            return;
+    }
+    while (static_cast<int64_t>(AtomicWordLoadTag(&group->state)) == version - 1)
+    {
+        if (AtomicNode* ready = m_Jobs->Pop())
+        {
+            JobNode* node = static_cast<JobNode*>(ready);
+            JobGroup* owner = node->group;
+            if (ExecuteJob(node, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == group)
+                return;
+        }
+        else if (Thread::CurrentThreadIsMainThread())
+        {
+            WaitWithSemaphore(group, fence.version);
+        }
+        else
+        {
+            Yield();
+        }
+    }
+}
+
+bool JobQueue::IsFenceDone(const JobFence& fence) const
+{
+    if (fence.group == nullptr)
+        return true;
+    const int64_t tag = static_cast<int64_t>(AtomicWordLoadTag(&fence.group->state));
+    return tag != fence.version - 2 && tag != fence.version - 1;
+}
+
+bool JobQueue::RunReadyJob()
+{
+    AtomicNode* ready = m_Jobs->Pop();
+    if (ready == nullptr)
+        return false;
+    JobNode* node = static_cast<JobNode*>(ready);
+    ExecuteJob(node, AtomicWordLoadTag(&node->group->state) + 1, 1);
+    return true;
+}
+
+bool JobQueue::RunQueuedGroup()
+{
+    AtomicNode* holder = m_Groups->Dequeue();
+    if (holder == nullptr)
+        return false;
+    // The queue hands back a recycled node; it becomes the group's holder.
+    JobGroup* group = static_cast<JobGroup*>(holder->GetData(0));
+    group->holder = holder;
+    uint64_t tag = 0;
+    JobNode* head = static_cast<JobNode*>(AtomicWordLoad(&group->state, &tag));
+    if (head != nullptr && (tag & 1) == 0)
+    {
+        KickGroup(group, head, tag, kJobGroupHeldBit | 1, true);
+    }
+    else if (AddRemaining(group, kJobGroupHeldBit) == 0)
+    {
+        while ((AtomicWordLoadTag(&group->state) & 1) != 0)
+            Yield();
+        ReleaseHolder(group);
+    }
+    return true;
+}
+
+bool JobQueue::ExecuteOneJob()
+{
+    return RunReadyJob() || RunQueuedGroup();
+}
+
+void* JobQueue::WorkerLoop(void* userData)
+{
+    JobQueue* queue = static_cast<JobQueue*>(userData);
+    queue->m_AwakeWorkers.fetch_add(1);
+    while (queue->m_QuitMode.load() != 1)
+    {
+        if (queue->ExecuteOneJob())
+            continue;
+        if (queue->m_QuitMode.load() == 2)
+            break;
+        if (queue->m_PendingJobs.load() < queue->m_AwakeWorkers.load())
+        {
+            queue->m_AwakeWorkers.fetch_sub(1);
+            queue->m_WakeSemaphore.Acquire();
+            queue->m_AwakeWorkers.fetch_add(1);
+        }
+        else
+        {
+            Yield();
+        }
+    }
+    queue->m_AwakeWorkers.fetch_sub(1);
+    return nullptr;
+}
+
+void JobQueue::Shutdown(int quitMode)
+{
+    if (m_Stopped)
+        return;
+    m_Stopped = true;
+    m_QuitMode.store(quitMode);
+    m_WakeSemaphore.Release(m_WorkerCount);
+    for (int i = 0; i < m_WorkerCount; ++i)
+    {
+        m_Workers[i].WaitForExit(true);
+        m_Workers[i].~Thread();
+    }
+    FreeWithLabel(m_Workers, kMemThread);
+    m_Workers = nullptr;
+
+    // Work left behind by an immediate stop is dropped, not run.
+    while (AtomicNode* node = m_Jobs->Pop())
+        FreeNode(static_cast<JobNode*>(node));
+    while (AtomicNode* holder = m_Groups->Dequeue())
+    {
+        JobGroup* group = static_cast<JobGroup*>(holder->GetData(0));
+        group->holder = holder;
+        for (JobNode* node = static_cast<JobNode*>(AtomicWordExchange(&group->state, AtomicWordLoadTag(&group->state) + 2)); node != nullptr;)
+        {
+            JobNode* next = node->NextNode();
+            FreeNode(node);
+            node = next;
+        }
+        ReleaseHolder(group);
+    }
+    ReleaseHolder(m_RootGroup);
+    // The free lists are shared with the other queue, whose workers may still
+    // be reading a node they popped: records are freed with the lists.
+    DestroyAtomicQueue(m_Groups, kMemThread);
+    DestroyAtomicStack(m_Jobs);
+}

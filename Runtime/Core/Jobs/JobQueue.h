@@ -1,0 +1,93 @@
+#pragma once
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Jobs/JobWakeSemaphore.h"
+
+class AtomicQueue;
+class AtomicStack;
+class Thread;
+struct AtomicNode;
+struct JobNode;
+
+// A set of worker threads running short jobs. Jobs are scheduled in groups;
+// a group may depend on one other group; waiting helps: the waiting thread
+// runs other ready jobs until its group is complete. Ready jobs sit on a
+// lock-free stack (last in, first out), queued groups on a lock-free queue,
+// and each group's state is one 128-bit word changed by compare-and-swap.
+// Any thread may schedule and wait; nothing on the job path locks.
+class JobQueue
+{
+public:
+    JobQueue(int workerCount, size_t tempAllocatorBlockSize, int firstProcessor, const char* name, const char* threadName);
+    ~JobQueue();
+    JobQueue(const JobQueue&) = delete;
+    JobQueue& operator=(const JobQueue&) = delete;
+
+    // Stops the workers once: quit mode 1 at once, 2 when no work is left.
+    void Shutdown(int quitMode);
+
+    // A group of jobCount nodes; the dependency (null or the root group for none).
+    JobGroup* CreateGroup(int jobCount, JobGroup* dependency, int32_t dependencyVersion);
+    void SetSingleJob(JobGroup* group, JobFunc function, void* userData);
+    void SetForEachJobs(JobGroup* group, JobForEachFunc function, void* userData, JobFunc combine);
+    void SetMultipleJobs(JobGroup* group, const JobDescription* jobs);
+    // Mode 1 pushes the jobs now, mode 0 queues the group. A group without
+    // jobs gives the empty fence.
+    JobFence ScheduleGroup(JobGroup* group, int mode);
+    // Holds the group for a batch: not queued until KickBatch.
+    int PrepareBatchGroup(JobGroup* group);
+    void KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount);
+    AtomicNode* HolderOf(JobGroup* group) const;
+
+    // Waits until the fence's group is complete, running ready jobs meanwhile.
+    void WaitForFence(const JobFence& fence);
+    bool IsFenceDone(const JobFence& fence) const;
+    // Runs one ready job or one queued group; false when there was none.
+    bool ExecuteOneJob();
+
+    int GetWorkerCount() const { return m_WorkerCount; }
+    JobGroup* GetRootGroup() const { return m_RootGroup; }
+    int32_t GetRootVersion() const { return m_RootVersion; }
+    const char* GetName() const { return m_Name; }
+    void SetWorkerPriority(int priority);
+
+private:
+    static void* WorkerLoop(void* queue);
+    bool RunReadyJob();
+    bool RunQueuedGroup();
+    // 1 when it completed the group, else 0.
+    int ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement);
+    int KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t decrement, bool runInline);
+    void AddChainAfterDependency(JobGroup* group, JobNode* first, JobNode* last);
+    void WaitForDependency(JobGroup* dependency, int32_t version);
+    void WaitWithSemaphore(JobGroup* group, int32_t version);
+    void PushReady(JobNode* first, JobNode* last, int count);
+    void ReleaseHolder(JobGroup* group);
+    bool IsRealDependency(const JobGroup* group) const { return group != nullptr && group != m_RootGroup; }
+
+    AtomicStack* m_Jobs;
+    AtomicQueue* m_Groups;
+    JobGroup* m_RootGroup;
+    int32_t m_RootVersion;
+    int m_WorkerCount;
+    Thread* m_Workers;
+    JobWakeSemaphore m_WakeSemaphore;
+    std::atomic<int32_t> m_PendingJobs{0};
+    std::atomic<int32_t> m_AwakeWorkers{0};
+    std::atomic<int32_t> m_QuitMode{0};
+    bool m_Stopped = false;
+    const char* m_Name;
+    const char* m_ThreadName;
+};
+
+// The queue that runs the fence's group (null for the empty fence).
+JobQueue* GetQueueOfFence(const JobFence& fence);
+
+// The process-wide free lists of groups (with their holders) and job nodes,
+// shared by every queue; made with the job system and freed, with every
+// record on them, once all queues have stopped.
+void CreateJobFreeLists();
+void DestroyJobFreeLists();

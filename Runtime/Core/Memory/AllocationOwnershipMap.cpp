@@ -1,0 +1,153 @@
+#include "Runtime/Core/Memory/AllocationOwnershipMap.h"
+
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+
+namespace
+{
+constexpr int kShift[AllocationOwnershipMap::kInnerLevels] = {39, 32, 25, 18, 13};
+constexpr int kChildren[AllocationOwnershipMap::kInnerLevels] = {512, 128, 128, 128, 32};
+
+
+struct Leaf
+{
+    uint32_t words[16]; // bits 12-9 pick the word, bits 8-4 the bit
+    int64_t count;
+};
+constexpr size_t kLeafBytes = 17 * 8;
+static_assert(sizeof(Leaf) <= kLeafBytes, "a leaf is one system block of 136 bytes");
+
+size_t InnerBytes(int level) { return (static_cast<size_t>(kChildren[level]) + 1) * sizeof(void*); }
+int64_t& InnerCount(void** node, int level) { return *reinterpret_cast<int64_t*>(&node[kChildren[level]]); }
+size_t ChildIndex(uintptr_t address, int level) { return (address >> kShift[level]) & static_cast<uintptr_t>(kChildren[level] - 1); }
+uint32_t LeafWord(uintptr_t address) { return static_cast<uint32_t>((address >> 9) & 15); }
+uint32_t LeafBit(uintptr_t address) { return 1u << ((address >> 4) & 31); }
+
+bool Covered(uintptr_t address) { return (address >> AllocationOwnershipMap::kAddressBits) == 0; }
+
+void FreeSubtree(void* node, int level)
+{
+    if (node == nullptr)
+        return;
+    if (level == AllocationOwnershipMap::kInnerLevels)
+    {
+        LowLevelFree(node, kLeafBytes);
+        return;
+    }
+    void** slots = static_cast<void**>(node);
+    for (int i = 0; i < kChildren[level]; ++i)
+        FreeSubtree(slots[i], level + 1);
+    LowLevelFree(node, InnerBytes(level));
+}
+}
+
+bool AllocationOwnershipMap::Insert(const void* ptr, int64_t& nodeBytes)
+{
+    nodeBytes = 0;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (!Covered(address))
+        return false;
+
+    // Create what is missing on the way down; counts grow only once the
+    // block is in, so a failed insertion can prune the nodes it created.
+    void** path[kInnerLevels];
+    void** slot = &m_Root;
+    for (int level = 0; level <= kInnerLevels; ++level)
+    {
+        if (*slot == nullptr)
+        {
+            const size_t bytes = level < kInnerLevels ? InnerBytes(level) : kLeafBytes;
+            *slot = LowLevelCAllocate(1, bytes);
+            if (*slot == nullptr)
+            {
+                int64_t released = 0;
+                for (int up = level - 1; up >= 0; --up)
+                {
+                    if (InnerCount(path[up], up) != 0)
+                        break;
+                    void** parentSlot = up == 0 ? &m_Root : &path[up - 1][ChildIndex(address, up - 1)];
+                    LowLevelFree(path[up], InnerBytes(up));
+                    released += static_cast<int64_t>(InnerBytes(up));
+                    *parentSlot = nullptr;
+                }
+                nodeBytes -= released;
+                return false;
+            }
+            nodeBytes += static_cast<int64_t>(bytes);
+        }
+        if (level < kInnerLevels)
+        {
+            path[level] = static_cast<void**>(*slot);
+            slot = &path[level][ChildIndex(address, level)];
+        }
+    }
+
+    Leaf* leaf = static_cast<Leaf*>(*slot);
+    uint32_t& word = leaf->words[LeafWord(address)];
+    if ((word & LeafBit(address)) != 0)
+        return true;
+    word |= LeafBit(address);
+    leaf->count++;
+    for (int level = 0; level < kInnerLevels; ++level)
+        InnerCount(path[level], level)++;
+    return true;
+}
+
+bool AllocationOwnershipMap::Remove(const void* ptr, int64_t& nodeBytes)
+{
+    nodeBytes = 0;
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (!Covered(address) || m_Root == nullptr)
+        return false;
+    void** path[kInnerLevels];
+    void* node = m_Root;
+    for (int level = 0; level < kInnerLevels; ++level)
+    {
+        path[level] = static_cast<void**>(node);
+        node = path[level][ChildIndex(address, level)];
+        if (node == nullptr)
+            return false;
+    }
+    Leaf* leaf = static_cast<Leaf*>(node);
+    uint32_t& word = leaf->words[LeafWord(address)];
+    if ((word & LeafBit(address)) == 0)
+        return false;
+    word &= ~LeafBit(address);
+
+    if (--leaf->count == 0)
+    {
+        LowLevelFree(leaf, kLeafBytes);
+        nodeBytes -= static_cast<int64_t>(kLeafBytes);
+        path[kInnerLevels - 1][ChildIndex(address, kInnerLevels - 1)] = nullptr;
+    }
+    for (int level = kInnerLevels - 1; level >= 0; --level)
+    {
+        if (--InnerCount(path[level], level) != 0)
+            continue;
+        LowLevelFree(path[level], InnerBytes(level));
+        nodeBytes -= static_cast<int64_t>(InnerBytes(level));
+        if (level == 0)
+            m_Root = nullptr;
+        else
+            path[level - 1][ChildIndex(address, level - 1)] = nullptr;
+    }
+    return true;
+}
+
+bool AllocationOwnershipMap::Contains(const void* ptr) const
+{
+    const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
+    if (!Covered(address))
+        return false;
+    const void* node = m_Root;
+    for (int level = 0; level < kInnerLevels && node != nullptr; ++level)
+        node = static_cast<void* const*>(node)[ChildIndex(address, level)];
+    if (node == nullptr)
+        return false;
+    return (static_cast<const Leaf*>(node)->words[LeafWord(address)] & LeafBit(address)) != 0;
+}
+
+void AllocationOwnershipMap::Clear()
+{
+    FreeSubtree(m_Root, 0);
+    m_Root = nullptr;
+}

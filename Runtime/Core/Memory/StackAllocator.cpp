@@ -1,0 +1,141 @@
+#include "Runtime/Core/Memory/StackAllocator.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+
+namespace
+{
+size_t RoundUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+uint8_t* RoundUp(uint8_t* ptr, size_t alignment) { return reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(ptr), alignment)); }
+int OverflowAlignment(int alignment) { return static_cast<int>(RoundUp(static_cast<size_t>(alignment), 16)); }
+constexpr size_t kMaxStackAllocationSize = 0x7FFFFFFF;
+}
+
+StackAllocator::StackAllocator(MemoryManager& manager, size_t blockSize, MemoryLabel overflowLabel, const char* name)
+    : BaseAllocator(name), m_Manager(manager), m_Block(static_cast<uint8_t*>(LowLevelAllocate(blockSize))),
+      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_InitialBlockSize(blockSize), m_OverflowLabel(overflowLabel)
+{
+    m_ReservedBytes.Set(m_BlockSize);
+}
+
+StackAllocator::~StackAllocator()
+{
+    LowLevelFree(m_Block, m_BlockSize);
+}
+
+BaseAllocator* StackAllocator::OverflowAllocator() const
+{
+    return m_Manager.GetAllocator(m_OverflowLabel);
+}
+
+bool StackAllocator::InBlock(const void* ptr) const
+{
+    const uint8_t* address = static_cast<const uint8_t*>(ptr);
+    return address >= m_Block && address < m_Block + m_BlockSize;
+}
+
+void* StackAllocator::Allocate(size_t size, int alignment)
+{
+    const size_t align = static_cast<size_t>(alignment);
+    uint8_t* start = RoundUp(EndOfTop(), align);
+    const size_t headerSize = RoundUp(sizeof(Header), align);
+    const ptrdiff_t remaining = static_cast<ptrdiff_t>(m_BlockSize) - (start - m_Block);
+    if (size <= kMaxStackAllocationSize && remaining > 0 && static_cast<size_t>(remaining) >= RoundUp(size + headerSize, align))
+    {
+        uint8_t* user = start + headerSize;
+        Header* header = HeaderOf(user);
+        header->previousTop = m_Top;
+        header->sizeAndFreed = static_cast<uint32_t>(size << 1);
+        m_Top = user;
+        RegisterAllocationStatistics(size, sizeof(Header));
+        return user;
+    }
+    BaseAllocator* overflow = OverflowAllocator();
+    return overflow != nullptr ? overflow->Allocate(size, OverflowAlignment(alignment)) : nullptr;
+}
+
+bool StackAllocator::TryDeallocate(void* ptr)
+{
+    if (ptr == nullptr)
+        return true;
+    uint8_t* block = static_cast<uint8_t*>(ptr);
+    if (!InBlock(block))
+    {
+        if (BaseAllocator* overflow = OverflowAllocator())
+            overflow->Deallocate(ptr);
+        return true;
+    }
+    RegisterDeallocationStatistics(SizeOf(block), sizeof(Header));
+    HeaderOf(block)->sizeAndFreed |= 1;
+    if (block == m_Top)
+    {
+        while (m_Top != nullptr && IsFreed(m_Top))
+            m_Top = HeaderOf(m_Top)->previousTop;
+    }
+    return true;
+}
+
+void StackAllocator::Deallocate(void* ptr)
+{
+    TryDeallocate(ptr);
+}
+
+void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
+{
+    if (ptr == nullptr)
+        return Allocate(size, alignment);
+    if (!InBlock(ptr))
+    {
+        BaseAllocator* overflow = OverflowAllocator();
+        return overflow != nullptr ? overflow->Reallocate(ptr, size, OverflowAlignment(alignment)) : nullptr;
+    }
+    uint8_t* block = static_cast<uint8_t*>(ptr);
+    const size_t align = static_cast<size_t>(alignment);
+    const size_t oldSize = SizeOf(block);
+    const ptrdiff_t used = RoundUp(EndOfTop(), align) - m_Block;
+    const size_t freeBytes = used < static_cast<ptrdiff_t>(m_BlockSize) ? m_BlockSize - static_cast<size_t>(used) : 0;
+    const bool aligned = (reinterpret_cast<uintptr_t>(block) & (align - 1)) == 0;
+    if ((size <= oldSize || block == m_Top) && aligned && oldSize + freeBytes > size && size <= kMaxStackAllocationSize)
+    {
+        Header* header = HeaderOf(block);
+        header->sizeAndFreed = static_cast<uint32_t>(size << 1) | (header->sizeAndFreed & 1);
+        m_UsedBytes.Add(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
+        UpdatePeak();
+        return block;
+    }
+    return MoveToNewBlock(block, oldSize, size, alignment);
+}
+
+bool StackAllocator::Contains(const void* ptr) const
+{
+    if (ptr == m_Top && ptr != nullptr)
+        return true;
+    if (m_Top != nullptr && InBlock(ptr))
+        return true;
+    const BaseAllocator* overflow = m_Manager.GetAllocator(m_OverflowLabel);
+    return overflow != nullptr && overflow->Contains(ptr);
+}
+
+size_t StackAllocator::GetAllocationSize(const void* ptr) const
+{
+    if (!InBlock(ptr))
+    {
+        const BaseAllocator* overflow = m_Manager.GetAllocator(m_OverflowLabel);
+        return overflow != nullptr ? overflow->GetAllocationSize(ptr) : 0;
+    }
+    return SizeOf(ptr);
+}
+
+void StackAllocator::FrameUpdate(bool)
+{
+    if (m_BlockSize == m_InitialBlockSize || m_Top != nullptr)
+        return;
+    if (uint8_t* block = static_cast<uint8_t*>(LowLevelReallocate(m_Block, m_InitialBlockSize)))
+    {
+        m_Block = block;
+        m_BlockSize = m_InitialBlockSize;
+        m_ReservedBytes.Set(m_BlockSize);
+    }
+}

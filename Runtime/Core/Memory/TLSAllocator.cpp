@@ -1,0 +1,161 @@
+#include "Runtime/Core/Memory/TLSAllocator.h"
+
+#include <atomic>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Threads/Mutex.h"
+
+namespace
+{
+constinit std::atomic<int32_t> s_InstanceCount{0};
+constinit thread_local StackAllocator* t_ThreadStack = nullptr;
+// Guards the tables; constant-initialised, so set-up from a static initialiser works.
+constinit Mutex s_TableMutex;
+}
+
+template <typename Stack>
+TLSAllocator<Stack>::TLSAllocator(MemoryManager& manager, const char* name) : BaseAllocator(name), m_Manager(manager)
+{
+    if (s_InstanceCount.fetch_add(1) != 0)
+        ErrorString("Only one instance of the TLS allocator is allowed because of TLS implementation");
+}
+
+template <typename Stack>
+TLSAllocator<Stack>::~TLSAllocator()
+{
+    s_InstanceCount.fetch_sub(1);
+}
+
+template <typename Stack>
+Stack* TLSAllocator<Stack>::GetCurrentAllocator() const
+{
+    return t_ThreadStack;
+}
+
+template <typename Stack>
+void* TLSAllocator<Stack>::Allocate(size_t size, int alignment)
+{
+    Stack* stack = t_ThreadStack;
+    return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
+}
+
+template <typename Stack>
+void* TLSAllocator<Stack>::Reallocate(void* ptr, size_t size, int alignment)
+{
+    Stack* stack = t_ThreadStack;
+    return stack != nullptr ? stack->Reallocate(ptr, size, alignment) : nullptr;
+}
+
+template <typename Stack>
+void TLSAllocator<Stack>::Deallocate(void* ptr)
+{
+    if (Stack* stack = t_ThreadStack)
+        stack->TryDeallocate(ptr);
+}
+
+template <typename Stack>
+bool TLSAllocator<Stack>::TryDeallocate(void* ptr)
+{
+    Stack* stack = t_ThreadStack;
+    return stack != nullptr && stack->TryDeallocate(ptr);
+}
+
+template <typename Stack>
+bool TLSAllocator<Stack>::Contains(const void* ptr) const
+{
+    const Stack* stack = t_ThreadStack;
+    return stack != nullptr && stack->Contains(ptr);
+}
+
+template <typename Stack>
+size_t TLSAllocator<Stack>::GetAllocationSize(const void* ptr) const
+{
+    const Stack* stack = t_ThreadStack;
+    return stack != nullptr ? stack->GetAllocationSize(ptr) : 0;
+}
+
+template <typename Stack>
+bool TLSAllocator<Stack>::IsAvailableOnThread() const
+{
+    return t_ThreadStack != nullptr;
+}
+
+template <typename Stack>
+template <typename Sum>
+uint64_t TLSAllocator<Stack>::SumOverThreads(Sum sum) const
+{
+    Mutex::AutoLock lock(s_TableMutex);
+    uint64_t total = 0;
+    for (const Stack* stack : m_ThreadAllocators)
+    {
+        if (stack != nullptr)
+            total += sum(*stack);
+    }
+    return total;
+}
+
+template <typename Stack>
+uint64_t TLSAllocator<Stack>::GetUsedBytes() const
+{
+    return SumOverThreads([](const Stack& stack) { return stack.GetUsedBytes(); });
+}
+
+template <typename Stack>
+uint64_t TLSAllocator<Stack>::GetReservedBytes() const
+{
+    return SumOverThreads([](const Stack& stack) { return stack.GetReservedBytes(); });
+}
+
+template <typename Stack>
+uint64_t TLSAllocator<Stack>::GetOverheadBytes() const
+{
+    return SumOverThreads([](const Stack& stack) { return stack.GetOverheadBytes(); });
+}
+
+template <typename Stack>
+void TLSAllocator<Stack>::AttachThreadAllocator(StackAllocator* allocator)
+{
+    t_ThreadStack = allocator;
+    Mutex::AutoLock lock(s_TableMutex);
+    for (Stack*& entry : m_ThreadAllocators)
+    {
+        if (entry == nullptr)
+        {
+            entry = allocator;
+            break;
+        }
+    }
+}
+
+template <typename Stack>
+void TLSAllocator<Stack>::DetachThreadAllocator()
+{
+    Stack* stack = t_ThreadStack;
+    if (stack == nullptr)
+        return;
+    t_ThreadStack = nullptr;
+    {
+        Mutex::AutoLock lock(s_TableMutex);
+        for (Stack*& entry : m_ThreadAllocators)
+        {
+            if (entry == stack)
+            {
+                entry = nullptr;
+                break;
+            }
+        }
+    }
+    stack->~Stack();
+    m_Manager.Deallocate(stack, kMemManager);
+}
+
+template <typename Stack>
+void TLSAllocator<Stack>::FrameUpdate(bool shuttingDown)
+{
+    if (Stack* stack = t_ThreadStack)
+        stack->FrameUpdate(shuttingDown);
+}
+
+template class TLSAllocator<StackAllocator>;

@@ -1,0 +1,36 @@
+#pragma once
+#include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Threads/AtomicWord.h"
+
+// A lock-free first-in-first-out list with a dummy head node. Dequeue hands
+// back a node carrying the element's three data words, but not necessarily
+// the node that was enqueued: the element's own node stays as the new dummy,
+// so nodes circulate between the queue and its users. Any number of threads
+// may enqueue and dequeue at once.
+class alignas(16) AtomicQueue
+{
+public:
+    explicit AtomicQueue(AtomicNode* dummy, MemoryLabel label);
+    AtomicQueue(const AtomicQueue&) = delete;
+    AtomicQueue& operator=(const AtomicQueue&) = delete;
+
+    bool IsEmpty() const;
+    void Enqueue(AtomicNode* node);
+    // Enqueues a chain already linked from first to last.
+    void EnqueueAll(AtomicNode* first, AtomicNode* last);
+    AtomicNode* Dequeue();
+
+    MemoryLabel GetLabel() const { return m_Label; }
+    AtomicNode* GetDummy() const { return static_cast<AtomicNode*>(AtomicWordLoadPointer(&m_Head)); }
+
+private:
+    AtomicWord m_Head;
+    AtomicNode* m_Tail;
+    MemoryLabel m_Label;
+};
+static_assert(sizeof(AtomicQueue) == 32, "a queue is a tagged head, a tail and its label");
+
+// The queue and its dummy node, 32 bytes each, under the label.
+AtomicQueue* CreateAtomicQueue(MemoryLabel label);
+// The queue must be empty; null is ignored.
+void DestroyAtomicQueue(AtomicQueue* queue, MemoryLabel label);

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+
+// A 16-byte {pointer, tag} word always read and written as one unit by a
+// 128-bit compare-and-swap. Changing the tag with every change of the
+// pointer makes a swap fail whenever the word changed in between, even back
+// to the same pointer. The operations live out of line, in the only files
+// built for the 128-bit instruction.
+struct alignas(16) AtomicWord
+{
+    void* pointer;
+    uint64_t tag;
+};
+static_assert(sizeof(AtomicWord) == 16, "pointer in the low 8 bytes, tag in the high 8");
+
+// A node of the lock-free containers: the next link, then three data words.
+// Containers touch the fields only through the accessors (relaxed atomics),
+// because a stalled thread may still read a node another thread reuses.
+struct AtomicNode
+{
+    AtomicNode* _next;
+    void* data[3];
+
+    AtomicNode* Next() const { return __atomic_load_n(&_next, __ATOMIC_RELAXED); }
+    void SetNext(AtomicNode* next) { __atomic_store_n(&_next, next, __ATOMIC_RELAXED); }
+    void* GetData(int index) const { return __atomic_load_n(&data[index], __ATOMIC_RELAXED); }
+    void SetData(int index, void* value) { __atomic_store_n(&data[index], value, __ATOMIC_RELAXED); }
+};
+static_assert(sizeof(AtomicNode) == 32, "a node is 32 bytes");
+
+// Stores (null, 0).
+void AtomicWordClear(AtomicWord* word);
+uint64_t AtomicWordLoadTag(const AtomicWord* word);
+void* AtomicWordLoadPointer(const AtomicWord* word);
+// Acquire load: the pointer, and the tag through the argument.
+void* AtomicWordLoad(const AtomicWord* word, uint64_t* tag);
+// While the tag equals expectedTag: stores the current pointer into
+// *nodeNext, then swaps in (node, expectedTag). False as soon as the tag differs.
+bool AtomicWordPushIfTag(AtomicWord* word, void* node, void** nodeNext, uint64_t expectedTag);
+// Replaces the word by (null, newTag); answers the old pointer.
+void* AtomicWordExchange(AtomicWord* word, uint64_t newTag);
+void AtomicWordStore(AtomicWord* word, void* pointer, uint64_t tag);
+// When the word still equals (pointer, tag), replaces it by (null, tag + 1)
+// and answers pointer; otherwise null and nothing changes.
+void* AtomicWordTakeIfUnchanged(AtomicWord* word, void* pointer, uint64_t tag);
+// Swaps (expectedPointer, expectedTag) for (newPointer, newTag).
+bool AtomicWordCompareAndSwap(AtomicWord* word, void* expectedPointer, uint64_t expectedTag, void* newPointer, uint64_t newTag);
+// Processor hint inside spin loops.
+inline void AtomicPause() { __builtin_ia32_pause(); }
+// Plain swap of a pointer field on a node the caller owns.
+inline void* ExchangePointerField(void** field, void* value)
+{
+    void* old = *field;
+    *field = value;
+    return old;
+}

@@ -1,0 +1,36 @@
+#include "Runtime/Settings/QualitySettings.h"
+
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/StandIns/StreamTransferEntries.h"
+
+namespace
+{
+// The class callbacks have nothing to set up or tear down.
+void InitializeQualitySettingsClass() {}
+void CleanupQualitySettingsClass() {}
+}
+
+QualitySettings::QualitySettings(MemoryLabel label)
+    : GlobalGameManager(label), m_QualitySettings(label), m_StrippedMaximumLODLevel(0), m_CurrentQuality(0)
+{
+}
+
+QualitySettings::~QualitySettings() = default;
+
+void QualitySettings::Reset()
+{
+    Super::Reset();
+    m_QualitySettings.clear_dealloc();
+    for (int i = 0; i < kDefaultQualityLevelCount; ++i)
+        m_QualitySettings.push_back(MakeDefaultQualitySetting(i));
+    m_CurrentQuality = kDefaultCurrentQuality;
+}
+
+QualitySettings* GetQualitySettingsPtr()
+{
+    return static_cast<QualitySettings*>(GetGameManagerIfExists(kManagerSlotQualitySettings));
+}
+
+KESTU_IMPLEMENT_STREAM_TRANSFER(QualitySettings)
+KESTU_REGISTER_NATIVE_CLASS(QualitySettings, {.initCallback = &InitializeQualitySettingsClass,
+                                              .cleanupCallback = &CleanupQualitySettingsClass});

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Settings/QualitySetting.h"
+#include "Runtime/Settings/SettingsLimits.h"
+
+// The project's quality levels (manager slot 11), lowest first, and the
+// index of the current one. Applying a level belongs to the renderer; this
+// class holds the levels and reads older stored layouts. Main thread.
+class QualitySettings : public GlobalGameManager
+{
+    KESTU_DECLARE_NATIVE_CLASS(QualitySettings, GlobalGameManager)
+    KESTU_DECLARE_TRANSFER()
+
+public:
+    explicit QualitySettings(MemoryLabel label);
+    ~QualitySettings() override;
+
+    // The six default levels, "Ultra" current.
+    void Reset() override;
+
+    dynamic_array<QualitySetting> m_QualitySettings;
+    // While the world plays, an applied level's maximum LOD level is raised to this.
+    int32_t m_StrippedMaximumLODLevel;
+    int32_t m_CurrentQuality;
+
+private:
+    template <class TransferFunction>
+    void TransferOldDefaultQualities(TransferFunction& transfer);
+    template <class TransferFunction>
+    void TransferOldNamedLevels(TransferFunction& transfer);
+};
+
+// Null while slot 11 is empty.
+QualitySettings* GetQualitySettingsPtr();
+
+template <class TransferFunction>
+void QualitySettings::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(kQualitySettingsVersion);
+    transfer.Transfer(m_CurrentQuality, "m_CurrentQuality");
+    transfer.Transfer(m_QualitySettings, "m_QualitySettings");
+    transfer.Align();
+    if (transfer.IsReading() && transfer.StoredVersionAtMost(4))
+        TransferOldDefaultQualities(transfer);
+    if (transfer.IsReading() && transfer.StoredVersionAtMost(3))
+        TransferOldNamedLevels(transfer);
+    transfer.Transfer(m_StrippedMaximumLODLevel, "m_StrippedMaximumLODLevel");
+}
+
+// Version 4 and older kept a default level per platform; this player takes
+// the mobile one. Six levels then are the six of the old naming scheme.
+template <class TransferFunction>
+void QualitySettings::TransferOldDefaultQualities(TransferFunction& transfer)
+{
+    int32_t standaloneQuality = 3;
+    int32_t webPlayerQuality = 3;
+    int32_t mobileQuality = 2;
+    transfer.Transfer(standaloneQuality, "m_DefaultStandaloneQuality");
+    transfer.Transfer(webPlayerQuality, "m_DefaultWebPlayerQuality");
+    transfer.Transfer(mobileQuality, "m_DefaultMobileQuality");
+    transfer.Transfer(m_CurrentQuality, "m_EditorQuality");
+    m_CurrentQuality = mobileQuality;
+    if (m_QualitySettings.size() == static_cast<size_t>(kDefaultQualityLevelCount))
+    {
+        for (int i = 0; i < kDefaultQualityLevelCount; ++i)
+            m_QualitySettings[i].name = kQualityLevelNames[i];
+    }
+}
+
+// Version 3 and older kept the six levels as six named fields; version 2 and
+// older had no shadow projection choice (it was 0).
+template <class TransferFunction>
+void QualitySettings::TransferOldNamedLevels(TransferFunction& transfer)
+{
+    dynamic_array<QualitySetting> levels(m_QualitySettings.get_memory_label());
+    for (int i = 0; i < kDefaultQualityLevelCount; ++i)
+    {
+        levels.push_back(MakeDefaultQualitySetting(i));
+        transfer.Transfer(levels[i], kOldQualityLevelFieldNames[i]);
+    }
+    if (transfer.StoredVersionAtMost(2))
+    {
+        for (QualitySetting& level : levels)
+            level.shadowProjection = 0;
+    }
+    m_QualitySettings = std::move(levels);
+}

@@ -1,0 +1,3 @@
+#include "Runtime/Settings/StandIns/DisplayRecords.h"
+
+bool GetDisplayRenderingSize(int, int&, int&) { return false; }

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "Runtime/Core/Memory/AllocationOwnershipMap.h"
+
+namespace
+{
+const void* Address(uint64_t value) { return reinterpret_cast<const void*>(static_cast<uintptr_t>(value)); }
+}
+
+// The bitmap stores bits only, so addresses need no memory behind them.
+TEST(AllocationOwnershipMap, CoversBlocksInManyFourGigabyteWindows)
+{
+    AllocationOwnershipMap map;
+    std::vector<uint64_t> addresses;
+    // Far more distinct upper address halves than a few fixed regions hold,
+    // spread as the system heap's mappings are (low heap, mmap area near the top).
+    for (uint64_t window = 0; window < 40; ++window)
+    {
+        addresses.push_back((window << 32) | 0x1230);
+        addresses.push_back((uint64_t(0x7F00) + window) << 32 | 0xABC0);
+    }
+    addresses.push_back(0x7FFFFFFFFFF0);
+    for (uint64_t address : addresses)
+    {
+        int64_t bytes = 0;
+        ASSERT_TRUE(map.Insert(Address(address), bytes)) << std::hex << address;
+    }
+    for (uint64_t address : addresses)
+    {
+        EXPECT_TRUE(map.Contains(Address(address))) << std::hex << address;
+        EXPECT_FALSE(map.Contains(Address(address + 16)));
+        EXPECT_FALSE(map.Contains(Address(address ^ (uint64_t(1) << 40))));
+    }
+    int64_t released = 0;
+    for (uint64_t address : addresses)
+    {
+        int64_t bytes = 0;
+        ASSERT_TRUE(map.Remove(Address(address), bytes));
+        released -= bytes;
+    }
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_GT(released, 0);
+}
+
+TEST(AllocationOwnershipMap, NodeBytesAreGivenBackWithTheLastBlock)
+{
+    AllocationOwnershipMap map;
+    int64_t created = 0, second = 0;
+    ASSERT_TRUE(map.Insert(Address(0x55550000A000), created));
+    ASSERT_TRUE(map.Insert(Address(0x55550000A010), second));
+    EXPECT_GT(created, 0);
+    EXPECT_EQ(second, 0); // same leaf
+    int64_t removed = 0;
+    EXPECT_TRUE(map.Remove(Address(0x55550000A000), removed));
+    EXPECT_EQ(removed, 0);
+    EXPECT_TRUE(map.Remove(Address(0x55550000A010), removed));
+    EXPECT_EQ(removed, -created);
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_FALSE(map.Remove(Address(0x55550000A010), removed));
+}
+
+TEST(AllocationOwnershipMap, AddressesBeyondTheCoveredSpaceAreRefused)
+{
+    AllocationOwnershipMap map;
+    int64_t bytes = 0;
+    EXPECT_FALSE(map.Insert(Address(uint64_t(1) << 48), bytes));
+    EXPECT_FALSE(map.Insert(Address(0xFFFF800000001000), bytes));
+    EXPECT_EQ(bytes, 0);
+    EXPECT_TRUE(map.IsEmpty());
+    EXPECT_FALSE(map.Contains(Address(0xFFFF800000001000)));
+}
