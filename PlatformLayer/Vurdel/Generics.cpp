@@ -41,9 +41,7 @@ InflationState& State()
 
 bool SetError(std::string* error, const std::string& what)
 {
-    if (error != nullptr && error->empty())
-        *error = what;
-    return false;
+    return error != nullptr ? KeepFirstError(*error, what) : false;
 }
 
 bool IsParameterOf(const VurdelClass* klass, const VurdelClass* definition)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
@@ -69,6 +70,18 @@ VurdelArray* MakeAttributeInstances(const VurdelCustomAttribute* attributes, Vur
 // slot the collector sees), or the object for references. Raises
 // System.ArgumentException when the argument does not fit.
 void* ArgumentFor(const VurdelType* type, VurdelObject* argument, VurdelObject** defaultHolder);
+
+// The argument pointers for running the method with reflection's arguments
+// (an object[] or null), each checked and converted by ArgumentFor; a null
+// by-reference value is boxed back into the array so the caller sees what
+// the method stores. Defaults made for null values are kept in *defaults,
+// which must be a variable the collector sees. Raises
+// System.Reflection.TargetParameterCountException for a wrong count.
+std::vector<void*> ReflectionArguments(const VurdelMethod* method, VurdelArray* parameters, VurdelArray** defaults);
+
+// Raises System.Reflection.TargetInvocationException around the exception
+// the method run through reflection threw.
+[[noreturn]] void RaiseTargetInvocation(VurdelException* thrown);
 
 // Virtual method of the object's class by name and parameter count, through
 // the base classes; null when none.

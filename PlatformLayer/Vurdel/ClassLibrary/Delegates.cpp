@@ -233,23 +233,17 @@ VurdelObject* Delegate_DynamicInvoke(VurdelDelegate* self, VurdelArray* argument
 {
     VURDEL_METHOD_FRAME(Delegate_DynamicInvoke);
     const VurdelMethod* invoke = DelegateInvoke(self->klass);
-    const uint32_t count = arguments != nullptr ? static_cast<uint32_t>(arguments->maxLength) : 0;
-    if (invoke == nullptr || count != invoke->parameterCount)
-        RaiseNew(Corlib().targetParameterCountException, "Parameter count mismatch.");
-    VurdelArray* defaults = NewArray(Corlib().object, count);
-    std::vector<void*> params(count + 1, nullptr);
-    for (uint32_t i = 0; i < count; ++i)
-        params[i] = ArgumentFor(invoke->parameters[i].type, static_cast<VurdelObject**>(VurdelArrayElements(arguments))[i],
-                                &static_cast<VurdelObject**>(VurdelArrayElements(defaults))[i]);
+    if (invoke == nullptr)
+        RaiseNew(Corlib().missingMethodException, "The delegate class has no Invoke.");
+    VurdelArray* defaults = nullptr;
+    std::vector<void*> params = ReflectionArguments(invoke, arguments, &defaults);
     try
     {
         return InvokeDelegate(self, params.data());
     }
     catch (const VurdelManagedException& caught)
     {
-        VurdelException* wrapper = NewException(Corlib().targetInvocationException, "Exception has been thrown by the target of an invocation.");
-        wrapper->innerException = caught.GetException();
-        Raise(wrapper);
+        RaiseTargetInvocation(caught.GetException());
     }
 }
 }

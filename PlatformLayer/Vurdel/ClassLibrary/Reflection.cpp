@@ -161,9 +161,6 @@ VurdelObject* InvokeReflected(const VurdelMethod* method, VurdelObject* target, 
 {
     if (method->isGenericDefinition || method->klass->isGenericDefinition)
         RaiseInvalidOperation("Late bound operations cannot be performed on types or methods for which ContainsGenericParameters is true.");
-    const uint32_t count = parameters != nullptr ? static_cast<uint32_t>(parameters->maxLength) : 0;
-    if (count != method->parameterCount)
-        RaiseNew(Corlib().targetParameterCountException, "Parameter count mismatch.");
     const bool isStatic = (method->flags & VURDEL_METHOD_ATTRIBUTE_STATIC) != 0;
     if (!isStatic)
     {
@@ -175,33 +172,15 @@ VurdelObject* InvokeReflected(const VurdelMethod* method, VurdelObject* target, 
         if ((method->flags & VURDEL_METHOD_ATTRIBUTE_VIRTUAL) != 0)
             method = vurdel_object_get_virtual_method(target, method);
     }
-    VurdelObject** arguments = count > 0 ? static_cast<VurdelObject**>(VurdelArrayElements(parameters)) : nullptr;
-    // Default values made for null arguments live in a managed array: the
-    // pointer list itself is native memory the collector does not scan.
-    VurdelArray* defaults = count > 0 ? NewArray(Corlib().object, count) : nullptr;
-    std::vector<void*> params(count + 1, nullptr);
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        const VurdelType* type = method->parameters[i].type;
-        if (type->byref && !type->klass->isValueType)
-        {
-            // The callee writes the caller's array element.
-            params[i] = &arguments[i];
-            continue;
-        }
-        if (type->byref && arguments[i] == nullptr)
-            arguments[i] = NewObject(type->klass);  // a by-reference value comes back in the array
-        params[i] = ArgumentFor(type, arguments[i], &static_cast<VurdelObject**>(VurdelArrayElements(defaults))[i]);
-    }
+    VurdelArray* defaults = nullptr;
+    std::vector<void*> params = ReflectionArguments(method, parameters, &defaults);
     try
     {
         return Invoke(method, isStatic ? nullptr : target, params.data());
     }
     catch (const VurdelManagedException& caught)
     {
-        VurdelException* wrapper = NewException(Corlib().targetInvocationException, "Exception has been thrown by the target of an invocation.");
-        wrapper->innerException = caught.GetException();
-        Raise(wrapper);
+        RaiseTargetInvocation(caught.GetException());
     }
 }
 
@@ -413,6 +392,39 @@ VurdelReflectionField* ReflectionFieldOf(VurdelField* field)
     if (field == nullptr)
         return nullptr;
     return CachedReflectionObject<VurdelReflectionField>(field->reflectionObject, Corlib().fieldInfo, [&](VurdelReflectionField* object) { object->field = field; });
+}
+
+std::vector<void*> ReflectionArguments(const VurdelMethod* method, VurdelArray* parameters, VurdelArray** defaults)
+{
+    const uint32_t count = parameters != nullptr ? static_cast<uint32_t>(parameters->maxLength) : 0;
+    if (count != method->parameterCount)
+        RaiseNew(Corlib().targetParameterCountException, "Parameter count mismatch.");
+    VurdelObject** arguments = count > 0 ? static_cast<VurdelObject**>(VurdelArrayElements(parameters)) : nullptr;
+    // The pointer list is native memory the collector does not scan: what it
+    // points into lives in the caller's array or in *defaults.
+    *defaults = count > 0 ? NewArray(Corlib().object, count) : nullptr;
+    std::vector<void*> params(count + 1, nullptr);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const VurdelType* type = method->parameters[i].type;
+        if (type->byref && !type->klass->isValueType)
+        {
+            // The callee writes the caller's array element.
+            params[i] = &arguments[i];
+            continue;
+        }
+        if (type->byref && arguments[i] == nullptr)
+            arguments[i] = NewObject(type->klass);
+        params[i] = ArgumentFor(type, arguments[i], &static_cast<VurdelObject**>(VurdelArrayElements(*defaults))[i]);
+    }
+    return params;
+}
+
+void RaiseTargetInvocation(VurdelException* thrown)
+{
+    VurdelException* wrapper = NewException(Corlib().targetInvocationException, "Exception has been thrown by the target of an invocation.");
+    wrapper->innerException = thrown;
+    Raise(wrapper);
 }
 
 void* ArgumentFor(const VurdelType* type, VurdelObject* argument, VurdelObject** defaultHolder)

@@ -107,26 +107,10 @@ size_t TopLevelComma(const std::string& text)
 
 VurdelClass* FindInImage(VurdelImage* image, const std::string& name)
 {
-    const size_t plus = name.find('+');
-    const std::string top = name.substr(0, plus);
+    const std::string top = name.substr(0, name.find('+'));
     const size_t dot = top.rfind('.');
     const std::string namespaze = dot == std::string::npos ? "" : top.substr(0, dot);
-    VurdelClass* klass = vurdel_class_from_name(image, namespaze.c_str(), top.substr(dot == std::string::npos ? 0 : dot + 1).c_str());
-    size_t at = plus;
-    while (klass != nullptr && at != std::string::npos)
-    {
-        const size_t next = name.find('+', at + 1);
-        const std::string part = name.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1);
-        VurdelClass* nested = nullptr;
-        for (uint32_t i = 0; i < klass->nestedTypeCount; ++i)
-        {
-            if (part == klass->nestedTypes[i]->name)
-                nested = klass->nestedTypes[i];
-        }
-        klass = nested;
-        at = next;
-    }
-    return klass;
+    return FindClassByPath(image, namespaze.c_str(), name.substr(dot == std::string::npos ? 0 : dot + 1), '+');
 }
 
 VurdelClass* FindTypeByName(const std::string& written);

@@ -444,12 +444,7 @@ public:
     }
 
 private:
-    bool Fail(const std::string& what)
-    {
-        if (m_Error.empty())
-            m_Error = what;
-        return false;
-    }
+    bool Fail(const std::string& what) { return KeepFirstError(m_Error, what); }
 
     const char* Str(uint32_t offset) const { return m_Tables.strings.data() + offset; }
 
@@ -505,31 +500,12 @@ private:
 
     VurdelClass* ExternalClass(const TypeReferenceRecord& ref)
     {
-        VurdelImage* image = nullptr;
-        for (VurdelImage* candidate : GetImages())
+        for (VurdelImage* image : GetImages())
         {
-            if (std::strcmp(candidate->name, Str(ref.a)) == 0)
-                image = candidate;
+            if (std::strcmp(image->name, Str(ref.a)) == 0)
+                return FindClassByPath(image, Str(ref.b), Str(ref.c), '/');
         }
-        if (image == nullptr)
-            return nullptr;
-        const std::string name = Str(ref.c);
-        size_t slash = name.find('/');
-        VurdelClass* klass = vurdel_class_from_name(image, Str(ref.b), name.substr(0, slash).c_str());
-        while (klass != nullptr && slash != std::string::npos)
-        {
-            const size_t next = name.find('/', slash + 1);
-            const std::string part = name.substr(slash + 1, next == std::string::npos ? std::string::npos : next - slash - 1);
-            VurdelClass* nested = nullptr;
-            for (uint32_t i = 0; i < klass->nestedTypeCount; ++i)
-            {
-                if (part == klass->nestedTypes[i]->name)
-                    nested = klass->nestedTypes[i];
-            }
-            klass = nested;
-            slash = next;
-        }
-        return klass;
+        return nullptr;
     }
 
     // The placeholders of a generic method definition's parameters, made once.

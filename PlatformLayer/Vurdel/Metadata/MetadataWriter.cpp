@@ -245,12 +245,7 @@ public:
 private:
     // ---- errors -------------------------------------------------------------
 
-    bool Fail(const std::string& what)
-    {
-        if (m_Error.empty())
-            m_Error = what;
-        return false;
-    }
+    bool Fail(const std::string& what) { return KeepFirstError(m_Error, what); }
 
     bool FailIn(int model, const std::string& what)
     {
@@ -415,11 +410,7 @@ private:
         }
         else if (outer.loaded != nullptr)
         {
-            for (uint32_t i = 0; i < outer.loaded->nestedTypeCount; ++i)
-            {
-                if (std::strcmp(outer.loaded->nestedTypes[i]->name, name.c_str()) == 0)
-                    found.loaded = outer.loaded->nestedTypes[i];
-            }
+            found.loaded = FindNestedClass(outer.loaded, name.c_str());
         }
         return found;
     }

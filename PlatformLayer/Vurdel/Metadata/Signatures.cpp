@@ -464,8 +464,12 @@ constexpr uint32_t kFieldModifiers = kModifierPublic | kModifierPrivate | kModif
 constexpr uint32_t kMethodModifiers = kModifierPublic | kModifierPrivate | kModifierProtected | kModifierInternal | kModifierStatic |
                                       kModifierAbstract | kModifierSealed | kModifierVirtual | kModifierOverride | kModifierNew;
 
-bool CheckModifiers(Reader& reader, uint32_t modifiers, uint32_t allowed)
+// Attributes and modifiers, which every kind of signature starts with.
+bool Head(Reader& reader, std::vector<AttributeText>& attributes, uint32_t& modifiers, uint32_t allowed)
 {
+    if (!reader.Attributes(attributes))
+        return false;
+    modifiers = reader.Modifiers();
     if ((modifiers & ~allowed) != 0)
         return reader.Fail("a modifier that does not apply here");
     const uint32_t access = modifiers & (kModifierPublic | kModifierPrivate | kModifierInternal);
@@ -504,10 +508,7 @@ bool ParseClassText(const std::string& text, ClassText& out, std::string& error)
 {
     Reader reader(text, error);
     out = ClassText();
-    if (!reader.Attributes(out.attributes))
-        return false;
-    out.modifiers = reader.Modifiers();
-    if (!CheckModifiers(reader, out.modifiers, kClassModifiers))
+    if (!Head(reader, out.attributes, out.modifiers, kClassModifiers))
         return false;
     if (reader.AcceptWord("class"))
         out.kind = ClassText::kClass;
@@ -586,10 +587,7 @@ bool ParseFieldText(const std::string& text, FieldText& out, std::string& error)
 {
     Reader reader(text, error);
     out = FieldText();
-    if (!reader.Attributes(out.attributes))
-        return false;
-    out.modifiers = reader.Modifiers();
-    if (!CheckModifiers(reader, out.modifiers, kFieldModifiers))
+    if (!Head(reader, out.attributes, out.modifiers, kFieldModifiers))
         return false;
     if (!reader.Type(out.type) || !reader.Identifier(out.name))
         return false;
@@ -610,10 +608,7 @@ bool ParseMethodText(const std::string& text, MethodText& out, std::string& erro
 {
     Reader reader(text, error);
     out = MethodText();
-    if (!reader.Attributes(out.attributes))
-        return false;
-    out.modifiers = reader.Modifiers();
-    if (!CheckModifiers(reader, out.modifiers, kMethodModifiers))
+    if (!Head(reader, out.attributes, out.modifiers, kMethodModifiers))
         return false;
     const std::string word = reader.PeekWord();
     if (word == ".ctor" || word == ".cctor")

@@ -15,6 +15,7 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingFields.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
+#include "Tests/PlatformLayer/Vurdel/ClassLibraryTestSupport.h"
 #include "Tests/PlatformLayer/Vurdel/Metadata/Assembly/MetadataTestAssembly.h"
 
 namespace
@@ -41,22 +42,11 @@ std::string TypeName(const VurdelType* type)
     return text;
 }
 
-template <typename T>
-T Unboxed(VurdelObject* box)
-{
-    EXPECT_NE(box, nullptr);
-    T value{};
-    if (box != nullptr)
-        std::memcpy(&value, vurdel_object_unbox(box), sizeof(T));
-    return value;
-}
-
-VurdelObject* InvokeOrFail(const VurdelMethod* method, void* target, void** arguments)
+CallResult CallOrFail(const VurdelMethod* method, void* target, std::initializer_list<void*> arguments)
 {
     EXPECT_NE(method, nullptr);
-    VurdelException* exception = nullptr;
-    VurdelObject* result = vurdel_runtime_invoke(method, target, arguments, &exception);
-    EXPECT_EQ(exception, nullptr) << (exception != nullptr ? vurdel::ToUTF8(exception->message) : "");
+    const CallResult result = Call(method, target, arguments);
+    EXPECT_EQ(result.exception, nullptr) << result.ExceptionMessage();
     return result;
 }
 
@@ -220,16 +210,13 @@ TEST(VurdelMetadataFile, MethodLookupsFollowTheBridgesFlagsAndSkipGenericDefinit
     object->baseValue = 7;
     // Invoke runs the method it is given; the override is the object's class's.
     const VurdelMethod* baseDescribe = ScriptingFindMethod(base, "Describe", 0);
-    EXPECT_EQ(Unboxed<int32_t>(InvokeOrFail(baseDescribe, object, nullptr)), 7);
+    EXPECT_EQ(CallOrFail(baseDescribe, object, {}).As<int32_t>(), 7);
     EXPECT_EQ(vurdel_object_get_virtual_method(object, baseDescribe), describe);
-    EXPECT_EQ(Unboxed<int32_t>(InvokeOrFail(vurdel_object_get_virtual_method(object, baseDescribe), object, nullptr)), 70);
+    EXPECT_EQ(CallOrFail(vurdel_object_get_virtual_method(object, baseDescribe), object, {}).As<int32_t>(), 70);
 
-    VurdelString* text = vurdel_string_new_wrapper("box");
-    void* makeArguments[] = {text};
-    EXPECT_EQ(vurdel::ToUTF8(reinterpret_cast<VurdelString*>(InvokeOrFail(ScriptingFindMethod(base, "Make", 1), nullptr, makeArguments))), "made box");
+    EXPECT_EQ(CallOrFail(ScriptingFindMethod(base, "Make", 1), nullptr, {vurdel_string_new_wrapper("box")}).Text(), "made box");
     int32_t a = 6, b = 7;
-    void* sharedArguments[] = {&a, &b};
-    EXPECT_EQ(Unboxed<int32_t>(InvokeOrFail(staticShared, nullptr, sharedArguments)), 42);
+    EXPECT_EQ(CallOrFail(staticShared, nullptr, {&a, &b}).As<int32_t>(), 42);
 
     // What the script method cache checks of Start and Update.
     VurdelClass* script = TestClass("Script");
@@ -246,9 +233,8 @@ TEST(VurdelMetadataFile, MethodLookupsFollowTheBridgesFlagsAndSkipGenericDefinit
     EXPECT_EQ(ScriptingFindMethodWithFlags(script, "Update", -1, kScriptingMethodLookupNoParameters), nullptr);
     Script_t* instance = reinterpret_cast<Script_t*>(vurdel_object_new(script));
     int32_t frame = 5;
-    void* updateArguments[] = {&frame};
-    InvokeOrFail(update, instance, updateArguments);
-    InvokeOrFail(update, instance, updateArguments);
+    CallOrFail(update, instance, {&frame});
+    CallOrFail(update, instance, {&frame});
     EXPECT_EQ(instance->frames, 10);
 }
 
@@ -270,8 +256,7 @@ TEST(VurdelMetadataFile, AttributesAnswerAsDeclared)
     VurdelReflectionType* type = vurdel_type_get_object(vurdel_class_get_type(base));
     const VurdelMethod* getAttributes = ScriptingFindMethod(vurdel::Corlib().type, "GetCustomAttributes", 1);
     uint8_t inherit = 1;
-    void* arguments[] = {&inherit};
-    VurdelArray* found = reinterpret_cast<VurdelArray*>(InvokeOrFail(getAttributes, type, arguments));
+    VurdelArray* found = reinterpret_cast<VurdelArray*>(CallOrFail(getAttributes, type, {&inherit}).value);
     ASSERT_NE(found, nullptr);
     ASSERT_EQ(vurdel_array_length(found), 2u);  // Serializable, Tag
     TagAttribute_t* instance = nullptr;
@@ -285,7 +270,8 @@ TEST(VurdelMetadataFile, AttributesAnswerAsDeclared)
     EXPECT_EQ(vurdel::ToUTF8(instance->name), "base");
     EXPECT_EQ(instance->weight, 2);
     // Tag is declared not inherited, Serializable neither: Derived sees none of Base's.
-    VurdelArray* inherited = reinterpret_cast<VurdelArray*>(InvokeOrFail(getAttributes, vurdel_type_get_object(vurdel_class_get_type(derived)), arguments));
+    VurdelArray* inherited =
+        reinterpret_cast<VurdelArray*>(CallOrFail(getAttributes, vurdel_type_get_object(vurdel_class_get_type(derived)), {&inherit}).value);
     ASSERT_NE(inherited, nullptr);
     EXPECT_EQ(vurdel_array_length(inherited), 1u);  // its own Serializable
 }
@@ -298,9 +284,8 @@ TEST(VurdelMetadataFile, GenericClassesInstantiateWithTheirArguments)
     auto instantiate = [&](VurdelClass* argument) {
         VurdelArray* arguments = vurdel_array_new(vurdel::Corlib().type, 1);
         static_cast<VurdelReflectionType**>(VurdelArrayElements(arguments))[0] = vurdel_type_get_object(vurdel_class_get_type(argument));
-        void* parameters[] = {arguments};
         VurdelReflectionType* made =
-            reinterpret_cast<VurdelReflectionType*>(InvokeOrFail(makeGeneric, vurdel_type_get_object(vurdel_class_get_type(wrapper)), parameters));
+            reinterpret_cast<VurdelReflectionType*>(CallOrFail(makeGeneric, vurdel_type_get_object(vurdel_class_get_type(wrapper)), {arguments}).value);
         return made != nullptr ? made->type->klass : nullptr;
     };
     VurdelClass* ofInt = instantiate(vurdel::Corlib().int32);
@@ -324,9 +309,8 @@ TEST(VurdelMetadataFile, GenericClassesInstantiateWithTheirArguments)
     VurdelObject* objects = vurdel_object_new(stack);
     vurdel_runtime_object_init(objects);
     VurdelString* pushed = vurdel_string_new_wrapper("top");
-    void* pushArguments[] = {pushed};
-    InvokeOrFail(ScriptingFindMethod(stack, "Push", 1), objects, pushArguments);
-    EXPECT_EQ(InvokeOrFail(ScriptingFindMethod(stack, "Pop", 0), objects, nullptr), pushed);
+    CallOrFail(ScriptingFindMethod(stack, "Push", 1), objects, {pushed});
+    EXPECT_EQ(CallOrFail(ScriptingFindMethod(stack, "Pop", 0), objects, {}).value, pushed);
 }
 
 TEST(VurdelMetadataFile, CombinedDelegatesRunInOrderAndRemoveTheLastMatchingRun)
@@ -339,9 +323,8 @@ TEST(VurdelMetadataFile, CombinedDelegatesRunInOrderAndRemoveTheLastMatchingRun)
     auto run = [&](VurdelObject* delegate) {
         CounterCalls().clear();
         int32_t value = 10;
-        void* arguments[] = {&value};
-        VurdelObject* result = InvokeOrFail(ScriptingFindMethod(counter, "Invoke", 1), delegate, arguments);
-        return std::make_pair(CounterCalls(), result != nullptr ? Unboxed<int32_t>(result) : -1);
+        const CallResult result = CallOrFail(ScriptingFindMethod(counter, "Invoke", 1), delegate, {&value});
+        return std::make_pair(CounterCalls(), result.value != nullptr ? result.As<int32_t>() : -1);
     };
     VurdelObject* all = vurdel::CombineDelegates(vurdel::CombineDelegates(vurdel::CombineDelegates(first, second), third), first);
     const auto [calls, result] = run(all);

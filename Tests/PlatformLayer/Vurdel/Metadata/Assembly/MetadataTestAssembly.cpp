@@ -35,21 +35,14 @@ void Tag_ctor(TagAttribute_t* self, VurdelString* name) { self->name = name; }
 // The base class is Stack<object>: its element class comes from there.
 void ObjectStack_ctor(VurdelStack* self) { self->array = vurdel::NewArray(vurdel::GenericArgumentClass(self, 0), 0); }
 
-int32_t CountFirst(int32_t value)
+int32_t Count(const char* who, int32_t value, int32_t step)
 {
-    CounterCalls().push_back("first " + std::to_string(value));
-    return value + 1;
+    CounterCalls().push_back(who + (" " + std::to_string(value)));
+    return value + step;
 }
-int32_t CountSecond(int32_t value)
-{
-    CounterCalls().push_back("second " + std::to_string(value));
-    return value + 2;
-}
-int32_t CountThird(int32_t value)
-{
-    CounterCalls().push_back("third " + std::to_string(value));
-    return value + 3;
-}
+int32_t CountFirst(int32_t value) { return Count("first", value, 1); }
+int32_t CountSecond(int32_t value) { return Count("second", value, 2); }
+int32_t CountThird(int32_t value) { return Count("third", value, 3); }
 }
 
 std::vector<std::string>& CounterCalls()
