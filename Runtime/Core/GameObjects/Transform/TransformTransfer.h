@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 // The parent and children travel as references; in memory they are pointers.

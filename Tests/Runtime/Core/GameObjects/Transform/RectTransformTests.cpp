@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformTransfer.h"
-#include "Runtime/Serialize/StandIns/FieldRenames.h"
+#include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
