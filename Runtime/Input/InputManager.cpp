@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/StandIns/StreamTransferEntries.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Time/TimeManager.h"
 
 InputManager::InputManager(MemoryLabel label)
@@ -215,6 +215,6 @@ InputManager& GetInputManager()
 }
 
 // The manager holds no object references: the remap pass visits nothing.
-KESTU_IMPLEMENT_STREAM_TRANSFER(InputManager)
+KESTU_IMPLEMENT_TRANSFER(InputManager)
 
 KESTU_REGISTER_NATIVE_CLASS(InputManager, {.initCallback = &InitializeKeyNameMap, .cleanupCallback = &CleanupKeyNameMap});

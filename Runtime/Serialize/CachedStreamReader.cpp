@@ -109,16 +109,15 @@ void CachedStreamReader::CheckBounds(size_t position, size_t n)
         ReportCorrupted();
 }
 
-size_t CachedStreamReader::GetBytesLeft() const
+size_t CachedStreamReader::GetBytesLeftAt(size_t position) const
 {
     const size_t limit = std::min(rangeEnd, cacher->GetFileLength());
-    const size_t position = GetPosition();
     return position < limit ? limit - position : 0;
 }
 
-bool CachedStreamReader::CheckCount(int64_t count, size_t elementSize)
+bool CachedStreamReader::CheckCountAt(int64_t count, size_t elementSize, size_t position)
 {
-    if (count >= 0 && (elementSize == 0 || static_cast<uint64_t>(count) <= GetBytesLeft() / elementSize))
+    if (count >= 0 && (elementSize == 0 || static_cast<uint64_t>(count) <= GetBytesLeftAt(position) / elementSize))
         return true;
     MarkOutOfBounds();
     return false;

@@ -93,8 +93,12 @@ public:
     // A count read from the data: true when count elements of at least
     // elementSize stream bytes each fit in what is left of the range. A count
     // that cannot be right is reported like a read past the range.
-    bool CheckCount(int64_t count, size_t elementSize);
-    size_t GetBytesLeft() const;
+    bool CheckCount(int64_t count, size_t elementSize) { return CheckCountAt(count, elementSize, GetPosition()); }
+    // The same for a count whose elements start at an absolute position (the
+    // type-tree read's access).
+    bool CheckCountAt(int64_t count, size_t elementSize, size_t position);
+    size_t GetBytesLeft() const { return GetBytesLeftAt(GetPosition()); }
+    size_t GetBytesLeftAt(size_t position) const;
 
     bool IsOutOfBounds() const { return outOfBounds; }
     CacheReaderBase* GetCacher() const { return cacher; }

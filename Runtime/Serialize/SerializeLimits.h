@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 // Sizes the cached streams and their cachers agree on.
 
@@ -17,3 +18,19 @@ constexpr int kResourceImageCount = 3;
 // to the stream position when blocks start at multiples of 4.
 static_assert(kBlockMemoryCacheWriterBlockSize % 4 == 0, "block sizes must be multiples of 4");
 static_assert(kSerializedFileCacheBlockSize % 4 == 0, "block sizes must be multiples of 4");
+
+// Type trees.
+// Bytes of one node record, in memory and in files.
+constexpr size_t kTypeTreeNodeSize = 24;
+// A string offset with this bit names a text of the common-strings block.
+constexpr uint32_t kTypeTreeCommonStringBit = 0x80000000u;
+// A byte offset with this bit lies in an object's script data range.
+constexpr uint32_t kTypeTreeScriptDataOffsetBit = 0x80000000u;
+// Children one node of a nested-layout tree may declare.
+constexpr uint32_t kTypeTreeMaxNestedChildren = 5000;
+// Nodes of a nested-layout tree lie above this depth (the root is at 0).
+constexpr int kTypeTreeMaxNestedDepth = 50;
+// Open fields and arrays the type-tree read holds without allocating again.
+constexpr size_t kTypeTreeReadStackReserve = 64;
+// Enclosing meta-flag entries the reference remap holds without allocating again.
+constexpr size_t kReferenceRemapFlagStackReserve = 4;

@@ -45,11 +45,40 @@ struct SerializeTraits
         else
             return false;
     }
-    // Fewest stream bytes one value takes; bounds counts read from data.
-    static constexpr size_t kMinimumStreamSize = AllowTransferOptimization() ? sizeof(T) : 1;
+    // The type-tree read takes a stored field of any type name for it (and
+    // reads the members by name).
+    static constexpr bool AcceptsAnyStoredTypeName()
+    {
+        if constexpr (requires { T::AcceptsAnyStoredTypeName(); })
+            return T::AcceptsAnyStoredTypeName();
+        else
+            return false;
+    }
+    // Fewest stream bytes one value takes; bounds counts read from data. A
+    // structure may state its own.
+    static constexpr size_t MinimumStreamSize()
+    {
+        if constexpr (requires { T::kMinimumStreamSize; })
+            return T::kMinimumStreamSize;
+        else
+            return AllowTransferOptimization() ? sizeof(T) : 1;
+    }
+    static constexpr size_t kMinimumStreamSize = MinimumStreamSize();
 
     template <class TransferFunction>
     static void Transfer(T& data, TransferFunction& transfer) { data.Transfer(transfer); }
+};
+
+// Base of the traits of a plain value type transferred member by member whose
+// stream bytes are exactly its memory bytes in the machine's byte order:
+// arrays of it move in one bulk copy on the native stream back ends.
+template <class T>
+struct PlainValueSerializeTraits
+{
+    static_assert(std::is_trivially_copyable_v<T>, "plain values are copied in bulk");
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return true; }
+    static constexpr size_t kMinimumStreamSize = sizeof(T);
 };
 
 #define KESTU_BASIC_SERIALIZE_TRAITS(type, typeName, bulk)                                              \
@@ -84,6 +113,19 @@ KESTU_BASIC_SERIALIZE_TRAITS(double, "double", true)
 
 static_assert(sizeof(long) == 8 && sizeof(long long) == 8, "SInt64 and UInt64 are 8 bytes");
 
+// Whether a field of this kind can hold object references; the reference
+// remap visits only those. Basic values, plain structures and strings cannot;
+// a container can when its elements can. A trait says otherwise with a
+// static MayHoldObjectReferences().
+template <class T>
+constexpr bool MayHoldObjectReferences()
+{
+    if constexpr (requires { SerializeTraits<T>::MayHoldObjectReferences(); })
+        return SerializeTraits<T>::MayHoldObjectReferences();
+    else
+        return !SerializeTraits<T>::IsBasicType() && !SerializeTraits<T>::AllowTransferOptimization();
+}
+
 // Strings: int32 length, the characters, then padding to 4.
 template <>
 struct SerializeTraits<core::string>
@@ -91,6 +133,7 @@ struct SerializeTraits<core::string>
     static const char* GetTypeString() { return "string"; }
     static constexpr bool IsBasicType() { return false; }
     static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
     static constexpr size_t kMinimumStreamSize = 4;
 
     template <class TransferFunction>
@@ -109,6 +152,7 @@ struct SerializeTraits<dynamic_array<T>>
     static const char* GetTypeString() { return "vector"; }
     static constexpr bool IsBasicType() { return false; }
     static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return ::MayHoldObjectReferences<T>(); }
     static constexpr size_t kMinimumStreamSize = 4;
 
     template <class TransferFunction>

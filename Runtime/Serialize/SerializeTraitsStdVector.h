@@ -12,6 +12,7 @@ struct SerializeTraits<std::vector<T, Allocator>>
     static const char* GetTypeString() { return "vector"; }
     static constexpr bool IsBasicType() { return false; }
     static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return ::MayHoldObjectReferences<T>(); }
     static constexpr size_t kMinimumStreamSize = 4;
 
     template <class TransferFunction>

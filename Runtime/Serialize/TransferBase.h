@@ -11,8 +11,10 @@
 //     template <class TransferFunction> void Transfer(TransferFunction& transfer)
 // and calls, on any back end, Transfer(value, name, metaFlags), Align(),
 // TransferTypeless / TransferTypelessData and SetVersion. The version queries
-// matter only on the type-tree read; the stream back ends behave as if the
-// stored version were the current one.
+// and DidReadLastField matter only on the type-tree read; the stream back ends
+// behave as if the stored version were the current one and every field were
+// stored. AddMetaFlag marks the node of the field being declared, and matters
+// only on the type-tree build.
 class TransferBase
 {
 public:
@@ -33,6 +35,10 @@ public:
     bool StoredVersionIsCurrent() const { return true; }
     bool StoredVersionEquals(int) const { return false; }
     bool StoredVersionAtMost(int) const { return false; }
+    bool DidReadLastField() const { return true; }
+    void AddMetaFlag(uint32_t) {}
+    // True only on the reference remap, which visits references and nothing else.
+    static constexpr bool IsRemapReferenceTransfer() { return false; }
 
 protected:
     int32_t flags;

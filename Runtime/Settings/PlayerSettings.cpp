@@ -2,10 +2,10 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Serialize/StandIns/FieldRenames.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Input/GUI/DefaultCursor.h"
+#include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
-#include "Runtime/Core/Objects/StandIns/StreamTransferEntries.h"
 
 namespace
 {
@@ -235,7 +235,7 @@ int GetActiveColorSpace()
     return settings != nullptr ? settings->GetActiveColorSpace() : -1;
 }
 
-KESTU_IMPLEMENT_STREAM_TRANSFER(PlayerSettings)
+KESTU_IMPLEMENT_TRANSFER(PlayerSettings)
 KESTU_REGISTER_NATIVE_CLASS(PlayerSettings, {.initCallback = &PlayerSettings::InitializeClass,
                                              .postInitCallback = &PlayerSettings::PostInitializeClass,
                                              .cleanupCallback = nullptr});

@@ -8,6 +8,8 @@
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Files/GUID.h"
 #include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsGUID.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Settings/SettingsLimits.h"
 #include "Runtime/Settings/SplashScreenSettings.h"
 #include "Runtime/Settings/VRSettings.h"

@@ -4,7 +4,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StandIns/FieldTemplates.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Settings/SettingsLimits.h"
 
 // One named quality level: the rendering settings the lighting, shadow,

@@ -1,7 +1,7 @@
 #include "Runtime/Settings/QualitySettings.h"
 
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/StandIns/StreamTransferEntries.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
 
 namespace
 {
@@ -31,6 +31,6 @@ QualitySettings* GetQualitySettingsPtr()
     return static_cast<QualitySettings*>(GetGameManagerIfExists(kManagerSlotQualitySettings));
 }
 
-KESTU_IMPLEMENT_STREAM_TRANSFER(QualitySettings)
+KESTU_IMPLEMENT_TRANSFER(QualitySettings)
 KESTU_REGISTER_NATIVE_CLASS(QualitySettings, {.initCallback = &InitializeQualitySettingsClass,
                                               .cleanupCallback = &CleanupQualitySettingsClass});

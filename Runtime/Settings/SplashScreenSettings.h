@@ -5,9 +5,8 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Objects/PPtr.h"
-#include "Runtime/Core/Objects/StandIns/PPtrTransfer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StandIns/FieldTemplates.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Settings/SettingsLimits.h"
 
 class Sprite;

@@ -6,7 +6,7 @@
 // links serialization.
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-#include "Runtime/Serialize/StandIns/FieldTemplates.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
 
 constexpr int kGradientVersion = 2;
 
@@ -16,6 +16,7 @@ struct SerializeTraits<Gradient>
     static const char* GetTypeString() { return "Gradient"; }
     static constexpr bool IsBasicType() { return false; }
     static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
     static constexpr size_t kMinimumStreamSize = 1;
 
     template <class TransferFunction>
@@ -34,11 +35,10 @@ struct SerializeTraits<Gradient>
         {
             if (packedKeys)
             {
-                const ColorRGBA32 current = ColorRGBA32::FromColorRGBAf(gradient.m_Keys[i]);
-                ColorRGBA32 key = current;
+                ColorRGBA32 key = ColorRGBA32::FromColorRGBAf(gradient.m_Keys[i]);
                 transfer.Transfer(key, kKeyNames[i], kMetaFlagHidden);
                 // An absent key keeps its float value.
-                if (key != current)
+                if (transfer.DidReadLastField())
                     gradient.m_Keys[i] = key.ToColorRGBAf();
             }
             else

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Core/Objects/CommonStringTable.h"
+#include "Runtime/Core/Strings/CommonStringTable.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
-#include "Runtime/Core/Objects/CommonStrings.h"
+#include "Runtime/Core/Strings/CommonStrings.h"
 
 // A one-pointer handle to immutable text. The text is either one of the
 // built-in common strings (never counted, never freed) or heap text shared by

@@ -2,6 +2,7 @@
 #include "Runtime/Core/Objects/ConstantString.h"
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 // An object with a name: the base of the assets. Names are read far more
 // often than they change, so they are ConstantStrings.
@@ -26,7 +27,7 @@ protected:
 
 // Meta flags of the "m_Name" field; type trees record them and pass them to
 // the string's children.
-constexpr uint32_t kNamedObjectNameMetaFlags = 0x1;
+constexpr TransferMetaFlags kNamedObjectNameMetaFlags = kMetaFlagHidden;
 
 template <class TransferFunction>
 void NamedObject::Transfer(TransferFunction& transfer)

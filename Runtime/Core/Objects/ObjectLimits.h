@@ -42,8 +42,5 @@ constexpr int kFirstLevelManagerSlot = 24;
 // Fast-check messages sort to the front so that their indices fit a 32-bit mask.
 constexpr int kMaxFastCheckMessages = 32;
 
-// Buckets of the common-string lookup table.
-constexpr int kCommonStringBucketCount = 20;
-
 // Nesting depth above which a queued message argument converts to null.
 constexpr int kMaxQueuedMessageArgumentDepth = 10;

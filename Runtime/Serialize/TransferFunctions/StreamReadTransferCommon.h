@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "Runtime/Serialize/CachedStreamReader.h"
+#include "Runtime/Serialize/LocalReference.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -76,6 +77,25 @@ public:
         {
             for (Element& element : data)
                 ElementTraits::Transfer(element, Self());
+        }
+    }
+
+    // 12 bytes: a file-relative {int32 file ID, int64 path ID}, or without
+    // kTransferFileRelativeReferences the int32 instance ID and 8 unused bytes.
+    template <class Conversions>
+    void TransferObjectReference(int32_t& instanceID)
+    {
+        if (NeedsInstanceIDRemapping())
+        {
+            LocalReference reference = {};
+            TransferBasicData(reference.fileID);
+            TransferBasicData(reference.pathID);
+            instanceID = Conversions::LocalReferenceToInstanceID(reference);
+        }
+        else
+        {
+            TransferBasicData(instanceID);
+            reader.Skip(8);
         }
     }
 

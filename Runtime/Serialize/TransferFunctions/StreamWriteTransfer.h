@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/CachedStreamWriter.h"
+#include "Runtime/Serialize/LocalReference.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/TransferBase.h"
 
@@ -52,6 +53,24 @@ public:
         {
             for (Element& element : data)
                 SerializeTraits<Element>::Transfer(element, *this);
+        }
+    }
+
+    // A file-relative {int32 file ID, int64 path ID}, or without
+    // kTransferFileRelativeReferences the instance ID and 8 zero bytes.
+    template <class Conversions>
+    void TransferObjectReference(int32_t& instanceID)
+    {
+        if (NeedsInstanceIDRemapping())
+        {
+            const LocalReference reference = Conversions::InstanceIDToLocalReference(instanceID);
+            writer.Write(reference.fileID);
+            writer.Write(reference.pathID);
+        }
+        else
+        {
+            writer.Write(instanceID);
+            writer.Write(int64_t(0));
         }
     }
 

@@ -1,17 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/StreamWriteTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Input/InputTestSupport.h"
-#include "Tests/Runtime/Serialize/ByteCacher.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -92,72 +87,29 @@ void ExpectAxesEqual(const InputAxis& a, const InputAxis& b)
     EXPECT_EQ(a.joyNum, b.joyNum);
 }
 
-template <class Writer>
-std::vector<uint8_t> WriteManager(InputManager& manager, Writer& transfer)
+// The manager's axes as stored under the given class version.
+struct StoredInputManager
 {
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    transfer.GetCachedWriter().InitWrite(blocks);
-    manager.Transfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> bytes(blocks.GetFileLength());
-    MemoryCacherReadBlocks reader(blocks.GetBlocks(), bytes.size(), blocks.GetBlockSize());
-    reader.ReadDirect(bytes.data(), 0, bytes.size());
-    return bytes;
-}
-
-std::vector<uint8_t> WriteThroughObject(InputManager& manager)
-{
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    StreamWriteTransfer transfer(kTransferNoFlags);
-    transfer.GetCachedWriter().InitWrite(blocks);
-    static_cast<Object&>(manager).VirtualTransfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> bytes(blocks.GetFileLength());
-    MemoryCacherReadBlocks reader(blocks.GetBlocks(), bytes.size(), blocks.GetBlockSize());
-    reader.ReadDirect(bytes.data(), 0, bytes.size());
-    return bytes;
-}
-
-template <class Reader>
-size_t ReadThroughObject(const std::vector<uint8_t>& bytes, InputManager& manager)
-{
-    ByteCacher cacher(bytes, 64);
-    Reader transfer(kTransferNoFlags, kMemTempAlloc);
-    transfer.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    static_cast<Object&>(manager).VirtualTransfer(transfer);
-    return transfer.GetCachedReader().End();
-}
-
-// A reader of stored data whose class version differs from the current one,
-// as the type-tree reader reports it; the fields come from the stream.
-class StoredVersionReader
-{
-public:
-    StoredVersionReader(StreamReadTransfer& stream, int storedVersion) : m_Stream(stream), m_StoredVersion(storedVersion) {}
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    template <class T>
-    void Transfer(T& data, const char* name)
-    {
-        m_Stream.Transfer(data, name);
-    }
-    void Align() { m_Stream.Align(); }
-    void SetVersion(int) {}
-    bool StoredVersionAtMost(int version) const { return m_StoredVersion <= version; }
-
-private:
-    StreamReadTransfer& m_Stream;
-    int m_StoredVersion;
+    DECLARE_SERIALIZE(InputManager)
+    int version = kInputManagerTransferVersion;
+    dynamic_array<InputAxis> axes{kMemTempAlloc};
 };
 
-// The manager's axes as stored data of the given class version.
-void ReadAsStoredVersion(const std::vector<uint8_t>& bytes, InputManager& manager, int storedVersion)
+template <class TransferFunction>
+void StoredInputManager::Transfer(TransferFunction& transfer)
 {
-    ByteCacher cacher(bytes, 64);
-    StreamReadTransfer stream(kTransferNoFlags, kMemTempAlloc);
-    stream.GetCachedReader().InitRead(cacher, 0, bytes.size());
-    StoredVersionReader reader(stream, storedVersion);
-    manager.Transfer(reader);
+    transfer.SetVersion(version);
+    transfer.Transfer(axes, "m_Axes");
+}
+
+void ReadAsStoredVersion(const dynamic_array<InputAxis>& axes, InputManager& manager, int storedVersion)
+{
+    StoredInputManager stored;
+    stored.version = storedVersion;
+    stored.axes = axes;
+    CapturedLog log;
+    ReadObjectUnderStoredLayout(manager, stored);
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST(InputSettings, TheDefaultAxesAreTheEighteenOfTheSettings)
@@ -175,9 +127,9 @@ TEST(InputSettings, TheDefaultAxesAreTheEighteenOfTheSettings)
 TEST(InputSettings, TheDefaultManagerReadsBackEqualThroughBothStreamReaders)
 {
     ScopedInputManager original;
-    const std::vector<uint8_t> native = WriteThroughObject(*original);
+    const std::vector<uint8_t> native = WriteObject(*original);
     SwappingWriteTransfer swapping;
-    const std::vector<uint8_t> swapped = WriteManager(*original, swapping);
+    const std::vector<uint8_t> swapped = WriteWith(swapping, *original);
     ASSERT_EQ(swapped.size(), native.size());
 
     for (int pass = 0; pass < 2; ++pass)
@@ -185,8 +137,8 @@ TEST(InputSettings, TheDefaultManagerReadsBackEqualThroughBothStreamReaders)
         SCOPED_TRACE(pass == 0 ? "native" : "swapped");
         InputManager* copy = CreateInputManager();
         copy->GetAxes().clear();
-        const size_t consumed = pass == 0 ? ReadThroughObject<StreamReadTransfer>(native, *copy)
-                                          : ReadThroughObject<SwappedStreamReadTransfer>(swapped, *copy);
+        const size_t consumed = pass == 0 ? ReadObject<StreamReadTransfer>(*copy, native)
+                                          : ReadObject<SwappedStreamReadTransfer>(*copy, swapped);
         EXPECT_EQ(consumed, native.size());
         ASSERT_EQ(copy->GetAxes().size(), original->GetAxes().size());
         for (size_t i = 0; i < copy->GetAxes().size(); ++i)
@@ -212,7 +164,7 @@ TEST(InputSettings, OneAxisStreamsAsSevenStringsThreeFloatsTwoBytesPaddingAndThr
     axis.joyNum = 4;
     input->GetAxes().clear();
     input->GetAxes().push_back(axis);
-    const std::vector<uint8_t> bytes = WriteThroughObject(*input);
+    const std::vector<uint8_t> bytes = WriteObject(*input);
 
     std::vector<uint8_t> expected;
     auto int32 = [&](int32_t value) {
@@ -259,7 +211,7 @@ TEST(InputSettings, AStoredButtonNameOutsideTheTableReadsAsNoneAndWritesBackEmpt
     InputAxis axis("Fire");
     axis.positiveButton = StringToKey("space");
     input->GetAxes().push_back(axis);
-    std::vector<uint8_t> bytes = WriteThroughObject(*input);
+    std::vector<uint8_t> bytes = WriteObject(*input);
     // The positive button's name is "space"; overwrite it in place with a
     // name of the same length that no key has.
     const char kStored[] = "space";
@@ -268,10 +220,10 @@ TEST(InputSettings, AStoredButtonNameOutsideTheTableReadsAsNoneAndWritesBackEmpt
     std::memcpy(&*found, "mouse", 5);  // "mouse" alone names no key
 
     InputManager* copy = CreateInputManager();
-    ReadThroughObject<StreamReadTransfer>(bytes, *copy);
+    ReadObject<StreamReadTransfer>(*copy, bytes);
     ASSERT_EQ(copy->GetAxes().size(), 1u);
     EXPECT_EQ(copy->GetAxes()[0].positiveButton, 0);
-    const std::vector<uint8_t> rewritten = WriteThroughObject(*copy);
+    const std::vector<uint8_t> rewritten = WriteObject(*copy);
     EXPECT_EQ(std::search(rewritten.begin(), rewritten.end(), "mouse", "mouse" + 5), rewritten.end());
     Object::DestroyObjectImmediately(copy);
 }
@@ -281,9 +233,9 @@ TEST(InputSettings, ReadingKeepsNoAxesBeyondTheStoredCount)
     ScopedInputManager stored;
     stored->GetAxes().clear();
     stored->GetAxes().push_back(InputAxis("One"));
-    const std::vector<uint8_t> bytes = WriteThroughObject(*stored);
+    const std::vector<uint8_t> bytes = WriteObject(*stored);
     ScopedInputManager reader;
-    ReadThroughObject<StreamReadTransfer>(bytes, *reader);
+    ReadObject<StreamReadTransfer>(*reader, bytes);
     ASSERT_EQ(reader->GetAxes().size(), 1u);
     EXPECT_EQ(reader->GetAxes()[0].GetName(), core::string("One"));
 }
@@ -292,10 +244,9 @@ TEST(InputSettings, SettingsOfVersionOneGainSubmitAndCancelAndVersionTwoDoNot)
 {
     ScopedInputManager stored;
     stored->GetAxes().resize(15);  // the axes before "Submit" and "Cancel" were defaults
-    const std::vector<uint8_t> bytes = WriteThroughObject(*stored);
 
     ScopedInputManager upgraded;
-    ReadAsStoredVersion(bytes, *upgraded, 1);
+    ReadAsStoredVersion(stored->GetAxes(), *upgraded, 1);
     ASSERT_EQ(upgraded->GetAxes().size(), 18u);
     for (size_t i = 0; i < 18; ++i)
     {
@@ -304,18 +255,18 @@ TEST(InputSettings, SettingsOfVersionOneGainSubmitAndCancelAndVersionTwoDoNot)
     }
 
     ScopedInputManager current;
-    ReadAsStoredVersion(bytes, *current, 2);
+    ReadAsStoredVersion(stored->GetAxes(), *current, 2);
     EXPECT_EQ(current->GetAxes().size(), 15u);
 }
 
 TEST(InputSettings, TruncatedDataReadsAsFarAsItGoesWithoutFailing)
 {
     ScopedInputManager stored;
-    std::vector<uint8_t> bytes = WriteThroughObject(*stored);
+    std::vector<uint8_t> bytes = WriteObject(*stored);
     bytes.resize(bytes.size() / 2);
     ScopedInputManager reader;
     CapturedLog log;
-    ReadThroughObject<StreamReadTransfer>(bytes, *reader);
+    ReadObject<StreamReadTransfer>(*reader, bytes);
     EXPECT_LE(reader->GetAxes().size(), 18u);
     EXPECT_GE(log.CountContaining("corrupted"), 1u);
 }

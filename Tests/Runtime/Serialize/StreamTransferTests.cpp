@@ -3,50 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Serialize/BlockMemoryCacheWriter.h"
-#include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 #include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
-#include "Runtime/Serialize/TransferFunctions/StreamWriteTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
-#include "Tests/Runtime/Serialize/ByteCacher.h"
-#include "Tests/Runtime/Serialize/SwappingWriteTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
 {
-// The bytes an object's transfer writes.
-template <class Writer, class T>
-std::vector<uint8_t> WriteWith(Writer& transfer, T& value)
-{
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
-    transfer.GetCachedWriter().InitWrite(blocks);
-    value.Transfer(transfer);
-    transfer.GetCachedWriter().CompleteWriting();
-    std::vector<uint8_t> bytes(blocks.GetFileLength());
-    MemoryCacherReadBlocks reader(blocks.GetBlocks(), bytes.size(), blocks.GetBlockSize());
-    reader.ReadDirect(bytes.data(), 0, bytes.size());
-    return bytes;
-}
-
-template <class T>
-std::vector<uint8_t> Write(T& value)
-{
-    StreamWriteTransfer transfer(kTransferNoFlags);
-    return WriteWith(transfer, value);
-}
-
-// Reads value from bytes[position, position + size) and answers the bytes consumed.
-template <class Reader, class T>
-size_t ReadWith(const std::vector<uint8_t>& bytes, T& value, size_t blockSize = 16, size_t position = 0, size_t size = SIZE_MAX)
-{
-    ByteCacher cacher(bytes, blockSize);
-    Reader transfer(kTransferNoFlags, kMemTempAlloc);
-    transfer.GetCachedReader().InitRead(cacher, position, size == SIZE_MAX ? bytes.size() - position : size);
-    value.Transfer(transfer);
-    return transfer.GetCachedReader().End() - position;
-}
-
 TEST(StreamTransfer, EveryFieldKindReadsBackEqualAndConsumesExactlyItsBytes)
 {
     EveryFieldKind original = EveryFieldKind::Sample();
@@ -64,8 +28,7 @@ TEST(StreamTransfer, TheOtherByteOrderReadsEqualThroughTheSwappedBackEnd)
 {
     EveryFieldKind original = EveryFieldKind::Sample();
     const std::vector<uint8_t> native = Write(original);
-    SwappingWriteTransfer swapping;
-    const std::vector<uint8_t> swapped = WriteWith(swapping, original);
+    const std::vector<uint8_t> swapped = WriteSwapped(original);
     ASSERT_EQ(swapped.size(), native.size());
     EXPECT_NE(swapped, native);
     EveryFieldKind copy;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Serialize/CachedStreamWriter.h"
+#include "Runtime/Serialize/LocalReference.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
@@ -9,10 +10,11 @@
 class SwappingWriteTransfer : public TransferBase
 {
 public:
-    SwappingWriteTransfer() : TransferBase(0, kMemDefault) {}
+    explicit SwappingWriteTransfer(int32_t transferFlags = 0) : TransferBase(transferFlags, kMemDefault) {}
 
     static constexpr bool IsReading() { return false; }
     static constexpr bool IsWriting() { return true; }
+    static constexpr bool ConvertEndianness() { return true; }
 
     CachedStreamWriter& GetCachedWriter() { return writer; }
 
@@ -33,6 +35,21 @@ public:
         TransferBasicData(static_cast<int32_t>(SerializeContainer<Container>::Size(data)));
         for (auto& element : data)
             SerializeTraits<typename SerializeContainer<Container>::value_type>::Transfer(element, *this);
+    }
+    template <class Conversions>
+    void TransferObjectReference(int32_t& instanceID)
+    {
+        if (NeedsInstanceIDRemapping())
+        {
+            const LocalReference reference = Conversions::InstanceIDToLocalReference(instanceID);
+            TransferBasicData(reference.fileID);
+            TransferBasicData(reference.pathID);
+        }
+        else
+        {
+            TransferBasicData(instanceID);
+            TransferBasicData(int64_t(0));
+        }
     }
     void Align() { writer.Align4(); }
     void TransferTypeless(int32_t& byteCount, const char*, TransferMetaFlags = kMetaFlagNone) { TransferBasicData(byteCount); }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Serialize/LocalReference.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsStdVector.h"
 
@@ -151,3 +152,64 @@ void EveryFieldKind::Transfer(TransferFunction& transfer)
         blob.resize_uninitialized(static_cast<size_t>(blobSize));
     transfer.TransferTypelessData(blobSize, blob.data());
 }
+
+// A reference to another object as the object model holds one (an instance
+// ID), converted to and from {file ID, path ID} by a fixed rule:
+// instance ID = file ID * 1000000 + path ID * 2.
+struct TestConversions
+{
+    static int32_t LocalReferenceToInstanceID(const LocalReference& reference)
+    {
+        return static_cast<int32_t>(reference.fileID * 1000000 + reference.pathID * 2);
+    }
+    static LocalReference InstanceIDToLocalReference(int32_t id) { return {id / 1000000, (id % 1000000) / 2}; }
+};
+
+struct TestReference
+{
+    int32_t instanceID = 0;
+    bool operator==(const TestReference& other) const { return instanceID == other.instanceID; }
+};
+
+template <>
+struct SerializeTraits<TestReference>
+{
+    static const char* GetTypeString() { return "PPtr<Test>"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return true; }
+    static constexpr size_t kMinimumStreamSize = 12;
+
+    template <class TransferFunction>
+    static void Transfer(TestReference& data, TransferFunction& transfer)
+    {
+        transfer.template TransferObjectReference<TestConversions>(data.instanceID);
+    }
+};
+
+// A field or type name as a template argument.
+template <size_t N>
+struct FieldName
+{
+    constexpr FieldName(const char (&name)[N])
+    {
+        for (size_t i = 0; i < N; ++i)
+            text[i] = name[i];
+    }
+    char text[N];
+};
+
+// A structure of one field of type T named kName, itself of type kTypeName.
+template <class T, FieldName kName, FieldName kTypeName = "SingleField">
+struct SingleField
+{
+    static const char* GetTypeString() { return kTypeName.text; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(value, kName.text);
+    }
+
+    T value{};
+};

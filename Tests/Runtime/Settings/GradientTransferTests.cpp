@@ -4,20 +4,20 @@
 
 #include "Runtime/Core/Math/GradientTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
-#include "Tests/Runtime/Settings/StoredTree.h"
-#include "Tests/Runtime/Settings/StreamBytes.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
 namespace
 {
 std::vector<uint8_t> WriteGradient(Gradient& gradient)
 {
-    return WriteStream([&](StreamWriteTransfer& transfer) { transfer.Transfer(gradient, "m_Gradient"); });
+    return WriteStreamThrough([&](StreamWriteTransfer& transfer) { transfer.Transfer(gradient, "m_Gradient"); });
 }
 
 Gradient ReadGradient(const std::vector<uint8_t>& bytes)
 {
     Gradient gradient;
-    ReadStream<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { transfer.Transfer(gradient, "m_Gradient"); });
+    ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { transfer.Transfer(gradient, "m_Gradient"); });
     return gradient;
 }
 
@@ -59,9 +59,9 @@ TEST(GradientTransfer, TheStreamHoldsKeysTimesModeAndCountsPaddedToFour)
     EXPECT_TRUE(SameGradient(ReadGradient(bytes), gradient));
 
     const std::vector<uint8_t> swapped =
-        WriteSwappedStream([&](SwappingWriteTransfer& transfer) { transfer.Transfer(gradient, "m_Gradient"); });
+        WriteSwappedThrough([&](SwappingWriteTransfer& transfer) { transfer.Transfer(gradient, "m_Gradient"); });
     Gradient fromSwapped;
-    ReadStream<SwappedStreamReadTransfer>(swapped, [&](SwappedStreamReadTransfer& transfer) { transfer.Transfer(fromSwapped, "m_Gradient"); });
+    ReadThrough<SwappedStreamReadTransfer>(swapped, [&](SwappedStreamReadTransfer& transfer) { transfer.Transfer(fromSwapped, "m_Gradient"); });
     EXPECT_TRUE(SameGradient(fromSwapped, gradient));
 }
 
@@ -87,21 +87,57 @@ TEST(GradientTransfer, ReadingRepairsKeyCountsBelowTwoAndAboveEight)
     EXPECT_EQ(damaged.m_NumAlphaKeys, kGradientMaxNumKeys);
 }
 
+// A gradient of version 1 inside its owner: the first key as an 8-bit
+// colour and the two key counts; every other key is absent.
+struct StoredVersionOneGradient
+{
+    DECLARE_SERIALIZE(Gradient)
+    ColorRGBA32 key0;
+    uint8_t numColorKeys = 2;
+    uint8_t numAlphaKeys = 2;
+};
+
+template <class TransferFunction>
+void StoredVersionOneGradient::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(1);
+    transfer.Transfer(key0, "key0", kMetaFlagHidden);
+    transfer.Transfer(numColorKeys, "m_NumColorKeys", kMetaFlagHidden);
+    transfer.Transfer(numAlphaKeys, "m_NumAlphaKeys", kMetaFlagHidden);
+    transfer.Align();
+}
+
+template <class GradientType>
+using GradientOwner = SingleField<GradientType, "m_Gradient">;
+
 TEST(GradientTransfer, VersionOneKeysAreEightBitColours)
 {
-    // (255, 128, 0, 255) packed in memory order r, g, b, a.
-    const uint32_t packed = 255u | (128u << 8) | (0u << 16) | (255u << 24);
-    const StoredNode stored = Record("m_Gradient", 1,
-                                     {Record("key0", 2, {Value("rgba", packed)}), Value("m_NumColorKeys", 2), Value("m_NumAlphaKeys", 2)});
-    const StoredNode owner = Record("Base", 1, {stored});
-    Gradient gradient;
-    gradient.m_Keys[1] = ColorRGBAf(0.3f, 0.3f, 0.3f, 0.3f);
-    StoredTreeReadTransfer transfer(owner, "Owner");
-    transfer.Transfer(gradient, "m_Gradient");
-    EXPECT_FLOAT_EQ(gradient.m_Keys[0].r, 1.0f);
-    EXPECT_NEAR(gradient.m_Keys[0].g, 0.50196f, 1e-5f);
-    EXPECT_EQ(gradient.m_Keys[0].b, 0.0f);
-    EXPECT_FLOAT_EQ(gradient.m_Keys[0].a, 1.0f);
-    EXPECT_EQ(gradient.m_Keys[1], ColorRGBAf(0.3f, 0.3f, 0.3f, 0.3f)) << "an absent key keeps its value";
+    for (bool swapped : {false, true})
+    {
+        SCOPED_TRACE(swapped ? "other byte order" : "native");
+        GradientOwner<StoredVersionOneGradient> stored;
+        stored.value.key0 = ColorRGBA32(255, 128, 0, 255);
+        GradientOwner<Gradient> owner;
+        owner.value.m_Keys[1] = ColorRGBAf(0.3f, 0.3f, 0.3f, 0.3f);
+        ReadUnderStoredLayout(stored, owner, swapped);
+        const Gradient& gradient = owner.value;
+        EXPECT_FLOAT_EQ(gradient.m_Keys[0].r, 1.0f);
+        EXPECT_NEAR(gradient.m_Keys[0].g, 0.50196f, 1e-5f);
+        EXPECT_EQ(gradient.m_Keys[0].b, 0.0f);
+        EXPECT_FLOAT_EQ(gradient.m_Keys[0].a, 1.0f);
+        EXPECT_EQ(gradient.m_Keys[1], ColorRGBAf(0.3f, 0.3f, 0.3f, 0.3f)) << "an absent key keeps its value";
+    }
+}
+
+TEST(GradientTransfer, TheCurrentLayoutReadsBackThroughTheTypeTree)
+{
+    for (bool swapped : {false, true})
+    {
+        GradientOwner<Gradient> stored;
+        stored.value = ThreeKeyGradient();
+        GradientOwner<Gradient> read;
+        ReadUnderStoredLayout(stored, read, swapped);
+        EXPECT_TRUE(SameGradient(read.value, stored.value)) << swapped;
+    }
 }
 }

@@ -1,17 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/NamedObject.h"
-#include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
-#include "Tests/Runtime/Settings/StoredTree.h"
-#include "Tests/Runtime/Settings/StreamBytes.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -57,11 +61,6 @@ protected:
 
     PlayerSettings* settings = nullptr;
 };
-
-std::vector<uint8_t> WriteSettings(PlayerSettings& object)
-{
-    return WriteStream([&](StreamWriteTransfer& transfer) { object.VirtualTransfer(transfer); });
-}
 
 TEST_F(PlayerSettingsTest, AFreshObjectHoldsTheResetValues)
 {
@@ -213,15 +212,15 @@ TEST_F(PlayerSettingsTest, TheActiveColorSpaceReadsMinusOneWithoutSettings)
 TEST_F(PlayerSettingsTest, AZeroMacFullscreenModeReadsAsOneAndIsWrittenBeforeTheRepair)
 {
     settings->macFullscreenMode = 0;
-    const std::vector<uint8_t> bytes = WriteSettings(*settings);
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
     EXPECT_EQ(settings->macFullscreenMode, 1) << "writing repairs the object";
 
     PlayerSettings* copy = NewTestObject<PlayerSettings>();
-    ReadStream<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { copy->VirtualTransfer(transfer); });
+    ReadObject<StreamReadTransfer>(*copy, bytes);
     EXPECT_EQ(copy->macFullscreenMode, 1);
     // The stream itself carries the 0: a copy whose mode is 1 writes other bytes.
     copy->macFullscreenMode = 1;
-    EXPECT_NE(WriteSettings(*copy), bytes);
+    EXPECT_NE(WriteObject(*copy), bytes);
     Object::DestroyObjectImmediately(copy);
 }
 
@@ -230,7 +229,7 @@ TEST_F(PlayerSettingsTest, TheReservedFlagIsOneBytePaddedBeforeTheStoreCategory)
     settings->forceSingleInstance = true;
     settings->resizableWindow = true;
     settings->m_ReservedBool = true;
-    const std::vector<uint8_t> bytes = WriteSettings(*settings);
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
     const std::string category = "public.app-category.games";
     const auto text = std::search(bytes.begin(), bytes.end(), category.begin(), category.end());
     ASSERT_NE(text, bytes.end());
@@ -297,18 +296,17 @@ void FillWithSample(PlayerSettings& s)
 TEST_F(PlayerSettingsTest, BothStreamOrdersReadBackEveryField)
 {
     FillWithSample(*settings);
-    const std::vector<uint8_t> native = WriteSettings(*settings);
+    const std::vector<uint8_t> native = WriteObject(*settings);
     EXPECT_EQ(native.size() % 4, 3u) << "the form ends after three flag bytes, unaligned";
 
-    const std::vector<uint8_t> swapped = WriteSwappedStream([&](SwappingWriteTransfer& transfer) { settings->Transfer(transfer); });
+    const std::vector<uint8_t> swapped = WriteSwappedThrough([&](SwappingWriteTransfer& transfer) { settings->Transfer(transfer); });
 
     PlayerSettings* fromNative = NewTestObject<PlayerSettings>();
     PlayerSettings* fromSwapped = NewTestObject<PlayerSettings>();
-    EXPECT_EQ(ReadStream<StreamReadTransfer>(native, [&](StreamReadTransfer& t) { fromNative->VirtualTransfer(t); }), native.size());
-    EXPECT_EQ(ReadStream<SwappedStreamReadTransfer>(swapped, [&](SwappedStreamReadTransfer& t) { fromSwapped->VirtualTransfer(t); }),
-              swapped.size());
-    EXPECT_EQ(WriteSettings(*fromNative), native);
-    EXPECT_EQ(WriteSettings(*fromSwapped), native);
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*fromNative, native), native.size());
+    EXPECT_EQ(ReadObject<SwappedStreamReadTransfer>(*fromSwapped, swapped), swapped.size());
+    EXPECT_EQ(WriteObject(*fromNative), native);
+    EXPECT_EQ(WriteObject(*fromSwapped), native);
     EXPECT_STREQ(fromSwapped->productName.c_str(), "Product name of some length");
     EXPECT_EQ(fromSwapped->preloadedAssets.size(), 2u);
     EXPECT_EQ(fromSwapped->preloadedAssets[1].GetInstanceID(), -42);
@@ -318,19 +316,163 @@ TEST_F(PlayerSettingsTest, BothStreamOrdersReadBackEveryField)
     Object::DestroyObjectImmediately(fromSwapped);
 }
 
+const NodeDescription* FindNode(const std::vector<NodeDescription>& nodes, const std::string& name, size_t from = 0)
+{
+    const auto found = std::find_if(nodes.begin() + static_cast<std::ptrdiff_t>(from), nodes.end(),
+                                    [&](const NodeDescription& node) { return node.name == name; });
+    return found != nodes.end() ? &*found : nullptr;
+}
+
+TEST_F(PlayerSettingsTest, TheTypeTreeReadOfTheCurrentLayoutReadsEveryField)
+{
+    FillWithSample(*settings);
+    const std::vector<uint8_t> native = WriteObject(*settings);
+    const std::vector<uint8_t> swapped = WriteSwappedThrough([&](SwappingWriteTransfer& transfer) { settings->Transfer(transfer); });
+    TypeTree tree;
+    BuildObjectTree(tree, *settings);
+    for (bool otherOrder : {false, true})
+    {
+        SCOPED_TRACE(otherOrder ? "other byte order" : "native");
+        PlayerSettings* copy = NewTestObject<PlayerSettings>();
+        CapturedLog log;
+        const std::vector<uint8_t>& bytes = otherOrder ? swapped : native;
+        EXPECT_EQ(ReadObjectByTree(*copy, tree, bytes, otherOrder ? kTransferSwapEndianness : kTransferNoFlags), bytes.size());
+        EXPECT_TRUE(log.Entries().empty());
+        EXPECT_EQ(WriteObject(*copy), native);
+        Object::DestroyObjectImmediately(copy);
+    }
+}
+
+TEST_F(PlayerSettingsTest, TheTypeTreeNamesTheTypesOfMathIdentifierAndReferenceFields)
+{
+    TypeTree tree;
+    BuildObjectTree(tree, *settings);
+    const std::vector<NodeDescription> nodes = Describe(tree);
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes[0].type, "PlayerSettings");
+
+    const NodeDescription* guid = FindNode(nodes, "productGUID");
+    ASSERT_NE(guid, nullptr);
+    EXPECT_EQ(guid->type, "GUID");
+    EXPECT_EQ(guid->byteSize, 16);
+    const size_t guidAt = static_cast<size_t>(guid - nodes.data());
+    for (int i = 0; i < 4; ++i)
+    {
+        const NodeDescription& word = nodes[guidAt + 1 + static_cast<size_t>(i)];
+        EXPECT_EQ(word.name, "data[" + std::to_string(i) + "]");
+        EXPECT_EQ(word.type, "unsigned int");
+        EXPECT_EQ(word.depth, guid->depth + 1);
+    }
+
+    // Small float vectors and float colours mark their own node; rectangles do not.
+    struct Expected
+    {
+        const char* name;
+        const char* type;
+        int32_t byteSize;
+        bool marked;
+    };
+    const Expected fields[] = {
+        {"cursorHotspot", "Vector2f", 8, true},
+        {"m_SplashScreenBackgroundColor", "ColorRGBA", 16, true},
+        {"m_SplashScreenBackgroundLandscapeUvs", "Rectf", 16, false},
+        {"defaultCursor", "PPtr<Texture2D>", 12, false},
+        {"m_VirtualRealitySplashScreen", "PPtr<Texture2D>", 12, false},
+    };
+    for (const Expected& field : fields)
+    {
+        SCOPED_TRACE(field.name);
+        const NodeDescription* node = FindNode(nodes, field.name);
+        ASSERT_NE(node, nullptr);
+        EXPECT_EQ(node->type, field.type);
+        EXPECT_EQ(node->byteSize, field.byteSize);
+        EXPECT_EQ((node->metaFlags & kMetaFlagSmallFloatVector) != 0, field.marked);
+        for (size_t i = static_cast<size_t>(node - nodes.data()) + 1; i < nodes.size() && nodes[i].depth > node->depth; ++i)
+            EXPECT_EQ(nodes[i].metaFlags & kMetaFlagSmallFloatVector, 0u) << nodes[i].name << " inherits no mark";
+    }
+
+    const NodeDescription* logos = FindNode(nodes, "m_SplashScreenLogos");
+    ASSERT_NE(logos, nullptr);
+    const NodeDescription* logo = FindNode(nodes, "logo", static_cast<size_t>(logos - nodes.data()));
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->type, "PPtr<Sprite>");
+    const NodeDescription* assets = FindNode(nodes, "preloadedAssets");
+    ASSERT_NE(assets, nullptr);
+    const NodeDescription* asset = FindNode(nodes, "data", static_cast<size_t>(assets - nodes.data()));
+    ASSERT_NE(asset, nullptr);
+    EXPECT_EQ(asset->type, "PPtr<Object>");
+}
+
+// Records every reference it is handed and answers it moved by 1000.
+class RecordingFunctor : public GenerateIDFunctor
+{
+public:
+    int32_t GenerateInstanceID(int32_t instanceID, TransferMetaFlags) override
+    {
+        visits.push_back(instanceID);
+        return instanceID == kInstanceIDNone ? kInstanceIDNone : instanceID - 1000;
+    }
+    std::vector<int32_t> visits;
+};
+
+TEST_F(PlayerSettingsTest, TheRemapVisitsAndReplacesEveryReferenceInDeclarationOrder)
+{
+    FillWithSample(*settings);
+    settings->splashScreenSettings.m_SplashScreenBackgroundLandscape = PPtr<Texture2D>(-50);
+    settings->splashScreenSettings.m_SplashScreenBackgroundPortrait = PPtr<Texture2D>(-52);
+    settings->splashScreenSettings.m_VirtualRealitySplashScreen = PPtr<Texture2D>(-54);
+    RecordingFunctor functor;
+    ReferenceRemapTransfer remap(kTransferNoFlags, true);
+    remap.SetGenerateIDFunctor(&functor);
+    settings->VirtualTransfer(remap);
+    EXPECT_EQ(functor.visits, (std::vector<int32_t>{-24, -30, -50, -52, -54, -32, -40, -42}));
+    EXPECT_EQ(settings->defaultCursor.GetInstanceID(), -1024);
+    EXPECT_EQ(settings->splashScreenSettings.m_SplashScreenLogos[0].logo.GetInstanceID(), -1030);
+    EXPECT_EQ(settings->splashScreenSettings.GetBackgroundPortrait(), -1052);
+    EXPECT_EQ(settings->splashScreenSettings.m_VirtualRealitySplashScreen.GetInstanceID(), -1054);
+    EXPECT_EQ(settings->m_HolographicTrackingLossScreen.GetInstanceID(), -1032);
+    EXPECT_EQ(settings->preloadedAssets[1].GetInstanceID(), -1042);
+    EXPECT_EQ(settings->bundleVersion, "2.3.4") << "plain data is left alone";
+}
+
+// Player settings of a layout that kept some fields under their older names.
+struct StoredRenamedFields
+{
+    DECLARE_SERIALIZE(PlayerSettings)
+    bool enableHWStatistics = false;
+    bool overrideIPodMusic = true;
+    int32_t defaultWebScreenWidth = 640;
+    core::string iPhoneBundleVersion{"0.9"};
+    int32_t singlePassStereoRendering = 1;
+};
+
+template <class TransferFunction>
+void StoredRenamedFields::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(kPlayerSettingsVersion);
+    transfer.Transfer(enableHWStatistics, "enableHWStatistics");
+    transfer.Transfer(overrideIPodMusic, "Override IPod Music");
+    transfer.Align();
+    transfer.Transfer(defaultWebScreenWidth, "defaultWebScreenWidth");
+    transfer.Transfer(iPhoneBundleVersion, "iPhoneBundleVersion");
+    transfer.Transfer(singlePassStereoRendering, "singlePassStereoRendering");
+}
+
 TEST_F(PlayerSettingsTest, ValuesStoredUnderOldNamesReachTheirFields)
 {
-    const StoredNode stored = Record("Base", 12,
-                                     {Value("enableHWStatistics", 0), Value("Override IPod Music", 1), Value("defaultWebScreenWidth", 640),
-                                      Text("iPhoneBundleVersion", "0.9"), Value("singlePassStereoRendering", 1)});
-    StoredTreeReadTransfer transfer(stored, "PlayerSettings");
-    settings->Transfer(transfer);
+    StoredRenamedFields stored;
+    CapturedLog log;
+    ReadObjectUnderStoredLayout(*settings, stored);
+    EXPECT_TRUE(log.Entries().empty());
     EXPECT_FALSE(settings->submitAnalytics);
     EXPECT_TRUE(settings->muteOtherAudioSources);
     EXPECT_EQ(settings->defaultScreenWidthWeb, 640);
     EXPECT_STREQ(settings->bundleVersion.c_str(), "0.9");
     EXPECT_EQ(settings->m_StereoRenderingPath, 1);
     EXPECT_EQ(settings->defaultScreenHeightWeb, 600) << "absent fields keep their values";
-    EXPECT_STREQ(FindOldFieldName("PlayerSettings", "keepLoadedShadersAlive", 0), "preloadShaders");
+    const FieldRenameSet* shaders = FindFieldRenames(GetFieldRenameTable(), "PlayerSettings", "keepLoadedShadersAlive");
+    ASSERT_NE(shaders, nullptr);
+    ASSERT_EQ(shaders->size(), 1u);
+    EXPECT_STREQ((*shaders)[0], "preloadShaders");
 }
 }

@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Settings/QualitySettings.h"
-#include "Tests/Runtime/Settings/StoredTree.h"
-#include "Tests/Runtime/Settings/StreamBytes.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -13,21 +20,111 @@ protected:
     void SetUp() override { settings = NewTestObject<QualitySettings>(); }
     void TearDown() override { Object::DestroyObjectImmediately(settings); }
 
-    void ReadStored(const StoredNode& stored)
+    // Reads the object from data stored with the given layout, through the
+    // object's own type-tree entry point.
+    template <class Stored>
+    void ReadStored(Stored& stored)
     {
-        StoredTreeReadTransfer transfer(stored, "QualitySettings");
-        settings->Transfer(transfer);
+        CapturedLog log;
+        ReadObjectUnderStoredLayout(*settings, stored);
+        EXPECT_TRUE(log.Entries().empty());
     }
 
     QualitySettings* settings = nullptr;
 };
 
-std::vector<StoredNode> SixLevels(int version, const char* const* names)
+// Layouts older data was stored with. The layout of an array element comes
+// from a default element, so element versions and fields are template
+// arguments.
+
+// A level with its name and pixel-light count.
+template <int Version>
+struct StoredNamedLevel
 {
-    std::vector<StoredNode> levels;
-    for (int i = 0; i < kDefaultQualityLevelCount; ++i)
-        levels.push_back(Record("data", version, {Text("name", names[i]), Value("pixelLightCount", 10 + i)}));
-    return levels;
+    DECLARE_SERIALIZE(QualitySetting)
+    core::string name;
+    int32_t pixelLightCount = 0;
+};
+
+template <int Version>
+template <class TransferFunction>
+void StoredNamedLevel<Version>::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(Version);
+    transfer.Transfer(name, "name");
+    transfer.Transfer(pixelLightCount, "pixelLightCount");
+}
+
+// A level with the vertical-sync fields the arguments name. It always
+// stores one field: an array count is bounded by the bytes stored after it.
+template <int Version, bool StoresSyncFlag, bool StoresSyncCount>
+struct StoredSyncLevel
+{
+    DECLARE_SERIALIZE(QualitySetting)
+    bool syncToVBL = false;
+    int32_t vSyncCount = 0;
+    int32_t pixelLightCount = 0;
+};
+
+template <int Version, bool StoresSyncFlag, bool StoresSyncCount>
+template <class TransferFunction>
+void StoredSyncLevel<Version, StoresSyncFlag, StoresSyncCount>::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(Version);
+    transfer.Transfer(pixelLightCount, "pixelLightCount");
+    if constexpr (StoresSyncFlag)
+        transfer.Transfer(syncToVBL, "syncToVBL");
+    if constexpr (StoresSyncCount)
+        transfer.Transfer(vSyncCount, "vSyncCount");
+}
+
+// A list of levels and the per-platform defaults of version 4 and older.
+template <class Level>
+struct StoredLevelList
+{
+    DECLARE_SERIALIZE(QualitySettings)
+    int version = 4;
+    dynamic_array<Level> levels;
+    bool storesMobileQuality = true;
+    int32_t mobileQuality = 1;
+    int32_t editorQuality = 4;
+};
+
+template <class Level>
+template <class TransferFunction>
+void StoredLevelList<Level>::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(version);
+    transfer.Transfer(levels, "m_QualitySettings");
+    transfer.Align();
+    if (version <= 4)
+    {
+        if (storesMobileQuality)
+            transfer.Transfer(mobileQuality, "m_DefaultMobileQuality");
+        transfer.Transfer(editorQuality, "m_EditorQuality");
+    }
+}
+
+// Two levels of version 3 and older, each a field of its own, and the mobile default.
+using StoredLightLevel = SingleField<int32_t, "pixelLightCount", "QualitySetting">;
+using StoredShadowLevel = SingleField<float, "shadowDistance", "QualitySetting">;
+
+struct StoredNamedLevelFields
+{
+    DECLARE_SERIALIZE(QualitySettings)
+    int version = 3;
+    StoredLightLevel good{7};
+    StoredShadowLevel fastest{5.0f};
+    int32_t mobileQuality = 3;
+};
+
+template <class TransferFunction>
+void StoredNamedLevelFields::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(version);
+    transfer.Transfer(good, "Good");
+    transfer.Transfer(fastest, "Fastest");
+    transfer.Transfer(mobileQuality, "m_DefaultMobileQuality");
 }
 
 TEST_F(QualitySettingsTest, ResetFillsTheSixNamedLevelsWithUltraCurrent)
@@ -75,29 +172,55 @@ TEST_F(QualitySettingsTest, ALevelStreamsInItsStoredOrderAndReadsBackEqual)
     settings->Reset();
     settings->m_StrippedMaximumLODLevel = 2;
     settings->m_QualitySettings[3].vSyncCount = 2;
-    const std::vector<uint8_t> bytes = WriteStream([&](StreamWriteTransfer& transfer) { settings->VirtualTransfer(transfer); });
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
 
     // One level: "Very Low" (4 + 8 bytes), 5 ints, 3 floats, a vector, 5
     // ints, 4 flags, 6 numbers, a float.
     QualitySetting level = MakeDefaultQualitySetting(0);
-    EXPECT_EQ(WriteStream([&](StreamWriteTransfer& transfer) { level.Transfer(transfer); }).size(), 108u);
+    EXPECT_EQ(WriteStreamThrough([&](StreamWriteTransfer& transfer) { level.Transfer(transfer); }).size(), 108u);
 
     QualitySettings* copy = NewTestObject<QualitySettings>();
-    EXPECT_EQ(ReadStream<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { copy->VirtualTransfer(transfer); }), bytes.size());
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*copy, bytes), bytes.size());
     EXPECT_EQ(copy->m_CurrentQuality, 5);
     EXPECT_EQ(copy->m_StrippedMaximumLODLevel, 2);
     ASSERT_EQ(copy->m_QualitySettings.size(), 6u);
     EXPECT_STREQ(copy->m_QualitySettings[4].name.c_str(), "Very High");
     EXPECT_EQ(copy->m_QualitySettings[3].vSyncCount, 2);
-    EXPECT_EQ(WriteStream([&](StreamWriteTransfer& transfer) { copy->VirtualTransfer(transfer); }), bytes);
+    EXPECT_EQ(WriteObject(*copy), bytes);
+    Object::DestroyObjectImmediately(copy);
+}
+
+TEST_F(QualitySettingsTest, TheCurrentLayoutReadsBackThroughItsTypeTree)
+{
+    settings->Reset();
+    settings->m_StrippedMaximumLODLevel = 2;
+    settings->m_QualitySettings[3].vSyncCount = 2;
+    settings->m_QualitySettings[5].shadowCascade4Split = Vector3f(0.1f, 0.2f, 0.3f);
+    TypeTree tree;
+    BuildObjectTree(tree, *settings);
+    const std::vector<NodeDescription> nodes = Describe(tree);
+    const auto split = std::find_if(nodes.begin(), nodes.end(), [](const NodeDescription& node) { return node.name == "shadowCascade4Split"; });
+    ASSERT_NE(split, nodes.end());
+    EXPECT_EQ(split->type, "Vector3f");
+    EXPECT_EQ(split->metaFlags & kMetaFlagSmallFloatVector, kMetaFlagSmallFloatVector);
+    EXPECT_EQ((split + 1)->metaFlags & kMetaFlagSmallFloatVector, 0u) << "the floats inside carry no mark";
+
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
+    QualitySettings* copy = NewTestObject<QualitySettings>();
+    CapturedLog log;
+    ReadObjectByTree(*copy, tree, bytes);
+    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_EQ(WriteObject(*copy), bytes);
     Object::DestroyObjectImmediately(copy);
 }
 
 TEST_F(QualitySettingsTest, VersionFourTakesTheMobileLevelAndRenamesSixLevels)
 {
     static const char* const kOldNames[6] = {"Fastest", "Fast", "Simple", "Good", "Beautiful", "Fantastic"};
-    ReadStored(Record("Base", 4, {List("m_QualitySettings", SixLevels(2, kOldNames)), Value("m_DefaultMobileQuality", 1),
-                                  Value("m_EditorQuality", 4)}));
+    StoredLevelList<StoredNamedLevel<2>> stored;
+    for (int i = 0; i < 6; ++i)
+        stored.levels.push_back({core::string(kOldNames[i]), 10 + i});
+    ReadStored(stored);
     ASSERT_EQ(settings->m_QualitySettings.size(), 6u);
     for (int i = 0; i < 6; ++i)
     {
@@ -106,11 +229,14 @@ TEST_F(QualitySettingsTest, VersionFourTakesTheMobileLevelAndRenamesSixLevels)
     }
     EXPECT_EQ(settings->m_CurrentQuality, 1);
 
-    ReadStored(Record("Base", 4, {List("m_QualitySettings", SixLevels(2, kOldNames)), Value("m_EditorQuality", 4)}));
+    stored.storesMobileQuality = false;
+    ReadStored(stored);
     EXPECT_EQ(settings->m_CurrentQuality, 2) << "the mobile default when none is stored";
 
     // Another count of levels keeps its names.
-    ReadStored(Record("Base", 4, {List("m_QualitySettings", {Record("data", 2, {Text("name", "Mine")})})}));
+    StoredLevelList<StoredNamedLevel<2>> one;
+    one.levels.push_back({core::string("Mine"), 0});
+    ReadStored(one);
     ASSERT_EQ(settings->m_QualitySettings.size(), 1u);
     EXPECT_STREQ(settings->m_QualitySettings[0].name.c_str(), "Mine");
 }
@@ -121,9 +247,9 @@ TEST_F(QualitySettingsTest, NamedLevelFieldsOfVersionThreeAndOlderReplaceTheList
     {
         SCOPED_TRACE(version);
         settings->Reset();
-        ReadStored(Record("Base", version,
-                          {Record("Good", 1, {Value("pixelLightCount", 7)}), Record("Fastest", 1, {Value("shadowDistance", 5)}),
-                           Value("m_DefaultMobileQuality", 3)}));
+        StoredNamedLevelFields stored;
+        stored.version = version;
+        ReadStored(stored);
         ASSERT_EQ(settings->m_QualitySettings.size(), 6u);
         const QualitySetting& high = settings->m_QualitySettings[3];
         EXPECT_EQ(high.pixelLightCount, 7);
@@ -139,23 +265,17 @@ TEST_F(QualitySettingsTest, NamedLevelFieldsOfVersionThreeAndOlderReplaceTheList
 
 TEST_F(QualitySettingsTest, AVersionOneLevelTakesItsVerticalSyncFromTheOldFlag)
 {
-    struct Case
-    {
-        std::vector<StoredNode> fields;
-        int expected;
+    const auto vSyncCountOf = [this](auto level) {
+        StoredLevelList<decltype(level)> stored;
+        stored.version = 5;
+        stored.levels.push_back(level);
+        ReadStored(stored);
+        EXPECT_EQ(settings->m_QualitySettings.size(), 1u);
+        return settings->m_QualitySettings.empty() ? -1 : settings->m_QualitySettings[0].vSyncCount;
     };
-    const Case cases[] = {
-        {{Value("syncToVBL", 1)}, 1},
-        {{Value("syncToVBL", 0), Value("vSyncCount", 3)}, 0},
-        {{}, 0},
-    };
-    for (const Case& c : cases)
-    {
-        ReadStored(Record("Base", 5, {List("m_QualitySettings", {Record("data", 1, c.fields)})}));
-        ASSERT_EQ(settings->m_QualitySettings.size(), 1u);
-        EXPECT_EQ(settings->m_QualitySettings[0].vSyncCount, c.expected);
-    }
-    ReadStored(Record("Base", 5, {List("m_QualitySettings", {Record("data", 2, {Value("syncToVBL", 1), Value("vSyncCount", 3)})})}));
-    EXPECT_EQ(settings->m_QualitySettings[0].vSyncCount, 3) << "version 2 has its own count";
+    EXPECT_EQ(vSyncCountOf(StoredSyncLevel<1, true, false>{true, 0}), 1);
+    EXPECT_EQ(vSyncCountOf(StoredSyncLevel<1, true, true>{false, 3}), 0);
+    EXPECT_EQ(vSyncCountOf(StoredSyncLevel<1, false, false>{}), 0);
+    EXPECT_EQ(vSyncCountOf(StoredSyncLevel<2, true, true>{true, 3}), 3) << "version 2 has its own count";
 }
 }

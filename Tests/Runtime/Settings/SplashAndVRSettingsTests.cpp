@@ -2,17 +2,18 @@
 
 #include <cstring>
 
+#include "Runtime/Settings/SettingsLimits.h"
 #include "Runtime/Settings/SplashScreenSettings.h"
 #include "Runtime/Settings/VRSettings.h"
-#include "Tests/Runtime/Settings/StoredTree.h"
-#include "Tests/Runtime/Settings/StreamBytes.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
 namespace
 {
 template <class T>
 std::vector<uint8_t> WriteField(T& value, const char* name)
 {
-    return WriteStream([&](StreamWriteTransfer& transfer) { transfer.Transfer(value, name); });
+    return WriteStreamThrough([&](StreamWriteTransfer& transfer) { transfer.Transfer(value, name); });
 }
 
 TEST(SplashScreenSettings, AResetRecordShowsTheSplashWithTheCurrentDefaults)
@@ -71,10 +72,30 @@ TEST(SplashScreenSettings, LogosStreamAsCountThenReferenceAndDurationPairs)
         EXPECT_EQ(duration, 1.5f + i);
     }
     dynamic_array<SplashScreenLogo> read;
-    ReadStream<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { transfer.Transfer(read, "m_SplashScreenLogos"); });
+    ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { transfer.Transfer(read, "m_SplashScreenLogos"); });
     ASSERT_EQ(read.size(), 2u);
     EXPECT_EQ(read[1].logo.GetInstanceID(), -14);
     EXPECT_EQ(read[1].duration, 2.5f);
+}
+
+// The splash record's background colour as older player settings stored it.
+using StoredSplashColour = SingleField<ColorRGBAf, "m_SplashScreenBackgroundColor">;
+
+// The splash fields stand in the player settings, whose version they read.
+template <class Record>
+struct SplashColourOwner
+{
+    DECLARE_SERIALIZE(PlayerSettings)
+    int version = kPlayerSettingsVersion;
+    Record record;
+};
+
+template <class Record>
+template <class TransferFunction>
+void SplashColourOwner<Record>::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(version);
+    record.Transfer(transfer);
 }
 
 TEST(SplashScreenSettings, OnlyOldDataWithTheOldDefaultColourGetsTheNewDefault)
@@ -95,21 +116,20 @@ TEST(SplashScreenSettings, OnlyOldDataWithTheOldDefaultColourGetsTheNewDefault)
     };
     for (const Case& c : cases)
     {
-        const StoredNode stored = Record("Base", c.version,
-                                         {Record("m_SplashScreenBackgroundColor", 1,
-                                                 {Value("r", c.stored.r), Value("g", c.stored.g), Value("b", c.stored.b), Value("a", c.stored.a)})});
-        SplashScreenSettings splash;
-        StoredTreeReadTransfer transfer(stored, "PlayerSettings");
-        splash.Transfer(transfer);
-        EXPECT_EQ(splash.m_SplashScreenBackgroundColor, c.expected) << c.version;
+        SplashColourOwner<StoredSplashColour> stored;
+        stored.version = c.version;
+        stored.record.value = c.stored;
+        SplashColourOwner<SplashScreenSettings> read;
+        ReadUnderStoredLayout(stored, read);
+        EXPECT_EQ(read.record.m_SplashScreenBackgroundColor, c.expected) << c.version;
     }
 
     // The stream forms are always current: the old colour stays.
     SplashScreenSettings written;
     written.m_SplashScreenBackgroundColor = old;
-    const std::vector<uint8_t> bytes = WriteStream([&](StreamWriteTransfer& transfer) { written.Transfer(transfer); });
+    const std::vector<uint8_t> bytes = WriteStreamThrough([&](StreamWriteTransfer& transfer) { written.Transfer(transfer); });
     SplashScreenSettings read;
-    ReadStream<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { read.Transfer(transfer); });
+    ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { read.Transfer(transfer); });
     EXPECT_EQ(read.m_SplashScreenBackgroundColor, old);
 }
 
@@ -133,7 +153,7 @@ TEST(VRSettings, TheRecordIsTwentyBytesWithEachDevicePadded)
     EXPECT_EQ(bytes, golden);
 
     VRSettings read;
-    EXPECT_EQ(ReadStream<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { transfer.Transfer(read, "vrSettings"); }), 20u);
+    EXPECT_EQ(ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { transfer.Transfer(read, "vrSettings"); }), 20u);
     EXPECT_EQ(read.daydream.depthFormat, 3);
     EXPECT_TRUE(read.daydream.useSustainedPerformanceMode);
     EXPECT_EQ(read.hololens.depthFormat, 4);

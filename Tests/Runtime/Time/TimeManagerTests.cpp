@@ -3,7 +3,7 @@
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/Time/ManualClock.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/ObjectModel/StreamRoundTrip.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
 namespace
 {
@@ -233,7 +233,7 @@ TEST(TimeManagerSettings, TheFourSettingsRoundTripAsSixteenBytes)
     original.SetTimeScale(1.5f);
     original.SetMaximumParticleTimestep(0.05f);
 
-    const std::vector<uint8_t> bytes = WriteStream(original);
+    const std::vector<uint8_t> bytes = Write(original);
     ASSERT_EQ(bytes.size(), 16u);
     float first;
     std::memcpy(&first, bytes.data(), 4);
@@ -241,7 +241,7 @@ TEST(TimeManagerSettings, TheFourSettingsRoundTripAsSixteenBytes)
 
     TimeManager& copy = *NewTestObject<TimeManager>();
     copy.Reset();
-    EXPECT_EQ(ReadStream(copy, bytes), 16u);
+    EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes, copy), 16u);
     copy.AwakeAfterLoad(0);
     EXPECT_EQ(copy.GetFixedDeltaTime(), 0.01f);
     EXPECT_EQ(copy.GetMaximumDeltaTime(), 0.25f);

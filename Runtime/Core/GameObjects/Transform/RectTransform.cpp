@@ -13,7 +13,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Serialize/StandIns/FieldRenames.h"
+#include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 
 namespace
 {

@@ -7,15 +7,9 @@
 #include <cstdint>
 
 #include "Runtime/Core/Objects/InstanceID.h"
+#include "Runtime/Serialize/LocalReference.h"
 
 class Object;
-
-// An object reference relative to the file being read or written.
-struct LocalReference
-{
-    int32_t fileID;
-    int64_t pathID;
-};
 
 class PersistentManager
 {

@@ -3,7 +3,7 @@
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/ObjectModel/StreamRoundTrip.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
 namespace
 {
@@ -48,8 +48,8 @@ protected:
             entry.uniqueID = id;
             source.sorting.push_back(entry);
         }
-        const std::vector<uint8_t> bytes = WriteStream(source);
-        EXPECT_EQ(ReadStream(tags, bytes), bytes.size());
+        const std::vector<uint8_t> bytes = Write(source);
+        EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes, tags), bytes.size());
         return tags;
     }
 
@@ -143,9 +143,9 @@ TEST_F(Tags, AnEmptyUserTagKeepsEveryLaterTagAtItsValueThroughASaveAndReload)
     for (int32_t flags : {int32_t(kTransferNoFlags), int32_t(kTransferFileRelativeReferences)})
     {
         SCOPED_TRACE(flags);
-        const std::vector<uint8_t> bytes = WriteStream(tags, flags);
+        const std::vector<uint8_t> bytes = Write(tags, flags);
         TagManager& reloaded = *NewTestObject<TagManager>();
-        EXPECT_EQ(ReadStream(reloaded, bytes, flags), bytes.size());
+        EXPECT_EQ(ReadWith<StreamReadTransfer>(bytes, reloaded, 16, 0, SIZE_MAX, flags), bytes.size());
         EXPECT_EQ(reloaded.StringToTag(S("First")), 20000);
         EXPECT_EQ(reloaded.StringToTag(S("Third")), 20002);
         EXPECT_EQ(reloaded.StringToTag(S("Sixth")), 20005);
@@ -159,7 +159,7 @@ TEST_F(Tags, AnEmptyUserTagKeepsEveryLaterTagAtItsValueThroughASaveAndReload)
 TEST_F(Tags, TheStreamedFormHoldsTheTagsThe32LayersAndTheSortingLayers)
 {
     tags.RegisterTag(20000, S("Hero"));
-    const std::vector<uint8_t> bytes = WriteStream(tags);
+    const std::vector<uint8_t> bytes = Write(tags);
     // tags: count 1, "Hero"; layers: count 32, five named; sorting: 1 entry.
     size_t expected = 4 + (4 + 4);
     expected += 4 + 32 * 4 + (8 + 16 + 16 + 8 + 4);

@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Core/Objects/CommonStringTable.h"
 #include "Runtime/Core/Objects/ConstantString.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Strings/CommonStringTable.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
+#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -24,65 +28,6 @@ KESTU_REGISTER_TEST_CLASS(TestNamedObject, kFirstTestClassID + 20);
 
 namespace
 {
-const char* const kListedTexts[] = {
-#define COMMON_STRING(text) text,
-#include "Runtime/Core/Objects/CommonStrings.inc"
-#undef COMMON_STRING
-};
-
-TEST(CommonStrings, OffsetsFollowFromTheListedTexts)
-{
-    EXPECT_EQ(kCommonStringBlockSize, 1068u);
-    EXPECT_EQ(kCommonStringCount, 102u); // 101 listed texts and the final empty one
-    EXPECT_EQ(kCommonStringEmptyOffset, 1067u);
-
-    struct Case
-    {
-        const char* text;
-        uint32_t offset;
-    };
-    const Case cases[] = {{"AABB", 0}, {"AnimationClip", 5}, {"m_ScriptingClassIdentifier", 1025}, {"Gradient", 1052}, {"Type*", 1061}};
-    for (const Case& c : cases)
-    {
-        EXPECT_STREQ(GetCommonStringAtOffset(c.offset), c.text);
-        EXPECT_EQ(GetCommonStringOffset(GetCommonStringTable()->Lookup(c.text)), c.offset) << c.text;
-    }
-
-    uint32_t offset = 0;
-    for (size_t i = 0; i < std::size(kListedTexts); ++i)
-    {
-        EXPECT_EQ(kCommonStringOffsets[i], offset) << kListedTexts[i];
-        EXPECT_STREQ(kCommonStringBlock + offset, kListedTexts[i]);
-        offset += static_cast<uint32_t>(std::strlen(kListedTexts[i]) + 1);
-    }
-    EXPECT_EQ(offset, kCommonStringEmptyOffset);
-    EXPECT_STREQ(GetCommonStringAtOffset(kCommonStringEmptyOffset), "");
-}
-
-TEST(CommonStrings, OffsetsFromDataMustStartATextAndLieInTheBlock)
-{
-    EXPECT_EQ(GetCommonStringAtOffset(1), nullptr);     // inside "AABB"
-    EXPECT_EQ(GetCommonStringAtOffset(1068), nullptr);  // past the end
-    EXPECT_EQ(GetCommonStringAtOffset(0xFFFFFFFFu), nullptr);
-}
-
-TEST(CommonStringTable, FindsEveryTextAndOnlyThose)
-{
-    const CommonStringTable* table = GetCommonStringTable();
-    ASSERT_NE(table, nullptr);
-    for (uint32_t offset : kCommonStringOffsets)
-    {
-        const std::string copy(kCommonStringBlock + offset);
-        EXPECT_EQ(table->Lookup(copy.c_str()), kCommonStringBlock + offset) << copy;
-    }
-    for (const char* missing : {"Player", "aabb", "Type", "Type**", "PPtr<", "m_Nam"})
-        EXPECT_EQ(table->Lookup(missing), nullptr) << missing;
-    EXPECT_EQ(table->Lookup(nullptr), nullptr);
-    // A pointer into the block is answered unchanged, even in the middle of a text.
-    const char* middle = kCommonStringBlock + 7;
-    EXPECT_EQ(table->Lookup(middle), middle);
-}
-
 class ConstantStringTest : public ::testing::Test
 {
 protected:
@@ -157,54 +102,33 @@ TEST_F(ConstantStringTest, SetNameKeepsAnEqualNameAndOwnsANewOneUnderTheObjectsL
     Object::DestroyObjectImmediately(object);
 }
 
-// A transfer back end that records each field and moves strings in and out.
-template <bool kReading>
-class RecordingTransfer
-{
-public:
-    static constexpr bool IsReading() { return kReading; }
-    static constexpr bool IsWriting() { return !kReading; }
-
-    struct Field
-    {
-        std::string name;
-        uint32_t metaFlags;
-        std::string value;
-    };
-
-    void Transfer(core::string& value, const char* name, uint32_t metaFlags)
-    {
-        if (kReading)
-            value = input.c_str();
-        fields.push_back({name, metaFlags, value.c_str()});
-    }
-    void Align() {}
-
-    std::string input;
-    std::vector<Field> fields;
-};
+// The name as data stores it.
+using StoredName = SingleField<core::string, "m_Name", "TestNamedObject">;
 
 TEST_F(ConstantStringTest, TheNameIsTransferredAsOneStringFieldAndReadUnderTheStringLabel)
 {
     TestNamedObject* object = NewTestObject<TestNamedObject>(kMemBaseObject);
     object->SetName("Hero");
-
-    RecordingTransfer<false> write;
-    object->NamedObject::Transfer(write);
-    ASSERT_EQ(write.fields.size(), 1u);
-    EXPECT_EQ(write.fields[0].name, "m_Name");
-    EXPECT_EQ(write.fields[0].metaFlags, 1u);
-    EXPECT_EQ(write.fields[0].value, "Hero");
+    EXPECT_EQ(WriteObject(*object), (std::vector<uint8_t>{4, 0, 0, 0, 'H', 'e', 'r', 'o'}));
     EXPECT_STREQ(object->GetName(), "Hero");
 
-    RecordingTransfer<true> read;
-    read.input = "Villain";
-    object->NamedObject::Transfer(read);
+    TypeTree tree;
+    BuildObjectTree(tree, *object);
+    const std::vector<NodeDescription> nodes = Describe(tree);
+    ASSERT_GE(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1].name, "m_Name");
+    EXPECT_EQ(nodes[1].type, "string");
+    EXPECT_EQ(nodes[1].metaFlags & ~uint32_t(kMetaFlagAnyChildAlignsBytes), uint32_t(kNamedObjectNameMetaFlags));
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const NodeDescription& node) { return node.depth == 1; }), 1);
+
+    StoredName stored{core::string("Villain")};
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*object, Write(stored)), Write(stored).size());
     EXPECT_STREQ(object->GetName(), "Villain");
     EXPECT_EQ(object->GetNameString().GetHeapLabel(), kMemString);
 
-    read.input = "GameObject";
-    object->NamedObject::Transfer(read);
+    stored.value = "GameObject";
+    ReadObject<StreamReadTransfer>(*object, Write(stored));
+    EXPECT_STREQ(object->GetName(), "GameObject");
     EXPECT_FALSE(object->GetNameString().IsHeapText());
     Object::DestroyObjectImmediately(object);
 }

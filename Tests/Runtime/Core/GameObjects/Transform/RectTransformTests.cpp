@@ -1,13 +1,14 @@
 #include <cmath>
 #include <cstring>
-#include <string>
 
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformTransfer.h"
-#include "Runtime/Serialize/StandIns/FieldRenames.h"
+#include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -37,26 +38,25 @@ protected:
     }
 };
 
-// Stored data with stretching anchors and no size delta.
-struct AnchorRead : TransferHead
+// Stored data with stretching anchors and no size delta, and nothing else.
+struct StoredStretchingAnchors
 {
-    static constexpr bool IsReading() { return true; }
-    static constexpr bool IsWriting() { return false; }
-    template <class T>
-    void Transfer(T& value, const char* name, uint32_t = 0)
-    {
-        if constexpr (std::is_same_v<T, Vector2f>)
-        {
-            const std::string field = name;
-            if (field == "m_AnchorMin")
-                value = Vector2f(0, 0);
-            else if (field == "m_AnchorMax")
-                value = Vector2f(1, 1);
-            else if (field == "m_SizeDelta")
-                value = Vector2f(0, 0);
-        }
-    }
+    DECLARE_SERIALIZE(RectTransform)
+    Vector2f anchorMin{0, 0};
+    Vector2f anchorMax{1, 1};
+    Vector2f sizeDelta{0, 0};
 };
+
+template <class TransferFunction>
+void StoredStretchingAnchors::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(anchorMin, "m_AnchorMin");
+    transfer.Transfer(anchorMax, "m_AnchorMax");
+    transfer.Transfer(sizeDelta, "m_SizeDelta");
+}
+
+// The anchored position as data stored it before its rename.
+using StoredOldPosition = SingleField<Vector2f, "m_Position", "RectTransform">;
 
 void ExpectRect(const Rectf& r, float x, float y, float w, float h)
 {
@@ -84,10 +84,13 @@ TEST_F(RectTransformTests, StretchingAnchorsSpanTheParent)
     RectTransform* t = MakeRectChild(parent);
     t->SetSizeDelta(Vector2f(0, 0));
     // Anchors have no setter of their own; a read of stored data sets them.
-    AnchorRead read;
-    read.flags = kTransferSkipComponentLinks;
-    t->Transfer(read);
+    // The links the data lacks stay as they are.
+    GameObject* owner = t->GetGameObjectPtr();
+    StoredStretchingAnchors stored;
+    ReadObjectUnderStoredLayout(*t, stored);
     EXPECT_TRUE(t->IsDirty());
+    EXPECT_EQ(t->GetParent(), parent);
+    EXPECT_EQ(t->GetGameObjectPtr(), owner);
     ExpectRect(t->GetRect(), -400, -300, 800, 600);
 }
 
@@ -131,7 +134,15 @@ TEST_F(RectTransformTests, UnderAPlainTransformTheAnchorsHaveNoEffect)
 
 TEST_F(RectTransformTests, TheOldAnchoredPositionNameIsARegisteredRename)
 {
-    EXPECT_STREQ(FindOldFieldName("RectTransform", "m_AnchoredPosition", 0), "m_Position");
+    const FieldRenameSet* renames = FindFieldRenames(GetFieldRenameTable(), "RectTransform", "m_AnchoredPosition");
+    ASSERT_NE(renames, nullptr);
+    ASSERT_EQ(renames->size(), 1u);
+    EXPECT_STREQ((*renames)[0], "m_Position");
+
+    RectTransform* t = MakeRectChild(MakeCanvasParent());
+    StoredOldPosition stored{Vector2f(30, -20)};
+    ReadObjectUnderStoredLayout(*t, stored);
+    EXPECT_EQ(t->GetAnchoredPosition(), Vector2f(30, -20));
 }
 
 TEST_F(RectTransformTests, ReparentingWithWorldPositionStaysKeepsPositionAndSize)

@@ -1,11 +1,15 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
+#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -235,50 +239,39 @@ TEST_F(TransformComponentTests, TransformsWithoutHandlersGetNoChangedMessageBit)
     EXPECT_FALSE(quiet->GetTransformAccess().hierarchy->HasMessageBit(0));
 }
 
-// A back end that records field names and meta flags, and hands out or
-// takes in given values, in the shape every back end has.
-template <bool kReads>
-class RecordingTransfer : public TransferHead
+// Transform's stored layout, spelt out field by field.
+struct StoredTransform
 {
-public:
-    static constexpr bool IsReading() { return kReads; }
-    static constexpr bool IsWriting() { return !kReads; }
-
-    template <class T>
-    void Transfer(T& value, const char* name, uint32_t metaFlags = 0)
-    {
-        fields.push_back(name);
-        metas.push_back(metaFlags);
-        if constexpr (std::is_same_v<T, Vector3f>)
-        {
-            if (kReads)
-                value = nextVector;
-            else
-                vectors.push_back(value);
-        }
-        if constexpr (std::is_same_v<T, dynamic_array<PPtr<Transform>>>)
-        {
-            if (kReads)
-                value = childIDs;
-            else
-                childIDs = value;
-        }
-        if constexpr (std::is_same_v<T, PPtr<Transform>>)
-        {
-            if (kReads)
-                value = fatherID;
-            else
-                fatherID = value;
-        }
-    }
-
-    std::vector<std::string> fields;
-    std::vector<uint32_t> metas;
-    std::vector<Vector3f> vectors;
-    Vector3f nextVector{0, 0, 0};
-    dynamic_array<PPtr<Transform>> childIDs = dynamic_array<PPtr<Transform>>(kMemTempAlloc);
-    PPtr<Transform> fatherID;
+    DECLARE_SERIALIZE(Transform)
+    PPtr<GameObject> gameObject;
+    Quaternionf rotation = Quaternionf::identity;
+    Vector3f position{0, 0, 0};
+    Vector3f scale{1, 1, 1};
+    dynamic_array<PPtr<Transform>> children{kMemTempAlloc};
+    PPtr<Transform> father;
 };
+
+template <class TransferFunction>
+void StoredTransform::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(gameObject, "m_GameObject", kComponentLinkMetaFlags);
+    transfer.Transfer(rotation, "m_LocalRotation");
+    transfer.Transfer(position, "m_LocalPosition");
+    transfer.Transfer(scale, "m_LocalScale");
+    transfer.Transfer(children, "m_Children", kComponentLinkMetaFlags);
+    transfer.Transfer(father, "m_Father", kMetaFlagHidden);
+}
+
+std::vector<std::string> TopLevelFieldNames(TypeTree& tree)
+{
+    std::vector<std::string> names;
+    for (const NodeDescription& node : Describe(tree))
+    {
+        if (node.depth == 1)
+            names.push_back(node.name);
+    }
+    return names;
+}
 
 TEST_F(TransformComponentTests, TransferWritesLiveValuesAndReferencesInFieldOrder)
 {
@@ -287,35 +280,75 @@ TEST_F(TransformComponentTests, TransferWritesLiveValuesAndReferencesInFieldOrde
     Transform* child = MakeChild(t);
     t->SetLocalPosition(Vector3f(7, 8, 9));
 
-    RecordingTransfer<false> write;
-    t->Transfer(write);
-    EXPECT_EQ(write.fields,
-              (std::vector<std::string>{"m_GameObject", "m_LocalRotation", "m_LocalPosition", "m_LocalScale", "m_Children", "m_Father"}));
-    EXPECT_EQ(write.metas[4], 0x41u);
-    EXPECT_EQ(write.metas[5], 0x1u);
-    EXPECT_EQ(write.vectors[0], Vector3f(7, 8, 9)); // refreshed from the hierarchy first
-    ASSERT_EQ(write.childIDs.size(), 1u);
-    EXPECT_EQ(write.childIDs[0].GetInstanceID(), child->GetInstanceID());
-    EXPECT_EQ(write.fatherID.GetInstanceID(), parent->GetInstanceID());
+    // The position is refreshed from the hierarchy before it is written.
+    StoredTransform expected;
+    expected.gameObject = t->GetGameObjectPtr();
+    expected.position = Vector3f(7, 8, 9);
+    expected.children.push_back(child);
+    expected.father = parent;
+    EXPECT_EQ(WriteObject(*t), Write(expected));
 
-    RecordingTransfer<false> clone;
-    clone.flags = kTransferSkipComponentLinks;
-    t->Transfer(clone);
-    EXPECT_EQ(clone.fields.size(), 3u);
+    TypeTree tree;
+    BuildObjectTree(tree, *t);
+    const std::vector<NodeDescription> nodes = {
+        {0, "Transform", "Base", -1, 0, 0x0, 0, 1},
+        {1, "PPtr<GameObject>", "m_GameObject", 12, 1, 0x41, 0, 1},
+        {2, "int", "m_FileID", 4, 2, 0x41, 0, 1},
+        {2, "SInt64", "m_PathID", 8, 3, 0x41, 0, 1},
+        {1, "Quaternionf", "m_LocalRotation", 16, 4, 0x200000, 0, 1},
+        {2, "float", "x", 4, 5, 0x0, 0, 1},
+        {2, "float", "y", 4, 6, 0x0, 0, 1},
+        {2, "float", "z", 4, 7, 0x0, 0, 1},
+        {2, "float", "w", 4, 8, 0x0, 0, 1},
+        {1, "Vector3f", "m_LocalPosition", 12, 9, 0x200000, 0, 1},
+        {2, "float", "x", 4, 10, 0x0, 0, 1},
+        {2, "float", "y", 4, 11, 0x0, 0, 1},
+        {2, "float", "z", 4, 12, 0x0, 0, 1},
+        {1, "Vector3f", "m_LocalScale", 12, 13, 0x200000, 0, 1},
+        {2, "float", "x", 4, 14, 0x0, 0, 1},
+        {2, "float", "y", 4, 15, 0x0, 0, 1},
+        {2, "float", "z", 4, 16, 0x0, 0, 1},
+        {1, "vector", "m_Children", -1, 17, 0x41, 0, 1},
+        {2, "Array", "Array", -1, 18, 0x41, 1, 1},
+        {3, "int", "size", 4, 19, 0x41, 0, 1},
+        {3, "PPtr<Transform>", "data", 12, 20, 0x41, 0, 1},
+        {4, "int", "m_FileID", 4, 21, 0x41, 0, 1},
+        {4, "SInt64", "m_PathID", 8, 22, 0x41, 0, 1},
+        {1, "PPtr<Transform>", "m_Father", 12, 23, 0x1, 0, 1},
+        {2, "int", "m_FileID", 4, 24, 0x1, 0, 1},
+        {2, "SInt64", "m_PathID", 8, 25, 0x1, 0, 1},
+    };
+    EXPECT_EQ(Describe(tree), nodes);
+
+    // The remap sees the references with the flags of their fields.
+    const std::vector<std::pair<InstanceID, uint32_t>> visits = {
+        {t->GetGameObjectPtr()->GetInstanceID(), 0x41u}, {child->GetInstanceID(), 0x41u}, {parent->GetInstanceID(), 0x1u}};
+    EXPECT_EQ(RemapObject(*t), visits);
+
+    // Cloning leaves the links to the cloning code.
+    TypeTree clone;
+    BuildObjectTree(clone, *t, kTransferSkipComponentLinks);
+    EXPECT_EQ(TopLevelFieldNames(clone), (std::vector<std::string>{"m_LocalRotation", "m_LocalPosition", "m_LocalScale"}));
+    EXPECT_TRUE(RemapObject(*t, false, kInstanceIDNone, kTransferSkipComponentLinks).empty());
 
     // Reading resolves references; an ID of a non-transform reads as null.
-    Transform* fresh = static_cast<Transform*>(Object::CreateFromType(&NativeType::Transform, kInstanceIDNone));
-    RecordingTransfer<true> read;
-    read.childIDs.push_back(PPtr<Transform>(child->GetInstanceID()));
-    read.childIDs.push_back(PPtr<Transform>(parent->GetGameObjectPtr()->GetInstanceID()));
-    read.fatherID = PPtr<Transform>(parent->GetInstanceID());
-    read.nextVector = Vector3f(1, 2, 3);
-    fresh->Transfer(read);
-    ASSERT_EQ(fresh->GetChildrenCount(), 2);
-    EXPECT_EQ(fresh->GetChildren()[0], child);
-    EXPECT_EQ(fresh->GetChildren()[1], nullptr);
-    EXPECT_EQ(fresh->GetParent(), parent);
-    EXPECT_EQ(fresh->SerializedLocalPosition(), Vector3f(1, 2, 3));
-    Object::DestroyObjectImmediately(fresh);
+    StoredTransform stored;
+    stored.position = Vector3f(1, 2, 3);
+    stored.children.push_back(child);
+    stored.children.push_back(PPtr<Transform>(parent->GetGameObjectPtr()->GetInstanceID()));
+    stored.father = parent;
+    const std::vector<uint8_t> bytes = Write(stored);
+    for (bool byTree : {false, true})
+    {
+        SCOPED_TRACE(byTree ? "type-tree read" : "stream read");
+        Transform* fresh = static_cast<Transform*>(Object::CreateFromType(&NativeType::Transform, kInstanceIDNone));
+        EXPECT_EQ(byTree ? ReadObjectByTree(*fresh, tree, bytes) : ReadObject<StreamReadTransfer>(*fresh, bytes), bytes.size());
+        ASSERT_EQ(fresh->GetChildrenCount(), 2);
+        EXPECT_EQ(fresh->GetChildren()[0], child);
+        EXPECT_EQ(fresh->GetChildren()[1], nullptr);
+        EXPECT_EQ(fresh->GetParent(), parent);
+        EXPECT_EQ(fresh->SerializedLocalPosition(), Vector3f(1, 2, 3));
+        Object::DestroyObjectImmediately(fresh);
+    }
 }
 } // namespace

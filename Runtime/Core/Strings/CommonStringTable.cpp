@@ -1,4 +1,4 @@
-#include "Runtime/Core/Objects/CommonStringTable.h"
+#include "Runtime/Core/Strings/CommonStringTable.h"
 
 #include <cstring>
 

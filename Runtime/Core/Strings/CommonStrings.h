@@ -12,7 +12,7 @@
 
 inline constexpr char kCommonStringBlock[] =
 #define COMMON_STRING(text) text "\0"
-#include "Runtime/Core/Objects/CommonStrings.inc"
+#include "Runtime/Core/Strings/CommonStrings.inc"
 #undef COMMON_STRING
     ; // the literal's own terminator is the final, empty text
 
@@ -21,7 +21,7 @@ constexpr size_t kCommonStringBlockSize = sizeof(kCommonStringBlock);
 // Texts in the block, the final empty one included.
 constexpr size_t kCommonStringCount = 1
 #define COMMON_STRING(text) +1
-#include "Runtime/Core/Objects/CommonStrings.inc"
+#include "Runtime/Core/Strings/CommonStrings.inc"
 #undef COMMON_STRING
     ;
 

@@ -2,8 +2,10 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Objects/CommonStrings.h"
-#include "Runtime/Core/Objects/ObjectLimits.h"
+#include "Runtime/Core/Strings/CommonStrings.h"
+
+// Buckets of the lookup table.
+constexpr int kCommonStringBucketCount = 20;
 
 // Finds a text among the built-in common strings: each text of the block sits
 // in bucket (hash mod 20) in block order. Built once by a runtime initialise

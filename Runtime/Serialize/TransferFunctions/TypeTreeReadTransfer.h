@@ -1,0 +1,247 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <type_traits>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/CachedStreamReader.h"
+#include "Runtime/Serialize/LocalReference.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SwapEndianBytes.h"
+#include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TransferFunctions/TypeConverters.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
+
+// BeginField option: take the stored field whatever its type name.
+constexpr int kTypeTreeReadAnyStoredType = 1;
+
+// What BeginField found.
+enum TypeTreeFieldResult : int
+{
+    kTypeTreeFieldConvert = -1,  // stored under another type name: the converter handed back, if any, reads it
+    kTypeTreeFieldMissing = 0,   // not stored: nothing is read, no EndField
+    kTypeTreeFieldVariable = 1,  // stored, of variable size or followed by padding
+    kTypeTreeFieldFixed = 2,     // stored, fixed size and no padding
+};
+
+// Reads an object whose stored layout may differ from the class's current
+// one. The class's transfer runs as usual and asks for each field by name and
+// type name; the stored tree says where the field's bytes are. Fields the
+// file lacks keep their values (DidReadLastField tells), stored fields nobody
+// asks for are skipped, renamed fields are found under their earlier names,
+// other stored types go through the registered converters, and the stored
+// versions are visible to the class. With kTransferSwapEndianness every
+// value read is byte-reversed.
+//
+// Use: Begin (stored root, position, size, flags, label), bind the reader
+// with GetCachedReader().InitRead over the same range, run the object's
+// transfer through TransferRoot, then End the reader. The stored tree must
+// have been validated (ReadTypeTree does it). Counts read from the data are
+// bounded by the bytes left in the range. One thread.
+class TypeTreeReadTransfer : public TransferBase
+{
+public:
+    TypeTreeReadTransfer();
+
+    void Begin(TypeTreeCursor storedRoot, size_t basePosition, size_t size, int32_t transferFlags, int32_t label);
+    CachedStreamReader& GetCachedReader() { return reader; }
+
+    static constexpr bool IsReading() { return true; }
+    static constexpr bool IsWriting() { return false; }
+    bool ConvertEndianness() const { return HasFlag(kTransferSwapEndianness); }
+
+    // The stored root is taken as this object, whatever its type name.
+    template <class T>
+    void TransferRoot(T& object, const char* typeName)
+    {
+        BeginField("Base", typeName, nullptr, kTypeTreeReadAnyStoredType);
+        object.Transfer(*this);
+        EndField();
+    }
+
+    template <class T>
+    void Transfer(T& data, const char* name, TransferMetaFlags = kMetaFlagNone)
+    {
+        TypeConverter converter = nullptr;
+        const int found = BeginField(name, SerializeTraits<T>::GetTypeString(), &converter, ReadOptionsFor<T>());
+        if (found == kTypeTreeFieldMissing)
+            return;
+        if (found > 0)
+            SerializeTraits<T>::Transfer(data, *this);
+        else if (converter != nullptr)
+            converter(&data, *this);
+        EndField();
+    }
+
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        ReadStoredValue(data);
+    }
+
+    // The value of the innermost open field, read at its stored position.
+    template <class T>
+    void ReadStoredValue(T& value)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            uint8_t byte = 0;
+            reader.ReadAt(byte, fieldStack.back().position);
+            value = byte != 0;
+        }
+        else
+        {
+            reader.ReadAt(value, fieldStack.back().position);
+            if (ConvertEndianness())
+                SwapEndianBytes(value);
+        }
+    }
+
+    template <class Container>
+    void TransferSTLStyleArray(Container& data, TransferMetaFlags = kMetaFlagNone)
+    {
+        using Access = SerializeContainer<Container>;
+        int32_t count = static_cast<int32_t>(Access::Size(data));
+        if (!BeginArray("Array", "Array", count))
+            return;
+        Access::ResizeForRead(data, static_cast<size_t>(count), GetMemoryLabel());
+        if (count > 0)
+            ReadElements(Access::Data(data), count);
+        EndArray();
+    }
+
+    // File and path ID start at 0 and are read by name; without file-relative
+    // references "m_FileID" holds the instance ID itself.
+    template <class Conversions>
+    void TransferObjectReference(int32_t& instanceID)
+    {
+        int64_t pathID = 0;
+        if (NeedsInstanceIDRemapping())
+        {
+            int32_t fileID = 0;
+            Transfer(fileID, "m_FileID");
+            Transfer(pathID, "m_PathID");
+            instanceID = Conversions::LocalReferenceToInstanceID(LocalReference{fileID, pathID});
+        }
+        else
+        {
+            Transfer(instanceID, "m_FileID");
+            Transfer(pathID, "m_PathID");
+        }
+    }
+
+    // Positions come from the stored tree, whose alignment flags SkipField honours.
+    void Align() {}
+
+    void SetVersion(int version);
+    bool StoredVersionIsCurrent() const;
+    bool StoredVersionEquals(int version) const;
+    bool StoredVersionAtMost(int version) const;
+    bool DidReadLastField() const { return didReadLastField; }
+
+    // The stored byte count of an opaque block (0 when it is not stored).
+    void TransferTypeless(int32_t& byteCount, const char* name, TransferMetaFlags = kMetaFlagNone);
+    // The block's bytes follow the count just read; null skips them.
+    void TransferTypelessData(int32_t byteCount, void* destination);
+
+    // The field brackets every read goes through (results: TypeTreeFieldResult).
+    int BeginField(const char* name, const char* typeName, TypeConverter* converter, int options);
+    void EndField();
+    // Opens a stored array and gives its stored count (unchanged when the
+    // file has no "size"); false when the array is not stored.
+    bool BeginArray(const char* name, const char* typeName, int32_t& count);
+    void EndArray();
+
+private:
+    struct FieldEntry
+    {
+        TypeTreeCursor node;
+        const char* requestedType;
+        size_t position;
+        int32_t expectedVersion;
+        size_t resumePosition;
+        TypeTreeCursor resumeChild;
+    };
+
+    struct ArrayRecord
+    {
+        int32_t elementIndex;
+        size_t cachedPosition;
+        int32_t cachedIndex;
+        size_t fieldIndex; // the array's entry in fieldStack
+    };
+
+    template <class T>
+    static constexpr int ReadOptionsFor()
+    {
+        if constexpr (requires { SerializeTraits<T>::AcceptsAnyStoredTypeName(); })
+            return SerializeTraits<T>::AcceptsAnyStoredTypeName() ? kTypeTreeReadAnyStoredType : 0;
+        else
+            return 0;
+    }
+
+    // Elements of the innermost open array: at a fixed stride when the
+    // stored element has a fixed size, else each asked for by name.
+    template <class Element>
+    void ReadElements(Element* elements, int32_t count)
+    {
+        using Traits = SerializeTraits<Element>;
+        TypeConverter converter = nullptr;
+        const int probe = BeginField("data", Traits::GetTypeString(), &converter, ReadOptionsFor<Element>());
+        arrayStack.back().elementIndex = 0;
+        if (probe == kTypeTreeFieldFixed)
+        {
+            const size_t entry = fieldStack.size() - 1;
+            const size_t first = fieldStack[entry].position;
+            const TypeTreeCursor firstChild = fieldStack[entry].node.FirstChild();
+            const size_t stride = static_cast<size_t>(fieldStack[entry].node.GetNode().m_ByteSize);
+            if constexpr (Traits::IsBasicType() && !std::is_same_v<Element, bool>)
+            {
+                if (stride == sizeof(Element) && (sizeof(Element) == 1 || !ConvertEndianness()))
+                {
+                    // Plain numbers as stored: one bulk read.
+                    reader.SetPosition(first);
+                    reader.Read(elements, static_cast<size_t>(count) * sizeof(Element));
+                    arrayStack.back().elementIndex = count;
+                    EndField();
+                    return;
+                }
+            }
+            for (int32_t i = 0; i < count; ++i)
+            {
+                FieldEntry& element = fieldStack[entry];
+                element.position = element.resumePosition = first + static_cast<size_t>(i) * stride;
+                element.resumeChild = firstChild;
+                ++arrayStack.back().elementIndex;
+                Traits::Transfer(elements[i], *this);
+            }
+            EndField();
+            return;
+        }
+        if (probe != kTypeTreeFieldMissing)
+            EndField();
+        for (int32_t i = 0; i < count; ++i)
+        {
+            const int found = BeginField("data", Traits::GetTypeString(), &converter, ReadOptionsFor<Element>());
+            if (found == kTypeTreeFieldMissing)
+                continue;
+            if (found > 0)
+                Traits::Transfer(elements[i], *this);
+            else if (converter != nullptr)
+                converter(&elements[i], *this);
+            EndField();
+        }
+    }
+
+    TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
+    void PlaceArrayElement(size_t parentIndex, TypeTreeCursor element, size_t& position);
+    void SkipField(TypeTreeCursor node, size_t& position);
+    int32_t ReadCountAt(size_t position);
+
+    CachedStreamReader reader;
+    size_t basePosition = 0;
+    TypeTreeCursor m_OldBaseType;
+    dynamic_array<FieldEntry> fieldStack;
+    dynamic_array<ArrayRecord> arrayStack;
+    bool didReadLastField = false;
+};
