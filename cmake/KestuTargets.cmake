@@ -142,3 +142,27 @@ function(kestu_finish_bench)
   kestu_apply_common(kestu-bench)
   target_link_libraries(kestu-bench PRIVATE ${libs} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# kestu_vurdel_metadata(<name> OUTPUT_DIR <folder> DEPS <libraries...>): at
+# build time, writes <folder>/global-metadata.dat for the translated classes
+# declared in the libraries (and the class library). The program that loads
+# the file must link the same declaring libraries: the file names the
+# program's methods by position and carries a hash of its declarations.
+# <name> is the target that makes the file; depend on it.
+function(kestu_vurdel_metadata name)
+  cmake_parse_arguments(ARG "" "OUTPUT_DIR" "DEPS" ${ARGN})
+  set(stub ${CMAKE_CURRENT_BINARY_DIR}/${name}_main.cpp)
+  file(WRITE ${stub}.in
+       "#include \"Tools/VurdelMetadata/VurdelMetadataTool.h\"\nint main(int argc, char** argv) { return VurdelMetadataToolMain(argc, argv); }\n")
+  configure_file(${stub}.in ${stub} COPYONLY)
+  add_executable(${name}_writer ${stub})
+  kestu_apply_common(${name}_writer)
+  kestu_wrap_deps(deps kestu_tools_vurdelmetadata ${ARG_DEPS})
+  target_link_libraries(${name}_writer PRIVATE ${deps})
+  set(output ${ARG_OUTPUT_DIR}/global-metadata.dat)
+  add_custom_command(OUTPUT ${output}
+                     COMMAND ${name}_writer --out ${ARG_OUTPUT_DIR}
+                     DEPENDS ${name}_writer
+                     COMMENT "Writing ${output}")
+  add_custom_target(${name} ALL DEPENDS ${output})
+endfunction()

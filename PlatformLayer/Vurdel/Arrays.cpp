@@ -1,5 +1,6 @@
 #include "PlatformLayer/Vurdel/VurdelArrays.h"
 
+#include <atomic>
 #include <string>
 
 #include "PlatformLayer/Vurdel/PermanentStorage.h"
@@ -11,12 +12,13 @@
 
 namespace vurdel
 {
-VurdelClass* MakeArrayClass(VurdelClass* elementClass, VurdelClass* arrayBase)
+VurdelClass* MakeArrayClass(VurdelClass* elementClass, VurdelClass* arrayBase, bool allowUnbuiltElement)
 {
-    VurdelClass* existing = elementClass->arrayClass.load(std::memory_order_acquire);
+    VurdelClass* existing = std::atomic_ref<VurdelClass*>(elementClass->arrayClass).load(std::memory_order_acquire);
     if (existing != nullptr)
         return existing;
-    if (elementClass->byvalType.typeEnum == VURDEL_TYPE_VOID || elementClass->typeHierarchyDepth == 0)
+    if (elementClass->byvalType.typeEnum == VURDEL_TYPE_VOID || (elementClass->typeHierarchyDepth == 0 && !allowUnbuiltElement) ||
+        arrayBase == nullptr || arrayBase->typeHierarchyDepth == 0)
         return nullptr;
 
     VurdelClass* klass = NewPermanent<VurdelClass>();
@@ -33,17 +35,20 @@ VurdelClass* MakeArrayClass(VurdelClass* elementClass, VurdelClass* arrayBase)
     klass->byrefType.byref = true;
     klass->flags = VURDEL_TYPE_ATTRIBUTE_PUBLIC | VURDEL_TYPE_ATTRIBUTE_SEALED | VURDEL_TYPE_ATTRIBUTE_SERIALIZABLE;
     klass->instanceSize = static_cast<uint32_t>(kVurdelArrayHeaderSize);
+    klass->fieldsEnd = klass->instanceSize;
     klass->alignment = 8;
     klass->arrayElementSize = static_cast<int32_t>(kVurdelReferenceSize);
     klass->rank = 1;
+    // Decided again at each allocation: an element class still being loaded
+    // does not know yet whether it holds references.
     klass->hasReferences = !elementClass->isValueType || elementClass->hasReferences;
     klass->vtable = arrayBase->vtable;
     klass->vtableCount = arrayBase->vtableCount;
     SetTypeHierarchy(klass);
-    klass->initState.store(kVurdelClassInitDone, std::memory_order_relaxed);
+    klass->initState = kVurdelClassInitDone;
 
     // A thread that loses the race leaves its record unused.
-    if (!elementClass->arrayClass.compare_exchange_strong(existing, klass, std::memory_order_acq_rel))
+    if (!std::atomic_ref<VurdelClass*>(elementClass->arrayClass).compare_exchange_strong(existing, klass, std::memory_order_acq_rel))
         return existing;
     return klass;
 }
@@ -61,7 +66,9 @@ VurdelArray* AllocateArray(VurdelClass* arrayClass, uintptr_t length)
     const size_t size = kVurdelArrayHeaderSize + static_cast<size_t>(length * elementSize);
     // Elements that hold references are scanned word by word; plain values
     // never are.
-    void* memory = arrayClass->hasReferences ? collector::AllocateConservative(size) : collector::AllocateAtomic(size);
+    const VurdelClass* element = arrayClass->elementClass;
+    const bool scanned = !element->isValueType || element->hasReferences;
+    void* memory = scanned ? collector::AllocateConservative(size) : collector::AllocateAtomic(size);
     VurdelArray* array = static_cast<VurdelArray*>(memory);
     if (array == nullptr)
         return nullptr;

@@ -1,6 +1,7 @@
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include "PlatformLayer/Foundation/PlatformLog.h"
@@ -199,13 +200,28 @@ ClassBuilder& ClassBuilder::InstanceSize(uint32_t size)
 ClassBuilder& ClassBuilder::Field(const char* name, const VurdelType* type, int32_t offset, uint32_t flags,
                                   std::initializer_list<VurdelClass*> attributes)
 {
-    m_Fields.push_back(PendingField{name, type, offset, flags & ~VURDEL_FIELD_ATTRIBUTE_STATIC, attributes});
-    return *this;
+    FieldDefinition definition;
+    definition.name = name;
+    definition.type = type;
+    definition.offset = offset;
+    definition.flags = flags & ~VURDEL_FIELD_ATTRIBUTE_STATIC;
+    definition.attributes = CopyClassList(std::vector<VurdelClass*>(attributes), definition.attributeCount);
+    return Field(definition);
 }
 
 ClassBuilder& ClassBuilder::StaticField(const char* name, const VurdelType* type, int32_t offset, uint32_t flags)
 {
-    m_StaticFields.push_back(PendingField{name, type, offset, flags | VURDEL_FIELD_ATTRIBUTE_STATIC, {}});
+    FieldDefinition definition;
+    definition.name = name;
+    definition.type = type;
+    definition.offset = offset;
+    definition.flags = flags | VURDEL_FIELD_ATTRIBUTE_STATIC;
+    return Field(definition);
+}
+
+ClassBuilder& ClassBuilder::Field(const FieldDefinition& definition)
+{
+    m_Fields.push_back(definition);
     return *this;
 }
 
@@ -224,6 +240,14 @@ ClassBuilder& ClassBuilder::Implements(VurdelClass* interfaceClass)
 ClassBuilder& ClassBuilder::Attribute(VurdelClass* attributeClass)
 {
     m_Attributes.push_back(attributeClass);
+    m_CustomAttributes = nullptr;
+    return *this;
+}
+
+ClassBuilder& ClassBuilder::Attributes(VurdelClass* const* attributes, const VurdelCustomAttribute* customAttributes, uint32_t count)
+{
+    m_Attributes.assign(attributes, attributes + count);
+    m_CustomAttributes = customAttributes;
     return *this;
 }
 
@@ -233,12 +257,46 @@ ClassBuilder& ClassBuilder::GenericDefinition()
     return *this;
 }
 
+ClassBuilder& ClassBuilder::GenericParameters(VurdelClass* const* parameters, uint32_t count)
+{
+    m_Class->isGenericDefinition = true;
+    m_Class->genericParameters = parameters;
+    m_Class->genericParameterCount = count;
+    return *this;
+}
+
 ClassBuilder& ClassBuilder::InflatedFrom(VurdelClass* genericDefinition)
 {
     m_Class->isInflated = true;
     m_Class->genericDefinition = genericDefinition;
     if (!m_TypeCodeSet)
         TypeCode(VURDEL_TYPE_GENERICINST);
+    return *this;
+}
+
+ClassBuilder& ClassBuilder::InflatedFrom(VurdelClass* genericDefinition, const VurdelType* const* arguments, uint32_t count)
+{
+    InflatedFrom(genericDefinition);
+    m_Class->genericArguments = arguments;
+    m_Class->genericArgumentCount = count;
+    return *this;
+}
+
+ClassBuilder& ClassBuilder::Alignment(uint32_t alignment)
+{
+    m_ExplicitAlignment = alignment;
+    return *this;
+}
+
+ClassBuilder& ClassBuilder::ExactLayout()
+{
+    m_ExactLayout = true;
+    return *this;
+}
+
+ClassBuilder& ClassBuilder::StaticsSize(uint32_t size)
+{
+    m_StaticsSize = size;
     return *this;
 }
 
@@ -253,10 +311,47 @@ ClassBuilder& ClassBuilder::TypeCode(int32_t typeEnum)
 bool ClassBuilder::Fail(const char* what)
 {
     PlatformLog("Vurdel: class %s.%s: %s", m_Class->namespaze, m_Class->name, what);
+    if (m_Error.empty())
+        m_Error = what;
     return false;
 }
 
-bool ClassBuilder::LayOutFields(std::vector<PendingField>& fields, uint32_t start, uint32_t& end, bool isStatic)
+bool ClassBuilder::CheckExactLayout(uint32_t start)
+{
+    struct Extent
+    {
+        uint32_t offset;
+        uint32_t size;
+        uint32_t alignment;
+    };
+    std::vector<Extent> extents;
+    for (const FieldDefinition& field : m_Fields)
+    {
+        if ((field.flags & (VURDEL_FIELD_ATTRIBUTE_STATIC | VURDEL_FIELD_ATTRIBUTE_LITERAL)) != 0)
+            continue;
+        const VurdelClass* fieldClass = field.type->klass;
+        const bool embedded = !field.type->byref && fieldClass->isValueType;
+        extents.push_back(Extent{static_cast<uint32_t>(field.offset),
+                                 embedded ? fieldClass->instanceSize - static_cast<uint32_t>(kVurdelObjectHeaderSize) : static_cast<uint32_t>(kVurdelReferenceSize),
+                                 embedded ? fieldClass->alignment : static_cast<uint32_t>(kVurdelReferenceSize)});
+    }
+    std::sort(extents.begin(), extents.end(), [](const Extent& a, const Extent& b) { return a.offset < b.offset; });
+    uint32_t expected = start;
+    for (const Extent& extent : extents)
+    {
+        if (extent.offset < expected)
+            return Fail("two fields overlap");
+        if (extent.offset > RoundUp(expected, extent.alignment))
+            return Fail("bytes of the C++ struct before a field belong to no declared field");
+        expected = extent.offset + extent.size;
+    }
+    const uint32_t alignment = m_Class->isValueType ? m_Class->alignment : static_cast<uint32_t>(kVurdelReferenceSize);
+    if (RoundUp(expected, alignment) != m_Class->instanceSize)
+        return Fail("the C++ struct ends with bytes that no declared field covers");
+    return true;
+}
+
+bool ClassBuilder::LayOutFields(uint32_t start, uint32_t& end, bool isStatic)
 {
     VurdelClass* klass = m_Class;
     std::vector<uint32_t> references;
@@ -265,10 +360,19 @@ bool ClassBuilder::LayOutFields(std::vector<PendingField>& fields, uint32_t star
 
     end = start;
     uint32_t alignment = 1;
-    for (PendingField& field : fields)
+    for (FieldDefinition& field : m_Fields)
     {
         if (field.name == nullptr || field.type == nullptr || field.type->klass == nullptr)
             return Fail("a field has no name or type");
+        if (((field.flags & VURDEL_FIELD_ATTRIBUTE_STATIC) != 0) != isStatic)
+            continue;
+        if ((field.flags & VURDEL_FIELD_ATTRIBUTE_LITERAL) != 0)
+        {
+            if (!isStatic || field.constant == nullptr)
+                return Fail("a literal field must be static and have a value");
+            field.offset = -1;
+            continue;
+        }
         const VurdelClass* fieldClass = field.type->klass;
         const bool embedded = !field.type->byref && fieldClass->isValueType;
         if (embedded && (fieldClass == klass || !IsBuilt(fieldClass)))
@@ -334,8 +438,8 @@ bool ClassBuilder::BuildMethods()
             definition.flags |= VURDEL_METHOD_ATTRIBUTE_VIRTUAL | VURDEL_METHOD_ATTRIBUTE_ABSTRACT;
         if (definition.body != nullptr && definition.invoker == nullptr)
             return Fail("a method body has no invoker");
-        if (definition.body == nullptr && (definition.flags & VURDEL_METHOD_ATTRIBUTE_ABSTRACT) == 0)
-            return Fail("a method without body must be abstract");
+        if (definition.body == nullptr && (definition.flags & VURDEL_METHOD_ATTRIBUTE_ABSTRACT) == 0 && !definition.isGenericDefinition)
+            return Fail("a method without body must be abstract or a generic definition");
         if (definition.nativeArity >= 0 && static_cast<size_t>(definition.nativeArity) != definition.parameters.size())
             return Fail("a method body takes a different number of parameters than declared");
         const bool declaredVoid = IsVoidType(definition.returnType);
@@ -376,6 +480,9 @@ bool ClassBuilder::BuildMethods()
         method->isGenericDefinition = definition.isGenericDefinition;
         method->isInflated = definition.isInflated;
         method->attributes = CopyClassList(definition.attributes, method->attributeCount);
+        method->customAttributes = definition.customAttributes;
+        method->genericParameters = definition.genericParameters;
+        method->genericParameterCount = definition.genericParameterCount;
         if ((method->flags & VURDEL_METHOD_ATTRIBUTE_STATIC) != 0 && std::strcmp(method->name, ".cctor") == 0)
             klass->staticConstructor = method;
         methods.push_back(method);
@@ -526,10 +633,13 @@ VurdelClass* ClassBuilder::Build()
     }
 
     // Instance layout.
-    const uint32_t start = klass->parent != nullptr ? klass->parent->instanceSize : isInterface ? 0 : static_cast<uint32_t>(kVurdelObjectHeaderSize);
+    const uint32_t start = klass->parent != nullptr ? klass->parent->fieldsEnd : isInterface ? 0 : static_cast<uint32_t>(kVurdelObjectHeaderSize);
     uint32_t end = start;
-    if (!LayOutFields(m_Fields, start, end, false))
+    if (!LayOutFields(start, end, false))
         return nullptr;
+    if (klass->isValueType && m_ExplicitAlignment != 0)
+        klass->alignment = m_ExplicitAlignment;
+    klass->fieldsEnd = end;
     if (klass->isValueType)
     {
         end = RoundUp(end, klass->alignment);
@@ -539,6 +649,8 @@ VurdelClass* ClassBuilder::Build()
     else
     {
         end = RoundUp(end, 8);
+        if (klass->parent != nullptr)
+            end = std::max(end, klass->parent->instanceSize);
     }
     if (m_ExplicitSize != 0)
     {
@@ -550,6 +662,8 @@ VurdelClass* ClassBuilder::Build()
         end = m_ExplicitSize;
     }
     klass->instanceSize = end;
+    if (m_ExactLayout && !CheckExactLayout(start))
+        return nullptr;
     klass->hasReferences = klass->referenceCount > 0;
     if (klass->hasReferences)
         klass->gcDescriptor = collector::MakeDescriptor(klass->referenceOffsets, klass->referenceCount, klass->instanceSize);
@@ -560,8 +674,17 @@ VurdelClass* ClassBuilder::Build()
 
     // Static layout.
     uint32_t staticEnd = 0;
-    if (!LayOutFields(m_StaticFields, 0, staticEnd, true))
+    if (!LayOutFields(0, staticEnd, true))
         return nullptr;
+    if (m_StaticsSize != 0)
+    {
+        if (m_StaticsSize < staticEnd)
+        {
+            Fail("the static fields do not fit in the statics size");
+            return nullptr;
+        }
+        staticEnd = m_StaticsSize;
+    }
     klass->staticFieldsSize = staticEnd;
     if (staticEnd > 0)
     {
@@ -569,38 +692,43 @@ VurdelClass* ClassBuilder::Build()
         std::memset(klass->staticFields, 0, staticEnd);
     }
 
-    // Field records, instance fields first in declaration order.
-    std::vector<VurdelField> fields;
-    for (std::vector<PendingField>* list : {&m_Fields, &m_StaticFields})
+    // Field records in declaration order, whatever their kind.
+    VurdelField* fields = NewPermanentArray<VurdelField>(m_Fields.size());
+    for (size_t i = 0; i < m_Fields.size(); ++i)
     {
-        for (const PendingField& pending : *list)
-        {
-            VurdelField field{};
-            field.name = CopyPermanentString(pending.name);
-            field.type = pending.type;
-            field.parent = klass;
-            field.offset = pending.offset;
-            field.flags = pending.flags;
-            field.attributes = CopyClassList(pending.attributes, field.attributeCount);
-            fields.push_back(field);
-        }
+        const FieldDefinition& pending = m_Fields[i];
+        VurdelField& field = fields[i];
+        field.name = CopyPermanentString(pending.name);
+        field.type = pending.type;
+        field.parent = klass;
+        field.offset = pending.offset;
+        field.flags = pending.flags;
+        field.attributes = pending.attributes;
+        field.customAttributes = pending.customAttributes;
+        field.attributeCount = pending.attributeCount;
+        field.constant = pending.constant;
     }
-    klass->fields = CopyToPermanent(fields);
-    klass->fieldCount = static_cast<uint32_t>(fields.size());
+    klass->fields = fields;
+    klass->fieldCount = static_cast<uint32_t>(m_Fields.size());
 
     if (!BuildMethods() || !BuildVirtualTable() || !BuildInterfaces())
         return nullptr;
     klass->attributes = CopyClassList(m_Attributes, klass->attributeCount);
+    klass->customAttributes = m_CustomAttributes;
 
     const VurdelMethod* finalizer = FindOwnMethod(klass, "Finalize", 0, false);
     klass->finalizer = finalizer != nullptr ? finalizer : klass->parent != nullptr ? klass->parent->finalizer : nullptr;
     klass->needsInit = klass->staticConstructor != nullptr || (klass->parent != nullptr && klass->parent->needsInit);
-    klass->initState.store(klass->needsInit ? kVurdelClassInitPending : kVurdelClassInitDone, std::memory_order_release);
+    std::atomic_ref<uint8_t>(klass->initState).store(klass->needsInit ? kVurdelClassInitPending : kVurdelClassInitDone, std::memory_order_release);
 
     // Hierarchy last: it also marks the class as built.
     SetTypeHierarchy(klass);
 
-    if (klass->declaringType != nullptr)
+    if (klass->isInflated)
+    {
+        // Found through the generic definition only.
+    }
+    else if (klass->declaringType != nullptr)
     {
         VurdelClass* outer = klass->declaringType;
         VurdelClass** nested = NewPermanentArray<VurdelClass*>(outer->nestedTypeCount + 1);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -63,7 +64,7 @@ void ClassInitSlow(VurdelClass* klass)
     std::unique_lock<std::mutex> lock(state.lock);
     for (;;)
     {
-        switch (klass->initState.load(std::memory_order_acquire))
+        switch (std::atomic_ref<uint8_t>(klass->initState).load(std::memory_order_acquire))
         {
             case kVurdelClassInitDone:
                 return;
@@ -85,7 +86,7 @@ void ClassInitSlow(VurdelClass* klass)
         }
 
         klass->initThread = self;
-        klass->initState.store(kVurdelClassInitRunning, std::memory_order_release);
+        std::atomic_ref<uint8_t>(klass->initState).store(kVurdelClassInitRunning, std::memory_order_release);
         lock.unlock();
         VurdelException* failure = nullptr;
         if (const VurdelMethod* constructor = klass->staticConstructor; constructor != nullptr)
@@ -103,7 +104,7 @@ void ClassInitSlow(VurdelClass* klass)
         if (failure != nullptr)
             klass->initException = vurdel_gchandle_new(failure, false);
         klass->initThread = nullptr;
-        klass->initState.store(failure != nullptr ? kVurdelClassInitFailed : kVurdelClassInitDone, std::memory_order_release);
+        std::atomic_ref<uint8_t>(klass->initState).store(failure != nullptr ? kVurdelClassInitFailed : kVurdelClassInitDone, std::memory_order_release);
         state.changed.notify_all();
         lock.unlock();
         if (failure != nullptr)
@@ -115,7 +116,7 @@ void ClassInitSlow(VurdelClass* klass)
 
 void ClassInit(VurdelClass* klass)
 {
-    if (klass != nullptr && klass->initState.load(std::memory_order_acquire) != kVurdelClassInitDone)
+    if (klass != nullptr && std::atomic_ref<uint8_t>(klass->initState).load(std::memory_order_acquire) != kVurdelClassInitDone)
         ClassInitSlow(klass);
 }
 }

@@ -5,6 +5,29 @@
 
 namespace vurdel
 {
+VurdelClass* FindNestedClass(const VurdelClass* outer, const char* name)
+{
+    for (uint32_t i = 0; outer != nullptr && i < outer->nestedTypeCount; ++i)
+    {
+        if (std::strcmp(outer->nestedTypes[i]->name, name) == 0)
+            return outer->nestedTypes[i];
+    }
+    return nullptr;
+}
+
+VurdelClass* FindClassByPath(VurdelImage* image, const char* namespaze, const std::string& path, char separator)
+{
+    size_t at = path.find(separator);
+    VurdelClass* klass = vurdel_class_from_name(image, namespaze, path.substr(0, at).c_str());
+    while (klass != nullptr && at != std::string::npos)
+    {
+        const size_t next = path.find(separator, at + 1);
+        klass = FindNestedClass(klass, path.substr(at + 1, next == std::string::npos ? std::string::npos : next - at - 1).c_str());
+        at = next;
+    }
+    return klass;
+}
+
 bool HasAttributeIn(VurdelClass* const* attributes, uint32_t count, VurdelClass* attributeClass)
 {
     if (attributeClass == nullptr)

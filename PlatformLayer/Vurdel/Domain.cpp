@@ -87,6 +87,13 @@ void RegisterClassInImage(VurdelClass* klass)
         PlatformLog("Vurdel: image %s defines %s.%s twice; the first stays", klass->image->name, klass->namespaze, klass->name);
 }
 
+std::vector<VurdelImage*> GetImages()
+{
+    DomainState& state = State();
+    std::shared_lock<std::shared_mutex> guard(state.lock);
+    return state.images;
+}
+
 void RegisterClassWithStaticReferences(VurdelClass* klass)
 {
     DomainState& state = State();

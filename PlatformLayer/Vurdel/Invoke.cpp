@@ -18,6 +18,8 @@ VurdelObject* Invoke(const VurdelMethod* method, void* object, void** params)
 {
     if (method == nullptr)
         RaiseNullReference();
+    if (method->isGenericDefinition || method->klass->isGenericDefinition)
+        RaiseInvalidOperation("Late bound operations cannot be performed on types or methods for which ContainsGenericParameters is true.");
     ClassInit(method->klass);
     for (uint32_t i = 0; i < method->parameterCount; ++i)
     {

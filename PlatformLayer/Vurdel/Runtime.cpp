@@ -2,9 +2,11 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Foundation/PlatformLog.h"
 #include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
+#include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 
 namespace
@@ -19,6 +21,7 @@ struct RuntimeSettings
     std::vector<std::string> arguments;
     int32_t unhandledExceptionPolicy = 0;
     bool initialised = false;
+    int32_t initResult = 0;
 };
 
 RuntimeSettings& Settings()
@@ -80,17 +83,26 @@ void vurdel_runtime_unhandled_exception_policy_set(int32_t policy)
 int32_t vurdel_init(const char* rootDomainName)
 {
     RuntimeSettings& settings = Settings();
-    std::lock_guard<std::mutex> guard(settings.lock);
+    std::unique_lock<std::mutex> guard(settings.lock);
     if (settings.initialised)
-        return 1;
+        return settings.initResult;
+    const std::string dataDirectory = settings.dataDirectory;
+    guard.unlock();  // loading the metadata reads the settings
     vurdel::collector::EnsureInitialised();
     vurdel::SetDomainName(rootDomainName);
-    vurdel::Corlib();
+    bool loaded = vurdel::EnsureMetadataLoaded();
+    if (loaded && !dataDirectory.empty() && vurdel::GetMetadataSource() != vurdel::MetadataSource::kFile)
+    {
+        PlatformLog("Vurdel: classes were used before vurdel_init, so %s/%s was never read", dataDirectory.c_str(), vurdel::kMetadataFileName);
+        loaded = false;
+    }
     vurdel::threads::AttachCurrentThread();
     vurdel::CreateOutOfMemoryException();
     vurdel::collector::StartFinalizerThread();
+    guard.lock();
     settings.initialised = true;
-    return 1;
+    settings.initResult = loaded ? 1 : 0;
+    return settings.initResult;
 }
 
 void vurdel_shutdown()

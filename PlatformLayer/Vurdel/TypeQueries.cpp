@@ -1,3 +1,4 @@
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -27,6 +28,17 @@ void AppendClassName(std::string& out, const VurdelClass* klass)
         out += '.';
     }
     out += klass->name;
+    if (klass->isInflated)
+    {
+        out += '<';
+        for (uint32_t i = 0; i < klass->genericArgumentCount; ++i)
+        {
+            if (i > 0)
+                out += ',';
+            AppendTypeName(out, klass->genericArguments[i]);
+        }
+        out += '>';
+    }
 }
 
 void AppendTypeName(std::string& out, const VurdelType* type)
@@ -51,7 +63,7 @@ VurdelReflectionType* vurdel_type_get_object(const VurdelType* type)
 {
     if (type == nullptr)
         return nullptr;
-    VurdelGCHandle handle = type->typeObject.load(std::memory_order_acquire);
+    VurdelGCHandle handle = std::atomic_ref<VurdelGCHandle>(type->typeObject).load(std::memory_order_acquire);
     if (handle == 0)
     {
         VurdelReflectionType* object = reinterpret_cast<VurdelReflectionType*>(vurdel_object_new(vurdel::Corlib().type));
@@ -60,7 +72,7 @@ VurdelReflectionType* vurdel_type_get_object(const VurdelType* type)
         object->type = type;
         VurdelGCHandle created = vurdel_gchandle_new(object, false);
         // Every thread must see the same object for one type.
-        if (type->typeObject.compare_exchange_strong(handle, created, std::memory_order_acq_rel))
+        if (std::atomic_ref<VurdelGCHandle>(type->typeObject).compare_exchange_strong(handle, created, std::memory_order_acq_rel))
             handle = created;
         else
             vurdel_gchandle_free(created);

@@ -78,8 +78,12 @@ void vurdel_set_config(const char* applicationConfigurationName);
 // log and lets the thread go on.
 void vurdel_runtime_unhandled_exception_policy_set(int32_t policy);
 // Main thread only (the collector takes the process's main stack from it).
-// Creates the domain and the class library, attaches the calling thread and
-// starts the finaliser thread. Answers 1; a second call does nothing.
+// Creates the domain, loads the metadata ("global-metadata.dat" from the
+// data folder, or the compiled-in declarations when no folder is set;
+// VurdelMetadataFile.h), attaches the calling thread and starts the
+// finaliser thread. Answers 1, or 0 when the metadata file was refused (the
+// reason is on the platform log): start-up must then fail. A second call
+// answers as the first.
 int32_t vurdel_init(const char* rootDomainName);
 // Stops the finaliser thread. Classes, handles and the heap stay valid, so a
 // later vurdel_init picks up where this left off.

@@ -1,10 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <initializer_list>
+#include <string>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelInvoker.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
 
 // Declares classes in code: the runtime's class library, tests, and any
 // loader of class metadata. A builder owns one class record from its
@@ -31,6 +33,24 @@ struct MethodDefinition
     bool isGenericDefinition = false;
     bool isInflated = false;
     std::vector<VurdelClass*> attributes;
+    const VurdelCustomAttribute* customAttributes = nullptr;  // parallel to attributes, permanent; may be null
+    // Generic method definitions: their parameters' placeholders (permanent).
+    VurdelClass* const* genericParameters = nullptr;
+    uint32_t genericParameterCount = 0;
+};
+
+// A field as a metadata loader gives it: attribute and constant arrays are
+// permanent already.
+struct FieldDefinition
+{
+    const char* name = nullptr;
+    const VurdelType* type = nullptr;
+    int32_t offset = -1;  // -1: after the others at the natural alignment
+    uint32_t flags = VURDEL_FIELD_ATTRIBUTE_PUBLIC;  // static and literal fields say so here
+    VurdelClass* const* attributes = nullptr;
+    const VurdelCustomAttribute* customAttributes = nullptr;
+    uint32_t attributeCount = 0;
+    const VurdelConstant* constant = nullptr;  // literal fields
 };
 
 std::vector<ParameterDefinition> MakeParameters(std::initializer_list<const VurdelType*> types);
@@ -89,30 +109,42 @@ public:
                         uint32_t flags = VURDEL_FIELD_ATTRIBUTE_PUBLIC, std::initializer_list<VurdelClass*> attributes = {});
     ClassBuilder& StaticField(const char* name, const VurdelType* type, int32_t offset = -1,
                               uint32_t flags = VURDEL_FIELD_ATTRIBUTE_PUBLIC);
+    // Fields of every kind in declaration order; literal fields take no storage.
+    ClassBuilder& Field(const FieldDefinition& definition);
     ClassBuilder& Method(MethodDefinition definition);
     ClassBuilder& Implements(VurdelClass* interfaceClass);
     ClassBuilder& Attribute(VurdelClass* attributeClass);
+    // All attributes at once, with what their instances are made from
+    // (permanent arrays; customAttributes may be null).
+    ClassBuilder& Attributes(VurdelClass* const* attributes, const VurdelCustomAttribute* customAttributes, uint32_t count);
     ClassBuilder& GenericDefinition();
+    // A generic definition with its parameters' placeholders (permanent).
+    ClassBuilder& GenericParameters(VurdelClass* const* parameters, uint32_t count);
+    // Inflated classes are found through their definition, never by name in
+    // their image, and are not listed among their outer class's nested types.
     ClassBuilder& InflatedFrom(VurdelClass* genericDefinition);
+    ClassBuilder& InflatedFrom(VurdelClass* genericDefinition, const VurdelType* const* arguments, uint32_t count);
+    // Of an unboxed value; value classes compute it from their fields otherwise.
+    ClassBuilder& Alignment(uint32_t alignment);
+    // The class's own instance fields must cover the instance size exactly,
+    // up to alignment padding: a C++ struct member that no field declares
+    // would otherwise go unseen by the collector.
+    ClassBuilder& ExactLayout();
+    // Bytes of static storage at least (a C++ Statics struct's size).
+    ClassBuilder& StaticsSize(uint32_t size);
     // The class library's own classes carry their element-type code.
     ClassBuilder& TypeCode(int32_t typeEnum);
 
     // Lays the class out and registers it; null after an error (logged on
-    // the platform log), and the class must then not be used.
+    // the platform log, and kept in Error()), and the class must then not be
+    // used.
     VurdelClass* Build();
+    const std::string& Error() const { return m_Error; }
 
 private:
-    struct PendingField
-    {
-        const char* name;
-        const VurdelType* type;
-        int32_t offset;
-        uint32_t flags;
-        std::vector<VurdelClass*> attributes;
-    };
-
     bool Fail(const char* what);
-    bool LayOutFields(std::vector<PendingField>& fields, uint32_t start, uint32_t& end, bool isStatic);
+    bool LayOutFields(uint32_t start, uint32_t& end, bool isStatic);
+    bool CheckExactLayout(uint32_t start);
     bool BuildMethods();
     bool BuildVirtualTable();
     bool BuildInterfaces();
@@ -121,11 +153,15 @@ private:
     bool m_ParentSet = false;
     bool m_TypeCodeSet = false;
     uint32_t m_ExplicitSize = 0;
-    std::vector<PendingField> m_Fields;
-    std::vector<PendingField> m_StaticFields;
+    uint32_t m_ExplicitAlignment = 0;
+    uint32_t m_StaticsSize = 0;
+    bool m_ExactLayout = false;
+    std::string m_Error;
+    std::vector<FieldDefinition> m_Fields;  // declaration order
     std::vector<MethodDefinition> m_Methods;
     std::vector<VurdelClass*> m_Interfaces;
     std::vector<VurdelClass*> m_Attributes;
+    const VurdelCustomAttribute* m_CustomAttributes = nullptr;
 };
 
 // One of the class's own methods by name and parameter count (-1: any).

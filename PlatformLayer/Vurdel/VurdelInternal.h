@@ -2,12 +2,22 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 
 // What the runtime's sources share among themselves and nobody else uses.
 namespace vurdel
 {
+// Keeps the first of several failures, the one that explains the others;
+// answers false for the caller to return.
+inline bool KeepFirstError(std::string& error, const std::string& what)
+{
+    if (error.empty())
+        error = what;
+    return false;
+}
+
 namespace threads
 {
 // Records the main thread, which the collector registered when it started.
@@ -65,6 +75,22 @@ void SetTypeHierarchy(VurdelClass* klass);
 
 // Registers a class in its image's name table (top-level classes only).
 void RegisterClassInImage(VurdelClass* klass);
+// Every image of the domain, in creation order.
+std::vector<VurdelImage*> GetImages();
+
+// A nested class of the class by exact name; null when there is none.
+VurdelClass* FindNestedClass(const VurdelClass* outer, const char* name);
+// A class of the image by namespace and nesting path, the names joined by
+// the separator ("Outer/Inner", or "Outer+Inner" as reflection writes it);
+// null when any part is missing.
+VurdelClass* FindClassByPath(VurdelImage* image, const char* namespaze, const std::string& path, char separator);
+
+// The class library table: filled class by class while "mscorlib.dll" loads
+// (so that its later classes can use its earlier ones), checked when the
+// load ends, and published once the metadata is loaded.
+void RecordCorlibClass(VurdelClass* klass);
+bool CheckCorlibComplete(std::string& error);
+void MarkCorlibReady();
 void SetDomainName(const char* name);
 
 // Non-raising allocation: null when memory runs out or the size is too big.

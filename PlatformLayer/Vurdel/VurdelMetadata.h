@@ -1,11 +1,13 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 
 // The runtime's records of assemblies, classes, methods, fields and types.
+// The few fields that change after a record is built are plain members that
+// the runtime's sources reach through std::atomic_ref (this header stays
+// light: every translated class includes it).
 // The class builder (VurdelClassBuilder.h) fills them from declarations in
 // code; a metadata loader fills them the same way. Records live for the
 // whole process and never move; names point into permanent storage.
@@ -61,14 +63,49 @@ struct VurdelType
     VurdelClass* klass;
     int32_t typeEnum;  // VurdelTypeEnum
     bool byref;
-    // Handle of the System.Type object, made on first request.
-    mutable std::atomic<VurdelGCHandle> typeObject;
+    // Handle of the System.Type object, made on first request (atomic).
+    mutable VurdelGCHandle typeObject;
 };
 
 struct VurdelParameter
 {
     const char* name;
     const VurdelType* type;
+};
+
+// The value of a literal field (enum values, constants) or of an attribute
+// argument. `type` says how to read it: integers (bool, char and enums
+// included) in `integer`, floating point in `real`, strings in `text` (null
+// for a null string), System.Type arguments in `typeValue`.
+struct VurdelConstant
+{
+    const VurdelType* type;
+    union
+    {
+        int64_t integer;
+        double real;
+        const char* text;
+        const VurdelType* typeValue;
+    };
+};
+
+// A named argument of an attribute: the public field it sets.
+struct VurdelAttributeNamedArgument
+{
+    const char* name;
+    VurdelConstant value;
+};
+
+// One attribute on a class, method or field, with what its instance is made
+// from: the constructor, its arguments and the fields set after it.
+struct VurdelCustomAttribute
+{
+    VurdelClass* attributeClass;
+    const VurdelMethod* constructor;  // null: the parameterless one, or none
+    const VurdelConstant* arguments;
+    uint32_t argumentCount;
+    const VurdelAttributeNamedArgument* namedArguments;
+    uint32_t namedArgumentCount;
 };
 
 struct VurdelMethod
@@ -85,7 +122,13 @@ struct VurdelMethod
     bool isGenericDefinition;
     bool isInflated;
     VurdelClass* const* attributes;
+    const VurdelCustomAttribute* customAttributes;  // parallel to attributes; may be null
     uint32_t attributeCount;
+    // Generic method definitions: their parameters' placeholder classes.
+    VurdelClass* const* genericParameters;
+    uint32_t genericParameterCount;
+    // Handle of the System.Reflection object, made on first request (atomic).
+    mutable VurdelGCHandle reflectionObject;
 };
 
 struct VurdelField
@@ -96,7 +139,11 @@ struct VurdelField
     int32_t offset;
     uint32_t flags;  // VurdelFieldAttributes
     VurdelClass* const* attributes;
+    const VurdelCustomAttribute* customAttributes;  // parallel to attributes; may be null
     uint32_t attributeCount;
+    const VurdelConstant* constant;  // literal fields only; they have no storage (offset -1)
+    // Handle of the System.Reflection object, made on first request (atomic).
+    mutable VurdelGCHandle reflectionObject;
 };
 
 // The methods of one class that implement the methods of one interface, in
@@ -133,6 +180,10 @@ struct VurdelClass
     uint32_t flags;  // VurdelTypeAttributes
 
     uint32_t instanceSize;  // header included
+    // Where the instance fields end before the size is rounded up: a
+    // subclass's fields start here, as C++ lays out a struct derived from a
+    // struct that derives from VurdelObject (it reuses the tail padding).
+    uint32_t fieldsEnd;
     uint32_t alignment;     // of an unboxed value (8 for references)
     int32_t arrayElementSize;
     uint32_t rank;          // 1 for arrays, 0 otherwise
@@ -161,7 +212,18 @@ struct VurdelClass
     VurdelClass* const* nestedTypes;
     uint32_t nestedTypeCount;
     VurdelClass* const* attributes;
+    const VurdelCustomAttribute* customAttributes;  // parallel to attributes; may be null
     uint32_t attributeCount;
+
+    // Generic definitions: the placeholder classes of their parameters.
+    // Placeholders themselves have isGenericParameter set and their position.
+    // Inflated classes: the arguments, one per parameter of the definition.
+    VurdelClass* const* genericParameters;
+    uint32_t genericParameterCount;
+    const VurdelType* const* genericArguments;
+    uint32_t genericArgumentCount;
+    bool isGenericParameter;
+    uint32_t genericParameterPosition;
 
     // Interfaces this class itself names, and how it implements them.
     const VurdelInterfaceImplementation* interfaces;
@@ -176,11 +238,11 @@ struct VurdelClass
     const VurdelMethod* staticConstructor;
     const VurdelMethod* finalizer;  // the closest Finalize override; null for none
 
-    std::atomic<uint8_t> initState;  // VurdelClassInitState
+    uint8_t initState;  // VurdelClassInitState (atomic)
     const void* initThread;          // the thread running the static constructor
     VurdelGCHandle initException;    // kept when it failed
 
-    std::atomic<VurdelClass*> arrayClass;  // T[] of this class, made on first request
+    VurdelClass* arrayClass;  // T[] of this class, made on first request (atomic)
 };
 
 struct VurdelImageClassTable;

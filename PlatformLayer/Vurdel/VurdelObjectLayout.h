@@ -33,6 +33,11 @@ struct VurdelString : VurdelObject
 {
     int32_t length;
     char16_t chars[1];
+
+    struct Statics
+    {
+        VurdelString* Empty;
+    };
 };
 static_assert(offsetof(VurdelString, length) == kVurdelStringLengthOffset, "string length follows the header");
 static_assert(offsetof(VurdelString, chars) == kVurdelStringCharsOffset, "string text follows the length");

@@ -52,6 +52,12 @@ public:
             m_Words[bit / 32] &= ~(1u << (bit % 32));
     }
     void reset(size_t bit) { set(bit, false); }
+    // Every bit to 0; the size stays.
+    void reset_all()
+    {
+        if (m_WordCount != 0)
+            std::memset(m_Words, 0, m_WordCount * sizeof(uint32_t));
+    }
 
     size_t size() const { return m_BitCount; }
     size_t word_count() const { return m_WordCount; }

@@ -156,6 +156,19 @@ Kestu::Component* GameObject::GetTransformComponent() const
     return QueryComponentByType(&NativeType::Transform);
 }
 
+Kestu::Component* GameObject::GetComponentInParents(const TypeRecord* type) const
+{
+    for (const Kestu::Component* transform = GetTransformComponent(); transform != nullptr; transform = TransformLinks::GetParent(*transform))
+    {
+        const GameObject* owner = transform->GetGameObjectPtr();
+        if (owner == nullptr)
+            continue;
+        if (Kestu::Component* found = owner->QueryComponentByType(type))
+            return found;
+    }
+    return nullptr;
+}
+
 void GameObject::AddComponentInternal(Kestu::Component* component)
 {
     m_Component.push_back(ComponentPair::FromComponent(component));

@@ -96,6 +96,10 @@ public:
     }
     // The first Transform-derived component, else null.
     Kestu::Component* GetTransformComponent() const;
+    // The first component of the class or a class derived from it on this
+    // game object, else on the nearest ancestor up the transform parents;
+    // null without a transform or a match.
+    Kestu::Component* GetComponentInParents(const TypeRecord* type) const;
 
     // Appends and attaches the component.
     void AddComponentInternal(Kestu::Component* component);

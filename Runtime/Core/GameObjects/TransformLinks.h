@@ -9,8 +9,8 @@ class Component;
 
 // What game-object code asks of the transform hierarchy. Game objects reach
 // their transforms only through these functions, as components, so the
-// transform's own header stays out of theirs. The transform unit implements
-// them.
+// transform's own header stays out of theirs. Transform/TransformLinks.cpp
+// implements them over Transform.
 namespace TransformLinks
 {
 // The parent transform, null at a root.
@@ -23,6 +23,10 @@ uint64_t GetRootSceneCullingMask(const Kestu::Component& transform);
 
 // Makes sure the transform belongs to a hierarchy storage.
 void PrepareHierarchy(Kestu::Component& transform);
+// Takes the transform's subtree out of its parent (children list and storage)
+// before its game object's tree is destroyed; destroying a transform leaves
+// its parent's list alone.
+void RemoveFromParentOnDestroy(Kestu::Component& transform);
 // `replacement` takes `old`'s place: under its parent (or in its scene's root
 // list), its children, its hierarchy slot; a rect transform is initialised
 // from old's local position. `old` is left without parent and children.

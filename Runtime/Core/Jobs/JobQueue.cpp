@@ -15,6 +15,11 @@ namespace
 {
 constinit AtomicStack* s_FreeHolders = nullptr;
 constinit AtomicStack* s_FreeNodes = nullptr;
+// The dummies of group queues that were shut down. Holders and dummies trade
+// places on every dequeue and holders move between queues, so a worker of one
+// queue may still be reading a node that is now another queue's dummy: like
+// the holders, these are freed only with the free lists.
+constinit AtomicStack* s_FreeQueueDummies = nullptr;
 
 uint32_t LoadRemaining(const JobGroup* group) { return __atomic_load_n(&group->remaining, __ATOMIC_ACQUIRE); }
 uint32_t SubtractRemaining(JobGroup* group, uint32_t value) { return __atomic_sub_fetch(&group->remaining, value, __ATOMIC_ACQ_REL); }
@@ -62,6 +67,16 @@ void FreeGroupsAndNodes()
     }
     while (AtomicNode* node = s_FreeNodes->Pop())
         DeleteWithLabel(node, kMemThread);
+    while (AtomicNode* dummy = s_FreeQueueDummies->Pop())
+        DeleteWithLabel(dummy, kMemThread);
+}
+
+AtomicQueue* CreateGroupQueue()
+{
+    AtomicNode* dummy = s_FreeQueueDummies->Pop();
+    if (dummy == nullptr)
+        dummy = NewAtomicNode(kMemThread);
+    return CreateAtomicQueue(dummy, kMemThread);
 }
 }
 
@@ -77,6 +92,8 @@ void CreateJobFreeLists()
         s_FreeHolders = CreateAtomicStack();
     if (s_FreeNodes == nullptr)
         s_FreeNodes = CreateAtomicStack();
+    if (s_FreeQueueDummies == nullptr)
+        s_FreeQueueDummies = CreateAtomicStack();
 }
 
 void DestroyJobFreeLists()
@@ -86,7 +103,8 @@ void DestroyJobFreeLists()
     FreeGroupsAndNodes();
     DestroyAtomicStack(s_FreeHolders);
     DestroyAtomicStack(s_FreeNodes);
-    s_FreeHolders = s_FreeNodes = nullptr;
+    DestroyAtomicStack(s_FreeQueueDummies);
+    s_FreeHolders = s_FreeNodes = s_FreeQueueDummies = nullptr;
 }
 
 JobQueue::JobQueue(int workerCount, size_t tempAllocatorBlockSize, int firstProcessor, const char* name, const char* threadName)
@@ -94,7 +112,7 @@ JobQueue::JobQueue(int workerCount, size_t tempAllocatorBlockSize, int firstProc
 {
     CreateJobFreeLists();
     m_Jobs = CreateAtomicStack();
-    m_Groups = CreateAtomicQueue(kMemThread);
+    m_Groups = CreateGroupQueue();
     m_RootGroup = CreateGroup(0, nullptr, 0);
     m_RootVersion = static_cast<int32_t>(AtomicWordLoadTag(&m_RootGroup->state) + 2);
     m_Workers = static_cast<Thread*>(AllocateWithLabel(sizeof(Thread) * static_cast<size_t>(workerCount), alignof(Thread), kMemThread, kAllocateOptionNone, __FILE__, __LINE__));
@@ -128,7 +146,7 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t depe
     }
     else
     {
-        holder = new (NewWithLabel(sizeof(AtomicNode), kMemThread, 16, __FILE__, __LINE__)) AtomicNode{};
+        holder = NewAtomicNode(kMemThread);
         group = new (NewWithLabel(sizeof(JobGroup), kMemThread, alignof(JobGroup), __FILE__, __LINE__)) JobGroup{};
         AtomicWordClear(&group->state);
         holder->SetData(0, group);
@@ -568,7 +586,9 @@ void JobQueue::Shutdown(int quitMode)
     }
     ReleaseHolder(m_RootGroup);
     // The free lists are shared with the other queue, whose workers may still
-    // be reading a node they popped: records are freed with the lists.
-    DestroyAtomicQueue(m_Groups, kMemThread);
+    // be reading a node they popped: records, and the queue's dummy, are freed
+    // with the lists.
+    s_FreeQueueDummies->Push(DestroyAtomicQueueKeepingDummy(m_Groups, kMemThread));
+    m_Groups = nullptr;
     DestroyAtomicStack(m_Jobs);
 }

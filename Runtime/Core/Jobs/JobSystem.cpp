@@ -344,7 +344,7 @@ void QueueMainThreadCallback(JobFunc function, void* userData)
 {
     AtomicNode* node = s_Background->freeCallbackNodes->Pop();
     if (node == nullptr)
-        node = new (NewWithLabel(sizeof(AtomicNode), kMemThread, 16, __FILE__, __LINE__)) AtomicNode{};
+        node = NewAtomicNode(kMemThread);
     node->SetData(0, reinterpret_cast<void*>(function));
     node->SetData(1, userData);
     s_Background->callbacks->Enqueue(node);

@@ -4,29 +4,13 @@
 #include <cstring>
 
 #include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
 
 namespace
 {
 constexpr float kIdentityData[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-
-// out.col[j] = a.col0 * b.col[j].x + a.col1 * b.col[j].y + a.col2 * b.col[j].z
-// + a.col3 * b.col[j].w, the accumulation order of the matrix kernels.
-void MultiplyFull(const Matrix4x4f& a, const Matrix4x4f& b, Matrix4x4f& out)
-{
-    Matrix4x4f result;
-    for (int column = 0; column < 4; ++column)
-    {
-        const float* bc = b.m_Data + column * 4;
-        for (int row = 0; row < 4; ++row)
-        {
-            result.m_Data[column * 4 + row] =
-                a.m_Data[row] * bc[0] + a.m_Data[4 + row] * bc[1] + a.m_Data[8 + row] * bc[2] + a.m_Data[12 + row] * bc[3];
-        }
-    }
-    out = result;
-}
 } // namespace
 
 const Matrix4x4f Matrix4x4f::identity(kIdentityData);
@@ -118,7 +102,7 @@ Matrix4x4f& Matrix4x4f::SetTRS(const Vector3f& t, const Quaternionf& q, const Ve
 
 Matrix4x4f& Matrix4x4f::MultiplyInPlace(const Matrix4x4f& b)
 {
-    MultiplyFull(*this, b, *this);
+    MultiplyMatrices4x4(this, &b, this);
     return *this;
 }
 

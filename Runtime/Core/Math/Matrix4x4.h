@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Math/Vector4.h"
@@ -113,12 +114,15 @@ void TransformPoints3x4(const Matrix4x4f& m, const Vector3f* in, size_t inStride
 // projection is rebuilt from its frustum at oldNear.
 void AdjustDepthRange(Matrix4x4f& m, float oldNear, float newNear, float newFar);
 
-// The transform kind the transformed box-sphere test takes.
-enum TransformScaleKind
+// The transform kind the transformed box-sphere test takes; the transform
+// hierarchy classifies local and world scales with the same values, adding
+// the mirroring bit.
+enum TransformScaleKind : uint32_t
 {
     kNoScaleTransform = 0,
     kUniformScaleTransform = 1,
     kNonUniformScaleTransform = 2,
+    kOddNegativeScaleTransform = 4, // an odd number of negative components: the transform mirrors
 };
 // From the squared lengths of the three basis columns.
 TransformScaleKind ClassifyScale(const Matrix4x4f& m, float tolerance);

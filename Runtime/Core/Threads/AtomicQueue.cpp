@@ -54,10 +54,27 @@ AtomicNode* AtomicQueue::Dequeue()
     }
 }
 
+AtomicNode* NewAtomicNode(MemoryLabel label)
+{
+    return new (NewWithLabel(sizeof(AtomicNode), label, 16, __FILE__, __LINE__)) AtomicNode{};
+}
+
+AtomicQueue* CreateAtomicQueue(AtomicNode* dummy, MemoryLabel label)
+{
+    return new (NewWithLabel(sizeof(AtomicQueue), label, 16, __FILE__, __LINE__)) AtomicQueue(dummy, label);
+}
+
 AtomicQueue* CreateAtomicQueue(MemoryLabel label)
 {
-    AtomicNode* dummy = new (NewWithLabel(sizeof(AtomicNode), label, 16, __FILE__, __LINE__)) AtomicNode{};
-    return new (NewWithLabel(sizeof(AtomicQueue), label, 16, __FILE__, __LINE__)) AtomicQueue(dummy, label);
+    return CreateAtomicQueue(NewAtomicNode(label), label);
+}
+
+AtomicNode* DestroyAtomicQueueKeepingDummy(AtomicQueue* queue, MemoryLabel label)
+{
+    AtomicNode* dummy = queue->GetDummy();
+    queue->~AtomicQueue();
+    DeleteWithLabel(queue, label);
+    return dummy;
 }
 
 void DestroyAtomicQueue(AtomicQueue* queue, MemoryLabel label)
@@ -65,8 +82,5 @@ void DestroyAtomicQueue(AtomicQueue* queue, MemoryLabel label)
     if (queue == nullptr)
         return;
     const MemoryLabel dummyLabel = queue->GetLabel();
-    AtomicNode* dummy = queue->GetDummy();
-    queue->~AtomicQueue();
-    DeleteWithLabel(dummy, dummyLabel);
-    DeleteWithLabel(queue, label);
+    DeleteWithLabel(DestroyAtomicQueueKeepingDummy(queue, label), dummyLabel);
 }

@@ -30,7 +30,17 @@ private:
 };
 static_assert(sizeof(AtomicQueue) == 32, "a queue is a tagged head, a tail and its label");
 
+// A cleared node, 32 bytes under the label.
+AtomicNode* NewAtomicNode(MemoryLabel label);
+
 // The queue and its dummy node, 32 bytes each, under the label.
 AtomicQueue* CreateAtomicQueue(MemoryLabel label);
 // The queue must be empty; null is ignored.
 void DestroyAtomicQueue(AtomicQueue* queue, MemoryLabel label);
+
+// For nodes that circulate among several queues: a dequeue that lost its race
+// may still read a node after it moved on, so such nodes must outlive every
+// queue they pass through. The queue takes the given node as its dummy, and
+// hands its dummy back instead of freeing it; the node's label is the queue's.
+AtomicQueue* CreateAtomicQueue(AtomicNode* dummy, MemoryLabel label);
+AtomicNode* DestroyAtomicQueueKeepingDummy(AtomicQueue* queue, MemoryLabel label);

@@ -14,15 +14,18 @@ struct alignas(16) AtomicWord
 static_assert(sizeof(AtomicWord) == 16, "pointer in the low 8 bytes, tag in the high 8");
 
 // A node of the lock-free containers: the next link, then three data words.
-// Containers touch the fields only through the accessors (relaxed atomics),
-// because a stalled thread may still read a node another thread reuses.
+// Containers touch the fields only through the accessors (atomics), because a
+// stalled thread may still read a node another thread reuses. A link
+// publishes the node it points to: a stalled reader that follows a link of a
+// reused node (one a thread is chaining for a batch, say) may reach a node
+// just made, and must see it made.
 struct AtomicNode
 {
     AtomicNode* _next;
     void* data[3];
 
-    AtomicNode* Next() const { return __atomic_load_n(&_next, __ATOMIC_RELAXED); }
-    void SetNext(AtomicNode* next) { __atomic_store_n(&_next, next, __ATOMIC_RELAXED); }
+    AtomicNode* Next() const { return __atomic_load_n(&_next, __ATOMIC_ACQUIRE); }
+    void SetNext(AtomicNode* next) { __atomic_store_n(&_next, next, __ATOMIC_RELEASE); }
     void* GetData(int index) const { return __atomic_load_n(&data[index], __ATOMIC_RELAXED); }
     void SetData(int index, void* value) { __atomic_store_n(&data[index], value, __ATOMIC_RELAXED); }
 };

@@ -9,12 +9,13 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "Runtime/Settings/PlayerSettings.h"
-#include "Runtime/Settings/StandIns/DefaultCursor.h"
+#include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -35,6 +36,17 @@ static const TestClassRegistrar s_CursorTextureRegistrar(&TestCursorTexture::s_T
 
 namespace
 {
+// Whether the default cursor was set since the last look; the look clears
+// the mark as the cursor code does when it applies the cursor.
+bool TakeCursorChange()
+{
+    DefaultCursorRecord* record = GetDefaultCursorRecord();
+    if (record == nullptr || !record->changed)
+        return false;
+    record->changed = false;
+    return true;
+}
+
 class PlayerSettingsTest : public ::testing::Test
 {
 protected:
@@ -43,17 +55,12 @@ protected:
     {
         Object::DestroyObjectImmediately(settings);
         SetGfxDevicePresent(false);
-        ResetDefaultCursorState();
+        TakeCursorChange();
         SetStackTraceLogTypeForAll(kStackTraceLogScriptOnly);
     }
 
     PlayerSettings* settings = nullptr;
 };
-
-std::vector<uint8_t> WriteSettings(PlayerSettings& object)
-{
-    return WriteStreamThrough([&](StreamWriteTransfer& transfer) { object.VirtualTransfer(transfer); });
-}
 
 TEST_F(PlayerSettingsTest, AFreshObjectHoldsTheResetValues)
 {
@@ -143,36 +150,36 @@ TEST_F(PlayerSettingsTest, LoadedSettingsSetTheDefaultCursorOnlyWithAGraphicsDev
     settings->cursorHotspot = Vector2f(3.0f, 4.0f);
 
     settings->AwakeAfterLoad(1);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 0) << "no graphics device yet";
+    EXPECT_FALSE(TakeCursorChange()) << "no graphics device yet";
 
     SetGfxDevicePresent(true);
     settings->AwakeAfterLoad(4);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 0) << "objects made at run time set no cursor";
+    EXPECT_FALSE(TakeCursorChange()) << "objects made at run time set no cursor";
     settings->AwakeAfterLoad(2);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 1);
-    EXPECT_EQ(GetDefaultCursorState().texture, texture->GetInstanceID());
-    EXPECT_EQ(GetDefaultCursorState().hotspot, Vector2f(3.0f, 4.0f));
+    EXPECT_TRUE(TakeCursorChange());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.texture, texture->GetInstanceID());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.hotspot, Vector2f(3.0f, 4.0f));
 
     // A reference that no longer resolves gives no cursor image.
     Object::DestroyObjectImmediately(texture);
     settings->AwakeAfterLoad(1);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 2);
-    EXPECT_EQ(GetDefaultCursorState().texture, kInstanceIDNone);
+    EXPECT_TRUE(TakeCursorChange());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.texture, kInstanceIDNone);
 }
 
 TEST_F(PlayerSettingsTest, GraphicsStartUpSetsTheDefaultCursorOfTheLoadedSettings)
 {
     PlayerSettings::PostInitializeClass();
-    EXPECT_EQ(GetDefaultCursorState().setCount, 0) << "no settings loaded";
+    EXPECT_FALSE(TakeCursorChange()) << "no settings loaded";
     TestCursorTexture* texture = NewTestObject<TestCursorTexture>();
     settings->defaultCursor = PPtr<Texture2D>(texture->GetInstanceID());
     settings->cursorHotspot = Vector2f(8.0f, 1.0f);
     SetGameManager(kManagerSlotPlayerSettings, settings);
     PlayerSettings::PostInitializeClass();
     SetGameManager(kManagerSlotPlayerSettings, nullptr);
-    EXPECT_EQ(GetDefaultCursorState().setCount, 1);
-    EXPECT_EQ(GetDefaultCursorState().texture, texture->GetInstanceID());
-    EXPECT_EQ(GetDefaultCursorState().hotspot, Vector2f(8.0f, 1.0f));
+    EXPECT_TRUE(TakeCursorChange());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.texture, texture->GetInstanceID());
+    EXPECT_EQ(GetDefaultCursorRecord()->defaults.hotspot, Vector2f(8.0f, 1.0f));
     Object::DestroyObjectImmediately(texture);
 }
 
@@ -205,15 +212,15 @@ TEST_F(PlayerSettingsTest, TheActiveColorSpaceReadsMinusOneWithoutSettings)
 TEST_F(PlayerSettingsTest, AZeroMacFullscreenModeReadsAsOneAndIsWrittenBeforeTheRepair)
 {
     settings->macFullscreenMode = 0;
-    const std::vector<uint8_t> bytes = WriteSettings(*settings);
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
     EXPECT_EQ(settings->macFullscreenMode, 1) << "writing repairs the object";
 
     PlayerSettings* copy = NewTestObject<PlayerSettings>();
-    ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { copy->VirtualTransfer(transfer); });
+    ReadObject<StreamReadTransfer>(*copy, bytes);
     EXPECT_EQ(copy->macFullscreenMode, 1);
     // The stream itself carries the 0: a copy whose mode is 1 writes other bytes.
     copy->macFullscreenMode = 1;
-    EXPECT_NE(WriteSettings(*copy), bytes);
+    EXPECT_NE(WriteObject(*copy), bytes);
     Object::DestroyObjectImmediately(copy);
 }
 
@@ -222,7 +229,7 @@ TEST_F(PlayerSettingsTest, TheReservedFlagIsOneBytePaddedBeforeTheStoreCategory)
     settings->forceSingleInstance = true;
     settings->resizableWindow = true;
     settings->m_ReservedBool = true;
-    const std::vector<uint8_t> bytes = WriteSettings(*settings);
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
     const std::string category = "public.app-category.games";
     const auto text = std::search(bytes.begin(), bytes.end(), category.begin(), category.end());
     ASSERT_NE(text, bytes.end());
@@ -289,18 +296,17 @@ void FillWithSample(PlayerSettings& s)
 TEST_F(PlayerSettingsTest, BothStreamOrdersReadBackEveryField)
 {
     FillWithSample(*settings);
-    const std::vector<uint8_t> native = WriteSettings(*settings);
+    const std::vector<uint8_t> native = WriteObject(*settings);
     EXPECT_EQ(native.size() % 4, 3u) << "the form ends after three flag bytes, unaligned";
 
     const std::vector<uint8_t> swapped = WriteSwappedThrough([&](SwappingWriteTransfer& transfer) { settings->Transfer(transfer); });
 
     PlayerSettings* fromNative = NewTestObject<PlayerSettings>();
     PlayerSettings* fromSwapped = NewTestObject<PlayerSettings>();
-    EXPECT_EQ(ReadThrough<StreamReadTransfer>(native, [&](StreamReadTransfer& t) { fromNative->VirtualTransfer(t); }), native.size());
-    EXPECT_EQ(ReadThrough<SwappedStreamReadTransfer>(swapped, [&](SwappedStreamReadTransfer& t) { fromSwapped->VirtualTransfer(t); }),
-              swapped.size());
-    EXPECT_EQ(WriteSettings(*fromNative), native);
-    EXPECT_EQ(WriteSettings(*fromSwapped), native);
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*fromNative, native), native.size());
+    EXPECT_EQ(ReadObject<SwappedStreamReadTransfer>(*fromSwapped, swapped), swapped.size());
+    EXPECT_EQ(WriteObject(*fromNative), native);
+    EXPECT_EQ(WriteObject(*fromSwapped), native);
     EXPECT_STREQ(fromSwapped->productName.c_str(), "Product name of some length");
     EXPECT_EQ(fromSwapped->preloadedAssets.size(), 2u);
     EXPECT_EQ(fromSwapped->preloadedAssets[1].GetInstanceID(), -42);
@@ -308,13 +314,6 @@ TEST_F(PlayerSettingsTest, BothStreamOrdersReadBackEveryField)
     EXPECT_EQ(fromSwapped->metroInputSource, 2);
     Object::DestroyObjectImmediately(fromNative);
     Object::DestroyObjectImmediately(fromSwapped);
-}
-
-// The tree of the object's current layout, through its own entry point.
-void BuildSettingsTree(TypeTree& tree, PlayerSettings& object)
-{
-    TypeTreeBuildTransfer build(tree, kTransferNoFlags, &object, static_cast<int32_t>(sizeof(PlayerSettings)));
-    object.VirtualTransfer(build);
 }
 
 const NodeDescription* FindNode(const std::vector<NodeDescription>& nodes, const std::string& name, size_t from = 0)
@@ -327,21 +326,19 @@ const NodeDescription* FindNode(const std::vector<NodeDescription>& nodes, const
 TEST_F(PlayerSettingsTest, TheTypeTreeReadOfTheCurrentLayoutReadsEveryField)
 {
     FillWithSample(*settings);
-    const std::vector<uint8_t> native = WriteSettings(*settings);
+    const std::vector<uint8_t> native = WriteObject(*settings);
     const std::vector<uint8_t> swapped = WriteSwappedThrough([&](SwappingWriteTransfer& transfer) { settings->Transfer(transfer); });
     TypeTree tree;
-    BuildSettingsTree(tree, *settings);
+    BuildObjectTree(tree, *settings);
     for (bool otherOrder : {false, true})
     {
         SCOPED_TRACE(otherOrder ? "other byte order" : "native");
         PlayerSettings* copy = NewTestObject<PlayerSettings>();
         CapturedLog log;
         const std::vector<uint8_t>& bytes = otherOrder ? swapped : native;
-        EXPECT_EQ(ReadByTypeTreeThrough(tree, bytes, [&](TypeTreeReadTransfer& transfer) { copy->VirtualTransfer(transfer); },
-                                        otherOrder ? kTransferSwapEndianness : kTransferNoFlags),
-                  bytes.size());
+        EXPECT_EQ(ReadObjectByTree(*copy, tree, bytes, otherOrder ? kTransferSwapEndianness : kTransferNoFlags), bytes.size());
         EXPECT_TRUE(log.Entries().empty());
-        EXPECT_EQ(WriteSettings(*copy), native);
+        EXPECT_EQ(WriteObject(*copy), native);
         Object::DestroyObjectImmediately(copy);
     }
 }
@@ -349,7 +346,7 @@ TEST_F(PlayerSettingsTest, TheTypeTreeReadOfTheCurrentLayoutReadsEveryField)
 TEST_F(PlayerSettingsTest, TheTypeTreeNamesTheTypesOfMathIdentifierAndReferenceFields)
 {
     TypeTree tree;
-    BuildSettingsTree(tree, *settings);
+    BuildObjectTree(tree, *settings);
     const std::vector<NodeDescription> nodes = Describe(tree);
     ASSERT_FALSE(nodes.empty());
     EXPECT_EQ(nodes[0].type, "PlayerSettings");
@@ -465,7 +462,7 @@ TEST_F(PlayerSettingsTest, ValuesStoredUnderOldNamesReachTheirFields)
 {
     StoredRenamedFields stored;
     CapturedLog log;
-    ReadUnderStoredLayoutThrough(stored, [&](TypeTreeReadTransfer& transfer) { settings->VirtualTransfer(transfer); });
+    ReadObjectUnderStoredLayout(*settings, stored);
     EXPECT_TRUE(log.Entries().empty());
     EXPECT_FALSE(settings->submitAnalytics);
     EXPECT_TRUE(settings->muteOtherAudioSources);

@@ -10,6 +10,7 @@
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -25,7 +26,7 @@ protected:
     void ReadStored(Stored& stored)
     {
         CapturedLog log;
-        ReadUnderStoredLayoutThrough(stored, [&](TypeTreeReadTransfer& transfer) { settings->VirtualTransfer(transfer); });
+        ReadObjectUnderStoredLayout(*settings, stored);
         EXPECT_TRUE(log.Entries().empty());
     }
 
@@ -171,7 +172,7 @@ TEST_F(QualitySettingsTest, ALevelStreamsInItsStoredOrderAndReadsBackEqual)
     settings->Reset();
     settings->m_StrippedMaximumLODLevel = 2;
     settings->m_QualitySettings[3].vSyncCount = 2;
-    const std::vector<uint8_t> bytes = WriteStreamThrough([&](StreamWriteTransfer& transfer) { settings->VirtualTransfer(transfer); });
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
 
     // One level: "Very Low" (4 + 8 bytes), 5 ints, 3 floats, a vector, 5
     // ints, 4 flags, 6 numbers, a float.
@@ -179,13 +180,13 @@ TEST_F(QualitySettingsTest, ALevelStreamsInItsStoredOrderAndReadsBackEqual)
     EXPECT_EQ(WriteStreamThrough([&](StreamWriteTransfer& transfer) { level.Transfer(transfer); }).size(), 108u);
 
     QualitySettings* copy = NewTestObject<QualitySettings>();
-    EXPECT_EQ(ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& transfer) { copy->VirtualTransfer(transfer); }), bytes.size());
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*copy, bytes), bytes.size());
     EXPECT_EQ(copy->m_CurrentQuality, 5);
     EXPECT_EQ(copy->m_StrippedMaximumLODLevel, 2);
     ASSERT_EQ(copy->m_QualitySettings.size(), 6u);
     EXPECT_STREQ(copy->m_QualitySettings[4].name.c_str(), "Very High");
     EXPECT_EQ(copy->m_QualitySettings[3].vSyncCount, 2);
-    EXPECT_EQ(WriteStreamThrough([&](StreamWriteTransfer& transfer) { copy->VirtualTransfer(transfer); }), bytes);
+    EXPECT_EQ(WriteObject(*copy), bytes);
     Object::DestroyObjectImmediately(copy);
 }
 
@@ -196,8 +197,7 @@ TEST_F(QualitySettingsTest, TheCurrentLayoutReadsBackThroughItsTypeTree)
     settings->m_QualitySettings[3].vSyncCount = 2;
     settings->m_QualitySettings[5].shadowCascade4Split = Vector3f(0.1f, 0.2f, 0.3f);
     TypeTree tree;
-    TypeTreeBuildTransfer build(tree, kTransferNoFlags, settings, static_cast<int32_t>(sizeof(QualitySettings)));
-    settings->VirtualTransfer(build);
+    BuildObjectTree(tree, *settings);
     const std::vector<NodeDescription> nodes = Describe(tree);
     const auto split = std::find_if(nodes.begin(), nodes.end(), [](const NodeDescription& node) { return node.name == "shadowCascade4Split"; });
     ASSERT_NE(split, nodes.end());
@@ -205,12 +205,12 @@ TEST_F(QualitySettingsTest, TheCurrentLayoutReadsBackThroughItsTypeTree)
     EXPECT_EQ(split->metaFlags & kMetaFlagSmallFloatVector, kMetaFlagSmallFloatVector);
     EXPECT_EQ((split + 1)->metaFlags & kMetaFlagSmallFloatVector, 0u) << "the floats inside carry no mark";
 
-    const std::vector<uint8_t> bytes = WriteStreamThrough([&](StreamWriteTransfer& transfer) { settings->VirtualTransfer(transfer); });
+    const std::vector<uint8_t> bytes = WriteObject(*settings);
     QualitySettings* copy = NewTestObject<QualitySettings>();
     CapturedLog log;
-    ReadByTypeTreeThrough(tree, bytes, [&](TypeTreeReadTransfer& transfer) { copy->VirtualTransfer(transfer); });
+    ReadObjectByTree(*copy, tree, bytes);
     EXPECT_TRUE(log.Entries().empty());
-    EXPECT_EQ(WriteStreamThrough([&](StreamWriteTransfer& transfer) { copy->VirtualTransfer(transfer); }), bytes);
+    EXPECT_EQ(WriteObject(*copy), bytes);
     Object::DestroyObjectImmediately(copy);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Threads/ThreadId.h"
@@ -30,6 +31,8 @@ void StartObjectModelForTests()
 {
     CapturedLog startUpReports;
     SetMainThreadID(GetCurrentThreadID());
+    // As in the player: engine threads (job workers) get their own temporary stacks.
+    InitializeMainThreadMemory();
     RunRuntimeInitializeCallbacks();
     TypeRegistry& registry = TypeRegistry::Get();
     RegisterNativeClassList(registry);

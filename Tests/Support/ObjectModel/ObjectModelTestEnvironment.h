@@ -4,9 +4,10 @@
 #include "Runtime/Core/Objects/TypeRegistry.h"
 
 // Linking this library starts the object model once for the whole test
-// binary, as the player does: runtime initialisation, the native class list
-// and the test classes, type indices, the message table, the manager class
-// table, the class callbacks and the message bits.
+// binary, as the player does: the main thread's memory set-up, runtime
+// initialisation, the native class list and the test classes, type indices,
+// the message table, the manager class table, the class callbacks and the
+// message bits.
 
 // The start-up and shut-down themselves, for binaries that run without the
 // test framework's environments (the fuzz targets).

@@ -21,16 +21,15 @@ void MarkHierarchyBeingDestroyed(GameObject& gameObject)
 
 void DestroyHierarchy(GameObject& gameObject)
 {
-    // Children go first; each one leaves its parent's list as it is destroyed.
-    while (const Kestu::Component* transform = gameObject.GetTransformComponent())
+    // Children's trees go first. The tree left its parent once, at its top;
+    // destroyed transforms stay in their parents' lists, which go with them.
+    if (const Kestu::Component* transform = gameObject.GetTransformComponent())
     {
-        if (TransformLinks::GetChildCount(*transform) == 0)
-            break;
-        Kestu::Component* child = TransformLinks::GetChild(*transform, TransformLinks::GetChildCount(*transform) - 1);
-        GameObject* childObject = child->GetGameObjectPtr();
-        if (childObject == nullptr)
-            break;
-        DestroyHierarchy(*childObject);
+        for (size_t i = TransformLinks::GetChildCount(*transform); i-- > 0;)
+        {
+            if (GameObject* child = TransformLinks::GetChild(*transform, i)->GetGameObjectPtr())
+                DestroyHierarchy(*child);
+        }
     }
     while (gameObject.GetComponentCount() > 0)
     {
@@ -89,6 +88,8 @@ void DestroyObjectChecked(Object* object)
         }
         gameObject.Deactivate(kDeactivateForDestruction);
         MarkHierarchyBeingDestroyed(gameObject);
+        if (Kestu::Component* transform = gameObject.GetTransformComponent())
+            TransformLinks::RemoveFromParentOnDestroy(*transform);
         DestroyHierarchy(gameObject);
         return;
     }

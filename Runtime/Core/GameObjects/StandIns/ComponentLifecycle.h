@@ -24,7 +24,7 @@ Kestu::Component* AddComponentByType(GameObject& gameObject, const TypeRecord* t
 // then one component per class, in order.
 GameObject* CreateGameObjectWithComponents(const char* name, const TypeRecord* const* componentTypes, size_t count);
 
-// Destroys at once: a game object with its children (deactivated with mode 2
-// and marked as being destroyed first), a component after taking it off its
+// Destroys at once: a game object with its children (deactivated with mode 2,
+// marked as being destroyed and taken out of its parent first), a component after taking it off its
 // game object (Deactivate with mode 2 first), any other object plainly.
 void DestroyObjectChecked(Object* object);

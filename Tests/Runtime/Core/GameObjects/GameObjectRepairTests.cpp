@@ -14,8 +14,8 @@ protected:
         Transform& transform = TransformOf(gameObject);
         transform.SetParent(&TransformOf(MakeGameObject("above")));
         TransformOf(MakeGameObject("below")).SetParent(&transform);
-        transform.m_LocalPosition = Vector3f(1, 2, 3);
-        transform.m_LocalScale = Vector3f(2, 2, 2);
+        transform.SetLocalPosition(Vector3f(1, 2, 3));
+        transform.SetLocalScale(Vector3f(2, 2, 2));
         return transform;
     }
 };
@@ -95,7 +95,7 @@ TEST_F(GameObjectRepairs, TwoPlainTransformsKeepTheFirstWithItsOwnValues)
     GameObject& gameObject = MakeGameObject("two");
     Transform& first = PlaceInHierarchy(gameObject);
     Transform& second = MakeLoose<Transform>();
-    second.m_LocalPosition = Vector3f(9, 9, 9);
+    second.SetLocalPosition(Vector3f(9, 9, 9));
     gameObject.AppendComponentEntry(&second);
     const InstanceID secondID = second.GetInstanceID();
 
@@ -104,7 +104,7 @@ TEST_F(GameObjectRepairs, TwoPlainTransformsKeepTheFirstWithItsOwnValues)
     EXPECT_EQ(log.CountContaining("GameObject has multiple Transform components! Merged into single one."), 1u);
     ASSERT_EQ(gameObject.GetComponentCount(), 1);
     EXPECT_EQ(gameObject.GetComponentAtIndex(0), &first);
-    EXPECT_EQ(first.m_LocalPosition, Vector3f(1, 2, 3));
+    EXPECT_EQ(first.GetLocalPosition(), Vector3f(1, 2, 3));
     EXPECT_EQ(Object::IDToPointer(secondID), nullptr);
     EXPECT_TRUE(gameObject.IsActive());
 }
@@ -114,8 +114,8 @@ TEST_F(GameObjectRepairs, APlainTransformMergesIntoARectTransformWithItsPlaceAnd
     GameObject& gameObject = MakeGameObject("rect");
     Transform& plain = PlaceInHierarchy(gameObject);
     Transform* parent = plain.GetParent();
-    Transform* child = plain.GetChild(0);
-    RectLikeTransform& rect = MakeLoose<RectLikeTransform>();
+    Transform* child = &plain.GetChild(0);
+    RectTransform& rect = MakeLoose<RectTransform>();
     gameObject.AppendComponentEntry(&rect);
 
     gameObject.CheckConsistency();
@@ -123,13 +123,20 @@ TEST_F(GameObjectRepairs, APlainTransformMergesIntoARectTransformWithItsPlaceAnd
     ASSERT_EQ(gameObject.GetComponentCount(), 1);
     EXPECT_EQ(gameObject.GetComponentAtIndex(0), &rect);
     EXPECT_EQ(rect.GetParent(), parent);
-    ASSERT_EQ(rect.GetChildrenCount(), 1u);
-    EXPECT_EQ(rect.GetChild(0), child);
+    ASSERT_EQ(rect.GetChildrenCount(), 1);
+    EXPECT_EQ(&rect.GetChild(0), child);
     EXPECT_EQ(child->GetParent(), &rect);
-    EXPECT_EQ(rect.m_LocalPosition, Vector3f(1, 2, 3));
-    EXPECT_EQ(rect.m_LocalScale, Vector3f(2, 2, 2));
-    ASSERT_EQ(parent->GetChildrenCount(), 1u);
-    EXPECT_EQ(parent->GetChild(0), &rect);
+    // In its plane a rect transform places itself by its anchors.
+    EXPECT_EQ(rect.GetLocalPosition().z, 3.0f);
+    EXPECT_EQ(rect.GetLocalScale(), Vector3f(2, 2, 2));
+    ASSERT_EQ(parent->GetChildrenCount(), 1);
+    EXPECT_EQ(&parent->GetChild(0), &rect);
+    // One storage for the tree again, with the survivor in it.
+    const TransformAccess access = rect.GetTransformAccess();
+    ASSERT_NE(access.hierarchy, nullptr);
+    EXPECT_EQ(access.hierarchy, parent->GetTransformAccess().hierarchy);
+    EXPECT_EQ(access.hierarchy, child->GetTransformAccess().hierarchy);
+    EXPECT_EQ(access.hierarchy->transforms[access.index], &rect);
 }
 
 TEST_F(GameObjectRepairs, APrefabWithTwoTransformsIsLeftAlone)
@@ -170,15 +177,20 @@ TEST_F(GameObjectRepairs, ReplacingTheTransformHandsOverItsPlaceAndDestroysTheOl
     Transform& plain = PlaceInHierarchy(gameObject);
     Transform* parent = plain.GetParent();
     const InstanceID plainID = plain.GetInstanceID();
-    RectLikeTransform& rect = MakeLoose<RectLikeTransform>();
+    RectTransform& rect = MakeLoose<RectTransform>();
 
     gameObject.ReplaceTransform(&rect);
 
     EXPECT_EQ(gameObject.GetComponentAtIndex(0), &rect);
     EXPECT_EQ(rect.GetGameObjectPtr(), &gameObject);
     EXPECT_EQ(rect.GetParent(), parent);
-    EXPECT_EQ(rect.GetChildrenCount(), 1u);
-    EXPECT_EQ(rect.m_LocalPosition, Vector3f(1, 2, 3));
+    EXPECT_EQ(rect.GetChildrenCount(), 1);
+    EXPECT_EQ(rect.GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_EQ(rect.GetAnchoredPosition(), Vector2f(1, 2));
+    const TransformAccess access = rect.GetTransformAccess();
+    ASSERT_NE(access.hierarchy, nullptr);
+    EXPECT_EQ(access.hierarchy, parent->GetTransformAccess().hierarchy);
+    EXPECT_EQ(access.hierarchy->transforms[access.index], &rect);
     EXPECT_EQ(Object::IDToPointer(plainID), nullptr);
 }
 }

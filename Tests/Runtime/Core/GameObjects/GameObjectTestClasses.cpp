@@ -52,7 +52,6 @@ void RegisterRecordingHandlers()
 }
 
 KESTU_REGISTER_TEST_CLASS(RecordingComponent, kFirstTestClassID + 1, false, &RegisterRecordingHandlers);
-KESTU_REGISTER_TEST_CLASS_WITH_BASE(RectLikeTransform, kFirstTestClassID + 2, &NativeType::RectTransform);
 KESTU_REGISTER_TEST_CLASS(RecordingBehaviour, kFirstTestClassID + 3);
 
 GameObjectFixture::~GameObjectFixture()

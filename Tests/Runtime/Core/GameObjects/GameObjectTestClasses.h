@@ -7,7 +7,8 @@
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
-#include "Runtime/Core/GameObjects/StandIns/TransformStandIn.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // What the test components saw, in order: "label:event".
@@ -30,15 +31,6 @@ public:
     std::string label;
     uint32_t handledMask = 0;
     std::function<void()> onDeactivate;
-};
-
-// Registered under RectTransform: a transform of another class.
-class RectLikeTransform : public Transform
-{
-    KESTU_TEST_OBJECT_CLASS(RectLikeTransform, Transform)
-
-public:
-    explicit RectLikeTransform(MemoryLabel label) : Transform(label) {}
 };
 
 // A behaviour in one update manager under one key; records its calls.

@@ -222,5 +222,6 @@ TEST(XXHashTest, PublishedEmptyInputAndTheEngineSeed)
     EXPECT_EQ(XXHash32("", 0, 0), 0x02cc5d05u);
     EXPECT_NE(XXHash32("abc", 3), XXHash32("abc", 3, 0));
     EXPECT_EQ(XXHash32("abc", 3), XXHash32("abc", 3, 0x8F37154Bu));
+    EXPECT_EQ(XXHash64("", 0, 0), 0xef46db3751d8e999ull);
 }
 }

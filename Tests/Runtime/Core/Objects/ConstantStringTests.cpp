@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ConstantString.h"
-#include "Runtime/Core/Strings/CommonStringTable.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Strings/CommonStringTable.h"
+#include "Tests/Runtime/Serialize/TransferTestClasses.h"
+#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
@@ -98,54 +102,33 @@ TEST_F(ConstantStringTest, SetNameKeepsAnEqualNameAndOwnsANewOneUnderTheObjectsL
     Object::DestroyObjectImmediately(object);
 }
 
-// A transfer back end that records each field and moves strings in and out.
-template <bool kReading>
-class RecordingTransfer
-{
-public:
-    static constexpr bool IsReading() { return kReading; }
-    static constexpr bool IsWriting() { return !kReading; }
-
-    struct Field
-    {
-        std::string name;
-        uint32_t metaFlags;
-        std::string value;
-    };
-
-    void Transfer(core::string& value, const char* name, uint32_t metaFlags)
-    {
-        if (kReading)
-            value = input.c_str();
-        fields.push_back({name, metaFlags, value.c_str()});
-    }
-    void Align() {}
-
-    std::string input;
-    std::vector<Field> fields;
-};
+// The name as data stores it.
+using StoredName = SingleField<core::string, "m_Name", "TestNamedObject">;
 
 TEST_F(ConstantStringTest, TheNameIsTransferredAsOneStringFieldAndReadUnderTheStringLabel)
 {
     TestNamedObject* object = NewTestObject<TestNamedObject>(kMemBaseObject);
     object->SetName("Hero");
-
-    RecordingTransfer<false> write;
-    object->NamedObject::Transfer(write);
-    ASSERT_EQ(write.fields.size(), 1u);
-    EXPECT_EQ(write.fields[0].name, "m_Name");
-    EXPECT_EQ(write.fields[0].metaFlags, 1u);
-    EXPECT_EQ(write.fields[0].value, "Hero");
+    EXPECT_EQ(WriteObject(*object), (std::vector<uint8_t>{4, 0, 0, 0, 'H', 'e', 'r', 'o'}));
     EXPECT_STREQ(object->GetName(), "Hero");
 
-    RecordingTransfer<true> read;
-    read.input = "Villain";
-    object->NamedObject::Transfer(read);
+    TypeTree tree;
+    BuildObjectTree(tree, *object);
+    const std::vector<NodeDescription> nodes = Describe(tree);
+    ASSERT_GE(nodes.size(), 2u);
+    EXPECT_EQ(nodes[1].name, "m_Name");
+    EXPECT_EQ(nodes[1].type, "string");
+    EXPECT_EQ(nodes[1].metaFlags & ~uint32_t(kMetaFlagAnyChildAlignsBytes), uint32_t(kNamedObjectNameMetaFlags));
+    EXPECT_EQ(std::count_if(nodes.begin(), nodes.end(), [](const NodeDescription& node) { return node.depth == 1; }), 1);
+
+    StoredName stored{core::string("Villain")};
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*object, Write(stored)), Write(stored).size());
     EXPECT_STREQ(object->GetName(), "Villain");
     EXPECT_EQ(object->GetNameString().GetHeapLabel(), kMemString);
 
-    read.input = "GameObject";
-    object->NamedObject::Transfer(read);
+    stored.value = "GameObject";
+    ReadObject<StreamReadTransfer>(*object, Write(stored));
+    EXPECT_STREQ(object->GetName(), "GameObject");
     EXPECT_FALSE(object->GetNameString().IsHeapText());
     Object::DestroyObjectImmediately(object);
 }

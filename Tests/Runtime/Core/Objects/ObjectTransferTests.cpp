@@ -17,6 +17,7 @@
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 // Objects whose transfers run through the real back ends: the object model's
 // own serialized classes, text assets, and references between objects.
@@ -84,42 +85,6 @@ ObjectHandle<T> Make()
 {
     return ObjectHandle<T>(NewTestObject<T>());
 }
-
-std::vector<uint8_t> WriteObject(Object& object, int32_t flags = kTransferNoFlags)
-{
-    StreamWriteTransfer transfer(flags);
-    return WriteThrough(transfer, [&object](StreamWriteTransfer& writer) { object.VirtualTransfer(writer); });
-}
-
-template <class Reader>
-size_t ReadObject(Object& object, const std::vector<uint8_t>& bytes, int32_t flags = kTransferNoFlags)
-{
-    return ReadThrough<Reader>(bytes, [&object](Reader& reader) { object.VirtualTransfer(reader); }, flags, object.GetMemoryLabel());
-}
-
-void BuildObjectTree(TypeTree& tree, Object& object, int32_t flags = kTransferNoFlags)
-{
-    TypeTreeBuildTransfer transfer(tree, flags, &object, object.GetTypeRecord()->size);
-    object.VirtualTransfer(transfer);
-}
-
-size_t ReadObjectByTree(Object& object, TypeTree& stored, const std::vector<uint8_t>& bytes, int32_t flags = kTransferNoFlags)
-{
-    return ReadByTypeTreeThrough(
-        stored, bytes, [&object](TypeTreeReadTransfer& reader) { object.VirtualTransfer(reader); }, flags, object.GetMemoryLabel());
-}
-
-class RecordingFunctor : public GenerateIDFunctor
-{
-public:
-    InstanceID GenerateInstanceID(InstanceID id, TransferMetaFlags metaFlags) override
-    {
-        visits.emplace_back(id, static_cast<uint32_t>(metaFlags));
-        return answer != kInstanceIDNone ? answer : id;
-    }
-    std::vector<std::pair<InstanceID, uint32_t>> visits;
-    InstanceID answer = kInstanceIDNone;
-};
 
 TEST(TextAsset, TheTextIsAStringAfterTheName)
 {
@@ -199,11 +164,7 @@ TEST(TextAsset, AnyBytesSurviveEveryBackEnd)
     EXPECT_STREQ(kept->GetName(), "Only a name");
     EXPECT_EQ(kept->GetScriptText(), core::string("kept"));
 
-    RecordingFunctor functor;
-    ReferenceRemapTransfer remap(kTransferNoFlags, true);
-    remap.SetGenerateIDFunctor(&functor);
-    source->VirtualTransfer(remap);
-    EXPECT_TRUE(functor.visits.empty());
+    EXPECT_TRUE(RemapObject(*source, true).empty());
 }
 
 TEST(ObjectTransfer, ManagersWithoutFieldsDescribeAnEmptyRoot)
@@ -219,11 +180,7 @@ TEST(ObjectTransfer, ManagersWithoutFieldsDescribeAnEmptyRoot)
         BuildObjectTree(tree, *manager);
         EXPECT_EQ(Describe(tree), (std::vector<NodeDescription>{{0, manager->GetTypeRecord()->className, "Base", 0, 0, 0, 0, 1}}));
         EXPECT_EQ(ReadObjectByTree(*manager, tree, {}), 0u);
-        RecordingFunctor functor;
-        ReferenceRemapTransfer remap(kTransferNoFlags, true);
-        remap.SetGenerateIDFunctor(&functor);
-        manager->VirtualTransfer(remap);
-        EXPECT_TRUE(functor.visits.empty());
+        EXPECT_TRUE(RemapObject(*manager, true).empty());
     }
 }
 

@@ -1,0 +1,67 @@
+#pragma once
+#include <functional>
+#include <vector>
+
+#include "PlatformLayer/Foundation/CGGeometry.h"
+#include "PlatformLayer/Foundation/NSObject.h"
+
+class UITouchSet;
+class UIEvent;
+
+// A rectangle of the screen that receives touches and may hold the input
+// focus. Frames are in the superview's points; a view without superview sits
+// at its frame origin on the screen. Main thread.
+class UIView : public NSObject
+{
+public:
+    explicit UIView(const CGRect& frame = CGRect());
+
+    const CGRect& frame() const { return m_Frame; }
+    void setFrame(const CGRect& frame) { m_Frame = frame; }
+    CGRect bounds() const { return CGRectMake(0.0, 0.0, m_Frame.size.width, m_Frame.size.height); }
+    bool isHidden() const { return m_Hidden; }
+    void setHidden(bool hidden) { m_Hidden = hidden; }
+    bool isMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
+    void setMultipleTouchEnabled(bool enabled) { m_MultipleTouchEnabled = enabled; }
+
+    // The superview holds its subviews strongly.
+    void addSubview(UIView* view);
+    void removeFromSuperview();
+    UIView* superview() const { return m_Superview; }
+    const std::vector<StrongRef<UIView>>& subviews() const { return m_Subviews; }
+
+    // A point of this view in another view's points (the screen for null).
+    CGPoint convertPointToView(const CGPoint& point, const UIView* view) const;
+    CGRect convertRectFromView(const CGRect& rect, const UIView* view) const;
+
+    // The input focus: one view at a time holds it.
+    virtual bool canBecomeFirstResponder() const { return false; }
+    bool becomeFirstResponder();
+    bool resignFirstResponder();
+    bool isFirstResponder() const;
+    static UIView* currentFirstResponder();
+    // Told whenever the focus moves (old, new; either may be null).
+    using FirstResponderListener = std::function<void(UIView* previous, UIView* current)>;
+    static void setFirstResponderListener(FirstResponderListener listener);
+
+    // The four touch callbacks; the touch screen calls them with the touches
+    // that changed and the event that holds all current touches.
+    virtual void touchesBegan(const UITouchSet& touches, const UIEvent& event);
+    virtual void touchesMoved(const UITouchSet& touches, const UIEvent& event);
+    virtual void touchesEnded(const UITouchSet& touches, const UIEvent& event);
+    virtual void touchesCancelled(const UITouchSet& touches, const UIEvent& event);
+
+protected:
+    ~UIView() override;
+    // Just after the focus left this view.
+    virtual void didResignFirstResponder() {}
+
+private:
+    CGPoint ScreenOrigin() const;
+
+    CGRect m_Frame;
+    bool m_Hidden = false;
+    bool m_MultipleTouchEnabled = false;
+    UIView* m_Superview = nullptr;
+    std::vector<StrongRef<UIView>> m_Subviews;
+};

@@ -1,0 +1,30 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+
+namespace vurdel::metadata
+{
+// What the file's code indices and declaration indices name: the binary's
+// method table (or an image builder's) and its classes' handles.
+struct CodeTables
+{
+    std::vector<const MethodDeclaration*> methods;
+    std::vector<VurdelClass**> classHandles;  // null where a class has no struct
+};
+
+// Checks the bytes without making anything: header, checksum, the build
+// hash, every section's bounds and every count, offset and index in them.
+// False with a message that says what is wrong.
+bool CheckMetadata(const uint8_t* data, size_t size, uint64_t expectedHash, const CodeTables& code, std::string& error);
+
+// Checks, then creates the file's images and classes in the domain and binds
+// them to the code tables. False with a message when the bytes are refused
+// (nothing is made then) or a class cannot be built (the images made so far
+// stay, unusable). Main thread.
+bool LoadMetadata(const uint8_t* data, size_t size, uint64_t expectedHash, const CodeTables& code, std::vector<VurdelImage*>* images,
+                  std::string& error);
+}

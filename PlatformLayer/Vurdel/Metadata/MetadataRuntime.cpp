@@ -1,0 +1,198 @@
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "PlatformLayer/Foundation/PlatformLog.h"
+#include "PlatformLayer/Vurdel/Metadata/Declarations.h"
+#include "PlatformLayer/Vurdel/Metadata/MetadataLoader.h"
+#include "PlatformLayer/Vurdel/Metadata/MetadataWriter.h"
+#include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
+#include "PlatformLayer/Vurdel/VurdelInternal.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+
+namespace vurdel
+{
+namespace
+{
+// A metadata file larger than this is not one this program wrote.
+constexpr long kMaxMetadataFileBytes = 256L << 20;
+
+enum class LoadState
+{
+    kNotLoaded,
+    kLoading,
+    kLoaded,
+};
+
+struct MetadataState
+{
+    std::mutex lock;
+    LoadState state = LoadState::kNotLoaded;
+    std::thread::id loader;
+    MetadataSource source = MetadataSource::kNotLoaded;
+    bool fileRefused = false;
+    std::string error;
+};
+
+MetadataState& State()
+{
+    static MetadataState* state = new MetadataState();
+    return *state;
+}
+
+const metadata::CodeTables& CompiledInTables()
+{
+    static const metadata::CodeTables* tables = [] {
+        const metadata::DeclarationSet& declarations = metadata::CompiledInDeclarations();
+        auto* built = new metadata::CodeTables();
+        built->methods = metadata::CodeTable(declarations);
+        for (const metadata::CollectedClass& klass : declarations.classes)
+            built->classHandles.push_back(klass.handle);
+        return built;
+    }();
+    return *tables;
+}
+
+uint64_t CompiledInHash()
+{
+    static const uint64_t hash = metadata::HashDeclarations(metadata::CompiledInDeclarations());
+    return hash;
+}
+
+bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
+{
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+    {
+        error = "missing";
+        return false;
+    }
+    bool ok = std::fseek(file, 0, SEEK_END) == 0;
+    const long size = ok ? std::ftell(file) : -1;
+    ok = ok && size >= 0 && size <= kMaxMetadataFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
+    if (ok)
+    {
+        bytes.resize(static_cast<size_t>(size));
+        ok = size == 0 || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    }
+    std::fclose(file);
+    if (!ok)
+        error = size > kMaxMetadataFileBytes ? "corrupt: larger than any metadata file" : "cannot be read";
+    return ok;
+}
+
+bool LoadCompiledIn(std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!WriteCompiledInMetadata(bytes, error))
+        return false;
+    return metadata::LoadMetadata(bytes.data(), bytes.size(), CompiledInHash(), CompiledInTables(), nullptr, error);
+}
+
+enum class FileLoad
+{
+    kLoaded,
+    kRefused,       // nothing was made
+    kFailedMidway,  // images were made: the compiled-in declarations cannot stand in
+};
+
+FileLoad LoadFile(const std::string& path, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!ReadFile(path, bytes, error) || !metadata::CheckMetadata(bytes.data(), bytes.size(), CompiledInHash(), CompiledInTables(), error))
+        return FileLoad::kRefused;
+    if (!metadata::LoadMetadata(bytes.data(), bytes.size(), CompiledInHash(), CompiledInTables(), nullptr, error))
+        return FileLoad::kFailedMidway;
+    return FileLoad::kLoaded;
+}
+}
+
+bool WriteCompiledInMetadata(std::vector<uint8_t>& out, std::string& error)
+{
+    return metadata::WriteMetadata(metadata::CompiledInDeclarations(), CompiledInHash(), false, out, error);
+}
+
+bool CheckMetadataBytes(const uint8_t* data, size_t size, std::string& error)
+{
+    return metadata::CheckMetadata(data, size, CompiledInHash(), CompiledInTables(), error);
+}
+
+bool EnsureMetadataLoaded()
+{
+    MetadataState& state = State();
+    {
+        std::lock_guard<std::mutex> guard(state.lock);
+        if (state.state == LoadState::kLoaded)
+            return !state.fileRefused;
+        // The class library asks for classes it has built so far while it loads.
+        if (state.state == LoadState::kLoading && state.loader == std::this_thread::get_id())
+            return true;
+        if (state.state == LoadState::kLoading)
+        {
+            PlatformLog("Vurdel: a thread used the runtime while the main thread loaded its metadata");
+            std::abort();
+        }
+        state.state = LoadState::kLoading;
+        state.loader = std::this_thread::get_id();
+    }
+
+    const std::string directory = GetDataDirectory();
+    std::string error;
+    MetadataSource source = MetadataSource::kCompiledIn;
+    bool refused = false;
+    bool standIn = true;
+    if (!directory.empty())
+    {
+        const std::string path = directory + "/" + kMetadataFileName;
+        const FileLoad result = LoadFile(path, error);
+        if (result == FileLoad::kLoaded)
+        {
+            source = MetadataSource::kFile;
+            standIn = false;
+        }
+        else
+        {
+            refused = true;
+            standIn = result == FileLoad::kRefused;
+            error = path + ": " + error;
+            PlatformLog("Vurdel: cannot load %s", error.c_str());
+        }
+    }
+    if (standIn)
+    {
+        std::string compiledInError;
+        if (!LoadCompiledIn(compiledInError))
+        {
+            // The program's own declarations are wrong: the metadata tool
+            // reports the same at build time.
+            PlatformLog("Vurdel: the compiled-in declarations cannot be loaded: %s", compiledInError.c_str());
+            std::abort();
+        }
+    }
+
+    if (refused && !standIn)
+        source = MetadataSource::kNotLoaded;
+    std::lock_guard<std::mutex> guard(state.lock);
+    state.state = LoadState::kLoaded;
+    MarkCorlibReady();
+    state.source = source;
+    state.fileRefused = refused;
+    state.error = error;
+    return !refused;
+}
+
+MetadataSource GetMetadataSource()
+{
+    MetadataState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.source;
+}
+
+std::string GetMetadataError()
+{
+    MetadataState& state = State();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.fileRefused ? state.error : std::string();
+}
+}

@@ -1,0 +1,247 @@
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+
+#include <cstring>
+
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
+#include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
+#include "Runtime/Core/GameObjects/Transform/TransformHierarchyBuild.h"
+#include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
+#include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
+#include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/MessageData.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+
+namespace
+{
+// Infinite and NaN values (all exponent bits set) become 0.
+float ZeroIfNotFinite(float value)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return (bits & 0x7F800000u) == 0x7F800000u ? 0.0f : value;
+}
+
+void InitializeTransformClass() { RegisterTransformClassSystem(); }
+void CleanupTransformClass() { UnregisterTransformClassSystem(); }
+} // namespace
+
+Transform::Transform(MemoryLabel label)
+    : Kestu::Component(label), m_LocalRotation(Quaternionf::identity), m_LocalPosition(Vector3f::zero), m_LocalScale(Vector3f::one),
+      m_Children(label)
+{
+    m_SceneRootLink.owner = this;
+}
+
+Transform::~Transform() = default;
+
+void Transform::Reset()
+{
+    Super::Reset();
+    m_LocalRotation = Quaternionf::identity;
+    m_LocalPosition = Vector3f::zero;
+    m_LocalScale = Vector3f::one;
+}
+
+void Transform::ResetRect() {}
+
+void Transform::MainThreadCleanup()
+{
+    if (m_Father == nullptr && IsInSceneRootList())
+        RemoveRootFromScene(*this);
+    if (m_Access.index == 0 && m_Access.hierarchy != nullptr)
+        DestroyTransformHierarchy(m_Access.hierarchy);
+    m_Access.hierarchy = nullptr;
+    Super::MainThreadCleanup();
+}
+
+void Transform::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_Access.hierarchy == nullptr)
+        RebuildTransformHierarchy(*this);
+
+    if (mode == 0)
+    {
+        TransformHierarchy& h = *m_Access.hierarchy;
+        TransformTRS& trs = h.localTRS[m_Access.index];
+        trs.SetPosition(m_LocalPosition);
+        trs.rotation = m_LocalRotation;
+        trs.SetScale(m_LocalScale);
+        h.scaleKinds[m_Access.index] = ComputeScaleKind(m_LocalScale);
+        MarkSubtreeChangedSystems(h, m_Access.index, GetScaleChangeMask(h));
+        SendTransformChanged(h, m_Access.index, kTransformLayoutTRSChanged);
+        QueueTransformHierarchy(h);
+    }
+
+    if (!IsInSceneRootList())
+    {
+        RuntimeScene* scene = GetIntegratingScene();
+        if (scene == nullptr)
+            scene = GetActiveScene();
+        if (m_Father == nullptr && scene != nullptr && !IsPersistent())
+            AddRootToScene(*scene, *this);
+    }
+}
+
+void Transform::CheckConsistency()
+{
+    Super::CheckConsistency();
+    for (int i = 0; i < 4; ++i)
+        m_LocalRotation[i] = ZeroIfNotFinite(m_LocalRotation[i]);
+    for (int i = 0; i < 3; ++i)
+    {
+        m_LocalPosition[i] = ZeroIfNotFinite(m_LocalPosition[i]);
+        m_LocalScale[i] = ZeroIfNotFinite(m_LocalScale[i]);
+    }
+    const float length = Sqrt(Dot(m_LocalRotation, m_LocalRotation));
+    m_LocalRotation = length < kTransformConsistencyRotationEpsilon ? Quaternionf::identity : m_LocalRotation * (1.0f / length);
+
+    if (m_Father != nullptr)
+    {
+        dynamic_array<Transform*>& siblings = m_Father->m_Children;
+        bool listed = false;
+        for (Transform* sibling : siblings)
+            listed = listed || sibling == this;
+        if (!listed)
+            siblings.push_back(this);
+    }
+
+    for (size_t i = 0; i < m_Children.size();)
+    {
+        Transform* child = m_Children[i];
+        if (child == nullptr)
+        {
+            LogMessageWithLocation("CheckConsistency: Transform child can't be loaded", 0, __FILE__, __LINE__, kLogModeError,
+                                   GetInstanceID());
+            m_Children.erase(m_Children.begin() + i);
+            continue;
+        }
+        if (child->m_Father != this)
+        {
+            m_Children.erase(m_Children.begin() + i);
+            LogMessageWithLocation("CheckConsistency: Transform child has another parent", 0, __FILE__, __LINE__, kLogModeError,
+                                   child->GetInstanceID());
+            continue;
+        }
+        bool removedDuplicate = false;
+        for (size_t j = i + 1; j < m_Children.size();)
+        {
+            if (m_Children[j] == child)
+            {
+                m_Children.erase(m_Children.begin() + j);
+                removedDuplicate = true;
+            }
+            else
+                ++j;
+        }
+        if (removedDuplicate)
+        {
+            LogMessageWithLocation(
+                "CheckConsistency: Transform child is linked multiple times to parent; removed extraneous links from parent", 0,
+                __FILE__, __LINE__, kLogModeError, child->GetInstanceID());
+        }
+        ++i;
+    }
+}
+
+uint32_t Transform::GetHandledMessageMask() const
+{
+    const MessageIdentifier& message = TransformMessages::kOnTransformChanged;
+    if (!message.HasOption(kMessageFastCheck) || message.messageID < 0 || message.messageID >= 32 || m_GameObject == nullptr)
+        return 0;
+    return m_GameObject->WillHandleMessage(message) ? 1u << message.messageID : 0u;
+}
+
+void Transform::HandledMessagesChanged(uint32_t mask)
+{
+    if (m_Access.hierarchy == nullptr)
+        return;
+    const MessageIdentifier& message = TransformMessages::kOnTransformChanged;
+    const bool tracked = message.HasOption(kMessageFastCheck) && message.messageID >= 0 && message.messageID < 32;
+    m_Access.hierarchy->SetMessageBit(m_Access.index, tracked && (mask & (1u << message.messageID)) != 0);
+}
+
+void Transform::CopyEntryToSerializedValues()
+{
+    if (m_Access.hierarchy == nullptr)
+        return;
+    const TransformTRS& trs = m_Access.hierarchy->localTRS[m_Access.index];
+    m_LocalPosition = trs.GetPosition();
+    m_LocalRotation = trs.rotation;
+    m_LocalScale = trs.GetScale();
+}
+
+void Transform::EnsureHierarchy()
+{
+    if (m_Access.hierarchy == nullptr)
+        RebuildTransformHierarchy(*this);
+}
+
+void Transform::DetachFromHierarchy() { FlattenTransformHierarchy(*this); }
+void Transform::RebuildHierarchy() { RebuildTransformHierarchy(*this); }
+void Transform::ReserveHierarchySpace(uint32_t extraEntries) { EnsureTransformHierarchyCapacity(*this, extraEntries); }
+
+Transform& Transform::GetRoot()
+{
+    Transform* t = this;
+    while (t->m_Father != nullptr)
+        t = t->m_Father;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const
+{
+    for (const Transform* t = this; t != nullptr; t = t->m_Father)
+    {
+        if (t == &other)
+            return true;
+    }
+    return false;
+}
+
+int Transform::GetDepth() const
+{
+    int depth = 0;
+    for (const Transform* t = m_Father; t != nullptr; t = t->m_Father)
+        ++depth;
+    return depth;
+}
+
+int Transform::CountTree() const
+{
+    int count = 1;
+    for (const Transform* child : m_Children)
+        count += child->CountTree();
+    return count;
+}
+
+int32_t Transform::GetLastDescendantIndex() const
+{
+    const Transform* t = this;
+    while (!t->m_Children.empty())
+        t = t->m_Children.back();
+    return static_cast<int32_t>(t->m_Access.index);
+}
+
+RuntimeScene* Transform::GetRootScene() const
+{
+    if (IsInSceneRootList())
+        return m_Scene;
+    const Transform* root = this;
+    while (root->m_Father != nullptr)
+        root = root->m_Father;
+    return root->m_Scene;
+}
+
+void Transform::BroadcastMessageAny(const MessageIdentifier& message, MessageData& data)
+{
+    if (m_GameObject != nullptr)
+        m_GameObject->SendMessageAny(message, data);
+    for (size_t i = 0; i < m_Children.size(); ++i)
+        m_Children[i]->BroadcastMessageAny(message, data);
+}
+
+KESTU_IMPLEMENT_TRANSFER(Transform)
+KESTU_REGISTER_NATIVE_CLASS(Transform, {.initCallback = &InitializeTransformClass, .cleanupCallback = &CleanupTransformClass});

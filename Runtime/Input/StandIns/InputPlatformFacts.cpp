@@ -1,0 +1,7 @@
+#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+
+InputPlatformFacts& GetInputPlatformFacts()
+{
+    static InputPlatformFacts facts;
+    return facts;
+}
