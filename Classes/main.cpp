@@ -1,16 +1,22 @@
 // The player's process entry on Linux: plays the platform's part headless.
+#include <csignal>
+#include <cstdio>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Classes/Headless/HeadlessApplication.h"
+#include "Classes/Kestu/StartupClock.h"
+#include "Classes/KestuAppController.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
-#include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Settings/DeviceInformation.h"
 
 namespace
 {
+// The statically linked script modules; none are registered on this platform yet.
+const void* const s_RegisteredModules[1] = {nullptr};
+
 // Console text goes to the platform log: formats the message and skips the
 // default output.
 bool LogThroughPlatformConsole(int, const char* format, va_list args)
@@ -23,6 +29,8 @@ bool LogThroughPlatformConsole(int, const char* format, va_list args)
 // text goes through the platform log.
 void DetectConsole()
 {
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
     struct stat status;
     if (fstat(STDOUT_FILENO, &status) != 0 || !S_ISREG(status.st_mode))
         SetConsoleHook(LogThroughPlatformConsole);
@@ -31,14 +39,20 @@ void DetectConsole()
 
 int main(int argc, char** argv)
 {
+    RecordLaunchTime(GetAbsoluteTimeTicks());
+
+    HeadlessOptions options;
+    std::string error;
+    if (!ParseHeadlessOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "kestu-player: %s\n", error.c_str());
+        return 1;
+    }
+
     DetectConsole();
-    ParseCommandLine(argc, argv);
-    // The memory set-up reads the command line ("-debugallocator") and must
-    // know the main thread.
-    Thread::RecordMainThread();
-    InitializeMainThreadMemory();
-    PrintConsoleMessage("Kestu player %s%s\n", GetEngineVersionString(), IsBatchMode() ? " (batch mode)" : "");
-    GetMemoryManager().FrameMaintenance(true);
-    CleanupMainThreadMemory();
-    return 0;
+    InitializeRuntimeFromCommandLine(argc, argv);
+    PlatformLog("-> registered vurdel modules %p\n", static_cast<const void*>(s_RegisteredModules));
+    InitFeatureFlags();
+    std::signal(SIGPIPE, SIG_IGN);
+    return RunHeadlessApplication(options);
 }

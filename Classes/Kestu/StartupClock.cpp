@@ -33,7 +33,7 @@ void RecordLaunchTime(uint64_t ticks)
     s_LaunchRecorded = true;
 }
 
-double GetTimeSinceStartup()
+double GetTimeSinceLaunch()
 {
     const uint64_t now = GetAbsoluteTimeTicks();
     if (!s_LaunchRecorded)

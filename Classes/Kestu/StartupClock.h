@@ -9,4 +9,6 @@ uint64_t GetAbsoluteTimeTicks();
 // The process entry point records its start; the clock's time base is read here.
 void RecordLaunchTime(uint64_t ticks);
 // (now - start) in seconds; a call before RecordLaunchTime records the start.
-double GetTimeSinceStartup();
+// The engine keeps its own clock (Runtime/Time/StartupClock.h) counted from
+// static initialisation, which this one matches to within the entry.
+double GetTimeSinceLaunch();

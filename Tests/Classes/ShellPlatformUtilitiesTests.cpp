@@ -91,10 +91,10 @@ TEST(ProvisioningProfile, TheListBetweenTheMarkersIsParsed)
 TEST(StartupClock, SecondsCountFromTheRecordedLaunch)
 {
     RecordLaunchTime(GetAbsoluteTimeTicks() - 2000000000ull);
-    const double first = GetTimeSinceStartup();
+    const double first = GetTimeSinceLaunch();
     EXPECT_GE(first, 2.0);
     EXPECT_LT(first, 60.0);
-    EXPECT_GE(GetTimeSinceStartup(), first);
+    EXPECT_GE(GetTimeSinceLaunch(), first);
 }
 
 TEST(DeviceGlue, IdleTimerPhoneModelAndOrientationNotifications)

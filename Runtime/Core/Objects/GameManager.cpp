@@ -53,6 +53,11 @@ GameManager* GetGameManager(int slot)
     return IsValidSlot(slot) ? s_ManagerContext.managers[slot] : nullptr;
 }
 
+const char* GetManagerSlotClassName(int slot)
+{
+    return IsValidSlot(slot) ? kManagerSlotClassNames[slot] : "";
+}
+
 bool GameManagerExists(int slot)
 {
     return GetGameManager(slot) != nullptr;

@@ -88,6 +88,9 @@ void SetGameManager(int slot, GameManager* manager);
 void InitializeManagerClassTable();
 // A loaded object may take slot i only when it is of the class entry i.
 bool IsManagerClassAcceptedForSlot(int slot, const Object* object);
+// The class name the slot is for ("PlayerSettings" for slot 0), whether or
+// not this build registers the class; empty outside 0-27.
+const char* GetManagerSlotClassName(int slot);
 
 // True from the start and never cleared in this program.
 bool IsWorldPlaying();

@@ -12,6 +12,12 @@
 // transform reads as null. The references start from the current links, so a
 // type-tree read of data without them keeps the links; a remap that only
 // looks leaves the pointers alone.
+inline Transform* ResolveTransformReference(InstanceID id, bool whileLoading)
+{
+    Object* object = DereferenceInstanceID(id, whileLoading);
+    return object != nullptr && object->IsDerivedFrom(Transform::GetTypeRecordStatic()) ? static_cast<Transform*>(object) : nullptr;
+}
+
 template <class TransferFunction>
 void TransferTransformLinks(TransferFunction& transfer, dynamic_array<Transform*>& children, Transform*& father)
 {
@@ -29,10 +35,14 @@ void TransferTransformLinks(TransferFunction& transfer, dynamic_array<Transform*
         rewritesReferences = transfer.IsWritingBack();
     if (rewritesReferences)
     {
+        // While a file is read the linked transforms may not be read yet:
+        // they are found among (or produced as) the objects of the read,
+        // never loaded from inside it.
+        const bool whileLoading = transfer.HasFlag(kTransferResolveReferencesWithoutLoading);
         children.resize_uninitialized(childReferences.size());
         for (size_t i = 0; i < childReferences.size(); ++i)
-            children[i] = childReferences[i].Get();
-        father = fatherReference.Get();
+            children[i] = ResolveTransformReference(childReferences[i].GetInstanceID(), whileLoading);
+        father = ResolveTransformReference(fatherReference.GetInstanceID(), whileLoading);
     }
 }
 

@@ -1,0 +1,99 @@
+#include "Classes/Headless/HeadlessApplication.h"
+
+#include <memory>
+
+#include "Classes/Headless/KestuView.h"
+#include "Classes/Kestu/DeviceGlue.h"
+#include "Classes/KestuAppController.h"
+#include "PlatformLayer/UIKit/Input/InputReplay.h"
+#include "PlatformLayer/UIKit/Input/UITouchScreen.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Files/Local/PlatformFolders.h"
+#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Settings/DeviceInformation.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
+
+namespace
+{
+// The headless main screen: a landscape phone screen at two pixels a point.
+constexpr int kScreenWidthPoints = 568;
+constexpr int kScreenHeightPoints = 320;
+constexpr int kPixelsPerPoint = 2;
+constexpr float kScreenDPI = 326.0f;
+// Replayed input is timed on a fixed frame rate, so a run repeats exactly.
+constexpr double kReplayFrameSeconds = 1.0 / 60.0;
+
+struct HeadlessWindow
+{
+    StrongRef<KestuView> view;
+    UITouchScreen touchScreen;
+    std::unique_ptr<InputReplayPlayer> replay;
+};
+
+// What the input and settings code read of the shell, once the player
+// settings are loaded and the view exists.
+void FillPlatformFacts(HeadlessWindow& window)
+{
+    const int orientation =
+        UpdateScreenFromView(kScreenWidthPoints * kPixelsPerPoint, kScreenHeightPoints * kPixelsPerPoint, kLandscapeLeft);
+    SetScreenSize(kScreenWidthPoints * kPixelsPerPoint, kScreenHeightPoints * kPixelsPerPoint);
+
+    InputPlatformFacts& facts = GetInputPlatformFacts();
+    facts.mainView = window.view.get();
+    facts.contentOrientation = orientation;
+    facts.screenDPI = kScreenDPI;
+    facts.deviceGeneration = GetDeviceGeneration();
+    facts.endDeviceOrientationNotifications = &EndDeviceOrientationNotifications;
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+        facts.accelerometerFrequency = static_cast<float>(settings->accelerometerFrequency);
+}
+
+bool OpenReplay(const HeadlessOptions& options, HeadlessWindow& window)
+{
+    if (options.input.empty())
+        return true;
+    InputReplay replay;
+    if (!InputReplay::Load(options.input, replay))
+        return false;
+    window.replay = std::make_unique<InputReplayPlayer>(std::move(replay), InputReplayTargets{&window.touchScreen, window.view.get()});
+    return true;
+}
+}
+
+int RunHeadlessApplication(const HeadlessOptions& options)
+{
+    const char* bundle = options.bundle.empty() ? GetBundlePath() : options.bundle.c_str();
+    SetBundlePath(bundle);
+
+    KestuAppController controller;
+    controller.applicationDidFinishLaunching(bundle);
+
+    HeadlessWindow window;
+    window.view = MakeObject<KestuView>(CGRectMake(0, 0, kScreenWidthPoints, kScreenHeightPoints));
+    FillPlatformFacts(window);
+    if (!OpenReplay(options, window))
+    {
+        controller.applicationWillTerminate();
+        return 1;
+    }
+
+    controller.applicationDidBecomeActive();
+    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
+    {
+        if (window.replay)
+            window.replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
+        if (!controller.repaint())
+            break;
+    }
+
+    // The window goes before the engine: touches still down are cancelled
+    // while the engine can take them, and the platform objects go back to the
+    // allocators the engine's shut-down releases.
+    window.replay.reset();
+    window.touchScreen.Reset();
+    GetInputPlatformFacts().mainView = nullptr;
+    window.view.reset();
+    controller.applicationWillTerminate();
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+// The headless player's own options; every other argument is left for the
+// engine's command line ("-batchmode", "-stackTraceLogType" ...).
+//   --bundle DIR   the folder holding Data/ (default: the executable's folder)
+//   --frames N     stop after N frames (default: run until a quit request)
+//   --input FILE   an input replay file
+//   --output DIR   where the run's products go
+struct HeadlessOptions
+{
+    std::string bundle;
+    int64_t frames = -1;  // -1: until quit
+    std::string input;
+    std::string output;
+};
+
+// False with the reason when an option lacks its value or the frame count is
+// no non-negative number.
+bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error);

@@ -1,0 +1,258 @@
+#include "Classes/KestuAppController.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "Classes/Kestu/DeviceGlue.h"
+#include "PlatformLayer/UIKit/UIDevice.h"
+#include "Runtime/Core/CommandLine/CommandLine.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/Sensors/MotionSensors.h"
+#include "Runtime/Input/Touch/TouchInput.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Player/PlayerLoopBridge.h"
+#include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/ScreenManager.h"
+
+namespace
+{
+bool s_EngineShutDown = false;
+bool s_TouchesStarted = false;
+
+[[noreturn]] void FailStartup(const char* what)
+{
+    PrintConsoleMessage("   %s\n", what);
+    std::exit(1);
+}
+
+// The shell's life-cycle lines go to standard output directly.
+void PrintLifeCycle(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+}
+
+void InitializeRuntimeFromCommandLine(int argc, const char* const* argv)
+{
+    ParseCommandLine(argc, argv);
+    RuntimeInitialize();
+}
+
+void StartEngineWithoutGraphics(const char* bundlePath)
+{
+    const core::string dataFolder = AppendPathName(bundlePath, kDataFolderName);
+    const core::string managedFolder = AppendPathName(dataFolder, kManagedFolderName);
+    const char* const arguments[] = {""};
+    if (!StartScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments))
+        FailStartup("VURDEL intialization failed");
+    if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
+        FailStartup("engine intialization failed");
+
+    ScreenManager& screen = GetScreenManager();
+    screen.EnableOrientationsFromPlayerSettings();
+    const int defaultOrientation = GetPlayerSettings().defaultScreenOrientation;
+    if (defaultOrientation == kPlayerOrientationAutoRotation)
+        screen.SetRequestedOrientation(kAutoRotation);
+    else
+        screen.RequestDefaultOrientation(defaultOrientation);
+}
+
+void StartEngineGraphics(bool)
+{
+    // No graphics device on this platform yet: the engine runs headless.
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->GetLowerResBlitTexture();
+    if (!PlayerInitEngineGraphics())
+        FailStartup("gfx intialization failed");
+    StartMotionSensors();
+    ResetTouchInput();
+}
+
+void LoadFirstSceneFromShell()
+{
+    // No splash screen here: the first scene loads before the first frame.
+    PlayerLoadFirstScene(false);
+}
+
+void DeliverPendingShellUIEvents()
+{
+}
+
+void BeginShellFrame()
+{
+    if (GetPlayerPause() != 0)
+        return;
+    if (!s_TouchesStarted)
+    {
+        ResetTouchInput();
+        s_TouchesStarted = true;
+    }
+    UpdateMotionSamples();
+    UpdateTouchesForFrame();
+}
+
+EngineFrameOutcome RunEngineFrameWithMode(bool batchMode)
+{
+    SetBatchMode(batchMode);
+    SetPlayerLoopRenderThisFrame(!batchMode);
+    PlayerLoop();
+
+    // Read only after a whole frame; a quit wins over a stop.
+    const InputManager* input = GetInputManagerPtr();
+    if (input == nullptr)
+        return EngineFrameOutcome::Continue;
+    if (input->GetQuitRequested())
+    {
+        ShutdownEngine();
+        return EngineFrameOutcome::Quit;
+    }
+    if (input->GetStopRequested())
+    {
+        ShutdownEngine();
+        return EngineFrameOutcome::Stop;
+    }
+    return EngineFrameOutcome::Continue;
+}
+
+EngineFrameOutcome RunEngineFrame()
+{
+    // The command line's batch mode stays in force for every frame.
+    return RunEngineFrameWithMode(IsBatchMode());
+}
+
+void ShellSetFocus(bool focused)
+{
+    SetPlayerFocus(focused);
+}
+
+void ShellLowMemory()
+{
+    NotifyLowMemory();
+}
+
+bool IsEngineShutDown()
+{
+    return s_EngineShutDown;
+}
+
+void ShutdownEngine()
+{
+    if (s_EngineShutDown)
+        return;
+    s_EngineShutDown = true;
+    PlayerCleanup(true);
+    RuntimeCleanup();
+}
+
+// ---------------------------------------------------------------------------
+
+void KestuAppController::applicationDidFinishLaunching(const char* bundlePath)
+{
+    PrintLifeCycle("-> applicationDidFinishLaunching()");
+    UIDevice& device = UIDevice::currentDevice();
+    if (!device.isGeneratingDeviceOrientationNotifications())
+        device.beginGeneratingDeviceOrientationNotifications();
+    StartEngineWithoutGraphics(bundlePath);
+}
+
+void KestuAppController::applicationDidBecomeActive()
+{
+    PrintLifeCycle("-> applicationDidBecomeActive()");
+    if (m_EngineStarted)
+    {
+        if (GetPlayerPause() == 2 && !m_PausedBeforeResign)
+            StorePlayerPauseState(0);
+        ShellSetFocus(true);
+    }
+    else if (!m_StartScheduled)
+    {
+        // Platforms run this after a delay of 0; the headless loop has no
+        // other event to let through first.
+        m_StartScheduled = true;
+        startKestu();
+    }
+    m_DidResignActive = false;
+}
+
+void KestuAppController::applicationWillResignActive()
+{
+    PrintLifeCycle("-> applicationWillResignActive()");
+    if (m_EngineStarted)
+    {
+        ShellSetFocus(false);
+        m_PausedBeforeResign = GetPlayerPause() == 2;
+        const PlayerSettings* settings = GetPlayerSettingsPtr();
+        if (!m_PausedBeforeResign && settings != nullptr && settings->iosAppInBackgroundBehavior <= 1)
+            StorePlayerPauseState(2);
+    }
+    m_DidResignActive = true;
+}
+
+void KestuAppController::applicationDidReceiveMemoryWarning()
+{
+    PrintLifeCycle("WARNING -> applicationDidReceiveMemoryWarning()");
+    ShellLowMemory();
+}
+
+void KestuAppController::applicationWillTerminate()
+{
+    PrintLifeCycle("-> applicationWillTerminate()");
+    // The sensors stop first: their queue lives in the engine's memory,
+    // which the shut-down releases.
+    StopMotionSensors();
+    ShutdownEngine();
+}
+
+void KestuAppController::startKestu()
+{
+    if (m_EngineStarted)
+    {
+        ErrorString("[KestuAppController startKestu:] called after Kestu has been initialized");
+        std::abort();
+    }
+    StartEngineGraphics(false);
+    LoadFirstSceneFromShell();
+    showGameUI();
+    createDisplayLink();
+    ShellSetFocus(true);
+}
+
+bool KestuAppController::repaint()
+{
+    if (!m_DisplayLink)
+        return false;
+    DeliverPendingShellUIEvents();
+    if (GetPlayerPause() == 0)
+    {
+        BeginShellFrame();
+        switch (RunEngineFrame())
+        {
+        case EngineFrameOutcome::Quit:
+            runQuitHandler();
+            break;
+        case EngineFrameOutcome::Stop:
+            destroyDisplayLink();
+            break;
+        case EngineFrameOutcome::Continue:
+            break;
+        }
+    }
+    return m_DisplayLink;
+}
+
+void KestuAppController::runQuitHandler()
+{
+    m_DidResignActive = true;
+    destroyDisplayLink();
+    if (quitHandler)
+        quitHandler();
+    else if (exitFunction != nullptr)
+        exitFunction(0);
+    else
+        std::exit(0);
+}

@@ -1,0 +1,94 @@
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Player/EngineStartup.h"
+
+namespace
+{
+// Hide-flag bit 2 (flag-word bit 15): kept across scene loads, and left for
+// the second sweep at shut-down.
+constexpr int kHideFlagKeptAcrossLoads = 1 << (15 - kObjectHideFlagsShift);
+
+bool IsKeptAcrossLoads(const Object& object)
+{
+    return (object.GetHideFlags() & kHideFlagKeptAcrossLoads) != 0;
+}
+
+bool IsHierarchyRoot(const GameObject& gameObject)
+{
+    const Transform* transform = gameObject.QueryComponent<Transform>();
+    return transform == nullptr || transform->GetParent() == nullptr;
+}
+
+// Each pass works on a fresh list: destroying a root destroys its children.
+void DestroyRootGameObjects(bool skipKeptAcrossLoads, bool requireTransform)
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(GameObject::GetTypeRecordStatic(), ids);
+    for (InstanceID id : ids)
+    {
+        GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointer(id));
+        if (gameObject == nullptr || gameObject->IsPersistent())
+            continue;
+        if (skipKeptAcrossLoads && IsKeptAcrossLoads(*gameObject))
+            continue;
+        if (requireTransform && gameObject->QueryComponent<Transform>() == nullptr)
+            continue;
+        if (IsHierarchyRoot(*gameObject))
+            DestroyObjectChecked(gameObject);
+    }
+}
+
+// The caller holds the instance-ID map lock.
+void DestroyRemainingObjects(bool spareManagers, bool spareKeptAcrossLoads)
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(&NativeType::Object, ids);
+    for (InstanceID id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr)
+            continue;
+        if (spareManagers && object->IsDerivedFrom(&NativeType::GameManager))
+            continue;
+        if (spareKeptAcrossLoads && IsKeptAcrossLoads(*object))
+            continue;
+        Object::DestroyObjectUnlocked(object);
+    }
+}
+}
+
+void DestroyAllObjects()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.beforeDestroyAllObjects.Invoke();
+
+    DestroyRootGameObjects(true, false);
+    DestroyRootGameObjects(false, true);
+
+    Object::LockInstanceIDMap();
+    DestroyRemainingObjects(true, true);
+    callbacks.midDestroyAllObjects.Invoke();
+    DestroyRemainingObjects(true, false);
+
+    // Managers last, highest slot first; slot 0 (the player settings) goes
+    // with whatever is left.
+    PersistentManager* persistent = GetPersistentManagerPtr();
+    for (int slot = kManagerSlotCount - 1; slot >= 1; --slot)
+    {
+        GameManager* manager = GetGameManagerIfExists(slot);
+        if (manager == nullptr)
+            continue;
+        if (persistent != nullptr)
+            persistent->DetachObject(manager->GetInstanceID(), 0);
+        Object::DestroyObjectUnlocked(manager);
+        SetGameManager(slot, nullptr);
+    }
+    DestroyRemainingObjects(false, false);
+    Object::UnlockInstanceIDMap();
+    callbacks.afterDestroyAllObjects.Invoke();
+}

@@ -1,0 +1,59 @@
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/TypeRegistry.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+
+namespace
+{
+bool s_GraphicsInitialized = false;
+// Set by the first call, so that a second call answers at once even after
+// the graphics were released.
+bool s_GraphicsInitializeRan = false;
+}
+
+bool IsEngineGraphicsInitialized()
+{
+    return s_GraphicsInitialized;
+}
+
+bool InitializeEngineGraphics()
+{
+    if (s_GraphicsInitializeRan)
+        return true;
+    s_GraphicsInitializeRan = true;
+    PrintConsoleMessage("Initialize engine version: %s\n", GetEngineVersionString());
+    CreateJobSystem();
+    TypeRegistry::Get().CallPostInitializeCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+    s_GraphicsInitialized = true;
+    GlobalCallbacks::Get().afterEngineGraphicsInit.Invoke();
+    return true;
+}
+
+bool ReleaseEngineGraphics()
+{
+    if (s_GraphicsInitialized)
+        s_GraphicsInitialized = false;
+    return true;
+}
+
+bool PlayerInitEngineGraphics()
+{
+    if (!InitializeEngineGraphics())
+    {
+        PrintConsoleMessage("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
+        return false;
+    }
+    const core::string error = LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots);
+    if (!error.empty())
+    {
+        PrintConsoleMessage("PlayerInitEngineGraphics: %s\n", error.c_str());
+        return false;
+    }
+    GlobalCallbacks::Get().afterPlayerGraphicsInit.Invoke();
+    return true;
+}

@@ -1,0 +1,82 @@
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/TypeRegistry.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/Touch/TouchInput.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerLoopBridge.h"
+#include "Runtime/Player/SceneLoadingBridge.h"
+#include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/ScreenManager.h"
+
+bool NotifyPlayerQuit(bool forceQuit)
+{
+    if (GetPlayerSettingsPtr() == nullptr)
+        return true;
+    InputManager* input = GetInputManagerPtr();
+    if (input != nullptr)
+    {
+        input->SetStopRequested(true);
+        input->SetQuitRequested(true);
+    }
+    SendMessageToAllActiveGameObjects(kOnApplicationQuit);
+    // A script that clears both flags while handling the message cancels the quit.
+    const bool stillRequested = input == nullptr || input->GetStopRequested() || input->GetQuitRequested();
+    if (!forceQuit && !stillRequested)
+        return false;
+
+    for (int slot : {kManagerSlotNetworkManager, kManagerSlotMasterServerInterface})
+    {
+        if (GameManager* manager = GetGameManagerIfExists(slot))
+            manager->ApplicationQuitting();
+    }
+    if (ScreenManager* screen = GetScreenManagerPtr())
+    {
+        screen->SetShowCursor(true);
+        screen->SetCursorInsideWindow(false);
+        screen->SetLockState(0);
+        screen->SetAllowCursorLock(false);
+    }
+    StopLoadingAndUnloadAllScenes();
+    return true;
+}
+
+bool PlayerCleanup(bool forceQuit)
+{
+    // While quitting the player counts as paused, without telling anyone; a
+    // cancelled quit puts back the state it had, paused or not.
+    const int pauseBefore = GetPlayerPause();
+    StorePlayerPauseState(2);
+    if (!NotifyPlayerQuit(forceQuit))
+    {
+        StorePlayerPauseState(pauseBefore);
+        return false;
+    }
+
+    GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
+    StopPreloadManager();
+    CleanupEngine();
+    StopScriptingRuntime();
+    DestroyJobSystem();
+    ShutdownTouchInput();
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    return true;
+}
+
+void CleanupEngine()
+{
+    DestroyAllObjects();
+    DestroyManagedAttributeManager();
+    GetMessageHandler().Cleanup();
+    TypeRegistry::Get().CallCleanupCallbacks();
+    ReleaseEngineGraphics();
+    StopBatchDeleteThread();
+    ReleaseScreenManager();
+}

@@ -1,0 +1,176 @@
+#include "Tools/Content/PlayerDataWriter.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/TextAsset.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Player/StandIns/StartupManagers.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+// The first scene's path as the build settings list it.
+constexpr const char* kFirstScenePath = "Assets/Scenes/Main.kestu";
+
+// Objects made for writing; destroyed when the file is written.
+class MadeObjects
+{
+public:
+    MadeObjects() = default;
+    MadeObjects(const MadeObjects&) = delete;
+    MadeObjects& operator=(const MadeObjects&) = delete;
+    ~MadeObjects()
+    {
+        // Game objects take their components and children with them.
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
+        {
+            if (Object* object = Object::IDToPointer(*it))
+                DestroyObjectChecked(object);
+        }
+    }
+
+    Object* Make(const TypeRecord* type)
+    {
+        Object* object = Object::CreateFromType(type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        if (object != nullptr)
+        {
+            object->Reset();
+            object->AwakeAfterLoad(kAwakeCreated);
+            m_Objects.push_back(object->GetInstanceID());
+        }
+        return object;
+    }
+    void Keep(Object* object) { m_Objects.push_back(object->GetInstanceID()); }
+
+private:
+    std::vector<InstanceID> m_Objects;
+};
+
+bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
+{
+    if (writer.WriteFile(path))
+        return true;
+    error = "cannot write " + path;
+    return false;
+}
+}
+
+std::vector<int> DefaultGlobalManagerSlots()
+{
+    std::vector<int> slots;
+    const ManagerContext& context = GetManagerContext();
+    for (int slot = 0; slot < kFirstLevelManagerSlot; ++slot)
+    {
+        const TypeRecord* type = context.managerClasses[slot];
+        if (type != nullptr && type->factory != nullptr)
+            slots.push_back(slot);
+    }
+    return slots;
+}
+
+bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error)
+{
+    MadeObjects made;
+    SerializedFileWriter writer;
+    const ManagerContext& context = GetManagerContext();
+    for (int slot : slots)
+    {
+        const TypeRecord* type = slot >= 0 && slot < kFirstLevelManagerSlot ? context.managerClasses[slot] : nullptr;
+        Object* manager = type != nullptr ? made.Make(type) : nullptr;
+        if (manager == nullptr)
+        {
+            error = "no manager class to write for slot " + std::to_string(slot);
+            return false;
+        }
+        if (slot == kManagerSlotBuildSettings)
+        {
+            BuildSettings& settings = static_cast<BuildSettings&>(*manager);
+            settings.scenes.push_back(core::string(kFirstScenePath));
+            settings.m_Version = KESTU_VERSION;
+        }
+        writer.AddObject(slot + 1, *manager);
+    }
+    return Finish(writer, path, error);
+}
+
+bool WriteGlobalManagerAssets(const std::string& path, std::string& error)
+{
+    MadeObjects made;
+    SerializedFileWriter writer;
+    PreloadData& preload = static_cast<PreloadData&>(*made.Make(PreloadData::GetTypeRecordStatic()));
+    TextAsset& text = static_cast<TextAsset&>(*made.Make(TextAsset::GetTypeRecordStatic()));
+    text.SetName("Credits");
+    text.SetScriptText(core::string("Made with Kestu"));
+    preload.m_Assets.push_back(PPtr<Object>(&text));
+    writer.AddObject(kPreloadDataLocalIdentifier, preload);
+    writer.AddObject(2, text);
+    return Finish(writer, path, error);
+}
+
+bool WriteFirstScene(const std::string& path, std::string& error)
+{
+    MadeObjects made;
+    SerializedFileWriter writer;
+    const TypeRecord* const components[] = {&NativeType::Transform};
+    // A root with two children and a second root: enough hierarchy for the
+    // loader to link and the shut-down to take apart.
+    const char* const names[] = {"World", "Player", "Spawner", "Score"};
+    GameObject* objects[4] = {};
+    for (int i = 0; i < 4; ++i)
+    {
+        objects[i] = CreateGameObjectWithComponents(names[i], components, 1);
+        made.Keep(objects[i]);
+    }
+    Transform* world = objects[0]->QueryComponent<Transform>();
+    objects[1]->QueryComponent<Transform>()->SetParent(world);
+    objects[2]->QueryComponent<Transform>()->SetParent(world);
+    int64_t pathID = 1;
+    for (GameObject* gameObject : objects)
+    {
+        writer.AddObject(pathID++, *gameObject);
+        writer.AddObject(pathID++, *gameObject->QueryComponent<Transform>());
+    }
+    return Finish(writer, path, error);
+}
+
+bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error)
+{
+    std::vector<uint8_t> bytes;
+    if (!vurdel::WriteCompiledInMetadata(bytes, error))
+        return false;
+    std::error_code failure;
+    std::filesystem::create_directories(managedFolder, failure);
+    const std::string path = managedFolder + "/" + vurdel::kMetadataFileName;
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (failure || !out)
+    {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
+}
+
+bool WritePlayerData(const std::string& dataFolder, std::string& error)
+{
+    std::error_code failure;
+    std::filesystem::create_directories(dataFolder, failure);
+    if (failure)
+    {
+        error = "cannot make " + dataFolder + ": " + failure.message();
+        return false;
+    }
+    const std::string folder = dataFolder + "/";
+    return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error) &&
+           WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error) && WriteFirstScene(folder + kFirstSceneName, error) &&
+           WriteScriptingMetadata(folder + kManagedFolderName, error);
+}

@@ -1,0 +1,52 @@
+// kestu-content --out DIR: writes the player's data into DIR/Data/.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Tools/Content/PlayerDataWriter.h"
+
+namespace
+{
+int Usage(const char* problem)
+{
+    std::fprintf(stderr, "kestu-content: %s\nusage: kestu-content --out DIR\n", problem);
+    return 1;
+}
+}
+
+int main(int argc, char** argv)
+{
+    std::string out;
+    for (int i = 1; i < argc; ++i)
+    {
+        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+            out = argv[++i];
+        else
+            return Usage((std::string("unknown argument ") + argv[i]).c_str());
+    }
+    if (out.empty())
+        return Usage("--out is missing");
+
+    // The object model as the player starts it: the same classes, managers
+    // and transfer functions write what the player reads.
+    RuntimeInitialize();
+    InitializeEngine();
+    InitializeEngineGraphics();
+
+    std::string error;
+    const bool written = WritePlayerData(out + "/" + kDataFolderName, error);
+    if (!written)
+        std::fprintf(stderr, "kestu-content: %s\n", error.c_str());
+    else
+        std::printf("Player data written to %s/%s\n", out.c_str(), kDataFolderName);
+
+    CleanupEngine();
+    DestroyJobSystem();
+    DestroyAsyncReadManager();
+    RuntimeCleanup();
+    return written ? 0 : 1;
+}
