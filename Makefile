@@ -5,6 +5,8 @@ JOBS        ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
 TSAN_DIR    := build/tsan
+FUZZ_DIR    := build/fuzz
+FUZZ_TIME   ?= 60
 BUNDLE_DIR  := $(RELEASE_DIR)/bundle
 RUN_DIR     := $(RELEASE_DIR)/run
 FRAMES      ?= 300
@@ -15,7 +17,7 @@ CMAKE_FLAGS ?=
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
-.PHONY: all deps configure-release build run test tsan bench clean
+.PHONY: all deps configure-release build run test tsan fuzz bench clean
 
 all: build
 
@@ -51,6 +53,17 @@ tsan: deps
 	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
+
+# The libFuzzer targets, built with clang, each run for FUZZ_TIME seconds from
+# a corpus seeded with files of the project's own writers.
+fuzz: deps
+	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-serializedfile
+	@mkdir -p $(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/artifacts
+	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/bin/kestu-fuzz-serializedfile \
+	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  $(FUZZ_DIR)/corpus/serializedfile
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)

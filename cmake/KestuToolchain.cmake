@@ -35,7 +35,14 @@ if(KESTU_WARNINGS_AS_ERRORS)
   list(APPEND KESTU_WARNING_FLAGS -Werror)
 endif()
 
-if(KESTU_SANITIZE)
+if(KESTU_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "KESTU_FUZZ needs clang with libFuzzer (CXX=clang++-14)")
+  endif()
+  # Everything is instrumented for coverage; only the fuzz targets link the
+  # fuzzer's own main (-fsanitize=fuzzer, in their folders).
+  set(KESTU_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+elseif(KESTU_SANITIZE)
   set(KESTU_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 elseif(KESTU_TSAN)
   set(KESTU_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)

@@ -9,7 +9,7 @@
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
-class AwakeFromLoadQueue;
+class AwakeAfterLoadQueue;
 class GameObject;
 class MessageIdentifier;
 struct MessageData;
@@ -157,7 +157,7 @@ private:
     template <class TransferFunction>
     void TransferComponents(TransferFunction& transfer);
     void ApplyActivation(int mode);
-    void ActivateAwakeRecursively(int mode, AwakeFromLoadQueue& queue);
+    void ActivateAwakeRecursively(int mode, AwakeAfterLoadQueue& queue);
     void RemoveComponentEntry(int index);
     void MergeTransforms(int keptIndex, int droppedIndex, bool copyLocalValues);
 

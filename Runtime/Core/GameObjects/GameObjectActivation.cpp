@@ -1,8 +1,8 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 
-#include "Runtime/Core/GameObjects/StandIns/AwakeFromLoadQueue.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Loading/AwakeAfterLoadQueue.h"
 
 bool GameObject::IsActive() const
 {
@@ -77,12 +77,12 @@ void GameObject::ApplyActivation(int mode)
 {
     // The whole subtree is walked before any component awakes, so awake code
     // sees the final active state of every game object it can reach.
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
     ActivateAwakeRecursively(mode, queue);
-    queue.AwakeAll(kAwakeActivated);
+    queue.AwakeInOrder(kAwakeActivated);
 }
 
-void GameObject::ActivateAwakeRecursively(int mode, AwakeFromLoadQueue& queue)
+void GameObject::ActivateAwakeRecursively(int mode, AwakeAfterLoadQueue& queue)
 {
     if (IsInActivationWalk())
     {

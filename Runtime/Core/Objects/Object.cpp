@@ -7,10 +7,10 @@
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/InstanceIDMap.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Objects/StandIns/FixedBlockPool.h"
-#include "Runtime/Core/Objects/StandIns/PersistentManager.h"
 #include "Runtime/Core/Objects/StandIns/Threading.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Threads/ThreadId.h"
@@ -115,7 +115,7 @@ Object::Object(MemoryLabel label)
 Object::~Object() = default;
 void Object::MainThreadCleanup() {}
 void Object::AwakeAfterLoad(int) {}
-void Object::PrepareAfterLoad() {}
+void Object::AwakeAfterLoadThreaded() {}
 void Object::CheckConsistency() {}
 void Object::Reset() {}
 void Object::ResetFromContext() {}
@@ -256,7 +256,7 @@ Object* LoadPersistentObjectByInstanceID(InstanceID id)
 {
     if (id <= kInstanceIDNone)
         return nullptr; // runtime objects are never on disk
-    PersistentManager* manager = GetPersistentManagerPtr();
+    IPersistentManager* manager = GetPersistentManagerInterface();
     return manager != nullptr ? manager->ReadObject(id) : nullptr;
 }
 
@@ -271,8 +271,8 @@ Object* DereferenceInstanceID(InstanceID id, bool fromLoadingThread)
         return nullptr;
     if (!fromLoadingThread)
         return PPtrBase::Dereference(&id);
-    if (PersistentManager* manager = GetPersistentManagerPtr())
-        return manager->FindOrLoadThreadSafe(id);
+    if (IPersistentManager* manager = GetPersistentManagerInterface())
+        return manager->DereferenceOnLoadingThread(id);
     ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
     return s_InstanceIDMap != nullptr ? s_InstanceIDMap->Find(id) : nullptr;
 }
@@ -288,8 +288,8 @@ Object* Object::InstanceIDToObjectThreadSafe(InstanceID id, int lookupFlags)
         if (Object* object = s_InstanceIDMap != nullptr ? s_InstanceIDMap->Find(id) : nullptr)
             return object;
     }
-    PersistentManager* manager = GetPersistentManagerPtr();
-    return manager != nullptr ? manager->FindLoadingObject(id) : nullptr;
+    IPersistentManager* manager = GetPersistentManagerInterface();
+    return manager != nullptr ? manager->FindLoadedObject(id) : nullptr;
 }
 
 bool IsObjectAvailable(InstanceID id)
@@ -298,7 +298,7 @@ bool IsObjectAvailable(InstanceID id)
         return false;
     if (Object::IDToPointer(id) != nullptr)
         return true;
-    PersistentManager* manager = GetPersistentManagerPtr();
+    IPersistentManager* manager = GetPersistentManagerInterface();
     return manager != nullptr && manager->IsObjectAvailableOnDisk(id);
 }
 
@@ -376,7 +376,7 @@ void Object::DestroyObjectImmediately(Object* object)
     // persistent manager's lock comes before the map lock.
     if (object->IsPersistent())
     {
-        if (PersistentManager* manager = GetPersistentManagerPtr())
+        if (IPersistentManager* manager = GetPersistentManagerInterface())
             manager->DetachObject(object->instanceID, 1);
     }
     ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
@@ -491,7 +491,7 @@ bool Object_DoesObjectWithInstanceIDExist(InstanceID id)
         if (s_InstanceIDMap != nullptr && s_InstanceIDMap->Find(id) != nullptr)
             return true;
     }
-    PersistentManager* manager = GetPersistentManagerPtr();
+    IPersistentManager* manager = GetPersistentManagerInterface();
     return manager != nullptr && manager->IsObjectAvailableOnDisk(id);
 }
 

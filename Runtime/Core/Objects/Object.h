@@ -65,7 +65,7 @@ public:
     virtual ~Object();                                  // 0 complete, 1 deleting destructor
     virtual void MainThreadCleanup();                   // 2 on the main thread during destruction
     virtual void AwakeAfterLoad(int mode);              // 3 after being read, created or activated
-    virtual void PrepareAfterLoad();                    // 4 after reading, before AwakeAfterLoad
+    virtual void AwakeAfterLoadThreaded();              // 4 on the reading thread, right after reading
     virtual void CheckConsistency();                    // 5 repairs after loading
     virtual void Reset();                               // 6 fields to their defaults
     virtual void ResetFromContext();                    // 7 fit a new component to its game object
@@ -159,8 +159,9 @@ private:
 // Main-thread lookup: null for 0, the map entry, else a load from disk
 // (which refuses runtime IDs).
 Object* LoadPersistentObjectByInstanceID(InstanceID id);
-// With the flag: the persistent manager's thread-safe find-or-load; without:
-// the main-thread dereference.
+// With the flag (from inside an object read): the persistent manager's
+// loading-thread dereference, which may produce the object without reading
+// it; without: the main-thread dereference.
 Object* DereferenceInstanceID(InstanceID id, bool fromLoadingThread);
 // A live object in the map, else the persistent manager's answer.
 bool IsObjectAvailable(InstanceID id);

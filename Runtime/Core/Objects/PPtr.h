@@ -1,7 +1,7 @@
 #pragma once
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Core/Objects/StandIns/PersistentManager.h"
+#include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
 // An object reference held in memory as one instance ID. Serialized it is a

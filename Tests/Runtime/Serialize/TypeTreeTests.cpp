@@ -133,7 +133,7 @@ TEST(TypeTree, BlobNeedsEveryDeclaredByte)
     AddNode(tree, root, "int", "m_A", 4);
     AddNode(tree, root, "int", "m_Name", 4);
     ASSERT_EQ(tree.GetStringBuffer().size(), 10u); // "Thing" and "m_A"; the rest are common texts
-    const std::vector<uint8_t> bytes = BlobBytes(tree);
+    const std::vector<uint8_t> bytes = BlobTypeTreeBytes(tree);
     ASSERT_EQ(bytes.size(), 90u);
 
     TypeTree read;
@@ -158,7 +158,7 @@ TEST(TypeTree, BlobInTheOtherByteOrderReadsEqual)
     tree.GetNode(1).m_Version = 3;
     tree.GetNode(1).m_MetaFlags = 0x00204001;
     TypeTree read;
-    ASSERT_TRUE(ReadBlobBytes(read, BlobBytes(tree, true), true));
+    ASSERT_TRUE(ReadBlobBytes(read, BlobTypeTreeBytes(tree, true), true));
     EXPECT_EQ(Describe(read), Describe(tree));
 }
 
@@ -193,14 +193,14 @@ TEST(TypeTree, DamagedBlobTreesAreRefusedBeforeAnyWalk)
         c.damage(tree);
         CapturedLog log;
         TypeTree read;
-        EXPECT_FALSE(ReadBlobBytes(read, BlobBytes(tree)));
+        EXPECT_FALSE(ReadBlobBytes(read, BlobTypeTreeBytes(tree)));
         EXPECT_EQ(log.CountContaining(kTreeInvalid), 1u);
     }
 
     // A buffer whose last text has no terminator.
     TypeTree tree;
     FillSampleTree(tree);
-    std::vector<uint8_t> bytes = BlobBytes(tree);
+    std::vector<uint8_t> bytes = BlobTypeTreeBytes(tree);
     bytes.back() = 'x';
     CapturedLog log;
     TypeTree read;
@@ -238,7 +238,7 @@ TEST(TypeTree, NestedNodesOfEachVersionHaveTheirFields)
         for (bool swap : {false, true})
         {
             SCOPED_TRACE(testing::Message() << "version " << version << (swap ? " swapped" : ""));
-            const std::vector<uint8_t> bytes = NestedBytes(source, version, swap);
+            const std::vector<uint8_t> bytes = NestedTypeTreeBytes(source, version, swap);
             TypeTree read;
             position = bytes.data();
             ASSERT_TRUE(ReadTypeTree(read, position, bytes.data() + bytes.size(), version, swap));
@@ -246,7 +246,7 @@ TEST(TypeTree, NestedNodesOfEachVersionHaveTheirFields)
             EXPECT_EQ(Describe(read), Describe(source));
         }
     }
-    EXPECT_EQ(NestedBytes(source, 2).size(), NestedBytes(source, 5).size() + 4 * source.GetNodeCount());
+    EXPECT_EQ(NestedTypeTreeBytes(source, 2).size(), NestedTypeTreeBytes(source, 5).size() + 4 * source.GetNodeCount());
 }
 
 TEST(TypeTree, NestedTypeNamesOfTheOldIntegerSpellingsAreRenamed)
@@ -259,7 +259,7 @@ TEST(TypeTree, NestedTypeNamesOfTheOldIntegerSpellingsAreRenamed)
     AddNode(source, root, "UInt32", "m_B", 4);
     AddNode(source, root, "UInt32x", "m_C", 4);
     AddNode(source, root, "MyUInt32", "m_D", 4);
-    const std::vector<uint8_t> bytes = NestedBytes(source, 9);
+    const std::vector<uint8_t> bytes = NestedTypeTreeBytes(source, 9);
     TypeTree read;
     const uint8_t* position = bytes.data();
     ASSERT_TRUE(ReadTypeTree(read, position, bytes.data() + bytes.size(), 9, false));
@@ -269,7 +269,7 @@ TEST(TypeTree, NestedTypeNamesOfTheOldIntegerSpellingsAreRenamed)
     EXPECT_STREQ(TypeTreeCursor(&read, 4).Type(), "MyUInt32");
     // The blob layout keeps whatever the writer stored.
     TypeTree blob;
-    const std::vector<uint8_t> blobBytes = BlobBytes(source);
+    const std::vector<uint8_t> blobBytes = BlobTypeTreeBytes(source);
     position = blobBytes.data();
     ASSERT_TRUE(ReadTypeTree(blob, position, blobBytes.data() + blobBytes.size(), 17, false));
     EXPECT_STREQ(TypeTreeCursor(&blob, 1).Type(), "SInt32");
@@ -284,7 +284,7 @@ std::vector<uint8_t> NestedChain(int deepest)
     node.SetName("Base");
     for (int depth = 1; depth <= deepest; ++depth)
         node = AddNode(chain, node, "Link", "next", -1);
-    return NestedBytes(chain, 9);
+    return NestedTypeTreeBytes(chain, 9);
 }
 
 TEST(TypeTree, NestedReadsRefuseDeepTreesManyChildrenAndTruncation)
@@ -330,7 +330,7 @@ TEST(TypeTree, NestedTreesAreValidatedToo)
     TypeTree source;
     FillSampleTree(source);
     TypeTreeCursor(&source, 5).SetName("items");
-    const std::vector<uint8_t> bytes = NestedBytes(source, 9);
+    const std::vector<uint8_t> bytes = NestedTypeTreeBytes(source, 9);
     CapturedLog log;
     TypeTree read;
     const uint8_t* position = bytes.data();

@@ -20,34 +20,37 @@ dynamic_array<ClassRegistrationRecord>& TestClasses()
 class ObjectModelStartUp : public ::testing::Environment
 {
 public:
-    void SetUp() override
-    {
-        CapturedLog startUpReports;
-        SetMainThreadID(GetCurrentThreadID());
-        // As in the player: engine threads (job workers) get their own temporary stacks.
-        InitializeMainThreadMemory();
-        RunRuntimeInitializeCallbacks();
-        TypeRegistry& registry = TypeRegistry::Get();
-        RegisterNativeClassList(registry);
-        for (const ClassRegistrationRecord& registration : TestClasses())
-            registry.RegisterType(registration);
-        registry.AssignRuntimeTypeIndices();
-        GetMessageHandler().Initialize(&registry, &NativeType::Object);
-        InitializeManagerClassTable();
-        registry.CallInitializeCallbacks();
-        registry.CallPostInitializeCallbacks();
-        GetMessageHandler().ResolveCallbacks();
-    }
-
-    void TearDown() override
-    {
-        GetMessageHandler().Cleanup();
-        TypeRegistry::Get().CallCleanupCallbacks();
-        RunRuntimeCleanupCallbacks();
-    }
+    void SetUp() override { StartObjectModelForTests(); }
+    void TearDown() override { StopObjectModelForTests(); }
 };
 
 const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new ObjectModelStartUp);
+}
+
+void StartObjectModelForTests()
+{
+    CapturedLog startUpReports;
+    SetMainThreadID(GetCurrentThreadID());
+    // As in the player: engine threads (job workers) get their own temporary stacks.
+    InitializeMainThreadMemory();
+    RunRuntimeInitializeCallbacks();
+    TypeRegistry& registry = TypeRegistry::Get();
+    RegisterNativeClassList(registry);
+    for (const ClassRegistrationRecord& registration : TestClasses())
+        registry.RegisterType(registration);
+    registry.AssignRuntimeTypeIndices();
+    GetMessageHandler().Initialize(&registry, &NativeType::Object);
+    InitializeManagerClassTable();
+    registry.CallInitializeCallbacks();
+    registry.CallPostInitializeCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+}
+
+void StopObjectModelForTests()
+{
+    GetMessageHandler().Cleanup();
+    TypeRegistry::Get().CallCleanupCallbacks();
+    RunRuntimeCleanupCallbacks();
 }
 
 void RegisterObjectModelTestClass(TypeRecord* destination, ClassID classID, const char* name, const TypeRecord* base, ObjectFactory factory,

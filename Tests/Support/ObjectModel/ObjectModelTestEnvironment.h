@@ -9,6 +9,11 @@
 // the message table, the manager class table, the class callbacks and the
 // message bits.
 
+// The start-up and shut-down themselves, for binaries that run without the
+// test framework's environments (the fuzz targets).
+void StartObjectModelForTests();
+void StopObjectModelForTests();
+
 // Class IDs of test classes start here, far from every engine class.
 constexpr ClassID kFirstTestClassID = 900000;
 

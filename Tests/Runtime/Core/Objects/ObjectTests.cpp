@@ -202,7 +202,7 @@ TEST(ObjectVirtualSlots, OperationsSitInTheirNumberedSlots)
 {
     EXPECT_EQ(VirtualSlotOf(&Object::MainThreadCleanup), 2u);
     EXPECT_EQ(VirtualSlotOf(&Object::AwakeAfterLoad), 3u);
-    EXPECT_EQ(VirtualSlotOf(&Object::PrepareAfterLoad), 4u);
+    EXPECT_EQ(VirtualSlotOf(&Object::AwakeAfterLoadThreaded), 4u);
     EXPECT_EQ(VirtualSlotOf(&Object::CheckConsistency), 5u);
     EXPECT_EQ(VirtualSlotOf(&Object::Reset), 6u);
     EXPECT_EQ(VirtualSlotOf(&Object::ResetFromContext), 7u);
@@ -292,10 +292,10 @@ TEST_F(ObjectTest, ThreadSafeLookupsLockAndFallBackToTheLoadingObjects)
     EXPECT_EQ(foundLive, live);
     EXPECT_EQ(foundLoading, &loading);
 
-    SetPersistentManager(nullptr); // without a manager the locked map answers
+    SetPersistentManagerInterface(nullptr); // without a manager the locked map answers
     std::thread second([&] { foundByDereference = DereferenceInstanceID(liveID, true); });
     second.join();
-    SetPersistentManager(&disk);
+    SetPersistentManagerInterface(&disk);
     EXPECT_EQ(foundByDereference, live);
 }
 

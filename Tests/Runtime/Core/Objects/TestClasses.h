@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "Runtime/Core/Objects/EditorExtension.h"
-#include "Runtime/Core/Objects/StandIns/PersistentManager.h"
+#include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // A concrete object that records its main-thread clean-up.
@@ -29,11 +29,11 @@ public:
 };
 
 // Objects "on disk" by positive ID; records what the object model asks.
-class FakePersistentManager : public PersistentManager
+class FakePersistentManager : public IPersistentManager
 {
 public:
-    FakePersistentManager() { SetPersistentManager(this); }
-    ~FakePersistentManager() override { SetPersistentManager(nullptr); }
+    FakePersistentManager() { SetPersistentManagerInterface(this); }
+    ~FakePersistentManager() override { SetPersistentManagerInterface(nullptr); }
 
     Object* ReadObject(InstanceID id) override
     {
@@ -45,12 +45,12 @@ public:
         }
         return onDisk.count(id) != 0 ? onDisk[id] : nullptr;
     }
-    Object* FindOrLoadThreadSafe(InstanceID id) override
+    Object* DereferenceOnLoadingThread(InstanceID id) override
     {
         ++threadSafeRequests;
         return onDisk.count(id) != 0 ? onDisk[id] : nullptr;
     }
-    Object* FindLoadingObject(InstanceID id) override { return loading.count(id) != 0 ? loading[id] : nullptr; }
+    Object* FindLoadedObject(InstanceID id) override { return loading.count(id) != 0 ? loading[id] : nullptr; }
     bool IsObjectAvailableOnDisk(InstanceID id) override { return onDisk.count(id) != 0 || availableOnDisk.count(id) != 0; }
     InstanceID LocalReferenceToInstanceID(const LocalReference& reference) override { return static_cast<InstanceID>(reference.pathID * 2); }
     LocalReference InstanceIDToLocalReference(InstanceID id) override { return {0, id / 2}; }

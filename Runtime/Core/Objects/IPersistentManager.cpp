@@ -1,12 +1,12 @@
-#include "Runtime/Core/Objects/StandIns/PersistentManager.h"
+#include "Runtime/Core/Objects/IPersistentManager.h"
 
 namespace
 {
-PersistentManager* s_PersistentManager = nullptr;
+IPersistentManager* s_PersistentManager = nullptr;
 }
 
-PersistentManager* GetPersistentManagerPtr() { return s_PersistentManager; }
-void SetPersistentManager(PersistentManager* manager) { s_PersistentManager = manager; }
+IPersistentManager* GetPersistentManagerInterface() { return s_PersistentManager; }
+void SetPersistentManagerInterface(IPersistentManager* manager) { s_PersistentManager = manager; }
 
 LocalReference InstanceIDToLocalReference(InstanceID instanceID)
 {

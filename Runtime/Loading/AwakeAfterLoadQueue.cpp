@@ -1,0 +1,149 @@
+#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+
+namespace
+{
+enum AwakeBucket : int
+{
+    kBucketManagers = 0,
+    kBucketGameObjects = 1,
+    kBucketTransforms = 2,
+    kBucketTextures = 3,
+    kBucketShaders = 4,
+    kBucketMaterials = 5,
+    kBucketOther = 7,
+    kBucketCanvases = 8,
+    kBucketRigidbodies = 9,
+    kBucketComponents = 12,
+    kBucketAnimators = 13,
+    kBucketScripts = 15,
+};
+
+bool ByInstanceID(const AwakeAfterLoadQueue::Item& a, const AwakeAfterLoadQueue::Item& b)
+{
+    return a.instanceID < b.instanceID;
+}
+}
+
+// The first rule that matches decides. Buckets 6, 10, 11 and 14 belong to
+// classes this engine does not have, so they stay empty.
+int AwakeBucketOfClass(const TypeRecord* type)
+{
+    const int scripted = GetScriptExecutionOrderTable().GetLoadBucket(type->runtimeTypeIndex);
+    if (scripted != kNoScriptLoadBucket)
+        return scripted;
+    if (type->IsDerivedFrom(&NativeType::Transform))
+        return kBucketTransforms;
+    if (type == &NativeType::VurdelBehaviour)
+        return kBucketScripts;
+    if (type == &NativeType::GameObject)
+        return kBucketGameObjects;
+    if (type == &NativeType::Animator)
+        return kBucketAnimators;
+    if (type == &NativeType::Rigidbody)
+        return kBucketRigidbodies;
+    if (type == &NativeType::Canvas)
+        return kBucketCanvases;
+    if (type->IsDerivedFrom(&NativeType::Component))
+        return kBucketComponents;
+    if (type->IsDerivedFrom(&NativeType::GameManager))
+        return kBucketManagers;
+    if (type == &NativeType::Material)
+        return kBucketMaterials;
+    if (type == &NativeType::Shader)
+        return kBucketShaders;
+    if (type->IsDerivedFrom(&NativeType::Texture))
+        return kBucketTextures;
+    return kBucketOther;
+}
+
+AwakeAfterLoadQueue::AwakeAfterLoadQueue(MemoryLabel label)
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        bucket.set_memory_label(label);
+}
+
+void AwakeAfterLoadQueue::Reserve(size_t n)
+{
+    for (int i = 1; i < kAwakeBucketCount; ++i)
+        m_Buckets[i].reserve(n);
+}
+
+void AwakeAfterLoadQueue::Add(Object& object)
+{
+    const TypeRecord* type = object.GetTypeRecord();
+    m_Buckets[AwakeBucketOfClass(type)].push_back({&object, object.GetInstanceID(), type});
+}
+
+void AwakeAfterLoadQueue::RegisterObjects()
+{
+    Object::LockInstanceIDMap();
+    for (const dynamic_array<Item>& bucket : m_Buckets)
+    {
+        for (const Item& item : bucket)
+            Object::RegisterLoadedObject(item.object);
+    }
+    Object::UnlockInstanceIDMap();
+}
+
+void AwakeAfterLoadQueue::AwakeBucket(int bucket, int mode)
+{
+    dynamic_array<Item>& items = m_Buckets[bucket];
+    std::sort(items.begin(), items.end(), ByInstanceID);
+    const bool restrictMessages = bucket == kBucketGameObjects;
+    const int32_t previous = restrictMessages ? SetExecutionRestrictions(kRestrictSendMessage) : 0;
+    // An awakening may add to the queue; indices stay valid where iterators would not.
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        if (Object* object = ResolveInstanceID(items[i].instanceID))
+            object->AwakeAfterLoad(mode);
+    }
+    if (restrictMessages)
+        SetExecutionRestrictions(previous);
+}
+
+void AwakeAfterLoadQueue::AwakeAll(int mode)
+{
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+        AwakeBucket(bucket, mode);
+}
+
+void AwakeAfterLoadQueue::AwakeInOrder(int mode)
+{
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+    {
+        dynamic_array<Item>& items = m_Buckets[bucket];
+        if (bucket == kBucketScripts)
+        {
+            std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+                const int32_t orderA = GetExecutionOrder(a.instanceID, a.type);
+                const int32_t orderB = GetExecutionOrder(b.instanceID, b.type);
+                return orderA != orderB ? orderA < orderB : a.instanceID > b.instanceID;
+            });
+        }
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            if (Object* object = Object::IDToPointer(items[i].instanceID))
+                object->AwakeAfterLoad(mode);
+        }
+    }
+}
+
+void AwakeAfterLoadQueue::Clear()
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        bucket.clear_dealloc();
+}
+
+size_t AwakeAfterLoadQueue::GetItemCount() const
+{
+    size_t count = 0;
+    for (const dynamic_array<Item>& bucket : m_Buckets)
+        count += bucket.size();
+    return count;
+}

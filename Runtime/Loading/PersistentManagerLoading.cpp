@@ -1,0 +1,459 @@
+// The persistent manager's object reads and the hand-over of what was read
+// to the main thread.
+#include <algorithm>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Loading/LoadedObjectTable.h"
+#include "Runtime/Loading/PersistentManager.h"
+
+namespace
+{
+// Room the pending-object list starts with.
+constexpr size_t kPendingObjectsReserve = 100;
+
+void StepProgress(LoadProgress& progress)
+{
+    progress.done = std::min(progress.done + 1.0f, progress.total);
+    if (progress.output != nullptr)
+        *progress.output = progress.total == 0.0f ? 1.0f : progress.done * progress.scale / progress.total;
+}
+
+void NotifyProgress(LoadProgress* progress, Object& object)
+{
+    if (progress == nullptr)
+        return;
+    for (const LoadProgress::Listener& listener : progress->listeners)
+        listener.callback(object, listener.userData);
+}
+
+// The file being read while a read runs on this thread, restored afterwards.
+class ActiveReadScope
+{
+public:
+    ActiveReadScope(int32_t& active, int32_t fileIndex) : m_Active(active), m_Previous(active) { m_Active = fileIndex; }
+    ~ActiveReadScope() { m_Active = m_Previous; }
+    ActiveReadScope(const ActiveReadScope&) = delete;
+    ActiveReadScope& operator=(const ActiveReadScope&) = delete;
+
+private:
+    int32_t& m_Active;
+    int32_t m_Previous;
+};
+}
+
+// ---------------------------------------------------------------------------
+// Producing and reading
+
+Object* PersistentManager::ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID)
+{
+    ProduceInfo info;
+    if (!file.GetProduceInfo(pathID, info))
+        return nullptr;
+    Object* object = Object::CreateFromType(info.classType, instanceID, info.objectLabel, kCreateObjectDeferred);
+    if (object == nullptr)
+    {
+        if (info.classType != nullptr)
+            ErrorString(Format("Could not produce class with ID %d.\nThis could be caused by a class being stripped from the build even though "
+                               "it is needed. Try disabling 'Strip Engine Code' in Player Settings.",
+                               info.classType->classID));
+        else
+            ErrorString("Could not produce class with NULL type.");
+        return nullptr;
+    }
+
+    const ScriptBehaviourServices* services = GetScriptBehaviourServices();
+    if (info.script.pathID != 0 && services != nullptr && object->IsDerivedFrom(&NativeType::VurdelBehaviour))
+    {
+        const int32_t previous = m_ActiveReadFile;
+        m_ActiveReadFile = fileIndex;
+        const InstanceID script = LocalReferenceToInstanceID({info.script.fileID, info.script.pathID});
+        m_ActiveReadFile = previous;
+        if (services->setScript != nullptr)
+            services->setScript(*object, script);
+        // Never loaded here: the script may be what this read is waiting for.
+        Object* asset = script != kInstanceIDNone ? Object::InstanceIDToObjectThreadSafe(script, 1) : nullptr;
+        if (services->bindScript != nullptr)
+            services->bindScript(*object, asset != nullptr && asset->IsDerivedFrom(&NativeType::VurdelScript) ? asset : nullptr);
+    }
+    return object;
+}
+
+Object* PersistentManager::FindOrProduceRecord(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID,
+                                               bool requested)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    if (LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
+    {
+        if (requested)
+            record->requested = 1;
+        return record->object;
+    }
+    Object* object = ProduceObject(file, fileIndex, pathID, instanceID);
+    if (object == nullptr)
+        return nullptr;
+    m_LoadedObjects->records[instanceID] = LoadedObjectRecord{instanceID, object, 0, uint8_t(requested ? 1 : 0)};
+    return object;
+}
+
+// Records may move while the object is read (reads produce further
+// records): the object is found again by its ID afterwards.
+void PersistentManager::ReadProduced(SerializedFile& file, int32_t fileIndex, int64_t pathID, bool persistent, InstanceID id, Object& object,
+                                     LoadProgress* progress)
+{
+    file.Retain();
+    {
+        ActiveReadScope scope(m_ActiveReadFile, fileIndex);
+        file.ReadObject(pathID, 1, persistent, object);
+    }
+    file.Release();
+    MarkRead(id);
+    NotifyProgress(progress, object);
+}
+
+void PersistentManager::MarkRead(InstanceID instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID);
+    if (record == nullptr)
+        return;
+    record->object->AwakeAfterLoadThreaded();
+    record->readDone = 1;
+}
+
+Object* PersistentManager::LoadObject(InstanceID instanceID)
+{
+    Mutex::AutoLock lock(m_LoadMutex);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        if (LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID); record != nullptr && record->requested != 0)
+            return record->object;
+    }
+    FileIndexAndPathID location;
+    SerializedFile* file = FindStoredObject(instanceID, location);
+    if (file == nullptr)
+        return nullptr;
+    Object* object = FindOrProduceRecord(*file, location.fileIndex, location.pathID, instanceID, true);
+    if (object == nullptr)
+        return nullptr;
+    ReadProduced(*file, location.fileIndex, location.pathID, true, instanceID, *object, nullptr);
+    return object;
+}
+
+void PersistentManager::LoadPendingObjects()
+{
+    Mutex::AutoLock lock(m_LoadMutex);
+    dynamic_array<InstanceID> pending(kMemTempAlloc);
+    pending.reserve(kPendingObjectsReserve);
+    for (;;)
+    {
+        pending.clear();
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            for (const auto& entry : m_LoadedObjects->records)
+            {
+                if (entry.second.requested == 0)
+                    pending.push_back(entry.first);
+            }
+        }
+        if (pending.empty())
+            return;
+        for (InstanceID id : pending)
+        {
+            LoadObject(id);
+            // An object that could not be read (its file went away meanwhile)
+            // is not asked for again, or this would never end; it integrates
+            // with its default values.
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            if (LoadedObjectRecord* record = m_LoadedObjects->Find(id))
+                record->requested = 1;
+        }
+    }
+}
+
+void PersistentManager::FilterLoaded(InstanceID* instanceIDs, int32_t count)
+{
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        dynamic_array<InstanceID> produced(kMemTempAlloc);
+        produced.reserve(m_LoadedObjects->records.size());
+        for (const auto& entry : m_LoadedObjects->records)
+            produced.push_back(entry.first);
+        std::sort(produced.begin(), produced.end());
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (std::binary_search(produced.begin(), produced.end(), instanceIDs[i]))
+                instanceIDs[i] = kInstanceIDNone;
+        }
+    }
+    Object::ClearLoadedInstanceIDs(instanceIDs, count);
+}
+
+// ---------------------------------------------------------------------------
+// Reading by instance ID
+
+Object* PersistentManager::ReadObject(InstanceID instanceID)
+{
+    m_IntegrationMutex.Lock();
+    if (LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID); record != nullptr && record->readDone != 0)
+        return IntegrateLoadedObject(instanceID);
+    m_IntegrationMutex.Unlock();
+
+    Mutex::AutoLock lock(m_LoadMutex);
+    if (m_ActiveReadFile != -1)
+    {
+        ErrorString("Recursive Serialization is not supported. You can't dereference a PPtr while loading. (Constructors of C# classes may not "
+                    "load objects either. See stacktrace.)");
+        return nullptr;
+    }
+    if (LoadObject(instanceID) == nullptr)
+        return nullptr;
+    IntegrateAllLoadedObjects();
+    // An awakening may have destroyed it again.
+    return Object::IDToPointer(instanceID);
+}
+
+Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
+{
+    if (instanceID == kInstanceIDNone)
+        return nullptr;
+    if (Object* object = Object::InstanceIDToObjectThreadSafe(instanceID, 1))
+        return object;
+    // Callers are inside a read and hold the load lock already; taking it
+    // first keeps the lock order for any other caller.
+    Mutex::AutoLock lock(m_LoadMutex);
+    FileIndexAndPathID location;
+    SerializedFile* file = FindStoredObject(instanceID, location);
+    if (file == nullptr)
+        return nullptr;
+    return FindOrProduceRecord(*file, location.fileIndex, location.pathID, instanceID, false);
+}
+
+Object* PersistentManager::FindReadObject(InstanceID instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID);
+    return record != nullptr && record->readDone != 0 ? record->object : nullptr;
+}
+
+Object* PersistentManager::FindLoadedObject(InstanceID instanceID)
+{
+    Mutex::AutoLock lock(m_IntegrationMutex);
+    const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID);
+    return record != nullptr ? record->object : nullptr;
+}
+
+void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count, LoadProgress& progress)
+{
+    if (count <= 0)
+        return;
+    Mutex::AutoLock lock(m_LoadMutex);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.assign(instanceIDs, instanceIDs + count);
+    FilterLoaded(ids.data(), count);
+    for (InstanceID id : ids)
+    {
+        StepProgress(progress);
+        FileIndexAndPathID location;
+        SerializedFile* file = id != kInstanceIDNone ? FindStoredObject(id, location) : nullptr;
+        if (file == nullptr)
+            continue;
+        Object* object = FindOrProduceRecord(*file, location.fileIndex, location.pathID, id, true);
+        if (object == nullptr)
+            continue;
+        ReadProduced(*file, location.fileIndex, location.pathID, true, id, *object, &progress);
+    }
+    LoadPendingObjects();
+}
+
+bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs,
+                                           bool preallocate, LoadProgress& progress)
+{
+    Mutex::AutoLock lock(m_LoadMutex);
+    const int32_t index = InsertPathName(path, true);
+    SerializedFile* file = GetSerializedFile(index);
+    if (file == nullptr)
+        return true;
+    file->Retain();
+
+    dynamic_array<int64_t> ids(kMemTempAlloc);
+    if (pathIDs == nullptr)
+    {
+        dynamic_array<int64_t> stored(kMemTempAlloc);
+        file->GetObjectPathIDs(stored);
+        for (int64_t pathID : stored)
+        {
+            if (IsStoredAndAvailable(index, file, pathID))
+                ids.push_back(pathID);
+        }
+        progress.total += static_cast<float>(ids.size());
+    }
+    else
+    {
+        ids = *pathIDs;
+    }
+
+    // A block makes the file's IDs computable without entering them in the
+    // maps. Path IDs too large for it take IDs from the maps instead, and
+    // leave the maps again afterwards, so those objects too end up linked to
+    // no file.
+    bool blockActive = false;
+    if (preallocate && !ids.empty())
+        blockActive = m_Remapper->BeginPreallocatedBlock(index, *std::max_element(ids.begin(), ids.end())) != kInstanceIDNone;
+    instanceIDs.resize_uninitialized(ids.size());
+    for (size_t i = 0; i < ids.size(); ++i)
+        instanceIDs[i] = m_Remapper->FileAndPathToInstanceID({index, ids[i]});
+    FilterLoaded(instanceIDs.data(), static_cast<int32_t>(instanceIDs.size()));
+    {
+        // One growth of the table for the whole file rather than one per doubling.
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
+    }
+
+    {
+        ActiveReadScope scope(m_ActiveReadFile, index);
+        for (size_t i = 0; i < ids.size(); ++i)
+        {
+            StepProgress(progress);
+            if (instanceIDs[i] == kInstanceIDNone)
+                continue;
+            Object* object = FindOrProduceRecord(*file, index, ids[i], instanceIDs[i], true);
+            if (object == nullptr)
+                continue;
+            ReadProduced(*file, index, ids[i], !preallocate, instanceIDs[i], *object, &progress);
+        }
+    }
+    LoadPendingObjects();
+    if (blockActive)
+    {
+        m_Remapper->EndPreallocatedBlock();
+    }
+    else if (preallocate)
+    {
+        for (InstanceID id : instanceIDs)
+            m_Remapper->Remove(id);
+    }
+    file->Release();
+    return false;
+}
+
+bool PersistentManager::LoadFileCompletelyAndIntegrate(const char* path)
+{
+    Mutex::AutoLock lock(m_LoadMutex);
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    LoadProgress progress;
+    const bool failed = LoadFileCompletely(path, nullptr, ids, false, progress);
+    IntegrateAllLoadedObjects();
+    return failed;
+}
+
+bool PersistentManager::ReloadFromDisk(Object& object)
+{
+    Mutex::AutoLock lock(m_LoadMutex);
+    FileIndexAndPathID location;
+    if (!m_Remapper->InstanceIDToFileAndPath(object.GetInstanceID(), location))
+    {
+        ErrorStringObject("Trying to reload asset from disk that is not stored on disk", object.GetInstanceID());
+        return false;
+    }
+    SerializedFile* file = FileForLocation(location);
+    if (file == nullptr)
+    {
+        ErrorStringObject("Trying to reload asset but can't find object on disk", object.GetInstanceID());
+        return false;
+    }
+    file->Retain();
+    {
+        ActiveReadScope scope(m_ActiveReadFile, location.fileIndex);
+        file->ReadObject(location.pathID, 1, true, object);
+        object.AwakeAfterLoadThreaded();
+    }
+    file->Release();
+    object.AwakeAfterLoad(kAwakeAfterLoadFromFile);
+    IntegrateAllLoadedObjects();
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Handing over to the main thread
+
+Object* PersistentManager::IntegrateLoadedObject(InstanceID instanceID)
+{
+    LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID);
+    if (record == nullptr || record->readDone == 0)
+    {
+        m_IntegrationMutex.Unlock();
+        return nullptr;
+    }
+    Object* object = record->object;
+    m_LoadedObjects->records.erase(instanceID);
+    Object::LockInstanceIDMap();
+    Object::RegisterLoadedObject(object);
+    Object::UnlockInstanceIDMap();
+    m_IntegrationMutex.Unlock();
+    object->AwakeAfterLoad(kAwakeAfterLoadFromFile);
+    return object;
+}
+
+void PersistentManager::IntegrateEverything()
+{
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    {
+        // The load lock first: reading what is still pending needs it, and
+        // the loading thread takes the two in this order.
+        Mutex::AutoLock lock(m_LoadMutex);
+        LoadPendingObjects();
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        queue.Reserve(m_LoadedObjects->records.size());
+        for (const auto& entry : m_LoadedObjects->records)
+            queue.Add(*entry.second.object);
+        m_LoadedObjects->records.clear();
+        queue.RegisterObjects();
+    }
+    queue.AwakeAll(kAwakeAfterLoadFromFile);
+}
+
+void PersistentManager::IntegrateAllLoadedObjects()
+{
+    // Awakening may read further objects.
+    for (;;)
+    {
+        {
+            Mutex::AutoLock integration(m_IntegrationMutex);
+            if (m_LoadedObjects->records.empty())
+                return;
+        }
+        IntegrateEverything();
+    }
+}
+
+void PersistentManager::CollectLoadedObjects(dynamic_array<InstanceID>& instanceIDs)
+{
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        for (const auto& entry : m_LoadedObjects->records)
+            queue.Add(*entry.second.object);
+    }
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+    {
+        for (const AwakeAfterLoadQueue::Item& item : queue.GetBucket(bucket))
+            instanceIDs.push_back(item.instanceID);
+    }
+}
+
+void PersistentManager::TakeLoadedObjects(const InstanceID* instanceIDs, int32_t count, AwakeAfterLoadQueue& queue)
+{
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        LoadedObjectRecord* record = m_LoadedObjects->Find(instanceIDs[i]);
+        if (record == nullptr)
+            continue;
+        queue.Add(*record->object);
+        m_LoadedObjects->records.erase(instanceIDs[i]);
+    }
+}

@@ -1,0 +1,58 @@
+#include "Tests/Fuzz/SerializedFile/FuzzSeeds.h"
+
+#include <string>
+
+#include "Runtime/Core/Strings/Format.h"
+#include "Tests/Support/Loading/StoredTestClasses.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+template <class T>
+T* Make()
+{
+    return static_cast<T*>(Object::CreateFromType(T::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+}
+}
+
+void WriteSerializedFileSeeds(const char* folder)
+{
+    StoredAsset* first = Make<StoredAsset>();
+    StoredAsset* second = Make<StoredAsset>();
+    StoredManager* manager = Make<StoredManager>();
+    RowGameObject* gameObject = Make<RowGameObject>();
+    RowScriptBehaviour* script = Make<RowScriptBehaviour>();
+    first->SetName("First");
+    first->value = 12;
+    first->colour = ColorRGBA32(1, 2, 3, 4);
+    first->other = PPtr<Object>(second);
+    first->links = {PPtr<Object>(first), PPtr<Object>(manager), PPtr<Object>(InstanceID(-77777))};
+    second->links = {PPtr<Object>(gameObject)};
+
+    const uint32_t versions[] = {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17};
+    for (uint32_t version : versions)
+    {
+        for (int variant = 0; variant < 4; ++variant)
+        {
+            SerializedFileWriterSettings settings;
+            settings.version = version;
+            settings.bigEndian = (variant & 1) != 0;
+            settings.typeTrees = (variant & 2) == 0;
+            if (!settings.typeTrees && version < 13)
+                continue;
+            SerializedFileWriter writer(settings);
+            const int32_t external = writer.AddExternalReference("input.assets");
+            writer.MapReference(-77777, external, 3);
+            if (version >= 11)
+                writer.AddScriptReference(external, 12000);
+            writer.AddObject(1, *first);
+            writer.AddObject(2, *second);
+            writer.AddObject(3, *manager);
+            writer.AddObject(4, *gameObject);
+            writer.AddObject(5, *script);
+            writer.WriteFile(Format("%s/seed-v%u-%d.assets", folder, version, variant).c_str());
+        }
+    }
+    for (Object* object : std::initializer_list<Object*>{first, second, manager, gameObject, script})
+        Object::DestroyObjectImmediately(object);
+}

@@ -1,0 +1,6 @@
+#pragma once
+
+// Writes serialized files of every version and byte order, with and without
+// type trees, holding objects with references, scripts and external files,
+// into the folder: the fuzzer's starting corpus.
+void WriteSerializedFileSeeds(const char* folder);

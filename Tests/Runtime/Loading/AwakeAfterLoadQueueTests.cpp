@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Tests/Support/Loading/DataFolderTest.h"
+#include "Tests/Support/Loading/StoredTestClasses.h"
+
+namespace
+{
+std::map<InstanceID, int32_t> s_ExecutionOrders;
+
+const ScriptBehaviourServices kOrderedScripts = {
+    nullptr, nullptr, nullptr, [](const Object& behaviour) { return s_ExecutionOrders[behaviour.GetInstanceID()]; }, nullptr,
+};
+
+class AwakeQueue : public DataFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        SetScriptBehaviourServices(nullptr);
+        GetScriptExecutionOrderTable().Clear();
+        s_ExecutionOrders.clear();
+        DataFolderTest::TearDown();
+    }
+
+    static std::vector<InstanceID> AwakenedIDs()
+    {
+        std::vector<InstanceID> ids;
+        for (const AwakeRecord& record : AwakeLog())
+            ids.push_back(record.instanceID);
+        return ids;
+    }
+};
+
+TEST_F(AwakeQueue, ClassesAwakeInTheirBucketOrder)
+{
+    RowMaterial* material = Make<RowMaterial>();
+    RowTexture2D* texture = Make<RowTexture2D>();
+    RowShader* shader = Make<RowShader>();
+    RowGameObject* gameObject = Make<RowGameObject>();
+    RowTransform* transform = Make<RowTransform>();
+    RowScriptBehaviour* script = Make<RowScriptBehaviour>();
+    StoredManager* manager = Make<StoredManager>();
+    StoredAsset* asset = Make<StoredAsset>();
+
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(8);
+    for (Object* object : std::initializer_list<Object*>{material, texture, shader, gameObject, transform, script, asset, manager})
+        queue.Add(*object);
+    EXPECT_EQ(queue.GetItemCount(), 8u);
+    EXPECT_EQ(queue.GetBucket(1).size(), 1u);
+    queue.AwakeAll(kAwakeAfterLoadFromFile);
+    EXPECT_EQ(AwakenedIDs(), (std::vector<InstanceID>{manager->GetInstanceID(), gameObject->GetInstanceID(), transform->GetInstanceID(),
+                                                      texture->GetInstanceID(), shader->GetInstanceID(), material->GetInstanceID(),
+                                                      asset->GetInstanceID(), script->GetInstanceID()}));
+    // Game objects awake while messages may not be sent; the restriction ends with them.
+    EXPECT_EQ(AwakeLog()[1].restrictions, kRestrictSendMessage);
+    EXPECT_EQ(AwakeLog()[2].restrictions, 0);
+    EXPECT_EQ(GetExecutionRestrictions(), 0);
+    queue.Clear();
+    EXPECT_EQ(queue.GetItemCount(), 0u);
+}
+
+TEST_F(AwakeQueue, BucketsOfTheRulesThatNameClasses)
+{
+    struct Case
+    {
+        const TypeRecord* type;
+        int bucket;
+    };
+    const Case cases[] = {
+        {&NativeType::RectTransform, 2}, {&NativeType::Animator, 13},   {&NativeType::Rigidbody, 9},   {&NativeType::Canvas, 8},
+        {&NativeType::Camera, 12},       {&NativeType::TimeManager, 0}, {&NativeType::Cubemap, 3},     {&NativeType::TextAsset, 7},
+        {&NativeType::VurdelScript, 7},  {&NativeType::Material, 5},    {&NativeType::GameObject, 1},  {&NativeType::Transform, 2},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(AwakeBucketOfClass(entry.type), entry.bucket) << entry.type->className;
+    // The execution-order table's load bucket comes first.
+    GetScriptExecutionOrderTable().Set(NativeType::Material.runtimeTypeIndex, 0, 0);
+    EXPECT_EQ(AwakeBucketOfClass(&NativeType::Material), 0);
+}
+
+TEST_F(AwakeQueue, AClassTheOrderTablePutsWithTheManagersAwakesWithThem)
+{
+    RowMaterial* material = Make<RowMaterial>();
+    StoredManager* manager = Make<StoredManager>();
+    GetScriptExecutionOrderTable().Set(NativeType::Material.runtimeTypeIndex, 0, 0);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    queue.Add(*manager);
+    queue.Add(*material);
+    ASSERT_EQ(queue.GetBucket(0).size(), 2u);
+    queue.AwakeAll();
+    // Sorted by instance ID: the material was made first, so its ID is higher.
+    EXPECT_EQ(AwakenedIDs(), (std::vector<InstanceID>{manager->GetInstanceID(), material->GetInstanceID()}));
+}
+
+TEST_F(AwakeQueue, ScriptsOfEqualOrderAwakeByInstanceIDInOppositeDirections)
+{
+    SetScriptBehaviourServices(&kOrderedScripts);
+    RowScriptBehaviour* early = Make<RowScriptBehaviour>();
+    RowScriptBehaviour* first = Make<RowScriptBehaviour>();
+    RowScriptBehaviour* second = Make<RowScriptBehaviour>();
+    s_ExecutionOrders[early->GetInstanceID()] = -100;
+    const InstanceID lower = std::min(first->GetInstanceID(), second->GetInstanceID());
+    const InstanceID higher = std::max(first->GetInstanceID(), second->GetInstanceID());
+
+    AwakeAfterLoadQueue ordered(kMemTempAlloc);
+    ordered.Add(*first);
+    ordered.Add(*second);
+    ordered.Add(*early);
+    ordered.AwakeInOrder(8);
+    EXPECT_EQ(AwakenedIDs(), (std::vector<InstanceID>{early->GetInstanceID(), higher, lower}));
+    EXPECT_EQ(AwakeLog()[0].mode, 8);
+
+    AwakeLog().clear();
+    AwakeAfterLoadQueue loaded(kMemTempAlloc);
+    loaded.Add(*first);
+    loaded.Add(*second);
+    loaded.AwakeBucket(15, 3);
+    EXPECT_EQ(AwakenedIDs(), (std::vector<InstanceID>{lower, higher}));
+}
+
+TEST_F(AwakeQueue, AnObjectDestroyedByAnEarlierAwakeningIsSkipped)
+{
+    static InstanceID s_Victim;
+    // Loading order sorts by ascending ID: the killer, made later, comes first.
+    StoredAsset* victim = Make<StoredAsset>();
+    StoredAsset* killer = Make<StoredAsset>();
+    killer->onAwake = [](StoredAsset&) { Object::DestroyObjectImmediately(Object::IDToPointer(s_Victim)); };
+    s_Victim = victim->GetInstanceID();
+    AwakeAfterLoadQueue loading(kMemTempAlloc);
+    loading.Add(*victim);
+    loading.Add(*killer);
+    loading.AwakeAll();
+    EXPECT_EQ(AwakenedIDs(), std::vector<InstanceID>{killer->GetInstanceID()});
+
+    // The object model's order keeps the queue's.
+    AwakeLog().clear();
+    s_Victim = Make<StoredAsset>()->GetInstanceID();
+    AwakeAfterLoadQueue ordered(kMemTempAlloc);
+    ordered.Add(*killer);
+    ordered.Add(*static_cast<StoredAsset*>(Object::IDToPointer(s_Victim)));
+    ordered.AwakeInOrder(4);
+    EXPECT_EQ(AwakenedIDs(), std::vector<InstanceID>{killer->GetInstanceID()});
+}
+
+TEST_F(AwakeQueue, RegisteringEntersUnregisteredObjectsInTheMap)
+{
+    Object* produced = Object::CreateFromType(StoredAsset::GetTypeRecordStatic(), 424242, kMemBaseObject, kCreateObjectDeferred);
+    EXPECT_EQ(Object::IDToPointer(424242), nullptr);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    queue.Add(*produced);
+    queue.RegisterObjects();
+    EXPECT_EQ(Object::IDToPointer(424242), produced);
+    queue.AwakeAll();
+    EXPECT_EQ(AwakenedIDs(), std::vector<InstanceID>{424242});
+}
+}

@@ -1,0 +1,148 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/TypeRegistry.h"
+#include "Runtime/Core/Threads/ThreadId.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileAccessor.h"
+#include "Runtime/Files/FileEntry.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+// Loading a file of 10000 game objects, each with its transform, through the
+// persistent manager (open, produce, read, resolve references, integrate and
+// awaken), against reading the same file's bytes. Reports game objects per
+// second.
+
+namespace
+{
+constexpr int kGameObjectCount = 10000;
+constexpr const char* kFileName = "gameobjects.assets";
+
+struct LoadingSetUp
+{
+    LoadingSetUp()
+    {
+        // Another benchmark of this binary may have started the object model.
+        if (TypeRegistry::GetPtr() == nullptr)
+        {
+            SetMainThreadID(GetCurrentThreadID());
+            RunRuntimeInitializeCallbacks();
+            TypeRegistry& registry = TypeRegistry::Get();
+            RegisterNativeClassList(registry);
+            registry.AssignRuntimeTypeIndices();
+            GetMessageHandler().Initialize(&registry, &NativeType::Object);
+            InitializeManagerClassTable();
+            registry.CallInitializeCallbacks();
+            registry.CallPostInitializeCallbacks();
+            GetMessageHandler().ResolveCallbacks();
+        }
+        char pattern[] = "/tmp/kestu-bench-XXXXXX";
+        folder = mkdtemp(pattern);
+        if (!FileSystemExists())
+            CreateFileSystem();
+        SetCurrentDirectory(folder.c_str());
+        CreateAsyncReadManager();
+        CreatePersistentManager();
+
+        SerializedFileWriter writer;
+        const TypeRecord* const components[] = {&NativeType::Transform};
+        std::vector<GameObject*> made;
+        for (int i = 0; i < kGameObjectCount; ++i)
+        {
+            GameObject* gameObject = CreateGameObjectWithComponents("Spawned", components, 1);
+            made.push_back(gameObject);
+            writer.AddObject(2 * i + 1, *gameObject);
+            writer.AddObject(2 * i + 2, *gameObject->GetComponentAtIndex(0));
+        }
+        writer.WriteFile(folder + "/" + kFileName);
+        for (GameObject* gameObject : made)
+            DestroyObjectChecked(gameObject);
+    }
+
+    ~LoadingSetUp()
+    {
+        DestroyPersistentManager();
+        DestroyAsyncReadManager();
+        std::remove((folder + "/" + kFileName).c_str());
+        rmdir(folder.c_str());
+    }
+
+    std::string folder;
+};
+
+LoadingSetUp& SetUp()
+{
+    static LoadingSetUp setUp;
+    return setUp;
+}
+
+// Answers how many game objects were loaded.
+size_t DestroyLoaded()
+{
+    dynamic_array<Object*> gameObjects(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::GameObject, gameObjects);
+    size_t destroyed = 0;
+    for (Object* object : gameObjects)
+    {
+        if (object->GetInstanceID() > 0)
+        {
+            DestroyObjectChecked(object);
+            ++destroyed;
+        }
+    }
+    return destroyed;
+}
+
+void BM_LoadSerializedFile(benchmark::State& state)
+{
+    SetUp();
+    PersistentManager& manager = GetPersistentManager();
+    size_t loaded = 0;
+    for (auto _ : state)
+    {
+        manager.LoadFileCompletelyAndIntegrate(kFileName);
+        state.PauseTiming();
+        loaded = DestroyLoaded();
+        manager.CloseFile(kFileName, true);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kGameObjectCount);
+    state.counters["loaded"] = static_cast<double>(loaded);
+}
+BENCHMARK(BM_LoadSerializedFile)->Name("Load/SerializedFile/PersistentManager")->Unit(benchmark::kMillisecond);
+
+void BM_ReadFileBytes(benchmark::State& state)
+{
+    SetUp();
+    std::vector<uint8_t> buffer;
+    const core::string path = GetFileSystem().ResolvePath(kFileName);
+    for (auto _ : state)
+    {
+        FileEntry entry(path);
+        FileAccessor accessor;
+        uint64_t read = 0;
+        const uint64_t size = entry.Size();
+        buffer.resize(size);
+        if (accessor.Open(entry, kFileModeRead))
+            accessor.ReadAt(0, size, buffer.data(), &read);
+        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(read);
+    }
+    state.SetItemsProcessed(state.iterations() * kGameObjectCount);
+    state.counters["bytes"] = static_cast<double>(buffer.size());
+}
+BENCHMARK(BM_ReadFileBytes)->Name("Load/SerializedFile/FileBytes")->Unit(benchmark::kMillisecond);
+}
