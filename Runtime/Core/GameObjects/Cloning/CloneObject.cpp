@@ -6,13 +6,13 @@
 #include "Runtime/Core/GameObjects/Cloning/TempRemapTable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
-#include "Runtime/Core/GameObjects/StandIns/AwakeFromLoadQueue.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Loading/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 
@@ -107,7 +107,8 @@ Object* AwakeClones(Object* result, const TempRemapTable& table)
     if (result != nullptr && result->IsDerivedFrom(&NativeType::Transform))
         transformOwner = static_cast<Transform*>(result)->GetGameObjectPtr();
 
-    AwakeFromLoadQueue queue(kMemTempAlloc);
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    queue.Reserve(table.size());
     for (const TempRemapPair& pair : table)
     {
         if (Object* clone = Object::IDToPointer(pair.clone))
@@ -116,7 +117,8 @@ Object* AwakeClones(Object* result, const TempRemapTable& table)
             queue.Add(*clone);
         }
     }
-    queue.AwakeAll(kAwakeCreated);
+    // The object model's order: game objects, transforms, ..., script behaviours.
+    queue.AwakeInOrder(kAwakeCreated);
 
     if (transformOwner != nullptr)
         result = transformOwner->GetTransformComponent();
