@@ -2,12 +2,12 @@
 
 #include "Runtime/Core/GameObjects/Cloning/CloneWalkArray.h"
 #include "Runtime/Core/GameObjects/Cloning/CloningLimits.h"
-#include "Runtime/Core/GameObjects/Cloning/StandIns/CloneScriptBinding.h"
 #include "Runtime/Core/GameObjects/Cloning/TempRemapTable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
 
 namespace
 {
@@ -113,7 +113,12 @@ Object* ProduceClone(Object& source)
 {
     Object* clone = Object::CreateFromType(source.GetTypeRecord(), kInstanceIDNone, kMemBaseObject, kCreateObjectLockHeld);
     if (clone != nullptr && clone->IsDerivedFrom(&NativeType::VurdelBehaviour))
-        BindClonedScript(source, *clone);
+    {
+        // Without the scripting bridge a clone stays unbound.
+        const ScriptBehaviourServices* services = GetScriptBehaviourServices();
+        if (services != nullptr && services->bindClone != nullptr)
+            services->bindClone(source, *clone);
+    }
     return clone;
 }
 

@@ -7,6 +7,7 @@
 #include "Runtime/Core/GameObjects/Cloning/CloneObject.h"
 #include "Runtime/Core/GameObjects/Cloning/TempRemapTable.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Tests/Runtime/Core/GameObjects/Cloning/CloningTestClasses.h"
 #include "Tests/Runtime/Core/Math/MathTestUtilities.h"
@@ -214,6 +215,55 @@ TEST_F(CloneObjectTests, ClonesAwakeOnceWithHideFlagsCleared)
     std::sort(events.begin(), events.end());
     EXPECT_EQ(events, (std::vector<std::string>{"awake:Child:4", "awake:Root(Clone):4"}));
     EXPECT_TRUE(static_cast<Behaviour*>(cloneChild.GetComponentAtIndex(1))->IsAddedToManager());
+}
+
+struct ScriptBinding
+{
+    InstanceID source;
+    InstanceID clone;
+    int32_t cloneValueWhenBound;
+};
+std::vector<ScriptBinding> s_ScriptBindings;
+
+const ScriptBehaviourServices kRecordingCloneBinding = {
+    nullptr, nullptr, nullptr, nullptr, nullptr,
+    [](const Object& source, Object& clone) {
+        s_ScriptBindings.push_back({source.GetInstanceID(), clone.GetInstanceID(), static_cast<CloneScriptProbe&>(clone).value});
+    },
+};
+
+TEST_F(CloneObjectTests, ScriptBehaviourClonesAreBoundBeforeTheirDataAndAwakeLast)
+{
+    GameObject& root = objects.Make("Root");
+    CloneScriptProbe& script = objects.AddScriptProbe(root);
+    script.value = 9;
+    objects.AddProbe(root);
+    CloneEvents().clear();
+    s_ScriptBindings.clear();
+    SetScriptBehaviourServices(&kRecordingCloneBinding);
+
+    GameObject& clone = Kept<GameObject>(CloneObject(root));
+    SetScriptBehaviourServices(nullptr);
+
+    auto& cloneScript = *static_cast<CloneScriptProbe*>(clone.GetComponentAtIndex(1));
+    EXPECT_EQ(cloneScript.value, 9);
+    ASSERT_EQ(s_ScriptBindings.size(), 1u);
+    EXPECT_EQ(s_ScriptBindings[0].source, script.GetInstanceID());
+    EXPECT_EQ(s_ScriptBindings[0].clone, cloneScript.GetInstanceID());
+    EXPECT_EQ(s_ScriptBindings[0].cloneValueWhenBound, 0);
+    // Script behaviours awake after the other components, whatever their place on the game object.
+    EXPECT_EQ(CloneEvents(), (std::vector<std::string>{"awake:Root(Clone):4", "script-awake:Root(Clone):4"}));
+}
+
+TEST_F(CloneObjectTests, ScriptBehaviourClonesStayUnboundWithoutTheScriptingBridge)
+{
+    GameObject& root = objects.Make("Root");
+    objects.AddScriptProbe(root).value = 4;
+    s_ScriptBindings.clear();
+
+    GameObject& clone = Kept<GameObject>(CloneObject(root));
+    EXPECT_EQ(static_cast<CloneScriptProbe*>(clone.GetComponentAtIndex(1))->value, 4);
+    EXPECT_TRUE(s_ScriptBindings.empty());
 }
 
 TEST_F(CloneObjectTests, CloneUnderParentBecomesItsLastChildWithLocalValues)

@@ -47,6 +47,22 @@ void RegisterProbeHandlers()
 
 KESTU_REGISTER_TEST_CLASS(CloneProbe, kFirstTestClassID + 1401, false, &RegisterProbeHandlers);
 
+template <class TransferFunction>
+void CloneScriptProbe::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(value, "value");
+}
+
+void CloneScriptProbe::AwakeAfterLoad(int mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    CloneEvents().push_back("script-awake:" + std::string(GetName()) + ":" + std::to_string(mode));
+}
+
+KESTU_IMPLEMENT_TRANSFER(CloneScriptProbe)
+KESTU_REGISTER_NATIVE_CLASS_AS(CloneScriptProbe, VurdelBehaviour);
+
 CloneFixture::~CloneFixture()
 {
     // Clones were kept after their sources; destroying in reverse never
@@ -70,6 +86,11 @@ GameObject& CloneFixture::Make(const char* name, Transform* parent, bool rect)
 CloneProbe& CloneFixture::AddProbe(GameObject& gameObject)
 {
     return *static_cast<CloneProbe*>(AddComponentByType(gameObject, CloneProbe::GetTypeRecordStatic()));
+}
+
+CloneScriptProbe& CloneFixture::AddScriptProbe(GameObject& gameObject)
+{
+    return *static_cast<CloneScriptProbe*>(AddComponentByType(gameObject, &NativeType::VurdelBehaviour));
 }
 
 Transform& TransformOf(GameObject& gameObject)

@@ -32,6 +32,23 @@ public:
     dynamic_array<PPtr<Object>> targets;
 };
 
+// Fills the script-behaviour row: one value, and it records its awakenings
+// as "script-awake:<name>:<mode>".
+class CloneScriptProbe : public Behaviour
+{
+    KESTU_DECLARE_OBJECT_CLASS(CloneScriptProbe, Behaviour, &NativeType::VurdelBehaviour)
+    KESTU_DECLARE_TRANSFER()
+
+public:
+    explicit CloneScriptProbe(MemoryLabel label) : Behaviour(label) {}
+
+    void AwakeAfterLoad(int mode) override;
+    void AddToManager() override {}
+    void RemoveFromManager() override {}
+
+    int32_t value = 0;
+};
+
 // Game objects and loose objects made by a test, destroyed after it.
 class CloneFixture
 {
@@ -40,6 +57,7 @@ public:
     // Active, with a Transform (or a RectTransform).
     GameObject& Make(const char* name, Transform* parent = nullptr, bool rect = false);
     CloneProbe& AddProbe(GameObject& gameObject);
+    CloneScriptProbe& AddScriptProbe(GameObject& gameObject);
     // An object of the class on no game object.
     template <class T>
     T& MakeLoose()
