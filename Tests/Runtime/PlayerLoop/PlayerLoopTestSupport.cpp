@@ -135,13 +135,14 @@ PlayerLoopTest::PlayerLoopTest()
 
 PlayerLoopTest::~PlayerLoopTest()
 {
-    for (int slot : m_Installed)
-    {
-        Object::DestroyObjectImmediately(GetGameManager(slot));
-        SetGameManager(slot, nullptr);
-    }
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         SetGameManager(slot, m_SavedManagers[slot]);
+    // Leaving its slot is part of a manager's destruction.
+    for (InstanceID id : m_Installed)
+    {
+        if (Object* manager = Object::IDToPointer(id))
+            Object::DestroyObjectImmediately(manager);
+    }
     SetGfxDevice(nullptr);
     StorePlayerPauseState(m_SavedPauseState);
     SetRenderingThisFrame(m_SavedRendering);

@@ -62,7 +62,7 @@ protected:
         manager->Reset();
         manager->AwakeAfterLoad(0);
         SetGameManager(slot, manager);
-        m_Installed.push_back(slot);
+        m_Installed.push_back(manager->GetInstanceID());
         return *manager;
     }
     // A BuildSettings stand-in in slot 10: pause and focus take effect.
@@ -73,7 +73,7 @@ protected:
 private:
     PlayerLoopCallbacks m_SavedCallbacks;
     GameManager* m_SavedManagers[kManagerSlotCount];
-    std::vector<int> m_Installed;
+    std::vector<InstanceID> m_Installed;
     bool m_SavedBatchMode;
     bool m_SavedRendering;
     int32_t m_SavedPauseState;
