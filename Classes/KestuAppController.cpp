@@ -13,7 +13,8 @@
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/PlayerLoopBridge.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManager.h"
@@ -85,7 +86,7 @@ void DeliverPendingShellUIEvents()
 
 void BeginShellFrame()
 {
-    if (GetPlayerPause() != 0)
+    if (GetPlayerPause() != kPlayerRunning)
         return;
     if (!s_TouchesStarted)
     {
@@ -99,7 +100,7 @@ void BeginShellFrame()
 EngineFrameOutcome RunEngineFrameWithMode(bool batchMode)
 {
     SetBatchMode(batchMode);
-    SetPlayerLoopRenderThisFrame(!batchMode);
+    SetRenderingThisFrame(!batchMode);
     PlayerLoop();
 
     // Read only after a whole frame; a quit wins over a stop.
@@ -123,16 +124,6 @@ EngineFrameOutcome RunEngineFrame()
 {
     // The command line's batch mode stays in force for every frame.
     return RunEngineFrameWithMode(IsBatchMode());
-}
-
-void ShellSetFocus(bool focused)
-{
-    SetPlayerFocus(focused);
-}
-
-void ShellLowMemory()
-{
-    NotifyLowMemory();
 }
 
 bool IsEngineShutDown()
@@ -165,8 +156,11 @@ void KestuAppController::applicationDidBecomeActive()
     PrintLifeCycle("-> applicationDidBecomeActive()");
     if (m_EngineStarted)
     {
-        if (GetPlayerPause() == 2 && !m_PausedBeforeResign)
-            StorePlayerPauseState(0);
+        if (GetPlayerPause() == kPlayerPausedByApplication && !m_PausedBeforeResign)
+        {
+            QueueResumeMessage();
+            KestuPause(0);
+        }
         ShellSetFocus(true);
     }
     else if (!m_StartScheduled)
@@ -185,10 +179,15 @@ void KestuAppController::applicationWillResignActive()
     if (m_EngineStarted)
     {
         ShellSetFocus(false);
-        m_PausedBeforeResign = GetPlayerPause() == 2;
+        m_PausedBeforeResign = GetPlayerPause() == kPlayerPausedByApplication;
         const PlayerSettings* settings = GetPlayerSettingsPtr();
-        if (!m_PausedBeforeResign && settings != nullptr && settings->iosAppInBackgroundBehavior <= 1)
-            StorePlayerPauseState(2);
+        if (!m_PausedBeforeResign && settings != nullptr && (settings->iosAppInBackgroundBehavior == 0 || settings->iosAppInBackgroundBehavior == 1))
+        {
+            // One more frame, so that the queued message reaches the scripts.
+            QueuePauseMessage();
+            repaint();
+            KestuPause(1);
+        }
     }
     m_DidResignActive = true;
 }
@@ -227,7 +226,7 @@ bool KestuAppController::repaint()
     if (!m_DisplayLink)
         return false;
     DeliverPendingShellUIEvents();
-    if (GetPlayerPause() == 0)
+    if (GetPlayerPause() == kPlayerRunning)
     {
         BeginShellFrame();
         switch (RunEngineFrame())

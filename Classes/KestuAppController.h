@@ -24,8 +24,6 @@ void BeginShellFrame();
 EngineFrameOutcome RunEngineFrame();
 EngineFrameOutcome RunEngineFrameWithMode(bool batchMode);
 
-void ShellSetFocus(bool focused);
-void ShellLowMemory();
 // Safe to call again: a quit request after a frame and the termination that
 // follows both end here, and only the first does the work.
 void ShutdownEngine();

@@ -13,8 +13,8 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/PlayerLoopBridge.h"
 #include "Runtime/Player/SceneLoadingBridge.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Settings/ScreenManager.h"
 

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/GameObjects/ActiveGameObjectMessages.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -8,9 +9,11 @@
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Player/PlayerLoopBridge.h"
 #include "Runtime/Player/SceneLoadingBridge.h"
 #include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
+#include "Runtime/PlayerLoop/ApplicationMessages.h"
+#include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManager.h"
@@ -25,7 +28,7 @@ bool NotifyPlayerQuit(bool forceQuit)
         input->SetStopRequested(true);
         input->SetQuitRequested(true);
     }
-    SendMessageToAllActiveGameObjects(kOnApplicationQuit);
+    SendMessageToAllActiveGameObjects(ApplicationMessages::kOnApplicationQuit);
     // A script that clears both flags while handling the message cancels the quit.
     const bool stillRequested = input == nullptr || input->GetStopRequested() || input->GetQuitRequested();
     if (!forceQuit && !stillRequested)
@@ -51,8 +54,8 @@ bool PlayerCleanup(bool forceQuit)
 {
     // While quitting the player counts as paused, without telling anyone; a
     // cancelled quit puts back the state it had, paused or not.
-    const int pauseBefore = GetPlayerPause();
-    StorePlayerPauseState(2);
+    const int32_t pauseBefore = GetPlayerPause();
+    StorePlayerPauseState(kPlayerPausedByApplication);
     if (!NotifyPlayerQuit(forceQuit))
     {
         StorePlayerPauseState(pauseBefore);
@@ -61,6 +64,7 @@ bool PlayerCleanup(bool forceQuit)
 
     GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
     StopPreloadManager();
+    SavePlayerPreferences();
     CleanupEngine();
     StopScriptingRuntime();
     DestroyJobSystem();
