@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/TextAsset.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Tests/Runtime/Player/PlayerStartupTest.h"
+
+namespace
+{
+// Hide-flag bit 2: kept across scene loads.
+constexpr int kKeptAcrossLoads = 4;
+
+std::vector<std::string>& Seen()
+{
+    static std::vector<std::string> seen;
+    return seen;
+}
+
+std::vector<InstanceID>& Watched()
+{
+    static std::vector<InstanceID> watched;
+    return watched;
+}
+
+// Which of the watched objects are alive, by name, at a callback.
+void Record(const char* when)
+{
+    std::string alive = std::string(when) + ":";
+    for (InstanceID id : Watched())
+    {
+        if (Object* object = Object::IDToPointer(id))
+            alive += std::string(" ") + object->GetName();
+    }
+    Seen().push_back(alive);
+}
+void RecordBefore() { Record("before"); }
+void RecordMid() { Record("mid"); }
+void RecordAfter() { Record("after"); }
+
+GameObject* MakeGameObject(const char* name)
+{
+    const TypeRecord* const components[] = {&NativeType::Transform};
+    return CreateGameObjectWithComponents(name, components, 1);
+}
+
+Object* MakeText(const char* name, int hideFlags)
+{
+    TextAsset* text = NewTestObject<TextAsset>();
+    text->SetName(name);
+    text->SetHideFlags(hideFlags);
+    return text;
+}
+
+class DestroyingAllObjects : public PlayerStartupTest
+{
+protected:
+    DestroyingAllObjects()
+    {
+        Seen().clear();
+        Watched().clear();
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+        callbacks.beforeDestroyAllObjects.Register(&RecordBefore);
+        callbacks.midDestroyAllObjects.Register(&RecordMid);
+        callbacks.afterDestroyAllObjects.Register(&RecordAfter);
+    }
+    ~DestroyingAllObjects() override
+    {
+        GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+        callbacks.beforeDestroyAllObjects.Unregister(&RecordBefore);
+        callbacks.midDestroyAllObjects.Unregister(&RecordMid);
+        callbacks.afterDestroyAllObjects.Unregister(&RecordAfter);
+    }
+
+    void Watch(Object* object) { Watched().push_back(object->GetInstanceID()); }
+};
+
+TEST_F(DestroyingAllObjects, ScenesGoFirstThenKeptObjectsThenManagers)
+{
+    GameObject* root = MakeGameObject("Root");
+    GameObject* child = MakeGameObject("Child");
+    child->QueryComponent<Transform>()->SetParent(root->QueryComponent<Transform>());
+    GameObject* kept = MakeGameObject("Kept");
+    kept->SetHideFlags(kKeptAcrossLoads);
+    Watch(root);
+    Watch(child);
+    Watch(kept);
+    Watch(MakeText("Asset", 0));
+    Watch(MakeText("KeptAsset", kKeptAcrossLoads));
+    Watch(&InstallManager<PlayerSettings>(kManagerSlotPlayerSettings));
+    Watch(&InstallManager<InputManager>(kManagerSlotInputManager));
+    Watch(&InstallManager<TimeManager>(kManagerSlotTimeManager));
+
+    DestroyAllObjects();
+
+    const std::vector<std::string> expected = {
+        "before: Root Child Kept Asset KeptAsset PlayerSettings InputManager TimeManager",
+        // Every game object, then every unkept non-manager, before the middle.
+        "mid: KeptAsset PlayerSettings InputManager TimeManager",
+        "after:",
+    };
+    EXPECT_EQ(Seen(), expected);
+    EXPECT_TRUE(LiveInstanceIDs().empty());
+    for (int slot : {kManagerSlotPlayerSettings, kManagerSlotInputManager, kManagerSlotTimeManager})
+        EXPECT_EQ(GetGameManager(slot), nullptr) << slot;
+}
+}

@@ -1,0 +1,44 @@
+#include "Tests/Runtime/Player/PlayerStartupTest.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/PlayerLoop/PlayerPause.h"
+
+PlayerStartupTest::PlayerStartupTest() : m_SavedPauseState(GetPlayerPause())
+{
+    std::copy(std::begin(GetManagerContext().managers), std::end(GetManagerContext().managers), m_SavedManagers);
+    CreateFileSystem();
+    m_PreviousDirectory = SetCurrentDirectory(m_Folder.Path().c_str()).c_str();
+    CreateAsyncReadManager();
+    CreatePersistentManager();
+}
+
+PlayerStartupTest::~PlayerStartupTest()
+{
+    // What the test made (runtime IDs) and what it read (positive IDs) alike;
+    // game objects first, each with its hierarchy and components.
+    dynamic_array<InstanceID> gameObjects(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(&NativeType::GameObject, gameObjects);
+    for (InstanceID id : gameObjects)
+        DestroyObjectChecked(Object::IDToPointer(id));
+    for (InstanceID id : LiveInstanceIDs())
+        Object::DestroyObjectImmediately(Object::IDToPointer(id));
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGameManager(slot, m_SavedManagers[slot]);
+    StorePlayerPauseState(m_SavedPauseState);
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    SetCurrentDirectory(m_PreviousDirectory.c_str());
+    DestroyFileSystem();
+}
+
+std::vector<InstanceID> LiveInstanceIDs()
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(&NativeType::Object, ids, true);
+    return std::vector<InstanceID>(ids.begin(), ids.end());
+}

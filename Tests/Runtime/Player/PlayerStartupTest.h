@@ -1,0 +1,43 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+// A player data folder of its own for each test, with the file system, the
+// read manager and the persistent manager as the engine's start-up makes
+// them. The manager slots and the pause state are restored afterwards, and
+// every object made or loaded during the test is destroyed.
+class PlayerStartupTest : public ::testing::Test
+{
+protected:
+    PlayerStartupTest();
+    ~PlayerStartupTest() override;
+
+    std::string DataPath(const char* name) const { return m_Folder.Join(name); }
+
+    // The manager of the slot's class, in the slot, for the test.
+    template <class T>
+    T& InstallManager(int slot)
+    {
+        T* manager = NewTestObject<T>();
+        manager->Reset();
+        manager->AwakeAfterLoad(0);
+        SetGameManager(slot, manager);
+        return *manager;
+    }
+
+    TemporaryFolder m_Folder;
+
+private:
+    GameManager* m_SavedManagers[kManagerSlotCount];
+    std::string m_PreviousDirectory;
+    int32_t m_SavedPauseState;
+};
+
+// Every live object's instance ID.
+std::vector<InstanceID> LiveInstanceIDs();
