@@ -8,6 +8,7 @@
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathNameUtility.h"
+#include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
 #include "Runtime/Input/Touch/TouchInput.h"
@@ -137,6 +138,9 @@ void ShutdownEngine()
         return;
     s_EngineShutDown = true;
     PlayerCleanup(true);
+    // The kept folder paths are engine strings: they go before the memory
+    // they live in.
+    ResetPlatformFolders();
     RuntimeCleanup();
 }
 

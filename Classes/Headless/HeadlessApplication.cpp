@@ -69,31 +69,29 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     KestuAppController controller;
     controller.applicationDidFinishLaunching(bundle);
 
-    HeadlessWindow window;
-    window.view = MakeObject<KestuView>(CGRectMake(0, 0, kScreenWidthPoints, kScreenHeightPoints));
-    FillPlatformFacts(window);
-    if (!OpenReplay(options, window))
+    auto window = std::make_unique<HeadlessWindow>();
+    window->view = MakeObject<KestuView>(CGRectMake(0, 0, kScreenWidthPoints, kScreenHeightPoints));
+    FillPlatformFacts(*window);
+    const bool replayOpened = OpenReplay(options, *window);
+    if (replayOpened)
     {
-        controller.applicationWillTerminate();
-        return 1;
-    }
-
-    controller.applicationDidBecomeActive();
-    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
-    {
-        if (window.replay)
-            window.replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
-        if (!controller.repaint())
-            break;
+        controller.applicationDidBecomeActive();
+        for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
+        {
+            if (window->replay)
+                window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
+            if (!controller.repaint())
+                break;
+        }
     }
 
     // The window goes before the engine: touches still down are cancelled
     // while the engine can take them, and the platform objects go back to the
     // allocators the engine's shut-down releases.
-    window.replay.reset();
-    window.touchScreen.Reset();
+    window->replay.reset();
+    window->touchScreen.Reset();
     GetInputPlatformFacts().mainView = nullptr;
-    window.view.reset();
+    window.reset();
     controller.applicationWillTerminate();
-    return 0;
+    return replayOpened ? 0 : 1;
 }

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Tests/Support/TemporaryFolder.h"
+#include "Tools/Content/PlayerDataWriter.h"
+
+extern char** environ;
+
+namespace
+{
+struct ProcessResult
+{
+    int status = -1;     // the exit status; -1 when it did not exit normally
+    std::string output;  // standard output and error together
+};
+
+// Runs the program with the arguments, without a shell.
+ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::string& outputPath)
+{
+    ProcessResult result;
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return result;
+    int status = 0;
+    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
+        result.status = WEXITSTATUS(status);
+    result.output = TemporaryFolder::ReadFile(outputPath);
+    return result;
+}
+
+bool Contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// A bundle folder of the content builder's data; each test may then break it.
+class PlayerProcess : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const ProcessResult content = RunProgram({KESTU_CONTENT_BINARY, "--out", m_Bundle.Path()}, m_Logs.Join("content.log"));
+        ASSERT_EQ(content.status, 0) << content.output;
+    }
+
+    ProcessResult RunPlayer(std::vector<std::string> extra = {"--frames", "100"})
+    {
+        std::vector<std::string> arguments = {KESTU_PLAYER_BINARY, "--bundle", m_Bundle.Path()};
+        arguments.insert(arguments.end(), extra.begin(), extra.end());
+        return RunProgram(arguments, m_Logs.Join("player.log"));
+    }
+
+    std::string DataFolder() const { return m_Bundle.Join(kDataFolderName); }
+    std::string DataFile(const char* name) const { return DataFolder() + "/" + name; }
+
+    TemporaryFolder m_Bundle;
+    TemporaryFolder m_Logs;
+};
+
+TEST_F(PlayerProcess, TheBuiltDataRunsForTheFramesAsked)
+{
+    const ProcessResult player = RunPlayer();
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_TRUE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
+    EXPECT_TRUE(Contains(player.output, "Initialize engine version: ")) << player.output;
+    EXPECT_TRUE(Contains(player.output, "-> applicationWillTerminate()")) << player.output;
+}
+
+TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
+{
+    struct Case
+    {
+        const char* name;
+        const char* removedFile;       // removed from the data folder; null: none
+        std::vector<int> managerSlots; // non-empty: globalgamemanagers holds only these
+        std::vector<std::string> expected;
+        bool activated;  // the failure comes with the first activation
+    };
+    std::vector<int> withoutBuildSettings = DefaultGlobalManagerSlots();
+    std::erase(withoutBuildSettings, 10);
+    const Case cases[] = {
+        {"no global managers file",
+         kGlobalManagersFileName,
+         {},
+         {"No GlobalGameManagers file was found at " + DataFolder() + ", quitting player!\n", "   engine intialization failed\n"},
+         false},
+        {"a global manager missing",
+         nullptr,
+         withoutBuildSettings,
+         {"PlayerInitEngineNoGraphics settings: Failed to load BuildSettings (internal index #10).\r\n"
+          "Most likely data file is corrupted, or built with mismatching\r\neditor and platform support versions.\n",
+          "   engine intialization failed\n"},
+         false},
+        {"no preload data",
+         kGlobalManagerAssetsFileName,
+         {},
+         {"PlayerInitEngineGraphics: PreloadData is missing. It should always be there.\n", "   gfx intialization failed\n"},
+         true},
+        {"no scripting metadata", "Managed/global-metadata.dat", {}, {"   VURDEL intialization failed\n"}, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(RunProgram({KESTU_CONTENT_BINARY, "--out", m_Bundle.Path()}, m_Logs.Join("content.log")).status, 0);
+        if (c.removedFile != nullptr)
+        {
+            ASSERT_EQ(std::remove(DataFile(c.removedFile).c_str()), 0);
+        }
+        if (!c.managerSlots.empty())
+        {
+            std::string error;
+            ASSERT_TRUE(WriteGlobalManagers(DataFile(kGlobalManagersFileName), c.managerSlots, error)) << error;
+        }
+        const ProcessResult player = RunPlayer();
+        EXPECT_EQ(player.status, 1) << player.output;
+        for (const std::string& line : c.expected)
+            EXPECT_TRUE(Contains(player.output, line)) << "expected: " << line << "\noutput:\n" << player.output;
+        EXPECT_EQ(Contains(player.output, "-> applicationDidBecomeActive()"), c.activated) << player.output;
+    }
+}
+
+TEST_F(PlayerProcess, AReplayFileFeedsTheFrames)
+{
+    const std::string replay = m_Logs.Join("input.txt");
+    TemporaryFolder::WriteFile(replay,
+                               "# a tap in the middle of the screen\n"
+                               "2 touch began 0 284 160\n"
+                               "4 touch ended 0\n"
+                               "5 no such event\n"
+                               "0.05s key down space\n");
+    const ProcessResult player = RunPlayer({"--frames", "10", "--input", replay});
+    EXPECT_EQ(player.status, 0) << player.output;
+    // The line that does not parse is reported and skipped.
+    EXPECT_TRUE(Contains(player.output, "line 4: unknown event kind")) << player.output;
+}
+
+TEST_F(PlayerProcess, OwnOptionsAreChecked)
+{
+    const char* const frameCounts[] = {"-1", "ten", ""};
+    for (const char* frames : frameCounts)
+    {
+        const ProcessResult player = RunPlayer({"--frames", frames});
+        EXPECT_EQ(player.status, 1) << frames;
+        EXPECT_TRUE(Contains(player.output, "--frames needs a non-negative number")) << player.output;
+    }
+    const ProcessResult player = RunPlayer({"--input"});
+    EXPECT_EQ(player.status, 1);
+    EXPECT_TRUE(Contains(player.output, "--input needs a value")) << player.output;
+
+    // A replay file that cannot be read ends the run before its first frame.
+    const ProcessResult missing = RunPlayer({"--frames", "3", "--input", m_Logs.Join("missing.txt")});
+    EXPECT_EQ(missing.status, 1) << missing.output;
+}
+}
