@@ -138,8 +138,9 @@ void ShutdownEngine()
         return;
     s_EngineShutDown = true;
     PlayerCleanup(true);
-    // The kept folder paths are engine strings: they go before the memory
-    // they live in.
+    // The sensors' queue and the kept folder paths live in engine memory:
+    // they go before it does, whichever way the shut-down came.
+    StopMotionSensors();
     ResetPlatformFolders();
     RuntimeCleanup();
 }
@@ -205,10 +206,8 @@ void KestuAppController::applicationDidReceiveMemoryWarning()
 void KestuAppController::applicationWillTerminate()
 {
     PrintLifeCycle("-> applicationWillTerminate()");
-    // The sensors stop first: their queue lives in the engine's memory,
-    // which the shut-down releases.
-    StopMotionSensors();
     ShutdownEngine();
+    StopMotionSensors();
 }
 
 void KestuAppController::startKestu()
