@@ -2,12 +2,14 @@
 
 #include <new>
 
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Graphics/RendererGroup/StandIns/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
+
+static_assert(kRendererGroupUpdateSlot == kPlayerLoopRendererGroupUpdate, "the renderer groups fill the frame slot of their name");
 
 namespace
 {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -52,14 +53,30 @@ bool Contains(const std::string& text, const std::string& part)
     return text.find(part) != std::string::npos;
 }
 
-// A bundle folder of the content builder's data; each test may then break it.
+// A bundle folder of the content builder's data for each test, copied from
+// one build of it; a test may then break its copy.
 class PlayerProcess : public ::testing::Test
 {
 protected:
-    void SetUp() override
+    static void SetUpTestSuite()
     {
-        const ProcessResult content = RunProgram({KESTU_CONTENT_BINARY, "--out", m_Bundle.Path()}, m_Logs.Join("content.log"));
+        s_Built = new TemporaryFolder();
+        const ProcessResult content = RunProgram({KESTU_CONTENT_BINARY, "--out", s_Built->Path()}, s_Built->Join("content.log"));
         ASSERT_EQ(content.status, 0) << content.output;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Built;
+        s_Built = nullptr;
+    }
+
+    void SetUp() override { FreshData(); }
+
+    // The data folder as the builder wrote it.
+    void FreshData()
+    {
+        std::filesystem::remove_all(DataFolder());
+        std::filesystem::copy(s_Built->Join(kDataFolderName), DataFolder(), std::filesystem::copy_options::recursive);
     }
 
     ProcessResult RunPlayer(std::vector<std::string> extra = {"--frames", "100"})
@@ -74,7 +91,10 @@ protected:
 
     TemporaryFolder m_Bundle;
     TemporaryFolder m_Logs;
+    static TemporaryFolder* s_Built;
 };
+
+TemporaryFolder* PlayerProcess::s_Built = nullptr;
 
 TEST_F(PlayerProcess, TheBuiltDataRunsForTheFramesAsked)
 {
@@ -120,7 +140,7 @@ TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.name);
-        ASSERT_EQ(RunProgram({KESTU_CONTENT_BINARY, "--out", m_Bundle.Path()}, m_Logs.Join("content.log")).status, 0);
+        FreshData();
         if (c.removedFile != nullptr)
         {
             ASSERT_EQ(std::remove(DataFile(c.removedFile).c_str()), 0);

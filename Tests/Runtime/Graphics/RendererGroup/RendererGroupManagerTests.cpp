@@ -7,7 +7,7 @@
 #include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/RendererGroup/RendererGroupManager.h"
-#include "Runtime/Graphics/RendererGroup/StandIns/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
