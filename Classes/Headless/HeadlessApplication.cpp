@@ -1,6 +1,9 @@
 #include "Classes/Headless/HeadlessApplication.h"
 
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "Classes/Headless/KestuView.h"
 #include "Classes/Kestu/DeviceGlue.h"
@@ -63,11 +66,17 @@ bool OpenReplay(const HeadlessOptions& options, HeadlessWindow& window)
 
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
-    const char* bundle = options.bundle.empty() ? GetBundlePath() : options.bundle.c_str();
-    SetBundlePath(bundle);
-
     KestuAppController controller;
-    controller.applicationDidFinishLaunching(bundle);
+    {
+        // The platform's bundle path is absolute: the engine resolves relative
+        // paths against the data folder, not the process's directory. (Scoped:
+        // engine memory must be given back before the engine shuts down.)
+        std::error_code failure;
+        const std::string bundle = options.bundle.empty() ? std::string(GetBundlePath() != nullptr ? GetBundlePath() : "")
+                                                          : std::filesystem::absolute(options.bundle, failure).string();
+        SetBundlePath(bundle.c_str());
+        controller.applicationDidFinishLaunching(bundle.c_str());
+    }
 
     auto window = std::make_unique<HeadlessWindow>();
     window->view = MakeObject<KestuView>(CGRectMake(0, 0, kScreenWidthPoints, kScreenHeightPoints));

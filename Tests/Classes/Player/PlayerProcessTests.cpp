@@ -23,8 +23,9 @@ struct ProcessResult
     std::string output;  // standard output and error together
 };
 
-// Runs the program with the arguments, without a shell.
-ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::string& outputPath)
+// Runs the program with the arguments, without a shell, in the working
+// directory given (empty: this process's).
+ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& directory = "")
 {
     ProcessResult result;
     std::vector<char*> argv;
@@ -36,6 +37,8 @@ ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::s
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (!directory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -156,6 +159,14 @@ TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
             EXPECT_TRUE(Contains(player.output, line)) << "expected: " << line << "\noutput:\n" << player.output;
         EXPECT_EQ(Contains(player.output, "-> applicationDidBecomeActive()"), c.activated) << player.output;
     }
+}
+
+TEST_F(PlayerProcess, ARelativeBundleIsTakenFromTheWorkingDirectory)
+{
+    const std::filesystem::path bundle(m_Bundle.Path());
+    const ProcessResult player = RunProgram({KESTU_PLAYER_BINARY, "--bundle", bundle.filename().string(), "--frames", "3"},
+                                            m_Logs.Join("player.log"), bundle.parent_path().string());
+    EXPECT_EQ(player.status, 0) << player.output;
 }
 
 TEST_F(PlayerProcess, AReplayFileFeedsTheFrames)
