@@ -10,10 +10,12 @@
 #include "Runtime/Core/Strings/PathNameUtility.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
@@ -83,6 +85,7 @@ void LoadFirstSceneFromShell()
 
 void DeliverPendingShellUIEvents()
 {
+    ShowPendingKeyboard();
 }
 
 void BeginShellFrame()
@@ -138,9 +141,10 @@ void ShutdownEngine()
         return;
     s_EngineShutDown = true;
     PlayerCleanup(true);
-    // The sensors' queue and the kept folder paths live in engine memory:
-    // they go before it does, whichever way the shut-down came.
+    // The sensors' queue, the keyboard and the kept folder paths live in
+    // engine memory: they go before it does, whichever way the shut-down came.
     StopMotionSensors();
+    KeyboardDelegate::Destroy();
     ResetPlatformFolders();
     RuntimeCleanup();
 }

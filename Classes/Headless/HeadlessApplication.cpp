@@ -12,7 +12,9 @@
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
+#include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
@@ -48,6 +50,7 @@ void FillPlatformFacts(HeadlessWindow& window)
     facts.screenDPI = kScreenDPI;
     facts.deviceGeneration = GetDeviceGeneration();
     facts.endDeviceOrientationNotifications = &EndDeviceOrientationNotifications;
+    facts.setKeyboardShowPending = &SetKeyboardShowPending;
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         facts.accelerometerFrequency = static_cast<float>(settings->accelerometerFrequency);
 }
@@ -81,6 +84,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     auto window = std::make_unique<HeadlessWindow>();
     window->view = MakeObject<KestuView>(CGRectMake(0, 0, kScreenWidthPoints, kScreenHeightPoints));
     FillPlatformFacts(*window);
+    KeyboardDelegate::Initialize();
     const bool replayOpened = OpenReplay(options, *window);
     if (replayOpened)
     {
