@@ -1,56 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
 
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
-extern char** environ;
-
 namespace
 {
-struct ProcessResult
-{
-    int status = -1;     // the exit status; -1 when it did not exit normally
-    std::string output;  // standard output and error together
-};
-
-// Runs the program with the arguments, without a shell, in the working
-// directory given (empty: this process's).
-ProcessResult RunProgram(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& directory = "")
-{
-    ProcessResult result;
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
-    if (!directory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
-        return result;
-    int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
-    result.output = TemporaryFolder::ReadFile(outputPath);
-    return result;
-}
-
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
@@ -64,7 +25,7 @@ protected:
     static void SetUpTestSuite()
     {
         s_Built = new TemporaryFolder();
-        const ProcessResult content = RunProgram({KESTU_CONTENT_BINARY, "--out", s_Built->Path()}, s_Built->Join("content.log"));
+        const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", s_Built->Path()}, s_Built->Join("content.log"));
         ASSERT_EQ(content.status, 0) << content.output;
     }
     static void TearDownTestSuite()
@@ -82,11 +43,11 @@ protected:
         std::filesystem::copy(s_Built->Join(kDataFolderName), DataFolder(), std::filesystem::copy_options::recursive);
     }
 
-    ProcessResult RunPlayer(std::vector<std::string> extra = {"--frames", "100"})
+    ChildProcessResult RunPlayer(std::vector<std::string> extra = {"--frames", "100"})
     {
         std::vector<std::string> arguments = {KESTU_PLAYER_BINARY, "--bundle", m_Bundle.Path()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
-        return RunProgram(arguments, m_Logs.Join("player.log"));
+        return RunChildProcess(arguments, m_Logs.Join("player.log"));
     }
 
     std::string DataFolder() const { return m_Bundle.Join(kDataFolderName); }
@@ -101,7 +62,7 @@ TemporaryFolder* PlayerProcess::s_Built = nullptr;
 
 TEST_F(PlayerProcess, TheBuiltDataRunsForTheFramesAsked)
 {
-    const ProcessResult player = RunPlayer();
+    const ChildProcessResult player = RunPlayer();
     EXPECT_EQ(player.status, 0) << player.output;
     EXPECT_TRUE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
     EXPECT_TRUE(Contains(player.output, "Initialize engine version: ")) << player.output;
@@ -153,7 +114,7 @@ TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
             std::string error;
             ASSERT_TRUE(WriteGlobalManagers(DataFile(kGlobalManagersFileName), c.managerSlots, error)) << error;
         }
-        const ProcessResult player = RunPlayer();
+        const ChildProcessResult player = RunPlayer();
         EXPECT_EQ(player.status, 1) << player.output;
         for (const std::string& line : c.expected)
             EXPECT_TRUE(Contains(player.output, line)) << "expected: " << line << "\noutput:\n" << player.output;
@@ -164,7 +125,7 @@ TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
 TEST_F(PlayerProcess, ARelativeBundleIsTakenFromTheWorkingDirectory)
 {
     const std::filesystem::path bundle(m_Bundle.Path());
-    const ProcessResult player = RunProgram({KESTU_PLAYER_BINARY, "--bundle", bundle.filename().string(), "--frames", "3"},
+    const ChildProcessResult player = RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.filename().string(), "--frames", "3"},
                                             m_Logs.Join("player.log"), bundle.parent_path().string());
     EXPECT_EQ(player.status, 0) << player.output;
 }
@@ -178,7 +139,7 @@ TEST_F(PlayerProcess, AReplayFileFeedsTheFrames)
                                "4 touch ended 0\n"
                                "5 no such event\n"
                                "0.05s key down space\n");
-    const ProcessResult player = RunPlayer({"--frames", "10", "--input", replay});
+    const ChildProcessResult player = RunPlayer({"--frames", "10", "--input", replay});
     EXPECT_EQ(player.status, 0) << player.output;
     // The line that does not parse is reported and skipped.
     EXPECT_TRUE(Contains(player.output, "line 4: unknown event kind")) << player.output;
@@ -189,16 +150,16 @@ TEST_F(PlayerProcess, OwnOptionsAreChecked)
     const char* const frameCounts[] = {"-1", "ten", ""};
     for (const char* frames : frameCounts)
     {
-        const ProcessResult player = RunPlayer({"--frames", frames});
+        const ChildProcessResult player = RunPlayer({"--frames", frames});
         EXPECT_EQ(player.status, 1) << frames;
         EXPECT_TRUE(Contains(player.output, "--frames needs a non-negative number")) << player.output;
     }
-    const ProcessResult player = RunPlayer({"--input"});
+    const ChildProcessResult player = RunPlayer({"--input"});
     EXPECT_EQ(player.status, 1);
     EXPECT_TRUE(Contains(player.output, "--input needs a value")) << player.output;
 
     // A replay file that cannot be read ends the run before its first frame.
-    const ProcessResult missing = RunPlayer({"--frames", "3", "--input", m_Logs.Join("missing.txt")});
+    const ChildProcessResult missing = RunPlayer({"--frames", "3", "--input", m_Logs.Join("missing.txt")});
     EXPECT_EQ(missing.status, 1) << missing.output;
 }
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,7 +10,9 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/TemporaryFolder.h"
 
 namespace
@@ -60,8 +62,9 @@ std::vector<std::string> GameObjectNames()
 TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
 {
     TemporaryFolder bundle;
-    const std::string command = std::string(KESTU_CONTENT_BINARY) + " --out '" + bundle.Path() + "' > /dev/null";
-    ASSERT_EQ(std::system(command.c_str()), 0);
+    TemporaryFolder logs;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
 
     const char* const arguments[] = {"kestu-player", "-batchmode"};
     InitializeRuntimeFromCommandLine(2, arguments);
@@ -98,6 +101,25 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
     EXPECT_TRUE(controller.repaint());
     EXPECT_EQ(time.GetFrameCount(), framesWhenPaused + 1);
+
+    // Paused by the game before resigning: the activation leaves it paused.
+    KestuPause(1);
+    controller.applicationWillResignActive();
+    controller.applicationDidBecomeActive();
+    EXPECT_EQ(GetPlayerPause(), kPlayerPausedByApplication);
+    KestuPause(0);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+
+    // A player that keeps running in the background loses focus only.
+    PlayerSettings& settings = GetPlayerSettings();
+    const int32_t backgroundBehavior = settings.iosAppInBackgroundBehavior;
+    settings.iosAppInBackgroundBehavior = 2;
+    controller.applicationWillResignActive();
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_FALSE(GetPlayerFocus());
+    controller.applicationDidBecomeActive();
+    EXPECT_TRUE(GetPlayerFocus());
+    settings.iosAppInBackgroundBehavior = backgroundBehavior;
 
     // A second activation does not start the engine again.
     controller.applicationDidBecomeActive();
