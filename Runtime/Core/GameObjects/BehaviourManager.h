@@ -81,5 +81,6 @@ FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();
 
 // The Behaviour class's initialise and clean-up callbacks.
+bool BehaviourManagersExist();
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();
