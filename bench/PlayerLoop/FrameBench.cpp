@@ -2,18 +2,15 @@
 
 #include <vector>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/Core/Objects/MessageHandler.h"
-#include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/TypeRegistry.h"
-#include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
 #include "Runtime/Time/StartupClock.h"
+#include "bench/Support/BenchObjectModel.h"
 
 // One PlayerLoop with the engine's core steps in their slots, the time,
 // delayed-call and input managers in theirs and the stand-in device: first
@@ -52,33 +49,13 @@ TypeRecord CountingBehaviour::s_TypeRecord = kUnregisteredTypeRecord;
 double s_Now = 0.0;
 double ReadClock(void*) { return s_Now; }
 
-void StartEngine()
-{
-    // Another benchmark of this binary may have started the object model.
-    if (TypeRegistry::GetPtr() == nullptr)
-    {
-        SetMainThreadID(GetCurrentThreadID());
-        RunRuntimeInitializeCallbacks();
-        TypeRegistry& registry = TypeRegistry::Get();
-        RegisterNativeClassList(registry);
-        registry.AssignRuntimeTypeIndices();
-        GetMessageHandler().Initialize(&registry, &NativeType::Object);
-        InitializeManagerClassTable();
-        registry.CallInitializeCallbacks();
-        registry.CallPostInitializeCallbacks();
-        GetMessageHandler().ResolveCallbacks();
-    }
-    if (!BehaviourManagersExist())
-        CreateBehaviourManagers();
-}
-
 // The engine's frame as the player runs it, torn down again afterwards.
 class Frame
 {
 public:
     Frame()
     {
-        StartEngine();
+        StartBenchObjectModel();
         m_SavedCallbacks = GetPlayerLoopCallbacks();
         RegisterCorePlayerLoopCallbacks();
         SetStartupClockSource(&ReadClock, nullptr);

@@ -119,8 +119,6 @@ LateBehaviourManager& GetLateBehaviourManager()
     return *s_LateBehaviourManager;
 }
 
-bool BehaviourManagersExist() { return s_BehaviourManager != nullptr; }
-
 void CreateBehaviourManagers()
 {
     s_BehaviourManager = KESTU_NEW(BehaviourManager, kMemManager)();

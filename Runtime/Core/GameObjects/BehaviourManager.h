@@ -81,6 +81,5 @@ FixedBehaviourManager& GetFixedBehaviourManager();
 LateBehaviourManager& GetLateBehaviourManager();
 
 // The Behaviour class's initialise and clean-up callbacks.
-bool BehaviourManagersExist();
 void CreateBehaviourManagers();
 void DestroyBehaviourManagers();
