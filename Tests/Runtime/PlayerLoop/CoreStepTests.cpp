@@ -17,23 +17,6 @@ namespace
 {
 using EventList = std::vector<std::string>;
 
-EventList EventsStartingWithAny(std::initializer_list<const char*> prefixes)
-{
-    EventList matching;
-    for (const std::string& event : Events())
-    {
-        for (const char* prefix : prefixes)
-        {
-            if (event.rfind(prefix, 0) == 0)
-            {
-                matching.push_back(event);
-                break;
-            }
-        }
-    }
-    return matching;
-}
-
 class CoreSteps : public PlayerLoopTest
 {
 protected:
@@ -71,7 +54,7 @@ TEST_F(CoreSteps, OneFrameRunsScriptsAndDelayedCallsAtTheirPointsOfTheFrame)
     PlayerLoop();
     EXPECT_EQ(time.GetFrameCount(), 4);
 
-    EXPECT_EQ(EventsStartingWithAny({"B:", "call:", "script:"}),
+    EXPECT_EQ(EventsStartingWith({"B:", "call:", "script:"}),
               (EventList{"call:4", "B:FixedUpdate", "call:1", "script:KestuSynchronizationContext.ExecuteTasks", "B:FixedUpdate",
                          "script:KestuSynchronizationContext.ExecuteTasks", "B:Update", "call:2", "B:LateUpdate",
                          "script:Application.InvokeOnBeforeRender", "call:32"}));
