@@ -1,5 +1,13 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 
+static_assert(sizeof(PlayerLoopCallbacks) == kPlayerLoopCallbackCount * sizeof(PlayerLoopFunction), "the table is its 126 pointers");
+#define PLAYER_LOOP_SLOT(number, Name, gate) static_assert((number) >= 0 && (number) < kPlayerLoopFrameSlotCount, #Name " is a frame slot");
+#define PLAYER_LOOP_HOOK(number, Name, takesDisplay) \
+    static_assert((number) >= kPlayerLoopFrameSlotCount && (number) < kPlayerLoopCallbackCount, #Name " is a hook");
+#include "Runtime/Core/Callbacks/PlayerLoopSlots.inc"
+#undef PLAYER_LOOP_HOOK
+#undef PLAYER_LOOP_SLOT
+
 namespace
 {
 constinit PlayerLoopCallbacks s_PlayerLoopCallbacks = {};

@@ -9,8 +9,6 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
 
-static_assert(kRendererGroupUpdateSlot == kPlayerLoopRendererGroupUpdate, "the renderer groups fill the frame slot of their name");
-
 namespace
 {
 RendererGroupManager* s_Manager = nullptr;
@@ -92,14 +90,14 @@ void CreateRendererGroupManager()
     void* storage = AllocateWithLabel(sizeof(RendererGroupManager), alignof(RendererGroupManager), kMemManager, kAllocateOptionNone,
                                       __FILE__, __LINE__);
     s_Manager = new (storage) RendererGroupManager();
-    GetPlayerLoopCallbacks()[kRendererGroupUpdateSlot] = &UpdateRendererGroupsOfFrame;
+    GetPlayerLoopCallbacks()[kPlayerLoopRendererGroupUpdate] = &UpdateRendererGroupsOfFrame;
 }
 
 void DestroyRendererGroupManager()
 {
     if (s_Manager == nullptr)
         return;
-    GetPlayerLoopCallbacks()[kRendererGroupUpdateSlot] = nullptr;
+    GetPlayerLoopCallbacks()[kPlayerLoopRendererGroupUpdate] = nullptr;
     s_Manager->~RendererGroupManager();
     FreeWithLabel(s_Manager, kMemManager);
     s_Manager = nullptr;

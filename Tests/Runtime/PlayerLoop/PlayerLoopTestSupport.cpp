@@ -20,6 +20,23 @@ std::vector<std::string>& Events()
     return events;
 }
 
+std::vector<std::string> EventsStartingWith(std::initializer_list<const char*> prefixes)
+{
+    std::vector<std::string> matching;
+    for (const std::string& event : Events())
+    {
+        for (const char* prefix : prefixes)
+        {
+            if (event.rfind(prefix, 0) == 0)
+            {
+                matching.push_back(event);
+                break;
+            }
+        }
+    }
+    return matching;
+}
+
 std::vector<int>& SlotCalls()
 {
     static std::vector<int> calls;

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 
 // What the tests' steps, hooks, scripts, devices and receivers saw, in order.
 std::vector<std::string>& Events();
+// The events that begin with one of the prefixes, in order.
+std::vector<std::string> EventsStartingWith(std::initializer_list<const char*> prefixes);
 // The frame slots the recording steps saw, in order.
 std::vector<int>& SlotCalls();
 

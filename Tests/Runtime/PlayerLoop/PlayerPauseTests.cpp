@@ -16,17 +16,6 @@ namespace
 {
 using EventList = std::vector<std::string>;
 
-EventList EventsStartingWith(const std::string& prefix)
-{
-    EventList matching;
-    for (const std::string& event : Events())
-    {
-        if (event.rfind(prefix, 0) == 0)
-            matching.push_back(event);
-    }
-    return matching;
-}
-
 class RecordingAudio : public IAudio
 {
 public:
@@ -64,7 +53,7 @@ protected:
         DeliverPendingApplicationEvents(); // nothing stays queued for the next test
     }
 
-    EventList Messages() const { return EventsStartingWith("receiver:"); }
+    EventList Messages() const { return EventsStartingWith({"receiver:"}); }
 
 private:
     GameObject* m_GameObject = nullptr;
