@@ -36,8 +36,9 @@ bool InitializeEngineGraphics()
 
 bool ReleaseEngineGraphics()
 {
-    if (s_GraphicsInitialized)
-        s_GraphicsInitialized = false;
+    // No shaders or built-in resources are made yet, so there is nothing to
+    // release but the flag.
+    s_GraphicsInitialized = false;
     return true;
 }
 
