@@ -24,9 +24,7 @@ protected:
     template <class T>
     T& InstallManager(int slot)
     {
-        T* manager = NewTestObject<T>();
-        manager->Reset();
-        manager->AwakeAfterLoad(0);
+        T* manager = NewAwakeTestObject<T>();
         SetGameManager(slot, manager);
         return *manager;
     }

@@ -57,3 +57,13 @@ T* NewTestObject(MemoryLabel label = kMemBaseObject)
 {
     return static_cast<T*>(Object::CreateFromType(T::GetTypeRecordStatic(), kInstanceIDNone, label, kCreateObjectDefault));
 }
+
+// The same, reset to its defaults and awake, as the engine makes one.
+template <class T>
+T* NewAwakeTestObject(MemoryLabel label = kMemBaseObject)
+{
+    T* object = NewTestObject<T>(label);
+    object->Reset();
+    object->AwakeAfterLoad(0);
+    return object;
+}
