@@ -26,6 +26,9 @@ void Fill(CoreModuleScriptingClasses& table)
     table.stackTraceUtility_PostprocessStacktrace = FindMethod("KestuEngine", "StackTraceUtility", "PostprocessStacktrace");
     table.stackTraceUtility_ExtractStringFromExceptionInternal = FindMethod("KestuEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal");
     table.stackTraceUtility_SetProjectFolder = FindMethod("KestuEngine", "StackTraceUtility", "SetProjectFolder");
+    table.sceneManager_Internal_SceneLoaded = FindMethod("KestuEngine.SceneManagement", "SceneManager", "Internal_SceneLoaded");
+    table.sceneManager_Internal_SceneUnloaded = FindMethod("KestuEngine.SceneManagement", "SceneManager", "Internal_SceneUnloaded");
+    table.sceneManager_Internal_ActiveSceneChanged = FindMethod("KestuEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged");
 }
 }
 

@@ -15,6 +15,9 @@ struct CoreModuleScriptingClasses
     ScriptingMethodPtr stackTraceUtility_PostprocessStacktrace = nullptr;
     ScriptingMethodPtr stackTraceUtility_ExtractStringFromExceptionInternal = nullptr;
     ScriptingMethodPtr stackTraceUtility_SetProjectFolder = nullptr;
+    ScriptingMethodPtr sceneManager_Internal_SceneLoaded = nullptr;
+    ScriptingMethodPtr sceneManager_Internal_SceneUnloaded = nullptr;
+    ScriptingMethodPtr sceneManager_Internal_ActiveSceneChanged = nullptr;
 };
 
 // Built on first use, from the loaded images; read from any thread that runs

@@ -6,6 +6,7 @@
 
 class RuntimeScene;
 class AwakeAfterLoadQueue;
+class GameObject;
 
 // The one record of engine-wide event lists. Owners invoke their list; any
 // subsystem registers into it. The members stand in list-number order; lists
@@ -21,7 +22,9 @@ struct GlobalCallbacks
     Event list04;
     SceneActivationEvent sceneActivation;                  // 5: the scene loader activates a loaded scene
     SceneActivationEvent sceneActivationLate;              // 6: right after sceneActivation
-    Event list07, list08, list09;
+    CallbackArray<int32_t /*previousHandle*/, int32_t /*newHandle*/> activeSceneChanged; // 7: 0 when no scene was active
+    CallbackArray<int32_t /*handle*/> runtimeSceneUnloaded; // 8: the scene manager unloaded a scene
+    CallbackArray<GameObject*> rootChangedScene;           // 9: a root transform joined a scene's root list
     Event sceneLoadCleanup;                                // 10: a scene load completed
     Event list11;
     Event afterEngineStartNoGraphics;                      // 12
