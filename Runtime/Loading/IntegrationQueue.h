@@ -111,7 +111,7 @@ private:
     Block* NewBlock(size_t capacity)
     {
         Block* block = KESTU_NEW(Block, m_Label)();
-        block->storage = static_cast<uint8_t*>(AllocateWithLabel(capacity, m_Label, 16));
+        block->storage = static_cast<uint8_t*>(KESTU_MALLOC(m_Label, capacity));
         block->capacity = capacity;
         m_TotalCapacity.fetch_add(capacity, std::memory_order_seq_cst);
         return block;

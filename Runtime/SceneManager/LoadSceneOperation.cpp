@@ -11,6 +11,7 @@
 #include "Runtime/Input/Keyboard/Keyboard.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Loading/PreloadLimits.h"
 #include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoadCompletion.h"

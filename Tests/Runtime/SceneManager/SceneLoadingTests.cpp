@@ -1,16 +1,27 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <algorithm>
 
 #include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/SceneManager/SceneLoadCompletion.h"
 #include "Runtime/SceneManager/SceneLoadModes.h"
 #include "Tests/Runtime/SceneManager/PlayerDataFixture.h"
 
 namespace
 {
+// The console goes to standard output; a death test reads the child's standard error.
+bool ConsoleToStandardError(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return true;
+}
+
 class SceneLoadingTests : public PlayerDataFixture
 {
 };
@@ -206,8 +217,11 @@ using SceneLoadingDeathTests = SceneLoadingTests;
 TEST_F(SceneLoadingDeathTests, BuildSettingsOlderThanTheOldestSupportedVersionEndTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    // The message must reach the child's real console for the check.
-    m_Log.SetSuppressConsole(false);
     WriteGlobalGameManagers("4.6.3f1");
-    EXPECT_EXIT(LoadGlobalGameManagers(), ::testing::ExitedWithCode(1), "Incompatible build settings\\.");
+    EXPECT_EXIT(
+        {
+            SetConsoleHook(&ConsoleToStandardError);
+            LoadGlobalGameManagers();
+        },
+        ::testing::ExitedWithCode(1), "Incompatible build settings\\.");
 }

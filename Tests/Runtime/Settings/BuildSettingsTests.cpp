@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdarg>
+#include <cstdio>
+
 #include <vector>
 
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -14,6 +17,13 @@
 
 namespace
 {
+// The console goes to standard output; a death test reads the child's standard error.
+bool ConsoleToStandardError(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return true;
+}
+
 class BuildSettingsTest : public ::testing::Test
 {
 protected:
@@ -167,7 +177,13 @@ TEST(BuildSettingsVersionDeathTest, OlderOrMissingVersionsEndTheProcessWhenRead)
         BuildSettings* old = NewTestObject<BuildSettings>();
         old->m_Version = version;
         const std::vector<uint8_t> bytes = WriteObject(*old);
-        EXPECT_EXIT(ReadObject<StreamReadTransfer>(*old, bytes), ::testing::ExitedWithCode(1), "Incompatible build settings\\.") << version;
+        EXPECT_EXIT(
+            {
+                SetConsoleHook(&ConsoleToStandardError);
+                ReadObject<StreamReadTransfer>(*old, bytes);
+            },
+            ::testing::ExitedWithCode(1), "Incompatible build settings\\.")
+            << version;
         Object::DestroyObjectImmediately(old);
     }
 }
