@@ -220,20 +220,23 @@ void PreloadManager::CompleteAllOperations()
 
 void PreloadManager::Stop()
 {
-    if (m_Stopped)
-        return;
-    m_Stopped = true;
-    SignalQuit();
-    m_LoadingSemaphore.Signal();
-    // The thread performs what it picked before it sees the quit request, so
-    // every operation left in the integration queue gets integrated here.
-    while (IsRunning() || FrontOfIntegration() != nullptr)
+    if (!m_Stopped)
     {
-        UpdateStep(kStepSynchronous, 0x7fffffff);
-        Thread::Sleep(kPreloadPollSleepSeconds);
+        m_Stopped = true;
+        SignalQuit();
+        m_LoadingSemaphore.Signal();
+        // The thread performs what it picked before it sees the quit request,
+        // so every operation left in the integration queue gets integrated here.
+        while (IsRunning() || FrontOfIntegration() != nullptr)
+        {
+            UpdateStep(kStepSynchronous, 0x7fffffff);
+            Thread::Sleep(kPreloadPollSleepSeconds);
+        }
+        WaitForExit(false);
+        m_LoadingSemaphore.Reset();
+        m_ScriptingDomain = nullptr;
     }
-    WaitForExit(false);
-    m_LoadingSemaphore.Reset();
+    // Also what was queued after an earlier Stop: nothing will perform it.
     Mutex::AutoLock lock(m_QueueMutex);
     for (PreloadManagerOperation* operation : m_LoadingQueue)
     {
@@ -241,7 +244,6 @@ void PreloadManager::Stop()
         operation->Release();
     }
     m_LoadingQueue.clear_dealloc();
-    m_ScriptingDomain = nullptr;
 }
 
 PreloadManager& GetPreloadManager()
