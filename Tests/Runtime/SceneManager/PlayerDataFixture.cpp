@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -64,6 +65,19 @@ void PreloadedAsset::AwakeAfterLoad(int mode)
 KESTU_IMPLEMENT_TRANSFER(PreloadedAsset)
 KESTU_REGISTER_TEST_CLASS(PreloadedAsset, kPreloadedAssetClassID);
 
+#define KESTU_LEVEL_MANAGER_ROW_STANDIN_BODY(Class, Row)  \
+    template <class TransferFunction>                      \
+    void Class::Transfer(TransferFunction& transfer)       \
+    {                                                      \
+        Super::Transfer(transfer);                         \
+        transfer.Transfer(value, "m_Value");               \
+    }                                                      \
+    KESTU_IMPLEMENT_TRANSFER(Class)                        \
+    KESTU_REGISTER_NATIVE_CLASS_AS(Class, Row);
+KESTU_LEVEL_MANAGER_ROW_STANDIN_BODY(RowRenderSettings, RenderSettings)
+KESTU_LEVEL_MANAGER_ROW_STANDIN_BODY(RowLightmapSettings, LightmapSettings)
+#undef KESTU_LEVEL_MANAGER_ROW_STANDIN_BODY
+
 void PlayerDataFixture::SetUp()
 {
     DataFolderTest::SetUp();
@@ -95,7 +109,7 @@ void PlayerDataFixture::WriteGlobalGameManagers(const char* version)
     Write("globalgamemanagers", writer);
 }
 
-void PlayerDataFixture::WriteLevel(const char* file, const char* rootName, const char* childName)
+void PlayerDataFixture::WriteLevel(const char* file, const char* rootName, const char* childName, std::initializer_list<int32_t> renderSettings)
 {
     const TypeRecord* rootTypes[] = {&NativeType::Transform, LevelListener::GetTypeRecordStatic()};
     GameObject* root = CreateGameObjectWithComponents(rootName, rootTypes, 2);
@@ -110,6 +124,13 @@ void PlayerDataFixture::WriteLevel(const char* file, const char* rootName, const
         static_cast<Transform*>(child->GetComponentAtIndex(0))->SetParent(static_cast<Transform*>(root->GetComponentAtIndex(0)));
         AddWithType(writer, 4, *child);
         AddWithType(writer, 5, *child->GetComponentAtIndex(0));
+    }
+    int64_t pathID = 10;
+    for (int32_t value : renderSettings)
+    {
+        RowRenderSettings* manager = Make<RowRenderSettings>();
+        manager->value = value;
+        AddWithType(writer, pathID++, *manager);
     }
     Write(file, writer);
     DestroyObjectChecked(root);

@@ -1,8 +1,10 @@
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -37,6 +39,23 @@ public:
     int32_t value = 0;
     int awakenings = 0;
 };
+
+// Fill the rows of two level-manager classes this suite does not link, so
+// that scenes can store them and get default ones: each keeps one value.
+#define KESTU_LEVEL_MANAGER_ROW_STANDIN(Class, Row)              \
+    class Class : public LevelGameManager                        \
+    {                                                            \
+        KESTU_DECLARE_OBJECT_CLASS(Class, LevelGameManager, &NativeType::Row) \
+        KESTU_DECLARE_TRANSFER()                                 \
+                                                                 \
+    public:                                                      \
+        explicit Class(MemoryLabel label) : LevelGameManager(label) {} \
+        void Reset() override { value = -1; }                    \
+        int32_t value = 0;                                       \
+    };
+KESTU_LEVEL_MANAGER_ROW_STANDIN(RowRenderSettings, RenderSettings)
+KESTU_LEVEL_MANAGER_ROW_STANDIN(RowLightmapSettings, LightmapSettings)
+#undef KESTU_LEVEL_MANAGER_ROW_STANDIN
 
 // Each "OnLevelWasLoaded": the receiving game object's name and the build index.
 struct LevelLoadedRecord
@@ -81,7 +100,10 @@ protected:
 
     CapturedLog m_Log;
 
+    // Writes the level file with a root of the name and, after it, render
+    // settings objects with the values given.
+    void WriteLevel(const char* file, const char* rootName, const char* childName, std::initializer_list<int32_t> renderSettings = {});
+
 private:
-    void WriteLevel(const char* file, const char* rootName, const char* childName);
     void WriteSharedAssets(const char* file, int32_t assetValue);
 };
