@@ -90,7 +90,9 @@ void PlayerDataFixture::SetUp()
 
 void PlayerDataFixture::TearDown()
 {
-    // Completes whatever is still queued.
+    // As the player quits: loads not yet picked are dropped with their scenes.
+    GetPreloadManager().Stop();
+    GetSceneManager().UnloadAllScenesAtQuit();
     DestroyPreloadManager();
     UnloadPreviousSceneObjects();
     GetSceneManager().UnloadAllScenes();

@@ -139,9 +139,11 @@ TEST_F(SceneLoadingTests, TheSceneActivatesOnTheStepAfterItsLastObjectWasIntegra
 {
     StartPlayer();
     PreloadManager& preload = GetPreloadManager();
+    // The first scene's load left the loading thread running: it performs
+    // this one without a frame.
+    ASSERT_TRUE(preload.IsRunning());
     LoadSceneOperation* operation = GetSceneManager().LoadSceneAsync("", 1, true, false);
     ASSERT_NE(operation, nullptr);
-    EXPECT_FALSE(preload.UpdateStep(0, 1000));
     ASSERT_TRUE(WaitUntilPerformed(*operation));
     EXPECT_FALSE(preload.UpdateStep(0, 1000));
     EXPECT_FALSE(operation->IsDone());
