@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <string>
@@ -167,7 +168,9 @@ TEST(PreloadManagerTest, AnOperationHeldBackBlocksTheOnesBehindItUntilAllowedOrF
     held->SetAllowSceneActivation(true);
     manager.UpdatePreloading();
     EXPECT_TRUE(held->IsDone());
-    EXPECT_TRUE(behind->IsDone()) << "both complete within one frame's budget";
+    ASSERT_TRUE(RunFramesUntilDone(manager, *behind));
+    const std::vector<std::string> events = log.Events();
+    EXPECT_LT(std::find(events.begin(), events.end(), "integrate:held"), std::find(events.begin(), events.end(), "integrate:behind"));
     held->Release();
     behind->Release();
 
