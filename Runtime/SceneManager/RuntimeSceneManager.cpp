@@ -461,6 +461,28 @@ Object* RuntimeSceneManager::GetLevelManager(RuntimeScene* scene, int32_t manage
 RuntimeSceneManager& GetSceneManager() { return *s_SceneManager; }
 RuntimeSceneManager* GetSceneManagerPtr() { return s_SceneManager; }
 
+LoadSceneOperation* LoadFirstScene(bool synchronously)
+{
+    RuntimeSceneManager& manager = GetSceneManager();
+    manager.CreateStartupScene();
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    const char* path = settings != nullptr && settings->GetSceneCount() > 0 ? settings->scenes[0].c_str() : "";
+    constexpr const char kFirstLevelFile[] = "level0";
+    constexpr const char kFirstSharedAssets[] = "sharedassets0.assets";
+    if (synchronously)
+    {
+        manager.LoadSceneSynchronously(path, kFirstLevelFile, kFirstSharedAssets, 0, kLoadSceneFirst, false);
+        return nullptr;
+    }
+    return manager.QueueSceneLoad(path, kFirstLevelFile, kFirstSharedAssets, 0, kLoadSceneFirst, false);
+}
+
+LoadSceneOperation* SceneManager_LoadSceneAsyncNameIndexInternal(const char* name, int32_t buildIndex, bool isAdditive,
+                                                                 bool mustCompleteNextFrame)
+{
+    return GetSceneManager().LoadSceneAsync(name != nullptr ? name : "", buildIndex, isAdditive, mustCompleteNextFrame);
+}
+
 bool Object_DontDestroyOnLoad(Object* object)
 {
     return s_SceneManager != nullptr && s_SceneManager->DontDestroyOnLoad(object);

@@ -34,11 +34,12 @@ struct ResolvedScene
 // operation but never the manager's lists.
 //
 // Entry points of the player:
-// - start-up: CreateStartupScene, then the first scene with QueueSceneLoad
-//   (or LoadSceneSynchronously) of build index 0, "level0",
-//   "sharedassets0.assets", mode kLoadSceneFirst; every frame the player
-//   loop's PreloadManager::UpdatePreloading integrates it;
-// - quit: PreloadManager::Stop, then UnloadAllScenesAtQuit.
+// - start-up: LoadFirstScene (below), after the global managers with the
+//   build settings are loaded;
+// - every frame: the player loop's PreloadManager::UpdatePreloading
+//   integrates queued loads within its budget;
+// - quit: PreloadManager::Stop, then UnloadAllScenesAtQuit; at clean-up
+//   DestroyPreloadManager.
 class RuntimeSceneManager
 {
 public:
@@ -138,6 +139,19 @@ RuntimeSceneManager* GetSceneManagerPtr();
 // is reported as "Multiple managers are loaded of type: %s"), else a new one
 // with the class defaults. The queue may be null.
 void InstallLevelManagers(RuntimeScene& scene, const AwakeAfterLoadQueue* queue);
+
+// The player's first-scene start: CreateStartupScene, then the first scene
+// of the build settings from "level0" and "sharedassets0.assets" with build
+// index 0 in mode kLoadSceneFirst. Queued, the caller owning one reference on
+// the operation (which the player's frames then integrate), or loaded before
+// the call returns (null is returned). Main thread.
+LoadSceneOperation* LoadFirstScene(bool synchronously);
+
+// The native body of KestuEngine.SceneManagement.SceneManager::
+// LoadSceneAsyncNameIndexInternal; the binding wraps the operation in a
+// managed AsyncOperation, which takes over the caller's reference.
+LoadSceneOperation* SceneManager_LoadSceneAsyncNameIndexInternal(const char* name, int32_t buildIndex, bool isAdditive,
+                                                                 bool mustCompleteNextFrame);
 
 // The native body of KestuEngine.Object::DontDestroyOnLoad.
 bool Object_DontDestroyOnLoad(Object* object);

@@ -163,11 +163,8 @@ BuildSettings* PlayerDataFixture::LoadGlobalGameManagers()
 
 void PlayerDataFixture::StartPlayer()
 {
-    BuildSettings* settings = LoadGlobalGameManagers();
-    ASSERT_NE(settings, nullptr);
-    RuntimeSceneManager& scenes = GetSceneManager();
-    scenes.CreateStartupScene();
-    scenes.LoadSceneSynchronously(settings->scenes[0].c_str(), "level0", "sharedassets0.assets", 0, kLoadSceneFirst, false);
+    ASSERT_NE(LoadGlobalGameManagers(), nullptr);
+    EXPECT_EQ(LoadFirstScene(true), nullptr);
 }
 
 bool PlayerDataFixture::RunFramesUntilDone(AsyncOperation& operation, int maxFrames)

@@ -43,11 +43,14 @@ TEST_F(SceneLoadingTests, TheFirstSceneReplacesTheStartupSceneWithoutOnLevelWasL
     EXPECT_EQ(settings->GetLevelFileName(0), "level0");
     EXPECT_EQ(settings->GetLevelFileName(1), "level1");
     RuntimeSceneManager& scenes = GetSceneManager();
-    RuntimeScene* startup = scenes.CreateStartupScene();
-    EXPECT_EQ(scenes.GetActiveScene(), startup);
-
-    LoadSceneOperation* operation = scenes.QueueSceneLoad(settings->scenes[0].c_str(), "level0", "sharedassets0.assets", 0, kLoadSceneFirst, false);
+    LoadSceneOperation* operation = LoadFirstScene(false);
     ASSERT_NE(operation, nullptr);
+    RuntimeScene* startup = scenes.GetActiveScene();
+    ASSERT_NE(startup, nullptr);
+    EXPECT_EQ(startup->GetBuildIndex(), -1);
+    EXPECT_EQ(startup->GetLoadState(), kSceneLoaded);
+    EXPECT_EQ(scenes.GetSceneCount(), 2);
+    EXPECT_FALSE(GetPreloadManager().IsRunning()) << "queuing does not start the loading thread";
     ASSERT_TRUE(RunFramesUntilDone(*operation));
     EXPECT_FLOAT_EQ(operation->GetProgress(), 1.0f);
 
