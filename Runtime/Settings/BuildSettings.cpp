@@ -9,26 +9,13 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Settings/SceneNames.h"
 
 namespace
 {
-bool EqualsNoCase(const core::string& a, const core::string& b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        char x = a[i];
-        char y = b[i];
-        x = x >= 'A' && x <= 'Z' ? static_cast<char>(x - 'A' + 'a') : x;
-        y = y >= 'A' && y <= 'Z' ? static_cast<char>(y - 'A' + 'a') : y;
-        if (x != y)
-            return false;
-    }
-    return true;
-}
+bool EqualsNoCase(const core::string& a, const core::string& b) { return a.size() == b.size() && StrICmp(a.c_str(), b.c_str()) == 0; }
 
 bool RuntimeClassHashLess(const RuntimeClassHash& a, const RuntimeClassHash& b)
 {

@@ -2,22 +2,12 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Strings/StringUtilities.h"
+
 namespace
 {
 constexpr const char kAssetsFolder[] = "Assets/";
 constexpr const char kSceneExtension[] = ".kestu";
-
-char ToLowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool EqualsNoCase(const char* a, const char* b, size_t length)
-{
-    for (size_t i = 0; i < length; ++i)
-    {
-        if (ToLowerAscii(a[i]) != ToLowerAscii(b[i]))
-            return false;
-    }
-    return true;
-}
 
 // The path cut at the last "." that follows its last "/".
 core::string StripExtension(const char* path)
@@ -38,7 +28,7 @@ bool StartsWithPath(const char* path, const char* prefix)
         return false;
     if (prefixLength == 0)
         return true;
-    if (!EqualsNoCase(path, prefix, prefixLength))
+    if (StrNICmp(path, prefix, prefixLength) != 0)
         return false;
     return pathLength == prefixLength || path[prefixLength] == '/' || prefix[prefixLength - 1] == '/';
 }
@@ -58,9 +48,7 @@ core::string MakeProjectScenePath(const char* name)
     if (!StartsWithPath(name, kAssetsFolder))
         path = kAssetsFolder;
     path += name;
-    const size_t length = std::strlen(name);
-    const size_t extensionLength = sizeof(kSceneExtension) - 1;
-    if (length < extensionLength || !EqualsNoCase(name + length - extensionLength, kSceneExtension, extensionLength))
+    if (!EndsWithCaseInsensitive(name, std::strlen(name), kSceneExtension, sizeof(kSceneExtension) - 1))
         path += kSceneExtension;
     return path;
 }
