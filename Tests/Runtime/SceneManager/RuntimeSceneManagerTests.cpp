@@ -178,3 +178,25 @@ TEST_F(RuntimeSceneManagerTests, UnloadingTheWorldSparesSurvivorsAndPrintsItsTim
     UnloadPreviousSceneObjects();
     EXPECT_NE(m_Log.Console().find("UnloadTime: "), std::string::npos) << "printed even when nothing was destroyed";
 }
+
+TEST_F(RuntimeSceneManagerTests, MergingMovesTheRootsToTheDestinationAndUnloadsTheSource)
+{
+    StartPlayer();
+    RuntimeSceneManager& scenes = GetSceneManager();
+    RuntimeScene* title = scenes.GetActiveScene();
+    LoadSceneOperation* operation = scenes.LoadSceneAsync("Arena", -1, true, false);
+    ASSERT_TRUE(RunFramesUntilDone(*operation));
+    RuntimeScene* arena = operation->GetScene();
+    GameObject* arenaRoot = FindGameObject("Arena");
+    ASSERT_NE(arenaRoot, nullptr);
+    const int32_t arenaHandle = arena->GetHandle();
+
+    EXPECT_TRUE(scenes.MergeScenes(arena, title));
+    EXPECT_EQ(FindGameObject("Arena"), arenaRoot);
+    EXPECT_TRUE(title->GetRoots().Contains(&TransformOf(*arenaRoot)));
+    EXPECT_EQ(TransformOf(*arenaRoot).GetScene(), title);
+    EXPECT_EQ(scenes.GetSceneCount(), 1);
+    EXPECT_EQ(scenes.GetSceneByHandle(arenaHandle), nullptr);
+    EXPECT_EQ(arena->GetLoadState(), kSceneNotLoaded) << "the operation's reference keeps the record";
+    operation->Release();
+}
