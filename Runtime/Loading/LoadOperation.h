@@ -3,7 +3,6 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
-#include "Runtime/Core/Strings/String.h"
 #include "Runtime/Loading/IntegrationQueue.h"
 #include "Runtime/Loading/PreloadManager.h"
 
@@ -57,5 +56,4 @@ private:
     dynamic_array<InstanceID> m_ObjectsToLoad;
     IntegrationQueue<InstanceID> m_ObjectQueue;
     IntegrationQueue<PendingUploadEntry> m_UploadQueue;
-    core::string m_DebugName;
 };

@@ -217,6 +217,32 @@ TEST_F(SceneLoadingTests, AMissingLevelFileReportsItsErrorAndTheLoadStillComplet
     operation->Release();
 }
 
+TEST_F(SceneLoadingTests, GlobalManagersOfALevelFileAreNeverLoadedAndNoSharedAssetsSkipsThePreload)
+{
+    StartPlayer();
+    const TypeRecord* types[] = {&NativeType::Transform};
+    GameObject* root = CreateGameObjectWithComponents("Lone", types, 1);
+    BuildSettings* stray = Make<BuildSettings>();
+    stray->m_Version = "5.6.0f1";
+    SerializedFileWriter writer;
+    writer.AddObject(1, *root, writer.AddTypeOf(*root));
+    writer.AddObject(2, *root->GetComponentAtIndex(0), writer.AddTypeOf(*root->GetComponentAtIndex(0)));
+    writer.AddObject(3, *stray, writer.AddTypeOf(*stray));
+    Write("level1", writer);
+    DestroyObjectChecked(root);
+
+    dynamic_array<Object*> before(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::BuildSettings, before);
+    LoadSceneOperation* operation = GetSceneManager().QueueSceneLoad("Assets/Lone.kestu", "level1", "", 1, kLoadSceneAdditive, false);
+    ASSERT_TRUE(RunFramesUntilDone(*operation));
+    EXPECT_NE(FindGameObject("Lone"), nullptr);
+    dynamic_array<Object*> after(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::BuildSettings, after);
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(PreloadedAssetOf("sharedassets1.assets"), nullptr);
+    operation->Release();
+}
+
 using SceneLoadingDeathTests = SceneLoadingTests;
 
 TEST_F(SceneLoadingDeathTests, BuildSettingsOlderThanTheOldestSupportedVersionEndTheProcess)
