@@ -4,6 +4,7 @@
 #include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/SceneManager/SceneLoadCompletion.h"
 #include "Runtime/SceneManager/SceneLoadModes.h"
 #include "Tests/Runtime/SceneManager/PlayerDataFixture.h"
@@ -199,4 +200,32 @@ TEST_F(RuntimeSceneManagerTests, MergingMovesTheRootsToTheDestinationAndUnloadsT
     EXPECT_EQ(scenes.GetSceneByHandle(arenaHandle), nullptr);
     EXPECT_EQ(arena->GetLoadState(), kSceneNotLoaded) << "the operation's reference keeps the record";
     operation->Release();
+}
+
+TEST(RuntimeInitializeOnLoadManagerTest, MissingClassesAndIndicesOutsideTheTablesAreSkippedSilently)
+{
+    RuntimeInitializeOnLoadManager* manager = NewTestObject<RuntimeInitializeOnLoadManager>();
+    manager->m_AssemblyNames.push_back(core::string("Missing.dll"));
+    manager->m_NamespaceNames.push_back(core::string(""));
+    RuntimeInitializeClassInfo info;
+    info.m_ClassName = "Nowhere";
+    manager->m_ClassInfos.push_back(info);
+    RuntimeInitializeMethodInfo method;
+    method.m_MethodName = "Start";
+    manager->m_ClassMethodInfos.push_back(method);
+    RuntimeInitializeMethodInfo broken;
+    broken.m_ClassIndex = 9;
+    manager->m_ClassMethodInfos.push_back(broken);
+    for (int32_t index : {0, 1, 5, -1})
+        manager->m_BeforeMethodExecutionOrders.push_back(index);
+    SetGameManager(kManagerSlotRuntimeInitializeOnLoadManager, manager);
+
+    CapturedLog log;
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    for (int32_t mode : {kLoadSceneSingle, kLoadSceneAdditive, kLoadSceneFirst, kLoadSceneRunsInitializeOnLoad})
+        RunInitializeOnLoadMethodsForScene(nullptr, queue, mode);
+    manager->RunAfterSceneLoadMethods();
+    EXPECT_TRUE(log.Entries().empty());
+    Object::DestroyObjectImmediately(manager);
+    EXPECT_EQ(GetGameManager(kManagerSlotRuntimeInitializeOnLoadManager), nullptr);
 }
