@@ -1,6 +1,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -87,7 +88,11 @@ void CheckBuildSettingsVersion(const core::string& version)
     if (!IsEngineVersionLess(stored, oldest))
         return;
     LogMessageWithLocation("Incompatible build settings.", 0, __FILE__, __LINE__, kLogModeError);
-    std::exit(1);
+    // Engine threads (the read manager's, the loading thread) may still run:
+    // static destructors must not run under them, so the output is flushed
+    // and the process ends at once.
+    std::fflush(nullptr);
+    std::_Exit(1);
 }
 
 BuildSettings* GetBuildSettingsPtr()
