@@ -15,6 +15,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Misc/GenericSlowGarbageCollector.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/SceneLoadModes.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -52,6 +53,19 @@ void CallActiveSceneChanged(int32_t previousHandle, int32_t newHandle)
     call.AddStruct(&newHandle);
     ScriptingExceptionPtr exception = nullptr;
     call.Invoke(&exception);
+}
+
+// The level managers of every listed scene stay while their scene does.
+void MarkLevelManagersAsRoots(GarbageCollectorWalker& walker)
+{
+    if (s_SceneManager == nullptr)
+        return;
+    for (int32_t i = 0; i < s_SceneManager->GetSceneCount(); ++i)
+    {
+        const RuntimeScene* scene = s_SceneManager->GetSceneAt(i);
+        for (int slot = 0; slot < kSceneLevelManagerCount; ++slot)
+            GenericSlowGarbageCollector::MarkInstanceID(scene->GetLevelManager(slot), walker);
+    }
 }
 
 RuntimeScene* QueryActiveScene() { return s_SceneManager != nullptr ? s_SceneManager->GetActiveScene() : nullptr; }
@@ -96,6 +110,7 @@ RuntimeSceneManager::RuntimeSceneManager()
     m_DontDestroyOnLoadScene.SetName(kDontDestroyOnLoadSceneName);
     m_DontDestroyOnLoadScene.SetLoadState(kSceneLoaded);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.extraUnloadRoots.Register(&MarkLevelManagersAsRoots);
     callbacks.runtimeSceneUnloaded.Register(&CallSceneUnloaded);
     callbacks.activeSceneChanged.Register(&CallActiveSceneChanged);
     SetSceneRootQueries(&kSceneRootQueries);
@@ -105,6 +120,7 @@ RuntimeSceneManager::~RuntimeSceneManager()
 {
     SetSceneRootQueries(nullptr);
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.extraUnloadRoots.Unregister(&MarkLevelManagersAsRoots);
     callbacks.runtimeSceneUnloaded.Unregister(&CallSceneUnloaded);
     callbacks.activeSceneChanged.Unregister(&CallActiveSceneChanged);
     for (RuntimeScene* scene : m_LoadingScenes)
