@@ -7,6 +7,14 @@
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
+// A transform read on the loading thread must not load what it refers to:
+// the persistent manager produces the object there instead.
+inline Transform* ResolveTransformReference(InstanceID id, bool fromLoadingThread)
+{
+    Object* object = DereferenceInstanceID(id, fromLoadingThread);
+    return object != nullptr && object->IsDerivedFrom(&NativeType::Transform) ? static_cast<Transform*>(object) : nullptr;
+}
+
 // The parent and children travel as references; in memory they are pointers.
 // A reference that resolves to nothing or to an object that is not a
 // transform reads as null. The references start from the current links, so a
@@ -29,10 +37,11 @@ void TransferTransformLinks(TransferFunction& transfer, dynamic_array<Transform*
         rewritesReferences = transfer.IsWritingBack();
     if (rewritesReferences)
     {
+        const bool fromLoadingThread = transfer.HasFlag(kTransferResolveReferencesWithoutLoading);
         children.resize_uninitialized(childReferences.size());
         for (size_t i = 0; i < childReferences.size(); ++i)
-            children[i] = childReferences[i].Get();
-        father = fatherReference.Get();
+            children[i] = ResolveTransformReference(childReferences[i].GetInstanceID(), fromLoadingThread);
+        father = ResolveTransformReference(fatherReference.GetInstanceID(), fromLoadingThread);
     }
 }
 

@@ -131,8 +131,8 @@ TEST_F(TransformComponentTests, OneReparentSendsItsMessagesInOrder)
 
 TEST_F(TransformComponentTests, RootsJoinAndLeaveTheirScenesRootList)
 {
-    RuntimeScene scene;
-    SetActiveScene(&scene);
+    RuntimeScene scene(kMemSceneManager);
+    SetTestActiveScene(&scene);
     Transform* root = MakeTransform();
     Transform* t = MakeTransform();
     EXPECT_TRUE(scene.GetRoots().Contains(root));
@@ -142,8 +142,8 @@ TEST_F(TransformComponentTests, RootsJoinAndLeaveTheirScenesRootList)
     EXPECT_EQ(t->GetScene(), nullptr);
     EXPECT_EQ(t->GetRootScene(), &scene);
 
-    RuntimeScene other;
-    SetActiveScene(&other);
+    RuntimeScene other(kMemSceneManager);
+    SetTestActiveScene(&other);
     ASSERT_TRUE(t->SetParent(nullptr));
     // The old tree's scene, not the active one.
     EXPECT_TRUE(scene.GetRoots().Contains(t));

@@ -77,6 +77,20 @@ Transform* TransformFixture::MakeChild(Transform* parent, bool recordMessages)
 
 void TransformFixture::Destroy(Transform* transform) { DestroyObjectChecked(transform->GetGameObjectPtr()); }
 
+namespace
+{
+RuntimeScene* s_TestActiveScene = nullptr;
+RuntimeScene* TestActiveScene() { return s_TestActiveScene; }
+RuntimeScene* NoIntegratingScene() { return nullptr; }
+const SceneRootQueries kTestSceneQueries = {&TestActiveScene, &NoIntegratingScene};
+}
+
+void SetTestActiveScene(RuntimeScene* scene)
+{
+    s_TestActiveScene = scene;
+    SetSceneRootQueries(scene != nullptr ? &kTestSceneQueries : nullptr);
+}
+
 void TransformFixture::TearDown()
 {
     // A tree goes with its top; the IDs of its members then resolve to nothing.
@@ -84,7 +98,7 @@ void TransformFixture::TearDown()
         DestroyObjectChecked(Object::IDToPointer(id));
     m_Roots.clear();
     RecordedMessages().clear();
-    SetActiveScene(nullptr);
+    SetTestActiveScene(nullptr);
 }
 
 void ExpectHierarchyMatchesTree(Transform& root)
