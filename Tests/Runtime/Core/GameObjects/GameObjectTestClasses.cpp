@@ -65,8 +65,7 @@ GameObjectFixture::~GameObjectFixture()
 
 GameObject& GameObjectFixture::MakeGameObject(const char* name)
 {
-    const TypeRecord* transform = &NativeType::Transform;
-    GameObject* gameObject = CreateGameObjectWithComponents(name, &transform, 1);
+    GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
     m_GameObjects.push_back(gameObject->GetInstanceID());
     return *gameObject;
 }
