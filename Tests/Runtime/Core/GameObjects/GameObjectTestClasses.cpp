@@ -64,7 +64,7 @@ GameObjectFixture::~GameObjectFixture()
             DestroyGameObjectHierarchy(static_cast<GameObject&>(*gameObject));
     }
     for (InstanceID id : m_Loose)
-        DestroyObjectChecked(Object::IDToPointer(id));
+        Object::DestroyObjectImmediately(Object::IDToPointer(id));
     ComponentEvents().clear();
 }
 
