@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/BatchDelete/BatchDeleteObjects.h"
 #include "Runtime/Core/Objects/EditorExtension.h"
+#include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
@@ -174,4 +175,42 @@ TEST_F(BatchDeleteObjectsTests, TheThreadCanBeStartedAgainAfterAStop)
     const std::vector<std::pair<int32_t, int32_t>> expected = {{5, 5}};
     EXPECT_EQ(StopAndTakeMessages(), expected);
     EXPECT_EQ(s_DestructedOnMainThread, 0);
+}
+
+namespace
+{
+// Records what the deletion asks of the persistent manager.
+class DetachRecorder : public IPersistentManager
+{
+public:
+    Object* ReadObject(InstanceID) override { return nullptr; }
+    Object* DereferenceOnLoadingThread(InstanceID) override { return nullptr; }
+    Object* FindLoadedObject(InstanceID) override { return nullptr; }
+    bool IsObjectAvailableOnDisk(InstanceID) override { return false; }
+    InstanceID LocalReferenceToInstanceID(const LocalReference&) override { return kInstanceIDNone; }
+    LocalReference InstanceIDToLocalReference(InstanceID) override { return {}; }
+    void DetachObject(InstanceID instanceID, int mode) override { detached.emplace_back(instanceID, mode); }
+
+    std::vector<std::pair<InstanceID, int>> detached;
+};
+}
+
+TEST_F(BatchDeleteObjectsTests, APersistentObjectIsDetachedFromItsFileWhenAdded)
+{
+    DetachRecorder recorder;
+    SetPersistentManagerInterface(&recorder);
+    DeletionProbe* loaded = NewTestObject<DeletionProbe>();
+    DeletionProbe* created = NewTestObject<DeletionProbe>();
+    Object::SetIsPersistent(loaded, true);
+    const InstanceID loadedID = loaded->GetInstanceID();
+    DeleteBatch batch;
+    BeginDeleteBatch(batch, 2);
+    AddToDeleteBatch(loaded, batch);
+    AddToDeleteBatch(created, batch);
+    CommitDeleteBatch(batch);
+    SetPersistentManagerInterface(nullptr);
+
+    EXPECT_EQ(recorder.detached, (std::vector<std::pair<InstanceID, int>>{{loadedID, 1}}));
+    StopAndTakeMessages();
+    EXPECT_EQ(s_Destructed, 2);
 }
