@@ -10,8 +10,8 @@
 // Names resolve against the image's own classes and every image loaded
 // already (the class library, the engine's images).
 //
-//   vurdel::ImageBuilder image("Assembly-CSharp.dll", "KestuEngine");
-//   image.Class<Player_t>("public class Player : MonoBehaviour")
+//   vurdel::ImageBuilder image("Game.dll", "KestuEngine");
+//   image.Class<Player_t>("public class Player : VurdelBehaviour")
 //       .Method<&Player_Start>("public IEnumerator Start()")
 //       .Method<&Player_Update>("public void Update(int frame)");
 //   VurdelImage* loaded = image.Build(&error);

@@ -6,6 +6,7 @@
 
 BlockMemoryCacheWriter::BlockMemoryCacheWriter(MemoryLabel label) : m_Label(label), m_Blocks(label)
 {
+    m_Blocks.reserve(kBlockMemoryCacheWriterReservedBlocks);
 }
 
 BlockMemoryCacheWriter::~BlockMemoryCacheWriter()
@@ -30,6 +31,7 @@ void BlockMemoryCacheWriter::LockBlock(size_t blockIndex, uint8_t*& begin, uint8
     }
     begin = m_Blocks[blockIndex];
     end = begin + kBlockMemoryCacheWriterBlockSize;
+    ++m_LockedBlocks;
 }
 
 bool BlockMemoryCacheWriter::CompleteWriting(size_t size)

@@ -7,6 +7,8 @@
 // Blocks of the in-memory writer used by object cloning; the reader over its
 // blocks uses the same size.
 constexpr size_t kBlockMemoryCacheWriterBlockSize = 256;
+// Block pointers the in-memory writer has room for before its list first grows.
+constexpr size_t kBlockMemoryCacheWriterReservedBlocks = 256;
 // Block size the serialized-file code opens its file cachers with.
 constexpr size_t kSerializedFileCacheBlockSize = 7168;
 // Cache blocks a file cacher keeps; the reader locks one at a time.

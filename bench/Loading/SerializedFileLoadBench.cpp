@@ -6,21 +6,16 @@
 #include <unistd.h>
 #include <vector>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
-#include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/Core/Objects/MessageHandler.h"
-#include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/TypeRegistry.h"
-#include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "bench/Support/BenchObjectModel.h"
 
 // Loading a file of 10000 game objects, each with its transform, through the
 // persistent manager (open, produce, read, resolve references, integrate and
@@ -36,20 +31,8 @@ struct LoadingSetUp
 {
     LoadingSetUp()
     {
-        // Another benchmark of this binary may have started the object model.
-        if (TypeRegistry::GetPtr() == nullptr)
-        {
-            SetMainThreadID(GetCurrentThreadID());
-            RunRuntimeInitializeCallbacks();
-            TypeRegistry& registry = TypeRegistry::Get();
-            RegisterNativeClassList(registry);
-            registry.AssignRuntimeTypeIndices();
-            GetMessageHandler().Initialize(&registry, &NativeType::Object);
-            InitializeManagerClassTable();
-            registry.CallInitializeCallbacks();
-            registry.CallPostInitializeCallbacks();
-            GetMessageHandler().ResolveCallbacks();
-        }
+        // Shared with the other benchmarks of this binary: started once.
+        StartBenchObjectModel();
         char pattern[] = "/tmp/kestu-bench-XXXXXX";
         folder = mkdtemp(pattern);
         if (!FileSystemExists())

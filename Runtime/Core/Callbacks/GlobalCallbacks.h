@@ -6,6 +6,7 @@
 
 class RuntimeScene;
 class AwakeAfterLoadQueue;
+struct GarbageCollectorWalker;
 
 // The one record of engine-wide event lists. Owners invoke their list; any
 // subsystem registers into it. The members stand in list-number order; lists
@@ -21,7 +22,9 @@ struct GlobalCallbacks
     Event list04;
     SceneActivationEvent sceneActivation;                  // 5: the scene loader activates a loaded scene
     SceneActivationEvent sceneActivationLate;              // 6: right after sceneActivation
-    Event list07, list08, list09;
+    Event list07;
+    CallbackArray<GarbageCollectorWalker&> extraUnloadRoots; // 8: the unused-asset collector gathers further roots
+    Event list09;
     Event sceneLoadCleanup;                                // 10: a scene load completed
     Event list11;
     Event afterEngineStartNoGraphics;                      // 12

@@ -2,13 +2,11 @@
 
 #include <vector>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/TypeRegistry.h"
-#include "Runtime/Core/Threads/ThreadId.h"
+#include "bench/Support/BenchObjectModel.h"
 
 // One update pass over n behaviours: the intrusive lists of the update
 // manager, which survive adds and removes during the pass, against a plain
@@ -33,33 +31,15 @@ public:
 };
 TypeRecord CountingBehaviour::s_TypeRecord = kUnregisteredTypeRecord;
 
-void StartObjectModel()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    SetMainThreadID(GetCurrentThreadID());
-    RunRuntimeInitializeCallbacks();
-    TypeRegistry& registry = TypeRegistry::Get();
-    RegisterNativeClassList(registry);
-    ClassRegistrationRecord registration = {};
-    registration.type = kUnregisteredTypeRecord;
-    registration.type.base = &NativeType::Behaviour;
-    registration.type.className = "CountingBehaviour";
-    registration.type.classNamespace = "";
-    registration.type.classID = 920001;
-    registration.destination = &CountingBehaviour::s_TypeRecord;
-    registry.RegisterType(registration);
-    registry.AssignRuntimeTypeIndices();
-}
+const BenchClassRegistrar s_CountingBehaviourRegistrar(&CountingBehaviour::s_TypeRecord, 920001, "CountingBehaviour", &NativeType::Behaviour,
+                                                        nullptr, sizeof(CountingBehaviour));
 
 // Behaviours built in place, not registered: the pass touches only the lists.
 struct Population
 {
     explicit Population(size_t count)
     {
-        StartObjectModel();
+        StartBenchObjectModel();
         behaviours.reserve(count);
         for (size_t i = 0; i < count; ++i)
             behaviours.push_back(new (KESTU_MALLOC(kMemBaseObject, sizeof(CountingBehaviour))) CountingBehaviour(kMemBaseObject));

@@ -5,11 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/TypeRegistry.h"
-#include "Runtime/Core/Threads/ThreadId.h"
+#include "bench/Support/BenchObjectModel.h"
 
 // Main-thread instance-ID lookups (the unlocked path every object reference
 // takes) against std::unordered_map holding the same keys and values.
@@ -26,34 +24,15 @@ public:
 };
 TypeRecord BenchObject::s_TypeRecord = kUnregisteredTypeRecord;
 
-void StartObjectModel()
-{
-    static bool started = false;
-    if (started)
-        return;
-    started = true;
-    SetMainThreadID(GetCurrentThreadID());
-    RunRuntimeInitializeCallbacks();
-    TypeRegistry& registry = TypeRegistry::Get();
-    RegisterNativeClassList(registry);
-    ClassRegistrationRecord registration = {};
-    registration.type = kUnregisteredTypeRecord;
-    registration.type.base = &NativeType::EditorExtension;
-    registration.type.factory = &ProduceNativeObject<BenchObject>;
-    registration.type.className = "BenchObject";
-    registration.type.classID = 990001;
-    registration.type.size = sizeof(BenchObject);
-    registration.destination = &BenchObject::s_TypeRecord;
-    registry.RegisterType(registration);
-    registry.AssignRuntimeTypeIndices();
-}
+const BenchClassRegistrar s_BenchObjectRegistrar(&BenchObject::s_TypeRecord, 990001, "BenchObject", &NativeType::EditorExtension,
+                                                  &ProduceNativeObject<BenchObject>, sizeof(BenchObject));
 
 // The objects of one run and the order they are looked up in.
 struct LookupFixture
 {
     explicit LookupFixture(size_t count)
     {
-        StartObjectModel();
+        StartBenchObjectModel();
         for (size_t i = 0; i < count; ++i)
         {
             Object* object = Object::CreateFromType(&BenchObject::s_TypeRecord, kInstanceIDNone);

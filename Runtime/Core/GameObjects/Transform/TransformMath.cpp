@@ -269,3 +269,20 @@ Quaternionf WorldToLocalRotation(const TransformHierarchy& h, uint32_t index, co
     }
     return q;
 }
+
+Vector3f WorldToLocalScale(const TransformHierarchy& h, uint32_t index, const Quaternionf& localRotation, const Matrix3x3f& worldRotationAndScale)
+{
+    Matrix3x3f parentInverse = Matrix3x3f::identity;
+    if (h.parentIndices[index] != -1)
+    {
+        Matrix4x4f worldToParent;
+        CalculateWorldToLocalMatrix(h, static_cast<uint32_t>(h.parentIndices[index]), worldToParent);
+        parentInverse = Matrix3x3f(worldToParent);
+    }
+    Matrix3x3f local;
+    QuaternionToMatrix(localRotation, local);
+    local.Transpose();
+    local *= parentInverse;
+    local *= worldRotationAndScale;
+    return Vector3f(local.Get(0, 0), local.Get(1, 1), local.Get(2, 2));
+}

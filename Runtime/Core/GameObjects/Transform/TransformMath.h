@@ -54,3 +54,7 @@ Matrix3x3f CalculateWorldRotationAndScale(const TransformHierarchy& h, uint32_t 
 // A world value expressed under the entry's parent (the value itself for the root).
 Vector3f WorldToLocalPosition(const TransformHierarchy& h, uint32_t index, const Vector3f& worldPosition);
 Quaternionf WorldToLocalRotation(const TransformHierarchy& h, uint32_t index, const Quaternionf& worldRotation);
+// The local scale that, with the local rotation and under the entry's parent,
+// comes closest to the world rotation-and-scale matrix: the diagonal of
+// R_local^T * inverse(parent rotation-and-scale) * world.
+Vector3f WorldToLocalScale(const TransformHierarchy& h, uint32_t index, const Quaternionf& localRotation, const Matrix3x3f& worldRotationAndScale);

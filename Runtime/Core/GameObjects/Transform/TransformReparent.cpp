@@ -145,24 +145,10 @@ void Transform::RestoreWorldValuesAfterReparent(const Vector3f& worldPosition, c
     trs.SetPosition(WorldToLocalPosition(h, index, worldPosition));
     trs.rotation = NormalizeWrittenRotation(WorldToLocalRotation(h, index, worldRotation));
 
-    // Local scale = diagonal of R_local^T * inverse(parent rotation-and-scale)
-    // * old world rotation-and-scale.
     Matrix3x3f oldWorld;
     QuaternionToMatrix(worldRotation, oldWorld);
     oldWorld *= worldScale;
-    Matrix3x3f parentInverse = Matrix3x3f::identity;
-    if (h.parentIndices[index] != -1)
-    {
-        Matrix4x4f worldToParent;
-        CalculateWorldToLocalMatrix(h, static_cast<uint32_t>(h.parentIndices[index]), worldToParent);
-        parentInverse = Matrix3x3f(worldToParent);
-    }
-    Matrix3x3f localRotation;
-    QuaternionToMatrix(trs.rotation, localRotation);
-    localRotation.Transpose();
-    localRotation *= parentInverse;
-    localRotation *= oldWorld;
-    const Vector3f scale(localRotation.Get(0, 0), localRotation.Get(1, 1), localRotation.Get(2, 2));
+    const Vector3f scale = WorldToLocalScale(h, index, trs.rotation, oldWorld);
     if (StoreLocalScale(scale))
         MarkSubtreeChangedSystems(h, index, GetScaleChangeMask(h));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Stand-in: what loading asks of script behaviours, script assets and the
+// Stand-in: what loading and cloning ask of script behaviours, script assets and the
 // script execution order, until the scripting bridge's VurdelBehaviour,
 // VurdelScript and ScriptExecutionOrderTable exist. The bridge installs its
 // behaviour services with SetScriptBehaviourServices and fills the table;
@@ -27,6 +27,10 @@ struct ScriptBehaviourServices
     int32_t (*getExecutionOrder)(const Object& behaviour);
     // Namespace, ".", class name; the class name alone without a namespace.
     core::string (*getFullClassName)(const Object& script);
+    // Binds a fresh clone to its source's script: by the source's script
+    // reference, or by its script class when it has no script asset. Runs
+    // before anything is read into the clone, under the instance-ID map lock.
+    void (*bindClone)(const Object& source, Object& clone);
 };
 
 // Null until installed. Main thread, at start-up and shut-down.

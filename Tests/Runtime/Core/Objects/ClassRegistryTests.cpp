@@ -26,7 +26,7 @@ bool IsTestClassID(ClassID id) { return id >= kFirstTestClassID && id < kFirstTe
 class LocalTypeTree
 {
 public:
-    // The native classes the specification lists (no classes of ours, no test
+    // The engine's own native classes (none added for tests, no test
     // classes) plus Object and the non-object types.
     explicit LocalTypeTree(bool reverseOrder)
     {

@@ -1,0 +1,3 @@
+#include "Runtime/Graphics/RendererGroup/RendererGroup.h"
+
+TypeRecord RendererGroup::s_TypeRecord = kUnregisteredTypeRecord;
