@@ -83,7 +83,9 @@ void BeginDeleteBatch(DeleteBatch& batch, int32_t count)
     const int32_t capacity = std::clamp<int32_t>(count, 0, kMaxObjectsPerDeleteBatch);
     batch.capacity = capacity;
     batch.size = 0;
-    if (!IsBatchDeleteThreadRunning())
+    // An empty message would read as the stop request: an empty batch stays
+    // on this side.
+    if (capacity == 0 || !IsBatchDeleteThreadRunning())
     {
         batch.slots = batch.localSlots;
         return;

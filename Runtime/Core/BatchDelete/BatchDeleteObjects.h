@@ -33,7 +33,8 @@ void StartBatchDeleteThread();
 void StopBatchDeleteThread();
 bool IsBatchDeleteThreadRunning();
 
-// Reserves a message for min(count, 256) objects.
+// Reserves a message for min(count, 256) objects; a count of 0 reserves
+// none (the first object added begins a message of 256).
 void BeginDeleteBatch(DeleteBatch& batch, int32_t count);
 // A persistent object is first forgotten by the persistent manager. A full
 // batch is committed and a new one of 256 begun.

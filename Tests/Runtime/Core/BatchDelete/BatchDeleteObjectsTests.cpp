@@ -73,6 +73,16 @@ protected:
         return s_Messages;
     }
 
+    // Begun for `capacity` objects, then every ID added and the batch committed.
+    static void DeleteThroughOneBatch(const std::vector<InstanceID>& ids, int32_t capacity)
+    {
+        DeleteBatch batch;
+        BeginDeleteBatch(batch, capacity);
+        for (InstanceID id : ids)
+            AddToDeleteBatch(Object::IDToPointer(id), batch);
+        CommitDeleteBatch(batch);
+    }
+
     static std::vector<InstanceID> MakeProbes(int count)
     {
         std::vector<InstanceID> ids;
@@ -107,12 +117,7 @@ TEST_F(BatchDeleteObjectsTests, UnusedAndUnregisteredSlotsAreNullAndSkipped)
     ids.insert(ids.begin() + 1, InstanceID(-424242)); // never registered
     BatchDeleteObjects(ids.data(), static_cast<int32_t>(ids.size()));
 
-    const std::vector<InstanceID> more = MakeProbes(3);
-    DeleteBatch batch;
-    BeginDeleteBatch(batch, 10);
-    for (InstanceID id : more)
-        AddToDeleteBatch(Object::IDToPointer(id), batch);
-    CommitDeleteBatch(batch);
+    DeleteThroughOneBatch(MakeProbes(3), 10);
 
     const std::vector<std::pair<int32_t, int32_t>> expected = {{3, 2}, {10, 3}};
     EXPECT_EQ(StopAndTakeMessages(), expected);
@@ -121,16 +126,14 @@ TEST_F(BatchDeleteObjectsTests, UnusedAndUnregisteredSlotsAreNullAndSkipped)
 
 TEST_F(BatchDeleteObjectsTests, AFullBatchIsCommittedAndAnotherBegun)
 {
-    const std::vector<InstanceID> ids = MakeProbes(300);
-    DeleteBatch batch;
-    BeginDeleteBatch(batch, 2);
-    for (InstanceID id : ids)
-        AddToDeleteBatch(Object::IDToPointer(id), batch);
-    CommitDeleteBatch(batch);
+    DeleteThroughOneBatch(MakeProbes(300), 2);
+    // An empty batch sends nothing, so it cannot stop the thread.
+    DeleteThroughOneBatch({}, 0);
+    DeleteThroughOneBatch(MakeProbes(1), 0);
 
-    const std::vector<std::pair<int32_t, int32_t>> expected = {{2, 2}, {256, 256}, {256, 42}};
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{2, 2}, {256, 256}, {256, 42}, {256, 1}};
     EXPECT_EQ(StopAndTakeMessages(), expected);
-    EXPECT_EQ(s_Destructed, 300);
+    EXPECT_EQ(s_Destructed, 301);
 }
 
 TEST_F(BatchDeleteObjectsTests, ListenersAndTheDestroyedCallbackHearOfTheObjectOnTheMainThread)
@@ -203,11 +206,7 @@ TEST_F(BatchDeleteObjectsTests, APersistentObjectIsDetachedFromItsFileWhenAdded)
     DeletionProbe* created = NewTestObject<DeletionProbe>();
     Object::SetIsPersistent(loaded, true);
     const InstanceID loadedID = loaded->GetInstanceID();
-    DeleteBatch batch;
-    BeginDeleteBatch(batch, 2);
-    AddToDeleteBatch(loaded, batch);
-    AddToDeleteBatch(created, batch);
-    CommitDeleteBatch(batch);
+    DeleteThroughOneBatch({loadedID, created->GetInstanceID()}, 2);
     SetPersistentManagerInterface(nullptr);
 
     EXPECT_EQ(recorder.detached, (std::vector<std::pair<InstanceID, int>>{{loadedID, 1}}));
