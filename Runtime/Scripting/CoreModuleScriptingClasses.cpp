@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
 
 namespace
@@ -26,6 +27,11 @@ void Fill(CoreModuleScriptingClasses& table)
     table.stackTraceUtility_PostprocessStacktrace = FindMethod("KestuEngine", "StackTraceUtility", "PostprocessStacktrace");
     table.stackTraceUtility_ExtractStringFromExceptionInternal = FindMethod("KestuEngine", "StackTraceUtility", "ExtractStringFromExceptionInternal");
     table.stackTraceUtility_SetProjectFolder = FindMethod("KestuEngine", "StackTraceUtility", "SetProjectFolder");
+    table.application_CallLowMemory = FindMethod("KestuEngine", "Application", "CallLowMemory");
+    table.application_InvokeOnBeforeRender = FindMethod("KestuEngine", "Application", "InvokeOnBeforeRender");
+    table.sendMouseEvents_DoSendMouseEvents = FindMethod("KestuEngine", "SendMouseEvents", "DoSendMouseEvents");
+    table.kestuSynchronizationContext_ExecuteTasks = FindMethod("KestuEngine", "KestuSynchronizationContext", "ExecuteTasks");
+    table.display_FireDisplaysUpdated = FindMethod("KestuEngine", "Display", "FireDisplaysUpdated");
 }
 }
 
@@ -43,4 +49,25 @@ CoreModuleScriptingClasses& GetCoreModuleScriptingClasses()
 void RebuildCoreModuleScriptingClasses()
 {
     Fill(GetCoreModuleScriptingClasses());
+}
+
+void CallCoreModuleStaticMethod(ScriptingMethodPtr method)
+{
+    if (method == nullptr)
+        return;
+    ScriptMethodCall call;
+    call.InitStatic(method);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+
+void CallCoreModuleStaticMethod(ScriptingMethodPtr method, int32_t argument)
+{
+    if (method == nullptr)
+        return;
+    ScriptMethodCall call;
+    call.InitStatic(method);
+    call.AddInt(argument);
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // The core module's table of managed classes and methods that native code
@@ -15,7 +17,18 @@ struct CoreModuleScriptingClasses
     ScriptingMethodPtr stackTraceUtility_PostprocessStacktrace = nullptr;
     ScriptingMethodPtr stackTraceUtility_ExtractStringFromExceptionInternal = nullptr;
     ScriptingMethodPtr stackTraceUtility_SetProjectFolder = nullptr;
+    ScriptingMethodPtr application_CallLowMemory = nullptr;
+    ScriptingMethodPtr application_InvokeOnBeforeRender = nullptr;
+    ScriptingMethodPtr sendMouseEvents_DoSendMouseEvents = nullptr;
+    ScriptingMethodPtr kestuSynchronizationContext_ExecuteTasks = nullptr;
+    ScriptingMethodPtr display_FireDisplaysUpdated = nullptr;
 };
+
+// Calls a static method of the table without arguments (or with one int);
+// nothing when the entry is null. A script exception is logged and the
+// caller goes on.
+void CallCoreModuleStaticMethod(ScriptingMethodPtr method);
+void CallCoreModuleStaticMethod(ScriptingMethodPtr method, int32_t argument);
 
 // Built on first use, from the loaded images; read from any thread that runs
 // managed code, written on the main thread only.

@@ -47,7 +47,7 @@ struct GlobalCallbacks
     CallbackArray<const LogEntry&, LogType, bool /*isMainThread*/> logEntry; // 53: every log entry
     Event list54, list55, list56, list57;
     CallbackArray<bool> preloadProgress;                   // 58
-    Event list59;
+    CallbackArray<int> gfxDeviceEvent;                    // 59: 0 a graphics device was created, 1 it is going
 
     static GlobalCallbacks& Get();
 };

@@ -319,7 +319,9 @@ private:
     {
         if constexpr (std::is_trivially_copyable_v<T>)
         {
-            std::memmove(static_cast<void*>(m_data + index), m_data + index + count, (m_size - index - count) * sizeof(T));
+            // An empty array has no storage: memmove must not see its null pointer.
+            if (m_size - index - count != 0)
+                std::memmove(static_cast<void*>(m_data + index), m_data + index + count, (m_size - index - count) * sizeof(T));
         }
         else
         {

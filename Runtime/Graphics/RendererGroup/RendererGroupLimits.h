@@ -6,5 +6,3 @@
 constexpr uint32_t kRendererGroupNone = 0xFFFFF;
 constexpr uint32_t kRendererGroupIndexBits = 20;
 static_assert(kRendererGroupNone == (1u << kRendererGroupIndexBits) - 1, "none is the largest 20-bit value");
-// The player-loop slot the manager's per-frame update occupies.
-constexpr int kRendererGroupUpdateSlot = 89;

@@ -2,11 +2,11 @@
 
 #include <new>
 
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Graphics/RendererGroup/StandIns/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
 
 namespace
@@ -90,14 +90,14 @@ void CreateRendererGroupManager()
     void* storage = AllocateWithLabel(sizeof(RendererGroupManager), alignof(RendererGroupManager), kMemManager, kAllocateOptionNone,
                                       __FILE__, __LINE__);
     s_Manager = new (storage) RendererGroupManager();
-    GetPlayerLoopCallbacks()[kRendererGroupUpdateSlot] = &UpdateRendererGroupsOfFrame;
+    GetPlayerLoopCallbacks()[kPlayerLoopRendererGroupUpdate] = &UpdateRendererGroupsOfFrame;
 }
 
 void DestroyRendererGroupManager()
 {
     if (s_Manager == nullptr)
         return;
-    GetPlayerLoopCallbacks()[kRendererGroupUpdateSlot] = nullptr;
+    GetPlayerLoopCallbacks()[kPlayerLoopRendererGroupUpdate] = nullptr;
     s_Manager->~RendererGroupManager();
     FreeWithLabel(s_Manager, kMemManager);
     s_Manager = nullptr;

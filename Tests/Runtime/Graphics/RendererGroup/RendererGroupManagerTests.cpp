@@ -3,12 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/RendererGroup/RendererGroupManager.h"
-#include "Runtime/Graphics/RendererGroup/StandIns/PlayerLoopCallbacks.h"
 #include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
@@ -106,10 +106,10 @@ protected:
 TEST_F(RendererGroupTests, CreationFillsTheFrameSlotAndDestructionClearsIt)
 {
     ASSERT_NE(GetRendererGroupManager(), nullptr);
-    ASSERT_NE(GetPlayerLoopCallbacks()[kRendererGroupUpdateSlot], nullptr);
+    ASSERT_NE(GetPlayerLoopCallbacks()[kPlayerLoopRendererGroupUpdate], nullptr);
     DestroyRendererGroupManager();
     EXPECT_EQ(GetRendererGroupManager(), nullptr);
-    EXPECT_EQ(GetPlayerLoopCallbacks()[kRendererGroupUpdateSlot], nullptr);
+    EXPECT_EQ(GetPlayerLoopCallbacks()[kPlayerLoopRendererGroupUpdate], nullptr);
     CreateRendererGroupManager();
     EXPECT_NE(GetRendererGroupManager(), nullptr);
     EXPECT_EQ(GetRendererGroupManager()->GetGroupCount(), 0u);
@@ -117,7 +117,7 @@ TEST_F(RendererGroupTests, CreationFillsTheFrameSlotAndDestructionClearsIt)
 
 TEST_F(RendererGroupTests, WithoutGroupsRecordsStayEmptyAndCopiesAreEmptied)
 {
-    GetPlayerLoopCallbacks()[kRendererGroupUpdateSlot]();
+    GetPlayerLoopCallbacks()[kPlayerLoopRendererGroupUpdate]();
     EXPECT_TRUE(GetRendererGroupManager()->GetRecords().empty());
     dynamic_array<RendererGroupRecord> culled(kMemTempAlloc);
     culled.resize_initialized(3, RendererGroupRecord{});

@@ -1,8 +1,0 @@
-#include "Runtime/Graphics/RendererGroup/StandIns/PlayerLoopCallbacks.h"
-
-namespace
-{
-PlayerLoopFunction s_PlayerLoopCallbacks[kPlayerLoopCallbackCount] = {};
-}
-
-PlayerLoopFunction* GetPlayerLoopCallbacks() { return s_PlayerLoopCallbacks; }

@@ -1,0 +1,98 @@
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/PlayerLoop/FramePresent.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
+#include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
+#include "Runtime/Settings/ScreenManager.h"
+
+namespace
+{
+PresentHookFunction s_PresentHook = nullptr;
+constinit PlayerFrameTimings s_FrameTimings = {};
+
+void SelectScreenDisplay(int displayIndex)
+{
+    if (ScreenManager* screen = GetScreenManagerPtr())
+        screen->SelectDisplay(displayIndex);
+}
+
+void CallDisplayHook(int hook, int displayIndex)
+{
+    if (PlayerLoopDisplayHook function = GetPlayerLoopCallbacks().GetDisplayHook(hook))
+        function(displayIndex);
+}
+
+void RenderDisplayGUI(GfxDevice& device, int displayIndex)
+{
+    const bool sRGBWrite = device.GetSRGBWrite();
+    device.SetSRGBWrite(false);
+    CallDisplayHook(kPlayerLoopHookRepaintDisplayGUI, displayIndex);
+    DrawSplashOrWatermark();
+    device.SetSRGBWrite(sRGBWrite);
+}
+}
+
+void PlayerRenderFrame(bool presentNow)
+{
+    GfxDevice* devicePtr = GetGfxDevicePtr();
+    if (devicePtr == nullptr)
+        return;
+    GfxDevice& device = *devicePtr;
+    while (!device.IsValidState())
+    {
+        if (!device.HandleInvalidState())
+        {
+            LogMessageWithLocation("Skipped rendering frame because GfxDevice is in invalid state (device lost)", 0, "", 782, kLogModeLog);
+            return;
+        }
+    }
+
+    RenderManagerRenderOffscreenCameras();
+    SetBackBufferActive();
+    if (!device.IsInsideFrame())
+        device.BeginFrame();
+
+    for (int display = 0; display < GetDisplayCount(); ++display)
+    {
+        if (!IsDisplayActive(display))
+            continue;
+        SelectScreenDisplay(display);
+        device.SetActiveDisplay(display);
+        RenderManagerRenderCameras(display);
+        CallDisplayHook(kPlayerLoopHookRenderScreenSpaceCanvases, display);
+        RenderDisplayGUI(device, display);
+    }
+
+    device.EndAllGeometryJobs();
+    if (device.UsesGeometryJobs())
+    {
+        if (device.HasGeometryJobFences())
+            device.CompleteOutstandingJobFences();
+        device.DynamicVBOEndFrame(NextDynamicVBOFrame());
+    }
+    SetBackBufferActive();
+
+    if (presentNow)
+    {
+        device.EndFrame();
+        PresentFrameNow();
+    }
+    SelectScreenDisplay(0);
+}
+
+void PresentFrame()
+{
+    if (s_PresentHook != nullptr)
+        s_PresentHook(1);
+    PresentFrameNow();
+    if (s_PresentHook != nullptr)
+        s_PresentHook(0);
+}
+
+void SetPresentHook(PresentHookFunction hook) { s_PresentHook = hook; }
+
+const PlayerFrameTimings& GetPlayerFrameTimings() { return s_FrameTimings; }
+
+void SleepBriefly() { Thread::Sleep(0.01); }

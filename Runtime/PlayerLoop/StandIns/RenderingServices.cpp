@@ -1,0 +1,28 @@
+#include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
+
+namespace
+{
+uint32_t s_DynamicVBOFrame = 0;
+}
+
+bool RenderManagerAnyCameraNeedsMotionVectors() { return false; }
+void RenderManagerSaveCameraMatrices() {}
+void RenderManagerRenderOffscreenCameras() {}
+void RenderManagerRenderCameras(int) {}
+void RenderManagerClearCameraIntermediateRenderers() {}
+
+void RendererSceneUpdateVisibilityHistory() {}
+void RendererSceneClearIntermediateRenderers() {}
+void PrepareSceneForCulling() {}
+
+void ReleaseOldTemporaryRenderTextures(int) {}
+void SetBackBufferActive() {}
+void UpdateRenderTextures(double) {}
+
+void ProcessPendingShaderAndMaterialLists() {}
+void UpdateSubstanceSystem() {}
+uint32_t NextDynamicVBOFrame() { return ++s_DynamicVBOFrame; }
+void DrawSplashOrWatermark() {}
+
+int GetDisplayCount() { return 1; }
+bool IsDisplayActive(int displayIndex) { return displayIndex == 0; }

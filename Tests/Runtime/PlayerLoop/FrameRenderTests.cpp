@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/PlayerLoop/FramePresent.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Tests/Runtime/PlayerLoop/PlayerLoopTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
+
+namespace
+{
+using EventList = std::vector<std::string>;
+
+class FrameRender : public PlayerLoopTest
+{
+protected:
+    FrameRender()
+    {
+        GetPlayerLoopCallbacks().SetDisplayHook(kPlayerLoopHookRenderScreenSpaceCanvases, DisplayHookRecorderFor(kPlayerLoopHookRenderScreenSpaceCanvases));
+        GetPlayerLoopCallbacks().SetDisplayHook(kPlayerLoopHookRepaintDisplayGUI, DisplayHookRecorderFor(kPlayerLoopHookRepaintDisplayGUI));
+        device.SetSRGBWrite(true);
+        Events().clear();
+    }
+};
+
+const EventList kMainDisplayRendered = {"device:BeginFrame", "device:Display(0)", "hook:119(0)", "device:sRGB(0)", "hook:120(0)", "device:sRGB(1)"};
+
+TEST_F(FrameRender, RendersTheMainDisplayWithTheGUIOutsideSRGBAndPresentsWhenAsked)
+{
+    PlayerRenderFrame(false);
+    EXPECT_EQ(Events(), kMainDisplayRendered);
+    EXPECT_TRUE(device.IsInsideFrame());
+
+    Events().clear();
+    PlayerRenderFrame(true);
+    EXPECT_EQ(Events(), (EventList{"device:Display(0)", "hook:119(0)", "device:sRGB(0)", "hook:120(0)", "device:sRGB(1)", "device:EndFrame",
+                                   "device:InvertProjection(0)", "device:Present(-1)"}));
+}
+
+TEST_F(FrameRender, ALostDeviceSkipsRenderingWithTheMessage)
+{
+    CapturedLog log;
+    device.valid = false;
+    PlayerRenderFrame(true);
+    EXPECT_EQ(Events(), (EventList{"device:HandleInvalidState"}));
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Skipped rendering frame because GfxDevice is in invalid state (device lost)");
+    EXPECT_EQ(log.Entries()[0].mode, kLogModeLog);
+    EXPECT_EQ(log.Entries()[0].line, 782);
+}
+
+TEST_F(FrameRender, ARecoveredDeviceRenders)
+{
+    CapturedLog log;
+    device.valid = false;
+    device.recovers = true;
+    PlayerRenderFrame(false);
+    EventList expected = {"device:HandleInvalidState"};
+    expected.insert(expected.end(), kMainDisplayRendered.begin(), kMainDisplayRendered.end());
+    EXPECT_EQ(Events(), expected);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+void RecordPresentHook(int before) { Events().push_back("present-hook(" + std::to_string(before) + ")"); }
+
+TEST_F(FrameRender, ThePresentStepEndsTheOpenFrameAndPresentsBetweenTheHooksCalls)
+{
+    RegisterCorePlayerLoopCallbacks();
+    SetPresentHook(&RecordPresentHook);
+    SetFramePresentPending(true);
+    device.BeginFrame();
+    Events().clear();
+    GetPlayerLoopCallbacks()[kPlayerLoopPresentFrame]();
+    SetPresentHook(nullptr);
+    EXPECT_EQ(Events(), (EventList{"device:EndFrame", "present-hook(1)", "device:InvertProjection(0)", "device:Present(-1)", "present-hook(0)"}));
+    EXPECT_FALSE(IsFramePresentPending());
+}
+
+void RecordDeviceEvent(int event) { Events().push_back("list59(" + std::to_string(event) + ")"); }
+
+TEST_F(FrameRender, DeviceEventsReachListFiftyNineAndOnlyCreationSetsTheRendererType)
+{
+    EXPECT_EQ(GetCurrentRendererType(), 4);
+    GlobalCallbacks::Get().gfxDeviceEvent.Register(&RecordDeviceEvent);
+    PluginsSetGraphicsDevice(nullptr, 11, kGfxDeviceEventInitialize);
+    PluginsSetGraphicsDevice(nullptr, 16, kGfxDeviceEventShutdown);
+    GlobalCallbacks::Get().gfxDeviceEvent.Unregister(&RecordDeviceEvent);
+    EXPECT_EQ(GetCurrentRendererType(), 11);
+    EXPECT_EQ(Events(), (EventList{"list59(0)", "list59(1)"}));
+}
+
+TEST_F(FrameRender, WithoutPluginsRenderEventsTouchNothing)
+{
+    PluginsIssueRenderEvent(3);
+    EXPECT_TRUE(Events().empty());
+    EXPECT_EQ(GetPluginCount(), 0);
+    void* definitions = nullptr;
+    for (int index : {-1, 0, 5})
+        EXPECT_EQ(GetPluginAudioEffectDefinitions(index, &definitions), 0);
+}
+}

@@ -1,0 +1,174 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/Objects/IAudio.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/PlayerLoop/PendingApplicationEvents.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Tests/Runtime/PlayerLoop/PlayerLoopTestSupport.h"
+
+namespace
+{
+using EventList = std::vector<std::string>;
+
+class RecordingAudio : public IAudio
+{
+public:
+    void SetPause(bool paused) override { Events().push_back(std::string("audio:pause(") + (paused ? "1" : "0") + ")"); }
+    void NotifyApplicationQuit() override {}
+};
+
+void RecordPauseChanged(bool byApplication) { Events().push_back(std::string("callback:pauseChanged(") + (byApplication ? "1" : "0") + ")"); }
+void RecordLowMemory() { Events().emplace_back("callback:lowMemory"); }
+
+// A frame with the core steps, a receiver on an active game object, a
+// recording audio module and pause-callback recorder, and build settings.
+class Pause : public PlayerLoopTest
+{
+protected:
+    Pause()
+    {
+        RegisterCorePlayerLoopCallbacks();
+        InstallBuildSettings();
+        const TypeRecord* transform = &NativeType::Transform;
+        m_GameObject = CreateGameObjectWithComponents("Receiver", &transform, 1);
+        static_cast<ApplicationMessageReceiver*>(AddComponentByType(*m_GameObject, ApplicationMessageReceiver::GetTypeRecordStatic()))->name =
+            "receiver";
+        SetIAudio(&m_Audio);
+        GlobalCallbacks::Get().playerPauseChanged.Register(&RecordPauseChanged);
+        GlobalCallbacks::Get().lowMemoryWarning.Register(&RecordLowMemory);
+        Events().clear();
+    }
+    ~Pause() override
+    {
+        GlobalCallbacks::Get().lowMemoryWarning.Unregister(&RecordLowMemory);
+        GlobalCallbacks::Get().playerPauseChanged.Unregister(&RecordPauseChanged);
+        SetIAudio(nullptr);
+        DestroyObjectChecked(m_GameObject);
+        DeliverPendingApplicationEvents(); // nothing stays queued for the next test
+    }
+
+    EventList Messages() const { return EventsStartingWith({"receiver:"}); }
+
+private:
+    GameObject* m_GameObject = nullptr;
+    RecordingAudio m_Audio;
+};
+
+TEST_F(Pause, ResigningDeliversThePauseMessageInTheNextFrameAndActivationTheResumeMessage)
+{
+    // The shell's order on resign: focus lost, the pause message queued, one
+    // more frame, then the pause itself (which sends no second message).
+    ShellSetFocus(false);
+    QueuePauseMessage();
+    EXPECT_EQ(Messages(), (EventList{"receiver:OnApplicationFocus(0)"}));
+    PlayerLoop();
+    EXPECT_EQ(Messages(), (EventList{"receiver:OnApplicationFocus(0)", "receiver:OnApplicationPause(1)"}));
+    KestuPause(1);
+    EXPECT_EQ(GetPlayerPause(), kPlayerPausedByApplication);
+    EXPECT_TRUE(IsShellPaused());
+
+    // On activation: the resume message waits for the first frame after it.
+    Events().clear();
+    QueueResumeMessage();
+    KestuPause(0);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_TRUE(Messages().empty());
+    PlayerLoop();
+    ShellSetFocus(true);
+    EXPECT_EQ(Messages(), (EventList{"receiver:OnApplicationPause(0)", "receiver:OnApplicationFocus(1)"}));
+    PlayerLoop();
+    EXPECT_EQ(Messages().size(), 2u);
+}
+
+TEST_F(Pause, KestuPauseWithoutAQueuedMessageSendsItItself)
+{
+    KestuPause(1);
+    EXPECT_EQ(Messages(), (EventList{"receiver:OnApplicationPause(1)"}));
+    KestuPause(0);
+    EXPECT_EQ(Messages(), (EventList{"receiver:OnApplicationPause(1)", "receiver:OnApplicationPause(0)"}));
+}
+
+TEST_F(Pause, ResigningWhileAlreadyPausedQueuesNothing)
+{
+    KestuPause(1);
+    Events().clear();
+    QueuePauseMessage();
+    EXPECT_FALSE(IsPauseMessagePending());
+    PlayerLoop();
+    EXPECT_TRUE(Messages().empty());
+}
+
+TEST_F(Pause, PendingFlagsDeliverOnceAndPauseBeforeResume)
+{
+    SetPauseMessagePending();
+    SetPauseMessagePending();
+    SetResumeMessagePending();
+    SetDisplaysUpdatedPending();
+    DeliverPendingApplicationEvents();
+    DeliverPendingApplicationEvents();
+    EXPECT_EQ(Events(), (EventList{"script:Display.FireDisplaysUpdated", "receiver:OnApplicationPause(1)", "receiver:OnApplicationPause(0)"}));
+}
+
+// SetPlayerPause from a state, to a state, with or without notification.
+struct PauseCase
+{
+    const char* name;
+    int32_t from;
+    int32_t to;
+    bool notify;
+    int32_t expectedState;
+    EventList expectedEvents;
+};
+
+class PauseTransitions : public Pause, public ::testing::WithParamInterface<PauseCase>
+{
+};
+
+TEST_P(PauseTransitions, ChangeTheStateAndNotifyAsTheStatesAsk)
+{
+    const PauseCase& transition = GetParam();
+    StorePlayerPauseState(transition.from);
+    SetPlayerPause(transition.to, transition.notify);
+    EXPECT_EQ(GetPlayerPause(), transition.expectedState);
+    EXPECT_EQ(Events(), transition.expectedEvents);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PlayerPause, PauseTransitions,
+    ::testing::Values(PauseCase{"SameStateChangesNothing", 0, 0, true, 0, {}},
+                      PauseCase{"UnnotifiedPauseWhileAppPausedChangesNothing", 2, 1, true, 2, {}},
+                      PauseCase{"AppPauseWhileUnnotifiedPausedNotifies", 1, 2, true, 2, {"audio:pause(1)", "callback:pauseChanged(1)"}},
+                      PauseCase{"UnnotifiedPauseNeverNotifies", 0, 1, true, 1, {"audio:pause(1)"}},
+                      PauseCase{"ResumeWithoutNotifyResumesAudioOnly", 2, 0, false, 0, {"audio:pause(0)"}},
+                      PauseCase{"ResumeWithNotify", 2, 0, true, 0, {"audio:pause(0)", "callback:pauseChanged(0)"}}),
+    [](const ::testing::TestParamInfo<PauseCase>& info) { return std::string(info.param.name); });
+
+TEST_F(Pause, WithoutBuildSettingsPauseAndFocusAreIgnored)
+{
+    SetGameManager(kManagerSlotBuildSettings, nullptr);
+    SetPlayerPause(kPlayerPausedByApplication, true);
+    SetPlayerFocus(true);
+    EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
+    EXPECT_TRUE(Events().empty());
+}
+
+TEST_F(Pause, TheLowMemoryCallbacksRunBeforeTheScriptsCall)
+{
+    ShellLowMemory();
+    EXPECT_EQ(Events(), (EventList{"callback:lowMemory", "script:Application.CallLowMemory"}));
+}
+
+TEST_F(Pause, CallsOffTheMainThreadWarnAndGoOn)
+{
+    ::testing::internal::CaptureStdout();
+    std::thread([] { WarnIfNotMainThread(); }).join();
+    WarnIfNotMainThread();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "Warning: Calling KestuPause functions should be done on the main thread!\n");
+}
+}
