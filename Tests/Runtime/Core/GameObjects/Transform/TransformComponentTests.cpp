@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
@@ -55,7 +55,7 @@ TEST_F(TransformComponentTests, ReparentingWhileTheParentDeactivatesOrIsDestroye
 {
     Transform* parent = MakeTransform();
     Transform* t = MakeTransform();
-    HookComponent& hook = *static_cast<HookComponent*>(AddComponentByType(parent->GetGameObject(), &HookComponent::s_TypeRecord));
+    HookComponent& hook = *static_cast<HookComponent*>(AddComponentUnchecked(parent->GetGameObject(), &HookComponent::s_TypeRecord));
     bool refused = false;
     CapturedLog log;
     hook.onDeactivate = [&] { refused = !t->SetParent(parent); };
