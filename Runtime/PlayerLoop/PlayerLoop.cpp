@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopOrder.h"
 #include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -18,6 +19,13 @@ int s_TargetFrameRate = -1;
 
 bool RendersDisplaysThisFrame() { return s_RenderThisFrame && !IsBatchMode(); }
 
+// False while no build settings are loaded.
+bool UsesOnMouseEvents()
+{
+    const BuildSettings* settings = GetBuildSettingsPtr();
+    return settings != nullptr && settings->usesOnMouseEvents;
+}
+
 bool GateHolds(uint32_t gate)
 {
     if ((gate & kPlayerLoopGatePlaying) != 0 && !s_WorldPlayingThisFrame)
@@ -26,7 +34,7 @@ bool GateHolds(uint32_t gate)
         return false;
     if ((gate & kPlayerLoopGateNotBatch) != 0 && IsBatchMode())
         return false;
-    if ((gate & kPlayerLoopGateMouseEvents) != 0 && !BuildSettingsUsesOnMouseEvents())
+    if ((gate & kPlayerLoopGateMouseEvents) != 0 && !UsesOnMouseEvents())
         return false;
     if ((gate & kPlayerLoopGateNoCameraRender) != 0 && RendersDisplaysThisFrame())
         return false;

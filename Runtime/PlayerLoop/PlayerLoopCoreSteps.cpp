@@ -11,6 +11,7 @@
 #include "Runtime/Core/Objects/PendingReleases.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
@@ -88,6 +89,14 @@ void ProcessInput()
 void DelayedCallsFrameStart() { RunDelayedCalls(kDelayedCallFrameStart); }
 void DelayedCallsFixedStep() { RunDelayedCalls(kDelayedCallFixedStep); }
 void DelayedCallsFrameStep() { RunDelayedCalls(kDelayedCallFrameStep); }
+
+// Loads queued by scripts or start-up integrate within the frame's budget;
+// nothing to do before the first load created the manager.
+void UpdatePreloading()
+{
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->UpdatePreloading();
+}
 
 void FixedBehaviourUpdate() { GetFixedBehaviourManager().Update(); }
 void BehaviourUpdate() { GetBehaviourManager().Update(); }

@@ -32,6 +32,9 @@ void Fill(CoreModuleScriptingClasses& table)
     table.sendMouseEvents_DoSendMouseEvents = FindMethod("KestuEngine", "SendMouseEvents", "DoSendMouseEvents");
     table.kestuSynchronizationContext_ExecuteTasks = FindMethod("KestuEngine", "KestuSynchronizationContext", "ExecuteTasks");
     table.display_FireDisplaysUpdated = FindMethod("KestuEngine", "Display", "FireDisplaysUpdated");
+    table.sceneManager_Internal_SceneLoaded = FindMethod("KestuEngine.SceneManagement", "SceneManager", "Internal_SceneLoaded");
+    table.sceneManager_Internal_SceneUnloaded = FindMethod("KestuEngine.SceneManagement", "SceneManager", "Internal_SceneUnloaded");
+    table.sceneManager_Internal_ActiveSceneChanged = FindMethod("KestuEngine.SceneManagement", "SceneManager", "Internal_ActiveSceneChanged");
 }
 }
 

@@ -22,6 +22,9 @@ struct CoreModuleScriptingClasses
     ScriptingMethodPtr sendMouseEvents_DoSendMouseEvents = nullptr;
     ScriptingMethodPtr kestuSynchronizationContext_ExecuteTasks = nullptr;
     ScriptingMethodPtr display_FireDisplaysUpdated = nullptr;
+    ScriptingMethodPtr sceneManager_Internal_SceneLoaded = nullptr;
+    ScriptingMethodPtr sceneManager_Internal_SceneUnloaded = nullptr;
+    ScriptingMethodPtr sceneManager_Internal_ActiveSceneChanged = nullptr;
 };
 
 // Calls a static method of the table without arguments (or with one int);

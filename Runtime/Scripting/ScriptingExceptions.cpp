@@ -1,7 +1,9 @@
 #include "Runtime/Scripting/ScriptingExceptions.h"
 
 #include <atomic>
+#include <cstdarg>
 
+#include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -149,4 +151,25 @@ void ScriptStackTraceProvider(const char*, core::string& stackTrace, core::strin
     if ((mode & kLogModeNoStackTraceLocation) == 0)
         rawStackTrace = FormatString("%s\n[%s line %d]", rawStackTrace.c_str(), file.c_str(), line);
     PostprocessScriptStackTrace(rawStackTrace, stackTrace);
+}
+
+void RaiseKestuException(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const core::string message = VFormat(format, args);
+    va_end(args);
+    ScriptingClassPtr klass = GetScriptingClass("KestuEngine.dll", "KestuEngine", "KestuException");
+    if (klass == nullptr)
+        klass = GetScriptingClass("mscorlib", "System", "Exception");
+    vurdel::RaiseNew(klass, message.c_str());
+}
+
+void RaiseArgumentException(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const core::string message = VFormat(format, args);
+    va_end(args);
+    vurdel::RaiseArgument(message.c_str());
 }

@@ -23,8 +23,15 @@ CapturedLog::~CapturedLog()
     s_Active = nullptr;
 }
 
+std::string CapturedLog::Console() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Console;
+}
+
 size_t CapturedLog::CountContaining(const std::string& text) const
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     size_t count = 0;
     for (const Entry& entry : m_Entries)
         count += entry.message.find(text) != std::string::npos ? 1 : 0;
@@ -33,6 +40,7 @@ size_t CapturedLog::CountContaining(const std::string& text) const
 
 void CapturedLog::Clear()
 {
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Console.clear();
     m_Entries.clear();
 }
@@ -49,6 +57,7 @@ bool CapturedLog::ConsoleHookFunction(int, const char* format, va_list args)
     {
         std::string text(static_cast<size_t>(length), '\0');
         std::vsnprintf(text.data(), text.size() + 1, format, args);
+        std::lock_guard<std::mutex> lock(s_Active->m_Mutex);
         s_Active->m_Console += text;
     }
     return !s_Active->m_Suppress;
@@ -56,6 +65,8 @@ bool CapturedLog::ConsoleHookFunction(int, const char* format, va_list args)
 
 void CapturedLog::LogEntryCallback(const LogEntry& entry, LogType type, bool)
 {
-    if (s_Active != nullptr)
-        s_Active->m_Entries.push_back(Entry{entry.message, entry.mode, type, entry.line, entry.instanceID});
+    if (s_Active == nullptr)
+        return;
+    std::lock_guard<std::mutex> lock(s_Active->m_Mutex);
+    s_Active->m_Entries.push_back(Entry{entry.message, entry.mode, type, entry.line, entry.instanceID});
 }

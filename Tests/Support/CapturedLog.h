@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdarg>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 
 // Captures console writes and log entries for the lifetime of the object, and
-// keeps them off the real console. Main thread; one instance at a time.
+// keeps them off the real console. Made on the main thread, one instance at
+// a time; engine threads may write while it captures.
 class CapturedLog
 {
 public:
@@ -24,8 +26,9 @@ public:
     CapturedLog(const CapturedLog&) = delete;
     CapturedLog& operator=(const CapturedLog&) = delete;
 
-    // Everything written to the console, concatenated.
-    const std::string& Console() const { return m_Console; }
+    // Everything written to the console, concatenated. Engine threads write
+    // to the console too: the copy is taken under the lock.
+    std::string Console() const;
     const std::vector<Entry>& Entries() const { return m_Entries; }
     // Entries whose message contains the text.
     size_t CountContaining(const std::string& text) const;
@@ -38,6 +41,7 @@ private:
     static bool ConsoleHookFunction(int level, const char* format, va_list args);
     static void LogEntryCallback(const LogEntry& entry, LogType type, bool isMainThread);
 
+    mutable std::mutex m_Mutex; // guards the two records below against engine threads
     std::string m_Console;
     std::vector<Entry> m_Entries;
     bool m_Suppress = true;

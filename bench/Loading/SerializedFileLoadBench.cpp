@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
@@ -41,11 +42,10 @@ struct LoadingSetUp
         CreatePersistentManager();
 
         SerializedFileWriter writer;
-        const TypeRecord* const components[] = {&NativeType::Transform};
         std::vector<GameObject*> made;
         for (int i = 0; i < kGameObjectCount; ++i)
         {
-            GameObject* gameObject = CreateGameObjectWithComponents("Spawned", components, 1);
+            GameObject* gameObject = CreateGameObjectWithComponents("Spawned", {"Transform"});
             made.push_back(gameObject);
             writer.AddObject(2 * i + 1, *gameObject);
             writer.AddObject(2 * i + 2, *gameObject->GetComponentAtIndex(0));

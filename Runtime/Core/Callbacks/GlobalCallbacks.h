@@ -6,6 +6,7 @@
 
 class RuntimeScene;
 class AwakeAfterLoadQueue;
+class GameObject;
 struct GarbageCollectorWalker;
 
 // The one record of engine-wide event lists. Owners invoke their list; any
@@ -22,16 +23,17 @@ struct GlobalCallbacks
     Event list04;
     SceneActivationEvent sceneActivation;                  // 5: the scene loader activates a loaded scene
     SceneActivationEvent sceneActivationLate;              // 6: right after sceneActivation
-    Event list07;
+    CallbackArray<int32_t /*previousHandle*/, int32_t /*newHandle*/> activeSceneChanged; // 7: 0 when no scene was active
     CallbackArray<GarbageCollectorWalker&> extraUnloadRoots; // 8: the unused-asset collector gathers further roots
-    Event list09;
+    CallbackArray<GameObject*> rootChangedScene;           // 9: a root transform joined a scene's root list
     Event sceneLoadCleanup;                                // 10: a scene load completed
     Event list11;
     Event afterEngineStartNoGraphics;                      // 12
     Event beforeGfxDeviceCreate;                           // 13
     Event afterEngineGraphicsInit;                         // 14
     Event afterPlayerGraphicsInit;                         // 15
-    Event list16, list17;
+    CallbackArray<int32_t /*handle*/> runtimeSceneUnloaded; // 16: the scene manager unloaded a scene
+    Event list17;
     Event beforeDestroyAllObjects;                         // 18
     Event midDestroyAllObjects;                            // 19: between the two destruction passes
     Event afterDestroyAllObjects;                          // 20

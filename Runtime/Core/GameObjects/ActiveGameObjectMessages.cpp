@@ -6,9 +6,7 @@
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 
-namespace
-{
-void SendToAll(const MessageIdentifier& message, const MessageData& data)
+void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, const MessageData& data)
 {
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     Object::FindInstanceIDsOfType(&NativeType::GameObject, ids);
@@ -22,14 +20,13 @@ void SendToAll(const MessageIdentifier& message, const MessageData& data)
         gameObject->SendMessageAny(message, copy);
     }
 }
-}
 
 void SendMessageToAllActiveGameObjects(const MessageIdentifier& message)
 {
-    SendToAll(message, MessageData());
+    SendMessageToAllActiveGameObjects(message, MessageData());
 }
 
 void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, bool argument)
 {
-    SendToAll(message, MessageData(&NativeType::Bool, argument));
+    SendMessageToAllActiveGameObjects(message, MessageData(&NativeType::Bool, argument));
 }

@@ -1,7 +1,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 
 #include "Runtime/Core/GameObjects/GameObjectTransfer.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -304,8 +304,7 @@ void GameObject::UpdateActiveListMembership()
 
 GameObject* GameObject_Internal_CreateGameObject(const char* name)
 {
-    const TypeRecord* transform = &NativeType::Transform;
-    return CreateGameObjectWithComponents(name != nullptr ? name : "New Game Object", &transform, 1);
+    return CreateGameObjectWithComponents(name != nullptr ? name : "New Game Object", {"Transform"});
 }
 
 void GameObject_SetActive(GameObject& gameObject, bool active) { gameObject.SetActive(active); }

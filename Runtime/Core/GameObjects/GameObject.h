@@ -174,8 +174,9 @@ private:
 };
 
 // The two lists of active game objects, tagged first, made by the class's
-// start-up (null before it). Searches walk each list from the back, meeting
-// game objects in the order they were linked.
+// start-up (null before it). A game object is linked at the front when it
+// becomes active; searches walk each list from the front, meeting the game
+// object linked last first.
 struct ActiveGameObjectLists
 {
     GameObjectList* tagged;

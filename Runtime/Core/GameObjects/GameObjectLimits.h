@@ -33,6 +33,7 @@ enum GameObjectActivationState : uint32_t
 enum DeactivateMode : int
 {
     kDeactivatePlain = 0,
+    kDeactivateRemoveComponent = 1, // the component is removed and destroyed
     kDeactivateForDestruction = 2, // the game object is about to be destroyed
 };
 

@@ -1,6 +1,6 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
@@ -93,7 +93,7 @@ bool GameObject::EnsureSingleTransformFirst(bool preferPlain, bool allowPersiste
     if (kept < 0)
     {
         LogRepair("Transform component could not be found on game object. Adding one!", GetInstanceID());
-        if (AddComponentByType(*this, &NativeType::Transform) == nullptr)
+        if (AddComponentUnchecked(*this, &NativeType::Transform) == nullptr)
             return true;
         kept = GetComponentCount() - 1;
     }

@@ -36,6 +36,7 @@ constinit std::atomic<int64_t> s_RuntimeInstanceIDCounter{kRuntimeInstanceIDCoun
 ObjectModelMutex s_InstanceIDMapLock;
 InstanceIDMap* s_InstanceIDMap = nullptr;
 FixedBlockPool* s_EventPool = nullptr;
+Object::DestroyedCallback s_DestroyedCallback = nullptr;
 
 constexpr uint32_t kLabelMask = (1u << kObjectMemoryLabelBits) - 1;
 constexpr uint32_t kHideFlagsMask = ((1u << kObjectHideFlagsBits) - 1) << kObjectHideFlagsShift;
@@ -354,6 +355,8 @@ void Object::Unregister(Object* object)
     object->ReleaseEventList();
     AssertMainThreadMapAccess();
     GetMap().Erase(object->instanceID);
+    if (s_DestroyedCallback != nullptr)
+        s_DestroyedCallback(object->instanceID);
     object->MainThreadCleanup();
     object->instanceID = kInstanceIDNone;
     if (object->scriptingObject.HasHandle())
@@ -391,6 +394,14 @@ void Object::DestroyObjectUnlocked(Object* object)
     Unregister(object);
     ReleaseObjectMemory(object);
 }
+
+void Object::PrepareForDeletionLockHeld(Object* object)
+{
+    if (object != nullptr)
+        Unregister(object);
+}
+
+void Object::SetDestroyedCallback(DestroyedCallback callback) { s_DestroyedCallback = callback; }
 
 void Object::DeleteUnregistered(Object* object)
 {

@@ -130,8 +130,17 @@ public:
     static void DestroyObjectImmediately(Object* object);
     // Without the persistent manager and without the lock: shut-down only.
     static void DestroyObjectUnlocked(Object* object);
-    // For an object that was never registered.
+    // For an object that was never registered, or one prepared below.
     static void DeleteUnregistered(Object* object);
+    // The first of two deletion steps, on the main thread with the map lock
+    // held: event listeners told and dropped, out of the map, the destroyed
+    // callback, slot 2, instance ID 0, the script side detached. The second
+    // step, DeleteUnregistered, may run on another thread.
+    static void PrepareForDeletionLockHeld(Object* object);
+    // Called with the instance ID of every object leaving the map for good.
+    // Null (the default) to remove. Main thread, at start-up.
+    using DestroyedCallback = void (*)(InstanceID id);
+    static void SetDestroyedCallback(DestroyedCallback callback);
 
     // Events. Main thread; the pool is not thread-safe.
     static void AddEvent(Object* object, ObjectEventCallback callback, void* userData);

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"
-#include "Tests/Support/Loading/DataFolderTest.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
 
 namespace

@@ -2,7 +2,7 @@
 
 #include "Runtime/Loading/CollectReferencedObjects.h"
 #include "Runtime/Loading/PersistentManager.h"
-#include "Tests/Support/Loading/DataFolderTest.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
 
 namespace

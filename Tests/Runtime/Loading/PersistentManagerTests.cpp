@@ -10,7 +10,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Tests/Support/CapturedLog.h"
-#include "Tests/Support/Loading/DataFolderTest.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
 
 namespace

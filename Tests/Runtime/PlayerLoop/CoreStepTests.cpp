@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
@@ -36,10 +37,9 @@ TEST_F(CoreSteps, OneFrameRunsScriptsAndDelayedCallsAtTheirPointsOfTheFrame)
     ManualClock clock;
     TimeManager& time = InstallManager<TimeManager>(kManagerSlotTimeManager);
     InstallManager<DelayedCallManager>(kManagerSlotDelayedCallManager);
-    const TypeRecord* transform = &NativeType::Transform;
-    GameObject* gameObject = CreateGameObjectWithComponents("Scripted", &transform, 1);
+    GameObject* gameObject = CreateGameObjectWithComponents("Scripted", {"Transform"});
     RecordingUpdateBehaviour& behaviour =
-        *static_cast<RecordingUpdateBehaviour*>(AddComponentByType(*gameObject, RecordingUpdateBehaviour::GetTypeRecordStatic()));
+        *static_cast<RecordingUpdateBehaviour*>(AddComponentUnchecked(*gameObject, RecordingUpdateBehaviour::GetTypeRecordStatic()));
     behaviour.label = "B";
     behaviour.record = false;
     for (int frame = 0; frame < 3; ++frame)

@@ -6,7 +6,6 @@
 
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/PlayerLoop/PlayerLoopTestSupport.h"
 #include "Tests/Runtime/Time/ManualClock.h"
@@ -71,11 +70,9 @@ class FrameOrder : public PlayerLoopTest
 protected:
     FrameOrder()
     {
-        InstallBuildSettings();
-        SetBuildSettingsUsesOnMouseEvents(true);
+        InstallBuildSettings().usesOnMouseEvents = true;
         FillFrameSlotsWithRecorders();
     }
-    ~FrameOrder() override { SetBuildSettingsUsesOnMouseEvents(false); }
 };
 
 TEST_F(FrameOrder, OneFrameRunsEveryFilledSlotInTheFrameOrder)
@@ -134,7 +131,7 @@ TEST_P(FrameGates, SkipOnlyTheGatedSlots)
     SetBatchMode(gate.batch);
     SetRenderingThisFrame(gate.rendering);
     device.valid = gate.deviceValid;
-    SetBuildSettingsUsesOnMouseEvents(gate.mouseEvents);
+    GetBuildSettings().usesOnMouseEvents = gate.mouseEvents;
     PlayerLoop();
     EXPECT_EQ(SlotCalls(), Without(Concat({FrameStartOrder(), FrameEndOrder()}), gate.skipped));
 }

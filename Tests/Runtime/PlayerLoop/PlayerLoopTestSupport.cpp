@@ -122,19 +122,6 @@ void RecordingGfxDevice::EndPluginEvent() { Record("device:EndPluginEvent"); }
 
 // ---- the fixture ----------------------------------------------------------------
 
-namespace
-{
-// Stands in for BuildSettings in slot 10: only its presence counts here.
-class TestBuildSettings : public GlobalGameManager
-{
-    KESTU_TEST_OBJECT_CLASS(TestBuildSettings, GlobalGameManager)
-
-public:
-    explicit TestBuildSettings(MemoryLabel label) : GlobalGameManager(label) {}
-};
-}
-KESTU_REGISTER_TEST_CLASS(TestBuildSettings, kFirstTestClassID + 1301);
-
 PlayerLoopTest::PlayerLoopTest()
     : m_SavedCallbacks(GetPlayerLoopCallbacks()), m_SavedBatchMode(IsBatchMode()), m_SavedRendering(IsRenderingThisFrame()),
       m_SavedPauseState(GetPlayerPause())
@@ -169,7 +156,7 @@ PlayerLoopTest::~PlayerLoopTest()
     SlotCalls().clear();
 }
 
-void PlayerLoopTest::InstallBuildSettings() { InstallManager<TestBuildSettings>(kManagerSlotBuildSettings); }
+BuildSettings& PlayerLoopTest::InstallBuildSettings() { return InstallManager<BuildSettings>(kManagerSlotBuildSettings); }
 
 // ---- the behaviour and the receiver ---------------------------------------------
 

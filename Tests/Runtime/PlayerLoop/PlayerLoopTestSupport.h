@@ -10,6 +10,7 @@
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // What the tests' steps, hooks, scripts, devices and receivers saw, in order.
@@ -66,8 +67,8 @@ protected:
         m_Installed.push_back(manager->GetInstanceID());
         return *manager;
     }
-    // A BuildSettings stand-in in slot 10: pause and focus take effect.
-    void InstallBuildSettings();
+    // Build settings in slot 10: pause and focus take effect.
+    BuildSettings& InstallBuildSettings();
 
     RecordingGfxDevice device;
 

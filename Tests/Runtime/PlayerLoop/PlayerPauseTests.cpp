@@ -3,8 +3,9 @@
 #include <thread>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/Objects/IAudio.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
@@ -35,9 +36,8 @@ protected:
     {
         RegisterCorePlayerLoopCallbacks();
         InstallBuildSettings();
-        const TypeRecord* transform = &NativeType::Transform;
-        m_GameObject = CreateGameObjectWithComponents("Receiver", &transform, 1);
-        static_cast<ApplicationMessageReceiver*>(AddComponentByType(*m_GameObject, ApplicationMessageReceiver::GetTypeRecordStatic()))->name =
+        m_GameObject = CreateGameObjectWithComponents("Receiver", {"Transform"});
+        static_cast<ApplicationMessageReceiver*>(AddComponentUnchecked(*m_GameObject, ApplicationMessageReceiver::GetTypeRecordStatic()))->name =
             "receiver";
         SetIAudio(&m_Audio);
         GlobalCallbacks::Get().playerPauseChanged.Register(&RecordPauseChanged);

@@ -27,7 +27,7 @@ public:
     FullLogCapture& operator=(const FullLogCapture&) = delete;
 
     const std::vector<Entry>& Entries() const { return m_Entries; }
-    const std::string& Console() const { return m_Console.Console(); }
+    std::string Console() const { return m_Console.Console(); }
 
 private:
     static void Record(const LogEntry& entry, LogType type, bool isMainThread);

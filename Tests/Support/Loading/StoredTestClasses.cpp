@@ -1,5 +1,7 @@
 #include "Tests/Support/Loading/StoredTestClasses.h"
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -10,6 +12,20 @@ std::vector<AwakeRecord>& AwakeLog()
 {
     static std::vector<AwakeRecord> log;
     return log;
+}
+
+namespace
+{
+// Every case starts with an empty log.
+class AwakeLogReset : public ::testing::EmptyTestEventListener
+{
+    void OnTestStart(const ::testing::TestInfo&) override { AwakeLog().clear(); }
+};
+
+const bool s_AwakeLogResetInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new AwakeLogReset);
+    return true;
+}();
 }
 
 namespace

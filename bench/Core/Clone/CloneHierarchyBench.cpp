@@ -5,7 +5,8 @@
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/Cloning/CloneObject.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/PPtr.h"
@@ -81,12 +82,11 @@ const BenchClassRegistrar s_ScoreRegistrar(&BenchScore::s_TypeRecord, 930002, "B
 // Game object i hangs under (i - 1) / kBranching; its mover follows its parent's.
 GameObject* BuildHierarchy()
 {
-    const TypeRecord* types[] = {&NativeType::Transform, &BenchMover::s_TypeRecord, &BenchScore::s_TypeRecord};
     std::vector<GameObject*> made;
     made.reserve(kGameObjects);
     for (int i = 0; i < kGameObjects; ++i)
     {
-        GameObject* gameObject = CreateGameObjectWithComponents("Node", types, 3);
+        GameObject* gameObject = CreateGameObjectWithComponents("Node", {"Transform", "BenchMover", "BenchScore"});
         auto& transform = *static_cast<Transform*>(gameObject->GetTransformComponent());
         auto& mover = *static_cast<BenchMover*>(gameObject->GetComponentAtIndex(1));
         auto& score = *static_cast<BenchScore*>(gameObject->GetComponentAtIndex(2));

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
+#include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyBuild.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"

@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
 #include "Runtime/Core/GameObjects/Transform/TransformRootList.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Strings/String.h"
 
 class RuntimeScene;
 struct MessageData;
@@ -97,6 +98,15 @@ public:
     void EnsureHierarchy();
     void CopyEntryToSerializedValues();
     RuntimeScene* GetRootScene() const;
+    // The transform a "/"-separated path of game object names names, from
+    // here; ".." is the parent and a leading "/" searches the roots of all
+    // active game objects. With activeOnly, the first step skips children
+    // whose game object is inactive. Null when nothing matches or the search
+    // goes deeper than kMaxTransformPathDepth.
+    Transform* FindRelativeTransformWithPath(const char* path, bool activeOnly) const;
+    // The names from below `ancestor` down to this transform joined by "/";
+    // up to the root when `ancestor` is none of its ancestors, empty for itself.
+    core::string GetPathFrom(const Transform* ancestor) const;
 
     Transform* GetParent() const { return m_Father; }
     Transform& GetRoot();

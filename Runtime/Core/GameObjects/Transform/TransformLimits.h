@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Fixed numbers of the transform hierarchy and its change dispatch.
@@ -19,3 +20,6 @@ constexpr int kRectTransformCompareULPs = 10;            // rect values this clo
 
 constexpr int32_t kTransformDispatchNotQueued = -1;      // dispatchQueueIndex of a hierarchy outside the queue
 constexpr int32_t kTransformDispatchKeptByHarvest = -2;  // dispatchQueueIndex while a harvest keeps the hierarchy
+
+constexpr int kMaxTransformPathDepth = 2000;             // nested steps of one path search before it gives up
+constexpr size_t kTransformPathReserve = 512;            // characters reserved for a path built from names

@@ -1,7 +1,7 @@
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
+#include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyBuild.h"
 

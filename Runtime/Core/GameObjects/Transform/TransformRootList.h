@@ -33,6 +33,8 @@ public:
     TransformRootList& operator=(const TransformRootList&) = delete;
 
     bool empty() const { return m_Head.next == &m_Head; }
+    // The first root, null when the list is empty.
+    Transform* Front() const { return empty() ? nullptr : m_Head.next->owner; }
     void push_back(TransformRootLink& link)
     {
         link.RemoveFromList();

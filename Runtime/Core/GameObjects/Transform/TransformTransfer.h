@@ -7,17 +7,19 @@
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
+// A transform read on the loading thread must not load what it refers to:
+// the persistent manager produces the object there instead.
+inline Transform* ResolveTransformReference(InstanceID id, bool fromLoadingThread)
+{
+    Object* object = DereferenceInstanceID(id, fromLoadingThread);
+    return object != nullptr && object->IsDerivedFrom(&NativeType::Transform) ? static_cast<Transform*>(object) : nullptr;
+}
+
 // The parent and children travel as references; in memory they are pointers.
 // A reference that resolves to nothing or to an object that is not a
 // transform reads as null. The references start from the current links, so a
 // type-tree read of data without them keeps the links; a remap that only
 // looks leaves the pointers alone.
-inline Transform* ResolveTransformReference(InstanceID id, bool whileLoading)
-{
-    Object* object = DereferenceInstanceID(id, whileLoading);
-    return object != nullptr && object->IsDerivedFrom(Transform::GetTypeRecordStatic()) ? static_cast<Transform*>(object) : nullptr;
-}
-
 template <class TransferFunction>
 void TransferTransformLinks(TransferFunction& transfer, dynamic_array<Transform*>& children, Transform*& father)
 {
@@ -35,14 +37,11 @@ void TransferTransformLinks(TransferFunction& transfer, dynamic_array<Transform*
         rewritesReferences = transfer.IsWritingBack();
     if (rewritesReferences)
     {
-        // While a file is read the linked transforms may not be read yet:
-        // they are found among (or produced as) the objects of the read,
-        // never loaded from inside it.
-        const bool whileLoading = transfer.HasFlag(kTransferResolveReferencesWithoutLoading);
+        const bool fromLoadingThread = transfer.HasFlag(kTransferResolveReferencesWithoutLoading);
         children.resize_uninitialized(childReferences.size());
         for (size_t i = 0; i < childReferences.size(); ++i)
-            children[i] = ResolveTransformReference(childReferences[i].GetInstanceID(), whileLoading);
-        father = ResolveTransformReference(fatherReference.GetInstanceID(), whileLoading);
+            children[i] = ResolveTransformReference(childReferences[i].GetInstanceID(), fromLoadingThread);
+        father = ResolveTransformReference(fatherReference.GetInstanceID(), fromLoadingThread);
     }
 }
 

@@ -56,17 +56,21 @@ KESTU_REGISTER_TEST_CLASS(RecordingBehaviour, kFirstTestClassID + 3);
 
 GameObjectFixture::~GameObjectFixture()
 {
+    // Without the refusals: some tests leave their game objects marked as
+    // being destroyed.
     for (InstanceID id : m_GameObjects)
-        DestroyObjectChecked(Object::IDToPointer(id));
+    {
+        if (Object* gameObject = Object::IDToPointer(id))
+            DestroyGameObjectHierarchy(static_cast<GameObject&>(*gameObject));
+    }
     for (InstanceID id : m_Loose)
-        DestroyObjectChecked(Object::IDToPointer(id));
+        Object::DestroyObjectImmediately(Object::IDToPointer(id));
     ComponentEvents().clear();
 }
 
 GameObject& GameObjectFixture::MakeGameObject(const char* name)
 {
-    const TypeRecord* transform = &NativeType::Transform;
-    GameObject* gameObject = CreateGameObjectWithComponents(name, &transform, 1);
+    GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
     m_GameObjects.push_back(gameObject->GetInstanceID());
     return *gameObject;
 }

@@ -6,7 +6,8 @@
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -64,7 +65,7 @@ public:
     template <class T>
     T& Add(GameObject& gameObject, const char* label = "")
     {
-        T& component = *static_cast<T*>(AddComponentByType(gameObject, T::GetTypeRecordStatic()));
+        T& component = *static_cast<T*>(AddComponentUnchecked(gameObject, T::GetTypeRecordStatic()));
         if constexpr (requires { component.label; })
             component.label = label;
         return component;

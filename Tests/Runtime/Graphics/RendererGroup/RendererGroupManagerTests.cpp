@@ -5,7 +5,8 @@
 
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/RendererGroup/RendererGroupManager.h"
 #include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
@@ -73,8 +74,7 @@ protected:
 
     GameObject& Make(const char* name, GameObject* parent = nullptr)
     {
-        const TypeRecord* transform = &NativeType::Transform;
-        GameObject* gameObject = CreateGameObjectWithComponents(name, &transform, 1);
+        GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
         if (parent != nullptr)
             TransformOf(*gameObject).SetParent(&TransformOf(*parent), kKeepLocal);
         else
@@ -84,13 +84,13 @@ protected:
     static Transform& TransformOf(GameObject& gameObject) { return *static_cast<Transform*>(gameObject.GetTransformComponent()); }
     TestRenderer& AddRenderer(GameObject& gameObject, int nodes)
     {
-        auto& renderer = *static_cast<TestRenderer*>(AddComponentByType(gameObject, TestRenderer::GetTypeRecordStatic()));
+        auto& renderer = *static_cast<TestRenderer*>(AddComponentUnchecked(gameObject, TestRenderer::GetTypeRecordStatic()));
         renderer.nodeGroups.assign(nodes, 7);
         return renderer;
     }
     TestRendererGroup& AddGroup(GameObject& gameObject, bool registered = true)
     {
-        auto& group = *static_cast<TestRendererGroup*>(AddComponentByType(gameObject, TestRendererGroup::GetTypeRecordStatic()));
+        auto& group = *static_cast<TestRendererGroup*>(AddComponentUnchecked(gameObject, TestRendererGroup::GetTypeRecordStatic()));
         if (registered)
         {
             GetRendererGroupManager()->AddGroup(group);

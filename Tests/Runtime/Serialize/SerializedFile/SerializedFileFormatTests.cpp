@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Support/CapturedLog.h"
-#include "Tests/Support/Loading/DataFolderTest.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
 
 namespace

@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -67,15 +68,22 @@ CloneFixture::~CloneFixture()
 {
     // Clones were kept after their sources; destroying in reverse never
     // meets a child whose parent is already gone.
+    // Game objects go without the refusals: some tests leave a parent marked
+    // as being destroyed.
     for (auto it = m_Kept.rbegin(); it != m_Kept.rend(); ++it)
-        DestroyObjectChecked(Object::IDToPointer(*it));
+    {
+        Object* object = Object::IDToPointer(*it);
+        if (object != nullptr && object->IsDerivedFrom(&NativeType::GameObject))
+            DestroyGameObjectHierarchy(static_cast<GameObject&>(*object));
+        else
+            DestroyObjectChecked(object);
+    }
     CloneEvents().clear();
 }
 
 GameObject& CloneFixture::Make(const char* name, Transform* parent, bool rect)
 {
-    const TypeRecord* transform = rect ? &NativeType::RectTransform : &NativeType::Transform;
-    GameObject* gameObject = CreateGameObjectWithComponents(name, &transform, 1);
+    GameObject* gameObject = CreateGameObjectWithComponents(name, {rect ? "RectTransform" : "Transform"});
     if (parent != nullptr)
         TransformOf(*gameObject).SetParent(parent, kKeepLocal);
     else
@@ -85,12 +93,12 @@ GameObject& CloneFixture::Make(const char* name, Transform* parent, bool rect)
 
 CloneProbe& CloneFixture::AddProbe(GameObject& gameObject)
 {
-    return *static_cast<CloneProbe*>(AddComponentByType(gameObject, CloneProbe::GetTypeRecordStatic()));
+    return *static_cast<CloneProbe*>(AddComponentUnchecked(gameObject, CloneProbe::GetTypeRecordStatic()));
 }
 
 CloneScriptProbe& CloneFixture::AddScriptProbe(GameObject& gameObject)
 {
-    return *static_cast<CloneScriptProbe*>(AddComponentByType(gameObject, &NativeType::VurdelBehaviour));
+    return *static_cast<CloneScriptProbe*>(AddComponentUnchecked(gameObject, &NativeType::VurdelBehaviour));
 }
 
 Transform& TransformOf(GameObject& gameObject)

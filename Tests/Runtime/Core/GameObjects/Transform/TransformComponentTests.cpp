@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
@@ -55,7 +55,7 @@ TEST_F(TransformComponentTests, ReparentingWhileTheParentDeactivatesOrIsDestroye
 {
     Transform* parent = MakeTransform();
     Transform* t = MakeTransform();
-    HookComponent& hook = *static_cast<HookComponent*>(AddComponentByType(parent->GetGameObject(), &HookComponent::s_TypeRecord));
+    HookComponent& hook = *static_cast<HookComponent*>(AddComponentUnchecked(parent->GetGameObject(), &HookComponent::s_TypeRecord));
     bool refused = false;
     CapturedLog log;
     hook.onDeactivate = [&] { refused = !t->SetParent(parent); };
@@ -131,8 +131,8 @@ TEST_F(TransformComponentTests, OneReparentSendsItsMessagesInOrder)
 
 TEST_F(TransformComponentTests, RootsJoinAndLeaveTheirScenesRootList)
 {
-    RuntimeScene scene;
-    SetActiveScene(&scene);
+    RuntimeScene scene(kMemSceneManager);
+    SetTestActiveScene(&scene);
     Transform* root = MakeTransform();
     Transform* t = MakeTransform();
     EXPECT_TRUE(scene.GetRoots().Contains(root));
@@ -142,8 +142,8 @@ TEST_F(TransformComponentTests, RootsJoinAndLeaveTheirScenesRootList)
     EXPECT_EQ(t->GetScene(), nullptr);
     EXPECT_EQ(t->GetRootScene(), &scene);
 
-    RuntimeScene other;
-    SetActiveScene(&other);
+    RuntimeScene other(kMemSceneManager);
+    SetTestActiveScene(&other);
     ASSERT_TRUE(t->SetParent(nullptr));
     // The old tree's scene, not the active one.
     EXPECT_TRUE(scene.GetRoots().Contains(t));

@@ -2,7 +2,8 @@
 
 #include <map>
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 
@@ -55,8 +56,8 @@ KESTU_REGISTER_TEST_CLASS(MessageRecorder, kFirstTestClassID + 1, false, &Initia
 
 Transform* TransformFixture::MakeGameObject(const TypeRecord* transformType, bool recordMessages)
 {
-    const TypeRecord* components[] = {transformType, &MessageRecorder::s_TypeRecord};
-    GameObject* go = CreateGameObjectWithComponents("Transform Test", components, recordMessages ? 2 : 1);
+    GameObject* go = recordMessages ? CreateGameObjectWithComponents("Transform Test", {transformType->className, "MessageRecorder"})
+                                    : CreateGameObjectWithComponents("Transform Test", {transformType->className});
     m_Roots.push_back(go->GetInstanceID());
     return static_cast<Transform*>(go->GetComponentAtIndex(0));
 }
@@ -77,6 +78,20 @@ Transform* TransformFixture::MakeChild(Transform* parent, bool recordMessages)
 
 void TransformFixture::Destroy(Transform* transform) { DestroyObjectChecked(transform->GetGameObjectPtr()); }
 
+namespace
+{
+RuntimeScene* s_TestActiveScene = nullptr;
+RuntimeScene* TestActiveScene() { return s_TestActiveScene; }
+RuntimeScene* NoIntegratingScene() { return nullptr; }
+const SceneRootQueries kTestSceneQueries = {&TestActiveScene, &NoIntegratingScene};
+}
+
+void SetTestActiveScene(RuntimeScene* scene)
+{
+    s_TestActiveScene = scene;
+    SetSceneRootQueries(scene != nullptr ? &kTestSceneQueries : nullptr);
+}
+
 void TransformFixture::TearDown()
 {
     // A tree goes with its top; the IDs of its members then resolve to nothing.
@@ -84,7 +99,7 @@ void TransformFixture::TearDown()
         DestroyObjectChecked(Object::IDToPointer(id));
     m_Roots.clear();
     RecordedMessages().clear();
-    SetActiveScene(nullptr);
+    SetTestActiveScene(nullptr);
 }
 
 void ExpectHierarchyMatchesTree(Transform& root)

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/RuntimeSceneStandIn.h"
+#include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyChangeDispatch.h"
@@ -39,6 +39,10 @@ std::vector<RecordedMessage>& RecordedMessages();
 // Called by the recorder after recording each message; null for none.
 using TransformMessageHookFunction = void (*)();
 TransformMessageHookFunction& TransformMessageHook();
+
+// Makes the scene the one new roots join, as the scene manager would; null
+// for none.
+void SetTestActiveScene(RuntimeScene* scene);
 
 // Game objects with transforms, made and destroyed the way the engine does.
 class TransformFixture : public ::testing::Test

@@ -1,9 +1,8 @@
-#include "Tests/Support/Loading/DataFolderTest.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PersistentManager.h"
-#include "Tests/Support/Loading/StoredTestClasses.h"
 
 void DataFolderTest::SetUp()
 {
@@ -11,7 +10,6 @@ void DataFolderTest::SetUp()
     m_PreviousDirectory = SetCurrentDirectory(m_Folder.Path().c_str()).c_str();
     CreateAsyncReadManager();
     CreatePersistentManager();
-    AwakeLog().clear();
 }
 
 void DataFolderTest::TearDown()

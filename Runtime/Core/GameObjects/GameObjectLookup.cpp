@@ -1,0 +1,273 @@
+#include "Runtime/Core/GameObjects/GameObjectLookup.h"
+
+#include <string_view>
+
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
+#include "Runtime/Core/GameObjects/TagManager.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+
+namespace
+{
+// Tag of the game objects FindMainCamera considers.
+constexpr uint16_t kMainCameraTag = 5;
+
+enum class TagFailure
+{
+    kNone,
+    kNullOrEmpty,
+    kUndefined,
+};
+
+struct TagLookup
+{
+    int32_t tag = -1;
+    TagFailure failure = TagFailure::kNone;
+    core::string name;
+};
+
+TagLookup LookUpTag(ScriptingStringPtr managedName)
+{
+    TagLookup result;
+    result.name = ScriptingStringToString(managedName);
+    if (result.name.empty())
+    {
+        result.failure = TagFailure::kNullOrEmpty;
+        return result;
+    }
+    const TagManager* tags = GetTagManagerPtr();
+    result.tag = tags != nullptr ? tags->StringToTag(result.name) : -1;
+    if (result.tag == -1)
+        result.failure = TagFailure::kUndefined;
+    return result;
+}
+
+constexpr const char* kTagNullOrEmptyMessage = "Tag: tag name is null or empty.";
+constexpr const char* kTagUndefinedFormat = "Tag: %s is not defined.";
+
+template <class Visit>
+void ForEachActiveGameObject(GameObjectList* list, Visit&& visit)
+{
+    if (list == nullptr)
+        return;
+    for (GameObjectListNode* node = list->front(); node != nullptr && node != list->head();)
+    {
+        // The next link is read first: a visit may unlink the node.
+        GameObjectListNode* next = node->m_Next;
+        if (visit(*node->GetData()))
+            return;
+        node = next;
+    }
+}
+
+// The transform of `gameObject` when its name starts the path, else null.
+Transform* MatchRootPath(std::string_view path, GameObject& gameObject, bool rootsOnly)
+{
+    const ConstantString& name = gameObject.GetNameString();
+    const std::string_view nameText(name.c_str());
+    if (path.substr(0, nameText.size()) != nameText)
+        return nullptr;
+    Transform* transform = static_cast<Transform*>(gameObject.GetTransformComponent());
+    if (transform == nullptr || (rootsOnly && transform->GetParent() != nullptr))
+        return nullptr;
+    std::string_view rest = path.substr(nameText.size());
+    if (!rest.empty() && rest.front() == '/')
+        rest.remove_prefix(1);
+    if (rest.empty())
+        return transform;
+    const core::string restText(rest, kMemTempAlloc);
+    return transform->FindRelativeTransformWithPath(restText.c_str(), true);
+}
+
+void AppendGameObjectPath(const GameObject& gameObject, core::string& path)
+{
+    const Kestu::Component* transform = gameObject.GetTransformComponent();
+    if (transform == nullptr)
+    {
+        path = gameObject.GetName();
+        return;
+    }
+    for (const Transform* t = static_cast<const Transform*>(transform); t != nullptr; t = t->GetParent())
+    {
+        const char* name = t->GetGameObjectPtr() != nullptr ? t->GetGameObjectPtr()->GetName() : "";
+        if (path.empty())
+            path = name;
+        else
+            path = Format("%s/%s", name, path.c_str());
+    }
+}
+}
+
+int32_t StringToTagRaising(ScriptingStringPtr name)
+{
+    const TagLookup lookup = LookUpTag(name);
+    if (lookup.failure == TagFailure::kNullOrEmpty)
+        RaiseArgumentException("%s", kTagNullOrEmptyMessage);
+    if (lookup.failure == TagFailure::kUndefined)
+        RaiseKestuException(kTagUndefinedFormat, lookup.name.c_str());
+    return lookup.tag;
+}
+
+int32_t StringToTagLogging(ScriptingStringPtr name, const Object* context)
+{
+    const TagLookup lookup = LookUpTag(name);
+    const InstanceID contextID = context != nullptr ? context->GetInstanceID() : kInstanceIDNone;
+    if (lookup.failure == TagFailure::kNullOrEmpty)
+        LogMessageWithLocation(kTagNullOrEmptyMessage, 0, __FILE__, __LINE__, kLogModeError, contextID);
+    else if (lookup.failure == TagFailure::kUndefined)
+        LogMessageWithLocation(Format(kTagUndefinedFormat, lookup.name.c_str()), 0, __FILE__, __LINE__, kLogModeError, contextID);
+    return lookup.failure == TagFailure::kNone ? lookup.tag : -1;
+}
+
+void FindGameObjectsWithTag(uint16_t tag, dynamic_array<GameObject*>& result)
+{
+    ForEachActiveGameObject(GetActiveGameObjectLists().tagged, [&](GameObject& gameObject) {
+        if (gameObject.GetTag() == tag)
+            result.push_back(&gameObject);
+        return false;
+    });
+}
+
+Kestu::Component* FindMainCamera()
+{
+    Kestu::Component* found = nullptr;
+    ForEachActiveGameObject(GetActiveGameObjectLists().tagged, [&](GameObject& gameObject) {
+        if (gameObject.GetTag() != kMainCameraTag)
+            return false;
+        Kestu::Component* camera = gameObject.QueryComponentByType(&NativeType::Camera);
+        if (camera == nullptr || !camera->GetEnabled())
+            return false;
+        found = camera;
+        return true;
+    });
+    return found;
+}
+
+Transform* FindTransformWithPath(const char* path)
+{
+    std::string_view rest(path != nullptr ? path : "");
+    const bool rootsOnly = !rest.empty() && rest.front() == '/';
+    if (rootsOnly)
+        rest.remove_prefix(1);
+    if (rest.empty())
+        return nullptr;
+    Transform* found = nullptr;
+    const ActiveGameObjectLists lists = GetActiveGameObjectLists();
+    for (GameObjectList* list : {lists.tagged, lists.untagged})
+    {
+        ForEachActiveGameObject(list, [&](GameObject& gameObject) {
+            found = MatchRootPath(rest, gameObject, rootsOnly);
+            return found != nullptr;
+        });
+        if (found != nullptr)
+            break;
+    }
+    return found;
+}
+
+core::string GetHierarchyPath(const Object* object)
+{
+    core::string path(kMemTempAlloc);
+    const GameObject* gameObject = nullptr;
+    if (object != nullptr && object->IsDerivedFrom(&NativeType::GameObject))
+        gameObject = static_cast<const GameObject*>(object);
+    else if (object != nullptr && object->IsDerivedFrom(&NativeType::Component))
+        gameObject = static_cast<const Kestu::Component*>(object)->GetGameObjectPtr();
+    if (gameObject != nullptr)
+        AppendGameObjectPath(*gameObject, path);
+    return path;
+}
+
+core::string GetSceneHierarchyPathText(const Object* object)
+{
+    const core::string path = GetHierarchyPath(object);
+    if (path.empty())
+        return path;
+    return Format("Scene hierarchy path \"%s\"", path.c_str());
+}
+
+void GetComponentsInChildren(const GameObject& gameObject, bool includeInactive, const TypeRecord* type,
+                             dynamic_array<Kestu::Component*>& result)
+{
+    if (includeInactive || gameObject.IsActive())
+    {
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        {
+            if (::IsDerivedFrom(static_cast<uint32_t>(gameObject.GetComponentTypeIndexAtIndex(i)), type))
+                result.push_back(gameObject.GetComponentAtIndex(i));
+        }
+    }
+    const Transform* transform = static_cast<const Transform*>(gameObject.GetTransformComponent());
+    if (transform == nullptr)
+        return;
+    for (int i = 0; i < transform->GetChildrenCount(); ++i)
+    {
+        if (const GameObject* child = transform->GetChild(i).GetGameObjectPtr())
+            GetComponentsInChildren(*child, includeInactive, type, result);
+    }
+}
+
+Kestu::Component* GetComponentOfTypeOrScript(const GameObject& gameObject, const TypeRecord* type, const Kestu::Component* script)
+{
+    if (type != &NativeType::VurdelBehaviour)
+        return gameObject.QueryComponentByType(type);
+    const ScriptComponentServices* services = GetScriptComponentServices();
+    if (script == nullptr || services == nullptr || services->getScriptClass == nullptr)
+        return nullptr;
+    ScriptingClassPtr wanted = services->getScriptClass(*script);
+    if (wanted == nullptr)
+        return nullptr;
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Kestu::Component* component = gameObject.GetComponentAtIndex(i);
+        if (component == nullptr || !component->IsDerivedFrom(&NativeType::VurdelBehaviour))
+            continue;
+        ScriptingClassPtr klass = services->getScriptClass(*component);
+        if (klass != nullptr && (klass == wanted || ScriptingClassIsSubclassOf(klass, wanted)))
+            return component;
+    }
+    return nullptr;
+}
+
+Transform* GetTransformOfObject(const Object* object)
+{
+    const GameObject* gameObject = nullptr;
+    if (object != nullptr && object->IsDerivedFrom(&NativeType::GameObject))
+        gameObject = static_cast<const GameObject*>(object);
+    else if (object != nullptr && object->IsDerivedFrom(&NativeType::Component))
+        gameObject = static_cast<const Kestu::Component*>(object)->GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+}
+
+core::string DescribeObject(const Object* object)
+{
+    if (object == nullptr)
+        return core::string("null", kMemTempAlloc);
+    core::string typeText(kMemTempAlloc);
+    const ScriptComponentServices* services = GetScriptComponentServices();
+    if (object->IsDerivedFrom(&NativeType::VurdelBehaviour) && services != nullptr && services->getScriptTypeText != nullptr)
+        typeText = services->getScriptTypeText(static_cast<const Kestu::Component&>(*object));
+    else
+        typeText = Format("KestuEngine.%s", object->GetTypeRecord()->className);
+    return Format("%s (%s)", object->GetName(), typeText.c_str());
+}
+
+void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data)
+{
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(&NativeType::GameObject, ids);
+    for (InstanceID id : ids)
+    {
+        Object* object = Object::IDToPointer(id);
+        if (object == nullptr || !object->IsDerivedFrom(&NativeType::GameObject))
+            continue;
+        GameObject& gameObject = static_cast<GameObject&>(*object);
+        if (gameObject.IsActive())
+            gameObject.SendMessageAny(message, data);
+    }
+}

@@ -1,0 +1,9 @@
+#include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
+
+namespace
+{
+const ScriptComponentServices* s_Services = nullptr;
+}
+
+const ScriptComponentServices* GetScriptComponentServices() { return s_Services; }
+void SetScriptComponentServices(const ScriptComponentServices* services) { s_Services = services; }

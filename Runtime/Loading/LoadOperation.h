@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/InstanceID.h"
+#include "Runtime/Loading/IntegrationQueue.h"
+#include "Runtime/Loading/PreloadManager.h"
+
+class Object;
+struct LoadProgress;
+
+// A texture read while its upload still runs: integrated once the fence passes.
+struct PendingUploadEntry
+{
+    const void* fenceRecord;
+    uint64_t fenceValue;
+    InstanceID instanceID;
+    int32_t unused;
+};
+static_assert(sizeof(PendingUploadEntry) == 24, "upload queue entries are 24 bytes");
+
+// Reads a list of objects on the loading thread and lets the main thread
+// integrate them one by one in time slices while reading goes on. Objects
+// the loading thread read are handed over through two queues: textures whose
+// upload still runs, and everything else that awaits integration.
+class LoadOperation : public PreloadManagerOperation
+{
+public:
+    explicit LoadOperation(MemoryLabel label);
+    ~LoadOperation() override;
+
+    // Loading thread.
+    void Perform() override;
+    // Main thread: integrates queued objects while the budget lasts; true
+    // when both queues are empty. Never waits for the loading thread: an
+    // integration lock it holds ends the slice.
+    bool IntegrateTimeSliced(int budgetMs) override;
+    void IntegrateMainThread() override;
+
+    // Filled by the creator before queuing.
+    dynamic_array<InstanceID>& GetObjectsToLoad() { return m_ObjectsToLoad; }
+
+protected:
+    // A progress record over m_Progress: 0.9 once `total` objects are read,
+    // each read object handed to OnObjectLoaded.
+    void InitializeProgress(LoadProgress& progress, float total);
+    // Loading thread: every object read and not yet integrated goes to the object queue.
+    void QueueObjectsAwaitingIntegration();
+    void QueueObject(InstanceID instanceID) { m_ObjectQueue.Push(instanceID); }
+    void FreeQueues();
+
+private:
+    // Loading thread, for every object read.
+    static void OnObjectLoaded(Object& object, void* userData);
+
+    dynamic_array<InstanceID> m_ObjectsToLoad;
+    IntegrationQueue<InstanceID> m_ObjectQueue;
+    IntegrationQueue<PendingUploadEntry> m_UploadQueue;
+};
