@@ -1,6 +1,7 @@
 #include "Tests/Runtime/SceneManager/PlayerDataFixture.h"
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -113,16 +114,14 @@ void PlayerDataFixture::WriteGlobalGameManagers(const char* version)
 
 void PlayerDataFixture::WriteLevel(const char* file, const char* rootName, const char* childName, std::initializer_list<int32_t> renderSettings)
 {
-    const TypeRecord* rootTypes[] = {&NativeType::Transform, LevelListener::GetTypeRecordStatic()};
-    GameObject* root = CreateGameObjectWithComponents(rootName, rootTypes, 2);
+    GameObject* root = CreateGameObjectWithComponents(rootName, {"Transform", "LevelListener"});
     SerializedFileWriter writer;
     AddWithType(writer, 1, *root);
     AddWithType(writer, 2, *root->GetComponentAtIndex(0));
     AddWithType(writer, 3, *root->GetComponentAtIndex(1));
     if (childName != nullptr)
     {
-        const TypeRecord* childTypes[] = {&NativeType::Transform};
-        GameObject* child = CreateGameObjectWithComponents(childName, childTypes, 1);
+        GameObject* child = CreateGameObjectWithComponents(childName, {"Transform"});
         static_cast<Transform*>(child->GetComponentAtIndex(0))->SetParent(static_cast<Transform*>(root->GetComponentAtIndex(0)));
         AddWithType(writer, 4, *child);
         AddWithType(writer, 5, *child->GetComponentAtIndex(0));
@@ -199,6 +198,5 @@ GameObject* PlayerDataFixture::FindGameObject(const char* name)
 
 GameObject& PlayerDataFixture::MakeListeningGameObject(const char* name)
 {
-    const TypeRecord* types[] = {&NativeType::Transform, LevelListener::GetTypeRecordStatic()};
-    return *CreateGameObjectWithComponents(name, types, 2);
+    return *CreateGameObjectWithComponents(name, {"Transform", "LevelListener"});
 }

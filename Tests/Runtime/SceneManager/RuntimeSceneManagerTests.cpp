@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -220,8 +221,7 @@ TEST_F(SceneLoadingTests, AMissingLevelFileReportsItsErrorAndTheLoadStillComplet
 TEST_F(SceneLoadingTests, GlobalManagersOfALevelFileAreNeverLoadedAndNoSharedAssetsSkipsThePreload)
 {
     StartPlayer();
-    const TypeRecord* types[] = {&NativeType::Transform};
-    GameObject* root = CreateGameObjectWithComponents("Lone", types, 1);
+    GameObject* root = CreateGameObjectWithComponents("Lone", {"Transform"});
     BuildSettings* stray = Make<BuildSettings>();
     stray->m_Version = "5.6.0f1";
     SerializedFileWriter writer;
