@@ -3,7 +3,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/StandIns/StartupManagers.h"
+#include "Runtime/Loading/PreloadData.h"
 
 namespace
 {

@@ -1,3 +1,4 @@
+#include "Runtime/Core/BatchDelete/BatchDeleteObjects.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/GameManager.h"
@@ -13,7 +14,6 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/SceneLoadingBridge.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Settings/ScreenManager.h"

@@ -1,3 +1,4 @@
+#include "Runtime/Core/BatchDelete/BatchDeleteObjects.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/ActiveGameObjectMessages.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -8,12 +9,13 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Player/SceneLoadingBridge.h"
 #include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
 #include "Runtime/PlayerLoop/ApplicationMessages.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManager.h"
@@ -46,7 +48,10 @@ bool NotifyPlayerQuit(bool forceQuit)
         screen->SetLockState(0);
         screen->SetAllowCursorLock(false);
     }
-    StopLoadingAndUnloadAllScenes();
+    if (PreloadManager* preload = GetPreloadManagerPtr())
+        preload->Stop();
+    if (RuntimeSceneManager* scenes = GetSceneManagerPtr())
+        scenes->UnloadAllScenesAtQuit();
     return true;
 }
 
@@ -63,7 +68,7 @@ bool PlayerCleanup(bool forceQuit)
     }
 
     GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
-    StopPreloadManager();
+    DestroyPreloadManager();
     SavePlayerPreferences();
     CleanupEngine();
     StopScriptingRuntime();

@@ -6,13 +6,15 @@
 
 #include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/StandIns/StartupManagers.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -119,14 +121,13 @@ bool WriteFirstScene(const std::string& path, std::string& error)
 {
     MadeObjects made;
     SerializedFileWriter writer;
-    const TypeRecord* const components[] = {&NativeType::Transform};
     // A root with two children and a second root: enough hierarchy for the
     // loader to link and the shut-down to take apart.
     const char* const names[] = {"World", "Player", "Spawner", "Score"};
     GameObject* objects[4] = {};
     for (int i = 0; i < 4; ++i)
     {
-        objects[i] = CreateGameObjectWithComponents(names[i], components, 1);
+        objects[i] = CreateGameObjectWithComponents(names[i], {"Transform"});
         made.Keep(objects[i]);
     }
     Transform* world = objects[0]->QueryComponent<Transform>();

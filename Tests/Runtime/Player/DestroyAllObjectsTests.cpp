@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Runtime/Input/InputManager.h"
@@ -48,8 +48,7 @@ void RecordAfter() { Record("after"); }
 
 GameObject* MakeGameObject(const char* name)
 {
-    const TypeRecord* const components[] = {&NativeType::Transform};
-    return CreateGameObjectWithComponents(name, components, 1);
+    return CreateGameObjectWithComponents(name, {"Transform"});
 }
 
 Object* MakeText(const char* name, int hideFlags)

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Player/StandIns/StartupManagers.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Player/StandIns/GraphicsSettings.h"
+#include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Runtime/Player/PlayerStartupTest.h"
 #include "Tests/Support/CapturedLog.h"
 

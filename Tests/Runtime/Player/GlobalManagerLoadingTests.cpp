@@ -5,10 +5,14 @@
 #include <vector>
 
 #include "Runtime/Core/Objects/TextAsset.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/StandIns/StartupManagers.h"
+#include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Player/StandIns/GraphicsSettings.h"
+#include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Time/TimeManager.h"
@@ -34,6 +38,9 @@ void WriteObjectsAtSlots(const std::string& path, const std::vector<std::pair<in
     {
         Object* object = Object::CreateFromType(type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
         object->Reset();
+        // Build settings without the engine version end the process when read.
+        if (BuildSettings* settings = dynamic_cast<BuildSettings*>(object))
+            settings->m_Version = KESTU_VERSION;
         made.push_back(object);
         writer.AddObject(slot + 1, *object);
     }

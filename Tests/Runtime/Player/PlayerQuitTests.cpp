@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/EngineStartup.h"
@@ -53,9 +53,8 @@ protected:
 
     QuitCanceller& AddCanceller()
     {
-        const TypeRecord* const components[] = {&NativeType::Transform};
-        GameObject* gameObject = CreateGameObjectWithComponents("Script", components, 1);
-        return *static_cast<QuitCanceller*>(AddComponentByType(*gameObject, QuitCanceller::GetTypeRecordStatic()));
+        GameObject* gameObject = CreateGameObjectWithComponents("Script", {"Transform"});
+        return *static_cast<QuitCanceller*>(AddComponent(*gameObject, QuitCanceller::GetTypeRecordStatic()));
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Core/GameObjects/StandIns/ComponentLifecycle.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PersistentManager.h"
