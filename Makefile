@@ -39,7 +39,8 @@ run: build
 	@$(RELEASE_DIR)/bin/kestu-player --bundle $(BUNDLE_DIR) --frames $(FRAMES) \
 	  --output $(RUN_DIR) 2> >(tee $(RUN_DIR)/player.log >&2)
 	@echo "Player log: $(RUN_DIR)/player.log"
-	@echo "Player frames: $(RUN_DIR)"
+	@if ls $(RUN_DIR)/*.png >/dev/null 2>&1; then echo "Player frames: $(RUN_DIR)"; \
+	  else echo "No frames: the player draws nothing yet"; fi
 
 test: deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \

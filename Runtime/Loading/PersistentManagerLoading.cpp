@@ -197,6 +197,10 @@ void PersistentManager::FilterLoaded(InstanceID* instanceIDs, int32_t count)
 
 Object* PersistentManager::ReadObject(InstanceID instanceID)
 {
+    // Loaded already: reading again would make a second object under the
+    // same ID and leak the first.
+    if (Object* live = Object::IDToPointer(instanceID))
+        return live;
     m_IntegrationMutex.Lock();
     if (LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID); record != nullptr && record->readDone != 0)
         return IntegrateLoadedObject(instanceID);

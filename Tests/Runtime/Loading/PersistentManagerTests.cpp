@@ -203,6 +203,16 @@ TEST_F(PersistentManagerTest, AnObjectReadByTheLoadingThreadIsIntegratedWithoutR
     EXPECT_EQ(AwakeLog().size(), 2u);
 }
 
+TEST_F(PersistentManagerTest, ReadingALoadedObjectAgainAnswersTheLoadedOne)
+{
+    WriteAssets("level.assets", {5});
+    const InstanceID id = IDOf("level.assets", 1);
+    Object* first = Manager().ReadObject(id);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Manager().ReadObject(id), first);
+    EXPECT_EQ(AwakeLog().size(), 1u);
+}
+
 TEST_F(PersistentManagerTest, DereferencingWhileReadingIsRefused)
 {
     WriteReferringPair("recursive.assets");
