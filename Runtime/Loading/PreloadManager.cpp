@@ -206,6 +206,13 @@ void PreloadManager::UpdatePreloading()
 
 void PreloadManager::CompleteAllOperations()
 {
+    // A stopped manager never performs again: waiting for what was queued
+    // after the stop would never end. Stop releases it unperformed.
+    if (m_Stopped)
+    {
+        Stop();
+        return;
+    }
     const int savedPriority = GetPriority();
     SetPriority(kPreloadCompleteAllPriority);
     while (HasOperations())
