@@ -145,6 +145,10 @@ RuntimeScene* RuntimeSceneManager::GetSceneByHandle(int32_t handle)
 
 bool RuntimeSceneManager::MergeScenes(RuntimeScene* source, RuntimeScene* destination)
 {
+    // Moving a scene's roots into itself would cycle them forever, then
+    // unload the scene that was to receive them.
+    if (source == nullptr || destination == nullptr || source == destination)
+        return false;
     while (Transform* root = source->GetRoots().Front())
     {
         RemoveRootFromScene(*root);
