@@ -4,7 +4,7 @@ class GfxDevice;
 
 // Presenting a rendered frame and the broadcast of graphics-device events to
 // the registered callbacks (global callback list 59) and native plug-ins.
-// This program registers no native plug-in: the list stays empty.
+// This program loads no native plug-in, so only the callbacks hear.
 
 // Presents on the device (all displays) and clears the pending-present flag.
 void PresentFrameNow();

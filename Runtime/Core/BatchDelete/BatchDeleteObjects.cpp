@@ -148,8 +148,7 @@ void BatchDeleteObjects(const InstanceID* ids, int32_t count)
         BeginDeleteBatch(batch, count);
         const int32_t taken = batch.capacity;
         for (int32_t i = 0; i < taken; ++i)
-            batch.slots[i] = Object::IDToPointer(ids[i]);
-        batch.size = taken;
+            AddToDeleteBatch(Object::IDToPointer(ids[i]), batch);
         CommitDeleteBatch(batch);
         ids += taken;
         count -= taken;

@@ -43,8 +43,8 @@ void AddToDeleteBatch(Object* object, DeleteBatch& batch);
 // nulls the unused slots and hands the message to the thread.
 void CommitDeleteBatch(DeleteBatch& batch);
 
-// The live objects of the IDs, in batches of at most 256; IDs that are not
-// registered leave null slots.
+// The live objects of the IDs, in batches of at most 256, each added as by
+// AddToDeleteBatch; IDs that are not registered leave null slots.
 void BatchDeleteObjects(const InstanceID* ids, int32_t count);
 
 // Called on the deletion thread after each message with its count and the

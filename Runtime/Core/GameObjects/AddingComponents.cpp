@@ -260,7 +260,8 @@ bool CanAddRequest(GameObject& gameObject, const TypeRecord* type, ScriptingClas
             return false;
         }
     }
-    if (!CanAddComponentUnique(gameObject, type))
+    // Conflicts with existing components were refused above.
+    if (HasComponentDerivedFrom(gameObject, type) && !IsMultipleComponentsAllowed(type))
     {
         SetError(error, Format("Can't add component '%s' to %s because such a component is already added to the game object!", className,
                                gameObject.GetName()));
@@ -429,10 +430,16 @@ Kestu::Component* AddComponent(GameObject& gameObject, const TypeRecord* type, S
     RequestList pending(kMemTempAlloc);
     if (!CanAddRequest(gameObject, type, script, toAdd, pending, error) || toAdd.empty())
         return nullptr;
-    // Once admitted, every entry is created even when an earlier one fails.
+    // Once admitted, every entry is created even when an earlier one fails;
+    // but a script set on an earlier one may have destroyed the game object.
+    const InstanceID gameObjectID = gameObject.GetInstanceID();
     Kestu::Component* last = nullptr;
     for (const ComponentRequest& request : toAdd)
+    {
+        if (Object::IDToPointer(gameObjectID) != &gameObject)
+            return nullptr;
         last = AddComponentInternal(gameObject, request.type, request.script, error);
+    }
     return last;
 }
 

@@ -84,22 +84,14 @@ Transform* MatchRootPath(std::string_view path, GameObject& gameObject, bool roo
     return transform->FindRelativeTransformWithPath(restText.c_str(), true);
 }
 
-void AppendGameObjectPath(const GameObject& gameObject, core::string& path)
+// The game object itself, or a component's game object; null otherwise.
+const GameObject* GameObjectOf(const Object* object)
 {
-    const Kestu::Component* transform = gameObject.GetTransformComponent();
-    if (transform == nullptr)
-    {
-        path = gameObject.GetName();
-        return;
-    }
-    for (const Transform* t = static_cast<const Transform*>(transform); t != nullptr; t = t->GetParent())
-    {
-        const char* name = t->GetGameObjectPtr() != nullptr ? t->GetGameObjectPtr()->GetName() : "";
-        if (path.empty())
-            path = name;
-        else
-            path = Format("%s/%s", name, path.c_str());
-    }
+    if (object != nullptr && object->IsDerivedFrom(&NativeType::GameObject))
+        return static_cast<const GameObject*>(object);
+    if (object != nullptr && object->IsDerivedFrom(&NativeType::Component))
+        return static_cast<const Kestu::Component*>(object)->GetGameObjectPtr();
+    return nullptr;
 }
 }
 
@@ -172,15 +164,12 @@ Transform* FindTransformWithPath(const char* path)
 
 core::string GetHierarchyPath(const Object* object)
 {
-    core::string path(kMemTempAlloc);
-    const GameObject* gameObject = nullptr;
-    if (object != nullptr && object->IsDerivedFrom(&NativeType::GameObject))
-        gameObject = static_cast<const GameObject*>(object);
-    else if (object != nullptr && object->IsDerivedFrom(&NativeType::Component))
-        gameObject = static_cast<const Kestu::Component*>(object)->GetGameObjectPtr();
-    if (gameObject != nullptr)
-        AppendGameObjectPath(*gameObject, path);
-    return path;
+    const GameObject* gameObject = GameObjectOf(object);
+    if (gameObject == nullptr)
+        return core::string(kMemTempAlloc);
+    if (const Transform* transform = static_cast<const Transform*>(gameObject->GetTransformComponent()))
+        return transform->GetPathFrom(nullptr);
+    return core::string(gameObject->GetName(), kMemTempAlloc);
 }
 
 core::string GetSceneHierarchyPathText(const Object* object)
@@ -236,11 +225,7 @@ Kestu::Component* GetComponentOfTypeOrScript(const GameObject& gameObject, const
 
 Transform* GetTransformOfObject(const Object* object)
 {
-    const GameObject* gameObject = nullptr;
-    if (object != nullptr && object->IsDerivedFrom(&NativeType::GameObject))
-        gameObject = static_cast<const GameObject*>(object);
-    else if (object != nullptr && object->IsDerivedFrom(&NativeType::Component))
-        gameObject = static_cast<const Kestu::Component*>(object)->GetGameObjectPtr();
+    const GameObject* gameObject = GameObjectOf(object);
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
 }
 
@@ -255,19 +240,4 @@ core::string DescribeObject(const Object* object)
     else
         typeText = Format("KestuEngine.%s", object->GetTypeRecord()->className);
     return Format("%s (%s)", object->GetName(), typeText.c_str());
-}
-
-void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data)
-{
-    dynamic_array<InstanceID> ids(kMemTempAlloc);
-    Object::FindInstanceIDsOfType(&NativeType::GameObject, ids);
-    for (InstanceID id : ids)
-    {
-        Object* object = Object::IDToPointer(id);
-        if (object == nullptr || !object->IsDerivedFrom(&NativeType::GameObject))
-            continue;
-        GameObject& gameObject = static_cast<GameObject&>(*object);
-        if (gameObject.IsActive())
-            gameObject.SendMessageAny(message, data);
-    }
 }

@@ -6,10 +6,8 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
-class MessageIdentifier;
 class Object;
 class Transform;
-struct MessageData;
 struct TypeRecord;
 
 namespace Kestu
@@ -56,7 +54,3 @@ Kestu::Component* GetComponentOfTypeOrScript(const GameObject& gameObject, const
 Transform* GetTransformOfObject(const Object* object);
 // "Name (KestuEngine.Class)", "null" for none.
 core::string DescribeObject(const Object* object);
-
-// Every game object active at delivery time receives the message. The game
-// objects are gathered first, so receivers may destroy or deactivate others.
-void SendMessageToAllActiveGameObjects(const MessageIdentifier& message, MessageData& data);

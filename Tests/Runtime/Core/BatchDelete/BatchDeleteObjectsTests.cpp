@@ -213,3 +213,19 @@ TEST_F(BatchDeleteObjectsTests, APersistentObjectIsDetachedFromItsFileWhenAdded)
     StopAndTakeMessages();
     EXPECT_EQ(s_Destructed, 2);
 }
+
+TEST_F(BatchDeleteObjectsTests, APersistentObjectDeletedByIDIsDetachedFromItsFileToo)
+{
+    DetachRecorder recorder;
+    SetPersistentManagerInterface(&recorder);
+    DeletionProbe* loaded = NewTestObject<DeletionProbe>();
+    Object::SetIsPersistent(loaded, true);
+    const InstanceID ids[] = {NewTestObject<DeletionProbe>()->GetInstanceID(), loaded->GetInstanceID()};
+    BatchDeleteObjects(ids, 2);
+    SetPersistentManagerInterface(nullptr);
+
+    // Otherwise the file would still answer the ID with the deleted object.
+    EXPECT_EQ(recorder.detached, (std::vector<std::pair<InstanceID, int>>{{ids[1], 1}}));
+    StopAndTakeMessages();
+    EXPECT_EQ(s_Destructed, 2);
+}

@@ -276,6 +276,21 @@ TEST_F(AddingScripts, RequiredScriptsAndAbstractOrConflictingRequirements)
     EXPECT_EQ(ClassesOf(confused), (Classes{"Transform"}));
 }
 
+TEST_F(AddingScripts, AScriptThatDestroysItsGameObjectEndsTheRequest)
+{
+    AddScript("Helper");
+    AddScript("NeedsHelper").required = {TestManagedClass("Helper", false)};
+    FakeScripts::Get().afterSetScript = [](Kestu::Component& component) { DestroyObjectChecked(&component.GetGameObject()); };
+    GameObject& gameObject = MakeGameObject("G");
+    const InstanceID id = gameObject.GetInstanceID();
+
+    // The helper's script destroys the game object before the requested
+    // script is made: nothing more is created on it.
+    EXPECT_EQ(AddNamed(gameObject, "NeedsHelper"), nullptr);
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_EQ(FakeScripts::Get().setScriptCalls, std::vector<ScriptingClassPtr>{TestManagedClass("Helper", false)});
+}
+
 TEST_F(AddingScripts, ScriptAssetsThatCannotBeAddedAreRefused)
 {
     struct Case

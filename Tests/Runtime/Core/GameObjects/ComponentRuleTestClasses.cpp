@@ -94,6 +94,8 @@ const ScriptComponentServices kFakeServices = {
         [](Kestu::Component& component, ScriptingClassPtr klass) {
             static_cast<TestScriptBehaviour&>(component).scriptClass = klass;
             FakeScripts::Get().setScriptCalls.push_back(klass);
+            if (FakeScripts::Get().afterSetScript != nullptr)
+                FakeScripts::Get().afterSetScript(component);
         },
     .isInOwnDestruction = [](const Kestu::Component& component) { return static_cast<const TestScriptBehaviour&>(component).inOwnDestruction; },
     .getScriptTypeText = [](const Kestu::Component& component) -> core::string {

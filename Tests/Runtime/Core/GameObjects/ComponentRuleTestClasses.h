@@ -71,6 +71,8 @@ struct FakeScripts
     };
     std::vector<Script> scripts;
     std::vector<ScriptingClassPtr> setScriptCalls;
+    // Runs after a script is set, as the script's own code would.
+    void (*afterSetScript)(Kestu::Component& component) = nullptr;
 
     const Script* Find(ScriptingClassPtr klass) const;
     static FakeScripts& Get();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "Runtime/Core/GameObjects/ActiveGameObjectMessages.h"
 #include "Runtime/Core/GameObjects/GameObjectLookup.h"
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
