@@ -36,11 +36,14 @@ Kestu::Component* TransformOf(const GameObject& gameObject) { return gameObject.
 
 // Counts the game objects and components it marks. A game object in the
 // middle of an activation keeps its subtree unmarked.
-int MarkForDestruction(GameObject& gameObject)
+// A game object that is mid-activation cannot be marked and survives with
+// its subtree; it is collected in `survivors` so it can leave the dying tree.
+int MarkForDestruction(GameObject& gameObject, dynamic_array<GameObject*>& survivors)
 {
     if (gameObject.IsInActivationWalk())
     {
         Refuse(kGameObjectInActivationMessage, gameObject.GetInstanceID());
+        survivors.push_back(&gameObject);
         return 0;
     }
     if (s_WillDestroyGameObject != nullptr)
@@ -52,21 +55,16 @@ int MarkForDestruction(GameObject& gameObject)
         for (size_t i = 0; i < TransformLinks::GetChildCount(*transform); ++i)
         {
             if (GameObject* child = TransformLinks::GetChild(*transform, i)->GetGameObjectPtr())
-                count += MarkForDestruction(*child);
+                count += MarkForDestruction(*child, survivors);
         }
     }
     return count;
 }
 
-// Post-order over what MarkForDestruction marked. An unmarked game object
-// stays alive, and so does its subtree, which no count covered.
+// Post-order over what MarkForDestruction marked; survivors have left the
+// tree already.
 void CollectForDeletion(GameObject& gameObject, DeleteBatch& batch)
 {
-    if (gameObject.IsInActivationWalk() || !gameObject.IsBeingDestroyed())
-    {
-        Refuse(kGameObjectInActivationMessage, gameObject.GetInstanceID());
-        return;
-    }
     // Destroyed transforms keep their children lists until they are deleted,
     // so the walk sees the tree as it was marked.
     if (const Kestu::Component* transform = TransformOf(gameObject))
@@ -222,11 +220,19 @@ bool CanDestroyObjectNow(Object* object)
 void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
     gameObject.Deactivate(kDeactivateForDestruction);
-    const int count = MarkForDestruction(gameObject);
-    if (Kestu::Component* transform = TransformOf(gameObject))
-        TransformLinks::RemoveFromParentOnDestroy(*transform);
+    dynamic_array<GameObject*> survivors(kMemTempAlloc);
+    const int count = MarkForDestruction(gameObject, survivors);
     if (count == 0)
         return;
+    // A survivor below the top becomes a root: left under its dying parent
+    // it would name a freed transform.
+    for (GameObject* survivor : survivors)
+    {
+        if (Kestu::Component* transform = TransformOf(*survivor))
+            TransformLinks::MakeRoot(*transform);
+    }
+    if (Kestu::Component* transform = TransformOf(gameObject))
+        TransformLinks::RemoveFromParentOnDestroy(*transform);
     DeleteBatch batch;
     BeginDeleteBatch(batch, count);
     CollectForDeletion(gameObject, batch);

@@ -27,6 +27,8 @@ void PrepareHierarchy(Kestu::Component& transform);
 // before its game object's tree is destroyed; destroying a transform leaves
 // its parent's list alone.
 void RemoveFromParentOnDestroy(Kestu::Component& transform);
+// Moves the transform to the root of its scene, keeping its world pose.
+void MakeRoot(Kestu::Component& transform);
 // `replacement` takes `old`'s place: under its parent (or in its scene's root
 // list), its children, its hierarchy slot; a rect transform is initialised
 // from old's local position. `old` is left without parent and children.

@@ -88,6 +88,8 @@ void PrepareHierarchy(Kestu::Component& transform) { AsTransform(transform).Prep
 
 void RemoveFromParentOnDestroy(Kestu::Component& transform) { AsTransform(transform).RemoveFromParentOnDestroy(); }
 
+void MakeRoot(Kestu::Component& transform) { AsTransform(transform).SetParent(nullptr, kWorldPositionStays); }
+
 void TakePlace(Kestu::Component& replacement, Kestu::Component& old)
 {
     Transform& to = AsTransform(replacement);

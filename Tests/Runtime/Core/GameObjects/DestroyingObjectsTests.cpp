@@ -159,6 +159,30 @@ TEST_F(DestroyingObjects, DestroyingTwiceIsRefusedWithoutAnInstanceID)
     }
 }
 
+TEST_F(DestroyingObjects, AChildInTheMiddleOfItsActivationSurvivesItsParentAsARoot)
+{
+    GameObject& parent = MakeGameObject("Parent");
+    GameObject& child = MakeChild(parent, "Child");
+    GameObject& grandchild = MakeChild(child, "Grandchild");
+    RecordingComponent& watcher = Add<RecordingComponent>(child, "w");
+    const InstanceID parentID = parent.GetInstanceID();
+    bool destroyed = false;
+    watcher.onDeactivate = [&] { destroyed = DestroyObjectChecked(&parent); };
+    CapturedLog log;
+    child.SetActive(false);
+    watcher.onDeactivate = nullptr;
+
+    EXPECT_TRUE(destroyed);
+    EXPECT_EQ(log.CountContaining("Cannot destroy GameObject while it is being activated or deactivated."), 1u);
+    EXPECT_EQ(Object::IDToPointer(parentID), nullptr);
+    EXPECT_EQ(TransformOf(child).GetParent(), nullptr);
+    EXPECT_EQ(TransformOf(grandchild).GetParent(), &TransformOf(child));
+    // The survivor's tree still works: moving and destroying it touch no freed transform.
+    TransformOf(child).SetLocalPosition(Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(TransformOf(grandchild).GetPosition(), Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_TRUE(DestroyObjectChecked(&child));
+}
+
 TEST_F(DestroyingObjects, NothingIsDestroyedInTheMiddleOfAnActivation)
 {
     GameObject& parent = MakeGameObject("Parent");
