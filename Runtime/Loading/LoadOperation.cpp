@@ -8,11 +8,6 @@
 
 namespace
 {
-int ElapsedWholeMilliseconds(uint64_t start)
-{
-    return static_cast<int>(LoadingTicksToNanoseconds(GetLoadingTicks() - start) / 1000000);
-}
-
 // Classes whose objects are finished one by one on the main thread.
 bool IsIntegratedOneByOne(const Object& object)
 {
@@ -73,7 +68,7 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         return true;
     PersistentManager& manager = GetPersistentManager();
     const uint64_t start = GetLoadingTicks();
-    while (ElapsedWholeMilliseconds(start) < budgetMs)
+    while (WholeMillisecondsSince(start) < budgetMs)
     {
         PendingUploadEntry entry;
         if (!m_UploadQueue.Front(entry))
@@ -84,7 +79,7 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         manager.IntegrateLoadedObject(entry.instanceID);
         m_UploadQueue.Pop();
     }
-    while (ElapsedWholeMilliseconds(start) < budgetMs)
+    while (WholeMillisecondsSince(start) < budgetMs)
     {
         InstanceID id;
         if (!m_ObjectQueue.Front(id))

@@ -31,3 +31,8 @@ double LoadingTicksToMilliseconds(uint64_t ticks)
 {
     return static_cast<double>(LoadingTicksToNanoseconds(ticks)) * 1e-9 * 1000.0;
 }
+
+int WholeMillisecondsSince(uint64_t startTicks)
+{
+    return static_cast<int>(LoadingTicksToNanoseconds(GetLoadingTicks() - startTicks) / 1000000);
+}

@@ -7,3 +7,5 @@ uint64_t GetLoadingTicks();
 uint64_t LoadingTicksToNanoseconds(uint64_t ticks);
 // Nanoseconds x 1e-9 x 1000, in double precision.
 double LoadingTicksToMilliseconds(uint64_t ticks);
+// Whole milliseconds from a GetLoadingTicks value until now, truncated.
+int WholeMillisecondsSince(uint64_t startTicks);

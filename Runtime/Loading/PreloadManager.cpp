@@ -197,8 +197,7 @@ void PreloadManager::UpdatePreloading()
     bool completed = UpdateStep(0, budget);
     while (completed)
     {
-        const int elapsedMs = static_cast<int>(LoadingTicksToNanoseconds(GetLoadingTicks() - start) / 1000000);
-        const int remaining = budget - elapsedMs;
+        const int remaining = budget - WholeMillisecondsSince(start);
         if (remaining <= 0)
             break;
         completed = UpdateStep(0, remaining);
@@ -207,6 +206,13 @@ void PreloadManager::UpdatePreloading()
 
 void PreloadManager::CompleteAllOperations()
 {
+    // A stopped manager never performs again: waiting for what was queued
+    // after the stop would never end. Stop releases it unperformed.
+    if (m_Stopped)
+    {
+        Stop();
+        return;
+    }
     const int savedPriority = GetPriority();
     SetPriority(kPreloadCompleteAllPriority);
     while (HasOperations())

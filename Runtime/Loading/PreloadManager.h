@@ -93,7 +93,8 @@ public:
     void UpdatePreloading();
     // One step; true when an operation completed.
     bool UpdateStep(int flags, int budgetMs);
-    // Blocks the main thread until both queues are empty.
+    // Blocks the main thread until both queues are empty. After Stop it
+    // releases what was queued since, unperformed, instead of waiting.
     void CompleteAllOperations();
     bool HasOperations();
     // At quit: the thread finishes the operation it performs and ends;

@@ -26,33 +26,31 @@ namespace
 {
 RuntimeSceneManager* s_SceneManager = nullptr;
 
-// The script side identifies a scene by a struct holding its handle.
-void CallScriptSide(ScriptingMethodPtr method, int32_t first, const int32_t* second)
+// A static script-side method, its arguments added by the caller. The
+// script side identifies a scene by a struct holding its handle.
+template <class AddArguments>
+void CallScriptSide(ScriptingMethodPtr method, AddArguments addArguments)
 {
     if (method == nullptr)
         return;
     ScriptMethodCall call;
     call.InitStatic(method);
-    call.AddStruct(&first);
-    if (second != nullptr)
-        call.AddInt(*second);
+    addArguments(call);
     ScriptingExceptionPtr exception = nullptr;
     call.Invoke(&exception);
 }
 
-void CallSceneUnloaded(int32_t handle) { CallScriptSide(GetCoreModuleScriptingClasses().sceneManager_Internal_SceneUnloaded, handle, nullptr); }
+void CallSceneUnloaded(int32_t handle)
+{
+    CallScriptSide(GetCoreModuleScriptingClasses().sceneManager_Internal_SceneUnloaded, [&](ScriptMethodCall& call) { call.AddStruct(&handle); });
+}
 
 void CallActiveSceneChanged(int32_t previousHandle, int32_t newHandle)
 {
-    ScriptingMethodPtr method = GetCoreModuleScriptingClasses().sceneManager_Internal_ActiveSceneChanged;
-    if (method == nullptr)
-        return;
-    ScriptMethodCall call;
-    call.InitStatic(method);
-    call.AddStruct(&previousHandle);
-    call.AddStruct(&newHandle);
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    CallScriptSide(GetCoreModuleScriptingClasses().sceneManager_Internal_ActiveSceneChanged, [&](ScriptMethodCall& call) {
+        call.AddStruct(&previousHandle);
+        call.AddStruct(&newHandle);
+    });
 }
 
 // The level managers of every listed scene stay while their scene does.
@@ -145,6 +143,10 @@ RuntimeScene* RuntimeSceneManager::GetSceneByHandle(int32_t handle)
 
 bool RuntimeSceneManager::MergeScenes(RuntimeScene* source, RuntimeScene* destination)
 {
+    // Moving a scene's roots into itself would cycle them forever, then
+    // unload the scene that was to receive them.
+    if (source == nullptr || destination == nullptr || source == destination)
+        return false;
     while (Transform* root = source->GetRoots().Front())
     {
         RemoveRootFromScene(*root);
@@ -441,8 +443,11 @@ void RuntimeSceneManager::SceneLoaded(RuntimeScene* scene, int32_t mode)
     }
     if (m_ActiveScene == nullptr && popped != nullptr)
         SetActiveScene(popped);
-    const int32_t modeArgument = mode;
-    CallScriptSide(GetCoreModuleScriptingClasses().sceneManager_Internal_SceneLoaded, scene->GetHandle(), &modeArgument);
+    int32_t handle = scene->GetHandle();
+    CallScriptSide(GetCoreModuleScriptingClasses().sceneManager_Internal_SceneLoaded, [&](ScriptMethodCall& call) {
+        call.AddStruct(&handle);
+        call.AddInt(mode);
+    });
 }
 
 // ---------------------------------------------------------------------------

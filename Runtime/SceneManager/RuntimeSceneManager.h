@@ -51,7 +51,9 @@ public:
     // The first listed scene with the handle, else the DontDestroyOnLoad
     // scene when the handle is its own, else null.
     virtual RuntimeScene* GetSceneByHandle(int32_t handle);
-    // Moves the source's roots to the end of the destination's, then unloads the source.
+    // Moves the source's roots to the end of the destination's, then unloads
+    // the source. Refused (false, nothing moved) for a missing scene or a
+    // scene merged into itself.
     virtual bool MergeScenes(RuntimeScene* source, RuntimeScene* destination);
 
     // ---- Loading

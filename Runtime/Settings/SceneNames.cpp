@@ -2,22 +2,13 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Strings/PathNameUtility.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
 namespace
 {
 constexpr const char kAssetsFolder[] = "Assets/";
 constexpr const char kSceneExtension[] = ".kestu";
-
-// The path cut at the last "." that follows its last "/".
-core::string StripExtension(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    const char* dot = std::strrchr(path, '.');
-    if (dot == nullptr || (slash != nullptr && dot < slash))
-        return core::string(path);
-    return core::string(path, static_cast<size_t>(dot - path));
-}
 }
 
 bool StartsWithPath(const char* path, const char* prefix)
@@ -35,11 +26,8 @@ bool StartsWithPath(const char* path, const char* prefix)
 
 core::string StripAssetsFolderAndExtension(const char* path)
 {
-    core::string stripped = StripExtension(path);
-    if (!StartsWithPath(path, kAssetsFolder))
-        return stripped;
-    const size_t slash = stripped.find('/');
-    return slash == core::string::npos ? core::string() : core::string(stripped.c_str() + slash + 1);
+    core::string stripped = StripPathExtension(path);
+    return StartsWithPath(path, kAssetsFolder) ? RemoveFirstPathComponent(stripped) : stripped;
 }
 
 core::string MakeProjectScenePath(const char* name)
@@ -55,6 +43,5 @@ core::string MakeProjectScenePath(const char* name)
 
 core::string GetSceneFileNameWithoutExtension(const char* path)
 {
-    const char* slash = std::strrchr(path, '/');
-    return StripExtension(slash != nullptr ? slash + 1 : path);
+    return StripPathExtension(GetLastPathComponent(path));
 }

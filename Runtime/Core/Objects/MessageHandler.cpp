@@ -5,6 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "Runtime/Core/Containers/ReferenceList.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
@@ -242,6 +243,19 @@ void SendMessageAnyToObject(Object* receiver, const MessageIdentifier& message, 
 {
     if (receiver != nullptr)
         GetMessageHandler().DeliverIfHandled(receiver, receiver->GetRuntimeTypeIndex(), message.messageID, data);
+}
+
+void SendMessageToReferenceList(const ReferenceList& list, const MessageIdentifier& message)
+{
+    for (size_t count = list.size(); count > 0; count = std::min(count - 1, list.size()))
+    {
+        const ReferenceList::Entry& entry = list[count - 1];
+        // One-sided entries name a holder, not an object.
+        if (entry.peerIndex < 0)
+            continue;
+        MessageData data;
+        SendMessageAnyToObject(static_cast<const ReferenceList*>(entry.peer)->GetOwner(), message, data);
+    }
 }
 
 void WarnIfSendMessageIsRestricted()

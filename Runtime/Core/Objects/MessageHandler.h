@@ -8,6 +8,7 @@
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 
 class Object;
+class ReferenceList;
 class TypeRegistry;
 struct TypeRecord;
 
@@ -68,6 +69,11 @@ MessageHandler& GetMessageHandler();
 
 // Delivers to that one object when its class handles the message.
 void SendMessageAnyToObject(Object* receiver, const MessageIdentifier& message, MessageData& data);
+
+// Delivers to the owner of every list linked both ways with `list`, from the
+// last entry to the first. Receivers may unlink entries meanwhile: the walk
+// goes on below the current size.
+void SendMessageToReferenceList(const ReferenceList& list, const MessageIdentifier& message);
 
 // Logged for every send while kRestrictSendMessage is set; the send goes on.
 void WarnIfSendMessageIsRestricted();

@@ -10,8 +10,8 @@
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/InstanceIDMap.h"
 #include "Runtime/Core/Objects/PPtr.h"
-#include "Runtime/Core/Objects/StandIns/FixedBlockPool.h"
-#include "Runtime/Core/Objects/StandIns/Threading.h"
+#include "Runtime/Core/Memory/MemoryPool.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -33,9 +33,9 @@ constinit std::atomic<int64_t> s_RuntimeInstanceIDCounter{kRuntimeInstanceIDCoun
 
 // Created by the unit's static initialisation, so it exists before any
 // runtime initialisation and until process exit.
-ObjectModelMutex s_InstanceIDMapLock;
+Mutex s_InstanceIDMapLock;
 InstanceIDMap* s_InstanceIDMap = nullptr;
-FixedBlockPool* s_EventPool = nullptr;
+MemoryPool* s_EventPool = nullptr;
 Object::DestroyedCallback s_DestroyedCallback = nullptr;
 
 constexpr uint32_t kLabelMask = (1u << kObjectMemoryLabelBits) - 1;
@@ -67,7 +67,7 @@ void InitializeObjectModel(void*)
 {
     TypeRegistry::CreateGlobal();
     s_InstanceIDMap = KESTU_NEW(InstanceIDMap, kMemBaseObject)();
-    s_EventPool = KESTU_NEW(FixedBlockPool, kMemManager)(kMemManager, "EventManager", kEventEntrySize, kEventPoolBubbleSize, kEventPoolAlignment);
+    s_EventPool = KESTU_NEW(MemoryPool, kMemManager)(kMemManager, false, "EventManager", kEventEntrySize, kEventPoolBubbleSize, kEventPoolAlignment);
 
     ClassRegistrationRecord registration = {};
     registration.type = kUnregisteredTypeRecord;
@@ -170,12 +170,12 @@ void Object::SetRuntimeTypeIndexFromRecord()
 // ---------------------------------------------------------------------------
 // Registration
 
-void Object::LockInstanceIDMap() { s_InstanceIDMapLock.lock(); }
-void Object::UnlockInstanceIDMap() { s_InstanceIDMapLock.unlock(); }
+void Object::LockInstanceIDMap() { s_InstanceIDMapLock.Lock(); }
+void Object::UnlockInstanceIDMap() { s_InstanceIDMapLock.Unlock(); }
 
 Object* Object::RegisterWithNewInstanceID(Object* object)
 {
-    ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
+    Mutex::AutoLock lock(s_InstanceIDMapLock);
     return RegisterWithNewInstanceIDLockHeld(object);
 }
 
@@ -195,7 +195,7 @@ void Object::RegisterLoadedObject(Object* object)
 
 void Object::InsertIntoIDMapLocked(Object* object)
 {
-    ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
+    Mutex::AutoLock lock(s_InstanceIDMapLock);
     InsertIntoMap(object);
 }
 
@@ -274,7 +274,7 @@ Object* DereferenceInstanceID(InstanceID id, bool fromLoadingThread)
         return PPtrBase::Dereference(&id);
     if (IPersistentManager* manager = GetPersistentManagerInterface())
         return manager->DereferenceOnLoadingThread(id);
-    ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
+    Mutex::AutoLock lock(s_InstanceIDMapLock);
     return s_InstanceIDMap != nullptr ? s_InstanceIDMap->Find(id) : nullptr;
 }
 
@@ -285,7 +285,7 @@ Object* Object::InstanceIDToObjectThreadSafe(InstanceID id, int lookupFlags)
     if (id == kInstanceIDNone)
         return nullptr;
     {
-        ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
+        Mutex::AutoLock lock(s_InstanceIDMapLock);
         if (Object* object = s_InstanceIDMap != nullptr ? s_InstanceIDMap->Find(id) : nullptr)
             return object;
     }
@@ -306,7 +306,7 @@ bool IsObjectAvailable(InstanceID id)
 void Object::ClearLoadedInstanceIDs(InstanceID* ids, int count)
 {
     // The persistent manager may call this while it loads on another thread.
-    ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
+    Mutex::AutoLock lock(s_InstanceIDMapLock);
     for (int i = 0; i < count; ++i)
     {
         if (ids[i] != kInstanceIDNone && GetMap().Contains(ids[i]))
@@ -382,7 +382,7 @@ void Object::DestroyObjectImmediately(Object* object)
         if (IPersistentManager* manager = GetPersistentManagerInterface())
             manager->DetachObject(object->instanceID, 1);
     }
-    ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
+    Mutex::AutoLock lock(s_InstanceIDMapLock);
     Unregister(object);
     ReleaseObjectMemory(object);
 }
@@ -498,7 +498,7 @@ bool Object_DoesObjectWithInstanceIDExist(InstanceID id)
     if (id == kInstanceIDNone)
         return false;
     {
-        ObjectModelMutexAutoLock lock(s_InstanceIDMapLock);
+        Mutex::AutoLock lock(s_InstanceIDMapLock);
         if (s_InstanceIDMap != nullptr && s_InstanceIDMap->Find(id) != nullptr)
             return true;
     }

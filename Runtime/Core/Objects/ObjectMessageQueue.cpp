@@ -160,13 +160,13 @@ ObjectMessageQueue::~ObjectMessageQueue()
 
 void ObjectMessageQueue::Enqueue(const char* objectName, const char* methodName, QueuedMessageValue argument)
 {
-    ObjectModelMutexAutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     m_Messages.push_back({CopyText(objectName), CopyText(methodName), argument});
 }
 
 size_t ObjectMessageQueue::GetCount()
 {
-    ObjectModelMutexAutoLock lock(m_Mutex);
+    Mutex::AutoLock lock(m_Mutex);
     return m_Messages.size();
 }
 
@@ -197,7 +197,7 @@ void ProcessQueuedObjectMessages(ObjectMessageQueue& queue)
     // enqueue meanwhile. Only the messages present now are delivered, walking
     // by index (an enqueue may move the array); later ones wait a frame, which
     // also keeps a receiver that always re-enqueues from stalling the frame.
-    ObjectModelMutexAutoLock lock(queue.m_Mutex);
+    Mutex::AutoLock lock(queue.m_Mutex);
     const ScriptMessageHook sendToScripts = GetScriptMessageHook();
     const size_t count = queue.m_Messages.size();
     ArgumentClasses classes = {};

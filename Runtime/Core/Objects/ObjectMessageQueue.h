@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Objects/StandIns/Threading.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 class GameObject;
 
@@ -60,7 +60,7 @@ private:
     friend void ProcessQueuedObjectMessages(ObjectMessageQueue& queue);
     void DiscardFront(size_t count);
 
-    ObjectModelMutex m_Mutex;
+    Mutex m_Mutex;
     dynamic_array<QueuedObjectMessage> m_Messages{kMemManager};
 };
 

@@ -3,13 +3,13 @@
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Core/Objects/StandIns/Threading.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 namespace
 {
 // The mutex lives from static initialisation to process exit; the list head
 // from runtime initialisation to clean-up.
-ObjectModelMutex s_PendingReleaseMutex;
+Mutex s_PendingReleaseMutex;
 PendingRelease* s_Head = nullptr;
 
 void CreatePendingReleaseList(void*) { PendingReleaseList::Create(); }
@@ -20,7 +20,7 @@ RegisterRuntimeInitializeAndCleanup s_PendingReleaseInitialization(&CreatePendin
 
 void PendingReleaseList::Create()
 {
-    ObjectModelMutexAutoLock lock(s_PendingReleaseMutex);
+    Mutex::AutoLock lock(s_PendingReleaseMutex);
     if (s_Head != nullptr)
         return;
     s_Head = KESTU_NEW(PendingRelease, kMemManager)();
@@ -57,7 +57,7 @@ void PendingReleaseList::ReleaseLocked(PendingRelease* record)
 
 void PendingReleaseList::Add(PendingRelease* record)
 {
-    ObjectModelMutexAutoLock lock(s_PendingReleaseMutex);
+    Mutex::AutoLock lock(s_PendingReleaseMutex);
     AssertMsg(s_Head != nullptr, "pending releases are added after runtime initialisation");
     if (s_Head != nullptr && record != nullptr)
         Link(record);
@@ -65,19 +65,19 @@ void PendingReleaseList::Add(PendingRelease* record)
 
 void PendingReleaseList::Retain(PendingRelease* record)
 {
-    ObjectModelMutexAutoLock lock(s_PendingReleaseMutex);
+    Mutex::AutoLock lock(s_PendingReleaseMutex);
     ++record->m_ReferenceCount;
 }
 
 void PendingReleaseList::Release(PendingRelease* record)
 {
-    ObjectModelMutexAutoLock lock(s_PendingReleaseMutex);
+    Mutex::AutoLock lock(s_PendingReleaseMutex);
     ReleaseLocked(record);
 }
 
 int32_t PendingReleaseList::GetCount()
 {
-    ObjectModelMutexAutoLock lock(s_PendingReleaseMutex);
+    Mutex::AutoLock lock(s_PendingReleaseMutex);
     int32_t count = 0;
     if (s_Head != nullptr)
     {
@@ -89,7 +89,7 @@ int32_t PendingReleaseList::GetCount()
 
 void PendingReleaseList::Sweep()
 {
-    ObjectModelMutexAutoLock lock(s_PendingReleaseMutex);
+    Mutex::AutoLock lock(s_PendingReleaseMutex);
     if (s_Head == nullptr)
         return;
     for (PendingRelease* record = s_Head->m_Next; record != s_Head;)
@@ -107,7 +107,7 @@ void PendingReleaseList::Sweep()
 
 void PendingReleaseList::Destroy()
 {
-    ObjectModelMutexAutoLock lock(s_PendingReleaseMutex);
+    Mutex::AutoLock lock(s_PendingReleaseMutex);
     if (s_Head == nullptr)
         return;
     // Moved to a temporary list first: a record may unlink itself while its

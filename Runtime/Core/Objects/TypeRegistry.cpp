@@ -7,7 +7,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Hash/FNVHash.h"
-#include "Runtime/Core/Objects/StandIns/Threading.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
 
@@ -58,7 +58,7 @@ struct TypeRegistry::Maps
     std::map<ClassID, TypeCallbacks> callbacks; // ordered: callbacks run by class ID
     IntHashMap<TypeRecord*> placeholders;
     TypeRecord markerPlaceholders[2] = {kUnregisteredTypeRecord, kUnregisteredTypeRecord};
-    mutable ObjectModelReadWriteLock placeholderLock;
+    mutable ReadWriteLock placeholderLock;
 };
 
 const void* TypeRecord::FindAttribute(const TypeRecord* attributeType) const
@@ -234,20 +234,20 @@ const TypeRecord* TypeRegistry::GetTypeByClassIDOrPlaceholder(ClassID classID)
     // The map's two marker keys (IDs no class uses) get placeholders of their own.
     if (classID == kEmptyClassIDKey || classID == kDeletedClassIDKey)
     {
-        ObjectModelWriteLock write(m_Maps->placeholderLock);
+        ReadWriteLock::AutoWriteLock write(m_Maps->placeholderLock);
         TypeRecord& marker = m_Maps->markerPlaceholders[classID == kEmptyClassIDKey ? 0 : 1];
         marker.classID = classID;
         return &marker;
     }
     {
-        ObjectModelReadLock read(m_Maps->placeholderLock);
+        ReadWriteLock::AutoReadLock read(m_Maps->placeholderLock);
         auto found = m_Maps->placeholders.find(classID);
         if (found != m_Maps->placeholders.end())
             return found->second;
     }
     TypeRecord* record = KESTU_NEW(TypeRecord, kMemBaseObject)(kUnregisteredTypeRecord);
     record->classID = classID;
-    ObjectModelWriteLock write(m_Maps->placeholderLock);
+    ReadWriteLock::AutoWriteLock write(m_Maps->placeholderLock);
     auto inserted = m_Maps->placeholders.insert(std::make_pair(classID, record));
     if (!inserted.second)
         KESTU_DELETE(record, kMemBaseObject); // another thread made it meanwhile

@@ -262,6 +262,30 @@ TEST(PreloadManagerTest, StopIntegratesWhatWasPickedAndReleasesTheRestUnperforme
     late->Release();
 }
 
+TEST(PreloadManagerTest, CompletingEverythingAfterStopReleasesWhatWasQueuedSinceInsteadOfWaiting)
+{
+    EventLog log;
+    PreloadManager manager;
+    manager.Stop();
+    FakeOperation* late = MakeOperation(log, "late");
+    CoroutineRecord coroutine;
+    late->SetCoroutineCallback(&Resume, nullptr, &coroutine, &Clean);
+    late->mustCompleteNextFrame = true;
+    manager.AddToQueue(late);
+    // Both the frame's forced completion and a synchronous load return.
+    manager.UpdatePreloading();
+    EXPECT_FALSE(manager.HasOperations());
+    EXPECT_FALSE(late->IsDone());
+    EXPECT_EQ(late->GetRefCount(), 1);
+    EXPECT_EQ(coroutine.cleaned, 1);
+    manager.AddToQueue(late);
+    manager.CompleteAllOperations();
+    EXPECT_FALSE(manager.HasOperations());
+    EXPECT_EQ(late->GetRefCount(), 1);
+    EXPECT_TRUE(log.Events().empty());
+    late->Release();
+}
+
 TEST(PreloadManagerTest, AnOperationThatCannotOverlapHoldsTheLoadingThreadUntilItIsIntegrated)
 {
     EventLog log;

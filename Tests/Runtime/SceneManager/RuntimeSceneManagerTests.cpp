@@ -191,6 +191,12 @@ TEST_F(RuntimeSceneManagerTests, MergingMovesTheRootsToTheDestinationAndUnloadsT
     ASSERT_NE(arenaRoot, nullptr);
     const int32_t arenaHandle = arena->GetHandle();
 
+    EXPECT_FALSE(scenes.MergeScenes(arena, arena)) << "a scene merged into itself is refused";
+    EXPECT_FALSE(scenes.MergeScenes(arena, nullptr));
+    EXPECT_FALSE(scenes.MergeScenes(nullptr, title));
+    EXPECT_EQ(arena->GetLoadState(), kSceneLoaded);
+    EXPECT_TRUE(arena->GetRoots().Contains(&TransformOf(*arenaRoot)));
+
     EXPECT_TRUE(scenes.MergeScenes(arena, title));
     EXPECT_EQ(FindGameObject("Arena"), arenaRoot);
     EXPECT_TRUE(title->GetRoots().Contains(&TransformOf(*arenaRoot)));

@@ -1,23 +1,13 @@
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 
-#include <cstring>
-
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
 
 namespace
 {
 const SceneRootQueries* s_Queries = nullptr;
-
-// The last component of the path without its extension.
-core::string SceneNameOfPath(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    const char* name = slash != nullptr ? slash + 1 : path;
-    const char* dot = std::strrchr(name, '.');
-    return dot != nullptr ? core::string(name, static_cast<size_t>(dot - name)) : core::string(name);
-}
 }
 
 RuntimeScene::RuntimeScene(MemoryLabel contentLabel) : m_ContentLabel(contentLabel) {}
@@ -30,7 +20,7 @@ RuntimeScene* RuntimeScene::Create(MemoryLabel contentLabel, int32_t handle, con
     RuntimeScene* scene = KESTU_NEW(RuntimeScene, kMemSceneManager)(contentLabel);
     scene->m_Handle = handle;
     scene->m_Path = path;
-    scene->m_Name = SceneNameOfPath(path);
+    scene->m_Name = StripPathExtension(GetLastPathComponent(path));
     scene->m_SharedAssetsPath = sharedAssetsPath;
     scene->m_BuildIndex = buildIndex;
     return scene;

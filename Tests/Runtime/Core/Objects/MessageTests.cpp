@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Containers/ReferenceList.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/EditorExtension.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -32,6 +34,8 @@ struct Delivery
     uint64_t value;
 };
 std::vector<Delivery> s_Deliveries;
+// Run after each delivery when set.
+std::function<void()> s_AfterDelivery;
 
 class TestReceiver : public EditorExtension
 {
@@ -42,6 +46,8 @@ public:
     static void OnMessage(Object* receiver, int index, MessageData& data)
     {
         s_Deliveries.push_back({receiver->GetTypeRecord()->className, index, data.value});
+        if (s_AfterDelivery)
+            s_AfterDelivery();
     }
     static void RegisterHandlers()
     {
@@ -253,6 +259,35 @@ TEST_F(MessageTest, SendingToOneObjectUsesItsOwnClassBit)
     SendMessageAnyToObject(child, kOnLayersChanged, none);
     SendMessageAnyToObject(nullptr, kOnLayersChanged, none);
     EXPECT_EQ(Receivers(), std::vector<std::string>{"TestReceiverChild"});
+}
+
+TEST_F(MessageTest, AReferenceListSendsToItsMutualPeersFromTheLastAndSurvivesUnlinking)
+{
+    ReferenceList hub;
+    ReferenceList first(Add<TestReceiver>());
+    ReferenceList second(Add<TestReceiverChild>());
+    ReferenceList third(Add<TestReceiver>());
+    ReferenceList silent(Add<TestSilent>());
+    SingleReference holder;
+    ReferenceList::LinkMutual(hub, first);
+    ReferenceList::LinkMutual(hub, second);
+    ReferenceList::LinkMutual(hub, silent);
+    ReferenceList::Link(hub, holder);
+    ReferenceList::LinkMutual(hub, third);
+
+    SendMessageToReferenceList(hub, kOnLayersChanged);
+    EXPECT_EQ(Receivers(), (std::vector<std::string>{"TestReceiver", "TestReceiverChild", "TestReceiver"}));
+    EXPECT_EQ(s_Deliveries.front().value, 0u);
+
+    // The first receiver reached clears the whole list: nothing more is sent
+    // and nothing is read past the end.
+    s_Deliveries.clear();
+    s_AfterDelivery = [&] { ReferenceList::Clear(hub); };
+    SendMessageToReferenceList(hub, kOnLayersChanged);
+    s_AfterDelivery = nullptr;
+    EXPECT_EQ(s_Deliveries.size(), 1u);
+    EXPECT_TRUE(hub.empty());
+    EXPECT_TRUE(first.empty());
 }
 
 TEST_F(MessageTest, WillHandleAsksTheQueryOnlyOfScriptLikeReceivers)
