@@ -15,10 +15,10 @@
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
-#include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManager.h"
 
@@ -210,8 +210,8 @@ void KestuAppController::applicationDidReceiveMemoryWarning()
 void KestuAppController::applicationWillTerminate()
 {
     PrintLifeCycle("-> applicationWillTerminate()");
+    // The shut-down stops the motion sensors too, whichever way it came.
     ShutdownEngine();
-    StopMotionSensors();
 }
 
 void KestuAppController::startKestu()
@@ -257,8 +257,6 @@ void KestuAppController::runQuitHandler()
     destroyDisplayLink();
     if (quitHandler)
         quitHandler();
-    else if (exitFunction != nullptr)
-        exitFunction(0);
     else
         std::exit(0);
 }

@@ -33,9 +33,6 @@ bool IsEngineShutDown();
 class KestuAppController
 {
 public:
-    // Where a frame's quit request ends when no quit handler is set.
-    using ExitFunction = void (*)(int status);
-
     void applicationDidFinishLaunching(const char* bundlePath);
     void applicationDidBecomeActive();
     void applicationWillResignActive();
@@ -49,7 +46,6 @@ public:
     bool hasDisplayLink() const { return m_DisplayLink; }
     // Called instead of ending the process after a quit request.
     std::function<void()> quitHandler;
-    ExitFunction exitFunction = nullptr;
 
 private:
     void startKestu();

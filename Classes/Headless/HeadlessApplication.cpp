@@ -14,6 +14,7 @@
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -54,21 +55,24 @@ void FillPlatformFacts(HeadlessWindow& window)
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         facts.accelerometerFrequency = static_cast<float>(settings->accelerometerFrequency);
 }
-
-bool OpenReplay(const HeadlessOptions& options, HeadlessWindow& window)
-{
-    if (options.input.empty())
-        return true;
-    InputReplay replay;
-    if (!InputReplay::Load(options.input, replay))
-        return false;
-    window.replay = std::make_unique<InputReplayPlayer>(std::move(replay), InputReplayTargets{&window.touchScreen, window.view.get()});
-    return true;
-}
 }
 
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
+    // A replay that cannot be read ends the run before the engine starts. It
+    // lives in engine memory, so it goes before the runtime is cleaned up.
+    std::unique_ptr<InputReplay> replay;
+    if (!options.input.empty())
+    {
+        replay = std::make_unique<InputReplay>();
+        if (!InputReplay::Load(options.input, *replay))
+        {
+            replay.reset();
+            RuntimeCleanup();
+            return 1;
+        }
+    }
+
     KestuAppController controller;
     {
         // The platform's bundle path is absolute: the engine resolves relative
@@ -85,17 +89,19 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     window->view = MakeObject<KestuView>(CGRectMake(0, 0, kScreenWidthPoints, kScreenHeightPoints));
     FillPlatformFacts(*window);
     KeyboardDelegate::Initialize();
-    const bool replayOpened = OpenReplay(options, *window);
-    if (replayOpened)
+    if (replay)
     {
-        controller.applicationDidBecomeActive();
-        for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
-        {
-            if (window->replay)
-                window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
-            if (!controller.repaint())
-                break;
-        }
+        window->replay = std::make_unique<InputReplayPlayer>(std::move(*replay), InputReplayTargets{&window->touchScreen, window->view.get()});
+        replay.reset();
+    }
+
+    controller.applicationDidBecomeActive();
+    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
+    {
+        if (window->replay)
+            window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
+        if (!controller.repaint())
+            break;
     }
 
     // The window goes before the engine: touches still down are cancelled
@@ -106,5 +112,5 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     GetInputPlatformFacts().mainView = nullptr;
     window.reset();
     controller.applicationWillTerminate();
-    return replayOpened ? 0 : 1;
+    return 0;
 }

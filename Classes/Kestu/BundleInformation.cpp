@@ -1,16 +1,10 @@
 #include "Classes/Kestu/BundleInformation.h"
 
+#include <optional>
 #include <string>
 
 #include "PlatformLayer/Foundation/NSBundle.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
-
-namespace
-{
-bool s_StoryboardNameRead = false;
-std::string s_StoryboardName;
-bool s_HasStoryboardName = false;
-}
 
 NSBundle& GetMainBundle()
 {
@@ -20,16 +14,8 @@ NSBundle& GetMainBundle()
 
 const char* GetLaunchStoryboardName()
 {
-    if (!s_StoryboardNameRead)
-    {
-        s_StoryboardNameRead = true;
-        if (std::optional<std::string> name = GetMainBundle().infoDictionaryString("UILaunchStoryboardName"))
-        {
-            s_StoryboardName = *name;
-            s_HasStoryboardName = true;
-        }
-    }
-    return s_HasStoryboardName ? s_StoryboardName.c_str() : nullptr;
+    static const std::optional<std::string> name = GetMainBundle().infoDictionaryString("UILaunchStoryboardName");
+    return name ? name->c_str() : nullptr;
 }
 
 std::unique_ptr<PropertyList> ParseProvisioningProfile(const std::string& contents)

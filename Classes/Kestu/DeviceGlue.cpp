@@ -6,24 +6,16 @@
 #include "PlatformLayer/UIKit/UIDevice.h"
 #include "Runtime/Settings/DeviceInformation.h"
 
-namespace
-{
-bool s_PhoneModelKnown = false;
-bool s_PhoneModel = false;
-}
-
 bool IsIdleTimerEnabled() { return !UIApplication::sharedApplication().isIdleTimerDisabled(); }
 void SetIdleTimerEnabled(bool enabled) { UIApplication::sharedApplication().setIdleTimerDisabled(!enabled); }
 
 bool IsPhoneModel()
 {
-    if (!s_PhoneModelKnown)
-    {
+    static const bool phone = [] {
         const char* model = GetDeviceModel();
-        s_PhoneModel = model != nullptr && std::strncmp(model, "iPhone", 6) == 0;
-        s_PhoneModelKnown = true;
-    }
-    return s_PhoneModel;
+        return model != nullptr && std::strncmp(model, "iPhone", 6) == 0;
+    }();
+    return phone;
 }
 
 void EndDeviceOrientationNotifications()

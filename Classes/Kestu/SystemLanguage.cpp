@@ -29,9 +29,6 @@ constexpr LanguageEntry kTwoLetterCodes[] = {
     {"sk", 32}, {"sl", 33}, {"es", 34}, {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
 };
 static_assert(sizeof(kTwoLetterCodes) / sizeof(kTwoLetterCodes[0]) == 44, "44 two-letter codes");
-
-bool s_LanguageKnown = false;
-int32_t s_Language = kSystemLanguageUnknown;
 }
 
 int32_t SystemLanguageFromTag(const char* tag)
@@ -53,10 +50,6 @@ int32_t SystemLanguageFromTag(const char* tag)
 
 int32_t GetSystemLanguage()
 {
-    if (!s_LanguageKnown)
-    {
-        s_Language = SystemLanguageFromTag(GetPreferredLanguage());
-        s_LanguageKnown = true;
-    }
-    return s_Language;
+    static const int32_t language = SystemLanguageFromTag(GetPreferredLanguage());
+    return language;
 }

@@ -18,14 +18,10 @@ bool IsKeptAcrossLoads(const Object& object)
     return (object.GetHideFlags() & kHideFlagKeptAcrossLoads) != 0;
 }
 
-bool IsHierarchyRoot(const GameObject& gameObject)
-{
-    const Transform* transform = gameObject.QueryComponent<Transform>();
-    return transform == nullptr || transform->GetParent() == nullptr;
-}
-
 // Each pass works on a fresh list: destroying a root destroys its children.
-void DestroyRootGameObjects(bool skipKeptAcrossLoads, bool requireTransform)
+// The first pass spares what is kept across loads and takes roots without a
+// transform too; the second takes every remaining root that has one.
+void DestroyRootGameObjects(bool firstPass)
 {
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     Object::FindInstanceIDsOfType(GameObject::GetTypeRecordStatic(), ids);
@@ -34,11 +30,11 @@ void DestroyRootGameObjects(bool skipKeptAcrossLoads, bool requireTransform)
         GameObject* gameObject = static_cast<GameObject*>(Object::IDToPointer(id));
         if (gameObject == nullptr || gameObject->IsPersistent())
             continue;
-        if (skipKeptAcrossLoads && IsKeptAcrossLoads(*gameObject))
+        if (firstPass && IsKeptAcrossLoads(*gameObject))
             continue;
-        if (requireTransform && gameObject->QueryComponent<Transform>() == nullptr)
-            continue;
-        if (IsHierarchyRoot(*gameObject))
+        const Transform* transform = gameObject->QueryComponent<Transform>();
+        const bool take = transform == nullptr ? firstPass : transform->GetParent() == nullptr;
+        if (take)
             DestroyObjectChecked(gameObject);
     }
 }
@@ -67,8 +63,8 @@ void DestroyAllObjects()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.beforeDestroyAllObjects.Invoke();
 
-    DestroyRootGameObjects(true, false);
-    DestroyRootGameObjects(false, true);
+    DestroyRootGameObjects(true);
+    DestroyRootGameObjects(false);
 
     Object::LockInstanceIDMap();
     DestroyRemainingObjects(true, true);

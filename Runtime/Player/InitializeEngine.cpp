@@ -16,6 +16,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
 #include "Runtime/Settings/ScreenManager.h"
 
 bool InitializeEngine()
@@ -38,7 +39,7 @@ bool InitializeEngine()
 void RegisterBuiltinResourceFiles(const char* applicationFolder)
 {
     PersistentManager& manager = GetPersistentManager();
-    manager.SetPathRemap(kBuiltinResourcesPath, AppendPathName(applicationFolder, kBuiltinResourcesFile).c_str());
+    manager.SetPathRemap(kBuiltinResourcesPathName, AppendPathName(applicationFolder, kBuiltinResourcesFile).c_str());
     const core::string extra = ToLower(core::string(kBuiltinExtraResourcesPath));
     manager.SetPathRemap(extra.c_str(), kBuiltinExtraResourcesPath);
 }

@@ -6,10 +6,10 @@ constexpr const char* kManagedFolderName = "Managed";
 constexpr const char* kPlayerDataArchiveName = "data.kestu3d";
 constexpr const char* kGlobalManagersFileName = "globalgamemanagers";
 constexpr const char* kGlobalManagerAssetsFileName = "globalgamemanagers.assets";
-constexpr const char* kBuiltinResourcesPath = "library/kestu default resources";
+// Where the built-in resources path (kBuiltinResourcesPathName, the name
+// the loader treats specially) maps to, below the application folder.
 constexpr const char* kBuiltinResourcesFile = "Data/kestu default resources";
 constexpr const char* kBuiltinExtraResourcesPath = "Resources/kestu_builtin_extra";
 constexpr const char* kFirstSceneName = "level0";
-constexpr const char* kFirstSceneSharedAssetsName = "sharedassets0.assets";
 // The local identifier of the preload data in a player assets file.
 constexpr long long kPreloadDataLocalIdentifier = 1;

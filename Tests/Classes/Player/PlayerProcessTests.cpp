@@ -158,8 +158,10 @@ TEST_F(PlayerProcess, OwnOptionsAreChecked)
     EXPECT_EQ(player.status, 1);
     EXPECT_TRUE(Contains(player.output, "--input needs a value")) << player.output;
 
-    // A replay file that cannot be read ends the run before its first frame.
+    // A replay file that cannot be read ends the run before the engine starts.
     const ChildProcessResult missing = RunPlayer({"--frames", "3", "--input", m_Logs.Join("missing.txt")});
     EXPECT_EQ(missing.status, 1) << missing.output;
+    EXPECT_TRUE(Contains(missing.output, "missing.txt cannot be read")) << missing.output;
+    EXPECT_FALSE(Contains(missing.output, "-> applicationDidFinishLaunching()")) << missing.output;
 }
 }
