@@ -10,6 +10,7 @@
 #include "Classes/KestuAppController.h"
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
@@ -55,6 +56,21 @@ void FillPlatformFacts(HeadlessWindow& window)
     if (const PlayerSettings* settings = GetPlayerSettingsPtr())
         facts.accelerometerFrequency = static_cast<float>(settings->accelerometerFrequency);
 }
+
+// The window goes before the engine, whichever shut-down comes first (a quit
+// or stop request inside a frame, or the termination after the last frame):
+// touches still down are cancelled while the engine can take them, and the
+// platform objects go back to the allocators the engine's shut-down releases.
+void ReleaseWindow(const void* userData)
+{
+    auto& window = *static_cast<std::unique_ptr<HeadlessWindow>*>(const_cast<void*>(userData));
+    if (!window)
+        return;
+    window->replay.reset();
+    window->touchScreen.Reset();
+    GetInputPlatformFacts().mainView = nullptr;
+    window.reset();
+}
 }
 
 int RunHeadlessApplication(const HeadlessOptions& options)
@@ -95,22 +111,19 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         replay.reset();
     }
 
+    GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
     controller.applicationDidBecomeActive();
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
     {
         if (window->replay)
             window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
-        if (!controller.repaint())
+        // A shut-down inside the frame has released the window already.
+        if (!controller.repaint() || !window)
             break;
     }
 
-    // The window goes before the engine: touches still down are cancelled
-    // while the engine can take them, and the platform objects go back to the
-    // allocators the engine's shut-down releases.
-    window->replay.reset();
-    window->touchScreen.Reset();
-    GetInputPlatformFacts().mainView = nullptr;
-    window.reset();
+    ReleaseWindow(&window);
+    GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&ReleaseWindow, &window);
     controller.applicationWillTerminate();
     return 0;
 }
