@@ -9,6 +9,7 @@ option(KESTU_USE_CCACHE "Compile through ccache when it is installed" ON)
 option(KESTU_USE_MOLD "Link with mold when it is installed" ON)
 option(KESTU_CTEST_PER_CASE "Register every GoogleTest case as its own CTest test (one process each)" OFF)
 option(KESTU_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
+option(KESTU_FULL_DEBUG_INFO "Full debug information in sanitized builds (otherwise line tables only, enough for sanitizer stacks, at about half the compile time)" OFF)
 
 if(NOT CMAKE_BUILD_TYPE)
   set(CMAKE_BUILD_TYPE Release CACHE STRING "Build type" FORCE)

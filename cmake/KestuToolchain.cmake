@@ -53,4 +53,10 @@ if(KESTU_SANITIZER_FLAGS)
   # Sanitized tests stay quick enough at -O1 while keeping good stacks.
   string(APPEND CMAKE_CXX_FLAGS_DEBUG " -O1")
   string(APPEND CMAKE_C_FLAGS_DEBUG " -O1")
+  # Sanitizer reports need only file and line; variable information for a
+  # debugger roughly doubles the compile time of the CI's builds.
+  if(NOT KESTU_FULL_DEBUG_INFO)
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_CXX_FLAGS_DEBUG "${CMAKE_CXX_FLAGS_DEBUG}")
+    string(REGEX REPLACE "(^| )-g( |$)" "\\1-g1\\2" CMAKE_C_FLAGS_DEBUG "${CMAKE_C_FLAGS_DEBUG}")
+  endif()
 endif()
