@@ -6,8 +6,8 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/PlayerLoop/PlayerLoopOrder.h"
 #include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
-#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
+#include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace

@@ -2,5 +2,4 @@
 
 void DirectorSetPaused(bool) {}
 void SavePlayerPreferences() {}
-
 void SetDisplayLinkFrameRate(int) {}
