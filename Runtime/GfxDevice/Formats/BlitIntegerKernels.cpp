@@ -59,10 +59,44 @@ struct Conversion
     static constexpr const BlitPixelLayout& s = LayoutOf(Src);
     static constexpr const BlitPixelLayout& d = LayoutOf(Dst);
 
+    static constexpr bool IsWholeByte(const BlitChannelLayout& channel)
+    {
+        return channel.mask == 0 || (channel.bits == 8 && channel.shift % 8 == 0);
+    }
+    static constexpr bool IsWholeBytes(const BlitPixelLayout& layout)
+    {
+        return IsWholeByte(layout.alpha) && IsWholeByte(layout.red) && IsWholeByte(layout.green) && IsWholeByte(layout.blue);
+    }
+
+    // A destination byte from the source byte of the same channel.
+    template <BlitChannelLayout From, BlitChannelLayout To, uint8_t Missing>
+    static void MoveByte(const uint8_t* src, uint8_t* dst)
+    {
+        if constexpr (To.mask != 0)
+        {
+            if constexpr (From.mask != 0)
+                dst[To.shift / 8] = src[From.shift / 8];
+            else
+                dst[To.shift / 8] = Missing;
+        }
+    }
+
     static void Row(const KernelArgs& args)
     {
         const uint8_t* src = args.src;
         uint8_t* dst = args.dst;
+        if constexpr (IsWholeBytes(s) && IsWholeBytes(d))
+        {
+            // Byte reorderings move bytes, which compiles to plain moves.
+            for (int i = 0; i < args.count; ++i, src += s.bytesPerPixel, dst += d.bytesPerPixel)
+            {
+                MoveByte<s.alpha, d.alpha, 255>(src, dst);
+                MoveByte<s.red, d.red, 0>(src, dst);
+                MoveByte<s.green, d.green, 0>(src, dst);
+                MoveByte<s.blue, d.blue, 0>(src, dst);
+            }
+            return;
+        }
         for (int i = 0; i < args.count; ++i)
         {
             const uint32_t pixel = LoadPixel<s.bytesPerPixel>(src);
