@@ -28,19 +28,27 @@ std::vector<uint8_t> MakePixels(int bytesPerPixel)
     return pixels;
 }
 
-void BM_CopyARGB32_kestu(benchmark::State& state)
+// Blits a kSide x kSide source into a view of the given side; items are
+// destination pixels.
+void RunBlit(benchmark::State& state, TextureFormat srcFormat, TextureFormat dstFormat, int dstSide, BlitMode mode)
 {
     StartBenchObjectModel();
-    std::vector<uint8_t> source = MakePixels(4), destination(source.size());
-    const ImageReference src(kSide, kSide, kSide * 4, kTexFormatARGB32, source.data());
-    const ImageReference dst(kSide, kSide, kSide * 4, kTexFormatARGB32, destination.data());
+    const int srcBytes = GetBytesPerPixel(srcFormat), dstBytes = GetBytesPerPixel(dstFormat);
+    std::vector<uint8_t> source = MakePixels(srcBytes), destination(static_cast<size_t>(dstSide) * dstSide * dstBytes);
+    const ImageReference src(kSide, kSide, kSide * srcBytes, srcFormat, source.data());
+    const ImageReference dst(dstSide, dstSide, dstSide * dstBytes, dstFormat, destination.data());
     for (auto _ : state)
     {
-        BlitImageData(src, dst, BlitMode::NoScale);
+        BlitImageData(src, dst, mode);
         benchmark::DoNotOptimize(destination.data());
         benchmark::ClobberMemory();
     }
-    state.SetItemsProcessed(state.iterations() * kPixels);
+    state.SetItemsProcessed(state.iterations() * dstSide * dstSide);
+}
+
+void BM_CopyARGB32_kestu(benchmark::State& state)
+{
+    RunBlit(state, kTexFormatARGB32, kTexFormatARGB32, kSide, BlitMode::NoScale);
     state.SetBytesProcessed(state.iterations() * kPixels * 4);
 }
 BENCHMARK(BM_CopyARGB32_kestu)->Name("Blit/CopyARGB32/kestu");
@@ -59,20 +67,9 @@ void BM_CopyARGB32_memcpy(benchmark::State& state)
 }
 BENCHMARK(BM_CopyARGB32_memcpy)->Name("Blit/CopyARGB32/memcpy");
 
-// Items are destination pixels.
 void BM_BilinearHalveARGB32_kestu(benchmark::State& state)
 {
-    StartBenchObjectModel();
-    std::vector<uint8_t> source = MakePixels(4), destination(source.size() / 4);
-    const ImageReference src(kSide, kSide, kSide * 4, kTexFormatARGB32, source.data());
-    const ImageReference dst(kSide / 2, kSide / 2, kSide * 2, kTexFormatARGB32, destination.data());
-    for (auto _ : state)
-    {
-        BlitImageData(src, dst, BlitMode::Bilinear);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPixels / 4);
+    RunBlit(state, kTexFormatARGB32, kTexFormatARGB32, kSide / 2, BlitMode::Bilinear);
 }
 BENCHMARK(BM_BilinearHalveARGB32_kestu)->Name("Blit/BilinearHalveARGB32/kestu");
 
@@ -95,17 +92,7 @@ BENCHMARK(BM_BilinearHalveARGB32_stb)->Name("Blit/BilinearHalveARGB32/stb");
 
 void BM_RGB24ToARGB32_kestu(benchmark::State& state)
 {
-    StartBenchObjectModel();
-    std::vector<uint8_t> source = MakePixels(3), destination(static_cast<size_t>(kPixels * 4));
-    const ImageReference src(kSide, kSide, kSide * 3, kTexFormatRGB24, source.data());
-    const ImageReference dst(kSide, kSide, kSide * 4, kTexFormatARGB32, destination.data());
-    for (auto _ : state)
-    {
-        BlitImageData(src, dst, BlitMode::NoScale);
-        benchmark::DoNotOptimize(destination.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * kPixels);
+    RunBlit(state, kTexFormatRGB24, kTexFormatARGB32, kSide, BlitMode::NoScale);
 }
 BENCHMARK(BM_RGB24ToARGB32_kestu)->Name("Blit/RGB24ToARGB32/kestu");
 

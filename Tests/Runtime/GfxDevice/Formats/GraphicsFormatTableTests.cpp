@@ -5,6 +5,7 @@
 
 #include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Tests/Support/CapturedLog.h"
 
 namespace
 {
@@ -224,6 +225,13 @@ TEST(GraphicsFormatTable, NamesOfTheListedExamples)
         EXPECT_STREQ(GetFormatName(format), name) << format;
 }
 
+TEST(GraphicsFormatTable, WarningNamesTheFormat)
+{
+    CapturedLog log;
+    WarnFormatNotSupported(117);
+    EXPECT_EQ(log.Console(), "WARNING: RGBA Compressed ETC2 punchthrough UNorm format is not supported, decompressing texture\n");
+}
+
 TEST(GraphicsFormatTable, PredicatesFollowTheFlags)
 {
     EXPECT_TRUE(IsSRGBFormat(4));
@@ -252,6 +260,7 @@ TEST(GraphicsFormatTable, PredicatesFollowTheFlags)
 TEST(GraphicsFormatTable, IdsOutsideTheTablesReadAsNone)
 {
     EXPECT_EQ(&GetDesc(142), &GetDesc(0));
+    EXPECT_EQ(&GetDesc(200), &GetDesc(0));
     EXPECT_EQ(&GetDesc(0xFFFFFFFFu), &GetDesc(0));
     EXPECT_STREQ(GetFormatName(500), "None");
     EXPECT_EQ(ComputeMipmapSize(4, 4, 200), 0u);
