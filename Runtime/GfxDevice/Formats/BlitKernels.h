@@ -25,7 +25,7 @@ struct FormatLayout
     BlitPixelLayout layout;
 };
 
-constexpr FormatLayout kFormatLayouts[] = {
+inline constexpr FormatLayout kFormatLayouts[] = {
 #define INTEGER_LAYOUT(id, bytes, ab, as, rb, rs, gb, gs, bb, bs) \
     {id, {1, 0, 0, bytes, IntegerChannel(ab, as), IntegerChannel(rb, rs), IntegerChannel(gb, gs), IntegerChannel(bb, bs)}},
 #define FLOAT_LAYOUT(id, bytes, a, r, g, b) \

@@ -15,7 +15,7 @@ constexpr const char* kUnsupportedReadMessage =
 constexpr const char* kUnsupportedWriteMessage =
     "Unsupported texture format - needs to be ARGB32, RGBA32, RGB24, Alpha8 or one of float formats";
 
-// Float constants multiplied, as the readers and writers specify.
+// Constants multiplied, never divided by: the results are fixed to the bit.
 constexpr float kOneFifteenth = 1.0f / 15.0f;
 constexpr float kOneThirtyFirst = 1.0f / 31.0f;
 constexpr float kOneSixtyThird = 1.0f / 63.0f;
