@@ -16,6 +16,7 @@
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Scripting/ModuleCallbackLists.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManager.h"
@@ -83,6 +84,7 @@ void CleanupEngine()
 {
     DestroyAllObjects();
     DestroyManagedAttributeManager();
+    RunModuleCleanupCallbacks();
     GetMessageHandler().Cleanup();
     TypeRegistry::Get().CallCleanupCallbacks();
     ReleaseEngineGraphics();
