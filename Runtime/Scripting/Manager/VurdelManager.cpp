@@ -10,7 +10,6 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
-#include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -19,17 +18,6 @@
 namespace
 {
 BuildScriptTransferTablesHook s_BuildScriptTransferTables = nullptr;
-
-// An exception the method throws is logged by the call; start-up goes on.
-void CallStaticWithoutArguments(ScriptingMethodPtr method)
-{
-    if (method == nullptr)
-        return;
-    ScriptMethodCall call;
-    call.InitStatic(method);
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
-}
 }
 
 void SortScriptSet(dynamic_array<InstanceID>& scripts)
@@ -80,8 +68,9 @@ void VurdelManager::LoadAssemblies()
     // Every class lookup by assembly name searches these from now on.
     SetLoadedScriptingImages(m_LoadedImages);
 
-    CallStaticWithoutArguments(GetCoreModuleScriptingClasses().kestuSynchronizationContext_InitializeSynchronizationContext);
-    CallStaticWithoutArguments(FindScriptingMethodSilent("KestuEngine.dll", "KestuEngine", "UnhandledExceptionHandler", "RegisterUECatcher"));
+    // What these throw is logged by the call; start-up goes on.
+    CallCoreModuleStaticMethod(GetCoreModuleScriptingClasses().kestuSynchronizationContext_InitializeSynchronizationContext);
+    CallCoreModuleStaticMethod(FindScriptingMethodSilent("KestuEngine.dll", "KestuEngine", "UnhandledExceptionHandler", "RegisterUECatcher"));
 }
 
 ScriptingClassPtr VurdelManager::GetClass(const char* assemblyName, const char* namespaze, const char* className) const
