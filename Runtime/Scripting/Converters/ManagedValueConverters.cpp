@@ -4,7 +4,7 @@
 
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/Scripting/Converters/StandIns/ScriptingObjectReferences.h"
+#include "Runtime/Scripting/Converters/ScriptingObjectReferences.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"

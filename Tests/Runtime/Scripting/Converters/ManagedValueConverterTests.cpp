@@ -7,7 +7,7 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/Converters/ManagedValueConverters.h"
-#include "Runtime/Scripting/Converters/StandIns/ScriptingObjectReferences.h"
+#include "Runtime/Scripting/Converters/ScriptingObjectReferences.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -165,9 +165,13 @@ TEST(ManagedValueConverterTests, AConstructorThatThrowsIsLoggedAndItsObjectUsed)
     RectOffsetFromScripting(Classes().throwing, &cell, out);
     EXPECT_NE(cell, nullptr);
     EXPECT_EQ(out, RectOffset{});
-    // Without the engine's stack-trace helpers the text stays empty; the entry is there.
-    ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_NE(log.Entries()[0].mode & kLogModeScriptException, 0u);
+    // Without the engine's stack-trace helpers the text stays empty; the entry
+    // is there. (The first exception also builds the core class table, which
+    // logs each class this test image lacks.)
+    size_t exceptions = 0;
+    for (const auto& entry : log.Entries())
+        exceptions += (entry.mode & kLogModeScriptException) != 0;
+    EXPECT_EQ(exceptions, 1u);
 }
 
 TEST(ManagedValueConverterTests, WithoutAnObjectOrARecordTheOtherSideStaysUnchanged)
