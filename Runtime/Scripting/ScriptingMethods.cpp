@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelMetadata.h"
 
 namespace
 {
@@ -69,4 +70,9 @@ bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr at
 ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, void* object, void** arguments, ScriptingExceptionPtr* exception)
 {
     return vurdel_runtime_invoke(method, object, arguments, exception);
+}
+
+bool ScriptingMethodIsVirtual(ScriptingMethodPtr method)
+{
+    return method != nullptr && (vurdel_method_get_flags(method) & VURDEL_METHOD_ATTRIBUTE_VIRTUAL) != 0;
 }

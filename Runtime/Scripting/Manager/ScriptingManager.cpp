@@ -131,6 +131,26 @@ ScriptCacheRecord* ScriptingManager::RegisterScriptCache(ScriptCacheRecord* cach
     return entry;
 }
 
+ScriptCacheRecord* ScriptingManager::RetainScriptCache(uint64_t key)
+{
+    std::lock_guard<std::mutex> guard(m_ScriptCacheLock);
+    auto it = m_ScriptCaches.find(key);
+    if (it == m_ScriptCaches.end() || it->second == nullptr)
+        return nullptr;
+    it->second->references.fetch_add(1);
+    return it->second;
+}
+
+ScriptCacheRecord* ScriptingManager::RegisterAndRetainScriptCache(ScriptCacheRecord* cache)
+{
+    std::lock_guard<std::mutex> guard(m_ScriptCacheLock);
+    ScriptCacheRecord*& entry = m_ScriptCaches[cache->key];
+    if (entry == nullptr)
+        entry = cache;
+    entry->references.fetch_add(1);
+    return entry;
+}
+
 void ScriptingManager::ReleaseScriptCache(uint64_t key)
 {
     ScriptCacheRecord* released = nullptr;

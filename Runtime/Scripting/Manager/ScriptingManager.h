@@ -52,6 +52,10 @@ public:
     // Stores the cache when its key is absent or maps to none; an existing
     // cache stays. Answers the cache that is registered afterwards.
     ScriptCacheRecord* RegisterScriptCache(ScriptCacheRecord* cache);
+    // The two above, each taking one reference on the cache it answers
+    // before the lock is let go, so that no release in between can free it.
+    ScriptCacheRecord* RetainScriptCache(uint64_t key);
+    ScriptCacheRecord* RegisterAndRetainScriptCache(ScriptCacheRecord* cache);
     // After a cache's reference count has dropped (and is still positive):
     // when at most the registry's own reference remains, the entry goes and
     // that last reference is dropped, which frees the cache.
