@@ -27,8 +27,14 @@ namespace
 // Records whose managed Coroutine was finalised, waiting for the main
 // thread: the finaliser must not touch a record the main thread may be using.
 std::mutex s_ReleaseLock;
-dynamic_array<Coroutine*>* s_ReleaseQueue = nullptr;  // guarded by s_ReleaseLock
 std::atomic<bool> s_ReleasesQueued{false};
+
+// Guarded by s_ReleaseLock.
+dynamic_array<Coroutine*>& ReleaseQueue()
+{
+    static dynamic_array<Coroutine*> queue(kMemVurdel);
+    return queue;
+}
 
 void LogCoroutineError(const core::string& message, InstanceID instanceID)
 {
@@ -384,9 +390,7 @@ void Coroutine::ReleaseCoroutine(Coroutine* coroutine)
     if (coroutine == nullptr)
         return;
     std::lock_guard<std::mutex> guard(s_ReleaseLock);
-    if (s_ReleaseQueue == nullptr)
-        s_ReleaseQueue = new dynamic_array<Coroutine*>(kMemVurdel);
-    s_ReleaseQueue->push_back(coroutine);
+    ReleaseQueue().push_back(coroutine);
     s_ReleasesQueued.store(true, std::memory_order_release);
 }
 
@@ -413,11 +417,10 @@ void ProcessReleasedCoroutines()
 {
     if (!s_ReleasesQueued.load(std::memory_order_acquire))
         return;
-    dynamic_array<Coroutine*> released(kMemTempAlloc);
+    dynamic_array<Coroutine*> released(kMemVurdel);
     {
         std::lock_guard<std::mutex> guard(s_ReleaseLock);
-        if (s_ReleaseQueue != nullptr)
-            released.swap(*s_ReleaseQueue);
+        released.swap(ReleaseQueue());
         s_ReleasesQueued.store(false, std::memory_order_relaxed);
     }
     for (Coroutine* coroutine : released)
@@ -427,7 +430,7 @@ void ProcessReleasedCoroutines()
 size_t GetQueuedCoroutineReleaseCount()
 {
     std::lock_guard<std::mutex> guard(s_ReleaseLock);
-    return s_ReleaseQueue != nullptr ? s_ReleaseQueue->size() : 0;
+    return ReleaseQueue().size();
 }
 
 size_t GetLiveCoroutineRecordCount() { return s_LiveRecords; }
@@ -494,26 +497,42 @@ Coroutine* StartCoroutineFromEnumerator(VurdelBehaviour& behaviour, ScriptingMet
     return coroutine;
 }
 
+// The coroutine to stop is the oldest match when the call comes. It is
+// chosen before the continuations are cancelled: their releases unlink the
+// coroutines they held, after which the walk would stop the next match too.
+// It is held meanwhile, since the cancellation may drop its last reference.
+template <class Cancels, class Matches>
+void StopOldestAfterCancelling(VurdelBehaviour& behaviour, Cancels cancels, Matches matches)
+{
+    Coroutine* oldest = OldestMatching(behaviour, matches);
+    if (oldest != nullptr)
+        ++oldest->referenceCount;
+    CancelContinuations(behaviour, cancels);
+    if (oldest == nullptr)
+        return;
+    Coroutine::Stop(oldest);
+    Coroutine::Release(oldest);
+}
+
 void StopCoroutineByName(VurdelBehaviour& behaviour, const char* name)
 {
     auto named = [name](const Coroutine* coroutine) {
         return coroutine->method != nullptr && std::strcmp(ScriptingMethodGetName(coroutine->method), name) == 0;
     };
-    CancelContinuations(behaviour, named);
-    if (Coroutine* oldest = OldestMatching(behaviour, named))
-        Coroutine::Stop(oldest);
+    StopOldestAfterCancelling(behaviour, named, named);
 }
 
 void StopCoroutineByEnumerator(VurdelBehaviour& behaviour, ScriptingObjectPtr enumerator)
 {
     if (enumerator == nullptr)
         return;
-    CancelContinuations(behaviour, [enumerator](const Coroutine* coroutine) {
-        return coroutine->enumerator.Resolve() == enumerator ||
-               (coroutine->nested != 0 && coroutine->waiter != nullptr && coroutine->waiter->enumerator.Resolve() == enumerator);
-    });
-    if (Coroutine* oldest = OldestMatching(behaviour, [enumerator](const Coroutine* coroutine) { return coroutine->enumerator.Resolve() == enumerator; }))
-        Coroutine::Stop(oldest);
+    StopOldestAfterCancelling(
+        behaviour,
+        [enumerator](const Coroutine* coroutine) {
+            return coroutine->enumerator.Resolve() == enumerator ||
+                   (coroutine->nested != 0 && coroutine->waiter != nullptr && coroutine->waiter->enumerator.Resolve() == enumerator);
+        },
+        [enumerator](const Coroutine* coroutine) { return coroutine->enumerator.Resolve() == enumerator; });
 }
 
 void StopCoroutineByRecord(VurdelBehaviour& behaviour, Coroutine* coroutine)

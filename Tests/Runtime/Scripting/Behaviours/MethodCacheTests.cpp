@@ -216,19 +216,20 @@ TEST_F(MethodCache, ModulesNameSlotsAndSeeRemoteCallMethods)
 
 TEST_F(MethodCache, MethodsByNameAreLookedUpOnceAndMissesAreRemembered)
 {
+    // Names no other case looks up: the map lives for the whole binary.
     const size_t before = GetScriptMethodMapSize();
-    const ScriptCacheMethod take = FindMethodCached(scripts.receiver, "Take");
-    ASSERT_NE(take.method, nullptr);
-    EXPECT_EQ(ScriptingMethodGetParamCount(take.method), 1);
-    EXPECT_EQ(FindMethodCached(scripts.receiver, "Nope").method, nullptr);
+    const ScriptCacheMethod ping = FindMethodCached(scripts.receiver, "Ping");
+    ASSERT_NE(ping.method, nullptr);
+    EXPECT_EQ(ScriptingMethodGetParamCount(ping.method), 0);
+    EXPECT_EQ(FindMethodCached(scripts.receiver, "NeverDeclared").method, nullptr);
     EXPECT_EQ(GetScriptMethodMapSize(), before + 2);
-    EXPECT_EQ(FindMethodCached(scripts.receiver, "Take").method, take.method);
-    EXPECT_EQ(FindMethodCached(scripts.receiver, "Nope").method, nullptr);
+    EXPECT_EQ(FindMethodCached(scripts.receiver, "Ping").method, ping.method);
+    EXPECT_EQ(FindMethodCached(scripts.receiver, "NeverDeclared").method, nullptr);
     EXPECT_EQ(GetScriptMethodMapSize(), before + 2);
     // Inherited methods are found through the base classes.
-    EXPECT_NE(FindMethodCached(scripts.receiver, "GetType").method, nullptr);
+    EXPECT_NE(FindMethodCached(scripts.quiet, "GetType").method, nullptr);
     // The buckets double before half of them are used.
-    char name[16];
+    char name[24];
     for (int i = 0; i < 40; ++i)
     {
         std::snprintf(name, sizeof(name), "Missing%d", i);

@@ -46,7 +46,7 @@ void Record(VurdelObject* self, const std::string& method)
     const std::string text = NameOf(self) + ":" + method;
     ScriptCalls().push_back(text);
     auto action = Actions().find(text);
-    if (action != Actions().end())
+    if (action != Actions().end() && action->second)
     {
         // A copy: the action may set actions itself.
         const std::function<void()> run = action->second;
