@@ -80,6 +80,7 @@ RECORDING_BODY(Script_OnGUI)
 RECORDING_BODY(Script_Plain)
 RECORDING_BODY(Script_OnTestPlain)
 RECORDING_BODY(Script_Ping)
+RECORDING_BODY(Script_OnRenderObject)
 #undef RECORDING_BODY
 
 void Script_UpdateWithFrame(VurdelObject* self, int32_t frame) { Record(self, "Update(" + std::to_string(frame) + ")"); }
@@ -92,7 +93,10 @@ void Script_OnTestFlag(VurdelObject* self, bool flag) { Record(self, std::string
 void Script_OnTestTwo(VurdelObject* self, int32_t, int32_t) { Record(self, "OnTestAny(int, int)"); }
 void Script_OnTestPlainWithValue(VurdelObject* self, int32_t) { Record(self, "OnTestPlain(int)"); }
 void Script_OnTestTransformWrong(VurdelObject* self, VurdelObject*) { Record(self, "OnTestTransform(GameObject)"); }
-void Script_TwoRenderTextures(VurdelObject* self, VurdelObject*, VurdelObject*) { Record(self, "OnRenderImage"); }
+void Script_TwoRenderTextures(VurdelObject* self, VurdelObject* source, VurdelObject* destination)
+{
+    Record(self, "OnRenderImage(" + NameOfObject(source) + ", " + NameOfObject(destination) + ")");
+}
 void Script_OneBitStream(VurdelObject* self, VurdelObject*) { Record(self, "OnSerializeNetworkView"); }
 void Script_FilterRead(VurdelObject* self, VurdelArray*, int32_t) { Record(self, "OnAudioFilterRead"); }
 void Script_OneInt(VurdelObject* self, int32_t) { Record(self, "OnRenderImage(int)"); }
@@ -221,7 +225,10 @@ TestScripts Build()
     builder.Class("public class Game.Filtered : VurdelBehaviour")
         .Method<&Script_TwoRenderTextures>("public void OnRenderImage(RenderTexture source, RenderTexture destination)")
         .Method<&Script_OneBitStream>("public void OnSerializeNetworkView(BitStream stream)")
-        .Method<&Script_FilterRead>("public void OnAudioFilterRead(float[] data, int channels)");
+        .Method<&Script_FilterRead>("public void OnAudioFilterRead(float[] data, int channels)")
+        .Method<&Script_OnRenderObject>("public void OnRenderObject()")
+        .Method<&Script_OnEnable>("public void OnEnable()")
+        .Method<&Script_OnDisable>("public void OnDisable()");
     builder.Class("public class Game.FilteredWrong : VurdelBehaviour")
         .Method<&Script_OneInt>("public void OnRenderImage(int value)")
         .Method<&Script_FilterRead>("public void OnAudioFilterRead(int[] data, int channels)");

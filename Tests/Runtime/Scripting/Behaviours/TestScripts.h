@@ -28,7 +28,7 @@ struct TestScripts
     ScriptingClassPtr failingConstructor;
     ScriptingClassPtr runner;          // IEnumerator Run(int program), IEnumerator Other()
     ScriptingClassPtr steps;           // the enumerator of the coroutine programs
-    ScriptingClassPtr filtered;        // OnRenderImage, OnSerializeNetworkView, OnAudioFilterRead signatures
+    ScriptingClassPtr filtered;        // OnRenderImage, OnSerializeNetworkView, OnAudioFilterRead, OnRenderObject, OnEnable, OnDisable
 };
 
 const TestScripts& GetTestScripts();
