@@ -59,3 +59,6 @@ ScriptingFieldPtr ScriptingClassGetField(ScriptingClassPtr klass, const char* na
 bool IsScriptingGenericListClass(ScriptingClassPtr klass);
 // A list class's item array field (its second field); null for other classes.
 ScriptingFieldPtr ScriptingListItemsField(ScriptingClassPtr klass);
+
+// Appends every class of the image, nested ones after their declaring class.
+void ScriptingImageGetClasses(ScriptingImagePtr image, dynamic_array<ScriptingClassPtr>& classes);

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/Manager/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
 
 namespace
 {
@@ -52,4 +53,20 @@ VurdelScript* FindScriptByName(const char* name)
     return FindListedScript([namespaze, className](const VurdelScript& script) {
         return script.m_Namespace == namespaze && script.m_ClassName == className;
     });
+}
+
+void CollectScriptClasses(ScriptingImagePtr image, ScriptingClassPtr behaviourBase, ScriptingClassPtr scriptableObjectBase,
+                          dynamic_array<ScriptingClassPtr>& scriptClasses)
+{
+    dynamic_array<ScriptingClassPtr> classes(kMemTempAlloc);
+    ScriptingImageGetClasses(image, classes);
+    for (ScriptingClassPtr klass : classes)
+    {
+        if (klass == behaviourBase || klass == scriptableObjectBase)
+            continue;
+        const bool derives = (behaviourBase != nullptr && ScriptingClassHasParent(klass, behaviourBase)) ||
+                             (scriptableObjectBase != nullptr && ScriptingClassHasParent(klass, scriptableObjectBase));
+        if (derives)
+            scriptClasses.push_back(klass);
+    }
 }

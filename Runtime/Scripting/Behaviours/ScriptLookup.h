@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
@@ -17,3 +18,9 @@ VurdelScript* FindScriptOfClass(ScriptingClassPtr klass);
 // name; with one, the text before the last "." is the namespace and the text
 // after it the class name. Main thread.
 VurdelScript* FindScriptByName(const char* name);
+
+// Appends the image's script classes: those derived from one of the two
+// engine base classes (VurdelBehaviour, ScriptableObject), without the bases
+// themselves. What the content builder makes script assets of.
+void CollectScriptClasses(ScriptingImagePtr image, ScriptingClassPtr behaviourBase, ScriptingClassPtr scriptableObjectBase,
+                          dynamic_array<ScriptingClassPtr>& scriptClasses);

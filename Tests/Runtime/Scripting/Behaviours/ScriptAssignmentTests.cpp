@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
+#include "Runtime/Scripting/Behaviours/ScriptLookup.h"
 #include "Runtime/Scripting/Behaviours/ScriptableObjects.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -200,5 +202,23 @@ TEST_F(ScriptAssignment, TheObjectModelSeesScriptBehavioursThroughTheInstalledSe
     EXPECT_FALSE(components->isInOwnDestruction(behaviour));
     EXPECT_EQ(components->getScriptTypeText(behaviour), "Recorder");
     EXPECT_EQ(components->getManagedClassOfNativeType(&NativeType::Transform), GetTestEngineImage().transform);
+}
+}
+
+namespace
+{
+TEST_F(ScriptAssignment, TheScriptClassesOfAnImageAreThoseDerivedFromTheTwoBases)
+{
+    const TestEngineImage& engine = GetTestEngineImage();
+    dynamic_array<ScriptingClassPtr> classes(kMemTempAlloc);
+    CollectScriptClasses(scripts.image, engine.vurdelBehaviour, engine.scriptableObject, classes);
+    auto has = [&classes](ScriptingClassPtr klass) { return std::find(classes.begin(), classes.end(), klass) != classes.end(); };
+    EXPECT_TRUE(has(scripts.recorder));
+    EXPECT_TRUE(has(scripts.settings));
+    EXPECT_TRUE(has(scripts.shape));
+    EXPECT_FALSE(has(scripts.steps));
+    classes.clear();
+    CollectScriptClasses(engine.image, engine.vurdelBehaviour, engine.scriptableObject, classes);
+    EXPECT_TRUE(classes.empty()) << "the bases themselves are no scripts";
 }
 }
