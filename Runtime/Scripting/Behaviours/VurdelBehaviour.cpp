@@ -1,6 +1,5 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 
-#include <type_traits>
 
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -13,6 +12,7 @@
 #include "Runtime/Scripting/Behaviours/BehaviourClassSetUp.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 #include "Runtime/Scripting/Behaviours/Coroutine.h"
+#include "Runtime/Scripting/Behaviours/ScriptFieldTransferHooks.h"
 #include "Runtime/Scripting/Behaviours/ScriptMessages.h"
 #include "Runtime/Scripting/Behaviours/ScriptMethodMap.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
@@ -418,39 +418,10 @@ const ScriptFieldTransferHooks* GetScriptFieldTransferHooks() { return s_FieldTr
 template <class TransferFunction>
 void VurdelBehaviour::TransferScriptFields(TransferFunction& transfer)
 {
-    const ScriptFieldTransferHooks* hooks = s_FieldTransferHooks;
-    if (hooks == nullptr)
+    if (s_FieldTransferHooks == nullptr)
         return;
-    if constexpr (std::is_same_v<TransferFunction, StreamWriteTransfer>)
-    {
-        if (hooks->streamWrite != nullptr)
-            hooks->streamWrite(*this, transfer);
-    }
-    else if constexpr (std::is_same_v<TransferFunction, StreamReadTransfer>)
-    {
-        if (hooks->streamRead != nullptr)
-            hooks->streamRead(*this, transfer);
-    }
-    else if constexpr (std::is_same_v<TransferFunction, ReferenceRemapTransfer>)
-    {
-        if (hooks->referenceRemap != nullptr)
-            hooks->referenceRemap(*this, transfer);
-    }
-    else if constexpr (std::is_same_v<TransferFunction, TypeTreeBuildTransfer>)
-    {
-        if (hooks->typeTreeBuild != nullptr)
-            hooks->typeTreeBuild(*this, transfer);
-    }
-    else if constexpr (std::is_same_v<TransferFunction, SwappedStreamReadTransfer>)
-    {
-        if (hooks->swappedStreamRead != nullptr)
-            hooks->swappedStreamRead(*this, transfer);
-    }
-    else if constexpr (std::is_same_v<TransferFunction, TypeTreeReadTransfer>)
-    {
-        if (hooks->typeTreeRead != nullptr)
-            hooks->typeTreeRead(*this, transfer);
-    }
+    if (ScriptFieldTransferHook<TransferFunction> hook = std::get<ScriptFieldTransferHook<TransferFunction>>(*s_FieldTransferHooks))
+        hook(*this, transfer);
 }
 
 KESTU_IMPLEMENT_TRANSFER(VurdelBehaviour)

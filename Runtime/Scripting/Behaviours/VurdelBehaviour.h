@@ -175,21 +175,6 @@ private:
     uint64_t m_AudioFilterDSP;
 };
 
-// Transfers the script's fields of a behaviour that has a managed instance;
-// installed by the script field serialization, one per back end. Nothing is
-// transferred while none is installed.
-struct ScriptFieldTransferHooks
-{
-    void (*streamWrite)(VurdelBehaviour& behaviour, StreamWriteTransfer& transfer);
-    void (*streamRead)(VurdelBehaviour& behaviour, StreamReadTransfer& transfer);
-    void (*referenceRemap)(VurdelBehaviour& behaviour, ReferenceRemapTransfer& transfer);
-    void (*typeTreeBuild)(VurdelBehaviour& behaviour, TypeTreeBuildTransfer& transfer);
-    void (*swappedStreamRead)(VurdelBehaviour& behaviour, SwappedStreamReadTransfer& transfer);
-    void (*typeTreeRead)(VurdelBehaviour& behaviour, TypeTreeReadTransfer& transfer);
-};
-void SetScriptFieldTransferHooks(const ScriptFieldTransferHooks* hooks);
-const ScriptFieldTransferHooks* GetScriptFieldTransferHooks();
-
 template <class TransferFunction>
 void VurdelBehaviour::Transfer(TransferFunction& transfer)
 {

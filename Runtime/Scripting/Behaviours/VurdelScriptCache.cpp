@@ -82,10 +82,11 @@ struct NameLess
 };
 using MethodsByName = std::map<const char*, ScriptCacheMethod, NameLess>;
 
-// Every instance method of the class and its bases up to and including the
-// engine's Object class, under its name: the most derived class's first
-// declared method of a name wins.
-void CollectInstanceMethods(ScriptingClassPtr klass, MethodsByName& byName)
+// Calls visit with every instance method of the class and of its bases in
+// turn, up to and including the engine's Object class; the class's own
+// methods first, each class's in declaration order.
+template <class Visit>
+void ForEachInstanceMethodOfTheChain(ScriptingClassPtr klass, Visit visit)
 {
     ScriptingClassPtr engineObject = GetCoreModuleScriptingClasses().object;
     dynamic_array<ScriptingMethodPtr> methods(kMemTempAlloc);
@@ -96,11 +97,19 @@ void CollectInstanceMethods(ScriptingClassPtr klass, MethodsByName& byName)
         for (ScriptingMethodPtr method : methods)
         {
             if (ScriptingMethodIsInstance(method))
-                byName.emplace(ScriptingMethodGetName(method), ScriptCacheMethod{method, ScriptingMethodIsVirtual(method) ? uint8_t(1) : uint8_t(0)});
+                visit(method);
         }
         if (current == engineObject)
             break;
     }
+}
+
+// Under its name: the most derived class's first declared method of a name wins.
+void CollectInstanceMethods(ScriptingClassPtr klass, MethodsByName& byName)
+{
+    ForEachInstanceMethodOfTheChain(klass, [&byName](ScriptingMethodPtr method) {
+        byName.emplace(ScriptingMethodGetName(method), ScriptCacheMethod{method, ScriptingMethodIsVirtual(method) ? uint8_t(1) : uint8_t(0)});
+    });
 }
 
 bool ReturnsEnumerator(ScriptingMethodPtr method)
@@ -215,20 +224,10 @@ void CallMethodHook(ScriptingClassPtr klass)
     ScriptingClassPtr rpc = GetCoreModuleScriptingClasses().rPC;
     if (s_MethodHook == nullptr || rpc == nullptr)
         return;
-    ScriptingClassPtr engineObject = GetCoreModuleScriptingClasses().object;
-    dynamic_array<ScriptingMethodPtr> methods(kMemTempAlloc);
-    for (ScriptingClassPtr current = klass; current != nullptr; current = ScriptingClassGetParent(current))
-    {
-        methods.clear();
-        ScriptingClassGetMethods(current, methods);
-        for (ScriptingMethodPtr method : methods)
-        {
-            if (ScriptingMethodIsInstance(method) && ScriptingMethodHasAttribute(method, rpc))
-                s_MethodHook(ScriptingMethodGetName(method), method);
-        }
-        if (current == engineObject)
-            break;
-    }
+    ForEachInstanceMethodOfTheChain(klass, [rpc](ScriptingMethodPtr method) {
+        if (ScriptingMethodHasAttribute(method, rpc))
+            s_MethodHook(ScriptingMethodGetName(method), method);
+    });
 }
 
 void DestroyCache(ScriptCacheRecord* record)

@@ -13,7 +13,9 @@
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/Behaviours/ScriptFieldTransferHooks.h"
 #include "Tests/Runtime/Scripting/Behaviours/BehaviourTestSupport.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 
 namespace
@@ -220,5 +222,48 @@ TEST_F(ScriptAssignment, TheScriptClassesOfAnImageAreThoseDerivedFromTheTwoBases
     classes.clear();
     CollectScriptClasses(engine.image, engine.vurdelBehaviour, engine.scriptableObject, classes);
     EXPECT_TRUE(classes.empty()) << "the bases themselves are no scripts";
+}
+}
+
+namespace
+{
+int s_FieldWrites = 0;
+
+TEST_F(ScriptAssignment, ReadingABehaviourAssignsItsScriptBeforeTheScriptFields)
+{
+    VurdelScript& recorder = MakeScript(scripts.recorder);
+    ScriptingObjectPtr made = CreateScriptableObjectFromType(ScriptingClassGetSystemType(scripts.settings), false);
+    VurdelBehaviour& written = *NativeOf(made);
+    Keep(written);
+    written.SetName("Stored");
+    written.SetScriptReference(recorder.GetInstanceID());
+    const std::vector<uint8_t> bytes = WriteObject(written);
+
+    VurdelBehaviour& read = *static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
+    Keep(read);
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(read, bytes), bytes.size());
+    EXPECT_STREQ(read.GetName(), "Stored");
+    EXPECT_EQ(read.GetScriptReference(), recorder.GetInstanceID());
+    EXPECT_EQ(read.GetScriptClass(), scripts.recorder);
+    EXPECT_NE(read.GetInstance(), nullptr);
+
+    // The script fields follow through the installed hooks, for behaviours with an instance only.
+    ScriptFieldTransferHooks hooks{};
+    std::get<ScriptFieldTransferHook<StreamWriteTransfer>>(hooks) = [](VurdelBehaviour&, StreamWriteTransfer&) { ++s_FieldWrites; };
+    SetScriptFieldTransferHooks(&hooks);
+    s_FieldWrites = 0;
+    WriteObject(read);
+    VurdelBehaviour& bare = *static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
+    Keep(bare);
+    WriteObject(bare);
+    SetScriptFieldTransferHooks(nullptr);
+    EXPECT_EQ(s_FieldWrites, 1);
+
+    TypeTree tree;
+    BuildObjectTree(tree, bare);
+    std::vector<std::string> names;
+    for (TypeTreeCursor child = tree.Root().FirstChild(); child.IsValid(); child = child.Next())
+        names.push_back(child.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"m_GameObject", "m_Enabled", "m_Script", "m_Name"}));
 }
 }
