@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/Behaviours/ScriptMethodMap.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ScriptMethodCall.h"
+#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
 
 namespace
@@ -31,9 +32,9 @@ constexpr const char* kDestroyImmediateWhileDestroying =
 }
 
 VurdelBehaviour::VurdelBehaviour(MemoryLabel label)
-    : Behaviour(label), m_Script(kInstanceIDNone), m_Name(label), m_ScriptCache(nullptr), m_Methods(nullptr), m_UpdateNode(this),
-      m_FixedUpdateNode(this), m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this), m_GUIState(nullptr),
-      m_GUITargetDisplays(kDefaultGUITargetDisplays), m_DidAwake(0), m_DidStart(0), m_UseGUILayout(1), m_IsDestroying(0), m_AudioFilterDSP(0)
+    : Behaviour(label), m_Methods(nullptr), m_ScriptCache(nullptr), m_UpdateNode(this), m_DidAwake(0), m_DidStart(0), m_UseGUILayout(1),
+      m_IsDestroying(0), m_GUITargetDisplays(kDefaultGUITargetDisplays), m_Script(kInstanceIDNone), m_Name(label), m_FixedUpdateNode(this),
+      m_LateUpdateNode(this), m_GUINode(this), m_RenderObjectNode(this), m_GUIState(nullptr), m_AudioFilterDSP(0)
 {
 }
 
@@ -226,11 +227,13 @@ void VurdelBehaviour::CallUpdateMethod(int slot)
     ScriptingMethodPtr method = m_Methods[slot].method;
     if (method == nullptr || m_GameObject == nullptr || !m_GameObject->IsActive())
         return;
-    ScriptMethodCall call;
-    call.InitWithTarget(instance, method);
-    call.m_ContextInstanceID = GetInstanceID();
+    // What a ScriptMethodCall without arguments does, without building one
+    // for every behaviour of every frame.
+    const InstanceID id = GetInstanceID();
     ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    ScriptingMethodInvoke(method, instance, nullptr, &exception);
+    if (exception != nullptr)
+        LogScriptingException(exception, id, nullptr);
 }
 
 void VurdelBehaviour::Update() { CallUpdateMethod(kScriptCacheUpdate); }

@@ -156,23 +156,25 @@ private:
     template <class TransferFunction>
     void TransferScriptFields(TransferFunction& transfer);
 
-    InstanceID m_Script;
-    core::string m_Name;
+    // What the per-frame path reads comes first, so that with the update
+    // node it shares one cache line right after the Behaviour part.
+    const ScriptCacheMethod* m_Methods;  // the cache's slot array, so a slot is one indexed load
     VurdelScriptCache* m_ScriptCache;
-    const ScriptCacheMethod* m_Methods;
-    CoroutineList m_ActiveCoroutines;
     BehaviourListNode m_UpdateNode;
+    uint8_t m_DidAwake;  // set before Awake is called
+    uint8_t m_DidStart;  // set before the start methods are called
+    uint8_t m_UseGUILayout;
+    uint8_t m_IsDestroying;  // the destruction callbacks are running
+    uint32_t m_GUITargetDisplays;
+    InstanceID m_Script;  // the script asset; 0 for none
+    core::string m_Name;  // the object's own name without a game object (ScriptableObjects)
+    CoroutineList m_ActiveCoroutines;  // newest first
     BehaviourListNode m_FixedUpdateNode;
     BehaviourListNode m_LateUpdateNode;
     VurdelBehaviourListNode m_GUINode;
     VurdelBehaviourListNode m_RenderObjectNode;
-    void* m_GUIState;
-    uint32_t m_GUITargetDisplays;
-    uint8_t m_DidAwake;
-    uint8_t m_DidStart;
-    uint8_t m_UseGUILayout;
-    uint8_t m_IsDestroying;
-    uint64_t m_AudioFilterDSP;
+    void* m_GUIState;  // the GUI module's layout state, made on first use
+    uint64_t m_AudioFilterDSP;  // the audio module's filter unit, made on demand
 };
 
 template <class TransferFunction>

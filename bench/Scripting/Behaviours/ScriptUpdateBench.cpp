@@ -12,7 +12,6 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -20,13 +19,14 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "bench/Support/BenchObjectModel.h"
 
-// Behaviours/ScriptUpdate/<impl>: one Update pass over 10000 behaviours.
+// Behaviours/ScriptUpdate/<impl>: one Update pass over 10000 behaviours, each
+// on a game object of its own with a transform, as a scene holds them.
 // ScriptCache: script behaviours, each Update taken from its class's method
 // cache (one indexed slot load and one call into script code), through the
 // engine's update manager. NativeBehaviours: the same manager pass over
-// native behaviours whose Update is one C++ virtual call. VirtualCall: the
-// bare loop of virtual calls. Reports behaviours per second; the script
-// pass must not allocate.
+// native components whose Update is one C++ virtual call. VirtualCall: that
+// virtual call in a bare loop over the same components. Reports behaviours
+// per second; the script pass must not allocate.
 
 namespace
 {
@@ -90,7 +90,7 @@ public:
         ++calls;
         benchmark::ClobberMemory();
     }
-    void AddToManager() override {}
+    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, 0); }
     void RemoveFromManager() override { node.RemoveFromList(); }
 
     uint64_t calls = 0;
@@ -98,8 +98,30 @@ public:
 };
 TypeRecord NativeSpinner::s_TypeRecord = kUnregisteredTypeRecord;
 
-const BenchClassRegistrar s_NativeSpinnerRegistrar(&NativeSpinner::s_TypeRecord, 920101, "NativeSpinner", &NativeType::Behaviour, nullptr,
-                                                   sizeof(NativeSpinner));
+const BenchClassRegistrar s_NativeSpinnerRegistrar(&NativeSpinner::s_TypeRecord, 920101, "NativeSpinner", &NativeType::Behaviour,
+                                                   &ProduceNativeObject<NativeSpinner>, sizeof(NativeSpinner));
+
+// Game objects with a transform and one component of the class each.
+struct Population
+{
+    Population(const TypeRecord* type, ScriptingClassPtr script)
+    {
+        gameObjects.reserve(kBehaviours);
+        for (int i = 0; i < kBehaviours; ++i)
+        {
+            GameObject* gameObject = CreateGameObject("Spinner", true, 0, {"Transform"});
+            components.push_back(AddComponent(*gameObject, type, script));
+            gameObjects.push_back(gameObject);
+        }
+    }
+    ~Population()
+    {
+        for (GameObject* gameObject : gameObjects)
+            DestroyObjectChecked(gameObject);
+    }
+    std::vector<GameObject*> gameObjects;
+    std::vector<Kestu::Component*> components;
+};
 
 uint64_t LiveBlocks()
 {
@@ -111,15 +133,7 @@ uint64_t LiveBlocks()
 
 void ScriptCache(benchmark::State& state)
 {
-    ScriptingClassPtr spinner = SpinnerClass();
-    std::vector<GameObject*> gameObjects;
-    gameObjects.reserve(kBehaviours);
-    for (int i = 0; i < kBehaviours; ++i)
-    {
-        GameObject* gameObject = CreateGameObject("Spinner", true, 0, {"Transform"});
-        AddComponent(*gameObject, &NativeType::VurdelBehaviour, spinner);
-        gameObjects.push_back(gameObject);
-    }
+    Population population(&NativeType::VurdelBehaviour, SpinnerClass());
     BehaviourManager& manager = GetBehaviourManager();
     manager.Update();
     s_ScriptUpdates = 0;
@@ -131,38 +145,14 @@ void ScriptCache(benchmark::State& state)
         state.SkipWithError("the update pass allocated");
     if (s_ScriptUpdates != static_cast<uint64_t>(state.iterations()) * kBehaviours)
         state.SkipWithError("not every script was updated");
-    for (GameObject* gameObject : gameObjects)
-        DestroyObjectChecked(gameObject);
     state.SetItemsProcessed(state.iterations() * kBehaviours);
 }
 
-// Built in place, not registered: the pass touches only the lists.
-struct NativePopulation
-{
-    NativePopulation()
-    {
-        StartBenchObjectModel();
-        spinners.reserve(kBehaviours);
-        for (int i = 0; i < kBehaviours; ++i)
-            spinners.push_back(new (KESTU_MALLOC(kMemBaseObject, sizeof(NativeSpinner))) NativeSpinner(kMemBaseObject));
-    }
-    ~NativePopulation()
-    {
-        for (NativeSpinner* spinner : spinners)
-        {
-            spinner->~NativeSpinner();
-            KESTU_FREE(kMemBaseObject, spinner);
-        }
-    }
-    std::vector<NativeSpinner*> spinners;
-};
-
 void NativeBehaviours(benchmark::State& state)
 {
-    BehaviourManager manager;
-    NativePopulation population;
-    for (NativeSpinner* spinner : population.spinners)
-        manager.AddBehaviour(spinner->node, 0);
+    StartBenchObjectModel();
+    Population population(&NativeSpinner::s_TypeRecord, nullptr);
+    BehaviourManager& manager = GetBehaviourManager();
     manager.Update();
     for (auto _ : state)
         manager.Update();
@@ -171,8 +161,11 @@ void NativeBehaviours(benchmark::State& state)
 
 void VirtualCall(benchmark::State& state)
 {
-    NativePopulation population;
-    std::vector<Behaviour*> list(population.spinners.begin(), population.spinners.end());
+    StartBenchObjectModel();
+    Population population(&NativeSpinner::s_TypeRecord, nullptr);
+    std::vector<Behaviour*> list;
+    for (Kestu::Component* component : population.components)
+        list.push_back(static_cast<Behaviour*>(component));
     for (auto _ : state)
     {
         for (Behaviour* behaviour : list)
