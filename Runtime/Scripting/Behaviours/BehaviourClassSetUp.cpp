@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
@@ -16,6 +17,7 @@
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
 #include "Runtime/Scripting/Behaviours/ScriptMessages.h"
 #include "Runtime/Scripting/Behaviours/ScriptMethodMap.h"
+#include "Runtime/Scripting/Behaviours/ScriptableObjects.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
@@ -137,6 +139,7 @@ void InitializeVurdelBehaviourClass()
     SetScriptComponentServices(&kComponentServices);
     SetScriptMessageHook(&SendMessageHook);
     SetDelayedCallPassHook(&ProcessReleasedCoroutines);
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Register(&DisableScriptableObjectsBeforeUnload);
     if (IAnimation* animation = GetIAnimation())
     {
         s_PropertyBinding = KESTU_NEW(VurdelBehaviourPropertyBinding, kMemAnimation)();
@@ -147,6 +150,7 @@ void InitializeVurdelBehaviourClass()
 void CleanupVurdelBehaviourClass()
 {
     ProcessReleasedCoroutines();
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Unregister(&DisableScriptableObjectsBeforeUnload);
     SetDelayedCallPassHook(nullptr);
     SetScriptMessageHook(nullptr);
     SetScriptComponentServices(nullptr);

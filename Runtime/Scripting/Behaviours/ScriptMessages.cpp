@@ -195,8 +195,8 @@ void HandleScriptMessage(Object* receiver, int messageID, MessageData& data)
             return;
         call.AddObject(argument);
     }
-    // Methods without the parameter take the call as well: the surplus argument is dropped.
-    call.ClampArgumentCount();
+    // A method without the parameter takes the call as well: the runtime
+    // reads no more arguments than the method declares.
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr result = call.Invoke(&exception);
     if (result != nullptr && exception == nullptr && VurdelBehaviour::IsBound(instance, &behaviour))

@@ -96,3 +96,17 @@ void CreateScriptableObjectForNew(ScriptingObjectPtr instance)
     if (Object::IDToPointer(id) == behaviour)
         Awaken(*behaviour);
 }
+
+void DisableScriptableObjectsBeforeUnload()
+{
+    dynamic_array<InstanceID> behaviours(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(&NativeType::VurdelBehaviour, behaviours);
+    // By ID: a script's OnDisable may destroy other objects.
+    for (InstanceID id : behaviours)
+    {
+        Object* object = Object::IDToPointer(id);
+        VurdelBehaviour* behaviour = object != nullptr ? static_cast<VurdelBehaviour*>(object) : nullptr;
+        if (behaviour != nullptr && behaviour->GetGameObjectPtr() == nullptr)
+            behaviour->WillUnloadScriptableObject();
+    }
+}

@@ -13,3 +13,8 @@ ScriptingObjectPtr CreateScriptableObjectByName(const char* name);
 // native object bound to that very managed object. Nothing for an object
 // that is bound already.
 void CreateScriptableObjectForNew(ScriptingObjectPtr instance);
+
+// OnDisable for every ScriptableObject instance, before the player's objects
+// are destroyed and the runtime stops; the class start-up registers it with
+// the engine's callbacks that run before all objects are destroyed.
+void DisableScriptableObjectsBeforeUnload();

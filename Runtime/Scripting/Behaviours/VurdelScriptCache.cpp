@@ -36,6 +36,13 @@ SlotDefinition s_Slots[kScriptCacheFixedSlotCount] = {
 #undef SCRIPT_CACHE_SLOT
 };
 
+constexpr int kListedSlots = 0
+#define SCRIPT_CACHE_SLOT(index, member, name, validator) +1
+#include "Runtime/Scripting/Behaviours/ScriptCacheSlots.inc"
+#undef SCRIPT_CACHE_SLOT
+    ;
+static_assert(kListedSlots == kScriptCacheFixedSlotCount, "the slot table lists every fixed slot");
+
 ScriptCacheMethodHook s_MethodHook = nullptr;
 ScriptCacheCommandsDestroyer s_CommandsDestroyer = nullptr;
 

@@ -7,12 +7,15 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Scripting/Behaviours/ScriptableObjects.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Tests/Runtime/Scripting/Behaviours/BehaviourTestSupport.h"
+#include "Runtime/Scripting/Manager/ScriptingManager.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -225,5 +228,34 @@ TEST_F(LifeCycle, AScriptableObjectAwakesAndEnablesWhenMadeAndDisablesAndIsDestr
     EXPECT_EQ(ScriptCalls(), (Calls{":Awake", ":OnEnable"}));
     DestroyObjectChecked(settings);
     EXPECT_EQ(ScriptCalls(), (Calls{":Awake", ":OnEnable", ":OnDisable", ":OnDestroy"}));
+}
+}
+
+namespace
+{
+TEST_F(LifeCycle, ScriptableObjectsAreDisabledBeforeThePlayersObjectsAreDestroyed)
+{
+    ScriptingObjectPtr instance = CreateScriptableObjectFromType(ScriptingClassGetSystemType(scripts.settings), true);
+    ASSERT_NE(instance, nullptr);
+    Keep(*NativeOf(instance));
+    GameObject& gameObject = MakeGameObject("Scene");
+    AddScript(gameObject, scripts.recorder);
+    ScriptCalls().clear();
+    EXPECT_TRUE(GlobalCallbacks::Get().beforeDestroyAllObjects.IsRegistered(&DisableScriptableObjectsBeforeUnload));
+    DisableScriptableObjectsBeforeUnload();
+    EXPECT_EQ(ScriptCalls(), (Calls{":OnDisable"})) << "behaviours on game objects are left alone";
+}
+
+TEST_F(LifeCycle, ABehaviourReadOnAnotherThreadSharesTheCacheOfTheMainThread)
+{
+    VurdelScriptCache* loaded = nullptr;
+    RunOnAttachedThread([&] { loaded = AcquireScriptCache(scripts.quiet, kInstanceIDNone, 0, false); });
+    VurdelScriptCache* main = AcquireScriptCache(scripts.quiet, kInstanceIDNone, 0, false);
+    EXPECT_EQ(loaded, main);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->record.references.load(), 3);
+    ReleaseScriptCache(loaded);
+    ReleaseScriptCache(main);
+    EXPECT_EQ(GetScriptingManager().FindScriptCache(ScriptCacheKeyOf(scripts.quiet)), nullptr);
 }
 }
