@@ -215,7 +215,9 @@ void VurdelBehaviour::CallUpdateMethod(int slot)
 {
     if (m_Methods == nullptr || m_ScriptCache->isStateMachineBehaviour != 0)
         return;
-    ScriptingObjectPtr instance = GetInstance();
+    // A behaviour's instance is held strongly with its pointer: read in place.
+    const ScriptingObjectHandle& handle = GetScriptingObjectHandle();
+    ScriptingObjectPtr instance = handle.mode == kScriptingHandleStrongWithPointer ? handle.object : handle.Resolve();
     if (instance == nullptr)
         return;
     if (m_DidStart == 0)
