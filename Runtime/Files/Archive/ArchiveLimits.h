@@ -1,0 +1,18 @@
+#pragma once
+#include <cstdint>
+
+// Limits of the archive reader.
+
+// Largest whole block or blocks-info section a read decompresses: far above
+// what any writer makes, so a corrupt size cannot exhaust memory.
+constexpr uint64_t kArchiveMaxBlockSize = 1ull << 30;
+// Decompressed window and stored input piece of a streamed block.
+constexpr uint32_t kArchiveStreamedPieceSize = 0x10000;
+// Blocks-info buffers below this many bytes live on the stack.
+constexpr uint32_t kArchiveBlocksInfoStackSize = 2000;
+// Blocks of the memory file that gathers a "KestuWeb" directory.
+constexpr uint64_t kArchiveDirectoryCollectorBlockSize = 8192;
+// How often a reader polls a whole block that another reader is filling.
+constexpr double kArchiveCachedBlockPollSeconds = 0.01;
+// Longest path of a listing element (the buffer keeps one byte for the terminator).
+constexpr uint64_t kArchiveMaxListedPathLength = 1039;
