@@ -25,7 +25,8 @@ struct ArchiveWriterSettings
     // The current form's signature: "KestuFS", or "KestuWeb" (read as the
     // current form only with version 6, and always with the web header length).
     std::string signature = kArchiveSignatureFS;
-    // Current form: 0 to 6; stream forms: any; the older block form: 5.
+    // Current form: 0 to 6; stream forms: any but 6 (a "KestuWeb" of version
+    // 6 reads as the current form); the older block form: 5.
     uint32_t version = kArchiveNewestVersion;
     std::string minimumPlayerVersion = "5.x.x";
     std::string engineVersion = "kestu";
