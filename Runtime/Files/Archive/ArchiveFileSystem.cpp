@@ -92,12 +92,20 @@ bool ArchiveFileSystem::Open(FileEntry& entry, FileOpenMode mode, int32_t)
 {
     if (mode != kFileModeRead)
         return false;
-    Mutex::AutoLock lock(mutex);
-    const FileLocation* location = Find(entry.path);
-    if (location == nullptr)
-        return false;
-    // Opens the reader's file under this mutex: the lock order is ours, then the reader's.
-    IFile* file = KESTU_NEW(ArchiveReadFile, kMemFile)(location->first, location->second);
+    FileLocation location;
+    {
+        Mutex::AutoLock lock(mutex);
+        const FileLocation* found = Find(entry.path);
+        if (found == nullptr)
+            return false;
+        location = *found;
+        location.first->Retain();
+    }
+    // The reader's file is opened after this mutex is given back: its entry
+    // may reach this handler again through the root's chain, which takes the
+    // reader's file mutex first. Mounted readers and their nodes never go away.
+    IFile* file = KESTU_NEW(ArchiveReadFile, kMemFile)(location.first, location.second);
+    location.first->Release();
     entry.handle = file;
     entry.handler = this;
     entry.accessor = this;

@@ -14,8 +14,9 @@ struct ArchiveNode;
 // Makes the files of mounted archives appear as read-only files under a
 // mount point (and under each archive's own folder). Mounted archives stay
 // mounted for the handler's life; a later mount's file wins over an earlier
-// one's of the same name. Any thread; the handler's mutex is taken before a
-// reader's file mutex and never held during reads.
+// one's of the same name. Any thread; the handler's mutex guards the mounted
+// archives and keys only, and is held neither while an archive's file is
+// opened nor during reads.
 class ArchiveFileSystem final : public IFileHandleForwarding<FileSystemHandler>
 {
 public:
