@@ -8,6 +8,9 @@
 constexpr uint64_t kArchiveMaxBlockSize = 1ull << 30;
 // Decompressed window and stored input piece of a streamed block.
 constexpr uint32_t kArchiveStreamedPieceSize = 0x10000;
+// Largest dictionary a streamed LZMA block may need (after lowering it to the
+// block's size): its decoder allocates the whole dictionary up front.
+constexpr uint64_t kArchiveMaxStreamDictionarySize = 64ull << 20;
 // Blocks-info buffers below this many bytes live on the stack.
 constexpr uint32_t kArchiveBlocksInfoStackSize = 2000;
 // Blocks of the memory file that gathers a "KestuWeb" directory.

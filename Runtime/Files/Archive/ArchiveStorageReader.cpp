@@ -8,6 +8,7 @@
 #include "Runtime/Files/Archive/ArchiveLimits.h"
 #include "Runtime/Files/Archive/ArchiveParser.h"
 #include "Runtime/Files/Compression/Compression.h"
+#include "Runtime/Files/Compression/LzmaDecompressor.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
 #include "Runtime/Files/Memory/MemoryFileData.h"
 
@@ -451,6 +452,14 @@ int32_t ArchiveStorageReader::DecompressNextPiece(ArchiveCachedBlock* entry)
                 break;
             }
             entry->input.resize_uninitialized(static_cast<size_t>(got));
+            // The stream's own dictionary size is only a claim: the decoder
+            // allocates it whole, so it is kept to what the block can use.
+            if (entry->inputFetched == 0 && record.GetCompressionKind() == kCompressionLzma && got >= kLzmaPropertiesSize &&
+                ClampLzmaDictionarySize(entry->input.data(), size) > kArchiveMaxStreamDictionarySize)
+            {
+                code = kFillDecompressionFailed;
+                break;
+            }
             entry->inputPosition = 0;
             entry->inputFetched += static_cast<uint32_t>(got);
         }

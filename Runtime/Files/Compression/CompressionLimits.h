@@ -8,6 +8,8 @@
 constexpr size_t kLz4MaxBufferSize = 0x7FFFFFFE;
 // Property bytes in front of every LZMA stream and block.
 constexpr size_t kLzmaPropertiesSize = 5;
+// Smallest dictionary the LZMA decoder works with.
+constexpr uint64_t kLzmaMinimumDictionarySize = 1u << 12;
 // Alignment of the LZMA decoder's own allocations.
 constexpr size_t kLzmaAllocationAlignment = 16;
 // Compression kinds a decompressor table is indexed with (0 to 4).

@@ -27,6 +27,20 @@ void FreeForLzma(void*, void* address)
 
 ISzAlloc s_LzmaAllocator = {&AllocateForLzma, &FreeForLzma};
 
+// Stands in for a null buffer of no bytes: the decoder does pointer
+// arithmetic on its buffers even when they are empty.
+Byte s_NoBytes[1];
+
+const Byte* InputOrEmpty(const void* source)
+{
+    return source != nullptr ? static_cast<const Byte*>(source) : s_NoBytes;
+}
+
+Byte* OutputOrEmpty(void* destination)
+{
+    return destination != nullptr ? static_cast<Byte*>(destination) : s_NoBytes;
+}
+
 void ClearDecoder(DecompressorStreamState& state)
 {
     LzmaDec_Construct(&state.decoder);
@@ -42,7 +56,7 @@ bool LzmaDecompressor::Decompress(const void* source, size_t* sourceSize, void* 
     SizeT consumed = *sourceSize - kLzmaPropertiesSize;
     SizeT produced = *destinationSize;
     ELzmaStatus status;
-    const SRes result = LzmaDecode(static_cast<Byte*>(destination), &produced, properties + kLzmaPropertiesSize, &consumed, properties,
+    const SRes result = LzmaDecode(OutputOrEmpty(destination), &produced, properties + kLzmaPropertiesSize, &consumed, properties,
                                    kLzmaPropertiesSize, LZMA_FINISH_ANY, &status, &s_LzmaAllocator);
     if (result != SZ_OK)
         return false;
@@ -75,7 +89,8 @@ bool LzmaDecompressor::DecompressStream(DecompressorStreamState* state, const vo
 {
     if (state == nullptr)
         return false;
-    const Byte* input = static_cast<const Byte*>(source);
+    const Byte* input = InputOrEmpty(source);
+    Byte* output = OutputOrEmpty(destination);
     const size_t available = *sourceSize;
     const size_t capacity = *destinationSize;
     size_t consumed = 0;
@@ -95,7 +110,7 @@ bool LzmaDecompressor::DecompressStream(DecompressorStreamState* state, const vo
         SizeT outLength = capacity - produced;
         SizeT inLength = available - consumed;
         ELzmaStatus status;
-        const SRes result = LzmaDec_DecodeToBuf(&state->decoder, static_cast<Byte*>(destination) + produced, &outLength,
+        const SRes result = LzmaDec_DecodeToBuf(&state->decoder, output + produced, &outLength,
                                                 input + consumed, &inLength, isFinal ? LZMA_FINISH_END : LZMA_FINISH_ANY, &status);
         if (result != SZ_OK)
             return false;
@@ -110,4 +125,17 @@ bool LzmaDecompressor::DecompressStream(DecompressorStreamState* state, const vo
     *sourceSize = consumed;
     *destinationSize = produced;
     return true;
+}
+
+uint64_t ClampLzmaDictionarySize(uint8_t* properties, uint64_t outputSize)
+{
+    const uint64_t wanted = outputSize > kLzmaMinimumDictionarySize ? outputSize : kLzmaMinimumDictionarySize;
+    uint64_t dictionary = 0;
+    for (int i = 4; i >= 1; --i)
+        dictionary = (dictionary << 8) | properties[i];
+    if (dictionary <= wanted)
+        return dictionary;
+    for (int i = 1; i <= 4; ++i)
+        properties[i] = static_cast<uint8_t>(wanted >> (8 * (i - 1)));
+    return wanted;
 }

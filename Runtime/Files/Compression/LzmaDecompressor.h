@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+
 #include "Runtime/Files/Compression/Compression.h"
 
 // Raw LZMA data preceded by its 5 property bytes (no 8-byte size field).
@@ -15,3 +17,9 @@ public:
     bool DecompressStream(DecompressorStreamState* state, const void* source, size_t* sourceSize, void* destination,
                           size_t* destinationSize, bool isFinal) override;
 };
+
+// Lowers the dictionary size in a stream's 5 property bytes to what a stream
+// of outputSize bytes can use: a streaming decoder allocates the whole
+// dictionary up front, and no match reaches further back than the output.
+// Answers the dictionary size the properties then hold.
+uint64_t ClampLzmaDictionarySize(uint8_t* properties, uint64_t outputSize);
