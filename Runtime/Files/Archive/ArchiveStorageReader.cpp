@@ -178,12 +178,19 @@ bool ArchiveStorageReader::ReadData(uint64_t offset, uint64_t count, void* desti
 
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint64_t done = 0;
+    dynamic_array<uint8_t> scratch(kMemTempAlloc);
     for (size_t block = low; block < blockCount && done < count; ++block)
     {
         const uint64_t inBlockOffset = block == low ? offset - uncompressedOffsets[block] : 0;
         const uint32_t wanted = Smaller(count - done, header.blocks[block].uncompressedSize - inBlockOffset);
         uint32_t got = 0;
-        if (!ReadBlock(static_cast<uint32_t>(block), static_cast<uint32_t>(inBlockOffset), wanted, out + done, &got))
+        // A whole block that the read passes on from goes straight into the
+        // caller's memory, unless it is cached already: only the block a
+        // read ends in stays cached for the next read.
+        const bool passedOver = inBlockOffset == 0 && wanted == header.blocks[block].uncompressedSize && done + wanted < count;
+        if (passedOver && ReadWholeBlockInto(static_cast<uint32_t>(block), out + done, scratch))
+            got = wanted;
+        else if (!ReadBlock(static_cast<uint32_t>(block), static_cast<uint32_t>(inBlockOffset), wanted, out + done, &got))
             return false;
         done += got;
         if (got == 0)
@@ -194,6 +201,34 @@ bool ArchiveStorageReader::ReadData(uint64_t offset, uint64_t count, void* desti
     if (read != nullptr)
         *read = done;
     return true;
+}
+
+bool ArchiveStorageReader::ReadWholeBlockInto(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& scratch)
+{
+    const ArchiveBlock& record = header.blocks[block];
+    const int kind = record.GetCompressionKind();
+    if (kind == kCompressionNone || record.IsStreamed() || record.compressedSize == record.uncompressedSize ||
+        record.compressedSize > kArchiveMaxBlockSize)
+        return false;
+    {
+        Mutex::AutoLock lock(cacheMutex);
+        for (ArchiveCachedBlock* entry : cachedBlocks)
+        {
+            if (entry->blockIndex == block)
+                return false;
+        }
+    }
+    IDecompressor* decompressor = GetDecompressor(kind);
+    if (decompressor == nullptr)
+        return false;
+    scratch.resize_uninitialized(record.compressedSize);
+    uint64_t got = 0;
+    if (!ReadStored(compressedOffsets[block], record.compressedSize, scratch.data(), &got) || got != record.compressedSize)
+        return false;
+    size_t consumed = record.compressedSize;
+    size_t produced = record.uncompressedSize;
+    // Any failure here is left to the cached path, which reports it.
+    return decompressor->Decompress(scratch.data(), &consumed, destination, &produced) && produced == record.uncompressedSize;
 }
 
 bool ArchiveStorageReader::ReadBlock(uint32_t block, uint32_t inBlockOffset, uint32_t count, uint8_t* destination, uint32_t* read)
@@ -400,27 +435,33 @@ int32_t ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock* entry)
     const uint32_t size = record.uncompressedSize;
     if (size > kArchiveMaxBlockSize || stored > kArchiveMaxBlockSize)
         return kFillDecompressionFailed;
-    entry->data.resize_uninitialized(size);
+    // LZ4 never expands a byte to more than 255: a larger claim is corrupt.
+    const int kind = record.GetCompressionKind();
+    if (stored != size && (kind == kCompressionLz4 || kind == kCompressionLz4HC) &&
+        size > static_cast<uint64_t>(stored) * kLz4MaxExpansion + kLz4MaxExpansion)
+        return kFillDecompressionFailed;
     entry->windowStart = 0;
     uint64_t got = 0;
     if (stored == size)
     {
+        entry->data.resize_uninitialized(size);
         if (!ReadStored(compressedOffsets[block], stored, entry->data.data(), &got))
             return kFillReadFailed;
         return got == stored ? kFillDone : kFillExhausted;
     }
+    // The stored bytes first: a block the file cannot hold fails before its
+    // claimed size is allocated.
     entry->input.resize_uninitialized(stored);
     if (!ReadStored(compressedOffsets[block], stored, entry->input.data(), &got))
         return kFillReadFailed;
     if (got != stored)
         return kFillExhausted;
+    entry->data.resize_uninitialized(size);
     size_t consumed = stored;
     size_t produced = size;
     if (decompressor == nullptr || !decompressor->Decompress(entry->input.data(), &consumed, entry->data.data(), &produced) ||
         produced != size)
         return kFillDecompressionFailed;
-    // The stored bytes are not needed again once the block is whole.
-    entry->input.clear_dealloc();
     return kFillDone;
 }
 
