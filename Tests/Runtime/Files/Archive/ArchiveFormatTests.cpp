@@ -277,7 +277,7 @@ TEST_F(ArchiveFormat, EveryFormKindAndOptionReadsBackWhatWasWritten)
                 c.settings.blockCompression = kind;
                 c.settings.blocksInfoCompression = sectionKind;
                 c.settings.blocksInfoAtEnd = atEnd;
-                c.settings.blockSize = 50000;
+                c.settings.blockSize = 20000;
                 configs.push_back(c);
             }
         }
@@ -285,7 +285,7 @@ TEST_F(ArchiveFormat, EveryFormKindAndOptionReadsBackWhatWasWritten)
     Config streamed{"current, streamed LZMA blocks", {}};
     streamed.settings.blockCompression = kCompressionLzma;
     streamed.settings.streamedBlocks = true;
-    streamed.settings.blockSize = 150000;
+    streamed.settings.blockSize = 70000;
     configs.push_back(streamed);
     Config webLength{"current, web header length, version 0", {}};
     webLength.settings.webHeaderLength = true;
@@ -297,7 +297,7 @@ TEST_F(ArchiveFormat, EveryFormKindAndOptionReadsBackWhatWasWritten)
         legacy.settings.form = ArchiveWriterForm::Legacy;
         legacy.settings.version = kArchiveLegacyVersion;
         legacy.settings.blockCompression = kind;
-        legacy.settings.blockSize = 60000;
+        legacy.settings.blockSize = 30000;
         configs.push_back(legacy);
     }
     Config legacyStreamed = configs.back();
@@ -318,7 +318,7 @@ TEST_F(ArchiveFormat, EveryFormKindAndOptionReadsBackWhatWasWritten)
     }
 
     const std::vector<std::pair<std::string, std::string>> files = {
-        {"level0", PatternText(120000, 1)}, {"sharedassets0.assets", RandomText(70001, 2)}, {"dir/a", "a"}, {"dir/b.txt", PatternText(3, 4)}};
+        {"level0", PatternText(50000, 1)}, {"sharedassets0.assets", RandomText(30001, 2)}, {"dir/a", "a"}, {"dir/b.txt", PatternText(3, 4)}};
     for (const Config& config : configs)
     {
         SCOPED_TRACE(config.name);
