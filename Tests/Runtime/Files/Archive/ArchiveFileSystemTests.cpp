@@ -189,10 +189,7 @@ TEST_F(ArchiveFileSystemTest, EverythingButReadingFails)
 
 TEST_F(ArchiveFileSystemTest, AWebStreamArchiveMountsWithNoVisibleFiles)
 {
-    ArchiveWriterSettings settings;
-    settings.form = ArchiveWriterForm::WebStream;
-    settings.version = 3;
-    const std::string archive = WriteArchive("web.kestu3d", {{"level0", "zero"}}, settings);
+    const std::string archive = WriteArchive("web.kestu3d", {{"level0", "zero"}}, StreamForm(ArchiveWriterForm::WebStream, 3));
     ArchiveFileSystem system(m_MountPoint.c_str());
     ASSERT_TRUE(system.MountArchive(archive.c_str()));
     EXPECT_EQ(List(system, ""), std::vector<std::string>{});

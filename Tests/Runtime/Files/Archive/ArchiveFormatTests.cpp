@@ -205,10 +205,7 @@ TEST_F(ArchiveFormat, WebSignatureWithVersionSixReadsAsTheCurrentForm)
 
 TEST_F(ArchiveFormat, WebStreamOfVersionThreeLearnsItsDirectoryFromTheFirstRead)
 {
-    ArchiveWriterSettings settings;
-    settings.form = ArchiveWriterForm::WebStream;
-    settings.version = 3;
-    ArchiveWriter writer(settings);
+    ArchiveWriter writer(StreamForm(ArchiveWriterForm::WebStream, 3));
     writer.AddFile("level0", PatternText(3000));
     writer.AddFile("res.resS", RandomText(500, 3));
     int32_t result = 0;
@@ -237,10 +234,7 @@ TEST_F(ArchiveFormat, WebStreamOfVersionThreeLearnsItsDirectoryFromTheFirstRead)
 
 TEST_F(ArchiveFormat, StreamFormNodeFlagsFollowTheExtension)
 {
-    ArchiveWriterSettings settings;
-    settings.form = ArchiveWriterForm::RawStream;
-    settings.version = 4;
-    ArchiveWriter writer(settings);
+    ArchiveWriter writer(StreamForm(ArchiveWriterForm::RawStream, 4));
     const char* names[] = {"level0", "sharedassets1.assets", "res.resS", "x.Assets", "more.sharedAssets"};
     for (const char* name : names)
         writer.AddFile(name, name, 0x80); // stream forms store no flags
@@ -307,14 +301,8 @@ TEST_F(ArchiveFormat, EveryFormKindAndOptionReadsBackWhatWasWritten)
     configs.push_back(legacyStreamed);
     for (uint32_t version : {1u, 2u, 3u, 5u})
     {
-        Config raw{"raw stream, version " + std::to_string(version), {}};
-        raw.settings.form = ArchiveWriterForm::RawStream;
-        raw.settings.version = version;
-        configs.push_back(raw);
-        Config web{"web stream, version " + std::to_string(version), {}};
-        web.settings.form = ArchiveWriterForm::WebStream;
-        web.settings.version = version;
-        configs.push_back(web);
+        configs.push_back({"raw stream, version " + std::to_string(version), StreamForm(ArchiveWriterForm::RawStream, version)});
+        configs.push_back({"web stream, version " + std::to_string(version), StreamForm(ArchiveWriterForm::WebStream, version)});
     }
 
     const std::vector<std::pair<std::string, std::string>> files = {
@@ -375,13 +363,8 @@ TEST_F(ArchiveFormat, CorruptCountsAndSizesFailBeforeTheySizeAnything)
         SCOPED_TRACE(c.name);
         for (int kind : {kCompressionNone, kCompressionLz4})
         {
-            const std::string stored = CompressArchiveBytes(c.section, kind);
-            BigEndianBytes out;
-            out.String("KestuFS").U32(6).String("5.x").String("eng").U64(0);
-            out.U32(static_cast<uint32_t>(stored.size())).U32(static_cast<uint32_t>(c.section.size()));
-            out.U32(kArchiveDirectoryWithBlocksInfo | static_cast<uint32_t>(kind)).Raw(stored).Raw("hello");
             int32_t result = 0;
-            Open(out.bytes, &result);
+            Open(HandLaidArchive(c.section, kArchiveDirectoryWithBlocksInfo, "hello", kind), &result);
             EXPECT_EQ(result, 1);
         }
     }
@@ -398,11 +381,8 @@ TEST_F(ArchiveFormat, ABlockAboveTheSizeLimitFailsItsRead)
 {
     BigEndianBytes section;
     section.Zeros(16).U32(1).U32(0x80000000u).U32(16).U16(kCompressionLz4).U32(1).U64(0).U64(100).U32(0).String("big");
-    BigEndianBytes out;
-    out.String("KestuFS").U32(6).String("5.x").String("eng").U64(0).U32(static_cast<uint32_t>(section.Size()));
-    out.U32(static_cast<uint32_t>(section.Size())).U32(kArchiveDirectoryWithBlocksInfo).Raw(section.bytes).Zeros(16);
     int32_t result = 0;
-    ArchiveStorageReader* reader = Open(out.bytes, &result);
+    ArchiveStorageReader* reader = Open(HandLaidArchive(section.bytes, kArchiveDirectoryWithBlocksInfo, std::string(16, '\0')), &result);
     ASSERT_EQ(result, 0);
     char buffer[100];
     uint64_t read = 7;

@@ -167,10 +167,7 @@ TEST_F(ArchiveStorageReaderTest, AStreamedBlockReadBackwardsStartsAgainFromItsBe
 
 TEST_F(ArchiveStorageReaderTest, TheWebStreamsSizeFieldIsNeverHandedToTheDecoder)
 {
-    ArchiveWriterSettings settings;
-    settings.form = ArchiveWriterForm::WebStream;
-    settings.version = 5;
-    ArchiveWriter writer(settings);
+    ArchiveWriter writer(StreamForm(ArchiveWriterForm::WebStream, 5));
     writer.AddFile("level0", PatternText(100000));
     std::string bytes = writer.Build();
     int32_t result = 0;
@@ -197,10 +194,7 @@ TEST_F(ArchiveStorageReaderTest, BlockKindsTheReaderCannotDecompress)
     auto oneBlock = [](uint32_t size, uint32_t stored, uint16_t flags, const std::string& data) {
         BigEndianBytes section;
         section.Zeros(16).U32(1).U32(size).U32(stored).U16(flags).U32(1).U64(0).U64(size).U32(0).String("n");
-        BigEndianBytes out;
-        out.String("KestuFS").U32(6).String("5.x").String("eng").U64(0).U32(static_cast<uint32_t>(section.Size()));
-        out.U32(static_cast<uint32_t>(section.Size())).U32(kArchiveDirectoryWithBlocksInfo).Raw(section.bytes).Raw(data);
-        return out.bytes;
+        return HandLaidArchive(section.bytes, kArchiveDirectoryWithBlocksInfo, data);
     };
     char buffer[8];
     uint64_t read = 0;

@@ -9,6 +9,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/ArchiveWriter/ArchiveWriter.h"
+#include "Tools/ArchiveWriter/BigEndianBytes.h"
 
 // A fresh file-system root per test, archives written into a temporary folder.
 class ArchiveTest : public ::testing::Test
@@ -75,4 +76,26 @@ inline std::string PatternText(size_t size, uint32_t seed = 1)
         bytes += "node " + std::to_string(seed) + " line " + std::to_string(i % 97) + "\n";
     bytes.resize(size);
     return bytes;
+}
+
+// Settings of a stream form ("KestuWeb" or "KestuRaw") of a version.
+inline ArchiveWriterSettings StreamForm(ArchiveWriterForm form, uint32_t version)
+{
+    ArchiveWriterSettings settings;
+    settings.form = form;
+    settings.version = version;
+    return settings;
+}
+
+// A current-form archive laid out by hand: the header ("KestuFS", version 6,
+// "5.x", "eng", file size 0), the blocks-info section stored with a kind,
+// then the data.
+inline std::string HandLaidArchive(const std::string& section, uint32_t flags, const std::string& data, int sectionKind = kCompressionNone)
+{
+    const std::string stored = CompressArchiveBytes(section, sectionKind);
+    BigEndianBytes out;
+    out.String("KestuFS").U32(6).String("5.x").String("eng").U64(0);
+    out.U32(static_cast<uint32_t>(stored.size())).U32(static_cast<uint32_t>(section.size()));
+    out.U32(flags | static_cast<uint32_t>(sectionKind)).Raw(stored).Raw(data);
+    return out.bytes;
 }
