@@ -11,6 +11,9 @@ constexpr uint32_t kArchiveStreamedPieceSize = 0x10000;
 // Largest dictionary a streamed LZMA block may need (after lowering it to the
 // block's size): its decoder allocates the whole dictionary up front.
 constexpr uint64_t kArchiveMaxStreamDictionarySize = 64ull << 20;
+// Most stored bytes one file read fetches ahead for the whole blocks a read
+// passes over (they go straight into the caller's memory).
+constexpr uint64_t kArchiveDirectReadSize = 1ull << 20;
 // Blocks-info buffers below this many bytes live on the stack.
 constexpr uint32_t kArchiveBlocksInfoStackSize = 2000;
 // Blocks of the memory file that gathers a "KestuWeb" directory.

@@ -178,7 +178,12 @@ bool ArchiveStorageReader::ReadData(uint64_t offset, uint64_t count, void* desti
 
     uint8_t* out = static_cast<uint8_t*>(destination);
     uint64_t done = 0;
-    dynamic_array<uint8_t> scratch(kMemTempAlloc);
+    // The block holding the read's last byte; the whole blocks before it are passed over.
+    const uint64_t last = count - 1 < uncompressedOffsets[blockCount] - 1 - offset ? offset + count - 1 : uncompressedOffsets[blockCount] - 1;
+    size_t endBlock = low;
+    while (endBlock + 1 < blockCount && uncompressedOffsets[endBlock + 1] <= last)
+        ++endBlock;
+    StoredRun run;
     for (size_t block = low; block < blockCount && done < count; ++block)
     {
         const uint64_t inBlockOffset = block == low ? offset - uncompressedOffsets[block] : 0;
@@ -187,8 +192,8 @@ bool ArchiveStorageReader::ReadData(uint64_t offset, uint64_t count, void* desti
         // A whole block that the read passes on from goes straight into the
         // caller's memory, unless it is cached already: only the block a
         // read ends in stays cached for the next read.
-        const bool passedOver = inBlockOffset == 0 && wanted == header.blocks[block].uncompressedSize && done + wanted < count;
-        if (passedOver && ReadWholeBlockInto(static_cast<uint32_t>(block), out + done, scratch))
+        const bool passedOver = inBlockOffset == 0 && block < endBlock;
+        if (passedOver && ReadWholeBlockInto(static_cast<uint32_t>(block), static_cast<uint32_t>(endBlock), out + done, run))
             got = wanted;
         else if (!ReadBlock(static_cast<uint32_t>(block), static_cast<uint32_t>(inBlockOffset), wanted, out + done, &got))
             return false;
@@ -203,7 +208,7 @@ bool ArchiveStorageReader::ReadData(uint64_t offset, uint64_t count, void* desti
     return true;
 }
 
-bool ArchiveStorageReader::ReadWholeBlockInto(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& scratch)
+bool ArchiveStorageReader::ReadWholeBlockInto(uint32_t block, uint32_t endBlock, uint8_t* destination, StoredRun& run)
 {
     const ArchiveBlock& record = header.blocks[block];
     const int kind = record.GetCompressionKind();
@@ -221,14 +226,30 @@ bool ArchiveStorageReader::ReadWholeBlockInto(uint32_t block, uint8_t* destinati
     IDecompressor* decompressor = GetDecompressor(kind);
     if (decompressor == nullptr)
         return false;
-    scratch.resize_uninitialized(record.compressedSize);
-    uint64_t got = 0;
-    if (!ReadStored(compressedOffsets[block], record.compressedSize, scratch.data(), &got) || got != record.compressedSize)
-        return false;
+    const uint64_t storedStart = compressedOffsets[block];
+    const uint64_t storedEnd = compressedOffsets[block + 1];
+    if (storedStart < run.start || storedEnd > run.start + run.bytes.size())
+    {
+        // One file read for the stored bytes of the blocks passed over next,
+        // up to a bound: they lie one after another in the file.
+        uint32_t through = block + 1;
+        while (through < endBlock && compressedOffsets[through + 1] - storedStart <= kArchiveDirectReadSize)
+            ++through;
+        const uint64_t size = compressedOffsets[through] - storedStart;
+        run.bytes.resize_uninitialized(static_cast<size_t>(size));
+        uint64_t got = 0;
+        if (!ReadStored(storedStart, size, run.bytes.data(), &got))
+            got = 0;
+        run.start = storedStart;
+        run.bytes.resize_uninitialized(static_cast<size_t>(got));
+        if (got < record.compressedSize)
+            return false;
+    }
     size_t consumed = record.compressedSize;
     size_t produced = record.uncompressedSize;
     // Any failure here is left to the cached path, which reports it.
-    return decompressor->Decompress(scratch.data(), &consumed, destination, &produced) && produced == record.uncompressedSize;
+    return decompressor->Decompress(run.bytes.data() + (storedStart - run.start), &consumed, destination, &produced) &&
+           produced == record.uncompressedSize;
 }
 
 bool ArchiveStorageReader::ReadBlock(uint32_t block, uint32_t inBlockOffset, uint32_t count, uint8_t* destination, uint32_t* read)

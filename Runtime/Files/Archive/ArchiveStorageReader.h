@@ -76,9 +76,16 @@ public:
 
 private:
     IDecompressor* GetDecompressor(int kind);
-    // Decompresses a whole block that is not cached straight into destination;
-    // false (nothing reported) leaves the block to ReadBlock.
-    bool ReadWholeBlockInto(uint32_t block, uint8_t* destination, dynamic_array<uint8_t>& scratch);
+    // Stored bytes fetched ahead for the blocks one read passes over.
+    struct StoredRun
+    {
+        dynamic_array<uint8_t> bytes{kMemTempAlloc};
+        uint64_t start = 0; // stored offset of the first byte
+    };
+    // Decompresses a whole block that is not cached straight into
+    // destination, fetching stored bytes ahead up to endBlock; false
+    // (nothing reported) leaves the block to ReadBlock.
+    bool ReadWholeBlockInto(uint32_t block, uint32_t endBlock, uint8_t* destination, StoredRun& run);
     bool ReadBlock(uint32_t block, uint32_t inBlockOffset, uint32_t count, uint8_t* destination, uint32_t* read);
     bool ReadStored(uint64_t storedOffset, uint64_t count, void* destination, uint64_t* read);
     ArchiveCachedBlock* FindCachedBlock(uint32_t block, uint32_t inBlockOffset);
