@@ -328,3 +328,25 @@ TEST_F(ArchiveStorageReaderTest, ManyThreadsReadTheSameArchive)
         reader->CloseFile();
     }
 }
+
+TEST_F(ArchiveStorageReaderTest, ALongReadPassesOverCachedAndUncachedBlocksAlike)
+{
+    // More stored bytes than one fetch ahead takes.
+    const std::string data = PatternText(1 << 19, 8) + RandomText(1200000, 8);
+    for (int kind : {kCompressionLz4, kCompressionLzma})
+    {
+        SCOPED_TRACE(kind);
+        ArchiveStorageReader* reader = Open(OneFile(Blocks(kind, 64 * 1024), "a", data), nullptr, "long" + std::to_string(kind));
+        std::string out(data.size(), '\0');
+        uint64_t read = 0;
+        // Block 5 is cached first; the long read copies it from the cache.
+        ASSERT_TRUE(reader->ReadData(5 * 65536 + 10, 100, out.data(), &read));
+        ASSERT_TRUE(reader->ReadData(3, data.size() - 3, out.data(), &read));
+        EXPECT_EQ(read, data.size() - 3);
+        EXPECT_TRUE(out.substr(0, read) == data.substr(3)) << "the bytes differ";
+        // The one cache entry now holds the block the read ended in.
+        EXPECT_EQ(reader->GetCachedBlockCount(), 1u);
+        EXPECT_EQ(reader->GetCachedBlockIndex(0), reader->GetHeader().blocks.size() - 1);
+        reader->CloseFile();
+    }
+}
