@@ -331,11 +331,12 @@ TEST_F(ArchiveStorageReaderTest, ManyThreadsReadTheSameArchive)
 
 TEST_F(ArchiveStorageReaderTest, ALongReadPassesOverCachedAndUncachedBlocksAlike)
 {
-    // More stored bytes than one fetch ahead takes.
-    const std::string data = PatternText(1 << 19, 8) + RandomText(1200000, 8);
     for (int kind : {kCompressionLz4, kCompressionLzma})
     {
         SCOPED_TRACE(kind);
+        // LZ4: more stored bytes than one fetch ahead takes; LZMA (slow to
+        // encode) a smaller sample of the same.
+        const std::string data = PatternText(1 << 19, 8) + RandomText(kind == kCompressionLz4 ? 1200000 : 100000, 8);
         ArchiveStorageReader* reader = Open(OneFile(Blocks(kind, 64 * 1024), "a", data), nullptr, "long" + std::to_string(kind));
         std::string out(data.size(), '\0');
         uint64_t read = 0;
