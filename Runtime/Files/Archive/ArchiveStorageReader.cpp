@@ -67,6 +67,7 @@ int32_t ArchiveStorageReader::ReadHeader(const char* path, uint64_t startOffset)
         return result;
     }
     dataStart = output.dataStart;
+    fileLength = file.Size();
     skipLzmaSizeField = output.skipLzmaSizeField;
     directoryComplete.store(output.directoryComplete, std::memory_order_release);
     uncompressedOffsets.resize_uninitialized(header.blocks.size() + 1);
@@ -224,7 +225,7 @@ bool ArchiveStorageReader::ReadWholeBlockInto(uint32_t block, uint32_t endBlock,
         }
     }
     IDecompressor* decompressor = GetDecompressor(kind);
-    if (decompressor == nullptr)
+    if (decompressor == nullptr || !StoredBytesInFile(block))
         return false;
     const uint64_t storedStart = compressedOffsets[block];
     const uint64_t storedEnd = compressedOffsets[block + 1];
@@ -250,6 +251,14 @@ bool ArchiveStorageReader::ReadWholeBlockInto(uint32_t block, uint32_t endBlock,
     // Any failure here is left to the cached path, which reports it.
     return decompressor->Decompress(run.bytes.data() + (storedStart - run.start), &consumed, destination, &produced) &&
            produced == record.uncompressedSize;
+}
+
+bool ArchiveStorageReader::StoredBytesInFile(uint32_t block) const
+{
+    // The web form's skipped size field lies in the file too.
+    const uint64_t skipped = skipLzmaSizeField ? kArchiveWebSizeFieldLength : 0;
+    const uint64_t end = dataStart + compressedOffsets[block + 1] + skipped;
+    return end >= dataStart && end <= fileLength;
 }
 
 bool ArchiveStorageReader::ReadBlock(uint32_t block, uint32_t inBlockOffset, uint32_t count, uint8_t* destination, uint32_t* read)
@@ -461,6 +470,10 @@ int32_t ArchiveStorageReader::DecompressWholeBlock(ArchiveCachedBlock* entry)
     if (stored != size && (kind == kCompressionLz4 || kind == kCompressionLz4HC) &&
         size > static_cast<uint64_t>(stored) * kLz4MaxExpansion + kLz4MaxExpansion)
         return kFillDecompressionFailed;
+    // Stored bytes past the end of the file would come short: nothing is
+    // allocated for them.
+    if (!StoredBytesInFile(block))
+        return kFillExhausted;
     entry->windowStart = 0;
     uint64_t got = 0;
     if (stored == size)

@@ -86,6 +86,8 @@ private:
     // destination, fetching stored bytes ahead up to endBlock; false
     // (nothing reported) leaves the block to ReadBlock.
     bool ReadWholeBlockInto(uint32_t block, uint32_t endBlock, uint8_t* destination, StoredRun& run);
+    // Whether the file holds every stored byte of the block.
+    bool StoredBytesInFile(uint32_t block) const;
     bool ReadBlock(uint32_t block, uint32_t inBlockOffset, uint32_t count, uint8_t* destination, uint32_t* read);
     bool ReadStored(uint64_t storedOffset, uint64_t count, void* destination, uint64_t* read);
     ArchiveCachedBlock* FindCachedBlock(uint32_t block, uint32_t inBlockOffset);
@@ -107,6 +109,7 @@ private:
     FileEntry fileEntry;
     FileAccessor file;
     uint64_t dataStart = 0;
+    uint64_t fileLength = 0; // when the header was read
     int32_t openCount = 0;
     Mutex fileMutex;
     bool skipLzmaSizeField = false;
