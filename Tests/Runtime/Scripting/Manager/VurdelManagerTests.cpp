@@ -5,7 +5,6 @@
 #include <thread>
 #include <vector>
 
-#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
@@ -17,6 +16,7 @@
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
+#include "Tests/Runtime/Scripting/Manager/ManagerTestClasses.h"
 
 // A native class without a managed class of its own name.
 class NativeOnlyThing : public GlobalGameManager
@@ -29,68 +29,6 @@ KESTU_REGISTER_TEST_CLASS(NativeOnlyThing, kFirstTestClassID + 1);
 
 namespace
 {
-// Two script images: "KestuEngine.dll" with the engine's managed classes the
-// native-type map pairs (Object, Component, Behaviour, GameManager, Collision),
-// and "Game.dll".
-struct ManagerImages
-{
-    ScriptingImagePtr engine;
-    ScriptingImagePtr game;
-    ScriptingClassPtr object;
-    ScriptingClassPtr component;
-    ScriptingClassPtr behaviour;
-    ScriptingClassPtr collision;
-};
-
-const ManagerImages& Images()
-{
-    static const ManagerImages images = [] {
-        const VurdelCorlib& corlib = vurdel::Corlib();
-        ManagerImages m{};
-        m.engine = vurdel::CreateImage("KestuEngine.dll");
-        m.game = vurdel::CreateImage("Game.dll");
-        vurdel::ClassBuilder object(m.engine, "KestuEngine", "Object");
-        m.object = object.Field("m_CachedPtr", vurdel_class_get_type(corlib.intPtr)).Build();
-        vurdel::ClassBuilder component(m.engine, "KestuEngine", "Component");
-        m.component = component.Parent(m.object).Build();
-        vurdel::ClassBuilder behaviour(m.engine, "KestuEngine", "Behaviour");
-        m.behaviour = behaviour.Parent(m.component).Build();
-        // Not derived from the managed Object: no engine class of its name.
-        vurdel::ClassBuilder transform(m.engine, "KestuEngine", "Transform");
-        transform.Build();
-        vurdel::ClassBuilder collision(m.engine, "KestuEngine", "Collision");
-        m.collision = collision.Build();
-        vurdel::ClassBuilder exception(m.engine, "KestuEngine", "KestuException");
-        exception.Parent(corlib.exception).Build();
-        return m;
-    }();
-    return images;
-}
-
-// The stored form of a VurdelManager, laid out field by field: m_Scripts
-// (count 0), m_AssemblyNames, m_AssemblyTypes.
-std::vector<uint8_t> StoredManagerBytes(const std::vector<std::string>& names, const std::vector<int32_t>& types)
-{
-    std::vector<uint8_t> bytes;
-    auto int32 = [&bytes](int32_t value) {
-        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + 4);
-    };
-    int32(0);
-    int32(static_cast<int32_t>(names.size()));
-    for (const std::string& name : names)
-    {
-        int32(static_cast<int32_t>(name.size()));
-        bytes.insert(bytes.end(), name.begin(), name.end());
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-    }
-    int32(static_cast<int32_t>(types.size()));
-    for (int32_t type : types)
-        int32(type);
-    return bytes;
-}
-
 class VurdelManagerTest : public ::testing::Test
 {
 protected:
@@ -197,28 +135,5 @@ TEST_F(VurdelManagerTest, OneNativeObjectGetsOneWrapperAlsoFromTwoThreads)
     Object::DestroyObjectImmediately(contested);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(first), nullptr) << "a destroyed object's wrapper looks like null";
     EXPECT_EQ(ScriptingWrapperForInstanceID(id), nullptr);
-}
-
-TEST(ScriptCacheRegistry, RegisterKeepsTheFirstAndReleaseFreesWhenOnlyTheRegistryHoldsIt)
-{
-    VurdelManager* manager = NewTestObject<VurdelManager>();
-    static int s_Freed = 0;
-    auto destroy = [](ScriptCacheRecord*) { ++s_Freed; };
-    ScriptCacheRecord first;
-    first.key = 7;
-    first.references = 2;  // the registry's and one user's
-    first.destroy = destroy;
-    ScriptCacheRecord second;
-    second.key = 7;
-    EXPECT_EQ(manager->RegisterScriptCache(&first), &first);
-    EXPECT_EQ(manager->RegisterScriptCache(&second), &first) << "an existing cache stays";
-    EXPECT_EQ(manager->FindScriptCache(7), &first);
-    manager->ReleaseScriptCache(7);
-    EXPECT_EQ(manager->FindScriptCache(7), &first) << "still used";
-    first.references = 1;
-    manager->ReleaseScriptCache(7);
-    EXPECT_EQ(manager->FindScriptCache(7), nullptr);
-    EXPECT_EQ(s_Freed, 1);
-    Object::DestroyObjectImmediately(manager);
 }
 }
