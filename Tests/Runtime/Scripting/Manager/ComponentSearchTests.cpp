@@ -6,8 +6,6 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
-#include "Runtime/Core/GameObjects/AddingComponents.h"
-#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Scripting/Manager/ComponentsOfScriptingType.h"
@@ -16,51 +14,15 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Runtime/Scripting/Manager/ManagerTestClasses.h"
-#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
 namespace
 {
 ScriptingSystemTypeObjectPtr TypeOf(ScriptingClassPtr klass) { return ScriptingClassGetSystemType(klass); }
 
-// A scripting manager over the test images, game objects made by the test
-// and the recording script services.
-class ComponentSearch : public ::testing::Test
+class ComponentSearch : public ScriptingSceneTest
 {
 protected:
-    ComponentSearch() : manager(LoadTestManager({"KestuEngine.dll", "Game.dll"})) {}
-    ~ComponentSearch() override
-    {
-        for (InstanceID id : roots)
-        {
-            if (Object* root = Object::IDToPointer(id))
-                DestroyGameObjectHierarchy(static_cast<GameObject&>(*root));
-        }
-        Object::DestroyObjectImmediately(manager);
-    }
-
-    GameObject& Make(const char* name, GameObject* parent = nullptr, bool selfActive = true)
-    {
-        GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
-        if (parent != nullptr)
-            gameObject->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
-        else
-            roots.push_back(gameObject->GetInstanceID());
-        if (!selfActive)
-            gameObject->SetActive(false);
-        return *gameObject;
-    }
-    SearchLight& AddLight(GameObject& gameObject)
-    {
-        return *static_cast<SearchLight*>(AddComponentUnchecked(gameObject, SearchLight::GetTypeRecordStatic()));
-    }
-    SearchScript& AddScript(GameObject& gameObject, ScriptingClassPtr klass)
-    {
-        SearchScript& script = *static_cast<SearchScript*>(AddComponentUnchecked(gameObject, SearchScript::GetTypeRecordStatic()));
-        scripts.SetScript(script, klass);
-        return script;
-    }
-
     // The game objects of the array's or list's components, by name.
     static std::vector<std::string> GameObjectNames(ScriptingArrayPtr array, uint32_t count)
     {
@@ -86,11 +48,6 @@ protected:
         request.typedResult = true;
         return request;
     }
-
-    CapturedLog log;  // the core table's missing classes, reported as the manager loads
-    VurdelManager* manager;
-    RecordingScriptServices scripts;
-    std::vector<InstanceID> roots;
 };
 
 using NameList = std::vector<std::string>;

@@ -2,6 +2,9 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -128,4 +131,40 @@ void RecordingScriptServices::SetScript(Kestu::Component& component, ScriptingCl
     classes[&component] = klass;
     scriptTypes[&component] = scriptType;
     BindScriptingWrapper(ScriptingObjectNew(klass), &component);
+}
+
+ScriptingSceneTest::ScriptingSceneTest() : manager(LoadTestManager({"KestuEngine.dll", "Game.dll"})) {}
+
+ScriptingSceneTest::~ScriptingSceneTest()
+{
+    for (InstanceID id : roots)
+    {
+        if (Object* root = Object::IDToPointer(id))
+            DestroyGameObjectHierarchy(static_cast<GameObject&>(*root));
+    }
+    Object::DestroyObjectImmediately(manager);
+}
+
+GameObject& ScriptingSceneTest::Make(const char* name, GameObject* parent, bool selfActive)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents(name, {"Transform"});
+    if (parent != nullptr)
+        gameObject->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>());
+    else
+        roots.push_back(gameObject->GetInstanceID());
+    if (!selfActive)
+        gameObject->SetActive(false);
+    return *gameObject;
+}
+
+SearchLight& ScriptingSceneTest::AddLight(GameObject& gameObject)
+{
+    return *static_cast<SearchLight*>(AddComponentUnchecked(gameObject, SearchLight::GetTypeRecordStatic()));
+}
+
+SearchScript& ScriptingSceneTest::AddScript(GameObject& gameObject, ScriptingClassPtr klass)
+{
+    SearchScript& script = *static_cast<SearchScript*>(AddComponentUnchecked(gameObject, SearchScript::GetTypeRecordStatic()));
+    scripts.SetScript(script, klass);
+    return script;
 }

@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "Runtime/Core/GameObjects/Behaviour.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // The managed classes of the scripting manager's tests, in two images:
@@ -83,4 +87,24 @@ public:
     std::vector<std::string> asked;  // "class", "type", "asset:<name>"
 
     static RecordingScriptServices* current;
+};
+
+// A loaded scripting manager over the test images, the recording script
+// services and game objects made by the test, destroyed after it.
+class ScriptingSceneTest : public ::testing::Test
+{
+protected:
+    ScriptingSceneTest();
+    ~ScriptingSceneTest() override;
+
+    // Active unless asked otherwise, with a Transform; under the parent when given.
+    GameObject& Make(const char* name, GameObject* parent = nullptr, bool selfActive = true);
+    SearchLight& AddLight(GameObject& gameObject);
+    // A script component with a bound instance of the class.
+    SearchScript& AddScript(GameObject& gameObject, ScriptingClassPtr klass);
+
+    CapturedLog log;  // the core table's missing classes, reported as the manager loads
+    VurdelManager* manager;
+    RecordingScriptServices scripts;
+    std::vector<InstanceID> roots;
 };
