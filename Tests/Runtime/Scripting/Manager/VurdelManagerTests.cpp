@@ -13,10 +13,12 @@
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Tests/Runtime/Scripting/Manager/ManagerTestClasses.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
-#include "Tests/Runtime/Scripting/Manager/ManagerTestClasses.h"
 
 // A native class without a managed class of its own name.
 class NativeOnlyThing : public GlobalGameManager
@@ -29,30 +31,39 @@ KESTU_REGISTER_TEST_CLASS(NativeOnlyThing, kFirstTestClassID + 1);
 
 namespace
 {
-class VurdelManagerTest : public ::testing::Test
+// A manager read from a file that the serialized-file writer made, its
+// object bytes laid out by hand (with assembly kinds, which our own transfer
+// never writes), and awakened as the global managers are.
+class VurdelManagerTest : public DataFolderTest
 {
 protected:
     void SetUp() override
     {
+        DataFolderTest::SetUp();
         Images();
-        m_Manager = NewTestObject<VurdelManager>();
+        m_Manager = Make<VurdelManager>();
         ASSERT_NE(m_Manager, nullptr);
     }
     void TearDown() override
     {
-        if (m_Manager != nullptr)
-            Object::DestroyObjectImmediately(m_Manager);
+        if (m_File != nullptr)
+            m_File->Release();
+        DataFolderTest::TearDown();
     }
 
-    // Read from the stored bytes and awakened as the global managers are.
     void Load(const std::vector<std::string>& names)
     {
-        const std::vector<uint8_t> bytes = StoredManagerBytes(names, {3, 1, 4});
-        EXPECT_EQ(ReadObject<StreamReadTransfer>(*m_Manager, bytes), bytes.size());
+        SerializedFileWriter writer;
+        writer.AddObjectBytes(1, writer.AddTypeOf(*m_Manager), StoredManagerBytes(names, {3, 1, 4}));
+        int result = 0;
+        m_File = OpenSerializedFile(Write("globalgamemanagers", writer).c_str(), 0, &result);
+        ASSERT_EQ(result, kSerializedFileOpened);
+        m_File->ReadObject(1, 1, false, *m_Manager);
         m_Manager->AwakeAfterLoad(0);
     }
 
     VurdelManager* m_Manager = nullptr;
+    SerializedFile* m_File = nullptr;
 };
 
 TEST_F(VurdelManagerTest, LoadingOpensTheImagesInOrderAndWritingBackDropsTheAssemblyTypes)
@@ -90,6 +101,7 @@ TEST_F(VurdelManagerTest, AMissingRequiredClassOfTheCoreTableIsReported)
 
 TEST_F(VurdelManagerTest, TheNativeTypeMapPairsOwnNamesAndGivesOthersTheirNearestBase)
 {
+    CapturedLog log;
     Load({"KestuEngine.dll"});
     EXPECT_EQ(m_Manager->GetNativeTypeForClass(Images().component), &NativeType::Component);
     EXPECT_EQ(m_Manager->GetNativeTypeForClass(Images().behaviour), &NativeType::Behaviour);
@@ -107,6 +119,7 @@ TEST_F(VurdelManagerTest, TheNativeTypeMapPairsOwnNamesAndGivesOthersTheirNeares
 
 TEST_F(VurdelManagerTest, OneNativeObjectGetsOneWrapperAlsoFromTwoThreads)
 {
+    CapturedLog log;
     Load({"KestuEngine.dll"});
     Object* gameManager = NewTestObject<NativeOnlyThing>();
     ASSERT_NE(gameManager, nullptr);
