@@ -20,6 +20,7 @@ const ManagerImages& Images()
         ManagerImages m{};
         m.engine = vurdel::CreateImage("KestuEngine.dll");
         m.game = vurdel::CreateImage("Game.dll");
+        m.modded = vurdel::CreateImage("Modded.dll");
         vurdel::ClassBuilder object(m.engine, "KestuEngine", "Object");
         m.object = object.Field("m_CachedPtr", vurdel_class_get_type(corlib.intPtr)).Build();
         vurdel::ClassBuilder component(m.engine, "KestuEngine", "Component");
@@ -38,7 +39,9 @@ const ManagerImages& Images()
         vurdel::ClassBuilder collision(m.engine, "KestuEngine", "Collision");
         m.collision = collision.Build();
         vurdel::ClassBuilder exception(m.engine, "KestuEngine", "KestuException");
-        exception.Parent(corlib.exception).Build();
+        m.kestuException = exception.Parent(corlib.exception).Build();
+        vurdel::ClassBuilder moddedException(m.modded, "KestuEngine", "KestuException");
+        m.moddedKestuException = moddedException.Parent(corlib.exception).Build();
 
         vurdel::ClassBuilder marker(m.game, "", "IMarker");
         m.marker = marker.Interface().Build();

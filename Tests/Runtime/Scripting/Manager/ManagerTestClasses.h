@@ -21,6 +21,7 @@ struct ManagerImages
 {
     ScriptingImagePtr engine;
     ScriptingImagePtr game;
+    ScriptingImagePtr modded;  // "Modded.dll", with a KestuEngine.KestuException of its own
     ScriptingClassPtr object;
     ScriptingClassPtr component;
     ScriptingClassPtr behaviour;
@@ -29,6 +30,8 @@ struct ManagerImages
     ScriptingClassPtr scriptableObject;
     ScriptingClassPtr searchLight;  // KestuEngine.SearchLight : Behaviour, IMarker
     ScriptingClassPtr collision;
+    ScriptingClassPtr kestuException;        // of KestuEngine.dll
+    ScriptingClassPtr moddedKestuException;  // of Modded.dll
     ScriptingClassPtr marker;       // the interface IMarker (Game.dll)
     ScriptingClassPtr mover;        // Mover : VurdelBehaviour, IMarker
     ScriptingClassPtr fastMover;    // FastMover : Mover

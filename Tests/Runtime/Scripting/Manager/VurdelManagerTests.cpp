@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -19,6 +20,7 @@
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
 // A native class without a managed class of its own name.
 class NativeOnlyThing : public GlobalGameManager
@@ -55,8 +57,11 @@ protected:
     {
         SerializedFileWriter writer;
         writer.AddObjectBytes(1, writer.AddTypeOf(*m_Manager), StoredManagerBytes(names, {3, 1, 4}));
+        if (m_File != nullptr)
+            m_File->Release();
         int result = 0;
-        m_File = OpenSerializedFile(Write("globalgamemanagers", writer).c_str(), 0, &result);
+        const std::string name = "globalgamemanagers" + std::to_string(++m_Loads);
+        m_File = OpenSerializedFile(Write(name, writer).c_str(), 0, &result);
         ASSERT_EQ(result, kSerializedFileOpened);
         m_File->ReadObject(1, 1, false, *m_Manager);
         m_Manager->AwakeAfterLoad(0);
@@ -64,6 +69,7 @@ protected:
 
     VurdelManager* m_Manager = nullptr;
     SerializedFile* m_File = nullptr;
+    int m_Loads = 0;
 };
 
 TEST_F(VurdelManagerTest, LoadingOpensTheImagesInOrderAndWritingBackDropsTheAssemblyTypes)
@@ -83,6 +89,29 @@ TEST_F(VurdelManagerTest, LoadingOpensTheImagesInOrderAndWritingBackDropsTheAsse
 
     const std::vector<uint8_t> written = WriteObject(*m_Manager);
     EXPECT_EQ(written, StoredManagerBytes({"Game.dll", "", "KestuEngine.dll", "Absent.dll"}, {}));
+}
+
+TEST_F(VurdelManagerTest, KestuExceptionComesFromTheFirstImageElseFromTheEngineImage)
+{
+    struct Case
+    {
+        std::vector<std::string> names;
+        ScriptingClassPtr raised;
+    };
+    const Case cases[] = {
+        {{"Modded.dll", "KestuEngine.dll"}, Images().moddedKestuException},
+        {{"KestuEngine.dll", "Modded.dll"}, Images().kestuException},
+        {{"", "Game.dll", "KestuEngine.dll"}, Images().kestuException},  // the first that opened lacks the class
+    };
+    CapturedLog log;
+    for (const Case& c : cases)
+    {
+        Load(c.names);
+        const CaughtScriptingException caught = CatchScriptingException([] { RaiseKestuException("%s", "raised"); });
+        ASSERT_TRUE(caught.Raised());
+        EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(caught.exception)), c.raised) << c.names[0];
+        EXPECT_EQ(caught.message, "raised");
+    }
 }
 
 TEST_F(VurdelManagerTest, AMissingRequiredClassOfTheCoreTableIsReported)
