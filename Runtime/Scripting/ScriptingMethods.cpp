@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelMetadata.h"
 
 namespace
 {
@@ -47,6 +48,26 @@ ScriptingMethodPtr ScriptingFindMethodWithFlags(ScriptingClassPtr klass, const c
             break;
     }
     return nullptr;
+}
+
+ScriptingMethodAndFlag ScriptingFindMethodByFlags(ScriptingClassPtr klass, const char* name, int32_t flags)
+{
+    ScriptingMethodAndFlag found;
+    found.method = ScriptingFindMethodWithFlags(klass, name, -1, flags);
+    if (found.method != nullptr && (vurdel_method_get_flags(found.method) & VURDEL_METHOD_ATTRIBUTE_VIRTUAL) != 0)
+        found.flag = 1;
+    return found;
+}
+
+ScriptingMethodAndFlag ScriptingFindMethodInHierarchy(const char* name, ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    for (ScriptingClassPtr current = klass; current != nullptr && current != stopClass; current = vurdel_class_get_parent(current))
+    {
+        ScriptingMethodAndFlag found = ScriptingFindMethodByFlags(current, name, kScriptingMethodLookupNoBaseClasses);
+        if (found.method != nullptr)
+            return found;
+    }
+    return {};
 }
 
 const char* ScriptingMethodGetName(ScriptingMethodPtr method) { return vurdel_method_get_name(method); }

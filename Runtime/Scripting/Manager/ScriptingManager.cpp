@@ -119,7 +119,10 @@ ScriptCacheRecord* ScriptingManager::FindScriptCache(uint64_t key)
 {
     std::lock_guard<std::mutex> guard(m_ScriptCacheLock);
     auto it = m_ScriptCaches.find(key);
-    return it != m_ScriptCaches.end() ? it->second : nullptr;
+    if (it == m_ScriptCaches.end() || it->second == nullptr)
+        return nullptr;
+    it->second->references.fetch_add(1);
+    return it->second;
 }
 
 ScriptCacheRecord* ScriptingManager::RegisterScriptCache(ScriptCacheRecord* cache)
@@ -128,6 +131,7 @@ ScriptCacheRecord* ScriptingManager::RegisterScriptCache(ScriptCacheRecord* cach
     ScriptCacheRecord*& entry = m_ScriptCaches[cache->key];
     if (entry == nullptr)
         entry = cache;
+    entry->references.fetch_add(1);
     return entry;
 }
 

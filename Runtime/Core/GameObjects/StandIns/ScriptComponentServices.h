@@ -45,6 +45,9 @@ struct ScriptComponentServices
     bool (*isInOwnDestruction)(const Kestu::Component& component);
     // The text a script component gives for its type.
     core::string (*getScriptTypeText)(const Kestu::Component& component);
+    // The script type code of a script component's class (1 for a
+    // ScriptableObject, 0 for a behaviour script, -1 before it is known).
+    int (*getScriptType)(const Kestu::Component& component);
 };
 
 // Null until installed. Main thread, at start-up and shut-down.
