@@ -10,10 +10,11 @@
 namespace FMOD
 {
 // ---------------------------------------------------------------- clock
-// The no-sound and WAV outputs mix only what the clock allows: each update
-// adds the frame time given here (seconds; 0 = nothing) and mixes every whole
-// block now due. Set before or after init; the player gives 1/60 s.
-FMOD_RESULT Kestu_SetFrameTime(System* system, double seconds);
+// The no-sound and WAV outputs mix only what the supplied clock allows: the
+// player adds each frame's time here (headless: 1/60 s), and the next update
+// mixes every whole block now due. Updates in between (a flush of disposed
+// sounds, for one) mix nothing more, so the mix follows the frames alone.
+FMOD_RESULT Kestu_AdvanceClock(System* system, double seconds);
 // Mixes exactly this many blocks now (and delivers nothing to the main
 // thread; the next update does). Non-real-time outputs only.
 FMOD_RESULT Kestu_MixBlocks(System* system, unsigned int blocks);

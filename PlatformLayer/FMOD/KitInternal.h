@@ -258,7 +258,6 @@ struct SystemI : KitObject
 
     // Clock: frames mixed so far; the supplied time for the non-real-time outputs.
     std::atomic<uint64_t> dspClock{0};
-    double frameTime = 0.0;
     double suppliedSeconds = 0.0;
 
     std::unique_ptr<Output> output;

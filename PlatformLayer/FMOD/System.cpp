@@ -288,7 +288,6 @@ FMOD_RESULT System::update()
         unsigned blocks = 0;
         {
             Lock guard(self->lock);
-            self->suppliedSeconds += self->frameTime;
             const uint64_t target = static_cast<uint64_t>(std::floor(self->suppliedSeconds * self->sampleRate + 1e-6));
             const uint64_t clock = self->dspClock.load();
             if (target > clock)
@@ -776,13 +775,13 @@ FMOD_RESULT System::getUserData(void** userdata)
 
 // ---------------------------------------------------------------- extensions
 
-FMOD_RESULT Kestu_SetFrameTime(System* system, double seconds)
+FMOD_RESULT Kestu_AdvanceClock(System* system, double seconds)
 {
-    if (system == nullptr || !(seconds >= 0.0) || seconds > 10.0)
+    if (system == nullptr || !(seconds >= 0.0) || seconds > 3600.0)
         return FMOD_ERR_INVALID_PARAM;
     SystemI* self = ToI(system);
     Lock guard(self->lock);
-    self->frameTime = seconds;
+    self->suppliedSeconds += seconds;
     return FMOD_OK;
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "Tests/PlatformLayer/FMOD/KitTestSupport.h"
+#include "Tests/Support/AudioKitMemorySystem.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 namespace
@@ -207,14 +207,16 @@ TEST(AudioKitMixer, SameCallsGiveTheSameMix)
         MemorySystem kit;
         const std::vector<uint8_t> bank = OneSoundBank(SoundBankWriter::MakeNoise(7, 0.2, 44100, 2));
         FMOD::Sound* sound = MakeSampleSound(kit.system, bank, FMOD_LOOP_NORMAL | FMOD_3D);
-        FMOD::Kestu_SetFrameTime(kit.system, 1.0 / 60.0);
         FMOD::Channel* channel = nullptr;
         kit.system->playSound(FMOD_CHANNEL_FREE, sound, false, &channel);
         FMOD_VECTOR position{3.0f, 0.0f, 4.0f};
         channel->set3DAttributes(&position, nullptr);
         channel->setFrequency(40000.0f);
         for (int frame = 0; frame < 30; ++frame)
+        {
+            FMOD::Kestu_AdvanceClock(kit.system, 1.0 / 60.0);
             kit.system->update();
+        }
         return kit.Left();
     };
     const std::vector<float> first = run();

@@ -5,7 +5,7 @@
 
 #include "PlatformLayer/FMOD/SoundBankFormat.h"
 #include "Runtime/Core/Threads/ThreadId.h"
-#include "Tests/PlatformLayer/FMOD/KitTestSupport.h"
+#include "Tests/Support/AudioKitMemorySystem.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Tests/PlatformLayer/FMOD/KitTestSupport.h"
+#include "Tests/Support/AudioKitMemorySystem.h"
 
 TEST(AudioKitErrors, EveryCodeHasItsTextAndLargerCodesAreUnknown)
 {
@@ -73,14 +73,17 @@ TEST(AudioKitOutputs, DriversAndClockOfEachOutput)
         system->getNumDrivers(&drivers);
         EXPECT_EQ(drivers, c.drivers);
         ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
-        // Without a supplied clock nothing is mixed; with 1/60 s each update makes 800 frames due.
+        // Without a supplied clock nothing is mixed; each 1/60 s makes 800 frames due.
         system->update();
         unsigned lo = 1;
         system->getDSPClock(nullptr, &lo);
         EXPECT_EQ(lo, 0u);
-        FMOD::Kestu_SetFrameTime(system, 1.0 / 60.0);
         for (int i = 0; i < 60; ++i)
+        {
+            FMOD::Kestu_AdvanceClock(system, 1.0 / 60.0);
             system->update();
+            system->update(); // a second update in the frame mixes nothing more
+        }
         system->getDSPClock(nullptr, &lo);
         EXPECT_EQ(lo, 46u * 1024u);
         system->release();
