@@ -8,20 +8,12 @@
 
 #include "PlatformLayer/FMOD/KitInternal.h"
 #include "PlatformLayer/FMOD/KitOutput.h"
+#include "PlatformLayer/FMOD/Resampler.h"
 
 namespace FMOD::Kit
 {
 namespace
 {
-constexpr double kFixedOne = 4294967296.0;
-constexpr float kFraction = 1.0f / 4294967296.0f;
-
-struct VoiceGains
-{
-    int sourceChannels = 1;
-    int outputChannels = 2;
-    float gain[kMaxInputChannels][kMaxOutputChannels] = {};
-};
 
 // Source channel c to output channel o. Mono and stereo sounds pan over the
 // front pair (full level in both at the centre); wider ones map channel to channel.
@@ -61,70 +53,6 @@ void ComputeGains(const SystemI& system, const ChannelI& channel, int sourceChan
     else
         for (int c = 0; c < sourceChannels && c < outputs; ++c)
             gains.gain[c][c] = c == 0 ? left : c == 1 ? right : level;
-}
-
-// Adds frames of interpolated source into out, from position pos (relative to
-// data) by step; every index read (i and i + 1) must lie inside data.
-void MixRun(const float* data, int64_t pos, int64_t step, int64_t frames, const VoiceGains& gains, float* out)
-{
-    const int sc = gains.sourceChannels;
-    const int oc = gains.outputChannels;
-    if (sc == 1 && oc == 2)
-    {
-        const float gl = gains.gain[0][0], gr = gains.gain[0][1];
-        for (int64_t j = 0; j < frames; ++j)
-        {
-            const int64_t i = pos >> 32;
-            const float f = static_cast<float>(pos & 0xFFFFFFFFll) * kFraction;
-            const float a = data[i];
-            const float s = a + (data[i + 1] - a) * f;
-            out[0] += s * gl;
-            out[1] += s * gr;
-            out += 2;
-            pos += step;
-        }
-        return;
-    }
-    if (sc == 2 && oc == 2)
-    {
-        const float gl = gains.gain[0][0], gr = gains.gain[1][1];
-        for (int64_t j = 0; j < frames; ++j)
-        {
-            const int64_t i = pos >> 32;
-            const float f = static_cast<float>(pos & 0xFFFFFFFFll) * kFraction;
-            const float* a = data + 2 * i;
-            out[0] += (a[0] + (a[2] - a[0]) * f) * gl;
-            out[1] += (a[1] + (a[3] - a[1]) * f) * gr;
-            out += 2;
-            pos += step;
-        }
-        return;
-    }
-    for (int64_t j = 0; j < frames; ++j)
-    {
-        const int64_t i = pos >> 32;
-        const float f = static_cast<float>(pos & 0xFFFFFFFFll) * kFraction;
-        const float* a = data + static_cast<size_t>(i) * sc;
-        for (int c = 0; c < sc; ++c)
-        {
-            const float s = a[c] + (a[c + sc] - a[c]) * f;
-            for (int o = 0; o < oc; ++o)
-                out[o] += s * gains.gain[c][o];
-        }
-        out += oc;
-        pos += step;
-    }
-}
-
-// One frame mixed from the frames at a and b (b may be a itself at an end).
-void MixOne(const float* a, const float* b, float fraction, const VoiceGains& gains, float* out)
-{
-    for (int c = 0; c < gains.sourceChannels; ++c)
-    {
-        const float s = a[c] + (b[c] - a[c]) * fraction;
-        for (int o = 0; o < gains.outputChannels; ++o)
-            out[o] += s * gains.gain[c][o];
-    }
 }
 
 struct LoopShape

@@ -224,3 +224,43 @@ TEST(AudioKitMixer, SameCallsGiveTheSameMix)
     EXPECT_EQ(first.size(), 23u * 1024u);
     EXPECT_EQ(first, run());
 }
+
+TEST(AudioKitMixer, DelaysStartEndAndPauseToTheSample)
+{
+    struct Case
+    {
+        FMOD_DELAYTYPE type;
+        unsigned clock;
+        size_t lastSounding; // one past the last frame with sound
+        bool playingAfter;
+    };
+    for (const Case& c : {Case{FMOD_DELAYTYPE_DSPCLOCK_END, 1300, 1300, false}, Case{FMOD_DELAYTYPE_DSPCLOCK_PAUSE, 777, 777, true}})
+    {
+        MemorySystem kit;
+        SoundBankWriter::Signal level;
+        level.channels = 1;
+        level.frequency = 48000;
+        level.samples.assign(480, 0.25f);
+        const std::vector<uint8_t> bank = OneSoundBank(level);
+        FMOD::Sound* sound = MakeSampleSound(kit.system, bank, FMOD_LOOP_NORMAL | FMOD_2D);
+        FMOD::Channel* channel = nullptr;
+        kit.system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+        channel->setDelay(FMOD_DELAYTYPE_DSPCLOCK_START, 0, 100);
+        channel->setDelay(c.type, 0, c.clock);
+        channel->setPaused(false);
+        FMOD::Kestu_MixBlocks(kit.system, 3);
+        kit.system->update();
+        const std::vector<float> left = kit.Left();
+        EXPECT_EQ(FirstNonZero(left), 100u);
+        EXPECT_EQ(Peak(left, 100, c.lastSounding), 0.25f);
+        EXPECT_EQ(Peak(left, c.lastSounding), 0.0f);
+        bool playing = false;
+        EXPECT_EQ(channel->isPlaying(&playing) == FMOD_OK && playing, c.playingAfter);
+        if (c.playingAfter)
+        {
+            bool paused = false;
+            channel->getPaused(&paused);
+            EXPECT_TRUE(paused);
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <cstdlib>
 #include <string>
 
 #include "Tests/Support/AudioKitMemorySystem.h"
@@ -88,4 +89,29 @@ TEST(AudioKitOutputs, DriversAndClockOfEachOutput)
         EXPECT_EQ(lo, 46u * 1024u);
         system->release();
     }
+}
+
+TEST(AudioKitOutputs, SdlDeviceMixesInRealTimeWhenADeviceIsThere)
+{
+    // SDL's dummy device stands in for a sound card on machines without one.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    FMOD::System* system = nullptr;
+    FMOD::System_Create(&system);
+    system->setOutput(FMOD_OUTPUTTYPE_SDL2);
+    int drivers = 0;
+    system->getNumDrivers(&drivers);
+    if (drivers == 0)
+    {
+        system->release();
+        GTEST_SKIP() << "no SDL2 audio device";
+    }
+    char name[256] = {};
+    FMOD_GUID first{}, again{};
+    ASSERT_EQ(system->getDriverInfo(0, name, sizeof(name), &first), FMOD_OK);
+    system->getDriverInfo(0, nullptr, 0, &again);
+    EXPECT_EQ(std::memcmp(&first, &again, sizeof(first)), 0) << "the GUID follows the name";
+    ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
+    EXPECT_EQ(FMOD::Kestu_MixBlocks(system, 1), FMOD_ERR_UNSUPPORTED);
+    system->update();
+    system->release();
 }
