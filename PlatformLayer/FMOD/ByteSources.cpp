@@ -10,6 +10,16 @@ namespace FMOD::Kit
 {
 namespace
 {
+// How many of size bytes at offset lie inside a source of total bytes; false past its end.
+bool ClampRead(uint64_t offset, uint32_t size, uint64_t total, uint32_t& count)
+{
+    if (offset > total)
+        return false;
+    const uint64_t available = total - offset;
+    count = available < size ? static_cast<uint32_t>(available) : size;
+    return true;
+}
+
 class MemorySource final : public ByteSource
 {
 public:
@@ -27,10 +37,9 @@ public:
     FMOD_RESULT ReadAt(uint64_t offset, uint32_t size, void* buffer, uint32_t* read) override
     {
         *read = 0;
-        if (offset > m_Size)
+        uint32_t count = 0;
+        if (!ClampRead(offset, size, m_Size, count))
             return FMOD_ERR_FILE_EOF;
-        const uint64_t available = m_Size - offset;
-        const uint32_t count = available < size ? static_cast<uint32_t>(available) : size;
         std::memcpy(buffer, m_Data + offset, count);
         *read = count;
         return count < size ? FMOD_ERR_FILE_EOF : FMOD_OK;
@@ -51,10 +60,9 @@ public:
     FMOD_RESULT ReadAt(uint64_t offset, uint32_t size, void* buffer, uint32_t* read) override
     {
         *read = 0;
-        if (offset > m_Size)
+        uint32_t count = 0;
+        if (!ClampRead(offset, size, m_Size, count))
             return FMOD_ERR_FILE_EOF;
-        const uint64_t available = m_Size - offset;
-        const uint32_t count = available < size ? static_cast<uint32_t>(available) : size;
         FMOD_RESULT result = m_Source->ReadAt(m_Offset + offset, count, buffer, read);
         if (result == FMOD_OK && count < size)
             result = FMOD_ERR_FILE_EOF;
@@ -122,10 +130,9 @@ public:
     FMOD_RESULT ReadAt(uint64_t offset, uint32_t size, void* buffer, uint32_t* read) override
     {
         *read = 0;
-        if (offset > m_Size)
+        uint32_t count = 0;
+        if (!ClampRead(offset, size, m_Size, count))
             return FMOD_ERR_FILE_EOF;
-        const uint64_t available = m_Size - offset;
-        const uint32_t count = available < size ? static_cast<uint32_t>(available) : size;
         const uint64_t position = m_Offset + offset;
         if (position > 0xFFFFFFFFull)
             return FMOD_ERR_FILE_COULDNOTSEEK;

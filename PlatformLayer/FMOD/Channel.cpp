@@ -610,15 +610,11 @@ FMOD_RESULT Channel::getIndex(int* index)
 FMOD_RESULT Channel::addDSP(DSP* dsp, DSPConnection** connection)
 {
     CHANNEL_ENTER("Channel::addDSP", "%p", static_cast<void*>(dsp));
-    if (dsp == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    UnitI* unit = ToI(dsp);
-    if (unit->system != system_ || unit->playedBy != nullptr || (unit->kind != UnitKind::Custom && unit->kind != UnitKind::Mixer))
-        return FMOD_ERR_INVALID_PARAM;
-    if (!unit->inputs.empty() || !unit->outputs.empty())
-        RemoveUnitFromGraph(unit);
-    ConnectionI* c = InsertAbove(ch->top, unit);
-    ch->top = unit;
+    ConnectionI* c = nullptr;
+    UnitI* unit = dsp != nullptr ? ToI(dsp) : nullptr;
+    const FMOD_RESULT result = AddUnitOnTop(*system_, ch->top, unit, c);
+    if (result != FMOD_OK)
+        return result;
     unit->chainOfChannel = ch;
     unit->chainChannelGeneration = ch->generation;
     if (connection != nullptr)

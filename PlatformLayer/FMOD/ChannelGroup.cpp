@@ -223,15 +223,11 @@ FMOD_RESULT ChannelGroup::getChannel(int index, Channel** channel)
 FMOD_RESULT ChannelGroup::addDSP(DSP* dsp, DSPConnection** connection)
 {
     GROUP_ENTER("ChannelGroup::addDSP", "%p", static_cast<void*>(dsp));
-    if (dsp == nullptr)
-        return FMOD_ERR_INVALID_PARAM;
-    UnitI* unit = ToI(dsp);
-    if (unit->system != system_ || unit->playedBy != nullptr || (unit->kind != UnitKind::Custom && unit->kind != UnitKind::Mixer))
-        return FMOD_ERR_INVALID_PARAM;
-    if (!unit->inputs.empty() || !unit->outputs.empty())
-        RemoveUnitFromGraph(unit);
-    ConnectionI* c = InsertAbove(self->top, unit);
-    self->top = unit;
+    ConnectionI* c = nullptr;
+    UnitI* unit = dsp != nullptr ? ToI(dsp) : nullptr;
+    const FMOD_RESULT result = AddUnitOnTop(*system_, self->top, unit, c);
+    if (result != FMOD_OK)
+        return result;
     unit->chainOfGroup = self;
     if (connection != nullptr)
         *connection = ToPublic(c);

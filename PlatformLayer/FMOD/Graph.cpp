@@ -116,6 +116,18 @@ void RemoveUnitFromGraph(UnitI* unit)
     }
 }
 
+FMOD_RESULT AddUnitOnTop(SystemI& system, UnitI*& top, UnitI* unit, ConnectionI*& connection)
+{
+    if (unit == nullptr || unit->system != &system || unit->playedBy != nullptr ||
+        (unit->kind != UnitKind::Custom && unit->kind != UnitKind::Mixer))
+        return FMOD_ERR_INVALID_PARAM;
+    if (!unit->inputs.empty() || !unit->outputs.empty())
+        RemoveUnitFromGraph(unit);
+    connection = InsertAbove(top, unit);
+    top = unit;
+    return FMOD_OK;
+}
+
 GroupI* NewGroup(SystemI& system, const char* name, bool master)
 {
     GroupI* group = new GroupI;

@@ -319,6 +319,9 @@ void DisconnectUnit(UnitI* unit, bool inputs, bool outputs);
 ConnectionI* InsertAbove(UnitI* below, UnitI* unit);
 void RemoveUnitFromGraph(UnitI* unit);
 bool WouldMakeCycle(UnitI* input, UnitI* output);
+// Puts a free unit (custom or mixer) on top of a chain whose top unit is top;
+// top becomes the unit. FMOD_ERR_INVALID_PARAM for a unit that cannot go there.
+FMOD_RESULT AddUnitOnTop(SystemI& system, UnitI*& top, UnitI* unit, ConnectionI*& connection);
 GroupI* NewGroup(SystemI& system, const char* name, bool master);
 void AttachGroup(GroupI* parent, GroupI* child);
 void AttachChannelToGroup(SystemI& system, ChannelI& channel, GroupI* group);
