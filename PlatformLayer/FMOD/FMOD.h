@@ -428,7 +428,7 @@ class Sound
 public:
     FMOD_RESULT release();
     FMOD_RESULT getSystemObject(System** system);
-    // Any thread.
+    // Any thread. A failed open answers FMOD_OPENSTATE_ERROR.
     FMOD_RESULT getOpenState(FMOD_OPENSTATE* openstate, unsigned int* percentbuffered, bool* starving, bool* diskbusy = nullptr);
     FMOD_RESULT getNumSubSounds(int* numsubsounds);
     FMOD_RESULT getSubSound(int index, Sound** subsound);

@@ -174,7 +174,6 @@ struct SoundI : KitObject
     SystemI* system = nullptr;
     FMOD_MODE mode = 0;
     std::atomic<int> openState{FMOD_OPENSTATE_LOADING};
-    FMOD_RESULT openResult = FMOD_OK;
     void* userData = nullptr;
     SoundInfo info;
     float defaultFrequency = 44100.0f;

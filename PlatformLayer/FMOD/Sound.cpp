@@ -103,7 +103,6 @@ void OpenThreadMain(SystemI* system)
         system->openQueue.pop_front();
         guard.unlock();
         const FMOD_RESULT result = OpenSound(*system, *sound);
-        sound->openResult = result;
         sound->openState.store(result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR, std::memory_order_release);
         guard.lock();
         --system->opensInFlight;
@@ -335,8 +334,8 @@ FMOD_RESULT Sound::getOpenState(FMOD_OPENSTATE* openstate, unsigned int* percent
         *starving = false;
     if (diskbusy != nullptr)
         *diskbusy = state == FMOD_OPENSTATE_LOADING;
-    // An open that failed answers its error along with the state.
-    return state == FMOD_OPENSTATE_ERROR ? self->openResult : FMOD_OK;
+    // A failed open is told by the state; the call itself succeeds.
+    return FMOD_OK;
 }
 
 FMOD_RESULT Sound::getNumSubSounds(int* numsubsounds)

@@ -175,9 +175,8 @@ void Instance::UpdateLoadState()
     FMOD_OPENSTATE state = FMOD_OPENSTATE_LOADING;
     if (m_LoadState == LoadState::OpeningSubsound)
     {
-        // A failing query leaves everything as it is (an open that failed answers ERROR with its code).
-        const FMOD_RESULT result = m_Sound->getOpenState(&state, nullptr, nullptr);
-        if (result != FMOD_OK && state != FMOD_OPENSTATE_ERROR)
+        // A failing query leaves everything as it is.
+        if (m_Sound->getOpenState(&state, nullptr, nullptr) != FMOD_OK)
             return;
         if (state == FMOD_OPENSTATE_READY)
         {
@@ -189,8 +188,7 @@ void Instance::UpdateLoadState()
     }
     else if (m_LoadState == LoadState::OpeningFile)
     {
-        const FMOD_RESULT result = m_FSB->getOpenState(&state, nullptr, nullptr);
-        if (result != FMOD_OK && state != FMOD_OPENSTATE_ERROR)
+        if (m_FSB->getOpenState(&state, nullptr, nullptr) != FMOD_OK)
             return;
         if (state == FMOD_OPENSTATE_READY)
         {

@@ -429,3 +429,35 @@ TEST_F(SoundLayer, OffTheMainThreadAnOperationOnlyReports)
     SetMainThreadID(GetCurrentThreadID());
     EXPECT_EQ(log.CountContaining("Function void SoundManager::Update() may only be called from main thread!"), 1u);
 }
+
+TEST_F(SoundLayer, ContainerWithoutSubSoundsPlaysItself)
+{
+    // A WAV resource: the sound-bank suggestion fails, the retry without one opens it.
+    const uint8_t wav[] = {
+        'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0, 0x80, 0xBB, 0, 0,
+        0x00, 0x77, 0x01, 0, 2, 0, 16, 0, 'd', 'a', 't', 'a', 8, 0, 0, 0, 0x00, 0x20, 0x00, 0x20, 0x00, 0x20, 0x00, 0x20,
+    };
+    StreamedResource resource;
+    resource.m_Source = m_Folder->Join("one.wav").c_str();
+    TemporaryFolder::WriteFile(resource.m_Source.c_str(), std::string(reinterpret_cast<const char*>(wav), sizeof(wav)));
+    resource.m_Size = sizeof(wav);
+    CapturedLog log;
+    SoundHandle handle = m_Manager->GetHandle(resource, 0, kSampleMode, 0, nullptr, false);
+    ASSERT_EQ(handle->GetLoadState(), LoadState::Ready);
+    EXPECT_EQ(log.Entries().size(), 0u) << "the retry succeeded: nothing to report";
+    EXPECT_EQ(handle.GetInstance()->m_FSB, nullptr);
+    EXPECT_EQ(handle->GetLengthPCM(), 4u);
+    EXPECT_TRUE(handle.CreateChannel(false).IsValid());
+}
+
+TEST_F(SoundLayer, LastHandleOfASoundStillOpeningKeepsItInTheManager)
+{
+    SoundHandle handle = m_Manager->GetHandle(m_Resource, 0, kSampleMode | FMOD_NONBLOCKING, 0, nullptr, false);
+    SoundHandle::Instance* instance = handle.GetInstance();
+    handle.Release();
+    EXPECT_FALSE(instance->m_IsDisposed);
+    Frame();
+    Frame();
+    ASSERT_EQ(m_Manager->m_LoadedSounds.front()->GetData(), instance) << "ready, and kept until its clip unloads";
+    EXPECT_FALSE(instance->m_IsDisposed);
+}
