@@ -348,7 +348,7 @@ FMOD_RESULT System_Create(System** system);
 FMOD_RESULT Memory_Initialize(void* poolmem, int poollen, FMOD_MEMORY_ALLOCCALLBACK useralloc,
                               FMOD_MEMORY_REALLOCCALLBACK userrealloc, FMOD_MEMORY_FREECALLBACK userfree,
                               FMOD_MEMORY_TYPE memtypeflags = FMOD_MEMORY_ALL);
-// This kit writes no debug output: setting a level answers FMOD_ERR_UNSUPPORTED.
+// The level is kept and answered; this kit writes no debug output at any level.
 FMOD_RESULT Debug_SetLevel(FMOD_DEBUGLEVEL level);
 FMOD_RESULT Debug_GetLevel(FMOD_DEBUGLEVEL* level);
 

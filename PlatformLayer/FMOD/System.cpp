@@ -158,12 +158,22 @@ FMOD_RESULT System_Create(System** system)
     return FMOD_OK;
 }
 
-FMOD_RESULT Debug_SetLevel(FMOD_DEBUGLEVEL) { return FMOD_ERR_UNSUPPORTED; }
+namespace
+{
+std::atomic<FMOD_DEBUGLEVEL> g_DebugLevel{0};
+} // namespace
+
+FMOD_RESULT Debug_SetLevel(FMOD_DEBUGLEVEL level)
+{
+    g_DebugLevel.store(level);
+    return FMOD_OK;
+}
 
 FMOD_RESULT Debug_GetLevel(FMOD_DEBUGLEVEL* level)
 {
-    if (level != nullptr)
-        *level = 0;
+    if (level == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    *level = g_DebugLevel.load();
     return FMOD_OK;
 }
 

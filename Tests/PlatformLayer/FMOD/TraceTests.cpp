@@ -115,3 +115,100 @@ TEST(AudioKitOutputs, SdlDeviceMixesInRealTimeWhenADeviceIsThere)
     system->update();
     system->release();
 }
+
+namespace
+{
+void* TestAlloc(unsigned int size, FMOD_MEMORY_TYPE, const char*) { return std::malloc(size); }
+void* TestRealloc(void* p, unsigned int size, FMOD_MEMORY_TYPE, const char*) { return std::realloc(p, size); }
+void TestFree(void* p, FMOD_MEMORY_TYPE, const char*) { std::free(p); }
+float UnitRolloff(FMOD_CHANNEL*, float) { return 1.0f; }
+FMOD_RESULT PassThrough(FMOD_DSP_STATE*, float* in, float* out, unsigned length, int inch, int)
+{
+    std::memcpy(out, in, sizeof(float) * length * static_cast<unsigned>(inch));
+    return FMOD_OK;
+}
+} // namespace
+
+TEST(AudioKitOutputs, TheEngineStartUpAndRestartSucceedCallByCall)
+{
+    ASSERT_EQ(FMOD::Memory_Initialize(nullptr, 0, TestAlloc, TestRealloc, TestFree, FMOD_MEMORY_ALL), FMOD_OK);
+    FMOD_DEBUGLEVEL level = 1;
+    ASSERT_EQ(FMOD::Debug_GetLevel(&level), FMOD_OK);
+    ASSERT_EQ(FMOD::Debug_SetLevel(0x09000000), FMOD_OK);
+    FMOD::System* system = nullptr;
+    ASSERT_EQ(FMOD::System_Create(&system), FMOD_OK);
+    unsigned version = 0;
+    ASSERT_EQ(system->getVersion(&version), FMOD_OK);
+    ASSERT_EQ(system->setStreamBufferSize(64000, FMOD_TIMEUNIT_RAWBYTES), FMOD_OK);
+    ASSERT_EQ(system->set3DRolloffCallback(UnitRolloff), FMOD_OK);
+    for (int start = 0; start < 2; ++start)
+    {
+        int drivers = -1;
+        ASSERT_EQ(system->getNumDrivers(&drivers), FMOD_OK);
+        if (drivers == 0)
+        {
+            ASSERT_EQ(system->setOutput(FMOD_OUTPUTTYPE_NOSOUND), FMOD_OK);
+        }
+        int driver = -1;
+        FMOD_CAPS caps = 0;
+        FMOD_SPEAKERMODE speakers = FMOD_SPEAKERMODE_RAW;
+        ASSERT_EQ(system->getDriver(&driver), FMOD_OK);
+        ASSERT_EQ(system->getDriverCaps(driver, &caps, nullptr, &speakers), FMOD_OK);
+        ASSERT_EQ(system->setSpeakerMode(FMOD_SPEAKERMODE_STEREO), FMOD_OK);
+        unsigned length = 0;
+        int buffers = 0;
+        ASSERT_EQ(system->getDSPBufferSize(&length, &buffers), FMOD_OK);
+        ASSERT_EQ(system->setDSPBufferSize(length, buffers), FMOD_OK);
+        int rate = 0;
+        FMOD_SOUND_FORMAT format = FMOD_SOUND_FORMAT_NONE;
+        FMOD_DSP_RESAMPLER resampler = FMOD_DSP_RESAMPLER_NOINTERP;
+        ASSERT_EQ(system->getSoftwareFormat(&rate, &format, nullptr, nullptr, &resampler, nullptr), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareFormat(rate, format, 0, 8, resampler), FMOD_OK);
+        ASSERT_EQ(system->setSoftwareChannels(32), FMOD_OK);
+        uint8_t extra[8] = {1, 0, 0, 0, 0, 1, 0, 0};
+        ASSERT_EQ(system->init(512, FMOD_INIT_NORMAL, extra), FMOD_OK);
+
+        FMOD::ChannelGroup* master = nullptr;
+        ASSERT_EQ(system->getMasterChannelGroup(&master), FMOD_OK);
+        FMOD_DSP_DESCRIPTION description{};
+        std::strcpy(description.name, "MasterDSP");
+        description.read = PassThrough;
+        FMOD::DSP* masterDSP = nullptr;
+        ASSERT_EQ(system->createDSP(&description, &masterDSP), FMOD_OK);
+        ASSERT_EQ(master->addDSP(masterDSP, nullptr), FMOD_OK);
+        FMOD::ChannelGroup* groups[4] = {};
+        const char* names[4] = {"FX_IgnoreVol", "FX_UseVol", "NoFX_IgnoreVol", "NoFX_UseVol"};
+        for (int i = 0; i < 4; ++i)
+            ASSERT_EQ(system->createChannelGroup(names[i], &groups[i]), FMOD_OK);
+        ASSERT_EQ(master->addGroup(groups[0]), FMOD_OK);
+        ASSERT_EQ(groups[0]->addGroup(groups[1]), FMOD_OK);
+        ASSERT_EQ(master->addGroup(groups[2]), FMOD_OK);
+        ASSERT_EQ(groups[2]->addGroup(groups[3]), FMOD_OK);
+
+        // The reverb re-routing walk: every step answers.
+        ASSERT_EQ(system->update(), FMOD_OK);
+        FMOD::DSP* head = nullptr;
+        FMOD::DSP* parent = nullptr;
+        FMOD::DSP* target = nullptr;
+        ASSERT_EQ(master->getDSPHead(&head), FMOD_OK);
+        ASSERT_EQ(head->getOutput(0, &parent, nullptr), FMOD_OK);
+        EXPECT_EQ(parent, masterDSP);
+        ASSERT_EQ(head->getInput(0, &target, nullptr), FMOD_OK);
+        ASSERT_EQ(target->getInput(0, &target, nullptr), FMOD_OK);
+        int inputs = 0;
+        ASSERT_EQ(parent->getNumInputs(&inputs), FMOD_OK);
+        ASSERT_EQ(inputs, 1);
+        char name[256];
+        FMOD::DSP* input = nullptr;
+        ASSERT_EQ(parent->getInput(0, &input, nullptr), FMOD_OK);
+        ASSERT_EQ(input->getInfo(name, nullptr, nullptr, nullptr, nullptr), FMOD_OK);
+
+        // Shut-down as the engine does it, then start again on the same system object.
+        for (FMOD::ChannelGroup* group : {groups[0], groups[2], groups[1], groups[3]})
+            ASSERT_EQ(group->release(), FMOD_OK);
+        ASSERT_EQ(masterDSP->release(), FMOD_OK);
+        ASSERT_EQ(system->close(), FMOD_OK);
+    }
+    ASSERT_EQ(system->release(), FMOD_OK);
+    ASSERT_EQ(FMOD::Memory_Initialize(nullptr, 0, nullptr, nullptr, nullptr, FMOD_MEMORY_ALL), FMOD_OK);
+}
