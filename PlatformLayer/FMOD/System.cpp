@@ -264,8 +264,9 @@ FMOD_RESULT System::close()
         Lock guard(self->lock);
         if (!self->initialized)
             return FMOD_OK;
-        self->output->Stop();
     }
+    // Without the lock: a real-time output waits here for its thread, which may wait for the lock.
+    self->output->Stop();
     StopMixerThread(*self);
     StopOpenThread(*self);
     Lock guard(self->lock);
@@ -403,7 +404,10 @@ FMOD_RESULT System::setDriver(int driver)
             self->driver = driver;
             return FMOD_OK;
         }
+        // Stopping waits for the device's thread, which may wait for the lock.
+        self->lock.Unlock();
         self->output->Stop();
+        self->lock.Lock();
         std::unique_ptr<Output> next = MakeSdlOutput(driver);
         if (next->Start(*self) != FMOD_OK)
         {
