@@ -4,6 +4,7 @@
 
 namespace FMOD
 {
+constexpr int kMaxSystems = 64;                    // systems alive at once (a channel handle names its system's slot)
 constexpr int kMaxChannels = 4095;                 // channels (real and virtual) init accepts
 constexpr int kDefaultSoftwareChannels = 64;       // real voices mixed until setSoftwareChannels
 constexpr int kMaxSoftwareChannels = 4095;

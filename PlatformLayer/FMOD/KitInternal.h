@@ -343,6 +343,13 @@ void MixBlock(SystemI& system);
 // Mixes one block into out (outputChannels × bufferLength floats); lock held.
 void MixBlockInto(SystemI& system, float* out);
 
+// ---------------------------------------------------------------- threads
+
+void StartMixerThread(SystemI& system);
+// Mixes this many blocks on the mixer thread and waits; the caller holds no system lock.
+void RunMixer(SystemI& system, unsigned blocks);
+void StopMixerThread(SystemI& system);
+
 // ---------------------------------------------------------------- opening
 
 FMOD_RESULT OpenSound(SystemI& system, SoundI& sound);

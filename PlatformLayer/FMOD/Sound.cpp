@@ -91,25 +91,6 @@ FMOD_SOUND_TYPE SniffType(ByteSource& bytes)
     return FMOD_SOUND_TYPE_UNKNOWN;
 }
 
-void OpenThreadMain(SystemI* system)
-{
-    std::unique_lock<std::mutex> guard(system->openMutex);
-    for (;;)
-    {
-        system->openWake.wait(guard, [&] { return system->openQuit || !system->openQueue.empty(); });
-        if (system->openQueue.empty() && system->openQuit)
-            return;
-        SoundI* sound = system->openQueue.front();
-        system->openQueue.pop_front();
-        guard.unlock();
-        const FMOD_RESULT result = OpenSound(*system, *sound);
-        sound->openState.store(result == FMOD_OK ? FMOD_OPENSTATE_READY : FMOD_OPENSTATE_ERROR, std::memory_order_release);
-        guard.lock();
-        --system->opensInFlight;
-        system->openDone.notify_all();
-    }
-}
-
 void DeleteSoundTree(SoundI* sound)
 {
     for (SoundI* sub : sound->subsounds)
@@ -182,44 +163,6 @@ FMOD_RESULT OpenSound(SystemI& system, SoundI& sound)
     return FMOD_OK;
 }
 
-void StartOpenThread(SystemI& system)
-{
-    if (!system.openThread.joinable())
-        system.openThread = std::thread(OpenThreadMain, &system);
-}
-
-void StopOpenThread(SystemI& system)
-{
-    if (!system.openThread.joinable())
-        return;
-    {
-        std::lock_guard<std::mutex> guard(system.openMutex);
-        system.openQuit = true;
-    }
-    system.openWake.notify_all();
-    system.openThread.join();
-    system.openQuit = false;
-}
-
-void QueueOpen(SystemI& system, SoundI* sound)
-{
-    std::lock_guard<std::mutex> guard(system.openMutex);
-    system.openQueue.push_back(sound);
-    ++system.opensInFlight;
-    system.openWake.notify_one();
-}
-
-void WaitForOpens(SystemI& system)
-{
-    std::unique_lock<std::mutex> guard(system.openMutex);
-    system.openDone.wait(guard, [&] { return system.opensInFlight == 0; });
-}
-
-void WaitForOpen(SystemI& system, SoundI* sound)
-{
-    std::unique_lock<std::mutex> guard(system.openMutex);
-    system.openDone.wait(guard, [&] { return sound->openState.load(std::memory_order_acquire) != FMOD_OPENSTATE_LOADING; });
-}
 } // namespace Kit
 
 FMOD_RESULT System::createSound(const char* name_or_data, FMOD_MODE mode, FMOD_CREATESOUNDEXINFO* exinfo, Sound** sound)

@@ -10,53 +10,10 @@ using namespace Kit;
 
 namespace
 {
-constexpr int kMaxSystems = 64;
 Mutex g_RegistryLock;
 SystemI* g_Systems[kMaxSystems] = {};
 
 using Lock = Mutex::AutoLock;
-
-// The mixer thread of the non-real-time outputs mixes what update asks for;
-// update waits, so nothing else runs while it mixes.
-void MixerThreadMain(SystemI* system)
-{
-    std::unique_lock<std::mutex> guard(system->mixerMutex);
-    for (;;)
-    {
-        system->mixerWake.wait(guard, [&] { return system->mixerQuit || system->blocksToMix > 0; });
-        if (system->mixerQuit)
-            return;
-        guard.unlock();
-        MixBlock(*system);
-        guard.lock();
-        if (--system->blocksToMix == 0)
-            system->mixerDone.notify_all();
-    }
-}
-
-void RunMixer(SystemI& system, unsigned blocks)
-{
-    if (blocks == 0)
-        return;
-    std::unique_lock<std::mutex> guard(system.mixerMutex);
-    system.blocksToMix += blocks;
-    system.mixerWake.notify_one();
-    system.mixerDone.wait(guard, [&] { return system.blocksToMix == 0; });
-}
-
-void StopMixerThread(SystemI& system)
-{
-    if (!system.mixerThread.joinable())
-        return;
-    {
-        std::lock_guard<std::mutex> guard(system.mixerMutex);
-        system.mixerQuit = true;
-    }
-    system.mixerWake.notify_all();
-    system.mixerThread.join();
-    system.mixerQuit = false;
-    system.blocksToMix = 0;
-}
 
 int ChannelsOfSpeakerMode(FMOD_SPEAKERMODE mode)
 {
@@ -238,7 +195,7 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS flags, void* extradrive
         self->channels[static_cast<size_t>(i)].index = i;
     self->output = std::move(output);
     if (!self->output->IsRealTime())
-        self->mixerThread = std::thread(MixerThreadMain, self);
+        StartMixerThread(*self);
     StartOpenThread(*self);
     self->initialized = true;
     FMOD_RESULT result = self->output->Start(*self);
