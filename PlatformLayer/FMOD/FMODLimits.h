@@ -22,6 +22,7 @@ constexpr int kDefaultPriority = 128;
 constexpr int kMaxPriority = 256;
 constexpr unsigned kVersion = 0x00044400;          // what getVersion answers
 constexpr unsigned kDefaultDecodeBufferFrames = 4096; // frames a stream decodes at a time
+constexpr uint64_t kMaxDecodedSampleBytes = 256ull << 20; // a sample decoded whole into memory; larger sounds stream
 constexpr double kOpenTimeoutSeconds = 5.0;        // a file that keeps answering "not ready" fails after this
 constexpr int kMaxTraceEntries = 100000;           // calls the trace keeps before it drops the oldest
 constexpr int kDriverNameLength = 256;

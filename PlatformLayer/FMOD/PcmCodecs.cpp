@@ -233,6 +233,9 @@ std::unique_ptr<Decoder> MakeDecoder(const SoundInfo& info, std::shared_ptr<Byte
 FMOD_RESULT DecodeWhole(const SoundInfo& info, std::shared_ptr<ByteSource> source, KitFloatBuffer& out)
 {
     const uint64_t count = static_cast<uint64_t>(info.lengthFrames) * info.channels;
+    // The length comes from the data (a Vorbis stream states its own): it is bounded before it sizes memory.
+    if (count * sizeof(float) > kMaxDecodedSampleBytes)
+        return FMOD_ERR_MEMORY;
     out.SetType(FMOD_MEMORY_SAMPLEDATA);
     if (!out.Resize(count))
         return FMOD_ERR_MEMORY;
