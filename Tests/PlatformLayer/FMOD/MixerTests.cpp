@@ -264,3 +264,97 @@ TEST(AudioKitMixer, DelaysStartEndAndPauseToTheSample)
         }
     }
 }
+
+namespace
+{
+int g_EndCallsOfSteal = 0;
+float g_Rolloff = 1.0f;
+int g_RolloffCalls = 0;
+float FixedRolloff(FMOD_CHANNEL*, float)
+{
+    ++g_RolloffCalls;
+    return g_Rolloff;
+}
+} // namespace
+
+TEST(AudioKitMixer, ThreeDimensionalPanFollowsTheListenerAndTheRolloffCallback)
+{
+    struct Case
+    {
+        const char* what;
+        FMOD_VECTOR position;
+        float panLevel;
+        float spread;
+        float rolloff;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"to the right, full 3D", {5, 0, 0}, 1.0f, 0.0f, 1.0f, 0.0f, 0.5f},
+        {"to the left, full 3D", {-5, 0, 0}, 1.0f, 0.0f, 1.0f, 0.5f, 0.0f},
+        {"to the right, half 3D", {5, 0, 0}, 0.5f, 0.0f, 1.0f, 0.25f, 0.5f},
+        {"to the right, spread all round", {5, 0, 0}, 1.0f, 360.0f, 1.0f, 0.5f, 0.5f},
+        {"ahead, rolled off to a quarter", {0, 0, 5}, 1.0f, 0.0f, 0.25f, 0.125f, 0.125f},
+        {"ahead, 2D only: no rolloff", {0, 0, 5}, 0.0f, 0.0f, 0.25f, 0.5f, 0.5f},
+    };
+    for (const Case& c : cases)
+    {
+        MemorySystem kit;
+        kit.system->set3DRolloffCallback(FixedRolloff);
+        g_Rolloff = c.rolloff;
+        g_RolloffCalls = 0;
+        SoundBankWriter::Signal level;
+        level.channels = 1;
+        level.frequency = 48000;
+        level.samples.assign(4800, 0.5f);
+        const std::vector<uint8_t> bank = OneSoundBank(level);
+        FMOD::Sound* sound = MakeSampleSound(kit.system, bank, FMOD_LOOP_NORMAL | FMOD_3D);
+        FMOD::Channel* channel = nullptr;
+        kit.system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
+        channel->set3DAttributes(&c.position, nullptr);
+        channel->set3DPanLevel(c.panLevel);
+        channel->set3DSpread(c.spread);
+        channel->setPaused(false);
+        kit.system->update(); // 3D values are computed here, on this thread
+        EXPECT_GE(g_RolloffCalls, 1) << c.what;
+        FMOD::Kestu_MixBlocks(kit.system, 1);
+        const float* samples = nullptr;
+        unsigned frames = 0;
+        int channels = 0;
+        FMOD::Kestu_GetWavMemory(kit.system, &samples, &frames, &channels);
+        ASSERT_EQ(channels, 2);
+        EXPECT_NEAR(samples[200], c.left, 1e-5f) << c.what;
+        EXPECT_NEAR(samples[201], c.right, 1e-5f) << c.what;
+    }
+}
+
+TEST(AudioKitMixer, FullChannelPoolGivesWayOnlyToTheMoreImportant)
+{
+    MemorySystem kit(32, 48000, 1024, 2);
+    SoundBankWriter::Signal level;
+    level.channels = 1;
+    level.frequency = 48000;
+    level.samples.assign(480, 0.5f);
+    const std::vector<uint8_t> bank = OneSoundBank(level);
+    FMOD::Sound* sound = MakeSampleSound(kit.system, bank, FMOD_LOOP_NORMAL | FMOD_2D);
+    sound->setDefaults(48000.0f, 1.0f, 0.0f, 50);
+    FMOD::Channel* a = nullptr;
+    FMOD::Channel* b = nullptr;
+    ASSERT_EQ(kit.system->playSound(FMOD_CHANNEL_FREE, sound, false, &a), FMOD_OK);
+    ASSERT_EQ(kit.system->playSound(FMOD_CHANNEL_FREE, sound, false, &b), FMOD_OK);
+    b->setPriority(10);
+    g_EndCallsOfSteal = 0;
+    a->setCallback([](FMOD_CHANNEL*, FMOD_CHANNEL_CALLBACKTYPE, void*, void*) -> FMOD_RESULT {
+        ++g_EndCallsOfSteal;
+        return FMOD_OK;
+    });
+    // Priority 50 takes the place of a (50, the least important); a priority-100 sound cannot.
+    FMOD::Channel* c = nullptr;
+    ASSERT_EQ(kit.system->playSound(FMOD_CHANNEL_FREE, sound, false, &c), FMOD_OK);
+    EXPECT_EQ(g_EndCallsOfSteal, 1) << "the stolen play ends with its callback";
+    bool playing = true;
+    EXPECT_EQ(a->isPlaying(&playing), FMOD_ERR_INVALID_HANDLE);
+    sound->setDefaults(48000.0f, 1.0f, 0.0f, 100);
+    FMOD::Channel* d = nullptr;
+    EXPECT_EQ(kit.system->playSound(FMOD_CHANNEL_FREE, sound, false, &d), FMOD_ERR_CHANNEL_ALLOC);
+    EXPECT_EQ(d, nullptr);
+}
