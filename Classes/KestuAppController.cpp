@@ -4,10 +4,13 @@
 #include <cstdlib>
 
 #include "Classes/Kestu/DeviceGlue.h"
+#include "PlatformLayer/Foundation/NSDataAsset.h"
 #include "PlatformLayer/UIKit/UIDevice.h"
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathNameUtility.h"
+#include "Runtime/Files/AssetCatalog/AssetCatalogFileSystemHandler.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
@@ -15,7 +18,7 @@
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
@@ -26,6 +29,8 @@ namespace
 {
 bool s_EngineShutDown = false;
 bool s_TouchesStarted = false;
+// Serves "res:" paths from launch to shut-down.
+AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
 
 [[noreturn]] void FailStartup(const char* what)
 {
@@ -54,6 +59,10 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     const char* const arguments[] = {""};
     if (!StartScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments))
         FailStartup("VURDEL intialization failed");
+    // The bundle's asset catalog is the folder AssetCatalog beside Data.
+    SetAssetCatalogFolder(AppendPathName(bundlePath, "AssetCatalog").c_str());
+    s_AssetCatalogHandler = KESTU_NEW(AssetCatalogFileSystemHandler, kMemPermanent)("res:");
+    GetFileSystem().MountHandler(s_AssetCatalogHandler);
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
         FailStartup("engine intialization failed");
 
@@ -140,6 +149,12 @@ void ShutdownEngine()
     if (s_EngineShutDown)
         return;
     s_EngineShutDown = true;
+    if (s_AssetCatalogHandler != nullptr)
+    {
+        GetFileSystem().UnmountHandler(s_AssetCatalogHandler);
+        KESTU_DELETE(s_AssetCatalogHandler, kMemPermanent);
+        s_AssetCatalogHandler = nullptr;
+    }
     PlayerCleanup(true);
     // The sensors' queue, the keyboard and the kept folder paths live in
     // engine memory: they go before it does, whichever way the shut-down came.
