@@ -253,3 +253,39 @@ TEST(AudioKitSound, StreamPlaysFromTheFileAndLoops)
     EXPECT_TRUE(playing);
     bank->release();
 }
+
+TEST(AudioKitSound, SoundsAreCreatedFromAnotherThreadWhileTheKitMixes)
+{
+    MemorySystem kit;
+    const std::vector<uint8_t> bank = ToneBank();
+    std::vector<FMOD::Sound*> made(16, nullptr);
+    std::thread loader([&] {
+        for (size_t i = 0; i < made.size(); ++i)
+        {
+            const FMOD_MODE mode = FMOD_CREATESAMPLE | FMOD_2D | (i % 2 == 0 ? FMOD_NONBLOCKING : 0);
+            OpenFromMemory(kit.system, bank, mode, &made[i]);
+        }
+    });
+    FMOD::Sound* playing = nullptr;
+    ASSERT_EQ(OpenFromMemory(kit.system, bank, FMOD_CREATESAMPLE | FMOD_LOOP_NORMAL | FMOD_2D, &playing), FMOD_OK);
+    FMOD::Sound* tone = nullptr;
+    playing->getSubSound(0, &tone);
+    FMOD::Channel* channel = nullptr;
+    kit.system->playSound(FMOD_CHANNEL_FREE, tone, false, &channel);
+    for (int frame = 0; frame < 20; ++frame)
+    {
+        FMOD::Kestu_AdvanceClock(kit.system, 1.0 / 60.0);
+        kit.system->update();
+    }
+    loader.join();
+    kit.system->update();
+    for (FMOD::Sound* sound : made)
+    {
+        ASSERT_NE(sound, nullptr);
+        FMOD_OPENSTATE state = FMOD_OPENSTATE_LOADING;
+        sound->getOpenState(&state, nullptr, nullptr);
+        EXPECT_EQ(state, FMOD_OPENSTATE_READY);
+        sound->release();
+    }
+    EXPECT_GT(Peak(kit.Left()), 0.4f);
+}
