@@ -55,6 +55,16 @@ FMOD::Sound* MakeSampleSound(FMOD::System* system, const std::vector<uint8_t>& b
     return sub;
 }
 
+// A mono sound at 48 kHz that holds one value.
+SoundBankWriter::Signal LevelSignal(float value, size_t frames)
+{
+    SoundBankWriter::Signal signal;
+    signal.channels = 1;
+    signal.frequency = 48000;
+    signal.samples.assign(frames, value);
+    return signal;
+}
+
 std::vector<uint8_t> OneSoundBank(SoundBankWriter::Signal signal, SoundBankWriter::Codec codec = SoundBankWriter::Codec::PcmFloat)
 {
     SoundBankWriter::BankSound sound;
@@ -237,11 +247,7 @@ TEST(AudioKitMixer, DelaysStartEndAndPauseToTheSample)
     for (const Case& c : {Case{FMOD_DELAYTYPE_DSPCLOCK_END, 1300, 1300, false}, Case{FMOD_DELAYTYPE_DSPCLOCK_PAUSE, 777, 777, true}})
     {
         MemorySystem kit;
-        SoundBankWriter::Signal level;
-        level.channels = 1;
-        level.frequency = 48000;
-        level.samples.assign(480, 0.25f);
-        const std::vector<uint8_t> bank = OneSoundBank(level);
+        const std::vector<uint8_t> bank = OneSoundBank(LevelSignal(0.25f, 480));
         FMOD::Sound* sound = MakeSampleSound(kit.system, bank, FMOD_LOOP_NORMAL | FMOD_2D);
         FMOD::Channel* channel = nullptr;
         kit.system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
@@ -302,11 +308,7 @@ TEST(AudioKitMixer, ThreeDimensionalPanFollowsTheListenerAndTheRolloffCallback)
         kit.system->set3DRolloffCallback(FixedRolloff);
         g_Rolloff = c.rolloff;
         g_RolloffCalls = 0;
-        SoundBankWriter::Signal level;
-        level.channels = 1;
-        level.frequency = 48000;
-        level.samples.assign(4800, 0.5f);
-        const std::vector<uint8_t> bank = OneSoundBank(level);
+        const std::vector<uint8_t> bank = OneSoundBank(LevelSignal(0.5f, 4800));
         FMOD::Sound* sound = MakeSampleSound(kit.system, bank, FMOD_LOOP_NORMAL | FMOD_3D);
         FMOD::Channel* channel = nullptr;
         kit.system->playSound(FMOD_CHANNEL_FREE, sound, true, &channel);
@@ -330,11 +332,7 @@ TEST(AudioKitMixer, ThreeDimensionalPanFollowsTheListenerAndTheRolloffCallback)
 TEST(AudioKitMixer, FullChannelPoolGivesWayOnlyToTheMoreImportant)
 {
     MemorySystem kit(32, 48000, 1024, 2);
-    SoundBankWriter::Signal level;
-    level.channels = 1;
-    level.frequency = 48000;
-    level.samples.assign(480, 0.5f);
-    const std::vector<uint8_t> bank = OneSoundBank(level);
+    const std::vector<uint8_t> bank = OneSoundBank(LevelSignal(0.5f, 480));
     FMOD::Sound* sound = MakeSampleSound(kit.system, bank, FMOD_LOOP_NORMAL | FMOD_2D);
     sound->setDefaults(48000.0f, 1.0f, 0.0f, 50);
     FMOD::Channel* a = nullptr;
