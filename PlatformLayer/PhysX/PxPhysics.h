@@ -61,6 +61,8 @@ private:
     PxMaterial** m_Materials = nullptr;
     PxU32 m_MaterialSlots = 0;
     PxU32 m_MaterialCount = 0;
+    // No free index lies below it.
+    PxU32 m_FirstFreeMaterial = 0;
     PxU32 m_ShapeCount = 0;
     PxU32 m_NextShapeId = 1;
 };

@@ -42,7 +42,7 @@ PxPairActorKind::Enum ActorKindOf(const PxRigidActor& actor)
 
 void ActorAccess::DestroyShape(PxShape* shape)
 {
-    ActorAccess::CountShape(*PxGetPhysics(), -1);
+    MarkRemoved(*shape);
     delete shape->m_Core;
     delete shape;
 }
@@ -92,7 +92,7 @@ void PxRigidActor::release()
         scene->removeActor(*this);
         m_Released = true;
         for (PxU32 i = 0; i < m_ShapeCount; ++i)
-            m_Shapes[i]->m_Removed = true;
+            kit::ActorAccess::MarkRemoved(*m_Shapes[i]);
         kit::ActorAccess::Scene(*scene).DeferActorFree(this);
         return;
     }
@@ -201,7 +201,7 @@ void PxRigidActor::detachShape(PxShape& shape, bool wakeOnLostTouch)
     std::copy(found + 1, end, found);
     --m_ShapeCount;
     shape.m_Actor = nullptr;
-    shape.m_Removed = true;
+    kit::ActorAccess::MarkRemoved(shape);
     if (m_Scene != nullptr)
     {
         kit::SceneCore& core = kit::ActorAccess::Scene(*m_Scene);

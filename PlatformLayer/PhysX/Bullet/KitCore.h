@@ -61,6 +61,14 @@ public:
     static SceneCore& Scene(PxScene& scene) { return *scene.m_Core; }
     static PxU32 NextShapeId(PxPhysics& physics) { return physics.m_NextShapeId++; }
     static void CountShape(PxPhysics& physics, int delta) { physics.m_ShapeCount = static_cast<PxU32>(static_cast<int>(physics.m_ShapeCount) + delta); }
+    // A shape leaves its actor: it no longer counts as existing, though its
+    // memory waits for the scene's next report.
+    static void MarkRemoved(PxShape& shape)
+    {
+        if (!shape.m_Removed)
+            CountShape(*PxGetPhysics(), -1);
+        shape.m_Removed = true;
+    }
     static PxMaterial* DefaultMaterial(PxPhysics& physics) { return physics.m_MaterialSlots > 0 ? physics.m_Materials[0] : nullptr; }
     // Builds Bullet's shape for the shape's geometry.
     static void RebuildShape(PxShape& shape);
@@ -96,7 +104,10 @@ struct PairRecord
     bool lostByRefilter = false;
     PxPairFlags lostFlags = 0;
     PxPairKind::Enum lostKind = PxPairKind::eNone;
+    // The pair's own manifold, handed to its algorithm; contacts is the one
+    // the algorithm fills (its own, for algorithms that keep one).
     btPersistentManifold* manifold = nullptr;
+    btPersistentManifold* contacts = nullptr;
     btCollisionAlgorithm* algorithm = nullptr;
 };
 
@@ -175,6 +186,7 @@ private:
     std::vector<btPersistentManifold*> m_SolverManifolds;
     std::vector<btCollisionObject*> m_SolverBodies;
     std::vector<PxU32> m_IslandParents;
+    btManifoldArray m_AlgorithmManifolds;
 
     std::vector<PxTriggerPair> m_Triggers;
     std::vector<ContactReport> m_Contacts;

@@ -164,7 +164,7 @@ PxMaterial* PxPhysics::createMaterial(PxReal staticFriction, PxReal dynamicFrict
         return nullptr;
     }
     // The lowest free index, so the first material made is index 0.
-    PxU32 index = 0;
+    PxU32 index = m_FirstFreeMaterial;
     while (index < m_MaterialSlots && m_Materials[index] != nullptr)
         ++index;
     if (index == m_MaterialSlots && !Grow(m_Materials, m_MaterialSlots, index + 1))
@@ -172,6 +172,7 @@ PxMaterial* PxPhysics::createMaterial(PxReal staticFriction, PxReal dynamicFrict
     PxMaterial* material = new PxMaterial(*this, static_cast<PxU16>(index), staticFriction, dynamicFriction, restitution);
     m_Materials[index] = material;
     ++m_MaterialCount;
+    m_FirstFreeMaterial = index + 1;
     return material;
 }
 
@@ -195,6 +196,7 @@ void PxPhysics::forgetMaterial(PxMaterial& material)
     {
         m_Materials[material.m_Index] = nullptr;
         --m_MaterialCount;
+        m_FirstFreeMaterial = std::min<PxU32>(m_FirstFreeMaterial, material.m_Index);
     }
 }
 

@@ -70,6 +70,8 @@ bool HasLeft(const PxShape& shape, const PxScene& scene)
     return shape.isRemoved() || shape.getActor() == nullptr || shape.getActor()->getScene() != &scene;
 }
 
+constexpr btScalar kTriggerSliver = 1e-3f;
+
 PxReal DampingFactor(PxReal dt, PxReal damping) { return damping > 0.0f ? 1.0f / (1.0f + dt * damping) : 1.0f; }
 }
 
@@ -369,8 +371,8 @@ void SceneCore::Filter(PairRecord& record)
         record.lostFlags = oldFlags;
         record.lostKind = oldKind;
         record.touching = false;
-        if (record.manifold != nullptr)
-            record.manifold->clearManifold();
+        if (record.contacts != nullptr)
+            record.contacts->clearManifold();
     }
     record.kind = kind;
     record.active = kind != PxPairKind::eNone;
@@ -396,14 +398,12 @@ void SceneCore::TestPair(PairRecord& record)
         record.manifold = m_Dispatcher->getNewManifold(&bodyA.body, &bodyB.body);
         record.manifold->setContactProcessingThreshold(BT_LARGE_FLOAT);
     }
-    // Contacts are kept while within both contact offsets; overlaps of a
-    // trigger count only when the shapes truly meet.
-    record.manifold->setContactBreakingThreshold(trigger ? 0.0f : a.getContactOffset() + b.getContactOffset());
     if (record.algorithm != nullptr && (record.geometryStamps[0] != a.m_GeometryStamp || record.geometryStamps[1] != b.m_GeometryStamp))
     {
         record.algorithm->~btCollisionAlgorithm();
         m_Dispatcher->freeCollisionAlgorithm(record.algorithm);
         record.algorithm = nullptr;
+        record.contacts = nullptr;
         record.manifold->clearManifold();
     }
     if (record.algorithm == nullptr)
@@ -414,17 +414,44 @@ void SceneCore::TestPair(PairRecord& record)
     }
     if (record.algorithm == nullptr)
     {
+        record.contacts = nullptr;
         record.touching = false;
         return;
     }
+    // Some algorithms keep a manifold of their own (made with the algorithm
+    // or at its first test); contacts are read from that one then.
+    auto findContacts = [&] {
+        m_AlgorithmManifolds.resizeNoInitialize(0);
+        record.algorithm->getAllContactManifolds(m_AlgorithmManifolds);
+        record.contacts = m_AlgorithmManifolds.size() > 0 ? m_AlgorithmManifolds[0] : record.manifold;
+    };
+    findContacts();
+    // Contacts are kept while within both contact offsets. A trigger's
+    // overlap counts only where the shapes truly meet; its points are found
+    // anew each step, within a sliver that keeps Bullet's refresh from
+    // dropping them for rounding.
+    record.contacts->setContactBreakingThreshold(trigger ? kTriggerSliver : a.getContactOffset() + b.getContactOffset());
+    record.contacts->setContactProcessingThreshold(BT_LARGE_FLOAT);
     if (trigger)
-        record.manifold->clearManifold();
+        record.contacts->clearManifold();
     btManifoldResult result(&wrapA, &wrapB);
-    result.setPersistentManifold(record.manifold);
+    result.setPersistentManifold(record.contacts);
     record.algorithm->processCollision(&wrapA, &wrapB, m_DispatchInfo, &result);
+    if (record.contacts == record.manifold)
+    {
+        findContacts();
+        result.setPersistentManifold(record.contacts);
+    }
     result.refreshContactPoints();
-    record.touching = record.manifold->getNumContacts() > 0;
-    if (trigger || !record.touching)
+    if (trigger)
+    {
+        record.touching = false;
+        for (int i = 0; i < record.contacts->getNumContacts(); ++i)
+            record.touching = record.touching || record.contacts->getContactPoint(i).getDistance() <= 0.0f;
+        return;
+    }
+    record.touching = record.contacts->getNumContacts() > 0;
+    if (!record.touching)
         return;
     const PxMaterial* materialA = FirstMaterial(a);
     const PxMaterial* materialB = FirstMaterial(b);
@@ -432,9 +459,9 @@ void SceneCore::TestPair(PairRecord& record)
                                                     materialB->getDynamicFriction(), materialB->getFrictionCombineMode());
     const PxReal restitution = PxCombineMaterialValues(materialA->getRestitution(), materialA->getRestitutionCombineMode(),
                                                        materialB->getRestitution(), materialB->getRestitutionCombineMode());
-    for (int i = 0; i < record.manifold->getNumContacts(); ++i)
+    for (int i = 0; i < record.contacts->getNumContacts(); ++i)
     {
-        btManifoldPoint& point = record.manifold->getContactPoint(i);
+        btManifoldPoint& point = record.contacts->getContactPoint(i);
         point.m_combinedFriction = friction;
         point.m_combinedRestitution = restitution;
         point.m_combinedRollingFriction = 0.0f;
@@ -539,7 +566,7 @@ void SceneCore::Solve(PxReal dt)
         PxRigidActor& b = *record->shapes[1]->getActor();
         if (!IsAwakeDynamic(a) && !IsAwakeDynamic(b))
             continue;
-        m_SolverManifolds.push_back(record->manifold);
+        m_SolverManifolds.push_back(record->contacts);
         for (PxRigidActor* actor : {&a, &b})
         {
             if (PxRigidDynamic* body = SimulatedBody(*actor))
@@ -647,9 +674,9 @@ void SceneCore::AddContactReport(PairRecord& record, PxPairFlags events, bool re
     if (b->getActor() == nullptr || b->getActor()->getScene() != &m_Scene)
         report.header.flags |= PxContactPairHeaderFlag::eREMOVED_ACTOR_1;
     report.firstPoint = m_Points.size();
-    if (!removed && record.manifold != nullptr && (record.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0)
+    if (!removed && record.contacts != nullptr && (record.pairFlags & PxPairFlag::eNOTIFY_CONTACT_POINTS) != 0)
     {
-        const btPersistentManifold& manifold = *record.manifold;
+        const btPersistentManifold& manifold = *record.contacts;
         const bool swapped = manifold.getBody0() != &ActorAccess::Body(*a->getActor()).body;
         for (int i = 0; i < manifold.getNumContacts(); ++i)
         {
