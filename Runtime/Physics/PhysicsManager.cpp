@@ -29,17 +29,6 @@
 
 namespace
 {
-Object* ProducePhysicsManager(MemoryLabel label, ObjectCreationMode)
-{
-    return new (AllocateWithLabel(sizeof(PhysicsManager), 16, label, kAllocateOptionNone, __FILE__, __LINE__)) PhysicsManager(label);
-}
-
-Transform* TransformOf(const Rigidbody& body)
-{
-    GameObject* gameObject = body.GetGameObjectPtr();
-    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-}
-
 // The runtime type indexes whose receipt of "OnTransformChanged" the
 // manager switches off while it writes poses: every collider class, and
 // the rigid body class, as far as they handle the message at all.
@@ -285,7 +274,7 @@ void PhysicsManager::WriteBackPoses()
                 body.EnforceConstraints();
             if (body.IsTransformDriven())
                 continue;
-            Transform* transform = TransformOf(body);
+            Transform* transform = body.GetTransformPtr();
             if (transform == nullptr)
                 continue;
             const physx::PxTransform pose = actor->getGlobalPose();
@@ -324,7 +313,7 @@ void PhysicsManager::ResetInterpolatedPoses()
     {
         Rigidbody& body = *node->GetData()->body;
         physx::PxRigidDynamic* actor = body.GetActor();
-        Transform* transform = TransformOf(body);
+        Transform* transform = body.GetTransformPtr();
         if (actor == nullptr || actor->isSleeping() || transform == nullptr)
             continue;
         const physx::PxTransform pose = actor->getGlobalPose();
@@ -355,7 +344,7 @@ void PhysicsManager::InterpolatePoses()
     dynamic_array<Entry> entries(kMemTempAlloc);
     for (ListNode<InterpolationRecord>* node = m_InterpolationList.front(); node != nullptr && node != m_InterpolationList.head(); node = node->m_Next)
     {
-        Transform* transform = TransformOf(*node->GetData()->body);
+        Transform* transform = node->GetData()->body->GetTransformPtr();
         entries.push_back({node->GetData(), transform != nullptr ? transform->GetDepth() : 0});
     }
     std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.depth < b.depth; });
@@ -365,7 +354,7 @@ void PhysicsManager::InterpolatePoses()
         InterpolationRecord& record = *entry.record;
         Rigidbody& body = *record.body;
         physx::PxRigidDynamic* actor = body.GetActor();
-        Transform* transform = TransformOf(body);
+        Transform* transform = body.GetTransformPtr();
         if (record.movedByUser || actor == nullptr || actor->isSleeping() || transform == nullptr)
             continue;
         const physx::PxTransform pose = actor->getGlobalPose();
@@ -437,6 +426,5 @@ PhysicsManager* GetPhysicsManagerPtr()
 PhysicsManager& GetPhysicsManager() { return *GetPhysicsManagerPtr(); }
 
 KESTU_IMPLEMENT_TRANSFER(PhysicsManager)
-KESTU_REGISTER_NATIVE_CLASS(PhysicsManager, {.factory = &ProducePhysicsManager,
-                                             .initCallback = &InitializePhysicsModule,
+KESTU_REGISTER_NATIVE_CLASS(PhysicsManager, {.initCallback = &InitializePhysicsModule,
                                              .cleanupCallback = &CleanupPhysicsModule});

@@ -10,18 +10,10 @@
 #include "Runtime/Physics/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsManager.h"
 
-namespace
+Transform* Rigidbody::GetTransformPtr() const
 {
-Object* ProduceRigidbody(MemoryLabel label, ObjectCreationMode)
-{
-    return new (AllocateWithLabel(sizeof(Rigidbody), 16, label, kAllocateOptionNone, __FILE__, __LINE__)) Rigidbody(label);
-}
-
-Transform* TransformOf(const Rigidbody& body)
-{
-    GameObject* gameObject = body.GetGameObjectPtr();
+    GameObject* gameObject = GetGameObjectPtr();
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
-}
 }
 
 Rigidbody::Rigidbody(MemoryLabel label)
@@ -69,7 +61,7 @@ void Rigidbody::AwakeAfterLoad(int mode)
     UpdateInterpolationMembership();
     if (active)
         TakePoseFromTransform();
-    Transform* transform = TransformOf(*this);
+    Transform* transform = GetTransformPtr();
     PhysicsManager* manager = GetPhysicsManagerPtr();
     if (m_InScene && transform != nullptr && manager != nullptr)
         manager->InsertRigidbodyByDepth(m_DepthNode, transform->GetDepth());
@@ -77,7 +69,7 @@ void Rigidbody::AwakeAfterLoad(int mode)
 
 void Rigidbody::TakePoseFromTransform()
 {
-    Transform* transform = TransformOf(*this);
+    Transform* transform = GetTransformPtr();
     if (transform == nullptr)
         return;
     Vector3f position;
@@ -177,4 +169,4 @@ void Rigidbody::UpdateInterpolationMembership()
 }
 
 KESTU_IMPLEMENT_TRANSFER(Rigidbody)
-KESTU_REGISTER_NATIVE_CLASS(Rigidbody, {.factory = &ProduceRigidbody});
+KESTU_REGISTER_NATIVE_CLASS(Rigidbody);

@@ -10,6 +10,7 @@ namespace physx
 class PxRigidDynamic;
 }
 struct InterpolationRecord;
+class Transform;
 
 // A game object's dynamic kit actor. What the physics manager drives: the
 // actor in the scene, its place in the manager's depth lists and
@@ -36,6 +37,8 @@ public:
     void Deactivate(int mode) override;
 
     physx::PxRigidDynamic* GetActor() const { return m_Actor; }
+    // The transform of the body's game object; null without one.
+    Transform* GetTransformPtr() const;
     bool IsInScene() const { return m_InScene; }
     // A kinematic body that follows its transform: the manager does not write it back.
     bool IsTransformDriven() const { return m_TransformDriven; }

@@ -44,30 +44,36 @@ void PxFoundation::release()
     allocator.deallocate(this);
 }
 
-void PxFoundation::error(PxErrorCode::Enum code, const char* file, int line, const char* format, ...)
+namespace
 {
-    if ((static_cast<PxI32>(m_ErrorLevel) & static_cast<PxI32>(code)) == 0)
+void ReportThrough(const PxFoundation& foundation, PxErrorCode::Enum code, const char* file, int line, const char* format, va_list args)
+{
+    if ((static_cast<PxI32>(foundation.getErrorLevel()) & static_cast<PxI32>(code)) == 0)
         return;
     char text[1024];
+    std::vsnprintf(text, sizeof(text), format, args);
+    foundation.getErrorCallback().reportError(code, text, file, line);
+}
+}
+
+void PxFoundation::error(PxErrorCode::Enum code, const char* file, int line, const char* format, ...)
+{
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    ReportThrough(*this, code, file, line, format, args);
     va_end(args);
-    m_Errors.reportError(code, text, file, line);
 }
 
 namespace kit
 {
 void ReportKitError(PxErrorCode::Enum code, const char* file, int line, const char* format, ...)
 {
-    if (s_Foundation == nullptr || (static_cast<PxI32>(s_Foundation->getErrorLevel()) & static_cast<PxI32>(code)) == 0)
+    if (s_Foundation == nullptr)
         return;
-    char text[1024];
     va_list args;
     va_start(args, format);
-    std::vsnprintf(text, sizeof(text), format, args);
+    ReportThrough(*s_Foundation, code, file, line, format, args);
     va_end(args);
-    s_Foundation->getErrorCallback().reportError(code, text, file, line);
 }
 }
 }
