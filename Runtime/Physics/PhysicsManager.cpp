@@ -95,7 +95,7 @@ void PhysicsManager::Reset()
     m_StepLength = 0.0f;
     m_DefaultMaterialObject = nullptr;
     ApplyDefaultMaterial();
-    PurgeRemovedTriggerPairs();
+    ClearTriggerPairs();
 }
 
 void PhysicsManager::AwakeAfterLoad(int mode)
@@ -133,6 +133,7 @@ bool PhysicsManager::GetIgnoreCollision(int32_t layerA, int32_t layerB) const
         ErrorString(Format("layer numbers must be between 0 and %d", kPhysicsLayerCount - 1));
         return false;
     }
+    // Data may store fewer entries than layers: the missing ones collide.
     if (static_cast<size_t>(layerA) >= m_LayerCollisionMatrix.size())
         return false;
     return (m_LayerCollisionMatrix[layerA] & (1u << layerB)) == 0;
@@ -396,7 +397,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     physx::PxScene* scene = GetPhysicsScene();
     if (scene == nullptr)
         return;
-    PurgeRemovedTriggerPairs();
+    ClearTriggerPairs();
     scene->fetchResults(true);
     if (scene->getNbActors(physx::PxActorTypeSelectionFlag::eRIGID_DYNAMIC | physx::PxActorTypeSelectionFlag::eRIGID_STATIC) != 0)
         return;
@@ -417,6 +418,7 @@ void PhysicsManager::onContact(const physx::PxContactPairHeader&, const physx::P
 void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo*, physx::PxU32) {}
 void PhysicsManager::SendPendingReports() {}
 void PhysicsManager::PurgeRemovedTriggerPairs() {}
+void PhysicsManager::ClearTriggerPairs() {}
 
 PhysicsManager* GetPhysicsManagerPtr()
 {

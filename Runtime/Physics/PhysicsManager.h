@@ -112,6 +112,8 @@ private:
     // marked removed leave their maps.
     void SendPendingReports();
     void PurgeRemovedTriggerPairs();
+    // Both trigger-pair maps and their removal lists emptied.
+    void ClearTriggerPairs();
     void WriteBackPoses();
     template <class TransferFunction>
     void ApplyReadSettings(TransferFunction& transfer, float sleepThreshold, float contactOffset, int32_t iterations, int32_t velocityIterations);

@@ -45,6 +45,16 @@ TEST_F(PhysicsManagerTest, IgnoreCollisionReadsOnlyTheFirstLayersEntryAndRefuses
     }
 }
 
+TEST_F(PhysicsManagerTest, AMatrixStoredShorterThanTheLayersLetsTheMissingLayersCollide)
+{
+    manager->m_LayerCollisionMatrix.clear();
+    manager->m_LayerCollisionMatrix.resize_initialized(4, 0u);
+    CapturedLog log;
+    EXPECT_TRUE(manager->GetIgnoreCollision(3, 7));
+    EXPECT_FALSE(manager->GetIgnoreCollision(20, 7));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
 TEST_F(PhysicsManagerTest, TheFilterShaderComposesPairFlagsFromKindsNotificationsAndContinuousModes)
 {
     constexpr PxFilterObjectAttributes kTrigger = PxFilterObjectFlag::eTRIGGER;
