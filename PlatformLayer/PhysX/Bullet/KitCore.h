@@ -161,7 +161,8 @@ private:
     PairRecord* RecordFor(PxShape* a, PxShape* b);
     void Filter(PairRecord& record);
     void TestPair(PairRecord& record);
-    void DestroyRecordAt(size_t index);
+    void FreeRecord(PairRecord* record);
+    void SortRecords();
     void BuildIslands();
     void Solve(PxReal dt);
     void IntegrateAndSleep(PxReal dt);
@@ -181,7 +182,10 @@ private:
     std::unique_ptr<StepTask> m_Task;
     btDispatcherInfo m_DispatchInfo;
 
+    // In key order (the shapes' ids), whatever order Bullet's broadphase
+    // finds pairs in: contacts are solved and reported in it.
     std::vector<PairRecord*> m_Records;
+    bool m_RecordsUnsorted = false;
     std::unordered_map<PxU64, PairRecord*> m_RecordsByKey;
     std::vector<btPersistentManifold*> m_SolverManifolds;
     std::vector<btCollisionObject*> m_SolverBodies;

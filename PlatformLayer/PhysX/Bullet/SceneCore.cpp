@@ -89,8 +89,9 @@ SceneCore::SceneCore(PxScene& scene)
 
 SceneCore::~SceneCore()
 {
-    while (!m_Records.empty())
-        DestroyRecordAt(m_Records.size() - 1);
+    for (PairRecord* record : m_Records)
+        FreeRecord(record);
+    m_Records.clear();
     // Actors released by the scene go with their shapes; the released ones
     // waiting for a report go now.
     std::vector<PxRigidActor*> actors = m_Actors;
@@ -184,6 +185,7 @@ void SceneCore::Step(PxReal dt)
     m_Breaks.clear();
     PrepareActors(dt);
     FindPairs();
+    SortRecords();
     BuildIslands();
     Solve(dt);
     IntegrateAndSleep(dt);
@@ -328,12 +330,12 @@ PairRecord* SceneCore::RecordFor(PxShape* a, PxShape* b)
     record->seenStep = 0;
     m_Records.push_back(record);
     m_RecordsByKey.emplace(key, record);
+    m_RecordsUnsorted = true;
     return record;
 }
 
-void SceneCore::DestroyRecordAt(size_t index)
+void SceneCore::FreeRecord(PairRecord* record)
 {
-    PairRecord* record = m_Records[index];
     if (record->algorithm != nullptr)
     {
         record->algorithm->~btCollisionAlgorithm();
@@ -342,10 +344,17 @@ void SceneCore::DestroyRecordAt(size_t index)
     if (record->manifold != nullptr)
         m_Dispatcher->releaseManifold(record->manifold);
     m_RecordsByKey.erase(record->key);
-    m_Records[index] = m_Records.back();
-    m_Records[index]->index = static_cast<PxU32>(index);
-    m_Records.pop_back();
     delete record;
+}
+
+void SceneCore::SortRecords()
+{
+    if (!m_RecordsUnsorted)
+        return;
+    std::sort(m_Records.begin(), m_Records.end(), [](const PairRecord* a, const PairRecord* b) { return a->key < b->key; });
+    for (size_t i = 0; i < m_Records.size(); ++i)
+        m_Records[i]->index = static_cast<PxU32>(i);
+    m_RecordsUnsorted = false;
 }
 
 void SceneCore::Filter(PairRecord& record)
@@ -721,9 +730,10 @@ void SceneCore::CollectReports()
 {
     // In record order; stale records (their shapes apart, removed or gone
     // from the scene) end here, their touches lost.
-    for (size_t i = 0; i < m_Records.size();)
+    bool freed = false;
+    for (PairRecord*& slot : m_Records)
     {
-        PairRecord& record = *m_Records[i];
+        PairRecord& record = *slot;
         const bool stale = record.seenStep != m_StepIndex;
         const bool removed = HasLeft(*record.shapes[0], m_Scene) || HasLeft(*record.shapes[1], m_Scene);
         if (record.lostByRefilter)
@@ -746,10 +756,11 @@ void SceneCore::CollectReports()
                 else
                     AddContactReport(record, PxPairFlag::eNOTIFY_TOUCH_LOST, removed);
             }
-            DestroyRecordAt(i);
+            FreeRecord(slot);
+            slot = nullptr;
+            freed = true;
             continue;
         }
-        ++i;
         if (!record.active || !record.tested)
             continue;
         const PxPairFlags flags = record.pairFlags;
@@ -767,6 +778,12 @@ void SceneCore::CollectReports()
             AddTriggerReport(record, static_cast<PxPairFlag::Enum>(events), false);
         else
             AddContactReport(record, events, false);
+    }
+    if (freed)
+    {
+        m_Records.erase(std::remove(m_Records.begin(), m_Records.end(), nullptr), m_Records.end());
+        for (size_t i = 0; i < m_Records.size(); ++i)
+            m_Records[i]->index = static_cast<PxU32>(i);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "Tests/PlatformLayer/PhysX/KitTestWorld.h"
 
@@ -136,5 +138,40 @@ TEST_F(KitSimulation, MassOverShapesPutsTheCentreBetweenThemAndTheAxesOnTheirPri
     EXPECT_EQ(ghost->getMass(), 3.0f);
     body->release();
     ghost->release();
+}
+}
+
+namespace
+{
+using namespace kittest;
+
+// The same pile built and stepped twice ends in the same poses, bit for bit.
+TEST_F(KitSimulation, TheSameSceneSteppedTwiceEndsInTheSamePoses)
+{
+    auto run = [&] {
+        AddStaticBox(PxVec3(0.0f, -1.0f, 0.0f), PxVec3(5.0f, 1.0f, 5.0f));
+        std::vector<PxRigidDynamic*> bodies;
+        for (int i = 0; i < 12; ++i)
+        {
+            const PxVec3 position(0.3f * static_cast<PxReal>(i % 3), 0.6f + 1.1f * static_cast<PxReal>(i), 0.2f * static_cast<PxReal>(i % 2));
+            bodies.push_back(i % 2 == 0 ? AddBody(PxBoxGeometry(0.5f, 0.5f, 0.5f), position) : AddBody(PxSphereGeometry(0.5f), position));
+        }
+        Step(0.02f, 120);
+        std::vector<PxTransform> poses;
+        for (PxRigidDynamic* body : bodies)
+            poses.push_back(body->getGlobalPose());
+        std::vector<PxRigidActor*> actors(scene->getNbActors(PxActorTypeSelectionFlag::eRIGID_STATIC | PxActorTypeSelectionFlag::eRIGID_DYNAMIC));
+        scene->getActors(PxActorTypeSelectionFlag::eRIGID_STATIC | PxActorTypeSelectionFlag::eRIGID_DYNAMIC, actors.data(),
+                         static_cast<PxU32>(actors.size()));
+        for (PxRigidActor* actor : actors)
+            actor->release();
+        Step();
+        return poses;
+    };
+    const std::vector<PxTransform> first = run();
+    const std::vector<PxTransform> second = run();
+    ASSERT_EQ(first.size(), second.size());
+    for (size_t i = 0; i < first.size(); ++i)
+        EXPECT_TRUE(std::memcmp(&first[i], &second[i], sizeof(PxTransform)) == 0) << i;
 }
 }
