@@ -14,6 +14,7 @@
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Tests/Runtime/Physics/PhysicsTestWorld.h"
+#include "Tests/Runtime/Time/ManualClock.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
@@ -291,5 +292,43 @@ TEST(PhysicsModuleInterface, IPhysicsIsPublishedAndAnswersTheGravityOfTheSetting
     ASSERT_NE(physics, nullptr);
     EXPECT_EQ(physics->GetGravity(), Vector3f(0.0f, -9.81f, 0.0f)) << "no manager: the default";
     physics->Free(nullptr);
+}
+}
+
+namespace
+{
+// Frames of 0.03 s over fixed steps of 0.02 s, as the player loop runs the
+// three physics slots, with the start-up clock moved by hand.
+TEST_F(PhysicsManagerTest, InterpolatedAndExtrapolatedBodiesArePlacedByTheFramesFraction)
+{
+    for (int mode : {Rigidbody::kInterpolate, Rigidbody::kExtrapolate})
+    {
+        SCOPED_TRACE(mode);
+        ManualClock clock;
+        time->ResetTime();
+        GameObject* gameObject = MakeBody("Gliding", Vector3f(0.0f, 0.0f, 0.0f));
+        Rigidbody& body = BodyOf(*gameObject);
+        body.SetInterpolation(mode);
+        ASSERT_NE(body.GetInterpolationRecord(), nullptr);
+        body.GetActor()->setActorFlag(PxActorFlag::eDISABLE_GRAVITY, true);
+        body.GetActor()->setLinearVelocity(PxVec3(1.0f, 0.0f, 0.0f));
+        PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
+        std::vector<float> offsets;
+        for (int frame = 0; frame < 12; ++frame)
+        {
+            clock.now += 0.03;
+            time->Update();
+            slots[kPlayerLoopPhysicsResetInterpolatedPoses]();
+            while (time->StepFixedTime())
+                slots[kPlayerLoopPhysicsFixedStep]();
+            slots[kPlayerLoopPhysicsUpdateAfterFixedSteps]();
+            if (frame >= 2)
+                offsets.push_back(PositionOf(*gameObject).x - static_cast<float>(time->GetCurTime()));
+        }
+        for (float offset : offsets)
+            EXPECT_NEAR(offset, offsets.front(), 1e-4f);
+        made.pop_back();
+        DestroyObjectChecked(gameObject);
+    }
 }
 }
