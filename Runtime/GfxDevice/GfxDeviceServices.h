@@ -37,6 +37,9 @@ struct GfxDeviceServices
     // data again; every render texture is made again.
     void (*reloadTextures)();
     void (*recreateRenderTextures)();
+    // The capability record's shared set-up once the back end has filled it,
+    // with its capabilities-ready callbacks.
+    void (*finishGraphicsCapsSetup)();
     // Makes the back buffer the active render target.
     void (*setBackBufferActive)();
     // The render-texture identifier map, made and freed with the device.
