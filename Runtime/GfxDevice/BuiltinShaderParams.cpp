@@ -108,8 +108,9 @@ public:
     bool IsBuilt() const { return !m_Entries.empty(); }
 
 private:
-    dynamic_array<NameEntry> m_Entries{kMemShader};
-    dynamic_array<uint16_t> m_Sizes{kMemShader};
+    // Parentheses, not braces: a brace list would make a one-element array.
+    dynamic_array<NameEntry> m_Entries = dynamic_array<NameEntry>(kMemShader);
+    dynamic_array<uint16_t> m_Sizes = dynamic_array<uint16_t>(kMemShader);
 };
 
 NameTable s_InstanceMatrices;

@@ -29,8 +29,10 @@ struct UniformShape
 // A program's cache of uniform values, one 32-bit word per component.
 struct UniformValueCache
 {
-    dynamic_array<uint32_t> offsets{kMemShader}; // word offset of each parameter
-    dynamic_array<uint32_t> values{kMemShader};
+    UniformValueCache() : offsets(kMemShader), values(kMemShader) {}
+
+    dynamic_array<uint32_t> offsets; // word offset of each parameter
+    dynamic_array<uint32_t> values;
 };
 
 // The word pattern of new cache words: a quiet NaN, so that the first value
