@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PlayerLoop/FramePresent.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -34,6 +36,27 @@ TEST_F(FrameRender, RendersTheMainDisplayWithTheGUIOutsideSRGBAndPresentsWhenAsk
     PlayerRenderFrame(true);
     EXPECT_EQ(Events(), (EventList{"device:SetActiveDisplay(0)", "hook:119(0)", "device:SetSRGBWrite(false)", "hook:120(0)", "device:SetSRGBWrite(true)", "device:EndFrame()",
                                    "device:SetInvertProjectionMatrix(false)", "device:PresentFrameWithIndex(-1)"}));
+}
+
+// The frame's device calls in order, on the recording device, by name.
+TEST_F(FrameRender, AFrameReachesTheDeviceInItsOrder)
+{
+    device.ClearLog();
+    PlayerRenderFrame(true);
+    std::vector<std::string> names;
+    for (const std::string& line : device.GetLog())
+        names.push_back(line.substr(0, line.find('(')));
+    const EventList frame = {"IsValidState", "BeginFrame", "SetActiveDisplay", "EndAllGeometryJobs", "EndsDynamicVBOFrameInRender",
+                             "HasGeometryJobFences", "DynamicVBOEndFrame", "EndFrame", "SetInvertProjectionMatrix", "PresentFrameWithIndex",
+                             "PresentFrame"};
+    std::vector<std::string> seen;
+    for (const std::string& name : names)
+    {
+        if (std::find(frame.begin(), frame.end(), name) != frame.end())
+            seen.push_back(name);
+    }
+    EXPECT_EQ(seen, frame);
+    EXPECT_FALSE(device.IsInsideFrame());
 }
 
 TEST_F(FrameRender, ALostDeviceSkipsRenderingWithTheMessage)
