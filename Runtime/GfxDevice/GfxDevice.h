@@ -500,11 +500,14 @@ protected:
     void MarkStateChanged() { m_State.stateChanged = true; }
     void SetThreadableShaders(bool threadable) { m_ThreadableShaders = threadable; }
     void SetRecording(bool recording) { m_IsRecording = recording; }
+    void SetClientConnectionWord(int32_t word) { m_ClientConnectionWord = word; }
     void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     RenderState& GetMutableRenderState() { return m_State; }
 
 private:
     void UpdateViewProjection();
+    RenderSurfaceHandle CreateRenderSurface(bool colorSurface, TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
+                                            TextureDimension dimension, uint32_t format, uint32_t createFlags);
 
     MemoryLabel m_MemoryLabel;
     BuiltinShaderParamValues m_BuiltinParams;

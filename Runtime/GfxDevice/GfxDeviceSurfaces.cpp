@@ -7,43 +7,37 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 
-namespace
-{
-void FillSurface(RenderSurfaceBase& surface, TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
-                 TextureDimension dimension, uint32_t createFlags)
-{
-    surface.textureID = texture;
-    surface.width = width;
-    surface.height = height;
-    surface.depth = depth;
-    surface.samples = samples;
-    surface.flags = createFlags;
-    surface.dimension = dimension;
-    surface.backBuffer = false;
-    if ((createFlags & kSurfaceCreateMemoryless) != 0 && GetGraphicsCaps().hasMemorylessSurfaces)
-    {
-        surface.loadAction = kRenderBufferDontCare;
-        surface.storeAction = kRenderBufferStoreDontCare;
-    }
-}
-}
-
 RenderSurfaceHandle GfxDevice::CreateRenderColorSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
                                                         TextureDimension dimension, uint32_t format, uint32_t createFlags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(true);
-    FillSurface(*surface, texture, width, height, samples, depth, dimension, createFlags);
-    if (!CreateColorSurfacePlatform(surface, format))
-        surface->flags |= kSurfaceCreateFailed;
-    return RenderSurfaceHandle(surface);
+    return CreateRenderSurface(true, texture, width, height, samples, depth, dimension, format, createFlags);
 }
 
 RenderSurfaceHandle GfxDevice::CreateRenderDepthSurface(TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
                                                         TextureDimension dimension, uint32_t format, uint32_t createFlags)
 {
-    RenderSurfaceBase* surface = AllocRenderSurface(false);
-    FillSurface(*surface, texture, width, height, samples, depth, dimension, createFlags);
-    if (!CreateDepthSurfacePlatform(surface, format))
+    return CreateRenderSurface(false, texture, width, height, samples, depth, dimension, format, createFlags);
+}
+
+RenderSurfaceHandle GfxDevice::CreateRenderSurface(bool colorSurface, TextureID texture, int32_t width, int32_t height, int32_t samples, int32_t depth,
+                                                   TextureDimension dimension, uint32_t format, uint32_t createFlags)
+{
+    RenderSurfaceBase* surface = AllocRenderSurface(colorSurface);
+    surface->textureID = texture;
+    surface->width = width;
+    surface->height = height;
+    surface->depth = depth;
+    surface->samples = samples;
+    surface->flags = createFlags;
+    surface->dimension = dimension;
+    surface->backBuffer = false;
+    if ((createFlags & kSurfaceCreateMemoryless) != 0 && GetGraphicsCaps().hasMemorylessSurfaces)
+    {
+        surface->loadAction = kRenderBufferDontCare;
+        surface->storeAction = kRenderBufferStoreDontCare;
+    }
+    const bool created = colorSurface ? CreateColorSurfacePlatform(surface, format) : CreateDepthSurfacePlatform(surface, format);
+    if (!created)
         surface->flags |= kSurfaceCreateFailed;
     return RenderSurfaceHandle(surface);
 }

@@ -15,8 +15,10 @@ std::atomic<uint32_t> s_TextureIDCounter{kTextureIDCounterStart};
 std::atomic<uint32_t> s_ComputeBufferIDCounter{0};
 
 NativeTextureMap* s_Map = nullptr;
-// 0 free, a positive count of readers, or kTextureIdMapWriterHeld.
-std::atomic<int64_t> s_Lock{0};
+// 0 free, a positive count of readers, negative while a writer holds it
+// (kTextureIdMapWriterHeld plus the readers that are backing out). On a line
+// of its own: every reader writes it, and the map it guards is only read.
+alignas(64) std::atomic<int64_t> s_Lock{0};
 
 class WriteLock
 {
@@ -27,21 +29,24 @@ public:
         while (!s_Lock.compare_exchange_weak(expected, kTextureIdMapWriterHeld))
             expected = 0;
     }
-    ~WriteLock() { s_Lock.store(0); }
+    // Adding the mark back rather than storing 0 keeps the count of readers
+    // that are still backing out.
+    ~WriteLock() { s_Lock.fetch_sub(kTextureIdMapWriterHeld); }
 };
 
 class ReadLock
 {
 public:
+    // One increment in the common case: readers never retry against each
+    // other, only while a writer holds the lock.
     ReadLock()
     {
-        // A writer's mark counts as "free" for the expected value, so the
-        // exchange fails until the writer has gone.
-        int64_t expected = 0;
-        while (!s_Lock.compare_exchange_weak(expected, expected + 1))
+        while (s_Lock.fetch_add(1) < 0)
         {
-            if (expected == kTextureIdMapWriterHeld)
-                expected = 0;
+            s_Lock.fetch_sub(1);
+            while (s_Lock.load(std::memory_order_relaxed) < 0)
+            {
+            }
         }
     }
     ~ReadLock() { s_Lock.fetch_sub(1); }

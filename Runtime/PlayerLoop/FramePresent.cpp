@@ -3,6 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/PluginInterfaces.h"
 
 // This program loads no native plug-in, so the plug-in side of each
@@ -12,6 +13,9 @@
 namespace
 {
 bool s_FramePresentPending = false;
+
+// The device's render events to plug-ins come here.
+const bool s_RenderEventsInstalled = (GetGfxDeviceServices().issueRenderEventToPlugins = &PluginsIssueRenderEvent, true);
 }
 
 void PresentFrameNow()
