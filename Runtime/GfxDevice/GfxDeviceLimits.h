@@ -5,7 +5,7 @@
 
 // Colour surfaces one render-target setup can hold.
 constexpr int kMaxSupportedRenderTargets = 8;
-// Shader stages a program set carries (vertex, fragment, hull, domain, geometry and one more).
+// Stages of a program set, indexed by ShaderType.
 constexpr int kShaderTypeCount = 6;
 // Virtual operations of the device interface, the two destructor entries included.
 constexpr int kGfxDeviceSlotCount = 234;
