@@ -17,7 +17,7 @@
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"

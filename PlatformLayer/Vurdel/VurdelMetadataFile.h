@@ -22,6 +22,10 @@ enum class MetadataSource
 // naming the declaration that is wrong. Needs no runtime.
 bool WriteCompiledInMetadata(std::vector<uint8_t>& out, std::string& error);
 
+// The images this program's declarations define, by name, without the
+// class library's; sorted.
+std::vector<std::string> CompiledInImageNames();
+
 // Checks metadata bytes against this program (header, checksum, hash,
 // every count, offset and index) without loading anything.
 bool CheckMetadataBytes(const uint8_t* data, size_t size, std::string& error);

@@ -16,6 +16,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Scripting/ModuleCallbackLists.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
 #include "Runtime/Settings/ScreenManager.h"
 
@@ -30,6 +31,8 @@ bool InitializeEngine()
     CreateAsyncReadManager();
     GetMessageHandler().Initialize(&registry, &NativeType::Object);
     InitializeManagerClassTable();
+    // The modules' own start-up, once the classes and managers they use are known.
+    RunModuleInitializeCallbacks();
     InitScreenManager();
     registry.CallInitializeCallbacks();
     RegisterCorePlayerLoopCallbacks();

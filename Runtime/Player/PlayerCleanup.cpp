@@ -11,12 +11,13 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Player/StandIns/ScriptingRuntimeStartup.h"
 #include "Runtime/PlayerLoop/ApplicationMessages.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
+#include "Runtime/Scripting/ModuleCallbackLists.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManager.h"
 
@@ -83,6 +84,7 @@ void CleanupEngine()
 {
     DestroyAllObjects();
     DestroyManagedAttributeManager();
+    RunModuleCleanupCallbacks();
     GetMessageHandler().Cleanup();
     TypeRegistry::Get().CallCleanupCallbacks();
     ReleaseEngineGraphics();

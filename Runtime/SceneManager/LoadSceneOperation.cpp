@@ -165,10 +165,10 @@ void LoadSceneOperation::IntegrateMainThread()
         }
     }
     sceneManager.SceneLoaded(m_Scene, m_Mode);
-    if (m_Mode == kLoadSceneFirst)
+    if (m_Mode == kLoadSceneFirst || m_Mode == kLoadSceneRunsInitializeOnLoad)
     {
         if (RuntimeInitializeOnLoadManager* initializeOnLoad = GetRuntimeInitializeOnLoadManagerPtr())
-            initializeOnLoad->RunAfterSceneLoadMethods();
+            initializeOnLoad->ExecuteMethods(false);
     }
     m_Progress = 1.0f;
 }

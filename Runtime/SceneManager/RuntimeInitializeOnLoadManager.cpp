@@ -29,9 +29,16 @@ RuntimeInitializeOnLoadManager::RuntimeInitializeOnLoadManager(MemoryLabel label
 
 RuntimeInitializeOnLoadManager::~RuntimeInitializeOnLoadManager() = default;
 
-void RuntimeInitializeOnLoadManager::RunInitializeOnLoadMethods(const dynamic_array<int32_t>& order)
+void RuntimeInitializeOnLoadManager::ExecuteMethods(bool before)
 {
-    for (int32_t methodIndex : order)
+    ExecuteMethodList(before ? m_BeforeKestuMethodExecutionOrders : m_AfterKestuMethodExecutionOrders);
+    ExecuteMethodList(before ? m_BeforeMethodExecutionOrders : m_AfterMethodExecutionOrders);
+}
+
+void RuntimeInitializeOnLoadManager::ExecuteMethodList(const dynamic_array<int32_t>& order)
+{
+    const dynamic_array<int32_t> indices(order);
+    for (int32_t methodIndex : indices)
     {
         // Indices come from data: one that names nothing is skipped like a missing method.
         if (!IsValidIndex(m_ClassMethodInfos, methodIndex))
@@ -56,12 +63,6 @@ void RuntimeInitializeOnLoadManager::RunInitializeOnLoadMethods(const dynamic_ar
     }
 }
 
-void RuntimeInitializeOnLoadManager::RunAfterSceneLoadMethods()
-{
-    RunInitializeOnLoadMethods(m_AfterKestuMethodExecutionOrders);
-    RunInitializeOnLoadMethods(m_AfterMethodExecutionOrders);
-}
-
 RuntimeInitializeOnLoadManager* GetRuntimeInitializeOnLoadManagerPtr()
 {
     return static_cast<RuntimeInitializeOnLoadManager*>(GetGameManager(kManagerSlotRuntimeInitializeOnLoadManager));
@@ -74,8 +75,7 @@ void RunInitializeOnLoadMethodsForScene(RuntimeScene*, AwakeAfterLoadQueue&, int
     RuntimeInitializeOnLoadManager* manager = GetRuntimeInitializeOnLoadManagerPtr();
     if (manager == nullptr)
         return;
-    manager->RunInitializeOnLoadMethods(manager->m_BeforeKestuMethodExecutionOrders);
-    manager->RunInitializeOnLoadMethods(manager->m_BeforeMethodExecutionOrders);
+    manager->ExecuteMethods(true);
 }
 
 KESTU_IMPLEMENT_TRANSFER(RuntimeInitializeOnLoadManager)

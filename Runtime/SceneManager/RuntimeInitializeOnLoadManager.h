@@ -42,12 +42,15 @@ public:
     explicit RuntimeInitializeOnLoadManager(MemoryLabel label);
     ~RuntimeInitializeOnLoadManager() override;
 
+    // One phase: before the first scene's objects awake (before = true) or
+    // after the scene has loaded; engine methods first, then the game's,
+    // each in list order whatever their order numbers.
+    void ExecuteMethods(bool before);
     // Calls each listed method as a static method without arguments; a class
     // or method the loaded scripts lack is skipped silently, an exception is
-    // logged and the next method runs.
-    void RunInitializeOnLoadMethods(const dynamic_array<int32_t>& order);
-    // The "after" lists, engine methods first.
-    void RunAfterSceneLoadMethods();
+    // logged and the next method runs. The list is copied first, so a method
+    // that changes the manager does not change the run.
+    void ExecuteMethodList(const dynamic_array<int32_t>& order);
 
     dynamic_array<core::string> m_AssemblyNames;
     dynamic_array<core::string> m_NamespaceNames;
@@ -71,9 +74,12 @@ void RuntimeInitializeClassInfo::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_AssemblyNameIndex, "m_AssemblyNameIndex");
     transfer.Transfer(m_NamespaceIndex, "m_NamespaceIndex");
+    transfer.Align();
     transfer.Transfer(m_ClassName, "m_ClassName");
+    transfer.Align();
     transfer.Transfer(m_NumOfMethods, "m_NumOfMethods");
     transfer.Transfer(m_MethodIndex, "m_MethodIndex");
+    transfer.Align();
     transfer.Transfer(m_IsKestuClass, "m_IsKestuClass");
     transfer.Align();
 }
@@ -83,7 +89,9 @@ void RuntimeInitializeMethodInfo::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_ClassIndex, "m_ClassIndex");
     transfer.Transfer(m_MethodName, "m_MethodName");
+    transfer.Align();
     transfer.Transfer(m_OrderNumber, "m_OrderNumber");
+    transfer.Align();
 }
 
 template <class TransferFunction>

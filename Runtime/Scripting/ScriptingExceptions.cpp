@@ -152,24 +152,3 @@ void ScriptStackTraceProvider(const char*, core::string& stackTrace, core::strin
         rawStackTrace = FormatString("%s\n[%s line %d]", rawStackTrace.c_str(), file.c_str(), line);
     PostprocessScriptStackTrace(rawStackTrace, stackTrace);
 }
-
-void RaiseKestuException(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const core::string message = VFormat(format, args);
-    va_end(args);
-    ScriptingClassPtr klass = GetScriptingClass("KestuEngine.dll", "KestuEngine", "KestuException");
-    if (klass == nullptr)
-        klass = GetScriptingClass("mscorlib", "System", "Exception");
-    vurdel::RaiseNew(klass, message.c_str());
-}
-
-void RaiseArgumentException(const char* format, ...)
-{
-    va_list args;
-    va_start(args, format);
-    const core::string message = VFormat(format, args);
-    va_end(args);
-    vurdel::RaiseArgument(message.c_str());
-}

@@ -33,10 +33,3 @@ void PostprocessScriptStackTrace(const core::string& rawStackTrace, core::string
 // fills an entry's stack traces from the calling thread's managed frames.
 void ScriptStackTraceProvider(const char* message, core::string& stackTrace, core::string& rawStackTrace, int32_t errorNumber,
                               core::string& file, int32_t& line, uint32_t mode, int32_t instanceID);
-
-// Raise a managed exception with the formatted message; neither returns, both
-// unwind to the managed caller. RaiseKestuException raises the engine's own
-// class KestuEngine.KestuException (System.Exception while "KestuEngine.dll"
-// does not define it); RaiseArgumentException raises System.ArgumentException.
-[[noreturn]] void RaiseKestuException(const char* format, ...) __attribute__((format(printf, 1, 2)));
-[[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));

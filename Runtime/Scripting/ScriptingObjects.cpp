@@ -13,21 +13,6 @@ ScriptingObjectPtr ScriptingObjectNewIfClass(ScriptingClassPtr klass)
     return klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
 }
 
-ScriptingObjectPtr CreateScriptingWrapper(ScriptingClassPtr klass, Object* nativeObject)
-{
-    ScriptingObjectPtr object = ScriptingObjectNew(klass);
-    return object != nullptr ? BindScriptingWrapper(object, nativeObject) : nullptr;
-}
-
-ScriptingObjectPtr CreateScriptingWrapperAndConstruct(ScriptingClassPtr klass, Object* nativeObject, ScriptingExceptionPtr* exception)
-{
-    *exception = nullptr;
-    ScriptingObjectPtr object = CreateScriptingWrapper(klass, nativeObject);
-    if (object != nullptr)
-        vurdel_runtime_object_init_exception(object, exception);
-    return object;
-}
-
 void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object)
 {
     vurdel_runtime_object_init(object);

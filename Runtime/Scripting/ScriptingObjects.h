@@ -2,8 +2,6 @@
 #include "PlatformLayer/Vurdel/VurdelLimits.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-class Object;
-
 // Managed objects as the engine creates, constructs, boxes and binds them.
 // Main thread or an attached thread.
 
@@ -11,14 +9,6 @@ class Object;
 // exception (for instance from the class's static constructor).
 ScriptingObjectPtr ScriptingObjectNew(ScriptingClassPtr klass);
 ScriptingObjectPtr ScriptingObjectNewIfClass(ScriptingClassPtr klass);
-// A new instance bound to the native object; null when creation failed.
-ScriptingObjectPtr CreateScriptingWrapper(ScriptingClassPtr klass, Object* nativeObject);
-// The same, then its parameterless constructor; a thrown exception reaches
-// the out-parameter with the object already bound.
-ScriptingObjectPtr CreateScriptingWrapperAndConstruct(ScriptingClassPtr klass, Object* nativeObject, ScriptingExceptionPtr* exception);
-// Binds managed object and native object to each other and answers the
-// managed object that ends up bound.
-ScriptingObjectPtr BindScriptingWrapper(ScriptingObjectPtr managed, Object* nativeObject);
 
 void ScriptingObjectInvokeDefaultConstructor(ScriptingObjectPtr object);
 // Runs the parameterless constructor and logs what it throws; nothing for null.

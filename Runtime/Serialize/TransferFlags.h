@@ -9,6 +9,8 @@ enum TransferInstructionFlags : int32_t
     // Object references travel as {file ID, path ID} and are converted to and
     // from instance IDs; when clear they travel as the raw instance ID.
     kTransferFileRelativeReferences = 0x1,
+    // The JSON back ends skip fields marked kMetaFlagOmittable.
+    kTransferOmitMarkedFields = 0x2,
     // Type-tree build: fields with kMetaFlagNoFieldIndexWithSkip get index -1.
     kTransferSkipFieldIndexOfMarkedFields = 0x20,
     // Set by in-memory cloning on its read and its reference remap.
@@ -49,11 +51,15 @@ enum TransferMetaFlags : uint32_t
     kMetaFlagAlignBytes = 0x4000,
     // Some descendant carries kMetaFlagAlignBytes; set by the type-tree build only.
     kMetaFlagAnyChildAlignsBytes = 0x8000,
+    // Skipped by the JSON back ends under kTransferOmitMarkedFields.
+    kMetaFlagOmittable = 0x80000,
     // Added by small float vectors to their own node.
     kMetaFlagSmallFloatVector = 0x200000,
     // Recorded in type trees only.
     kMetaFlagRecorded0x400000 = 0x400000,
     kMetaFlagRecorded0x800000 = 0x800000,
+    // JSON: a UInt64 travels as 16 hexadecimal digits of its bytes in memory order.
+    kMetaFlagUInt64AsHex = 0x1000000,
     kMetaFlagRecorded0x4000000 = 0x4000000,
 };
 

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -56,6 +57,26 @@ private:
     std::vector<InstanceID> m_Objects;
 };
 
+// The metadata file's images, the engine's own first: the first opened image
+// is where the engine's exceptions come from.
+dynamic_array<core::string> ScriptAssemblyNames()
+{
+    constexpr const char kEngineAssembly[] = "KestuEngine.dll";
+    dynamic_array<core::string> names(kMemScriptManager);
+    const std::vector<std::string> images = vurdel::CompiledInImageNames();
+    for (const std::string& image : images)
+    {
+        if (image == kEngineAssembly)
+            names.push_back(core::string(kEngineAssembly));
+    }
+    for (const std::string& image : images)
+    {
+        if (image != kEngineAssembly)
+            names.push_back(core::string(image.c_str()));
+    }
+    return names;
+}
+
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
 {
     if (writer.WriteFile(path))
@@ -92,6 +113,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
             error = "no manager class to write for slot " + std::to_string(slot);
             return false;
         }
+        if (slot == kManagerSlotVurdelManager)
+            static_cast<VurdelManager&>(*manager).m_AssemblyNames = ScriptAssemblyNames();
         if (slot == kManagerSlotBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);

@@ -113,6 +113,18 @@ bool WriteCompiledInMetadata(std::vector<uint8_t>& out, std::string& error)
     return metadata::WriteMetadata(metadata::CompiledInDeclarations(), CompiledInHash(), false, out, error);
 }
 
+std::vector<std::string> CompiledInImageNames()
+{
+    std::vector<std::string> names;
+    for (const metadata::CollectedClass& klass : metadata::CompiledInDeclarations().classes)
+    {
+        // Classes come sorted by image, so each name starts a run.
+        if (klass.image != "mscorlib.dll" && (names.empty() || names.back() != klass.image))
+            names.push_back(klass.image);
+    }
+    return names;
+}
+
 bool CheckMetadataBytes(const uint8_t* data, size_t size, std::string& error)
 {
     return metadata::CheckMetadata(data, size, CompiledInHash(), CompiledInTables(), error);

@@ -8,8 +8,8 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingExceptions.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace

@@ -104,7 +104,8 @@ bool AnimationCurveTpl<T>::Cache::IsValid() const
 
 template <typename T>
 AnimationCurveTpl<T>::AnimationCurveTpl(MemoryLabel label)
-    : m_Curve(label), m_PreInfinity(kInternalWrapModeClamp), m_PostInfinity(kInternalWrapModeClamp)
+    : m_Curve(label), m_PreInfinity(kInternalWrapModeClamp), m_PostInfinity(kInternalWrapModeClamp),
+      m_RotationOrder(kDefaultCurveRotationOrder)
 {
 }
 

@@ -14,6 +14,9 @@ enum InternalWrapMode : int32_t
     kInternalWrapModeClamp = 2,
 };
 
+// The rotation order a new curve has.
+constexpr int32_t kDefaultCurveRotationOrder = 4;
+
 // The value scripts see for a stored wrap mode: 0 -> 4, 1 -> 2, 2 -> 8,
 // 3 -> 0, anything else -> 8.
 int32_t InternalWrapModeToScriptWrapMode(int32_t internalMode);
@@ -87,7 +90,13 @@ public:
     int32_t GetPostInfinity() const { return m_PostInfinity; }
     void SetPreInfinity(int32_t mode) { m_PreInfinity = mode; InvalidateCache(); }
     void SetPostInfinity(int32_t mode) { m_PostInfinity = mode; InvalidateCache(); }
+    // The Euler rotation order the curve's values are meant in; kept, not used
+    // by evaluation.
+    int32_t GetRotationOrder() const { return m_RotationOrder; }
+    void SetRotationOrder(int32_t order) { m_RotationOrder = order; }
 
+    // The cache Evaluate uses when given none.
+    Cache& GetFirstCache() const { return m_Cache; }
     // The second cache, for a caller that keeps evaluations apart from the
     // default one.
     Cache& GetSecondCache() const { return m_ClampCache; }
@@ -102,6 +111,7 @@ private:
     KeyframeContainer m_Curve;
     int32_t m_PreInfinity;
     int32_t m_PostInfinity;
+    int32_t m_RotationOrder;
 };
 
 using Keyframe = KeyframeTpl<float>;

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <string>
 
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/SceneManager/SceneLoadCompletion.h"
 #include "Runtime/SceneManager/SceneLoadModes.h"
+#include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Tests/Runtime/SceneManager/PlayerDataFixture.h"
 
 namespace
@@ -229,8 +232,80 @@ TEST(RuntimeInitializeOnLoadManagerTest, MissingClassesAndIndicesOutsideTheTable
     AwakeAfterLoadQueue queue(kMemTempAlloc);
     for (int32_t mode : {kLoadSceneSingle, kLoadSceneAdditive, kLoadSceneFirst, kLoadSceneRunsInitializeOnLoad})
         RunInitializeOnLoadMethodsForScene(nullptr, queue, mode);
-    manager->RunAfterSceneLoadMethods();
+    manager->ExecuteMethods(false);
     EXPECT_TRUE(log.Entries().empty());
     Object::DestroyObjectImmediately(manager);
     EXPECT_EQ(GetGameManager(kManagerSlotRuntimeInitializeOnLoadManager), nullptr);
+}
+
+namespace
+{
+std::string s_LoadTimeCalls;
+void EngineBoot() { s_LoadTimeCalls += "engine "; }
+void ScriptBoot() { s_LoadTimeCalls += "script "; }
+void AfterBoot() { s_LoadTimeCalls += "after "; }
+
+// "LoadTime.dll" with Game.Boot's three load-time methods, among the loaded images.
+void InstallLoadTimeScripts()
+{
+    static const bool installed = [] {
+        ScriptingImagePtr image = vurdel::CreateImage("LoadTime.dll");
+        vurdel::ClassBuilder boot(image, "Game", "Boot");
+        boot.Method(vurdel::StaticMethod("Engine", &EngineBoot, nullptr, {}))
+            .Method(vurdel::StaticMethod("Script", &ScriptBoot, nullptr, {}))
+            .Method(vurdel::StaticMethod("After", &AfterBoot, nullptr, {}))
+            .Build();
+        dynamic_array<ScriptingImagePtr> images(GetLoadedScriptingImages());
+        images.push_back(image);
+        SetLoadedScriptingImages(images);
+        return true;
+    }();
+    (void)installed;
+}
+
+RuntimeInitializeMethodInfo MethodInfo(int32_t classIndex, const char* name, int32_t order)
+{
+    RuntimeInitializeMethodInfo method;
+    method.m_ClassIndex = classIndex;
+    method.m_MethodName = name;
+    method.m_OrderNumber = order;
+    return method;
+}
+}
+
+TEST(RuntimeInitializeOnLoadManagerTest, EngineMethodsRunFirstAndOnlyForTheFirstScene)
+{
+    InstallLoadTimeScripts();
+    RuntimeInitializeOnLoadManager* manager = NewTestObject<RuntimeInitializeOnLoadManager>();
+    manager->m_AssemblyNames.push_back(core::string("LoadTime.dll"));
+    manager->m_NamespaceNames.push_back(core::string("Game"));
+    RuntimeInitializeClassInfo boot;
+    boot.m_ClassName = "Boot";
+    RuntimeInitializeClassInfo missing;
+    missing.m_ClassName = "Missing";
+    manager->m_ClassInfos.push_back(boot);
+    manager->m_ClassInfos.push_back(missing);
+    // Order numbers say the script method comes first; the lists decide.
+    manager->m_ClassMethodInfos.push_back(MethodInfo(0, "Engine", 100));
+    manager->m_ClassMethodInfos.push_back(MethodInfo(0, "Script", -100));
+    manager->m_ClassMethodInfos.push_back(MethodInfo(1, "Anything", -200));
+    manager->m_ClassMethodInfos.push_back(MethodInfo(0, "After", 0));
+    manager->m_BeforeMethodExecutionOrders.push_back(2);
+    manager->m_BeforeMethodExecutionOrders.push_back(1);
+    manager->m_BeforeKestuMethodExecutionOrders.push_back(0);
+    manager->m_AfterMethodExecutionOrders.push_back(3);
+    SetGameManager(kManagerSlotRuntimeInitializeOnLoadManager, manager);
+
+    CapturedLog log;
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    s_LoadTimeCalls.clear();
+    RunInitializeOnLoadMethodsForScene(nullptr, queue, kLoadSceneAdditive);
+    RunInitializeOnLoadMethodsForScene(nullptr, queue, kLoadSceneSingle);
+    EXPECT_EQ(s_LoadTimeCalls, "") << "scenes that scripts load run no load-time method";
+    RunInitializeOnLoadMethodsForScene(nullptr, queue, kLoadSceneFirst);
+    EXPECT_EQ(s_LoadTimeCalls, "engine script ");
+    manager->ExecuteMethods(false);
+    EXPECT_EQ(s_LoadTimeCalls, "engine script after ");
+    EXPECT_TRUE(log.Entries().empty()) << "the missing class is skipped without a report";
+    Object::DestroyObjectImmediately(manager);
 }

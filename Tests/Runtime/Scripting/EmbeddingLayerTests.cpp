@@ -211,7 +211,7 @@ TEST(ScriptingArrays, ElementsAndReferencesAreAddressedAfterTheHeader)
     EXPECT_EQ(static_cast<char*>(ScriptingArrayElementAddress(points, 2, 8)), reinterpret_cast<char*>(points) + 32 + 16);
 }
 
-TEST(ScriptingObjects, WrappersAreBoundAndConstructedAndNullInputsAreHarmless)
+TEST(ScriptingObjects, PointerCachesBoxesAndNullInputs)
 {
     const ScriptingTestClasses& classes = GetScriptingTestClasses();
     EXPECT_EQ(ScriptingObjectGetCachedPtr(nullptr), nullptr);
@@ -219,19 +219,14 @@ TEST(ScriptingObjects, WrappersAreBoundAndConstructedAndNullInputsAreHarmless)
     ScriptingObjectConstructLogged(nullptr);
 
     int native = 0;
-    Object* nativeObject = reinterpret_cast<Object*>(&native);
-    ScriptingObjectPtr wrapper = CreateScriptingWrapper(classes.engineObject, nativeObject);
+    ScriptingObjectPtr wrapper = ScriptingObjectNew(classes.engineObject);
     ASSERT_NE(wrapper, nullptr);
-    EXPECT_EQ(ScriptingObjectGetCachedPtr(wrapper), nativeObject);
+    ScriptingObjectSetCachedPtr(wrapper, &native);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(wrapper), &native);
     ScriptingObjectSetCachedPtr(wrapper, nullptr);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(wrapper), nullptr);
-
-    ScriptingExceptionPtr exception = reinterpret_cast<ScriptingExceptionPtr>(1);
-    ScriptingObjectPtr constructed = CreateScriptingWrapperAndConstruct(classes.engineObject, nativeObject, &exception);
-    EXPECT_NE(constructed, nullptr);
-    EXPECT_EQ(exception, nullptr);
-    // A class whose static constructor throws gives no wrapper.
-    EXPECT_EQ(CreateScriptingWrapper(classes.failingInit, nativeObject), nullptr);
+    // A class whose static constructor throws gives no instance.
+    EXPECT_EQ(ScriptingObjectNew(classes.failingInit), nullptr);
 
     const ScriptPoint point{1, 2};
     ScriptingObjectPtr box = ScriptingObjectBox(classes.point, &point);

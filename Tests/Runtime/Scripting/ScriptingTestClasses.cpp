@@ -180,6 +180,10 @@ ScriptingTestClasses Build()
     vurdel::ClassBuilder engineObject(c.image, "KestuEngine", "Object");
     c.engineObject = engineObject.Field("m_CachedPtr", TypeOf(corlib.intPtr)).Build();
 
+    // Raised by RaiseKestuException; its constructors are System.Exception's.
+    vurdel::ClassBuilder kestuException(c.image, "KestuEngine", "KestuException");
+    kestuException.Parent(corlib.exception).Build();
+
     vurdel::ClassBuilder failingInit(c.image, "KestuEngine.Tests", "FailingInit");
     c.failingInit = failingInit.Parent(c.engineObject).Method(vurdel::StaticMethod(".cctor", &FailingStaticConstructor, nullptr, {})).Build();
 

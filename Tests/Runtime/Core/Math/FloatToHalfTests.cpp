@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
@@ -59,5 +60,46 @@ TEST(FloatToHalfTableTest, EntriesFollowTheExponentRanges)
     EXPECT_EQ(std::memcmp(table, g_FloatToHalfTable, sizeof(table)), 0);
     // NaN stays NaN.
     EXPECT_GT(FloatToHalfThroughTable(g_FloatToHalfTable, __builtin_nanf("")) & 0x3FF, 0);
+}
+} // namespace
+
+namespace
+{
+class HalfConversionTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite() { RunRuntimeInitializeCallbacks(); }
+};
+
+TEST_F(HalfConversionTest, EveryHalfSurvivesTheRoundTrip)
+{
+    for (uint32_t half = 0; half <= 0xFFFF; ++half)
+    {
+        const float value = HalfToFloat(static_cast<uint16_t>(half));
+        const bool isNaN = (half & 0x7C00) == 0x7C00 && (half & 0x3FF) != 0;
+        if (isNaN)
+        {
+            EXPECT_TRUE(value != value) << half;
+            EXPECT_EQ(FloatToHalf(value), half | 0x200) << half; // the quiet bit is set
+        }
+        else
+            EXPECT_EQ(FloatToHalf(value), half) << half;
+    }
+    EXPECT_EQ(HalfToFloat(0x0001), 5.9604645e-08f);
+    EXPECT_EQ(HalfToFloat(0x8000), -0.0f);
+}
+
+TEST_F(HalfConversionTest, NaNStaysNaNWhateverItsMantissa)
+{
+    for (uint32_t bits : {0x7FFFFFFFu, 0xFFFFFFFFu, 0x7F800001u, 0x7FC00000u})
+    {
+        float value;
+        std::memcpy(&value, &bits, sizeof(value));
+        const uint16_t half = FloatToHalf(value);
+        EXPECT_EQ(half & 0x7E00, 0x7E00) << bits;
+        EXPECT_EQ(half & 0x8000, (bits >> 16) & 0x8000) << bits;
+    }
+    EXPECT_EQ(FloatToHalf(1.0f + std::ldexp(1.0f, -11)), 0x3C01); // a tie goes away from zero
+    EXPECT_EQ(FloatToHalf(-70000.0f), 0xFC00);
 }
 } // namespace

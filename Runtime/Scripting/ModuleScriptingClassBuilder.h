@@ -1,0 +1,45 @@
+#pragma once
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
+#include "Runtime/Scripting/ScriptingClassTableEntries.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// The builders of the module class tables (for their .cpp files only).
+
+ScriptingClassPtr LookUpTableClass(const char* namespaze, const char* name, ScriptingEntryFlag flag);
+ScriptingMethodPtr LookUpTableMethod(const char* namespaze, const char* className, const char* methodName, ScriptingEntryFlag flag);
+
+// Inside a Fill function: the lookups of a table's .inc, in its order.
+#define SCRIPTING_TABLE_CLASS_LOOKUP(member, namespaze, name, flag) table.member = LookUpTableClass(namespaze, name, flag);
+#define SCRIPTING_TABLE_METHOD_LOOKUP(member, namespaze, className, method, flag) \
+    table.member = LookUpTableMethod(namespaze, className, method, flag);
+
+// One table: its record in a global pointer, built on first use. Each build
+// makes a new record and stores it before looking anything up, so a lookup
+// that reads the table meanwhile finds the new one.
+template <class Table, void (*Fill)(Table&)>
+class ModuleScriptingClassTable
+{
+public:
+    static Table& Get()
+    {
+        if (s_Table == nullptr)
+        {
+            Build();
+            RegisterScriptingClassCacheCallbacks(&Build, nullptr);
+        }
+        return *s_Table;
+    }
+
+    static void Build()
+    {
+        Table* previous = s_Table;
+        s_Table = KESTU_NEW(Table, kMemScriptManager)();
+        if (previous != nullptr)
+            KESTU_DELETE(previous, kMemScriptManager);
+        Fill(*s_Table);
+    }
+
+private:
+    static inline Table* s_Table = nullptr;
+};

@@ -1,0 +1,32 @@
+#pragma once
+#include "Runtime/Scripting/ScriptingClassTableEntries.h"
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// The class tables of the audio, text-rendering, UI and immediate-mode GUI
+// modules, as CoreModuleScriptingClasses.h describes for the core module.
+
+#define SCRIPTING_CLASS SCRIPTING_TABLE_CLASS_MEMBER
+#define SCRIPTING_METHOD SCRIPTING_TABLE_METHOD_MEMBER
+struct AudioModuleScriptingClasses
+{
+#include "Runtime/Scripting/AudioModuleScriptingClasses.inc"
+};
+struct TextRenderingModuleScriptingClasses
+{
+#include "Runtime/Scripting/TextRenderingModuleScriptingClasses.inc"
+};
+struct UIModuleScriptingClasses
+{
+#include "Runtime/Scripting/UIModuleScriptingClasses.inc"
+};
+struct IMGUIScriptingClasses
+{
+#include "Runtime/Scripting/IMGUIScriptingClasses.inc"
+};
+#undef SCRIPTING_CLASS
+#undef SCRIPTING_METHOD
+
+AudioModuleScriptingClasses& GetAudioModuleScriptingClasses();
+TextRenderingModuleScriptingClasses& GetTextRenderingModuleScriptingClasses();
+UIModuleScriptingClasses& GetUIModuleScriptingClasses();
+IMGUIScriptingClasses& GetIMGUIScriptingClasses();
