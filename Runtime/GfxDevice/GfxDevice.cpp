@@ -280,8 +280,8 @@ void GfxDevice::KickRenderThread() {}
 
 // ---- defaults, native objects and plug-ins --------------------------------------------------
 
-RenderTextureFormat GfxDevice::GetDefaultRenderTextureFormat() const { return kRTFormatARGB32; }
-RenderTextureFormat GfxDevice::GetDefaultHDRRenderTextureFormat() const { return kRTFormatARGBHalf; }
+RenderTextureFormat GfxDevice::GetDefaultRenderTextureFormat() const { return kDefaultRenderTextureFormat; }
+RenderTextureFormat GfxDevice::GetDefaultHDRRenderTextureFormat() const { return kDefaultHDRRenderTextureFormat; }
 void* GfxDevice::GetNativeCommandQueue() { return nullptr; }
 void* GfxDevice::GetNativeTexturePointer(TextureID) { return nullptr; }
 void* GfxDevice::GetNativeGfxBufferPointer(GfxBuffer*) { return nullptr; }

@@ -6,13 +6,13 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
-#include "Runtime/GfxDevice/StandIns/RenderTextureFormat.h"
 
 // Records that belong to the subsystems above the device; the device only
 // passes them on.
@@ -23,6 +23,7 @@ class ShaderPropertySheet;
 class SubProgram;
 class VertexDeclaration;
 class GPUSkinPoseBuffer;
+class ImageReference;
 class SharedMeshData;
 class SharedArrayData;
 class ThreadSharedObjectBase;
@@ -35,7 +36,6 @@ struct GeometryJobChunkItem;
 struct GfxPluginCustomBlitParams;
 struct GfxTextureSamplingParams;
 struct GpuProgramPerCallData;
-struct ImageReference;
 struct JobFence;
 struct SkinMeshInfo;
 struct VertexChannelsInfo;

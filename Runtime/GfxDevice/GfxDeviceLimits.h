@@ -20,8 +20,9 @@ constexpr uint32_t kBuiltinVectorParamTag = 0x40000000u;
 constexpr uint32_t kBuiltinMatrixParamTag = 0x80000000u;
 constexpr uint32_t kBuiltinTexEnvParamTag = 0xC0000000u;
 
-// Render-texture formats the capability tables have rows for.
-constexpr int kRenderTextureFormatCount = 26;
+// Render-texture formats of the default targets.
+constexpr uint32_t kDefaultRenderTextureFormat = 0;    // 8 bits per channel
+constexpr uint32_t kDefaultHDRRenderTextureFormat = 2; // half floats
 // Depth formats of the depth sample-count table.
 constexpr int kDepthFormatCount = 3;
 

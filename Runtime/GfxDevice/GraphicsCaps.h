@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/GfxDevice/Formats/FormatLimits.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 

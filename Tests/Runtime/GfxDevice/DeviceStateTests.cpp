@@ -119,8 +119,8 @@ TEST_F(GfxDeviceTest, TheDeviceListsItsBuffersNewestFirst)
 
 TEST_F(GfxDeviceTest, BaseDefaults)
 {
-    EXPECT_EQ(device.GetDefaultRenderTextureFormat(), kRTFormatARGB32);
-    EXPECT_EQ(device.GetDefaultHDRRenderTextureFormat(), kRTFormatARGBHalf);
+    EXPECT_EQ(device.GetDefaultRenderTextureFormat(), 0u);
+    EXPECT_EQ(device.GetDefaultHDRRenderTextureFormat(), 2u);
     EXPECT_EQ(device.GetMinRenderJobBatchSize(), 128);
     EXPECT_EQ(device.GetRenderJobCount(), 1) << "render jobs are off without the shader-pass context";
     EXPECT_EQ(device.GetSupportedMSAASampleCount(64, 64, 0, 8, 0), 1);
