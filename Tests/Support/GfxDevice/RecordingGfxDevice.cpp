@@ -203,7 +203,6 @@ void RecordingGfxDevice::EndPluginEvent()
     GfxDevice::EndPluginEvent();
 }
 
-
 // ---- context and frame pacing ----------------------------------------------
 
 int32_t RecordingGfxDevice::GetContextLevel() const
@@ -223,7 +222,6 @@ void RecordingGfxDevice::SetMaxBufferedFrames(int32_t count)
     Record("SetMaxBufferedFrames", count);
     GfxDevice::SetMaxBufferedFrames(count);
 }
-
 
 // ---- clear, projection flip and render jobs --------------------------------
 
@@ -255,7 +253,6 @@ int32_t RecordingGfxDevice::GetMinRenderJobBatchSize() const
     Record("GetMinRenderJobBatchSize");
     return GfxDevice::GetMinRenderJobBatchSize();
 }
-
 
 // ---- render states ---------------------------------------------------------
 
@@ -349,7 +346,6 @@ bool RecordingGfxDevice::GetWireframe() const
     return m_Wireframe;
 }
 
-
 // ---- transforms ------------------------------------------------------------
 
 void RecordingGfxDevice::SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType)
@@ -424,7 +420,6 @@ void RecordingGfxDevice::SetInvertWindingFromTransform(bool invert)
     m_InvertWinding = invert;
 }
 
-
 // ---- viewport and scissor --------------------------------------------------
 
 void RecordingGfxDevice::SetViewport(const RectInt& rect)
@@ -463,7 +458,6 @@ RectInt RecordingGfxDevice::GetScissorRect() const
     Record("GetScissorRect");
     return m_Scissor;
 }
-
 
 // ---- textures of programs, shader constants and programs -------------------
 
@@ -528,7 +522,6 @@ void RecordingGfxDevice::UpdateConstantBuffer(int32_t bufferID, size_t size, con
     GfxDevice::UpdateConstantBuffer(bufferID, size, data);
 }
 
-
 // ---- buffers and draws -----------------------------------------------------
 
 GfxBuffer* RecordingGfxDevice::CreateBuffer(const GfxBufferDesc& desc, const void* data, uint32_t mode)
@@ -584,7 +577,6 @@ void RecordingGfxDevice::DrawBuffersIndirect(GfxBuffer* indexBuffer, const Verte
     GfxDevice::DrawBuffersIndirect(indexBuffer, streams, streamCount, declaration, topology, argsBuffer, argsOffset, availableChannels);
 }
 
-
 // ---- geometry jobs and dynamic batching ------------------------------------
 
 void RecordingGfxDevice::AddGeometryJobs(GeometryJobFunc jobFunction, const GeometryJobBufferItem* items, uint32_t count)
@@ -635,7 +627,6 @@ void RecordingGfxDevice::EndDynamicBatching(uint32_t transformType)
     GfxDevice::EndDynamicBatching(transformType);
 }
 
-
 // ---- passes, shared data and GPU skinning ----------------------------------
 
 void RecordingGfxDevice::NotifySetPass()
@@ -685,7 +676,6 @@ void RecordingGfxDevice::SkinOnGPU(const SkinMeshInfo& skin, GfxBuffer* sourceBu
     Record("SkinOnGPU", skin, sourceBuffer, poseBuffer, destBuffer, vertexCount, bonesPerVertex, channelMask, lastThisFrame);
     GfxDevice::SkinOnGPU(skin, sourceBuffer, poseBuffer, destBuffer, vertexCount, bonesPerVertex, channelMask, lastThisFrame);
 }
-
 
 // ---- render surfaces and targets -------------------------------------------
 
@@ -878,7 +868,6 @@ void RecordingGfxDevice::SetRenderSurfaceStoreMode(RenderSurfaceBase* surface, u
     GfxDevice::SetRenderSurfaceStoreMode(surface, storeMode);
 }
 
-
 // ---- textures --------------------------------------------------------------
 
 TextureID RecordingGfxDevice::CreateTextureID()
@@ -977,7 +966,6 @@ void RecordingGfxDevice::UploadTextureSubData3D(TextureID texture, int32_t mipLe
     Record("UploadTextureSubData3D", texture, mipLevel, x, y, data, dataSize, format);
     GfxDevice::UploadTextureSubData3D(texture, mipLevel, x, y, data, dataSize, format);
 }
-
 
 // ---- frames, synchronisation and thread ownership --------------------------
 
@@ -1086,7 +1074,6 @@ void RecordingGfxDevice::ReleaseThreadOwnership()
     GfxDevice::ReleaseThreadOwnership();
 }
 
-
 // ---- immediate-mode geometry -----------------------------------------------
 
 void RecordingGfxDevice::ImmediateVertex(float x, float y, float z)
@@ -1131,7 +1118,6 @@ void RecordingGfxDevice::ImmediateEnd()
     GfxDevice::ImmediateEnd();
 }
 
-
 // ---- read-back, grabs and draw hooks ---------------------------------------
 
 bool RecordingGfxDevice::ReadbackRGBA32(int32_t left, int32_t bottom, int32_t width, int32_t height, uint8_t* rgba32, uint64_t stride)
@@ -1167,7 +1153,6 @@ void RecordingGfxDevice::ResetFullState(const void* state)
     Record("ResetFullState", state);
     GfxDevice::ResetFullState(state);
 }
-
 
 // ---- frame statistics ------------------------------------------------------
 
@@ -1206,7 +1191,6 @@ void RecordingGfxDevice::SyncFrameStats()
     Record("SyncFrameStats");
     GfxDevice::SyncFrameStats();
 }
-
 
 // ---- depth bias, object names and hooks ------------------------------------
 
@@ -1268,7 +1252,6 @@ void RecordingGfxDevice::KickRenderThread()
     Record("KickRenderThread");
     GfxDevice::KickRenderThread();
 }
-
 
 // ---- defaults, native objects and plug-ins ---------------------------------
 
@@ -1343,7 +1326,6 @@ void RecordingGfxDevice::IssuePluginEvent(GfxPluginRenderEventFunc callback, int
     Record("IssuePluginEvent", callback, eventID);
     GfxDevice::IssuePluginEvent(callback, eventID);
 }
-
 
 // ---- compute ---------------------------------------------------------------
 
@@ -1497,7 +1479,6 @@ void RecordingGfxDevice::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topolo
     GfxDevice::DrawIndexedNullGeometryIndirect(topology, indexBuffer, argsBuffer, argsOffset);
 }
 
-
 // ---- stereo, VR and reserved queries ---------------------------------------
 
 void RecordingGfxDevice::SetStereoTarget(int32_t eye)
@@ -1541,7 +1522,6 @@ bool RecordingGfxDevice::ReservedQueryB()
     Record("ReservedQueryB");
     return GfxDevice::ReservedQueryB();
 }
-
 
 // ---- displays, uploads, snapshots and device objects -----------------------
 
