@@ -12,6 +12,8 @@
 #include "Runtime/Files/AssetCatalog/AssetCatalogFileSystemHandler.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
@@ -49,6 +51,7 @@ void PrintLifeCycle(const char* line)
 void InitializeRuntimeFromCommandLine(int argc, const char* const* argv)
 {
     ParseCommandLine(argc, argv);
+    ParseGfxThreadingOptions();
     RuntimeInitialize();
 }
 
@@ -75,9 +78,22 @@ void StartEngineWithoutGraphics(const char* bundlePath)
         screen.RequestDefaultOrientation(defaultOrientation);
 }
 
-void StartEngineGraphics(bool)
+void SelectRenderingAPI()
 {
-    // No graphics device on this platform yet: the engine runs headless.
+    // OpenGL ES 3 once its back end is linked in; without one the engine runs
+    // headless, with no device at all.
+    SetSelectedRenderingAPI(GetGfxDeviceFactory(kGfxRendererOpenGLES3x) != nullptr ? kRenderingAPIOpenGLES3 : kRenderingAPINone);
+}
+
+void StartEngineGraphics(bool forceDirect)
+{
+    if (GetSelectedRenderingAPI() != kRenderingAPINone)
+    {
+        if (forceDirect)
+            SetRequestedGfxThreadingMode(kGfxThreadingDirect);
+        if (InitializeGfxDevice(0) == nullptr)
+            FailStartup("gfx device intialization failed");
+    }
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->GetLowerResBlitTexture();
     if (!PlayerInitEngineGraphics())
@@ -156,6 +172,7 @@ void ShutdownEngine()
         s_AssetCatalogHandler = nullptr;
     }
     PlayerCleanup(true);
+    DestroyGfxDevice();
     // The sensors' queue, the keyboard and the kept folder paths live in
     // engine memory: they go before it does, whichever way the shut-down came.
     StopMotionSensors();
@@ -173,6 +190,7 @@ void KestuAppController::applicationDidFinishLaunching(const char* bundlePath)
     if (!device.isGeneratingDeviceOrientationNotifications())
         device.beginGeneratingDeviceOrientationNotifications();
     StartEngineWithoutGraphics(bundlePath);
+    SelectRenderingAPI();
 }
 
 void KestuAppController::applicationDidBecomeActive()
