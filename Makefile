@@ -65,6 +65,11 @@ fuzz: deps
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/bin/kestu-fuzz-serializedfile \
 	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  $(FUZZ_DIR)/corpus/serializedfile
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-archive
+	@mkdir -p $(FUZZ_DIR)/corpus/archive
+	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/archive $(FUZZ_DIR)/bin/kestu-fuzz-archive \
+	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  $(FUZZ_DIR)/corpus/archive
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)

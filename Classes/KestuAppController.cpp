@@ -4,11 +4,16 @@
 #include <cstdlib>
 
 #include "Classes/Kestu/DeviceGlue.h"
+#include "PlatformLayer/Foundation/NSDataAsset.h"
 #include "PlatformLayer/UIKit/UIDevice.h"
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathNameUtility.h"
+#include "Runtime/Files/AssetCatalog/AssetCatalogFileSystemHandler.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
@@ -26,6 +31,8 @@ namespace
 {
 bool s_EngineShutDown = false;
 bool s_TouchesStarted = false;
+// Serves "res:" paths from launch to shut-down.
+AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
 
 [[noreturn]] void FailStartup(const char* what)
 {
@@ -44,6 +51,7 @@ void PrintLifeCycle(const char* line)
 void InitializeRuntimeFromCommandLine(int argc, const char* const* argv)
 {
     ParseCommandLine(argc, argv);
+    ParseGfxThreadingOptions();
     RuntimeInitialize();
 }
 
@@ -54,6 +62,10 @@ void StartEngineWithoutGraphics(const char* bundlePath)
     const char* const arguments[] = {""};
     if (!StartScriptingRuntime(managedFolder.c_str(), managedFolder.c_str(), 1, arguments))
         FailStartup("VURDEL intialization failed");
+    // The bundle's asset catalog is the folder AssetCatalog beside Data.
+    SetAssetCatalogFolder(AppendPathName(bundlePath, "AssetCatalog").c_str());
+    s_AssetCatalogHandler = KESTU_NEW(AssetCatalogFileSystemHandler, kMemPermanent)("res:");
+    GetFileSystem().MountHandler(s_AssetCatalogHandler);
     if (!PlayerInitEngineNoGraphics(dataFolder.c_str(), bundlePath))
         FailStartup("engine intialization failed");
 
@@ -66,9 +78,22 @@ void StartEngineWithoutGraphics(const char* bundlePath)
         screen.RequestDefaultOrientation(defaultOrientation);
 }
 
-void StartEngineGraphics(bool)
+void SelectRenderingAPI()
 {
-    // No graphics device on this platform yet: the engine runs headless.
+    // OpenGL ES 3 once its back end is linked in; without one the engine runs
+    // headless, with no device at all.
+    SetSelectedRenderingAPI(GetGfxDeviceFactory(kGfxRendererOpenGLES3x) != nullptr ? kRenderingAPIOpenGLES3 : kRenderingAPINone);
+}
+
+void StartEngineGraphics(bool forceDirect)
+{
+    if (GetSelectedRenderingAPI() != kRenderingAPINone)
+    {
+        if (forceDirect)
+            SetRequestedGfxThreadingMode(kGfxThreadingDirect);
+        if (InitializeGfxDevice(0) == nullptr)
+            FailStartup("gfx device intialization failed");
+    }
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->GetLowerResBlitTexture();
     if (!PlayerInitEngineGraphics())
@@ -140,7 +165,14 @@ void ShutdownEngine()
     if (s_EngineShutDown)
         return;
     s_EngineShutDown = true;
+    if (s_AssetCatalogHandler != nullptr)
+    {
+        GetFileSystem().UnmountHandler(s_AssetCatalogHandler);
+        KESTU_DELETE(s_AssetCatalogHandler, kMemPermanent);
+        s_AssetCatalogHandler = nullptr;
+    }
     PlayerCleanup(true);
+    DestroyGfxDevice();
     // The sensors' queue, the keyboard and the kept folder paths live in
     // engine memory: they go before it does, whichever way the shut-down came.
     StopMotionSensors();
@@ -158,6 +190,7 @@ void KestuAppController::applicationDidFinishLaunching(const char* bundlePath)
     if (!device.isGeneratingDeviceOrientationNotifications())
         device.beginGeneratingDeviceOrientationNotifications();
     StartEngineWithoutGraphics(bundlePath);
+    SelectRenderingAPI();
 }
 
 void KestuAppController::applicationDidBecomeActive()

@@ -9,6 +9,11 @@
 void InitializeRuntimeFromCommandLine(int argc, const char* const* argv);
 // Both end the process with status 1 when the engine does not come up.
 void StartEngineWithoutGraphics(const char* bundlePath);
+// The rendering API for the device: OpenGL ES 3 when its back end is
+// present, none otherwise (the engine then runs without a device).
+void SelectRenderingAPI();
+// Makes the graphics device for the selected API (direct, without a render
+// thread, when forceDirect), then the engine's graphics.
 void StartEngineGraphics(bool forceDirect);
 void LoadFirstSceneFromShell();
 

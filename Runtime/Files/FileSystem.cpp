@@ -29,9 +29,10 @@ FileSystem::FileSystem() : extraHandlers(kMemFile)
 FileSystem::~FileSystem()
 {
     KESTU_DELETE(memory, kMemFile);
-    KESTU_DELETE(chain, kMemFile);
+    // The archive's readers keep entries on the chain: the chain goes after them.
     if (archive != nullptr)
         s_ArchiveSupport->destroy(archive);
+    KESTU_DELETE(chain, kMemFile);
     KESTU_DELETE(local, kMemFile);
 }
 

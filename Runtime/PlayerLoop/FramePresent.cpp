@@ -1,7 +1,10 @@
 #include "Runtime/PlayerLoop/FramePresent.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/PluginInterfaces.h"
 
 // This program loads no native plug-in, so the plug-in side of each
 // broadcast has nobody to reach: only the engine's own callbacks hear of a
@@ -9,8 +12,10 @@
 
 namespace
 {
-int s_CurrentRendererType = 4;
 bool s_FramePresentPending = false;
+
+// The device's render events to plug-ins come here.
+const bool s_RenderEventsInstalled = (GetGfxDeviceServices().issueRenderEventToPlugins = &PluginsIssueRenderEvent, true);
 }
 
 void PresentFrameNow()
@@ -18,7 +23,7 @@ void PresentFrameNow()
     if (GfxDevice* device = GetGfxDevicePtr())
     {
         device->SetInvertProjectionMatrix(false);
-        device->PresentFrame(-1);
+        device->PresentFrameWithIndex(-1);
     }
     s_FramePresentPending = false;
 }
@@ -30,7 +35,7 @@ void PluginsSetGraphicsDevice(void* device, int rendererType, int event)
 {
     (void)device;
     if (event == kGfxDeviceEventInitialize)
-        s_CurrentRendererType = rendererType;
+        SetPluginRendererType(rendererType);
     GlobalCallbacks::Get().gfxDeviceEvent.Invoke(event);
 }
 
@@ -44,4 +49,4 @@ int GetPluginAudioEffectDefinitions(int index, void** definitions)
     return 0;
 }
 
-int GetCurrentRendererType() { return s_CurrentRendererType; }
+int GetCurrentRendererType() { return GetPluginRendererType(); }

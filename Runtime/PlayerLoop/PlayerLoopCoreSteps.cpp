@@ -9,12 +9,13 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/ObjectMessageQueue.h"
 #include "Runtime/Core/Objects/PendingReleases.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -59,7 +60,7 @@ void AsyncUploadTimeSlice()
     if (level < 0 || static_cast<size_t>(level) >= quality->m_QualitySettings.size())
         return;
     const QualitySetting& setting = quality->m_QualitySettings[level];
-    device->SetAsyncUploadTimeSliceAndBufferSize(setting.asyncUploadTimeSlice, setting.asyncUploadBufferSize, 0);
+    device->ExecuteAsyncUploads(setting.asyncUploadTimeSlice, setting.asyncUploadBufferSize, 0);
 }
 
 void MouseInsideWindow()

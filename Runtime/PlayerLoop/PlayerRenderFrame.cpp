@@ -1,9 +1,11 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/StandIns/DynamicVBO.h"
 #include "Runtime/PlayerLoop/FramePresent.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 #include "Runtime/Settings/ScreenManager.h"
 
@@ -66,11 +68,11 @@ void PlayerRenderFrame(bool presentNow)
     }
 
     device.EndAllGeometryJobs();
-    if (device.UsesGeometryJobs())
+    if (device.EndsDynamicVBOFrameInRender())
     {
         if (device.HasGeometryJobFences())
-            device.CompleteOutstandingJobFences();
-        device.DynamicVBOEndFrame(NextDynamicVBOFrame());
+            device.WaitGeometryJobFences();
+        device.DynamicVBOEndFrame(GetNextDynamicVBOFrame());
     }
     SetBackBufferActive();
 

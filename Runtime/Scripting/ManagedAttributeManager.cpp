@@ -3,6 +3,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptMethodCall.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 
 namespace
@@ -46,6 +47,18 @@ int32_t ManagedAttributeManager::GetDefaultExecutionOrder(ScriptingClassPtr klas
         return 0;
     ScriptingExceptionPtr exception = nullptr;
     return call.InvokeReturningInt(&exception);
+}
+
+void GetRequiredComponentClasses(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result)
+{
+    ScriptingArrayPtr types = GetManagedAttributeManager().GetRequiredComponents(klass);
+    const uint32_t count = ScriptingArrayLength(types);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ScriptingObjectPtr type = *ScriptingArrayGetReference(types, i);
+        if (ScriptingClassPtr required = ScriptingClassFromSystemType(reinterpret_cast<ScriptingSystemTypeObjectPtr>(type)))
+            result.push_back(required);
+    }
 }
 
 void CreateManagedAttributeManager()

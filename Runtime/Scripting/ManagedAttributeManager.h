@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 // Attribute queries about script classes, answered by the scripting API's
@@ -18,6 +19,11 @@ public:
     // 0 after an exception.
     int32_t GetDefaultExecutionOrder(ScriptingClassPtr klass);
 };
+
+// The required components of a class, for adding components: the classes
+// of the types GetRequiredComponents answers, in array order, null elements
+// left out; nothing after an exception. Appended to `result`.
+void GetRequiredComponentClasses(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result);
 
 void CreateManagedAttributeManager();
 void DestroyManagedAttributeManager();

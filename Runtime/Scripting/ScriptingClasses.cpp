@@ -109,6 +109,22 @@ bool IsScriptingGenericListClass(ScriptingClassPtr klass)
     return klass != nullptr && ScriptingClassGetImage(klass) == ScriptingGetCorlibImage() && std::strcmp(ScriptingClassGetName(klass), "List`1") == 0;
 }
 
+bool IsDictionaryClass(ScriptingClassPtr klass)
+{
+    return klass != nullptr && ScriptingClassGetImage(klass) == ScriptingGetCorlibImage() &&
+           std::strcmp(ScriptingClassGetName(klass), "Dictionary`2") == 0;
+}
+
+ScriptingClassPtr ScriptingFirstNonGenericInstanceBase(ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    for (ScriptingClassPtr current = klass; current != nullptr; current = ScriptingClassGetParent(current))
+    {
+        if (current == stopClass || !ScriptingClassIsInflated(current))
+            return current;
+    }
+    return nullptr;
+}
+
 ScriptingFieldPtr ScriptingListItemsField(ScriptingClassPtr klass)
 {
     if (!IsScriptingGenericListClass(klass))

@@ -57,6 +57,11 @@ ScriptingFieldPtr ScriptingClassGetField(ScriptingClassPtr klass, const char* na
 
 // The class library's List`1 (any instance of it).
 bool IsScriptingGenericListClass(ScriptingClassPtr klass);
+// The class library's Dictionary`2 (any instance of it).
+bool IsDictionaryClass(ScriptingClassPtr klass);
+// The class itself or its nearest base that is no generic instance; the
+// walk ends at `stopClass` (answered when reached) or at the root (null).
+ScriptingClassPtr ScriptingFirstNonGenericInstanceBase(ScriptingClassPtr klass, ScriptingClassPtr stopClass);
 // A list class's item array field (its second field); null for other classes.
 ScriptingFieldPtr ScriptingListItemsField(ScriptingClassPtr klass);
 

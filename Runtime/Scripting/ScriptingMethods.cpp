@@ -50,6 +50,26 @@ ScriptingMethodPtr ScriptingFindMethodWithFlags(ScriptingClassPtr klass, const c
     return nullptr;
 }
 
+ScriptingMethodAndFlag ScriptingFindMethodByFlags(ScriptingClassPtr klass, const char* name, int32_t flags)
+{
+    ScriptingMethodAndFlag found;
+    found.method = ScriptingFindMethodWithFlags(klass, name, -1, flags);
+    if (found.method != nullptr && (vurdel_method_get_flags(found.method) & VURDEL_METHOD_ATTRIBUTE_VIRTUAL) != 0)
+        found.flag = 1;
+    return found;
+}
+
+ScriptingMethodAndFlag ScriptingFindMethodInHierarchy(const char* name, ScriptingClassPtr klass, ScriptingClassPtr stopClass)
+{
+    for (ScriptingClassPtr current = klass; current != nullptr && current != stopClass; current = vurdel_class_get_parent(current))
+    {
+        ScriptingMethodAndFlag found = ScriptingFindMethodByFlags(current, name, kScriptingMethodLookupNoBaseClasses);
+        if (found.method != nullptr)
+            return found;
+    }
+    return {};
+}
+
 const char* ScriptingMethodGetName(ScriptingMethodPtr method) { return vurdel_method_get_name(method); }
 int32_t ScriptingMethodGetParamCount(ScriptingMethodPtr method) { return static_cast<int32_t>(vurdel_method_get_param_count(method)); }
 

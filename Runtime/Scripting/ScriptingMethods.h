@@ -21,6 +21,23 @@ ScriptingMethodPtr ScriptingFindMethod(ScriptingClassPtr klass, const char* name
 // base classes unless the flags forbid.
 ScriptingMethodPtr ScriptingFindMethodWithFlags(ScriptingClassPtr klass, const char* name, int32_t parameterCount, int32_t flags);
 
+// A method as the lookups below give it, with the flag byte that method
+// caches keep beside it: 1 when a call on a target must dispatch through the
+// target's class (a virtual method), else 0. Null method: nothing found.
+struct ScriptingMethodAndFlag
+{
+    ScriptingMethodPtr method = nullptr;
+    uint8_t flag = 0;
+};
+
+// The first method of the name with any parameter count that the lookup
+// flags allow, in declaration order, then (unless the flags forbid) in the
+// base classes.
+ScriptingMethodAndFlag ScriptingFindMethodByFlags(ScriptingClassPtr klass, const char* name, int32_t flags);
+// Each class from `klass` upward on its own, stopping before `stopClass`
+// (null: up to the root); the first match.
+ScriptingMethodAndFlag ScriptingFindMethodInHierarchy(const char* name, ScriptingClassPtr klass, ScriptingClassPtr stopClass);
+
 const char* ScriptingMethodGetName(ScriptingMethodPtr method);
 int32_t ScriptingMethodGetParamCount(ScriptingMethodPtr method);
 ScriptingTypePtr ScriptingMethodGetParam(ScriptingMethodPtr method, int32_t index);

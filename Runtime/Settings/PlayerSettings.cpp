@@ -3,9 +3,9 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
-#include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
 
 namespace
 {

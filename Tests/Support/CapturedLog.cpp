@@ -70,3 +70,9 @@ void CapturedLog::LogEntryCallback(const LogEntry& entry, LogType type, bool)
     std::lock_guard<std::mutex> lock(s_Active->m_Mutex);
     s_Active->m_Entries.push_back(Entry{entry.message, entry.mode, type, entry.line, entry.instanceID});
 }
+
+bool ConsoleToStandardError(int, const char* format, va_list args)
+{
+    std::vfprintf(stderr, format, args);
+    return false;
+}

@@ -46,3 +46,7 @@ private:
     std::vector<Entry> m_Entries;
     bool m_Suppress = true;
 };
+
+// A console hook for death tests, which read the child's standard error: the
+// console (standard output) goes there instead.
+bool ConsoleToStandardError(int level, const char* format, va_list args);

@@ -1,4 +1,5 @@
-// kestu-content --out DIR: writes the player's data into DIR/Data/.
+// kestu-content --out DIR [--archive]: writes the player's data into DIR/Data/,
+// with --archive packed into DIR/Data/data.kestu3d.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -8,13 +9,14 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Tools/Content/PlayerDataArchive.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
 namespace
 {
 int Usage(const char* problem)
 {
-    std::fprintf(stderr, "kestu-content: %s\nusage: kestu-content --out DIR\n", problem);
+    std::fprintf(stderr, "kestu-content: %s\nusage: kestu-content --out DIR [--archive]\n", problem);
     return 1;
 }
 }
@@ -22,10 +24,13 @@ int Usage(const char* problem)
 int main(int argc, char** argv)
 {
     std::string out;
+    bool archive = false;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
+        else if (std::strcmp(argv[i], "--archive") == 0)
+            archive = true;
         else
             return Usage((std::string("unknown argument ") + argv[i]).c_str());
     }
@@ -43,7 +48,9 @@ int main(int argc, char** argv)
     InitializeEngineGraphics();
 
     std::string error;
-    const bool written = WritePlayerData(out + "/" + kDataFolderName, error);
+    bool written = WritePlayerData(out + "/" + kDataFolderName, error);
+    if (written && archive)
+        written = PackPlayerDataArchive(out + "/" + kDataFolderName, error);
     if (!written)
         std::fprintf(stderr, "kestu-content: %s\n", error.c_str());
     else

@@ -8,16 +8,15 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
 #include "Runtime/Time/StartupClock.h"
 #include "bench/Support/BenchObjectModel.h"
 
 // One PlayerLoop with the engine's core steps in their slots, the time,
-// delayed-call and input managers in theirs and the stand-in device: first
-// with nothing in the scene, then with 10000 behaviours in the update,
-// fixed-update and late-update managers. The clock advances 1/60 s per
-// frame, so about five fixed steps run in every six frames. Reports frames
-// per second.
+// delayed-call and input managers in theirs and no graphics device, as the
+// headless player runs: first with nothing in the scene, then with 10000
+// behaviours in the update, fixed-update and late-update managers. The clock
+// advances 1/60 s per frame, so about five fixed steps run in every six
+// frames. Reports frames per second.
 
 namespace
 {
@@ -59,7 +58,6 @@ public:
         m_SavedCallbacks = GetPlayerLoopCallbacks();
         RegisterCorePlayerLoopCallbacks();
         SetStartupClockSource(&ReadClock, nullptr);
-        SetGfxDevice(&m_Device);
         for (const TypeRecord* type : {&NativeType::TimeManager, &NativeType::DelayedCallManager, &NativeType::InputManager})
         {
             Object* manager = Object::CreateFromType(type, kInstanceIDNone, kMemManager, kCreateObjectDefault);
@@ -81,7 +79,6 @@ public:
         }
         for (Object* manager : m_Managers)
             Object::DestroyObjectImmediately(manager);
-        SetGfxDevice(nullptr);
         SetStartupClockSource(nullptr, nullptr);
         GetPlayerLoopCallbacks() = m_SavedCallbacks;
     }
@@ -118,7 +115,6 @@ private:
     }
 
     PlayerLoopCallbacks m_SavedCallbacks = {};
-    GfxDevice m_Device;
     std::vector<Object*> m_Managers;
     std::vector<CountingBehaviour*> m_Behaviours;
 };

@@ -43,7 +43,7 @@ struct BenchInternalCalls
 
 namespace
 {
-constexpr int kRegisteredNames = 653;
+constexpr int kRegisteredNames = static_cast<int>(kRegisteredInternalCallCount);
 
 int32_t TranslatedAdd(int32_t a, int32_t b)
 {

@@ -206,6 +206,13 @@ void MessageHandler::Cleanup()
     m_MessageCount = 0;
 }
 
+void MessageHandler::SetHandlesMessage(uint32_t classIndex, int messageID, bool handles)
+{
+    if (messageID < 0 || messageID >= m_MessageCount || classIndex >= static_cast<uint32_t>(m_ClassCount))
+        return;
+    m_HandledBits.set(static_cast<size_t>(messageID) * m_ClassCount + classIndex, handles);
+}
+
 bool MessageHandler::HandlesMessage(uint32_t classIndex, int messageID) const
 {
     if (messageID < 0 || messageID >= m_MessageCount || classIndex >= static_cast<uint32_t>(m_ClassCount))

@@ -37,6 +37,9 @@ public:
     void Cleanup();
 
     bool HandlesMessage(uint32_t classIndex, int messageID) const;
+    // Switches a class's receipt of a message on or off after the bits are
+    // built (its handler stays registered); nothing outside the table.
+    void SetHandlesMessage(uint32_t classIndex, int messageID, bool handles);
     // Calls the receiver's handler when its class handles the message.
     void DeliverIfHandled(Object* receiver, uint32_t classIndex, int messageID, MessageData& data) const;
     // The class handles the message by callback, or its all-messages query says the receiver acts on it.

@@ -1,10 +1,5 @@
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 
-namespace
-{
-uint32_t s_DynamicVBOFrame = 0;
-}
-
 bool RenderManagerAnyCameraNeedsMotionVectors() { return false; }
 void RenderManagerSaveCameraMatrices() {}
 void RenderManagerRenderOffscreenCameras() {}
@@ -21,7 +16,6 @@ void UpdateRenderTextures(double) {}
 
 void ProcessPendingShaderAndMaterialLists() {}
 void UpdateSubstanceSystem() {}
-uint32_t NextDynamicVBOFrame() { return ++s_DynamicVBOFrame; }
 void DrawSplashOrWatermark() {}
 
 int GetDisplayCount() { return 1; }

@@ -24,10 +24,9 @@ void ReleaseOldTemporaryRenderTextures(int frames);
 void SetBackBufferActive();
 void UpdateRenderTextures(double currentTime);
 
-// Shaders, procedural textures, dynamic vertex buffers, the splash overlay.
+// Shaders, procedural textures, the splash overlay.
 void ProcessPendingShaderAndMaterialLists();
 void UpdateSubstanceSystem();
-uint32_t NextDynamicVBOFrame();
 void DrawSplashOrWatermark();
 
 // Displays the shell reports: only the main display, index 0.

@@ -61,17 +61,6 @@ int ScriptClassStatus(const Object& object)
     return cache->scriptType == kScriptTypeBehaviour ? 0 : cache->scriptType == kScriptTypeScriptableObject ? kScriptTypeNotDerived : cache->scriptType;
 }
 
-void RequiredComponents(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& result)
-{
-    ScriptingArrayPtr types = GetManagedAttributeManager().GetRequiredComponents(klass);
-    for (uint32_t i = 0; i < ScriptingArrayLength(types); ++i)
-    {
-        ScriptingObjectPtr type = *ScriptingArrayGetReference(types, i);
-        if (ScriptingClassPtr required = ScriptingClassFromSystemType(reinterpret_cast<ScriptingSystemTypeObjectPtr>(type)))
-            result.push_back(required);
-    }
-}
-
 const ScriptComponentServices kComponentServices = {
     [](const Kestu::Component& component) { return AsBehaviour(component).GetScriptClass(); },
     [](const TypeRecord* type) -> ScriptingClassPtr {
@@ -86,7 +75,7 @@ const ScriptComponentServices kComponentServices = {
     &ScriptClassStatus,
     [](const Object& script) { return static_cast<const VurdelScript&>(script).m_IsEditorScript; },
     [](ScriptingClassPtr klass) { return GetManagedAttributeManager().GetParentTypeDisallowingMultipleInclusion(klass); },
-    &RequiredComponents,
+    &GetRequiredComponentClasses,
     [](Kestu::Component& component, ScriptingClassPtr klass) { AsBehaviour(component).SetScriptByClass(klass); },
     [](const Kestu::Component& component) { return AsBehaviour(component).IsDestroying(); },
     [](const Kestu::Component& component) { return core::string(AsBehaviour(component).GetScriptClassName(), kMemTempAlloc); },

@@ -310,7 +310,7 @@ VurdelScriptCache* AcquireScriptCache(ScriptingClassPtr klass, InstanceID owner,
     const uint64_t key = ScriptCacheKeyOf(klass);
     if (manager != nullptr)
     {
-        if (ScriptCacheRecord* found = manager->RetainScriptCache(key))
+        if (ScriptCacheRecord* found = manager->FindScriptCache(key))
         {
             VurdelScriptCache* cache = reinterpret_cast<VurdelScriptCache*>(found);
             if (executionOrder != 0)
@@ -324,7 +324,7 @@ VurdelScriptCache* AcquireScriptCache(ScriptingClassPtr klass, InstanceID owner,
         // No registry: the caller's reference is the only one.
         return built;
     }
-    ScriptCacheRecord* registered = manager->RegisterAndRetainScriptCache(&built->record);
+    ScriptCacheRecord* registered = manager->RegisterScriptCache(&built->record);
     if (registered != &built->record)
     {
         // Another thread registered the class first: its cache is the one.
@@ -345,10 +345,8 @@ void ReleaseScriptCache(VurdelScriptCache* cache)
         DestroyCache(&cache->record);
         return;
     }
-    // Only the registered cache of the key may drop the registry's reference.
-    ScriptingManager* manager = GetScriptingManagerPtr();
-    if (manager != nullptr && manager->FindScriptCache(key) == &cache->record)
-        manager->ReleaseScriptCache(key);
+    if (ScriptingManager* manager = GetScriptingManagerPtr())
+        manager->ReleaseScriptCache(key, &cache->record);
 }
 
 void RegisterScriptCacheSlot(int index, ScriptCacheSlotValidator validator, const char* name)

@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Scripting/ScriptingLimits.h"
+
 // The compile-time side of the internal-call tables. A family's .inc of
 // ICALL(name, body) lines is turned into a table specialisation by
 // DefineInternalCallFamily.inc (names and body types, for translated callers
@@ -18,6 +20,15 @@
     };
 #include "Runtime/Scripting/InternalCalls/InternalCallFamilies.inc"
 #undef INTERNAL_CALL_FAMILY
+
+// The families together register every internal call once.
+constexpr size_t kInternalCallFamiliesTotalCount = 0
+#define INTERNAL_CALL_FAMILY(Family, count) +count
+#include "Runtime/Scripting/InternalCalls/InternalCallFamilies.inc"
+#undef INTERNAL_CALL_FAMILY
+    ;
+static_assert(kInternalCallFamiliesTotalCount == kRegisteredInternalCallCount,
+              "the family counts in InternalCallFamilies.inc must add up to the registered internal calls");
 
 // Specialised once per family tag by DefineInternalCallFamily.inc with
 // `names` (the registered names, in line order), `Types` (an

@@ -46,20 +46,28 @@ public:
     // their managed classes; see the source for the rules.
     void RebuildNativeTypeMap();
 
-    // The script-cache registry; any thread, under one lock. Find gives the
-    // registered cache or null.
+    // The script-cache registry; any thread (the loading thread acquires
+    // caches too), under one lock. A registered cache holds one reference of
+    // the registry's own. Find and Register hand the caller one more
+    // reference, taken under the lock: a reference added after the lock is
+    // let go could land on a cache that a concurrent release has just freed.
+    //
+    // The registered cache with a reference for the caller, or null.
     ScriptCacheRecord* FindScriptCache(uint64_t key);
-    // Stores the cache when its key is absent or maps to none; an existing
-    // cache stays. Answers the cache that is registered afterwards.
+    // Stores a new cache (count 1: the registry's) when its key is absent or
+    // maps to none; an existing cache stays, and the caller then frees its
+    // own, which was never registered. Answers the registered cache with a
+    // reference for the caller.
     ScriptCacheRecord* RegisterScriptCache(ScriptCacheRecord* cache);
-    // The two above, each taking one reference on the cache it answers
-    // before the lock is let go, so that no release in between can free it.
-    ScriptCacheRecord* RetainScriptCache(uint64_t key);
-    ScriptCacheRecord* RegisterAndRetainScriptCache(ScriptCacheRecord* cache);
-    // After a cache's reference count has dropped (and is still positive):
-    // when at most the registry's own reference remains, the entry goes and
-    // that last reference is dropped, which frees the cache.
-    void ReleaseScriptCache(uint64_t key);
+    // After the caller dropped its reference and the count stayed positive:
+    // when the cache is the one registered under its key and at most the
+    // registry's own reference remains, the entry goes and that last
+    // reference is dropped, which frees the cache. A cache that was never
+    // registered leaves the registry alone. The cache is compared, never
+    // read: a concurrent release may have freed it already.
+    void ReleaseScriptCache(uint64_t key, const ScriptCacheRecord* cache);
+    // Whether a cache is registered under the key; takes no reference.
+    bool HasScriptCache(uint64_t key);
 
     // The script assets of the build: instance IDs, ascending, no duplicates.
     dynamic_array<InstanceID> m_Scripts;

@@ -56,6 +56,7 @@ void VurdelManager::AwakeAfterLoad(int mode)
 
 void VurdelManager::LoadAssemblies()
 {
+    m_LoadedImages.clear();
     m_LoadedImages.resize_initialized(m_AssemblyNames.size(), nullptr);
     ScriptingDomainPtr domain = ScriptingGetDomain();
     for (size_t i = 0; i < m_AssemblyNames.size(); ++i)

@@ -165,3 +165,15 @@ TEST_F(PlayerProcess, OwnOptionsAreChecked)
     EXPECT_FALSE(Contains(missing.output, "-> applicationDidFinishLaunching()")) << missing.output;
 }
 }
+
+namespace
+{
+TEST_F(PlayerProcess, ThePhysicsSettingsLoadAndTheFramesStepWithoutAKitError)
+{
+    const ChildProcessResult player = RunPlayer();
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_FALSE(Contains(player.output, "Couldn't load physics")) << player.output;
+    EXPECT_FALSE(Contains(player.output, "[Physics.PhysX]")) << player.output;
+    EXPECT_FALSE(Contains(player.output, "Failed to load PhysicsManager")) << player.output;
+}
+}

@@ -7,6 +7,9 @@
 #include "Classes/KestuAppController.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileSystemHandler.h"
+#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
@@ -75,8 +78,17 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     KestuAppController controller;
     controller.quitHandler = [&quitHandlerCalls] { ++quitHandlerCalls; };
 
+    TemporaryFolder::MakeFolder(bundle.Join("AssetCatalog"));
+    TemporaryFolder::WriteFile(bundle.Join("AssetCatalog/greeting"), "hello from the catalog");
     controller.applicationDidFinishLaunching(bundle.Path().c_str());
     EXPECT_EQ(Events(), std::vector<std::string>{"afterEngineStartNoGraphics"});
+    // The launch mounted the asset catalog under "res:".
+    EXPECT_STREQ(GetFileSystem().FindHandler("res:greeting")->Name(), "AssetCatalog");
+    {
+        core::string greeting;
+        EXPECT_TRUE(ReadWholeFile(greeting, "res://greeting"));
+        EXPECT_EQ(std::string(greeting.c_str()), "hello from the catalog");
+    }
     EXPECT_FALSE(controller.isEngineStarted());
 
     controller.applicationDidBecomeActive();

@@ -106,7 +106,7 @@ TEST_F(CoreSteps, TheQualityLevelsUploadSliceGoesToTheDevice)
     Call(kPlayerLoopAsyncUploadTimeSlice);
     quality.m_CurrentQuality = 99; // out of range: nothing to hand over
     Call(kPlayerLoopAsyncUploadTimeSlice);
-    EXPECT_EQ(Events(), (EventList{"device:AsyncUpload(7,9,0)"}));
+    EXPECT_EQ(Events(), (EventList{"device:ExecuteAsyncUploads(7, 9, 0)"}));
 }
 
 struct MouseCase

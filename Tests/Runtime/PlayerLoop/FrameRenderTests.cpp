@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/PlayerLoop/FramePresent.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -22,7 +24,7 @@ protected:
     }
 };
 
-const EventList kMainDisplayRendered = {"device:BeginFrame", "device:Display(0)", "hook:119(0)", "device:sRGB(0)", "hook:120(0)", "device:sRGB(1)"};
+const EventList kMainDisplayRendered = {"device:BeginFrame()", "device:SetActiveDisplay(0)", "hook:119(0)", "device:SetSRGBWrite(false)", "hook:120(0)", "device:SetSRGBWrite(true)"};
 
 TEST_F(FrameRender, RendersTheMainDisplayWithTheGUIOutsideSRGBAndPresentsWhenAsked)
 {
@@ -32,8 +34,29 @@ TEST_F(FrameRender, RendersTheMainDisplayWithTheGUIOutsideSRGBAndPresentsWhenAsk
 
     Events().clear();
     PlayerRenderFrame(true);
-    EXPECT_EQ(Events(), (EventList{"device:Display(0)", "hook:119(0)", "device:sRGB(0)", "hook:120(0)", "device:sRGB(1)", "device:EndFrame",
-                                   "device:InvertProjection(0)", "device:Present(-1)"}));
+    EXPECT_EQ(Events(), (EventList{"device:SetActiveDisplay(0)", "hook:119(0)", "device:SetSRGBWrite(false)", "hook:120(0)", "device:SetSRGBWrite(true)", "device:EndFrame()",
+                                   "device:SetInvertProjectionMatrix(false)", "device:PresentFrameWithIndex(-1)"}));
+}
+
+// The frame's device calls in order, on the recording device, by name.
+TEST_F(FrameRender, AFrameReachesTheDeviceInItsOrder)
+{
+    device.ClearLog();
+    PlayerRenderFrame(true);
+    std::vector<std::string> names;
+    for (const std::string& line : device.GetLog())
+        names.push_back(line.substr(0, line.find('(')));
+    const EventList frame = {"IsValidState", "BeginFrame", "SetActiveDisplay", "EndAllGeometryJobs", "EndsDynamicVBOFrameInRender",
+                             "HasGeometryJobFences", "DynamicVBOEndFrame", "EndFrame", "SetInvertProjectionMatrix", "PresentFrameWithIndex",
+                             "PresentFrame"};
+    std::vector<std::string> seen;
+    for (const std::string& name : names)
+    {
+        if (std::find(frame.begin(), frame.end(), name) != frame.end())
+            seen.push_back(name);
+    }
+    EXPECT_EQ(seen, frame);
+    EXPECT_FALSE(device.IsInsideFrame());
 }
 
 TEST_F(FrameRender, ALostDeviceSkipsRenderingWithTheMessage)
@@ -41,7 +64,7 @@ TEST_F(FrameRender, ALostDeviceSkipsRenderingWithTheMessage)
     CapturedLog log;
     device.valid = false;
     PlayerRenderFrame(true);
-    EXPECT_EQ(Events(), (EventList{"device:HandleInvalidState"}));
+    EXPECT_EQ(Events(), (EventList{"device:HandleInvalidState()"}));
     ASSERT_EQ(log.Entries().size(), 1u);
     EXPECT_EQ(log.Entries()[0].message, "Skipped rendering frame because GfxDevice is in invalid state (device lost)");
     EXPECT_EQ(log.Entries()[0].mode, kLogModeLog);
@@ -52,9 +75,9 @@ TEST_F(FrameRender, ARecoveredDeviceRenders)
 {
     CapturedLog log;
     device.valid = false;
-    device.recovers = true;
+    device.recoversFromInvalidState = true;
     PlayerRenderFrame(false);
-    EventList expected = {"device:HandleInvalidState"};
+    EventList expected = {"device:HandleInvalidState()"};
     expected.insert(expected.end(), kMainDisplayRendered.begin(), kMainDisplayRendered.end());
     EXPECT_EQ(Events(), expected);
     EXPECT_TRUE(log.Entries().empty());
@@ -71,7 +94,7 @@ TEST_F(FrameRender, ThePresentStepEndsTheOpenFrameAndPresentsBetweenTheHooksCall
     Events().clear();
     GetPlayerLoopCallbacks()[kPlayerLoopPresentFrame]();
     SetPresentHook(nullptr);
-    EXPECT_EQ(Events(), (EventList{"device:EndFrame", "present-hook(1)", "device:InvertProjection(0)", "device:Present(-1)", "present-hook(0)"}));
+    EXPECT_EQ(Events(), (EventList{"device:EndFrame()", "present-hook(1)", "device:SetInvertProjectionMatrix(false)", "device:PresentFrameWithIndex(-1)", "present-hook(0)"}));
     EXPECT_FALSE(IsFramePresentPending());
 }
 

@@ -8,6 +8,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/PlayerLoop/ApplicationMessages.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
@@ -82,44 +83,6 @@ void FillFrameSlotsWithRecorders()
         GetPlayerLoopCallbacks()[slot] = RecorderFor(slot);
 }
 
-// ---- the recording device -----------------------------------------------------
-
-void RecordingGfxDevice::SetSRGBWrite(bool enable)
-{
-    Events().push_back(std::string("device:sRGB(") + (enable ? "1" : "0") + ")");
-    GfxDevice::SetSRGBWrite(enable);
-}
-void RecordingGfxDevice::BeginFrame()
-{
-    Record("device:BeginFrame");
-    GfxDevice::BeginFrame();
-}
-void RecordingGfxDevice::EndFrame()
-{
-    Record("device:EndFrame");
-    GfxDevice::EndFrame();
-}
-bool RecordingGfxDevice::IsValidState() { return valid; }
-bool RecordingGfxDevice::HandleInvalidState()
-{
-    Record("device:HandleInvalidState");
-    valid = recovers;
-    return recovers;
-}
-void RecordingGfxDevice::ResetFrameStats() { Record("device:ResetFrameStats"); }
-void RecordingGfxDevice::SetActiveDisplay(int displayIndex) { Events().push_back("device:Display(" + std::to_string(displayIndex) + ")"); }
-void RecordingGfxDevice::SetAsyncUploadTimeSliceAndBufferSize(int timeSlice, int bufferSize, int flags)
-{
-    Events().push_back("device:AsyncUpload(" + std::to_string(timeSlice) + "," + std::to_string(bufferSize) + "," + std::to_string(flags) + ")");
-}
-void RecordingGfxDevice::SetInvertProjectionMatrix(bool invert)
-{
-    Events().push_back(std::string("device:InvertProjection(") + (invert ? "1" : "0") + ")");
-}
-void RecordingGfxDevice::PresentFrame(int displayIndex) { Events().push_back("device:Present(" + std::to_string(displayIndex) + ")"); }
-void RecordingGfxDevice::BeginPluginEvent() { Record("device:BeginPluginEvent"); }
-void RecordingGfxDevice::EndPluginEvent() { Record("device:EndPluginEvent"); }
-
 // ---- the fixture ----------------------------------------------------------------
 
 PlayerLoopTest::PlayerLoopTest()
@@ -132,6 +95,17 @@ PlayerLoopTest::PlayerLoopTest()
     SetBatchMode(false);
     SetRenderingThisFrame(true);
     StorePlayerPauseState(kPlayerRunning);
+    device.SetLogSink([](const std::string& line) {
+        static const char* const kFrameOperations[] = {"SetSRGBWrite", "BeginFrame", "EndFrame", "HandleInvalidState", "ResetFrameStats",
+                                                        "SetActiveDisplay", "ExecuteAsyncUploads", "SetInvertProjectionMatrix",
+                                                        "PresentFrameWithIndex", "BeginPluginEvent", "EndPluginEvent"};
+        const std::string name = line.substr(0, line.find('('));
+        for (const char* operation : kFrameOperations)
+        {
+            if (name == operation)
+                Events().push_back("device:" + line);
+        }
+    });
     SetGfxDevice(&device);
     Events().clear();
     SlotCalls().clear();

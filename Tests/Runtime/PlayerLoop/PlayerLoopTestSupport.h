@@ -9,8 +9,8 @@
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/PlayerLoop/StandIns/GfxDevice.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // What the tests' steps, hooks, scripts, devices and receivers saw, in order.
@@ -27,31 +27,11 @@ void FillFrameSlotsWithRecorders();
 PlayerLoopFunction RecorderFor(int slot);
 PlayerLoopDisplayHook DisplayHookRecorderFor(int hook);
 
-// A device that records its operations as "device:..." events.
-class RecordingGfxDevice : public GfxDevice
-{
-public:
-    void SetSRGBWrite(bool enable) override;
-    void BeginFrame() override;
-    void EndFrame() override;
-    bool IsValidState() override;
-    bool HandleInvalidState() override;
-    void ResetFrameStats() override;
-    void SetActiveDisplay(int displayIndex) override;
-    void SetAsyncUploadTimeSliceAndBufferSize(int timeSlice, int bufferSize, int flags) override;
-    void SetInvertProjectionMatrix(bool invert) override;
-    void PresentFrame(int displayIndex) override;
-    void BeginPluginEvent() override;
-    void EndPluginEvent() override;
-
-    bool valid = true;
-    bool recovers = false; // HandleInvalidState makes the device valid again
-};
-
 // Each test runs on a clean frame: the slot table, the frame and batch
 // flags, the device, manager slots 1, 7, 8 and 10 and the pause state are
-// saved and restored; the device is a fresh RecordingGfxDevice; Events() and
-// SlotCalls() start empty.
+// saved and restored; the device is a fresh RecordingGfxDevice whose frame,
+// present, display, sRGB, upload, statistics and plug-in calls also reach
+// Events() as "device:<line>"; Events() and SlotCalls() start empty.
 class PlayerLoopTest : public ::testing::Test
 {
 protected:

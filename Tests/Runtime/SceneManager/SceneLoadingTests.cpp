@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-
 #include <algorithm>
 
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -13,16 +10,10 @@
 #include "Runtime/SceneManager/SceneLoadCompletion.h"
 #include "Runtime/SceneManager/SceneLoadModes.h"
 #include "Tests/Runtime/SceneManager/PlayerDataFixture.h"
+#include "Tests/Support/CapturedLog.h"
 
 namespace
 {
-// The console goes to standard output; a death test reads the child's standard error.
-bool ConsoleToStandardError(int, const char* format, va_list args)
-{
-    std::vfprintf(stderr, format, args);
-    return true;
-}
-
 class SceneLoadingTests : public PlayerDataFixture
 {
 };

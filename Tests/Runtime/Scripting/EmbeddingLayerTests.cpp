@@ -22,6 +22,8 @@ class Object;
 
 namespace
 {
+int32_t SharedOnVirtualOwner(VurdelObject*, int32_t value) { return value + 1; }
+
 TEST(ScriptingObjectHandle, NullObjectsLeaveAnEmptyHolder)
 {
     ScriptingObjectHandle holder;
@@ -115,6 +117,38 @@ TEST(ScriptingMethods, LookupFlagsSelectByBaseClassStaticnessAndParameters)
     EXPECT_EQ(ScriptingFindMethod(nullptr, "Maybe", -1), nullptr);
 }
 
+TEST(ScriptingMethods, SearchesByFlagsAndClassByClassGiveTheMethodWithItsDispatchFlag)
+{
+    const ScriptingTestClasses& classes = GetScriptingTestClasses();
+    static ScriptingClassPtr virtualOwner = nullptr;
+    if (virtualOwner == nullptr)
+    {
+        vurdel::ClassBuilder builder(classes.image, "KestuEngine.Tests", "VirtualOwner");
+        virtualOwner = builder.Parent(classes.derived)
+                           .Method(vurdel::InstanceMethod("Shared", &SharedOnVirtualOwner, vurdel_class_get_type(vurdel::Corlib().int32),
+                                                          {vurdel_class_get_type(vurdel::Corlib().int32)}, VURDEL_METHOD_ATTRIBUTE_VIRTUAL))
+                           .Build();
+    }
+    ScriptingMethodPtr onBase = ScriptingFindMethod(classes.base, "Shared", 1);
+
+    ScriptingMethodAndFlag found = ScriptingFindMethodByFlags(classes.derived, "Shared", 0);
+    EXPECT_EQ(found.method, onBase);
+    EXPECT_EQ(found.flag, 0);
+    EXPECT_EQ(ScriptingFindMethodByFlags(classes.derived, "Shared", kScriptingMethodLookupNoBaseClasses).method, nullptr);
+    EXPECT_EQ(ScriptingFindMethodByFlags(classes.derived, "Shared", kScriptingMethodLookupStaticOnly).method, nullptr);
+    EXPECT_EQ(ScriptingFindMethodByFlags(classes.dual, "Pick", kScriptingMethodLookupNoParameters).method,
+              ScriptingFindMethodWithFlags(classes.dual, "Pick", 0, 0));
+    found = ScriptingFindMethodByFlags(virtualOwner, "Shared", 0);
+    EXPECT_NE(found.method, onBase);
+    EXPECT_EQ(found.flag, 1);
+
+    // Class by class upward, stopping before the stop class.
+    EXPECT_EQ(ScriptingFindMethodInHierarchy("Shared", classes.derived, nullptr).method, onBase);
+    EXPECT_EQ(ScriptingFindMethodInHierarchy("Shared", classes.derived, classes.base).method, nullptr);
+    EXPECT_EQ(ScriptingFindMethodInHierarchy("Shared", virtualOwner, classes.derived).method, found.method);
+    EXPECT_EQ(ScriptingFindMethodInHierarchy("Missing", virtualOwner, nullptr).method, nullptr);
+}
+
 TEST(ScriptingClasses, ClassesAreFoundByAssemblyName)
 {
     const ScriptingTestClasses& classes = GetScriptingTestClasses();
@@ -191,6 +225,41 @@ TEST(ScriptingClasses, TheGenericListsItemsFieldIsItsSecondField)
     EXPECT_STREQ(ScriptingFieldGetName(ScriptingListItemsField(list)), "_items");
     EXPECT_FALSE(IsScriptingGenericListClass(GetScriptingTestClasses().script));
     EXPECT_EQ(ScriptingListItemsField(GetScriptingTestClasses().script), nullptr);
+}
+
+TEST(ScriptingClasses, DictionariesAreTheClassLibrarysAndGenericInstancesAreSkippedUpToTheStopClass)
+{
+    const ScriptingTestClasses& classes = GetScriptingTestClasses();
+    struct Built
+    {
+        ScriptingClassPtr dictionary;
+        ScriptingClassPtr lookalike;
+        ScriptingClassPtr instance;
+        ScriptingClassPtr derived;
+    };
+    static const Built built = [&classes] {
+        Built b{};
+        b.dictionary = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections.Generic", "Dictionary`2");
+        vurdel::ClassBuilder lookalike(classes.image, "System.Collections.Generic", "Dictionary`2");
+        b.lookalike = lookalike.Build();
+        vurdel::ClassBuilder definition(classes.image, "KestuEngine.Tests", "Holder`1");
+        ScriptingClassPtr holder = definition.GenericDefinition().Build();
+        vurdel::ClassBuilder instance(classes.image, "KestuEngine.Tests", "Holder`1");
+        b.instance = instance.InflatedFrom(holder).Parent(classes.base).Build();
+        vurdel::ClassBuilder derived(classes.image, "KestuEngine.Tests", "FromHolder");
+        b.derived = derived.Parent(b.instance).Build();
+        return b;
+    }();
+    ASSERT_NE(built.dictionary, nullptr);
+    EXPECT_TRUE(IsDictionaryClass(built.dictionary));
+    EXPECT_FALSE(IsDictionaryClass(built.lookalike)) << "only the class library's";
+    EXPECT_FALSE(IsDictionaryClass(classes.base));
+    EXPECT_FALSE(IsDictionaryClass(nullptr));
+
+    EXPECT_EQ(ScriptingFirstNonGenericInstanceBase(built.derived, nullptr), built.derived);
+    EXPECT_EQ(ScriptingFirstNonGenericInstanceBase(built.instance, nullptr), classes.base);
+    EXPECT_EQ(ScriptingFirstNonGenericInstanceBase(built.instance, built.instance), built.instance);
+    EXPECT_EQ(ScriptingFirstNonGenericInstanceBase(nullptr, nullptr), nullptr);
 }
 
 TEST(ScriptingArrays, ElementsAndReferencesAreAddressedAfterTheHeader)

@@ -36,4 +36,21 @@ TEST(ManagedAttributeManager, QueriesAskTheScriptingApiWithTheClassesType)
     }
     DestroyManagedAttributeManager();
 }
+
+TEST(ManagedAttributeManager, RequiredComponentsAreTheClassesOfTheReturnedTypesInOrder)
+{
+    const ScriptingTestClasses& classes = GetScriptingTestClasses();
+    FullLogCapture log;
+    dynamic_array<ScriptingClassPtr> required(kMemTempAlloc);
+    GetRequiredComponentClasses(classes.derived, required);
+    ASSERT_EQ(required.size(), 2u);
+    EXPECT_EQ(required[0], classes.base);
+    EXPECT_EQ(required[1], classes.point);
+    required.clear();
+    GetRequiredComponentClasses(classes.base, required);
+    GetRequiredComponentClasses(classes.thrower, required);
+    EXPECT_TRUE(required.empty());
+    EXPECT_EQ(log.Entries().size(), 1u) << "the exception is logged";
+    DestroyManagedAttributeManager();
+}
 }

@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdarg>
-#include <cstdio>
-
 #include <vector>
 
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -17,13 +14,6 @@
 
 namespace
 {
-// The console goes to standard output; a death test reads the child's standard error.
-bool ConsoleToStandardError(int, const char* format, va_list args)
-{
-    std::vfprintf(stderr, format, args);
-    return true;
-}
-
 class BuildSettingsTest : public ::testing::Test
 {
 protected:

@@ -10,10 +10,11 @@
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Input/GUI/DefaultCursor.h"
-#include "Runtime/Settings/StandIns/GraphicsDevicePresence.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
@@ -54,7 +55,7 @@ protected:
     void TearDown() override
     {
         Object::DestroyObjectImmediately(settings);
-        SetGfxDevicePresent(false);
+        SetGfxDevice(nullptr);
         TakeCursorChange();
         SetStackTraceLogTypeForAll(kStackTraceLogScriptOnly);
     }
@@ -152,7 +153,8 @@ TEST_F(PlayerSettingsTest, LoadedSettingsSetTheDefaultCursorOnlyWithAGraphicsDev
     settings->AwakeAfterLoad(1);
     EXPECT_FALSE(TakeCursorChange()) << "no graphics device yet";
 
-    SetGfxDevicePresent(true);
+    RecordingGfxDevice device;
+    SetGfxDevice(&device);
     settings->AwakeAfterLoad(4);
     EXPECT_FALSE(TakeCursorChange()) << "objects made at run time set no cursor";
     settings->AwakeAfterLoad(2);

@@ -256,6 +256,6 @@ TEST_F(LifeCycle, ABehaviourReadOnAnotherThreadSharesTheCacheOfTheMainThread)
     EXPECT_EQ(main->record.references.load(), 3);
     ReleaseScriptCache(loaded);
     ReleaseScriptCache(main);
-    EXPECT_EQ(GetScriptingManager().FindScriptCache(ScriptCacheKeyOf(scripts.quiet)), nullptr);
+    EXPECT_FALSE(GetScriptingManager().HasScriptCache(ScriptCacheKeyOf(scripts.quiet)));
 }
 }

@@ -183,10 +183,10 @@ TEST_F(MethodCache, TwoBehavioursShareOneCacheWhichGoesWithTheLast)
     const uint64_t key = ScriptCacheKeyOf(scripts.quiet);
     EXPECT_EQ(a.GetScriptCache()->record.references.load(), 3) << "the registry's and the two behaviours'";
     DestroyObjectChecked(&first);
-    ASSERT_NE(GetScriptingManager().FindScriptCache(key), nullptr);
+    ASSERT_TRUE(GetScriptingManager().HasScriptCache(key));
     EXPECT_EQ(b.GetScriptCache()->record.references.load(), 2);
     DestroyObjectChecked(&second);
-    EXPECT_EQ(GetScriptingManager().FindScriptCache(key), nullptr);
+    EXPECT_FALSE(GetScriptingManager().HasScriptCache(key));
 }
 
 TEST_F(MethodCache, NewCachesReachTheCreatedCacheCallbacks)

@@ -5,18 +5,22 @@
 #include <thread>
 #include <vector>
 
-#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Tests/Runtime/Scripting/Manager/ManagerTestClasses.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
 // A native class without a managed class of its own name.
 class NativeOnlyThing : public GlobalGameManager
@@ -29,92 +33,43 @@ KESTU_REGISTER_TEST_CLASS(NativeOnlyThing, kFirstTestClassID + 1);
 
 namespace
 {
-// Two script images: "KestuEngine.dll" with the engine's managed classes the
-// native-type map pairs (Object, Component, Behaviour, GameManager, Collision),
-// and "Game.dll".
-struct ManagerImages
-{
-    ScriptingImagePtr engine;
-    ScriptingImagePtr game;
-    ScriptingClassPtr object;
-    ScriptingClassPtr component;
-    ScriptingClassPtr behaviour;
-    ScriptingClassPtr collision;
-};
-
-const ManagerImages& Images()
-{
-    static const ManagerImages images = [] {
-        const VurdelCorlib& corlib = vurdel::Corlib();
-        ManagerImages m{};
-        m.engine = vurdel::CreateImage("KestuEngine.dll");
-        m.game = vurdel::CreateImage("Game.dll");
-        vurdel::ClassBuilder object(m.engine, "KestuEngine", "Object");
-        m.object = object.Field("m_CachedPtr", vurdel_class_get_type(corlib.intPtr)).Build();
-        vurdel::ClassBuilder component(m.engine, "KestuEngine", "Component");
-        m.component = component.Parent(m.object).Build();
-        vurdel::ClassBuilder behaviour(m.engine, "KestuEngine", "Behaviour");
-        m.behaviour = behaviour.Parent(m.component).Build();
-        // Not derived from the managed Object: no engine class of its name.
-        vurdel::ClassBuilder transform(m.engine, "KestuEngine", "Transform");
-        transform.Build();
-        vurdel::ClassBuilder collision(m.engine, "KestuEngine", "Collision");
-        m.collision = collision.Build();
-        vurdel::ClassBuilder exception(m.engine, "KestuEngine", "KestuException");
-        exception.Parent(corlib.exception).Build();
-        return m;
-    }();
-    return images;
-}
-
-// The stored form of a VurdelManager, laid out field by field: m_Scripts
-// (count 0), m_AssemblyNames, m_AssemblyTypes.
-std::vector<uint8_t> StoredManagerBytes(const std::vector<std::string>& names, const std::vector<int32_t>& types)
-{
-    std::vector<uint8_t> bytes;
-    auto int32 = [&bytes](int32_t value) {
-        const uint8_t* raw = reinterpret_cast<const uint8_t*>(&value);
-        bytes.insert(bytes.end(), raw, raw + 4);
-    };
-    int32(0);
-    int32(static_cast<int32_t>(names.size()));
-    for (const std::string& name : names)
-    {
-        int32(static_cast<int32_t>(name.size()));
-        bytes.insert(bytes.end(), name.begin(), name.end());
-        while (bytes.size() % 4 != 0)
-            bytes.push_back(0);
-    }
-    int32(static_cast<int32_t>(types.size()));
-    for (int32_t type : types)
-        int32(type);
-    return bytes;
-}
-
-class VurdelManagerTest : public ::testing::Test
+// A manager read from a file that the serialized-file writer made, its
+// object bytes laid out by hand (with assembly kinds, which our own transfer
+// never writes), and awakened as the global managers are.
+class VurdelManagerTest : public DataFolderTest
 {
 protected:
     void SetUp() override
     {
+        DataFolderTest::SetUp();
         Images();
-        m_Manager = NewTestObject<VurdelManager>();
+        m_Manager = Make<VurdelManager>();
         ASSERT_NE(m_Manager, nullptr);
     }
     void TearDown() override
     {
-        if (m_Manager != nullptr)
-            Object::DestroyObjectImmediately(m_Manager);
+        if (m_File != nullptr)
+            m_File->Release();
+        DataFolderTest::TearDown();
     }
 
-    // Read from the stored bytes and awakened as the global managers are.
     void Load(const std::vector<std::string>& names)
     {
-        const std::vector<uint8_t> bytes = StoredManagerBytes(names, {3, 1, 4});
-        EXPECT_EQ(ReadObject<StreamReadTransfer>(*m_Manager, bytes), bytes.size());
+        SerializedFileWriter writer;
+        writer.AddObjectBytes(1, writer.AddTypeOf(*m_Manager), StoredManagerBytes(names, {3, 1, 4}));
+        if (m_File != nullptr)
+            m_File->Release();
+        int result = 0;
+        const std::string name = "globalgamemanagers" + std::to_string(++m_Loads);
+        m_File = OpenSerializedFile(Write(name, writer).c_str(), 0, &result);
+        ASSERT_EQ(result, kSerializedFileOpened);
+        m_File->ReadObject(1, 1, false, *m_Manager);
         m_Manager->AwakeAfterLoad(0);
     }
 
     VurdelManager* m_Manager = nullptr;
+    SerializedFile* m_File = nullptr;
+    int m_Loads = 0;
 };
 
 TEST_F(VurdelManagerTest, LoadingOpensTheImagesInOrderAndWritingBackDropsTheAssemblyTypes)
@@ -136,6 +91,29 @@ TEST_F(VurdelManagerTest, LoadingOpensTheImagesInOrderAndWritingBackDropsTheAsse
     EXPECT_EQ(written, StoredManagerBytes({"Game.dll", "", "KestuEngine.dll", "Absent.dll"}, {}));
 }
 
+TEST_F(VurdelManagerTest, KestuExceptionComesFromTheFirstImageElseFromTheEngineImage)
+{
+    struct Case
+    {
+        std::vector<std::string> names;
+        ScriptingClassPtr raised;
+    };
+    const Case cases[] = {
+        {{"Modded.dll", "KestuEngine.dll"}, Images().moddedKestuException},
+        {{"KestuEngine.dll", "Modded.dll"}, Images().kestuException},
+        {{"", "Game.dll", "KestuEngine.dll"}, Images().kestuException},  // the first that opened lacks the class
+    };
+    CapturedLog log;
+    for (const Case& c : cases)
+    {
+        Load(c.names);
+        const CaughtScriptingException caught = CatchScriptingException([] { RaiseKestuException("%s", "raised"); });
+        ASSERT_TRUE(caught.Raised());
+        EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(caught.exception)), c.raised) << c.names[0];
+        EXPECT_EQ(caught.message, "raised");
+    }
+}
+
 TEST_F(VurdelManagerTest, AMissingRequiredClassOfTheCoreTableIsReported)
 {
     CapturedLog log;
@@ -152,6 +130,7 @@ TEST_F(VurdelManagerTest, AMissingRequiredClassOfTheCoreTableIsReported)
 
 TEST_F(VurdelManagerTest, TheNativeTypeMapPairsOwnNamesAndGivesOthersTheirNearestBase)
 {
+    CapturedLog log;
     Load({"KestuEngine.dll"});
     EXPECT_EQ(m_Manager->GetNativeTypeForClass(Images().component), &NativeType::Component);
     EXPECT_EQ(m_Manager->GetNativeTypeForClass(Images().behaviour), &NativeType::Behaviour);
@@ -169,6 +148,7 @@ TEST_F(VurdelManagerTest, TheNativeTypeMapPairsOwnNamesAndGivesOthersTheirNeares
 
 TEST_F(VurdelManagerTest, OneNativeObjectGetsOneWrapperAlsoFromTwoThreads)
 {
+    CapturedLog log;
     Load({"KestuEngine.dll"});
     Object* gameManager = NewTestObject<NativeOnlyThing>();
     ASSERT_NE(gameManager, nullptr);
@@ -197,28 +177,5 @@ TEST_F(VurdelManagerTest, OneNativeObjectGetsOneWrapperAlsoFromTwoThreads)
     Object::DestroyObjectImmediately(contested);
     EXPECT_EQ(ScriptingObjectGetCachedPtr(first), nullptr) << "a destroyed object's wrapper looks like null";
     EXPECT_EQ(ScriptingWrapperForInstanceID(id), nullptr);
-}
-
-TEST(ScriptCacheRegistry, RegisterKeepsTheFirstAndReleaseFreesWhenOnlyTheRegistryHoldsIt)
-{
-    VurdelManager* manager = NewTestObject<VurdelManager>();
-    static int s_Freed = 0;
-    auto destroy = [](ScriptCacheRecord*) { ++s_Freed; };
-    ScriptCacheRecord first;
-    first.key = 7;
-    first.references = 2;  // the registry's and one user's
-    first.destroy = destroy;
-    ScriptCacheRecord second;
-    second.key = 7;
-    EXPECT_EQ(manager->RegisterScriptCache(&first), &first);
-    EXPECT_EQ(manager->RegisterScriptCache(&second), &first) << "an existing cache stays";
-    EXPECT_EQ(manager->FindScriptCache(7), &first);
-    manager->ReleaseScriptCache(7);
-    EXPECT_EQ(manager->FindScriptCache(7), &first) << "still used";
-    first.references = 1;
-    manager->ReleaseScriptCache(7);
-    EXPECT_EQ(manager->FindScriptCache(7), nullptr);
-    EXPECT_EQ(s_Freed, 1);
-    Object::DestroyObjectImmediately(manager);
 }
 }

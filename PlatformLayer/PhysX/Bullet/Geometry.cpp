@@ -1,0 +1,94 @@
+#include <algorithm>
+
+#include <BulletCollision/CollisionShapes/btBoxShape.h>
+#include <BulletCollision/CollisionShapes/btCapsuleShape.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
+#include <BulletCollision/CollisionShapes/btStaticPlaneShape.h>
+
+#include "PlatformLayer/PhysX/Bullet/BulletConversions.h"
+#include "PlatformLayer/PhysX/Bullet/KitCore.h"
+#include "PlatformLayer/PhysX/PxGeometry.h"
+#include "PlatformLayer/PhysX/PxPairKinds.h"
+
+namespace physx
+{
+bool PxIsValidGeometry(const PxGeometry& geometry)
+{
+    switch (geometry.getType())
+    {
+        case PxGeometryType::eBOX: return static_cast<const PxBoxGeometry&>(geometry).isValid();
+        case PxGeometryType::eSPHERE: return static_cast<const PxSphereGeometry&>(geometry).isValid();
+        case PxGeometryType::eCAPSULE: return static_cast<const PxCapsuleGeometry&>(geometry).isValid();
+        case PxGeometryType::ePLANE: return true;
+        default: return false;
+    }
+}
+
+bool PxGeometryHolder::storeAny(const PxGeometry& geometry)
+{
+    switch (geometry.getType())
+    {
+        case PxGeometryType::eBOX: m_Any.box = static_cast<const PxBoxGeometry&>(geometry); return true;
+        case PxGeometryType::eSPHERE: m_Any.sphere = static_cast<const PxSphereGeometry&>(geometry); return true;
+        case PxGeometryType::eCAPSULE: m_Any.capsule = static_cast<const PxCapsuleGeometry&>(geometry); return true;
+        case PxGeometryType::ePLANE: m_Any.plane = static_cast<const PxPlaneGeometry&>(geometry); return true;
+        default: return false;
+    }
+}
+
+PxPairKind::Enum PxGetPairKind(PxPairActorKind::Enum first, PxPairActorKind::Enum second, bool withTrigger)
+{
+    struct Row
+    {
+        PxPairActorKind::Enum a, b;
+        PxPairKind::Enum solid, trigger;
+    };
+    static constexpr Row kRows[] = {
+#define PAIR_KIND(first, second, solid, withTrigger) \
+    {PxPairActorKind::e##first, PxPairActorKind::e##second, PxPairKind::e##solid, PxPairKind::e##withTrigger},
+#include "PlatformLayer/PhysX/PxPairKinds.inc"
+#undef PAIR_KIND
+    };
+    for (const Row& row : kRows)
+    {
+        if ((row.a == first && row.b == second) || (row.a == second && row.b == first))
+            return withTrigger ? row.trigger : row.solid;
+    }
+    return PxPairKind::eNone;
+}
+
+namespace kit
+{
+namespace
+{
+// Bullet rounds convex shapes by a margin inside their extents; a small box
+// takes a smaller one so that its corners stay where they are.
+constexpr btScalar kDefaultMargin = 0.04f;
+}
+
+void ActorAccess::RebuildShape(PxShape& shape)
+{
+    const PxGeometryHolder& geometry = shape.m_Geometry;
+    std::unique_ptr<btCollisionShape> made;
+    switch (geometry.getType())
+    {
+        case PxGeometryType::eBOX:
+        {
+            const PxVec3& h = geometry.box().halfExtents;
+            made = std::make_unique<btBoxShape>(ToBullet(h));
+            made->setMargin(std::min(kDefaultMargin, h.minElement() * 0.25f));
+            break;
+        }
+        case PxGeometryType::eSPHERE: made = std::make_unique<btSphereShape>(geometry.sphere().radius); break;
+        case PxGeometryType::eCAPSULE:
+            made = std::make_unique<btCapsuleShapeX>(geometry.capsule().radius, geometry.capsule().halfHeight * 2.0f);
+            break;
+        case PxGeometryType::ePLANE: made = std::make_unique<btStaticPlaneShape>(btVector3(1.0f, 0.0f, 0.0f), 0.0f); break;
+        default: break;
+    }
+    if (made != nullptr)
+        made->setUserPointer(&shape);
+    shape.m_Core->shape = std::move(made);
+}
+}
+}

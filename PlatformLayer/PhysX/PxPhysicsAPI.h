@@ -1,0 +1,17 @@
+#pragma once
+// Every part of the kit, for the sources that drive it.
+#include "PlatformLayer/PhysX/PxCooking.h"
+#include "PlatformLayer/PhysX/PxExtensions.h"
+#include "PlatformLayer/PhysX/PxFiltering.h"
+#include "PlatformLayer/PhysX/PxFoundation.h"
+#include "PlatformLayer/PhysX/PxGeometry.h"
+#include "PlatformLayer/PhysX/PxKitLimits.h"
+#include "PlatformLayer/PhysX/PxMassProperties.h"
+#include "PlatformLayer/PhysX/PxMaterial.h"
+#include "PlatformLayer/PhysX/PxMath.h"
+#include "PlatformLayer/PhysX/PxPhysics.h"
+#include "PlatformLayer/PhysX/PxRigidActor.h"
+#include "PlatformLayer/PhysX/PxScene.h"
+#include "PlatformLayer/PhysX/PxShape.h"
+#include "PlatformLayer/PhysX/PxSimulationEventCallback.h"
+#include "PlatformLayer/PhysX/PxTask.h"

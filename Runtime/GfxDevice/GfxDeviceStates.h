@@ -1,0 +1,85 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceLimits.h"
+
+// Descriptions of the fixed-function state objects. They are compared and
+// cached byte by byte, so every reserved byte stays zero.
+
+// One render target's blending.
+struct GfxBlendTarget
+{
+    uint8_t writeMask;            // bit 3 red, 2 green, 1 blue, 0 alpha
+    uint8_t srcBlend;
+    uint8_t dstBlend;
+    uint8_t srcBlendAlpha;
+    uint8_t dstBlendAlpha;
+    uint8_t blendOp;
+    uint8_t blendOpAlpha;
+    uint8_t reserved;
+};
+
+enum GfxBlendFlags : uint32_t
+{
+    kBlendSeparateTargets = 1, // each render target blends by its own entry
+    kBlendAlphaToCoverage = 2,
+};
+
+struct GfxBlendState
+{
+    GfxBlendTarget targets[kMaxSupportedRenderTargets];
+    uint32_t flags;
+};
+
+struct GfxDepthState
+{
+    uint8_t depthWrite; // 0 or 1
+    uint8_t depthFunc;  // compare function, 0 disabled
+};
+
+struct GfxStencilState
+{
+    uint8_t stencilEnable;
+    uint8_t readMask;
+    uint8_t writeMask;
+    uint8_t reserved;
+    uint8_t stencilFuncFront;
+    uint8_t stencilPassOpFront;
+    uint8_t stencilFailOpFront;
+    uint8_t stencilZFailOpFront;
+    uint8_t stencilFuncBack;
+    uint8_t stencilPassOpBack;
+    uint8_t stencilFailOpBack;
+    uint8_t stencilZFailOpBack;
+};
+
+struct GfxRasterState
+{
+    int32_t cullMode;         // CullMode
+    int32_t depthBias;
+    float slopeScaledDepthBias;
+};
+
+static_assert(sizeof(GfxBlendState) == 68, "blend descriptions are keyed by their 68 bytes");
+static_assert(sizeof(GfxDepthState) == 2, "depth descriptions are keyed by their 2 bytes");
+static_assert(sizeof(GfxStencilState) == 12, "stencil descriptions are keyed by their 12 bytes");
+static_assert(sizeof(GfxRasterState) == 12, "raster descriptions are keyed by their 12 bytes");
+
+// The state objects a device hands out: the description first; back ends
+// derive their own records with the converted values.
+struct DeviceBlendState
+{
+    GfxBlendState sourceState;
+};
+struct DeviceDepthState
+{
+    GfxDepthState sourceState;
+};
+struct DeviceStencilState
+{
+    GfxStencilState sourceState;
+};
+struct DeviceRasterState
+{
+    GfxRasterState sourceState;
+};

@@ -1,0 +1,27 @@
+#include "Runtime/Scripting/ScriptingLists.h"
+
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+
+bool IsScriptingList(ScriptingObjectPtr list)
+{
+    return list != nullptr && IsScriptingGenericListClass(ScriptingObjectGetClass(list));
+}
+
+ScriptingArrayPtr PrepareScriptingListForResults(ScriptingObjectPtr list, ScriptingClassPtr elementClass, uint32_t count)
+{
+    VurdelList* fields = reinterpret_cast<VurdelList*>(list);
+    ScriptingArrayPtr items = fields->items;
+    if (ScriptingArrayLength(items) < count)
+    {
+        items = ScriptingArrayNew(elementClass, count);
+        if (items == nullptr)
+            return nullptr;
+        fields->items = items;
+    }
+    fields->size = static_cast<int32_t>(count);
+    ++fields->version;
+    return items;
+}

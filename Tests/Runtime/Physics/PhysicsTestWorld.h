@@ -1,0 +1,46 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/PhysX/PxPhysicsAPI.h"
+#include "Runtime/Core/GameObjects/Component.h"
+#include "Runtime/Physics/PhysicsKit.h"
+#include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+
+class GameObject;
+class Rigidbody;
+
+// Receives "OnDidVelocityChange" and records its game object's name.
+class VelocityWatcher : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(VelocityWatcher, Kestu::Component)
+
+public:
+    explicit VelocityWatcher(MemoryLabel label) : Component(label) {}
+    static std::vector<std::string>& Calls();
+};
+
+// The physics manager in slot 9 and a time manager in slot 7, as the player
+// has them, over the one kit scene the module made. Game objects made with
+// MakeBody go at the end.
+class PhysicsWorld : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A game object with a transform, a rigid body and a velocity watcher at
+    // the position, under the parent when one is given.
+    GameObject* MakeBody(const char* name, const Vector3f& position, GameObject* parent = nullptr);
+    GameObject* MakeEmpty(const char* name, GameObject* parent = nullptr);
+    static Rigidbody& BodyOf(GameObject& gameObject);
+    static Vector3f PositionOf(GameObject& gameObject);
+
+    PhysicsManager* manager = nullptr;
+    TimeManager* time = nullptr;
+    std::vector<InstanceID> made;
+};

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Scripting/Manager/ComponentsOfScriptingType.h"
+#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Tests/Runtime/Scripting/Manager/ManagerTestClasses.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
+
+namespace
+{
+ScriptingSystemTypeObjectPtr TypeOf(ScriptingClassPtr klass) { return ScriptingClassGetSystemType(klass); }
+
+class ComponentSearch : public ScriptingSceneTest
+{
+protected:
+    // The game objects of the array's or list's components, by name.
+    static std::vector<std::string> GameObjectNames(ScriptingArrayPtr array, uint32_t count)
+    {
+        std::vector<std::string> names;
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const Kestu::Component* component = static_cast<const Kestu::Component*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i)));
+            names.push_back(component != nullptr ? component->GetGameObject().GetName() : "null");
+        }
+        return names;
+    }
+    static std::vector<std::string> GameObjectNames(ScriptingObjectPtr array)
+    {
+        ScriptingArrayPtr elements = reinterpret_cast<ScriptingArrayPtr>(array);
+        return GameObjectNames(elements, ScriptingArrayLength(elements));
+    }
+
+    ComponentSearchRequest All(GameObject& start, ScriptingClassPtr klass) const
+    {
+        ComponentSearchRequest request;
+        request.gameObject = &start;
+        request.type = TypeOf(klass);
+        request.typedResult = true;
+        return request;
+    }
+};
+
+using NameList = std::vector<std::string>;
+
+TEST_F(ComponentSearch, TheChildWalkSkipsAnInactiveChildsSubtreeButTestsAnInactiveStart)
+{
+    GameObject& root = Make("root", nullptr, false);
+    GameObject& a = Make("a", &root);
+    GameObject& a1 = Make("a1", &a);
+    GameObject& b = Make("b", &root, false);
+    GameObject& b1 = Make("b1", &b);
+    for (GameObject* gameObject : {&root, &a, &a1, &b, &b1})
+        AddLight(*gameObject);
+
+    ComponentSearchRequest request = All(root, Images().searchLight);
+    request.recursive = true;
+    request.direction = kComponentSearchChildren;
+    EXPECT_EQ(GameObjectNames(GetComponentsOfScriptingType(request)), (NameList{"root", "a", "a1"}));
+    request.includeInactive = true;
+    EXPECT_EQ(GameObjectNames(GetComponentsOfScriptingType(request)), (NameList{"root", "a", "a1", "b", "b1"}));
+
+    // Not recursive: an inactive game object is left out unless asked for.
+    request.recursive = false;
+    request.includeInactive = false;
+    EXPECT_EQ(GameObjectNames(GetComponentsOfScriptingType(request)), NameList{});
+    request.single = true;
+    EXPECT_EQ(GetComponentsOfScriptingType(request), nullptr);
+    EXPECT_NE(GetComponentOfScriptingType(&root, TypeOf(Images().searchLight)), nullptr) << "the fast path includes inactive objects";
+}
+
+TEST_F(ComponentSearch, TheParentWalkSkipsGameObjectsThatAreNotActiveInTheHierarchy)
+{
+    GameObject& top = Make("top");
+    GameObject& middle = Make("middle", &top, false);
+    GameObject& bottom = Make("bottom", &middle);
+    for (GameObject* gameObject : {&top, &middle, &bottom})
+        AddLight(*gameObject);
+
+    ComponentSearchRequest request = All(bottom, Images().searchLight);
+    request.recursive = true;
+    request.direction = kComponentSearchParents;
+    EXPECT_EQ(GameObjectNames(GetComponentsOfScriptingType(request)), NameList{"top"});
+    request.includeInactive = true;
+    EXPECT_EQ(GameObjectNames(GetComponentsOfScriptingType(request)), (NameList{"bottom", "middle", "top"}));
+    request.single = true;
+    ScriptingObjectPtr first = GetComponentsOfScriptingType(request);
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(first), bottom.QueryComponent<SearchLight>());
+}
+
+TEST_F(ComponentSearch, NativeScriptAndInterfaceTypesMatchTheirOwnWay)
+{
+    GameObject& holder = Make("holder");
+    SearchLight& light = AddLight(holder);
+    SearchScript& mover = AddScript(holder, Images().mover);
+    SearchScript& fast = AddScript(holder, Images().fastMover);
+    SearchScript& helper = AddScript(holder, Images().helper);
+    auto found = [&](ScriptingClassPtr klass) {
+        std::vector<const Object*> natives;
+        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(holder, klass)));
+        for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
+            natives.push_back(static_cast<const Object*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i))));
+        return natives;
+    };
+    using Found = std::vector<const Object*>;
+    // Paired with a native type: by runtime type, script components included.
+    EXPECT_EQ(found(Images().searchLight), Found{&light});
+    EXPECT_EQ(found(Images().behaviour), (Found{&light, &mover, &fast, &helper}));
+    // Script classes: the class or one derived from it.
+    EXPECT_EQ(found(Images().mover), (Found{&mover, &fast}));
+    EXPECT_EQ(found(Images().fastMover), Found{&fast});
+    // Interfaces: script classes and the managed classes of native ones.
+    EXPECT_EQ(found(Images().marker), (Found{&light, &mover, &fast}));
+
+    // The script classes came from the services.
+    EXPECT_NE(std::find(scripts.asked.begin(), scripts.asked.end(), "class"), scripts.asked.end());
+
+    // A script's wrapper is its instance.
+    ScriptingObjectPtr single = GetComponentOfScriptingType(&holder, TypeOf(Images().mover));
+    EXPECT_EQ(single, mover.GetScriptingObjectHandle().Resolve());
+    EXPECT_EQ(ScriptingObjectGetClass(GetComponentOfScriptingType(&holder, TypeOf(Images().searchLight))), Images().searchLight);
+}
+
+TEST_F(ComponentSearch, ArraysHoldTheRequestedClassOrComponentAndListsKeepALongEnoughArray)
+{
+    GameObject& holder = Make("holder");
+    AddLight(holder);
+    AddLight(holder);
+    ComponentSearchRequest request = All(holder, Images().searchLight);
+    ScriptingClassPtr arrayClass = ScriptingObjectGetClass(GetComponentsOfScriptingType(request));
+    EXPECT_EQ(arrayClass, ScriptingArrayClassGet(Images().searchLight, 1));
+    request.typedResult = false;
+    EXPECT_EQ(ScriptingObjectGetClass(GetComponentsOfScriptingType(request)), ScriptingArrayClassGet(Images().component, 1));
+
+    // A list whose array is long enough keeps it.
+    VurdelList* list = vurdel::NewList(Images().component, 5);
+    ScriptingArrayPtr items = list->items;
+    list->version = 7;
+    request.resultList = reinterpret_cast<ScriptingObjectPtr>(list);
+    EXPECT_EQ(GetComponentsOfScriptingType(request), nullptr);
+    EXPECT_EQ(list->items, items);
+    EXPECT_EQ(list->size, 2);
+    EXPECT_EQ(list->version, 8);
+    EXPECT_EQ(GameObjectNames(list->items, 2), (NameList{"holder", "holder"}));
+
+    // A shorter one is replaced by one of exactly the matches.
+    VurdelList* shortList = vurdel::NewList(Images().component, 1);
+    ScriptingArrayPtr shortItems = shortList->items;
+    request.resultList = reinterpret_cast<ScriptingObjectPtr>(shortList);
+    GetComponentsOfScriptingType(request);
+    EXPECT_NE(shortList->items, shortItems);
+    EXPECT_EQ(ScriptingArrayLength(shortList->items), 2u);
+    EXPECT_EQ(shortList->size, 2);
+    EXPECT_EQ(shortList->version, 1);
+}
+
+TEST_F(ComponentSearch, ANullTypeOrAResultListThatIsNoListRaisesArgumentException)
+{
+    GameObject& holder = Make("holder");
+    struct Case
+    {
+        const char* name;
+        ComponentSearchRequest request;
+        const char* message;
+    };
+    ComponentSearchRequest noType = All(holder, Images().searchLight);
+    noType.type = nullptr;
+    ComponentSearchRequest notAList = All(holder, Images().searchLight);
+    notAList.resultList = ScriptingObjectNew(Images().component);
+    for (const Case& c : {Case{"no type", noType, "Type cannot be null."}, Case{"not a list", notAList, "The result list must be a List<T>."}})
+    {
+        const CaughtScriptingException caught = CatchScriptingException([&c] { GetComponentsOfScriptingType(c.request); });
+        EXPECT_EQ(caught.className, "System.ArgumentException") << c.name;
+        EXPECT_EQ(caught.message, c.message) << c.name;
+    }
+    const CaughtScriptingException caught = CatchScriptingException([&holder] { GetComponentOfScriptingType(&holder, nullptr); });
+    EXPECT_EQ(caught.message, "Type cannot be null.");
+}
+
+TEST_F(ComponentSearch, ByNameNativeClassesComeFirstThenScriptAssetsThenScriptClassNamesOnTheGameObject)
+{
+    GameObject& holder = Make("holder");
+    SearchLight& light = AddLight(holder);
+    SearchScript& fast = AddScript(holder, Images().fastMover);
+    SearchScript& helper = AddScript(holder, Images().helper);
+    scripts.scriptAssets["Mover"] = Images().mover;
+
+    EXPECT_EQ(ScriptingObjectGetCachedPtr(GetComponentByName(&holder, "SearchLight")), &light);
+    EXPECT_EQ(GetComponentByName(&holder, "Transform"), GetOrCreateScriptingWrapper(holder.GetTransformComponent()));
+    // The script asset's class; the first instance of it or a derived class.
+    EXPECT_EQ(GetComponentByName(&holder, "Mover"), fast.GetScriptingObjectHandle().Resolve());
+    // Without an asset, the full class name of a script on the game object.
+    EXPECT_EQ(GetComponentByName(&holder, "Game.Tools.Helper"), helper.GetScriptingObjectHandle().Resolve());
+    EXPECT_EQ(GetComponentByName(&holder, "Helper"), nullptr);
+    EXPECT_EQ(GetComponentByName(&holder, ""), nullptr);
+    EXPECT_EQ(GetComponentByName(&holder, "Missing"), nullptr);
+    // A native class that is no component is not looked up by class.
+    EXPECT_EQ(GetComponentByName(&holder, "GameObject"), nullptr);
+    EXPECT_NE(std::find(scripts.asked.begin(), scripts.asked.end(), "asset:Mover"), scripts.asked.end());
+}
+}
