@@ -1,4 +1,5 @@
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <mutex>
 #include <shared_mutex>
@@ -157,6 +158,27 @@ const char* vurdel_image_get_name(VurdelImage* image)
 VurdelImage* vurdel_get_corlib()
 {
     return vurdel::Corlib().object->image;
+}
+
+uint32_t vurdel_image_get_class_count(VurdelImage* image)
+{
+    if (image == nullptr)
+        return 0;
+    vurdel::DomainState& state = vurdel::State();
+    std::shared_lock<std::shared_mutex> guard(state.lock);
+    return static_cast<uint32_t>(image->classes->byName.size());
+}
+
+VurdelClass* vurdel_image_get_class(VurdelImage* image, uint32_t index)
+{
+    if (image == nullptr)
+        return nullptr;
+    vurdel::DomainState& state = vurdel::State();
+    std::shared_lock<std::shared_mutex> guard(state.lock);
+    const auto& table = image->classes->byName;
+    if (index >= table.size())
+        return nullptr;
+    return std::next(table.begin(), index)->second;
 }
 
 VurdelClass* vurdel_class_from_name(VurdelImage* image, const char* namespaze, const char* name)

@@ -105,6 +105,10 @@ VurdelImage* vurdel_assembly_get_image(VurdelAssembly* assembly);
 const char* vurdel_image_get_name(VurdelImage* image);
 // The class library's image, "mscorlib.dll".
 VurdelImage* vurdel_get_corlib();
+// The image's top-level classes in (namespace, name) order: how many, and
+// one by index (null past the end).
+uint32_t vurdel_image_get_class_count(VurdelImage* image);
+VurdelClass* vurdel_image_get_class(VurdelImage* image, uint32_t index);
 
 // ---- classes ----------------------------------------------------------------
 // Top-level classes only; nested classes are found through their declaring class.

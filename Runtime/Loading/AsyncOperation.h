@@ -37,6 +37,8 @@ public:
     // Runs only the clean-up and clears the continuation.
     void CleanCoroutine();
     bool HasCoroutineCallback() const { return m_CoroutineCallback != nullptr; }
+    // The continuation's user data (a waiting coroutine tells its own by it); null without one.
+    void* GetCoroutineUserData() const { return m_CoroutineUserData; }
 
 private:
     CoroutineCallback m_CoroutineCallback = nullptr;

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 
 namespace
 {
@@ -34,7 +34,7 @@ bool ByInstanceID(const AwakeAfterLoadQueue::Item& a, const AwakeAfterLoadQueue:
 // classes this engine does not have, so they stay empty.
 int AwakeBucketOfClass(const TypeRecord* type)
 {
-    const int scripted = GetScriptExecutionOrderTable().GetLoadBucket(type->runtimeTypeIndex);
+    const int scripted = GetScriptLoadBucket(type->runtimeTypeIndex);
     if (scripted != kNoScriptLoadBucket)
         return scripted;
     if (type->IsDerivedFrom(&NativeType::Transform))

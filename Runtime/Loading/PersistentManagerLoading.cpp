@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/LoadedObjectTable.h"

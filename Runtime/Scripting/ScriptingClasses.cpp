@@ -133,3 +133,25 @@ ScriptingFieldPtr ScriptingListItemsField(ScriptingClassPtr klass)
     vurdel_class_get_fields(klass, &iterator);
     return vurdel_class_get_fields(klass, &iterator);
 }
+
+namespace
+{
+void AppendWithNestedTypes(ScriptingClassPtr klass, dynamic_array<ScriptingClassPtr>& classes)
+{
+    classes.push_back(klass);
+    dynamic_array<ScriptingClassPtr> nested(kMemTempAlloc);
+    ScriptingClassGetNestedTypes(klass, nested);
+    for (ScriptingClassPtr inner : nested)
+        AppendWithNestedTypes(inner, classes);
+}
+}
+
+void ScriptingImageGetClasses(ScriptingImagePtr image, dynamic_array<ScriptingClassPtr>& classes)
+{
+    const uint32_t count = vurdel_image_get_class_count(image);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (ScriptingClassPtr klass = vurdel_image_get_class(image, i))
+            AppendWithNestedTypes(klass, classes);
+    }
+}

@@ -64,3 +64,6 @@ bool IsDictionaryClass(ScriptingClassPtr klass);
 ScriptingClassPtr ScriptingFirstNonGenericInstanceBase(ScriptingClassPtr klass, ScriptingClassPtr stopClass);
 // A list class's item array field (its second field); null for other classes.
 ScriptingFieldPtr ScriptingListItemsField(ScriptingClassPtr klass);
+
+// Appends every class of the image, nested ones after their declaring class.
+void ScriptingImageGetClasses(ScriptingImagePtr image, dynamic_array<ScriptingClassPtr>& classes);

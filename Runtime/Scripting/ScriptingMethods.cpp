@@ -91,3 +91,8 @@ ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, void* object
 {
     return vurdel_runtime_invoke(method, object, arguments, exception);
 }
+
+bool ScriptingMethodIsVirtual(ScriptingMethodPtr method)
+{
+    return method != nullptr && (vurdel_method_get_flags(method) & VURDEL_METHOD_ATTRIBUTE_VIRTUAL) != 0;
+}

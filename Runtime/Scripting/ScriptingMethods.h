@@ -49,3 +49,6 @@ bool ScriptingMethodHasAttribute(ScriptingMethodPtr method, ScriptingClassPtr at
 // The runtime's invoke (vurdel_runtime_invoke's conventions); the thrown
 // exception goes to the out-parameter, never further.
 ScriptingObjectPtr ScriptingMethodInvoke(ScriptingMethodPtr method, void* object, void** arguments, ScriptingExceptionPtr* exception);
+
+// Calls on a target must dispatch through the target's class.
+bool ScriptingMethodIsVirtual(ScriptingMethodPtr method);

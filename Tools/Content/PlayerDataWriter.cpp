@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -14,7 +15,10 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Scripting/Behaviours/ScriptLookup.h"
+#include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -99,10 +103,33 @@ std::vector<int> DefaultGlobalManagerSlots()
     return slots;
 }
 
-bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error)
+std::vector<ScriptingClassPtr> LinkedScriptClasses()
+{
+    if (vurdel_thread_current() == nullptr)
+        return {};
+    ScriptingDomainPtr domain = vurdel_domain_get();
+    VurdelAssembly* engineAssembly = vurdel_domain_assembly_open(domain, "KestuEngine.dll");
+    ScriptingImagePtr engine = engineAssembly != nullptr ? vurdel_assembly_get_image(engineAssembly) : nullptr;
+    ScriptingClassPtr behaviourBase = ScriptingClassFromName(engine, "KestuEngine", "VurdelBehaviour");
+    ScriptingClassPtr scriptableObjectBase = ScriptingClassFromName(engine, "KestuEngine", "ScriptableObject");
+    dynamic_array<ScriptingClassPtr> classes(kMemTempAlloc);
+    for (const std::string& name : vurdel::CompiledInImageNames())
+    {
+        VurdelAssembly* assembly = vurdel_domain_assembly_open(domain, name.c_str());
+        if (assembly != nullptr)
+            CollectScriptClasses(vurdel_assembly_get_image(assembly), behaviourBase, scriptableObjectBase, classes);
+    }
+    return std::vector<ScriptingClassPtr>(classes.begin(), classes.end());
+}
+
+bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error, const std::vector<VurdelScript*>& scripts)
 {
     MadeObjects made;
     SerializedFileWriter writer;
+    // The script assets are in globalgamemanagers.assets.
+    const int32_t assetsFile = writer.AddExternalReference(kGlobalManagerAssetsFileName);
+    for (size_t i = 0; i < scripts.size(); ++i)
+        writer.MapReference(scripts[i]->GetInstanceID(), assetsFile, kFirstScriptLocalIdentifier + static_cast<int64_t>(i));
     const ManagerContext& context = GetManagerContext();
     for (int slot : slots)
     {
@@ -114,7 +141,13 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
             return false;
         }
         if (slot == kManagerSlotVurdelManager)
-            static_cast<VurdelManager&>(*manager).m_AssemblyNames = ScriptAssemblyNames();
+        {
+            VurdelManager& scripting = static_cast<VurdelManager&>(*manager);
+            scripting.m_AssemblyNames = ScriptAssemblyNames();
+            for (const VurdelScript* script : scripts)
+                scripting.m_Scripts.push_back(script->GetInstanceID());
+            SortScriptSet(scripting.m_Scripts);
+        }
         if (slot == kManagerSlotBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
@@ -126,7 +159,7 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
     return Finish(writer, path, error);
 }
 
-bool WriteGlobalManagerAssets(const std::string& path, std::string& error)
+bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts)
 {
     MadeObjects made;
     SerializedFileWriter writer;
@@ -137,6 +170,8 @@ bool WriteGlobalManagerAssets(const std::string& path, std::string& error)
     preload.m_Assets.push_back(PPtr<Object>(&text));
     writer.AddObject(kPreloadDataLocalIdentifier, preload);
     writer.AddObject(2, text);
+    for (size_t i = 0; i < scripts.size(); ++i)
+        writer.AddObject(kFirstScriptLocalIdentifier + static_cast<int64_t>(i), *scripts[i]);
     return Finish(writer, path, error);
 }
 
@@ -194,7 +229,17 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
         return false;
     }
     const std::string folder = dataFolder + "/";
-    return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error) &&
-           WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error) && WriteFirstScene(folder + kFirstSceneName, error) &&
+    MadeObjects made;
+    std::vector<VurdelScript*> scripts;
+    for (ScriptingClassPtr klass : LinkedScriptClasses())
+    {
+        if (VurdelScript* script = CreateVurdelScriptForClass(klass))
+        {
+            made.Keep(script);
+            scripts.push_back(script);
+        }
+    }
+    return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts) &&
+           WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
            WriteScriptingMetadata(folder + kManagedFolderName, error);
 }

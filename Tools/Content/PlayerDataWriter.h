@@ -2,6 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class VurdelScript;
+
 // Writes the player's data folder: globalgamemanagers with the global
 // managers start-up loads, globalgamemanagers.assets with its preload data,
 // level0 with a few game objects, and Managed/global-metadata.dat for the
@@ -12,11 +16,24 @@
 // The manager slots written by default: each one whose class this build can make.
 std::vector<int> DefaultGlobalManagerSlots();
 
-// Each manager at local identifier slot + 1; the build settings list level0.
-bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error);
-bool WriteGlobalManagerAssets(const std::string& path, std::string& error);
+// The translated script classes linked into this program (derived from the
+// engine's VurdelBehaviour or ScriptableObject), in image and name order;
+// none while the scripting runtime has not started.
+std::vector<ScriptingClassPtr> LinkedScriptClasses();
+
+// Script assets live in globalgamemanagers.assets from this local
+// identifier on, in the order given; the scripting manager lists them.
+constexpr int64_t kFirstScriptLocalIdentifier = 3;
+
+// Each manager at local identifier slot + 1; the build settings list level0,
+// the scripting manager the script assets.
+bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
+                         const std::vector<VurdelScript*>& scripts = {});
+// The preload data, a text asset and the script assets.
+bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
 bool WriteFirstScene(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 
-// All of the above under dataFolder (made when missing).
+// All of the above under dataFolder (made when missing), with a script asset
+// for every linked script class.
 bool WritePlayerData(const std::string& dataFolder, std::string& error);

@@ -8,6 +8,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Tools/Content/PlayerDataArchive.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
@@ -37,7 +38,11 @@ int main(int argc, char** argv)
         return Usage("--out is missing");
 
     // The object model as the player starts it: the same classes, managers
-    // and transfer functions write what the player reads.
+    // and transfer functions write what the player reads. The scripting
+    // runtime runs on the declarations linked in, which name the script
+    // classes to make assets of.
+    if (!StartScriptingRuntime("", "", argc, argv))
+        return Usage("the scripting runtime did not start");
     RuntimeInitialize();
     InitializeEngine();
     InitializeEngineGraphics();
@@ -51,7 +56,9 @@ int main(int argc, char** argv)
     else
         std::printf("Player data written to %s/%s\n", out.c_str(), kDataFolderName);
 
+    // In the player's order of shutting down.
     CleanupEngine();
+    StopScriptingRuntime();
     DestroyJobSystem();
     DestroyAsyncReadManager();
     RuntimeCleanup();

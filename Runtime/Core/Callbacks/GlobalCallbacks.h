@@ -8,6 +8,7 @@ class RuntimeScene;
 class AwakeAfterLoadQueue;
 class GameObject;
 struct GarbageCollectorWalker;
+struct VurdelScriptCache;
 
 // The one record of engine-wide event lists. Owners invoke their list; any
 // subsystem registers into it. The members stand in list-number order; lists
@@ -20,7 +21,7 @@ struct GlobalCallbacks
 
     Event list00, list01, list02;
     Event sceneUnloaded;                                   // 3: after the previous scene's objects were destroyed
-    Event list04;
+    CallbackArray<VurdelScriptCache*> scriptCacheCreated;   // 4: a script class's method cache was built
     SceneActivationEvent sceneActivation;                  // 5: the scene loader activates a loaded scene
     SceneActivationEvent sceneActivationLate;              // 6: right after sceneActivation
     CallbackArray<int32_t /*previousHandle*/, int32_t /*newHandle*/> activeSceneChanged; // 7: 0 when no scene was active

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/GameObjects/ComponentRequirementTables.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
+#include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/MessageData.h"

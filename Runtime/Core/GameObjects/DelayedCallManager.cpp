@@ -33,7 +33,11 @@ int32_t CurrentFrame()
     const TimeManager* time = GetTimeManagerPtr();
     return time != nullptr ? time->GetFrameCount() : 0;
 }
+
+DelayedCallPassHook s_PassHook = nullptr;
 }
+
+void SetDelayedCallPassHook(DelayedCallPassHook hook) { s_PassHook = hook; }
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label)
     : GlobalGameManager(label), m_Records(EarlierTime(), LabelledAllocator<DelayedCallRecord>(label)), m_RunCounter(0)
@@ -84,6 +88,8 @@ void DelayedCallManager::Schedule(DelayedCallFunction callback, InstanceID objec
 
 void DelayedCallManager::Update(int32_t modeMask)
 {
+    if (s_PassHook != nullptr)
+        s_PassHook();
     const TimeManager* time = GetTimeManagerPtr();
     const double now = time != nullptr ? time->GetActiveTime().m_CurFrameTime : 0.0;
     const int32_t frame = CurrentFrame();

@@ -96,6 +96,12 @@ private:
 void ScheduleDelayedCall(DelayedCallFunction callback, InstanceID objectID, void* userData, DelayedCallCleanup cleanup, int32_t mode,
                          float delay, float repeatRate = 0.0f);
 
+// Runs at the start of every pass, before any call of the pass: the scripting
+// bridge releases there what other threads handed back to the main thread.
+// Null (the default) to remove. Main thread, at start-up and shut-down.
+using DelayedCallPassHook = void (*)();
+void SetDelayedCallPassHook(DelayedCallPassHook hook);
+
 DelayedCallManager* GetDelayedCallManagerPtr();
 DelayedCallManager& GetDelayedCallManager();
 

@@ -3,7 +3,7 @@
 #include "Runtime/Core/BatchDelete/BatchDeleteObjects.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
+#include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"

@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
+#include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
+#include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"

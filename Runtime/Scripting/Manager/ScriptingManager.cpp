@@ -135,13 +135,13 @@ ScriptCacheRecord* ScriptingManager::RegisterScriptCache(ScriptCacheRecord* cach
     return entry;
 }
 
-void ScriptingManager::ReleaseScriptCache(uint64_t key)
+void ScriptingManager::ReleaseScriptCache(uint64_t key, const ScriptCacheRecord* cache)
 {
     ScriptCacheRecord* released = nullptr;
     {
         std::lock_guard<std::mutex> guard(m_ScriptCacheLock);
         auto it = m_ScriptCaches.find(key);
-        if (it == m_ScriptCaches.end() || it->second == nullptr || it->second->references.load() > 1)
+        if (it == m_ScriptCaches.end() || it->second != cache || it->second->references.load() > 1)
             return;
         released = it->second;
         m_ScriptCaches.erase(it);
@@ -150,6 +150,13 @@ void ScriptingManager::ReleaseScriptCache(uint64_t key)
     // may release what it holds.
     if (released->references.fetch_sub(1) == 1 && released->destroy != nullptr)
         released->destroy(released);
+}
+
+bool ScriptingManager::HasScriptCache(uint64_t key)
+{
+    std::lock_guard<std::mutex> guard(m_ScriptCacheLock);
+    auto it = m_ScriptCaches.find(key);
+    return it != m_ScriptCaches.end() && it->second != nullptr;
 }
 
 ScriptingManager& GetScriptingManager()

@@ -60,9 +60,14 @@ public:
     // reference for the caller.
     ScriptCacheRecord* RegisterScriptCache(ScriptCacheRecord* cache);
     // After the caller dropped its reference and the count stayed positive:
-    // when at most the registry's own reference remains, the entry goes and
-    // that last reference is dropped, which frees the cache.
-    void ReleaseScriptCache(uint64_t key);
+    // when the cache is the one registered under its key and at most the
+    // registry's own reference remains, the entry goes and that last
+    // reference is dropped, which frees the cache. A cache that was never
+    // registered leaves the registry alone. The cache is compared, never
+    // read: a concurrent release may have freed it already.
+    void ReleaseScriptCache(uint64_t key, const ScriptCacheRecord* cache);
+    // Whether a cache is registered under the key; takes no reference.
+    bool HasScriptCache(uint64_t key);
 
     // The script assets of the build: instance IDs, ascending, no duplicates.
     dynamic_array<InstanceID> m_Scripts;

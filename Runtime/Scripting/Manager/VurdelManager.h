@@ -4,16 +4,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/Manager/ScriptingManager.h"
 #include "Runtime/Serialize/SerializeTraits.h"
-
-// Script assets are referred to before their class's code is linked here.
-class VurdelScript;
-template <>
-struct PPtrTarget<VurdelScript>
-{
-    static const TypeRecord* GetTypeRecord() { return &NativeType::VurdelScript; }
-};
 
 // m_Scripts as stored: a "set" of script references, read into ascending
 // instance IDs without duplicates.

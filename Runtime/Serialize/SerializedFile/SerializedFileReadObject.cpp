@@ -3,7 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Serialize/FileCacherRead.h"
 #include "Runtime/Serialize/SerializedFile/GenerateTypeTree.h"

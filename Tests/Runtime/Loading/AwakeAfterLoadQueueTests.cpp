@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
@@ -19,10 +19,15 @@ const ScriptBehaviourServices kOrderedScripts = {
 class AwakeQueue : public DataFolderTest
 {
 protected:
+    void SetUp() override
+    {
+        DataFolderTest::SetUp();
+        CreateScriptExecutionOrderTable();
+    }
     void TearDown() override
     {
         SetScriptBehaviourServices(nullptr);
-        GetScriptExecutionOrderTable().Clear();
+        DestroyScriptExecutionOrderTable();
         s_ExecutionOrders.clear();
         DataFolderTest::TearDown();
     }
@@ -80,7 +85,7 @@ TEST_F(AwakeQueue, BucketsOfTheRulesThatNameClasses)
     for (const Case& entry : cases)
         EXPECT_EQ(AwakeBucketOfClass(entry.type), entry.bucket) << entry.type->className;
     // The execution-order table's load bucket comes first.
-    GetScriptExecutionOrderTable().Set(NativeType::Material.runtimeTypeIndex, 0, 0);
+    GetScriptExecutionOrderTable()->Set(NativeType::Material.runtimeTypeIndex, 0, 0);
     EXPECT_EQ(AwakeBucketOfClass(&NativeType::Material), 0);
 }
 
@@ -88,7 +93,7 @@ TEST_F(AwakeQueue, AClassTheOrderTablePutsWithTheManagersAwakesWithThem)
 {
     RowMaterial* material = Make<RowMaterial>();
     StoredManager* manager = Make<StoredManager>();
-    GetScriptExecutionOrderTable().Set(NativeType::Material.runtimeTypeIndex, 0, 0);
+    GetScriptExecutionOrderTable()->Set(NativeType::Material.runtimeTypeIndex, 0, 0);
     AwakeAfterLoadQueue queue(kMemTempAlloc);
     queue.Add(*manager);
     queue.Add(*material);

@@ -3,7 +3,7 @@
 #include <limits>
 #include <thread>
 
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Player/StandIns/GraphicsSettings.h"
 #include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
+#include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -171,6 +174,45 @@ TEST_F(ManagerAssetLoading, PreloadDataBringsItsAssetsAndEveryManagerOfTheMask)
     Object::FindObjectsOfType(&NativeType::TextAsset, texts);
     ASSERT_EQ(texts.size(), 1u);
     EXPECT_EQ(static_cast<TextAsset*>(texts[0])->GetScriptText(), "Made with Kestu");
+}
+
+TEST_F(ManagerAssetLoading, TheScriptingManagerListsTheScriptAssetsOfTheAssetsFile)
+{
+    // Script assets as the content builder makes them for linked classes.
+    std::vector<VurdelScript*> scripts;
+    for (const char* name : {"Mover", "Spawner"})
+    {
+        VurdelScript* script = NewAwakeTestObject<VurdelScript>();
+        script->SetName(name);
+        script->m_ClassName = name;
+        script->m_Namespace = "Game";
+        script->m_AssemblyName = "Assembly - Game.dll";
+        scripts.push_back(script);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error, scripts)) << error;
+    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error, scripts)) << error;
+    for (VurdelScript* script : scripts)
+        Object::DestroyObjectImmediately(script);
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGameManager(slot, nullptr);
+
+    CapturedLog log;
+    EXPECT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+    const ScriptingManager* manager = GetScriptingManagerPtr();
+    ASSERT_NE(manager, nullptr);
+    ASSERT_EQ(manager->m_Scripts.size(), 2u);
+    std::vector<std::string> names;
+    for (InstanceID id : manager->m_Scripts)
+    {
+        const VurdelScript* script = PPtr<VurdelScript>(id).Get();
+        ASSERT_NE(script, nullptr);
+        EXPECT_EQ(script->m_Namespace, "Game");
+        EXPECT_EQ(script->m_AssemblyName, "Assembly - Game.dll");
+        names.push_back(script->m_ClassName.c_str());
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Mover", "Spawner"}));
 }
 
 TEST_F(ManagerAssetLoading, SlotsOutsideTheMaskStayAsTheyWere)

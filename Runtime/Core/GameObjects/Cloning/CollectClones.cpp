@@ -7,7 +7,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 
 namespace
 {

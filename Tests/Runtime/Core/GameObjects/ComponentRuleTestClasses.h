@@ -6,7 +6,7 @@
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/StandIns/ScriptComponentServices.h"
+#include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"

@@ -45,7 +45,7 @@ void Release(ScriptingManager& manager, ScriptCacheRecord* cache)
 {
     const uint64_t key = cache->key;
     if (cache->references.fetch_sub(1) - 1 > 0)
-        manager.ReleaseScriptCache(key);
+        manager.ReleaseScriptCache(key, cache);
     else
         cache->destroy(cache);
 }

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Serialize/SerializedFile/GenerateTypeTree.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Core/GameObjects/Cloning/CloneObject.h"
 #include "Runtime/Core/GameObjects/Cloning/TempRemapTable.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
-#include "Runtime/Core/Objects/StandIns/ScriptBehaviourServices.h"
+#include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Tests/Runtime/Core/GameObjects/Cloning/CloningTestClasses.h"
 #include "Tests/Runtime/Core/Math/MathTestUtilities.h"

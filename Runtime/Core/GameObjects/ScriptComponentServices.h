@@ -1,10 +1,10 @@
 #pragma once
-// Stand-in: what the component rules and the object lookups ask of script
-// components, script assets and the scripting manager, until the scripting
-// bridge's VurdelBehaviour, VurdelScript and VurdelManager exist. The bridge
-// installs its services with SetScriptComponentServices; until then no
-// script class is known, script components have none, and the script steps
-// of adding components find nothing to check.
+// What the component rules and the object lookups ask of script components,
+// script assets and the scripting manager. They live in the scripting bridge
+// above the game objects, so the bridge installs its services with
+// SetScriptComponentServices; without them no script class is known, script
+// components have none, and the script steps of adding components find
+// nothing to check.
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Scripting/ScriptingTypes.h"

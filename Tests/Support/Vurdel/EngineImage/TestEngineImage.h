@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+// The image "KestuEngine.dll" with the engine's managed classes that the
+// behaviour bridge names (Object with its native pointer first, Component,
+// Behaviour, Transform, GameObject, VurdelBehaviour, ScriptableObject,
+// Coroutine, the three waits, AsyncOperation, SetupCoroutine), the classes
+// the method cache checks signatures against (RenderTexture, BitStream,
+// NetworkMessageInfo, the RPC and image-effect attributes), KestuException
+// and AttributeHelperEngine. Built on first use on the main thread; it
+// becomes the first loaded image and the class tables are built again.
+
+struct TestEngineImage
+{
+    ScriptingImagePtr image;
+    ScriptingClassPtr object;
+    ScriptingClassPtr component;
+    ScriptingClassPtr behaviour;
+    ScriptingClassPtr transform;
+    ScriptingClassPtr gameObject;
+    ScriptingClassPtr vurdelBehaviour;
+    ScriptingClassPtr scriptableObject;
+    ScriptingClassPtr coroutine;
+    ScriptingClassPtr waitForSeconds;
+    ScriptingClassPtr waitForFixedUpdate;
+    ScriptingClassPtr waitForEndOfFrame;
+    ScriptingClassPtr asyncOperation;
+    ScriptingClassPtr renderTexture;
+    ScriptingClassPtr rpc;
+};
+
+const TestEngineImage& GetTestEngineImage();
+
+// Adds a script image after the engine's to the loaded images and builds
+// the class tables again. Main thread.
+void AddTestScriptImage(ScriptingImagePtr image);
+
+// What AttributeHelperEngine.GetDefaultExecutionOrderFor answers for the
+// class (0 by default).
+void SetTestDefaultExecutionOrder(ScriptingClassPtr klass, int32_t order);
+
+// The calls of SetupCoroutine.InvokeMember so far: the method name and the
+// argument as text ("null", a number, or the string itself).
+std::vector<std::string>& InvokeMemberCalls();
+
+// A managed WaitForSeconds of the seconds (the constructor's work).
+ScriptingObjectPtr NewWaitForSeconds(float seconds);
+ScriptingObjectPtr NewWaitForFixedUpdate();
+ScriptingObjectPtr NewWaitForEndOfFrame();
+// A managed AsyncOperation over the native operation.
+ScriptingObjectPtr NewAsyncOperationObject(void* operation);

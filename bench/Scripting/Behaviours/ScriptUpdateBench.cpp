@@ -1,0 +1,180 @@
+#include <benchmark/benchmark.h>
+
+#include <cstdarg>
+#include <cstdint>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/Behaviour.h"
+#include "Runtime/Core/GameObjects/BehaviourManager.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/LoadedScriptingImages.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "bench/Support/BenchObjectModel.h"
+
+// Behaviours/ScriptUpdate/<impl>: one Update pass over 10000 behaviours, each
+// on a game object of its own with a transform, as a scene holds them.
+// ScriptCache: script behaviours, each Update taken from its class's method
+// cache (one indexed slot load and one call into script code), through the
+// engine's update manager. NativeBehaviours: the same manager pass over
+// native components whose Update is one C++ virtual call. VirtualCall: that
+// virtual call in a bare loop over the same components. Reports behaviours
+// per second; the script pass must not allocate.
+
+namespace
+{
+constexpr int kBehaviours = 10000;
+
+uint64_t s_ScriptUpdates = 0;
+
+struct EngineObject_t : VurdelObject
+{
+    void* cachedPtr;
+};
+
+void Spinner_Update(VurdelObject*)
+{
+    ++s_ScriptUpdates;
+    benchmark::ClobberMemory();
+}
+
+// The few engine classes a script behaviour needs and one script class.
+ScriptingClassPtr SpinnerClass()
+{
+    static ScriptingClassPtr spinner = [] {
+        StartBenchObjectModel();
+        vurdel_init("Benchmark Domain");
+        vurdel::ImageBuilder engine("KestuEngine.dll", "KestuEngine");
+        {
+            auto c = engine.Class<EngineObject_t>("public class KestuEngine.Object");
+            VURDEL_FIELD("private IntPtr m_CachedPtr", cachedPtr);
+        }
+        engine.Class("public class KestuEngine.Component : Object");
+        engine.Class("public class KestuEngine.Behaviour : Component");
+        engine.Class("public class KestuEngine.VurdelBehaviour : Behaviour");
+        engine.Class("public class KestuEngine.ScriptableObject : Object");
+        VurdelImage* engineImage = engine.Build();
+        vurdel::ImageBuilder game("Assembly - Bench.dll", "KestuEngine");
+        game.Class("public class Bench.Spinner : VurdelBehaviour").Method<&Spinner_Update>("public void Update()");
+        VurdelImage* gameImage = game.Build();
+        dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
+        images.push_back(engineImage);
+        images.push_back(gameImage);
+        SetLoadedScriptingImages(images);
+        // Most classes the tables name are not in these images: their reports are not wanted here.
+        SetConsoleHook([](int, const char*, va_list) { return false; });
+        BuildCommonScriptingClasses();
+        RebuildCoreModuleScriptingClasses();
+        SetConsoleHook(nullptr);
+        return vurdel_class_from_name(gameImage, "Bench", "Spinner");
+    }();
+    return spinner;
+}
+
+class NativeSpinner : public Behaviour
+{
+    KESTU_DECLARE_OBJECT_CLASS(NativeSpinner, Behaviour, &s_TypeRecord)
+
+public:
+    static TypeRecord s_TypeRecord;
+    explicit NativeSpinner(MemoryLabel label) : Behaviour(label), node(this) {}
+    void Update() override
+    {
+        ++calls;
+        benchmark::ClobberMemory();
+    }
+    void AddToManager() override { GetBehaviourManager().AddBehaviour(node, 0); }
+    void RemoveFromManager() override { node.RemoveFromList(); }
+
+    uint64_t calls = 0;
+    BehaviourListNode node;
+};
+TypeRecord NativeSpinner::s_TypeRecord = kUnregisteredTypeRecord;
+
+const BenchClassRegistrar s_NativeSpinnerRegistrar(&NativeSpinner::s_TypeRecord, 920101, "NativeSpinner", &NativeType::Behaviour,
+                                                   &ProduceNativeObject<NativeSpinner>, sizeof(NativeSpinner));
+
+// Game objects with a transform and one component of the class each.
+struct Population
+{
+    Population(const TypeRecord* type, ScriptingClassPtr script)
+    {
+        gameObjects.reserve(kBehaviours);
+        for (int i = 0; i < kBehaviours; ++i)
+        {
+            GameObject* gameObject = CreateGameObject("Spinner", true, 0, {"Transform"});
+            components.push_back(AddComponent(*gameObject, type, script));
+            gameObjects.push_back(gameObject);
+        }
+    }
+    ~Population()
+    {
+        for (GameObject* gameObject : gameObjects)
+            DestroyObjectChecked(gameObject);
+    }
+    std::vector<GameObject*> gameObjects;
+    std::vector<Kestu::Component*> components;
+};
+
+uint64_t LiveBlocks()
+{
+    uint64_t total = 0;
+    for (int label = 0; label < kMemLabelCount; ++label)
+        total += GetLiveAllocationCount(static_cast<MemoryLabel>(label));
+    return total;
+}
+
+void ScriptCache(benchmark::State& state)
+{
+    Population population(&NativeType::VurdelBehaviour, SpinnerClass());
+    BehaviourManager& manager = GetBehaviourManager();
+    manager.Update();
+    s_ScriptUpdates = 0;
+    const uint64_t blocks = LiveBlocks();
+    const int64_t heap = vurdel_gc_get_heap_size();
+    for (auto _ : state)
+        manager.Update();
+    if (LiveBlocks() != blocks || vurdel_gc_get_heap_size() != heap)
+        state.SkipWithError("the update pass allocated");
+    if (s_ScriptUpdates != static_cast<uint64_t>(state.iterations()) * kBehaviours)
+        state.SkipWithError("not every script was updated");
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+
+void NativeBehaviours(benchmark::State& state)
+{
+    StartBenchObjectModel();
+    Population population(&NativeSpinner::s_TypeRecord, nullptr);
+    BehaviourManager& manager = GetBehaviourManager();
+    manager.Update();
+    for (auto _ : state)
+        manager.Update();
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+
+void VirtualCall(benchmark::State& state)
+{
+    StartBenchObjectModel();
+    Population population(&NativeSpinner::s_TypeRecord, nullptr);
+    std::vector<Behaviour*> list;
+    for (Kestu::Component* component : population.components)
+        list.push_back(static_cast<Behaviour*>(component));
+    for (auto _ : state)
+    {
+        for (Behaviour* behaviour : list)
+            behaviour->Update();
+    }
+    state.SetItemsProcessed(state.iterations() * kBehaviours);
+}
+}
+
+BENCHMARK(ScriptCache)->Name("Behaviours/ScriptUpdate/ScriptCache");
+BENCHMARK(NativeBehaviours)->Name("Behaviours/ScriptUpdate/NativeBehaviours");
+BENCHMARK(VirtualCall)->Name("Behaviours/ScriptUpdate/VirtualCall");
