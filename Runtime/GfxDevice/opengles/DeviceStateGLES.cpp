@@ -92,7 +92,7 @@ DeviceStateGLES::~DeviceStateGLES()
     KESTU_DELETE(m_Maps, kMemGfxDevice);
 }
 
-const DeviceBlendStateGLES* DeviceStateGLES::CreateBlendState(const GfxBlendState& description)
+DeviceBlendStateGLES* DeviceStateGLES::CreateBlendState(const GfxBlendState& description)
 {
     auto [node, inserted] = m_Maps->blend.try_emplace(description);
     if (inserted)
@@ -100,7 +100,7 @@ const DeviceBlendStateGLES* DeviceStateGLES::CreateBlendState(const GfxBlendStat
     return &node->second;
 }
 
-const DeviceDepthStateGLES* DeviceStateGLES::CreateDepthState(const GfxDepthState& description)
+DeviceDepthStateGLES* DeviceStateGLES::CreateDepthState(const GfxDepthState& description)
 {
     auto [node, inserted] = m_Maps->depth.try_emplace(description);
     if (inserted)
@@ -108,7 +108,7 @@ const DeviceDepthStateGLES* DeviceStateGLES::CreateDepthState(const GfxDepthStat
     return &node->second;
 }
 
-const DeviceStencilStateGLES* DeviceStateGLES::CreateStencilState(const GfxStencilState& description)
+DeviceStencilStateGLES* DeviceStateGLES::CreateStencilState(const GfxStencilState& description)
 {
     auto [node, inserted] = m_Maps->stencil.try_emplace(description);
     if (inserted)
@@ -116,7 +116,7 @@ const DeviceStencilStateGLES* DeviceStateGLES::CreateStencilState(const GfxStenc
     return &node->second;
 }
 
-const DeviceRasterStateGLES* DeviceStateGLES::CreateRasterState(const GfxRasterState& description)
+DeviceRasterStateGLES* DeviceStateGLES::CreateRasterState(const GfxRasterState& description)
 {
     auto [node, inserted] = m_Maps->raster.try_emplace(description);
     if (inserted)

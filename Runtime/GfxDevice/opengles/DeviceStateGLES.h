@@ -32,10 +32,10 @@ public:
     DeviceStateGLES& operator=(const DeviceStateGLES&) = delete;
 
     // Equal descriptions give the same object.
-    const DeviceBlendStateGLES* CreateBlendState(const GfxBlendState& description);
-    const DeviceDepthStateGLES* CreateDepthState(const GfxDepthState& description);
-    const DeviceStencilStateGLES* CreateStencilState(const GfxStencilState& description);
-    const DeviceRasterStateGLES* CreateRasterState(const GfxRasterState& description);
+    DeviceBlendStateGLES* CreateBlendState(const GfxBlendState& description);
+    DeviceDepthStateGLES* CreateDepthState(const GfxDepthState& description);
+    DeviceStencilStateGLES* CreateStencilState(const GfxStencilState& description);
+    DeviceRasterStateGLES* CreateRasterState(const GfxRasterState& description);
 
     void SetBlendState(const DeviceBlendStateGLES* state, const GlesRenderTargetFacts& targets);
     void SetDepthState(const DeviceDepthStateGLES* state, const GlesRenderTargetFacts& targets);
