@@ -105,13 +105,13 @@ TEST(GraphicsCapsQueries, DeferredPathsFollowMemoryAndTargets)
 TEST(GraphicsCapsQueries, FormatQueriesFollowTheFallbackChain)
 {
     GraphicsCaps caps;
-    // RGBA8 sRGB (4) falls back to RGBA8 (8): only the latter samples here.
-    ASSERT_EQ(GetDesc(4).fallbackFormat, 8u);
+    // R8 (5) falls back to RGBA8 (8): only the latter samples here.
+    ASSERT_EQ(GetDesc(5).fallbackFormat, 8u);
     caps.formatUsage[8] = 2 | 8;
-    EXPECT_EQ(caps.GetSampleCompatibleFormat(4), 8u);
-    EXPECT_FALSE(caps.IsFormatSampleSupported(4, 0));
-    EXPECT_TRUE(caps.IsFormatSampleSupported(4, 1));
-    EXPECT_FALSE(caps.IsFormatSampleSupported(4, 2)) << "other modes take only the format itself";
+    EXPECT_EQ(caps.GetSampleCompatibleFormat(5), 8u);
+    EXPECT_FALSE(caps.IsFormatSampleSupported(5, 0));
+    EXPECT_TRUE(caps.IsFormatSampleSupported(5, 1));
+    EXPECT_FALSE(caps.IsFormatSampleSupported(5, 2)) << "other modes take only the format itself";
     EXPECT_TRUE(caps.IsFormatUsageSupported(8, 0, 0));
     EXPECT_FALSE(caps.IsFormatRandomWriteSupported(8, 1)) << "no format along the chain has the bit";
     EXPECT_EQ(caps.GetCompatibleFormat(8, GraphicsCaps::kFormatUsageRandomWriteBit), 0u);
