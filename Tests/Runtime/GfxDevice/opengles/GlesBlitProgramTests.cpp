@@ -17,6 +17,8 @@ namespace
 class GlesBlitProgramTest : public GlesContextTest
 {
 protected:
+    explicit GlesBlitProgramTest(int32_t level = 4) : GlesContextTest(level) {}
+
     void SetUp() override
     {
         GlesContextTest::SetUp();
@@ -141,6 +143,28 @@ TEST_F(GlesBlitProgramTest, LinearToSRGBHasALinearToeAndAPowerCurve)
     EXPECT_EQ(pixel[2], 255);
     EXPECT_EQ(pixel[3], 255) << "alpha mode 0 writes 1";
 }
+
+// The level's prelude compiles and draws on the matching context flavour.
+class GlesBlitProgramLevelTest : public GlesBlitProgramTest, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    GlesBlitProgramLevelTest() : GlesBlitProgramTest(GetParam()) {}
+};
+
+TEST_P(GlesBlitProgramLevelTest, CopiesAtEveryLevelFlavour)
+{
+    std::vector<uint8_t> texels(2 * 2 * 4);
+    for (size_t i = 0; i < texels.size(); ++i)
+        texels[i] = static_cast<uint8_t>(200 - i * 9);
+    const TextureID texture = CreateTexture(2, 2, texels.data());
+    CreateColorTarget(2, 2);
+    device->SetViewport(RectInt{0, 0, 2, 2});
+    ASSERT_TRUE(blit.Create(*device, 1, false));
+    blit.Blit(*device, texture);
+    EXPECT_EQ(ReadPixels(0, 0, 2, 2), texels);
+    EXPECT_TRUE(layer.CheckError("blit", "", 0));
+}
+INSTANTIATE_TEST_SUITE_P(Levels, GlesBlitProgramLevelTest, ::testing::Values(1, 12));
 
 TEST(GlesBlitProgramSources, PreludesFollowTheLevel)
 {

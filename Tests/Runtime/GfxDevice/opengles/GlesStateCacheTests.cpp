@@ -248,3 +248,25 @@ TEST_F(GlesStateCacheTest, UseProgramCachesByNameAndDeletingForgets)
     layer.UseProgram(0, false);
 }
 } // namespace
+
+namespace
+{
+// The reset is valid GL on each context flavour: no error is left behind.
+class GlesResetLevelTest : public GlesContextTest, public ::testing::WithParamInterface<int32_t>
+{
+protected:
+    GlesResetLevelTest() : GlesContextTest(GetParam()) {}
+};
+
+TEST_P(GlesResetLevelTest, ResetStateRaisesNoGLError)
+{
+    DrainErrors();
+    layer.ResetState(contexts);
+    EXPECT_TRUE(layer.CheckError("reset", "", 0));
+    EXPECT_EQ(layer.GetFramebufferBinding(0).name, 0u);
+    EXPECT_EQ(layer.GetEnabledVertexAttributes(), 0u);
+    EXPECT_TRUE(layer.IsEnabledCached(kGlesDepthTest));
+    EXPECT_EQ(layer.IsEnabledCached(kGlesMultisample), GetParam() == 12) << "desktop levels turn multisampling on";
+}
+INSTANTIATE_TEST_SUITE_P(Levels, GlesResetLevelTest, ::testing::Values(1, 2, 4, 12));
+} // namespace
