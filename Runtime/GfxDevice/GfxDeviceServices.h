@@ -40,6 +40,10 @@ struct GfxDeviceServices
     // The capability record's shared set-up once the back end has filled it,
     // with its capabilities-ready callbacks.
     void (*finishGraphicsCapsSetup)();
+    // Facts of the machine a back end's capabilities carry: the graphics
+    // memory estimate in MiB and the device generation.
+    int (*estimateGraphicsMemoryMB)();
+    int (*deviceGeneration)();
     // Makes the back buffer the active render target.
     void (*setBackBufferActive)();
     // The render-texture identifier map, made and freed with the device.

@@ -3,6 +3,65 @@
 
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 
+// Values of the state descriptions' fields. Back ends translate them through
+// tables indexed by these numbers, so the orders are fixed.
+enum CompareFunction : uint8_t
+{
+    kFuncDisabled = 0, // the test passes always
+    kFuncNever = 1,
+    kFuncLess = 2,
+    kFuncEqual = 3,
+    kFuncLEqual = 4,
+    kFuncGreater = 5,
+    kFuncNotEqual = 6,
+    kFuncGEqual = 7,
+    kFuncAlways = 8,
+    kFuncCount = 9,
+};
+enum BlendMode : uint8_t
+{
+    kBlendZero = 0,
+    kBlendOne = 1,
+    kBlendDstColor = 2,
+    kBlendSrcColor = 3,
+    kBlendOneMinusDstColor = 4,
+    kBlendSrcAlpha = 5,
+    kBlendOneMinusSrcColor = 6,
+    kBlendDstAlpha = 7,
+    kBlendOneMinusDstAlpha = 8,
+    kBlendSrcAlphaSaturate = 9,
+    kBlendOneMinusSrcAlpha = 10,
+    kBlendModeCount = 11,
+};
+// Add, subtract, reverse subtract, min and max; 5 to 20 the logical
+// operations; 21 to 35 the advanced equations (multiply first).
+enum BlendOp : uint8_t
+{
+    kBlendOpAdd = 0,
+    kBlendOpSub = 1,
+    kBlendOpRevSub = 2,
+    kBlendOpMin = 3,
+    kBlendOpMax = 4,
+    kBlendOpLogicalFirst = 5,
+    kBlendOpLogicalLast = 20,
+    kBlendOpMultiply = 21,
+    kBlendOpAdvancedFirst = 21,
+    kBlendOpAdvancedLast = 35,
+    kBlendOpCount = 36,
+};
+enum StencilOp : uint8_t
+{
+    kStencilOpKeep = 0,
+    kStencilOpZero = 1,
+    kStencilOpReplace = 2,
+    kStencilOpIncrSat = 3,
+    kStencilOpDecrSat = 4,
+    kStencilOpInvert = 5,
+    kStencilOpIncrWrap = 6,
+    kStencilOpDecrWrap = 7,
+    kStencilOpCount = 8,
+};
+
 // Descriptions of the fixed-function state objects. They are compared and
 // cached byte by byte, so every reserved byte stays zero.
 

@@ -2,7 +2,7 @@
 
 GraphicsCaps::GraphicsCaps()
     : usesClipDepthMinusOneToOne(false), usesReverseZ(false), usesTopUVOrigin(false), activeTier(kGraphicsTier1), contextLevel(0),
-      threadableRendererMask(kThreadableRendererMask), maxRenderTextureSize(0), supportsRenderTextureFormat(), supportsRandomWriteFormat(),
+      threadableRendererMask(kThreadableRendererMask), maxRenderTextureSize(128), supportsRenderTextureFormat(), supportsRandomWriteFormat(),
       hasRandomWrite(false), npotRenderTextures(0), hasRenderToCubemap(false), hasCubemapArrayTexture(false), has2DArrayTexture(false),
       has3DTexture(false), hasRenderTo3D(false), hasMipmappedRenderTextures(false), lacksMipmapped3DRenderTextures(false),
       hasNativeDepthTexture(false), hasNativeShadowMap(false), hasDepthOfColorRenderTextureSampling(false), hasMultisampledRenderTextures(false),

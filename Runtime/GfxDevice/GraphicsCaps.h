@@ -3,8 +3,13 @@
 
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/GfxDevice/Formats/FormatLimits.h"
+#include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/GfxDevice/GraphicsCapsGLES.h"
+
+// Vertex formats of the per-format dimension masks.
+constexpr int kGraphicsCapsVertexFormatCount = 13;
 
 // The capabilities of the active device: one process-wide record, filled by
 // the back end when it makes its device and read everywhere else. Back ends
@@ -14,7 +19,11 @@ struct GraphicsCaps
 {
     GraphicsCaps();
 
-    // Descriptions of the device; DestroyGfxDevice clears them.
+    // Descriptions of the device; DestroyGfxDevice clears them. On OpenGL ES:
+    // the renderer and vendor texts, the driver's version text
+    // (driverLibraryString), the same beginning with "OpenGL"
+    // (fixedVersionString) and the driver's own version ("n/a" when the text
+    // names none, driverVersionString).
     core::string rendererString;
     core::string vendorString;
     core::string driverVersionString;
@@ -59,8 +68,76 @@ struct GraphicsCaps
     uint64_t msaaSampleCountsSRGB[kRenderTextureFormatCount];
     uint64_t msaaSampleCountsDepth[kDepthFormatCount];
 
-    // Empties the five description texts.
+    // ---- filled by the back end's capability set-up ----------------------
+    // Shader capability bits: 0x10 four render targets, 0x400 2D array
+    // textures, 0x800 instancing, 0x1000 geometry shaders, 0x2000 cube-map
+    // arrays, 0x4000 compute, 0x8000 random-write targets, 0x30000
+    // tessellation, 0x200000 eight render targets.
+    uint32_t shaderCaps = 0x1;
+    int32_t graphicsTierIndex = 2;
+    // Vertex channels a mesh may lack (the device then feeds defaults), one bit per channel.
+    uint32_t defaultableVertexChannels = 4;
+    float videoMemoryMB = 16.0f;
+    int32_t maxAnisoLevel = 1;
+    int32_t maxTexUnits = 8;             // at most 32
+    int32_t maxTextureSize = 256;
+    int32_t maxCubeMapSize = 64;
+    int32_t maxTextureArraySlices = 1;
+    int32_t maxMRTs = 1;                 // simultaneous render targets
+    int32_t maxRandomWrites = 0;         // random-write targets
+    int32_t npotTextures = 0;            // 0 none, 1 restricted, 2 full
+    uint32_t copyTextureSupport = 0;     // kinds of GPU texture copy, 31 all
+    bool hasAnisoFilter = false;
+    bool hasMipLevelBias = true;
+    bool hasMipMaxLevel = false;         // the mip range of a texture can be limited
+    bool hasMultiSampleAutoResolve = false; // multisampled render-to-texture with an implicit resolve
+    bool hasMultiviewAutoResolve = false;   // the same for multiview targets
+    bool hasStereoRendering = false;
+    bool hasSeparateMRTBlend = false;
+    bool hasBlendMinMax = false;
+    bool hasBlendAdvanced = false;
+    bool hasBlendAdvancedCoherent = false;
+    bool hasTimerQuery = false;
+    bool hasMirrorOnce = false;
+    bool hasHalfFloatFilter = false;     // linear filtering of half-float textures
+    bool hasFloatFilter = false;         // linear filtering of float textures
+    bool hasSRGBTextures = false;
+    bool hasSRGBFramebuffers = false;
+    bool hasLinearRendering = false;     // linear colour space: sRGB textures and framebuffers
+    bool hasDepthStencilTexture = false;
+    bool hasSparseTextures = false;
+    bool hasGPUSkinning = false;
+    bool usesOpenGLES20 = false;
+    // Written by ComputeDeferredSupport.
+    bool hasDeferredLighting = false;
+    bool hasDeferredShading = false;
+    // Component counts d allowed per vertex format, bit d - 1.
+    uint8_t vertexFormatDimensionMask[kGraphicsCapsVertexFormatCount] = {};
+    // Per texture format: the device samples its linear graphics format.
+    bool supportsTextureFormat[kTextureFormatCount] = {};
+    // Per graphics format: bit 1 sample, bit 2 random write, bits 3 to 6 usages 0 to 3.
+    uint32_t formatUsage[kGraphicsFormatCount] = {};
+    // The OpenGL ES back end's own part.
+    GraphicsCapsGLES gles = {};
+
+    // Empties the five description texts and returns their storage.
     void ClearDescriptions();
+
+    // The deferred paths the device can afford (physical memory 0 means
+    // unknown), then the capability-updated callbacks.
+    void ComputeDeferredSupport(int32_t physicalMemoryMB);
+    // The first format along the fallback chain whose usage word has the bit, or 0.
+    GraphicsFormat GetCompatibleFormat(GraphicsFormat format, uint32_t usageBit) const;
+    GraphicsFormat GetSampleCompatibleFormat(GraphicsFormat format) const { return GetCompatibleFormat(format, kFormatUsageSampleBit); }
+    // Mode 0: the format itself only; mode 1: any format along its fallback chain.
+    bool IsFormatSampleSupported(GraphicsFormat format, int32_t mode) const;
+    bool IsFormatRandomWriteSupported(GraphicsFormat format, int32_t mode) const;
+    bool IsFormatUsageSupported(GraphicsFormat format, uint32_t usage, int32_t mode) const;
+    // One of 20, 25, 30, 35, 40, 45, 46, 50, from the shader capability bits.
+    int32_t GetShaderLevel() const;
+
+    static constexpr uint32_t kFormatUsageSampleBit = 1;
+    static constexpr uint32_t kFormatUsageRandomWriteBit = 2;
 };
 
 GraphicsCaps& GetGraphicsCaps();

@@ -4,6 +4,14 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/GraphicsRequirements.h"
+#include "Runtime/PlayerLoop/SystemInformation.h"
+#include "Runtime/Settings/DeviceInformation.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 
@@ -13,6 +21,16 @@ bool s_GraphicsInitialized = false;
 // Set by the first call, so that a second call answers at once even after
 // the graphics were released.
 bool s_GraphicsInitializeRan = false;
+
+// What the device's capability set-up asks of the machine, and the shared
+// part of that set-up once the back end has filled the record.
+const bool s_CapsServicesInstalled = [] {
+    GfxDeviceServices& services = GetGfxDeviceServices();
+    services.estimateGraphicsMemoryMB = &GetGraphicsMemoryMB;
+    services.deviceGeneration = &GetDeviceGeneration;
+    services.finishGraphicsCapsSetup = [] { GetGraphicsCaps().ComputeDeferredSupport(GetPhysicalMemoryMB()); };
+    return true;
+}();
 }
 
 bool IsEngineGraphicsInitialized()
@@ -48,6 +66,16 @@ bool PlayerInitEngineGraphics()
     {
         PrintConsoleMessage("PlayerInitEngineGraphics: InitializeEngineGraphics failed\n");
         return false;
+    }
+    if (IsGfxDevice())
+    {
+        const core::string unsupported =
+            CheckGraphicsRequirements(GetGraphicsCaps(), GetRealGfxDevice().GetRenderer(), GetActiveColorSpace());
+        if (!unsupported.empty())
+        {
+            PrintConsoleMessage("PlayerInitEngineGraphics: GPU not supported; %s\n", unsupported.c_str());
+            return false;
+        }
     }
     const core::string error = LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots);
     if (!error.empty())

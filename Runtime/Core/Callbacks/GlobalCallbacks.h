@@ -28,7 +28,7 @@ struct GlobalCallbacks
     CallbackArray<GarbageCollectorWalker&> extraUnloadRoots; // 8: the unused-asset collector gathers further roots
     CallbackArray<GameObject*> rootChangedScene;           // 9: a root transform joined a scene's root list
     Event sceneLoadCleanup;                                // 10: a scene load completed
-    Event list11;
+    Event graphicsCapsUpdated;                             // 11: the capability record was filled or changed
     Event afterEngineStartNoGraphics;                      // 12
     Event beforeGfxDeviceCreate;                           // 13
     Event afterEngineGraphicsInit;                         // 14

@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+
+// Rendering contexts in the shape of the platform's context objects: a
+// context is made for a rendering API, optionally in the share group of
+// earlier contexts (which then share textures, buffers, programs and
+// renderbuffers, but never framebuffers or vertex arrays), and is made current
+// on one thread at a time. Every context draws into framebuffer objects of its
+// own: there is no window, so framebuffer 0 has no storage.
+//
+// Contexts may be made, made current and destroyed on any thread; a context
+// is current on at most one thread.
+
+enum EAGLRenderingAPI : int32_t
+{
+    kEAGLRenderingAPIOpenGLES2 = 2, // Mesa answers with its newest ES version (3.2)
+    kEAGLRenderingAPIOpenGLES3 = 3,
+    kEAGLRenderingAPIOpenGLCore = 100, // desktop core profile of the requested version
+};
+
+// How the display stands in for a window.
+enum EAGLDisplayKind : int32_t
+{
+    kEAGLDisplayNone = 0,        // no EGL display could be made
+    kEAGLDisplaySurfaceless = 1, // contexts are current without a surface
+    kEAGLDisplayPbuffer = 2,     // each context is current with a 1 x 1 pbuffer of its own
+};
+
+// The process-wide display, made on the first call (any thread).
+EAGLDisplayKind EAGLGetDisplayKind();
+inline bool EAGLIsAvailable() { return EAGLGetDisplayKind() != kEAGLDisplayNone; }
+// Before the display is made: skip the surfaceless platform even where it
+// exists. Used to run the pbuffer path on a driver that has both.
+void EAGLPreferPbufferDisplay(bool prefer);
+
+// An extension entry point of the client APIs through the EGL loader, or null.
+// Mesa answers every name with a dispatch stub, so callers ask only for names
+// whose extension the context lists.
+void* EAGLGetProcAddress(const char* name);
+
+// True when the blank-separated list (an extension string) holds the name
+// whole. A null list holds nothing.
+bool EAGLListHasName(const char* list, const char* name);
+
+class EAGLSharegroup;
+
+class EAGLContext
+{
+public:
+    // An ES context, or with kEAGLRenderingAPIOpenGLCore a core-profile context
+    // of desktop version major.minor. With a share group the new context joins
+    // it (the group must be of the same client API: ES or desktop); without
+    // one it starts a group of its own. Null when there is no display or the
+    // driver refuses the request (the reason is logged).
+    static EAGLContext* Create(EAGLRenderingAPI api, EAGLSharegroup* sharegroup = nullptr, int32_t coreMajor = 0,
+                               int32_t coreMinor = 0);
+    // Releases the context; when it is current on the calling thread the
+    // thread is left without one. The group lives while one of its contexts does.
+    static void Destroy(EAGLContext* context);
+
+    // Makes the context current on the calling thread (null: none). False,
+    // with nothing changed, when the context is current on another thread or
+    // the driver refuses.
+    static bool SetCurrentContext(EAGLContext* context);
+    static EAGLContext* CurrentContext();
+    // The current context's handle, or the no-context value.
+    static uint64_t CurrentContextHandle();
+
+    // A value that names this context for the life of the process; never the
+    // no-context value and never given to another context.
+    uint64_t GetHandle() const { return m_Handle; }
+    EAGLRenderingAPI GetAPI() const { return m_API; }
+    EAGLSharegroup* GetSharegroup() const { return m_Sharegroup; }
+    // The context of the client API behind this object (an EGLContext).
+    void* GetNativeContext() const { return m_Native; }
+
+    static constexpr uint64_t kNoContextHandle = 0xDEADDEADDEADDEADull;
+
+private:
+    EAGLContext() = default;
+    ~EAGLContext() = default;
+
+    uint64_t m_Handle = kNoContextHandle;
+    EAGLRenderingAPI m_API = kEAGLRenderingAPIOpenGLES3;
+    EAGLSharegroup* m_Sharegroup = nullptr;
+    void* m_Native = nullptr;
+    void* m_Surface = nullptr;      // the pbuffer on a pbuffer display, else null
+    const void* m_CurrentOn = nullptr; // the thread marker of the thread it is current on
+};

@@ -1,0 +1,97 @@
+#include "PlatformLayer/EAGL/EGLDisplayConnection.h"
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
+
+namespace
+{
+std::atomic<bool> s_PreferPbuffer{false};
+
+EGLDisplay OpenSurfacelessPlatformDisplay()
+{
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!EAGLListHasName(clientExtensions, "EGL_MESA_platform_surfaceless") || !EAGLListHasName(clientExtensions, "EGL_EXT_platform_base"))
+        return EGL_NO_DISPLAY;
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr)
+        return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+}
+
+bool Initialize(EGLDisplay display)
+{
+    EGLint major = 0;
+    EGLint minor = 0;
+    return display != EGL_NO_DISPLAY && eglInitialize(display, &major, &minor) == EGL_TRUE;
+}
+
+EGLDisplayConnection OpenDisplay()
+{
+    EGLDisplayConnection connection;
+    // Mesa's surfaceless platform needs no window system; the default display
+    // is the way in on drivers without it.
+    EGLDisplay display = OpenSurfacelessPlatformDisplay();
+    if (!Initialize(display))
+    {
+        display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
+        if (!Initialize(display))
+        {
+            LogMessageWithLocation(FormatString("EAGL: no EGL display could be made (EGL error 0x%04X)", eglGetError()), 0, "", __LINE__,
+                                   kLogModeWarning);
+            return connection;
+        }
+    }
+    const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+    connection.display = display;
+    connection.hasNoConfigContexts = EAGLListHasName(extensions, "EGL_KHR_no_config_context");
+    const bool surfaceless = EAGLListHasName(extensions, "EGL_KHR_surfaceless_context") && !s_PreferPbuffer.load();
+    connection.kind = surfaceless ? kEAGLDisplaySurfaceless : kEAGLDisplayPbuffer;
+    return connection;
+}
+} // namespace
+
+bool EAGLListHasName(const char* list, const char* name)
+{
+    if (list == nullptr || name == nullptr || *name == '\0')
+        return false;
+    const size_t length = std::strlen(name);
+    for (const char* cursor = list; *cursor != '\0';)
+    {
+        while (*cursor == ' ')
+            ++cursor;
+        const char* end = cursor;
+        while (*end != '\0' && *end != ' ')
+            ++end;
+        if (static_cast<size_t>(end - cursor) == length && std::strncmp(cursor, name, length) == 0)
+            return true;
+        cursor = end;
+    }
+    return false;
+}
+
+const EGLDisplayConnection& GetEGLDisplayConnection()
+{
+    static std::once_flag once;
+    static EGLDisplayConnection connection;
+    std::call_once(once, [] { connection = OpenDisplay(); });
+    return connection;
+}
+
+EAGLDisplayKind EAGLGetDisplayKind()
+{
+    return GetEGLDisplayConnection().kind;
+}
+
+void EAGLPreferPbufferDisplay(bool prefer)
+{
+    s_PreferPbuffer.store(prefer);
+}
+
+void* EAGLGetProcAddress(const char* name)
+{
+    return reinterpret_cast<void*>(eglGetProcAddress(name));
+}
