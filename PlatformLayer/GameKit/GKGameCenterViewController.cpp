@@ -46,6 +46,12 @@ std::string AchievementsLine()
 }
 }
 
+bool GKGameCenterViewController::respondsToSelector(GKSelector selector) const
+{
+    const GKClass viewClass{GKClassID::GKGameCenterViewController, "GKGameCenterViewController"};
+    return viewClass.instancesRespondToSelector(selector);
+}
+
 void GKGameCenterViewController::setLeaderboardIdentifier(const std::string& identifier)
 {
     if (GKRequireSelector(GKSelector::viewLeaderboardIdentifier))

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "PlatformLayer/GameKit/GameKit.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
 
 // The service's views. Headless: presenting one logs what it shows (the
@@ -41,6 +42,8 @@ public:
     void setLeaderboardIdentifier(const std::string& identifier);
     void setLeaderboardCategory(const std::string& category);
     void setLeaderboardTimeScope(int32_t scope) { m_TimeScope = scope; }
+
+    bool respondsToSelector(GKSelector selector) const;
 
     int32_t viewState() const { return m_ViewState; }
     const std::optional<std::string>& leaderboardIdentifier() const { return m_Leaderboard; }
