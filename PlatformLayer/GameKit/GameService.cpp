@@ -41,6 +41,9 @@ std::atomic<bool> s_OlderOnly{false};
 std::atomic<bool> s_SignInNeeded{false};
 std::atomic<bool> s_Hold{false};
 std::atomic<bool> s_SignedIn{false};
+// Apart from the state's lock: the clock is read while the document is held.
+std::mutex s_ClockMutex;
+std::function<double()> s_Clock;
 
 // Never destroyed: a completion may still run while the process ends.
 NSOperationQueue& Queue()
@@ -99,6 +102,10 @@ void ConfigureGameService(const GameServiceOptions& options)
     s_SignInNeeded = options.signInNeeded;
     s_Hold = options.holdCompletions;
     s_SignedIn = false;
+    {
+        std::lock_guard<std::mutex> clockLock(s_ClockMutex);
+        s_Clock = options.clock;
+    }
     ReadDocumentLocked(state);
 }
 
@@ -157,11 +164,10 @@ bool SignInNeeded() { return s_SignInNeeded; }
 
 double Now()
 {
-    ServiceState& state = State();
     std::function<double()> clock;
     {
-        std::lock_guard<std::mutex> lock(state.mutex);
-        clock = state.options.clock;
+        std::lock_guard<std::mutex> lock(s_ClockMutex);
+        clock = s_Clock;
     }
     return clock ? clock() : SystemNow();
 }
