@@ -12,7 +12,6 @@
 #include "Runtime/Platform/GameCenter/GameCenterViews.h"
 #include "Runtime/Platform/GameCenter/GameKitClasses.h"
 #include "Runtime/Platform/PlatformStrings.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -64,9 +63,11 @@ void DeliverToLeaderboard(ScriptingObjectPtr owner, ScriptingArrayPtr scores, co
         setLocal.AddStruct(&localData);
         InvokeGcLeaderboardMethod(owner, "SetLocalScore", setLocal, false);
     }
-    const uint32_t maxRange = static_cast<uint32_t>(board.maxRange());
+    // A value parameter is read through the value's address; a boxed UInt32
+    // would be read from its object header.
+    uint32_t maxRange = static_cast<uint32_t>(board.maxRange());
     ScriptMethodCall setMaxRange;
-    setMaxRange.AddObject(ScriptingObjectBox(GetCommonScriptingClasses().uInt32, &maxRange));
+    setMaxRange.AddStruct(&maxRange);
     InvokeGcLeaderboardMethod(owner, "SetMaxRange", setMaxRange, false);
     ScriptMethodCall setTitle;
     setTitle.AddString(board.title().value_or(std::string()).c_str());
