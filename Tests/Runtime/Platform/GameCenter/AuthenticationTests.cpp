@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformLayer/GameKit/GKPlayer.h"
+#include "PlatformLayer/GameKit/GameKit.h"
 #include "PlatformLayer/GameKit/GameService.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/Platform/GameCenter/GameCenterBridge.h"
@@ -57,6 +58,8 @@ TEST_F(Authentication, TheResultIsQueuedAfterThePhotoAndASecondRequestAnswersAtO
     EXPECT_EQ(Calls()[0].frame, frame);
     EXPECT_EQ(Drain(), 0);
     EXPECT_EQ(GetPendingGameCenterCallbackCount(), 0u);
+    // The framework was asked for once in this binary's life.
+    EXPECT_EQ(GameKitBundleRequestCount(), 1);
 }
 
 TEST_F(Authentication, ASignInViewTakesTheFocusUntilItIsFinishedAndOnlyThenIsTheResultQueued)
