@@ -5,11 +5,13 @@
 #include <string>
 #include <system_error>
 
+#include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Headless/KestuView.h"
 #include "Classes/Kestu/DeviceGlue.h"
 #include "Classes/KestuAppController.h"
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
+#include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
@@ -98,6 +100,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         const std::string bundle = options.bundle.empty() ? std::string(GetBundlePath() != nullptr ? GetBundlePath() : "")
                                                           : std::filesystem::absolute(options.bundle, failure).string();
         SetBundlePath(bundle.c_str());
+        ConfigureHeadlessServices(options);
         controller.applicationDidFinishLaunching(bundle.c_str());
     }
 
@@ -117,6 +120,8 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     {
         if (window->replay)
             window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
+        // The headless user finishes with the views shown since the last tick.
+        UIViewController::finishHeadlessPresentations();
         // A shut-down inside the frame has released the window already.
         if (!controller.repaint() || !window)
             break;

@@ -32,6 +32,8 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             target = &options.input;
         else if (std::strcmp(name, "--output") == 0)
             target = &options.output;
+        else if (std::strcmp(name, "--game-service") == 0)
+            target = &options.gameService;
         else if (std::strcmp(name, "--frames") != 0)
             continue;
         if (i + 1 >= argc)

@@ -8,12 +8,14 @@
 //   --frames N     stop after N frames (default: run until a quit request)
 //   --input FILE   an input replay file
 //   --output DIR   where the run's products go
+//   --game-service FILE|missing   the game service's document, or no service
 struct HeadlessOptions
 {
     std::string bundle;
     int64_t frames = -1;  // -1: until quit
     std::string input;
     std::string output;
+    std::string gameService;  // empty: the document in the library folder
 };
 
 // False with the reason when an option lacks its value or the frame count is

@@ -2,7 +2,7 @@
 
 #include <pthread.h>
 
-NSOperationQueue::NSOperationQueue() : m_Thread([this] { Run(); })
+NSOperationQueue::NSOperationQueue(const char* threadName) : m_ThreadName(threadName), m_Thread([this] { Run(); })
 {
 }
 
@@ -33,7 +33,7 @@ void NSOperationQueue::waitUntilAllOperationsAreFinished()
 
 void NSOperationQueue::Run()
 {
-    pthread_setname_np(pthread_self(), "OperationQueue");
+    pthread_setname_np(pthread_self(), m_ThreadName);
     std::unique_lock<std::mutex> lock(m_Mutex);
     for (;;)
     {

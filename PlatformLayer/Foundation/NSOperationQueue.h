@@ -5,12 +5,13 @@
 #include <mutex>
 #include <thread>
 
-// A serial queue of blocks run in order on a thread of its own. Blocks may
-// be added from any thread; the destructor waits for the queued ones.
+// A serial queue of blocks run in order on a thread of its own (named as
+// given, at most 15 bytes). Blocks may be added from any thread; the
+// destructor waits for the queued ones.
 class NSOperationQueue
 {
 public:
-    NSOperationQueue();
+    explicit NSOperationQueue(const char* threadName = "OperationQueue");
     ~NSOperationQueue();
     NSOperationQueue(const NSOperationQueue&) = delete;
     NSOperationQueue& operator=(const NSOperationQueue&) = delete;
@@ -28,5 +29,6 @@ private:
     std::deque<std::function<void()>> m_Blocks;
     bool m_Running = false;  // a block is executing
     bool m_Quit = false;
-    std::thread m_Thread;
+    const char* m_ThreadName;
+    std::thread m_Thread;  // last: it starts running in the constructor
 };

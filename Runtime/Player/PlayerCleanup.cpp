@@ -10,10 +10,10 @@
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
+#include "Runtime/Platform/PlayerPreferences.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/PlayerLoop/ApplicationMessages.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
-#include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ManagedAttributeManager.h"
 #include "Runtime/Scripting/ModuleCallbackLists.h"
@@ -70,7 +70,7 @@ bool PlayerCleanup(bool forceQuit)
 
     GlobalCallbacks::Get().beforePlayerCleanup.Invoke();
     DestroyPreloadManager();
-    SavePlayerPreferences();
+    UserDefaultsSynchronize();
     CleanupEngine();
     StopScriptingRuntime();
     DestroyJobSystem();

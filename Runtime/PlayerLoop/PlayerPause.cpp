@@ -9,6 +9,7 @@
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/PlayerLoop/ApplicationMessages.h"
+#include "Runtime/Platform/PlayerPreferences.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -85,7 +86,7 @@ void KestuPause(int pause)
         SendMessageToAllActiveGameObjects(ApplicationMessages::kOnApplicationPause, pause == 1);
     s_PauseMessageQueued = false;
     SetPlayerPause(pause != 0 ? kPlayerPausedByApplication : kPlayerRunning, true);
-    SavePlayerPreferences();
+    UserDefaultsSynchronize();
 }
 
 void QueuePauseMessage()

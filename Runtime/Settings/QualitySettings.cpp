@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Platform/PlayerPreferences.h"
 
 namespace
 {
@@ -24,6 +25,14 @@ void QualitySettings::Reset()
     for (int i = 0; i < kDefaultQualityLevelCount; ++i)
         m_QualitySettings.push_back(MakeDefaultQualitySetting(i));
     m_CurrentQuality = kDefaultCurrentQuality;
+}
+
+void QualitySettings::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    const int32_t chosen = UserDefaultsGetInt("KestuGraphicsQuality", m_CurrentQuality);
+    const int32_t highest = m_QualitySettings.empty() ? 0 : static_cast<int32_t>(m_QualitySettings.size()) - 1;
+    m_CurrentQuality = chosen < 0 ? 0 : (chosen > highest ? highest : chosen);
 }
 
 QualitySettings* GetQualitySettingsPtr()

@@ -20,6 +20,10 @@ public:
 
     // The six default levels, "Ultra" current.
     void Reset() override;
+    // The level the player chose last time (player preference
+    // "KestuGraphicsQuality", the stored level when there is none), clamped
+    // to the defined levels, becomes the current one.
+    void AwakeAfterLoad(int mode) override;
 
     dynamic_array<QualitySetting> m_QualitySettings;
     // While the world plays, an applied level's maximum LOD level is raised to this.

@@ -1,5 +1,4 @@
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 
 void DirectorSetPaused(bool) {}
-void SavePlayerPreferences() {}
 void SetDisplayLinkFrameRate(int) {}

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "PlatformLayer/Foundation/NSUserDefaults.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
@@ -277,5 +278,36 @@ TEST_F(QualitySettingsTest, AVersionOneLevelTakesItsVerticalSyncFromTheOldFlag)
     EXPECT_EQ(vSyncCountOf(StoredSyncLevel<1, true, true>{false, 3}), 0);
     EXPECT_EQ(vSyncCountOf(StoredSyncLevel<1, false, false>{}), 0);
     EXPECT_EQ(vSyncCountOf(StoredSyncLevel<2, true, true>{true, 3}), 3) << "version 2 has its own count";
+}
+}
+
+namespace
+{
+TEST_F(QualitySettingsTest, AwakeningTakesTheChosenLevelFromThePlayerPreferencesClamped)
+{
+    settings->Reset();
+    struct Case
+    {
+        bool stored;
+        int64_t chosen;
+        int32_t expected;
+    };
+    const Case cases[] = {
+        {false, 0, 5},  // no preference: the stored level stays
+        {true, 2, 2},
+        {true, -3, 0},
+        {true, 40, 5},
+    };
+    for (const Case& entry : cases)
+    {
+        settings->m_CurrentQuality = 5;
+        if (entry.stored)
+            NSUserDefaults::standardUserDefaults().setInteger(entry.chosen, "KestuGraphicsQuality");
+        else
+            NSUserDefaults::standardUserDefaults().removeObjectForKey("KestuGraphicsQuality");
+        settings->AwakeAfterLoad(0);
+        EXPECT_EQ(settings->m_CurrentQuality, entry.expected) << entry.chosen;
+    }
+    NSUserDefaults::standardUserDefaults().removeObjectForKey("KestuGraphicsQuality");
 }
 }

@@ -1,0 +1,50 @@
+#include "Classes/Headless/HeadlessServices.h"
+
+#include <optional>
+#include <string>
+
+#include "Classes/Kestu/BundleInformation.h"
+#include "PlatformLayer/Foundation/NSBundle.h"
+#include "PlatformLayer/Foundation/NSUserDefaults.h"
+#include "PlatformLayer/GameKit/GameService.h"
+#include "Runtime/Files/Local/PlatformFolders.h"
+
+namespace
+{
+constexpr const char kDefaultDefaultsName[] = "player";
+
+// The bundle's identifier names a file: only letters, digits, ".", "-" and
+// "_" are kept from it, and a name with nothing left (or only dots) falls
+// back to the default.
+std::string DefaultsFileName()
+{
+    const std::optional<std::string> identifier = GetMainBundle().infoDictionaryString("CFBundleIdentifier");
+    std::string name;
+    bool meaningful = false;
+    for (char c : identifier.value_or(""))
+    {
+        const bool letterOrDigit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (letterOrDigit || c == '-' || c == '_')
+            meaningful = true;
+        if (letterOrDigit || c == '.' || c == '-' || c == '_')
+            name.push_back(c);
+    }
+    return (meaningful ? name : std::string(kDefaultDefaultsName)) + ".plist";
+}
+}
+
+void ConfigureHeadlessServices(const HeadlessOptions& options)
+{
+    const char* library = GetLibraryPath();
+    const std::string libraryPath = library != nullptr ? library : "";
+    NSUserDefaults::setStandardUserDefaultsPath(libraryPath.empty() ? std::string() : libraryPath + "/Preferences/" + DefaultsFileName());
+
+    GameServiceOptions service;
+    if (options.gameService == "missing")
+        service.missing = true;
+    else if (!options.gameService.empty())
+        service.storePath = options.gameService;
+    else if (!libraryPath.empty())
+        service.storePath = libraryPath + "/GameService/game-service.json";
+    ConfigureGameService(service);
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "PlatformLayer/Foundation/CGGeometry.h"
+
+// An immutable image as a platform service hands it out: PNG bytes and their
+// size in points (one pixel a point). Any thread.
+class UIImage;
+using UIImageRef = std::shared_ptr<const UIImage>;
+
+class UIImage
+{
+public:
+    // Null when the bytes are no PNG image with a readable header.
+    static UIImageRef imageWithData(std::string pngBytes);
+    // Null when the file cannot be read or holds no PNG image.
+    static UIImageRef imageWithContentsOfFile(const std::string& path);
+
+    CGSize size() const { return m_Size; }
+    const std::string& pngData() const { return m_PNG; }
+
+    UIImage(std::string pngBytes, CGSize size) : m_PNG(std::move(pngBytes)), m_Size(size) {}
+
+private:
+    std::string m_PNG;
+    CGSize m_Size;
+};
+
+// The image's PNG bytes; empty for a null image.
+std::string UIImagePNGRepresentation(const UIImage* image);
