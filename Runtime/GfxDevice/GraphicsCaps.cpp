@@ -7,7 +7,8 @@ GraphicsCaps::GraphicsCaps()
       has3DTexture(false), hasRenderTo3D(false), hasMipmappedRenderTextures(false), lacksMipmapped3DRenderTextures(false),
       hasNativeDepthTexture(false), hasNativeShadowMap(false), hasDepthOfColorRenderTextureSampling(false), hasMultisampledRenderTextures(false),
       hasMultisampled2DArrayTextures(false), hasMultisampledTextureSampling(false), hasMultisampled2DArrayTextureSampling(false),
-      hasMemorylessSurfaces(false), msaaSampleCountsLinear(), msaaSampleCountsSRGB(), msaaSampleCountsDepth()
+      hasMemorylessSurfaces(false), msaaSampleCountsLinear(), msaaSampleCountsSRGB(), msaaSampleCountsDepth(),
+      hasNativeQuad(false), defaultStreamChannels(kDefaultStreamChannels)
 {
 }
 

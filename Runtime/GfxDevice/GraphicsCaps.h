@@ -59,6 +59,10 @@ struct GraphicsCaps
     uint64_t msaaSampleCountsSRGB[kRenderTextureFormatCount];
     uint64_t msaaSampleCountsDepth[kDepthFormatCount];
 
+    // Geometry.
+    bool hasNativeQuad;             // quads are drawn as they are, not split into triangles
+    uint32_t defaultStreamChannels; // channels a draw gets a default stream for when the geometry lacks them
+
     // Empties the five description texts.
     void ClearDescriptions();
 };
