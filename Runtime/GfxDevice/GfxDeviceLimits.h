@@ -46,7 +46,7 @@ constexpr int32_t kChangedViewMatrix = 1 << 0;
 constexpr int32_t kChangedProjectionMatrix = 1 << 1;
 
 // Channels (Normal, Color, Tangent) that get a default vertex stream when a draw lacks them.
-constexpr uint32_t kDefaultStreamChannels = 0x86u;
+constexpr uint32_t kDefaultVertexStreamChannels = 0x86u;
 // Kinds of default vertex stream (colour and coordinates, normal and tangent, tangent floats).
 constexpr int kDefaultChannelBufferKindCount = 3;
 

@@ -8,7 +8,7 @@ GraphicsCaps::GraphicsCaps()
       hasNativeDepthTexture(false), hasNativeShadowMap(false), hasDepthOfColorRenderTextureSampling(false), hasMultisampledRenderTextures(false),
       hasMultisampled2DArrayTextures(false), hasMultisampledTextureSampling(false), hasMultisampled2DArrayTextureSampling(false),
       hasMemorylessSurfaces(false), msaaSampleCountsLinear(), msaaSampleCountsSRGB(), msaaSampleCountsDepth(),
-      hasNativeQuad(false), defaultStreamChannels(kDefaultStreamChannels)
+      hasNativeQuad(false), defaultStreamChannels(kDefaultVertexStreamChannels)
 {
 }
 

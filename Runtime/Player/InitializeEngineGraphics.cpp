@@ -4,6 +4,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 
@@ -29,6 +30,8 @@ bool InitializeEngineGraphics()
     CreateJobSystem();
     TypeRegistry::Get().CallPostInitializeCallbacks();
     GetMessageHandler().ResolveCallbacks();
+    // Before any geometry is drawn.
+    StaticMeshVertexFormat::InitializeAll();
     s_GraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInit.Invoke();
     return true;
