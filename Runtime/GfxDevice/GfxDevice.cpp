@@ -7,7 +7,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/StandIns/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace
@@ -442,6 +442,8 @@ DynamicVBO* GfxDevice::GetDynamicVBO()
 }
 
 DynamicVBO* GfxDevice::GetDynamicVBOIfExists() const { return __atomic_load_n(&m_DynamicVBO, __ATOMIC_ACQUIRE); }
+
+void GfxDevice::FinishPendingGeometryChunk() {}
 
 void GfxDevice::ReleaseDynamicVBO()
 {

@@ -428,6 +428,10 @@ public:
     // and tried again at the next call. Any thread.
     DynamicVBO* GetDynamicVBO();
     DynamicVBO* GetDynamicVBOIfExists() const;
+    // Waits for the geometry job writing into a streaming-buffer chunk and
+    // releases that chunk; the streaming buffer calls it before it hands out
+    // or draws a chunk. Nothing is pending until geometry jobs are scheduled.
+    void FinishPendingGeometryChunk();
     // A new record of the source's kind sharing its GPU surface, under the given texture.
     RenderSurfaceHandle AliasRenderSurface(TextureID texture, RenderSurfaceHandle source);
     // A buffer of default values for a vertex channel a shader reads and a

@@ -2,7 +2,9 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/DefaultVertexStreams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 namespace
 {
@@ -73,4 +75,24 @@ GfxBuffer* GfxDevice::GetDefaultChannelBuffer(DefaultChannelBufferKind kind, uin
     desc.usage = kGfxBufferUsageDynamic;
     cached = CreateBuffer(desc, contents.data(), 0);
     return cached;
+}
+
+void AddDefaultVertexStreams(GfxDevice& device, VertexStreamSet& streams, uint32_t vertexCount, uint32_t requestedChannels,
+                             uint32_t availableChannels)
+{
+    const uint32_t missing = requestedChannels & ~availableChannels & GetGraphicsCaps().defaultStreamChannels;
+    bool added[kDefaultChannelBufferKindCount] = {};
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        if ((missing & (1u << channel)) == 0)
+            continue;
+        const DefaultChannelBufferKind kind =
+            channel == kShaderChannelNormal || channel == kShaderChannelTangent ? kDefaultChannelNormalTangent : kDefaultChannelColorAndCoords;
+        if (added[kind] || streams.streamCount >= kMaxVertexStreams)
+            continue;
+        added[kind] = true;
+        VertexStreamSource& stream = streams.streams[streams.streamCount++];
+        stream.buffer = device.GetDefaultChannelBuffer(kind, vertexCount, stream.stride);
+        stream.reserved = 0;
+    }
 }

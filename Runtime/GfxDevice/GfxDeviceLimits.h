@@ -45,6 +45,8 @@ constexpr uint32_t kThreadableRendererMask = 0x3AB803u;
 constexpr int32_t kChangedViewMatrix = 1 << 0;
 constexpr int32_t kChangedProjectionMatrix = 1 << 1;
 
+// Channels (Normal, Color, Tangent) that get a default vertex stream when a draw lacks them.
+constexpr uint32_t kDefaultVertexStreamChannels = 0x86u;
 // Kinds of default vertex stream (colour and coordinates, normal and tangent, tangent floats).
 constexpr int kDefaultChannelBufferKindCount = 3;
 

@@ -75,8 +75,11 @@ struct GraphicsCaps
     // tessellation, 0x200000 eight render targets.
     uint32_t shaderCaps = 0x1;
     int32_t graphicsTierIndex = 2;
-    // Vertex channels a mesh may lack (the device then feeds defaults), one bit per channel.
-    uint32_t defaultableVertexChannels = 4;
+    // Channels a draw gets a default vertex stream for when the geometry
+    // lacks them, one bit per channel (both back ends set Normal, Color and
+    // Tangent: kDefaultVertexStreamChannels).
+    uint32_t defaultStreamChannels = 4;
+    bool hasNativeQuad = false;          // quads are drawn as they are, not split into triangles
     float videoMemoryMB = 16.0f;
     int32_t maxAnisoLevel = 1;
     int32_t maxTexUnits = 8;             // at most 32

@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsRequirements.h"
+#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/PlayerLoop/SystemInformation.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -47,6 +48,8 @@ bool InitializeEngineGraphics()
     CreateJobSystem();
     TypeRegistry::Get().CallPostInitializeCallbacks();
     GetMessageHandler().ResolveCallbacks();
+    // Before any geometry is drawn.
+    StaticMeshVertexFormat::InitializeAll();
     s_GraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInit.Invoke();
     return true;

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/StandIns/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/PlayerLoop/FramePresent.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
@@ -72,7 +72,7 @@ void PlayerRenderFrame(bool presentNow)
     {
         if (device.HasGeometryJobFences())
             device.WaitGeometryJobFences();
-        device.DynamicVBOEndFrame(GetNextDynamicVBOFrame());
+        device.DynamicVBOEndFrame(DynamicVBO::NextMainThreadFrame());
     }
     SetBackBufferActive();
 

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/StandIns/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/PlayerLoop/SystemInformation.h"
 #include "Runtime/Settings/BuildSettings.h"
@@ -161,5 +161,5 @@ void GraphicsJobsEndOfFrame()
     if (device == nullptr || device->EndsDynamicVBOFrameInRender())
         return;
     device->WaitGeometryJobFences();
-    device->DynamicVBOEndFrame(GetNextDynamicVBOFrame());
+    device->DynamicVBOEndFrame(DynamicVBO::NextMainThreadFrame());
 }

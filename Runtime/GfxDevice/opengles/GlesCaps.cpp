@@ -502,7 +502,7 @@ void InitGraphicsCapsGLES(GlesLayer& layer, GraphicsCaps& caps, int32_t& level)
     caps.contextLevel = level;
     gles.contextLevel = level;
 
-    caps.defaultableVertexChannels = 0x86;
+    caps.defaultStreamChannels = kDefaultVertexStreamChannels;
     caps.shaderCaps = StartShaderCaps(level);
     gles.forceClamped = HasCommandLineArgument("force-clamped");
     GlesCapsContext c{layer, caps, gles, level, !gles.forceClamped};

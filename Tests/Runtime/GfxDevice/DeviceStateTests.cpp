@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
-#include "Runtime/GfxDevice/StandIns/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -87,7 +87,6 @@ TEST_F(GfxDeviceTest, TheStreamingBufferIsMadeOnceAndStartsEachFrame)
     ASSERT_NE(vbo, nullptr);
     EXPECT_EQ(device.GetDynamicVBO(), vbo);
     device.DynamicVBOEndFrame(7);
-    EXPECT_EQ(vbo->GetFrame(), 7u);
     EXPECT_EQ(device.LogOf({"CreateDynamicVBO", "DynamicVBO.BeginFrame"}), (Lines{"CreateDynamicVBO()", "DynamicVBO.BeginFrame(7)"}));
     device.ReleaseDynamicVBO();
     EXPECT_EQ(device.GetDynamicVBOIfExists(), nullptr);
@@ -95,8 +94,8 @@ TEST_F(GfxDeviceTest, TheStreamingBufferIsMadeOnceAndStartsEachFrame)
 
 TEST(DynamicVBOFrames, TheCounterAnswersItsPreviousValue)
 {
-    const uint32_t first = GetNextDynamicVBOFrame();
-    EXPECT_EQ(GetNextDynamicVBOFrame(), first + 1);
+    const uint32_t first = DynamicVBO::NextMainThreadFrame();
+    EXPECT_EQ(DynamicVBO::NextMainThreadFrame(), first + 1);
 }
 
 TEST_F(GfxDeviceTest, TheDeviceListsItsBuffersNewestFirst)

@@ -124,7 +124,7 @@ TEST(GraphicsCapsQueries, TheRecordStartsFromItsDefaults)
     const GraphicsCaps caps;
     EXPECT_EQ(caps.shaderCaps, 1u);
     EXPECT_EQ(caps.graphicsTierIndex, 2);
-    EXPECT_EQ(caps.defaultableVertexChannels, 4u);
+    EXPECT_EQ(caps.defaultStreamChannels, 4u);
     EXPECT_FLOAT_EQ(caps.videoMemoryMB, 16.0f);
     EXPECT_EQ(caps.maxTexUnits, 8);
     EXPECT_EQ(caps.maxTextureSize, 256);

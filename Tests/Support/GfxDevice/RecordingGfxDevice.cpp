@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/StandIns/DynamicVBO.h"
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
 namespace
 {
@@ -55,23 +55,35 @@ void ApplyGraphicsCapsPreset(GraphicsCapsPreset preset, GraphicsCaps& caps)
     caps.maxRenderTextureSize = metal ? 8192 : 4096;
     caps.contextLevel = metal ? 0 : 2;
     caps.hasMemorylessSurfaces = metal;
+    caps.defaultStreamChannels = kDefaultVertexStreamChannels;
 }
 
 void ApplyGraphicsCapsPreset(GraphicsCapsPreset preset) { ApplyGraphicsCapsPreset(preset, GetGraphicsCaps()); }
 
-// The streaming buffer of the recording device: its frames reach the log.
-class RecordingGfxDevice::RecordingDynamicVBO : public DynamicVBO
+// The streaming buffer of the recording device: the generic buffer in the
+// mode and sizes the device's switches give, its frames in the log.
+class RecordingGfxDevice::RecordingDynamicVBO : public GenericDynamicVBO
 {
 public:
-    explicit RecordingDynamicVBO(const RecordingGfxDevice& device) : m_Device(device) {}
+    explicit RecordingDynamicVBO(RecordingGfxDevice& device)
+        : GenericDynamicVBO(device, device.dynamicVBOMode, device.dynamicVBOMinimumVertexBytes, device.dynamicVBOMinimumIndexBytes), m_Device(device)
+    {
+    }
     void BeginFrame(uint32_t frameNumber) override
     {
         m_Device.Record("DynamicVBO.BeginFrame", frameNumber);
-        DynamicVBO::BeginFrame(frameNumber);
+        GenericDynamicVBO::BeginFrame(frameNumber);
     }
 
 private:
     const RecordingGfxDevice& m_Device;
+};
+
+// A declaration of the recording device: only its channels.
+class RecordingGfxDevice::RecordingVertexDeclaration : public VertexDeclaration
+{
+public:
+    using VertexDeclaration::VertexDeclaration;
 };
 
 RecordingGfxDevice::RecordingGfxDevice(GfxDeviceRenderer renderer) : GfxThreadableDevice(kMemGfxDevice), m_ActiveTargets()
@@ -92,6 +104,8 @@ RecordingGfxDevice::~RecordingGfxDevice()
 {
     ReleaseDeviceObjects();
     ReleaseDynamicVBO();
+    for (auto& entry : m_VertexDeclarations)
+        delete entry.second;
     DeallocRenderSurface(GetBackBufferColorSurface().object);
     DeallocRenderSurface(GetBackBufferDepthSurface().object);
     if (s_LastCreated == this)
@@ -166,6 +180,45 @@ std::string RecordingGfxDevice::Describe(const RenderTargetSetup& setup) const
 std::string RecordingGfxDevice::Describe(const GfxBufferDesc& desc) const
 {
     return "{size " + std::to_string(desc.size) + " target " + std::to_string(desc.target) + " usage " + std::to_string(desc.usage) + "}";
+}
+
+std::string RecordingGfxDevice::Describe(const VertexChannelsInfo& channels) const
+{
+    // Present channels only: "channel:stream/offset/format x dimension".
+    std::string text = "{";
+    for (int channel = 0; channel < kShaderChannelCount; ++channel)
+    {
+        const ChannelInfo& info = channels[channel];
+        if (info.dimension == 0)
+            continue;
+        if (text.size() > 1)
+            text += " ";
+        text += std::to_string(channel) + ":" + std::to_string(info.stream) + "/" + std::to_string(info.offset) + "/" + std::to_string(info.format) +
+                "x" + std::to_string(info.dimension);
+    }
+    return text + "}";
+}
+
+std::string RecordingGfxDevice::DescribeStreams(const VertexStreamSource* streams, int32_t count) const
+{
+    std::string text = "[";
+    for (int32_t i = 0; streams != nullptr && i < count; ++i)
+        text += (i == 0 ? "" : " ") + DescribePointer(streams[i].buffer) + "/" + std::to_string(streams[i].stride);
+    return text + "]";
+}
+
+std::string RecordingGfxDevice::DescribeRanges(const DrawBuffersRange* ranges, int32_t count) const
+{
+    // topology, first index byte, index count, base vertex, first vertex, vertex count.
+    std::string text = "[";
+    for (int32_t i = 0; ranges != nullptr && i < count; ++i)
+    {
+        const DrawBuffersRange& r = ranges[i];
+        text += std::string(i == 0 ? "" : " ") + "{" + std::to_string(r.topology) + " " + std::to_string(r.firstIndexByte) + " " +
+                std::to_string(r.indexCount) + " " + std::to_string(r.baseVertex) + " " + std::to_string(r.firstVertex) + " " +
+                std::to_string(r.vertexCount) + "}";
+    }
+    return text + "]";
 }
 
 std::string RecordingGfxDevice::DescribePointer(const volatile void* pointer) const
@@ -562,12 +615,17 @@ void RecordingGfxDevice::DeleteBuffer(GfxBuffer* buffer)
 VertexDeclaration* RecordingGfxDevice::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
     Record("GetVertexDeclaration", channels);
-    return GfxDevice::GetVertexDeclaration(channels);
+    const std::string key(reinterpret_cast<const char*>(&channels), sizeof(channels));
+    RecordingVertexDeclaration*& declaration = m_VertexDeclarations[key];
+    if (declaration == nullptr)
+        declaration = new RecordingVertexDeclaration(channels);
+    return declaration;
 }
 
 void RecordingGfxDevice::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges, int32_t rangeCount, VertexDeclaration* declaration, uint32_t availableChannels)
 {
-    Record("DrawBuffers", indexBuffer, streams, streamCount, ranges, rangeCount, declaration, availableChannels);
+    Emit("DrawBuffers(" + Describe(indexBuffer) + ", " + DescribeStreams(streams, streamCount) + ", " + DescribeRanges(ranges, rangeCount) + ", " +
+         Describe(declaration) + ", " + std::to_string(availableChannels) + ")");
     GfxDevice::DrawBuffers(indexBuffer, streams, streamCount, ranges, rangeCount, declaration, availableChannels);
 }
 

@@ -6,7 +6,9 @@
 #include <type_traits>
 #include <vector>
 
+#include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/VertexChannels.h"
 
 struct GraphicsCaps;
 
@@ -56,6 +58,10 @@ public:
     bool failSurfaceCreation = false;      // Create*SurfacePlatform answer false
     bool immediatePresent = false;
     uint32_t activeShaderStages = 0;       // bit n: IsShaderActive(n)
+    // The streaming buffer CreateDynamicVBO makes.
+    DynamicVBOBufferMode dynamicVBOMode = kDynamicVBOSubAllocate;
+    uint32_t dynamicVBOMinimumVertexBytes = 1048576;
+    uint32_t dynamicVBOMinimumIndexBytes = 65536;
 
     // ---- lifetime, state invalidation and plug-in brackets ----
     void InvalidateState() override;
@@ -347,6 +353,7 @@ public:
     std::string Describe(const RenderSurfaceHandle& surface) const { return DescribePointer(surface.object); }
     std::string Describe(const RenderTargetSetup& setup) const;
     std::string Describe(const GfxBufferDesc& desc) const;
+    std::string Describe(const VertexChannelsInfo& channels) const;
     template <typename T>
     std::string Describe(const T& value) const
     {
@@ -379,7 +386,12 @@ public:
 
 private:
     class RecordingDynamicVBO;
+    class RecordingVertexDeclaration;
     std::string DescribePointer(const volatile void* pointer) const;
+    // DrawBuffers logs its streams as [buffer/stride ...] and its ranges as
+    // [{topology firstIndexByte indexCount baseVertex firstVertex vertexCount} ...].
+    std::string DescribeStreams(const VertexStreamSource* streams, int32_t count) const;
+    std::string DescribeRanges(const DrawBuffersRange* ranges, int32_t count) const;
     void Emit(std::string line) const;
 
     mutable std::vector<std::string> m_Log;
@@ -398,4 +410,6 @@ private:
     RectInt m_Scissor = {0, 0, 0, 0};
     bool m_ScissorEnabled = false;
     RenderTargetSetup m_ActiveTargets;
+    // One declaration per distinct channel layout, as a real device keeps them.
+    std::map<std::string, RecordingVertexDeclaration*> m_VertexDeclarations;
 };

@@ -52,12 +52,21 @@ inline void Transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3)
 #endif
 
 // Exactly the first three lanes, for stores that must not pass a field's end.
+#if defined(__SSE2__)
+// Lanes 0-1, then lane 2, straight from the register.
+inline void Store3(void* p, Float4 a)
+{
+    _mm_storel_pi(static_cast<__m64*>(p), a.v);
+    _mm_store_ss(static_cast<float*>(p) + 2, _mm_movehl_ps(a.v, a.v));
+}
+#else
 inline void Store3(void* p, Float4 a)
 {
     float lanes[4];
     Store(lanes, a);
     std::memcpy(p, lanes, 3 * sizeof(float));
 }
+#endif
 
 // c0 * x + c1 * y + c2 * z (+ c3): the accumulation order of the matrix products.
 inline Float4 Combine3(const Float4 (&c)[4], Float4 v)

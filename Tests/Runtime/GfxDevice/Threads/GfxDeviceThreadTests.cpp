@@ -8,7 +8,7 @@
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/PluginInterfaces.h"
-#include "Runtime/GfxDevice/StandIns/DynamicVBO.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
