@@ -23,6 +23,7 @@ protected:
         : m_SavedCaps(GetGraphicsCaps()), m_Main((Thread::RecordMainThread(), 0)), vbo(device, mode, minimumVertexBytes, minimumIndexBytes)
     {
         GetGraphicsCaps().hasNativeQuad = false;
+        GetGraphicsCaps().defaultStreamChannels = kDefaultVertexStreamChannels;
         NextFrame();
         device.ClearLog();
     }
