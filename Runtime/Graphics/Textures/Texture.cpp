@@ -9,10 +9,13 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Formats/ImageReference.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
+#include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/TextureData.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -28,6 +31,11 @@ int32_t s_MasterTextureLimit = 0;
 TextureIDMap* s_TextureIDMap = nullptr;
 
 bool IsPowerOfTwo(int32_t value) { return (value & (value - 1)) == 0; }
+
+// The device drops its references to upload images through this. Any thread.
+void ReleaseSharedTextureData(SharedArrayData* data) { static_cast<TextureData*>(data)->Release(); }
+
+void ReloadAllTextures() { Texture::ReloadAll(true, true, false); }
 
 // Live textures by instance ID: the list is taken first, because a reload
 // may create or destroy objects.
@@ -322,10 +330,18 @@ void Texture::InitializeClass()
     s_UserMaxAniso = kDefaultUserMaxAniso;
     s_AnisoMode = kAnisoPerTexture;
     s_MasterTextureLimit = 0;
+    GfxDeviceServices& services = GetGfxDeviceServices();
+    services.releaseSharedArrayData = &ReleaseSharedTextureData;
+    services.reloadTextures = &ReloadAllTextures;
+    SetHighQualityBlitFunction(&HighQualityBlit);
 }
 
 void Texture::CleanupClass()
 {
+    GfxDeviceServices& services = GetGfxDeviceServices();
+    services.releaseSharedArrayData = nullptr;
+    services.reloadTextures = nullptr;
+    SetHighQualityBlitFunction(nullptr);
     if (s_TextureIDMap == nullptr)
         return;
     s_TextureIDMap->~TextureIDMap();

@@ -362,8 +362,10 @@ TextureData* Texture2D::CreateUploadImage(TextureFormat format) const
 {
     const TextureSizeCaps caps = GetSizeCaps();
     const bool hasMips = HasMipMap();
-    const int32_t width = GetGPUTextureSize(m_Width, hasMips, format, caps);
-    const int32_t height = GetGPUTextureSize(m_Height, hasMips, format, caps);
+    // Sized by the data's own format: a decompressed copy of block data keeps whole blocks.
+    const TextureFormat dataFormat = GetEffectiveFormat();
+    const int32_t width = GetGPUTextureSize(m_Width, hasMips, dataFormat, caps);
+    const int32_t height = GetGPUTextureSize(m_Height, hasMips, dataFormat, caps);
     const int32_t mipCount = hasMips ? CalculateMipMapCount3D(width, height, 1) : 1;
     const uint64_t size = hasMips ? ComputeFullMipChainSize(width, height, format) : ComputeImageSize(width, height, format);
     const int32_t imageCount = m_TexData != nullptr ? m_TexData->GetImageCount() : 0;
