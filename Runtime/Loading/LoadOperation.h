@@ -9,11 +9,13 @@
 class Object;
 struct LoadProgress;
 
+struct AsyncUploadCommand;
+
 // A texture read while its upload still runs: integrated once the fence passes.
 struct PendingUploadEntry
 {
-    const void* fenceRecord;
-    uint64_t fenceValue;
+    AsyncUploadCommand* command;
+    uint64_t fence;
     InstanceID instanceID;
     int32_t unused;
 };

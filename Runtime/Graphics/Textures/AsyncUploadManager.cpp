@@ -587,6 +587,8 @@ bool AsyncUploadManager::IssueRead(AsyncUploadCommand& command)
     return true;
 }
 
+uint32_t AsyncUploadManager::GetRingCapacity() const { return m_Ring != nullptr ? m_Ring->size : 0; }
+
 AsyncUploadManager& GetAsyncUploadManager() { return *s_Manager; }
 AsyncUploadManager* GetAsyncUploadManagerPtr() { return s_Manager; }
 
@@ -617,19 +619,14 @@ void DestroyAsyncUploadManager()
 
 void ScheduleAsyncUploadTimeSlice()
 {
+    // Without a device or a current quality level there is no budget.
     GfxDevice* device = GetGfxDevicePtr();
     QualitySettings* quality = GetQualitySettingsPtr();
-    if (device == nullptr)
+    if (device == nullptr || quality == nullptr)
         return;
-    int32_t slice = 2, buffer = 4;
-    if (quality != nullptr)
-    {
-        const int32_t level = quality->m_CurrentQuality;
-        if (level >= 0 && static_cast<size_t>(level) < quality->m_QualitySettings.size())
-        {
-            slice = quality->m_QualitySettings[level].asyncUploadTimeSlice;
-            buffer = quality->m_QualitySettings[level].asyncUploadBufferSize;
-        }
-    }
-    device->ExecuteAsyncUploads(slice, buffer, 0);
+    const int32_t level = quality->m_CurrentQuality;
+    if (level < 0 || static_cast<size_t>(level) >= quality->m_QualitySettings.size())
+        return;
+    const QualitySetting& setting = quality->m_QualitySettings[level];
+    device->ExecuteAsyncUploads(setting.asyncUploadTimeSlice, setting.asyncUploadBufferSize, 0);
 }

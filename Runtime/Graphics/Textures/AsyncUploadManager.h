@@ -118,6 +118,9 @@ public:
     uint32_t GetRingSize() const { return static_cast<uint32_t>(m_RingSize); }
     uint32_t GetPeakRingSize() const { return static_cast<uint32_t>(m_PeakRingSize); }
     bool HasRing() const { return m_Ring != nullptr; }
+    // Bytes of the ring's data block, 0 without a ring.
+    uint32_t GetRingCapacity() const;
+    uint32_t GetIssuedCount() const { return m_IssuedCount; }
 
 private:
     struct ReadSlot

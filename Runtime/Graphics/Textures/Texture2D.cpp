@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Files/DataFolderPaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
@@ -258,6 +259,17 @@ bool Texture2D::GetImageReference(ImageReference& reference, int32_t image, int3
         return false;
     UnshareTextureData();
     return m_TexData->GetImageReference(reference, image, mip);
+}
+
+void Texture2D::SetStreamedPixels(const StreamingInfo& info)
+{
+    m_StreamData = info;
+    if (m_TexData == nullptr)
+        return;
+    TextureData* sizesOnly = TextureData::Create(GetMemoryLabel(), m_TexData->GetWidth(), m_TexData->GetHeight(), m_TexData->GetFormat(),
+                                                 m_TexData->GetImageSize(), m_TexData->GetImageCount(), m_TexData->GetMipCount(), false, false);
+    m_TexData->Release();
+    m_TexData = sizesOnly;
 }
 
 bool Texture2D::KeepsNoCPUData(int32_t) const { return !m_IsReadable; }
@@ -617,6 +629,17 @@ bool Texture2D::UploadStreamedData()
     const bool handled = Texture::UploadStreamedData();
     ReleaseTextureData(m_TexData);
     return handled;
+}
+
+Texture2D* CreateTexture2DObject(MemoryLabel label, int awakeMode)
+{
+    AssertMsg(CurrentThreadIsMainThread(), "Textures are created on the main thread");
+    Texture2D* texture = static_cast<Texture2D*>(Object::CreateFromType(&NativeType::Texture2D, kInstanceIDNone, label));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeAfterLoad(awakeMode);
+    return texture;
 }
 
 KESTU_IMPLEMENT_TRANSFER(Texture2D)

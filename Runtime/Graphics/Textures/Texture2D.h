@@ -79,6 +79,9 @@ public:
     bool GetImageReference(ImageReference& reference, int32_t image, int32_t mip);
     void UnshareTextureData();
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
+    // The pixels now lie in a resource file: the record keeps its sizes and
+    // drops its bytes, so the stored form holds no image bytes. For writers.
+    void SetStreamedPixels(const StreamingInfo& info);
     bool IsUploaded() const { return m_Uploaded; }
     bool IsPaddedUploaded() const { return m_PaddedUploaded; }
     TextureID GetMainTextureID() const { return m_TexID; }
@@ -130,6 +133,10 @@ protected:
     bool m_DataDiscarded = false;
     TextureID m_PaddedTexID = 0;
 };
+
+// A texture made from code: created, registered, reset and awakened with the
+// mode. Main thread only: the instance-ID map takes new objects there.
+Texture2D* CreateTexture2DObject(MemoryLabel label, int awakeMode);
 
 // Meta flags of the stored fields.
 constexpr TransferMetaFlags kTexture2DSizeMetaFlags = kMetaFlagRecorded0x10;

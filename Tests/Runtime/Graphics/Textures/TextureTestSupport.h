@@ -38,10 +38,11 @@ public:
 // Textures on the recording device under capabilities each test sets: full
 // non-power-of-two support, every format sampled, a 16384 maximum, half and
 // float filtering. The process-wide texture state is put back afterwards.
-class TextureTest : public ::testing::Test
+template <class Base>
+class TextureTestOn : public Base
 {
 protected:
-    TextureTest() : m_SavedCaps(GetGraphicsCaps())
+    TextureTestOn() : m_SavedCaps(GetGraphicsCaps())
     {
         ApplyGraphicsCapsPreset(GraphicsCapsPreset::GLES);
         GraphicsCaps& caps = GetGraphicsCaps();
@@ -55,7 +56,7 @@ protected:
         SetGfxDevice(&device);
         log.SetSuppressConsole(true);
     }
-    ~TextureTest() override
+    ~TextureTestOn() override
     {
         for (Texture* texture : m_Textures)
             Object::DestroyObjectImmediately(texture);
@@ -108,3 +109,5 @@ private:
     GraphicsCaps m_SavedCaps;
     std::vector<Texture*> m_Textures;
 };
+
+using TextureTest = TextureTestOn<::testing::Test>;
