@@ -35,5 +35,6 @@ bool WriteFirstScene(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset
-// for every linked script class.
+// for every linked script class, and the game's textures in
+// sharedassets0.assets (GameTextures.h).
 bool WritePlayerData(const std::string& dataFolder, std::string& error);

@@ -181,6 +181,15 @@ AsyncUploadManager::AsyncUploadManager() : m_AllCommands(kMemGfxDevice), m_AllNo
 
 AsyncUploadManager::~AsyncUploadManager()
 {
+    // Reads still in flight write into the ring and signal the slots.
+    if (AsyncReadManagerExists())
+    {
+        for (ReadSlot& slot : m_Slots)
+        {
+            if (slot.read.status.load() == AsyncReadCommand::kInProgress)
+                GetAsyncReadManager().WaitForRequest(slot.read);
+        }
+    }
     FreeRing();
     // Queued commands are dropped; their nodes are freed with the others.
     while (m_IncomingQueue->Dequeue() != nullptr) {}
