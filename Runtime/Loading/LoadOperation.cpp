@@ -73,7 +73,7 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         PendingUploadEntry entry;
         if (!m_UploadQueue.Front(entry))
             break;
-        if (!AsyncUploadManager::IsDone(entry.command, entry.fence) || !manager.GetIntegrationMutex().TryLock())
+        if (!AsyncUploadManager::IsDone(entry.command, static_cast<uint32_t>(entry.fenceValue)) || !manager.GetIntegrationMutex().TryLock())
             return false;
         // Releases the integration lock.
         manager.IntegrateLoadedObject(entry.instanceID);

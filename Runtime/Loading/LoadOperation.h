@@ -15,7 +15,7 @@ struct AsyncUploadCommand;
 struct PendingUploadEntry
 {
     AsyncUploadCommand* command;
-    uint64_t fence;
+    uint64_t fenceValue;
     InstanceID instanceID;
     int32_t unused;
 };

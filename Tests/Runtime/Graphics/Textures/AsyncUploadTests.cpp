@@ -62,7 +62,7 @@ TEST_F(AsyncUploadTest, StreamedTextureIsReadThenUploadedInALaterSlice)
     EXPECT_EQ(device.uploads[0].mipCount, 5);
     EXPECT_EQ(device.uploads[0].bytes, pixels);
     EXPECT_TRUE(AsyncUploadManager::IsDone(command, fence));
-    EXPECT_EQ(Calls("SetTextureName").back(), std::to_string(texture->GetMainTextureID()) + ", brick");
+    EXPECT_EQ(Calls("SetTextureName").back(), std::to_string(texture->GetMainTextureID()) + ", \"brick\"");
     // Once everything queued has finished, the next slice frees the ring.
     Slice();
     EXPECT_FALSE(Manager().HasRing());
@@ -146,13 +146,15 @@ TEST_F(AsyncUploadTest, NonPowerOfTwoDataIsPreparedOnWorkers)
 {
     CreateJobSystem();
     Caps().npotTextures = kNPOTRestricted;
-    Texture2D* texture = MakeStreamed("npot", 12, 6, kTexFormatRGBA32, false);
+    // With mips a restricted device needs power-of-two sizes: 16 x 8.
+    Texture2D* texture = MakeStreamed("npot", 12, 6, kTexFormatRGBA32, true);
     texture->AwakeAfterLoadThreaded();
     device.SyncAsyncUpload(texture->GetMainTextureID(), texture->GetPendingUploadCommand(), texture->GetPendingUploadFence(), 4);
     ASSERT_EQ(device.uploads.size(), 2u);
     EXPECT_EQ(device.uploads[0].texture, texture->GetMainTextureID());
     EXPECT_EQ(device.uploads[0].width, 16);
     EXPECT_EQ(device.uploads[0].height, 8);
+    EXPECT_EQ(device.uploads[0].mipCount, 5);
     EXPECT_EQ(device.uploads[1].texture, texture->GetPaddedTextureID());
     // The padded copy: the data in the corner, its last column repeated.
     EXPECT_EQ(std::memcmp(device.uploads[1].bytes.data(), pixels.data(), 12 * 4), 0);
