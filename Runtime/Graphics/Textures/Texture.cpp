@@ -119,6 +119,10 @@ bool Texture::UploadStreamedData()
     if (m_StreamData.path.empty())
         return false;
     InsertIntoTextureIDMap(GetTextureID(), this);
+    // Without a device (batch mode) nothing was queued and nothing uploads.
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return true;
     if (m_UploadCommand == nullptr)
     {
         ErrorStringObject("No texture data available. Please mark the texture readable or don't instantiate it.", GetInstanceID());
@@ -134,8 +138,7 @@ bool Texture::UploadStreamedData()
         if (level >= 0 && static_cast<size_t>(level) < quality->m_QualitySettings.size())
             bufferSize = quality->m_QualitySettings[level].asyncUploadBufferSize;
     }
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->SyncAsyncUpload(GetTextureID(), m_UploadCommand, m_UploadFence, bufferSize);
+    device->SyncAsyncUpload(GetTextureID(), m_UploadCommand, m_UploadFence, bufferSize);
     return true;
 }
 
@@ -190,8 +193,10 @@ void Texture::SetStoredColorSpace(int32_t colorSpace)
 
 void Texture::BeginStreamedUpload(int32_t depth, int32_t extra)
 {
+    // Without a device nothing would ever run the upload, and loading would
+    // wait for it forever.
     AsyncUploadManager* manager = GetAsyncUploadManagerPtr();
-    if (m_StreamData.path.empty() || manager == nullptr)
+    if (m_StreamData.path.empty() || manager == nullptr || GetGfxDevicePtr() == nullptr)
         return;
     AsyncUploadCommand* command = manager->GetCommand();
     command->textureID = m_TexID;
