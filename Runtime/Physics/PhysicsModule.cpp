@@ -17,7 +17,7 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics/StandIns/ColliderServices.h"
+#include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Time/TimeManager.h"
 
 const float kPhysicsQueryTolerance[4] = {0.00001f, 0.00001f, 0.00001f, 0.00001f};

@@ -10,6 +10,10 @@
 void InitializePhysicsModule();
 void CleanupPhysicsModule();
 
+class MessageIdentifier;
+// Colliders re-create their shapes on it; bodies broadcast it when they awake.
+extern MessageIdentifier kForceRecreateCollider;
+
 // The four-float tolerance of the queries.
 extern const float kPhysicsQueryTolerance[4];
 
