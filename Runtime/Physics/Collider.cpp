@@ -380,6 +380,17 @@ void Collider::SetMaterial(InstanceID material)
         m_Shape->setMaterials(&kitMaterial, 1);
 }
 
+PhysicMaterial* Collider::GetInstanceMaterial()
+{
+    const InstanceID id = m_Material.GetInstanceID();
+    Object* object = PPtrBase::Dereference(&id);
+    PhysicMaterial* shared = object != nullptr && object->IsDerivedFrom(&NativeType::PhysicMaterial) ? static_cast<PhysicMaterial*>(object) : nullptr;
+    PhysicMaterial* own = PhysicMaterial::GetInstanceMaterial(shared, *this);
+    if (own != nullptr && own != shared)
+        SetMaterial(own->GetInstanceID());
+    return own;
+}
+
 void Collider::SetContactOffset(float offset)
 {
     if (m_Shape == nullptr)

@@ -65,6 +65,9 @@ public:
     physx::PxShape* GetShape() const { return m_Shape; }
     void SetMaterial(InstanceID material);
     InstanceID GetMaterial() const { return m_Material.GetInstanceID(); }
+    // The material a script reads: the collider's own copy of its shared
+    // material, made on the first request and set as its material.
+    PhysicMaterial* GetInstanceMaterial();
     void SetContactOffset(float offset);
     float GetContactOffset() const { return m_ContactOffset; }
     void IgnoreCollision(Collider& other, bool ignore);
