@@ -41,6 +41,16 @@ void RecordCollision(Object* receiver, int messageIndex, MessageData& data)
     const MessageIdentifier* message = GetMessageByIndex(messageIndex);
     const Collision* collision = data.Get<const Collision*>();
     const Collider* other = collision->flipped ? collision->colliderA : collision->colliderB;
+    Collision& last = ReportWatcher::LastCollision();
+    last.events = collision->events;
+    last.flipped = collision->flipped;
+    last.bodyA = collision->bodyA;
+    last.bodyB = collision->bodyB;
+    last.colliderA = collision->colliderA;
+    last.colliderB = collision->colliderB;
+    last.impulse = collision->impulse;
+    last.relativeVelocity = collision->relativeVelocity;
+    last.contacts = collision->contacts;
     ReportWatcher::Calls().push_back(NameOf(static_cast<Kestu::Component*>(receiver)) + ":" + message->messageName + ":" + NameOf(other) +
                                      (collision->flipped ? ":B" : ":A"));
 }
@@ -87,6 +97,12 @@ std::vector<std::string>& ReportWatcher::Calls()
 {
     static std::vector<std::string> calls;
     return calls;
+}
+
+Collision& ReportWatcher::LastCollision()
+{
+    static Collision last;
+    return last;
 }
 
 uint32_t ReportWatcher::GetHandledMessageMask() const

@@ -15,6 +15,7 @@
 
 class GameObject;
 class Rigidbody;
+struct Collision;
 
 // Receives "OnDidVelocityChange" and records its game object's name.
 class VelocityWatcher : public Kestu::Component
@@ -38,6 +39,8 @@ public:
     explicit ReportWatcher(MemoryLabel label) : Component(label) {}
     uint32_t GetHandledMessageMask() const override;
     static std::vector<std::string>& Calls();
+    // A copy of the last collision record delivered to either watcher.
+    static Collision& LastCollision();
 };
 
 // The same for "OnTriggerStay" and "OnCollisionStay" only.
