@@ -34,6 +34,9 @@ bool IsUsableRotation(const Quaternionf& rotation)
     return q.isFinite() && std::fabs(q.magnitude() - 1.0f) < kUnitQuaternionTolerance;
 }
 
+// An accepted rotation may be up to 0.01 off unit length; the kit takes only unit ones.
+physx::PxQuat ToKitRotation(const Quaternionf& rotation) { return ToKit(rotation).getNormalized(); }
+
 physx::PxVec3 ZeroFrozen(physx::PxVec3 v, int32_t constraints, int32_t firstBit)
 {
     for (int axis = 0; axis < 3; ++axis)
@@ -494,7 +497,7 @@ bool Rigidbody::SetRotation(const Quaternionf& rotation)
     if (m_Actor == nullptr)
         return true;
     physx::PxTransform pose = m_Actor->getGlobalPose();
-    pose.q = ToKit(rotation);
+    pose.q = ToKitRotation(rotation);
     if (m_IsKinematic)
     {
         physx::PxTransform target;
@@ -527,14 +530,14 @@ bool Rigidbody::MoveRotation(const Quaternionf& rotation)
         physx::PxTransform target;
         if (!m_Actor->getKinematicTarget(target))
             target = m_Actor->getGlobalPose();
-        target.q = ToKit(rotation);
+        target.q = ToKitRotation(rotation);
         if (m_InScene)
             m_Actor->setKinematicTarget(target);
         m_TransformDriven = 0;
         return true;
     }
     physx::PxTransform pose = m_Actor->getGlobalPose();
-    pose.q = ToKit(rotation);
+    pose.q = ToKitRotation(rotation);
     m_Actor->setGlobalPose(pose, true);
     return true;
 }
