@@ -268,6 +268,13 @@ void PhysicsManager::Simulate(float step)
 
 void PhysicsManager::WriteBackPoses()
 {
+    // Most builds have no class that handles the velocity message: then no
+    // game object is asked.
+    const MessageHandler& handler = GetMessageHandler();
+    const int velocityMessage = BuiltinMessages::kOnDidVelocityChange.messageID;
+    bool velocityHandled = false;
+    for (int32_t classIndex = 0; classIndex < handler.GetClassCount() && !velocityHandled; ++classIndex)
+        velocityHandled = handler.HandlesMessage(static_cast<uint32_t>(classIndex), velocityMessage);
     for (List<Rigidbody>& list : m_DepthLists)
     {
         for (ListNode<Rigidbody>* node = list.front(); node != nullptr && node != list.head();)
@@ -296,7 +303,7 @@ void PhysicsManager::WriteBackPoses()
                 transform->MarkChanged(kTransformPositionAndRotation);
             }
             GameObject& gameObject = body.GetGameObject();
-            if (gameObject.WillHandleMessage(BuiltinMessages::kOnDidVelocityChange))
+            if (velocityHandled && gameObject.WillHandleMessage(BuiltinMessages::kOnDidVelocityChange))
             {
                 const Vector3f velocity = FromKit(actor->getLinearVelocity());
                 MessageData data(&NativeType::Vector3f, static_cast<const void*>(&velocity));
