@@ -176,6 +176,9 @@ void Collider::Cleanup()
         return;
     physx::PxShape* shape = m_Shape;
     m_Shape = nullptr;
+    // After the kit's shut-down its objects are gone with it.
+    if (!IsPhysicsKitLoaded())
+        return;
     physx::PxRigidActor* actor = shape->getActor();
     if (actor == nullptr)
         return;

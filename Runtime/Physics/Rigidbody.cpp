@@ -311,6 +311,9 @@ void Rigidbody::CreateOrMoveActor(bool inScene)
 
 void Rigidbody::ReleaseActor(bool reattach)
 {
+    // After the kit's shut-down its objects are gone with it.
+    if (!IsPhysicsKitLoaded())
+        m_Actor = nullptr;
     if (m_Actor != nullptr)
     {
         dynamic_array<Collider*> colliders(kMemTempAlloc);
