@@ -62,12 +62,8 @@ bool TouchScreenKeyboardBindings::get_active(ScriptingObjectPtr self)
 
 void TouchScreenKeyboardBindings::set_active(ScriptingObjectPtr self, bool value)
 {
-    if (KeyboardOf(self) == nullptr)
-        return;
-    if (value)
-        KeyboardSetVisible(true);
-    else
-        KeyboardHide();
+    if (KeyboardOf(self) != nullptr)
+        KeyboardSetVisible(value);
 }
 
 bool TouchScreenKeyboardBindings::get_done(ScriptingObjectPtr self)
