@@ -5,6 +5,7 @@
 #include <new>
 
 #include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobRangeBlocks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -221,7 +222,7 @@ RenderNodePrepareJob* RenderNodePrepareJob::Schedule(RenderNodeQueue& queue, con
         context.scratch = job->scratch;
         context.writeLimit = range->start + range->count;
     }
-    ScheduleJobForEachDepends(job->fence, &RunRange, job, job->rangeCount, dependsOn, &Combine);
+    ScheduleSceneJobForEach(job->fence, &RunRange, job, job->rangeCount, dependsOn, &Combine);
     return job;
 }
 

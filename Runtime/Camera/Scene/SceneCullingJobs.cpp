@@ -71,6 +71,19 @@ bool IsCullable(const SceneCullingParameters& parameters, int source, const Inde
 }
 }
 
+void ScheduleSceneJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int count, const JobFence& dependsOn, JobFunc combine)
+{
+    if (GetJobQueue() != nullptr)
+    {
+        ScheduleJobForEachDepends(fence, function, userData, count, dependsOn, combine);
+        return;
+    }
+    for (int i = 0; i < count; ++i)
+        function(userData, static_cast<unsigned>(i));
+    if (combine != nullptr)
+        combine(userData);
+}
+
 void AllocateCullingOutput(CullingOutput& output, const SceneCullingParameters& parameters)
 {
     for (int source = 0; source < kCullingSourceCount; ++source)
@@ -101,7 +114,7 @@ void ScheduleSourceCullingJobs(JobFence& fence, const JobFence& dependsOn, const
     if (source < 0 || source >= kCullingSourceCount || !IsCullable(parameters, source, output))
         return;
     SourceCullingJob* job = MakeJob(parameters, source, output);
-    ScheduleJobForEachDepends(fence, &CullRange, job, job->rangeCount, dependsOn, &CombineRanges);
+    ScheduleSceneJobForEach(fence, &CullRange, job, job->rangeCount, dependsOn, &CombineRanges);
 }
 
 void ScheduleRendererCullingJobs(JobFence& fence, const JobFence& dependsOn, const SceneCullingParameters& parameters, CullingOutput& output)
@@ -114,6 +127,12 @@ void ScheduleRendererCullingJobs(JobFence& fence, const JobFence& dependsOn, con
     }
     if (groups == 0)
         return;
+    if (GetJobQueue() == nullptr)
+    {
+        for (int source = 0; source < kCullingSourceCount; ++source)
+            ScheduleSourceCullingJobs(fence, dependsOn, parameters, source, output.visible[source]);
+        return;
+    }
     BeginFenceSet(fence, groups);
     for (int source = 0; source < kCullingSourceCount; ++source)
     {

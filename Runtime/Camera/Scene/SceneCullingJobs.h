@@ -9,6 +9,10 @@
 // ascending index order whatever the split. The parameters and the output
 // stay alive and untouched until the fence is done.
 
+// ScheduleJobForEachDepends, or the bodies and the combine right here when
+// no job system runs (tools and tests without workers).
+void ScheduleSceneJobForEach(JobFence& fence, JobForEachFunc function, void* userData, int count, const JobFence& dependsOn, JobFunc combine);
+
 // Gives every visible list room for its source's count (TempJobAlloc).
 void AllocateCullingOutput(CullingOutput& output, const SceneCullingParameters& parameters);
 void FreeCullingOutput(CullingOutput& output);
