@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/GameObjects/GameObjectLimits.h"
+
 // Limits and bit layouts of the scene culling records.
 
 // Layers a node or a camera mask can name.
@@ -41,8 +43,8 @@ enum ShadowCastingMode : uint32_t
     kShadowCastingShadowsOnly = 3,
 };
 
-// The scene mask a new node and a camera's culling start from.
-constexpr uint64_t kDefaultSceneCullingMask = 0x8000000000000000ull;
+// The scene mask a new node and a camera's culling start from:
+// kDefaultSceneCullingMask of GameObjectLimits.h.
 
 // Layer cull modes of a culling record.
 constexpr int32_t kLayerCullPlanar = 1;

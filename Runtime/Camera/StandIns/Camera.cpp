@@ -15,6 +15,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
 
 namespace
 {
@@ -131,7 +132,8 @@ KESTU_REGISTER_NATIVE_CLASS(Camera);
 void SetStandInCameraReports(bool on)
 {
     s_Reports = on;
-    GetScenePreparationSteps().updateLightProbeProxyVolumes = on ? [] { PrintConsoleMessage("PrepareSceneForCulling\n"); } : nullptr;
+    void (*report)() = [] { PrintConsoleMessage("PrepareSceneForCulling\n"); };
+    GetScenePreparationSteps().updateLightProbeProxyVolumes = on ? report : nullptr;
 }
 
 void CreateStandInCameras()

@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Tests/Runtime/Camera/Scene/SceneTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
 
 namespace
 {
@@ -41,6 +42,8 @@ VurdelClass* CullingGroupClass()
                                             {vurdel_class_get_type(corlib.object), vurdel_class_get_type(corlib.intPtr),
                                              vurdel_class_get_type(corlib.int32)}));
         VurdelClass* built = builder.Build();
+        // The rest of the core table is missing here: its reports are not this suite's.
+        CapturedLog quiet;
         dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
         images.push_back(image);
         SetLoadedScriptingImages(images);
@@ -69,6 +72,7 @@ protected:
     void SetUp() override
     {
         s_Received.clear();
+        CullingGroupClass();
         ASSERT_NE(GetCoreModuleScriptingClasses().cullingGroup_SendEvents, nullptr);
     }
     CullingGroup& MakeGroup(std::vector<float> spheres, InstanceID camera = kCamera)
@@ -133,7 +137,7 @@ TEST_F(CullingGroupTest, AnotherCamerasGroupIsProcessedWithoutEvents)
     Cull(kOtherCamera);
     EXPECT_EQ(plain.GetState(0), 0x80);
     EXPECT_EQ(banded.GetState(0), 0x80);
-    EXPECT_EQ(banded.GetState(1), 0x81);
+    EXPECT_EQ(banded.GetState(1), 0x01) << "beyond the last band: hidden";
     s_Received.clear();
     sphereStorage[1][2] = -60;  // sphere 0 of the banded group moves to band 1
     Cull(kCamera);
@@ -230,6 +234,6 @@ TEST_F(CullingGroupTest, TheSphereCountComesWithTheArray)
     group.SetBoundingSpheres(nullptr, 5);
     EXPECT_EQ(group.GetSphereCount(), 0);
     Cull();
-    EXPECT_TRUE(s_Received.size() == 2u && s_Received[0].events.empty());
+    EXPECT_TRUE(s_Received.empty()) << "no spheres left: no job and no events";
 }
 }

@@ -1,17 +1,19 @@
-#include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Tests/Support/EngineMemory.h"
 
 namespace
 {
+// The renderer scene and the culling-group list come from the runtime
+// initialisation, as in the player.
 class SceneEnvironment : public EngineMemoryEnvironment
 {
 public:
     void SetUp() override
     {
         EngineMemoryEnvironment::SetUp();
-        CreateRendererScene();
+        RunRuntimeInitializeCallbacks();
     }
-    void TearDown() override { DestroyRendererScene(); }
+    void TearDown() override { RunRuntimeCleanupCallbacks(); }
 };
 
 ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new SceneEnvironment);
