@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraFunctions.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ListenerWalk.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
@@ -17,6 +18,22 @@ namespace
 {
 constinit RenderManager* s_RenderManager = nullptr;
 RenderManagerCameraFunctions s_CameraFunctions;
+ProjectorNodeFill s_ProjectorNodeFill = nullptr;
+
+// The render-node queue reaches the registry's projectors through these.
+int32_t CountProjectors()
+{
+    return s_RenderManager != nullptr ? static_cast<int32_t>(s_RenderManager->GetProjectors().size()) : 0;
+}
+
+void AppendProjectorNode(RenderNodeQueue& queue, int32_t projector, int32_t index)
+{
+    if (s_RenderManager == nullptr || s_ProjectorNodeFill == nullptr)
+        return;
+    RenderManager::ProjectorSet& projectors = s_RenderManager->GetProjectors();
+    if (projector >= 0 && static_cast<size_t>(projector) < projectors.size() && projectors.begin()[projector].second != nullptr)
+        s_ProjectorNodeFill(*projectors.begin()[projector].second, queue, index);
+}
 
 // The render flags of a camera rendered by the registry's walks.
 constexpr int32_t kRegistryRenderFlags = 4;
@@ -360,6 +377,7 @@ void CreateRenderManager()
         return;
     s_RenderManager = KESTU_NEW(RenderManager, kMemRenderer)();
     GetBehaviourModuleHooks().renderObjects = &s_RenderManager->GetRenderObjectListeners();
+    GetRenderNodeProjectorSource() = RenderNodeProjectorSource{&CountProjectors, &AppendProjectorNode};
 }
 
 void DestroyRenderManager()
@@ -368,8 +386,15 @@ void DestroyRenderManager()
         return;
     if (GetBehaviourModuleHooks().renderObjects == &s_RenderManager->GetRenderObjectListeners())
         GetBehaviourModuleHooks().renderObjects = nullptr;
+    if (GetRenderNodeProjectorSource().count == &CountProjectors)
+        GetRenderNodeProjectorSource() = RenderNodeProjectorSource();
     KESTU_DELETE(s_RenderManager, kMemRenderer);
     s_RenderManager = nullptr;
+}
+
+void SetProjectorNodeFill(ProjectorNodeFill fill)
+{
+    s_ProjectorNodeFill = fill;
 }
 
 void RenderManagerRenderOffscreenCameras()

@@ -82,6 +82,12 @@ private:
     List<VurdelBehaviour> m_RenderObjectListeners;
 };
 
+// Writes a projector's node at index of the queue; the projector unit
+// registers it at start-up (none: projectors append no node).
+class RenderNodeQueue;
+using ProjectorNodeFill = void (*)(Projector& projector, RenderNodeQueue& queue, int32_t index);
+void SetProjectorNodeFill(ProjectorNodeFill fill);
+
 // Created at runtime initialisation, destroyed at clean-up.
 RenderManager& GetRenderManager();
 RenderManager* GetRenderManagerPtr();

@@ -1,4 +1,5 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 
 #include <new>
 #include <thread>

@@ -14,9 +14,6 @@ class JobQueue;
 
 // At graphics initialisation and at shut-down (main thread).
 void CreateJobSystem();
-// The same with a given number of "Worker Thread" workers (1 to 128), for
-// tests and benchmarks that compare worker counts.
-void CreateJobSystemWithWorkers(int workerCount);
 void DestroyJobSystem();
 JobQueue* GetJobQueue();
 

@@ -9,6 +9,8 @@
 #include "Runtime/Camera/ListenerWalk.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScenePreparation.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
@@ -268,5 +270,56 @@ TEST(ListenerWalk, NoListenerAddedOrRemovedDuringTheWalkIsLostOrRepeated)
     called.clear();
     WalkListenersStable(list, [&](Listener& listener) { called.push_back(listener.name); });
     EXPECT_EQ(called, (Calls{"a", "d", "b"}));
+}
+
+// A renderer of a type without preparation functions: filled on the main thread.
+class NodeRenderer : public BaseRenderer
+{
+public:
+    int FillRenderNode(RenderNodeQueue& queue, const RendererWithFade& renderer, int writeIndex) override
+    {
+        RenderNode* node = queue.GetNodeForWrite(writeIndex);
+        if (node == nullptr)
+            return -1;
+        node->renderer = renderer.renderer;
+        return writeIndex;
+    }
+    void UpdateSceneRegistration() override {}
+    uint32_t GetLayer() const override { return 0; }
+    InstanceID GetRendererInstanceID() const override { return 0; }
+};
+
+TEST(RenderManagerProjectors, TheRegistrysProjectorsAppendTheirNodesLast)
+{
+    RenderManager& manager = GetRenderManager();
+    alignas(16) static char projectorStorage[2][16];
+    Projector* first = reinterpret_cast<Projector*>(projectorStorage[0]);
+    Projector* second = reinterpret_cast<Projector*>(projectorStorage[1]);
+    manager.GetProjectors().insert({7, second});
+    manager.GetProjectors().insert({3, first});
+    static std::vector<Projector*> appended;
+    appended.clear();
+    SetProjectorNodeFill([](Projector& projector, RenderNodeQueue& queue, int32_t index) {
+        appended.push_back(&projector);
+        if (RenderNode* node = queue.GetNodeForWrite(index))
+            node->layer = 31;
+    });
+    NodeRenderer renderer;
+    SceneNode nodes[2];
+    nodes[0].renderer = &renderer;
+    nodes[1].renderer = &renderer;
+    int32_t visible[] = {0, 1};
+    CullingOutput output;
+    output.visible[1] = IndexList(visible, 2, 2);
+    const SceneNode* listNodes[kCullingSourceCount] = {nullptr, nodes, nullptr, nullptr, nullptr};
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    PrepareRenderNodes(output, listNodes, nullptr, kRenderNodePrepareProjectors, queue);
+    ASSERT_EQ(queue.GetNodeCount(), 4);
+    EXPECT_EQ(queue.GetPreparedCount(), 2);
+    EXPECT_EQ(queue.GetNode(2).layer, 31u);
+    EXPECT_EQ(queue.GetNode(3).layer, 31u);
+    EXPECT_EQ(appended, (std::vector<Projector*>{first, second})) << "in the set's key order";
+    SetProjectorNodeFill(nullptr);
+    manager.GetProjectors().clear();
 }
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Scene/CullingTests.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Math/Geometry/Intersection.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Memory/MemoryManager.h"

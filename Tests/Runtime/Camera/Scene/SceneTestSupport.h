@@ -5,6 +5,7 @@
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 
 // A renderer stand-in: registers itself in the renderer scene when asked
 // and records what the scene and the node queue call.
