@@ -187,6 +187,25 @@ MinMaxAABB UnionNodeBounds(const AABB* bounds, const IndexList& list)
     return result;
 }
 
+const OcclusionScene* FindOcclusionScene(const OcclusionScene* table, int32_t tableSize, const uint32_t guid[4])
+{
+    for (int32_t i = 0; i < tableSize; ++i)
+    {
+        const OcclusionScene& scene = table[i];
+        if (scene.guid[0] == guid[0] && scene.guid[1] == guid[1] && scene.guid[2] == guid[2] && scene.guid[3] == guid[3])
+            return &scene;
+    }
+    return nullptr;
+}
+
+int64_t CountOcclusionNodes(const OcclusionScene* table, int32_t tableSize)
+{
+    int64_t total = 0;
+    for (int32_t i = 0; i < tableSize; ++i)
+        total += table[i].count > 0 ? table[i].count : 0;
+    return total;
+}
+
 void ExtractProjectionPlanes(const Matrix4x4f& m, Plane planes[kMaxCullingPlanes])
 {
     const Vector4f w = m.GetRow(3);

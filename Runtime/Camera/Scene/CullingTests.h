@@ -42,6 +42,21 @@ void CullSpheresByPlanes(const SceneCullingParameters& parameters, const float* 
 // The box around the listed bounds; an empty list gives min +inf, max -inf.
 MinMaxAABB UnionNodeBounds(const AABB* bounds, const IndexList& list);
 
+// One scene's entry in the occlusion data's scene table.
+struct OcclusionScene
+{
+    int32_t firstIndex;
+    int32_t count;
+    uint32_t reserved[2];
+    uint32_t guid[4];
+};
+static_assert(sizeof(OcclusionScene) == 32, "the occlusion data's 32-byte scene entries");
+
+// The entry with that GUID, or null.
+const OcclusionScene* FindOcclusionScene(const OcclusionScene* table, int32_t tableSize, const uint32_t guid[4]);
+// The sum of the entries' counts (negative counts add nothing).
+int64_t CountOcclusionNodes(const OcclusionScene* table, int32_t tableSize);
+
 // The six normalised planes (left, right, bottom, top, near, far) of a
 // projection or view-projection matrix.
 void ExtractProjectionPlanes(const Matrix4x4f& matrix, Plane planes[kMaxCullingPlanes]);

@@ -362,4 +362,19 @@ TEST(CullingTests, ProjectionPlanesFaceInward)
         EXPECT_NEAR(planes[i].normal.z, normals[i].z, 1e-6f) << i;
     }
 }
+
+TEST(CullingTests, OcclusionSceneTable)
+{
+    const OcclusionScene table[] = {
+        {0, 10, {0, 0}, {1, 2, 3, 4}},
+        {10, 5, {0, 0}, {5, 6, 7, 8}},
+        {15, -3, {0, 0}, {9, 9, 9, 9}},
+    };
+    const uint32_t second[4] = {5, 6, 7, 8};
+    const uint32_t none[4] = {1, 2, 3, 5};
+    EXPECT_EQ(FindOcclusionScene(table, 3, second), &table[1]);
+    EXPECT_EQ(FindOcclusionScene(table, 3, none), nullptr);
+    EXPECT_EQ(FindOcclusionScene(table, 0, second), nullptr);
+    EXPECT_EQ(CountOcclusionNodes(table, 3), 15);
+}
 }
