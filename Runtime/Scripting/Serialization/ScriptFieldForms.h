@@ -76,10 +76,15 @@ struct SerializeTraits<ScriptRect> : PlainValueSerializeTraits<ScriptRect>
     }
 };
 
+// Never copied in bulk: the stored order is not the memory order.
 template <>
-struct SerializeTraits<ScriptMatrix4x4> : PlainValueSerializeTraits<ScriptMatrix4x4>
+struct SerializeTraits<ScriptMatrix4x4>
 {
     static const char* GetTypeString() { return "Matrix4x4f"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
+    static constexpr size_t kMinimumStreamSize = sizeof(ScriptMatrix4x4);
 
     template <class TransferFunction>
     static void Transfer(ScriptMatrix4x4& data, TransferFunction& transfer)
