@@ -106,6 +106,16 @@ ScriptingImagePtr BuildImage()
         .Method<&Receiver_OnBeforeSerialize>("public void OnBeforeSerialize()")
         .Method<&Receiver_OnAfterDeserialize>("public void OnAfterDeserialize()");
     image.Class("public class Tests.Numbers : VurdelBehaviour").Field("public int a").Field("public float b").Field("public string s").Field("public Point p");
+    image.Class("public class Tests.NumbersPlus : VurdelBehaviour")
+        .Field("public int a")
+        .Field("public int extra")
+        .Field("public float b")
+        .Field("public string s")
+        .Field("public Point p");
+    image.Class("public class Tests.ReceiverAsset : ScriptableObject, ISerializationCallbackReceiver")
+        .Field("public int value")
+        .Method<&Receiver_OnBeforeSerialize>("public void OnBeforeSerialize()")
+        .Method<&Receiver_OnAfterDeserialize>("public void OnAfterDeserialize()");
     image.Class("[Serializable] public struct Tests.FixedHolder").Field("[System.Runtime.CompilerServices.FixedBuffer(typeof(int), 8)] public Tests.FixedInts buffer").Field("public int after");
     image.Class("public class Tests.WithFixed : VurdelBehaviour").Field("public FixedHolder holder");
 
