@@ -91,6 +91,7 @@ protected:
             if (Object* object = Object::IDToPointer(id))
                 Object::DestroyObjectImmediately(object);
         }
+        ScriptFieldTest::TearDown();
     }
 
     std::vector<InstanceID> m_Made;

@@ -112,6 +112,16 @@ ScriptingImagePtr BuildImage()
         .Field("public float b")
         .Field("public string s")
         .Field("public Point p");
+    image.Class("public class Tests.Target : ScriptableObject").Field("public int value");
+    image.Class("public class Tests.Holder : ScriptableObject")
+        .Field("public Target target")
+        .Field("public Target[] targets")
+        .Field("public List<Target> list")
+        .Field("public Target local");
+    image.Class(Keep("public class Tests." + std::string(130, 'L') + " : VurdelBehaviour"));
+    image.Class(Keep("public class Tests.LongReference : VurdelBehaviour"))
+        .Field(Keep("public " + std::string(130, 'L') + " target"))
+        .Field(Keep("public " + std::string(130, 'L') + "[] targets"));
     image.Class("public class Tests.ReceiverAsset : ScriptableObject, ISerializationCallbackReceiver")
         .Field("public int value")
         .Method<&Receiver_OnBeforeSerialize>("public void OnBeforeSerialize()")

@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/Serialization/SerializationCommands.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
 
 struct VurdelScriptCache;
 
@@ -63,8 +64,9 @@ std::vector<ScriptNode> DescribeNodes(TypeTree& tree);
 std::vector<std::string> DescribeCommands(const SerializationCommandList& list);
 std::vector<std::string> CommandsOf(ScriptingClassPtr klass, SerializationCommandKey key);
 
-// Frees the engine image's wrapper records when the binary ends.
-class ScriptFieldTest : public ::testing::Test
+// Each case has the test images, a scripting manager in slot 5 without
+// scripts, and a data folder of its own.
+class ScriptFieldTest : public DataFolderTest
 {
 protected:
     ScriptFieldTest();
