@@ -144,14 +144,33 @@ inline FieldCommandRange TakeNestedCommands(const SerializationCommand& command,
 
 // ---- Plain values: the managed bytes are the stored form's bytes
 
+// The native-order streams move a value whose stored bytes are its memory
+// bytes as one copy, without its member-by-member form.
+template <class TF, class N>
+constexpr bool kCopiedWhole = (std::is_same_v<TF, StreamReadTransfer> || kIsWrite<TF>) &&
+                              (SerializeTraits<N>::IsBasicType() || SerializeTraits<N>::AllowTransferOptimization());
+
 template <class TF, class N, bool kAlign>
 void PlainSingle(const SerializationCommand& command, SerializationCommandState& state)
 {
     if constexpr (!kIsRemap<TF>)
     {
         TF& transfer = TransferOf<TF>(state);
-        N local{};
         void* address = FieldAddress(command, state);
+        if constexpr (kCopiedWhole<TF, N>)
+        {
+            if (address != nullptr)
+            {
+                if constexpr (kIsWrite<TF>)
+                    transfer.GetCachedWriter().Write(*static_cast<const N*>(address));
+                else
+                    transfer.GetCachedReader().Read(*static_cast<N*>(address));
+                if constexpr (kAlign)
+                    transfer.Align();
+                return;
+            }
+        }
+        N local{};
         N& value = address != nullptr ? *static_cast<N*>(address) : local;
         transfer.Transfer(value, command.name, MetaOf(command));
         if constexpr (kAlign)
@@ -892,18 +911,19 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr managed
     constexpr TransferKind kind = scriptfields::kKindOf<TransferFunction>;
     constexpr SerializationCommandKey key = MakeSerializationCommandKey(kind, kind == kTransferKindReferenceRemap);
     const SerializationCommandList* list = GetSerializationCommands(scriptCache, key);
-    SerializationCommandList temporary;
-    if (list == nullptr)
-    {
-        BuildSerializationCommands(klass, temporary, key, 0);
-        list = &temporary;
-    }
     SerializationCommandState state;
     state.boxed = 1;
     state.object = managedObject;
     state.klass = klass;
     state.baseOffset = -1;
-    RunSerializationCommands(*list, &transfer, state);
+    if (list != nullptr)
+    {
+        RunSerializationCommands(*list, &transfer, state);
+        return;
+    }
+    SerializationCommandList temporary;
+    BuildSerializationCommands(klass, temporary, key, 0);
+    RunSerializationCommands(temporary, &transfer, state);
 }
 
 #define INSTANTIATE_SCRIPT_FIELD_TRANSFER(TransferFunction)                                  \

@@ -401,7 +401,7 @@ void DestroySerializationCommandCache(SerializationCommandCache* cache)
     KESTU_DELETE(cache, kMemVurdel);
 }
 
-const SerializationCommandList* GetSerializationCommands(VurdelScriptCache* scriptCache, SerializationCommandKey key)
+const SerializationCommandList* BuildSerializationCommandCache(VurdelScriptCache* scriptCache, SerializationCommandKey key)
 {
     if (scriptCache == nullptr)
         return nullptr;
@@ -431,38 +431,7 @@ const SerializationCommandList* GetSerializationCommands(VurdelScriptCache* scri
             cache = static_cast<SerializationCommandCache*>(expected);
         }
     }
-    for (int32_t i = 0; i < cache->count; ++i)
-    {
-        if (cache->slots[i].key == key)
-            return cache->slots[i].list;
-    }
-    return nullptr;
-}
-
-void RunSerializationCommandRange(FieldCommandRange& range, SerializationCommandState& state)
-{
-    FieldCommandRange* outer = state.cursor;
-    state.cursor = &range;
-    while (range.current < range.end)
-    {
-        const SerializationCommand& command = *range.current;
-        ++range.current;
-        range.remaining = static_cast<int32_t>(range.end - range.current);
-        command.operation(command, state);
-    }
-    state.cursor = outer;
-}
-
-void RunSerializationCommands(const SerializationCommandList& list, void* transfer, SerializationCommandState& state)
-{
-    FieldCommandRange range;
-    range.begin = list.commands.begin();
-    range.current = range.begin;
-    range.end = list.commands.end();
-    range.total = static_cast<int32_t>(list.commands.size());
-    range.remaining = range.total;
-    state.transfer = transfer;
-    RunSerializationCommandRange(range, state);
+    return FindSerializationCommands(*cache, key);
 }
 
 VurdelScript* FindScriptForClass(ScriptingClassPtr klass)

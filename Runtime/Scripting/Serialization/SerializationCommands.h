@@ -1,12 +1,14 @@
 #pragma once
 #include <cstdint>
 
+#include <atomic>
+
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/Converters/ScriptingArrayElementCursor.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationLimits.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-struct VurdelScriptCache;
 struct ScriptTransferTable;
 
 // A script class's fields are walked once per back end into a flat list of
@@ -99,7 +101,27 @@ struct SerializationCommandCache
 // built and published on first use; null for a null cache or a key that is
 // not cached (key 2). Any thread that runs managed code: two builders race
 // with a compare-and-swap and the loser frees its copy.
-const SerializationCommandList* GetSerializationCommands(VurdelScriptCache* scriptCache, SerializationCommandKey key);
+// The first call for a class builds; later ones are one load and a search of
+// five slots, inline.
+inline const SerializationCommandList* FindSerializationCommands(const SerializationCommandCache& cache, SerializationCommandKey key)
+{
+    for (int32_t i = 0; i < cache.count; ++i)
+    {
+        if (cache.slots[i].key == key)
+            return cache.slots[i].list;
+    }
+    return nullptr;
+}
+const SerializationCommandList* BuildSerializationCommandCache(VurdelScriptCache* scriptCache, SerializationCommandKey key);
+inline const SerializationCommandList* GetSerializationCommands(VurdelScriptCache* scriptCache, SerializationCommandKey key)
+{
+    if (scriptCache != nullptr)
+    {
+        if (const void* published = scriptCache->serializationCommands.load(std::memory_order_acquire))
+            return FindSerializationCommands(*static_cast<const SerializationCommandCache*>(published), key);
+    }
+    return BuildSerializationCommandCache(scriptCache, key);
+}
 
 // Appends the commands of the class to the list. The list's warning flag
 // starts from that of the list it will be merged into.
@@ -107,10 +129,34 @@ void BuildSerializationCommands(ScriptingClassPtr klass, SerializationCommandLis
 
 void DestroySerializationCommandCache(SerializationCommandCache* cache);
 
+// Runs the commands of a range with the state, whose cursor the range is
+// while they run: an operation that owns following commands takes them off it.
+inline void RunSerializationCommandRange(FieldCommandRange& range, SerializationCommandState& state)
+{
+    FieldCommandRange* outer = state.cursor;
+    state.cursor = &range;
+    while (range.current < range.end)
+    {
+        const SerializationCommand& command = *range.current;
+        ++range.current;
+        --range.remaining;
+        command.operation(command, state);
+    }
+    state.cursor = outer;
+}
+
 // Runs every command of the list against the state's object.
-void RunSerializationCommands(const SerializationCommandList& list, void* transfer, SerializationCommandState& state);
-// Runs the commands of a range (the cursor is the state's own).
-void RunSerializationCommandRange(FieldCommandRange& range, SerializationCommandState& state);
+inline void RunSerializationCommands(const SerializationCommandList& list, void* transfer, SerializationCommandState& state)
+{
+    FieldCommandRange range;
+    range.begin = list.commands.begin();
+    range.current = range.begin;
+    range.end = list.commands.end();
+    range.total = static_cast<int32_t>(list.commands.size());
+    range.remaining = range.total;
+    state.transfer = transfer;
+    RunSerializationCommandRange(range, state);
+}
 
 // The first registered script asset whose class is the class; null when
 // none. Dereferences objects: main thread.

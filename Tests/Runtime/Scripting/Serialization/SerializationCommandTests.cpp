@@ -149,27 +149,31 @@ TEST_F(SerializationCommandTest, TheCacheHoldsTheFiveKeysInBuildOrder)
     ReleaseScriptCache(cache);
 }
 
-TEST_F(SerializationCommandTest, TwoThreadsBuildingTheFirstCacheAtOnceBothCompleteAndOneCacheSurvives)
+TEST_F(SerializationCommandTest, TwoThreadsTransferringTheFirstObjectOfAClassAtOnceBothCompleteAndOneCacheSurvives)
 {
+    ScriptingClassPtr container = ScriptFieldTestClass("Container");
     for (int round = 0; round < 8; ++round)
     {
-        VurdelScriptCache* cache = AcquireScriptCache(ScriptFieldTestClass("Container"), kInstanceIDNone, 0, false);
+        VurdelScriptCache* cache = AcquireScriptCache(container, kInstanceIDNone, 0, false);
+        ScriptingObjectPtr objects[2] = {NewScriptObject(container), NewScriptObject(container)};
+        std::vector<uint8_t> written[2];
         std::atomic<int> ready{0};
-        const SerializationCommandList* seen[2] = {nullptr, nullptr};
-        auto build = [&](int index) {
+        auto transfer = [&](int index) {
             ++ready;
             while (ready.load() < 2)
             {
             }
-            seen[index] = GetSerializationCommands(cache, kRead);
+            written[index] = WriteScriptFields(objects[index], cache);
         };
-        std::thread other([&] { RunOnAttachedThread([&] { build(1); }); });
-        build(0);
+        std::thread other([&] { RunOnAttachedThread([&] { transfer(1); }); });
+        transfer(0);
         other.join();
-        ASSERT_NE(seen[0], nullptr);
-        EXPECT_EQ(seen[0], seen[1]);
-        EXPECT_EQ(seen[0]->commands.size(), 18u);
-        EXPECT_EQ(GetSerializationCommands(cache, kRead), seen[0]);
+        EXPECT_FALSE(written[0].empty());
+        EXPECT_EQ(written[0], written[1]);
+        const SerializationCommandList* list = GetSerializationCommands(cache, kRead);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->commands.size(), 18u);
+        EXPECT_EQ(GetSerializationCommands(cache, kRead), list);
         ReleaseScriptCache(cache);
     }
 }
