@@ -5,7 +5,12 @@
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Loading/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
@@ -13,6 +18,7 @@
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingFields.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Scripting/Serialization/ScriptFieldOperations.h"
 #include "Tests/Runtime/Scripting/Serialization/ScriptFieldTestSupport.h"
 
@@ -41,7 +47,7 @@ protected:
         for (InstanceID id : m_Scripts)
         {
             if (Object* object = Object::IDToPointer(id))
-                Object::DestroyObjectImmediately(object);
+                DestroyObjectChecked(object);
         }
         ScriptFieldTest::TearDown();
     }
@@ -119,6 +125,70 @@ TEST_F(ScriptFieldFileTest, ObjectReferencesOfScriptFieldsCrossToAnotherFile)
     EXPECT_EQ(ReferenceFieldOf(loaded->GetInstance(), "local"), loadedLocal->GetInstance());
     EXPECT_EQ(FieldOf<int32_t>(loadedLocal->GetInstance(), "value"), 2);
     EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(ScriptFieldFileTest, ASceneReadsItsBehavioursScriptFieldsAndTheReferencesBetweenThem)
+{
+    ScriptingClassPtr container = ScriptFieldTestClass("Container");
+    VurdelScript& script = MakeScriptAsset(container);
+    SerializedFileWriter assets;
+    assets.AddObject(1, script);
+    Write("scripts.assets", assets);
+
+    // Two game objects with a transform and a behaviour each; the second's
+    // behaviour refers to the first's, which holds a few values.
+    SerializedFileWriter level;
+    level.MapReference(script.GetInstanceID(), level.AddExternalReference("scripts.assets"), 1);
+    VurdelBehaviour* behaviours[2] = {};
+    int64_t pathID = 1;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* gameObject = CreateGameObject(i == 0 ? "First" : "Second", true, 0, {"Transform"});
+        m_Scripts.push_back(gameObject->GetInstanceID());
+        behaviours[i] = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
+        gameObject->AddComponentInternal(behaviours[i]);
+        behaviours[i]->SetScript(script.GetInstanceID());
+        ASSERT_NE(behaviours[i]->GetInstance(), nullptr);
+        FieldOf<int32_t>(behaviours[i]->GetInstance(), "point") = 10 + i;
+    }
+    ReferenceFieldOf(behaviours[1]->GetInstance(), "link") = behaviours[0]->GetInstance();
+    ReferenceFieldOf(behaviours[0]->GetInstance(), "text") = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("scene"));
+    for (VurdelBehaviour* behaviour : behaviours)
+    {
+        GameObject& gameObject = behaviour->GetGameObject();
+        level.AddObject(pathID++, gameObject);
+        level.AddObject(pathID++, *gameObject.QueryComponent<Transform>());
+        level.AddObject(pathID++, *behaviour);
+    }
+    Write("level.scene", level);
+    EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].message;
+
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadFileCompletelyAndIntegrate("scripts.assets");
+    GetScriptingManager().m_Scripts.push_back(IDOf("scripts.assets", 1));
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    LoadProgress progress;
+    {
+        Mutex::AutoLock lock(manager.GetLoadMutex());
+        manager.LoadFileCompletely("level.scene", nullptr, ids, true, progress);
+    }
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    manager.TakeLoadedObjects(ids.data(), static_cast<int32_t>(ids.size()), queue);
+    queue.RegisterObjects();
+    queue.AwakeAll(kAwakeAfterLoadFromFile);
+    for (InstanceID id : ids)
+        m_Scripts.push_back(id);
+
+    VurdelBehaviour* first = static_cast<VurdelBehaviour*>(Object::IDToPointer(ids[2]));
+    VurdelBehaviour* second = static_cast<VurdelBehaviour*>(Object::IDToPointer(ids[5]));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->GetInstance(), nullptr);
+    EXPECT_EQ(FieldOf<int32_t>(first->GetInstance(), "point"), 10);
+    EXPECT_EQ(FieldOf<int32_t>(second->GetInstance(), "point"), 11);
+    EXPECT_EQ(ScriptingStringToString(reinterpret_cast<ScriptingStringPtr>(ReferenceFieldOf(first->GetInstance(), "text"))), "scene");
+    EXPECT_EQ(ReferenceFieldOf(second->GetInstance(), "link"), first->GetInstance());
+    EXPECT_EQ(ReferenceFieldOf(first->GetInstance(), "link"), nullptr);
 }
 
 TEST_F(ScriptFieldFileTest, ReferenceTypeNamesOfLongClassNamesAreCutToTheNameBuffer)
