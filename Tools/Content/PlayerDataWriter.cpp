@@ -21,8 +21,12 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -83,6 +87,26 @@ dynamic_array<core::string> ScriptAssemblyNames()
             names.push_back(core::string(image.c_str()));
     }
     return names;
+}
+
+// The script assemblies, class tables and script transfer tables as the
+// player sets them up when it reads VurdelManager: behaviours' script fields
+// are then written through the command lists the player reads them with.
+void PrepareScriptFieldTransfers()
+{
+    if (vurdel_thread_current() == nullptr)
+        return;
+    ScriptingDomainPtr domain = vurdel_domain_get();
+    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
+    for (const core::string& name : ScriptAssemblyNames())
+    {
+        VurdelAssembly* assembly = vurdel_domain_assembly_open(domain, name.c_str());
+        images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
+    }
+    SetLoadedScriptingImages(images);
+    BuildCommonScriptingClasses();
+    RebuildCoreModuleScriptingClasses();
+    BuildScriptTransferTables();
 }
 
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
@@ -258,6 +282,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
         return false;
     }
     const std::string folder = dataFolder + "/";
+    PrepareScriptFieldTransfers();
     MadeObjects made;
     std::vector<VurdelScript*> scripts;
     for (ScriptingClassPtr klass : LinkedScriptClasses())
