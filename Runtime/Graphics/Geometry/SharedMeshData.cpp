@@ -1,7 +1,9 @@
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 
 namespace
 {
@@ -14,6 +16,16 @@ void FreeAtZero(T* object, std::atomic<int32_t>& count, MemoryLabel label)
     object->~T();
     FreeWithLabel(object, label);
 }
+
+// The device ends the references uploads take through this entry.
+void ReleaseSharedMeshDataFromDevice(SharedMeshData* data) { data->Release(); }
+void InstallDeviceService(void*) { GetGfxDeviceServices().releaseSharedMeshData = &ReleaseSharedMeshDataFromDevice; }
+void RemoveDeviceService(void*)
+{
+    if (GetGfxDeviceServices().releaseSharedMeshData == &ReleaseSharedMeshDataFromDevice)
+        GetGfxDeviceServices().releaseSharedMeshData = nullptr;
+}
+const RegisterRuntimeInitializeAndCleanup s_DeviceService(&InstallDeviceService, &RemoveDeviceService);
 } // namespace
 
 SharedMeshData::SharedMeshData(MemoryLabel label)
