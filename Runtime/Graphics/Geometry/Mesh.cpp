@@ -6,6 +6,8 @@
 #include "Runtime/Core/Containers/VersionedIndexPool.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -16,6 +18,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Geometry/StandIns/BakedCollisionMeshes.h"
+#include "Runtime/Graphics/Geometry/VertexDataConversion.h"
 
 MessageIdentifier kDidDeleteMesh("OnDidModifyMeshDelete", 0, &NativeType::Mesh);
 MessageIdentifier kDidModifyMeshBounds("OnDidModifyMeshBounds", 0);
@@ -592,6 +595,83 @@ void Mesh::Clear(bool keepVertexLayout)
     m_State &= static_cast<uint8_t>(~kMeshColorsInDeviceOrder);
     ClearSkinCache();
     SetChannelsDirty(previousChannels, true);
+}
+
+namespace
+{
+// Renormalised; a result of length 0.00001 or less is the zero vector.
+Vector3f RenormalisedOrZero(const Vector3f& v)
+{
+    const float length = Magnitude(v);
+    return length > 0.00001f ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
+} // namespace
+
+void Mesh::CopyTransformed(const Mesh& source, const Matrix4x4f& matrix)
+{
+    if (&source == this)
+        return;
+    UnshareMeshData();
+    const SharedMeshData& from = *source.m_SharedData;
+    SharedMeshData& to = *m_SharedData;
+    const VertexData& sourceVertices = from.m_VertexData;
+    const uint32_t channels = sourceVertices.GetChannelMask();
+    const uint32_t count = sourceVertices.GetVertexCount();
+    uint32_t streams[kMaxVertexStreams];
+    sourceVertices.GetStreamMasks(streams);
+    VertexChannelFormat formats[kShaderChannelCount];
+    sourceVertices.GetChannelFormats(formats);
+    if (!to.m_VertexData.HasData() && to.m_VertexData.GetDataSize() != 0)
+        to.m_VertexData.Reset();
+    to.m_VertexData.Resize(count, channels, to.m_VertexData.GetChannelMask() & ~channels, streams, formats);
+
+    dynamic_array<float> values(kMemTempAlloc);
+    if (sourceVertices.HasChannel(kShaderChannelVertex))
+    {
+        values.resize_uninitialized(static_cast<size_t>(count) * 3);
+        ExtractVertexChannel(sourceVertices, kShaderChannelVertex, kVertexFormatFloat, 3, values.data());
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            const Vector3f p = matrix.MultiplyPoint3(Vector3f(values[3 * v], values[3 * v + 1], values[3 * v + 2]));
+            values[3 * v] = p.x, values[3 * v + 1] = p.y, values[3 * v + 2] = p.z;
+        }
+        StoreVertexChannel(to.m_VertexData, kShaderChannelVertex, kVertexFormatFloat, 3, values.data());
+    }
+    if (sourceVertices.HasChannel(kShaderChannelNormal))
+    {
+        Matrix3x3f normalMatrix(matrix);
+        normalMatrix.InvertTranspose();
+        values.resize_uninitialized(static_cast<size_t>(count) * 3);
+        ExtractVertexChannel(sourceVertices, kShaderChannelNormal, kVertexFormatFloat, 3, values.data());
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            const Vector3f n = RenormalisedOrZero(normalMatrix.MultiplyVector3(Vector3f(values[3 * v], values[3 * v + 1], values[3 * v + 2])));
+            values[3 * v] = n.x, values[3 * v + 1] = n.y, values[3 * v + 2] = n.z;
+        }
+        StoreVertexChannel(to.m_VertexData, kShaderChannelNormal, kVertexFormatFloat, 3, values.data());
+    }
+    if (sourceVertices.HasChannel(kShaderChannelTangent))
+    {
+        const Matrix3x3f tangentMatrix(matrix);
+        values.resize_uninitialized(static_cast<size_t>(count) * 4);
+        ExtractVertexChannel(sourceVertices, kShaderChannelTangent, kVertexFormatFloat, 4, values.data());
+        for (uint32_t v = 0; v < count; ++v)
+        {
+            const Vector3f t = RenormalisedOrZero(tangentMatrix.MultiplyVector3(Vector3f(values[4 * v], values[4 * v + 1], values[4 * v + 2])));
+            values[4 * v] = t.x, values[4 * v + 1] = t.y, values[4 * v + 2] = t.z;
+        }
+        StoreVertexChannel(to.m_VertexData, kShaderChannelTangent, kVertexFormatFloat, 4, values.data());
+    }
+    const uint32_t copied = channels & (kShaderChannelMaskColor | kShaderChannelMaskTexCoords);
+    if (copied != 0)
+        CopyVertexChannels(count, copied, sourceVertices, to.m_VertexData);
+    to.m_IndexBuffer = from.m_IndexBuffer;
+    to.m_SubMeshes = from.m_SubMeshes;
+    to.m_Skin = from.m_Skin;
+    m_State = static_cast<uint8_t>((m_State & ~kMeshColorsInDeviceOrder) | (source.m_State & kMeshColorsInDeviceOrder));
+    m_LocalAABB = source.m_LocalAABB;
+    SetChannelsDirty(channels, true);
+    ClearSkinCache();
 }
 
 void Mesh::SetChannelsDirty(uint32_t channelMask, bool indicesChanged)

@@ -60,6 +60,11 @@ private:
     MeshListener** m_PreviousNext = nullptr;
 };
 
+// Blend-shape positions (and normals) of up to four vertices at the channel
+// weights, added to the accumulators: four x, then four y, then four z.
+void ApplyBlendShapesToVertices(const float* weights, const BlendShapeData& shapes, const uint32_t vertices[4], float positions[12],
+                                float* normals);
+
 // What a draw of a mesh binds: index buffer and streams, the declaration and
 // the channels the streams carry.
 struct MeshDrawStreams
@@ -204,6 +209,9 @@ public:
     void RecalculateBounds(bool notify = true);
     void RecalculateSubMeshBounds(int32_t subMesh, bool notify = true);
     void Clear(bool keepVertexLayout);
+    // This mesh becomes the source with positions, normals and tangents
+    // transformed by the matrix.
+    void CopyTransformed(const Mesh& source, const Matrix4x4f& matrix);
     void SetChannelsDirty(uint32_t channelMask, bool indicesChanged);
     void NotifyObjectUsers(const MessageIdentifier& message);
     void ClearSkinCache();

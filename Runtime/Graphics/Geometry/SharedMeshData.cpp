@@ -1,5 +1,7 @@
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 
+#include <cstring>
+
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -167,4 +169,21 @@ uint32_t StripToTriangles(const uint16_t* indices, uint32_t count, uint16_t* out
         out[written++] = c;
     }
     return written;
+}
+
+GeometryBuffer* GeometryBuffer::Prepare(GeometryBuffer* record, const GfxBufferDesc& desc, bool allowLarger)
+{
+    if (record != nullptr && record->refCount.load(std::memory_order_relaxed) == 1 && record->buffer != nullptr)
+    {
+        const GfxBufferDesc& current = record->buffer->GetDesc();
+        if (std::memcmp(&current, &desc, sizeof(desc)) == 0 || (allowLarger && current.size >= desc.size))
+            return record;
+    }
+    if (record != nullptr)
+        record->Release();
+    void* storage = AllocateWithLabel(sizeof(GeometryBuffer), alignof(GeometryBuffer), kMemGeometry, kAllocateOptionNone, __FILE__, __LINE__);
+    GeometryBuffer* made = new (storage) GeometryBuffer{kMemGeometry, {1}, nullptr};
+    if (GfxDevice* device = GetGfxDevicePtr())
+        made->buffer = device->CreateBuffer(desc, nullptr, 0);
+    return made;
 }

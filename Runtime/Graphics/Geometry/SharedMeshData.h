@@ -11,6 +11,7 @@
 
 class GfxBuffer;
 class MeshVertexFormat;
+struct GfxBufferDesc;
 
 
 // One range of a mesh's index buffer drawn with one topology. Strip and quad
@@ -128,6 +129,12 @@ struct GeometryBuffer
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
+
+    // The record to draw from: record itself when it holds the only
+    // reference and its buffer has the description (or, with allowLarger, at
+    // least its size); otherwise one reference of record is dropped and a new
+    // record with a new buffer (no data) is made. Main thread.
+    static GeometryBuffer* Prepare(GeometryBuffer* record, const GfxBufferDesc& desc, bool allowLarger);
 };
 
 // What a render node keeps of a mesh while it draws: one reference on each

@@ -411,3 +411,18 @@ bool ExtractVertexChannel(const VertexData& source, int channel, uint8_t format,
                       static_cast<uint8_t*>(out));
     return true;
 }
+
+bool StoreVertexChannel(VertexData& destination, int channel, uint8_t format, uint8_t dimension, const void* values)
+{
+    if (!destination.HasChannel(channel) || destination.GetDataPtr() == nullptr)
+        return false;
+    VertexChannelsInfo layout = {};
+    layout[channel].format = format;
+    layout[channel].dimension = dimension;
+    StreamInfo streams[kMaxVertexStreams] = {};
+    streams[0].channelMask = 1u << channel;
+    streams[0].stride = static_cast<uint8_t>(GetVertexFormatSize(format) * dimension);
+    ConvertVertexData(destination.GetVertexCount(), 1u << channel, streams, layout, static_cast<const uint8_t*>(values), destination.GetStreams(),
+                      destination.GetChannels(), destination.GetDataPtr());
+    return true;
+}

@@ -35,3 +35,7 @@ const uint16_t* GetByteToHalfTable();
 // tightly into out (vertex count x the size of that many components); false,
 // out untouched, when the channel or the block is missing.
 bool ExtractVertexChannel(const VertexData& source, int channel, uint8_t format, uint8_t dimension, void* out);
+// The reverse: vertex count values of (format, dimension), packed tightly,
+// converted into the destination's channel; false when it lacks the channel
+// or its block.
+bool StoreVertexChannel(VertexData& destination, int channel, uint8_t format, uint8_t dimension, const void* values);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Geometry/StandIns/BakedCollisionMeshes.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshTestSupport.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
@@ -286,5 +288,96 @@ TEST_F(MeshLifecycle, CleanUpTellsListenersAndReleasesBuffersAndCollisionMeshes)
     EXPECT_EQ(GetBakedCollisionMeshCalls().triangleReleases, 1);
     EXPECT_EQ(GetBakedCollisionMeshCalls().convexReleases, 1);
     EXPECT_EQ(device.LogOf({"DeleteBuffer"}).size(), 1u);
+}
+TEST_F(MeshLifecycle, ATransformedCopyMovesPointsAndTurnsDirections)
+{
+    Mesh& source = NewMesh();
+    SetPositions(source, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}});
+    const Vector3f normals[3] = {{1, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    source.SetNormals(normals, 3);
+    const Vector4f tangents[3] = {{1, 0, 0, -1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    source.SetTangents(tangents, 3);
+    SetIndices(source, 0, kPrimitiveTriangles, {0, 1, 2});
+    Matrix4x4f matrix{};
+    matrix.Get(0, 0) = 2.0f;
+    matrix.Get(1, 1) = 1.0f;
+    matrix.Get(2, 2) = 1.0f;
+    matrix.Get(3, 3) = 1.0f;
+    matrix.Get(1, 3) = 10.0f;
+
+    Mesh& copy = NewMesh();
+    FillFixtureMesh(copy);
+    copy.CopyTransformed(source, matrix);
+    EXPECT_EQ(copy.GetChannelMask(), source.GetChannelMask());
+    EXPECT_EQ(PositionsOf(copy), (std::vector<float>{2, 10, 0, 0, 11, 0, 0, 10, 1}));
+    EXPECT_EQ(IndicesOf(copy), IndicesOf(source));
+    EXPECT_EQ(copy.GetLocalAABB(), source.GetLocalAABB());
+    float normal[3];
+    std::memcpy(normal, copy.GetVertexData().GetChannelData(kShaderChannelNormal, 0).pointer, sizeof(normal));
+    // The inverse transpose halves x before renormalising.
+    EXPECT_NEAR(normal[0], 0.5f / std::sqrt(1.25f), 1e-6f);
+    EXPECT_NEAR(normal[1], 1.0f / std::sqrt(1.25f), 1e-6f);
+    std::memcpy(normal, copy.GetVertexData().GetChannelData(kShaderChannelNormal, 2).pointer, sizeof(normal));
+    EXPECT_EQ(normal[0], 0.0f) << "a zero normal stays zero";
+    float tangent[4];
+    std::memcpy(tangent, copy.GetVertexData().GetChannelData(kShaderChannelTangent, 0).pointer, sizeof(tangent));
+    EXPECT_EQ(tangent[0], 1.0f);
+    EXPECT_EQ(tangent[3], -1.0f);
+}
+
+TEST(MeshBlendShapes, ChannelWeightsBlendTheFramesAroundThem)
+{
+    BlendShapeData shapes;
+    shapes.vertices.push_back(BlendShapeVertex{{1, 0, 0}, {0, 1, 0}, {0, 0, 0}, 5});
+    shapes.vertices.push_back(BlendShapeVertex{{0, 2, 0}, {0, 0, 0}, {0, 0, 0}, 2});
+    shapes.vertices.push_back(BlendShapeVertex{{0, 0, 4}, {0, 0, 0}, {0, 0, 0}, 5});
+    shapes.shapes.push_back(MeshBlendShape{0, 1, true, false});
+    shapes.shapes.push_back(MeshBlendShape{1, 2, false, false});
+    MeshBlendShapeChannel channel;
+    channel.frameIndex = 0;
+    channel.frameCount = 2;
+    shapes.channels.push_back(channel);
+    shapes.fullWeights.push_back(50.0f);
+    shapes.fullWeights.push_back(100.0f);
+    const uint32_t vertices[4] = {5, 2, 7, 5};
+
+    struct WeightCase
+    {
+        float weight;
+        float x5, y2, z5, normalY5;
+    };
+    for (const WeightCase& c : {WeightCase{25.0f, 0.5f, 0.0f, 0.0f, 0.5f}, WeightCase{75.0f, 0.5f, 1.0f, 2.0f, 0.5f},
+                                WeightCase{0.00001f, 0.0f, 0.0f, 0.0f, 0.0f}, WeightCase{150.0f, 0.0f, 2.0f, 4.0f, 0.0f}})
+    {
+        float positions[12] = {};
+        float normals[12] = {};
+        ApplyBlendShapesToVertices(&c.weight, shapes, vertices, positions, normals);
+        EXPECT_FLOAT_EQ(positions[0], c.x5) << c.weight;
+        EXPECT_FLOAT_EQ(positions[3], c.x5) << c.weight;
+        EXPECT_FLOAT_EQ(positions[4 + 1], c.y2) << c.weight;
+        EXPECT_FLOAT_EQ(positions[8 + 0], c.z5) << c.weight;
+        EXPECT_FLOAT_EQ(normals[4 + 0], c.normalY5) << c.weight;
+        EXPECT_EQ(positions[2], 0.0f) << "vertex 7 moves in no frame";
+    }
+}
+
+TEST_F(MeshUpload, GeometryBuffersAreReusedOnlyWhenTheirsAlone)
+{
+    GfxBufferDesc desc = {};
+    desc.size = 64;
+    desc.target = kGfxBufferTargetVertex;
+    GeometryBuffer* first = GeometryBuffer::Prepare(nullptr, desc, false);
+    ASSERT_NE(first->buffer, nullptr);
+    EXPECT_EQ(GeometryBuffer::Prepare(first, desc, false), first);
+    GfxBufferDesc smaller = desc;
+    smaller.size = 32;
+    EXPECT_EQ(GeometryBuffer::Prepare(first, smaller, true), first) << "large enough";
+    first->AddRef();
+    GeometryBuffer* second = GeometryBuffer::Prepare(first, desc, false);
+    EXPECT_NE(second, first) << "another holder draws from the first";
+    EXPECT_EQ(first->refCount.load(), 1);
+    first->Release();
+    second->Release();
+    EXPECT_EQ(device.LogOf({"DeleteBuffer"}).size(), 2u);
 }
 } // namespace

@@ -20,6 +20,15 @@ void Append(std::vector<uint8_t>& bytes, T value)
     bytes.insert(bytes.end(), p, p + sizeof(T));
 }
 
+// The last eight bytes: the two collision arrays' counts of a mesh written empty.
+uint64_t LastEightBytes(const std::vector<uint8_t>& bytes)
+{
+    uint64_t value = ~0ull;
+    if (bytes.size() >= 8)
+        std::memcpy(&value, bytes.data() + bytes.size() - 8, 8);
+    return value;
+}
+
 // The raw and compressed geometry fields of a stored mesh, found by name.
 struct StoredGeometry
 {
@@ -251,8 +260,8 @@ TEST_F(MeshTransfer, CollisionMeshesAreCreatedFromStoredBytesAndWrittenEmpty)
     Mesh& mesh = NewMesh();
     FillFixtureMesh(mesh);
     std::vector<uint8_t> bytes = WriteObject(mesh);
-    ASSERT_EQ(std::vector<uint8_t>(bytes.end() - 8, bytes.end()), std::vector<uint8_t>(8, 0));
-    bytes.resize(bytes.size() - 8);
+    ASSERT_EQ(LastEightBytes(bytes), 0u);
+    bytes.erase(bytes.end() - 8, bytes.end());
     Append(bytes, int32_t(4));
     Append(bytes, uint32_t(0xC0DEC0DE));
     Append(bytes, int32_t(2));
@@ -264,7 +273,7 @@ TEST_F(MeshTransfer, CollisionMeshesAreCreatedFromStoredBytesAndWrittenEmpty)
     EXPECT_EQ(GetBakedCollisionMeshCalls().createdFromCooked[kBakedConvexMesh], 1);
     EXPECT_EQ(GetBakedCollisionMeshCalls().createdFromCooked[kBakedTriangleMesh], 1);
     const std::vector<uint8_t> rewritten = WriteObject(read);
-    EXPECT_EQ(std::vector<uint8_t>(rewritten.end() - 8, rewritten.end()), std::vector<uint8_t>(8, 0));
+    EXPECT_EQ(LastEightBytes(rewritten), 0u);
 }
 
 struct MalformedCase
@@ -322,7 +331,9 @@ TEST_F(MeshTransfer, TruncatedDataLeavesAConsistentMesh)
         {
             const SubMesh& subMesh = read.GetSubMesh(i);
             if (subMesh.indexCount != 0)
+            {
                 EXPECT_LE(subMesh.firstByte + 2ull * subMesh.indexCount, read.GetSharedMeshData().m_IndexBuffer.size()) << length;
+            }
         }
     }
 }
