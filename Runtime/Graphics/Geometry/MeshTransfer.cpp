@@ -5,6 +5,15 @@
 void MeshTransferAccess::CheckLoadedSubMeshes(Mesh& mesh)
 {
     SharedMeshData& data = *mesh.m_SharedData;
+    // A vertex count without channels carries nothing, and nothing in the
+    // file bounds it: such vertex data reads as empty.
+    if (data.m_VertexData.GetVertexCount() != 0 && data.m_VertexData.GetChannelMask() == 0)
+    {
+        ErrorStringObject(FormatString("Mesh '%s': %u vertices without channels; the vertex data is left empty", mesh.GetName(),
+                                       data.m_VertexData.GetVertexCount()),
+                          mesh.GetInstanceID());
+        data.m_VertexData.Reset();
+    }
     const uint64_t byteCount = data.m_IndexBuffer.size();
     const uint32_t vertexCount = data.GetVertexCount();
     for (size_t i = 0; i < data.m_SubMeshes.size(); ++i)

@@ -6,6 +6,7 @@
 #include "Runtime/Graphics/Geometry/MeshTransfer.h"
 #include "Runtime/Graphics/Geometry/StandIns/BakedCollisionMeshes.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshTestSupport.h"
+#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
@@ -52,6 +53,52 @@ void ReadStoredGeometry(Mesh& mesh, const std::vector<uint8_t>& bytes, StoredGeo
     TypeTree tree;
     BuildObjectTree(tree, mesh, flags);
     ReadByTypeTreeThrough(tree, bytes, [&](TypeTreeReadTransfer& reader) { reader.TransferRoot(geometry, "Mesh"); });
+}
+
+TEST_F(MeshTransfer, TheTypeTreeListsTheStoredFieldsInOrder)
+{
+    Mesh& mesh = NewMesh();
+    TypeTree tree;
+    BuildObjectTree(tree, mesh);
+    const std::vector<NodeDescription> nodes = Describe(tree);
+    ASSERT_FALSE(nodes.empty());
+    EXPECT_EQ(nodes[0].type, "Mesh");
+    EXPECT_EQ(nodes[0].version, 8);
+    std::vector<std::pair<std::string, std::string>> fields;
+    for (const NodeDescription& node : nodes)
+    {
+        if (node.depth != 1)
+            continue;
+        fields.emplace_back(node.name, node.type);
+        if (node.name != "m_Name")
+        {
+            EXPECT_NE(node.metaFlags & kMetaFlagHidden, 0u) << node.name;
+        }
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"m_Name", "string"}, {"m_SubMeshes", "vector"}, {"m_Shapes", "BlendShapeData"}, {"m_BindPose", "vector"},
+        {"m_BoneNameHashes", "vector"}, {"m_RootBoneNameHash", "unsigned int"}, {"m_MeshCompression", "UInt8"}, {"m_IsReadable", "bool"},
+        {"m_KeepVertices", "bool"}, {"m_KeepIndices", "bool"}, {"m_IndexBuffer", "vector"}, {"m_Skin", "vector"},
+        {"m_VertexData", "VertexData"}, {"m_CompressedMesh", "CompressedMesh"}, {"m_LocalAABB", "AABB"}, {"m_MeshUsageFlags", "int"},
+        {"m_BakedConvexCollisionMesh", "vector"}, {"m_BakedTriangleCollisionMesh", "vector"}};
+    EXPECT_EQ(fields, expected);
+    bool sawSubMesh = false, sawMatrix = false;
+    for (const NodeDescription& node : nodes)
+    {
+        if (node.type == "SubMesh")
+        {
+            sawSubMesh = true;
+            EXPECT_EQ(node.version, 2);
+            EXPECT_EQ(node.byteSize, 44);
+        }
+        if (node.type == "Matrix4x4f")
+        {
+            sawMatrix = true;
+            EXPECT_EQ(node.byteSize, 64);
+        }
+    }
+    EXPECT_TRUE(sawSubMesh);
+    EXPECT_TRUE(sawMatrix);
 }
 
 TEST_F(MeshTransfer, AMeshReadBackRewritesByteForByteAndKeepsEveryRecord)
@@ -314,6 +361,21 @@ TEST_F(MeshTransfer, SubMeshesReadingOutsideAreEmptiedWithAnErrorNamingTheMesh)
         EXPECT_TRUE(read.GetVertexStreams(streams, kShaderChannelMaskVertex, nullptr, 0));
         EXPECT_EQ(read.GetSubMeshDrawRange(c.emptiedSubMesh, false).indexCount, 0u);
     }
+}
+
+TEST_F(MeshTransfer, AVertexCountWithoutChannelsReadsAsEmpty)
+{
+    Mesh& source = NewMesh("Hollow");
+    SetPositions(source, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    source.RemoveChannel(kShaderChannelVertex);
+    ASSERT_EQ(source.GetVertexCount(), 3u);
+    const std::vector<uint8_t> bytes = WriteObject(source);
+    Mesh& read = NewMesh();
+    CapturedLog log;
+    ReadObject<StreamReadTransfer>(read, bytes);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Mesh 'Hollow': 3 vertices without channels; the vertex data is left empty");
+    EXPECT_EQ(read.GetVertexCount(), 0u);
 }
 
 TEST_F(MeshTransfer, TruncatedDataLeavesAConsistentMesh)
