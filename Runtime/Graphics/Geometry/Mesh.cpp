@@ -391,15 +391,20 @@ void Mesh::InitChannel(int channel)
     ResizeVertices(GetVertexCount(), GetChannelMask() | (1u << channel), 0, kDefaultChannelFormats, layout);
 }
 
+void Mesh::GetChannelFormatsOrDefaults(VertexChannelFormat formats[kShaderChannelCount]) const
+{
+    m_SharedData->m_VertexData.GetChannelFormats(formats);
+    for (int i = 0; i < kShaderChannelCount; ++i)
+        if (formats[i].dimension == 0)
+            formats[i] = kDefaultChannelFormats[i];
+}
+
 void Mesh::FormatChannel(int channel, uint8_t format, uint8_t dimension)
 {
     uint32_t layout[kMaxVertexStreams];
     GetStreamsLayout(layout);
     VertexChannelFormat formats[kShaderChannelCount];
-    m_SharedData->m_VertexData.GetChannelFormats(formats);
-    for (int i = 0; i < kShaderChannelCount; ++i)
-        if (formats[i].dimension == 0)
-            formats[i] = kDefaultChannelFormats[i];
+    GetChannelFormatsOrDefaults(formats);
     formats[channel] = VertexChannelFormat{format, dimension};
     ResizeVertices(GetVertexCount(), GetChannelMask() | (1u << channel), 1u << channel, formats, layout);
 }

@@ -248,7 +248,10 @@ private:
     void FreeSkinCacheArray() { m_SkinCache.clear_dealloc(); }
     void SendBoundsNotifications();
     bool HasBakedCollisionMesh() const { return m_BakedCollision[0] != nullptr || m_BakedCollision[1] != nullptr; }
-    void SetChannelValues(int channel, uint8_t format, uint8_t dimension, const void* values, uint32_t elementSize, uint32_t count);
+    // A null or empty array removes the channel; else the count must be the
+    // vertex count (logged when not: false) and the channel takes the values.
+    bool SetChannelFromScript(int channel, uint8_t format, uint8_t dimension, const void* values, uint32_t elementSize, uint32_t count);
+    void GetChannelFormatsOrDefaults(VertexChannelFormat formats[kShaderChannelCount]) const;
 
     SharedMeshData* m_SharedData;
     MeshBuffers* m_Buffers;

@@ -54,10 +54,7 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         uint32_t layout[kMaxVertexStreams];
         GetStreamsLayout(layout);
         VertexChannelFormat formats[kShaderChannelCount];
-        m_SharedData->m_VertexData.GetChannelFormats(formats);
-        for (int i = 0; i < kShaderChannelCount; ++i)
-            if (formats[i].dimension == 0)
-                formats[i] = kDefaultChannelFormats[i];
+        GetChannelFormatsOrDefaults(formats);
         const uint32_t others = GetChannelMask() & ~kShaderChannelMaskVertex;
         ResizeVertices(count, GetChannelMask() | kShaderChannelMaskVertex, 0, formats, layout);
         if (count > previous && previous != 0 && others != 0)
@@ -75,8 +72,17 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         RecalculateBounds(true);
 }
 
-void Mesh::SetChannelValues(int channel, uint8_t format, uint8_t dimension, const void* values, uint32_t elementSize, uint32_t count)
+bool Mesh::SetChannelFromScript(int channel, uint8_t format, uint8_t dimension, const void* values, uint32_t elementSize, uint32_t count)
 {
+    if (values == nullptr || count == 0)
+    {
+        RemoveChannel(channel);
+        if (channel == kShaderChannelColor)
+            m_State &= static_cast<uint8_t>(~kMeshColorsInDeviceOrder);
+        return true;
+    }
+    if (!CheckSameSize(*this, channel, count))
+        return false;
     const ChannelInfo& info = m_SharedData->m_VertexData.GetChannel(channel);
     if (!m_SharedData->m_VertexData.HasChannel(channel) || info.format != format || info.dimension != dimension)
         FormatChannel(channel, format, dimension);
@@ -85,64 +91,33 @@ void Mesh::SetChannelValues(int channel, uint8_t format, uint8_t dimension, cons
     for (uint32_t i = 0; i < count && target.pointer != nullptr; ++i)
         std::memcpy(target.pointer + static_cast<size_t>(i) * target.stride, static_cast<const uint8_t*>(values) + static_cast<size_t>(i) * elementSize,
                     elementSize);
+    return true;
 }
 
 void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
 {
-    if (normals == nullptr || count == 0)
-    {
-        RemoveChannel(kShaderChannelNormal);
+    if (SetChannelFromScript(kShaderChannelNormal, kVertexFormatFloat, 3, normals, sizeof(Vector3f), count))
         MarkGeometryChanged(kMeshVerticesDirty);
-        return;
-    }
-    if (!CheckSameSize(*this, kShaderChannelNormal, count))
-        return;
-    SetChannelValues(kShaderChannelNormal, kVertexFormatFloat, 3, normals, sizeof(Vector3f), count);
-    MarkGeometryChanged(kMeshVerticesDirty);
 }
 
 void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
 {
-    if (tangents == nullptr || count == 0)
-    {
-        RemoveChannel(kShaderChannelTangent);
+    if (SetChannelFromScript(kShaderChannelTangent, kVertexFormatFloat, 4, tangents, sizeof(Vector4f), count))
         MarkGeometryChanged(kMeshVerticesDirty);
-        return;
-    }
-    if (!CheckSameSize(*this, kShaderChannelTangent, count))
-        return;
-    SetChannelValues(kShaderChannelTangent, kVertexFormatFloat, 4, tangents, sizeof(Vector4f), count);
-    MarkGeometryChanged(kMeshVerticesDirty);
 }
 
 void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
 {
-    if (colors == nullptr || count == 0)
-    {
-        RemoveChannel(kShaderChannelColor);
-        m_State &= static_cast<uint8_t>(~kMeshColorsInDeviceOrder);
-        MarkGeometryChanged(kMeshVerticesDirty);
+    if (!SetChannelFromScript(kShaderChannelColor, kVertexFormatFloat, 4, colors, sizeof(ColorRGBAf), count))
         return;
-    }
-    if (!CheckSameSize(*this, kShaderChannelColor, count))
-        return;
-    SetChannelValues(kShaderChannelColor, kVertexFormatFloat, 4, colors, sizeof(ColorRGBAf), count);
     m_State &= static_cast<uint8_t>(~kMeshColorsInDeviceOrder);
     MarkGeometryChanged(kMeshVerticesDirty);
 }
 
 void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
 {
-    if (colors == nullptr || count == 0)
-    {
-        RemoveChannel(kShaderChannelColor);
-        m_State &= static_cast<uint8_t>(~kMeshColorsInDeviceOrder);
-        MarkGeometryChanged(kMeshVerticesDirty);
+    if (!SetChannelFromScript(kShaderChannelColor, kVertexFormatColor, 4, colors, sizeof(ColorRGBA32), count))
         return;
-    }
-    if (!CheckSameSize(*this, kShaderChannelColor, count))
-        return;
-    SetChannelValues(kShaderChannelColor, kVertexFormatColor, 4, colors, sizeof(ColorRGBA32), count);
     SetColorByteOrder(false);
     MarkGeometryChanged(kMeshVerticesDirty);
 }
@@ -152,17 +127,9 @@ void Mesh::SetUv(int32_t set, const float* values, int32_t dimension, uint32_t c
     if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
         return;
     const int channel = kShaderChannelTexCoord0 + set;
-    if (values == nullptr || count == 0)
-    {
-        const uint32_t had = GetChannelMask() & (1u << channel);
-        RemoveChannel(channel);
-        SetChannelsDirty(had != 0 ? had : (1u << channel), false);
-        return;
-    }
-    if (!CheckSameSize(*this, channel, count))
-        return;
-    SetChannelValues(channel, kVertexFormatFloat, static_cast<uint8_t>(dimension), values, sizeof(float) * static_cast<uint32_t>(dimension), count);
-    SetChannelsDirty(1u << channel, false);
+    if (SetChannelFromScript(channel, kVertexFormatFloat, static_cast<uint8_t>(dimension), values, sizeof(float) * static_cast<uint32_t>(dimension),
+                             count))
+        SetChannelsDirty(1u << channel, false);
 }
 
 // ---- getters -------------------------------------------------------------------
