@@ -12,7 +12,7 @@ namespace
 template <class T>
 void FreeAtZero(T* object, std::atomic<int32_t>& count, MemoryLabel label)
 {
-    if (count.fetch_sub(1, std::memory_order_release) != 1)
+    if (count.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     std::atomic_thread_fence(std::memory_order_seq_cst);
     object->~T();
@@ -96,7 +96,7 @@ void MeshBuffers::ReleaseAll()
 
 void GeometryBuffer::Release()
 {
-    if (refCount.fetch_sub(1, std::memory_order_release) != 1)
+    if (refCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return;
     std::atomic_thread_fence(std::memory_order_seq_cst);
     if (buffer != nullptr && GetGfxDevicePtr() != nullptr)
