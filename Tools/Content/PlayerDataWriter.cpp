@@ -28,6 +28,7 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -295,5 +296,5 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
-           WriteScriptingMetadata(folder + kManagedFolderName, error);
+           WriteScriptingMetadata(folder + kManagedFolderName, error) && WriteBuiltinResources(folder + kBuiltinResourcesFileName, error);
 }
