@@ -1,6 +1,8 @@
 // The core's own frame steps, stored into their slots by
 // RegisterCorePlayerLoopCallbacks. Gates are the loop's business
 // (PlayerLoopSlots.inc); a step here only checks that what it works on exists.
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
@@ -45,8 +47,12 @@ void EmptyStep() {}
 
 void TimeUpdate()
 {
-    if (RenderManagerAnyCameraNeedsMotionVectors())
-        RenderManagerSaveCameraMatrices();
+    if (RenderManagerAnyCameraNeedsPreviousMatrices())
+    {
+        if (void (*advance)() = GetScenePreparationSteps().advanceRendererUpdateFrame)
+            advance();
+        RenderManagerUpdatePreviousFrameMatrices();
+    }
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
 }
@@ -211,7 +217,7 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPlayerLoopResetDeferredFrameStats] = &EmptyStep;
     slots[kPlayerLoopSweepPendingReleases] = &SweepPendingReleases;
     slots[kPlayerLoopUpdatePreloading] = &UpdatePreloading;
-    slots[kPlayerLoopRendererVisibility] = &RendererSceneUpdateVisibilityHistory;
+    slots[kPlayerLoopRendererVisibility] = &RendererSceneEndOfFrame;
     slots[kPlayerLoopReleaseOldRenderTextures] = &ReleaseOldRenderTextures;
     slots[kPlayerLoopProcessInput] = &ProcessInput;
     slots[kPlayerLoopDelayedCallsFrameStart] = &DelayedCallsFrameStart;
@@ -236,7 +242,7 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPlayerLoopQueuedObjectMessages] = &QueuedObjectMessages;
     slots[kPlayerLoopCanvasGeometryHooks] = &CanvasGeometryHooks;
     slots[kPlayerLoopRenderFrame] = &RenderFrame;
-    slots[kPlayerLoopClearCameraIntermediateRenderers] = &RenderManagerClearCameraIntermediateRenderers;
+    slots[kPlayerLoopClearCameraIntermediateRenderers] = &RenderManagerClearIntermediateRenderers;
     slots[kPlayerLoopEndOfFrameCalls] = &RunEndOfFrameCalls;
     slots[kPlayerLoopPresentFrame] = &PresentFrameStep;
     slots[kPlayerLoopClearSceneIntermediateRenderers] = &RendererSceneClearIntermediateRenderers;

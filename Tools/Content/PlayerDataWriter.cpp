@@ -21,10 +21,15 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tools/Content/GameTextures.h"
+#include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -84,6 +89,26 @@ dynamic_array<core::string> ScriptAssemblyNames()
             names.push_back(core::string(image.c_str()));
     }
     return names;
+}
+
+// The script assemblies, class tables and script transfer tables as the
+// player sets them up when it reads VurdelManager: behaviours' script fields
+// are then written through the command lists the player reads them with.
+void PrepareScriptFieldTransfers()
+{
+    if (vurdel_thread_current() == nullptr)
+        return;
+    ScriptingDomainPtr domain = vurdel_domain_get();
+    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
+    for (const core::string& name : ScriptAssemblyNames())
+    {
+        VurdelAssembly* assembly = vurdel_domain_assembly_open(domain, name.c_str());
+        images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
+    }
+    SetLoadedScriptingImages(images);
+    BuildCommonScriptingClasses();
+    RebuildCoreModuleScriptingClasses();
+    BuildScriptTransferTables();
 }
 
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
@@ -259,6 +284,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
         return false;
     }
     const std::string folder = dataFolder + "/";
+    PrepareScriptFieldTransfers();
     MadeObjects made;
     std::vector<VurdelScript*> scripts;
     for (ScriptingClassPtr klass : LinkedScriptClasses())
@@ -271,6 +297,6 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
-           WriteSharedAssets(folder + kSharedAssetsFileName, error) &&
-           WriteScriptingMetadata(folder + kManagedFolderName, error);
+           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteScriptingMetadata(folder + kManagedFolderName, error) &&
+           WriteBuiltinResources(folder + kBuiltinResourcesFileName, error);
 }
