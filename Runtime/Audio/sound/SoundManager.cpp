@@ -5,7 +5,7 @@
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/MainThreadCheck.h"
 #include "Runtime/Audio/sound/SoundLimits.h"
-#include "Runtime/Audio/sound/StandIns/SampleClip.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"

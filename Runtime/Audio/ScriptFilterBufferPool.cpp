@@ -1,0 +1,58 @@
+#include "Runtime/Audio/ScriptFilterBufferPool.h"
+
+#include <cstring>
+
+#include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/sound/AudioKitErrors.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+
+namespace
+{
+float* FloatsOf(ScriptingArrayPtr array) { return static_cast<float*>(ScriptingArrayElementAddress(array, 0, sizeof(float))); }
+}
+
+ScriptFilterBufferPool::ScriptFilterBufferPool() { Rebuild(); }
+
+ScriptFilterBufferPool::~ScriptFilterBufferPool()
+{
+    Mutex::AutoLock lock(m_FilterLock);
+    m_FilterArray.Release();
+}
+
+void ScriptFilterBufferPool::Rebuild()
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->m_DisableAudio)
+        return;
+    Mutex::AutoLock lock(m_FilterLock);
+    FMOD::System* system = manager->GetFMODSystem();
+    unsigned length = 0;
+    int outputChannels = 0;
+    int inputChannels = 0;
+    if (system != nullptr)
+    {
+        FMOD_CHECK_TEXT(system->getDSPBufferSize(&length, nullptr), "GetAudioManager().GetFMODSystem()->getDSPBufferSize(&bufferSize, NULL)");
+        FMOD_CHECK_TEXT(system->getSoftwareFormat(nullptr, nullptr, &outputChannels, &inputChannels, nullptr, nullptr),
+                        "GetAudioManager().GetFMODSystem()->getSoftwareFormat(NULL, NULL, &outputChannels, &maxInputChannels, NULL, NULL)");
+    }
+    const uint32_t count = length * static_cast<uint32_t>(outputChannels > inputChannels ? outputChannels : inputChannels);
+    m_FilterArray.Release();
+    m_FilterArray.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ScriptingArrayNew(GetCommonScriptingClasses().single, count)));
+    m_FilterArrayCount = static_cast<int32_t>(count);
+}
+
+ScriptingArrayPtr ScriptFilterBufferPool::GetFilterArray(uint32_t n)
+{
+    ScriptingArrayPtr cached = GetCachedArray();
+    if (cached != nullptr && ScriptingArrayLength(cached) == n)
+        return cached;
+    ScriptingArrayPtr fresh = ScriptingArrayNew(GetCommonScriptingClasses().single, n);
+    if (fresh == nullptr)
+        return nullptr;
+    const uint32_t cachedLength = ScriptingArrayLength(cached);
+    const uint32_t copied = cachedLength < n ? cachedLength : n;
+    if (copied > 0)
+        std::memcpy(FloatsOf(fresh), FloatsOf(cached), sizeof(float) * copied);
+    return fresh;
+}
