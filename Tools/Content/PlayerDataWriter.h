@@ -32,6 +32,10 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
 // The preload data, a text asset and the script assets.
 bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
 bool WriteFirstScene(const std::string& path, std::string& error);
+// The game's audio clips into the assets file at path, their sound banks
+// into the streamed resource beside it (path + ".resS", named relative to
+// the data folder).
+bool WriteSharedAssets(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset
