@@ -18,18 +18,18 @@ constexpr float kMinDirectionLength = 1e-5f;
 constexpr int32_t kUpdateInFixedStep = 1;
 constexpr int32_t kUpdatePerFrame = 2;
 
-Vector3f UnitOrZero(const Vector3f& v)
-{
-    const float length = Magnitude(v);
-    return length > kMinDirectionLength ? v / length : Vector3f(0.0f, 0.0f, 0.0f);
-}
-
 FMOD_VECTOR ToKit(const Vector3f& v) { return FMOD_VECTOR{v.x, v.y, v.z}; }
 
 void ApplyFiltersOnAddComponent(Object* receiver, int, MessageData&) { static_cast<AudioListener*>(receiver)->ApplyFilters(); }
 } // namespace
 
 AudioBehaviour::~AudioBehaviour() = default;
+
+Vector3f AudioListener::KitDirection(const Vector3f& direction)
+{
+    const float length = Magnitude(direction);
+    return length > kMinDirectionLength ? direction / length : Vector3f(0.0f, 0.0f, 0.0f);
+}
 
 AudioListener::AudioListener(MemoryLabel label)
     : AudioBehaviour(label), m_LastPosition(0.0f, 0.0f, 0.0f), m_Velocity(0.0f, 0.0f, 0.0f), m_WorldToLocalMatrix(Matrix4x4f::identity)
@@ -98,8 +98,8 @@ void AudioListener::UpdateListenerAttributes()
     const TimeManager* time = GetTimeManagerPtr();
     const float inverseDelta = time != nullptr ? time->GetInvDeltaTime() : 0.0f;
     m_Velocity = (position - m_LastPosition) * inverseDelta;
-    const Vector3f forward = UnitOrZero(transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
-    const Vector3f up = UnitOrZero(transform->TransformDirection(Vector3f(0.0f, 1.0f, 0.0f)));
+    const Vector3f forward = KitDirection(transform->TransformDirection(Vector3f(0.0f, 0.0f, 1.0f)));
+    const Vector3f up = KitDirection(transform->TransformDirection(Vector3f(0.0f, 1.0f, 0.0f)));
     AudioManager* manager = GetAudioManagerPtr();
     if (manager != nullptr && manager->GetFMODSystem() != nullptr)
     {

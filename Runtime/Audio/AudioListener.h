@@ -36,6 +36,8 @@ public:
     const Matrix4x4f& GetWorldToLocalMatrix() const { return m_WorldToLocalMatrix; }
 
     static void InitializeClass();
+    // A direction as the kit gets it: unit length, or zero when it is (nearly) zero.
+    static Vector3f KitDirection(const Vector3f& direction);
 
     ListNode<AudioListener> m_ManagerNode{this};
 

@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/ModuleCallbackLists.h"
 
 namespace
@@ -39,7 +40,14 @@ void ForEachVideoPlayer(Visit visit)
 uint64_t CreateFilterForBehaviour(VurdelBehaviour& behaviour)
 {
     IAudio* audio = GetIAudio();
-    return audio != nullptr ? reinterpret_cast<uint64_t>(audio->CreateAudioCustomFilter(&behaviour)) : 0;
+    if (audio == nullptr)
+        return 0;
+    AudioCustomFilter* filter = audio->CreateAudioCustomFilter(&behaviour);
+    // The unit is made bypassed; a behaviour that is already enabled would
+    // otherwise stay silent until it is switched off and on again.
+    if (FMOD::DSP* dsp = audio->GetCustomFilterDSP(filter))
+        audio->SetDSPBypass(dsp, !behaviour.IsAddedToManager());
+    return reinterpret_cast<uint64_t>(filter);
 }
 AudioCustomFilter* FilterOf(uint64_t handle) { return reinterpret_cast<AudioCustomFilter*>(handle); }
 void* ExistingFilterDSP(uint64_t handle)
