@@ -18,6 +18,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
@@ -299,11 +300,24 @@ TEST_F(ListenerAndFilters, TheModuleFillsItsThreeSlotsAndClearsThemAtCleanUp)
     GetIAudio()->DestroyAudioCustomFilter(nullptr);
 
     // Outside a frame the world is not playing: the fixed step does nothing, the update runs.
-    StartTrace();
+    struct CountingSource : AudioManagerEntry
+    {
+        void AudioUpdate() override { ++updates; }
+        void AudioFixedUpdate() override { ++fixedUpdates; }
+        int updates = 0;
+        int fixedUpdates = 0;
+    } source;
+    manager->AddSource(source);
+    ASSERT_FALSE(IsWorldPlayingThisFrame());
     AudioFixedUpdate();
-    EXPECT_EQ(TraceIndex("System::"), -1);
+    EXPECT_EQ(source.fixedUpdates, 0);
+    StartTrace();
     AudioUpdate();
+    EXPECT_EQ(source.updates, 1);
     EXPECT_GE(TraceIndex("System::update"), 0);
+    GetIAudio()->FixedUpdate();
+    EXPECT_EQ(source.fixedUpdates, 1) << "the module's own fixed step reaches the sources";
+    manager->RemoveSource(source);
 
     UnregisterAudioModule();
     EXPECT_EQ(slots[kPlayerLoopAudioFixedUpdate], nullptr);
