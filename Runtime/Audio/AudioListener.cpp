@@ -21,6 +21,18 @@ constexpr int32_t kUpdatePerFrame = 2;
 FMOD_VECTOR ToKit(const Vector3f& v) { return FMOD_VECTOR{v.x, v.y, v.z}; }
 
 void ApplyFiltersOnAddComponent(Object* receiver, int, MessageData&) { static_cast<AudioListener*>(receiver)->ApplyFilters(); }
+
+// The script behaviours of the game object, in component order.
+template <class Visit>
+void ForEachScriptBehaviour(GameObject& gameObject, Visit visit)
+{
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        Kestu::Component* component = gameObject.GetComponentAtIndex(i);
+        if (component != nullptr && component->IsDerivedFrom(&NativeType::VurdelBehaviour))
+            visit(*static_cast<VurdelBehaviour*>(component));
+    }
+}
 } // namespace
 
 AudioBehaviour::~AudioBehaviour() = default;
@@ -115,15 +127,10 @@ void AudioListener::ApplyFilters()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->GetChannelGroup_FX_IgnoreVolume() == nullptr || GetGameObjectPtr() == nullptr)
         return;
-    GameObject& gameObject = GetGameObject();
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Kestu::Component* component = gameObject.GetComponentAtIndex(i);
-        if (component == nullptr || !component->IsDerivedFrom(&NativeType::VurdelBehaviour))
-            continue;
-        FMOD::DSP* dsp = static_cast<FMOD::DSP*>(static_cast<VurdelBehaviour*>(component)->GetOrCreateAudioFilterDSP());
+    ForEachScriptBehaviour(GetGameObject(), [this, manager](VurdelBehaviour& behaviour) {
+        FMOD::DSP* dsp = static_cast<FMOD::DSP*>(behaviour.GetOrCreateAudioFilterDSP());
         if (dsp == nullptr)
-            continue;
+            return;
         AudioCustomFilter* filter = nullptr;
         dsp->getUserData(reinterpret_cast<void**>(&filter));
         if (filter != nullptr && filter->m_PlayingSource != nullptr)
@@ -131,31 +138,26 @@ void AudioListener::ApplyFilters()
             WarningStringObject("The script filter of this game object is played by its AudioSource and stays connected to it; the AudioListener "
                                 "does not take it into its chain.",
                                 GetInstanceID());
-            continue;
+            return;
         }
         if (filter != nullptr)
             filter->m_Listener = this;
         FMOD_CHECK_TEXT(dsp->remove(), "dsp->remove()");
         FMOD_CHECK_TEXT(manager->GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, nullptr),
                         "GetAudioManager().GetChannelGroup_FX_IgnoreVolume()->addDSP(dsp, 0)");
-    }
+    });
 }
 
 void AudioListener::ReleaseFilters()
 {
     if (GetGameObjectPtr() == nullptr)
         return;
-    GameObject& gameObject = GetGameObject();
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Kestu::Component* component = gameObject.GetComponentAtIndex(i);
-        if (component == nullptr || !component->IsDerivedFrom(&NativeType::VurdelBehaviour))
-            continue;
-        FMOD::DSP* dsp = static_cast<FMOD::DSP*>(static_cast<VurdelBehaviour*>(component)->GetAudioFilterDSP());
+    ForEachScriptBehaviour(GetGameObject(), [](VurdelBehaviour& behaviour) {
+        FMOD::DSP* dsp = static_cast<FMOD::DSP*>(behaviour.GetAudioFilterDSP());
         AudioCustomFilter* filter = nullptr;
         if (dsp != nullptr && dsp->getUserData(reinterpret_cast<void**>(&filter)) == FMOD_OK && filter != nullptr)
             filter->ReleaseDSP();
-    }
+    });
 }
 
 KESTU_IMPLEMENT_TRANSFER(AudioListener)

@@ -46,6 +46,18 @@ void RebuildScriptFilterBuffers()
         manager->GetScriptFilterBuffers().Rebuild();
 }
 
+// Channels ask for their plug-in units (the ambisonic decoder) through the sound layer.
+FMOD::DSP* MakePluginDSP(int32_t kind, void* data)
+{
+    AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr || manager->GetFMODSystem() == nullptr)
+        return nullptr;
+    const uint64_t mask = static_cast<uint64_t>(static_cast<uint32_t>(kind));
+    EffectDefinitionHolder* holder = (mask & kEffectFlagSpatializer) != 0 ? manager->FindSpatializerDefinition()
+                                                                          : manager->FindAmbisonicDecoderDefinition(mask);
+    return holder != nullptr ? CreateEffectDSP(*holder, manager->GetFMODSystem(), data, nullptr, nullptr) : nullptr;
+}
+
 bool IsZeroGuid(const uint8_t* guid)
 {
     if (guid == nullptr)
@@ -63,19 +75,6 @@ void ForEachLiveObject(const TypeRecord* type, T&& visit)
     Object::FindObjectsOfType(type, objects);
     for (Object* object : objects)
         visit(*object);
-}
-
-// Takes the next node before the visit, so the visit may unlink the current one.
-template <class T, class Visit>
-void ForEachSafe(List<T>& list, Visit visit)
-{
-    ListNode<T>* node = list.front();
-    while (node != nullptr && node != list.head())
-    {
-        ListNode<T>* next = node->m_Next;
-        visit(*node->GetData());
-        node = next;
-    }
 }
 
 template <class T>
@@ -262,6 +261,7 @@ bool AudioManager::InitializeAudioSystem()
     m_ActiveConfiguration = SerializedConfiguration();
     m_SoundManager = KESTU_NEW(SoundManager, kMemAudio)(m_FMODSystem);
     SetSoundManager(m_SoundManager);
+    SetPluginDSPFactory(&MakePluginDSP);
     return true;
 }
 
@@ -423,6 +423,7 @@ void AudioManager::ShutdownAudioSystem()
     ForEachLiveObject(&NativeType::AudioClip, [](Object& object) { static_cast<AudioClip&>(object).DiscardSound(); });
     if (m_SoundManager != nullptr)
     {
+        SetPluginDSPFactory(nullptr);
         SetSoundManager(nullptr);
         KESTU_DELETE(m_SoundManager, kMemAudio);
         m_SoundManager = nullptr;

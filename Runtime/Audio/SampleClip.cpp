@@ -76,7 +76,7 @@ FMOD_MODE SampleClip::GetSoundMode() const
 uint32_t SampleClip::GetSoundFlags() const
 {
     const bool stream = (GetSoundMode() & FMOD_CREATESTREAM) != 0;
-    return stream || (m_IsTrackerFormat && m_LoadType == kLoadTypeCompressedInMemory) ? kSoundFlagExclusive : 0;
+    return stream || (m_IsTrackerFormat && m_LoadType == kLoadTypeCompressedInMemory) ? static_cast<uint32_t>(kSoundFlagExclusive) : 0u;
 }
 
 void SampleClip::OpenSound()

@@ -25,6 +25,10 @@ void ScriptFilterBufferPool::Rebuild()
     AudioManager* manager = GetAudioManagerPtr();
     if (manager == nullptr || manager->m_DisableAudio)
         return;
+    // Without the scripting runtime (a tool's process) there is no script array to make.
+    ScriptingClassPtr single = GetCommonScriptingClasses().single;
+    if (single == nullptr)
+        return;
     Mutex::AutoLock lock(m_FilterLock);
     FMOD::System* system = manager->GetFMODSystem();
     unsigned length = 0;
@@ -38,7 +42,7 @@ void ScriptFilterBufferPool::Rebuild()
     }
     const uint32_t count = length * static_cast<uint32_t>(outputChannels > inputChannels ? outputChannels : inputChannels);
     m_FilterArray.Release();
-    m_FilterArray.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ScriptingArrayNew(GetCommonScriptingClasses().single, count)));
+    m_FilterArray.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ScriptingArrayNew(single, count)));
     m_FilterArrayCount = static_cast<int32_t>(count);
 }
 
@@ -47,7 +51,8 @@ ScriptingArrayPtr ScriptFilterBufferPool::GetFilterArray(uint32_t n)
     ScriptingArrayPtr cached = GetCachedArray();
     if (cached != nullptr && ScriptingArrayLength(cached) == n)
         return cached;
-    ScriptingArrayPtr fresh = ScriptingArrayNew(GetCommonScriptingClasses().single, n);
+    ScriptingClassPtr single = GetCommonScriptingClasses().single;
+    ScriptingArrayPtr fresh = single != nullptr ? ScriptingArrayNew(single, n) : nullptr;
     if (fresh == nullptr)
         return nullptr;
     const uint32_t cachedLength = ScriptingArrayLength(cached);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Audio/AudioKitFiles.h"
 #include "Runtime/Audio/AudioModule.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -338,5 +339,44 @@ TEST_F(AudioManagerTest, ScheduledStartsBecomeDSPClockTimes)
         EXPECT_EQ(source->refreshes, 1);
         manager->RemoveSource(*source);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(AudioManagerTest, TheOutputIsGivenTheSessionRecordOfThePlayerSettings)
+{
+    // Without player settings: mix with other audio, no forced speaker.
+    StartManager();
+    uint8_t record[8] = {};
+    ASSERT_EQ(FMOD::Kestu_GetExtraDriverData(manager->GetFMODSystem(), record), FMOD_OK);
+    uint32_t category = 0;
+    std::memcpy(&category, record, 4);
+    EXPECT_EQ(category, 1u);
+    EXPECT_EQ(record[4], 0);
+    EXPECT_EQ(record[5], 1) << "mixes with other audio";
+    EXPECT_EQ(record[6], 0);
+    EXPECT_EQ(record[7], 0);
+}
+
+TEST_F(AudioManagerTest, KitMemoryGoesToTheLabelOfItsKind)
+{
+    struct Case
+    {
+        FMOD_MEMORY_TYPE type;
+        MemoryLabel label;
+    };
+    const Case cases[] = {{FMOD_MEMORY_NORMAL, kMemFMOD},           {FMOD_MEMORY_STREAM_FILE, kMemFMODStream},
+                          {FMOD_MEMORY_STREAM_DECODE, kMemFMODStream}, {FMOD_MEMORY_SAMPLEDATA, kMemFMODSample},
+                          {FMOD_MEMORY_DSP_OUTPUTBUFFER, kMemFMODExtraDSP}, {3, kMemFMOD},
+                          {0x10004, kMemFMODSample} /* only the low 16 bits count */, {0x20, kMemFMOD}};
+    for (const Case& c : cases)
+        EXPECT_EQ(KitMemoryLabel(c.type), c.label) << c.type;
+    void* block = KitAlloc(100, FMOD_MEMORY_SAMPLEDATA, "test");
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % 16, 0u);
+    block = KitRealloc(block, 5000, FMOD_MEMORY_SAMPLEDATA, "test");
+    ASSERT_NE(block, nullptr);
+    KitFree(block, FMOD_MEMORY_SAMPLEDATA, "test");
 }
 } // namespace
