@@ -29,7 +29,9 @@ void ScriptFilterBufferPool::Rebuild()
     ScriptingClassPtr single = GetCommonScriptingClasses().single;
     if (single == nullptr)
         return;
-    Mutex::AutoLock lock(m_FilterLock);
+    // The kit is asked before the lock is taken: the mixer thread holds the
+    // kit's lock while a filter takes this one, so the other order could
+    // deadlock against a real-time output.
     FMOD::System* system = manager->GetFMODSystem();
     unsigned length = 0;
     int outputChannels = 0;
@@ -41,8 +43,10 @@ void ScriptFilterBufferPool::Rebuild()
                         "GetAudioManager().GetFMODSystem()->getSoftwareFormat(NULL, NULL, &outputChannels, &maxInputChannels, NULL, NULL)");
     }
     const uint32_t count = length * static_cast<uint32_t>(outputChannels > inputChannels ? outputChannels : inputChannels);
+    ScriptingArrayPtr array = ScriptingArrayNew(single, count);
+    Mutex::AutoLock lock(m_FilterLock);
     m_FilterArray.Release();
-    m_FilterArray.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(ScriptingArrayNew(single, count)));
+    m_FilterArray.AcquireStrong(reinterpret_cast<ScriptingObjectPtr>(array));
     m_FilterArrayCount = static_cast<int32_t>(count);
 }
 
