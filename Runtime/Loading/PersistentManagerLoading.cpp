@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -28,6 +29,18 @@ void NotifyProgress(LoadProgress* progress, Object& object)
         return;
     for (const LoadProgress::Listener& listener : progress->listeners)
         listener.callback(object, listener.userData);
+}
+
+// Data read from a file is repaired before anything relies on it; sending
+// messages is restricted while it is.
+void CheckConsistencyThenAwake(Object& object, int mode)
+{
+    const InstanceID id = object.GetInstanceID();
+    const int32_t previous = SetExecutionRestrictions(kRestrictSendMessage);
+    object.CheckConsistency();
+    SetExecutionRestrictions(previous);
+    if (Object::IDToPointer(id) == &object)
+        object.AwakeAfterLoad(mode);
 }
 
 // The file being read while a read runs on this thread, restored afterwards.
@@ -376,7 +389,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
         object.AwakeAfterLoadThreaded();
     }
     file->Release();
-    object.AwakeAfterLoad(kAwakeAfterLoadFromFile);
+    CheckConsistencyThenAwake(object, kAwakeAfterLoadFromFile);
     IntegrateAllLoadedObjects();
     return true;
 }
@@ -398,7 +411,7 @@ Object* PersistentManager::IntegrateLoadedObject(InstanceID instanceID)
     Object::RegisterLoadedObject(object);
     Object::UnlockInstanceIDMap();
     m_IntegrationMutex.Unlock();
-    object->AwakeAfterLoad(kAwakeAfterLoadFromFile);
+    CheckConsistencyThenAwake(*object, kAwakeAfterLoadFromFile);
     return object;
 }
 
