@@ -1,6 +1,5 @@
 #include "Classes/Headless/HeadlessApplication.h"
 
-#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,6 +13,7 @@
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
@@ -33,18 +33,6 @@ constexpr int kPixelsPerPoint = 2;
 constexpr float kScreenDPI = 326.0f;
 // Replayed input is timed on a fixed frame rate, so a run repeats exactly.
 constexpr double kReplayFrameSeconds = 1.0 / 60.0;
-
-// Errors, failed assertions and script exceptions logged by the run, from
-// any thread: a run that logged one ends with status 1 once its frames are
-// done, so that damaged data or a failing script does not pass for a
-// clean run.
-std::atomic<int32_t> s_ErrorsLogged{0};
-
-void CountLoggedError(const LogEntry&, LogType type, bool)
-{
-    if (type == kLogTypeError || type == kLogTypeAssert || type == kLogTypeException)
-        s_ErrorsLogged.fetch_add(1, std::memory_order_relaxed);
-}
 
 struct HeadlessWindow
 {
@@ -104,8 +92,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         }
     }
 
-    s_ErrorsLogged.store(0, std::memory_order_relaxed);
-    GlobalCallbacks::Get().logEntry.Register(&CountLoggedError);
+    ResetLoadedDataErrorCount();
     KestuAppController controller;
     {
         // The platform's bundle path is absolute: the engine resolves relative
@@ -145,6 +132,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     ReleaseWindow(&window);
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&ReleaseWindow, &window);
     controller.applicationWillTerminate();
-    GlobalCallbacks::Get().logEntry.Unregister(&CountLoggedError);
-    return s_ErrorsLogged.load(std::memory_order_relaxed) > 0 ? 1 : 0;
+    // Damaged data was reported (and repaired or left out where it could be):
+    // the run played its frames, but it did not succeed.
+    return GetLoadedDataErrorCount() > 0 ? 1 : 0;
 }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
@@ -113,6 +115,7 @@ void AwakeAfterLoadQueue::AwakeBucket(int bucket, int mode)
 
 void AwakeAfterLoadQueue::CheckConsistencyAll()
 {
+    LoadedDataErrorScope damage;
     const int32_t previous = SetExecutionRestrictions(kRestrictSendMessage);
     // Only what is in memory: a repair may have destroyed an object, and
     // checking must not load anything.

@@ -2,6 +2,7 @@
 // to the main thread.
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -37,7 +38,10 @@ void CheckConsistencyThenAwake(Object& object, int mode)
 {
     const InstanceID id = object.GetInstanceID();
     const int32_t previous = SetExecutionRestrictions(kRestrictSendMessage);
-    object.CheckConsistency();
+    {
+        LoadedDataErrorScope damage;
+        object.CheckConsistency();
+    }
     SetExecutionRestrictions(previous);
     if (Object::IDToPointer(id) == &object)
         object.AwakeAfterLoad(mode);
@@ -139,6 +143,7 @@ void PersistentManager::MarkRead(InstanceID instanceID)
 
 Object* PersistentManager::LoadObject(InstanceID instanceID)
 {
+    LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
@@ -267,6 +272,7 @@ void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count
 {
     if (count <= 0)
         return;
+    LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     ids.assign(instanceIDs, instanceIDs + count);
@@ -289,6 +295,7 @@ void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count
 bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs,
                                            bool preallocate, LoadProgress& progress)
 {
+    LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     const int32_t index = InsertPathName(path, true);
     SerializedFile* file = GetSerializedFile(index);

@@ -45,10 +45,10 @@ struct MarkedGameObject
 
 // Marks the tree below and including `top` in pre-order, without recursion,
 // and answers the number of game objects and components marked. A game
-// object marked already (one a damaged tree reaches twice) is not entered
-// again. A game object that is mid-activation cannot be marked and survives
-// with its subtree; it is collected in `survivors` so it can leave the dying
-// tree.
+// object below the top that is marked already (one a damaged tree reaches
+// twice) is not entered again. A game object that is mid-activation cannot
+// be marked and survives with its subtree; it is collected in `survivors` so
+// it can leave the dying tree.
 int MarkForDestruction(GameObject& top, dynamic_array<MarkedGameObject>& marked, dynamic_array<GameObject*>& survivors)
 {
     struct Frame
@@ -59,8 +59,8 @@ int MarkForDestruction(GameObject& top, dynamic_array<MarkedGameObject>& marked,
     };
     dynamic_array<Frame> stack(kMemTempAlloc);
     int count = 0;
-    auto enter = [&](GameObject& gameObject) -> bool {
-        if (gameObject.IsBeingDestroyed())
+    auto enter = [&](GameObject& gameObject, bool alreadyMarked) -> bool {
+        if (alreadyMarked)
             return false;
         if (gameObject.IsInActivationWalk())
         {
@@ -76,7 +76,8 @@ int MarkForDestruction(GameObject& top, dynamic_array<MarkedGameObject>& marked,
         stack.push_back({static_cast<int32_t>(marked.size() - 1), 0, -1});
         return true;
     };
-    enter(top);
+    // The top is marked whatever its state: its caller decided to destroy it.
+    enter(top, false);
     while (!stack.empty())
     {
         Frame& frame = stack.back();
@@ -90,7 +91,7 @@ int MarkForDestruction(GameObject& top, dynamic_array<MarkedGameObject>& marked,
         const int32_t parent = frame.node;
         const int32_t previous = frame.lastChild;
         // `frame` may move when the child's frame is pushed.
-        if (child == nullptr || !enter(*child))
+        if (child == nullptr || !enter(*child, child->IsBeingDestroyed()))
             continue;
         const int32_t node = static_cast<int32_t>(marked.size() - 1);
         if (previous < 0)
