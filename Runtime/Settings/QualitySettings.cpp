@@ -43,3 +43,10 @@ QualitySettings* GetQualitySettingsPtr()
 KESTU_IMPLEMENT_TRANSFER(QualitySettings)
 KESTU_REGISTER_NATIVE_CLASS(QualitySettings, {.initCallback = &InitializeQualitySettingsClass,
                                               .cleanupCallback = &CleanupQualitySettingsClass});
+
+void QualitySettings::SetVSyncCount(int32_t count)
+{
+    if (m_CurrentQuality < 0 || static_cast<size_t>(m_CurrentQuality) >= m_QualitySettings.size())
+        return;
+    m_QualitySettings[static_cast<size_t>(m_CurrentQuality)].vSyncCount = count;
+}

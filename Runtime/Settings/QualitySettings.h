@@ -25,6 +25,10 @@ public:
     // to the defined levels, becomes the current one.
     void AwakeAfterLoad(int mode) override;
 
+    // Stores the count in the current level when it differs; nothing without
+    // a current level. The renderer reads the level when it applies it.
+    void SetVSyncCount(int32_t count);
+
     dynamic_array<QualitySetting> m_QualitySettings;
     // While the world plays, an applied level's maximum LOD level is raised to this.
     int32_t m_StrippedMaximumLODLevel;

@@ -217,6 +217,8 @@ void RectTransform::SetRectValue(Vector2f& stored, const Vector2f& value)
     UpdateRectRecursive(true, nullptr);
 }
 
+void RectTransform::SetAnchorMin(const Vector2f& anchor) { SetRectValue(m_AnchorMin, anchor); }
+void RectTransform::SetAnchorMax(const Vector2f& anchor) { SetRectValue(m_AnchorMax, anchor); }
 void RectTransform::SetAnchoredPosition(const Vector2f& position) { SetRectValue(m_AnchoredPosition, position); }
 void RectTransform::SetSizeDelta(const Vector2f& size) { SetRectValue(m_SizeDelta, size); }
 void RectTransform::SetPivot(const Vector2f& pivot) { SetRectValue(m_Pivot, pivot); }

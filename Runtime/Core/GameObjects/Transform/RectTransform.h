@@ -56,6 +56,8 @@ public:
     const Vector2f& GetSizeDelta() const { return m_SizeDelta; }
     const Vector2f& GetPivot() const { return m_Pivot; }
     // Values within 10 ULPs of the stored ones change nothing.
+    void SetAnchorMin(const Vector2f& anchor);
+    void SetAnchorMax(const Vector2f& anchor);
     void SetAnchoredPosition(const Vector2f& position);
     void SetSizeDelta(const Vector2f& size);
     void SetPivot(const Vector2f& pivot);

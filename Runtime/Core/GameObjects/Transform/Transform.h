@@ -69,6 +69,8 @@ public:
     void SetLocalRotation(const Quaternionf& rotation);
     void SetLocalScale(const Vector3f& scale);
     void SetLocalTRS(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
+    void SetPosition(const Vector3f& worldPosition);
+    void SetRotation(const Quaternionf& worldRotation);
     void SetPositionAndRotation(const Vector3f& worldPosition, const Quaternionf& worldRotation);
     void RotateAroundInternal(const Vector3f& worldAxis, float radians);
 

@@ -213,6 +213,24 @@ void TransformAccess::SetRotation(Transform& transform, const Quaternionf& world
     transform.SetLocalRotation(WorldToLocalRotation(h, index, worldRotation));
 }
 
+void Transform::SetPosition(const Vector3f& worldPosition)
+{
+    TransformHierarchy& h = HierarchyOf(*this);
+    if (!StoreLocalPosition(WorldToLocalPosition(h, m_Access.index, worldPosition)))
+        return;
+    MarkSubtreeChangedSystems(h, m_Access.index, GetPositionChangeMask(h));
+    MarkChanged(kTransformPositionChanged);
+}
+
+void Transform::SetRotation(const Quaternionf& worldRotation)
+{
+    TransformHierarchy& h = HierarchyOf(*this);
+    if (!StoreLocalRotation(WorldToLocalRotation(h, m_Access.index, worldRotation)))
+        return;
+    MarkSubtreeChangedSystems(h, m_Access.index, GetRotationChangeMask(h));
+    MarkChanged(kTransformRotationChanged);
+}
+
 void Transform::SetPositionAndRotation(const Vector3f& worldPosition, const Quaternionf& worldRotation)
 {
     TransformHierarchy& h = HierarchyOf(*this);
