@@ -32,6 +32,8 @@ constexpr size_t kMaximumObjectsPerInput = 512;
 MessageIdentifier kFuzzFrameMessage("OnFuzzFrame", kMessageSendToScripts);
 
 TemporaryFolder* s_DataFolder = nullptr;
+// Keeps the frame's reads from being optimised away.
+volatile float s_FrameSink = 0.0f;
 
 // A root with two children, one of which has a child of its own, written in
 // every byte order and a few versions.
@@ -88,8 +90,7 @@ void RunOneFrame()
         }
     }
     SendMessageToAllActiveGameObjects(kFuzzFrameMessage);
-    static volatile float s_Sink;
-    s_Sink = sum;
+    s_FrameSink = sum;
 }
 
 // Roots first, as an unload destroys a scene, then whatever is left.
