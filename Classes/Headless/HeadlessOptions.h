@@ -9,6 +9,7 @@
 //   --input FILE   an input replay file
 //   --output DIR   where the run's products go
 //   --game-service FILE|missing   the game service's document, or no service
+//   --stand-in-cameras   two stand-in cameras that report their culls and renders
 struct HeadlessOptions
 {
     std::string bundle;
@@ -16,6 +17,7 @@ struct HeadlessOptions
     std::string input;
     std::string output;
     std::string gameService;  // empty: the document in the library folder
+    bool standInCameras = false;
 };
 
 // False with the reason when an option lacks its value or the frame count is

@@ -5,6 +5,7 @@
 #include "PlatformLayer/PhysX/PxFiltering.h"
 #include "PlatformLayer/PhysX/PxFoundation.h"
 #include "PlatformLayer/PhysX/PxGeometry.h"
+#include "PlatformLayer/PhysX/PxGeometryQuery.h"
 #include "PlatformLayer/PhysX/PxKitLimits.h"
 #include "PlatformLayer/PhysX/PxMassProperties.h"
 #include "PlatformLayer/PhysX/PxMaterial.h"

@@ -1,7 +1,7 @@
 #include "Runtime/Physics/PhysicsFilterShader.h"
 
 #include "Runtime/Physics/PhysicsManager.h"
-#include "Runtime/Physics/StandIns/ColliderServices.h"
+#include "Runtime/Physics/Collider.h"
 
 physx::PxFilterFlags PhysicsFilterShader(physx::PxFilterObjectAttributes attributes0, physx::PxFilterData filterData0,
                                          physx::PxFilterObjectAttributes attributes1, physx::PxFilterData filterData1,
@@ -10,9 +10,9 @@ physx::PxFilterFlags PhysicsFilterShader(physx::PxFilterObjectAttributes attribu
     const PhysicsManager* manager = GetPhysicsManagerPtr();
     const bool ignoreLayers =
         manager != nullptr && manager->GetIgnoreCollision(static_cast<int32_t>(filterData0.word0 & 0xFF), static_cast<int32_t>(filterData1.word0 & 0xFF));
-    const Collider* first = ColliderFromFilterWords(filterData0.word1, filterData0.word3);
-    const Collider* second = ColliderFromFilterWords(filterData1.word1, filterData1.word3);
-    const bool ignorePair = first != nullptr && second != nullptr && IsCollisionIgnored(*first, *second);
+    const Collider* first = Collider::FromFilterWords(filterData0.word1, filterData0.word3);
+    const Collider* second = Collider::FromFilterWords(filterData1.word1, filterData1.word3);
+    const bool ignorePair = first != nullptr && second != nullptr && Collider::IsCollisionIgnored(*first, *second);
     if (((filterData0.word2 | filterData1.word2) & kFilterCollisionsDisabled) != 0 || ignoreLayers || ignorePair)
         return physx::PxFilterFlag::eSUPPRESS;
 

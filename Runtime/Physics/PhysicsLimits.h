@@ -19,3 +19,30 @@ constexpr size_t kPhysicsErrorBufferSize = 10240;
 constexpr float kExtrapolationAngularEpsilon = 0.00001f;
 // The class version of the physics settings' serialized form.
 constexpr int kPhysicsManagerClassVersion = 3;
+// Shapes the kit may hold at once: one more collider is refused.
+constexpr uint32_t kMaxColliderShapes = 262143;
+// Contact-report bits of filter word 0: touch found, lost and points (0x214 << 8),
+// and with touch-persists (0x21C << 8).
+constexpr uint32_t kContactReportBits = 0x21400;
+constexpr uint32_t kContactReportStayBits = 0x21C00;
+// Filter word 2: actor kinds and continuous detection.
+constexpr uint32_t kFilterStaticActor = 1;
+constexpr uint32_t kFilterDynamicActor = 2;
+constexpr uint32_t kFilterContinuous = 0x4;
+constexpr uint32_t kFilterContinuousModesMask = 0xC;
+// Masses a body keeps.
+constexpr float kMinRigidbodyMass = 1e-7f;
+constexpr float kMaxRigidbodyMass = 1e9f;
+// A rotation whose length is this far or farther from 1 is refused.
+constexpr float kUnitQuaternionTolerance = 0.01f;
+// Smallest box half extent, and smallest sphere or capsule measure.
+constexpr float kMinBoxHalfExtent = 1.1920929e-7f;
+constexpr float kMinPrimitiveExtent = 1e-5f;
+// Shapes of an actor read at once when rewriting their filter words.
+constexpr uint32_t kShapeBatch = 8;
+// Transform-change mask bit the colliders set themselves when a geometry property changes.
+constexpr uint32_t kColliderGeometryChanged = 0x80000000u;
+// Class versions of the serialized forms.
+constexpr int kRigidbodyClassVersion = 2;
+constexpr int kBoxColliderClassVersion = 2;
+constexpr int kSphereColliderClassVersion = 2;

@@ -24,7 +24,8 @@
 #include "Runtime/Physics/PhysicsModule.h"
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics/StandIns/ColliderServices.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/StandIns/MeshColliderDetail.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -121,6 +122,12 @@ void PhysicsManager::MainThreadCleanup()
     }
     while (!m_PendingColliderMessages.empty())
         m_PendingColliderMessages.front()->RemoveFromList();
+    for (Collision* collision : m_ContactQueue)
+        KESTU_DELETE(collision, kMemPhysics);
+    m_ContactQueue.clear();
+    m_TriggerQueue.clear();
+    m_JointBreakQueue.clear();
+    ClearTriggerPairs();
     if (physx::PxScene* scene = GetPhysicsScene(); scene != nullptr && scene->getSimulationEventCallback() == this)
         scene->setSimulationEventCallback(nullptr);
     Super::MainThreadCleanup();
@@ -162,7 +169,7 @@ void PhysicsManager::ApplyDefaultMaterial()
         return;
     if (m_DefaultMaterialObject != nullptr)
     {
-        ApplyPhysicMaterialToKit(*m_DefaultMaterialObject, *kitDefault);
+        ApplyPhysicMaterialToKit(*static_cast<PhysicMaterial*>(m_DefaultMaterialObject), kitDefault);
         return;
     }
     kitDefault->setDynamicFriction(0.6f);
@@ -261,6 +268,13 @@ void PhysicsManager::Simulate(float step)
 
 void PhysicsManager::WriteBackPoses()
 {
+    // Most builds have no class that handles the velocity message: then no
+    // game object is asked.
+    const MessageHandler& handler = GetMessageHandler();
+    const int velocityMessage = BuiltinMessages::kOnDidVelocityChange.messageID;
+    bool velocityHandled = false;
+    for (int32_t classIndex = 0; classIndex < handler.GetClassCount() && !velocityHandled; ++classIndex)
+        velocityHandled = handler.HandlesMessage(static_cast<uint32_t>(classIndex), velocityMessage);
     for (List<Rigidbody>& list : m_DepthLists)
     {
         for (ListNode<Rigidbody>* node = list.front(); node != nullptr && node != list.head();)
@@ -289,7 +303,7 @@ void PhysicsManager::WriteBackPoses()
                 transform->MarkChanged(kTransformPositionAndRotation);
             }
             GameObject& gameObject = body.GetGameObject();
-            if (gameObject.WillHandleMessage(BuiltinMessages::kOnDidVelocityChange))
+            if (velocityHandled && gameObject.WillHandleMessage(BuiltinMessages::kOnDidVelocityChange))
             {
                 const Vector3f velocity = FromKit(actor->getLinearVelocity());
                 MessageData data(&NativeType::Vector3f, static_cast<const void*>(&velocity));
@@ -410,15 +424,6 @@ void PhysicsManager::RecreateSceneIfEmpty()
     AwakeAllPhysicMaterials();
     AwakeAfterLoad(0);
 }
-
-// Reports: the kit's calls are taken, and nothing is delivered from them
-// until colliders and bodies define their routing.
-void PhysicsManager::onTrigger(physx::PxTriggerPair*, physx::PxU32) {}
-void PhysicsManager::onContact(const physx::PxContactPairHeader&, const physx::PxContactPair*, physx::PxU32) {}
-void PhysicsManager::onConstraintBreak(physx::PxConstraintInfo*, physx::PxU32) {}
-void PhysicsManager::SendPendingReports() {}
-void PhysicsManager::PurgeRemovedTriggerPairs() {}
-void PhysicsManager::ClearTriggerPairs() {}
 
 PhysicsManager* GetPhysicsManagerPtr()
 {

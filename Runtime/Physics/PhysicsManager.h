@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <map>
 
 #include "PlatformLayer/PhysX/PxSimulationEventCallback.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -9,11 +10,47 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Physics/Collision.h"
 #include "Runtime/Physics/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsLimits.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
+class Collider;
 class Rigidbody;
+namespace physx
+{
+class PxConstraint;
+class PxShape;
+}
+
+// Trigger pairs are keyed by the kit shapes of the trigger collider and the other one.
+struct TriggerPairKey
+{
+    const physx::PxShape* trigger;
+    const physx::PxShape* other;
+    bool operator<(const TriggerPairKey& key) const { return trigger != key.trigger ? trigger < key.trigger : other < key.other; }
+};
+
+struct TriggerPair
+{
+    bool removed;
+    Collider* trigger; // collider A
+    Collider* other;   // collider B
+};
+
+// A broken constraint's owner and the constraint whose force it reports.
+struct JointBreak
+{
+    InstanceID id;
+    const physx::PxConstraint* constraint;
+};
+
+// One of the two trigger-pair maps with its list of keys marked removed.
+struct TriggerPairMap
+{
+    std::map<TriggerPairKey, TriggerPair> pairs;
+    dynamic_array<TriggerPairKey> removed{kMemPhysics};
+};
 
 // One per rigid body that interpolates or extrapolates while in the scene.
 struct InterpolationRecord
@@ -79,6 +116,15 @@ public:
     void AddInterpolationRecord(InterpolationRecord& record) { m_InterpolationList.push_back(record.node); }
     void AddPendingColliderMessage(PendingColliderMessage& message) { m_PendingColliderMessages.push_back(message.node); }
     void ApplyDefaultMaterial();
+    // Trigger-pair upkeep for colliders and bodies.
+    void AddStayPairsForCollider(const Collider& collider);
+    void AddStayPairsForRigidbody(const Rigidbody& body);
+    void RemovePairsForCollider(const Collider& collider);
+    void RemovePairsForRigidbody(const Rigidbody& body);
+    const TriggerPairMap& GetStayPairs() const { return m_StayPairs; }
+    const TriggerPairMap& GetNoStayPairs() const { return m_NoStayPairs; }
+    // While reports are delivered.
+    bool IsSendingReports() const { return m_InSimulation; }
     void SetCollidersReceiveTransformChanges(bool receive);
     bool GetCollidersReceiveTransformChanges() const { return m_CollidersReceiveTransformChanges; }
     // After a scene unload: a scene without actors is made anew with the settings' flags.
@@ -115,6 +161,14 @@ private:
     // Both trigger-pair maps and their removal lists emptied.
     void ClearTriggerPairs();
     void WriteBackPoses();
+    void ProcessTriggerQueue();
+    void ProcessTriggerStay();
+    void ProcessContactQueue();
+    void ProcessJointBreaks();
+    template <class Match>
+    void AddStayPairsMatching(Match match);
+    template <class Match>
+    void RemovePairsMatching(Match match);
     template <class TransferFunction>
     void ApplyReadSettings(TransferFunction& transfer, float sleepThreshold, float contactOffset, int32_t iterations, int32_t velocityIterations);
 
@@ -128,6 +182,11 @@ private:
     List<InterpolationRecord> m_InterpolationList;
     List<Rigidbody> m_DepthLists[kRigidbodyDepthListCount];
     List<PendingColliderMessage> m_PendingColliderMessages;
+    dynamic_array<TriggerEvent> m_TriggerQueue{kMemPhysics};
+    dynamic_array<Collision*> m_ContactQueue{kMemPhysics};
+    dynamic_array<JointBreak> m_JointBreakQueue{kMemPhysics};
+    TriggerPairMap m_StayPairs;
+    TriggerPairMap m_NoStayPairs;
 };
 
 template <class TransferFunction>

@@ -1,6 +1,13 @@
 #include "Runtime/Physics/PhysicsModule.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/GameObjectLookup.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
@@ -17,12 +24,14 @@
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
-#include "Runtime/Physics/StandIns/ColliderServices.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Time/TimeManager.h"
 
 const float kPhysicsQueryTolerance[4] = {0.00001f, 0.00001f, 0.00001f, 0.00001f};
 
-// Colliders re-create their shapes on it; bodies broadcast it when they awake.
 MessageIdentifier kForceRecreateCollider("ForceRecreateCollider");
 
 namespace
@@ -209,17 +218,78 @@ void CleanupPhysicsModule()
 // IPhysics.
 
 bool PhysicsModule::OverlapBoxCallback(const Vector3f&, const Vector3f&, const Quaternionf&, uint32_t, int32_t, PhysicsOverlapCallback, void*) { return false; }
-bool PhysicsModule::GetShapeDescription(Collider&, PhysicsShapeDescription&) { return false; }
-void PhysicsModule::GetColliders(GameObject&, int32_t, int32_t, dynamic_array<Collider*>&) {}
+bool PhysicsModule::GetShapeDescription(Collider& collider, PhysicsShapeDescription& description)
+{
+    const Transform* transform = collider.GetGameObjectPtr() != nullptr ? static_cast<Transform*>(collider.GetGameObject().GetTransformComponent()) : nullptr;
+    if (transform == nullptr)
+        return false;
+    description.collider = &collider;
+    description.rotation = transform->GetRotation();
+    description.mesh = nullptr;
+    if (collider.IsDerivedFrom(&NativeType::BoxCollider))
+    {
+        BoxCollider& box = static_cast<BoxCollider&>(collider);
+        description.kind = PhysicsShapeDescription::kBox;
+        description.position = transform->TransformPoint(box.GetCenter());
+        description.size = box.ComputeHalfExtents(false) * 2.0f;
+        return true;
+    }
+    if (collider.IsDerivedFrom(&NativeType::SphereCollider))
+    {
+        SphereCollider& sphere = static_cast<SphereCollider&>(collider);
+        const Vector3f scale = transform->GetWorldScaleLossy();
+        const float largest = std::max(std::fabs(scale.x), std::max(std::fabs(scale.y), std::fabs(scale.z)));
+        const float size = std::fabs(sphere.GetRadius()) * largest * 2.0f;
+        description.kind = PhysicsShapeDescription::kSphere;
+        description.position = transform->TransformPoint(sphere.GetCenter());
+        description.size = Vector3f(size, size, size);
+        return true;
+    }
+    if (collider.IsDerivedFrom(&NativeType::CapsuleCollider))
+    {
+        CapsuleCollider& capsule = static_cast<CapsuleCollider&>(collider);
+        float radius = 0.0f, halfHeight = 0.0f;
+        capsule.ComputeWorldGeometry(radius, halfHeight);
+        description.kind = PhysicsShapeDescription::kCapsule;
+        description.position = transform->TransformPoint(capsule.GetCenter());
+        // The description's capsule stands along Y: turn Y onto the collider's axis.
+        static const Vector3f kAxes[3] = {Vector3f(1.0f, 0.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, 0.0f, 1.0f)};
+        const int axis = capsule.GetAxis();
+        if (axis != 1)
+            description.rotation = FromKit(ToKit(description.rotation) * ToKit(FromToQuaternion(kAxes[1], kAxes[axis])));
+        const float height = halfHeight * 2.0f;
+        description.size = Vector3f(2.0f * radius, height + 2.0f * radius, 2.0f * radius);
+        return true;
+    }
+    return false;
+}
+
+void PhysicsModule::GetColliders(GameObject& gameObject, int32_t includeInactiveFlags, int32_t filterFlags, dynamic_array<Collider*>& colliders)
+{
+    dynamic_array<Kestu::Component*> found(kMemTempAlloc);
+    GetComponentsInChildren(gameObject, (includeInactiveFlags & 0x1) != 0, &NativeType::Collider, found);
+    for (Kestu::Component* component : found)
+        colliders.push_back(static_cast<Collider*>(component));
+    if ((filterFlags & 0x1) != 0)
+        return;
+    for (size_t i = 0; i < colliders.size();)
+    {
+        if (colliders[i]->GetEnabled())
+        {
+            ++i;
+            continue;
+        }
+        colliders[i] = colliders.back();
+        colliders.pop_back();
+    }
+}
 
 void PhysicsModule::SetRigidbodyState(Rigidbody& body, const RigidbodyState& state)
 {
-    physx::PxRigidDynamic* actor = body.GetActor();
-    if (actor == nullptr)
-        return;
-    actor->setGlobalPose(physx::PxTransform(ToKit(state.position), ToKit(state.rotation)), true);
-    actor->setLinearVelocity(ToKit(state.velocity), true);
-    actor->setAngularVelocity(ToKit(state.angularVelocity), true);
+    body.SetPosition(state.position);
+    body.SetRotation(state.rotation);
+    body.SetVelocity(state.velocity);
+    body.SetAngularVelocity(state.angularVelocity);
 }
 
 void PhysicsModule::GetRigidbodyState(Rigidbody& body, RigidbodyState& state)
@@ -246,9 +316,9 @@ Vector3f PhysicsModule::GetGravity()
 }
 
 bool PhysicsModule::IsKinematic(Rigidbody& body) { return body.m_IsKinematic; }
-void PhysicsModule::SetCapsuleHeight(CapsuleCollider&, float) {}
+void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
 ScriptingObjectPtr PhysicsModule::ConvertCollisionToScript(Collision&) { return nullptr; }
-InstanceID PhysicsModule::GetColliderMaterial(Collider&) { return kInstanceIDNone; }
+InstanceID PhysicsModule::GetColliderMaterial(Collider& collider) { return collider.GetMaterial(); }
 InstanceID PhysicsModule::GetMeshColliderMesh(MeshCollider&) { return kInstanceIDNone; }
 void* PhysicsModule::CreateCookedMesh(Mesh&, bool, bool, const Matrix4x4f&, int32_t, float) { return nullptr; }
 

@@ -10,11 +10,16 @@
 void InitializePhysicsModule();
 void CleanupPhysicsModule();
 
+class MessageIdentifier;
+// Colliders re-create their shapes on it; bodies broadcast it when they awake.
+extern MessageIdentifier kForceRecreateCollider;
+
 // The four-float tolerance of the queries.
 extern const float kPhysicsQueryTolerance[4];
 
-// Operations of colliders, bodies and meshes that this build does not yet
-// know answer neutrally (false, zero, null) until those classes fill them.
+// The engine's IPhysics. Operations of mesh colliders, cooking, queries and
+// the script view of collisions, which this build does not yet have, answer
+// neutrally (false, zero, null).
 class PhysicsModule : public IPhysics
 {
 public:

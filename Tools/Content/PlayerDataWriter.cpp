@@ -13,12 +13,20 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -79,6 +87,26 @@ dynamic_array<core::string> ScriptAssemblyNames()
             names.push_back(core::string(image.c_str()));
     }
     return names;
+}
+
+// The script assemblies, class tables and script transfer tables as the
+// player sets them up when it reads VurdelManager: behaviours' script fields
+// are then written through the command lists the player reads them with.
+void PrepareScriptFieldTransfers()
+{
+    if (vurdel_thread_current() == nullptr)
+        return;
+    ScriptingDomainPtr domain = vurdel_domain_get();
+    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
+    for (const core::string& name : ScriptAssemblyNames())
+    {
+        VurdelAssembly* assembly = vurdel_domain_assembly_open(domain, name.c_str());
+        images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
+    }
+    SetLoadedScriptingImages(images);
+    BuildCommonScriptingClasses();
+    RebuildCoreModuleScriptingClasses();
+    BuildScriptTransferTables();
 }
 
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
@@ -191,13 +219,38 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     Transform* world = objects[0]->QueryComponent<Transform>();
     objects[1]->QueryComponent<Transform>()->SetParent(world);
     objects[2]->QueryComponent<Transform>()->SetParent(world);
+    // The script-moved player carries a trigger sphere on a kinematic body;
+    // the spawner's area is a static trigger box with a material of its own.
+    PhysicMaterial& material = static_cast<PhysicMaterial&>(*made.Make(PhysicMaterial::GetTypeRecordStatic()));
+    material.SetName("Spawner Area");
+    material.bounciness = 0.0f;
+    AddPhysicsComponents(*objects[1], *objects[2], material);
     int64_t pathID = 1;
     for (GameObject* gameObject : objects)
     {
         writer.AddObject(pathID++, *gameObject);
-        writer.AddObject(pathID++, *gameObject->QueryComponent<Transform>());
+        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
+            writer.AddObject(pathID++, *gameObject->GetComponentAtIndex(i));
     }
+    writer.AddObject(pathID++, material);
     return Finish(writer, path, error);
+}
+
+void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material)
+{
+    AddComponentsByName(mover, {"Rigidbody", "SphereCollider"});
+    Rigidbody& body = *mover.QueryComponent<Rigidbody>();
+    body.SetIsKinematic(true);
+    body.SetUseGravity(false);
+    SphereCollider& sphere = *mover.QueryComponent<SphereCollider>();
+    sphere.SetRadius(0.5f);
+    sphere.SetIsTrigger(true);
+    area.QueryComponent<Transform>()->SetLocalPosition(Vector3f(kSpawnerAreaX, 0.0f, 0.0f));
+    AddComponentsByName(area, {"BoxCollider"});
+    BoxCollider& box = *area.QueryComponent<BoxCollider>();
+    box.SetSize(Vector3f(2.0f, 2.0f, 2.0f));
+    box.SetIsTrigger(true);
+    box.SetMaterial(material.GetInstanceID());
 }
 
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error)
@@ -229,6 +282,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
         return false;
     }
     const std::string folder = dataFolder + "/";
+    PrepareScriptFieldTransfers();
     MadeObjects made;
     std::vector<VurdelScript*> scripts;
     for (ScriptingClassPtr klass : LinkedScriptClasses())

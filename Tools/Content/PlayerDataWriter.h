@@ -4,6 +4,8 @@
 
 #include "Runtime/Scripting/ScriptingTypes.h"
 
+class GameObject;
+class PhysicMaterial;
 class VurdelScript;
 
 // Writes the player's data folder: globalgamemanagers with the global
@@ -31,7 +33,14 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
                          const std::vector<VurdelScript*>& scripts = {});
 // The preload data, a text asset and the script assets.
 bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
+// level0: "World" with the children "Player" and "Spawner", and "Score".
+// The player carries a kinematic body with a trigger sphere, the spawner a
+// static trigger box (at kSpawnerAreaX) with its own physic material.
 bool WriteFirstScene(const std::string& path, std::string& error);
+// The first scene's physics: the mover's body and sphere, the area's box.
+void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
+// Where the spawner's trigger box stands, along X from the world's origin.
+constexpr float kSpawnerAreaX = 4.0f;
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset

@@ -8,6 +8,7 @@
 #include "PlatformLayer/PhysX/Bullet/BulletConversions.h"
 #include "PlatformLayer/PhysX/Bullet/KitCore.h"
 #include "PlatformLayer/PhysX/PxGeometry.h"
+#include "PlatformLayer/PhysX/PxGeometryQuery.h"
 #include "PlatformLayer/PhysX/PxPairKinds.h"
 
 namespace physx
@@ -90,5 +91,39 @@ void ActorAccess::RebuildShape(PxShape& shape)
         made->setUserPointer(&shape);
     shape.m_Core->shape = std::move(made);
 }
+}
+}
+
+namespace physx
+{
+PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTransform& pose, PxReal inflation)
+{
+    // Half extents of the rotated local box: |R| times the local half extents.
+    auto rotatedBox = [&pose](const PxVec3& half) {
+        const PxVec3 x = pose.q.getBasisVector0(), y = pose.q.getBasisVector1(), z = pose.q.getBasisVector2();
+        return PxVec3(std::fabs(x.x) * half.x + std::fabs(y.x) * half.y + std::fabs(z.x) * half.z,
+                      std::fabs(x.y) * half.x + std::fabs(y.y) * half.y + std::fabs(z.y) * half.z,
+                      std::fabs(x.z) * half.x + std::fabs(y.z) * half.y + std::fabs(z.z) * half.z);
+    };
+    PxVec3 extents(0.0f);
+    switch (geometry.getType())
+    {
+        case PxGeometryType::eBOX: extents = rotatedBox(static_cast<const PxBoxGeometry&>(geometry).halfExtents); break;
+        case PxGeometryType::eSPHERE: extents = PxVec3(static_cast<const PxSphereGeometry&>(geometry).radius); break;
+        case PxGeometryType::eCAPSULE:
+        {
+            const PxCapsuleGeometry& capsule = static_cast<const PxCapsuleGeometry&>(geometry);
+            const PxVec3 axis = pose.q.getBasisVector0() * capsule.halfHeight;
+            extents = PxVec3(std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)) + PxVec3(capsule.radius);
+            break;
+        }
+        default:
+        {
+            const PxReal huge = 1e30f;
+            return PxBounds3(PxVec3(-huge), PxVec3(huge));
+        }
+    }
+    extents *= inflation;
+    return PxBounds3(pose.p - extents, pose.p + extents);
 }
 }

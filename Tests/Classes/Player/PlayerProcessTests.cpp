@@ -177,3 +177,36 @@ TEST_F(PlayerProcess, ThePhysicsSettingsLoadAndTheFramesStepWithoutAKitError)
     EXPECT_FALSE(Contains(player.output, "Failed to load PhysicsManager")) << player.output;
 }
 }
+
+namespace
+{
+// The lines of the camera registry's walk and of the scene preparation.
+std::vector<std::string> CameraLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line == "PrepareSceneForCulling" || line.rfind("Camera ", 0) == 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(PlayerProcess, StandInCamerasRenderOffscreenFirstThenDisplayZeroEachFrame)
+{
+    const ChildProcessResult player = RunPlayer({"--frames", "3", "--stand-in-cameras"});
+    ASSERT_EQ(player.status, 0) << player.output;
+    const std::vector<std::string> frame = {"PrepareSceneForCulling", "Camera Offscreen Camera: cull", "Camera Offscreen Camera: render",
+                                            "Camera Main Camera: cull", "Camera Main Camera: render"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(CameraLines(player.output), expected) << player.output;
+}
+}

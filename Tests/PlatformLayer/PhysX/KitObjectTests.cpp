@@ -156,3 +156,40 @@ TEST(KitFoundation, OneFoundationAtATimeAndOnlyOfThisVersion)
     EXPECT_EQ(PxGetFoundation(), nullptr);
 }
 }
+
+namespace
+{
+TEST(KitGeometryQuery, WorldBoundsHoldTheTurnedGeometryTimesTheInflation)
+{
+    using namespace physx;
+    struct Case
+    {
+        const char* label;
+        PxGeometryHolder geometry;
+        PxTransform pose;
+        PxReal inflation;
+        PxVec3 centre;
+        PxVec3 extents;
+    };
+    const PxQuat quarterAboutZ(1.5707964f, PxVec3(0.0f, 0.0f, 1.0f));
+    const Case cases[] = {
+        {"a box turned a quarter about Z swaps X and Y", PxGeometryHolder(PxBoxGeometry(1.0f, 2.0f, 3.0f)), PxTransform(PxVec3(1.0f, 0.0f, 0.0f), quarterAboutZ),
+         1.0f, {1.0f, 0.0f, 0.0f}, {2.0f, 1.0f, 3.0f}},
+        {"a sphere ignores rotation", PxGeometryHolder(PxSphereGeometry(0.5f)), PxTransform(PxVec3(0.0f, 4.0f, 0.0f), quarterAboutZ), 2.0f,
+         {0.0f, 4.0f, 0.0f}, {1.0f, 1.0f, 1.0f}},
+        {"a capsule along its X axis", PxGeometryHolder(PxCapsuleGeometry(0.5f, 2.0f)), PxTransform(PxIdentity), 1.0f, {0.0f, 0.0f, 0.0f},
+         {2.5f, 0.5f, 0.5f}},
+        {"a capsule stood up", PxGeometryHolder(PxCapsuleGeometry(0.5f, 2.0f)), PxTransform(quarterAboutZ), 1.0f, {0.0f, 0.0f, 0.0f}, {0.5f, 2.5f, 0.5f}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        const PxBounds3 bounds = PxGeometryQuery::getWorldBounds(c.geometry.any(), c.pose, c.inflation);
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_NEAR(bounds.getCenter()[axis], c.centre[axis], 1e-5f) << axis;
+            EXPECT_NEAR(bounds.getExtents()[axis], c.extents[axis], 1e-5f) << axis;
+        }
+    }
+}
+}

@@ -216,8 +216,11 @@ TEST_F(PhysicsManagerTest, ABodyAtDepth63LogsTheOrderingErrorAndIsWrittenBackAft
 TEST_F(PhysicsManagerTest, AnAsleepBodyIsNotWrittenBack)
 {
     GameObject* body = MakeBody("Resting", Vector3f(0.0f, 5.0f, 0.0f));
-    BodyOf(*body).GetActor()->putToSleep();
     body->QueryComponent<Transform>()->SetPositionAndRotation(Vector3f(1.0f, 2.0f, 3.0f), Quaternionf::identity);
+    PxRigidDynamic& actor = *BodyOf(*body).GetActor();
+    actor.putToSleep();
+    // A pose the kit holds but the transform does not: a write-back would show it.
+    actor.setGlobalPose(PxTransform(PxVec3(7.0f, 7.0f, 7.0f)), false);
     manager->Simulate(0.02f);
     EXPECT_EQ(PositionOf(*body), Vector3f(1.0f, 2.0f, 3.0f));
     EXPECT_TRUE(VelocityWatcher::Calls().empty());

@@ -6,6 +6,9 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/Collision.h"
 #include "Runtime/Physics/Rigidbody.h"
 
 std::vector<std::string>& VelocityWatcher::Calls()
@@ -21,6 +24,64 @@ void RecordVelocityChange(Object* receiver, int, MessageData&)
     VelocityWatcher::Calls().push_back(static_cast<VelocityWatcher*>(receiver)->GetGameObject().GetName());
 }
 
+std::string NameOf(const Kestu::Component* component)
+{
+    return component != nullptr && component->GetGameObjectPtr() != nullptr ? component->GetGameObject().GetName() : "?";
+}
+
+void RecordTrigger(Object* receiver, int messageIndex, MessageData& data)
+{
+    const MessageIdentifier* message = GetMessageByIndex(messageIndex);
+    const Collider* other = data.Get<const Collider*>();
+    ReportWatcher::Calls().push_back(NameOf(static_cast<Kestu::Component*>(receiver)) + ":" + message->messageName + ":" + NameOf(other));
+}
+
+void RecordCollision(Object* receiver, int messageIndex, MessageData& data)
+{
+    const MessageIdentifier* message = GetMessageByIndex(messageIndex);
+    const Collision* collision = data.Get<const Collision*>();
+    const Collider* other = collision->flipped ? collision->colliderA : collision->colliderB;
+    Collision& last = ReportWatcher::LastCollision();
+    last.events = collision->events;
+    last.flipped = collision->flipped;
+    last.bodyA = collision->bodyA;
+    last.bodyB = collision->bodyB;
+    last.colliderA = collision->colliderA;
+    last.colliderB = collision->colliderB;
+    last.impulse = collision->impulse;
+    last.relativeVelocity = collision->relativeVelocity;
+    last.contacts = collision->contacts;
+    ReportWatcher::Calls().push_back(NameOf(static_cast<Kestu::Component*>(receiver)) + ":" + message->messageName + ":" + NameOf(other) +
+                                     (collision->flipped ? ":B" : ":A"));
+}
+
+uint32_t MaskOf(std::initializer_list<const MessageIdentifier*> messages)
+{
+    uint32_t mask = 0;
+    for (const MessageIdentifier* message : messages)
+    {
+        if (message->HasOption(kMessageFastCheck) && message->messageID >= 0 && message->messageID < 32)
+            mask |= 1u << message->messageID;
+    }
+    return mask;
+}
+
+void RegisterReportWatcher()
+{
+    MessageHandler& handler = GetMessageHandler();
+    for (const MessageIdentifier* message : {&BuiltinMessages::kOnTriggerEnter, &BuiltinMessages::kOnTriggerExit})
+        handler.RegisterMessageCallback(&ReportWatcher::s_TypeRecord, *message, &RecordTrigger, &NativeType::Collider);
+    for (const MessageIdentifier* message : {&BuiltinMessages::kOnCollisionEnter, &BuiltinMessages::kOnCollisionExit})
+        handler.RegisterMessageCallback(&ReportWatcher::s_TypeRecord, *message, &RecordCollision, &NativeType::Collision);
+}
+
+void RegisterStayWatcher()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(&StayWatcher::s_TypeRecord, BuiltinMessages::kOnTriggerStay, &RecordTrigger, &NativeType::Collider);
+    handler.RegisterMessageCallback(&StayWatcher::s_TypeRecord, BuiltinMessages::kOnCollisionStay, &RecordCollision, &NativeType::Collision);
+}
+
 void RegisterVelocityWatcher()
 {
     GetMessageHandler().RegisterMessageCallback(&VelocityWatcher::s_TypeRecord, BuiltinMessages::kOnDidVelocityChange, &RecordVelocityChange,
@@ -29,6 +90,28 @@ void RegisterVelocityWatcher()
 }
 
 KESTU_REGISTER_TEST_CLASS(VelocityWatcher, kFirstTestClassID + 1700, false, &RegisterVelocityWatcher);
+KESTU_REGISTER_TEST_CLASS(ReportWatcher, kFirstTestClassID + 1701, false, &RegisterReportWatcher);
+KESTU_REGISTER_TEST_CLASS(StayWatcher, kFirstTestClassID + 1702, false, &RegisterStayWatcher);
+
+std::vector<std::string>& ReportWatcher::Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+Collision& ReportWatcher::LastCollision()
+{
+    static Collision last;
+    return last;
+}
+
+uint32_t ReportWatcher::GetHandledMessageMask() const
+{
+    return MaskOf({&BuiltinMessages::kOnTriggerEnter, &BuiltinMessages::kOnTriggerExit, &BuiltinMessages::kOnCollisionEnter,
+                   &BuiltinMessages::kOnCollisionExit});
+}
+
+uint32_t StayWatcher::GetHandledMessageMask() const { return MaskOf({&BuiltinMessages::kOnTriggerStay, &BuiltinMessages::kOnCollisionStay}); }
 
 void PhysicsWorld::SetUp()
 {
@@ -40,6 +123,8 @@ void PhysicsWorld::SetUp()
     manager->AwakeAfterLoad(0);
     SetGameManager(kManagerSlotPhysicsManager, manager);
     VelocityWatcher::Calls().clear();
+    ReportWatcher::Calls().clear();
+    ClearLogMessageOnce();
 }
 
 void PhysicsWorld::TearDown()
@@ -79,6 +164,13 @@ GameObject* PhysicsWorld::MakeBody(const char* name, const Vector3f& position, G
     gameObject->QueryComponent<Transform>()->SetPositionAndRotation(position, Quaternionf::identity);
     AddComponentsByName(*gameObject, {"Rigidbody", "VelocityWatcher"});
     return gameObject;
+}
+
+void PhysicsWorld::SetScale(GameObject& gameObject, const Vector3f& scale) { gameObject.QueryComponent<Transform>()->SetLocalScale(scale); }
+
+void PhysicsWorld::MoveTo(GameObject& gameObject, const Vector3f& position)
+{
+    gameObject.QueryComponent<Transform>()->SetPositionAndRotation(position, gameObject.QueryComponent<Transform>()->GetRotation());
 }
 
 Rigidbody& PhysicsWorld::BodyOf(GameObject& gameObject) { return *gameObject.QueryComponent<Rigidbody>(); }

@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Component.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Physics/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsManager.h"
 #include "Runtime/Time/TimeManager.h"
@@ -13,6 +15,7 @@
 
 class GameObject;
 class Rigidbody;
+struct Collision;
 
 // Receives "OnDidVelocityChange" and records its game object's name.
 class VelocityWatcher : public Kestu::Component
@@ -22,6 +25,32 @@ class VelocityWatcher : public Kestu::Component
 public:
     explicit VelocityWatcher(MemoryLabel label) : Component(label) {}
     static std::vector<std::string>& Calls();
+};
+
+// Records the trigger and collision messages its game object receives as
+// "<receiver>:<message>:<other>", the other being the other collider's game
+// object; a collision adds the side that receives it (":A" or ":B").
+// Handles every report message but the two stay messages.
+class ReportWatcher : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(ReportWatcher, Kestu::Component)
+
+public:
+    explicit ReportWatcher(MemoryLabel label) : Component(label) {}
+    uint32_t GetHandledMessageMask() const override;
+    static std::vector<std::string>& Calls();
+    // A copy of the last collision record delivered to either watcher.
+    static Collision& LastCollision();
+};
+
+// The same for "OnTriggerStay" and "OnCollisionStay" only.
+class StayWatcher : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(StayWatcher, Kestu::Component)
+
+public:
+    explicit StayWatcher(MemoryLabel label) : Component(label) {}
+    uint32_t GetHandledMessageMask() const override;
 };
 
 // The physics manager in slot 9 and a time manager in slot 7, as the player
@@ -38,6 +67,15 @@ protected:
     GameObject* MakeBody(const char* name, const Vector3f& position, GameObject* parent = nullptr);
     GameObject* MakeEmpty(const char* name, GameObject* parent = nullptr);
     static Rigidbody& BodyOf(GameObject& gameObject);
+    // Adds the component by class name and answers it.
+    template <class T>
+    static T& Add(GameObject& gameObject, const char* className)
+    {
+        AddComponentsByName(gameObject, {className});
+        return *gameObject.QueryComponent<T>();
+    }
+    static void SetScale(GameObject& gameObject, const Vector3f& scale);
+    static void MoveTo(GameObject& gameObject, const Vector3f& position);
     static Vector3f PositionOf(GameObject& gameObject);
 
     PhysicsManager* manager = nullptr;

@@ -1,0 +1,3 @@
+#include "Runtime/Physics/StandIns/MeshColliderDetail.h"
+
+core::string PendingMeshDetail(Object&) { return core::string(); }

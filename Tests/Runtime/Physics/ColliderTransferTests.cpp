@@ -1,0 +1,114 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Physics/BoxCollider.h"
+#include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
+
+namespace
+{
+template <class T>
+void Put(std::vector<uint8_t>& bytes, T value)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
+}
+
+// What every collider writes first: its game object and material
+// references (file ID, path ID), the trigger and enabled bytes, alignment.
+std::vector<uint8_t> ColliderHead(bool trigger, bool enabled)
+{
+    std::vector<uint8_t> bytes;
+    for (int reference = 0; reference < 2; ++reference)
+    {
+        Put<int32_t>(bytes, 0);
+        Put<int64_t>(bytes, 0);
+    }
+    Put<uint8_t>(bytes, trigger ? 1 : 0);
+    Put<uint8_t>(bytes, enabled ? 1 : 0);
+    Put<uint16_t>(bytes, 0);
+    return bytes;
+}
+
+TEST(ColliderTransfer, EachClassWritesTheColliderFieldsThenItsOwnInTheirOrder)
+{
+    BoxCollider* box = NewTestObject<BoxCollider>();
+    box->SetSize(Vector3f(1.0f, 2.0f, 3.0f));
+    box->SetCenter(Vector3f(4.0f, 5.0f, 6.0f));
+    box->SetIsTrigger(true);
+    std::vector<uint8_t> expected = ColliderHead(true, true);
+    for (float v : {1.0f, 2.0f, 3.0f, 4.0f, 5.0f, 6.0f})
+        Put(expected, v);
+    EXPECT_EQ(WriteObject(*box), expected);
+
+    SphereCollider* sphere = NewTestObject<SphereCollider>();
+    sphere->SetRadius(2.5f);
+    sphere->SetEnabled(false);
+    expected = ColliderHead(false, false);
+    for (float v : {2.5f, 0.0f, 0.0f, 0.0f})
+        Put(expected, v);
+    EXPECT_EQ(WriteObject(*sphere), expected);
+
+    CapsuleCollider* capsule = NewTestObject<CapsuleCollider>();
+    capsule->SetDirection(2);
+    expected = ColliderHead(false, true);
+    Put(expected, 0.5f);
+    Put(expected, 1.0f);
+    Put<int32_t>(expected, 2);
+    for (float v : {0.0f, 0.0f, 0.0f})
+        Put(expected, v);
+    EXPECT_EQ(WriteObject(*capsule), expected);
+
+    for (Object* object : std::initializer_list<Object*>{box, sphere, capsule})
+        Object::DestroyObjectImmediately(object);
+}
+
+TEST(ColliderTransfer, ABoxRoundTripsThroughTheStreamSwappedAndTypeTreeBackEnds)
+{
+    BoxCollider* source = NewTestObject<BoxCollider>();
+    source->SetSize(Vector3f(7.0f, 8.0f, 9.0f));
+    source->SetCenter(Vector3f(-1.0f, 0.5f, 2.0f));
+    source->SetIsTrigger(true);
+    source->SetMaterial(4242);
+    const std::vector<uint8_t> bytes = WriteObject(*source);
+    auto expectSame = [](const BoxCollider& read) {
+        EXPECT_EQ(read.GetSize(), Vector3f(7.0f, 8.0f, 9.0f));
+        EXPECT_EQ(read.GetCenter(), Vector3f(-1.0f, 0.5f, 2.0f));
+        EXPECT_TRUE(read.GetIsTrigger());
+        EXPECT_EQ(read.GetMaterial(), 4242);
+    };
+    {
+        BoxCollider* read = NewTestObject<BoxCollider>();
+        EXPECT_EQ(ReadObject<StreamReadTransfer>(*read, bytes), bytes.size());
+        expectSame(*read);
+        Object::DestroyObjectImmediately(read);
+    }
+    {
+        const std::vector<uint8_t> swapped = WriteSwappedThrough([&](SwappingWriteTransfer& writer) { source->Transfer(writer); });
+        BoxCollider* read = NewTestObject<BoxCollider>();
+        EXPECT_EQ(ReadObject<SwappedStreamReadTransfer>(*read, swapped), swapped.size());
+        expectSame(*read);
+        Object::DestroyObjectImmediately(read);
+    }
+    {
+        TypeTree tree;
+        BuildObjectTree(tree, *source);
+        BoxCollider* read = NewTestObject<BoxCollider>();
+        EXPECT_EQ(ReadObjectByTree(*read, tree, bytes), bytes.size());
+        expectSame(*read);
+        Object::DestroyObjectImmediately(read);
+    }
+    const auto visits = RemapObject(*source, true, 99);
+    ASSERT_EQ(visits.size(), 2u) << "the game object and the material";
+    EXPECT_EQ(source->GetMaterial(), 99);
+    Object::DestroyObjectImmediately(source);
+}
+}
