@@ -1,5 +1,7 @@
 #include "Scripts/Engine/KestuLogWriter.h"
 
+#include <string_view>
+
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
