@@ -6,6 +6,8 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -31,6 +33,8 @@
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/Content/GameSounds.h"
+#include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 namespace
 {
@@ -54,13 +58,15 @@ public:
         }
     }
 
-    Object* Make(const TypeRecord* type)
+    // Without awake for objects that would start a kit (the audio manager).
+    Object* Make(const TypeRecord* type, bool awake = true)
     {
         Object* object = Object::CreateFromType(type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
         if (object != nullptr)
         {
             object->Reset();
-            object->AwakeAfterLoad(kAwakeCreated);
+            if (awake)
+                object->AwakeAfterLoad(kAwakeCreated);
             m_Objects.push_back(object->GetInstanceID());
         }
         return object;
@@ -164,7 +170,7 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
     for (int slot : slots)
     {
         const TypeRecord* type = slot >= 0 && slot < kFirstLevelManagerSlot ? context.managerClasses[slot] : nullptr;
-        Object* manager = type != nullptr ? made.Make(type) : nullptr;
+        Object* manager = type != nullptr ? made.Make(type, slot != kManagerSlotAudioManager) : nullptr;
         if (manager == nullptr)
         {
             error = "no manager class to write for slot " + std::to_string(slot);
@@ -184,6 +190,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
             settings.scenes.push_back(core::string(kFirstScenePath));
             settings.m_Version = KESTU_VERSION;
         }
+        if (slot == kManagerSlotAudioManager)
+            ApplyGameAudioSettings(static_cast<AudioManager&>(*manager));
         writer.AddObject(slot + 1, *manager);
     }
     return Finish(writer, path, error);
@@ -253,6 +261,42 @@ void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& m
     box.SetSize(Vector3f(2.0f, 2.0f, 2.0f));
     box.SetIsTrigger(true);
     box.SetMaterial(material.GetInstanceID());
+}
+
+bool WriteSharedAssets(const std::string& path, std::string& error)
+{
+    const std::string resourcePath = path + kStreamedResourceSuffix;
+    std::error_code failure;
+    std::filesystem::remove(resourcePath, failure);
+    // The clips name the resource as the player finds it: beside its assets file in the data folder.
+    const std::string resourceName = std::filesystem::path(resourcePath).filename().string();
+    MadeObjects made;
+    SerializedFileWriter writer;
+    int64_t pathID = 1;
+    for (const GameSound& sound : MakeGameSounds())
+    {
+        const std::vector<uint8_t> bank = SoundBankWriter::WriteSoundBank({sound.bank});
+        StreamedResource resource;
+        if (bank.empty() || !SoundBankWriter::AppendToResourceFile(resourcePath, bank, resource.m_Offset, resource.m_Size))
+        {
+            error = "cannot write the sound bank of " + sound.bank.name + " into " + resourcePath;
+            return false;
+        }
+        resource.m_Source = resourceName.c_str();
+        AudioClip& clip = static_cast<AudioClip&>(*made.Make(AudioClip::GetTypeRecordStatic()));
+        clip.SetName(sound.bank.name.c_str());
+        clip.m_Frequency = sound.bank.signal.frequency;
+        clip.m_Channels = sound.bank.signal.channels;
+        clip.m_BitsPerSample = 16;
+        clip.m_Length = static_cast<float>(sound.bank.signal.frames()) / static_cast<float>(sound.bank.signal.frequency);
+        clip.m_LoadType = sound.loadType;
+        clip.m_CompressionFormat = sound.compressionFormat;
+        clip.m_PreloadAudioData = sound.preload;
+        clip.m_SubsoundIndex = 0;
+        clip.m_Resource = resource;
+        writer.AddObject(pathID++, clip);
+    }
+    return Finish(writer, path, error);
 }
 
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error)
