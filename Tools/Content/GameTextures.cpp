@@ -3,7 +3,6 @@
 #include <cmath>
 #include <vector>
 
-#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -69,11 +68,8 @@ void FillGradient(Texture2D& texture)
 }
 } // namespace
 
-bool WriteSharedAssets(const std::string& path, std::string& error)
+std::vector<Texture2D*> AddGameTextures(SerializedFileWriter& writer)
 {
-    SerializedFileWriterSettings settings;
-    settings.resourceFileName = kSharedAssetsResourceName;
-    SerializedFileWriter writer(settings);
     Texture2D* checker = MakeTexture("Checker", 64, 64, kTexFormatRGBA32, true);
     Texture2D* spark = MakeTexture("Spark", 32, 32, kTexFormatAlpha8, false);
     Texture2D* gradient = MakeTexture("Gradient", 100, 4, kTexFormatRGB24, false);
@@ -90,10 +86,5 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     writer.AddStreamedTexture(kFirstGameTextureLocalIdentifier, *checker);
     writer.AddStreamedTexture(kFirstGameTextureLocalIdentifier + 1, *spark);
     writer.AddObject(kFirstGameTextureLocalIdentifier + 2, *gradient);
-    const bool written = writer.WriteFile(path);
-    for (Texture2D* texture : {checker, spark, gradient})
-        DestroyObjectChecked(texture);
-    if (!written)
-        error = "cannot write " + path;
-    return written;
+    return {checker, spark, gradient};
 }

@@ -318,9 +318,9 @@ std::vector<uint8_t> SerializedFileWriter::Finish()
 
 namespace
 {
-bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes)
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool append = false)
 {
-    FILE* out = std::fopen(path.c_str(), "wb");
+    FILE* out = std::fopen(path.c_str(), append ? "ab" : "wb");
     if (out == nullptr)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
@@ -336,14 +336,16 @@ bool SerializedFileWriter::WriteFile(const std::string& path)
         return true;
     const size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return WriteWholeFile(folder + m_Settings.resourceFileName, m_ResourceData);
+    return WriteWholeFile(folder + m_Settings.resourceFileName, m_ResourceData, m_ResourceStart != 0);
 }
 
 StreamingInfo SerializedFileWriter::AddResourceData(const void* data, size_t size)
 {
-    m_ResourceData.resize((m_ResourceData.size() + 15) & ~size_t(15), 0);
+    // Blocks start at multiples of 16 in the file.
+    const uint64_t end = m_ResourceStart + m_ResourceData.size();
+    m_ResourceData.resize(m_ResourceData.size() + static_cast<size_t>(((end + 15) & ~uint64_t(15)) - end), 0);
     StreamingInfo info;
-    info.offset = static_cast<uint32_t>(m_ResourceData.size());
+    info.offset = static_cast<uint32_t>(m_ResourceStart + m_ResourceData.size());
     info.size = static_cast<uint32_t>(size);
     info.path.assign(m_Settings.resourceFileName.c_str());
     const uint8_t* bytes = static_cast<const uint8_t*>(data);

@@ -109,6 +109,9 @@ public:
     // names them; the texture keeps its sizes without bytes. Then AddObject.
     void AddStreamedTexture(int64_t pathID, Texture2D& texture);
     const std::vector<uint8_t>& GetResourceData() const { return m_ResourceData; }
+    // The resource file already holds this many bytes (written by another
+    // writer): offsets start behind them and WriteFile appends.
+    void SetResourceDataStart(uint64_t start) { m_ResourceStart = start; }
 
     // ---- Tables; each answers what references use: the script index, the file ID.
 
@@ -155,4 +158,5 @@ private:
     std::vector<ExternalRecord> m_Externals;
     std::map<InstanceID, LocalReference> m_References;
     std::vector<uint8_t> m_ResourceData;
+    uint64_t m_ResourceStart = 0;
 };
