@@ -7,7 +7,7 @@
 //   --bundle DIR   the folder holding Data/ (default: the executable's folder)
 //   --frames N     stop after N frames (default: run until a quit request)
 //   --input FILE   an input replay file
-//   --output DIR   where the run's products go
+//   --output FILE|DIR   the run's audio as a WAV file (a folder gets "audio.wav")
 //   --game-service FILE|missing   the game service's document, or no service
 //   --stand-in-cameras   two stand-in cameras that report their culls and renders
 struct HeadlessOptions
