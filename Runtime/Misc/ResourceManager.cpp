@@ -4,6 +4,7 @@
 #include <cstring>
 #include <set>
 
+#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Objects/TypeRecord.h"
@@ -173,4 +174,4 @@ void ResourceManager::Transfer(TransferFunction& transfer)
 }
 
 KESTU_IMPLEMENT_TRANSFER(ResourceManager)
-KESTU_REGISTER_NATIVE_CLASS(ResourceManager);
+KESTU_REGISTER_NATIVE_CLASS(ResourceManager, KESTU_SKIP_REFERENCE_MARKING);

@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
-#include "Tests/Support/Loading/StoredTestClasses.h"
+#include "Tests/Runtime/Misc/MiscTestClasses.h"
 
 namespace
 {
@@ -24,11 +24,11 @@ protected:
     {
         DataFolderTest::SetUp();
         SerializedFileWriter writer;
-        writer.AddObject(10001, *Make<RowTexture2D>());
-        writer.AddObject(10100, *Make<RowMaterial>());
-        writer.AddObject(10102, *Make<RowFont>());
-        writer.AddObject(10103, *Make<RowTexture2D>());
-        writer.AddObject(17, *Make<RowShader>());
+        writer.AddObject(10001, *Make<MiscTexture2D>());
+        writer.AddObject(10100, *Make<MiscMaterial>());
+        writer.AddObject(10102, *Make<MiscFont>());
+        writer.AddObject(10103, *Make<MiscTexture2D>());
+        writer.AddObject(17, *Make<MiscShader>());
         GetPersistentManager().SetPathRemap(kBuiltinResourcesPathName, Write("kestu default resources", writer).c_str());
     }
     void TearDown() override

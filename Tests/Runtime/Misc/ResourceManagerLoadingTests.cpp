@@ -6,7 +6,8 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Misc/ResourceManager.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
-#include "Tests/Support/Loading/StoredTestClasses.h"
+#include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Tests/Runtime/Misc/MiscTestClasses.h"
 
 namespace
 {
@@ -38,13 +39,7 @@ protected:
                   });
     }
     static InstanceID Stored(int64_t pathID) { return GetPersistentManager().GetInstanceIDForPath("resources.assets", pathID); }
-    static std::vector<InstanceID> AwakenedIDs()
-    {
-        std::vector<InstanceID> ids;
-        for (const AwakeRecord& record : AwakeLog())
-            ids.push_back(record.instanceID);
-        return ids;
-    }
+    static std::vector<InstanceID> AwakenedIDs() { return AwakenedObjects(); }
 
     ResourceManager* manager = nullptr;
 };
@@ -85,29 +80,37 @@ TEST_F(ResourceManagerLoading, ScriptsOfTheClosureLoadBeforeEverythingElse)
 {
     // A depends on script S and texture T; T has its own element listing script U.
     SerializedFileWriter writer;
-    RowScript* s = Make<RowScript>();
-    RowScript* u = Make<RowScript>();
-    RowTexture2D* t = Make<RowTexture2D>();
-    StoredAsset* a = Make<StoredAsset>();
-    writer.AddObject(1, *a);
-    writer.AddObject(2, *s);
-    writer.AddObject(3, *t);
-    writer.AddObject(4, *u);
+    writer.AddObject(1, *Make<MiscMaterial>());
+    writer.AddObject(2, *Make<VurdelScript>());
+    writer.AddObject(3, *Make<MiscTexture2D>());
+    writer.AddObject(4, *Make<VurdelScript>());
     Write("resources.assets", writer);
 
+    static InstanceID s_Scripts[2];
+    static bool s_ScriptsLoadedFirst;
     const InstanceID idA = Stored(1), idS = Stored(2), idT = Stored(3), idU = Stored(4);
+    s_Scripts[0] = idS;
+    s_Scripts[1] = idU;
+    s_ScriptsLoadedFirst = false;
+    MiscTexture2D::s_OnAwake = [](MiscTexture2D&) {
+        s_ScriptsLoadedFirst = Object::IDToPointer(s_Scripts[0]) != nullptr && Object::IDToPointer(s_Scripts[1]) != nullptr;
+    };
     AddDependency(idA, {idS, idT});
     AddDependency(idT, {idU});
     Manager().PreloadDependencies(idA);
-    EXPECT_EQ(AwakenedIDs(), (std::vector<InstanceID>{idS, idU, idT}));
+    MiscTexture2D::s_OnAwake = nullptr;
+    EXPECT_EQ(AwakenedIDs(), (std::vector<InstanceID>{idT}));
+    EXPECT_TRUE(s_ScriptsLoadedFirst) << "S and U load before T";
+    EXPECT_NE(Object::IDToPointer(idS), nullptr);
+    EXPECT_NE(Object::IDToPointer(idU), nullptr);
     EXPECT_EQ(Object::IDToPointer(idA), nullptr) << "the asset itself is the caller's";
 }
 
 TEST_F(ResourceManagerLoading, CyclesAreVisitedOncePerPass)
 {
     SerializedFileWriter writer;
-    writer.AddObject(1, *Make<StoredAsset>());
-    writer.AddObject(2, *Make<StoredAsset>());
+    writer.AddObject(1, *Make<MiscMaterial>());
+    writer.AddObject(2, *Make<MiscMaterial>());
     Write("resources.assets", writer);
 
     const InstanceID idA = Stored(1), idB = Stored(2);
@@ -117,7 +120,7 @@ TEST_F(ResourceManagerLoading, CyclesAreVisitedOncePerPass)
     // Pass 1 loads nothing (no scripts); pass 2 loads B, then A through B's element.
     EXPECT_EQ(AwakenedIDs(), (std::vector<InstanceID>{idB, idA}));
 
-    AwakeLog().clear();
+    AwakenedObjects().clear();
     Manager().PreloadDependencies(idA);
     EXPECT_TRUE(AwakenedIDs().empty());
 }
@@ -125,8 +128,8 @@ TEST_F(ResourceManagerLoading, CyclesAreVisitedOncePerPass)
 TEST_F(ResourceManagerLoading, MissingElementsAndUnloadableDependenciesAreSkipped)
 {
     SerializedFileWriter writer;
-    writer.AddObject(1, *Make<StoredAsset>());
-    writer.AddObject(3, *Make<StoredAsset>());
+    writer.AddObject(1, *Make<MiscMaterial>());
+    writer.AddObject(3, *Make<MiscMaterial>());
     Write("resources.assets", writer);
 
     const InstanceID idA = Stored(1), missing = Stored(2), idC = Stored(3);

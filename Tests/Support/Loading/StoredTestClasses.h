@@ -88,5 +88,4 @@ KESTU_STORED_ROW_STANDIN(RowShader, Shader, NamedObject)
 KESTU_STORED_ROW_STANDIN(RowMaterial, Material, NamedObject)
 KESTU_STORED_ROW_STANDIN(RowScriptBehaviour, VurdelBehaviour, EditorExtension)
 KESTU_STORED_ROW_STANDIN(RowScript, VurdelScript, NamedObject)
-KESTU_STORED_ROW_STANDIN(RowFont, Font, NamedObject)
 #undef KESTU_STORED_ROW_STANDIN
