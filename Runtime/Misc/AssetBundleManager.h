@@ -22,7 +22,7 @@ public:
     // Whether the objects of the two keep lists are to stay loaded.
     virtual bool KeepsObjectsLoaded() const = 0;
 
-    dynamic_array<InstanceID> preloadTable{kMemDynamicArray};
+    dynamic_array<InstanceID> preloadTable = dynamic_array<InstanceID>(kMemDynamicArray);
     // An object's (start, count) range of preload-table entries.
     std::unordered_map<InstanceID, std::pair<int32_t, int32_t>> preloadRanges;
     std::vector<core::string> dependencyNames;

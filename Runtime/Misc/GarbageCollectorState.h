@@ -22,7 +22,7 @@ struct GarbageCollectorState
 {
     dynamic_array<GarbageCollectorObjectEntry> objects{kMemTempAlloc};
     // Marked roots whose references are still to be visited.
-    dynamic_array<int32_t> rootStack{kMemDynamicArray};
+    dynamic_array<int32_t> rootStack = dynamic_array<int32_t>(kMemDynamicArray);
     // Root-stack entries the marking loop has not taken yet.
     std::atomic<int32_t> rootCursor{0};
     // Instance ID to index in objects, for the entries not marked at the start.
