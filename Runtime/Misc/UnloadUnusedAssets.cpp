@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "Runtime/Core/BatchDelete/BatchDeleteObjects.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Containers/dynamic_bitset.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -43,6 +44,9 @@ dynamic_bitset& SkipTypes()
     static dynamic_bitset s_SkipTypes(kMemDefault);
     return s_SkipTypes;
 }
+
+// The set's storage goes back at runtime clean-up, before the memory manager.
+const RegisterRuntimeInitializeAndCleanup s_SkipTypesCleanup(nullptr, [](void*) { SkipTypes().resize(0); });
 
 using Clock = std::chrono::steady_clock;
 double Milliseconds(Clock::duration duration)
