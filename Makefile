@@ -70,6 +70,11 @@ fuzz: deps
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/archive $(FUZZ_DIR)/bin/kestu-fuzz-archive \
 	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  $(FUZZ_DIR)/corpus/archive
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-mesh
+	@mkdir -p $(FUZZ_DIR)/corpus/mesh
+	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/mesh $(FUZZ_DIR)/bin/kestu-fuzz-mesh \
+	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  $(FUZZ_DIR)/corpus/mesh
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)

@@ -12,6 +12,7 @@
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
+#include "Runtime/Camera/StandIns/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
@@ -116,6 +117,8 @@ int RunHeadlessApplication(const HeadlessOptions& options)
 
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
     controller.applicationDidBecomeActive();
+    if (options.standInCameras)
+        CreateStandInCameras();
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
     {
         if (window->replay)

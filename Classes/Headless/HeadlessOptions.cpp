@@ -34,6 +34,11 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             target = &options.output;
         else if (std::strcmp(name, "--game-service") == 0)
             target = &options.gameService;
+        else if (std::strcmp(name, "--stand-in-cameras") == 0)
+        {
+            options.standInCameras = true;
+            continue;
+        }
         else if (std::strcmp(name, "--frames") != 0)
             continue;
         if (i + 1 >= argc)

@@ -7,8 +7,9 @@
 //   --bundle DIR   the folder holding Data/ (default: the executable's folder)
 //   --frames N     stop after N frames (default: run until a quit request)
 //   --input FILE   an input replay file
-//   --output DIR   where the run's products go
+//   --output FILE|DIR   the run's audio as a WAV file (a folder gets "audio.wav")
 //   --game-service FILE|missing   the game service's document, or no service
+//   --stand-in-cameras   two stand-in cameras that report their culls and renders
 struct HeadlessOptions
 {
     std::string bundle;
@@ -16,6 +17,7 @@ struct HeadlessOptions
     std::string input;
     std::string output;
     std::string gameService;  // empty: the document in the library folder
+    bool standInCameras = false;
 };
 
 // False with the reason when an option lacks its value or the frame count is

@@ -1,5 +1,6 @@
 #include "Classes/Headless/HeadlessServices.h"
 
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -7,11 +8,25 @@
 #include "PlatformLayer/Foundation/NSBundle.h"
 #include "PlatformLayer/Foundation/NSUserDefaults.h"
 #include "PlatformLayer/GameKit/GameService.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 
 namespace
 {
 constexpr const char kDefaultDefaultsName[] = "player";
+// Headless frames are a sixtieth of a second of audio each, so a run's sound
+// is the same length whatever the machine's speed.
+constexpr double kHeadlessAudioSecondsPerFrame = 1.0 / 60.0;
+constexpr const char kAudioFileName[] = "audio.wav";
+
+// --output names the WAV file, or a folder that receives "audio.wav".
+std::string AudioOutputPath(const std::string& output)
+{
+    std::error_code failure;
+    if (std::filesystem::is_directory(output, failure))
+        return (std::filesystem::path(output) / kAudioFileName).string();
+    return output;
+}
 
 // The bundle's identifier names a file: only letters, digits, ".", "-" and
 // "_" are kept from it, and a name with nothing left (or only dots) falls
@@ -47,4 +62,12 @@ void ConfigureHeadlessServices(const HeadlessOptions& options)
     else if (!libraryPath.empty())
         service.storePath = libraryPath + "/GameService/game-service.json";
     ConfigureGameService(service);
+
+    // Headless there is no audio device: no sound, or the WAV writer with --output.
+    AudioOutputOptions audio;
+    audio.output = options.output.empty() ? FMOD_OUTPUTTYPE_NOSOUND : FMOD_OUTPUTTYPE_WAVWRITER;
+    if (!options.output.empty())
+        audio.wavPath = AudioOutputPath(options.output);
+    audio.clockStepSeconds = kHeadlessAudioSecondsPerFrame;
+    SetAudioOutputOptions(audio);
 }

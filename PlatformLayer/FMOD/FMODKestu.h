@@ -27,6 +27,11 @@ FMOD_RESULT Kestu_SetWavTarget(System* system, const char* path);
 // mix or close), with the output channel count.
 FMOD_RESULT Kestu_GetWavMemory(System* system, const float** samples, unsigned int* frames, int* channels);
 
+// ---------------------------------------------------------------- driver record
+// The kExtraDriverDataSize bytes the last init was given; FMOD_ERR_UNSUPPORTED
+// when it was given none.
+FMOD_RESULT Kestu_GetExtraDriverData(System* system, uint8_t* record);
+
 // ---------------------------------------------------------------- trace
 // While on, every kit call (from any object of any system) appends one line:
 // "Class::name(arguments)", e.g. "Channel::setPan(0.5)". Clearing keeps it on.

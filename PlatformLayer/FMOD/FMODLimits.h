@@ -26,4 +26,5 @@ constexpr uint64_t kMaxDecodedSampleBytes = 256ull << 20; // a sample decoded wh
 constexpr double kOpenTimeoutSeconds = 5.0;        // a file that keeps answering "not ready" fails after this
 constexpr int kMaxTraceEntries = 100000;           // calls the trace keeps before it drops the oldest
 constexpr int kDriverNameLength = 256;
+constexpr int kExtraDriverDataSize = 8;            // the extra driver record init keeps
 } // namespace FMOD

@@ -264,6 +264,9 @@ struct SystemI : KitObject
     std::vector<ChannelI*> voiceOrder; // scratch of the real-voice choice
     std::string wavPath;
     bool wavToMemory = true;
+    // The output's extra driver record (the iOS session record), kept as given to init.
+    uint8_t extraDriverData[kExtraDriverDataSize] = {};
+    bool hasExtraDriverData = false;
 
     // Threads: the mixer of the non-real-time outputs and the opener of non-blocking sounds.
     std::thread mixerThread;

@@ -175,6 +175,10 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS flags, void* extradrive
         return FMOD_ERR_INITIALIZED;
     if (maxchannels < 0 || maxchannels > kMaxChannels)
         return FMOD_ERR_INVALID_PARAM;
+    // This kit has no session to configure: the record is only kept.
+    self->hasExtraDriverData = extradriverdata != nullptr;
+    if (extradriverdata != nullptr)
+        std::memcpy(self->extraDriverData, extradriverdata, sizeof(self->extraDriverData));
     FMOD_OUTPUTTYPE type = self->outputType == FMOD_OUTPUTTYPE_AUTODETECT ? FMOD_OUTPUTTYPE_NOSOUND : self->outputType;
     std::unique_ptr<Output> output;
     switch (type)
@@ -784,6 +788,18 @@ FMOD_RESULT Kestu_SetWavTarget(System* system, const char* path)
         return FMOD_ERR_INITIALIZED;
     self->wavToMemory = path == nullptr;
     self->wavPath = path != nullptr ? path : "";
+    return FMOD_OK;
+}
+
+FMOD_RESULT Kestu_GetExtraDriverData(System* system, uint8_t* record)
+{
+    if (system == nullptr || record == nullptr)
+        return FMOD_ERR_INVALID_PARAM;
+    SystemI* self = ToI(system);
+    Lock guard(self->lock);
+    if (!self->hasExtraDriverData)
+        return FMOD_ERR_UNSUPPORTED;
+    std::memcpy(record, self->extraDriverData, sizeof(self->extraDriverData));
     return FMOD_OK;
 }
 

@@ -10,10 +10,11 @@ namespace
 {
 constexpr uint32_t kDefaultChannelStrides[kDefaultChannelBufferKindCount] = {8, 8, 28};
 
+// At most 2^31: doubling further would wrap to 0 and never end.
 uint32_t NextPowerOfTwo(uint32_t value)
 {
     uint32_t power = 1;
-    while (power < value)
+    while (power < value && power < (1u << 31))
         power <<= 1;
     return power;
 }

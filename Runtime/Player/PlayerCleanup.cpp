@@ -3,6 +3,8 @@
 #include "Runtime/Core/GameObjects/ActiveGameObjectMessages.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/IAudio.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
@@ -32,6 +34,8 @@ bool NotifyPlayerQuit(bool forceQuit)
         input->SetQuitRequested(true);
     }
     SendMessageToAllActiveGameObjects(ApplicationMessages::kOnApplicationQuit);
+    if (IAudio* audio = GetIAudio())
+        audio->VideoPlayersOnQuit();
     // A script that clears both flags while handling the message cancels the quit.
     const bool stillRequested = input == nullptr || input->GetStopRequested() || input->GetQuitRequested();
     if (!forceQuit && !stillRequested)

@@ -1,6 +1,8 @@
 // The core's own frame steps, stored into their slots by
 // RegisterCorePlayerLoopCallbacks. Gates are the loop's business
 // (PlayerLoopSlots.inc); a step here only checks that what it works on exists.
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/GameObjects/BehaviourManager.h"
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
@@ -44,8 +46,12 @@ void EmptyStep() {}
 
 void TimeUpdate()
 {
-    if (RenderManagerAnyCameraNeedsMotionVectors())
-        RenderManagerSaveCameraMatrices();
+    if (RenderManagerAnyCameraNeedsPreviousMatrices())
+    {
+        if (void (*advance)() = GetScenePreparationSteps().advanceRendererUpdateFrame)
+            advance();
+        RenderManagerUpdatePreviousFrameMatrices();
+    }
     if (TimeManager* time = GetTimeManagerPtr())
         time->Update();
 }
@@ -221,7 +227,7 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPlayerLoopResetDeferredFrameStats] = &EmptyStep;
     slots[kPlayerLoopSweepPendingReleases] = &SweepPendingReleases;
     slots[kPlayerLoopUpdatePreloading] = &UpdatePreloading;
-    slots[kPlayerLoopRendererVisibility] = &RendererSceneUpdateVisibilityHistory;
+    slots[kPlayerLoopRendererVisibility] = &RendererSceneEndOfFrame;
     slots[kPlayerLoopReleaseOldRenderTextures] = &ReleaseOldRenderTextures;
     slots[kPlayerLoopProcessInput] = &ProcessInput;
     slots[kPlayerLoopDelayedCallsFrameStart] = &DelayedCallsFrameStart;
@@ -246,7 +252,7 @@ void RegisterCorePlayerLoopCallbacks()
     slots[kPlayerLoopQueuedObjectMessages] = &QueuedObjectMessages;
     slots[kPlayerLoopCanvasGeometryHooks] = &CanvasGeometryHooks;
     slots[kPlayerLoopRenderFrame] = &RenderFrame;
-    slots[kPlayerLoopClearCameraIntermediateRenderers] = &RenderManagerClearCameraIntermediateRenderers;
+    slots[kPlayerLoopClearCameraIntermediateRenderers] = &RenderManagerClearIntermediateRenderers;
     slots[kPlayerLoopEndOfFrameCalls] = &RunEndOfFrameCalls;
     slots[kPlayerLoopPresentFrame] = &PresentFrameStep;
     slots[kPlayerLoopClearSceneIntermediateRenderers] = &RendererSceneClearIntermediateRenderers;

@@ -37,7 +37,7 @@ void SetPlayerPause(int32_t state, bool notify)
 
     const bool paused = state != kPlayerRunning;
     if (IAudio* audio = GetIAudio())
-        audio->SetPause(paused);
+        audio->SetApplicationPause(paused);
     DirectorSetPaused(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->RequestNominalStep();

@@ -1,3 +1,4 @@
+#include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -40,7 +41,18 @@ void PlayerRenderFrame(bool presentNow)
 {
     GfxDevice* devicePtr = GetGfxDevicePtr();
     if (devicePtr == nullptr)
+    {
+        // Headless without a rendering API: the cameras still cull and
+        // render in their order (visibility callbacks and culling groups
+        // follow the frames), with no device work around them.
+        RenderManagerRenderOffscreenCameras();
+        for (int display = 0; display < GetDisplayCount(); ++display)
+        {
+            if (IsDisplayActive(display))
+                RenderManagerRenderCameras(display);
+        }
         return;
+    }
     GfxDevice& device = *devicePtr;
     while (!device.IsValidState())
     {

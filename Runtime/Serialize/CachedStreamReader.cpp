@@ -150,6 +150,9 @@ void CachedStreamReader::ReadSlowAt(uint8_t* destination, size_t n, size_t posit
 
 void CachedStreamReader::ReadLarge(uint8_t* destination, size_t n)
 {
+    // An empty array past the end has no storage to clear.
+    if (n == 0)
+        return;
     size_t position = GetPosition();
     CheckBounds(position, n);
     if (outOfBounds)

@@ -6,6 +6,8 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -21,10 +23,17 @@
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+#include "Tools/Content/GameSounds.h"
+#include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 namespace
 {
@@ -48,13 +57,15 @@ public:
         }
     }
 
-    Object* Make(const TypeRecord* type)
+    // Without awake for objects that would start a kit (the audio manager).
+    Object* Make(const TypeRecord* type, bool awake = true)
     {
         Object* object = Object::CreateFromType(type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
         if (object != nullptr)
         {
             object->Reset();
-            object->AwakeAfterLoad(kAwakeCreated);
+            if (awake)
+                object->AwakeAfterLoad(kAwakeCreated);
             m_Objects.push_back(object->GetInstanceID());
         }
         return object;
@@ -83,6 +94,26 @@ dynamic_array<core::string> ScriptAssemblyNames()
             names.push_back(core::string(image.c_str()));
     }
     return names;
+}
+
+// The script assemblies, class tables and script transfer tables as the
+// player sets them up when it reads VurdelManager: behaviours' script fields
+// are then written through the command lists the player reads them with.
+void PrepareScriptFieldTransfers()
+{
+    if (vurdel_thread_current() == nullptr)
+        return;
+    ScriptingDomainPtr domain = vurdel_domain_get();
+    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
+    for (const core::string& name : ScriptAssemblyNames())
+    {
+        VurdelAssembly* assembly = vurdel_domain_assembly_open(domain, name.c_str());
+        images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
+    }
+    SetLoadedScriptingImages(images);
+    BuildCommonScriptingClasses();
+    RebuildCoreModuleScriptingClasses();
+    BuildScriptTransferTables();
 }
 
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
@@ -138,7 +169,7 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
     for (int slot : slots)
     {
         const TypeRecord* type = slot >= 0 && slot < kFirstLevelManagerSlot ? context.managerClasses[slot] : nullptr;
-        Object* manager = type != nullptr ? made.Make(type) : nullptr;
+        Object* manager = type != nullptr ? made.Make(type, slot != kManagerSlotAudioManager) : nullptr;
         if (manager == nullptr)
         {
             error = "no manager class to write for slot " + std::to_string(slot);
@@ -158,6 +189,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
             settings.scenes.push_back(core::string(kFirstScenePath));
             settings.m_Version = KESTU_VERSION;
         }
+        if (slot == kManagerSlotAudioManager)
+            ApplyGameAudioSettings(static_cast<AudioManager&>(*manager));
         writer.AddObject(slot + 1, *manager);
     }
     return Finish(writer, path, error);
@@ -229,6 +262,42 @@ void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& m
     box.SetMaterial(material.GetInstanceID());
 }
 
+bool WriteSharedAssets(const std::string& path, std::string& error)
+{
+    const std::string resourcePath = path + kStreamedResourceSuffix;
+    std::error_code failure;
+    std::filesystem::remove(resourcePath, failure);
+    // The clips name the resource as the player finds it: beside its assets file in the data folder.
+    const std::string resourceName = std::filesystem::path(resourcePath).filename().string();
+    MadeObjects made;
+    SerializedFileWriter writer;
+    int64_t pathID = 1;
+    for (const GameSound& sound : MakeGameSounds())
+    {
+        const std::vector<uint8_t> bank = SoundBankWriter::WriteSoundBank({sound.bank});
+        StreamedResource resource;
+        if (bank.empty() || !SoundBankWriter::AppendToResourceFile(resourcePath, bank, resource.m_Offset, resource.m_Size))
+        {
+            error = "cannot write the sound bank of " + sound.bank.name + " into " + resourcePath;
+            return false;
+        }
+        resource.m_Source = resourceName.c_str();
+        AudioClip& clip = static_cast<AudioClip&>(*made.Make(AudioClip::GetTypeRecordStatic()));
+        clip.SetName(sound.bank.name.c_str());
+        clip.m_Frequency = sound.bank.signal.frequency;
+        clip.m_Channels = sound.bank.signal.channels;
+        clip.m_BitsPerSample = 16;
+        clip.m_Length = static_cast<float>(sound.bank.signal.frames()) / static_cast<float>(sound.bank.signal.frequency);
+        clip.m_LoadType = sound.loadType;
+        clip.m_CompressionFormat = sound.compressionFormat;
+        clip.m_PreloadAudioData = sound.preload;
+        clip.m_SubsoundIndex = 0;
+        clip.m_Resource = resource;
+        writer.AddObject(pathID++, clip);
+    }
+    return Finish(writer, path, error);
+}
+
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error)
 {
     std::vector<uint8_t> bytes;
@@ -258,6 +327,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
         return false;
     }
     const std::string folder = dataFolder + "/";
+    PrepareScriptFieldTransfers();
     MadeObjects made;
     std::vector<VurdelScript*> scripts;
     for (ScriptingClassPtr klass : LinkedScriptClasses())
@@ -270,5 +340,6 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
-           WriteScriptingMetadata(folder + kManagedFolderName, error);
+           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteScriptingMetadata(folder + kManagedFolderName, error) &&
+           WriteBuiltinResources(folder + kBuiltinResourcesFileName, error);
 }

@@ -41,6 +41,11 @@ bool WriteFirstScene(const std::string& path, std::string& error);
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
 // Where the spawner's trigger box stands, along X from the world's origin.
 constexpr float kSpawnerAreaX = 4.0f;
+
+// The game's audio clips into the assets file at path, their sound banks
+// into the streamed resource beside it (path + ".resS", named relative to
+// the data folder).
+bool WriteSharedAssets(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset

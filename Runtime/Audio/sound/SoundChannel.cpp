@@ -5,7 +5,7 @@
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/MainThreadCheck.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Runtime/Audio/sound/StandIns/SampleClip.h"
+#include "Runtime/Audio/SampleClip.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "Runtime/Audio/sound/MainThreadCheck.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Runtime/Audio/sound/StandIns/SampleClip.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 

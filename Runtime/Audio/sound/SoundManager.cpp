@@ -5,7 +5,7 @@
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/MainThreadCheck.h"
 #include "Runtime/Audio/sound/SoundLimits.h"
-#include "Runtime/Audio/sound/StandIns/SampleClip.h"
+#include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -18,18 +18,6 @@ namespace
 {
 SoundManager* g_SoundManager = nullptr;
 
-// Walks a list taking the next node before the visit, so the visit may unlink the current one.
-template <class T, class Visit>
-void ForEachSafe(List<T>& list, Visit visit)
-{
-    ListNode<T>* node = list.front();
-    while (node != nullptr && node != list.head())
-    {
-        ListNode<T>* next = node->m_Next;
-        visit(*node->GetData());
-        node = next;
-    }
-}
 } // namespace
 
 SoundManager* GetSoundManager()

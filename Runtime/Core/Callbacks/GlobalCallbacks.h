@@ -38,7 +38,8 @@ struct GlobalCallbacks
     Event beforeDestroyAllObjects;                         // 18
     Event midDestroyAllObjects;                            // 19: between the two destruction passes
     Event afterDestroyAllObjects;                          // 20
-    Event list21, list22, list23, list24, list25, list26, list27, list28;
+    Event audioConfigurationChanged;                       // 21: the audio output's configuration changed (the kit restarted)
+    Event list22, list23, list24, list25, list26, list27, list28;
     CallbackArray<bool> playerPauseChanged;                // 29: argument: paused by the application
     Event list30;
     Event lowMemoryWarning;                                // 31

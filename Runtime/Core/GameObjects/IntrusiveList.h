@@ -119,3 +119,17 @@ private:
     };
     Head m_Head;
 };
+
+// Walks a list taking the next node before each visit, so the visit may
+// unlink the node it is given.
+template <class T, class Visit>
+void ForEachSafe(List<T>& list, Visit visit)
+{
+    ListNode<T>* node = list.front();
+    while (node != nullptr && node != list.head())
+    {
+        ListNode<T>* next = node->m_Next;
+        visit(*node->GetData());
+        node = next;
+    }
+}

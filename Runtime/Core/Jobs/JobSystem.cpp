@@ -1,4 +1,5 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 
 #include <new>
 #include <thread>
@@ -63,10 +64,16 @@ int CalculateJobWorkerCount(int processorCount)
 
 void CreateJobSystem()
 {
+    CreateJobSystemWithWorkers(CalculateJobWorkerCount(ProcessorCount()));
+}
+
+void CreateJobSystemWithWorkers(int workerCount)
+{
     if (s_JobQueue != nullptr)
         return;
+    workerCount = workerCount < 1 ? 1 : (workerCount > kMaxJobWorkers ? kMaxJobWorkers : workerCount);
     CreateJobFreeLists();
-    s_JobQueue = KESTU_NEW(JobQueue, kMemThread)(CalculateJobWorkerCount(ProcessorCount()), kJobWorkerTempAllocatorSize, -1, "Kestu Job System", "Worker Thread");
+    s_JobQueue = KESTU_NEW(JobQueue, kMemThread)(workerCount, kJobWorkerTempAllocatorSize, -1, "Kestu Job System", "Worker Thread");
 
     JobQueue* background = KESTU_NEW(JobQueue, kMemJobScheduler)(kBackgroundWorkerCount, kBackgroundWorkerTempAllocatorSize, -1, "BackgroundWorker", "BackgroundWorker");
     background->SetWorkerPriority(kThreadPriorityLowest);

@@ -16,3 +16,11 @@ constexpr int kMaxStaticMeshVertexFormats = 20;
 // records, the six-channel layout, and one record per channel.
 constexpr int32_t kLegacyChannelRecordCountNone = 0;
 constexpr int32_t kLegacyChannelRecordCountSix = 6;
+// Vertices a mesh may get from a script: indices are 16-bit.
+constexpr uint32_t kMaxScriptMeshVertexCount = 65535;
+// Vertices and items a compressed mesh from a file may unpack into: bounds
+// the memory a record of zero-width items could ask for.
+constexpr uint32_t kMaxCompressedMeshVertexCount = 1u << 20;
+constexpr uint32_t kMaxCompressedMeshItemCount = 1u << 24;
+// Weights of a compressed skin are quantised to 0 .. this.
+constexpr uint32_t kCompressedSkinWeightSteps = 31;

@@ -62,6 +62,12 @@ public:
     // buffer stays the caller's and must outlive this.
     void WrapSingleChannel(void* buffer, uint32_t vertexCount, int channel, VertexChannelFormat format);
     void Swap(VertexData& other);
+    // Frees the block and keeps the layout and the vertex count (geometry
+    // whose CPU copy is dropped after its upload); channels then read as absent.
+    void ReleaseData() { FreeBlock(); }
+    bool HasData() const { return m_Data != nullptr; }
+    // Back to the state of a new vertex data.
+    void Reset() { Clear(); }
     // Byte-swaps every Float and Float16 component; other formats stay.
     void SwapEndianness();
 

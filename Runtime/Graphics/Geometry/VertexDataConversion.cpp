@@ -394,3 +394,35 @@ void CopyVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Vertex
     ConvertVertexData(vertexCount < held ? vertexCount : held, channelMask, source.GetStreams(), source.GetChannels(), source.GetDataPtr(), destination.GetStreams(),
                       destination.GetChannels(), destination.GetDataPtr());
 }
+
+bool ExtractVertexChannel(const VertexData& source, int channel, uint8_t format, uint8_t dimension, void* out)
+{
+    if (!source.HasChannel(channel) || source.GetDataPtr() == nullptr)
+        return false;
+    VertexChannelsInfo layout = {};
+    layout[channel].stream = 0;
+    layout[channel].offset = 0;
+    layout[channel].format = format;
+    layout[channel].dimension = dimension;
+    StreamInfo streams[kMaxVertexStreams] = {};
+    streams[0].channelMask = 1u << channel;
+    streams[0].stride = static_cast<uint8_t>(GetVertexFormatSize(format) * dimension);
+    ConvertVertexData(source.GetVertexCount(), 1u << channel, source.GetStreams(), source.GetChannels(), source.GetDataPtr(), streams, layout,
+                      static_cast<uint8_t*>(out));
+    return true;
+}
+
+bool StoreVertexChannel(VertexData& destination, int channel, uint8_t format, uint8_t dimension, const void* values)
+{
+    if (!destination.HasChannel(channel) || destination.GetDataPtr() == nullptr)
+        return false;
+    VertexChannelsInfo layout = {};
+    layout[channel].format = format;
+    layout[channel].dimension = dimension;
+    StreamInfo streams[kMaxVertexStreams] = {};
+    streams[0].channelMask = 1u << channel;
+    streams[0].stride = static_cast<uint8_t>(GetVertexFormatSize(format) * dimension);
+    ConvertVertexData(destination.GetVertexCount(), 1u << channel, streams, layout, static_cast<const uint8_t*>(values), destination.GetStreams(),
+                      destination.GetChannels(), destination.GetDataPtr());
+    return true;
+}

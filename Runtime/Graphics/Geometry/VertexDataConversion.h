@@ -30,3 +30,12 @@ void CopyVertexChannels(uint32_t vertexCount, uint32_t channelMask, const Vertex
 // The nearest half of i / 255 (entries 0 to 255) and of s / 127 for the
 // signed byte s = i - 256 (entries 256 to 511).
 const uint16_t* GetByteToHalfTable();
+
+// One channel of every vertex converted to (format, dimension) and packed
+// tightly into out (vertex count x the size of that many components); false,
+// out untouched, when the channel or the block is missing.
+bool ExtractVertexChannel(const VertexData& source, int channel, uint8_t format, uint8_t dimension, void* out);
+// The reverse: vertex count values of (format, dimension), packed tightly,
+// converted into the destination's channel; false when it lacks the channel
+// or its block.
+bool StoreVertexChannel(VertexData& destination, int channel, uint8_t format, uint8_t dimension, const void* values);

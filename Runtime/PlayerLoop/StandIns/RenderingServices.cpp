@@ -1,15 +1,5 @@
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 
-bool RenderManagerAnyCameraNeedsMotionVectors() { return false; }
-void RenderManagerSaveCameraMatrices() {}
-void RenderManagerRenderOffscreenCameras() {}
-void RenderManagerRenderCameras(int) {}
-void RenderManagerClearCameraIntermediateRenderers() {}
-
-void RendererSceneUpdateVisibilityHistory() {}
-void RendererSceneClearIntermediateRenderers() {}
-void PrepareSceneForCulling() {}
-
 void ReleaseOldTemporaryRenderTextures(int) {}
 void SetBackBufferActive() {}
 void UpdateRenderTextures(double) {}

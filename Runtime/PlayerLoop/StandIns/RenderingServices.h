@@ -1,22 +1,10 @@
 #pragma once
 #include <cstdint>
 
-// Stand-in: what the frame asks of cameras, renderers, render textures,
-// shaders, textures and the splash screen, until those subsystems exist. No
-// camera, renderer or pooled texture exists yet, so each call has nothing to
-// work on. Main thread.
-
-// Cameras (render manager).
-bool RenderManagerAnyCameraNeedsMotionVectors();
-void RenderManagerSaveCameraMatrices();
-void RenderManagerRenderOffscreenCameras();
-void RenderManagerRenderCameras(int displayIndex);
-void RenderManagerClearCameraIntermediateRenderers();
-
-// The renderer scene.
-void RendererSceneUpdateVisibilityHistory();
-void RendererSceneClearIntermediateRenderers();
-void PrepareSceneForCulling();
+// Stand-in: what the frame asks of render textures, shaders, textures and
+// the splash screen, until those subsystems exist. No pooled texture exists
+// yet, so each call has nothing to work on. Main thread. (The camera
+// registry and the renderer scene are Runtime/Camera/RenderManager.h.)
 
 // Render textures: the temporary pool, the back buffer as target, the
 // once-per-frame update of render-texture users.

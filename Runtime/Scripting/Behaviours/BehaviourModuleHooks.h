@@ -54,6 +54,8 @@ struct BehaviourModuleHooks
     // Audio: the filter unit of OnAudioFilterRead by handle (0 none).
     uint64_t (*createAudioFilterDSP)(VurdelBehaviour& behaviour) = nullptr;
     void* (*getAudioFilterDSP)(uint64_t handle) = nullptr;
+    // The unit of an existing filter, made again when it was released (an audio restart).
+    void* (*getOrCreateAudioFilterDSP)(uint64_t handle) = nullptr;
     void (*setAudioFilterBypass)(uint64_t handle, bool bypass) = nullptr;
     void (*releaseAudioFilterDSP)(uint64_t handle) = nullptr;
 

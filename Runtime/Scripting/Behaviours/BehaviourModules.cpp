@@ -121,6 +121,8 @@ void* VurdelBehaviour::GetOrCreateAudioFilterDSP()
         return nullptr;
     if (m_AudioFilterDSP == 0 && GetMethod(kScriptCacheOnAudioFilterRead) != nullptr && m_GameObject != nullptr && m_GameObject->IsActive())
         m_AudioFilterDSP = hooks.createAudioFilterDSP(*this);
+    if (m_AudioFilterDSP != 0 && hooks.getOrCreateAudioFilterDSP != nullptr)
+        return hooks.getOrCreateAudioFilterDSP(m_AudioFilterDSP);
     return GetAudioFilterDSP();
 }
 

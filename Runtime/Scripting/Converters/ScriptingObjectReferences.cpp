@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Converters/ScriptingObjectReferences.h"
 
+#include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
@@ -7,8 +8,11 @@ ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID instanceID, Scriptin
 {
     if (instanceID == kInstanceIDNone)
         return nullptr;
-    // Flag bit 0 of the thread-safe lookup: the locked map, then the loading
-    // thread's objects, never a load; clear, a dereference that loads.
-    const int lookupFlags = (transferFlags & kTransferResolveReferencesWithoutLoading) != 0 ? 1 : 0;
-    return GetOrCreateScriptingWrapper(Object::InstanceIDToObjectThreadSafe(instanceID, lookupFlags));
+    if ((transferFlags & kTransferResolveReferencesWithoutLoading) == 0)
+        return GetOrCreateScriptingWrapper(Object::InstanceIDToObjectThreadSafe(instanceID, 0));
+    // While a file is read: the locked map, then the objects the reads have
+    // made, else the object is made without being read. Never a load.
+    IPersistentManager* manager = GetPersistentManagerInterface();
+    Object* object = manager != nullptr ? manager->DereferenceOnLoadingThread(instanceID) : Object::InstanceIDToObjectThreadSafe(instanceID, 1);
+    return GetOrCreateScriptingWrapper(object);
 }

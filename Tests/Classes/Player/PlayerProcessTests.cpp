@@ -177,3 +177,70 @@ TEST_F(PlayerProcess, ThePhysicsSettingsLoadAndTheFramesStepWithoutAKitError)
     EXPECT_FALSE(Contains(player.output, "Failed to load PhysicsManager")) << player.output;
 }
 }
+
+namespace
+{
+// The lines of the camera registry's walk and of the scene preparation.
+std::vector<std::string> CameraLines(const std::string& output)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        if (line == "PrepareSceneForCulling" || line.rfind("Camera ", 0) == 0)
+            lines.push_back(line);
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST_F(PlayerProcess, StandInCamerasRenderOffscreenFirstThenDisplayZeroEachFrame)
+{
+    const ChildProcessResult player = RunPlayer({"--frames", "3", "--stand-in-cameras"});
+    ASSERT_EQ(player.status, 0) << player.output;
+    const std::vector<std::string> frame = {"PrepareSceneForCulling", "Camera Offscreen Camera: cull", "Camera Offscreen Camera: render",
+                                            "Camera Main Camera: cull", "Camera Main Camera: render"};
+    std::vector<std::string> expected;
+    for (int i = 0; i < 3; ++i)
+        expected.insert(expected.end(), frame.begin(), frame.end());
+    EXPECT_EQ(CameraLines(player.output), expected) << player.output;
+}
+
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) | (static_cast<uint32_t>(bytes[at + 2]) << 16) |
+           (static_cast<uint32_t>(bytes[at + 3]) << 24);
+}
+
+TEST_F(PlayerProcess, TheGamesAudioGoesToAWavFileOfASixtiethOfASecondPerFrame)
+{
+    const std::string wav = m_Logs.Join("out.wav");
+    const ChildProcessResult player = RunPlayer({"--frames", "120", "--output", wav});
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_FALSE(Contains(player.output, "Error executing")) << player.output;
+    EXPECT_FALSE(Contains(player.output, "FMOD failed")) << player.output;
+    std::FILE* file = std::fopen(wav.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<uint8_t> header(44);
+    ASSERT_EQ(std::fread(header.data(), 1, header.size(), file), header.size());
+    std::fseek(file, 0, SEEK_END);
+    const long size = std::ftell(file);
+    std::fclose(file);
+    const uint32_t channels = header[22] | (header[23] << 8);
+    EXPECT_EQ(std::string(header.begin(), header.begin() + 4), "RIFF");
+    EXPECT_EQ(header[20], 3) << "32-bit float samples";
+    EXPECT_EQ(Read32(header, 24), 48000u);
+    ASSERT_GT(channels, 0u);
+    const uint32_t frames = Read32(header, 40) / (4u * channels);
+    EXPECT_EQ(frames, 120u * 800u);
+    EXPECT_EQ(static_cast<uint64_t>(size), 44u + 120u * 800u * 4u * channels);
+
+    // The clips and their sound banks are part of the data.
+    EXPECT_TRUE(std::filesystem::exists(DataFile(kSharedAssetsFileName)));
+    EXPECT_GT(std::filesystem::file_size(DataFile("sharedassets0.assets.resS")), 0u);
+}
+} // namespace

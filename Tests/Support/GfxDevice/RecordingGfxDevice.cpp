@@ -56,6 +56,9 @@ void ApplyGraphicsCapsPreset(GraphicsCapsPreset preset, GraphicsCaps& caps)
     caps.contextLevel = metal ? 0 : 2;
     caps.hasMemorylessSurfaces = metal;
     caps.defaultStreamChannels = kDefaultVertexStreamChannels;
+    // Every vertex format at every component count.
+    for (uint8_t& mask : caps.vertexFormatDimensionMask)
+        mask = 15;
 }
 
 void ApplyGraphicsCapsPreset(GraphicsCapsPreset preset) { ApplyGraphicsCapsPreset(preset, GetGraphicsCaps()); }

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "bench/Support/BenchEngineImage.h"
 #include "bench/Support/BenchObjectModel.h"
 
 // Behaviours/ScriptUpdate/<impl>: one Update pass over 10000 behaviours, each
@@ -34,45 +35,21 @@ constexpr int kBehaviours = 10000;
 
 uint64_t s_ScriptUpdates = 0;
 
-struct EngineObject_t : VurdelObject
-{
-    void* cachedPtr;
-};
-
 void Spinner_Update(VurdelObject*)
 {
     ++s_ScriptUpdates;
     benchmark::ClobberMemory();
 }
 
-// The few engine classes a script behaviour needs and one script class.
+// One script class over the bench engine image.
 ScriptingClassPtr SpinnerClass()
 {
     static ScriptingClassPtr spinner = [] {
-        StartBenchObjectModel();
-        vurdel_init("Benchmark Domain");
-        vurdel::ImageBuilder engine("KestuEngine.dll", "KestuEngine");
-        {
-            auto c = engine.Class<EngineObject_t>("public class KestuEngine.Object");
-            VURDEL_FIELD("private IntPtr m_CachedPtr", cachedPtr);
-        }
-        engine.Class("public class KestuEngine.Component : Object");
-        engine.Class("public class KestuEngine.Behaviour : Component");
-        engine.Class("public class KestuEngine.VurdelBehaviour : Behaviour");
-        engine.Class("public class KestuEngine.ScriptableObject : Object");
-        VurdelImage* engineImage = engine.Build();
+        GetBenchEngineImage();
         vurdel::ImageBuilder game("Assembly - Bench.dll", "KestuEngine");
         game.Class("public class Bench.Spinner : VurdelBehaviour").Method<&Spinner_Update>("public void Update()");
         VurdelImage* gameImage = game.Build();
-        dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-        images.push_back(engineImage);
-        images.push_back(gameImage);
-        SetLoadedScriptingImages(images);
-        // Most classes the tables name are not in these images: their reports are not wanted here.
-        SetConsoleHook([](int, const char*, va_list) { return false; });
-        BuildCommonScriptingClasses();
-        RebuildCoreModuleScriptingClasses();
-        SetConsoleHook(nullptr);
+        AddBenchScriptImage(gameImage);
         return vurdel_class_from_name(gameImage, "Bench", "Spinner");
     }();
     return spinner;

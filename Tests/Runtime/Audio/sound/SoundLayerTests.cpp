@@ -7,11 +7,13 @@
 
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
-#include "Runtime/Audio/sound/StandIns/SampleClip.h"
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Tests/Support/AudioKitMemorySystem.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 
@@ -42,6 +44,20 @@ bool Traced(const std::string& line)
             return true;
     return false;
 }
+
+// A clip object for the length of a test (the layer only reads its fields).
+class ClipObject
+{
+public:
+    ClipObject() : m_Clip(NewTestObject<AudioClip>()) {}
+    ~ClipObject() { Object::DestroyObjectImmediately(m_Clip); }
+    ClipObject(const ClipObject&) = delete;
+    ClipObject& operator=(const ClipObject&) = delete;
+    SampleClip& operator*() const { return *m_Clip; }
+
+private:
+    AudioClip* m_Clip;
+};
 
 class SoundLayer : public ::testing::Test
 {
@@ -83,12 +99,9 @@ protected:
         m_Kit->system->update();
         m_Manager->Update();
     }
-    void PrepareClip(SampleClip& clip, FMOD_MODE mode, uint32_t flags, int subsound = 0)
+    void PrepareClip(SampleClip& clip, int subsound = 0)
     {
-        clip.m_InstanceID = 42;
         clip.m_Resource = m_Resource;
-        clip.m_Mode = mode;
-        clip.m_Flags = flags;
         clip.m_SubsoundIndex = subsound;
     }
 
@@ -124,8 +137,9 @@ TEST_F(SoundLayer, BlockingOpenIsReadyAndTwoRequestsMakeTwoInstances)
 
 TEST_F(SoundLayer, SecondPlayOfAStreamOpensASiblingAndTheFirstKeepsPlaying)
 {
-    SampleClip clip;
-    PrepareClip(clip, kStreamMode, kSoundFlagExclusive);
+    ClipObject clipObject;
+    SampleClip& clip = *clipObject;
+    PrepareClip(clip);
     clip.m_Sound = m_Manager->GetHandle(m_Resource, 0, kStreamMode, kSoundFlagExclusive, &clip, false);
     SoundHandle::Instance* original = clip.m_Sound.GetInstance();
     ASSERT_NE(original, nullptr);
@@ -149,9 +163,10 @@ TEST_F(SoundLayer, SecondPlayOfAStreamOpensASiblingAndTheFirstKeepsPlaying)
 TEST_F(SoundLayer, PendingChannelBuffersItsValuesAndReplaysThemInOrder)
 {
     CapturedLog log;
-    SampleClip clip;
-    PrepareClip(clip, kSampleMode | FMOD_NONBLOCKING | FMOD_3D, 0);
-    SoundHandle handle = m_Manager->GetHandle(m_Resource, 0, clip.m_Mode, 0, &clip, false);
+    ClipObject clipObject;
+    SampleClip& clip = *clipObject;
+    PrepareClip(clip);
+    SoundHandle handle = m_Manager->GetHandle(m_Resource, 0, kSampleMode | FMOD_NONBLOCKING | FMOD_3D, 0, &clip, false);
     ASSERT_EQ(handle->GetLoadState(), LoadState::OpeningFile);
     SoundChannel channel = handle.CreateChannel(true);
     ASSERT_TRUE(channel.IsValid()) << "a channel comes back at once";
@@ -242,9 +257,10 @@ TEST_F(SoundLayer, LiveChannelClampsWhatTheKitWouldRefuse)
 
 TEST_F(SoundLayer, StoppedAndEndedChannelsAnswerNull)
 {
-    SampleClip clip;
-    PrepareClip(clip, kSampleMode | FMOD_NONBLOCKING, 0, 1);
-    SoundHandle opening = m_Manager->GetHandle(m_Resource, 1, clip.m_Mode, 0, &clip, false);
+    ClipObject clipObject;
+    SampleClip& clip = *clipObject;
+    PrepareClip(clip, 1);
+    SoundHandle opening = m_Manager->GetHandle(m_Resource, 1, kSampleMode | FMOD_NONBLOCKING, 0, &clip, false);
     SoundChannel pending = opening.CreateChannel(false);
     ASSERT_TRUE(pending.IsValid());
     pending->Stop();
@@ -264,8 +280,9 @@ TEST_F(SoundLayer, StoppedAndEndedChannelsAnswerNull)
 
 TEST_F(SoundLayer, CompressionFormatSevenLoopsPastItsLeadIn)
 {
-    SampleClip clip;
-    PrepareClip(clip, kSampleMode, 0);
+    ClipObject clipObject;
+    SampleClip& clip = *clipObject;
+    PrepareClip(clip);
     clip.m_CompressionFormat = 7;
     clip.m_Length = 1.0f;
     clip.m_Frequency = 44100;
@@ -281,8 +298,9 @@ TEST_F(SoundLayer, CompressionFormatSevenLoopsPastItsLeadIn)
 TEST_F(SoundLayer, ChannelTheKitDeferredOnAReadySoundStartsAtALaterUpdate)
 {
     CapturedLog log;
-    SampleClip clip;
-    PrepareClip(clip, kSampleMode, 0);
+    ClipObject clipObject;
+    SampleClip& clip = *clipObject;
+    PrepareClip(clip);
     SoundHandle handle = m_Manager->GetHandle(m_Resource, 0, kSampleMode, 0, &clip, false);
     FMOD::Kestu_InjectFault("System::playSound", FMOD_ERR_NOTREADY, 1, 2);
     SoundChannel channel = handle.CreateChannel(false);
@@ -310,7 +328,7 @@ TEST_F(SoundLayer, ChannelTheKitDeferredOnAReadySoundStartsAtALaterUpdate)
         FMOD::Kestu_InjectFault("System::playSound", c.code);
         EXPECT_FALSE(handle.CreateChannel(false).IsValid());
         ASSERT_EQ(log.CountContaining(c.message), 1u) << c.message;
-        EXPECT_EQ(log.Entries().back().instanceID, 42);
+        EXPECT_EQ(log.Entries().back().instanceID, clip.GetInstanceID());
     }
 }
 
@@ -337,9 +355,10 @@ TEST_F(SoundLayer, OpenThatCannotFinishFailsAndUnloadingReturns)
     {
         g_OpenAnswer = answer;
         g_Opens = 0;
-        SampleClip clip;
-        PrepareClip(clip, kSampleMode | FMOD_NONBLOCKING, 0);
-        clip.m_Sound = m_Manager->GetHandle(m_Resource, 0, clip.m_Mode, 0, &clip, false);
+        ClipObject clipObject;
+        SampleClip& clip = *clipObject;
+        PrepareClip(clip);
+        clip.m_Sound = m_Manager->GetHandle(m_Resource, 0, kSampleMode | FMOD_NONBLOCKING, 0, &clip, false);
         ASSERT_TRUE(clip.m_Sound.IsValid());
         SoundChannel channel = clip.m_Sound.CreateChannel(false);
         EXPECT_TRUE(channel.IsValid());
@@ -385,8 +404,9 @@ TEST_F(SoundLayer, SoundMadeFromMemoryIsReadyAndPlays)
 TEST_F(SoundLayer, DisposedSoundRefusesToPlayAndUnloadKeepsOtherResources)
 {
     CapturedLog log;
-    SampleClip clip;
-    PrepareClip(clip, kSampleMode, 0);
+    ClipObject clipObject;
+    SampleClip& clip = *clipObject;
+    PrepareClip(clip);
     clip.m_Sound = m_Manager->GetHandle(m_Resource, 0, kSampleMode, 0, &clip, false);
     StreamedResource other = m_Resource;
     other.m_Offset += 1; // a different resource: untouched by the unload
@@ -403,21 +423,22 @@ TEST_F(SoundLayer, DisposedSoundRefusesToPlayAndUnloadKeepsOtherResources)
 
 TEST_F(SoundLayer, ModifiedClipsAreClosedOrReloadedAtTheEndOfPlay)
 {
-    SampleClip openedAgainstSetting;
-    PrepareClip(openedAgainstSetting, kSampleMode, 0);
+    ClipObject openedAgainstSettingObject;
+    SampleClip& openedAgainstSetting = *openedAgainstSettingObject;
+    PrepareClip(openedAgainstSetting);
     openedAgainstSetting.m_PreloadAudioData = false;
     openedAgainstSetting.m_Sound = m_Manager->GetHandle(m_Resource, 0, kSampleMode, 0, &openedAgainstSetting, false);
     m_Manager->RegisterModifiedClip(&openedAgainstSetting);
-    SampleClip closedAgainstSetting;
-    PrepareClip(closedAgainstSetting, kSampleMode, 0);
-    closedAgainstSetting.m_IsPersistent = true;
+    ClipObject closedAgainstSettingObject;
+    SampleClip& closedAgainstSetting = *closedAgainstSettingObject;
+    PrepareClip(closedAgainstSetting);
     m_Manager->RegisterModifiedClip(&closedAgainstSetting);
     m_Manager->RegisterModifiedClip(&closedAgainstSetting); // already last: left alone
 
     GlobalCallbacks::Get().exitPlayMode.Invoke();
     EXPECT_FALSE(openedAgainstSetting.m_Sound.IsValid());
-    EXPECT_EQ(closedAgainstSetting.m_ReloadCount, 1);
-    EXPECT_TRUE(closedAgainstSetting.m_Sound.IsValid());
+    // Not read from a file: it only leaves the list (a persistent clip is read again).
+    EXPECT_FALSE(closedAgainstSetting.m_Sound.IsValid());
     EXPECT_TRUE(m_Manager->m_ModifiedClips.empty());
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <deque>
 #include <map>
 #include <string>
 
@@ -12,6 +13,10 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "PlatformLayer/Vurdel/VurdelStackFrames.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Gradient.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -61,6 +66,32 @@ ScriptingMethodPtr EnumeratorMethod(const char* name)
     ScriptingClassPtr enumerator = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections", "IEnumerator");
     return vurdel::FindMethod(enumerator, name, 0);
 }
+
+// ---- The wrapper classes: their constructors make the native record
+
+struct MadeRecord
+{
+    void* record;
+    void (*destroy)(void*);
+};
+
+std::vector<MadeRecord>& MadeRecords()
+{
+    static std::vector<MadeRecord> records;
+    return records;
+}
+
+template <class Record, class... Arguments>
+void MakeRecord(VurdelObject* self, Arguments... arguments)
+{
+    Record* record = KESTU_NEW(Record, kMemDefault)(arguments...);
+    ScriptingObjectSetCachedPtr(self, record);
+    MadeRecords().push_back(MadeRecord{record, [](void* made) { KESTU_DELETE(static_cast<Record*>(made), kMemDefault); }});
+}
+
+void AnimationCurve_ctor(VurdelObject* self) { MakeRecord<AnimationCurve>(self, kMemDynamicArray); }
+void Gradient_ctor(VurdelObject* self) { MakeRecord<Gradient>(self); }
+void RectOffset_ctor(VurdelObject* self) { MakeRecord<RectOffset>(self); }
 
 // ---- KestuEngine.Coroutine
 
@@ -170,6 +201,14 @@ void LoadImagesAndTables(ScriptingImagePtr engine)
     RebuildCoreModuleScriptingClasses();
 }
 
+// The signatures must outlive the builder.
+const char* MatrixFieldSignature(const char* element)
+{
+    static std::deque<std::string> signatures;
+    signatures.push_back(std::string("public float ") + element);
+    return signatures.back().c_str();
+}
+
 TestEngineImage Build()
 {
     vurdel::ImageBuilder builder("KestuEngine.dll", "KestuEngine");
@@ -224,6 +263,37 @@ TestEngineImage Build()
             "public static Type GetParentTypeDisallowingMultipleInclusion(Type type)")
         .Method<&AttributeHelperEngine_GetRequiredComponents>("public static Type[] GetRequiredComponents(Type type)");
 
+
+    // The value types and wrapper classes that script fields hold, and the
+    // attributes and interface of their serialization.
+    builder.Class("public struct KestuEngine.Vector2").Field("public float x").Field("public float y");
+    builder.Class("public struct KestuEngine.Vector3").Field("public float x").Field("public float y").Field("public float z");
+    builder.Class("public struct KestuEngine.Vector4").Field("public float x").Field("public float y").Field("public float z").Field("public float w");
+    builder.Class("public struct KestuEngine.Quaternion").Field("public float x").Field("public float y").Field("public float z").Field("public float w");
+    builder.Class("public struct KestuEngine.Color").Field("public float r").Field("public float g").Field("public float b").Field("public float a");
+    builder.Class("public struct KestuEngine.Color32").Field("public byte r").Field("public byte g").Field("public byte b").Field("public byte a");
+    builder.Class("public struct KestuEngine.Bounds").Field("private Vector3 m_Center").Field("private Vector3 m_Extents");
+    builder.Class("public struct KestuEngine.Rect")
+        .Field("private float m_XMin")
+        .Field("private float m_YMin")
+        .Field("private float m_Width")
+        .Field("private float m_Height");
+    {
+        auto matrix = builder.Class("public struct KestuEngine.Matrix4x4");
+        for (const char* element : {"m00", "m10", "m20", "m30", "m01", "m11", "m21", "m31", "m02", "m12", "m22", "m32", "m03", "m13", "m23", "m33"})
+            matrix.Field(MatrixFieldSignature(element));
+    }
+    builder.Class("public struct KestuEngine.LayerMask").Field("private int m_Mask");
+    builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
+    builder.Class("public sealed class KestuEngine.AnimationCurve").Field("internal IntPtr m_Ptr").Method<&AnimationCurve_ctor>("public .ctor()");
+    builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
+    builder.Class("public class KestuEngine.RectOffset").Field("internal IntPtr m_Ptr").Method<&RectOffset_ctor>("public .ctor()");
+    builder.Class("public sealed class KestuEngine.SerializeField : Attribute");
+    builder.Class("public sealed class KestuEngine.SerializePrivateVariables : Attribute");
+    builder.Class("public interface KestuEngine.ISerializationCallbackReceiver")
+        .Method("void OnBeforeSerialize()")
+        .Method("void OnAfterDeserialize()");
+
     std::string error;
     VurdelImage* image = builder.Build(&error);
     if (image == nullptr)
@@ -249,6 +319,13 @@ TestEngineImage Build()
     built.rpc = ClassNamed(image, "RPC");
     return built;
 }
+}
+
+void FreeTestEngineRecords()
+{
+    for (const MadeRecord& made : MadeRecords())
+        made.destroy(made.record);
+    MadeRecords().clear();
 }
 
 const TestEngineImage& GetTestEngineImage()

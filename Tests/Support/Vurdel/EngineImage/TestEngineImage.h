@@ -10,8 +10,10 @@
 // Behaviour, Transform, GameObject, VurdelBehaviour, ScriptableObject,
 // Coroutine, the three waits, AsyncOperation, SetupCoroutine), the classes
 // the method cache checks signatures against (RenderTexture, BitStream,
-// NetworkMessageInfo, the RPC and image-effect attributes), KestuException
-// and AttributeHelperEngine. Built on first use on the main thread; it
+// NetworkMessageInfo, the RPC and image-effect attributes), KestuException,
+// AttributeHelperEngine, and the value types, wrapper classes (AnimationCurve,
+// Gradient, RectOffset), attributes and interface of script field
+// serialization. Built on first use on the main thread; it
 // becomes the first loaded image and the class tables are built again.
 
 struct TestEngineImage
@@ -34,6 +36,10 @@ struct TestEngineImage
 };
 
 const TestEngineImage& GetTestEngineImage();
+
+// The native records the wrapper constructors made; a binary that makes them
+// frees them before it ends.
+void FreeTestEngineRecords();
 
 // Adds a script image after the engine's to the loaded images and builds
 // the class tables again. Main thread.

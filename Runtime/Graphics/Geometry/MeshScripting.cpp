@@ -1,0 +1,353 @@
+#include "Runtime/Graphics/Geometry/MeshScripting.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Graphics/Geometry/GeometryLimits.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Geometry/VertexDataConversion.h"
+
+namespace
+{
+const char* const kChannelNames[kShaderChannelCount] = {"vertices", "normals", "colors", "uv", "uv2", "uv3", "uv4", "tangents"};
+constexpr int kDefaultDimensions[kShaderChannelCount] = {3, 3, 4, 2, 2, 2, 2, 4};
+
+bool CheckSameSize(const Mesh& mesh, int channel, uint32_t count)
+{
+    if (count == mesh.GetVertexCount())
+        return true;
+    ErrorString(FormatString("Mesh.%s is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+                             kChannelNames[channel]));
+    return false;
+}
+} // namespace
+
+const char* GetMeshChannelName(int channel) { return channel >= 0 && channel < kShaderChannelCount ? kChannelNames[channel] : ""; }
+int GetDefaultMeshChannelDimension(int channel) { return channel >= 0 && channel < kShaderChannelCount ? kDefaultDimensions[channel] : 0; }
+
+// ---- setters -------------------------------------------------------------------
+
+void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
+{
+    if (count > kMaxScriptMeshVertexCount)
+    {
+        ErrorStringObject("Mesh.vertices is too large. A mesh may not have more than 65000 vertices.", GetInstanceID());
+        return;
+    }
+    const uint32_t previous = GetVertexCount();
+    if (count < previous)
+    {
+        const uint16_t* indices = m_SharedData->GetIndices();
+        for (uint32_t i = 0; i < GetIndexCount(); ++i)
+            if (indices[i] >= count)
+            {
+                ErrorStringObject("Mesh.vertices is too small. The supplied array has less vertices than are referenced by the triangles array.",
+                                  GetInstanceID());
+                return;
+            }
+    }
+    if (count != previous)
+    {
+        uint32_t layout[kMaxVertexStreams];
+        GetStreamsLayout(layout);
+        VertexChannelFormat formats[kShaderChannelCount];
+        GetChannelFormatsOrDefaults(formats);
+        const uint32_t others = GetChannelMask() & ~kShaderChannelMaskVertex;
+        ResizeVertices(count, GetChannelMask() | kShaderChannelMaskVertex, 0, formats, layout);
+        if (count > previous && previous != 0 && others != 0)
+            m_SharedData->m_VertexData.FillDefaultValues(previous, count - previous, others);
+    }
+    const ChannelInfo& info = m_SharedData->m_VertexData.GetChannel(kShaderChannelVertex);
+    if (info.format != kVertexFormatFloat || info.dimension != 3)
+        FormatChannel(kShaderChannelVertex, kVertexFormatFloat, 3);
+    UnshareMeshData();
+    const VertexChannelData target = m_SharedData->m_VertexData.GetChannelData(kShaderChannelVertex);
+    for (uint32_t i = 0; i < count && target.pointer != nullptr && positions != nullptr; ++i)
+        std::memcpy(target.pointer + static_cast<size_t>(i) * target.stride, &positions[i], sizeof(Vector3f));
+    MarkGeometryChanged(kMeshVerticesDirty);
+    if (count != previous)
+        RecalculateBounds(true);
+}
+
+bool Mesh::SetChannelFromScript(int channel, uint8_t format, uint8_t dimension, const void* values, uint32_t elementSize, uint32_t count)
+{
+    if (values == nullptr || count == 0)
+    {
+        RemoveChannel(channel);
+        if (channel == kShaderChannelColor)
+            m_State &= static_cast<uint8_t>(~kMeshColorsInDeviceOrder);
+        return true;
+    }
+    if (!CheckSameSize(*this, channel, count))
+        return false;
+    const ChannelInfo& info = m_SharedData->m_VertexData.GetChannel(channel);
+    if (!m_SharedData->m_VertexData.HasChannel(channel) || info.format != format || info.dimension != dimension)
+        FormatChannel(channel, format, dimension);
+    UnshareMeshData();
+    const VertexChannelData target = m_SharedData->m_VertexData.GetChannelData(channel);
+    for (uint32_t i = 0; i < count && target.pointer != nullptr; ++i)
+        std::memcpy(target.pointer + static_cast<size_t>(i) * target.stride, static_cast<const uint8_t*>(values) + static_cast<size_t>(i) * elementSize,
+                    elementSize);
+    return true;
+}
+
+void Mesh::SetNormals(const Vector3f* normals, uint32_t count)
+{
+    if (SetChannelFromScript(kShaderChannelNormal, kVertexFormatFloat, 3, normals, sizeof(Vector3f), count))
+        MarkGeometryChanged(kMeshVerticesDirty);
+}
+
+void Mesh::SetTangents(const Vector4f* tangents, uint32_t count)
+{
+    if (SetChannelFromScript(kShaderChannelTangent, kVertexFormatFloat, 4, tangents, sizeof(Vector4f), count))
+        MarkGeometryChanged(kMeshVerticesDirty);
+}
+
+void Mesh::SetColors(const ColorRGBAf* colors, uint32_t count)
+{
+    if (!SetChannelFromScript(kShaderChannelColor, kVertexFormatFloat, 4, colors, sizeof(ColorRGBAf), count))
+        return;
+    m_State &= static_cast<uint8_t>(~kMeshColorsInDeviceOrder);
+    MarkGeometryChanged(kMeshVerticesDirty);
+}
+
+void Mesh::SetColors32(const ColorRGBA32* colors, uint32_t count)
+{
+    if (!SetChannelFromScript(kShaderChannelColor, kVertexFormatColor, 4, colors, sizeof(ColorRGBA32), count))
+        return;
+    SetColorByteOrder(false);
+    MarkGeometryChanged(kMeshVerticesDirty);
+}
+
+void Mesh::SetUv(int32_t set, const float* values, int32_t dimension, uint32_t count)
+{
+    if (set < 0 || set > 3 || dimension < 1 || dimension > 4)
+        return;
+    const int channel = kShaderChannelTexCoord0 + set;
+    if (SetChannelFromScript(channel, kVertexFormatFloat, static_cast<uint8_t>(dimension), values, sizeof(float) * static_cast<uint32_t>(dimension),
+                             count))
+        SetChannelsDirty(1u << channel, false);
+}
+
+// ---- getters -------------------------------------------------------------------
+
+void Mesh::GetColors32(dynamic_array<ColorRGBA32>& out) const
+{
+    out.clear();
+    if (!GetVertexData().HasChannel(kShaderChannelColor))
+        return;
+    out.resize_uninitialized(GetVertexCount());
+    if (!ExtractVertexChannel(GetVertexData(), kShaderChannelColor, kVertexFormatColor, 4, out.data()))
+        out.clear();
+}
+
+void Mesh::GetColors(dynamic_array<ColorRGBAf>& out) const
+{
+    out.clear();
+    if (!GetVertexData().HasChannel(kShaderChannelColor))
+        return;
+    out.resize_uninitialized(GetVertexCount());
+    const ChannelInfo& info = GetVertexData().GetChannel(kShaderChannelColor);
+    if (info.format == kVertexFormatColor && info.dimension == 4)
+    {
+        dynamic_array<ColorRGBA32> bytes(kMemTempAlloc);
+        GetColors32(bytes);
+        for (size_t i = 0; i < bytes.size() && i < out.size(); ++i)
+            out[i] = bytes[i].ToColorRGBAf();
+        return;
+    }
+    if (!ExtractVertexChannel(GetVertexData(), kShaderChannelColor, kVertexFormatFloat, 4, out.data()))
+        out.clear();
+}
+
+void Mesh::GetVertices(dynamic_array<Vector3f>& out) const
+{
+    out.clear();
+    if (!GetVertexData().HasChannel(kShaderChannelVertex))
+        return;
+    out.resize_uninitialized(GetVertexCount());
+    if (!ExtractVertexChannel(GetVertexData(), kShaderChannelVertex, kVertexFormatFloat, 3, out.data()))
+        out.clear();
+}
+
+void Mesh::GetIndices(dynamic_array<int32_t>& out, int32_t subMesh) const
+{
+    out.clear();
+    if (subMesh < 0 || subMesh >= GetSubMeshCount())
+    {
+        ErrorStringObject("Failed getting indices. Submesh index is out of bounds.", GetInstanceID());
+        return;
+    }
+    const SubMesh& range = GetSubMesh(subMesh);
+    const uint16_t* indices = GetSubMeshIndexPointer(subMesh);
+    if (indices == nullptr)
+        return;
+    const size_t available = (m_SharedData->m_IndexBuffer.size() - range.firstByte) / 2;
+    const size_t count = std::min<size_t>(range.indexCount, available);
+    out.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        out.push_back(indices[i]);
+}
+
+// ---- indices ---------------------------------------------------------------------
+
+void Mesh::SetTriangles(const int32_t* indices, uint32_t count, int32_t subMesh, int32_t topology, bool calculateBounds)
+{
+    SetIndices(indices, count, subMesh, topology, calculateBounds ? kMeshIndicesDefault : kMeshIndicesDefault | kMeshIndicesNoSubMeshBounds);
+}
+
+int32_t Mesh::SetIndices(const void* indices, uint32_t count, int32_t subMesh, int32_t topology, uint32_t flags)
+{
+    const bool reserveOnly = (flags & kMeshIndicesReserveOnly) != 0;
+    if (indices == nullptr && count != 0 && !reserveOnly)
+    {
+        ErrorStringObject("failed setting triangles. triangles is NULL", GetInstanceID());
+        return 0;
+    }
+    if (subMesh < 0 || subMesh >= GetSubMeshCount())
+    {
+        ErrorStringObject("Failed setting triangles. Submesh index is out of bounds.", GetInstanceID());
+        return 0;
+    }
+    if (topology == kPrimitiveTriangles && count % 3 != 0)
+    {
+        ErrorStringObject("Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.", GetInstanceID());
+        return 0;
+    }
+    if (!reserveOnly)
+    {
+        const uint32_t vertexCount = GetVertexCount();
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            const uint32_t index = (flags & kMeshIndices16Bit) != 0 ? static_cast<const uint16_t*>(indices)[i] : static_cast<const uint32_t*>(indices)[i];
+            if (index >= vertexCount)
+            {
+                ErrorStringObject(FormatString("Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: %d, VertexCount: %d",
+                                               static_cast<int>(count), static_cast<int>(vertexCount)),
+                                  GetInstanceID());
+                return 0;
+            }
+        }
+    }
+    SetIndexData(subMesh, count, indices, topology, flags);
+    if ((flags & kMeshIndicesWholeMeshRange) != 0)
+    {
+        SubMesh& first = m_SharedData->m_SubMeshes[0];
+        first.firstVertex = 0;
+        first.vertexCount = GetVertexCount();
+        first.localAABB = m_LocalAABB;
+    }
+    else
+    {
+        UpdateSubMeshVertexRange(subMesh);
+        if ((flags & kMeshIndicesNoSubMeshBounds) == 0)
+            RecalculateSubMeshBounds(subMesh, true);
+    }
+    MarkGeometryChanged(kMeshIndicesDirty);
+    return 1;
+}
+
+// ---- internal-call operations -----------------------------------------------------
+
+void Mesh_PrintErrorCantAccessMesh(const Mesh& mesh, int channel)
+{
+    ErrorString(FormatString("Not allowed to access %s on mesh '%s' (isReadable is false; Read/Write must be enabled in import settings)",
+                             GetMeshChannelName(channel), mesh.GetName()));
+}
+
+void Mesh_PrintErrorCantAccessMeshForIndices(const Mesh& mesh)
+{
+    ErrorString(FormatString("Not allowed to access %s on mesh '%s' (isReadable is false; Read/Write must be enabled in import settings)",
+                             "triangles/indices", mesh.GetName()));
+}
+
+void Mesh_PrintErrorBadSubmeshIndexTriangles(const Mesh& mesh)
+{
+    ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.", mesh.GetInstanceID());
+}
+
+void Mesh_PrintErrorBadSubmeshIndexIndices(const Mesh& mesh)
+{
+    ErrorStringObject("Failed getting indices. Submesh index is out of bounds.", mesh.GetInstanceID());
+}
+
+void Mesh_SetArrayForChannel(Mesh& mesh, int channel, int type, int dimension, const void* values, uint32_t count)
+{
+    switch (channel)
+    {
+        case kShaderChannelVertex: mesh.SetVertices(static_cast<const Vector3f*>(values), count); break;
+        case kShaderChannelNormal: mesh.SetNormals(static_cast<const Vector3f*>(values), count); break;
+        case kShaderChannelColor:
+            if (type != 0)
+                mesh.SetColors32(static_cast<const ColorRGBA32*>(values), count);
+            else
+                mesh.SetColors(static_cast<const ColorRGBAf*>(values), count);
+            break;
+        case kShaderChannelTexCoord0:
+        case kShaderChannelTexCoord1:
+        case kShaderChannelTexCoord2:
+        case kShaderChannelTexCoord3:
+            if (dimension >= 2 && dimension <= 4)
+                mesh.SetUv(channel - kShaderChannelTexCoord0, static_cast<const float*>(values), dimension, count);
+            break;
+        case kShaderChannelTangent: mesh.SetTangents(static_cast<const Vector4f*>(values), count); break;
+        default: break;
+    }
+}
+
+bool Mesh_GetArrayFromChannel(const Mesh& mesh, int channel, int type, int dimension, dynamic_array<uint8_t>& out)
+{
+    out.clear();
+    if (channel == kShaderChannelColor)
+    {
+        if (type != 0)
+        {
+            dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+            mesh.GetColors32(colors);
+            out.assign(reinterpret_cast<const uint8_t*>(colors.begin()), reinterpret_cast<const uint8_t*>(colors.end()));
+        }
+        else
+        {
+            dynamic_array<ColorRGBAf> colors(kMemTempAlloc);
+            mesh.GetColors(colors);
+            out.assign(reinterpret_cast<const uint8_t*>(colors.begin()), reinterpret_cast<const uint8_t*>(colors.end()));
+        }
+        return true;
+    }
+    if (channel < 0 || channel >= kShaderChannelCount || dimension < 2 || dimension > 4)
+        return false;
+    if (!mesh.GetVertexData().HasChannel(channel))
+        return true;
+    out.resize_uninitialized(static_cast<size_t>(mesh.GetVertexCount()) * sizeof(float) * static_cast<size_t>(dimension));
+    if (!ExtractVertexChannel(mesh.GetVertexData(), channel, kVertexFormatFloat, static_cast<uint8_t>(dimension), out.data()))
+        out.clear();
+    return true;
+}
+
+bool Mesh_HasChannel(const Mesh& mesh, int channel)
+{
+    return channel >= 0 && channel < kShaderChannelCount && mesh.GetVertexData().GetChannel(channel).dimension != 0;
+}
+
+void Mesh_SetTrianglesImpl(Mesh& mesh, int32_t subMesh, const int32_t* indices, uint32_t count, bool calculateBounds)
+{
+    if (subMesh == -1)
+    {
+        mesh.SetSubMeshCount(1, true);
+        subMesh = 0;
+    }
+    mesh.SetTriangles(indices, count, subMesh, kPrimitiveTriangles, calculateBounds);
+}
+
+void Mesh_RecalculateBounds(Mesh& mesh)
+{
+    if (!mesh.IsReadable())
+    {
+        ErrorString(FormatString("Not allowed to call RecalculateBounds() on mesh '%s'", mesh.GetName()));
+        return;
+    }
+    mesh.RecalculateBounds(true);
+}

@@ -1,0 +1,197 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/GradientTransfer.h"
+#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+#include "Runtime/Serialize/SerializeTraitsBitField.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
+
+// The stored forms of the engine value types that script fields hold, where
+// the engine has no form of its own or the script form differs from it.
+// Each is laid out as the managed value, so a field is transferred in place.
+
+// "Vector4f": "x", "y", "z", "w".
+struct ScriptVector4
+{
+    float x, y, z, w;
+};
+
+// "Rectf" version 2: "x", "y", "width", "height".
+struct ScriptRect
+{
+    float x, y, width, height;
+};
+
+// "Matrix4x4f": "e00" ... "e33", row by row; the value is stored column by
+// column, so eRC is element C * 4 + R.
+struct ScriptMatrix4x4
+{
+    float m[16];
+};
+
+// "ColorRGBA" version 2: "rgba", the four bytes as one 32-bit value. A
+// swapped read reverses it like any 32-bit value.
+struct ScriptColor32
+{
+    uint32_t rgba;
+};
+
+// "string" with one "id" ("int"), aligned after it.
+struct ScriptPropertyName
+{
+    int32_t id;
+};
+
+template <>
+struct SerializeTraits<ScriptVector4> : PlainValueSerializeTraits<ScriptVector4>
+{
+    static const char* GetTypeString() { return "Vector4f"; }
+
+    template <class TransferFunction>
+    static void Transfer(ScriptVector4& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.z, "z");
+        transfer.Transfer(data.w, "w");
+        transfer.AddMetaFlag(kMetaFlagSmallFloatVector);
+    }
+};
+
+template <>
+struct SerializeTraits<ScriptRect> : PlainValueSerializeTraits<ScriptRect>
+{
+    static const char* GetTypeString() { return "Rectf"; }
+
+    template <class TransferFunction>
+    static void Transfer(ScriptRect& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.width, "width");
+        transfer.Transfer(data.height, "height");
+    }
+};
+
+// Never copied in bulk: the stored order is not the memory order.
+template <>
+struct SerializeTraits<ScriptMatrix4x4>
+{
+    static const char* GetTypeString() { return "Matrix4x4f"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
+    static constexpr size_t kMinimumStreamSize = sizeof(ScriptMatrix4x4);
+
+    template <class TransferFunction>
+    static void Transfer(ScriptMatrix4x4& data, TransferFunction& transfer)
+    {
+        static constexpr const char* kNames[16] = {"e00", "e01", "e02", "e03", "e10", "e11", "e12", "e13",
+                                                   "e20", "e21", "e22", "e23", "e30", "e31", "e32", "e33"};
+        for (int row = 0; row < 4; ++row)
+        {
+            for (int column = 0; column < 4; ++column)
+                transfer.Transfer(data.m[column * 4 + row], kNames[row * 4 + column]);
+        }
+    }
+};
+
+template <>
+struct SerializeTraits<ScriptColor32> : PlainValueSerializeTraits<ScriptColor32>
+{
+    static const char* GetTypeString() { return "ColorRGBA"; }
+
+    template <class TransferFunction>
+    static void Transfer(ScriptColor32& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.rgba, "rgba", kMetaFlagHidden);
+    }
+};
+
+template <>
+struct SerializeTraits<ScriptPropertyName> : PlainValueSerializeTraits<ScriptPropertyName>
+{
+    static const char* GetTypeString() { return "string"; }
+
+    template <class TransferFunction>
+    static void Transfer(ScriptPropertyName& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.id, "id");
+        transfer.Align();
+    }
+};
+
+// "RectOffset": "m_Left", "m_Right", "m_Top", "m_Bottom".
+template <>
+struct SerializeTraits<RectOffset> : PlainValueSerializeTraits<RectOffset>
+{
+    static const char* GetTypeString() { return "RectOffset"; }
+
+    template <class TransferFunction>
+    static void Transfer(RectOffset& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Left, "m_Left");
+        transfer.Transfer(data.m_Right, "m_Right");
+        transfer.Transfer(data.m_Top, "m_Top");
+        transfer.Transfer(data.m_Bottom, "m_Bottom");
+    }
+};
+
+// "Keyframe" version 2: "time", "value", "inSlope", "outSlope".
+template <>
+struct SerializeTraits<Keyframe> : PlainValueSerializeTraits<Keyframe>
+{
+    static const char* GetTypeString() { return "Keyframe"; }
+
+    template <class TransferFunction>
+    static void Transfer(Keyframe& data, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(data.time, "time");
+        transfer.Transfer(data.value, "value");
+        transfer.Transfer(data.inSlope, "inSlope");
+        transfer.Transfer(data.outSlope, "outSlope");
+    }
+};
+
+// "AnimationCurve" version 2: the keys ("m_Curve", aligned), the two wrap
+// modes and the rotation order. Read keys replace the curve's.
+template <>
+struct SerializeTraits<AnimationCurve>
+{
+    static const char* GetTypeString() { return "AnimationCurve"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
+    static constexpr size_t kMinimumStreamSize = 16;
+
+    template <class TransferFunction>
+    static void Transfer(AnimationCurve& curve, TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        dynamic_array<Keyframe> keys(kMemTempAlloc);
+        if constexpr (!TransferFunction::IsReading())
+            keys.assign(curve.GetKeys().begin(), curve.GetKeys().end());
+        int32_t preInfinity = curve.GetPreInfinity();
+        int32_t postInfinity = curve.GetPostInfinity();
+        int32_t rotationOrder = curve.GetRotationOrder();
+        transfer.Transfer(keys, "m_Curve", kMetaFlagHidden);
+        transfer.Align();
+        const bool keysRead = transfer.DidReadLastField();
+        transfer.Transfer(preInfinity, "m_PreInfinity", kMetaFlagHidden);
+        transfer.Transfer(postInfinity, "m_PostInfinity", kMetaFlagHidden);
+        transfer.Transfer(rotationOrder, "m_RotationOrder", kMetaFlagHidden);
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (keysRead)
+                curve.Assign(keys.begin(), keys.end());
+            curve.SetPreInfinity(preInfinity);
+            curve.SetPostInfinity(postInfinity);
+            curve.SetRotationOrder(rotationOrder);
+        }
+    }
+};

@@ -1,0 +1,41 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/FMOD/FMODKestu.h"
+#include "Runtime/Audio/AudioManager.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
+
+// Each case runs in a data folder of its own with the audio manager in slot
+// 3, mixing into memory through the WAV writer (48 kHz, blocks of 1000
+// frames) unless the case starts it otherwise. Trace and faults are off and
+// cleared afterwards.
+class AudioTest : public DataFolderTest
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A manager with the given settings (after Reset), awake; the output options first.
+    AudioManager& StartManager(const std::function<void(AudioManager&)>& settings = {},
+                               FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_WAVWRITER);
+    void StopManager();
+
+    static void StartTrace();
+    // Every traced line, in order.
+    static std::vector<std::string> Trace();
+    static bool Traced(const std::string& line);
+    // Index of the first line at or after `from` that starts with the text; -1 when none.
+    static int TraceIndex(const std::string& prefix, int from = 0);
+
+    // The left channel of everything the memory target holds.
+    std::vector<float> MixedLeft() const;
+
+    AudioManager* manager = nullptr;
+};
+
+constexpr unsigned kTestBlockLength = 1000;
+constexpr int kTestSampleRate = 48000;

@@ -1,0 +1,237 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Graphics/Geometry/MeshScripting.h"
+#include "Tests/Runtime/Graphics/Geometry/Meshes/MeshTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
+
+namespace
+{
+using MeshScripting = MeshTest;
+
+std::vector<Vector3f> Grid(uint32_t count)
+{
+    std::vector<Vector3f> positions(count);
+    for (uint32_t i = 0; i < count; ++i)
+        positions[i] = Vector3f(static_cast<float>(i % 256), static_cast<float>(i / 256), 0.0f);
+    return positions;
+}
+
+// A three-vertex mesh whose one triangle uses vertex 2, with colours and normals.
+void MakeTriangle(Mesh& mesh)
+{
+    SetPositions(mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
+    const Vector3f normals[3] = {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh.SetNormals(normals, 3);
+    const ColorRGBA32 colors[3] = {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    mesh.SetColors32(colors, 3);
+    SetIndices(mesh, 0, kPrimitiveTriangles, {0, 1, 2});
+}
+
+struct ScriptCase
+{
+    const char* name;
+    std::function<void(Mesh&)> act;
+    // The one error logged, or empty for none.
+    std::string error;
+    std::function<void(const Mesh&)> check;
+};
+
+TEST_F(MeshScripting, SettersCheckTheirInputAndChangeNothingWhenRefused)
+{
+    const std::vector<ScriptCase> cases = {
+        {"65535 vertices are accepted",
+         [](Mesh& mesh) {
+             const std::vector<Vector3f> positions = Grid(65535);
+             mesh.SetVertices(positions.data(), 65535);
+         },
+         "", [](const Mesh& mesh) { EXPECT_EQ(mesh.GetVertexCount(), 65535u); }},
+        {"65536 vertices are refused",
+         [](Mesh& mesh) {
+             const std::vector<Vector3f> positions = Grid(65536);
+             mesh.SetVertices(positions.data(), 65536);
+         },
+         "Mesh.vertices is too large. A mesh may not have more than 65000 vertices.",
+         [](const Mesh& mesh) { EXPECT_EQ(mesh.GetVertexCount(), 3u); }},
+        {"fewer vertices than the triangles use",
+         [](Mesh& mesh) {
+             const std::vector<Vector3f> positions = Grid(2);
+             mesh.SetVertices(positions.data(), 2);
+         },
+         "Mesh.vertices is too small. The supplied array has less vertices than are referenced by the triangles array.",
+         [](const Mesh& mesh) { EXPECT_EQ(mesh.GetVertexCount(), 3u); }},
+        {"growing to 5 vertices gives white colours and zero normals",
+         [](Mesh& mesh) {
+             const std::vector<Vector3f> positions = Grid(5);
+             mesh.SetVertices(positions.data(), 5);
+         },
+         "",
+         [](const Mesh& mesh) {
+             dynamic_array<ColorRGBA32> colors(kMemTempAlloc);
+             mesh.GetColors32(colors);
+             ASSERT_EQ(colors.size(), 5u);
+             EXPECT_EQ(colors[2], ColorRGBA32(9, 10, 11, 12));
+             EXPECT_EQ(colors[3], ColorRGBA32(255, 255, 255, 255));
+             EXPECT_EQ(colors[4], ColorRGBA32(255, 255, 255, 255));
+             dynamic_array<uint8_t> normals(kMemTempAlloc);
+             Mesh_GetArrayFromChannel(mesh, kShaderChannelNormal, 0, 3, normals);
+             const float* n = reinterpret_cast<const float*>(normals.data());
+             EXPECT_EQ(n[2], 1.0f);
+             EXPECT_EQ(n[4 * 3 + 2], 0.0f);
+             EXPECT_EQ(mesh.GetIndexCount(), 3u);
+         }},
+        {"normals of the wrong count",
+         [](Mesh& mesh) {
+             const Vector3f normals[2] = {{1, 0, 0}, {1, 0, 0}};
+             mesh.SetNormals(normals, 2);
+         },
+         "Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array.",
+         [](const Mesh& mesh) { EXPECT_TRUE(mesh.GetVertexData().HasChannel(kShaderChannelNormal)); }},
+        {"empty normals remove the channel", [](Mesh& mesh) { mesh.SetNormals(nullptr, 0); }, "",
+         [](const Mesh& mesh) { EXPECT_FALSE(mesh.GetVertexData().HasChannel(kShaderChannelNormal)); }},
+        {"4 triangle indices are refused",
+         [](Mesh& mesh) {
+             const int32_t indices[4] = {0, 1, 2, 0};
+             EXPECT_EQ(mesh.SetIndices(indices, 4, 0, kPrimitiveTriangles, kMeshIndicesDefault), 0);
+         },
+         "Failed setting triangles. The number of supplied triangle indices must be a multiple of 3.",
+         [](const Mesh& mesh) { EXPECT_EQ(mesh.GetIndexCount(), 3u); }},
+        {"4 line indices are accepted",
+         [](Mesh& mesh) {
+             const int32_t indices[4] = {0, 1, 1, 2};
+             EXPECT_EQ(mesh.SetIndices(indices, 4, 0, kPrimitiveLines, kMeshIndicesDefault), 1);
+         },
+         "",
+         [](const Mesh& mesh) {
+             EXPECT_EQ(mesh.GetIndexCount(), 4u);
+             EXPECT_EQ(mesh.GetSubMesh(0).topology, kPrimitiveLines);
+         }},
+        {"an index past the vertices",
+         [](Mesh& mesh) {
+             const int32_t indices[3] = {0, 1, 3};
+             mesh.SetTriangles(indices, 3, 0, kPrimitiveTriangles, true);
+         },
+         "Failed setting triangles. Some indices are referencing out of bounds vertices. IndexCount: 3, VertexCount: 3",
+         [](const Mesh& mesh) { EXPECT_EQ(IndicesOf(mesh), (std::vector<uint16_t>{0, 1, 2})); }},
+        {"a sub-mesh out of range",
+         [](Mesh& mesh) {
+             const int32_t indices[3] = {0, 1, 2};
+             mesh.SetTriangles(indices, 3, 1, kPrimitiveTriangles, true);
+         },
+         "Failed setting triangles. Submesh index is out of bounds.", [](const Mesh& mesh) { EXPECT_EQ(mesh.GetSubMeshCount(), 1); }},
+        {"null indices", [](Mesh& mesh) { mesh.SetIndices(nullptr, 3, 0, kPrimitiveTriangles, kMeshIndicesDefault); },
+         "failed setting triangles. triangles is NULL", [](const Mesh& mesh) { EXPECT_EQ(mesh.GetIndexCount(), 3u); }},
+        {"SetTrianglesImpl with sub-mesh -1 leaves one sub-mesh",
+         [](Mesh& mesh) {
+             SetIndices(mesh, 2, kPrimitiveTriangles, {2, 1, 0});
+             const int32_t indices[6] = {0, 1, 2, 2, 1, 0};
+             Mesh_SetTrianglesImpl(mesh, -1, indices, 6, true);
+         },
+         "",
+         [](const Mesh& mesh) {
+             EXPECT_EQ(mesh.GetSubMeshCount(), 1);
+             EXPECT_EQ(IndicesOf(mesh), (std::vector<uint16_t>{0, 1, 2, 2, 1, 0}));
+         }},
+        {"uv of dimension 3 read back with dimension 2",
+         [](Mesh& mesh) {
+             const float uv[9] = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+             Mesh_SetArrayForChannel(mesh, kShaderChannelTexCoord1, 0, 3, uv, 3);
+         },
+         "",
+         [](const Mesh& mesh) {
+             EXPECT_EQ(mesh.GetVertexData().GetChannel(kShaderChannelTexCoord1).dimension, 3);
+             dynamic_array<uint8_t> bytes(kMemTempAlloc);
+             ASSERT_TRUE(Mesh_GetArrayFromChannel(mesh, kShaderChannelTexCoord1, 0, 2, bytes));
+             ASSERT_EQ(bytes.size(), 3 * 2 * sizeof(float));
+             const float* uv = reinterpret_cast<const float*>(bytes.data());
+             EXPECT_EQ(std::vector<float>(uv, uv + 6), (std::vector<float>{1, 2, 4, 5, 7, 8}));
+         }},
+        {"uv of dimension 5 does nothing",
+         [](Mesh& mesh) {
+             const float uv[15] = {};
+             Mesh_SetArrayForChannel(mesh, kShaderChannelTexCoord0, 0, 5, uv, 3);
+         },
+         "", [](const Mesh& mesh) { EXPECT_FALSE(Mesh_HasChannel(mesh, kShaderChannelTexCoord0)); }},
+        {"float colours replace the byte colours",
+         [](Mesh& mesh) {
+             const ColorRGBAf colors[3] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 0.5f}};
+             mesh.SetColors(colors, 3);
+         },
+         "",
+         [](const Mesh& mesh) {
+             EXPECT_EQ(mesh.GetVertexData().GetChannel(kShaderChannelColor).format, kVertexFormatFloat);
+             EXPECT_EQ(mesh.GetState() & kMeshColorsInDeviceOrder, 0);
+             dynamic_array<ColorRGBA32> bytes(kMemTempAlloc);
+             mesh.GetColors32(bytes);
+             EXPECT_EQ(bytes[2], ColorRGBA32(0, 0, 255, 128));
+         }},
+    };
+    for (const ScriptCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        Mesh& mesh = NewMesh();
+        MakeTriangle(mesh);
+        CapturedLog log;
+        c.act(mesh);
+        if (c.error.empty())
+            EXPECT_TRUE(log.Entries().empty()) << log.Entries().front().message;
+        else
+        {
+            ASSERT_EQ(log.Entries().size(), 1u);
+            EXPECT_EQ(log.Entries()[0].message, c.error);
+        }
+        c.check(mesh);
+    }
+}
+
+TEST_F(MeshScripting, RefusalsNameTheMeshAndReadsOutOfRangeLog)
+{
+    Mesh& mesh = NewMesh("Rock");
+    MakeTriangle(mesh);
+    CapturedLog log;
+    const std::vector<Vector3f> positions = Grid(70000);
+    mesh.SetVertices(positions.data(), 70000);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].instanceID, mesh.GetInstanceID());
+    log.Clear();
+    dynamic_array<int32_t> indices(kMemTempAlloc);
+    mesh.GetIndices(indices, 4);
+    EXPECT_TRUE(indices.empty());
+    Mesh_PrintErrorCantAccessMesh(mesh, kShaderChannelTexCoord2);
+    Mesh_PrintErrorCantAccessMeshForIndices(mesh);
+    ASSERT_EQ(log.Entries().size(), 3u);
+    EXPECT_EQ(log.Entries()[0].message, "Failed getting indices. Submesh index is out of bounds.");
+    EXPECT_EQ(log.Entries()[1].message, "Not allowed to access uv3 on mesh 'Rock' (isReadable is false; Read/Write must be enabled in import settings)");
+    EXPECT_EQ(log.Entries()[2].message,
+              "Not allowed to access triangles/indices on mesh 'Rock' (isReadable is false; Read/Write must be enabled in import settings)");
+    log.Clear();
+    mesh.SetIsReadable(false);
+    Mesh_RecalculateBounds(mesh);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Not allowed to call RecalculateBounds() on mesh 'Rock'");
+}
+
+TEST_F(MeshScripting, SettersMarkTheMeshDirtyAndClearKeepsTheLayoutWhenAsked)
+{
+    Mesh& mesh = NewMesh();
+    MakeTriangle(mesh);
+    mesh.UpdateMeshBuffers();
+    ASSERT_FALSE(mesh.HasDirtyBuffers());
+    const Vector4f tangents[3] = {{1, 0, 0, 1}, {1, 0, 0, 1}, {1, 0, 0, -1}};
+    mesh.SetTangents(tangents, 3);
+    EXPECT_EQ(mesh.GetState() & (kMeshVerticesDirty | kMeshIndicesDirty), kMeshVerticesDirty);
+    const uint32_t channels = mesh.GetChannelMask();
+    mesh.Clear(true);
+    EXPECT_EQ(mesh.GetVertexCount(), 0u);
+    EXPECT_EQ(mesh.GetChannelMask(), channels);
+    EXPECT_EQ(mesh.GetSubMeshCount(), 1);
+    EXPECT_EQ(mesh.GetIndexCount(), 0u);
+    MakeTriangle(mesh);
+    mesh.Clear(false);
+    EXPECT_EQ(mesh.GetChannelMask(), 0u);
+}
+} // namespace

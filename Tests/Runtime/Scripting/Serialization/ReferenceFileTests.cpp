@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Runtime/Scripting/Manager/ScriptingManager.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingFields.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Scripting/Serialization/ScriptFieldOperations.h"
+#include "Tests/Runtime/Scripting/Serialization/ScriptFieldTestSupport.h"
+
+namespace
+{
+class ScriptFieldFileTest : public ScriptFieldTest
+{
+protected:
+    // A ScriptableObject of the class, its script asset referenced.
+    VurdelBehaviour& MakeAsset(ScriptingClassPtr klass, VurdelScript& script)
+    {
+        VurdelBehaviour& asset = *Make<VurdelBehaviour>();
+        asset.SetScript(script.GetInstanceID());
+        return asset;
+    }
+
+    VurdelScript& MakeScriptAsset(ScriptingClassPtr klass)
+    {
+        VurdelScript* script = CreateVurdelScriptForClass(klass);
+        m_Scripts.push_back(script->GetInstanceID());
+        return *script;
+    }
+
+    void TearDown() override
+    {
+        for (InstanceID id : m_Scripts)
+        {
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectChecked(object);
+        }
+        ScriptFieldTest::TearDown();
+    }
+
+    InstanceID IDOf(const char* file, int64_t pathID) { return GetPersistentManager().GetInstanceIDForPath(file, pathID); }
+
+    std::vector<InstanceID> m_Scripts;
+};
+
+TEST_F(ScriptFieldFileTest, ObjectReferencesOfScriptFieldsCrossToAnotherFile)
+{
+    ScriptingClassPtr targetClass = ScriptFieldTestClass("Target");
+    ScriptingClassPtr holderClass = ScriptFieldTestClass("Holder");
+    VurdelScript& targetScript = MakeScriptAsset(targetClass);
+    VurdelScript& holderScript = MakeScriptAsset(holderClass);
+
+    // scripts.assets: the two script assets. b.assets: the target.
+    // a.assets: the holder, referring to the target in b.assets and to an
+    // object of its own.
+    SerializedFileWriter scripts;
+    scripts.AddObject(1, targetScript);
+    scripts.AddObject(2, holderScript);
+    Write("scripts.assets", scripts);
+
+    VurdelBehaviour& target = MakeAsset(targetClass, targetScript);
+    FieldOf<int32_t>(target.GetInstance(), "value") = 42;
+    SerializedFileWriter b;
+    b.MapReference(targetScript.GetInstanceID(), b.AddExternalReference("scripts.assets"), 1);
+    b.AddObject(7, target);
+    Write("b.assets", b);
+
+    VurdelBehaviour& holder = MakeAsset(holderClass, holderScript);
+    VurdelBehaviour& local = MakeAsset(targetClass, targetScript);
+    FieldOf<int32_t>(local.GetInstance(), "value") = 2;
+    ReferenceFieldOf(holder.GetInstance(), "target") = target.GetInstance();
+    ReferenceFieldOf(holder.GetInstance(), "local") = local.GetInstance();
+    ScriptingArrayPtr targets = ScriptingArrayNew(targetClass, 2);
+    ScriptingArraySetReference(targets, 0, local.GetInstance());
+    ScriptingArraySetReference(targets, 1, target.GetInstance());
+    ReferenceFieldOf(holder.GetInstance(), "targets") = reinterpret_cast<ScriptingObjectPtr>(targets);
+    SerializedFileWriter a;
+    const int32_t scriptsFile = a.AddExternalReference("scripts.assets");
+    a.MapReference(targetScript.GetInstanceID(), scriptsFile, 1);
+    a.MapReference(holderScript.GetInstanceID(), scriptsFile, 2);
+    a.MapReference(target.GetInstanceID(), a.AddExternalReference("b.assets"), 7);
+    // One stored type per script class.
+    a.AddObject(1, holder, a.AddTypeOf(holder, static_cast<int16_t>(a.AddScriptReference(scriptsFile, 2))));
+    a.AddObject(2, local, a.AddTypeOf(local, static_cast<int16_t>(a.AddScriptReference(scriptsFile, 1))));
+    Write("a.assets", a);
+    EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].message;
+
+    // The script assets and the target's file first: a reference read while
+    // loading never loads its object, it only finds it or makes one of a
+    // file that is open.
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadFileCompletelyAndIntegrate("scripts.assets");
+    GetScriptingManager().m_Scripts.push_back(IDOf("scripts.assets", 1));
+    GetScriptingManager().m_Scripts.push_back(IDOf("scripts.assets", 2));
+    manager.LoadFileCompletelyAndIntegrate("b.assets");
+    VurdelBehaviour* loaded = PPtr<VurdelBehaviour>(IDOf("a.assets", 1)).Get();
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(loaded->GetInstance(), nullptr);
+    VurdelBehaviour* loadedTarget = PPtr<VurdelBehaviour>(IDOf("b.assets", 7)).Get();
+    VurdelBehaviour* loadedLocal = PPtr<VurdelBehaviour>(IDOf("a.assets", 2)).Get();
+    ASSERT_NE(loadedTarget, nullptr);
+    ASSERT_NE(loadedLocal, nullptr);
+    EXPECT_NE(loadedTarget, &target);
+
+    EXPECT_EQ(ReferenceFieldOf(loaded->GetInstance(), "target"), loadedTarget->GetInstance());
+    EXPECT_EQ(FieldOf<int32_t>(loadedTarget->GetInstance(), "value"), 42);
+    ScriptingArrayPtr read = reinterpret_cast<ScriptingArrayPtr>(ReferenceFieldOf(loaded->GetInstance(), "targets"));
+    ASSERT_EQ(ScriptingArrayLength(read), 2u);
+    EXPECT_EQ(*ScriptingArrayGetReference(read, 1), loadedTarget->GetInstance());
+    // An object of the same file not read yet is made for the reference.
+    EXPECT_EQ(ReferenceFieldOf(loaded->GetInstance(), "local"), loadedLocal->GetInstance());
+    EXPECT_EQ(FieldOf<int32_t>(loadedLocal->GetInstance(), "value"), 2);
+    EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].message;
+}
+
+TEST_F(ScriptFieldFileTest, ASceneReadsItsBehavioursScriptFieldsAndTheReferencesBetweenThem)
+{
+    ScriptingClassPtr container = ScriptFieldTestClass("Container");
+    VurdelScript& script = MakeScriptAsset(container);
+    SerializedFileWriter assets;
+    assets.AddObject(1, script);
+    Write("scripts.assets", assets);
+
+    // Two game objects with a transform and a behaviour each; the second's
+    // behaviour refers to the first's, which holds a few values.
+    SerializedFileWriter level;
+    level.MapReference(script.GetInstanceID(), level.AddExternalReference("scripts.assets"), 1);
+    VurdelBehaviour* behaviours[2] = {};
+    int64_t pathID = 1;
+    for (int i = 0; i < 2; ++i)
+    {
+        GameObject* gameObject = CreateGameObject(i == 0 ? "First" : "Second", true, 0, {"Transform"});
+        m_Scripts.push_back(gameObject->GetInstanceID());
+        behaviours[i] = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
+        gameObject->AddComponentInternal(behaviours[i]);
+        behaviours[i]->SetScript(script.GetInstanceID());
+        ASSERT_NE(behaviours[i]->GetInstance(), nullptr);
+        FieldOf<int32_t>(behaviours[i]->GetInstance(), "point") = 10 + i;
+    }
+    ReferenceFieldOf(behaviours[1]->GetInstance(), "link") = behaviours[0]->GetInstance();
+    ReferenceFieldOf(behaviours[0]->GetInstance(), "text") = reinterpret_cast<ScriptingObjectPtr>(ScriptingStringNew("scene"));
+    for (VurdelBehaviour* behaviour : behaviours)
+    {
+        GameObject& gameObject = behaviour->GetGameObject();
+        level.AddObject(pathID++, gameObject);
+        level.AddObject(pathID++, *gameObject.QueryComponent<Transform>());
+        level.AddObject(pathID++, *behaviour);
+    }
+    Write("level.scene", level);
+    EXPECT_EQ(log.Entries().size(), 0u) << log.Entries()[0].message;
+
+    PersistentManager& manager = GetPersistentManager();
+    manager.LoadFileCompletelyAndIntegrate("scripts.assets");
+    GetScriptingManager().m_Scripts.push_back(IDOf("scripts.assets", 1));
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    LoadProgress progress;
+    {
+        Mutex::AutoLock lock(manager.GetLoadMutex());
+        manager.LoadFileCompletely("level.scene", nullptr, ids, true, progress);
+    }
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    manager.TakeLoadedObjects(ids.data(), static_cast<int32_t>(ids.size()), queue);
+    queue.RegisterObjects();
+    queue.AwakeAll(kAwakeAfterLoadFromFile);
+    for (InstanceID id : ids)
+        m_Scripts.push_back(id);
+
+    VurdelBehaviour* first = static_cast<VurdelBehaviour*>(Object::IDToPointer(ids[2]));
+    VurdelBehaviour* second = static_cast<VurdelBehaviour*>(Object::IDToPointer(ids[5]));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_NE(first->GetInstance(), nullptr);
+    EXPECT_EQ(FieldOf<int32_t>(first->GetInstance(), "point"), 10);
+    EXPECT_EQ(FieldOf<int32_t>(second->GetInstance(), "point"), 11);
+    EXPECT_EQ(ScriptingStringToString(reinterpret_cast<ScriptingStringPtr>(ReferenceFieldOf(first->GetInstance(), "text"))), "scene");
+    EXPECT_EQ(ReferenceFieldOf(second->GetInstance(), "link"), first->GetInstance());
+    EXPECT_EQ(ReferenceFieldOf(first->GetInstance(), "link"), nullptr);
+}
+
+TEST_F(ScriptFieldFileTest, ReferenceTypeNamesOfLongClassNamesAreCutToTheNameBuffer)
+{
+    ScriptingObjectPtr object = NewScriptObject(ScriptFieldTestClass("LongReference"));
+    TypeTree tree;
+    BuildScriptFieldTree(tree, object);
+    const std::string cut = "PPtr<$" + std::string(120, 'L') + ">";
+    const std::vector<ScriptNode> nodes = DescribeNodes(tree);
+    ASSERT_GE(nodes.size(), 9u);
+    EXPECT_EQ(nodes[1].type, cut);
+    EXPECT_EQ(nodes[1].name, "target");
+    EXPECT_EQ(nodes[2], (ScriptNode{2, "int", "m_FileID", 4, 0x1, 0, 1}));
+    EXPECT_EQ(nodes[3], (ScriptNode{2, "SInt64", "m_PathID", 8, 0x1, 0, 1}));
+    EXPECT_EQ(nodes[4].type, "vector");
+    EXPECT_EQ(nodes[7].type, cut);
+    static_assert(sizeof(scriptfields::ReferenceTypeName::text) == 128, "the names are composed in 128 bytes");
+}
+} // namespace
