@@ -56,7 +56,8 @@ tsan: deps
 	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
 # The libFuzzer targets, built with clang, each run for FUZZ_TIME seconds from
-# a corpus seeded with files of the project's own writers.
+# a corpus seeded with files of the project's own writers (the scene-load
+# target also with the content builder's level files).
 fuzz: deps
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
@@ -65,6 +66,13 @@ fuzz: deps
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/bin/kestu-fuzz-serializedfile \
 	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  $(FUZZ_DIR)/corpus/serializedfile
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-sceneload kestu-content
+	@mkdir -p $(FUZZ_DIR)/corpus/sceneload
+	@$(FUZZ_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
+	@cp $(FUZZ_DIR)/content/Data/level* $(FUZZ_DIR)/corpus/sceneload/
+	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/sceneload $(FUZZ_DIR)/bin/kestu-fuzz-sceneload \
+	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  $(FUZZ_DIR)/corpus/sceneload
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-archive
 	@mkdir -p $(FUZZ_DIR)/corpus/archive
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/archive $(FUZZ_DIR)/bin/kestu-fuzz-archive \

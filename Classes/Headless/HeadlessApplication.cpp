@@ -14,6 +14,7 @@
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/Camera/StandIns/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
@@ -92,6 +93,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         }
     }
 
+    ResetLoadedDataErrorCount();
     KestuAppController controller;
     {
         // The platform's bundle path is absolute: the engine resolves relative
@@ -133,5 +135,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     ReleaseWindow(&window);
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&ReleaseWindow, &window);
     controller.applicationWillTerminate();
-    return 0;
+    // Damaged data was reported (and repaired or left out where it could be):
+    // the run played its frames, but it did not succeed.
+    return GetLoadedDataErrorCount() > 0 ? 1 : 0;
 }

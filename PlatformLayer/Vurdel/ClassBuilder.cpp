@@ -375,7 +375,9 @@ bool ClassBuilder::LayOutFields(uint32_t start, uint32_t& end, bool isStatic)
         }
         const VurdelClass* fieldClass = field.type->klass;
         const bool embedded = !field.type->byref && fieldClass->isValueType;
-        if (embedded && (fieldClass == klass || !IsBuilt(fieldClass)))
+        // The static fields are laid out after the instance, so a value class
+        // may hold static values of its own type (Vector3.zeroVector).
+        if (embedded && (fieldClass == klass ? !isStatic : !IsBuilt(fieldClass)))
             return Fail("a value field's class must be built before the class that holds it");
         const uint32_t size = embedded ? fieldClass->instanceSize - static_cast<uint32_t>(kVurdelObjectHeaderSize)
                                        : static_cast<uint32_t>(kVurdelReferenceSize);

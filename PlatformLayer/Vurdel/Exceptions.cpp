@@ -146,6 +146,8 @@ void ReportUnhandledException(VurdelException* exception, const char* where) noe
         PlatformLog("Vurdel: unhandled exception in %s", where);
         return;
     }
+    if (RaiseUnhandledExceptionEvent(exception))
+        return;
     const std::string className = GetClassFullName(exception->klass);
     const std::string message = ToUTF8(exception->message);
     const std::string trace = ToUTF8(vurdel_exception_get_stack_trace(exception));

@@ -41,8 +41,13 @@ inline void EnsureCurrentThreadAttached()
 // Runs the class's finaliser on the finaliser thread; never unwinds.
 void RunObjectFinalizer(VurdelObject* object) noexcept;
 
-// Reports an exception that nobody caught on the platform log.
+// Reports an exception that nobody caught: to the subscribers of the
+// current domain's unhandled-exception event, else on the platform log.
 void ReportUnhandledException(VurdelException* exception, const char* where) noexcept;
+// Calls the current domain's unhandled-exception handlers with the
+// exception; false when none is subscribed. What a handler throws goes to
+// the platform log.
+bool RaiseUnhandledExceptionEvent(VurdelException* exception) noexcept;
 
 // The class's finaliser and constructor lookups, own methods only.
 const VurdelMethod* FindOwnMethod(VurdelClass* klass, const char* name, int32_t parameterCount, bool wantStatic);

@@ -22,7 +22,7 @@ AsyncReadManager::~AsyncReadManager()
     thread.SignalQuit();
     wakeUp.Signal();
     thread.WaitForExit();
-    filesthreads::Mutex::AutoLock guard(cacheMutex);
+    Mutex::AutoLock guard(cacheMutex);
     for (CachedFile& slot : fileCache)
         CloseSlot(slot);
 }
@@ -74,7 +74,7 @@ void AsyncReadManager::Request(AsyncReadCommand& command)
 
 void AsyncReadManager::Complete(AsyncReadCommand& command, int32_t status)
 {
-    filesthreads::Mutex::AutoLock guard(queueMutex);
+    Mutex::AutoLock guard(queueMutex);
     // Once the final status is stored, a poller may destroy the command: read
     // everything needed before, and touch it afterwards only to wake a waiter,
     // who cannot leave before that signal.
@@ -97,13 +97,13 @@ void AsyncReadManager::WaitForRequest(AsyncReadCommand& command)
     command.waiting = true;
     queueMutex.Unlock();
     command.done.WaitForSignal();
-    filesthreads::Mutex::AutoLock guard(queueMutex);
+    Mutex::AutoLock guard(queueMutex);
     command.waiting = false;
 }
 
 void AsyncReadManager::SyncRead(AsyncReadCommand& command)
 {
-    filesthreads::Mutex::AutoLock guard(cacheMutex);
+    Mutex::AutoLock guard(cacheMutex);
     command.status = ReadThroughCache(command);
 }
 
@@ -157,7 +157,7 @@ void AsyncReadManager::CloseSlot(CachedFile& slot)
 
 void AsyncReadManager::CloseCachedFile(const char* path)
 {
-    filesthreads::Mutex::AutoLock guard(cacheMutex);
+    Mutex::AutoLock guard(cacheMutex);
     for (CachedFile& slot : fileCache)
     {
         if (slot.file.IsOpen() && slot.path == path)

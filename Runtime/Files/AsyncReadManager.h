@@ -4,9 +4,11 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/Core/Threads/Semaphore.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/File.h"
 #include "Runtime/Files/FileSystemLimits.h"
-#include "Runtime/Files/Threading/FilesThreads.h"
 
 // One read request. The caller owns it and keeps it alive and unmoved until
 // it has completed; it may be queued again afterwards.
@@ -34,7 +36,7 @@ struct AsyncReadCommand
     std::atomic<int32_t> status{kIdle};
     void* userData = nullptr;
     bool waiting = false;
-    filesthreads::Semaphore done;
+    Semaphore done;
 };
 
 // Performs reads of (path, offset, size) into caller buffers on its own
@@ -77,12 +79,12 @@ private:
     int32_t ReadThroughCache(AsyncReadCommand& command);
 
     dynamic_array<AsyncReadCommand*> queue;
-    filesthreads::Mutex queueMutex;
-    filesthreads::Thread thread;
-    filesthreads::Semaphore wakeUp;
+    Mutex queueMutex;
+    Thread thread;
+    Semaphore wakeUp;
     CachedFile fileCache[kAsyncReadCachedFileCount];
     uint32_t useCounter = 0;
-    filesthreads::Mutex cacheMutex;
+    Mutex cacheMutex;
 };
 
 // The process-wide manager, made at engine start-up (before any manager or

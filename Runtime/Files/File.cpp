@@ -3,10 +3,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
-#include "Runtime/Files/Threading/FilesThreads.h"
 
 File::~File()
 {
@@ -37,7 +37,7 @@ bool File::Open(const FileEntry& source, FileOpenMode mode, int32_t flags)
     for (int attempt = 0; attempt < tries; ++attempt)
     {
         if (attempt != 0)
-            filesthreads::Thread::Sleep(kFileOpenRetryDelaySeconds);
+            Thread::Sleep(kFileOpenRetryDelaySeconds);
         if (accessor->Open(*entry, mode, 0))
             return true;
     }

@@ -3,8 +3,8 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Core/Threads/ReadWriteLock.h"
 #include "Runtime/Files/FileTypes.h"
-#include "Runtime/Files/Threading/FilesThreads.h"
 
 class FileSystemHandler;
 class LocalFileSystemHandler;
@@ -66,7 +66,7 @@ private:
     MemoryFileSystem* memory;
     HandlerChain* chain = nullptr;
     dynamic_array<FileSystemHandler*> extraHandlers;
-    filesthreads::ReadWriteLock lock;
+    ReadWriteLock lock;
 };
 
 // The root; CreateFileSystem makes it at runtime start-up and

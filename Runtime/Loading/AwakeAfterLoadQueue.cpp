@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
@@ -28,7 +30,11 @@ bool ByInstanceID(const AwakeAfterLoadQueue::Item& a, const AwakeAfterLoadQueue:
 {
     return a.instanceID < b.instanceID;
 }
+
+const LoadedObjectsRepairs* s_Repairs = nullptr;
 }
+
+void SetLoadedObjectsRepairs(const LoadedObjectsRepairs* repairs) { s_Repairs = repairs; }
 
 // The first rule that matches decides. Buckets 6, 10, 11 and 14 belong to
 // classes this engine does not have, so they stay empty.
@@ -107,8 +113,36 @@ void AwakeAfterLoadQueue::AwakeBucket(int bucket, int mode)
         SetExecutionRestrictions(previous);
 }
 
+void AwakeAfterLoadQueue::CheckConsistencyAll()
+{
+    LoadedDataErrorScope damage;
+    const int32_t previous = SetExecutionRestrictions(kRestrictSendMessage);
+    // Only what is in memory: a repair may have destroyed an object, and
+    // checking must not load anything.
+    auto checkBucket = [this](int bucket) {
+        const dynamic_array<Item>& items = m_Buckets[bucket];
+        for (size_t i = 0; i < items.size(); ++i)
+        {
+            if (Object* object = Object::IDToPointer(items[i].instanceID))
+                object->CheckConsistency();
+        }
+    };
+    if (s_Repairs != nullptr && s_Repairs->beforeChecks != nullptr)
+        s_Repairs->beforeChecks(*this);
+    checkBucket(kBucketTransforms);
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+    {
+        if (bucket != kBucketTransforms)
+            checkBucket(bucket);
+    }
+    if (s_Repairs != nullptr && s_Repairs->afterChecks != nullptr)
+        s_Repairs->afterChecks(*this);
+    SetExecutionRestrictions(previous);
+}
+
 void AwakeAfterLoadQueue::AwakeAll(int mode)
 {
+    CheckConsistencyAll();
     for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
         AwakeBucket(bucket, mode);
 }

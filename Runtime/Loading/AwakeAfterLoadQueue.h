@@ -46,6 +46,13 @@ public:
     // by its ID first (loading it when it is not in memory), so one that an
     // earlier awakening destroyed is skipped.
     void AwakeBucket(int bucket, int mode);
+    // The registered repairs that come first, then every queued object's
+    // CheckConsistency, transforms first (the links of the hierarchy are
+    // sound before game objects walk them), then the other buckets in order,
+    // then the registered repairs that come last; all while sending messages
+    // is restricted. Nothing awakes yet.
+    void CheckConsistencyAll();
+    // CheckConsistencyAll, then every bucket's awakening.
     void AwakeAll(int mode = kAwakeAfterLoadFromFile);
     // The object model's order (instantiation, activation): buckets in order,
     // each as queued, script behaviours by execution order and, for equal
@@ -60,3 +67,15 @@ public:
 private:
     dynamic_array<Item> m_Buckets[kAwakeBucketCount];
 };
+
+// Repairs over one whole arrival of loaded objects, for what a single
+// object's CheckConsistency cannot see: before the checks (cycles of parent
+// links, which the checks would walk) and after them (a transform no game
+// object owns once all component lists are repaired). The object model
+// registers them at start-up; null removes them. Main thread.
+struct LoadedObjectsRepairs
+{
+    void (*beforeChecks)(const AwakeAfterLoadQueue& queue);
+    void (*afterChecks)(const AwakeAfterLoadQueue& queue);
+};
+void SetLoadedObjectsRepairs(const LoadedObjectsRepairs* repairs);

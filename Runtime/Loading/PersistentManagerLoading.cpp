@@ -2,7 +2,9 @@
 // to the main thread.
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -28,6 +30,21 @@ void NotifyProgress(LoadProgress* progress, Object& object)
         return;
     for (const LoadProgress::Listener& listener : progress->listeners)
         listener.callback(object, listener.userData);
+}
+
+// Data read from a file is repaired before anything relies on it; sending
+// messages is restricted while it is.
+void CheckConsistencyThenAwake(Object& object, int mode)
+{
+    const InstanceID id = object.GetInstanceID();
+    const int32_t previous = SetExecutionRestrictions(kRestrictSendMessage);
+    {
+        LoadedDataErrorScope damage;
+        object.CheckConsistency();
+    }
+    SetExecutionRestrictions(previous);
+    if (Object::IDToPointer(id) == &object)
+        object.AwakeAfterLoad(mode);
 }
 
 // The file being read while a read runs on this thread, restored afterwards.
@@ -126,6 +143,7 @@ void PersistentManager::MarkRead(InstanceID instanceID)
 
 Object* PersistentManager::LoadObject(InstanceID instanceID)
 {
+    LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     {
         Mutex::AutoLock integration(m_IntegrationMutex);
@@ -254,6 +272,7 @@ void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count
 {
     if (count <= 0)
         return;
+    LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     ids.assign(instanceIDs, instanceIDs + count);
@@ -276,6 +295,7 @@ void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count
 bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs,
                                            bool preallocate, LoadProgress& progress)
 {
+    LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     const int32_t index = InsertPathName(path, true);
     SerializedFile* file = GetSerializedFile(index);
@@ -376,7 +396,7 @@ bool PersistentManager::ReloadFromDisk(Object& object)
         object.AwakeAfterLoadThreaded();
     }
     file->Release();
-    object.AwakeAfterLoad(kAwakeAfterLoadFromFile);
+    CheckConsistencyThenAwake(object, kAwakeAfterLoadFromFile);
     IntegrateAllLoadedObjects();
     return true;
 }
@@ -398,7 +418,7 @@ Object* PersistentManager::IntegrateLoadedObject(InstanceID instanceID)
     Object::RegisterLoadedObject(object);
     Object::UnlockInstanceIDMap();
     m_IntegrationMutex.Unlock();
-    object->AwakeAfterLoad(kAwakeAfterLoadFromFile);
+    CheckConsistencyThenAwake(*object, kAwakeAfterLoadFromFile);
     return object;
 }
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/ActiveGameObjectMessages.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageData.h"
@@ -74,6 +75,8 @@ void LoadSceneOperation::SetScene(RuntimeScene* scene)
 
 void LoadSceneOperation::Perform()
 {
+    // On the loading thread: only reads happen here, no awakening.
+    LoadedDataErrorScope damage;
     PersistentManager& manager = GetPersistentManager();
     const char* levelPath = m_LevelFilePath.c_str();
     const core::string& sharedAssetsPath = m_Scene->GetSharedAssetsPath();

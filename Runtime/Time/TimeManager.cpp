@@ -55,9 +55,10 @@ void TimeManager::CheckConsistency()
         timestep = kMinimumFixedTimestep;
     if (timestep > kMaximumFixedTimestep)
         timestep = kMaximumFixedTimestep;
-    if (m_MaximumTimestep < timestep)
+    // Written so that a NaN maximum is raised too.
+    if (!(m_MaximumTimestep >= timestep))
         m_MaximumTimestep = timestep;
-    if (m_MaximumParticleTimestep < timestep)
+    if (!(m_MaximumParticleTimestep >= timestep))
         m_MaximumParticleTimestep = timestep;
 }
 

@@ -99,6 +99,11 @@ void BeginDeleteBatch(DeleteBatch& batch, int32_t count)
 
 void AddToDeleteBatch(Object* object, DeleteBatch& batch)
 {
+    // Placed twice it would be prepared and deleted twice.
+    if (object != nullptr && object->IsQueuedForDeletion())
+        return;
+    if (object != nullptr)
+        object->MarkQueuedForDeletion();
     if (object != nullptr && object->IsPersistent())
     {
         if (IPersistentManager* manager = GetPersistentManagerInterface())

@@ -37,14 +37,16 @@ bool IsBatchDeleteThreadRunning();
 // none (the first object added begins a message of 256).
 void BeginDeleteBatch(DeleteBatch& batch, int32_t count);
 // A persistent object is first forgotten by the persistent manager. A full
-// batch is committed and a new one of 256 begun.
+// batch is committed and a new one of 256 begun. An object already placed in
+// this or another batch is ignored.
 void AddToDeleteBatch(Object* object, DeleteBatch& batch);
 // Prepares every placed object for deletion under the instance-ID map lock,
 // nulls the unused slots and hands the message to the thread.
 void CommitDeleteBatch(DeleteBatch& batch);
 
 // The live objects of the IDs, in batches of at most 256, each added as by
-// AddToDeleteBatch; IDs that are not registered leave null slots.
+// AddToDeleteBatch; IDs that are not registered leave null slots, and so do
+// IDs given twice or IDs of objects already placed in a batch.
 void BatchDeleteObjects(const InstanceID* ids, int32_t count);
 
 // Called on the deletion thread after each message with its count and the

@@ -23,8 +23,10 @@ void Component::CheckConsistency()
         return;
     LogMessageWithLocation(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetTypeRecord()->className),
                            0, __FILE__, __LINE__, kLogModeError, owner.GetInstanceID());
+    // Relisted only: the component awakes with the rest of its arrival, once
+    // every object of it has been checked.
     owner.AppendComponentEntry(this);
-    owner.AttachComponent(this);
+    SetHideFlags(owner.GetHideFlags());
 }
 
 const char* Component::GetName() const

@@ -34,50 +34,104 @@ bool ImmediateDestructionRestricted() { return (GetExecutionRestrictions() & kRe
 
 Kestu::Component* TransformOf(const GameObject& gameObject) { return gameObject.GetTransformComponent(); }
 
-// Counts the game objects and components it marks. A game object in the
-// middle of an activation keeps its subtree unmarked.
-// A game object that is mid-activation cannot be marked and survives with
-// its subtree; it is collected in `survivors` so it can leave the dying tree.
-int MarkForDestruction(GameObject& gameObject, dynamic_array<GameObject*>& survivors)
+// One game object marked for destruction, linked to the marked game objects
+// below it in children order.
+struct MarkedGameObject
 {
-    if (gameObject.IsInActivationWalk())
+    GameObject* gameObject;
+    int32_t firstChild;
+    int32_t nextSibling;
+};
+
+// Marks the tree below and including `top` in pre-order, without recursion,
+// and answers the number of game objects and components marked. A game
+// object below the top that is marked already (one a damaged tree reaches
+// twice) is not entered again. A game object that is mid-activation cannot
+// be marked and survives with its subtree; it is collected in `survivors` so
+// it can leave the dying tree.
+int MarkForDestruction(GameObject& top, dynamic_array<MarkedGameObject>& marked, dynamic_array<GameObject*>& survivors)
+{
+    struct Frame
     {
-        Refuse(kGameObjectInActivationMessage, gameObject.GetInstanceID());
-        survivors.push_back(&gameObject);
-        return 0;
-    }
-    if (s_WillDestroyGameObject != nullptr)
-        s_WillDestroyGameObject(gameObject);
-    gameObject.MarkBeingDestroyed();
-    int count = gameObject.GetComponentCount() + 1;
-    if (const Kestu::Component* transform = TransformOf(gameObject))
-    {
-        for (size_t i = 0; i < TransformLinks::GetChildCount(*transform); ++i)
+        int32_t node;
+        size_t childCursor;
+        int32_t lastChild;
+    };
+    dynamic_array<Frame> stack(kMemTempAlloc);
+    int count = 0;
+    auto enter = [&](GameObject& gameObject, bool alreadyMarked) -> bool {
+        if (alreadyMarked)
+            return false;
+        if (gameObject.IsInActivationWalk())
         {
-            if (GameObject* child = TransformLinks::GetChild(*transform, i)->GetGameObjectPtr())
-                count += MarkForDestruction(*child, survivors);
+            Refuse(kGameObjectInActivationMessage, gameObject.GetInstanceID());
+            survivors.push_back(&gameObject);
+            return false;
         }
+        if (s_WillDestroyGameObject != nullptr)
+            s_WillDestroyGameObject(gameObject);
+        gameObject.MarkBeingDestroyed();
+        count += gameObject.GetComponentCount() + 1;
+        marked.push_back({&gameObject, -1, -1});
+        stack.push_back({static_cast<int32_t>(marked.size() - 1), 0, -1});
+        return true;
+    };
+    // The top is marked whatever its state: its caller decided to destroy it.
+    enter(top, false);
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        const Kestu::Component* transform = TransformOf(*marked[frame.node].gameObject);
+        if (transform == nullptr || frame.childCursor >= TransformLinks::GetChildCount(*transform))
+        {
+            stack.pop_back();
+            continue;
+        }
+        GameObject* child = TransformLinks::GetChild(*transform, frame.childCursor++)->GetGameObjectPtr();
+        const int32_t parent = frame.node;
+        const int32_t previous = frame.lastChild;
+        // `frame` may move when the child's frame is pushed.
+        if (child == nullptr || !enter(*child, child->IsBeingDestroyed()))
+            continue;
+        const int32_t node = static_cast<int32_t>(marked.size() - 1);
+        if (previous < 0)
+            marked[parent].firstChild = node;
+        else
+            marked[previous].nextSibling = node;
+        stack[stack.size() - 2].lastChild = node;
     }
     return count;
 }
 
-// Post-order over what MarkForDestruction marked; survivors have left the
-// tree already.
-void CollectForDeletion(GameObject& gameObject, DeleteBatch& batch)
+// Post-order over what MarkForDestruction marked: a game object's subtree,
+// then its components, then itself. Survivors have left the tree already.
+void CollectForDeletion(const dynamic_array<MarkedGameObject>& marked, DeleteBatch& batch)
 {
-    // Destroyed transforms keep their children lists until they are deleted,
-    // so the walk sees the tree as it was marked.
-    if (const Kestu::Component* transform = TransformOf(gameObject))
+    if (marked.empty())
+        return;
+    struct Frame
     {
-        for (size_t i = 0; i < TransformLinks::GetChildCount(*transform); ++i)
+        int32_t node;
+        int32_t nextChild;
+    };
+    dynamic_array<Frame> stack(kMemTempAlloc);
+    stack.push_back({0, marked[0].firstChild});
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        if (frame.nextChild >= 0)
         {
-            if (GameObject* child = TransformLinks::GetChild(*transform, i)->GetGameObjectPtr())
-                CollectForDeletion(*child, batch);
+            const int32_t child = frame.nextChild;
+            frame.nextChild = marked[child].nextSibling;
+            stack.push_back({child, marked[child].firstChild});
+            continue;
         }
+        GameObject& gameObject = *marked[frame.node].gameObject;
+        stack.pop_back();
+        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+            AddToDeleteBatch(gameObject.GetComponentAtIndex(i), batch);
+        AddToDeleteBatch(&gameObject, batch);
     }
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-        AddToDeleteBatch(gameObject.GetComponentAtIndex(i), batch);
-    AddToDeleteBatch(&gameObject, batch);
 }
 
 bool DestroyComponentChecked(Kestu::Component& component, bool skipDependencyCheck)
@@ -221,7 +275,8 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
 {
     gameObject.Deactivate(kDeactivateForDestruction);
     dynamic_array<GameObject*> survivors(kMemTempAlloc);
-    const int count = MarkForDestruction(gameObject, survivors);
+    dynamic_array<MarkedGameObject> marked(kMemTempAlloc);
+    const int count = MarkForDestruction(gameObject, marked, survivors);
     if (count == 0)
         return;
     // A survivor below the top becomes a root: left under its dying parent
@@ -235,7 +290,7 @@ void DestroyGameObjectHierarchy(GameObject& gameObject)
         TransformLinks::RemoveFromParentOnDestroy(*transform);
     DeleteBatch batch;
     BeginDeleteBatch(batch, count);
-    CollectForDeletion(gameObject, batch);
+    CollectForDeletion(marked, batch);
     CommitDeleteBatch(batch);
 }
 

@@ -1,8 +1,10 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 
+#include <atomic>
 #include <cstdio>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/ThreadId.h"
@@ -20,6 +22,10 @@ constinit StackTraceExtractor s_StackTraceExtractor = nullptr;
 // Set while this thread dispatches an entry: an entry logged from inside a
 // logEntry callback is dropped instead of recursing.
 constinit thread_local bool s_InDispatch = false;
+
+// Open loaded-data scopes on this thread, and the errors logged inside any.
+constinit thread_local int32_t s_LoadedDataScopeDepth = 0;
+std::atomic<uint32_t> s_LoadedDataErrors{0};
 
 const char kNoStackTraceSupport[] = "Stacktrace is not supported on this platform.";
 
@@ -136,8 +142,19 @@ void LogMessageWithLocation(const core::basic_string& message, int32_t errorNumb
     LogMessageWithLocation(message.c_str(), errorNumber, file, line, mode, instanceID, identifier, extra);
 }
 
+LoadedDataErrorScope::LoadedDataErrorScope() { ++s_LoadedDataScopeDepth; }
+LoadedDataErrorScope::~LoadedDataErrorScope() { --s_LoadedDataScopeDepth; }
+uint32_t GetLoadedDataErrorCount() { return s_LoadedDataErrors.load(std::memory_order_relaxed); }
+void ResetLoadedDataErrorCount() { s_LoadedDataErrors.store(0, std::memory_order_relaxed); }
+
 void DispatchLogEntry(const LogEntry& entry)
 {
+    if (s_LoadedDataScopeDepth > 0)
+    {
+        const LogType type = LogTypeFromMode(entry.mode);
+        if (type == kLogTypeError || type == kLogTypeAssert || type == kLogTypeException)
+            s_LoadedDataErrors.fetch_add(1, std::memory_order_relaxed);
+    }
     if (s_InDispatch)
         return;
     s_InDispatch = true;

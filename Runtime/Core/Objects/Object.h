@@ -92,6 +92,9 @@ public:
     MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(flags & ((1u << kObjectMemoryLabelBits) - 1)); }
     int GetHideFlags() const { return static_cast<int>((flags >> kObjectHideFlagsShift) & ((1u << kObjectHideFlagsBits) - 1)); }
     bool IsPersistent() const { return (flags & (1u << kObjectPersistentBit)) != 0; }
+    // Set once the object is placed in a deletion batch; it stays set until the object is gone.
+    bool IsQueuedForDeletion() const { return (flags & (1u << kObjectQueuedForDeletionBit)) != 0; }
+    void MarkQueuedForDeletion() { flags |= 1u << kObjectQueuedForDeletionBit; }
     uint32_t GetRuntimeTypeIndex() const { return flags >> kObjectTypeIndexShift; }
     bool IsDerivedFrom(const TypeRecord* type) const { return ::IsDerivedFrom(GetRuntimeTypeIndex(), type); }
     const ScriptingObjectHandle& GetScriptingObjectHandle() const { return scriptingObject; }
@@ -158,7 +161,7 @@ private:
     void ReleaseEventList();
 
     InstanceID instanceID;  // byte offset 8: scripts read it there
-    uint32_t flags;         // label 0-10, hide flags 13-19, persistent 20, type index 21-31
+    uint32_t flags;         // label 0-10, queued for deletion 11, hide flags 13-19, persistent 20, type index 21-31
     EventEntry* eventList;
     ScriptingObjectHandle scriptingObject;
 

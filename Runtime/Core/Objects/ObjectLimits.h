@@ -14,6 +14,7 @@ constexpr int32_t kInstanceIDMapDeletedKey = -2;
 
 // Flag word of every object: memory label, hide flags, persistent bit, runtime type index.
 constexpr uint32_t kObjectMemoryLabelBits = 11;     // bits 0-10
+constexpr uint32_t kObjectQueuedForDeletionBit = 11; // bit 11: placed in a deletion batch, so never placed twice
 constexpr uint32_t kObjectHideFlagsShift = 13;      // bits 13-19
 constexpr uint32_t kObjectHideFlagsBits = 7;
 constexpr uint32_t kObjectPersistentBit = 20;       // bit 20
@@ -22,6 +23,8 @@ constexpr uint32_t kObjectTypeIndexBits = 11;
 // The type bits of an object whose class index is not set yet (all ones).
 constexpr uint32_t kObjectTypeIndexUnset = (1u << kObjectTypeIndexBits) - 1;
 static_assert(kObjectTypeIndexShift + kObjectTypeIndexBits == 32, "the type index fills the top of the flag word");
+static_assert(kObjectQueuedForDeletionBit >= kObjectMemoryLabelBits && kObjectQueuedForDeletionBit < kObjectHideFlagsShift,
+              "the deletion mark sits between the label and the hide flags");
 static_assert(kObjectHideFlagsShift + kObjectHideFlagsBits <= kObjectPersistentBit, "hide flags end below the persistent bit");
 
 // Byte offset of the instance ID inside every native object; scripts read it there.

@@ -15,12 +15,12 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
-#include "Runtime/Core/Strings/PathNameUtility.h"
 
 // A directory on the way down a walk; a walk never enters one of these
 // again, so a symbolic link to an ancestor ends instead of recursing forever.
@@ -216,7 +216,7 @@ core::string LocalFileSystemPosix::ToAbsolute(const char* path)
 
 core::string LocalFileSystemPosix::GetHomeDirectory()
 {
-    filesthreads::Mutex::AutoLock guard(homeMutex);
+    Mutex::AutoLock guard(homeMutex);
     if (homeDirectory.empty())
     {
         if (const char* home = std::getenv("HOME"))

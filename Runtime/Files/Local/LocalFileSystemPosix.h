@@ -1,6 +1,6 @@
 #pragma once
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
-#include "Runtime/Files/Threading/FilesThreads.h"
 
 // Every file operation over stdio streams and POSIX calls; errno values
 // become FileError codes. The entry's handle is its stdio stream. Any thread
@@ -70,7 +70,7 @@ private:
     bool IsLockedWithin(FileEntry& entry, dynamic_array<DirectoryIdentity>& walking);
 
     core::string homeDirectory;
-    filesthreads::Mutex homeMutex;
+    Mutex homeMutex;
 };
 
 // errno as a FileError.

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <unistd.h>
 
-#include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Strings/PathNameUtility.h"
-#include "Runtime/Files/Threading/FilesThreads.h"
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Core/Threads/Mutex.h"
 
 namespace
 {
@@ -26,7 +26,7 @@ struct KeptFolder
     bool exists = false;
 };
 
-filesthreads::Mutex s_Mutex;
+Mutex s_Mutex;
 KeptFolder s_Folders[kFolderCount];
 
 core::string ExecutableFolder()
@@ -52,7 +52,7 @@ core::string XdgFolder(const char* variable, const char* fallback)
 
 const char* Fetch(Folder folder)
 {
-    filesthreads::Mutex::AutoLock guard(s_Mutex);
+    Mutex::AutoLock guard(s_Mutex);
     KeptFolder& kept = s_Folders[folder];
     if (!kept.fetched)
     {
@@ -78,7 +78,7 @@ const char* GetDocumentsPath() { return Fetch(kFolderDocuments); }
 
 void SetBundlePath(const char* path)
 {
-    filesthreads::Mutex::AutoLock guard(s_Mutex);
+    Mutex::AutoLock guard(s_Mutex);
     KeptFolder& kept = s_Folders[kFolderBundle];
     kept.path = path != nullptr ? path : "";
     kept.fetched = true;
@@ -87,7 +87,7 @@ void SetBundlePath(const char* path)
 
 void ResetPlatformFolders()
 {
-    filesthreads::Mutex::AutoLock guard(s_Mutex);
+    Mutex::AutoLock guard(s_Mutex);
     for (KeptFolder& kept : s_Folders)
         kept = KeptFolder();
 }

@@ -57,7 +57,7 @@ void SingleBlockMemoryFileData::Unlock(void*)
 
 uint64_t SingleBlockMemoryFileData::Read(uint64_t position, uint64_t count, void* destination)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (position >= size)
         return 0;
     const uint64_t n = std::min(count, size - position);
@@ -67,7 +67,7 @@ uint64_t SingleBlockMemoryFileData::Read(uint64_t position, uint64_t count, void
 
 uint64_t SingleBlockMemoryFileData::Write(uint64_t position, uint64_t count, const void* source)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (count == 0)
         return 0;
     uint64_t end = position + count;
@@ -95,7 +95,7 @@ uint64_t SingleBlockMemoryFileData::Write(uint64_t position, uint64_t count, con
 
 void SingleBlockMemoryFileData::Resize(uint64_t newSize)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (capacity < newSize)
         Reserve(newSize);
     if (newSize > size)
@@ -105,13 +105,13 @@ void SingleBlockMemoryFileData::Resize(uint64_t newSize)
 
 uint64_t SingleBlockMemoryFileData::Size()
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     return size;
 }
 
 MemoryFileData* SingleBlockMemoryFileData::Clone()
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     SingleBlockMemoryFileData* copy = KESTU_NEW(SingleBlockMemoryFileData, kMemFile)(kMemFile, nullptr, size, true);
     if (size != 0)
         std::memcpy(copy->buffer, buffer, size);
@@ -190,7 +190,7 @@ void MultiBlocksMemoryFileData::Unlock(void* contents)
 
 uint64_t MultiBlocksMemoryFileData::Read(uint64_t position, uint64_t count, void* destination)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (position >= size)
         return 0;
     count = std::min(count, size - position);
@@ -215,7 +215,7 @@ uint64_t MultiBlocksMemoryFileData::Read(uint64_t position, uint64_t count, void
 
 uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t count, const void* source)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (count == 0)
         return 0;
     const size_t needed = static_cast<size_t>((position + count) / blockSize + 1);
@@ -240,7 +240,7 @@ uint64_t MultiBlocksMemoryFileData::Write(uint64_t position, uint64_t count, con
 
 void MultiBlocksMemoryFileData::Resize(uint64_t newSize)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     SetBlockCount(static_cast<size_t>(newSize / blockSize + 1));
     // Bytes cut off inside the last kept block must not come back on growth.
     const size_t last = static_cast<size_t>(newSize / blockSize);
@@ -254,13 +254,13 @@ void MultiBlocksMemoryFileData::Resize(uint64_t newSize)
 
 uint64_t MultiBlocksMemoryFileData::Size()
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     return size;
 }
 
 MemoryFileData* MultiBlocksMemoryFileData::Clone()
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     MultiBlocksMemoryFileData* copy = KESTU_NEW(MultiBlocksMemoryFileData, kMemFile)(kMemFile, blockSize);
     copy->SetBlockCount(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i)

@@ -3,8 +3,8 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/ThreadSharedObject.h"
-#include "Runtime/Files/Threading/FilesThreads.h"
 
 // A memory file's bytes, shared by reference between entries and open files
 // (the last Release destroys it under its label). Every operation takes the
@@ -28,7 +28,7 @@ public:
     virtual MemoryFileData* Clone() = 0;
 
 protected:
-    filesthreads::Mutex mutex;
+    Mutex mutex;
 };
 
 // One contiguous buffer: owned (grows on demand) or lent by the caller

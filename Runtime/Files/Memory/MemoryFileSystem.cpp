@@ -5,12 +5,12 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Strings/PathNameUtility.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Files/FileEntry.h"
 #include "Runtime/Files/FileSystemLimits.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
 #include "Runtime/Files/Memory/MemoryFileData.h"
-#include "Runtime/Core/Strings/PathNameUtility.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
 
 namespace
 {
@@ -108,7 +108,7 @@ bool MemoryFileSystem::Open(FileEntry& entry, FileOpenMode mode, int32_t)
         return false;
     MemoryFile* file = nullptr;
     {
-        filesthreads::Mutex::AutoLock guard(mutex);
+        Mutex::AutoLock guard(mutex);
         if (mode == kFileModeRead)
         {
             MemoryFileEntry* record = Find(entry.path);
@@ -155,7 +155,7 @@ bool MemoryFileSystem::Close(FileEntry& entry)
     KESTU_DELETE(static_cast<MemoryFile*>(entry.handle), kMemFile);
     entry.error = kFileErrorNone;
     entry.handle = nullptr;
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (MemoryFileEntry* record = Find(entry.path))
     {
         if (record->data == nullptr || record->data->GetRefCount() == 1)
@@ -168,7 +168,7 @@ uint64_t MemoryFileSystem::Size(FileEntry& entry)
 {
     if (FileOf(entry) != nullptr)
         return FileOf(entry)->Size();
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     const MemoryFileEntry* record = Find(entry.path);
     return record != nullptr && record->data != nullptr ? record->data->Size() : 0;
 }
@@ -197,7 +197,7 @@ void MemoryFileSystem::AttachEntry(FileEntry& entry)
 bool MemoryFileSystem::Parent(FileEntry& entry, core::string& parentOut)
 {
     parentOut = GetParentPath(entry.path);
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     return Find(parentOut.c_str()) != nullptr;
 }
 
@@ -208,35 +208,35 @@ const char* MemoryFileSystem::FileName(FileEntry& entry)
 
 bool MemoryFileSystem::IsDir(FileEntry& entry)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     const MemoryFileEntry* record = Find(entry.path);
     return record != nullptr && record->data == nullptr;
 }
 
 bool MemoryFileSystem::IsFlagBit2Set(FileEntry& entry)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     const MemoryFileEntry* record = Find(entry.path);
     return record != nullptr && (record->attributes & kFileFlagBit2) != 0;
 }
 
 DateTime MemoryFileSystem::LastModified(FileEntry& entry)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     const MemoryFileEntry* record = Find(entry.path);
     return record != nullptr ? record->lastModified : DateTime();
 }
 
 bool MemoryFileSystem::IsLocked(FileEntry& entry)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     const MemoryFileEntry* record = Find(entry.path);
     return record != nullptr && IsOpenForWriting(*record);
 }
 
 bool MemoryFileSystem::SetFlags(FileEntry& entry, uint32_t mask, uint32_t value)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     MemoryFileEntry* record = Find(entry.path);
     if (record == nullptr)
         return false;
@@ -246,7 +246,7 @@ bool MemoryFileSystem::SetFlags(FileEntry& entry, uint32_t mask, uint32_t value)
 
 bool MemoryFileSystem::CreateEmptyFile(FileEntry& entry)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (Find(entry.path) != nullptr)
         return false;
     FindOrCreate(entry.path, false);
@@ -255,7 +255,7 @@ bool MemoryFileSystem::CreateEmptyFile(FileEntry& entry)
 
 bool MemoryFileSystem::MakeDirectory(FileEntry& entry)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     if (Find(entry.path) != nullptr)
         return false;
     FindOrCreate(entry.path, true);
@@ -267,7 +267,7 @@ bool MemoryFileSystem::Delete(FileEntry& entry, bool recursive)
     const core::string key = MakeKey(entry.path);
     if (key.empty())
         return false;
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     const EntryMap::iterator self = entries.find(key);
     if (self == entries.end())
         return false;
@@ -296,13 +296,13 @@ bool MemoryFileSystem::Delete(FileEntry& entry, bool recursive)
 
 bool MemoryFileSystem::Lock(FileEntry&, FileLockOperation)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     return false;
 }
 
 bool MemoryFileSystem::Copy(FileEntry& from, FileEntry& to)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     MemoryFileEntry* source = Find(from.path);
     if (source == nullptr || source->data == nullptr || IsOpenForWriting(*source))
         return false;
@@ -324,7 +324,7 @@ bool MemoryFileSystem::Move(FileEntry& from, FileEntry& to)
     const core::string fromKey = MakeKey(from.path);
     if (fromKey.empty())
         return false;
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     MemoryFileEntry* source = Find(from.path);
     MemoryFileEntry* target = Find(to.path);
     if (source == nullptr || source == target || (target != nullptr && (target->data == nullptr || IsOpenForWriting(*target))))
@@ -376,7 +376,7 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, dynamic_array<FileEntryInfo>&
 {
     const bool absolute = IsAbsolute(entry.path);
     const core::string key = MakeKey(entry.path);
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     const EntryMap::iterator self = entries.find(key);
     if (self == entries.end())
         return false;
@@ -406,13 +406,13 @@ bool MemoryFileSystem::Enumerate(FileEntry& entry, dynamic_array<FileEntryInfo>&
 
 bool MemoryFileSystem::Touch(FileEntry&)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     return false;
 }
 
 bool MemoryFileSystem::Exists(FileEntry& entry)
 {
-    filesthreads::Mutex::AutoLock guard(mutex);
+    Mutex::AutoLock guard(mutex);
     return Find(entry.path) != nullptr;
 }
 

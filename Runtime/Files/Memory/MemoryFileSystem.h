@@ -1,9 +1,9 @@
 #pragma once
 #include <map>
 
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Files/FileSystemHandler.h"
 #include "Runtime/Files/Memory/MemoryFile.h"
-#include "Runtime/Files/Threading/FilesThreads.h"
 
 class MemoryFileData;
 
@@ -86,6 +86,6 @@ private:
     std::string_view RelativePath(const char* path) const;
 
     EntryMap entries;
-    filesthreads::Mutex mutex;
+    Mutex mutex;
     core::string root;
 };

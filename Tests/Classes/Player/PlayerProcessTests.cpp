@@ -122,6 +122,17 @@ TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
     }
 }
 
+TEST_F(PlayerProcess, ADamagedLevelRunsItsFramesButTheRunEndsWithOne)
+{
+    // Cut short, the level's last objects lie beyond its end: the file is refused.
+    const std::string level = DataFile("level0");
+    std::filesystem::resize_file(level, std::filesystem::file_size(level) * 3 / 4);
+    const ChildProcessResult player = RunPlayer({"--frames", "5"});
+    EXPECT_EQ(player.status, 1) << player.output;
+    EXPECT_TRUE(Contains(player.output, "Unknown error occurred while loading")) << player.output;
+    EXPECT_TRUE(Contains(player.output, "-> applicationWillTerminate()")) << player.output;
+}
+
 TEST_F(PlayerProcess, ARelativeBundleIsTakenFromTheWorkingDirectory)
 {
     const std::filesystem::path bundle(m_Bundle.Path());

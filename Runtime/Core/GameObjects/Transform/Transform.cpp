@@ -8,10 +8,12 @@
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchyBuild.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
+#include "Runtime/Core/GameObjects/Transform/TransformRepairs.h"
 #include "Runtime/Core/GameObjects/Transform/TransformTransfer.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Strings/Format.h"
 
 namespace
 {
@@ -23,8 +25,17 @@ float ZeroIfNotFinite(float value)
     return (bits & 0x7F800000u) == 0x7F800000u ? 0.0f : value;
 }
 
-void InitializeTransformClass() { RegisterTransformClassSystem(); }
-void CleanupTransformClass() { UnregisterTransformClassSystem(); }
+void InitializeTransformClass()
+{
+    RegisterTransformClassSystem();
+    RegisterLoadedTransformRepairs(true);
+}
+
+void CleanupTransformClass()
+{
+    RegisterLoadedTransformRepairs(false);
+    UnregisterTransformClassSystem();
+}
 } // namespace
 
 Transform::Transform(MemoryLabel label)
@@ -87,7 +98,26 @@ void Transform::AwakeAfterLoad(int mode)
 
 void Transform::CheckConsistency()
 {
-    Super::CheckConsistency();
+    // The component's own step, except that a game object gets no second
+    // transform, and that the transform is only relisted: it awakes with
+    // the rest of its arrival, once every link has been checked.
+    if (m_GameObject != nullptr && m_GameObject->GetComponentIndex(this) < 0)
+    {
+        GameObject& owner = *m_GameObject;
+        if (owner.GetTransformComponent() != nullptr)
+        {
+            LogMessageWithLocation("CheckConsistency: GameObject has another Transform; this one is detached from it", 0, __FILE__,
+                                   __LINE__, kLogModeError, GetInstanceID());
+            m_GameObject = nullptr;
+        }
+        else
+        {
+            LogMessageWithLocation(Format("CheckConsistency: GameObject does not reference component %s. Fixing.", GetTypeRecord()->className),
+                                   0, __FILE__, __LINE__, kLogModeError, owner.GetInstanceID());
+            owner.AppendComponentEntry(this);
+            SetHideFlags(owner.GetHideFlags());
+        }
+    }
     for (int i = 0; i < 4; ++i)
         m_LocalRotation[i] = ZeroIfNotFinite(m_LocalRotation[i]);
     for (int i = 0; i < 3; ++i)
@@ -98,6 +128,7 @@ void Transform::CheckConsistency()
     const float length = Sqrt(Dot(m_LocalRotation, m_LocalRotation));
     m_LocalRotation = length < kTransformConsistencyRotationEpsilon ? Quaternionf::identity : m_LocalRotation * (1.0f / length);
 
+    BreakParentCycle(*this);
     if (m_Father != nullptr)
     {
         dynamic_array<Transform*>& siblings = m_Father->m_Children;
@@ -211,9 +242,18 @@ int Transform::GetDepth() const
 
 int Transform::CountTree() const
 {
-    int count = 1;
-    for (const Transform* child : m_Children)
-        count += child->CountTree();
+    // Without recursion: a deep chain read from a file must not exhaust the stack.
+    dynamic_array<const Transform*> pending(kMemTempAlloc);
+    pending.push_back(this);
+    int count = 0;
+    while (!pending.empty())
+    {
+        const Transform* t = pending.back();
+        pending.pop_back();
+        ++count;
+        for (const Transform* child : t->m_Children)
+            pending.push_back(child);
+    }
     return count;
 }
 

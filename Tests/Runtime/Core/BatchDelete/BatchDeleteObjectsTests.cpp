@@ -136,6 +136,30 @@ TEST_F(BatchDeleteObjectsTests, AFullBatchIsCommittedAndAnotherBegun)
     EXPECT_EQ(s_Destructed, 301);
 }
 
+TEST_F(BatchDeleteObjectsTests, AnIDGivenTwiceOrOfAnObjectInAnOpenBatchIsDeletedOnce)
+{
+    const std::vector<InstanceID> probes = MakeProbes(3);
+    // probes[2] waits in an open batch while the call names it again.
+    DeleteBatch open;
+    BeginDeleteBatch(open, 1);
+    AddToDeleteBatch(Object::IDToPointer(probes[2]), open);
+
+    const std::vector<InstanceID> ids = {probes[0], probes[1], probes[0], probes[2], probes[1]};
+    BatchDeleteObjects(ids.data(), static_cast<int32_t>(ids.size()));
+    EXPECT_EQ(s_CleanedUpOnMainThread, 2);
+    CommitDeleteBatch(open);
+
+    // The same object twice in one batch, and one already deleted.
+    const std::vector<InstanceID> more = MakeProbes(1);
+    DeleteThroughOneBatch({more[0], more[0], probes[0]}, 4);
+
+    // Messages travel in the order they were begun: the open batch first.
+    const std::vector<std::pair<int32_t, int32_t>> expected = {{1, 1}, {5, 2}, {4, 1}};
+    EXPECT_EQ(StopAndTakeMessages(), expected);
+    EXPECT_EQ(s_Destructed, 4);
+    EXPECT_EQ(s_CleanedUpOnMainThread, 4);
+}
+
 TEST_F(BatchDeleteObjectsTests, ListenersAndTheDestroyedCallbackHearOfTheObjectOnTheMainThread)
 {
     static std::vector<InstanceID> destroyedIDs;

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <cstring>
+
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+
+// What translated engine classes share: literals from the metadata, the
+// float equality of Single.Equals, bit-pattern hashes, boxed Equals and
+// ToString through KestuString.Format.
+namespace KestuEngine
+{
+// The text of a string constant of the class (VURDEL_CONSTANT), as kept in
+// the metadata; a missing constant raises System.MissingFieldException.
+VurdelString* ClassLiteral(VurdelClass* klass, const char* constantName);
+
+// System.IndexOutOfRangeException with the class's string constant "IndexError".
+[[noreturn]] void RaiseIndexOutOfRange(VurdelClass* klass);
+
+// Single.Equals: NaN equals NaN, +0 equals -0.
+inline bool SingleEquals(float a, float b)
+{
+    return a == b || (a != a && b != b);
+}
+
+// The float's bit pattern as a signed 32-bit integer.
+inline int32_t SingleHash(float value)
+{
+    int32_t bits;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
+// 32-bit left shift without undefined behaviour on the sign bit.
+inline int32_t ShiftLeft(int32_t value, int bits)
+{
+    return static_cast<int32_t>(static_cast<uint32_t>(value) << bits);
+}
+
+// The class's static storage as its static constructor writes it, and the
+// same after running that constructor for every other reader.
+void* StaticStorage(VurdelClass* klass);
+void* InitializedStaticStorage(VurdelClass* klass);
+template <typename T>
+typename T::Statics& StaticStorageOf()
+{
+    return *static_cast<typename T::Statics*>(StaticStorage(vurdel::ClassOf<T>()));
+}
+template <typename T>
+typename T::Statics& StaticsOf()
+{
+    return *static_cast<typename T::Statics*>(InitializedStaticStorage(vurdel::ClassOf<T>()));
+}
+
+// The value in the box when it holds exactly the class, else null.
+const void* UnboxExact(VurdelObject* box, VurdelClass* klass);
+
+// KestuString.Format of the class's string constant "FormatText" with the
+// floats boxed as System.Single.
+VurdelString* FormatFloats(VurdelClass* klass, const float* values, int count);
+}
