@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Tools/Content/BuiltinScriptsWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -167,9 +168,13 @@ bool WriteBuiltinResources(const std::string& path, std::string& error)
         BuildBuiltinMesh(name, *mesh);
         AddMesh(writer, pathID++, *mesh, 0);
     }
+    std::vector<Object*> scripts;
+    AddBuiltinScripts(writer, scripts);
     const bool written = writer.WriteFile(path);
     for (Mesh* mesh : meshes)
         Object::DestroyObjectImmediately(mesh);
+    for (Object* script : scripts)
+        Object::DestroyObjectImmediately(script);
     if (!written)
         error = "cannot write " + path;
     return written;

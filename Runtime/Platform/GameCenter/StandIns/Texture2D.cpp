@@ -3,6 +3,7 @@
 #include <png.h>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
@@ -85,4 +86,4 @@ Texture2D* CreateTexture2DObject(MemoryLabel label, int awakeMode)
     return texture;
 }
 
-KESTU_REGISTER_NATIVE_CLASS(Texture2D);
+KESTU_REGISTER_NATIVE_CLASS(Texture2D, KESTU_SKIP_REFERENCE_MARKING);
