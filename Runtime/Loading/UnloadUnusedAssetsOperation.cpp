@@ -3,6 +3,16 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Loading/PersistentManager.h"
 
+namespace
+{
+UnloadUnusedAssetsFunction s_UnloadUnusedAssets = nullptr;
+}
+
+void SetUnloadUnusedAssetsFunction(UnloadUnusedAssetsFunction function)
+{
+    s_UnloadUnusedAssets = function;
+}
+
 void UnloadUnusedAssetsOperation::Perform()
 {
     if (PersistentManager* manager = GetPersistentManagerPtr())
@@ -11,8 +21,8 @@ void UnloadUnusedAssetsOperation::Perform()
 
 void UnloadUnusedAssetsOperation::IntegrateMainThread()
 {
-    // The collector of unused assets is not part of this build yet; the
-    // files closed by Perform are all that is released.
+    if (s_UnloadUnusedAssets != nullptr)
+        s_UnloadUnusedAssets(m_IncludeScriptReferences);
     m_Progress = 1.0f;
 }
 

@@ -27,3 +27,9 @@ private:
 // its own); the caller releases its reference when it does not keep it.
 // Main thread.
 UnloadUnusedAssetsOperation* QueueUnloadUnusedAssetsOperation(bool includeScriptReferences);
+
+// The unused-asset collector the main-thread step runs; the engine's start-up
+// installs it (it lives above this library). Without one the step only
+// completes. Main thread.
+using UnloadUnusedAssetsFunction = void (*)(bool includeScriptReferences);
+void SetUnloadUnusedAssetsFunction(UnloadUnusedAssetsFunction function);

@@ -30,6 +30,7 @@ public:
     BuiltinResourceTable() : m_Entries(kMemResource) {}
 
     void Add(const BuiltinResourceEntry& entry) { m_Entries.push_back(entry); }
+    void Clear() { m_Entries.clear(); }
     // The one sort after registration; entries that compare equal may end in any order.
     void Sort();
 

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Misc/StandIns/GarbageCollectorState.h"
+#include "Runtime/Misc/GarbageCollectorState.h"
 #include "Runtime/Misc/UnloadLimits.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 
@@ -42,8 +42,7 @@ void InitGarbageCollectorWalker(GarbageCollectorWalker& walker, GarbageCollector
 {
     walker.state = &state;
     walker.queue.clear();
-    walker.reserved[0] = 0;
-    walker.reserved[1] = 0;
+    walker.liveness = nullptr;
     walker.transfer.SetGenerateIDFunctor(&walker.collector);
 }
 

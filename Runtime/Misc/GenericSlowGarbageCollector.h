@@ -40,8 +40,10 @@ struct GarbageCollectorWalker
     GarbageCollectorWalker& operator=(const GarbageCollectorWalker&) = delete;
 
     GarbageCollectorState* state;
+    // Marked objects whose references are still to be visited.
     dynamic_array<int32_t> queue;
-    uintptr_t reserved[2] = {0, 0};
+    // The scripting runtime's reachability walk while one runs, else null.
+    void* liveness = nullptr;
     ReferenceRemapTransfer transfer;
     GenericSlowGarbageCollector collector;
 };

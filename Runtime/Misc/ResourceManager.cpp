@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
+#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Objects/TypeRecord.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Loading/PersistentManager.h"
 
 namespace
 {
@@ -62,6 +67,75 @@ ResourceManager::ResourceManager(MemoryLabel label)
 
 ResourceManager::~ResourceManager() = default;
 
+std::pair<ResourceManager::Container::iterator, ResourceManager::Container::iterator> ResourceManager::GetPathRange(const core::string& path)
+{
+    core::string lowered(path.data(), path.size(), kMemTempAlloc);
+    ToLowerAsciiInPlace(lowered);
+    return m_Container.equal_range(lowered);
+}
+
+namespace
+{
+enum class PreloadPass
+{
+    kScriptsOnly,
+    kAll,
+};
+
+const TypeRecord* ClassOfDependency(InstanceID id)
+{
+    if (const Object* loaded = Object::IDToPointer(id))
+        return loaded->GetTypeRecord();
+    PersistentManager* manager = GetPersistentManagerPtr();
+    return manager != nullptr ? manager->GetClassOfPersistentObject(id) : nullptr;
+}
+
+// Depth-first in stored order; the visited set ends cycles. The walk keeps
+// its own stack so that a long dependency chain from data cannot overflow
+// the thread's stack.
+void VisitDependencies(const ResourceManager::Dependencies& assets, InstanceID root, PreloadPass pass)
+{
+    struct Frame
+    {
+        const ResourceManager_Dependency* element;
+        size_t next;
+    };
+    std::set<InstanceID> visited;
+    dynamic_array<Frame> stack(kMemTempAlloc);
+    auto enter = [&](InstanceID id) {
+        if (visited.count(id) != 0)
+            return;
+        const ResourceManager_Dependency* found =
+            std::lower_bound(assets.begin(), assets.end(), id,
+                             [](const ResourceManager_Dependency& element, InstanceID key) { return element.m_Object.GetInstanceID() < key; });
+        if (found == assets.end() || found->m_Object.GetInstanceID() != id)
+            return;
+        visited.insert(id);
+        stack.push_back(Frame{found, 0});
+    };
+    enter(root);
+    while (!stack.empty())
+    {
+        Frame& frame = stack.back();
+        if (frame.next >= frame.element->m_Dependencies.size())
+        {
+            stack.pop_back();
+            continue;
+        }
+        const InstanceID dependency = frame.element->m_Dependencies[frame.next++].GetInstanceID();
+        if (pass == PreloadPass::kAll || ClassOfDependency(dependency) == &NativeType::VurdelScript)
+            (void)PPtr<Object>(dependency).Get();
+        enter(dependency);
+    }
+}
+} // namespace
+
+void ResourceManager::PreloadDependencies(InstanceID instanceID)
+{
+    VisitDependencies(m_DependentAssets, instanceID, PreloadPass::kScriptsOnly);
+    VisitDependencies(m_DependentAssets, instanceID, PreloadPass::kAll);
+}
+
 template <class TransferFunction>
 void ResourceManager::Transfer(TransferFunction& transfer)
 {
@@ -100,4 +174,4 @@ void ResourceManager::Transfer(TransferFunction& transfer)
 }
 
 KESTU_IMPLEMENT_TRANSFER(ResourceManager)
-KESTU_REGISTER_NATIVE_CLASS(ResourceManager);
+KESTU_REGISTER_NATIVE_CLASS(ResourceManager, KESTU_SKIP_REFERENCE_MARKING);

@@ -42,6 +42,15 @@ public:
     ~ResourceManager() override;
 
     Container& GetContainer() { return m_Container; }
+
+    // The entries whose path equals the given one after its ASCII capitals
+    // are lowered (nothing else is changed: callers turn backslashes into
+    // slashes), in stored order; an empty range for none.
+    std::pair<Container::iterator, Container::iterator> GetPathRange(const core::string& path);
+    // Loads what the asset of the ID needs, in two depth-first passes: every
+    // script asset of the closure first, then all of it. The asset itself is
+    // the caller's. An ID without a dependency element is a no-op.
+    void PreloadDependencies(InstanceID instanceID);
     // Sorted by the instance ID of m_Object after every read.
     Dependencies& GetDependentAssets() { return m_DependentAssets; }
 

@@ -12,6 +12,8 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Misc/UnloadUnusedAssets.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
@@ -27,6 +29,8 @@ bool InitializeEngine()
     TypeRegistry& registry = TypeRegistry::Get();
     RegisterNativeClassList(registry);
     registry.AssignRuntimeTypeIndices();
+    CollectSkipReferenceMarkingTypes();
+    SetUnloadUnusedAssetsFunction(&UnloadUnusedAssets);
     CreateManagedAttributeManager();
     CreateAsyncReadManager();
     GetMessageHandler().Initialize(&registry, &NativeType::Object);

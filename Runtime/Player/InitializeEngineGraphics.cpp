@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/GraphicsRequirements.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/PlayerLoop/SystemInformation.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -50,6 +51,7 @@ bool InitializeEngineGraphics()
     GetMessageHandler().ResolveCallbacks();
     // Before any geometry is drawn.
     StaticMeshVertexFormat::InitializeAll();
+    InitializeBuiltinResources();
     s_GraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInit.Invoke();
     return true;
@@ -57,8 +59,8 @@ bool InitializeEngineGraphics()
 
 bool ReleaseEngineGraphics()
 {
-    // No shaders or built-in resources are made yet, so there is nothing to
-    // release but the flag.
+    if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
+        resources->DestroyAllResources();
     s_GraphicsInitialized = false;
     return true;
 }

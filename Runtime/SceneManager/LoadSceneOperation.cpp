@@ -12,6 +12,7 @@
 #include "Runtime/Input/Keyboard/Keyboard.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadData.h"
+#include "Runtime/Misc/AssetBundleManager.h"
 #include "Runtime/Loading/PreloadLimits.h"
 #include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
@@ -47,9 +48,11 @@ void CollectPreloadList(const char* sharedAssetsPath, dynamic_array<InstanceID>&
     }
     if (object == nullptr || !object->IsDerivedFrom(&NativeType::PreloadData))
         return;
-    // Asset bundles are not part of this build: nothing further to add or order.
     for (const PPtr<Object>& asset : static_cast<PreloadData*>(object)->m_Assets)
         preloadList.push_back(asset.GetInstanceID());
+    // What bundles add for the assets, without duplicates, in reading order.
+    if (AssetBundleManager* bundles = GetAssetBundleManagerPtr())
+        bundles->CollectPreloadDependencies(nullptr, {}, preloadList);
 }
 }
 

@@ -15,6 +15,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
+#include "Runtime/Misc/AssetBundleManager.h"
 #include "Runtime/Misc/GenericSlowGarbageCollector.h"
 #include "Runtime/SceneManager/LoadSceneOperation.h"
 #include "Runtime/SceneManager/SceneLoadModes.h"
@@ -162,8 +163,19 @@ ResolvedScene RuntimeSceneManager::ResolveScene(const char* name, int32_t buildI
 {
     ResolvedScene result;
     BuildSettings* settings = GetBuildSettingsPtr();
-    // Scenes of asset bundles are not part of this build: names resolve
-    // through the build settings only.
+    // A scene of a loaded bundle comes first, when its level file is open.
+    if (buildIndex == -1 && name != nullptr)
+        if (AssetBundleManager* bundles = GetAssetBundleManagerPtr())
+        {
+            SceneInBundle inBundle = bundles->FindSceneInBundles(name);
+            if (inBundle.found && GetPersistentManager().IsKeptOpen(inBundle.levelFile.c_str()))
+            {
+                result.found = true;
+                result.path = inBundle.scenePath;
+                result.levelFile = inBundle.levelFile;
+                return result;
+            }
+        }
     if (buildIndex == -1)
         result.buildIndex = settings != nullptr ? settings->GetSceneIndexByName(name) : -1;
     else

@@ -6,6 +6,8 @@
 
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Misc/BuiltinResourceRows.h"
+#include "Tools/Content/BuiltinScriptsWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -146,6 +148,14 @@ bool BuildBuiltinMesh(const std::string& name, Mesh& mesh)
     return true;
 }
 
+int64_t BuiltinMeshPathID(const std::string& name)
+{
+    for (const BuiltinResourceRow& row : kBuiltinResourceRows)
+        if (row.type == &NativeType::Mesh && name == row.name)
+            return row.localFileID;
+    return 0;
+}
+
 bool AddMesh(SerializedFileWriter& writer, int64_t pathID, Mesh& mesh, int compressionLevel)
 {
     if (compressionLevel < 0 || compressionLevel > 3)
@@ -159,17 +169,20 @@ bool WriteBuiltinResources(const std::string& path, std::string& error)
 {
     SerializedFileWriter writer;
     std::vector<Mesh*> meshes;
-    int64_t pathID = kFirstBuiltinMeshPathID;
     for (const std::string& name : BuiltinMeshNames())
     {
         Mesh* mesh = static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         meshes.push_back(mesh);
         BuildBuiltinMesh(name, *mesh);
-        AddMesh(writer, pathID++, *mesh, 0);
+        AddMesh(writer, BuiltinMeshPathID(name), *mesh, 0);
     }
+    std::vector<Object*> scripts;
+    AddBuiltinScripts(writer, scripts);
     const bool written = writer.WriteFile(path);
     for (Mesh* mesh : meshes)
         Object::DestroyObjectImmediately(mesh);
+    for (Object* script : scripts)
+        Object::DestroyObjectImmediately(script);
     if (!written)
         error = "cannot write " + path;
     return written;

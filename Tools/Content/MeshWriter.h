@@ -19,8 +19,8 @@ bool BuildBuiltinMesh(const std::string& name, Mesh& mesh);
 // level 1 to 3 (higher levels are lossier); levels outside 0 to 3 are refused.
 bool AddMesh(SerializedFileWriter& writer, int64_t pathID, Mesh& mesh, int compressionLevel);
 
-// Path IDs of the built-in meshes in the built-in resources, in name order.
-constexpr int64_t kFirstBuiltinMeshPathID = 10202;
+// The built-in mesh's path ID in the built-in resource table; 0 for another name.
+int64_t BuiltinMeshPathID(const std::string& name);
 
 // "kestu default resources": the built-in meshes, uncompressed.
 bool WriteBuiltinResources(const std::string& path, std::string& error);

@@ -74,14 +74,19 @@ void ReadArrayThroughStreamReadTransfer(benchmark::State& state)
     const StoredCloud& stored = Stored();
     MemoryCacherReadBlocks cacher(stored.blocks.data(), stored.bytes.size(), kSerializedFileCacheBlockSize);
     PointCloud cloud;
-    for (auto _ : state)
-    {
+    const auto readOnce = [&] {
         StreamReadTransfer transfer(kTransferNoFlags, kMemDefault);
         transfer.GetCachedReader().InitRead(cacher, 0, stored.bytes.size());
         cloud.Transfer(transfer);
         benchmark::DoNotOptimize(transfer.GetCachedReader().End());
         benchmark::DoNotOptimize(cloud.points.data());
-    }
+    };
+    // Warm-up: the first read allocates the 64 MiB array and faults its pages
+    // in, which the memcpy peer does before its loop as well; timing it made
+    // the page faults, not the read, most of the figure.
+    readOnce();
+    for (auto _ : state)
+        readOnce();
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPointCount));
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kArrayBytes));
 }

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/LabelledAllocator.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 
@@ -245,4 +246,4 @@ TagManager& GetTagManager()
 }
 
 KESTU_IMPLEMENT_TRANSFER(TagManager)
-KESTU_REGISTER_NATIVE_CLASS(TagManager);
+KESTU_REGISTER_NATIVE_CLASS(TagManager, KESTU_SKIP_REFERENCE_MARKING);

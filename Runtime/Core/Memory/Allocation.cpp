@@ -4,6 +4,8 @@
 #include <pthread.h>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Memory/StackAllocator.h"
+#include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 namespace
@@ -45,7 +47,7 @@ void RetireThreadCounts(void* data)
     counts->retired = true;
 }
 
-void RegisterThreadCounts(ThreadCounts& counts)
+[[gnu::noinline]] void RegisterThreadCounts(ThreadCounts& counts)
 {
     Mutex::AutoLock lock(s_CountsMutex);
     if (!s_RetireKeyCreated)
@@ -57,15 +59,17 @@ void RegisterThreadCounts(ThreadCounts& counts)
         pthread_setspecific(s_RetireKey, &counts);
 }
 
-void CountBlock(MemoryLabel label, uint64_t delta)
+// Inlined into every allocation and release: two loads and a store on the
+// common path.
+[[gnu::always_inline]] inline void CountBlock(MemoryLabel label, uint64_t delta)
 {
     if (!IsValidMemoryLabel(label))
         return;
     ThreadCounts& counts = t_Counts;
-    if (!counts.registered)
+    if (__builtin_expect(!counts.registered, 0))
         RegisterThreadCounts(counts);
     // Frees from destructors that run after the thread's exit clean-up.
-    if (counts.retired)
+    if (__builtin_expect(counts.retired, 0))
     {
         s_RetiredCounts[label].fetch_add(delta, std::memory_order_relaxed);
         return;
@@ -77,7 +81,23 @@ void CountBlock(MemoryLabel label, uint64_t delta)
 
 void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
 {
-    void* ptr = GetMemoryManager().Allocate(size, alignment, label, options, file, line);
+    MemoryManager& manager = GetMemoryManager();
+    // Temporary memory of a thread with a stack: the pointer bump, without
+    // the manager's routing. Anything unusual (a size of 0, a large alignment,
+    // a block that does not fit) takes the full path below.
+    if (label == kMemTempAlloc && size != 0 && alignment - 1 < kMinimumAllocationAlignment)
+    {
+        StackAllocator* stack = t_ThreadTempStack;
+        if (stack != nullptr && manager.IsRoutingActive() && !manager.IsDebugAllocatorMode())
+        {
+            if (void* ptr = stack->AllocateInBlock(size, kMinimumAllocationAlignment))
+            {
+                CountBlock(label, 1);
+                return ptr;
+            }
+        }
+    }
+    void* ptr = manager.Allocate(size, alignment, label, options, file, line);
     if (ptr != nullptr)
         CountBlock(label, 1);
     return ptr;
@@ -88,7 +108,14 @@ void FreeWithLabel(void* ptr, MemoryLabel label)
     if (ptr == nullptr)
         return;
     CountBlock(label, static_cast<uint64_t>(-1));
-    GetMemoryManager().Deallocate(ptr, label);
+    MemoryManager& manager = GetMemoryManager();
+    if (label == kMemTempAlloc)
+    {
+        StackAllocator* stack = t_ThreadTempStack;
+        if (stack != nullptr && manager.IsRoutingActive() && !manager.IsDebugAllocatorMode() && stack->DeallocateInBlock(ptr))
+            return;
+    }
+    manager.Deallocate(ptr, label);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)

@@ -20,27 +20,6 @@ bool BaseAllocator::TryDeallocate(void* ptr)
     return true;
 }
 
-void BaseAllocator::RegisterAllocationStatistics(uint64_t usedBytes, uint64_t overheadBytes)
-{
-    m_UsedBytes.Add(static_cast<int64_t>(usedBytes));
-    m_OverheadBytes.Add(static_cast<int64_t>(overheadBytes));
-    m_AllocationCount.Add(1);
-    UpdatePeak();
-}
-
-void BaseAllocator::RegisterDeallocationStatistics(uint64_t usedBytes, uint64_t overheadBytes)
-{
-    m_UsedBytes.Add(-static_cast<int64_t>(usedBytes));
-    m_OverheadBytes.Add(-static_cast<int64_t>(overheadBytes));
-    m_AllocationCount.Add(-1);
-}
-
-void BaseAllocator::UpdatePeak()
-{
-    if (m_UsedBytes.Get() > m_PeakUsedBytes.Get())
-        m_PeakUsedBytes.Set(m_UsedBytes.Get());
-}
-
 void* BaseAllocator::MoveToNewBlock(void* ptr, size_t oldSize, size_t size, int alignment)
 {
     void* moved = Allocate(size, alignment);

@@ -57,10 +57,26 @@ public:
     int32_t GetIdentifier() const { return m_Identifier; }
 
 protected:
-    // Statistics of one block handed out or taken back.
-    void RegisterAllocationStatistics(uint64_t usedBytes, uint64_t overheadBytes);
-    void RegisterDeallocationStatistics(uint64_t usedBytes, uint64_t overheadBytes);
-    void UpdatePeak();
+    // Statistics of one block handed out or taken back. Inline: the stack
+    // allocator's fast path counts every block with them.
+    void RegisterAllocationStatistics(uint64_t usedBytes, uint64_t overheadBytes)
+    {
+        m_UsedBytes.Add(static_cast<int64_t>(usedBytes));
+        m_OverheadBytes.Add(static_cast<int64_t>(overheadBytes));
+        m_AllocationCount.Add(1);
+        UpdatePeak();
+    }
+    void RegisterDeallocationStatistics(uint64_t usedBytes, uint64_t overheadBytes)
+    {
+        m_UsedBytes.Add(-static_cast<int64_t>(usedBytes));
+        m_OverheadBytes.Add(-static_cast<int64_t>(overheadBytes));
+        m_AllocationCount.Add(-1);
+    }
+    void UpdatePeak()
+    {
+        if (m_UsedBytes.Get() > m_PeakUsedBytes.Get())
+            m_PeakUsedBytes.Set(m_UsedBytes.Get());
+    }
     // Reallocation that cannot stay in place: a new block of this allocator,
     // the bytes copied, the old block released. Null keeps the old block.
     void* MoveToNewBlock(void* ptr, size_t oldSize, size_t size, int alignment);

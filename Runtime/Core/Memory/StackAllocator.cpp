@@ -10,7 +10,6 @@ namespace
 size_t RoundUp(size_t value, size_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 uint8_t* RoundUp(uint8_t* ptr, size_t alignment) { return reinterpret_cast<uint8_t*>(RoundUp(reinterpret_cast<uintptr_t>(ptr), alignment)); }
 int OverflowAlignment(int alignment) { return static_cast<int>(RoundUp(static_cast<size_t>(alignment), 16)); }
-constexpr size_t kMaxStackAllocationSize = 0x7FFFFFFF;
 }
 
 StackAllocator::StackAllocator(MemoryManager& manager, size_t blockSize, MemoryLabel overflowLabel, const char* name)
@@ -30,28 +29,10 @@ BaseAllocator* StackAllocator::OverflowAllocator() const
     return m_Manager.GetAllocator(m_OverflowLabel);
 }
 
-bool StackAllocator::InBlock(const void* ptr) const
-{
-    const uint8_t* address = static_cast<const uint8_t*>(ptr);
-    return address >= m_Block && address < m_Block + m_BlockSize;
-}
-
 void* StackAllocator::Allocate(size_t size, int alignment)
 {
-    const size_t align = static_cast<size_t>(alignment);
-    uint8_t* start = RoundUp(EndOfTop(), align);
-    const size_t headerSize = RoundUp(sizeof(Header), align);
-    const ptrdiff_t remaining = static_cast<ptrdiff_t>(m_BlockSize) - (start - m_Block);
-    if (size <= kMaxStackAllocationSize && remaining > 0 && static_cast<size_t>(remaining) >= RoundUp(size + headerSize, align))
-    {
-        uint8_t* user = start + headerSize;
-        Header* header = HeaderOf(user);
-        header->previousTop = m_Top;
-        header->sizeAndFreed = static_cast<uint32_t>(size << 1);
-        m_Top = user;
-        RegisterAllocationStatistics(size, sizeof(Header));
+    if (void* user = AllocateInBlock(size, static_cast<size_t>(alignment)))
         return user;
-    }
     BaseAllocator* overflow = OverflowAllocator();
     return overflow != nullptr ? overflow->Allocate(size, OverflowAlignment(alignment)) : nullptr;
 }
@@ -60,20 +41,10 @@ bool StackAllocator::TryDeallocate(void* ptr)
 {
     if (ptr == nullptr)
         return true;
-    uint8_t* block = static_cast<uint8_t*>(ptr);
-    if (!InBlock(block))
-    {
-        if (BaseAllocator* overflow = OverflowAllocator())
-            overflow->Deallocate(ptr);
+    if (DeallocateInBlock(ptr))
         return true;
-    }
-    RegisterDeallocationStatistics(SizeOf(block), sizeof(Header));
-    HeaderOf(block)->sizeAndFreed |= 1;
-    if (block == m_Top)
-    {
-        while (m_Top != nullptr && IsFreed(m_Top))
-            m_Top = HeaderOf(m_Top)->previousTop;
-    }
+    if (BaseAllocator* overflow = OverflowAllocator())
+        overflow->Deallocate(ptr);
     return true;
 }
 

@@ -7,10 +7,11 @@
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
+constinit thread_local StackAllocator* t_ThreadTempStack = nullptr;
+
 namespace
 {
 constinit std::atomic<int32_t> s_InstanceCount{0};
-constinit thread_local StackAllocator* t_ThreadStack = nullptr;
 // Guards the tables; constant-initialised, so set-up from a static initialiser works.
 constinit Mutex s_TableMutex;
 }
@@ -31,55 +32,55 @@ TLSAllocator<Stack>::~TLSAllocator()
 template <typename Stack>
 Stack* TLSAllocator<Stack>::GetCurrentAllocator() const
 {
-    return t_ThreadStack;
+    return t_ThreadTempStack;
 }
 
 template <typename Stack>
 void* TLSAllocator<Stack>::Allocate(size_t size, int alignment)
 {
-    Stack* stack = t_ThreadStack;
+    Stack* stack = t_ThreadTempStack;
     return stack != nullptr ? stack->Allocate(size, alignment) : nullptr;
 }
 
 template <typename Stack>
 void* TLSAllocator<Stack>::Reallocate(void* ptr, size_t size, int alignment)
 {
-    Stack* stack = t_ThreadStack;
+    Stack* stack = t_ThreadTempStack;
     return stack != nullptr ? stack->Reallocate(ptr, size, alignment) : nullptr;
 }
 
 template <typename Stack>
 void TLSAllocator<Stack>::Deallocate(void* ptr)
 {
-    if (Stack* stack = t_ThreadStack)
+    if (Stack* stack = t_ThreadTempStack)
         stack->TryDeallocate(ptr);
 }
 
 template <typename Stack>
 bool TLSAllocator<Stack>::TryDeallocate(void* ptr)
 {
-    Stack* stack = t_ThreadStack;
+    Stack* stack = t_ThreadTempStack;
     return stack != nullptr && stack->TryDeallocate(ptr);
 }
 
 template <typename Stack>
 bool TLSAllocator<Stack>::Contains(const void* ptr) const
 {
-    const Stack* stack = t_ThreadStack;
+    const Stack* stack = t_ThreadTempStack;
     return stack != nullptr && stack->Contains(ptr);
 }
 
 template <typename Stack>
 size_t TLSAllocator<Stack>::GetAllocationSize(const void* ptr) const
 {
-    const Stack* stack = t_ThreadStack;
+    const Stack* stack = t_ThreadTempStack;
     return stack != nullptr ? stack->GetAllocationSize(ptr) : 0;
 }
 
 template <typename Stack>
 bool TLSAllocator<Stack>::IsAvailableOnThread() const
 {
-    return t_ThreadStack != nullptr;
+    return t_ThreadTempStack != nullptr;
 }
 
 template <typename Stack>
@@ -117,7 +118,7 @@ uint64_t TLSAllocator<Stack>::GetOverheadBytes() const
 template <typename Stack>
 void TLSAllocator<Stack>::AttachThreadAllocator(StackAllocator* allocator)
 {
-    t_ThreadStack = allocator;
+    t_ThreadTempStack = allocator;
     Mutex::AutoLock lock(s_TableMutex);
     for (Stack*& entry : m_ThreadAllocators)
     {
@@ -132,10 +133,10 @@ void TLSAllocator<Stack>::AttachThreadAllocator(StackAllocator* allocator)
 template <typename Stack>
 void TLSAllocator<Stack>::DetachThreadAllocator()
 {
-    Stack* stack = t_ThreadStack;
+    Stack* stack = t_ThreadTempStack;
     if (stack == nullptr)
         return;
-    t_ThreadStack = nullptr;
+    t_ThreadTempStack = nullptr;
     {
         Mutex::AutoLock lock(s_TableMutex);
         for (Stack*& entry : m_ThreadAllocators)
@@ -154,7 +155,7 @@ void TLSAllocator<Stack>::DetachThreadAllocator()
 template <typename Stack>
 void TLSAllocator<Stack>::FrameUpdate(bool shuttingDown)
 {
-    if (Stack* stack = t_ThreadStack)
+    if (Stack* stack = t_ThreadTempStack)
         stack->FrameUpdate(shuttingDown);
 }
 

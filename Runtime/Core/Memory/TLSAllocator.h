@@ -49,3 +49,7 @@ private:
 
 class StackAllocator;
 extern template class TLSAllocator<StackAllocator>;
+
+// The calling thread's stack (null when it has none); the labelled path reads
+// it directly for the inline pointer bump.
+extern constinit thread_local StackAllocator* t_ThreadTempStack;

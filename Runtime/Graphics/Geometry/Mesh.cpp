@@ -11,6 +11,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -777,4 +778,4 @@ void Mesh::AddListener(MeshListener& listener)
     m_Listeners = &listener;
 }
 
-KESTU_REGISTER_NATIVE_CLASS(Mesh);
+KESTU_REGISTER_NATIVE_CLASS(Mesh, KESTU_SKIP_REFERENCE_MARKING);

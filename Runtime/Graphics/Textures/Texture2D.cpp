@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/ThreadId.h"
@@ -643,4 +644,5 @@ Texture2D* CreateTexture2DObject(MemoryLabel label, int awakeMode)
 }
 
 KESTU_IMPLEMENT_TRANSFER(Texture2D)
-KESTU_REGISTER_NATIVE_CLASS(Texture2D);
+// Textures hold no object references: the unused-asset collector skips them.
+KESTU_REGISTER_NATIVE_CLASS(Texture2D, KESTU_SKIP_REFERENCE_MARKING);

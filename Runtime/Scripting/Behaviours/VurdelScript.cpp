@@ -1,5 +1,6 @@
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 
+#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
@@ -118,4 +119,4 @@ VurdelScript* CreateVurdelScriptForClass(ScriptingClassPtr klass)
 }
 
 KESTU_IMPLEMENT_TRANSFER(VurdelScript)
-KESTU_REGISTER_NATIVE_CLASS(VurdelScript);
+KESTU_REGISTER_NATIVE_CLASS(VurdelScript, KESTU_SKIP_REFERENCE_MARKING);

@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Misc/GenericSlowGarbageCollector.h"
-#include "Runtime/Misc/StandIns/GarbageCollectorState.h"
+#include "Runtime/Misc/GarbageCollectorState.h"
 
 // A collection over objects known only by instance ID (the mark never
 // touches the objects): entry i of the table is ids[i], with runtime type

@@ -31,13 +31,17 @@ TEST_F(MeshWriterTest, TheBuiltinResourcesHoldTheFourGeneratedMeshes)
 {
     std::string error;
     ASSERT_TRUE(WriteBuiltinResources(FullPath("kestu default resources"), error)) << error;
+    // Path IDs as the built-in resource table gives them.
+    EXPECT_EQ(BuiltinMeshPathID("Cube.fbx"), 10202);
+    EXPECT_EQ(BuiltinMeshPathID("icosphere.fbx"), 10211);
+    EXPECT_EQ(BuiltinMeshPathID("icosahedron.fbx"), 10212);
+    EXPECT_EQ(BuiltinMeshPathID("pyramid.fbx"), 10213);
     const BuiltinCase cases[] = {
         {"Cube.fbx", 24, 36}, {"icosahedron.fbx", 12, 60}, {"icosphere.fbx", 162, 960}, {"pyramid.fbx", 16, 18}};
-    int64_t pathID = kFirstBuiltinMeshPathID;
     for (const BuiltinCase& c : cases)
     {
         SCOPED_TRACE(c.name);
-        Mesh* mesh = Load("kestu default resources", pathID++);
+        Mesh* mesh = Load("kestu default resources", BuiltinMeshPathID(c.name));
         ASSERT_NE(mesh, nullptr);
         EXPECT_STREQ(mesh->GetName(), c.name);
         EXPECT_EQ(mesh->GetVertexCount(), c.vertices);

@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -502,5 +504,76 @@ TEST(InstanceIDMap, StartsWithItsFullBucketCountAndRefusesTheMarkerKeys)
     map.Erase(-12);
     EXPECT_EQ(map.Find(-12), nullptr);
     EXPECT_EQ(map.BucketCount(), kInstanceIDMapInitialBuckets);
+}
+
+// Erasing moves later entries of a probe run back; a model map checks that
+// every live ID stays findable and every erased one stays gone, through
+// growth past the initial size and the shrink back to it.
+TEST(InstanceIDMap, MatchesAModelThroughGrowthErasureAndShrink)
+{
+    InstanceIDMap map;
+    std::map<InstanceID, Object*> model;
+    const auto pointer = [](InstanceID id) { return reinterpret_cast<Object*>(uintptr_t(uint32_t(id)) * 16 + 16); };
+    const auto check = [&] {
+        ASSERT_EQ(map.Size(), model.size());
+        size_t visited = 0;
+        map.ForEach([&](InstanceID id, Object* object) {
+            ++visited;
+            EXPECT_EQ(model.count(id), 1u);
+            EXPECT_EQ(object, pointer(id));
+        });
+        EXPECT_EQ(visited, model.size());
+    };
+    // Runtime IDs (-12, -14, ...) and persistent ones (2, 4, ...), enough to grow twice.
+    const int count = static_cast<int>(kInstanceIDMapInitialBuckets) * 3 / 2;
+    for (int i = 0; i < count; ++i)
+    {
+        const InstanceID id = (i & 1) != 0 ? -12 - 2 * i : 2 + 2 * i;
+        map.Insert(id, pointer(id));
+        model[id] = pointer(id);
+    }
+    EXPECT_EQ(map.BucketCount(), kInstanceIDMapInitialBuckets * 4);
+    check();
+    // Every third one goes; a lookup of each ID answers as the model does.
+    std::mt19937 random(7);
+    for (int i = 0; i < count; ++i)
+    {
+        const InstanceID id = (i & 1) != 0 ? -12 - 2 * i : 2 + 2 * i;
+        if (random() % 3 == 0)
+        {
+            map.Erase(id);
+            model.erase(id);
+        }
+    }
+    for (int i = 0; i < count; ++i)
+    {
+        const InstanceID id = (i & 1) != 0 ? -12 - 2 * i : 2 + 2 * i;
+        const bool live = model.count(id) != 0;
+        ASSERT_EQ(map.Contains(id), live) << id;
+        ASSERT_EQ(map.Find(id), live ? pointer(id) : nullptr) << id;
+    }
+    check();
+    // Replacing keeps one entry; erasing all but a few shrinks at the next insertion.
+    map.Insert(2, pointer(4));
+    map.Insert(2, pointer(2));
+    model[2] = pointer(2);
+    EXPECT_EQ(map.Find(2), pointer(2));
+    for (auto it = model.begin(); it != model.end();)
+    {
+        if (it->first > 100 || it->first < -100)
+        {
+            map.Erase(it->first);
+            it = model.erase(it);
+        }
+        else
+            ++it;
+    }
+    EXPECT_EQ(map.BucketCount(), kInstanceIDMapInitialBuckets * 4);
+    map.Insert(1000000, pointer(1000000));
+    model[1000000] = pointer(1000000);
+    EXPECT_EQ(map.BucketCount(), kInstanceIDMapInitialBuckets);
+    check();
+    for (const auto& [id, object] : model)
+        EXPECT_EQ(map.Find(id), object);
 }
 }

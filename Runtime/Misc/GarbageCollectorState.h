@@ -1,8 +1,7 @@
 #pragma once
-// Stand-in: the unused-asset collector's state, as far as its mark operation
-// needs it, until the collector itself exists (it fills the object table and
-// the ID table, and owns the set of classes whose references are never
-// visited).
+// The unused-asset collector's state for one run: the object table, the
+// roots still to visit and the map from instance ID to table entry.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -22,8 +21,13 @@ struct GarbageCollectorObjectEntry
 struct GarbageCollectorState
 {
     dynamic_array<GarbageCollectorObjectEntry> objects{kMemTempAlloc};
+    // Marked roots whose references are still to be visited.
+    dynamic_array<int32_t> rootStack = dynamic_array<int32_t>(kMemDynamicArray);
+    // Root-stack entries the marking loop has not taken yet.
+    std::atomic<int32_t> rootCursor{0};
     // Instance ID to index in objects, for the entries not marked at the start.
     GarbageCollectorIDTable indexMap;
     // Bit per runtime type index: marked, but its references are never visited.
     const dynamic_bitset* skipTypes = nullptr;
+    bool includeScripts = false;
 };
