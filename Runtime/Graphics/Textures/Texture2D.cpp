@@ -4,7 +4,6 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/ThreadId.h"
@@ -424,13 +423,14 @@ void Texture2D::PrepareUploadImages(TextureData*& main, TextureData*& padded)
 
 void Texture2D::UploadTexture(bool)
 {
+    // An empty texture has nothing to upload; sizes without bytes are an error.
+    if (m_TexData != nullptr && (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0))
+        return;
     if (m_TexData == nullptr || m_TexData->GetData() == nullptr)
     {
         ErrorStringObject("No texture data available to upload", GetInstanceID());
         return;
     }
-    if (m_TexData->GetWidth() == 0 || m_TexData->GetHeight() == 0)
-        return;
     GfxDevice* devicePointer = GetGfxDevicePtr();
     if (devicePointer == nullptr)
         return;
@@ -644,5 +644,4 @@ Texture2D* CreateTexture2DObject(MemoryLabel label, int awakeMode)
 }
 
 KESTU_IMPLEMENT_TRANSFER(Texture2D)
-// Textures hold no object references: the unused-asset collector skips them.
-KESTU_REGISTER_NATIVE_CLASS(Texture2D, KESTU_SKIP_REFERENCE_MARKING);
+KESTU_REGISTER_NATIVE_CLASS(Texture2D);
