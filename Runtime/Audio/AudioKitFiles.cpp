@@ -9,7 +9,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Files/FileAccessor.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Loading/DataFolderPaths.h"
+#include "Runtime/Files/DataFolderPaths.h"
 #include "Runtime/Serialize/StreamedResource.h"
 
 namespace

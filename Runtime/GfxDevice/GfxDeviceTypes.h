@@ -113,6 +113,19 @@ enum TextureDimension : int32_t
     kTexDimCubeArray = 6,
 };
 
+// The sampling parameters SetTextureParams applies to one texture.
+struct GfxTextureSamplingParams
+{
+    int32_t dimension;          // TextureDimension
+    int32_t filter;             // 0 point, 1 bilinear, 2 trilinear
+    int32_t wrapU, wrapV, wrapW; // 0 repeat, 1 clamp, 2 mirror, 3 mirror once
+    int32_t anisoLevel;
+    float mipBias;
+    bool hasMips;
+    int32_t colorSpace;         // 0 linear, 1 sRGB
+    int32_t shadowSamplingMode; // 0 compare less-or-equal, 1 no comparison, 2 leave unchanged
+};
+
 // Kinds of GetDefaultChannelBuffer.
 enum DefaultChannelBufferKind : int32_t
 {

@@ -89,6 +89,7 @@ struct GraphicsCaps
     int32_t maxMRTs = 1;                 // simultaneous render targets
     int32_t maxRandomWrites = 0;         // random-write targets
     int32_t npotTextures = 0;            // 0 none, 1 restricted, 2 full
+    bool compressedTexturesNeedPowerOfTwo = false; // with npotTextures below 2: compressed sizes are powers of two
     uint32_t copyTextureSupport = 0;     // kinds of GPU texture copy, 31 all
     bool hasAnisoFilter = false;
     bool hasMipLevelBias = true;
@@ -104,6 +105,7 @@ struct GraphicsCaps
     bool hasMirrorOnce = false;
     bool hasHalfFloatFilter = false;     // linear filtering of half-float textures
     bool hasFloatFilter = false;         // linear filtering of float textures
+    bool hasDepthFilter = false;         // linear filtering of depth textures
     bool hasSRGBTextures = false;
     bool hasSRGBFramebuffers = false;
     bool hasLinearRendering = false;     // linear colour space: sRGB textures and framebuffers

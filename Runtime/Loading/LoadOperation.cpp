@@ -1,10 +1,10 @@
 #include "Runtime/Loading/LoadOperation.h"
 
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Loading/LoadingClock.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadLimits.h"
-#include "Runtime/Loading/StandIns/TextureUploads.h"
 
 namespace
 {
@@ -27,10 +27,10 @@ LoadOperation::~LoadOperation() = default;
 void LoadOperation::OnObjectLoaded(Object& object, void* userData)
 {
     LoadOperation& operation = *static_cast<LoadOperation*>(userData);
-    const void* fenceRecord = nullptr;
-    uint64_t fenceValue = 0;
-    if (object.IsDerivedFrom(&NativeType::Texture) && GetPendingTextureUpload(object, fenceRecord, fenceValue))
-        operation.m_UploadQueue.Push(PendingUploadEntry{fenceRecord, fenceValue, object.GetInstanceID(), 0});
+    AsyncUploadCommand* command = nullptr;
+    uint32_t fence = 0;
+    if (AsyncUploadManager::GetTextureUpload(object, command, fence))
+        operation.m_UploadQueue.Push(PendingUploadEntry{command, fence, object.GetInstanceID(), 0});
     else if (IsIntegratedOneByOne(object))
         operation.m_ObjectQueue.Push(object.GetInstanceID());
 }
@@ -73,7 +73,7 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         PendingUploadEntry entry;
         if (!m_UploadQueue.Front(entry))
             break;
-        if (!IsTextureUploadFinished(entry.fenceRecord, entry.fenceValue) || !manager.GetIntegrationMutex().TryLock())
+        if (!AsyncUploadManager::IsDone(entry.command, static_cast<uint32_t>(entry.fenceValue)) || !manager.GetIntegrationMutex().TryLock())
             return false;
         // Releases the integration lock.
         manager.IntegrateLoadedObject(entry.instanceID);

@@ -9,10 +9,12 @@
 class Object;
 struct LoadProgress;
 
+struct AsyncUploadCommand;
+
 // A texture read while its upload still runs: integrated once the fence passes.
 struct PendingUploadEntry
 {
-    const void* fenceRecord;
+    AsyncUploadCommand* command;
     uint64_t fenceValue;
     InstanceID instanceID;
     int32_t unused;

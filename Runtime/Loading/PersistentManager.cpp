@@ -12,7 +12,7 @@
 #include "Runtime/Core/Strings/StringUtilities.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Loading/DataFolderPaths.h"
+#include "Runtime/Files/DataFolderPaths.h"
 #include "Runtime/Loading/LoadedObjectTable.h"
 #include "Runtime/Loading/PathNamePersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"

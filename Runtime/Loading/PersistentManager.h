@@ -116,7 +116,7 @@ public:
     // Main thread: loads every object of the file and integrates them.
     bool LoadFileCompletelyAndIntegrate(const char* path);
     // Main thread: reads the object's stored data again.
-    bool ReloadFromDisk(Object& object);
+    bool ReloadFromDisk(Object& object) override;
     Object* FindReadObject(InstanceID instanceID);
     Object* FindLoadedObject(InstanceID instanceID) override;
 

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Loading/LoadingClock.h"
 #include "Runtime/Loading/PreloadLimits.h"
 #include "Runtime/Scripting/ScriptingRuntimeServices.h"
@@ -142,8 +143,9 @@ void PreloadManager::PopFrontOfIntegration()
 bool PreloadManager::UpdateStep(int flags, int budgetMs)
 {
     StartThreadIfNeeded((flags & kStepSynchronous) != 0);
-    // No asynchronous texture upload and no procedural-texture system exist
-    // in this build: nothing to refresh or update before integrating.
+    // Streamed textures of the objects being integrated upload meanwhile. No
+    // procedural-texture system exists in this build.
+    ScheduleAsyncUploadTimeSlice();
     PreloadManagerOperation* operation = FrontOfIntegration();
     if (operation == nullptr)
         return false;

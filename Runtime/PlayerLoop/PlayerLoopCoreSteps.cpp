@@ -13,6 +13,7 @@
 #include "Runtime/Core/Objects/PendingReleases.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -56,18 +57,7 @@ void TimeUpdate()
         time->Update();
 }
 
-void AsyncUploadTimeSlice()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    QualitySettings* quality = GetQualitySettingsPtr();
-    if (device == nullptr || quality == nullptr)
-        return;
-    const int32_t level = quality->m_CurrentQuality;
-    if (level < 0 || static_cast<size_t>(level) >= quality->m_QualitySettings.size())
-        return;
-    const QualitySetting& setting = quality->m_QualitySettings[level];
-    device->ExecuteAsyncUploads(setting.asyncUploadTimeSlice, setting.asyncUploadBufferSize, 0);
-}
+void AsyncUploadTimeSlice() { ScheduleAsyncUploadTimeSlice(); }
 
 void MouseInsideWindow()
 {

@@ -30,6 +30,8 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Tools/Content/GameTextures.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/Content/GameSounds.h"
@@ -270,7 +272,9 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     // The clips name the resource as the player finds it: beside its assets file in the data folder.
     const std::string resourceName = std::filesystem::path(resourcePath).filename().string();
     MadeObjects made;
-    SerializedFileWriter writer;
+    SerializedFileWriterSettings settings;
+    settings.resourceFileName = resourceName;
+    SerializedFileWriter writer(settings);
     int64_t pathID = 1;
     for (const GameSound& sound : MakeGameSounds())
     {
@@ -295,6 +299,12 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
         clip.m_Resource = resource;
         writer.AddObject(pathID++, clip);
     }
+    // The textures' pixels follow the sound banks in the same resource file.
+    std::error_code sizeFailure;
+    const uintmax_t banks = std::filesystem::file_size(resourcePath, sizeFailure);
+    writer.SetResourceDataStart(sizeFailure ? 0 : static_cast<uint64_t>(banks));
+    for (Texture2D* texture : AddGameTextures(writer))
+        made.Keep(texture);
     return Finish(writer, path, error);
 }
 

@@ -42,9 +42,9 @@ void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& m
 // Where the spawner's trigger box stands, along X from the world's origin.
 constexpr float kSpawnerAreaX = 4.0f;
 
-// The game's audio clips into the assets file at path, their sound banks
-// into the streamed resource beside it (path + ".resS", named relative to
-// the data folder).
+// The game's audio clips and textures (GameTextures.h) into the assets file
+// at path, their sound banks and streamed pixels into the resource beside it
+// (path + ".resS", named relative to the data folder).
 bool WriteSharedAssets(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 

@@ -9,7 +9,9 @@
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Serialize/SerializedFile/GenerateTypeTree.h"
+#include "Runtime/Serialize/StreamingInfo.h"
 #include "Runtime/Serialize/TransferFlags.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tools/SerializedFileWriter/ObjectBytes.h"
@@ -314,12 +316,47 @@ std::vector<uint8_t> SerializedFileWriter::Finish()
     return file;
 }
 
-bool SerializedFileWriter::WriteFile(const std::string& path)
+namespace
 {
-    const std::vector<uint8_t> bytes = Finish();
-    FILE* out = std::fopen(path.c_str(), "wb");
+bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& bytes, bool append = false)
+{
+    FILE* out = std::fopen(path.c_str(), append ? "ab" : "wb");
     if (out == nullptr)
         return false;
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
     return std::fclose(out) == 0 && written;
+}
+} // namespace
+
+bool SerializedFileWriter::WriteFile(const std::string& path)
+{
+    if (!WriteWholeFile(path, Finish()))
+        return false;
+    if (m_ResourceData.empty())
+        return true;
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    return WriteWholeFile(folder + m_Settings.resourceFileName, m_ResourceData, m_ResourceStart != 0);
+}
+
+StreamingInfo SerializedFileWriter::AddResourceData(const void* data, size_t size)
+{
+    // Blocks start at multiples of 16 in the file.
+    const uint64_t end = m_ResourceStart + m_ResourceData.size();
+    m_ResourceData.resize(m_ResourceData.size() + static_cast<size_t>(((end + 15) & ~uint64_t(15)) - end), 0);
+    StreamingInfo info;
+    info.offset = static_cast<uint32_t>(m_ResourceStart + m_ResourceData.size());
+    info.size = static_cast<uint32_t>(size);
+    info.path.assign(m_Settings.resourceFileName.c_str());
+    const uint8_t* bytes = static_cast<const uint8_t*>(data);
+    m_ResourceData.insert(m_ResourceData.end(), bytes, bytes + size);
+    return info;
+}
+
+void SerializedFileWriter::AddStreamedTexture(int64_t pathID, Texture2D& texture)
+{
+    const TextureData* data = texture.GetTextureData();
+    if (data != nullptr && data->GetData() != nullptr && !m_Settings.resourceFileName.empty())
+        texture.SetStreamedPixels(AddResourceData(data->GetData(), static_cast<size_t>(data->GetImagesByteSize())));
+    AddObject(pathID, texture);
 }

@@ -14,7 +14,9 @@
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
 
 class Object;
+class Texture2D;
 class TypeTree;
+struct StreamingInfo;
 
 // What kind of serialized file the writer makes.
 struct SerializedFileWriterSettings
@@ -28,6 +30,9 @@ struct SerializedFileWriterSettings
     std::string userInformation;
     // Object data starts at a multiple of this (from version 9 on).
     uint32_t dataAlignment = 16;
+    // The resource file beside the file that holds streamed pixel data, as
+    // objects name it (relative to the data folder: "sharedassets0.assets.resS").
+    std::string resourceFileName;
 };
 
 // One stored type.
@@ -95,6 +100,19 @@ public:
     void AddObjectBytes(int64_t pathID, int32_t typeIndex, std::vector<uint8_t> bytes,
                         const SerializedObjectOptions& options = SerializedObjectOptions());
 
+    // ---- Resource data: bytes kept in the resource file beside the file.
+
+    // Appends the bytes, each block at a multiple of 16; answers where they
+    // lie. Needs the settings' resource file name.
+    StreamingInfo AddResourceData(const void* data, size_t size);
+    // The texture's pixel bytes go to the resource file and its m_StreamData
+    // names them; the texture keeps its sizes without bytes. Then AddObject.
+    void AddStreamedTexture(int64_t pathID, Texture2D& texture);
+    const std::vector<uint8_t>& GetResourceData() const { return m_ResourceData; }
+    // The resource file already holds this many bytes (written by another
+    // writer): offsets start behind them and WriteFile appends.
+    void SetResourceDataStart(uint64_t start) { m_ResourceStart = start; }
+
     // ---- Tables; each answers what references use: the script index, the file ID.
 
     int32_t AddScriptReference(int32_t fileID, int64_t pathID);
@@ -108,6 +126,8 @@ public:
     // The whole file. Reports an error (and writes a none reference) for a
     // reference to an object no file of the map holds.
     std::vector<uint8_t> Finish();
+    // Also writes the resource file, when there is resource data, into the
+    // same folder under the settings' resource file name.
     bool WriteFile(const std::string& path);
 
 private:
@@ -137,4 +157,6 @@ private:
     std::vector<LocalReference> m_ScriptReferences;
     std::vector<ExternalRecord> m_Externals;
     std::map<InstanceID, LocalReference> m_References;
+    std::vector<uint8_t> m_ResourceData;
+    uint64_t m_ResourceStart = 0;
 };

@@ -32,6 +32,9 @@ public:
     // Drops the link between the ID and its file; mode 1 also records the
     // path ID as removed so that it is not read again.
     virtual void DetachObject(InstanceID instanceID, int mode) = 0;
+    // Main thread: reads a loaded object again from its file and runs its
+    // after-load steps; false (reported) when it cannot.
+    virtual bool ReloadFromDisk(Object&) { return false; }
 };
 
 IPersistentManager* GetPersistentManagerInterface();

@@ -53,6 +53,9 @@ public:
     // Reverses the row order in place.
     void FlipImageY();
     void ClearImage(ColorRGBA32 color, uint32_t clearMask = kClearImageAll);
+    // A view of the rectangle clamped to the image, sharing the pixels; an
+    // empty 0 x 0 view of the format when the image has none or nothing is left.
+    ImageReference ClipImage(int x, int y, int width, int height) const;
 
 protected:
     TextureFormat m_Format = 0;
@@ -74,6 +77,15 @@ public:
     ~Image();
     Image(const Image&) = delete;
     Image& operator=(const Image&) = delete;
+
+    // A new description; the buffer is kept when it is large enough (exactly
+    // as large with exactSize) and reallocated otherwise. Pixels are not cleared.
+    void ReformatImage(int width, int height, TextureFormat format, bool exactSize = false);
+    // A copy of the source's description and pixels; itself does nothing.
+    void SetImage(const ImageReference& source, bool exactSize = false);
+
+private:
+    void Allocate();
 };
 
 // Resampling for BlitMode::HighQuality, installed by the texture code that

@@ -145,18 +145,19 @@ void GameCenterLoadAchievementDescriptions(ScriptingObjectPtr callbackObject)
             data.points = static_cast<int32_t>(description.maximumPoints());
             InvokeWithStructAndIndex("SetAchievementDescription", &data, i);
             description.loadImageWithCompletionHandler([callback, imagesBack, count, i](UIImageRef image, NSErrorRef imageError) {
-                ScriptingAttachScope imageScope;
-                AttachCurrentThreadToScripting(imageScope, GetGameCenterScriptingDomain());
+                // The texture is made on the main thread, before the trigger.
                 if (imageError == nullptr)
                 {
-                    ScriptMethodCall arguments;
-                    arguments.AddObject(TextureFromPlatformImage(image.get()));
-                    arguments.AddInt(i);
-                    InvokeGameCenterCallback("SetAchievementDescriptionImage", arguments);
+                    auto pixels = std::make_shared<GameCenterImage>(ImageFromPlatformImage(image.get()));
+                    QueueGameCenterAction([pixels, i] {
+                        ScriptMethodCall arguments;
+                        arguments.AddObject(TextureFromImage(*pixels));
+                        arguments.AddInt(i);
+                        InvokeGameCenterCallback("SetAchievementDescriptionImage", arguments);
+                    });
                 }
                 if (++*imagesBack == count)
                     QueueGameCenterCallback("TriggerAchievementDescriptionCallback", callback, {});
-                DetachCurrentThreadFromScripting(imageScope);
             });
         }
         DetachCurrentThreadFromScripting(scope);

@@ -1,14 +1,18 @@
 #include "Runtime/Platform/GameCenter/GameCenterBridge.h"
 
+#include <cstring>
 #include <memory>
+#include <string>
+
+#include <png.h>
 
 #include "PlatformLayer/GameKit/GKPlayer.h"
 #include "PlatformLayer/UIKit/UIApplication.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
 #include "Runtime/Platform/GameCenter/GameKitClasses.h"
-#include "Runtime/Platform/GameCenter/StandIns/Texture2D.h"
 #include "Runtime/Platform/PlatformStrings.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
@@ -59,11 +63,12 @@ void AuthenticationResult(const std::shared_ptr<GKLocalPlayer>& player, UIViewCo
     if (player != nullptr && player->isAuthenticated())
     {
         player->loadPhotoForSize(GKPhotoSizeSmall, [](UIImageRef photo, NSErrorRef photoError) {
-            ScriptingAttachScope scope;
-            AttachCurrentThreadToScripting(scope, GetGameCenterScriptingDomain());
-            GetGameCenterBridge().SetLocalUserImage(TextureFromPhotoResult(photo.get(), photoError.get()));
-            QueueGameCenterCallback(kAuthenticateCallback, nullptr, {GameCenterValue::Int(1), GameCenterValue::Text(nullptr)});
-            DetachCurrentThreadFromScripting(scope);
+            // The photo becomes a texture on the main thread, right before the result.
+            auto image = std::make_shared<GameCenterImage>(ImageFromPhotoResult(photo.get(), photoError.get()));
+            QueueGameCenterAction([image] {
+                GetGameCenterBridge().SetLocalUserImage(TextureFromImage(*image));
+                InvokeAuthenticateCallback(1, nullptr);
+            });
         });
         return;
     }
@@ -75,6 +80,36 @@ void AuthenticationResult(const std::shared_ptr<GKLocalPlayer>& player, UIViewCo
 Texture2D* NewTexture()
 {
     return CreateTexture2DObject(kMemBaseObject, kTextureAwakeMode);
+}
+
+// PNG bytes into ARGB32 texels; false when they do not decode. Any thread.
+bool DecodePNG(const std::string& bytes, GameCenterImage& image)
+{
+    const png_const_bytep data = reinterpret_cast<png_const_bytep>(bytes.data());
+    if (bytes.size() < 8 || png_sig_cmp(data, 0, 8) != 0)
+        return false;
+    png_image decoder{};
+    decoder.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_memory(&decoder, data, bytes.size()) == 0)
+        return false;
+    // Checked before anything is sized by them.
+    if (decoder.width == 0 || decoder.height == 0 || decoder.width > static_cast<png_uint_32>(kMaxTextureInitSize) ||
+        decoder.height > static_cast<png_uint_32>(kMaxTextureInitSize))
+    {
+        png_image_free(&decoder);
+        return false;
+    }
+    decoder.format = PNG_FORMAT_ARGB;
+    std::vector<uint8_t> texels(PNG_IMAGE_SIZE(decoder));
+    if (png_image_finish_read(&decoder, nullptr, texels.data(), 0, nullptr) == 0)
+    {
+        png_image_free(&decoder);
+        return false;
+    }
+    image.width = static_cast<int32_t>(decoder.width);
+    image.height = static_cast<int32_t>(decoder.height);
+    image.texels = std::move(texels);
+    return true;
 }
 }
 
@@ -154,33 +189,47 @@ void GameCenterBridge::SetLocalUserImage(ScriptingObjectPtr image)
     m_LocalUserImage.AcquireStrong(image);
 }
 
-ScriptingObjectPtr TextureFromPlatformImage(const UIImage* image)
+GameCenterImage ImageFromPlatformImage(const UIImage* image)
+{
+    GameCenterImage result;
+    if (image == nullptr)
+        return result;
+    if (!DecodePNG(UIImagePNGRepresentation(image), result))
+    {
+        result.width = static_cast<int32_t>(image->size().width);
+        result.height = static_cast<int32_t>(image->size().height);
+    }
+    return result;
+}
+
+GameCenterImage ImageFromPhotoResult(const UIImage* photo, const NSError* error)
+{
+    if (error != nullptr && photo == nullptr)
+    {
+        GameCenterImage placeholder;
+        placeholder.width = placeholder.height = kPlaceholderImageSize;
+        return placeholder;
+    }
+    return ImageFromPlatformImage(photo);
+}
+
+ScriptingObjectPtr TextureFromImage(const GameCenterImage& image)
 {
     Texture2D* texture = NewTexture();
     if (texture == nullptr)
         return nullptr;
-    const int width = image != nullptr ? static_cast<int>(image->size().width) : 0;
-    const int height = image != nullptr ? static_cast<int>(image->size().height) : 0;
-    if (texture->InitTexture(width, height, kTexFormatARGB32, Texture2D::kInitNone, 1))
+    if (texture->InitTexture(image.width, image.height, kTexFormatARGB32, 0, 1, -1) && texture->GetTextureData() != nullptr &&
+        texture->GetTextureData()->GetData() != nullptr && image.texels.size() == texture->GetTextureData()->GetImagesByteSize())
     {
-        const std::string png = UIImagePNGRepresentation(image);
-        texture->LoadImage(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+        std::memcpy(texture->GetTextureData()->GetData(), image.texels.data(), image.texels.size());
+        texture->UploadWithoutMipRebuild();
     }
     return GetOrCreateScriptingWrapper(texture);
 }
 
-ScriptingObjectPtr TextureFromPhotoResult(const UIImage* photo, const NSError* error)
-{
-    if (error != nullptr && photo == nullptr)
-        return CreatePlaceholderUserImage();
-    return TextureFromPlatformImage(photo);
-}
-
 ScriptingObjectPtr CreatePlaceholderUserImage()
 {
-    Texture2D* texture = NewTexture();
-    if (texture == nullptr)
-        return nullptr;
-    texture->InitTexture(kPlaceholderImageSize, kPlaceholderImageSize, kTexFormatARGB32, Texture2D::kInitNone, 1);
-    return GetOrCreateScriptingWrapper(texture);
+    GameCenterImage placeholder;
+    placeholder.width = placeholder.height = kPlaceholderImageSize;
+    return TextureFromImage(placeholder);
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include <cstdint>
+#include <vector>
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
@@ -46,14 +48,23 @@ private:
 // domain remembered; never destroyed.
 GameCenterBridge& GetGameCenterBridge();
 
-// Images as textures for scripts (Texture2D, format ARGB32, no mipmaps).
-// Any thread attached to the scripting runtime.
-//
-// The image at its size holding its PNG contents; a null image gives an
-// empty texture, and a texture that could not be sized stays empty.
-ScriptingObjectPtr TextureFromPlatformImage(const UIImage* image);
-// A photo load's texture: the photo's, or a placeholder when an error came
-// without a photo.
-ScriptingObjectPtr TextureFromPhotoResult(const UIImage* photo, const NSError* error);
-// A new 76 x 76 texture with undefined contents.
+// Images for scripts. The service delivers them on its own thread, where
+// no engine object may be made, so an image travels as plain pixels and
+// becomes a texture (Texture2D, format ARGB32, no mipmaps) on the main
+// thread.
+struct GameCenterImage
+{
+    int32_t width = 0;
+    int32_t height = 0;
+    std::vector<uint8_t> texels; // ARGB32, width x height, empty when not decoded
+};
+// Any thread. The image's PNG contents at their size; a null image gives an
+// empty one, an image that does not decode its size with undefined contents.
+GameCenterImage ImageFromPlatformImage(const UIImage* image);
+// A photo load's image: the photo's, or a 76 x 76 placeholder when an error
+// came without a photo.
+GameCenterImage ImageFromPhotoResult(const UIImage* photo, const NSError* error);
+// Main thread: the texture of the image.
+ScriptingObjectPtr TextureFromImage(const GameCenterImage& image);
+// Main thread: a new 76 x 76 texture with undefined contents.
 ScriptingObjectPtr CreatePlaceholderUserImage();

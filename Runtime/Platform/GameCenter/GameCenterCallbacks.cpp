@@ -20,6 +20,7 @@ struct PendingGameCenterCallback
     bool passesCallback = false;
     ScriptingObjectHandle callback;
     std::vector<GameCenterValue> values;
+    std::function<void()> action;
 };
 
 // Guards the queue only; no managed code runs while it is held.
@@ -132,6 +133,14 @@ void QueueGameCenterCallback(const char* methodName, const GameCenterCallback& c
     Queue().push_back(std::move(record));
 }
 
+void QueueGameCenterAction(std::function<void()> action)
+{
+    PendingGameCenterCallback record;
+    record.action = std::move(action);
+    Mutex::AutoLock lock(s_QueueLock);
+    Queue().push_back(std::move(record));
+}
+
 void RunPendingGameCenterCallback()
 {
     PendingGameCenterCallback record;
@@ -141,6 +150,11 @@ void RunPendingGameCenterCallback()
             return;
         record = std::move(Queue().front());
         Queue().pop_front();
+    }
+    if (record.action)
+    {
+        record.action();
+        return;
     }
     ScriptMethodCall arguments;
     if (record.passesCallback)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -77,6 +78,11 @@ void InvokeGcLeaderboardMethod(ScriptingObjectPtr target, const char* methodName
 // argument is its object (null when the script gave none) and the record
 // owns its handle until the call ran; the values follow. Any thread.
 void QueueGameCenterCallback(const char* methodName, const GameCenterCallback& callback, std::initializer_list<GameCenterValue> values);
+
+// Appends an action that makes its own call when the player loop runs it:
+// for results whose arguments are engine objects (textures), which are made
+// on the main thread only. Any thread.
+void QueueGameCenterAction(std::function<void()> action);
 
 // The frame's step: runs the oldest queued result, if any, after taking it
 // out of the queue, so a completion queuing meanwhile never waits for a

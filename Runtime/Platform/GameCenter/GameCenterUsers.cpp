@@ -49,11 +49,14 @@ void LoadUserPhoto(const GKPlayerRef& player, const BatchMethods& methods, int32
                    const std::shared_ptr<std::atomic<int32_t>>& photosBack)
 {
     player->loadPhotoForSize(GKPhotoSizeSmall, [methods, index, batchSize, done, photosBack](UIImageRef photo, NSErrorRef error) {
-        AttachedScope attached;
-        ScriptMethodCall arguments;
-        arguments.AddObject(TextureFromPhotoResult(photo.get(), error.get()));
-        arguments.AddInt(index);
-        InvokeGameCenterCallback(methods.image, arguments);
+        // The texture is made on the main thread, in the order of the results.
+        auto image = std::make_shared<GameCenterImage>(ImageFromPhotoResult(photo.get(), error.get()));
+        QueueGameCenterAction([methods, index, image] {
+            ScriptMethodCall arguments;
+            arguments.AddObject(TextureFromImage(*image));
+            arguments.AddInt(index);
+            InvokeGameCenterCallback(methods.image, arguments);
+        });
         // Every photo result counts, failed or not, so the batch completes.
         if (++*photosBack == batchSize)
             done();
@@ -62,10 +65,10 @@ void LoadUserPhoto(const GKPlayerRef& player, const BatchMethods& methods, int32
 
 void ProcessUsers(const GKPlayerList& players, bool friends, const BatchCompletion& done, const FriendTest& isFriend)
 {
-    AttachedScope attached;
     const BatchMethods& methods = friends ? kFriendMethods : kUserMethods;
     const int32_t count = static_cast<int32_t>(players.size());
     {
+        AttachedScope attached;
         ScriptMethodCall clear;
         clear.AddInt(count);
         InvokeGameCenterCallback(methods.clear, clear);
@@ -75,15 +78,18 @@ void ProcessUsers(const GKPlayerList& players, bool friends, const BatchCompleti
     for (int32_t i = 0; i < count; ++i)
     {
         const GKPlayerRef& player = players[static_cast<size_t>(i)];
-        GcUserProfileData data{};
-        data.userName = NewScriptingStringOrNull(player->alias());
-        data.userID = NewScriptingStringOrNull(player->playerID());
-        data.isFriend = isFriend(*player) ? 1 : 0;
-        data.image = CreatePlaceholderUserImage();
-        ScriptMethodCall set;
-        set.AddStruct(&data);
-        set.AddInt(i);
-        InvokeGameCenterCallback(methods.set, set);
+        // Each record carries a placeholder texture, made on the main thread.
+        QueueGameCenterAction([methods, i, alias = player->alias(), playerID = player->playerID(), friendFlag = isFriend(*player)] {
+            GcUserProfileData data{};
+            data.userName = NewScriptingStringOrNull(alias);
+            data.userID = NewScriptingStringOrNull(playerID);
+            data.isFriend = friendFlag ? 1 : 0;
+            data.image = CreatePlaceholderUserImage();
+            ScriptMethodCall set;
+            set.AddStruct(&data);
+            set.AddInt(i);
+            InvokeGameCenterCallback(methods.set, set);
+        });
         LoadUserPhoto(player, methods, i, count, done, photosBack);
     }
     if (count == 0)

@@ -504,7 +504,7 @@ TEST_F(PersistentManagerTest, LoadedObjectsAwakeInBucketOrderOnceIntegrated)
     std::vector<std::string> order;
     for (const AwakeRecord& record : AwakeLog())
         order.push_back(record.className);
-    EXPECT_EQ(order, (std::vector<std::string>{"StoredManager", "GameObject", "GameObject", "Transform", "Texture2D", "Shader", "Material",
+    EXPECT_EQ(order, (std::vector<std::string>{"StoredManager", "GameObject", "GameObject", "Transform", "RowTexture2D", "Shader", "Material",
                                                "StoredAsset", "VurdelBehaviour"}));
     // Game objects by ascending instance ID.
     EXPECT_LT(AwakeLog()[1].instanceID, AwakeLog()[2].instanceID);

@@ -27,7 +27,7 @@ protected:
         writer.AddObject(10001, *Make<MiscTexture2D>());
         writer.AddObject(10100, *Make<MiscMaterial>());
         writer.AddObject(10102, *Make<MiscFont>());
-        writer.AddObject(10103, *Make<MiscTexture2D>());
+        writer.AddObject(10103, *Make<Texture2D>());
         writer.AddObject(17, *Make<MiscShader>());
         GetPersistentManager().SetPathRemap(kBuiltinResourcesPathName, Write("kestu default resources", writer).c_str());
     }

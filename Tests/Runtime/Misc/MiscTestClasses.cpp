@@ -39,7 +39,13 @@ const bool s_ResetInstalled = [] {
     }                                                            \
     KESTU_IMPLEMENT_TRANSFER(Class)                              \
     KESTU_REGISTER_NATIVE_CLASS_AS(Class, Row);
-KESTU_MISC_ROW_STANDIN_BODY(MiscTexture2D, Texture2D)
-KESTU_MISC_ROW_STANDIN_BODY(MiscMaterial, Material)
+void (*MiscTexture2D::s_OnAwake)(MiscTexture2D& self) = nullptr;
+void MiscTexture2D::AwakeAfterLoad(int)
+{
+    AwakenedObjects().push_back(GetInstanceID());
+    if (s_OnAwake != nullptr)
+        s_OnAwake(*this);
+}
+KESTU_REGISTER_TEST_CLASS(MiscTexture2D, kMiscTextureClassID, false, nullptr);KESTU_MISC_ROW_STANDIN_BODY(MiscMaterial, Material)
 KESTU_MISC_ROW_STANDIN_BODY(MiscFont, Font)
 KESTU_MISC_ROW_STANDIN_BODY(MiscShader, Shader)

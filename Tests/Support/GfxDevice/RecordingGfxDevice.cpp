@@ -170,6 +170,14 @@ std::string RecordingGfxDevice::Describe(const RectInt& rect) const
     return "(" + std::to_string(rect.x) + " " + std::to_string(rect.y) + " " + std::to_string(rect.width) + " " + std::to_string(rect.height) + ")";
 }
 
+std::string RecordingGfxDevice::Describe(const GfxTextureSamplingParams& params) const
+{
+    return "{" + std::to_string(params.dimension) + " " + std::to_string(params.filter) + " " + std::to_string(params.wrapU) + " " +
+           std::to_string(params.wrapV) + " " + std::to_string(params.wrapW) + " " + std::to_string(params.anisoLevel) + " " +
+           Describe(params.mipBias) + " " + Describe(params.hasMips) + " " + std::to_string(params.colorSpace) + " " +
+           std::to_string(params.shadowSamplingMode) + "}";
+}
+
 std::string RecordingGfxDevice::Describe(const RenderTargetSetup& setup) const
 {
     std::string text = "{colors";

@@ -350,6 +350,8 @@ public:
     std::string Describe(const Matrix4x4f& matrix) const;
     std::string Describe(const ColorRGBAf& color) const;
     std::string Describe(const RectInt& rect) const;
+    // {dimension filter wrapU wrapV wrapW aniso mipBias hasMips colorSpace shadowMode}
+    std::string Describe(const GfxTextureSamplingParams& params) const;
     std::string Describe(const RenderSurfaceHandle& surface) const { return DescribePointer(surface.object); }
     std::string Describe(const RenderTargetSetup& setup) const;
     std::string Describe(const GfxBufferDesc& desc) const;

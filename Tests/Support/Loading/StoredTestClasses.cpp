@@ -83,6 +83,9 @@ void StoredManager::AwakeAfterLoad(int mode) { Record(*this, mode); }
 KESTU_IMPLEMENT_TRANSFER(StoredManager)
 KESTU_REGISTER_TEST_CLASS(StoredManager, kStoredManagerClassID);
 
+void RowTexture2D::AwakeAfterLoad(int mode) { Record(*this, mode); }
+KESTU_REGISTER_TEST_CLASS(RowTexture2D, kStoredTextureClassID);
+
 #define KESTU_STORED_ROW_STANDIN_BODY(Class, Row)              \
     template <class TransferFunction>                          \
     void Class::Transfer(TransferFunction& transfer)           \
@@ -95,7 +98,6 @@ KESTU_REGISTER_TEST_CLASS(StoredManager, kStoredManagerClassID);
     KESTU_REGISTER_NATIVE_CLASS_AS(Class, Row);
 KESTU_STORED_ROW_STANDIN_BODY(RowGameObject, GameObject)
 KESTU_STORED_ROW_STANDIN_BODY(RowTransform, Transform)
-KESTU_STORED_ROW_STANDIN_BODY(RowTexture2D, Texture2D)
 KESTU_STORED_ROW_STANDIN_BODY(RowShader, Shader)
 KESTU_STORED_ROW_STANDIN_BODY(RowMaterial, Material)
 KESTU_STORED_ROW_STANDIN_BODY(RowScriptBehaviour, VurdelBehaviour)

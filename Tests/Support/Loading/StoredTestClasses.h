@@ -7,12 +7,14 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // Class IDs of the stored test classes: below 32768, because object records
 // before version 16 store class IDs as int16.
 constexpr ClassID kStoredAssetClassID = 32100;
 constexpr ClassID kStoredManagerClassID = 32101;
+constexpr ClassID kStoredTextureClassID = 32102;
 
 // Every AwakeAfterLoad of the recording classes, in call order.
 struct AwakeRecord
@@ -83,9 +85,19 @@ public:
     };
 KESTU_STORED_ROW_STANDIN(RowGameObject, GameObject, EditorExtension)
 KESTU_STORED_ROW_STANDIN(RowTransform, Transform, EditorExtension)
-KESTU_STORED_ROW_STANDIN(RowTexture2D, Texture2D, NamedObject)
 KESTU_STORED_ROW_STANDIN(RowShader, Shader, NamedObject)
 KESTU_STORED_ROW_STANDIN(RowMaterial, Material, NamedObject)
 KESTU_STORED_ROW_STANDIN(RowScriptBehaviour, VurdelBehaviour, EditorExtension)
 KESTU_STORED_ROW_STANDIN(RowScript, VurdelScript, NamedObject)
 #undef KESTU_STORED_ROW_STANDIN
+
+// The engine's Texture2D is linked (loading waits on its uploads): a 2D
+// texture that records its awakening instead of uploading.
+class RowTexture2D : public Texture2D
+{
+    KESTU_TEST_OBJECT_CLASS(RowTexture2D, Texture2D)
+
+public:
+    explicit RowTexture2D(MemoryLabel label) : Texture2D(label) {}
+    void AwakeAfterLoad(int mode) override;
+};

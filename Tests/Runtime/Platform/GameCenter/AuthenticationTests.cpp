@@ -6,7 +6,7 @@
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/Platform/GameCenter/GameCenterBridge.h"
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
-#include "Runtime/Platform/GameCenter/StandIns/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Runtime/Platform/GameCenter/Support/GameCenterTestScripts.h"

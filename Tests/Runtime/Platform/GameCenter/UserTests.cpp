@@ -45,8 +45,12 @@ TEST_F(Users, ABatchClearsOnceSetsEachPlayerInOrderThenTheImagesThenOneTrigger)
                                "SetUserImage(texture 76x76, 2)",
                                "TriggerUsersCallbackWrapper(cb#1)",
                            }));
+    // The clear comes from the service's thread; everything carrying a
+    // texture runs on the main thread, where textures are made.
     const std::vector<RecordedCall> calls = Calls();
-    EXPECT_EQ(calls[1].thread, "GameService");
+    EXPECT_EQ(calls[0].thread, "GameService");
+    EXPECT_EQ(calls[1].thread, MainThreadName());
+    EXPECT_EQ(calls[4].thread, MainThreadName());
     EXPECT_EQ(calls.back().thread, MainThreadName());
 }
 

@@ -8,7 +8,7 @@
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
 #include "Runtime/Platform/GameCenter/GameCenterScores.h"
 #include "Runtime/Platform/GameCenter/GameCenterUsers.h"
-#include "Runtime/Platform/GameCenter/StandIns/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Runtime/Platform/GameCenter/Support/GameCenterTestScripts.h"
 

@@ -11,7 +11,7 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
 #include "Runtime/Platform/GameCenter/GameCenterScriptingClasses.h"
-#include "Runtime/Platform/GameCenter/StandIns/Texture2D.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingObjects.h"

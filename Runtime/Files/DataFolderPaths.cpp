@@ -1,4 +1,4 @@
-#include "Runtime/Loading/DataFolderPaths.h"
+#include "Runtime/Files/DataFolderPaths.h"
 
 #include <cstring>
 
