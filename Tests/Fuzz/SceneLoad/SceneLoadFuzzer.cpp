@@ -35,6 +35,8 @@ TemporaryFolder* s_DataFolder = nullptr;
 // Keeps the frame's reads from being optimised away.
 volatile float s_FrameSink = 0.0f;
 
+Transform* TransformOf(const GameObject& gameObject) { return static_cast<Transform*>(gameObject.GetTransformComponent()); }
+
 // A root with two children, one of which has a child of its own, written in
 // every byte order and a few versions.
 void WriteSceneSeeds(const char* folder)
@@ -43,11 +45,10 @@ void WriteSceneSeeds(const char* folder)
     GameObject* left = CreateGameObjectWithComponents("Left", {"Transform"});
     GameObject* right = CreateGameObjectWithComponents("Right", {"Transform"});
     GameObject* leaf = CreateGameObjectWithComponents("Leaf", {"Transform"});
-    auto transformOf = [](GameObject* gameObject) { return static_cast<Transform*>(gameObject->GetTransformComponent()); };
-    transformOf(left)->SetParent(transformOf(root));
-    transformOf(right)->SetParent(transformOf(root));
-    transformOf(leaf)->SetParent(transformOf(right));
-    transformOf(leaf)->SetLocalPosition(Vector3f(1, 2, 3));
+    TransformOf(*left)->SetParent(TransformOf(*root));
+    TransformOf(*right)->SetParent(TransformOf(*root));
+    TransformOf(*leaf)->SetParent(TransformOf(*right));
+    TransformOf(*leaf)->SetLocalPosition(Vector3f(1, 2, 3));
 
     const uint32_t versions[] = {9, 15, 17};
     for (uint32_t version : versions)
@@ -69,8 +70,6 @@ void WriteSceneSeeds(const char* folder)
     }
     DestroyObjectChecked(root);
 }
-
-Transform* TransformOf(const GameObject& gameObject) { return static_cast<Transform*>(gameObject.GetTransformComponent()); }
 
 // What a frame asks of the loaded world.
 void RunOneFrame()
