@@ -9,7 +9,7 @@
 class PrivateMemoryManager
 {
 public:
-    PrivateMemoryManager() : m_PreviousMainThread(mainThreadID), m_Manager((SetMainThreadID(GetCurrentThreadID()), m_Arena), sizeof(m_Arena)) {}
+    PrivateMemoryManager() : m_PreviousMainThread(GetMainThreadID()), m_Manager((SetMainThreadID(GetCurrentThreadID()), m_Arena), sizeof(m_Arena)) {}
     ~PrivateMemoryManager() { SetMainThreadID(m_PreviousMainThread); }
     PrivateMemoryManager(const PrivateMemoryManager&) = delete;
     PrivateMemoryManager& operator=(const PrivateMemoryManager&) = delete;

@@ -20,6 +20,11 @@ struct BatchDeleteThread
 
 BatchDeleteThread* s_BatchDelete = nullptr;
 BatchDeleteObserver s_Observer = nullptr;
+// Messages begun on the stream and not yet committed. Publishing hands the
+// thread everything written so far, so a commit publishes only once no
+// earlier message is still being filled: otherwise the thread would delete
+// objects of that open batch before they are unregistered.
+int32_t s_OpenStreamBatches = 0;
 
 void* BatchDeleteLoop(void* userData)
 {
@@ -74,6 +79,7 @@ void StopBatchDeleteThread()
     s_BatchDelete->~BatchDeleteThread();
     FreeWithLabel(s_BatchDelete, kMemGarbageCollector);
     s_BatchDelete = nullptr;
+    s_OpenStreamBatches = 0;
 }
 
 bool IsBatchDeleteThreadRunning() { return s_BatchDelete != nullptr && s_BatchDelete->thread.IsRunning(); }
@@ -91,6 +97,7 @@ void BeginDeleteBatch(DeleteBatch& batch, int32_t count)
         return;
     }
     ThreadedStreamBuffer& stream = s_BatchDelete->stream;
+    ++s_OpenStreamBatches;
     stream.WriteValueType<int32_t>(capacity);
     // May wait in the ring until the thread has freed enough space.
     batch.slots = static_cast<Object**>(stream.GetWriteDataPointer(static_cast<uint32_t>(capacity) * sizeof(Object*),
@@ -136,7 +143,7 @@ void CommitDeleteBatch(DeleteBatch& batch)
         for (int32_t i = 0; i < batch.size; ++i)
             Object::DeleteUnregistered(batch.slots[i]);
     }
-    else
+    else if (--s_OpenStreamBatches == 0)
     {
         s_BatchDelete->stream.PublishWrites();
     }

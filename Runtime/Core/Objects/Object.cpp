@@ -47,7 +47,7 @@ constexpr uint32_t kTypeIndexMask = kObjectTypeIndexUnset << kObjectTypeIndexShi
 // engine records its main thread there is only one thread.
 inline bool IsMainThreadOrUnset()
 {
-    return mainThreadID == 0 || CurrentThreadIsMainThread();
+    return GetMainThreadID() == 0 || CurrentThreadIsMainThread();
 }
 #define AssertMainThreadMapAccess() AssertMsg(IsMainThreadOrUnset(), "the instance-ID map is changed or read without its lock off the main thread")
 

@@ -11,5 +11,5 @@ ThreadId GetCurrentThreadID()
 
 void SetMainThreadID(ThreadId id)
 {
-    mainThreadID = id;
+    __atomic_store_n(&mainThreadID, id, __ATOMIC_RELAXED);
 }

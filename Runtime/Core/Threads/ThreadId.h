@@ -8,7 +8,10 @@ using ThreadId = uint64_t;
 ThreadId GetCurrentThreadID();
 
 // The thread that initialised the runtime; 0 until the engine records it.
+// Worker threads read it while a test harness may record it again, so it is
+// only touched through relaxed atomic accesses.
 extern constinit ThreadId mainThreadID;
 
 void SetMainThreadID(ThreadId id);
-inline bool CurrentThreadIsMainThread() { return GetCurrentThreadID() == mainThreadID; }
+inline ThreadId GetMainThreadID() { return __atomic_load_n(&mainThreadID, __ATOMIC_RELAXED); }
+inline bool CurrentThreadIsMainThread() { return GetCurrentThreadID() == GetMainThreadID(); }

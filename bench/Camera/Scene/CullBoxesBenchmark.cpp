@@ -73,7 +73,7 @@ class WorkerCountScope
 public:
     explicit WorkerCountScope(int workers)
     {
-        if (mainThreadID == 0)
+        if (GetMainThreadID() == 0)
             SetMainThreadID(GetCurrentThreadID());
         InitializeMainThreadMemory();
         DestroyJobSystem();

@@ -25,7 +25,7 @@ constexpr int kParallelForElements = 1000000;
 int JobWorkers()
 {
     static const int workers = [] {
-        if (mainThreadID == 0)
+        if (GetMainThreadID() == 0)
             SetMainThreadID(GetCurrentThreadID());
         InitializeMainThreadMemory();
         CreateJobSystem();
