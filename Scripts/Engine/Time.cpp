@@ -36,11 +36,11 @@ bool KeepWaiting(EnumeratorYieldInstruction_t* self)
 }
 bool EnumeratorYieldInstruction_MoveNext(EnumeratorYieldInstruction_t* self) { return KeepWaiting(self); }
 
-void WaitForRealSeconds_ctor(WaitForRealSeconds_t* self, float time) { self->waitTime = Time_get_realtimeSinceStartup() + time; }
 bool WaitForRealSeconds_get_keepWaiting(WaitForRealSeconds_t* self) { return Time_get_realtimeSinceStartup() < self->waitTime; }
 }
 
 void WaitForSeconds_ctor(WaitForSeconds_t* self, float seconds) { self->m_Seconds = seconds; }
+void WaitForRealSeconds_ctor(WaitForRealSeconds_t* self, float time) { self->waitTime = Time_get_realtimeSinceStartup() + time; }
 
 float Time_get_deltaTime() { return KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.Time::get_deltaTime()")(); }
 float Time_get_unscaledTime() { return KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.Time::get_unscaledTime()")(); }

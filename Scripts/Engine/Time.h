@@ -30,4 +30,5 @@ int32_t Time_get_frameCount();
 float Time_get_realtimeSinceStartup();
 
 void WaitForSeconds_ctor(WaitForSeconds_t* self, float seconds);
+void WaitForRealSeconds_ctor(WaitForRealSeconds_t* self, float time);
 }

@@ -1,0 +1,105 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/GameObjects/DelayedCallManager.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/TagManager.h"
+#include "Runtime/Time/TimeManager.h"
+#include "Scripts/Engine/EngineObject.h"
+#include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/DataFolder/DataFolderTest.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
+
+// The translated engine classes over the engine they are written for: the
+// compiled-in "KestuEngine.dll" (not the bridge tests' run-time stand-in of
+// the same name, which this binary does not link) and the script image
+// "Assembly - ScriptObjects.dll" of the probes below.
+
+// Game.Probe : VurdelBehaviour, whose methods record their calls in Calls().
+struct Probe_t : KestuEngine::VurdelBehaviour_t
+{
+    int32_t id;
+};
+// Game.ProbeChild : Probe, for methods found on a base class.
+struct ProbeChild_t : Probe_t
+{
+};
+// Game.Other : VurdelBehaviour, a component nobody adds.
+struct Other_t : KestuEngine::VurdelBehaviour_t
+{
+};
+// Game.Steps : IEnumerator, stepping a C++ function: each MoveNext runs it
+// with the step count so far; it sets current and answers whether it moved.
+struct Steps_t : VurdelObject
+{
+    int32_t scenario;
+    int32_t step;
+    VurdelObject* current;
+};
+
+struct ScriptObjectImage
+{
+    ScriptingImagePtr engine;
+    ScriptingImagePtr image;
+    ScriptingClassPtr probe;
+    ScriptingClassPtr probeChild;
+    ScriptingClassPtr other;
+    ScriptingClassPtr steps;
+    ScriptingClassPtr sendOrPostCallback;
+    ScriptingClassPtr callback;  // KestuEventCallback
+};
+const ScriptObjectImage& GetScriptObjectImage();
+
+// What the probes, the recorded internal calls and the test's frames wrote,
+// in order.
+std::vector<std::string>& Calls();
+
+// A method of the test image's class by name (and parameter count, -1 any).
+const VurdelMethod* ProbeMethod(ScriptingClassPtr klass, const char* name, int32_t parameterCount = -1);
+// System.Reflection.MethodInfo of it.
+VurdelReflectionMethod* ProbeMethodInfo(ScriptingClassPtr klass, const char* name, int32_t parameterCount = -1);
+VurdelString* String(const char* text);
+std::string Text(VurdelString* string);
+
+// An enumerator whose MoveNext runs the function.
+Steps_t* NewSteps(std::function<bool(Steps_t*)> step);
+
+// Each case runs with both images loaded, a scripting manager, a time
+// manager on a clock the case moves, a delayed-call manager and a tag
+// manager; its objects are destroyed afterwards.
+class ScriptObjectTest : public DataFolderTest
+{
+protected:
+    ScriptObjectTest();
+    ~ScriptObjectTest() override;
+    void TearDown() override;
+
+    // One frame of the player loop's passes that scripts reach; "render" is
+    // written into Calls() where the frame would render.
+    void RunFrame(double seconds = 0.02);
+
+    GameObject& MakeGameObject(const char* name, GameObject* parent = nullptr, bool active = true);
+    // `new GameObject(name)` as a script writes it.
+    KestuEngine::GameObject_t* NewGameObject(const char* name);
+    Probe_t* AddProbe(GameObject& gameObject, int32_t id = 0, ScriptingClassPtr klass = nullptr);
+    template <typename T = KestuEngine::Object_t>
+    static T* Wrap(Object& object)
+    {
+        return static_cast<T*>(WrapObject(object));
+    }
+    static KestuEngine::Object_t* WrapObject(Object& object);
+
+    const ScriptObjectImage& image;
+    TimeManager& time;
+    DelayedCallManager& calls;
+    TagManager& tags;
+    CapturedLog log;
+    double now = 100.0;
+
+private:
+    std::vector<InstanceID> m_Kept;
+};
