@@ -28,6 +28,7 @@
 #include "Runtime/Time/StartupClock.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;
 
@@ -62,6 +63,15 @@ VurdelObject* Probe_Answer(Probe_t* self, int32_t value)
     return vurdel::Box(vurdel::Corlib().int32, &doubled);
 }
 void Probe_StaticPing() { Record("StaticPing"); }
+// A coroutine method: records once, then ends.
+VurdelObject* Probe_Routine(Probe_t* self)
+{
+    const int32_t id = self->id;
+    return NewSteps([id](Steps_t*) {
+        Record("Routine#" + std::to_string(id));
+        return false;
+    });
+}
 void Probe_Post(VurdelObject* state) { Record("Post(" + (state != nullptr ? Text(vurdel::ObjectToString(state)) : std::string("null")) + ")"); }
 void Probe_Fail(VurdelObject*) { vurdel::RaiseInvalidOperation("the callback failed"); }
 
@@ -116,6 +126,7 @@ ScriptObjectImage Build()
         c.Method<&Probe_TakeObject>("public void TakeObject(GameObject value)");
         c.Method<&Probe_Answer>("public object Answer(int value)");
         c.Method<&Probe_StaticPing>("public static void StaticPing()");
+        c.Method<&Probe_Routine>("public IEnumerator Routine()");
         c.Method<&Probe_Post>("public static void Post(object state)");
         c.Method<&Probe_Fail>("public static void Fail(object state)");
     }
@@ -253,7 +264,13 @@ void ScriptObjectTest::TearDown()
     }
     DataFolderTest::TearDown();
     calls.ClearAll();
-    ProcessReleasedCoroutines();
+    // The managed Coroutine objects the cases dropped release their records
+    // from their finalisers.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        CollectAndFinalize();
+        ProcessReleasedCoroutines();
+    }
 }
 
 ScriptObjectTest::~ScriptObjectTest()
