@@ -27,6 +27,8 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Time/StartupClock.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/KestuSynchronizationContext.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
@@ -74,6 +76,30 @@ VurdelObject* Probe_Routine(Probe_t* self)
 }
 void Probe_Post(VurdelObject* state) { Record("Post(" + (state != nullptr ? Text(vurdel::ObjectToString(state)) : std::string("null")) + ")"); }
 void Probe_Fail(VurdelObject*) { vurdel::RaiseInvalidOperation("the callback failed"); }
+
+// Event listeners that change the event they are called from.
+void Probe_Grow(Probe_t* self)
+{
+    Record(Tagged("Grow", self));
+    auto* theEvent = static_cast<KestuTypedEvent_t*>(vurdel_gchandle_get_target(EventUnderTest()));
+    KestuTypedEvent_AddListener(theEvent, ProbeCallback(self, "Ping"));
+}
+void Probe_Shrink(Probe_t* self)
+{
+    Record(Tagged("Shrink", self));
+    auto* theEvent = static_cast<KestuTypedEvent_t*>(vurdel_gchandle_get_target(EventUnderTest()));
+    auto* victim = static_cast<Probe_t*>(vurdel_gchandle_get_target(ShrinkTarget()));
+    KestuTypedEvent_RemoveListener(theEvent, ProbeCallback(victim, "Ping"));
+}
+// Queues Post("late") on the current context while it runs.
+void Probe_Requeue(VurdelObject*)
+{
+    Record("Requeue");
+    const auto* context = static_cast<KestuSynchronizationContext_t*>(CurrentSynchronizationContext());
+    WorkRequest_t request{vurdel::NewDelegate(GetScriptObjectImage().sendOrPostCallback, nullptr, ProbeMethod(GetScriptObjectImage().probe, "Post", 1)),
+                          String("late")};
+    vurdel::QueueEnqueue(context->m_AsyncWorkQueue, &request);
+}
 
 // ---- Game.Steps
 
@@ -129,6 +155,9 @@ ScriptObjectImage Build()
         c.Method<&Probe_Routine>("public IEnumerator Routine()");
         c.Method<&Probe_Post>("public static void Post(object state)");
         c.Method<&Probe_Fail>("public static void Fail(object state)");
+        c.Method<&Probe_Requeue>("public static void Requeue(object state)");
+        c.Method<&Probe_Grow>("public void Grow()");
+        c.Method<&Probe_Shrink>("public void Shrink()");
     }
     builder.Class<ProbeChild_t>("public class Game.ProbeChild : Probe");
     builder.Class<Other_t>("public class Game.Other : VurdelBehaviour");
@@ -210,7 +239,12 @@ std::vector<std::string>& Calls()
 
 const VurdelMethod* ProbeMethod(ScriptingClassPtr klass, const char* name, int32_t parameterCount)
 {
-    return vurdel::FindMethod(klass, name, parameterCount);
+    for (ScriptingClassPtr c = klass; c != nullptr; c = c->parent)
+    {
+        if (const VurdelMethod* method = vurdel::FindMethod(c, name, parameterCount))
+            return method;
+    }
+    return nullptr;
 }
 
 VurdelReflectionMethod* ProbeMethodInfo(ScriptingClassPtr klass, const char* name, int32_t parameterCount)
@@ -231,6 +265,36 @@ VurdelReflectionMethod* ProbeMethodInfo(ScriptingClassPtr klass, const char* nam
 }
 
 VurdelString* String(const char* text) { return vurdel::NewString(text); }
+
+VurdelGCHandle& EventUnderTest()
+{
+    static VurdelGCHandle handle = 0;
+    return handle;
+}
+
+VurdelGCHandle& ShrinkTarget()
+{
+    static VurdelGCHandle handle = 0;
+    return handle;
+}
+
+void HoldIn(VurdelGCHandle& handle, VurdelObject* object)
+{
+    if (handle != 0)
+        vurdel_gchandle_free(handle);
+    handle = object != nullptr ? vurdel_gchandle_new(object, false) : 0;
+}
+
+VurdelObject* ProbeCallback(VurdelObject* target, const char* method)
+{
+    return vurdel::NewDelegate(GetScriptObjectImage().callback, target, ProbeMethod(target->klass, method, 0));
+}
+
+VurdelObject* CurrentSynchronizationContext()
+{
+    VurdelClass* klass = vurdel_class_from_name(vurdel_get_corlib(), "System.Threading", "SynchronizationContext");
+    return vurdel::Invoke(vurdel::FindMethod(klass, "get_Current", 0), nullptr, nullptr);
+}
 std::string Text(VurdelString* string) { return vurdel::ToUTF8(string); }
 
 Steps_t* NewSteps(std::function<bool(Steps_t*)> step)

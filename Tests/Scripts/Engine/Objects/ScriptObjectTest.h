@@ -8,6 +8,7 @@
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/TagManager.h"
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Scripts/Engine/EngineObject.h"
 #include "Tests/Support/CapturedLog.h"
@@ -63,6 +64,16 @@ const VurdelMethod* ProbeMethod(ScriptingClassPtr klass, const char* name, int32
 // System.Reflection.MethodInfo of it.
 VurdelReflectionMethod* ProbeMethodInfo(ScriptingClassPtr klass, const char* name, int32_t parameterCount = -1);
 VurdelString* String(const char* text);
+
+// The event Game.Probe.Grow adds its Ping to and Shrink removes the shrink
+// target's Ping from; strong handles (HoldIn replaces what they hold).
+VurdelGCHandle& EventUnderTest();
+VurdelGCHandle& ShrinkTarget();
+void HoldIn(VurdelGCHandle& handle, VurdelObject* object);
+// A KestuEventCallback of the target's parameterless method.
+VurdelObject* ProbeCallback(VurdelObject* target, const char* method);
+// SynchronizationContext.Current of the calling thread.
+VurdelObject* CurrentSynchronizationContext();
 std::string Text(VurdelString* string);
 
 // An enumerator whose MoveNext runs the function.
