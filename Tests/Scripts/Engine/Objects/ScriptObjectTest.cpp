@@ -10,10 +10,6 @@
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
-#include "Runtime/Core/GameObjects/BehaviourManager.h"
-#include "Runtime/Core/GameObjects/DestroyingObjects.h"
-#include "Runtime/Core/GameObjects/Transform/Transform.h"
-#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
@@ -23,13 +19,10 @@
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
-#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
-#include "Runtime/Time/StartupClock.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "Scripts/Engine/KestuSynchronizationContext.h"
-#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;
@@ -196,33 +189,6 @@ ScriptObjectImage Build()
     return built;
 }
 
-VurdelManager& ScriptingManagerForTests()
-{
-    // Made once: its destruction would unload the script images.
-    static VurdelManager* manager = [] {
-        VurdelManager* made = NewTestObject<VurdelManager>();
-        made->RebuildNativeTypeMap();
-        return made;
-    }();
-    SetGameManager(kManagerSlotVurdelManager, manager);
-    return *manager;
-}
-
-TimeManager& MakeTime()
-{
-    TimeManager& time = *NewTestObject<TimeManager>();
-    time.Reset();
-    time.AwakeAfterLoad(0);
-    time.ResetTime();
-    return time;
-}
-
-TagManager& MakeTags()
-{
-    TagManager& tags = *NewTestObject<TagManager>();
-    tags.ResetToDefaults();
-    return tags;
-}
 }
 
 const ScriptObjectImage& GetScriptObjectImage()
@@ -305,29 +271,14 @@ Steps_t* NewSteps(std::function<bool(Steps_t*)> step)
     return steps;
 }
 
-ScriptObjectTest::ScriptObjectTest()
-    : image(GetScriptObjectImage()), time(MakeTime()), calls(*NewTestObject<DelayedCallManager>()), tags(MakeTags())
+ScriptObjectTest::ScriptObjectTest() : ScriptedWorldTest((GetScriptObjectImage(), kImagesLoaded)), image(GetScriptObjectImage())
 {
-    ScriptingManagerForTests();
-    SetStartupClockSource([](void* self) { return static_cast<ScriptObjectTest*>(self)->now; }, this);
-    SetGameManager(kManagerSlotTimeManager, &time);
-    SetGameManager(kManagerSlotDelayedCallManager, &calls);
-    SetGameManager(kManagerSlotTagManager, &tags);
-    RunFrame(0.0);
-    RunFrame(0.0);
-    log.Clear();
     Calls().clear();
 }
 
 void ScriptObjectTest::TearDown()
 {
-    for (auto it = m_Kept.rbegin(); it != m_Kept.rend(); ++it)
-    {
-        if (Object* object = Object::IDToPointer(*it))
-            DestroyObjectChecked(object);
-    }
-    DataFolderTest::TearDown();
-    calls.ClearAll();
+    ScriptedWorldTest::TearDown();
     // The managed Coroutine objects the cases dropped release their records
     // from their finalisers.
     for (int pass = 0; pass < 2; ++pass)
@@ -337,50 +288,14 @@ void ScriptObjectTest::TearDown()
     }
 }
 
-ScriptObjectTest::~ScriptObjectTest()
-{
-    SetGameManager(kManagerSlotTagManager, nullptr);
-    SetGameManager(kManagerSlotDelayedCallManager, nullptr);
-    SetGameManager(kManagerSlotTimeManager, nullptr);
-    Object::DestroyObjectImmediately(&tags);
-    Object::DestroyObjectImmediately(&calls);
-    Object::DestroyObjectImmediately(&time);
-    SetStartupClockSource(nullptr, nullptr);
-}
-
-void ScriptObjectTest::RunFrame(double seconds)
-{
-    now += seconds;
-    time.Update();
-    calls.Update(kDelayedCallFrameStart);
-    while (time.StepFixedTime())
-    {
-        GetFixedBehaviourManager().Update();
-        calls.Update(kDelayedCallFixedStep);
-    }
-    GetBehaviourManager().Update();
-    calls.Update(kDelayedCallFrameStep);
-    GetLateBehaviourManager().Update();
-    calls.Update(kDelayedCallFrameStep);
-    Record("render");
-    calls.Update(kDelayedCallFrameEnd);
-}
-
-GameObject& ScriptObjectTest::MakeGameObject(const char* name, GameObject* parent, bool active)
-{
-    GameObject* gameObject = CreateGameObject(name, active, 0, {"Transform"});
-    m_Kept.push_back(gameObject->GetInstanceID());
-    if (parent != nullptr)
-        gameObject->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), kKeepLocal);
-    return *gameObject;
-}
+void ScriptObjectTest::Rendering() { Record("render"); }
 
 GameObject_t* ScriptObjectTest::NewGameObject(const char* name)
 {
     auto* gameObject = static_cast<GameObject_t*>(vurdel::NewObject(vurdel::ClassOf<GameObject_t>()));
     GameObject_ctor(gameObject, name != nullptr ? String(name) : nullptr);
     if (gameObject->m_NativePtr != nullptr)
-        m_Kept.push_back(static_cast<Object*>(gameObject->m_NativePtr)->GetInstanceID());
+        Keep(*static_cast<Object*>(gameObject->m_NativePtr));
     return gameObject;
 }
 

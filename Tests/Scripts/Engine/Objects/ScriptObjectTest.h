@@ -5,15 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/GameObjects/DelayedCallManager.h"
-#include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/TagManager.h"
 #include "PlatformLayer/Vurdel/Vurdel.h"
-#include "Runtime/Time/TimeManager.h"
 #include "Scripts/Engine/EngineObject.h"
-#include "Tests/Support/CapturedLog.h"
-#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
 // The translated engine classes over the engine they are written for: the
 // compiled-in "KestuEngine.dll" (not the bridge tests' run-time stand-in of
@@ -79,21 +74,16 @@ std::string Text(VurdelString* string);
 // An enumerator whose MoveNext runs the function.
 Steps_t* NewSteps(std::function<bool(Steps_t*)> step);
 
-// Each case runs with both images loaded, a scripting manager, a time
-// manager on a clock the case moves, a delayed-call manager and a tag
-// manager; its objects are destroyed afterwards.
-class ScriptObjectTest : public DataFolderTest
+// Each case runs with both images loaded in the scripted world of
+// ScriptedWorldTest; "render" is written into Calls() where a frame would
+// render.
+class ScriptObjectTest : public ScriptedWorldTest
 {
 protected:
     ScriptObjectTest();
-    ~ScriptObjectTest() override;
     void TearDown() override;
+    void Rendering() override;
 
-    // One frame of the player loop's passes that scripts reach; "render" is
-    // written into Calls() where the frame would render.
-    void RunFrame(double seconds = 0.02);
-
-    GameObject& MakeGameObject(const char* name, GameObject* parent = nullptr, bool active = true);
     // `new GameObject(name)` as a script writes it.
     KestuEngine::GameObject_t* NewGameObject(const char* name);
     Probe_t* AddProbe(GameObject& gameObject, int32_t id = 0, ScriptingClassPtr klass = nullptr);
@@ -105,12 +95,4 @@ protected:
     static KestuEngine::Object_t* WrapObject(Object& object);
 
     const ScriptObjectImage& image;
-    TimeManager& time;
-    DelayedCallManager& calls;
-    TagManager& tags;
-    CapturedLog log;
-    double now = 100.0;
-
-private:
-    std::vector<InstanceID> m_Kept;
 };
