@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
@@ -57,6 +58,8 @@ protected:
         api.glDisable(GL_SCISSOR_TEST);
         device.SetRenderer(kGfxRendererOpenGLES3x);
         SetGfxDevice(&device);
+        // After the layer's start-up, which captures its own messages.
+        log = std::make_unique<CapturedLog>();
     }
     void TearDown() override
     {
@@ -84,7 +87,7 @@ protected:
     }
 
     GlesReadbackDevice device{layer};
-    CapturedLog log;
+    std::unique_ptr<CapturedLog> log;
 
 private:
     std::vector<Texture2D*> m_Textures;
@@ -106,7 +109,7 @@ TEST_F(ReadPixelsOnGles, RectangleReachingPastTheTextureIsClipped)
         EXPECT_EQ(Texel(*texture, 42, y), kGreen);
         EXPECT_EQ(Texel(*texture, 63, y), kGreen);
     }
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(log->Entries().empty());
 }
 
 TEST_F(ReadPixelsOnGles, NegativeSourceXShortensTheRead)
@@ -126,12 +129,12 @@ TEST_F(ReadPixelsOnGles, Alpha8DependsOnTheRenderer)
     device.SetRenderer(kGfxRendererOpenGLES20);
     texture->ReadPixels(0, 0, 0, 16, 16, 0, 0, 0);
     EXPECT_EQ(texture->GetTextureData()->GetData()[0], 200);
-    EXPECT_TRUE(log.Entries().empty());
+    EXPECT_TRUE(log->Entries().empty());
     std::fill(texture->GetTextureData()->GetData(), texture->GetTextureData()->GetData() + 256, kUntouched);
     device.SetRenderer(kGfxRendererOpenGLCore);
     texture->ReadPixels(0, 0, 0, 16, 16, 0, 0, 0);
     EXPECT_EQ(texture->GetTextureData()->GetData()[0], kUntouched);
-    EXPECT_EQ(log.CountContaining("Unsupported texture format for ReadPixels"), 1u);
+    EXPECT_EQ(log->CountContaining("Unsupported texture format for ReadPixels"), 1u);
 }
 
 TEST_F(ReadPixelsOnGles, NegativeWidthStops)
@@ -139,6 +142,6 @@ TEST_F(ReadPixelsOnGles, NegativeWidthStops)
     Texture2D* texture = Make(16, 16, kTexFormatRGBA32);
     texture->ReadPixels(0, 0, 0, -4, 16, 0, 0, 0);
     EXPECT_EQ(Texel(*texture, 0, 0), kNone);
-    EXPECT_EQ(log.CountContaining("Negative read pixels rectangle width|height"), 1u);
+    EXPECT_EQ(log->CountContaining("Negative read pixels rectangle width|height"), 1u);
 }
 } // namespace
