@@ -220,9 +220,9 @@ void DecodeEtc(EtcKind kind, int width, int height, const uint8_t* src, int dstW
     {
         for (int bx = 0; bx < columns; ++bx)
         {
-            const uint8_t* block = src + (static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)) * blockBytes;
             if (bx * 4 >= dstWidth || by * 4 >= dstHeight)
                 continue;
+            const uint8_t* block = src + (static_cast<size_t>(by) * static_cast<size_t>(columns) + static_cast<size_t>(bx)) * blockBytes;
             if (kind == EtcKind::Rgba)
             {
                 DecodeEtc2ColorBlock(LoadBigEndian64(block + 8), false, pixels);
