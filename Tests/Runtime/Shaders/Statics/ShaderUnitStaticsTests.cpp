@@ -54,7 +54,9 @@ TEST(ShaderUnitStatics, TheStereoNamesGetConsecutiveIdsInTheirOrderAtStartUp)
     {
         EXPECT_STREQ(kStereoNames[i]->GetName(), kStereoTexts[i]);
         if (i > 0)
+        {
             EXPECT_EQ(kStereoNames[i]->index, kStereoNames[i - 1]->index + 1) << kStereoTexts[i];
+        }
     }
     EXPECT_GT(gStereoGlobalsName.index, 0);
 }
