@@ -34,6 +34,9 @@ ReadWriteSpinLock s_Lock;
 std::atomic<PropertyNameTable*> s_Table{nullptr};
 
 PropertyNameTable* Table() { return s_Table.load(std::memory_order_acquire); }
+// Set by the first start-up: later requests without a table (after clean-up)
+// are not kept, as their ids need not outlive it.
+std::atomic<bool> s_StartedOnce{false};
 
 // Static initialisers register before the table exists; a function-local
 // object, so it is built by the first of them whatever the unit order.
@@ -65,7 +68,10 @@ void FastPropertyName::Init(const char* name)
     PropertyNameTable* table = Table();
     if (table == nullptr)
     {
-        EarlyRegistrations().push_back(EarlyRegistration{this, name});
+        if (s_StartedOnce.load(std::memory_order_relaxed))
+            index = -1;
+        else
+            EarlyRegistrations().push_back(EarlyRegistration{this, name});
         return;
     }
     if (std::strcmp(name, kNonInitName) == 0)
@@ -145,6 +151,7 @@ void FindPropertyNameByHash(FastPropertyName& outId, uint32_t hash)
 void InitializePropertyNames()
 {
     InitBuiltinShaderParamTables();
+    s_StartedOnce.store(true, std::memory_order_relaxed);
     if (Table() == nullptr)
         s_Table.store(KESTU_NEW(PropertyNameTable, kMemShader)(), std::memory_order_release);
 

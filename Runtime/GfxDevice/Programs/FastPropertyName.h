@@ -24,7 +24,8 @@ struct FastPropertyName
 
     // Sets the id of the name (zero-terminated), registering it when new. Before
     // runtime initialisation the addresses of this id and of the name are kept
-    // until InitializePropertyNames runs, so both must be static. Any thread.
+    // until InitializePropertyNames runs, so both must be static; after
+    // clean-up the id stays -1. Any thread.
     void Init(const char* name);
     // The name's text, never null. Any thread.
     const char* GetName() const;

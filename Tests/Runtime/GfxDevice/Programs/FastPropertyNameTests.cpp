@@ -206,3 +206,18 @@ TEST(FastPropertyName, EightThreadsOnOverlappingNamesGetOneConsecutiveIdPerName)
     EXPECT_EQ(*distinct.rbegin(), first + static_cast<int32_t>(distinct.size()) - 1); // no gaps
     EXPECT_EQ(GetPropertyNameCount(), first + static_cast<int32_t>(distinct.size()));
 }
+
+TEST(FastPropertyName, AfterCleanUpNamesAreNotKeptForALaterStartUp)
+{
+    const FastPropertyName before = Named("_AcrossRestart");
+    CleanupPropertyNames();
+    FastPropertyName local;
+    local.Init("_AcrossRestart");
+    EXPECT_EQ(local.index, -1);
+    EXPECT_STREQ(before.GetName(), "<noninit>"); // no table to read
+    InitializePropertyNames();
+    // A new table: ids start again, the local request was not replayed.
+    EXPECT_EQ(local.index, -1);
+    EXPECT_EQ(Named("").index, 0);
+    EXPECT_EQ(GetPropertyNameCount(), 1);
+}
