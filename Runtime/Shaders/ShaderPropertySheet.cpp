@@ -3,6 +3,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Hash/XXHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -153,7 +157,31 @@ int32_t ShaderPropertySheet::FindPropertyIndex(FastPropertyName name, PropertyKi
 {
     const int32_t k = static_cast<int32_t>(kind);
     const int32_t* names = m_Names.data();
-    for (int32_t i = m_KindBounds[k], end = m_KindBounds[k + 1]; i < end; ++i)
+    int32_t i = m_KindBounds[k];
+    const int32_t end = m_KindBounds[k + 1];
+#if defined(__SSE2__)
+    // Sixteen ids per step: material sheets hold tens of properties of a kind,
+    // and the first match in order is the one wanted.
+    const __m128i wanted = _mm_set1_epi32(name.index);
+    for (; i + 16 <= end; i += 16)
+    {
+        const __m128i* block = reinterpret_cast<const __m128i*>(names + i);
+        const int mask0 = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(block + 0), wanted)));
+        const int mask1 = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(block + 1), wanted)));
+        const int mask2 = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(block + 2), wanted)));
+        const int mask3 = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(block + 3), wanted)));
+        const int mask = mask0 | (mask1 << 4) | (mask2 << 8) | (mask3 << 12);
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+    for (; i + 4 <= end; i += 4)
+    {
+        const int mask = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(names + i)), wanted)));
+        if (mask != 0)
+            return i + __builtin_ctz(static_cast<unsigned>(mask));
+    }
+#endif
+    for (; i < end; ++i)
     {
         if (names[i] == name.index)
             return i;

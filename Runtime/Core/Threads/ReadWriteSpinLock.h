@@ -3,11 +3,11 @@
 #include <cstdint>
 
 // A reader/writer lock in one 64-bit word: 0 free, n > 0 held by n readers,
-// kWriterHeld held by one writer. Both sides spin (with a pause hint, never
-// yielding), so holders must not block or allocate for long: the name
-// registries copy a new name before they take the writer side. No fairness, no
-// recursion. Constant-initialised, so a static lock is usable from static
-// initialisers. Any thread.
+// kWriterHeld held by one writer (plus readers about to back out). Both sides
+// spin (with a pause hint, never yielding), so holders must not block or
+// allocate for long: the name registries copy a new name before they take the
+// writer side. No fairness, no recursion. Constant-initialised, so a static
+// lock is usable from static initialisers. Any thread.
 class ReadWriteSpinLock
 {
 public:
@@ -18,17 +18,17 @@ public:
     ReadWriteSpinLock(const ReadWriteSpinLock&) = delete;
     ReadWriteSpinLock& operator=(const ReadWriteSpinLock&) = delete;
 
+    // One atomic add enters: readers do not retry against each other. Under a
+    // writer the add is taken back and the reader waits for the writer to go.
     void ReadLock()
     {
-        uint64_t expected = 0;
-        while (!m_Word.compare_exchange_weak(expected, expected + 1, std::memory_order_acquire, std::memory_order_relaxed))
+        for (;;)
         {
-            // Under a writer, wait for the word to come back to 0.
-            if (expected == kWriterHeld)
-            {
+            if (m_Word.fetch_add(1, std::memory_order_acquire) < kWriterHeld)
+                return;
+            m_Word.fetch_sub(1, std::memory_order_relaxed);
+            while (m_Word.load(std::memory_order_relaxed) >= kWriterHeld)
                 Pause();
-                expected = 0;
-            }
         }
     }
     void ReadUnlock() { m_Word.fetch_sub(1, std::memory_order_release); }
@@ -42,7 +42,8 @@ public:
             expected = 0;
         }
     }
-    void WriteUnlock() { m_Word.store(0, std::memory_order_release); }
+    // A subtraction, not a store of 0: readers backing out may still count in the word.
+    void WriteUnlock() { m_Word.fetch_sub(kWriterHeld, std::memory_order_release); }
 
     // The raw word, for tests and assertions.
     uint64_t GetWord() const { return m_Word.load(std::memory_order_relaxed); }
