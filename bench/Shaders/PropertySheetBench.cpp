@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Runtime/Core/Containers/InternedNameMap.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "bench/Support/BenchObjectModel.h"
 
@@ -142,18 +143,25 @@ void PropertyNameLookupKestu(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// The same ordered map of owned names, read under a std::shared_mutex.
+// The same ordered map of owned names, read under a std::shared_mutex: it
+// holds what the engine's table holds (every plain name and the device's
+// parameter names), so both searches walk trees of one depth.
 struct SharedMutexNames
 {
     SharedMutexNames()
     {
-        int32_t id = 0;
         for (const std::string& text : LookupTexts())
-        {
-            int32_t assigned = id++;
-            names.Insert(names.CopyName(text.c_str()), assigned);
-        }
+            FastPropertyName().Init(text.c_str());
+        for (int32_t id = 0; id < GetPropertyNameCount(); ++id)
+            Add(FastPropertyName(id).GetName(), id);
+        for (int32_t i = 0; i < kBuiltinVectorParamCount; ++i)
+            Add(GetBuiltinVectorParamName(i), static_cast<int32_t>(FastPropertyName::kBuiltinVectorTag | static_cast<uint32_t>(i)));
+        for (int32_t i = 0; i < kBuiltinMatrixParamCount; ++i)
+            Add(GetBuiltinMatrixParamName(i), static_cast<int32_t>(FastPropertyName::kBuiltinMatrixTag | static_cast<uint32_t>(i)));
+        for (int32_t i = 0; i < kBuiltinTexEnvParamCount; ++i)
+            Add(GetBuiltinTexEnvParamName(i), static_cast<int32_t>(FastPropertyName::kBuiltinTexEnvTag | static_cast<uint32_t>(i)));
     }
+    void Add(const char* text, int32_t id) { names.Insert(names.CopyName(text), id); }
     int32_t Lookup(const char* text)
     {
         std::shared_lock<std::shared_mutex> lock(mutex);
