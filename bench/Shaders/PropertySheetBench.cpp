@@ -170,8 +170,9 @@ struct SharedMutexNames
         return id;
     }
 
-    std::shared_mutex mutex;
-    InternedNameMap<CStringLess> names{kMemShader};
+    // Lines of their own, as the engine's lock has.
+    alignas(64) std::shared_mutex mutex;
+    alignas(64) InternedNameMap<CStringLess> names{kMemShader};
 };
 
 void PropertyNameLookupSharedMutex(benchmark::State& state)

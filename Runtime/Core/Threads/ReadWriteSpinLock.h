@@ -82,5 +82,8 @@ private:
 #endif
     }
 
-    std::atomic<uint64_t> m_Word{0};
+    // A line of its own: every reader writes the word, and the registry data
+    // read beside it must not share the line.
+    alignas(64) std::atomic<uint64_t> m_Word{0};
+    char m_Padding[64 - sizeof(std::atomic<uint64_t>)] = {};
 };
