@@ -46,3 +46,5 @@ constexpr uint32_t kColliderGeometryChanged = 0x80000000u;
 constexpr int kRigidbodyClassVersion = 2;
 constexpr int kBoxColliderClassVersion = 2;
 constexpr int kSphereColliderClassVersion = 2;
+// Kit hits an all-hits query takes in at a time (and results it holds before growing).
+constexpr size_t kQueryTouchCapacity = 128;

@@ -49,6 +49,8 @@ bool s_RigidbodyHandlesTransformChanges = false;
 PhysicsManager::PhysicsManager(MemoryLabel label) : GlobalGameManager(label)
 {
     SetDefaults();
+    m_QueryTouches.resize_initialized(kQueryTouchCapacity, physx::PxRaycastHit());
+    m_QueryResults.reserve(kQueryTouchCapacity);
     if (!IsPhysicsKitLoaded())
         return;
     ApplyDefaultMaterial();

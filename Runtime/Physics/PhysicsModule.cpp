@@ -22,6 +22,8 @@
 #include "Runtime/Physics/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -192,6 +194,7 @@ void InitializePhysicsModule()
     slots[kPlayerLoopPhysicsFixedStep] = &PhysicsFixedStep;
     slots[kPlayerLoopPhysicsUpdateAfterFixedSteps] = &PhysicsUpdateAfterFixedSteps;
     GlobalCallbacks::Get().sceneUnloaded.Register(&RecreateSceneAfterUnload);
+    SetIRaycast(KESTU_NEW(PhysXRaycast, kMemPhysics)());
     s_ModuleReady = true;
 }
 
@@ -203,6 +206,11 @@ void CleanupPhysicsModule()
     slots[kPlayerLoopPhysicsFixedStep] = nullptr;
     slots[kPlayerLoopPhysicsUpdateAfterFixedSteps] = nullptr;
     GlobalCallbacks::Get().sceneUnloaded.Unregister(&RecreateSceneAfterUnload);
+    if (IRaycast* raycast = GetIRaycast())
+    {
+        SetIRaycast(nullptr);
+        KESTU_DELETE(raycast, kMemPhysics);
+    }
     if (s_Physics == nullptr)
     {
         ReleaseKit();
@@ -217,7 +225,12 @@ void CleanupPhysicsModule()
 
 // IPhysics.
 
-bool PhysicsModule::OverlapBoxCallback(const Vector3f&, const Vector3f&, const Quaternionf&, uint32_t, int32_t, PhysicsOverlapCallback, void*) { return false; }
+bool PhysicsModule::OverlapBoxCallback(const Vector3f& centre, const Vector3f& halfExtents, const Quaternionf& rotation, uint32_t layerMask,
+                                       int32_t triggerInteraction, PhysicsOverlapCallback callback, void* userData)
+{
+    ::OverlapBoxCallback(centre, halfExtents, rotation, layerMask, triggerInteraction, callback, userData);
+    return true;
+}
 bool PhysicsModule::GetShapeDescription(Collider& collider, PhysicsShapeDescription& description)
 {
     const Transform* transform = collider.GetGameObjectPtr() != nullptr ? static_cast<Transform*>(collider.GetGameObject().GetTransformComponent()) : nullptr;
