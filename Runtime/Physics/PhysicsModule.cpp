@@ -17,6 +17,8 @@
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
+#include "PlatformLayer/PhysX/PxCookedMeshes.h"
+#include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKit.h"
@@ -333,14 +335,34 @@ void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height) { c
 ScriptingObjectPtr PhysicsModule::ConvertCollisionToScript(Collision&) { return nullptr; }
 InstanceID PhysicsModule::GetColliderMaterial(Collider& collider) { return collider.GetMaterial(); }
 InstanceID PhysicsModule::GetMeshColliderMesh(MeshCollider&) { return kInstanceIDNone; }
-void* PhysicsModule::CreateCookedMesh(Mesh&, bool, bool, const Matrix4x4f&, int32_t, float) { return nullptr; }
+void* PhysicsModule::CreateCookedMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& matrix, int32_t transformTypeFlags, float skinWidth)
+{
+    return ::CreateCookedMesh(mesh, convex, inflate, matrix, static_cast<uint32_t>(transformTypeFlags), skinWidth);
+}
 
-void PhysicsModule::CookMeshToBytes(Mesh&, bool, bool, bool, dynamic_array<uint8_t>& bytes) { bytes.clear(); }
-void PhysicsModule::ReleaseKitMesh(void*) {}
-void* PhysicsModule::CreateHeightField(const void*) { return nullptr; }
-void PhysicsModule::ReleaseKitHeightField(void*) {}
-void PhysicsModule::ReleaseKitConvexMesh(void*) {}
-void* PhysicsModule::CreateMeshFromCookedData(bool, const void*, uint32_t) { return nullptr; }
+void PhysicsModule::CookMeshToBytes(Mesh& mesh, bool convex, bool inflate, bool bigEndian, dynamic_array<uint8_t>& bytes)
+{
+    ::CookMeshToBytes(mesh, convex, inflate, bigEndian, bytes);
+}
+
+void PhysicsModule::ReleaseKitMesh(void* kitMesh) { ReleaseCookedTriangleMesh(kitMesh); }
+
+void* PhysicsModule::CreateHeightField(const void* heightFieldDescription)
+{
+    if (s_Physics == nullptr || heightFieldDescription == nullptr)
+        return nullptr;
+    return s_Physics->createHeightField(*static_cast<const physx::PxHeightFieldDesc*>(heightFieldDescription));
+}
+
+void PhysicsModule::ReleaseKitHeightField(void* kitHeightField)
+{
+    if (kitHeightField != nullptr)
+        static_cast<physx::PxHeightField*>(kitHeightField)->release();
+}
+
+void PhysicsModule::ReleaseKitConvexMesh(void* kitConvexMesh) { ReleaseCookedConvexMesh(kitConvexMesh); }
+
+void* PhysicsModule::CreateMeshFromCookedData(bool convex, const void* bytes, uint32_t length) { return ::CreateMeshFromCookedData(convex, bytes, length); }
 
 void PhysicsModule::Free(void* pointer)
 {
