@@ -11,10 +11,13 @@ class Mesh;
 // sub-mesh as a triangle list, exact duplicate positions welded into one.
 struct CollisionMeshData
 {
-    dynamic_array<Vector3f> positions{kMemTempAlloc};
-    dynamic_array<uint16_t> triangles{kMemTempAlloc};
+    // Not brace-initialised: a label would become the first 16-bit element.
+    CollisionMeshData() : positions(kMemTempAlloc), triangles(kMemTempAlloc), remap(kMemTempAlloc) {}
+
+    dynamic_array<Vector3f> positions;
+    dynamic_array<uint16_t> triangles;
     // The kept vertex each extracted vertex became.
-    dynamic_array<uint16_t> remap{kMemTempAlloc};
+    dynamic_array<uint16_t> remap;
 };
 
 // False (with the error, naming the mesh) when the mesh cannot give

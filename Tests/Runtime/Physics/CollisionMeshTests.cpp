@@ -141,7 +141,7 @@ TEST_F(CollisionMeshes, WeldingRefusesMoreDistinctPositionsThanSixteenBitIndices
     twice.triangles.push_back(60001);
     ASSERT_TRUE(WeldVertices(twice));
     EXPECT_EQ(twice.positions.size(), 35000u);
-    EXPECT_EQ(twice.triangles[0], 30000);
+    EXPECT_EQ(Triangles(twice), std::vector<uint16_t>{30000});
 }
 
 TEST_F(CollisionMeshes, MeshesWithoutTheirCpuCopyOrIndicesFail)
