@@ -28,5 +28,3 @@ physx::PxQueryHitType::Enum CastFilter::postFilter(const physx::PxFilterData&, c
 {
     return static_cast<const physx::PxLocationHit&>(hit).distance > 0.0f ? m_HitType : physx::PxQueryHitType::eNONE;
 }
-
-bool IsConvexMeshCollider(const Collider&) { return false; }

@@ -25,7 +25,7 @@
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/PhysicMaterial.h"
-#include "Runtime/Physics/StandIns/MeshColliderDetail.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace

@@ -19,6 +19,7 @@
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "PlatformLayer/PhysX/PxCookedMeshes.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKit.h"
@@ -334,7 +335,7 @@ bool PhysicsModule::IsKinematic(Rigidbody& body) { return body.m_IsKinematic; }
 void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
 ScriptingObjectPtr PhysicsModule::ConvertCollisionToScript(Collision&) { return nullptr; }
 InstanceID PhysicsModule::GetColliderMaterial(Collider& collider) { return collider.GetMaterial(); }
-InstanceID PhysicsModule::GetMeshColliderMesh(MeshCollider&) { return kInstanceIDNone; }
+InstanceID PhysicsModule::GetMeshColliderMesh(MeshCollider& collider) { return collider.GetSharedMesh(); }
 void* PhysicsModule::CreateCookedMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& matrix, int32_t transformTypeFlags, float skinWidth)
 {
     return ::CreateCookedMesh(mesh, convex, inflate, matrix, static_cast<uint32_t>(transformTypeFlags), skinWidth);

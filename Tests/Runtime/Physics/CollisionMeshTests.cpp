@@ -22,48 +22,15 @@
 
 namespace
 {
-struct SubMeshSpec
-{
-    int32_t topology;
-    std::vector<uint16_t> indices;
-};
-
 class CollisionMeshes : public PhysicsWorld
 {
 protected:
-    void TearDown() override
-    {
-        for (Mesh* mesh : m_Meshes)
-            Object::DestroyObjectImmediately(mesh);
-        PhysicsWorld::TearDown();
-    }
-    Mesh& MakeMesh(const std::vector<Vector3f>& positions, const std::vector<SubMeshSpec>& subMeshes)
-    {
-        Mesh* mesh = NewTestObject<Mesh>();
-        mesh->SetName("Rock");
-        m_Meshes.push_back(mesh);
-        mesh->SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
-        mesh->SetSubMeshCount(static_cast<uint32_t>(subMeshes.size()), false);
-        for (size_t i = 0; i < subMeshes.size(); ++i)
-            mesh->SetIndices(subMeshes[i].indices.data(), static_cast<uint32_t>(subMeshes[i].indices.size()), static_cast<int32_t>(i),
-                             subMeshes[i].topology, kMeshIndices16Bit);
-        return *mesh;
-    }
     // Five distinct points: a strip and a fan both fit.
     static std::vector<Vector3f> Points()
     {
         return {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 0, 1), Vector3f(1, 0, 1), Vector3f(0, 1, 2)};
     }
-    static std::vector<Vector3f> Cube()
-    {
-        std::vector<Vector3f> corners;
-        for (int i = 0; i < 8; ++i)
-            corners.emplace_back((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
-        return corners;
-    }
-
-private:
-    std::vector<Mesh*> m_Meshes;
+    static std::vector<Vector3f> Cube() { return CubeCorners(); }
 };
 
 std::vector<uint16_t> Triangles(const CollisionMeshData& data) { return std::vector<uint16_t>(data.triangles.begin(), data.triangles.end()); }
