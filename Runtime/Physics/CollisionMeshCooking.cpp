@@ -109,7 +109,7 @@ void CookMeshToBytes(const Mesh& mesh, bool convex, bool inflate, bool bigEndian
     bytes.insert(bytes.end(), stream.GetData(), stream.GetData() + stream.GetWrittenLength());
 }
 
-void* CreateMeshFromCookedData(bool convex, const void* bytes, uint32_t length)
+void* CreateKitMeshFromCookedData(bool convex, const void* bytes, uint32_t length)
 {
     physx::PxPhysics* kit = GetPhysicsKit();
     if (kit == nullptr || bytes == nullptr || length == 0)

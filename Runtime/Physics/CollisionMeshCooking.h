@@ -23,6 +23,6 @@ void* CreateCookedMesh(const Mesh& mesh, bool convex, bool inflate, const Matrix
 void CookMeshToBytes(const Mesh& mesh, bool convex, bool inflate, bool bigEndian, dynamic_array<uint8_t>& bytes);
 // A kit mesh from cooked bytes of outside origin, checked first: null (with
 // the error) for bytes that are not a whole mesh of that kind.
-void* CreateMeshFromCookedData(bool convex, const void* bytes, uint32_t length);
+void* CreateKitMeshFromCookedData(bool convex, const void* bytes, uint32_t length);
 void ReleaseCookedTriangleMesh(void* mesh);
 void ReleaseCookedConvexMesh(void* mesh);

@@ -363,7 +363,7 @@ void PhysicsModule::ReleaseKitHeightField(void* kitHeightField)
 
 void PhysicsModule::ReleaseKitConvexMesh(void* kitConvexMesh) { ReleaseCookedConvexMesh(kitConvexMesh); }
 
-void* PhysicsModule::CreateMeshFromCookedData(bool convex, const void* bytes, uint32_t length) { return ::CreateMeshFromCookedData(convex, bytes, length); }
+void* PhysicsModule::CreateMeshFromCookedData(bool convex, const void* bytes, uint32_t length) { return CreateKitMeshFromCookedData(convex, bytes, length); }
 
 void PhysicsModule::Free(void* pointer)
 {

@@ -143,15 +143,15 @@ TEST_F(CollisionMeshes, CookedBytesRoundTripInBothByteOrders)
         GetIPhysics()->ReleaseKitMesh(kitMesh);
         // The same bytes are no convex hull, and cut bytes are nothing.
         CapturedLog log;
-        EXPECT_EQ(CreateMeshFromCookedData(true, bytes.data(), static_cast<uint32_t>(bytes.size())), nullptr);
-        EXPECT_EQ(CreateMeshFromCookedData(false, bytes.data(), static_cast<uint32_t>(bytes.size() - 1)), nullptr);
+        EXPECT_EQ(CreateKitMeshFromCookedData(true, bytes.data(), static_cast<uint32_t>(bytes.size())), nullptr);
+        EXPECT_EQ(CreateKitMeshFromCookedData(false, bytes.data(), static_cast<uint32_t>(bytes.size() - 1)), nullptr);
         EXPECT_EQ(log.CountContaining("Could not create a collision mesh from its cooked data"), 2u);
     }
     dynamic_array<uint8_t> hull(kMemTempAlloc);
     Mesh& cube = MakeMesh(Cube(), {{kPrimitiveTriangles, {0, 1, 2, 4, 5, 6, 7, 3, 1}}});
     CookMeshToBytes(cube, true, false, false, hull);
     ASSERT_FALSE(hull.empty());
-    auto* convex = static_cast<physx::PxConvexMesh*>(CreateMeshFromCookedData(true, hull.data(), static_cast<uint32_t>(hull.size())));
+    auto* convex = static_cast<physx::PxConvexMesh*>(CreateKitMeshFromCookedData(true, hull.data(), static_cast<uint32_t>(hull.size())));
     ASSERT_NE(convex, nullptr);
     EXPECT_EQ(convex->getNbVertices(), 8u);
     ReleaseCookedConvexMesh(convex);
