@@ -25,6 +25,7 @@
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -421,6 +422,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     scene->setSimulationEventCallback(nullptr);
     ReleasePhysicsScene();
     CreatePhysicsScene(m_EnableAdaptiveForce, m_EnablePCM);
+    RecreateControllerManager();
     if (physx::PxScene* created = GetPhysicsScene())
         created->setSimulationEventCallback(this);
     AwakeAllPhysicMaterials();

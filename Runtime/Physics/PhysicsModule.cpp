@@ -18,6 +18,7 @@
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 #include "PlatformLayer/PhysX/PxCookedMeshes.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
@@ -191,6 +192,7 @@ void InitializePhysicsModule()
     cooking.targetPlatform = physx::PxPlatform::eARM;
     s_Cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *s_Foundation, cooking);
     CreatePhysicsScene(false, true);
+    CreateControllerManager();
 
     PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
     slots[kPlayerLoopPhysicsResetInterpolatedPoses] = &PhysicsResetInterpolatedPosesStep;
@@ -222,6 +224,7 @@ void CleanupPhysicsModule()
     ReleaseKitMaterialsOfAllPhysicMaterials();
     if (s_Scene != nullptr)
         s_Scene->setSimulationEventCallback(nullptr);
+    ReleaseControllerManager();
     ReleasePhysicsScene();
     ReleaseKit();
 }
