@@ -170,4 +170,42 @@ TEST_F(MeshColliders, MeshMessagesReachTheCollider)
     Object::DestroyObjectImmediately(&quad);
     EXPECT_EQ(collider.GetShape(), nullptr);
 }
+
+TEST_F(MeshColliders, InflationAndSkinWidthRecreateOnlyAConvexInflatedShape)
+{
+    Mesh& box = Box();
+    GameObject* rock = MakeEmpty("Rock");
+    MeshCollider& collider = AddMeshCollider(*rock, box);
+    const physx::PxShape* concave = collider.GetShape();
+    ASSERT_NE(concave, nullptr);
+    collider.SetInflateMesh(true);
+    EXPECT_EQ(collider.GetShape(), concave) << "no inflation without convex";
+    collider.SetConvex(true);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_FALSE(collider.UsesSharedMesh()) << "an inflated hull is the collider's own";
+    const float inflated = collider.GetShape()->getGeometry().convexMesh().convexMesh->getLocalBounds().maximum.x;
+    EXPECT_NEAR(inflated, 1.01f, 1e-4f);
+    const physx::PxShape* before = collider.GetShape();
+    collider.SetSkinWidth(0.01f);
+    EXPECT_EQ(collider.GetShape(), before) << "the same width cooks nothing";
+    collider.SetSkinWidth(0.1f);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_NEAR(collider.GetShape()->getGeometry().convexMesh().convexMesh->getLocalBounds().maximum.x, 1.1f, 1e-4f);
+}
+
+TEST_F(MeshColliders, ADisabledColliderStoresItsPropertiesAndMakesNoShape)
+{
+    Mesh& box = Box();
+    GameObject* rock = MakeEmpty("Rock");
+    MeshCollider& collider = Add<MeshCollider>(*rock, "MeshCollider");
+    collider.SetEnabled(false);
+    collider.SetSharedMesh(box.GetInstanceID());
+    collider.SetConvex(true);
+    EXPECT_EQ(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetSharedMesh(), box.GetInstanceID());
+    EXPECT_TRUE(collider.GetConvex());
+    collider.SetEnabled(true);
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetShape()->getGeometryType(), physx::PxGeometryType::eCONVEXMESH);
+}
 }

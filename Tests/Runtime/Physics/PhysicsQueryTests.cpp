@@ -278,4 +278,36 @@ TEST_F(PhysicsQueries, ParticleTestsMarkTheLanesThatTouchListedColliders)
     // A group that meets no kept collider keeps its results.
     EXPECT_EQ(groups[1].result[0], 5);
 }
+
+TEST_F(PhysicsQueries, ParticlesPushTheBodiesTheyHit)
+{
+    GameObject* crate = MakeBody("Crate", Vector3f(0.0f, 0.0f, 0.0f));
+    Add<BoxCollider>(*crate, "BoxCollider");
+    Rigidbody& body = BodyOf(*crate);
+    body.SetUseGravity(false);
+    // Falling 0.02 per step of 0.01 s: speed 2.
+    dynamic_array<ParticleSegmentGroup> groups(kMemTempAlloc);
+    groups.push_back(OneLane(Vector3f(0.2f, 0.6f, 0.0f), Vector3f(0.2f, 0.58f, 0.0f), 0.1f));
+    dynamic_array<ParticleCollisionRecord> collisions(kMemTempAlloc);
+    dynamic_array<ParticleForceRecord> forces(kMemTempAlloc);
+    const ParticleQuerySettings settings{kAllLayers, 8, 3.0f, 1, 0, 1, 1};
+    BatchSweepParticles(ParticleStepParameters{0.01f}, groups, 1, settings, collisions, forces);
+    ASSERT_EQ(collisions.size(), 1u);
+    EXPECT_EQ(collisions[0].bodyOrColliderID, body.GetInstanceID());
+    ASSERT_EQ(forces.size(), 1u);
+    // Straight down onto the top: angle factor 1, times the speed 2, times 3.
+    ExpectNear(forces[0].force, Vector3f(0.0f, -6.0f, 0.0f));
+    EXPECT_EQ(forces[0].body, &body);
+    // Static colliders are left out without dynamic ones asked for.
+    collisions.clear();
+    forces.clear();
+    const ParticleQuerySettings staticOnly{kAllLayers, 8, 3.0f, 0, 0, 1, 1};
+    BatchSweepParticles(ParticleStepParameters{0.01f}, groups, 1, staticOnly, collisions, forces);
+    EXPECT_TRUE(collisions.empty());
+    // Applied at the point: the body is pushed down and turned.
+    ApplyParticleForces(dynamic_array<ParticleForceRecord>(1, ParticleForceRecord{Vector3f(0.0f, -6.0f, 0.0f), Vector3f(0.2f, 0.5f, 0.0f), &body}, kMemTempAlloc));
+    manager->Simulate(0.02f);
+    EXPECT_LT(body.GetVelocity().y, 0.0f);
+    EXPECT_NE(body.GetAngularVelocity().z, 0.0f);
+}
 }
