@@ -12,9 +12,9 @@
 // 1000 static boxes and spheres in a 10 x 10 x 10 grid, and the same rays
 // (closest hit) through them: the kit's scene raycast against Bullet's
 // btCollisionWorld::rayTest over the same shapes. Reports rays per second.
-// The hit counts may differ by a ray or two: Bullet casts against boxes
-// through its convex cast, which is off by up to a few centimetres at
-// grazing angles, where the kit's slab test is exact.
+// The hit counts (and some distances) differ a little: Bullet's ray test
+// against convex shapes is an approximate convex cast, where the kit's
+// closed forms are exact.
 
 namespace
 {
