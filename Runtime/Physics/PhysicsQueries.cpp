@@ -38,9 +38,10 @@ physx::PxHitFlags RaycastHitFlags()
 
 float QueryDistance(float maxDistance) { return std::isinf(maxDistance) && maxDistance > 0.0f ? kMaxQueryDistance : maxDistance; }
 
+// A ray of non-finite values or a negative distance finds nothing.
 bool CanQuery(const Ray& ray, float maxDistance)
 {
-    return GetPhysicsScene() != nullptr && !GetPhysicsScene()->isSimulating() && std::isfinite(ray.origin.x) && !(maxDistance < 0.0f);
+    return GetPhysicsScene() != nullptr && !GetPhysicsScene()->isSimulating() && IsFinite(ray.origin) && IsFinite(ray.direction) && maxDistance >= 0.0f;
 }
 
 void FillHit(const physx::PxRaycastHit& kitHit, RaycastHit& hit)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformLayer/PhysX/PxCookedMeshFormat.h"
+#include "PlatformLayer/PhysX/PxCharacter.h"
 #include "PlatformLayer/PhysX/PxCookedMeshes.h"
 #include "Tests/PlatformLayer/PhysX/KitTestWorld.h"
 
@@ -320,5 +321,30 @@ TEST_F(Cooking, HullsAreReducedAndInflated)
     ASSERT_NE(hull, nullptr);
     EXPECT_NEAR(hull->getLocalBounds().maximum.x, 1.1f, 1e-4f);
     hull->release();
+}
+}
+
+namespace
+{
+using CookingObjects = kittest::KitWorld;
+
+TEST_F(CookingObjects, HeightFieldsAndControllerManagersAreMadeAndReleased)
+{
+    const physx::PxU32 samples[4] = {1, 2, 3, 4};
+    physx::PxHeightFieldDesc desc;
+    desc.nbRows = 2;
+    desc.nbColumns = 2;
+    desc.samples = samples;
+    physx::PxHeightField* field = physics->createHeightField(desc);
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getNbRows(), 2u);
+    field->release();
+    desc.nbRows = 1;
+    EXPECT_EQ(physics->createHeightField(desc), nullptr);
+    physx::PxControllerManager* manager = physx::PxCreateControllerManager(*scene);
+    ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(&manager->getScene(), scene);
+    EXPECT_EQ(manager->getNbControllers(), 0u);
+    manager->release();
 }
 }
