@@ -1,5 +1,6 @@
 #include "Classes/Headless/HeadlessApplication.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
+#include "Runtime/Time/StartupClock.h"
 
 namespace
 {
@@ -77,6 +79,23 @@ void ReleaseWindow(const void* userData)
 }
 }
 
+namespace
+{
+// Read from any thread; the main thread moves it on.
+struct SteppedClock
+{
+    double start;
+    double step;
+    std::atomic<int64_t> frames;
+
+    static double Now(void* self)
+    {
+        const SteppedClock& clock = *static_cast<const SteppedClock*>(self);
+        return clock.start + clock.step * static_cast<double>(clock.frames.load(std::memory_order_relaxed));
+    }
+};
+}
+
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
     // A replay that cannot be read ends the run before the engine starts. It
@@ -121,8 +140,14 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     controller.applicationDidBecomeActive();
     if (options.standInCameras)
         CreateStandInCameras();
+    // With a frame step the engine's clock stands still within a frame and
+    // moves by the step between frames, from where start-up left it.
+    SteppedClock stepped{GetPlatformTimeSinceStartup(), options.frameStep, 0};
+    if (options.frameStep > 0.0)
+        SetStartupClockSource(&SteppedClock::Now, &stepped);
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
     {
+        stepped.frames.store(frame + 1, std::memory_order_relaxed);
         if (window->replay)
             window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
         // The headless user finishes with the views shown since the last tick.
@@ -135,6 +160,8 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     ReleaseWindow(&window);
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&ReleaseWindow, &window);
     controller.applicationWillTerminate();
+    if (options.frameStep > 0.0)
+        SetStartupClockSource(nullptr, nullptr);
     // Damaged data was reported (and repaired or left out where it could be):
     // the run played its frames, but it did not succeed.
     return GetLoadedDataErrorCount() > 0 ? 1 : 0;

@@ -18,6 +18,17 @@ bool ParseFrameCount(const char* text, int64_t& frames)
     frames = value;
     return true;
 }
+
+bool ParseFrameStep(const char* text, double& step)
+{
+    char* end = nullptr;
+    errno = 0;
+    const double value = std::strtod(text, &end);
+    if (errno != 0 || end == text || *end != '\0' || !(value > 0.0) || value > 3600.0)
+        return false;
+    step = value;
+    return true;
+}
 }
 
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error)
@@ -39,7 +50,7 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             options.standInCameras = true;
             continue;
         }
-        else if (std::strcmp(name, "--frames") != 0)
+        else if (std::strcmp(name, "--frames") != 0 && std::strcmp(name, "--frame-step") != 0)
             continue;
         if (i + 1 >= argc)
         {
@@ -49,6 +60,14 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
         const char* value = argv[++i];
         if (target != nullptr)
             *target = value;
+        else if (std::strcmp(name, "--frame-step") == 0)
+        {
+            if (!ParseFrameStep(value, options.frameStep))
+            {
+                error = std::string("--frame-step needs a positive number of seconds, not '") + value + "'";
+                return false;
+            }
+        }
         else if (!ParseFrameCount(value, options.frames))
         {
             error = std::string("--frames needs a non-negative number, not '") + value + "'";

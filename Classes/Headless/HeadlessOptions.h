@@ -10,6 +10,7 @@
 //   --output FILE|DIR   the run's audio as a WAV file (a folder gets "audio.wav")
 //   --game-service FILE|missing   the game service's document, or no service
 //   --stand-in-cameras   two stand-in cameras that report their culls and renders
+//   --frame-step S   every frame advances the engine's clock by exactly S seconds
 struct HeadlessOptions
 {
     std::string bundle;
@@ -18,8 +19,9 @@ struct HeadlessOptions
     std::string output;
     std::string gameService;  // empty: the document in the library folder
     bool standInCameras = false;
+    double frameStep = 0.0;  // 0: the real clock
 };
 
-// False with the reason when an option lacks its value or the frame count is
-// no non-negative number.
+// False with the reason when an option lacks its value, the frame count is
+// no non-negative number or the frame step no positive one.
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error);

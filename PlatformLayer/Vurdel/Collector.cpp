@@ -163,9 +163,19 @@ bool IsInitialised()
     return s_Initialised.load(std::memory_order_acquire);
 }
 
+// Collected allocations made by each thread: what "allocates nothing" is
+// measured by, without a shared counter on the allocation path.
+thread_local uint64_t t_CollectedAllocations = 0;
+
+uint64_t CollectedAllocationsOnThisThread()
+{
+    return t_CollectedAllocations;
+}
+
 VurdelObject* AllocateObject(VurdelClass* klass, size_t size)
 {
     threads::EnsureCurrentThreadAttached();
+    ++t_CollectedAllocations;
     VurdelObject* object;
     if (klass->hasReferences)
     {
@@ -185,12 +195,14 @@ VurdelObject* AllocateObject(VurdelClass* klass, size_t size)
 void* AllocateAtomic(size_t size)
 {
     threads::EnsureCurrentThreadAttached();
+    ++t_CollectedAllocations;
     return Zeroed(GC_MALLOC_ATOMIC(size), size);
 }
 
 void* AllocateConservative(size_t size)
 {
     threads::EnsureCurrentThreadAttached();
+    ++t_CollectedAllocations;
     return GC_MALLOC(size);
 }
 

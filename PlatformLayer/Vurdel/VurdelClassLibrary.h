@@ -62,6 +62,17 @@ struct VurdelStack : VurdelObject
     int32_t version;
 };
 
+// System.Collections.Generic.Queue`1: size elements from head on, in a ring
+// over array; tail is the next free slot.
+struct VurdelQueue : VurdelObject
+{
+    VurdelArray* array;
+    int32_t head;
+    int32_t tail;
+    int32_t size;
+    int32_t version;
+};
+
 // System.Collections.Generic.Dictionary`2: hashed entries in parallel arrays.
 struct VurdelDictionary : VurdelObject
 {
@@ -151,6 +162,14 @@ VurdelList* NewList(VurdelClass* elementClass, int32_t capacity = 0);
 // the reference).
 void ListAdd(VurdelList* list, const void* value);
 void* ListElementAddress(VurdelList* list, int32_t index);
+// ---- generic queues ---------------------------------------------------------
+// Queue<T> of the element class, empty, with room for capacity elements.
+VurdelQueue* NewQueue(VurdelClass* elementClass, int32_t capacity = 0);
+// Appends the value at the address; takes the oldest into *value (an empty
+// queue raises System.InvalidOperationException).
+void QueueEnqueue(VurdelQueue* queue, const void* value);
+void QueueDequeue(VurdelQueue* queue, void* value);
+
 // The element class of a list, stack or dictionary's T (argument i).
 VurdelClass* GenericArgumentClass(const VurdelObject* object, uint32_t index);
 }

@@ -22,6 +22,9 @@ void* AllocateAtomic(size_t size);
 // Zeroed memory scanned word by word (arrays of references or of values that
 // hold references).
 void* AllocateConservative(size_t size);
+// How many collected allocations (objects, atomic and scanned memory) the
+// calling thread has made so far.
+uint64_t CollectedAllocationsOnThisThread();
 // Scanned memory that is a root and is never collected (static fields, strong
 // handle slots).
 void* AllocateUncollectable(size_t size);

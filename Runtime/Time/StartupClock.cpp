@@ -1,5 +1,6 @@
 #include "Runtime/Time/StartupClock.h"
 
+#include <atomic>
 #include <ctime>
 
 namespace
@@ -20,8 +21,10 @@ double ProcessStart()
 // Recorded during static initialisation, so the clock counts from process start.
 const double s_ProcessStart = ProcessStart();
 
-StartupClockSource s_Source = nullptr;
-void* s_SourceUserData = nullptr;
+// Other threads read the clock while the main thread may swap the source:
+// the user data is published before the source that reads it.
+std::atomic<StartupClockSource> s_Source{nullptr};
+std::atomic<void*> s_SourceUserData{nullptr};
 }
 
 double GetPlatformTimeSinceStartup()
@@ -31,12 +34,13 @@ double GetPlatformTimeSinceStartup()
 
 double GetTimeSinceStartup()
 {
-    return s_Source != nullptr ? s_Source(s_SourceUserData) : GetPlatformTimeSinceStartup();
+    const StartupClockSource source = s_Source.load(std::memory_order_acquire);
+    return source != nullptr ? source(s_SourceUserData.load(std::memory_order_relaxed)) : GetPlatformTimeSinceStartup();
 }
 
 void SetStartupClockSource(StartupClockSource source, void* userData)
 {
     (void)s_ProcessStart;
-    s_Source = source;
-    s_SourceUserData = userData;
+    s_SourceUserData.store(userData, std::memory_order_relaxed);
+    s_Source.store(source, std::memory_order_release);
 }

@@ -11,7 +11,7 @@ VurdelString* KestuString_Format(VurdelString* format, VurdelArray* args)
     return vurdel::FormatString(format, args);
 }
 
-VURDEL_IMAGE("KestuEngine.dll", "KestuEngine");
+VURDEL_IMAGE("KestuEngine.dll", "KestuEngine; KestuEngine.Events; System.Reflection; System.Threading");
 
 VURDEL_TYPE("KestuEngine.dll", "public static class KestuEngine.KestuString")
 {

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/ScriptSupport.h"
 
+#include <cstring>
 #include <string>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
@@ -38,6 +39,29 @@ void* InitializedStaticStorage(VurdelClass* klass)
 {
     vurdel::ClassInit(klass);
     return vurdel_class_get_static_field_data(klass);
+}
+
+const VurdelMethod* LibraryMethod(VurdelClass* klass, const char* name, int32_t parameterCount, int32_t parameter, const char* parameterClassName)
+{
+    for (uint32_t i = 0; klass != nullptr && i < klass->methodCount; ++i)
+    {
+        const VurdelMethod* method = klass->methods[i];
+        if (std::strcmp(method->name, name) != 0 || static_cast<int32_t>(method->parameterCount) != parameterCount)
+            continue;
+        if (parameter >= 0 && std::strcmp(method->parameters[parameter].type->klass->name, parameterClassName) != 0)
+            continue;
+        return method;
+    }
+    const std::string message = (klass != nullptr ? vurdel::GetClassFullName(klass) : std::string("?")) + "." + name;
+    vurdel::RaiseNew(vurdel::Corlib().missingMethodException, message.c_str());
+}
+
+void* VirtualBody(VurdelObject* object, const VurdelMethod* base)
+{
+    const VurdelMethod* method = vurdel_object_get_virtual_method(vurdel::CheckNotNull(object), base);
+    if (method == nullptr || method->body == nullptr)
+        vurdel::RaiseNew(vurdel::Corlib().missingMethodException, base->name);
+    return reinterpret_cast<void*>(method->body);
 }
 
 const void* UnboxExact(VurdelObject* box, VurdelClass* klass)

@@ -51,6 +51,17 @@ typename T::Statics& StaticsOf()
     return *static_cast<typename T::Statics*>(InitializedStaticStorage(vurdel::ClassOf<T>()));
 }
 
+// A method of the class library's class as translated code calls it: by
+// name and parameter count and, where overloads share the count, the name of
+// the class of one parameter (its position, -1 for none). Found once by the
+// caller; raises System.MissingMethodException when there is none.
+const VurdelMethod* LibraryMethod(VurdelClass* klass, const char* name, int32_t parameterCount, int32_t parameter = -1,
+                                  const char* parameterClassName = nullptr);
+
+// The virtual table entry of the object's class for a method that `base`
+// declares (abstract or not), as C# calls it: the body to call.
+void* VirtualBody(VurdelObject* object, const VurdelMethod* base);
+
 // The value in the box when it holds exactly the class, else null.
 const void* UnboxExact(VurdelObject* box, VurdelClass* klass);
 

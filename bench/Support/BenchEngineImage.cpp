@@ -43,6 +43,10 @@ ScriptingImagePtr GetBenchEngineImage()
     static ScriptingImagePtr image = [] {
         StartBenchObjectModel();
         vurdel_init("Benchmark Domain");
+        // The translated engine classes, when the binary links them, are the
+        // engine image: a second image of that name cannot be made.
+        if (VurdelAssembly* compiledIn = vurdel_domain_assembly_open(vurdel_domain_get(), "KestuEngine.dll"))
+            return vurdel_assembly_get_image(compiledIn);
         vurdel::ImageBuilder engine("KestuEngine.dll", "KestuEngine");
         {
             auto c = engine.Class<EngineObject_t>("public class KestuEngine.Object");

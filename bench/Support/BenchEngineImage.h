@@ -1,9 +1,10 @@
 #pragma once
 #include "Runtime/Scripting/ScriptingTypes.h"
 
-// The image "KestuEngine.dll" of the bench binary, built once: Object with
-// its native pointer first, Component, Behaviour, VurdelBehaviour,
-// ScriptableObject and the value types scripts' fields hold. Benchmarks add
+// The image "KestuEngine.dll" of the bench binary: the compiled-in engine
+// classes when they are linked, else built once: Object with its native
+// pointer first, Component, Behaviour, VurdelBehaviour, ScriptableObject and
+// the value types scripts' fields hold. Benchmarks add
 // their script images with AddBenchScriptImage, which loads them after the
 // engine's and builds the class tables again (their reports of classes the
 // bench images lack are silenced). Main thread.

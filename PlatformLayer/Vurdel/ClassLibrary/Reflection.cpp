@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <string>
@@ -184,6 +185,127 @@ VurdelObject* InvokeReflected(const VurdelMethod* method, VurdelObject* target, 
     }
 }
 
+// ---- Type.InvokeMember -----------------------------------------------------------
+
+int64_t IntegerOf(PrimitiveKind kind, const void* value)
+{
+    switch (kind)
+    {
+    case PrimitiveKind::kSByte: return *static_cast<const int8_t*>(value);
+    case PrimitiveKind::kByte: return *static_cast<const uint8_t*>(value);
+    case PrimitiveKind::kInt16: return *static_cast<const int16_t*>(value);
+    case PrimitiveKind::kUInt16:
+    case PrimitiveKind::kChar: return *static_cast<const uint16_t*>(value);
+    case PrimitiveKind::kInt32: return *static_cast<const int32_t*>(value);
+    case PrimitiveKind::kUInt32: return *static_cast<const uint32_t*>(value);
+    default: return *static_cast<const int64_t*>(value);
+    }
+}
+
+bool IsSigned(PrimitiveKind kind)
+{
+    return kind == PrimitiveKind::kSByte || kind == PrimitiveKind::kInt16 || kind == PrimitiveKind::kInt32 || kind == PrimitiveKind::kInt64;
+}
+
+// The default binder's widening of primitives: integers to wider integers
+// that hold every value and to floating point, single to double.
+bool Widens(const VurdelClass* from, const VurdelClass* to)
+{
+    const PrimitiveKind source = PrimitiveOf(from), target = PrimitiveOf(to);
+    if (source == PrimitiveKind::kNone || target == PrimitiveKind::kNone || from->isEnum || to->isEnum || source == target)
+        return false;
+    const bool sourceInteger = IsIntegerPrimitive(source) || source == PrimitiveKind::kChar;
+    if (target == PrimitiveKind::kDouble)
+        return sourceInteger || source == PrimitiveKind::kSingle;
+    if (target == PrimitiveKind::kSingle)
+        return sourceInteger;
+    if (!IsIntegerPrimitive(target) || !sourceInteger)
+        return false;
+    if (source == PrimitiveKind::kChar)
+        return target == PrimitiveKind::kUInt16 || to->arrayElementSize > 2;
+    return to->arrayElementSize > from->arrayElementSize && (IsSigned(target) || !IsSigned(source));
+}
+
+// 2: the argument fits as it is; 1: after widening; 0: not at all.
+int32_t ArgumentFit(const VurdelType* type, VurdelObject* argument)
+{
+    const VurdelClass* klass = type->klass;
+    if (type->byref)
+        return 0;
+    if (!klass->isValueType)
+        return argument == nullptr || vurdel_class_is_subclass_of(argument->klass, const_cast<VurdelClass*>(klass), true) ? 2 : 0;
+    if (argument == nullptr)
+        return 0;
+    if (argument->klass == klass || (argument->klass->isEnum && argument->klass->elementClass == klass) ||
+        (klass->isEnum && klass->elementClass == argument->klass))
+        return 2;
+    return Widens(argument->klass, klass) ? 1 : 0;
+}
+
+VurdelObject* Widened(VurdelObject* argument, VurdelClass* to)
+{
+    const PrimitiveKind source = PrimitiveOf(argument->klass), target = PrimitiveOf(to);
+    const void* value = VurdelBoxedValue(argument);
+    const bool unsigned64 = source == PrimitiveKind::kUInt64;
+    if (target == PrimitiveKind::kDouble)
+    {
+        const double wide = source == PrimitiveKind::kSingle ? *static_cast<const float*>(value)
+                            : unsigned64                     ? static_cast<double>(*static_cast<const uint64_t*>(value))
+                                                             : static_cast<double>(IntegerOf(source, value));
+        return Box(to, &wide);
+    }
+    if (target == PrimitiveKind::kSingle)
+    {
+        const float narrow = unsigned64 ? static_cast<float>(*static_cast<const uint64_t*>(value)) : static_cast<float>(IntegerOf(source, value));
+        return Box(to, &narrow);
+    }
+    const int64_t integer = IntegerOf(source, value);
+    return Box(to, &integer);  // little endian: the low bytes are the narrower value
+}
+}
+
+VurdelObject* InvokeMemberByBinding(VurdelClass* klass, VurdelString* name, int32_t flags, VurdelObject* target, VurdelArray* args)
+{
+    if (name == nullptr)
+        Raise(vurdel_get_exception_argument_null("name"));
+    if ((flags & kBindingInvokeMethod) == 0)
+        RaiseNew(Corlib().notSupportedException, "Only method invocation is supported.");
+    const std::string wanted = ToUTF8(name);
+    const uintptr_t count = args != nullptr ? args->maxLength : 0;
+    VurdelObject** values = args != nullptr ? static_cast<VurdelObject**>(VurdelArrayElements(args)) : nullptr;
+    const VurdelMethod* best = nullptr;
+    int32_t bestFit = 0;
+    for (const VurdelMethod* method : CollectMethods(klass, &wanted, flags, false))
+    {
+        if (method->parameterCount != count || method->isGenericDefinition)
+            continue;
+        int32_t fit = 2;
+        for (uint32_t i = 0; i < method->parameterCount && fit > 0; ++i)
+            fit = std::min(fit, ArgumentFit(method->parameters[i].type, values[i]));
+        if (fit > bestFit)
+        {
+            best = method;
+            bestFit = fit;
+        }
+    }
+    if (best == nullptr)
+        RaiseNew(Corlib().missingMethodException, ("Method '" + TypeFullName(klass) + "." + wanted + "' not found.").c_str());
+    VurdelArray* converted = args;
+    if (bestFit == 1)
+    {
+        converted = NewArray(Corlib().object, static_cast<intptr_t>(count));
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            VurdelClass* parameter = best->parameters[i].type->klass;
+            VurdelObject* value = ArgumentFit(best->parameters[i].type, values[i]) == 1 ? Widened(values[i], parameter) : values[i];
+            static_cast<VurdelObject**>(VurdelArrayElements(converted))[i] = value;
+        }
+    }
+    return InvokeReflected(best, target, converted);
+}
+
+namespace
+{
 // ---- MemberInfo, MethodBase, MethodInfo, ConstructorInfo ---------------------
 
 VurdelString* Method_get_Name(VurdelReflectionMethod* self) { return NewString(self->method->name); }
@@ -506,6 +628,7 @@ VURDEL_TYPE("mscorlib.dll", "[Flags] public enum System.Reflection.BindingFlags 
 }
 
 VURDEL_TYPE("mscorlib.dll", "public abstract class System.Reflection.Binder") {}
+VURDEL_TYPE("mscorlib.dll", "[Serializable] public class System.Globalization.CultureInfo") {}
 VURDEL_TYPE("mscorlib.dll", "public struct System.Reflection.ParameterModifier") {}
 
 VURDEL_TYPE("mscorlib.dll", "[Serializable] public abstract class System.Reflection.MemberInfo")

@@ -17,6 +17,7 @@ enum BindingFlagBits : int32_t
     kBindingPublic = 16,
     kBindingNonPublic = 32,
     kBindingFlattenHierarchy = 64,
+    kBindingInvokeMethod = 256,
     kBindingDefaultLookup = kBindingInstance | kBindingStatic | kBindingPublic,
 };
 
@@ -28,6 +29,13 @@ enum BindingFlagBits : int32_t
 // match raises System.Reflection.AmbiguousMatchException.
 VurdelReflectionMethod* FindMethodByBinding(VurdelClass* klass, VurdelString* name, int32_t flags, VurdelArray* types, bool wantConstructor);
 VurdelArray* MethodsByBinding(VurdelClass* klass, int32_t flags);
+// Type.InvokeMember of a method: among the methods of the name the flags
+// allow (InvokeMethod must be among them) with as many parameters as there
+// are arguments, one the arguments fit as they are, else one they fit after
+// the default binder's widening of primitives; its exceptions come wrapped
+// in System.Reflection.TargetInvocationException. None:
+// System.MissingMethodException.
+VurdelObject* InvokeMemberByBinding(VurdelClass* klass, VurdelString* name, int32_t flags, VurdelObject* target, VurdelArray* args);
 VurdelReflectionField* FindFieldByBinding(VurdelClass* klass, VurdelString* name, int32_t flags);
 VurdelArray* FieldsByBinding(VurdelClass* klass, int32_t flags);
 

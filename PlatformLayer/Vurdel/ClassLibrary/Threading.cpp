@@ -6,8 +6,8 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 
-// System.Threading.Monitor, System.Threading.Interlocked and
-// System.WeakReference.
+// System.Threading.Monitor, System.Threading.Interlocked,
+// System.Threading.SynchronizationContext and System.WeakReference.
 namespace vurdel
 {
 namespace
@@ -62,6 +62,22 @@ VurdelObject* Interlocked_CompareExchangeObject(VurdelObject** location, VurdelO
     return CompareExchange(location, value, comparand);
 }
 VurdelObject* Interlocked_ExchangeObject(VurdelObject** location, VurdelObject* value) { return Exchange(location, value); }
+
+// ---- System.Threading.SynchronizationContext ----------------------------------------
+
+// The current context of each thread, held strongly: a context lives as long
+// as its thread.
+thread_local VurdelGCHandle t_CurrentContext = 0;
+
+void SynchronizationContext_ctor(VurdelObject*) {}
+VurdelObject* SynchronizationContext_get_Current() { return t_CurrentContext != 0 ? vurdel_gchandle_get_target(t_CurrentContext) : nullptr; }
+void SynchronizationContext_SetSynchronizationContext(VurdelObject* context)
+{
+    const VurdelGCHandle previous = t_CurrentContext;
+    t_CurrentContext = context != nullptr ? vurdel_gchandle_new(context, false) : 0;
+    if (previous != 0)
+        vurdel_gchandle_free(previous);
+}
 
 // ---- System.WeakReference -------------------------------------------------------
 
@@ -121,6 +137,15 @@ VURDEL_TYPE("mscorlib.dll", "public static class System.Threading.Interlocked")
     VURDEL_METHOD("public static long Decrement(ref long location)", Interlocked_Decrement64);
     VURDEL_METHOD("public static int Add(ref int location1, int value)", Interlocked_Add);
     VURDEL_METHOD("public static long Add(ref long location1, long value)", Interlocked_Add64);
+}
+
+VURDEL_TYPE("mscorlib.dll", "public delegate void System.Threading.SendOrPostCallback(object state)") {}
+
+VURDEL_TYPE("mscorlib.dll", "public class System.Threading.SynchronizationContext")
+{
+    VURDEL_METHOD("public .ctor()", SynchronizationContext_ctor);
+    VURDEL_METHOD("public static SynchronizationContext get_Current()", SynchronizationContext_get_Current);
+    VURDEL_METHOD("public static void SetSynchronizationContext(SynchronizationContext syncContext)", SynchronizationContext_SetSynchronizationContext);
 }
 
 VURDEL_CLASS(VurdelWeakReference, "mscorlib.dll", "[Serializable] public class System.WeakReference")

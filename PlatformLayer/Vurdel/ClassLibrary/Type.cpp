@@ -409,6 +409,12 @@ VurdelReflectionMethod* Type_GetMethodFull(VurdelReflectionType* self, VurdelStr
         Raise(vurdel_get_exception_argument_null("types"));
     return FindMethodByBinding(ClassOfType(self), name, flags, types, false);
 }
+VurdelObject* Type_InvokeMember(VurdelReflectionType* self, VurdelString* name, int32_t flags, VurdelObject*, VurdelObject* target,
+                                VurdelArray* args, VurdelArray*, VurdelObject*, VurdelArray*)
+{
+    VURDEL_METHOD_FRAME(Type_InvokeMember);
+    return InvokeMemberByBinding(ClassOfType(self), name, flags, target, args);
+}
 VurdelArray* Type_GetMethods(VurdelReflectionType* self) { return MethodsByBinding(ClassOfType(self), kBindingDefaultLookup); }
 VurdelArray* Type_GetMethodsFlags(VurdelReflectionType* self, int32_t flags) { return MethodsByBinding(ClassOfType(self), flags); }
 VurdelReflectionMethod* Type_GetConstructor(VurdelReflectionType* self, VurdelArray* types)
@@ -497,6 +503,9 @@ VURDEL_CLASS(VurdelReflectionType, "mscorlib.dll", "[Serializable] public class 
     VURDEL_METHOD("public MethodInfo GetMethod(string name, Type[] types)", Type_GetMethodTypes);
     VURDEL_METHOD("public MethodInfo GetMethod(string name, BindingFlags bindingAttr, Binder binder, Type[] types, ParameterModifier[] modifiers)",
                   Type_GetMethodFull);
+    VURDEL_METHOD("public object InvokeMember(string name, BindingFlags invokeAttr, Binder binder, object target, object[] args, "
+                  "ParameterModifier[] modifiers, System.Globalization.CultureInfo culture, string[] namedParameters)",
+                  Type_InvokeMember);
     VURDEL_METHOD("public MethodInfo[] GetMethods()", Type_GetMethods);
     VURDEL_METHOD("public virtual MethodInfo[] GetMethods(BindingFlags bindingAttr)", Type_GetMethodsFlags);
     VURDEL_METHOD("public ConstructorInfo GetConstructor(Type[] types)", Type_GetConstructor);

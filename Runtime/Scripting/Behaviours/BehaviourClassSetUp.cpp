@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -138,6 +139,14 @@ void InitializeVurdelBehaviourClass()
 
 void CleanupVurdelBehaviourClass()
 {
+    // Managed Coroutine objects nothing holds any more give their records
+    // back from their finalisers: those run first, or the records outlive
+    // the runtime.
+    if (vurdel_thread_current() != nullptr)
+    {
+        vurdel_gc_collect(vurdel_gc_max_generation());
+        vurdel_gc_wait_for_pending_finalizers();
+    }
     ProcessReleasedCoroutines();
     GlobalCallbacks::Get().beforeDestroyAllObjects.Unregister(&DisableScriptableObjectsBeforeUnload);
     SetDelayedCallPassHook(nullptr);

@@ -5,17 +5,9 @@
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
-#include "Runtime/Core/GameObjects/BehaviourManager.h"
-#include "Runtime/Core/GameObjects/DestroyingObjects.h"
-#include "Runtime/Core/GameObjects/Transform/Transform.h"
-#include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
-#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Time/StartupClock.h"
-#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 
 namespace
@@ -77,33 +69,6 @@ BindingTestImage Build()
     return built;
 }
 
-VurdelManager& ScriptingManagerForTests()
-{
-    // Made once: its destruction would unload the script images.
-    static VurdelManager* manager = [] {
-        VurdelManager* made = NewTestObject<VurdelManager>();
-        made->RebuildNativeTypeMap();
-        return made;
-    }();
-    SetGameManager(kManagerSlotVurdelManager, manager);
-    return *manager;
-}
-
-TimeManager& MakeTime()
-{
-    TimeManager& time = *NewTestObject<TimeManager>();
-    time.Reset();
-    time.AwakeAfterLoad(0);
-    time.ResetTime();
-    return time;
-}
-
-TagManager& MakeTags()
-{
-    TagManager& tags = *NewTestObject<TagManager>();
-    tags.ResetToDefaults();
-    return tags;
-}
 }
 
 const BindingTestImage& GetBindingTestImage()
@@ -112,67 +77,7 @@ const BindingTestImage& GetBindingTestImage()
     return image;
 }
 
-BindingTest::BindingTest()
-    : image(GetBindingTestImage()), time(MakeTime()), calls(*NewTestObject<DelayedCallManager>()), tags(MakeTags())
-{
-    ScriptingManagerForTests();
-    SetStartupClockSource([](void* self) { return static_cast<BindingTest*>(self)->now; }, this);
-    SetGameManager(kManagerSlotTimeManager, &time);
-    SetGameManager(kManagerSlotDelayedCallManager, &calls);
-    SetGameManager(kManagerSlotTagManager, &tags);
-    RunFrame(0.0);
-    RunFrame(0.0);
-    log.Clear();
-}
-
-void BindingTest::TearDown()
-{
-    for (auto it = m_Kept.rbegin(); it != m_Kept.rend(); ++it)
-    {
-        if (Object* object = Object::IDToPointer(*it))
-            DestroyObjectChecked(object);
-    }
-    DataFolderTest::TearDown();
-    calls.ClearAll();
-    ProcessReleasedCoroutines();
-}
-
-BindingTest::~BindingTest()
-{
-    SetGameManager(kManagerSlotTagManager, nullptr);
-    SetGameManager(kManagerSlotDelayedCallManager, nullptr);
-    SetGameManager(kManagerSlotTimeManager, nullptr);
-    Object::DestroyObjectImmediately(&tags);
-    Object::DestroyObjectImmediately(&calls);
-    Object::DestroyObjectImmediately(&time);
-    SetStartupClockSource(nullptr, nullptr);
-}
-
-void BindingTest::RunFrame(double seconds)
-{
-    now += seconds;
-    time.Update();
-    calls.Update(kDelayedCallFrameStart);
-    while (time.StepFixedTime())
-    {
-        GetFixedBehaviourManager().Update();
-        calls.Update(kDelayedCallFixedStep);
-    }
-    GetBehaviourManager().Update();
-    calls.Update(kDelayedCallFrameStep);
-    GetLateBehaviourManager().Update();
-    calls.Update(kDelayedCallFrameStep);
-    calls.Update(kDelayedCallFrameEnd);
-}
-
-GameObject& BindingTest::MakeGameObject(const char* name, GameObject* parent, bool active)
-{
-    GameObject* gameObject = CreateGameObject(name, active, 0, {"Transform"});
-    Keep(*gameObject);
-    if (parent != nullptr)
-        gameObject->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), kKeepLocal);
-    return *gameObject;
-}
+BindingTest::BindingTest() : ScriptedWorldTest((GetBindingTestImage(), kImagesLoaded)), image(GetBindingTestImage()) {}
 
 VurdelBehaviour& BindingTest::AddMover(GameObject& gameObject)
 {

@@ -4,14 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/GameObjects/DelayedCallManager.h"
-#include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
-#include "Runtime/Time/TimeManager.h"
-#include "Tests/Support/CapturedLog.h"
-#include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
 // The script image "Assembly - Bindings.dll" of the binding tests.
 struct BindingTestImage
@@ -30,35 +25,18 @@ struct TestKeyframe
     float time, value, inTangent, outTangent;
 };
 
-// Each case runs with the test engine and binding images loaded, a
-// scripting manager (with its native-type map), a time manager on a clock
-// the case moves, a delayed-call manager and a tag manager with the built-in
-// tags; the case's objects are destroyed afterwards.
-class BindingTest : public DataFolderTest
+// Each case runs with the test engine and binding images loaded, in the
+// scripted world of ScriptedWorldTest.
+class BindingTest : public ScriptedWorldTest
 {
 protected:
     BindingTest();
-    ~BindingTest() override;
-    void TearDown() override;
 
-    // One frame of the player loop's passes the bindings reach.
-    void RunFrame(double seconds = 0.02);
-
-    GameObject& MakeGameObject(const char* name, GameObject* parent = nullptr, bool active = true);
     VurdelBehaviour& AddMover(GameObject& gameObject);
     // The managed wrapper of the native object.
     static ScriptingObjectPtr Wrap(Object& object);
     // A new Tests.Holder whose native pointer is null.
     static ScriptingObjectPtr NewHolder();
-    void Keep(Object& object) { m_Kept.push_back(object.GetInstanceID()); }
 
     const BindingTestImage& image;
-    TimeManager& time;
-    DelayedCallManager& calls;
-    TagManager& tags;
-    CapturedLog log;
-    double now = 100.0;
-
-private:
-    std::vector<InstanceID> m_Kept;
 };

@@ -1,0 +1,58 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+// The lines of the output that begin with the prefix, in order.
+std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        const size_t at = line.find(prefix);
+        if (at != std::string::npos)
+            lines.push_back(line.substr(at));
+        start = end + 1;
+    }
+    return lines;
+}
+
+TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHalfASecondOfGameTime)
+{
+    TemporaryFolder bundle;
+    TemporaryFolder logs;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+
+    // Frames of 0.02 s of game time each: 60 of them are 1.2 s.
+    const ChildProcessResult player =
+        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "60", "--frame-step", "0.02"}, logs.Join("player.log"));
+    EXPECT_EQ(player.status, 0) << player.output;
+    const std::vector<std::string> steps = LinesStartingWith(player.output, "waiter: ");
+    const std::vector<std::string> listeners = LinesStartingWith(player.output, "listener: ");
+    EXPECT_EQ(listeners, (std::vector<std::string>{"listener: Hello", "listener: Number 3"})) << player.output;
+    ASSERT_EQ(steps.size(), 3u) << player.output;
+    EXPECT_EQ(steps[0], "waiter: start");
+    EXPECT_EQ(steps[1], "waiter: waiting from 0.000");
+    const std::string resumed = "waiter: resumed after ";
+    ASSERT_EQ(steps[2].compare(0, resumed.size(), resumed), 0) << steps[2];
+    const double waited = std::strtod(steps[2].c_str() + resumed.size(), nullptr);
+    // Due 0.5 s on from the frame it started in, counted by whole frames.
+    EXPECT_GE(waited, 0.5) << steps[2];
+    EXPECT_LE(waited, 0.56) << steps[2];
+    // The listeners run inside Start, after the coroutine's first step.
+    EXPECT_LT(player.output.find("waiter: waiting from"), player.output.find("listener: Hello"));
+    EXPECT_LT(player.output.find("listener: Number 3"), player.output.find(resumed));
+}
+}

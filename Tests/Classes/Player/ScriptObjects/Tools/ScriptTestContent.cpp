@@ -1,0 +1,134 @@
+// kestu-content-scripttest --out DIR: the content builder's data, then level0
+// replaced by one game object with the end-to-end Waiter behaviour, whose
+// event holds a mode-1 listener (Hello) and a mode-3 one (Number with 3).
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Behaviours/VurdelScript.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/LoadedScriptingImages.h"
+#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
+#include "Scripts/Engine/KestuEvents.h"
+#include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+using namespace KestuEngine;
+
+void AddListener(KestuTypedEvent_t* theEvent, VurdelObject* target, const char* method, int32_t mode, int32_t argument)
+{
+    SerializedListener_t* listener = NewSerializedListener();
+    listener->m_Target = static_cast<Object_t*>(target);
+    listener->m_MethodName = vurdel_string_new_wrapper(method);
+    listener->m_Mode = mode;
+    listener->m_Arguments->m_IntArgument = argument;
+    vurdel::ListAdd(theEvent->m_PersistentCalls->m_Calls, &listener);
+}
+
+// The images and tables as the player sets them up when it reads its
+// scripting manager: the data writer's own manager took them away with it.
+void LoadScriptImages()
+{
+    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
+    const std::vector<std::string> names = vurdel::CompiledInImageNames();
+    for (bool engine : {true, false})
+    {
+        for (const std::string& name : names)
+        {
+            if ((name == "KestuEngine.dll") != engine)
+                continue;
+            VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), name.c_str());
+            images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
+        }
+    }
+    SetLoadedScriptingImages(images);
+    BuildCommonScriptingClasses();
+    RebuildCoreModuleScriptingClasses();
+    BuildScriptTransferTables();
+}
+
+bool WriteWaiterScene(const std::string& path, std::string& error)
+{
+    LoadScriptImages();
+    VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - EndToEnd.dll");
+    ScriptingClassPtr waiter = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), "EndToEnd", "Waiter") : nullptr;
+    const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
+    const auto found = std::find(classes.begin(), classes.end(), waiter);
+    if (waiter == nullptr || found == classes.end())
+    {
+        error = "the end-to-end script is not linked";
+        return false;
+    }
+    VurdelScript* script = CreateVurdelScriptForClass(waiter);
+    SerializedFileWriter writer;
+    writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
+                        kFirstScriptLocalIdentifier + (found - classes.begin()));
+
+    GameObject* gameObject = CreateGameObject("Waiter", true, 0, {"Transform"});
+    auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
+    gameObject->AddComponentInternal(behaviour);
+    behaviour->SetScript(script->GetInstanceID());
+    VurdelObject* instance = behaviour->GetInstance();
+    VurdelField* field = vurdel_class_get_field_from_name(waiter, "onReady");
+    auto** onReady = reinterpret_cast<KestuTypedEvent_t**>(reinterpret_cast<char*>(instance) + vurdel_field_get_offset(field));
+    AddListener(*onReady, instance, "Hello", kListenerModeVoid, 0);
+    AddListener(*onReady, instance, "Number", kListenerModeInt, 3);
+
+    writer.AddObject(1, *gameObject);
+    writer.AddObject(2, *gameObject->QueryComponent<Transform>());
+    writer.AddObject(3, *behaviour);
+    const bool written = writer.WriteFile(path);
+    if (!written)
+        error = "cannot write " + path;
+    DestroyObjectChecked(gameObject);
+    DestroyObjectChecked(script);
+    return written;
+}
+}
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 || std::strcmp(argv[1], "--out") != 0)
+    {
+        std::fprintf(stderr, "usage: kestu-content-scripttest --out DIR\n");
+        return 1;
+    }
+    const std::string data = std::string(argv[2]) + "/" + kDataFolderName;
+    // The content builder's start-up: the player's object model and the
+    // scripting runtime over the declarations linked in.
+    if (!StartScriptingRuntime("", "", argc, argv))
+        return 1;
+    RuntimeInitialize();
+    InitializeEngine();
+    InitializeEngineGraphics();
+
+    std::string error;
+    const bool written = WritePlayerData(data, error) && WriteWaiterScene(data + "/" + kFirstSceneName, error);
+    if (!written)
+        std::fprintf(stderr, "kestu-content-scripttest: %s\n", error.c_str());
+
+    CleanupEngine();
+    StopScriptingRuntime();
+    DestroyJobSystem();
+    DestroyAsyncReadManager();
+    RuntimeCleanup();
+    return written ? 0 : 1;
+}
