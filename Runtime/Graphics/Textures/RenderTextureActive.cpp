@@ -66,7 +66,10 @@ RectInt ChooseViewport(const RenderSurfaceBase& first, const RenderTexture* text
             return pixelRect;
         // Without a VR module the stereo scale of a texture is 1.
         if (texture != nullptr && (texture->GetFlags() & kRTFlagNoAniso) == 0)
-            viewport[0] = viewport[1] = 0.0f, viewport[2] = viewport[3] = 1.0f;
+        {
+            viewport[0] = viewport[1] = 0.0f;
+            viewport[2] = viewport[3] = 1.0f;
+        }
         return RoundRectToPixelRect(viewport[0] * mipWidth, viewport[1] * mipHeight, viewport[2] * mipWidth, viewport[3] * mipHeight);
     }
     if (stereo && texture != nullptr)

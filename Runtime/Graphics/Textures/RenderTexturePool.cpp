@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -99,6 +100,7 @@ RenderTexture* RenderTexturePool::GetTempBuffer(int32_t width, int32_t height, i
 
 RenderTexture* RenderTexturePool::GetTempBufferWithDesc(RenderTextureDescriptor& desc)
 {
+    AssertMsg(CurrentThreadIsMainThread(), "Temporary render textures are got on the main thread");
     GfxDevice* device = GetGfxDevicePtr();
     const int32_t hdrFormat = static_cast<int32_t>(device != nullptr ? device->GetDefaultHDRRenderTextureFormat() : kDefaultHDRRenderTextureFormat);
     int32_t format = desc.colorFormat;
@@ -181,6 +183,7 @@ void RenderTexturePool::ReleaseTempBuffer(RenderTexture* texture)
 {
     if (texture == nullptr)
         return;
+    AssertMsg(CurrentThreadIsMainThread(), "Temporary render textures are released on the main thread");
     const InstanceID id = texture->GetInstanceID();
     const auto found = m_InUse.find(id);
     if (found == m_InUse.end())

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Audio/AudioClip.h"
-#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
@@ -27,27 +25,26 @@ public:
     }
 };
 
-// Classes beside the named ones under the same bases.
-class OtherMotion : public NamedObject
-{
-    KESTU_TEST_OBJECT_CLASS(OtherMotion, NamedObject)
-
-public:
-    using NamedObject::NamedObject;
-};
-
-class OtherSampleClip : public SampleClip
-{
-    KESTU_TEST_OBJECT_CLASS(OtherSampleClip, SampleClip)
-
-public:
-    using SampleClip::SampleClip;
-};
-} // namespace
+// Classes registered under the bases of the named ones, and one under
+// AudioClip itself; only their type records matter to the checks.
+#define LOADED_CHECKS_TEST_CLASS(Name)              \
+    class Name : public NamedObject                 \
+    {                                               \
+        KESTU_TEST_OBJECT_CLASS(Name, NamedObject)  \
+                                                    \
+    public:                                         \
+        using NamedObject::NamedObject;             \
+    };
+LOADED_CHECKS_TEST_CLASS(OtherMotion)
+LOADED_CHECKS_TEST_CLASS(OtherSampleClip)
+LOADED_CHECKS_TEST_CLASS(DerivedAudioClip)
+#undef LOADED_CHECKS_TEST_CLASS
 
 KESTU_REGISTER_TEST_CLASS(TicketTexture, kFirstTestClassID + 7350);
 KESTU_REGISTER_TEST_CLASS_WITH_BASE(OtherMotion, kFirstTestClassID + 7351, &NativeType::Motion);
-KESTU_REGISTER_TEST_CLASS(OtherSampleClip, kFirstTestClassID + 7352);
+KESTU_REGISTER_TEST_CLASS_WITH_BASE(OtherSampleClip, kFirstTestClassID + 7352, &NativeType::SampleClip);
+KESTU_REGISTER_TEST_CLASS_WITH_BASE(DerivedAudioClip, kFirstTestClassID + 7353, &NativeType::AudioClip);
+} // namespace
 
 TEST(LoadedObjectChecks, ClassTestsNameTheAssetClassesAndTheirDescendants)
 {
@@ -63,6 +60,7 @@ TEST(LoadedObjectChecks, ClassTestsNameTheAssetClassesAndTheirDescendants)
         {&NativeType::AnimationClip, true, true},  {&NativeType::Material, false, true},      {&NativeType::ProceduralMaterial, false, true},
         {&NativeType::Sprite, false, true},        {&NativeType::Motion, false, false},       {&NativeType::SampleClip, false, false},
         {&OtherMotion::s_TypeRecord, false, false}, {&OtherSampleClip::s_TypeRecord, false, false}, {&TicketTexture::s_TypeRecord, true, true},
+        {&DerivedAudioClip::s_TypeRecord, true, true},
         {&NativeType::GameObject, false, false},   {&NativeType::NamedObject, false, false},  {&NativeType::GlobalGameManager, false, false},
     };
     for (const Case& c : cases)
@@ -81,11 +79,12 @@ TEST(LoadedObjectChecks, ReadObjectsGoToTheUploadQueueTheIntegrationQueueOrNowhe
     Object* objects[] = {uploading,
                          uploaded,
                          NewTestObject<Mesh>(),
-                         NewTestObject<AudioClip>(),
+                         NewTestObject<DerivedAudioClip>(),
                          NewTestObject<Sprite>(),
                          NewTestObject<OtherMotion>(),
                          NewTestObject<OtherSampleClip>(),
-                         NewTestObject<GameObject>()};
+                         // Whatever this binary registers for game objects.
+                         Object::CreateFromType(&NativeType::GameObject, kInstanceIDNone)};
     ObjectIntegrationQueues queues;
     for (Object* object : objects)
         QueueLoadedObjectForIntegration(*object, &queues);
@@ -113,7 +112,7 @@ TEST(LoadedObjectChecks, TicketsAreOnlyTexturesOwn)
     AsyncUploadCommand command;
     TicketTexture* texture = NewTestObject<TicketTexture>();
     texture->SetTicket(&command, 3);
-    GameObject* other = NewTestObject<GameObject>();
+    Object* other = Object::CreateFromType(&NativeType::GameObject, kInstanceIDNone);
     const AsyncUploadTicket ticket = GetTextureUploadTicket(nullptr, texture);
     EXPECT_EQ(ticket.command, &command);
     EXPECT_EQ(ticket.ticket, 3u);

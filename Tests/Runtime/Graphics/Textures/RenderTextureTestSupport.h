@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"

@@ -20,6 +20,7 @@ struct CreationCase
     bool created;
     const char* message; // logged exactly once; null for none
     int32_t width, height; // stored afterwards
+    int32_t dimensionAfterAwake = 0; // set through the setter once awake (awakening squares a cube)
 };
 
 void NoChange(GraphicsCaps&, SizeLimitedGfxDevice&) {}
@@ -37,7 +38,7 @@ TEST_F(RenderTextureTest, CreationChecksTheDescriptionAgainstTheDevice)
     const CreationCase cases[] = {
         {"plain", square, NoChange, true, nullptr, 256, 256},
         {"cube 300", Desc(300, 300, 4), NoChange, false, kCubeShape, 300, 300},
-        {"cube 256x128", Desc(256, 128, 4), NoChange, false, kCubeShape, 256, 128},
+        {"cube 256x128", Desc(256, 128), NoChange, false, kCubeShape, 256, 128, 4},
         {"reduced to the device's largest", Desc(4096, 4096), NoChange, true, nullptr, 1024, 1024},
         {"refused non-power-of-two", Desc(1000, 1000), [](GraphicsCaps& caps, SizeLimitedGfxDevice&) { caps.maxRenderTextureSize = 512; },
          false, kTooLarge, 1000, 1000},
@@ -86,6 +87,8 @@ TEST_F(RenderTextureTest, CreationChecksTheDescriptionAgainstTheDevice)
         c.setUp(GetGraphicsCaps(), device);
         log.Clear();
         RenderTexture* texture = Make(c.desc);
+        if (c.dimensionAfterAwake != 0)
+            texture->SetDimension(c.dimensionAfterAwake);
         EXPECT_EQ(texture->Create(), c.created);
         EXPECT_EQ(texture->IsCreated(), c.created) << "a failed creation leaves no surface behind";
         if (c.message != nullptr)
@@ -107,8 +110,8 @@ TEST_F(RenderTextureTest, SurfacesCarryTheirIdentifiersFlagsAndNames)
     const std::string id = std::to_string(texture->GetTextureID());
     EXPECT_EQ(device.LogOf({"CreateRenderColorSurface", "CreateRenderDepthSurface", "SetRenderSurfaceName"}),
               (std::vector<std::string>{"CreateRenderColorSurface(" + id + ", 128, 64, 1, 1, 2, 0, 128)",
-                                        "CreateRenderDepthSurface(0, 128, 64, 1, 1, 2, 2, 0)", "SetRenderSurfaceName(#1, target)",
-                                        "SetRenderSurfaceName(#2, target)"}));
+                                        "CreateRenderDepthSurface(0, 128, 64, 1, 1, 2, 2, 0)", "SetRenderSurfaceName(#1, \"target\")",
+                                        "SetRenderSurfaceName(#2, \"target\")"}));
     EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 1.0f / 128.0f);
     EXPECT_EQ(Texture::FindTextureByID(texture->GetTextureID()), texture);
     EXPECT_EQ(RenderTexture::FindBySurface(texture->GetColorSurfaceHandle().object), texture);
