@@ -50,8 +50,10 @@ constexpr uint32_t kDefaultVertexStreamChannels = 0x86u;
 // Kinds of default vertex stream (colour and coordinates, normal and tangent, tangent floats).
 constexpr int kDefaultChannelBufferKindCount = 3;
 
-// Surface flag added when the back end could not create the surface.
-constexpr uint32_t kSurfaceCreateFailed = 0x40;
+// Surface flag added when the back end could not create the surface: the top
+// bit, which no creation flag uses (0x40 is the creation flag of a surface
+// without a texture, so it cannot also mean failure).
+constexpr uint32_t kSurfaceCreateFailed = 0x80000000u;
 // Creation flag of memoryless surfaces.
 constexpr uint32_t kSurfaceCreateMemoryless = 0x2000;
 

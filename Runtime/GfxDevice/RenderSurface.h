@@ -9,7 +9,13 @@ enum SurfaceCreateFlags : uint32_t
 {
     kSurfaceCreateMipmap = 0x2,
     kSurfaceCreateSRGB = 0x4,
+    kSurfaceCreateShadowMap = 0x8,
+    kSurfaceCreateRandomWrite = 0x10,
+    kSurfaceCreateDepthExtra = 0x20,   // a render texture's flag bit 6, passed on
+    kSurfaceCreateNoTexture = 0x40,    // nothing samples the surface
     kSurfaceCreateAutoGenMips = 0x80,
+    kSurfaceCreateExtraColor = 0x400,
+    kSurfaceCreateNoDepth = 0x1000,    // a depth record without a depth buffer
 };
 
 // The device-independent head of a render surface. The device allocates it

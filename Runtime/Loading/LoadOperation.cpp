@@ -2,38 +2,14 @@
 
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
+#include "Runtime/Loading/LoadedObjectChecks.h"
 #include "Runtime/Loading/LoadingClock.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadLimits.h"
 
-namespace
-{
-// Classes whose objects are finished one by one on the main thread.
-bool IsIntegratedOneByOne(const Object& object)
-{
-    return object.IsDerivedFrom(&NativeType::Texture) || object.IsDerivedFrom(&NativeType::Mesh) ||
-           object.IsDerivedFrom(&NativeType::AudioClip) || object.IsDerivedFrom(&NativeType::AnimationClip);
-}
-}
-
-LoadOperation::LoadOperation(MemoryLabel label)
-    : PreloadManagerOperation(label), m_ObjectsToLoad(label), m_ObjectQueue(kLoadObjectQueueFirstBlock, kMemSerialization),
-      m_UploadQueue(kLoadUploadQueueFirstBlock, kMemSerialization)
-{
-}
+LoadOperation::LoadOperation(MemoryLabel label) : PreloadManagerOperation(label), m_ObjectsToLoad(label) {}
 
 LoadOperation::~LoadOperation() = default;
-
-void LoadOperation::OnObjectLoaded(Object& object, void* userData)
-{
-    LoadOperation& operation = *static_cast<LoadOperation*>(userData);
-    AsyncUploadCommand* command = nullptr;
-    uint32_t fence = 0;
-    if (AsyncUploadManager::GetTextureUpload(object, command, fence))
-        operation.m_UploadQueue.Push(PendingUploadEntry{command, fence, object.GetInstanceID(), 0});
-    else if (IsIntegratedOneByOne(object))
-        operation.m_ObjectQueue.Push(object.GetInstanceID());
-}
 
 void LoadOperation::InitializeProgress(LoadProgress& progress, float total)
 {
@@ -41,7 +17,7 @@ void LoadOperation::InitializeProgress(LoadProgress& progress, float total)
     progress.scale = kLoadReadProgressShare;
     progress.total = total;
     progress.done = 0.0f;
-    progress.listeners.push_back({&LoadOperation::OnObjectLoaded, this});
+    progress.listeners.push_back({&QueueLoadedObjectForIntegration, &m_Queues});
 }
 
 void LoadOperation::QueueObjectsAwaitingIntegration()
@@ -49,7 +25,7 @@ void LoadOperation::QueueObjectsAwaitingIntegration()
     dynamic_array<InstanceID> awaiting(kMemTempAlloc);
     GetPersistentManager().CollectLoadedObjects(awaiting);
     for (InstanceID id : awaiting)
-        m_ObjectQueue.Push(id);
+        m_Queues.PushInstanceID(id);
 }
 
 void LoadOperation::Perform()
@@ -64,38 +40,32 @@ void LoadOperation::Perform()
 
 bool LoadOperation::IntegrateTimeSliced(int budgetMs)
 {
-    if (m_UploadQueue.IsEmpty() && m_ObjectQueue.IsEmpty())
+    if (m_Queues.IsEmpty())
         return true;
     PersistentManager& manager = GetPersistentManager();
     const uint64_t start = GetLoadingTicks();
     while (WholeMillisecondsSince(start) < budgetMs)
     {
-        PendingUploadEntry entry;
-        if (!m_UploadQueue.Front(entry))
+        IntegrationUploadEntry entry;
+        if (!m_Queues.uploads.Front(entry))
             break;
-        if (!AsyncUploadManager::IsDone(entry.command, static_cast<uint32_t>(entry.fenceValue)) || !manager.GetIntegrationMutex().TryLock())
+        if (!AsyncUploadManager::IsDone(entry.command, entry.ticket) || !manager.GetIntegrationMutex().TryLock())
             return false;
         // Releases the integration lock.
         manager.IntegrateLoadedObject(entry.instanceID);
-        m_UploadQueue.Pop();
+        m_Queues.uploads.Pop();
     }
     while (WholeMillisecondsSince(start) < budgetMs)
     {
         InstanceID id;
-        if (!m_ObjectQueue.Front(id))
+        if (!m_Queues.instanceIDs.Front(id))
             break;
         if (!manager.GetIntegrationMutex().TryLock())
             return false;
         manager.IntegrateLoadedObject(id);
-        m_ObjectQueue.Pop();
+        m_Queues.instanceIDs.Pop();
     }
-    return m_UploadQueue.IsEmpty() && m_ObjectQueue.IsEmpty();
+    return m_Queues.IsEmpty();
 }
 
 void LoadOperation::IntegrateMainThread() { FreeQueues(); }
-
-void LoadOperation::FreeQueues()
-{
-    m_ObjectQueue.FreeAll();
-    m_UploadQueue.FreeAll();
-}

@@ -3,23 +3,10 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
-#include "Runtime/Loading/IntegrationQueue.h"
+#include "Runtime/Loading/ObjectIntegrationQueues.h"
 #include "Runtime/Loading/PreloadManager.h"
 
-class Object;
 struct LoadProgress;
-
-struct AsyncUploadCommand;
-
-// A texture read while its upload still runs: integrated once the fence passes.
-struct PendingUploadEntry
-{
-    AsyncUploadCommand* command;
-    uint64_t fenceValue;
-    InstanceID instanceID;
-    int32_t unused;
-};
-static_assert(sizeof(PendingUploadEntry) == 24, "upload queue entries are 24 bytes");
 
 // Reads a list of objects on the loading thread and lets the main thread
 // integrate them one by one in time slices while reading goes on. Objects
@@ -44,18 +31,14 @@ public:
 
 protected:
     // A progress record over m_Progress: 0.9 once `total` objects are read,
-    // each read object handed to OnObjectLoaded.
+    // each read object handed to QueueLoadedObjectForIntegration.
     void InitializeProgress(LoadProgress& progress, float total);
     // Loading thread: every object read and not yet integrated goes to the object queue.
     void QueueObjectsAwaitingIntegration();
-    void QueueObject(InstanceID instanceID) { m_ObjectQueue.Push(instanceID); }
-    void FreeQueues();
+    void QueueObject(InstanceID instanceID) { m_Queues.PushInstanceID(instanceID); }
+    void FreeQueues() { m_Queues.FreeAll(); }
 
 private:
-    // Loading thread, for every object read.
-    static void OnObjectLoaded(Object& object, void* userData);
-
     dynamic_array<InstanceID> m_ObjectsToLoad;
-    IntegrationQueue<InstanceID> m_ObjectQueue;
-    IntegrationQueue<PendingUploadEntry> m_UploadQueue;
+    ObjectIntegrationQueues m_Queues;
 };

@@ -11,6 +11,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/UnloadUnusedAssetsOperation.h"
 #include "Runtime/Misc/UnloadUnusedAssets.h"
@@ -62,6 +63,8 @@ bool PlayerInitEngineNoGraphics(const char* dataFolder, const char* applicationF
         PrintConsoleMessage("PlayerInitEngineNoGraphics: InitializeEngine failed\n");
         return false;
     }
+
+    CreateRenderTexturePool();
 
     // Without the archive the local files are used; the file system says so.
     GetFileSystem().InstallPlayerDataArchive(dataFolder, AppendPathName(dataFolder, kPlayerDataArchiveName).c_str());

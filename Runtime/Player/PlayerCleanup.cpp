@@ -8,6 +8,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -86,6 +87,8 @@ bool PlayerCleanup(bool forceQuit)
 
 void CleanupEngine()
 {
+    // The pooled textures go while the device that holds their surfaces lives.
+    DestroyRenderTexturePool();
     DestroyAllObjects();
     DestroyManagedAttributeManager();
     RunModuleCleanupCallbacks();

@@ -14,6 +14,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Graphics/Textures/TextureLimits.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -73,7 +75,8 @@ void MouseInsideWindow()
 
 void ReleaseOldRenderTextures()
 {
-    ReleaseOldTemporaryRenderTextures(15);
+    if (RenderTexturePool* pool = GetRenderTexturePool())
+        pool->GarbageCollect(kRenderTexturePoolMaxAge);
     CallHook(kPlayerLoopHookFontTextureMaintenance);
 }
 

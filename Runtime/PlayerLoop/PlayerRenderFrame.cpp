@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/PlayerLoop/FramePresent.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
@@ -64,7 +65,7 @@ void PlayerRenderFrame(bool presentNow)
     }
 
     RenderManagerRenderOffscreenCameras();
-    SetBackBufferActive();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     if (!device.IsInsideFrame())
         device.BeginFrame();
 
@@ -86,7 +87,7 @@ void PlayerRenderFrame(bool presentNow)
             device.WaitGeometryJobFences();
         device.DynamicVBOEndFrame(DynamicVBO::NextMainThreadFrame());
     }
-    SetBackBufferActive();
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
 
     if (presentNow)
     {

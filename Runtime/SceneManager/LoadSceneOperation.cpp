@@ -10,6 +10,7 @@
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Input/Keyboard/Keyboard.h"
+#include "Runtime/Loading/LoadedObjectChecks.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Misc/AssetBundleManager.h"
@@ -25,15 +26,6 @@ MessageIdentifier kOnLevelWasLoaded("OnLevelWasLoaded", kMessageSendToScripts, &
 
 namespace
 {
-// Level-file objects that are finished one by one, like the shared assets;
-// the rest awake together when the scene activates.
-bool IsAssetClass(const TypeRecord* type)
-{
-    return type->IsDerivedFrom(&NativeType::Material) || type->IsDerivedFrom(&NativeType::Sprite) ||
-           type->IsDerivedFrom(&NativeType::Texture) || type->IsDerivedFrom(&NativeType::Mesh) ||
-           type->IsDerivedFrom(&NativeType::AudioClip) || type->IsDerivedFrom(&NativeType::AnimationClip);
-}
-
 // The preload data of a shared-assets file, live or read now; loading thread.
 void CollectPreloadList(const char* sharedAssetsPath, dynamic_array<InstanceID>& preloadList)
 {
@@ -97,7 +89,9 @@ void LoadSceneOperation::Perform()
             const TypeRecord* type = classes[i];
             if (type != nullptr && type->IsDerivedFrom(&NativeType::GlobalGameManager))
                 continue;
-            if (type == nullptr || !IsAssetClass(type))
+            // Asset objects of the level file are finished one by one, like
+            // the shared assets; the rest awake together when the scene activates.
+            if (type == nullptr || !IsSceneLoadAssetType(type))
                 awakenTogether.push_back(keptPathIDs.size());
             keptPathIDs.push_back(pathIDs[i]);
         }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/GameObjects/TransformLinks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Loading/LoadingClock.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptingRuntimeServices.h"
@@ -57,8 +58,12 @@ void UnloadPreviousSceneObjects()
 void AfterSceneLoadCleanup()
 {
     GlobalCallbacks::Get().sceneLoadCleanup.Invoke();
-    // Temporary render textures, the device's cached state and the fixed-block
-    // pool belong to the graphics device, not part of this build yet.
+    // Every free temporary render texture goes: the new scene's effects ask
+    // for their own.
+    if (RenderTexturePool* pool = GetRenderTexturePool())
+        pool->GarbageCollect(0);
+    // Invalidating the device's cached state and resetting the fixed-block
+    // pool are not done here yet.
     ScriptingGCCollect(ScriptingGCMaxGeneration());
     if (GameManager* physics = GetGameManager(kManagerSlotPhysicsManager))
         physics->AwakeAfterLoad(0);

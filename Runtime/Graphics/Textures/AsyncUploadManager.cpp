@@ -269,16 +269,12 @@ void AsyncUploadManager::WaitForCurrentRead()
     GetAsyncReadManager().WaitForRequest(read);
 }
 
-bool AsyncUploadManager::GetTextureUpload(const Object& object, AsyncUploadCommand*& command, uint32_t& fence)
+AsyncUploadTicket GetTextureUploadTicket(const AsyncUploadManager*, const Object* object)
 {
-    command = nullptr;
-    fence = 0;
-    if (!object.IsDerivedFrom(&NativeType::Texture))
-        return false;
-    const Texture& texture = static_cast<const Texture&>(object);
-    command = texture.GetPendingUploadCommand();
-    fence = texture.GetPendingUploadFence();
-    return command != nullptr;
+    if (object == nullptr || !object->IsDerivedFrom(&NativeType::Texture))
+        return AsyncUploadTicket{nullptr, 0};
+    const Texture& texture = static_cast<const Texture&>(*object);
+    return AsyncUploadTicket{texture.GetPendingUploadCommand(), texture.GetPendingUploadFence()};
 }
 
 void AsyncUploadManager::PrepareJob(void* userData)

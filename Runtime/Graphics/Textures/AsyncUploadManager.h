@@ -111,8 +111,6 @@ public:
     void WaitForCurrentRead();
     // One time slice on the device.
     void AsyncResourceUpload(GfxDevice& device, int32_t timeSliceMs, int32_t bufferSizeMB, TextureID stopAfter);
-    // The texture's pending command and fence; false for other objects.
-    static bool GetTextureUpload(const Object& object, AsyncUploadCommand*& command, uint32_t& fence);
 
     // For tests and statistics.
     uint32_t GetRingSize() const { return static_cast<uint32_t>(m_RingSize); }
@@ -161,6 +159,18 @@ private:
     dynamic_array<AsyncUploadCommand*> m_AllCommands;
     dynamic_array<AtomicNode*> m_AllNodes;
 };
+
+// The upload a texture queued: its command and that command's fence value
+// at queuing time. An upload has finished once the fence differs from it.
+struct AsyncUploadTicket
+{
+    AsyncUploadCommand* command;
+    uint32_t ticket;
+};
+// For a texture (or a derived class) the pair it stored when it queued its
+// asynchronous upload, (null, 0) when it never did; (null, 0) for null and
+// for every other class. The manager is not consulted. Any thread.
+AsyncUploadTicket GetTextureUploadTicket(const AsyncUploadManager* manager, const Object* object);
 
 AsyncUploadManager& GetAsyncUploadManager();
 // Null before start-up and after clean-up.

@@ -21,3 +21,15 @@ constexpr int32_t kAsyncUploadSlotCount = 32;         // read slots in flight
 constexpr int32_t kAsyncUploadPoolPrealloc = 32;      // commands and queue nodes made up front
 constexpr int32_t kAsyncUploadSyncStepMs = 2;         // the time slice of a waiting caller
 constexpr uint32_t kMebibyte = 1048576;
+
+// Render textures and the temporary pool.
+constexpr int32_t kRenderTextureMinReducedSize = 4;   // size reduction halves down to 4 x 4, then gives up
+constexpr int32_t kRenderTextureMaxAntiAliasing = 32; // samples searched from at most 32
+constexpr int32_t kRenderTextureDimensionMin = 2;     // 2D
+constexpr int32_t kRenderTextureDimensionMax = 6;     // cube array
+constexpr int32_t kRenderTextureMaxDepthFormat = 2;   // 24-bit
+constexpr int32_t kRenderTexturePoolMaxAge = 15;      // ageing passes a free temporary texture survives each frame
+constexpr int32_t kRenderTexturePoolHideFlags = 61;   // temporary textures are hidden and never saved
+constexpr uint32_t kRenderTexturePoolMatchFlags = 0x154; // flag bits a free temporary texture must share with a request
+constexpr uint32_t kRenderTexturePoolBubbleSize = 4096;  // bytes of each block bubble of the free entries
+constexpr int kCreatedFromCodeAwakeMode = 4;          // the awake mode of objects the engine makes in code

@@ -1,7 +1,5 @@
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 
-void ReleaseOldTemporaryRenderTextures(int) {}
-void SetBackBufferActive() {}
 void UpdateRenderTextures(double) {}
 
 void ProcessPendingShaderAndMaterialLists() {}

@@ -1,15 +1,13 @@
 #pragma once
 #include <cstdint>
 
-// Stand-in: what the frame asks of render textures, shaders, textures and
-// the splash screen, until those subsystems exist. No pooled texture exists
-// yet, so each call has nothing to work on. Main thread. (The camera
-// registry and the renderer scene are Runtime/Camera/RenderManager.h.)
+// Stand-in: what the frame asks of custom render textures, shaders,
+// procedural textures and the splash screen, until those subsystems exist.
+// Main thread. (The camera registry and the renderer scene are
+// Runtime/Camera/RenderManager.h; render textures and their temporary pool
+// are Runtime/Graphics/Textures/.)
 
-// Render textures: the temporary pool, the back buffer as target, the
-// once-per-frame update of render-texture users.
-void ReleaseOldTemporaryRenderTextures(int frames);
-void SetBackBufferActive();
+// The once-per-frame update of render-texture users.
 void UpdateRenderTextures(double currentTime);
 
 // Shaders, procedural textures, the splash overlay.

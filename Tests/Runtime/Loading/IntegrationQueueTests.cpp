@@ -2,11 +2,21 @@
 
 #include <thread>
 
+#include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Loading/IntegrationQueue.h"
-#include "Runtime/Loading/LoadOperation.h"
 
 namespace
 {
+// 24 bytes, so that blocks of a power-of-two size leave remainders.
+struct PendingUploadEntry
+{
+    void* command;
+    uint64_t fenceValue;
+    int32_t instanceID;
+    int32_t unused;
+};
+static_assert(sizeof(PendingUploadEntry) == 24);
+
 PendingUploadEntry EntryOf(int32_t id) { return PendingUploadEntry{nullptr, static_cast<uint64_t>(id) * 3, id, 0}; }
 }
 

@@ -24,7 +24,10 @@ protected:
     }
 };
 
-const EventList kMainDisplayRendered = {"device:BeginFrame()", "device:SetActiveDisplay(0)", "hook:119(0)", "device:SetSRGBWrite(false)", "hook:120(0)", "device:SetSRGBWrite(true)"};
+// The back buffer is made the target before the displays and again after
+// them; a back buffer is never drawn upside down.
+const EventList kMainDisplayRendered = {"device:SetInvertProjectionMatrix(false)", "device:BeginFrame()", "device:SetActiveDisplay(0)", "hook:119(0)",
+                                        "device:SetSRGBWrite(false)", "hook:120(0)", "device:SetSRGBWrite(true)", "device:SetInvertProjectionMatrix(false)"};
 
 TEST_F(FrameRender, RendersTheMainDisplayWithTheGUIOutsideSRGBAndPresentsWhenAsked)
 {
@@ -34,7 +37,8 @@ TEST_F(FrameRender, RendersTheMainDisplayWithTheGUIOutsideSRGBAndPresentsWhenAsk
 
     Events().clear();
     PlayerRenderFrame(true);
-    EXPECT_EQ(Events(), (EventList{"device:SetActiveDisplay(0)", "hook:119(0)", "device:SetSRGBWrite(false)", "hook:120(0)", "device:SetSRGBWrite(true)", "device:EndFrame()",
+    EXPECT_EQ(Events(), (EventList{"device:SetInvertProjectionMatrix(false)", "device:SetActiveDisplay(0)", "hook:119(0)", "device:SetSRGBWrite(false)",
+                                   "hook:120(0)", "device:SetSRGBWrite(true)", "device:SetInvertProjectionMatrix(false)", "device:EndFrame()",
                                    "device:SetInvertProjectionMatrix(false)", "device:PresentFrameWithIndex(-1)"}));
 }
 
@@ -46,9 +50,10 @@ TEST_F(FrameRender, AFrameReachesTheDeviceInItsOrder)
     std::vector<std::string> names;
     for (const std::string& line : device.GetLog())
         names.push_back(line.substr(0, line.find('(')));
-    const EventList frame = {"IsValidState", "BeginFrame", "SetActiveDisplay", "EndAllGeometryJobs", "EndsDynamicVBOFrameInRender",
-                             "HasGeometryJobFences", "DynamicVBOEndFrame", "EndFrame", "SetInvertProjectionMatrix", "PresentFrameWithIndex",
-                             "PresentFrame"};
+    const EventList frame = {"IsValidState",       "SetRenderTargetsImpl", "SetInvertProjectionMatrix", "BeginFrame",
+                             "SetActiveDisplay",   "EndAllGeometryJobs",   "EndsDynamicVBOFrameInRender", "HasGeometryJobFences",
+                             "DynamicVBOEndFrame", "SetRenderTargetsImpl", "SetInvertProjectionMatrix", "EndFrame",
+                             "SetInvertProjectionMatrix", "PresentFrameWithIndex", "PresentFrame"};
     std::vector<std::string> seen;
     for (const std::string& name : names)
     {

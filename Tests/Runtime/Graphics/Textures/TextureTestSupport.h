@@ -111,3 +111,32 @@ private:
 };
 
 using TextureTest = TextureTestOn<::testing::Test>;
+
+// Little-endian bytes laid out by hand.
+struct Bytes
+{
+    std::vector<uint8_t> data;
+    Bytes& Int(int32_t value)
+    {
+        for (int i = 0; i < 4; ++i)
+            data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+        return *this;
+    }
+    Bytes& Raw(std::initializer_list<uint8_t> bytes)
+    {
+        data.insert(data.end(), bytes);
+        return *this;
+    }
+    Bytes& Text(const char* text)
+    {
+        const size_t length = std::strlen(text);
+        Int(static_cast<int32_t>(length));
+        data.insert(data.end(), text, text + length);
+        while (data.size() % 4 != 0)
+            data.push_back(0);
+        return *this;
+    }
+    // The settings at their defaults: bilinear, anisotropy 1, bias 0, repeat.
+    Bytes& DefaultSettings() { return Int(1).Int(1).Int(0).Int(0).Int(0).Int(0); }
+};
+
