@@ -91,7 +91,7 @@ void RegisterColliderMessages()
     handler.RegisterMessageCallback(&NativeType::Collider, TransformMessages::kOnTransformChanged, &OnTransformChangedMessage, &NativeType::Int);
 }
 
-Collider::Collider(MemoryLabel label) : Component(label), m_IgnoreList(label), m_Creating(0)
+Collider::Collider(MemoryLabel label) : Component(label), m_IgnoreList(label), m_IgnoredBy(label), m_Creating(0)
 {
     const PhysicsManager* manager = GetPhysicsManagerPtr();
     m_ContactOffset = manager != nullptr ? manager->GetDefaultContactOffset() : 0.0f;
@@ -101,11 +101,17 @@ Collider::~Collider() = default;
 
 void Collider::MainThreadCleanup()
 {
-    // No other collider may keep this one in its list.
+    // No other collider may keep this one in its list, whichever side asked.
     dynamic_array<Collider*> ignored(m_IgnoreList);
     for (Collider* other : ignored)
         other->IgnoreCollision(*this, false);
+    dynamic_array<Collider*> ignoring(m_IgnoredBy);
+    for (Collider* other : ignoring)
+        other->IgnoreCollision(*this, false);
+    for (Collider* other : ignored)
+        SetInOrderedList(other->m_IgnoredBy, this, false);
     m_IgnoreList.clear_dealloc();
+    m_IgnoredBy.clear_dealloc();
     // No trigger pair may outlive the collider it names.
     if (PhysicsManager* manager = GetPhysicsManagerPtr())
         manager->RemovePairsForCollider(*this);
@@ -439,12 +445,18 @@ void Collider::IgnoreCollision(Collider& other, bool ignore)
     // Writing the words back makes the kit filter this shape's pairs again.
     if (m_Shape != nullptr)
         m_Shape->setSimulationFilterData(m_Shape->getSimulationFilterData());
-    Collider** position = std::lower_bound(m_IgnoreList.begin(), m_IgnoreList.end(), &other);
-    const bool present = position != m_IgnoreList.end() && *position == &other;
-    if (ignore && !present)
-        m_IgnoreList.insert(position, &other);
-    else if (!ignore && present)
-        m_IgnoreList.erase(position);
+    SetInOrderedList(m_IgnoreList, &other, ignore);
+    SetInOrderedList(other.m_IgnoredBy, this, ignore);
+}
+
+void Collider::SetInOrderedList(dynamic_array<Collider*>& list, Collider* collider, bool present)
+{
+    Collider** position = std::lower_bound(list.begin(), list.end(), collider);
+    const bool found = position != list.end() && *position == collider;
+    if (present && !found)
+        list.insert(position, collider);
+    else if (!present && found)
+        list.erase(position);
 }
 
 bool Collider::IsCollisionIgnored(const Collider& a, const Collider& b)

@@ -110,7 +110,13 @@ private:
     void ApplyShapeFlags();
     physx::PxMaterial* ResolveKitMaterial() const;
 
+    // Adds or removes one pointer in a list ordered by pointer value.
+    static void SetInOrderedList(dynamic_array<Collider*>& list, Collider* collider, bool present);
+
     dynamic_array<Collider*> m_IgnoreList;
+    // The colliders whose ignore lists name this one: an ignore list is one
+    // way, so clean-up needs them to leave no dangling entry behind.
+    dynamic_array<Collider*> m_IgnoredBy;
     float m_ContactOffset;
     // Guards Create against re-entry: making a body's actor may re-create
     // the colliders on it.

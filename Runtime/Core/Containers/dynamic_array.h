@@ -28,6 +28,14 @@ public:
     dynamic_array(size_t count, MemoryLabel label) : dynamic_array(label) { resize_initialized(count, T(), true); }
     dynamic_array(size_t count, const T& value, MemoryLabel label = kMemDynamicArray) : dynamic_array(label) { resize_initialized(count, value, true); }
     dynamic_array(std::initializer_list<T> values, MemoryLabel label = kMemDynamicArray) : dynamic_array(label) { assign(values.begin(), values.end()); }
+    // `dynamic_array<uint8_t> bytes{kMemFile}` names the label: without this
+    // overload the label would convert to an element and the array would
+    // start with one value. An exact match, so it beats the element list.
+    template <typename Label>
+        requires(std::is_same_v<Label, MemoryLabel> && !std::is_same_v<T, MemoryLabel>)
+    dynamic_array(std::initializer_list<Label> label) : dynamic_array(*label.begin())
+    {
+    }
 
     // The copy takes the source's label and exactly the source's size.
     dynamic_array(const dynamic_array& other) : dynamic_array(other.get_memory_label())

@@ -179,6 +179,17 @@ TEST_F(Colliders, IgnoredPairsAreKeptSortedOnceAndForgottenWithTheCollider)
     boxB.IgnoreCollision(boxA, true);
     DestroyObjectChecked(&boxA);
     EXPECT_TRUE(boxB.GetIgnoreList().empty()) << "no dangling entry";
+
+    // Asked by one side only: the collider that is destroyed first leaves no
+    // entry in the other's list, whichever side it is.
+    GameObject* d = MakeEmpty("D");
+    BoxCollider& boxD = Add<BoxCollider>(*d, "BoxCollider");
+    boxC.IgnoreCollision(boxD, true);
+    boxB.IgnoreCollision(boxC, true);
+    DestroyObjectChecked(&boxD);
+    EXPECT_TRUE(boxC.GetIgnoreList().empty()) << "the ignored side went first";
+    DestroyObjectChecked(&boxB);
+    DestroyObjectChecked(&boxC);
 }
 
 TEST_F(Colliders, GetCollidersWalksDepthFirstAndFiltersDisabledAndInactive)

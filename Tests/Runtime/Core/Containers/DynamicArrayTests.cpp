@@ -8,6 +8,27 @@
 
 namespace
 {
+TEST(DynamicArray, ABracedLabelNamesTheLabelAndBracedValuesAreElements)
+{
+    struct Holder
+    {
+        dynamic_array<uint8_t> bytes{kMemTempAlloc};
+        dynamic_array<uint64_t> offsets{kMemDefault};
+    };
+    const Holder holder;
+    EXPECT_TRUE(holder.bytes.empty());
+    EXPECT_EQ(holder.bytes.get_memory_label(), kMemTempAlloc);
+    EXPECT_TRUE(holder.offsets.empty());
+    EXPECT_EQ(holder.offsets.get_memory_label(), kMemDefault);
+
+    const dynamic_array<uint8_t> values{1, 2, 3};
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_EQ(values[2], 3);
+    const dynamic_array<MemoryLabel> labels{kMemDefault};
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_EQ(labels[0], kMemDefault);
+}
+
 TEST(DynamicArray, PushBackDoublesTheCapacityFromOne)
 {
     dynamic_array<int> values;
