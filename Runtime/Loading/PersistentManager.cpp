@@ -41,6 +41,8 @@ PersistentManager::PersistentManager(MemoryLabel label)
       m_Remapper(KESTU_NEW(InstanceIDRemapper, kMemSerialization)(kMemSerialization)),
       m_PathRemaps(label),
       m_KeptOpen(label),
+      m_DeferredFills(label),
+      m_HeldObjects(label),
       m_LoadedObjects(KESTU_NEW(LoadedObjectTable, label)(label))
 {
 }

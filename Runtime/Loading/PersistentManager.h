@@ -27,6 +27,7 @@ struct LoadedObjectRecord
     Object* object;
     uint8_t readDone;  // its data has been read
     uint8_t requested; // 0: produced only for a reference met while reading
+    uint8_t held;      // read, waiting for the batch's deferred fills
 };
 
 // Progress of a batch read: done counts up to total; the output (when set)
@@ -117,8 +118,10 @@ public:
     bool LoadFileCompletelyAndIntegrate(const char* path);
     // Main thread: reads the object's stored data again.
     bool ReloadFromDisk(Object& object) override;
+    // The object once read and not held for its batch's deferred fills.
     Object* FindReadObject(InstanceID instanceID);
     Object* FindLoadedObject(InstanceID instanceID) override;
+    bool DeferUntilBatchRead(DeferredFill fill, void* data) override;
 
     // ---- Handing over to the main thread
 
@@ -171,7 +174,11 @@ private:
     void ReadProduced(SerializedFile& file, int32_t fileIndex, int64_t pathID, bool persistent, InstanceID instanceID, Object& object,
                       LoadProgress* progress);
     void MarkRead(InstanceID instanceID);
+    // Reads every object produced for a reference and not read yet, then
+    // runs the deferred fills and releases the objects they held: the end of
+    // every batch of reads. The caller holds the load lock.
     void LoadPendingObjects();
+    void RunDeferredFills();
     void FilterLoaded(InstanceID* instanceIDs, int32_t count);
     // Moves every produced object into one queue, registers and awakens it.
     void IntegrateEverything();
@@ -185,6 +192,15 @@ private:
     int32_t m_ActiveReadFile = -1;
     int32_t m_ActiveWriteFile = -1;
     dynamic_array<core::string> m_KeptOpen;
+    struct PendingFill
+    {
+        DeferredFill fill;
+        void* data;
+    };
+    // The three guarded by the load lock.
+    InstanceID m_ActiveReadObject = kInstanceIDNone;  // while its data is read
+    dynamic_array<PendingFill> m_DeferredFills;
+    dynamic_array<InstanceID> m_HeldObjects;  // read, released by the fills' end
     Mutex m_KeptOpenMutex;
     Mutex m_LoadMutex;
     Mutex m_IntegrationMutex;

@@ -47,7 +47,8 @@ void CheckConsistencyThenAwake(Object& object, int mode)
         object.AwakeAfterLoad(mode);
 }
 
-// The file being read while a read runs on this thread, restored afterwards.
+// The file (or the object) being read while a read runs on this thread,
+// restored afterwards.
 class ActiveReadScope
 {
 public:
@@ -112,7 +113,7 @@ Object* PersistentManager::FindOrProduceRecord(SerializedFile& file, int32_t fil
     Object* object = ProduceObject(file, fileIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
-    m_LoadedObjects->records[instanceID] = LoadedObjectRecord{instanceID, object, 0, uint8_t(requested ? 1 : 0)};
+    m_LoadedObjects->records[instanceID] = LoadedObjectRecord{instanceID, object, 0, uint8_t(requested ? 1 : 0), 0};
     return object;
 }
 
@@ -124,6 +125,7 @@ void PersistentManager::ReadProduced(SerializedFile& file, int32_t fileIndex, in
     file.Retain();
     {
         ActiveReadScope scope(m_ActiveReadFile, fileIndex);
+        ActiveReadScope objectScope(m_ActiveReadObject, id);
         file.ReadObject(pathID, 1, persistent, object);
     }
     file.Release();
@@ -135,10 +137,57 @@ void PersistentManager::MarkRead(InstanceID instanceID)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
     LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID);
-    if (record == nullptr)
+    // A held object is marked once its batch's fills have run.
+    if (record == nullptr || record->held != 0)
         return;
     record->object->AwakeAfterLoadThreaded();
     record->readDone = 1;
+}
+
+bool PersistentManager::DeferUntilBatchRead(DeferredFill fill, void* data)
+{
+    // Held by the reading thread; any other thread has no read of ours running.
+    if (!m_LoadMutex.TryLock())
+        return false;
+    const InstanceID reading = m_ActiveReadObject;
+    if (reading == kInstanceIDNone)
+    {
+        m_LoadMutex.Unlock();
+        return false;
+    }
+    m_DeferredFills.push_back(PendingFill{fill, data});
+    {
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        // An object read again outside a batch (a reload) is live and has no record.
+        if (LoadedObjectRecord* record = m_LoadedObjects->Find(reading); record != nullptr && record->held == 0)
+        {
+            record->held = 1;
+            m_HeldObjects.push_back(reading);
+        }
+    }
+    m_LoadMutex.Unlock();
+    return true;
+}
+
+void PersistentManager::RunDeferredFills()
+{
+    if (m_DeferredFills.empty())
+        return;
+    dynamic_array<PendingFill> fills(kMemTempAlloc);
+    fills.swap(m_DeferredFills);
+    for (const PendingFill& pending : fills)
+        pending.fill(pending.data);
+    Mutex::AutoLock integration(m_IntegrationMutex);
+    for (InstanceID id : m_HeldObjects)
+    {
+        LoadedObjectRecord* record = m_LoadedObjects->Find(id);
+        if (record == nullptr)
+            continue;
+        record->held = 0;
+        record->object->AwakeAfterLoadThreaded();
+        record->readDone = 1;
+    }
+    m_HeldObjects.clear();
 }
 
 Object* PersistentManager::LoadObject(InstanceID instanceID)
@@ -178,7 +227,7 @@ void PersistentManager::LoadPendingObjects()
             }
         }
         if (pending.empty())
-            return;
+            break;
         for (InstanceID id : pending)
         {
             LoadObject(id);
@@ -190,6 +239,7 @@ void PersistentManager::LoadPendingObjects()
                 record->requested = 1;
         }
     }
+    RunDeferredFills();
 }
 
 void PersistentManager::FilterLoaded(InstanceID* instanceIDs, int32_t count)
@@ -392,10 +442,13 @@ bool PersistentManager::ReloadFromDisk(Object& object)
     file->Retain();
     {
         ActiveReadScope scope(m_ActiveReadFile, location.fileIndex);
+        ActiveReadScope objectScope(m_ActiveReadObject, object.GetInstanceID());
         file->ReadObject(location.pathID, 1, true, object);
-        object.AwakeAfterLoadThreaded();
     }
     file->Release();
+    // What the read deferred is filled before the object is awakened.
+    LoadPendingObjects();
+    object.AwakeAfterLoadThreaded();
     CheckConsistencyThenAwake(object, kAwakeAfterLoadFromFile);
     IntegrateAllLoadedObjects();
     return true;

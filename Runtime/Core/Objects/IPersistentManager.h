@@ -26,6 +26,14 @@ public:
     // integrated yet, or null; never reads.
     virtual Object* FindLoadedObject(InstanceID instanceID) = 0;
     virtual bool IsObjectAvailableOnDisk(InstanceID instanceID) = 0;
+    // From inside an object read, on the reading thread: `fill(data)` runs
+    // once the batch of reads this read belongs to has read every object it
+    // reads, before any object of the batch is handed out, and the object
+    // being read is not answered as read before then. For what a read can
+    // only complete from objects the same batch reads later. False when no
+    // read of the manager runs on this thread: `fill` never runs.
+    using DeferredFill = void (*)(void* data);
+    virtual bool DeferUntilBatchRead(DeferredFill, void*) { return false; }
     // Relative to the file being read, resp. written, on the thread doing it.
     virtual InstanceID LocalReferenceToInstanceID(const LocalReference& reference) = 0;
     virtual LocalReference InstanceIDToLocalReference(InstanceID instanceID) = 0;

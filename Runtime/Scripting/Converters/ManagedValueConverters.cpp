@@ -228,5 +228,6 @@ void ObjectArrayToScripting(const NativeElementVector<ObjectReferenceRecord>& in
     if (!FitSlotToCount(slot, count, elementClass))
         return;
     for (uint32_t i = 0; i < count; ++i)
-        ScriptingArraySetReference(slot.array, i, ScriptingObjectFromInstanceID(in.items[i].instanceID, in.elementClass, in.transferFlags));
+        StoreScriptingObjectFromInstanceID(reinterpret_cast<ScriptingObjectPtr>(slot.array), ScriptingArrayGetReference(slot.array, i),
+                                           in.items[i].instanceID, in.elementClass, in.transferFlags);
 }

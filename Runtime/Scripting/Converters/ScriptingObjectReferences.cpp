@@ -1,18 +1,73 @@
 #include "Runtime/Scripting/Converters/ScriptingObjectReferences.h"
 
+#include <cstring>
+
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Serialize/TransferFlags.h"
+
+namespace
+{
+// A cell waiting for the script instance of an object its load reads later.
+// The strong handle keeps the cell's owner alive (and, the collector never
+// moving objects, in place).
+struct DeferredReference
+{
+    ScriptingObjectHandle owner;
+    size_t offset;
+    InstanceID target;
+};
+
+void StoreCell(void* cell, ScriptingObjectPtr value) { std::memcpy(cell, &value, sizeof(value)); }
+
+// On the reading thread, once the batch is read: nothing of it has been
+// handed out yet, so the owner is still the reader's alone.
+void FillDeferredReference(void* data)
+{
+    DeferredReference* entry = static_cast<DeferredReference*>(data);
+    if (ScriptingObjectPtr value = GetOrCreateScriptingWrapper(Object::InstanceIDToObjectThreadSafe(entry->target, 1)))
+        StoreCell(reinterpret_cast<char*>(entry->owner.Resolve()) + entry->offset, value);
+    entry->owner.Release();
+    KESTU_DELETE(entry, kMemSerialization);
+}
+
+Object* ObjectFromInstanceID(InstanceID instanceID, int32_t transferFlags)
+{
+    if ((transferFlags & kTransferResolveReferencesWithoutLoading) == 0)
+        return Object::InstanceIDToObjectThreadSafe(instanceID, 0);
+    // While a file is read: the locked map, then the objects the reads have
+    // made, else the object is made without being read. Never a load.
+    IPersistentManager* manager = GetPersistentManagerInterface();
+    return manager != nullptr ? manager->DereferenceOnLoadingThread(instanceID) : Object::InstanceIDToObjectThreadSafe(instanceID, 1);
+}
+} // namespace
 
 ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID instanceID, ScriptingClassPtr, int32_t transferFlags)
 {
     if (instanceID == kInstanceIDNone)
         return nullptr;
-    if ((transferFlags & kTransferResolveReferencesWithoutLoading) == 0)
-        return GetOrCreateScriptingWrapper(Object::InstanceIDToObjectThreadSafe(instanceID, 0));
-    // While a file is read: the locked map, then the objects the reads have
-    // made, else the object is made without being read. Never a load.
+    return GetOrCreateScriptingWrapper(ObjectFromInstanceID(instanceID, transferFlags));
+}
+
+void StoreScriptingObjectFromInstanceID(ScriptingObjectPtr owner, void* cell, InstanceID instanceID, ScriptingClassPtr, int32_t transferFlags)
+{
+    Object* object = instanceID != kInstanceIDNone ? ObjectFromInstanceID(instanceID, transferFlags) : nullptr;
+    ScriptingObjectPtr value = GetOrCreateScriptingWrapper(object);
+    StoreCell(cell, value);
+    if (value != nullptr || object == nullptr || owner == nullptr || !object->IsScriptBacked() ||
+        (transferFlags & kTransferResolveReferencesWithoutLoading) == 0)
+        return;
     IPersistentManager* manager = GetPersistentManagerInterface();
-    Object* object = manager != nullptr ? manager->DereferenceOnLoadingThread(instanceID) : Object::InstanceIDToObjectThreadSafe(instanceID, 1);
-    return GetOrCreateScriptingWrapper(object);
+    if (manager == nullptr)
+        return;
+    DeferredReference* entry = KESTU_NEW(DeferredReference, kMemSerialization)();
+    entry->owner.AcquireStrong(owner);
+    entry->offset = static_cast<size_t>(static_cast<char*>(cell) - reinterpret_cast<char*>(owner));
+    entry->target = instanceID;
+    if (manager->DeferUntilBatchRead(&FillDeferredReference, entry))
+        return;
+    entry->owner.Release();
+    KESTU_DELETE(entry, kMemSerialization);
 }

@@ -14,3 +14,13 @@
 // made when the object has none. The element class is not used: the wrapper's
 // class follows the object's type.
 ScriptingObjectPtr ScriptingObjectFromInstanceID(InstanceID instanceID, ScriptingClassPtr elementClass, int32_t transferFlags);
+
+// The same for a reference read into `cell` (a field or an array element)
+// inside the managed object `owner`, stored there. A script-backed object
+// made for the running load and not read yet has no managed object before
+// its own data names its script: the cell then receives the object's script
+// instance once the load has read every object of its batch, before the
+// object being read is handed out (the owner held until then). An object
+// that ends up without an instance leaves the cell null.
+void StoreScriptingObjectFromInstanceID(ScriptingObjectPtr owner, void* cell, InstanceID instanceID, ScriptingClassPtr elementClass,
+                                        int32_t transferFlags);

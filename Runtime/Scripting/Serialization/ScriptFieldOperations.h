@@ -445,7 +445,7 @@ void ReferenceSingle(const SerializationCommand& command, SerializationCommandSt
         if constexpr (kIsReading<TF>)
         {
             if (found && cell != nullptr)
-                StoreReference(cell, ScriptingObjectFromInstanceID(id, command.klass, transfer.GetFlags()));
+                StoreScriptingObjectFromInstanceID(state.object, cell, id, command.klass, transfer.GetFlags());
         }
     }
 }

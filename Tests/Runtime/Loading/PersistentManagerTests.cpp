@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <thread>
 
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
@@ -561,6 +562,80 @@ TEST_F(PersistentManagerTest, ReferencesMetOnTheLoadingThreadAreProducedThenRead
     EXPECT_EQ(static_cast<StoredAsset*>(s_Produced)->value, 2);
     Manager().IntegrateAllLoadedObjects();
     EXPECT_EQ(Object::IDToPointer(IDOf("chain.assets", 2)), s_Produced);
+}
+
+// What a deferred fill saw when it ran.
+struct FillRecord
+{
+    int fills = 0;
+    int32_t laterValue = 0;       // of the object stored after the deferring one
+    bool deferringAnswered = true; // the deferring object was answered as read
+    int deferringAwakenings = -1;  // its threaded awakenings so far
+};
+FillRecord s_Fill;
+InstanceID s_Deferring = kInstanceIDNone;
+InstanceID s_Later = kInstanceIDNone;
+
+void RecordFill(void* data)
+{
+    FillRecord& record = *static_cast<FillRecord*>(data);
+    PersistentManager& manager = GetPersistentManager();
+    ++record.fills;
+    if (Object* later = Object::InstanceIDToObjectThreadSafe(s_Later, 1))
+        record.laterValue = static_cast<StoredAsset*>(later)->value;
+    record.deferringAnswered = manager.FindReadObject(s_Deferring) != nullptr;
+    if (Object* deferring = Object::InstanceIDToObjectThreadSafe(s_Deferring, 1))
+        record.deferringAwakenings = static_cast<StoredAsset*>(deferring)->threadedAwakenings;
+}
+
+TEST_F(PersistentManagerTest, AFillDeferredByAReadRunsOnceItsBatchIsReadAndHoldsTheObjectUntilThen)
+{
+    IPersistentManager& manager = *GetPersistentManagerInterface();
+    EXPECT_FALSE(manager.DeferUntilBatchRead(&RecordFill, &s_Fill)) << "no read runs";
+    struct Case
+    {
+        const char* name;
+        bool loadingThread;
+    };
+    const Case cases[] = {{"a dereference on the main thread", false}, {"a batch on the loading thread", true}};
+    int round = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string file = "deferring" + std::to_string(round++) + ".assets";
+        WriteReferringPair(file);
+        s_Deferring = IDOf(file, 1);
+        s_Later = IDOf(file, 2);
+        s_Fill = FillRecord();
+        // The first asset's read meets the second, stored after it, and
+        // defers what needs it.
+        StoredAsset::s_OnRead = [](StoredAsset& self) {
+            if (self.value != 1)
+                return;
+            DereferenceInstanceID(self.other.GetInstanceID(), true);
+            if (!GetPersistentManagerInterface()->DeferUntilBatchRead(&RecordFill, &s_Fill))
+                s_Fill.fills = -100;
+        };
+        if (c.loadingThread)
+        {
+            std::thread loader([] {
+                LoadProgress progress;
+                GetPersistentManager().LoadObjects(&s_Deferring, 1, progress);
+            });
+            loader.join();
+            EXPECT_NE(Manager().FindReadObject(s_Deferring), nullptr);
+        }
+        StoredAsset* deferring = PPtr<StoredAsset>(s_Deferring).Get();
+        ASSERT_NE(deferring, nullptr);
+        EXPECT_EQ(s_Fill.fills, 1);
+        EXPECT_EQ(s_Fill.laterValue, 2);
+        EXPECT_FALSE(s_Fill.deferringAnswered);
+        // The after-read step of a held object follows its fills, once.
+        EXPECT_EQ(s_Fill.deferringAwakenings, 0);
+        EXPECT_EQ(deferring->threadedAwakenings, 1);
+        EXPECT_FALSE(manager.DeferUntilBatchRead(&RecordFill, &s_Fill)) << "the batch is over";
+        StoredAsset::s_OnRead = nullptr;
+    }
 }
 }
 
