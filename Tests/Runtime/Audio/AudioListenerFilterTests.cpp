@@ -98,21 +98,13 @@ protected:
     }
     void TearDown() override
     {
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            if (Object* object = Object::IDToPointer(*it))
-                DestroyObjectChecked(object);
+        DestroyMadeObjects();
         StopManager();
         UnregisterAudioModule();
         SetGameManager(kManagerSlotVurdelManager, nullptr);
         AudioTest::TearDown();
     }
 
-    GameObject& MakeGameObject(const char* name)
-    {
-        GameObject* gameObject = CreateGameObject(name, true, 0, {"Transform"});
-        made.push_back(gameObject->GetInstanceID());
-        return *gameObject;
-    }
     AudioListener& AddListener(GameObject& gameObject)
     {
         return *static_cast<AudioListener*>(AddComponent(gameObject, &NativeType::AudioListener));
@@ -150,7 +142,6 @@ protected:
         return left.empty() ? 0.0f : left[left.size() - kTestBlockLength / 2];
     }
 
-    std::vector<InstanceID> made;
     std::vector<int16_t> pcm;
     SoundHandle sound;
 };
