@@ -90,12 +90,6 @@ void AudioSource::InitializeClass()
 
 bool AudioSource::IsActiveAndEnabled() const { return IsAddedToManager(); }
 
-bool AudioSource::IsPausedByManager() const
-{
-    const AudioManager* manager = GetAudioManagerPtr();
-    return manager != nullptr && manager->IsPaused(false);
-}
-
 size_t AudioSource::GetOneShotCount() const
 {
     size_t count = 0;
@@ -162,7 +156,9 @@ void AudioSource::Play(double t)
     manager->ScheduleSource(*this, t);
 }
 
-// A source without clip plays the first script filter of its game object as its sound.
+// A source without clip plays the first script filter of its game object as
+// its sound. False when the play was refused (and logged); true otherwise,
+// with or without a channel.
 bool AudioSource::PlayFilterDSP()
 {
     dynamic_array<FMOD::DSP*> dsps(kMemTempAlloc);
@@ -321,13 +317,16 @@ bool AudioSource::IsPlaying() const
 
 void AudioSource::RefreshPauseState()
 {
-    const bool paused = IsPausedByManager();
+    const AudioManager* manager = GetAudioManagerPtr();
+    if (manager == nullptr)
+        return;
+    const bool paused = manager->IsPaused(false);
     if (paused && m_PauseStartClock == 0)
-        m_PauseStartClock = GetAudioManager().GetDSPClock();
+        m_PauseStartClock = manager->GetDSPClock();
     else if (!paused && m_PauseStartClock != 0)
     {
         if (m_HasScheduledStart)
-            ShiftScheduledDelays(GetAudioManager().GetDSPClock() - m_PauseStartClock);
+            ShiftScheduledDelays(manager->GetDSPClock() - m_PauseStartClock);
         m_PauseStartClock = 0;
     }
     const bool channelPaused = paused || m_PausedByUser;
@@ -443,10 +442,11 @@ void AudioSource::ApplyAllSettings()
 
 void AudioSource::EnsureChannelGroups()
 {
-    AudioManager& manager = GetAudioManager();
-    FMOD::System* system = manager.GetFMODSystem();
+    AudioManager* managerPointer = GetAudioManagerPtr();
+    FMOD::System* system = managerPointer != nullptr ? managerPointer->GetFMODSystem() : nullptr;
     if (system == nullptr)
         return;
+    AudioManager& manager = *managerPointer;
     if (m_dryGroup == nullptr)
         FMOD_CHECK_TEXT(system->createChannelGroup("ASrcDryGroup", &m_dryGroup),
                         "GetAudioManager().GetFMODSystem()->createChannelGroup(\"ASrcDryGroup\", &m_dryGroup)");
@@ -617,7 +617,8 @@ void AudioSource::GatherLiveChannels()
 
 void AudioSource::UpdatePlayingChannels()
 {
-    if (!IsActiveAndEnabled())
+    AudioManager* manager = GetAudioManagerPtr();
+    if (!IsActiveAndEnabled() || manager == nullptr)
         return;
     UpdateParameterCache();
     GatherLiveChannels();
@@ -625,7 +626,7 @@ void AudioSource::UpdatePlayingChannels()
     for (SoundChannel& channel : m_ChannelScratch)
         allVirtual &= ApplyCacheToChannel(channel);
     m_ChannelScratch.clear();
-    allVirtual &= GetAudioManager().m_VirtualizeEffects;
+    allVirtual &= manager->m_VirtualizeEffects;
     if (allVirtual != m_EffectsInactive)
     {
         SetEffectsActive(!allVirtual);
@@ -665,7 +666,8 @@ void AudioSource::Update()
         Play(0.0);
         if (!IsPlaying())
         {
-            GetAudioManager().RemoveSource(*this);
+            if (AudioManager* manager = GetAudioManagerPtr())
+                manager->RemoveSource(*this);
             return;
         }
     }

@@ -134,7 +134,6 @@ public:
 
 private:
     bool IsActiveAndEnabled() const;
-    bool IsPausedByManager() const;
     void ReparentChannelGroups();
     bool CollectFilterDSPs(dynamic_array<FMOD::DSP*>& dsps, bool create);
     void DetachIdleFilters(bool countVideoFeeds);

@@ -209,12 +209,17 @@ void AudioSource::ConvertVersion1(float minVolume, float maxVolume, float rollof
 
 void AudioSource::UpdateParameterCache()
 {
-    AudioManager& manager = GetAudioManager();
+    AudioManager* managerPointer = GetAudioManagerPtr();
+    if (managerPointer == nullptr)
+        return;
+    AudioManager& manager = *managerPointer;
     SourceParameterCache& cache = m_Cache;
     const Transform* transform = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<Transform>() : nullptr;
     const Vector3f position = transform != nullptr ? transform->GetPosition() : cache.position;
 
     // A rigid body knows its velocity; anything else moved by its transform.
+    // The body is only declared here (audio does not link physics); it is a
+    // component by single inheritance, so the pointer is the body's.
     Kestu::Component* body = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponentByType(&NativeType::Rigidbody) : nullptr;
     IPhysics* physics = GetIPhysics();
     if (body != nullptr && physics != nullptr)
