@@ -156,6 +156,12 @@ FMOD_RESULT HostRead(FMOD_DSP_STATE* dspState, float* in, float* out, unsigned l
 }
 } // namespace
 
+AmbisonicDecoderData::AmbisonicDecoderData(MemoryLabel label) : parameters(label)
+{
+    for (int i = 0; i < 16; ++i)
+        listenerMatrix[i] = sourceMatrix[i] = (i % 5 == 0) ? 1.0f : 0.0f;
+}
+
 DSPClockInfo& GetDSPClockInfo() { return s_DSPClockInfo; }
 
 void SetEffectPluginSource(const EffectPluginSource* source) { s_PluginSource = source != nullptr ? source : &kRegistrySource; }

@@ -129,6 +129,43 @@ struct EffectState
 static_assert(sizeof(EffectState) == kEffectStateSize);
 static_assert(offsetof(EffectState, dspBufferLength) == 64 && offsetof(EffectState, ownerRecord) == 72 && offsetof(EffectState, unit) == 120);
 
+// A spatializer's or ambisonic decoder's own distance model: given the
+// unit's state, the distance and the engine's attenuation, writes its
+// attenuation and answers 0, or answers anything else to leave the engine's.
+using EffectDistanceAttenuationCallback = int (*)(EffectState* state, float distanceIn, float attenuationIn, float* attenuationOut);
+
+// What the engine hands a spatializer unit each frame; the host allocates it
+// (kSpatializerDataSize bytes, both matrices identity) and the plug-in's
+// create may set the callback.
+struct SpatializerData
+{
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend;
+    float reverbZoneMix;
+    float spread;
+    float stereoPan;
+    EffectDistanceAttenuationCallback distanceAttenuationCallback;
+};
+static_assert(sizeof(SpatializerData) == kSpatializerDataSize);
+
+// The record an ambisonic decoder unit gets as its effect data: the same
+// leading fields as SpatializerData, the output channel count, and the
+// decoder's parameter values (+infinity: not yet read from the decoder).
+struct AmbisonicDecoderData
+{
+    explicit AmbisonicDecoderData(MemoryLabel label);
+    float listenerMatrix[16];
+    float sourceMatrix[16];
+    float spatialBlend = 0.0f;
+    float reverbZoneMix = 0.0f;
+    float spread = 0.0f;
+    float stereoPan = 0.0f;
+    EffectDistanceAttenuationCallback distanceAttenuationCallback = nullptr;
+    int32_t outputChannels = 0;
+    dynamic_array<float> parameters;
+};
+
 // A unit of the holder's effect (null when the kit refuses). spatializerData,
 // when given, receives the spatializer record of a spatializer unit.
 FMOD::DSP* CreateEffectDSP(const EffectDefinitionHolder& holder, FMOD::System* system, void* effectData, float* sideChainBuffer,

@@ -64,4 +64,9 @@ constexpr int32_t kEffectInvalidHandleResult = 36;  // a callback without state
 constexpr uint64_t kEffectFlagSideChain = 1u << 0;
 constexpr uint64_t kEffectFlagSpatializer = 1u << 1;
 constexpr uint64_t kEffectFlagAmbisonicDecoder = 1u << 2;
+// A spatializer that applies the distance attenuation itself: the engine
+// passes the attenuation only to the source's audibility.
+constexpr uint64_t kEffectFlagAudibilityFromAttenuation = 1u << 3;
+// The kind EnsurePluginDSP asks for an ambisonic decoder.
+constexpr int32_t kPluginKindAmbisonicDecoder = 4;
 constexpr uint32_t kEffectStateFlagSideChain = 1u << 3;

@@ -9,7 +9,9 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/ScriptFilterBufferPool.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
+#include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Audio/sound/SoundUserData.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -115,6 +117,17 @@ FMOD_RESULT SystemCallback(FMOD_SYSTEM*, FMOD_SYSTEM_CALLBACKTYPE type, void* da
     return FMOD_OK;
 }
 
+float ChannelRolloffCallback(FMOD_CHANNEL* channel, float)
+{
+    void* data = nullptr;
+    if (channel == nullptr || reinterpret_cast<FMOD::Channel*>(channel)->getUserData(&data) != FMOD_OK || data == nullptr)
+        return 1.0f;
+    const auto* record = static_cast<const SoundUserDataGeneric*>(data);
+    if (!record->Is<SoundChannelInstance>() || record->owner == nullptr)
+        return 1.0f;
+    return static_cast<const SoundChannelInstance*>(record->owner)->m_SpatializerAttenuation;
+}
+
 AudioManager::AudioManager(MemoryLabel label)
     : GlobalGameManager(label), m_SpatializerPlugin(kMemAudio), m_AmbisonicDecoderPlugin(kMemAudio), m_FMODSystem(nullptr),
       m_ChannelGroup_FMODMaster(nullptr), m_ChannelGroup_FX_IgnoreVolume(nullptr), m_ChannelGroup_FX_UseVolume(nullptr),
@@ -215,7 +228,7 @@ bool AudioManager::InitializeAudioSystem()
     FMOD_CHECK_TEXT(m_FMODSystem->getVersion(&version), "m_FMODSystem->getVersion(&version)");
     if (!CheckStartupResult(m_FMODSystem->setStreamBufferSize(kStreamBufferBytes, FMOD_TIMEUNIT_RAWBYTES), "FMOD failed to initialize ... ") ||
         !CheckStartupResult(m_FMODSystem->setCallback(&SystemCallback), "FMOD failed to setup system callbacks ... ") ||
-        !CheckStartupResult(m_FMODSystem->set3DRolloffCallback(nullptr), "FMOD failed to setup channel callbacks ... "))
+        !CheckStartupResult(m_FMODSystem->set3DRolloffCallback(&ChannelRolloffCallback), "FMOD failed to setup channel callbacks ... "))
         return false;
 
     if (!InitializeOutput())

@@ -224,3 +224,7 @@ AudioManager& GetAudioManager();
 // The master unit's process callback: counts the clock, passes the block through.
 int MasterDSPProcess(EffectState* state, float* in, float* out, unsigned length, int inChannels, int outChannels);
 FMOD_RESULT SystemCallback(FMOD_SYSTEM* system, FMOD_SYSTEM_CALLBACKTYPE type, void* data1, void* data2);
+// The kit's 3D rolloff: the attenuation the channel instance's source set,
+// 1 for a channel of anyone else. The kit's distance is not used: sources
+// compute their own. Main thread (the kit's update).
+float ChannelRolloffCallback(FMOD_CHANNEL* channel, float distance);

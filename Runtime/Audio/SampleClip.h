@@ -49,6 +49,10 @@ public:
 
     WeakPtr<SampleClip>::SharedData* GetWeakData() const { return m_WeakData; }
 
+    // Every channel a source starts of the clip counts once; read from any thread.
+    void CountPlay() { __atomic_add_fetch(&m_PlayCount, 1, __ATOMIC_RELAXED); }
+    int32_t GetPlayCount() const { return __atomic_load_n(&m_PlayCount, __ATOMIC_RELAXED); }
+
     int32_t m_Frequency = 0;
     int32_t m_Channels = 0;
     int32_t m_BitsPerSample = 0;
@@ -67,6 +71,7 @@ public:
 
 private:
     WeakPtr<SampleClip>::SharedData* m_WeakData = nullptr;
+    int32_t m_PlayCount = 0;
 };
 
 template <class TransferFunction>

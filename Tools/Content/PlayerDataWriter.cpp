@@ -8,6 +8,7 @@
 #include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -116,6 +117,16 @@ void PrepareScriptFieldTransfers()
     BuildCommonScriptingClasses();
     RebuildCoreModuleScriptingClasses();
     BuildScriptTransferTables();
+}
+
+// Where WriteSharedAssets puts the clip of that name.
+int64_t GameClipLocalIdentifier(const char* name)
+{
+    const std::vector<GameSound> sounds = MakeGameSounds();
+    for (size_t i = 0; i < sounds.size(); ++i)
+        if (sounds[i].bank.name == name)
+            return kFirstClipLocalIdentifier + static_cast<int64_t>(i);
+    return 0;
 }
 
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
@@ -236,6 +247,10 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     material.SetName("Spawner Area");
     material.bounciness = 0.0f;
     AddPhysicsComponents(*objects[1], *objects[2], material);
+    // The music clip lives in the shared assets: a stand-in object carries its reference.
+    AudioClip& music = static_cast<AudioClip&>(*made.Make(AudioClip::GetTypeRecordStatic()));
+    writer.MapReference(music.GetInstanceID(), writer.AddExternalReference(kSharedAssetsFileName), GameClipLocalIdentifier(kSceneMusicClipName));
+    AddAudioComponents(*objects[1], *objects[0], *objects[2], music.GetInstanceID());
     int64_t pathID = 1;
     for (GameObject* gameObject : objects)
     {
@@ -264,6 +279,17 @@ void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& m
     box.SetMaterial(material.GetInstanceID());
 }
 
+void AddAudioComponents(GameObject& ear, GameObject& music, GameObject& effects, InstanceID musicClip)
+{
+    AddComponentsByName(ear, {"AudioListener"});
+    AudioSource& musicSource = *static_cast<AudioSource*>(AddComponent(music, &NativeType::AudioSource));
+    musicSource.m_audioClip.SetInstanceID(musicClip);
+    musicSource.m_Loop = true;
+    musicSource.m_Volume = kMusicVolume;
+    AudioSource& effectsSource = *static_cast<AudioSource*>(AddComponent(effects, &NativeType::AudioSource));
+    effectsSource.m_PlayOnAwake = false;
+}
+
 bool WriteSharedAssets(const std::string& path, std::string& error)
 {
     const std::string resourcePath = path + kStreamedResourceSuffix;
@@ -275,7 +301,7 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     SerializedFileWriterSettings settings;
     settings.resourceFileName = resourceName;
     SerializedFileWriter writer(settings);
-    int64_t pathID = 1;
+    int64_t pathID = kFirstClipLocalIdentifier;
     for (const GameSound& sound : MakeGameSounds())
     {
         const std::vector<uint8_t> bank = SoundBankWriter::WriteSoundBank({sound.bank});

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
@@ -34,6 +35,7 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
 // The preload data, a text asset and the script assets.
 bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
 // level0: "World" with the children "Player" and "Spawner", and "Score".
+// With the audio components of AddAudioComponents.
 // The player carries a kinematic body with a trigger sphere, the spawner a
 // static trigger box (at kSpawnerAreaX) with its own physic material.
 bool WriteFirstScene(const std::string& path, std::string& error);
@@ -41,6 +43,15 @@ bool WriteFirstScene(const std::string& path, std::string& error);
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
 // Where the spawner's trigger box stands, along X from the world's origin.
 constexpr float kSpawnerAreaX = 4.0f;
+// The first scene's sound: the listener goes with the player; the world
+// plays the music clip (an instance ID the writer maps into the shared
+// assets) as a 2D loop from the start at kMusicVolume; the spawner's source,
+// without clip, is for the sound script's one-shots.
+void AddAudioComponents(GameObject& ear, GameObject& music, GameObject& effects, InstanceID musicClip);
+constexpr const char* kSceneMusicClipName = "GameMusic";
+constexpr float kMusicVolume = 0.5f;
+// The clips are in the shared assets from this local identifier on, in the order of MakeGameSounds.
+constexpr int64_t kFirstClipLocalIdentifier = 1;
 
 // The game's audio clips and textures (GameTextures.h) into the assets file
 // at path, their sound banks and streamed pixels into the resource beside it

@@ -85,6 +85,7 @@ struct PPtrTarget
     {                                                                            \
         static const TypeRecord* GetTypeRecord() { return &NativeType::Name; } \
     };
+KESTU_DECLARED_PPTR_TARGET(AudioMixerGroup)
 KESTU_DECLARED_PPTR_TARGET(Font)
 KESTU_DECLARED_PPTR_TARGET(PhysicMaterial)
 KESTU_DECLARED_PPTR_TARGET(Sprite)

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/AnimationCurveTransfer.h"
 #include "Runtime/Core/Math/GradientTransfer.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -138,60 +138,5 @@ struct SerializeTraits<RectOffset> : PlainValueSerializeTraits<RectOffset>
         transfer.Transfer(data.m_Right, "m_Right");
         transfer.Transfer(data.m_Top, "m_Top");
         transfer.Transfer(data.m_Bottom, "m_Bottom");
-    }
-};
-
-// "Keyframe" version 2: "time", "value", "inSlope", "outSlope".
-template <>
-struct SerializeTraits<Keyframe> : PlainValueSerializeTraits<Keyframe>
-{
-    static const char* GetTypeString() { return "Keyframe"; }
-
-    template <class TransferFunction>
-    static void Transfer(Keyframe& data, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        transfer.Transfer(data.time, "time");
-        transfer.Transfer(data.value, "value");
-        transfer.Transfer(data.inSlope, "inSlope");
-        transfer.Transfer(data.outSlope, "outSlope");
-    }
-};
-
-// "AnimationCurve" version 2: the keys ("m_Curve", aligned), the two wrap
-// modes and the rotation order. Read keys replace the curve's.
-template <>
-struct SerializeTraits<AnimationCurve>
-{
-    static const char* GetTypeString() { return "AnimationCurve"; }
-    static constexpr bool IsBasicType() { return false; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    static constexpr bool MayHoldObjectReferences() { return false; }
-    static constexpr size_t kMinimumStreamSize = 16;
-
-    template <class TransferFunction>
-    static void Transfer(AnimationCurve& curve, TransferFunction& transfer)
-    {
-        transfer.SetVersion(2);
-        dynamic_array<Keyframe> keys(kMemTempAlloc);
-        if constexpr (!TransferFunction::IsReading())
-            keys.assign(curve.GetKeys().begin(), curve.GetKeys().end());
-        int32_t preInfinity = curve.GetPreInfinity();
-        int32_t postInfinity = curve.GetPostInfinity();
-        int32_t rotationOrder = curve.GetRotationOrder();
-        transfer.Transfer(keys, "m_Curve", kMetaFlagHidden);
-        transfer.Align();
-        const bool keysRead = transfer.DidReadLastField();
-        transfer.Transfer(preInfinity, "m_PreInfinity", kMetaFlagHidden);
-        transfer.Transfer(postInfinity, "m_PostInfinity", kMetaFlagHidden);
-        transfer.Transfer(rotationOrder, "m_RotationOrder", kMetaFlagHidden);
-        if constexpr (TransferFunction::IsReading())
-        {
-            if (keysRead)
-                curve.Assign(keys.begin(), keys.end());
-            curve.SetPreInfinity(preInfinity);
-            curve.SetPostInfinity(postInfinity);
-            curve.SetRotationOrder(rotationOrder);
-        }
     }
 };

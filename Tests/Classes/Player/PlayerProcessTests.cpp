@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -249,6 +251,18 @@ TEST_F(PlayerProcess, TheGamesAudioGoesToAWavFileOfASixtiethOfASecondPerFrame)
     const uint32_t frames = Read32(header, 40) / (4u * channels);
     EXPECT_EQ(frames, 120u * 800u);
     EXPECT_EQ(static_cast<uint64_t>(size), 44u + 120u * 800u * 4u * channels);
+
+    // The scene's music source plays from its first frames on.
+    file = std::fopen(wav.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::vector<float> samples(static_cast<size_t>(frames) * channels);
+    std::fseek(file, 44, SEEK_SET);
+    ASSERT_EQ(std::fread(samples.data(), sizeof(float), samples.size(), file), samples.size());
+    std::fclose(file);
+    float loudest = 0.0f;
+    for (size_t i = static_cast<size_t>(frames / 2) * channels; i < samples.size(); ++i)
+        loudest = std::max(loudest, std::fabs(samples[i]));
+    EXPECT_GT(loudest, 0.01f) << "the second second is not silent";
 
     // The clips and their sound banks are part of the data.
     EXPECT_TRUE(std::filesystem::exists(DataFile(kSharedAssetsFileName)));

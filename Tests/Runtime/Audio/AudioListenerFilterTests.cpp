@@ -9,6 +9,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioModule.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Audio/ScriptFilterBufferPool.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
@@ -98,21 +99,13 @@ protected:
     }
     void TearDown() override
     {
-        for (auto it = made.rbegin(); it != made.rend(); ++it)
-            if (Object* object = Object::IDToPointer(*it))
-                DestroyObjectChecked(object);
+        DestroyMadeObjects();
         StopManager();
         UnregisterAudioModule();
         SetGameManager(kManagerSlotVurdelManager, nullptr);
         AudioTest::TearDown();
     }
 
-    GameObject& MakeGameObject(const char* name)
-    {
-        GameObject* gameObject = CreateGameObject(name, true, 0, {"Transform"});
-        made.push_back(gameObject->GetInstanceID());
-        return *gameObject;
-    }
     AudioListener& AddListener(GameObject& gameObject)
     {
         return *static_cast<AudioListener*>(AddComponent(gameObject, &NativeType::AudioListener));
@@ -150,7 +143,6 @@ protected:
         return left.empty() ? 0.0f : left[left.size() - kTestBlockLength / 2];
     }
 
-    std::vector<InstanceID> made;
     std::vector<int16_t> pcm;
     SoundHandle sound;
 };
@@ -271,6 +263,46 @@ TEST_F(ListenerAndFilters, RestartingTheAudioSystemKeepsTheFilterAndItsBypass)
     const float wet = MixOneBlock();
     EXPECT_EQ(wet, 2.0f * 1000.0f / 32768.0f) << "the listener put the new unit into its chain";
     channel->Stop();
+}
+
+TEST_F(ListenerAndFilters, ASourceWithoutClipPlaysItsScriptFilterUnlessTheListenerHasIt)
+{
+    AddListener(MakeGameObject("Ear"));
+    GameObject& quiet = MakeGameObject("Quiet");
+    AudioSource& nothing = *static_cast<AudioSource*>(AddComponent(quiet, &NativeType::AudioSource));
+    CapturedLog quietLog;
+    nothing.Play();
+    EXPECT_FALSE(nothing.GetMainChannel().IsValid()) << "no clip and no filter: nothing to play";
+    EXPECT_EQ(quietLog.Entries().size(), 0u);
+
+    GameObject& synth = MakeGameObject("Synth");
+    VurdelBehaviour& doubler = AddScript(synth, GetFilterScripts().doubler);
+    AudioSource& source = *static_cast<AudioSource*>(AddComponent(synth, &NativeType::AudioSource));
+    source.Stop(true);
+    source.Play();
+    FMOD::DSP* dsp = static_cast<FMOD::DSP*>(doubler.GetAudioFilterDSP());
+    ASSERT_NE(dsp, nullptr);
+    AudioCustomFilter* filter = nullptr;
+    dsp->getUserData(reinterpret_cast<void**>(&filter));
+    ASSERT_NE(filter, nullptr);
+    EXPECT_EQ(filter->m_PlayingSource, &source);
+    ASSERT_TRUE(source.GetMainChannel().IsValid());
+    FMOD::Channel* channel = source.GetMainChannel()->GetFMODChannel();
+    ASSERT_NE(channel, nullptr);
+    float frequency = 0.0f;
+    channel->getFrequency(&frequency);
+    EXPECT_EQ(frequency, static_cast<float>(kTestSampleRate)) << "the unit plays at the mix rate";
+    source.Stop(true);
+    EXPECT_EQ(filter->m_PlayingSource, nullptr);
+
+    GameObject& both = MakeGameObject("Both");
+    AddListener(both);
+    AddScript(both, GetFilterScripts().doubler);
+    CapturedLog log;
+    AudioSource& refused = *static_cast<AudioSource*>(AddComponent(both, &NativeType::AudioSource));
+    refused.Play();
+    EXPECT_GE(log.CountContaining("GameObject has both an AudioSource and an AudioListener attached."), 1u);
+    EXPECT_FALSE(refused.GetMainChannel().IsValid());
 }
 
 TEST_F(ListenerAndFilters, ThePoolHandsTheCachedArrayForTheUsualBlockOnly)

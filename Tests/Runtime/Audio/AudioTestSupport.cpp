@@ -1,8 +1,13 @@
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 
+#include "Runtime/Audio/AudioClip.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tools/SoundBankWriter/SoundBankWriter.h"
 
 void AudioTest::SetUp()
 {
@@ -10,8 +15,17 @@ void AudioTest::SetUp()
     SetMainThreadID(GetCurrentThreadID());
 }
 
+void AudioTest::DestroyMadeObjects()
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (Object* object = Object::IDToPointer(*it))
+            DestroyObjectChecked(object);
+    made.clear();
+}
+
 void AudioTest::TearDown()
 {
+    DestroyMadeObjects();
     StopManager();
     FMOD::Kestu_SetTraceEnabled(false);
     FMOD::Kestu_ClearTrace();
@@ -76,16 +90,45 @@ int AudioTest::TraceIndex(const std::string& prefix, int from)
     return -1;
 }
 
-std::vector<float> AudioTest::MixedLeft() const
+GameObject& AudioTest::MakeGameObject(const char* name)
+{
+    GameObject* gameObject = CreateGameObject(name, true, 0, {"Transform"});
+    made.push_back(gameObject->GetInstanceID());
+    return *gameObject;
+}
+
+AudioClip& AudioTest::MakeClip(const std::vector<float>& samples, int frequency)
+{
+    SoundBankWriter::BankSound sound;
+    sound.signal.frequency = frequency;
+    sound.signal.samples = samples;
+    StreamedResource resource;
+    EXPECT_TRUE(SoundBankWriter::AppendToResourceFile(FullPath("clips.resS"), SoundBankWriter::WriteSoundBank({sound}), resource.m_Offset,
+                                                      resource.m_Size));
+    resource.m_Source = "clips.resS";
+    AudioClip* clip = NewTestObject<AudioClip>();
+    clip->Reset();
+    clip->m_Frequency = frequency;
+    clip->m_Channels = 1;
+    clip->m_BitsPerSample = 16;
+    clip->m_Length = static_cast<float>(samples.size()) / static_cast<float>(frequency);
+    clip->m_Resource = resource;
+    made.push_back(clip->GetInstanceID());
+    return *clip;
+}
+
+std::vector<float> AudioTest::MixedLeft() const { return Mixed(0); }
+
+std::vector<float> AudioTest::Mixed(int channel) const
 {
     const float* samples = nullptr;
     unsigned frames = 0;
     int channels = 0;
-    std::vector<float> left;
-    if (manager == nullptr || FMOD::Kestu_GetWavMemory(manager->GetFMODSystem(), &samples, &frames, &channels) != FMOD_OK)
-        return left;
-    left.resize(frames);
+    std::vector<float> out;
+    if (manager == nullptr || FMOD::Kestu_GetWavMemory(manager->GetFMODSystem(), &samples, &frames, &channels) != FMOD_OK || channel >= channels)
+        return out;
+    out.resize(frames);
     for (unsigned i = 0; i < frames; ++i)
-        left[i] = samples[static_cast<size_t>(i) * channels];
-    return left;
+        out[i] = samples[static_cast<size_t>(i) * channels + channel];
+    return out;
 }

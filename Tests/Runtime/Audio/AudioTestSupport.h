@@ -7,12 +7,17 @@
 
 #include "PlatformLayer/FMOD/FMODKestu.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Objects/InstanceID.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 
 // Each case runs in a data folder of its own with the audio manager in slot
 // 3, mixing into memory through the WAV writer (48 kHz, blocks of 1000
 // frames) unless the case starts it otherwise. Trace and faults are off and
 // cleared afterwards.
+class AudioClip;
+class GameObject;
+constexpr int kTestSampleRate = 48000;
+
 class AudioTest : public DataFolderTest
 {
 protected:
@@ -33,9 +38,20 @@ protected:
 
     // The left channel of everything the memory target holds.
     std::vector<float> MixedLeft() const;
+    // One output channel (0 left, 1 right) of everything the memory target holds.
+    std::vector<float> Mixed(int channel) const;
+
+    // A game object with a transform, destroyed before the manager stops.
+    GameObject& MakeGameObject(const char* name);
+    // A clip of the mono 16-bit samples (rate kTestSampleRate unless given),
+    // stored in the case's resource file and destroyed with the case.
+    AudioClip& MakeClip(const std::vector<float>& samples, int frequency = kTestSampleRate);
+
+    // The made objects, newest first.
+    void DestroyMadeObjects();
+    std::vector<InstanceID> made;
 
     AudioManager* manager = nullptr;
 };
 
 constexpr unsigned kTestBlockLength = 1000;
-constexpr int kTestSampleRate = 48000;
