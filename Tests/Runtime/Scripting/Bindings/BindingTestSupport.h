@@ -8,6 +8,9 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
@@ -62,3 +65,12 @@ protected:
 private:
     std::vector<InstanceID> m_Kept;
 };
+
+// What the cases pass to and read from internal calls.
+inline ScriptingStringPtr String(const char* text) { return ScriptingStringNew(text); }
+inline ScriptingSystemTypeObjectPtr TypeOf(ScriptingClassPtr klass) { return ScriptingClassGetSystemType(klass); }
+template <class T = Object>
+T* NativeOf(ScriptingObjectPtr managed)
+{
+    return static_cast<T*>(ScriptingObjectGetCachedPtr(managed));
+}
