@@ -56,6 +56,11 @@ function(kestu_build_speed target)
   if(KESTU_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
                           UNITY_BUILD_BATCH_SIZE ${KESTU_UNITY_BATCH_SIZE})
+    # GCC takes a source included by the batch for a header, and warns about a
+    # class of a file whose members have file-local types: sound in a .cpp.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    endif()
   endif()
   if(KESTU_PCH)
     if(ARG_TESTS)
