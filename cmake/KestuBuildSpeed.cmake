@@ -3,54 +3,58 @@
 #  - unity builds: a target's C++ sources are compiled in batches of
 #    KESTU_UNITY_BATCH_SIZE files, so the headers they share are parsed and
 #    their inline functions compiled once per batch instead of once per file;
-#  - precompiled headers: one for the test suites (GoogleTest, GoogleMock and
-#    the standard headers they pull in) and one for everything else (the
-#    standard headers most engine files include), each built once and reused
-#    by every target of its kind.
+#  - one precompiled header for all test suites (GoogleTest, GoogleMock and
+#    the standard headers they pull in), built once and reused by every
+#    suite. The engine's sources get none: a header of the standard library
+#    alone costs as much to load as the batches save by not parsing it;
+#  - in sanitized builds the suites' own sources compile without
+#    optimisation: they are straight-line checks, which -O1 makes about 40 %
+#    dearer to compile for no run time worth having (the engine code they
+#    call keeps -O1).
 # A file that cannot share a batch (it defines a macro or an internal name
 # that another file of its target defines too, and renaming is not sensible)
 # is kept out with
 #   set_source_files_properties(File.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
-# Files with compile options or definitions of their own stay out of both
-# batches and precompiled headers automatically.
+# Files with compile options or definitions of their own stay out of the
+# batches (CMake's rule) and of the precompiled header automatically.
 
-# The standard headers most of the engine includes and that cost the most to
-# parse; cheap C headers stay out (they would only widen every file's view).
-set(KESTU_PCH_ENGINE_HEADERS
-    <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string> <vector>)
-set(KESTU_PCH_TEST_HEADERS ${KESTU_PCH_ENGINE_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+set(KESTU_PCH_TEST_HEADERS
+    <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string> <vector>
+    <gtest/gtest.h> <gmock/gmock.h>)
 
-# The targets whose precompiled headers the others reuse, made with the same
-# flags as their users. Called once from the top-level list file before the
-# folders are added (the suites' one after GoogleTest is found).
-function(kestu_add_pch_donors)
-  if(NOT KESTU_PCH)
-    return()
+# Options of the suites' sources, which their precompiled header shares.
+function(kestu_suite_options target)
+  if(KESTU_SANITIZER_FLAGS)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
   endif()
-  set(kinds engine)
-  if(KESTU_BUILD_TESTS)
-    list(APPEND kinds tests)
+  # ccache caches a GCC compile that uses a precompiled header only when the
+  # preprocessed form names the header instead of expanding it.
+  if(KESTU_PCH AND KESTU_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
   endif()
-  foreach(kind IN LISTS kinds)
-    set(donor kestu_pch_${kind})
-    set(stub ${CMAKE_BINARY_DIR}/CMakeFiles/${donor}.cpp)
-    if(NOT EXISTS ${stub})
-      file(WRITE ${stub} "// The precompiled header's own translation unit.\n")
-    endif()
-    add_library(${donor} STATIC ${stub})
-    target_include_directories(${donor} PRIVATE ${PROJECT_SOURCE_DIR} ${KESTU_GENERATED_DIR})
-    target_compile_options(${donor} PRIVATE ${KESTU_WARNING_FLAGS})
-    if(kind STREQUAL "tests")
-      target_link_libraries(${donor} PRIVATE GTest::gmock GTest::gtest)
-      target_precompile_headers(${donor} PRIVATE ${KESTU_PCH_TEST_HEADERS})
-    else()
-      target_precompile_headers(${donor} PRIVATE ${KESTU_PCH_ENGINE_HEADERS})
-    endif()
-  endforeach()
 endfunction()
 
-# kestu_build_speed(<target> [TESTS]): batches and the precompiled header of
-# the target's kind (TESTS: a GoogleTest suite).
+# The target whose precompiled header every suite reuses, made with the same
+# flags as the suites. Called once from the top-level list file, after
+# GoogleTest is found and before the folders are added.
+function(kestu_add_pch_donors)
+  if(NOT KESTU_PCH OR NOT KESTU_BUILD_TESTS)
+    return()
+  endif()
+  set(stub ${CMAKE_BINARY_DIR}/CMakeFiles/kestu_pch_tests.cpp)
+  if(NOT EXISTS ${stub})
+    file(WRITE ${stub} "// The precompiled header's own translation unit.\n")
+  endif()
+  add_library(kestu_pch_tests STATIC ${stub})
+  target_include_directories(kestu_pch_tests PRIVATE ${PROJECT_SOURCE_DIR} ${KESTU_GENERATED_DIR})
+  target_compile_options(kestu_pch_tests PRIVATE ${KESTU_WARNING_FLAGS})
+  kestu_suite_options(kestu_pch_tests)
+  target_link_libraries(kestu_pch_tests PRIVATE GTest::gmock GTest::gtest)
+  target_precompile_headers(kestu_pch_tests PRIVATE ${KESTU_PCH_TEST_HEADERS})
+endfunction()
+
+# kestu_build_speed(<target> [TESTS]): batches for every target; for a
+# GoogleTest suite (TESTS) also the suites' precompiled header and options.
 function(kestu_build_speed target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
   if(KESTU_UNITY)
@@ -62,12 +66,12 @@ function(kestu_build_speed target)
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
     endif()
   endif()
-  if(KESTU_PCH)
-    if(ARG_TESTS)
-      target_precompile_headers(${target} REUSE_FROM kestu_pch_tests)
-    else()
-      target_precompile_headers(${target} REUSE_FROM kestu_pch_engine)
-    endif()
+  if(NOT ARG_TESTS)
+    return()
+  endif()
+  kestu_suite_options(${target})
+  if(KESTU_PCH AND TARGET kestu_pch_tests)
+    target_precompile_headers(${target} REUSE_FROM kestu_pch_tests)
     # Source properties are set after the target is made, in the folder's own
     # list file: look at them once the folder is done (a deferred call's
     # arguments are expanded when it runs, hence the evaluation now).
@@ -87,9 +91,3 @@ function(kestu_build_speed_finish target)
     endif()
   endforeach()
 endfunction()
-
-# ccache caches a GCC compile that uses a precompiled header only when the
-# preprocessed form names the header instead of expanding it.
-if(KESTU_PCH AND KESTU_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
-endif()

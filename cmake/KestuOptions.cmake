@@ -11,7 +11,7 @@ option(KESTU_CTEST_PER_CASE "Register every GoogleTest case as its own CTest tes
 option(KESTU_WARNINGS_AS_ERRORS "Treat compiler warnings as errors" OFF)
 option(KESTU_UNITY "Compile each target's C++ sources in batches (unity build): the cheapest cold build, as CI and make test build; OFF (make test UNITY=0) recompiles only the edited file" ON)
 set(KESTU_UNITY_BATCH_SIZE 8 CACHE STRING "Source files per batch of a unity build")
-option(KESTU_PCH "Precompiled headers: GoogleTest, GoogleMock and common standard headers, built once for all suites and once for the engine" ON)
+option(KESTU_PCH "One precompiled header (GoogleTest, GoogleMock, common standard headers) built once and shared by every test suite" ON)
 option(KESTU_RECORD_CPU_TIME "Record each compile and link step's CPU time in <build>/.cpu_time_log for Tools/build-report (its wall time in .ninja_log grows with other load on the machine)" OFF)
 option(KESTU_FULL_DEBUG_INFO "Full debug information in sanitized builds (otherwise line tables only, enough for sanitizer stacks, at about half the compile time)" OFF)
 
