@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Mutation driver for the player's data readers (standard library only).
 
-The project's copy of the shared campaign tool; it differs only in taking the errors a pristine run
-logs as the baseline instead of refusing to run.
+The project's copy of the shared campaign tool; it differs in taking the errors a pristine run
+logs as the baseline instead of refusing to run, and in also damaging the shared-assets file and
+the built-in resource file.
 
 Each case damages one file of a pristine Data folder (written by kestu-content)
 or of an input replay file, runs the player on it under a timeout and sorts the
@@ -49,6 +50,8 @@ TARGETS = {
     "globalgamemanagers": "Data/globalgamemanagers",
     "globalgamemanagers.assets": "Data/globalgamemanagers.assets",
     "level0": "Data/level0",
+    "sharedassets0.assets": "Data/sharedassets0.assets",
+    "kestu default resources": "Data/kestu default resources",
     "global-metadata.dat": "Data/Managed/global-metadata.dat",
     "replay": None,
 }

@@ -1,5 +1,6 @@
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/ClassLibrary/ClassLibraryInternal.h"
@@ -11,6 +12,7 @@
 #include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Core/Strings/StringUtilities.h"
 
 // System.Type: names, lookup by name, generic construction and the queries
 // of reflection over classes.
@@ -81,12 +83,10 @@ VurdelClass* ClassFromTypeArgument(VurdelReflectionType* type, const char* param
 
 // ---- lookup by name -----------------------------------------------------------
 
-std::string Trim(const std::string& text)
+// Type names from scripts may carry blanks around their commas.
+std::string Trim(std::string_view text)
 {
-    const size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+    return std::string(std::string_view(TrimCharacters(core::string(text, kMemTempAlloc), " ")));
 }
 
 // The first comma outside brackets.

@@ -203,7 +203,8 @@ TEST(VurdelImageBuilder, NamesResolveThroughNamespacesUsingsAndNesting)
 {
     vurdel::ImageBuilder image("BuilderNames.dll", "Game.Shared");
     image.Class("public class Game.Shared.Helper");
-    image.Class("public class Game.Levels.Level").Field("public Helper helper").Field("public Inner inner").Field("public List<Level> levels");
+    image.Class("public class Game.Levels.Level").Field("public Helper helper").Field("public Inner inner").Field("public List<Level> levels")
+        .Field("public System.Collections.Generic.List<Level> qualified");
     image.Class("public class Game.Levels.Level/Inner").Field("public Level owner").Field("public Dictionary<string, int[]> counts");
     image.Class("public enum Game.Levels.Kind : byte { A, B = 3 }");
     image.Class("[Obsolete(\"old\", true)] public class Game.Levels.Old").Field("public const Kind Default = Kind.B").Field("public Kind kind");
@@ -221,6 +222,7 @@ TEST(VurdelImageBuilder, NamesResolveThroughNamespacesUsingsAndNesting)
     EXPECT_EQ(typeOf(level, "helper"), "Game.Shared.Helper");
     EXPECT_EQ(typeOf(level, "inner"), "Game.Levels.Level/Inner");
     EXPECT_EQ(typeOf(level, "levels"), "System.Collections.Generic.List`1<Game.Levels.Level>");
+    EXPECT_EQ(typeOf(level, "qualified"), "System.Collections.Generic.List`1<Game.Levels.Level>");
     void* iterator = nullptr;
     VurdelClass* inner = vurdel_class_get_nested_types(level, &iterator);
     ASSERT_NE(inner, nullptr);
