@@ -12,10 +12,12 @@ RUN_DIR     := $(RELEASE_DIR)/run
 FRAMES      ?= 300
 BENCH_ARGS  ?=
 CMAKE_FLAGS ?=
-# UNITY=0 compiles file by file (fast one-file edits); the default batches
-# each target's sources (fast cold builds, as CI builds).
-UNITY       ?= 1
+# The test, tsan and fuzz builds batch each target's sources (cheap cold
+# builds, as CI builds them) unless UNITY=0 (file by file: cheap one-file
+# edits); the release build goes file by file unless UNITY=1.
+UNITY       ?=
 BUILD_FLAGS := -DKESTU_UNITY=$(if $(filter 0 OFF off,$(UNITY)),OFF,ON) $(CMAKE_FLAGS)
+RELEASE_FLAGS := -DKESTU_UNITY=$(if $(filter 1 ON on,$(UNITY)),ON,OFF) $(CMAKE_FLAGS)
 
 # ccache keys on paths relative to the checkout, so a fresh clone hits the cache.
 export CCACHE_BASEDIR := $(CURDIR)
@@ -33,7 +35,7 @@ deps:
 
 configure-release: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DKESTU_BUILD_TESTS=OFF $(BUILD_FLAGS) >/dev/null
+	  -DKESTU_BUILD_TESTS=OFF $(RELEASE_FLAGS) >/dev/null
 
 build: configure-release
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
