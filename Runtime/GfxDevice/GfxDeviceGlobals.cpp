@@ -65,7 +65,9 @@ void DestroyGfxDevice()
         return;
     KESTU_DELETE(s_GfxDevice, kMemGfxDevice);
     s_GfxDevice = nullptr;
-    GetGraphicsCaps().ClearDescriptions();
+    // After runtime clean-up there is no record left to clear.
+    if (GraphicsCaps* caps = gGraphicsCaps.Get())
+        caps->ClearDescriptions();
     TextureIdMap::Destroy();
     if (GetGfxDeviceServices().destroyRenderTextureIdMap != nullptr)
         GetGfxDeviceServices().destroyRenderTextureIdMap();

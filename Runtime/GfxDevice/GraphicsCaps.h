@@ -1,6 +1,8 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
+#include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/GfxDevice/Formats/FormatLimits.h"
 #include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
@@ -145,4 +147,30 @@ struct GraphicsCaps
     static constexpr uint32_t kFormatUsageRandomWriteBit = 2;
 };
 
-GraphicsCaps& GetGraphicsCaps();
+// The holder of the process-wide record: the shader unit's runtime
+// initialisation creates it (once) and its clean-up destroys it.
+struct GraphicsCapsInstance
+{
+    std::atomic<GraphicsCaps*> object; // atomic: a first use off the main thread is safe
+    MemoryLabel label;
+    uint32_t alignment;
+    char className[32]; // the last byte always 0
+    char variableName[32];
+
+    // Creates the record when there is none. Any thread; the first caller wins.
+    GraphicsCaps& Create();
+    // Destroys the record; the next Create makes a fresh one. Main thread.
+    void Destroy();
+    // The record, null before runtime initialisation and after clean-up.
+    GraphicsCaps* Get() const { return object.load(std::memory_order_acquire); }
+};
+extern GraphicsCapsInstance gGraphicsCaps;
+
+// The record of the active device. Engine code runs after runtime
+// initialisation; code that runs without it (tools, tests of one unit) gets
+// the record created here on first use, through the same holder.
+inline GraphicsCaps& GetGraphicsCaps()
+{
+    GraphicsCaps* caps = gGraphicsCaps.Get();
+    return caps != nullptr ? *caps : gGraphicsCaps.Create();
+}

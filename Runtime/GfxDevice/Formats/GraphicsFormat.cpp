@@ -5,7 +5,7 @@
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
-#include "Runtime/GfxDevice/Formats/StandIns/DecompressNativeTextureFormat.h"
+#include "Runtime/GfxDevice/Formats/TextureDecompression.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 
 namespace

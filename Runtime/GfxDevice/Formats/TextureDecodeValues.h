@@ -11,3 +11,6 @@ Vector4f GetTextureDecodeValuesWithIntensity(int lightmapFormat, int sRGBInLinea
 
 // An sRGB-encoded value in linear space; above 1 as a 2.2 power.
 float GammaToLinearSpace(float value);
+// The way back: a linear value sRGB-encoded, 0 for values at or below 0;
+// above 1 as a 1/2.2 power.
+float LinearToGammaSpace(float value);

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/Formats/ImageBlitting.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
-#include "Runtime/GfxDevice/Formats/StandIns/DecompressNativeTextureFormat.h"
+#include "Runtime/GfxDevice/Formats/TextureDecompression.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"

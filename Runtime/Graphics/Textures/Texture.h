@@ -47,6 +47,8 @@ public:
     // ---- the texture interface
     virtual void ApplySettings();
     virtual TextureID GetTextureID() const { return m_TexID; }
+    // The identifier the texture itself holds, whatever GetTextureID answers.
+    TextureID GetStoredTextureID() const { return m_TexID; }
     virtual int32_t GetGPUWidth() const { return GetDataWidth(); }
     virtual int32_t GetGPUHeight() const { return GetDataHeight(); }
     virtual float GetTexelSizeX() const { return m_TexelSizeX; }

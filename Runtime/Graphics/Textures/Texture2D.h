@@ -6,6 +6,8 @@
 #include "Runtime/Graphics/Textures/TextureData.h"
 
 class GfxDevice;
+struct ColorRGBAf;
+struct ColorRGBA32;
 
 // Bits of InitTexture's flags.
 enum Texture2DInitFlags : int32_t
@@ -104,6 +106,25 @@ public:
                               int32_t& skipped);
     bool KeepsNoCPUData(int32_t transferFlags) const;
 
+    // ---- CPU pixel access (Texture2DPixels.cpp); none of these uploads:
+    // callers apply the texture afterwards. Refusals are logged errors.
+    // Pixel data present with a non-zero size; otherwise logs once why not.
+    bool CheckPixelAccess() const;
+    // Level 0 of the image at (u, v) with the wrap modes; white when refused.
+    ColorRGBAf GetPixelBilinear(int32_t image, float u, float v) const;
+    // A width or height of 0 reads nothing and answers true.
+    bool GetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBAf* colors, int32_t image) const;
+    bool GetPixels32(int32_t x, int32_t y, int32_t width, int32_t height, int32_t mip, ColorRGBA32* colors, int32_t image) const;
+    void SetPixels(int32_t x, int32_t y, int32_t width, int32_t height, int32_t colorCount, const ColorRGBAf* colors, int32_t mip,
+                   int32_t image);
+    // The whole level from width x height colours, converted to the format.
+    void SetPixels32(int32_t mip, const ColorRGBA32* colors, int32_t colorCount);
+    // Copies a rectangle of the active render target into image 0's top
+    // level at (destX, destY); flags bit 0 flips the copied rows, bit 8
+    // rebuilds the mips.
+    void ReadPixels(int32_t image, int32_t sourceX, int32_t sourceY, int32_t width, int32_t height, int32_t destX, int32_t destY,
+                    int32_t flags);
+
 protected:
     void InitTextureInternal(int32_t width, int32_t height, TextureFormat format, uint64_t imageSize, int32_t flags, int32_t imageCount,
                              int32_t mipCount);
@@ -137,6 +158,25 @@ protected:
 // A texture made from code: created, registered, reset and awakened with the
 // mode. Main thread only: the instance-ID map takes new objects there.
 Texture2D* CreateTexture2DObject(MemoryLabel label, int awakeMode);
+
+// Whether ReadPixels can fill a texture of the format on the renderer.
+bool IsReadPixelsFormatSupported(TextureFormat format, int32_t renderer);
+
+// Bits of ReadPixels's flags.
+enum ReadPixelsFlags : int32_t
+{
+    kReadPixelsFlipY = 1 << 0,
+    kReadPixelsRebuildMips = 1 << 8,
+};
+
+// Calls the callback with every texel of the first image's top level, row by
+// row: (texture, texel, x, y, width, height) over the GPU size. The pixel data
+// is made the texture's own first. Fills freshly created textures.
+using TexelCallback = void (*)(Texture2D& texture, uint8_t* texel, int32_t x, int32_t y, int32_t width, int32_t height);
+void ForEachTexel(Texture2D& texture, TexelCallback callback);
+// The same for formats of 16-bit elements: the pointer advances by the bytes
+// per pixel rounded down to even.
+void ForEachTexel16(Texture2D& texture, TexelCallback callback);
 
 // Meta flags of the stored fields.
 constexpr TransferMetaFlags kTexture2DSizeMetaFlags = kMetaFlagRecorded0x10;
