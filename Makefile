@@ -12,10 +12,19 @@ RUN_DIR     := $(RELEASE_DIR)/run
 FRAMES      ?= 300
 BENCH_ARGS  ?=
 CMAKE_FLAGS ?=
+# The test, tsan and fuzz builds batch each target's sources (cheap cold
+# builds, as CI builds them) unless UNITY=0 (file by file: cheap one-file
+# edits); the release build goes file by file unless UNITY=1.
+UNITY       ?=
+BUILD_FLAGS := -DKESTU_UNITY=$(if $(filter 0 OFF off,$(UNITY)),OFF,ON) $(CMAKE_FLAGS)
+RELEASE_FLAGS := -DKESTU_UNITY=$(if $(filter 1 ON on,$(UNITY)),ON,OFF) $(CMAKE_FLAGS)
 
 # ccache keys on paths relative to the checkout, so a fresh clone hits the cache.
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
+# Precompiled headers are cacheable only with these relaxations: the header is
+# made just before its users compile, and its macros are not hashed.
+export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
 .PHONY: all deps configure-release build run test tsan fuzz bench clean
 
@@ -26,7 +35,7 @@ deps:
 
 configure-release: deps
 	@cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release \
-	  -DKESTU_BUILD_TESTS=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DKESTU_BUILD_TESTS=OFF $(RELEASE_FLAGS) >/dev/null
 
 build: configure-release
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
@@ -44,14 +53,14 @@ run: build
 
 test: deps
 	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTU_SANITIZE=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DKESTU_SANITIZE=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
 # The threading tests under ThreadSanitizer (only the suites labelled threads are built).
 tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
@@ -60,7 +69,7 @@ tsan: deps
 # target also with the content builder's level files).
 fuzz: deps
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(CMAKE_FLAGS) >/dev/null
+	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-serializedfile
 	@mkdir -p $(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/artifacts
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/bin/kestu-fuzz-serializedfile \

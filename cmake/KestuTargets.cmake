@@ -50,9 +50,12 @@ function(kestu_wrap_deps out_var)
   set(${out_var} ${wrapped} PARENT_SCOPE)
 endfunction()
 
+# Every target goes through this; extra arguments go to kestu_build_speed
+# (TESTS for a GoogleTest suite).
 function(kestu_apply_common target)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR} ${KESTU_GENERATED_DIR})
   target_compile_options(${target} PRIVATE ${KESTU_WARNING_FLAGS})
+  kestu_build_speed(${target} ${ARGN})
 endfunction()
 
 # kestu_library(<name> [DEPS public...] [PRIVATE_DEPS ...] [EXCLUDE regex...])
@@ -93,7 +96,7 @@ function(kestu_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
   kestu_collect_sources(sources)
   add_executable(${name} ${sources})
-  kestu_apply_common(${name})
+  kestu_apply_common(${name} TESTS)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   kestu_wrap_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gmock GTest::gtest GTest::gtest_main)

@@ -11,6 +11,10 @@
 
 namespace FMOD::Kit
 {
+// Little-endian fields of the containers the codecs read.
+inline uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
+inline uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
 // Bytes [0, Size()) of a file window or a memory block. ReadAt may run on
 // the open thread or the mixer thread, never on two at once for one source.
 class ByteSource

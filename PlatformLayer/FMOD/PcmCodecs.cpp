@@ -8,9 +8,6 @@ namespace FMOD::Kit
 {
 namespace
 {
-uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-uint16_t Read16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
-
 FMOD_RESULT ReadExactly(ByteSource& source, uint64_t offset, uint32_t size, void* buffer)
 {
     uint32_t read = 0;

@@ -8,11 +8,6 @@
 
 namespace FMOD::Kit
 {
-namespace
-{
-uint32_t Read32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24); }
-} // namespace
-
 FMOD_RESULT ProbeSoundBank(std::shared_ptr<ByteSource> source, std::vector<SoundInfo>& subsounds)
 {
     using namespace SoundBank;

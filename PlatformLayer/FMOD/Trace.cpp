@@ -29,7 +29,7 @@ struct TraceState
     std::vector<Fault> faults;
 };
 
-TraceState& State()
+TraceState& TraceGlobals()
 {
     static TraceState state;
     return state;
@@ -43,21 +43,21 @@ void Kestu_SetTraceEnabled(bool enabled) { g_Tracing.store(enabled, std::memory_
 
 void Kestu_ClearTrace()
 {
-    TraceState& state = State();
+    TraceState& state = TraceGlobals();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.entries.clear();
 }
 
 int Kestu_GetTraceCount()
 {
-    TraceState& state = State();
+    TraceState& state = TraceGlobals();
     std::lock_guard<std::mutex> guard(state.mutex);
     return static_cast<int>(state.entries.size());
 }
 
 const char* Kestu_GetTraceEntry(int index)
 {
-    TraceState& state = State();
+    TraceState& state = TraceGlobals();
     std::lock_guard<std::mutex> guard(state.mutex);
     if (index < 0 || index >= static_cast<int>(state.entries.size()))
         return nullptr;
@@ -68,7 +68,7 @@ void Kestu_InjectFault(const char* callName, FMOD_RESULT code, int nth, int repe
 {
     if (callName == nullptr || nth < 1 || repeat == 0)
         return;
-    TraceState& state = State();
+    TraceState& state = TraceGlobals();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.faults.push_back(Fault{callName, code, nth - 1, repeat});
     g_FaultsArmed.store(true, std::memory_order_release);
@@ -76,7 +76,7 @@ void Kestu_InjectFault(const char* callName, FMOD_RESULT code, int nth, int repe
 
 void Kestu_ClearFaults()
 {
-    TraceState& state = State();
+    TraceState& state = TraceGlobals();
     std::lock_guard<std::mutex> guard(state.mutex);
     state.faults.clear();
     g_FaultsArmed.store(false, std::memory_order_release);
@@ -90,7 +90,7 @@ FMOD_RESULT EnterCall(const char* name, const char* format, ...)
     const bool faults = g_FaultsArmed.load(std::memory_order_acquire);
     if (!tracing && !faults)
         return FMOD_OK;
-    TraceState& state = State();
+    TraceState& state = TraceGlobals();
     std::lock_guard<std::mutex> guard(state.mutex);
     if (tracing)
     {

@@ -29,7 +29,7 @@ struct ServiceState
     std::vector<std::function<void()>> held;
 };
 
-ServiceState& State()
+ServiceState& ServiceGlobals()
 {
     static ServiceState state;
     return state;
@@ -92,7 +92,7 @@ double SystemNow()
 
 void ConfigureGameService(const GameServiceOptions& options)
 {
-    ServiceState& state = State();
+    ServiceState& state = ServiceGlobals();
     Queue().waitUntilAllOperationsAreFinished();
     std::lock_guard<std::mutex> lock(state.mutex);
     state.held.clear();
@@ -111,24 +111,24 @@ void ConfigureGameService(const GameServiceOptions& options)
 
 const GameServiceOptions& GetGameServiceOptions()
 {
-    return State().options;
+    return ServiceGlobals().options;
 }
 
 void SetGameServiceOlderGenerationOnly(bool olderOnly)
 {
-    State().options.olderGenerationOnly = olderOnly;
+    ServiceGlobals().options.olderGenerationOnly = olderOnly;
     s_OlderOnly = olderOnly;
 }
 
 void SetGameServiceSignInNeeded(bool needed)
 {
-    State().options.signInNeeded = needed;
+    ServiceGlobals().options.signInNeeded = needed;
     s_SignInNeeded = needed;
 }
 
 int DrainGameServiceCompletions()
 {
-    ServiceState& state = State();
+    ServiceState& state = ServiceGlobals();
     int ran = 0;
     for (;;)
     {
@@ -176,7 +176,7 @@ void PostCompletion(std::function<void()> block)
 {
     if (s_Hold)
     {
-        ServiceState& state = State();
+        ServiceState& state = ServiceGlobals();
         std::lock_guard<std::mutex> lock(state.mutex);
         state.held.push_back(std::move(block));
         return;
@@ -184,13 +184,13 @@ void PostCompletion(std::function<void()> block)
     Queue().addOperation(std::move(block));
 }
 
-DocumentAccess::DocumentAccess() : m_Lock(State().mutex) {}
+DocumentAccess::DocumentAccess() : m_Lock(ServiceGlobals().mutex) {}
 
-GameServiceDocument& DocumentAccess::document() { return State().document; }
+GameServiceDocument& DocumentAccess::document() { return ServiceGlobals().document; }
 
 StoredLocalPlayer& DocumentAccess::localPlayer()
 {
-    GameServiceDocument& document = State().document;
+    GameServiceDocument& document = ServiceGlobals().document;
     if (!document.localPlayer)
     {
         StoredLocalPlayer player;
@@ -201,14 +201,14 @@ StoredLocalPlayer& DocumentAccess::localPlayer()
     return *document.localPlayer;
 }
 
-void DocumentAccess::save() { SaveLocked(State()); }
+void DocumentAccess::save() { SaveLocked(ServiceGlobals()); }
 
 bool IsSignedIn() { return s_SignedIn; }
 void SetSignedIn(bool signedIn) { s_SignedIn = signedIn; }
 
 std::string DocumentAccess::fileBesideDocument(const std::string& name) const
 {
-    const std::string& store = State().options.storePath;
+    const std::string& store = ServiceGlobals().options.storePath;
     if (store.empty() || !IsPlainFileName(name))
         return std::string();
     return (std::filesystem::path(store).parent_path() / name).string();

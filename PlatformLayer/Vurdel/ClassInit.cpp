@@ -23,7 +23,7 @@ struct InitState
     std::unordered_map<const void*, VurdelClass*> waiting;
 };
 
-InitState& State()
+InitState& ClassInitGlobals()
 {
     static InitState* state = new InitState();
     return *state;
@@ -59,7 +59,7 @@ void ClassInitSlow(VurdelClass* klass)
 {
     if (klass->parent != nullptr)
         ClassInit(klass->parent);
-    InitState& state = State();
+    InitState& state = ClassInitGlobals();
     const void* self = threads::CurrentToken();
     std::unique_lock<std::mutex> lock(state.lock);
     for (;;)

@@ -37,7 +37,7 @@ struct DomainState
 };
 
 // Never destroyed: threads may still look classes up while the process exits.
-DomainState& State()
+DomainState& DomainGlobals()
 {
     static DomainState* state = new DomainState();
     return *state;
@@ -54,7 +54,7 @@ VurdelImage* CreateImage(const char* imageName)
 {
     if (imageName == nullptr || imageName[0] == '\0')
         return nullptr;
-    DomainState& state = State();
+    DomainState& state = DomainGlobals();
     std::unique_lock<std::shared_mutex> guard(state.lock);
     for (VurdelImage* image : state.images)
     {
@@ -80,7 +80,7 @@ VurdelImage* CreateImage(const char* imageName)
 
 void RegisterClassInImage(VurdelClass* klass)
 {
-    DomainState& state = State();
+    DomainState& state = DomainGlobals();
     std::unique_lock<std::shared_mutex> guard(state.lock);
     auto& table = klass->image->classes->byName;
     auto [entry, inserted] = table.emplace(std::make_pair(std::string(klass->namespaze), std::string(klass->name)), klass);
@@ -90,28 +90,28 @@ void RegisterClassInImage(VurdelClass* klass)
 
 std::vector<VurdelImage*> GetImages()
 {
-    DomainState& state = State();
+    DomainState& state = DomainGlobals();
     std::shared_lock<std::shared_mutex> guard(state.lock);
     return state.images;
 }
 
 void RegisterClassWithStaticReferences(VurdelClass* klass)
 {
-    DomainState& state = State();
+    DomainState& state = DomainGlobals();
     std::unique_lock<std::shared_mutex> guard(state.lock);
     state.classesWithStaticReferences.push_back(klass);
 }
 
 size_t GetClassWithStaticReferencesCount()
 {
-    DomainState& state = State();
+    DomainState& state = DomainGlobals();
     std::shared_lock<std::shared_mutex> guard(state.lock);
     return state.classesWithStaticReferences.size();
 }
 
 VurdelClass* GetClassWithStaticReferences(size_t index)
 {
-    DomainState& state = State();
+    DomainState& state = DomainGlobals();
     std::shared_lock<std::shared_mutex> guard(state.lock);
     return index < state.classesWithStaticReferences.size() ? state.classesWithStaticReferences[index] : nullptr;
 }
@@ -119,7 +119,7 @@ VurdelClass* GetClassWithStaticReferences(size_t index)
 void SetDomainName(const char* name)
 {
     if (name != nullptr && name[0] != '\0')
-        State().domain.name = CopyPermanentString(name);
+        DomainGlobals().domain.name = CopyPermanentString(name);
 }
 }
 
@@ -127,7 +127,7 @@ extern "C" {
 
 VurdelDomain* vurdel_domain_get()
 {
-    return &vurdel::State().domain;
+    return &vurdel::DomainGlobals().domain;
 }
 
 VurdelAssembly* vurdel_domain_assembly_open(VurdelDomain* domain, const char* name)
@@ -135,7 +135,7 @@ VurdelAssembly* vurdel_domain_assembly_open(VurdelDomain* domain, const char* na
     if (domain == nullptr || name == nullptr)
         return nullptr;
     vurdel::Corlib();
-    vurdel::DomainState& state = vurdel::State();
+    vurdel::DomainState& state = vurdel::DomainGlobals();
     std::shared_lock<std::shared_mutex> guard(state.lock);
     for (VurdelImage* image : state.images)
     {
@@ -164,7 +164,7 @@ uint32_t vurdel_image_get_class_count(VurdelImage* image)
 {
     if (image == nullptr)
         return 0;
-    vurdel::DomainState& state = vurdel::State();
+    vurdel::DomainState& state = vurdel::DomainGlobals();
     std::shared_lock<std::shared_mutex> guard(state.lock);
     return static_cast<uint32_t>(image->classes->byName.size());
 }
@@ -173,7 +173,7 @@ VurdelClass* vurdel_image_get_class(VurdelImage* image, uint32_t index)
 {
     if (image == nullptr)
         return nullptr;
-    vurdel::DomainState& state = vurdel::State();
+    vurdel::DomainState& state = vurdel::DomainGlobals();
     std::shared_lock<std::shared_mutex> guard(state.lock);
     const auto& table = image->classes->byName;
     if (index >= table.size())
@@ -185,7 +185,7 @@ VurdelClass* vurdel_class_from_name(VurdelImage* image, const char* namespaze, c
 {
     if (image == nullptr || name == nullptr)
         return nullptr;
-    vurdel::DomainState& state = vurdel::State();
+    vurdel::DomainState& state = vurdel::DomainGlobals();
     std::shared_lock<std::shared_mutex> guard(state.lock);
     const auto& table = image->classes->byName;
     auto entry = table.find(std::make_pair(std::string(namespaze != nullptr ? namespaze : ""), std::string(name)));

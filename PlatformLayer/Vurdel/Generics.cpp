@@ -33,7 +33,7 @@ struct InflationState
     int deferrals = 0;
 };
 
-InflationState& State()
+InflationState& InflationGlobals()
 {
     static InflationState* state = new InflationState();
     return *state;
@@ -228,7 +228,7 @@ VurdelClass* InflateClass(VurdelClass* definition, const VurdelType* const* argu
     if (own)
         return definition;
 
-    InflationState& state = State();
+    InflationState& state = InflationGlobals();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     auto found = state.instances.find(key);
     if (found != state.instances.end())
@@ -316,28 +316,28 @@ const VurdelType* SubstituteType(const VurdelType* type, const VurdelClass* defi
 
 InflationDeferral::InflationDeferral()
 {
-    InflationState& state = State();
+    InflationState& state = InflationGlobals();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     ++state.deferrals;
 }
 
 InflationDeferral::~InflationDeferral()
 {
-    InflationState& state = State();
+    InflationState& state = InflationGlobals();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     --state.deferrals;
 }
 
 bool BuildPendingInflations(std::string& error)
 {
-    InflationState& state = State();
+    InflationState& state = InflationGlobals();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     return BuildPendingLocked(state, &error);
 }
 
 void DiscardPendingInflations()
 {
-    InflationState& state = State();
+    InflationState& state = InflationGlobals();
     std::lock_guard<std::recursive_mutex> guard(state.lock);
     state.pending.clear();
 }

@@ -8,8 +8,6 @@
 
 namespace
 {
-constexpr uint32_t kOffMainThreadFrameBit = 0x80000000u;
-
 // A chunk counter and the frame it counts in. The main thread's pair moves
 // with NextMainThreadFrame; the other pair belongs to buffers made off the
 // main thread and moves with their BeginFrame.
@@ -39,11 +37,11 @@ uint32_t DynamicVBO::NextMainThreadFrame()
     return __atomic_fetch_add(&s_MainThreadCounters.frameID, 1u, __ATOMIC_ACQ_REL);
 }
 
-uint32_t DynamicVBO::GetCurrentFrameID() const { return LoadFrameID(CountersFor(m_CreatedOffMainThread)) & ~kOffMainThreadFrameBit; }
+uint32_t DynamicVBO::GetCurrentFrameID() const { return LoadFrameID(CountersFor(m_CreatedOffMainThread)) & ~kDynamicVBOOffMainThreadFrameBit; }
 
 bool DynamicVBO::IsHandleValid(const DynamicVBOChunkHandle& handle) const
 {
-    return handle.chunkIndex != -1 && (handle.frameID & ~kOffMainThreadFrameBit) == GetCurrentFrameID();
+    return handle.chunkIndex != -1 && (handle.frameID & ~kDynamicVBOOffMainThreadFrameBit) == GetCurrentFrameID();
 }
 
 bool DynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology, DynamicVBOChunkHandle& handle)
@@ -54,7 +52,7 @@ bool DynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexC
     {
         ChunkCounters& counters = CountersFor(m_CreatedOffMainThread);
         handle.chunkIndex = __atomic_fetch_add(&counters.chunkCounter, 1, __ATOMIC_RELAXED);
-        handle.frameID = GetCurrentFrameID() | (m_CreatedOffMainThread ? kOffMainThreadFrameBit : 0u);
+        handle.frameID = GetCurrentFrameID() | (m_CreatedOffMainThread ? kDynamicVBOOffMainThreadFrameBit : 0u);
         handle.vertexPointer = nullptr;
         handle.indexPointer = nullptr;
     }

@@ -16,6 +16,8 @@ struct DynamicVBOChunkHandle
     int32_t chunkIndex = -1; // -1: none
     uint32_t frameID = 0;    // top bit: made by a buffer created off the main thread
 };
+// The frame ID's bit that marks a handle of a buffer created off the main thread.
+constexpr uint32_t kDynamicVBOOffMainThreadFrameBit = 0x80000000u;
 static_assert(sizeof(DynamicVBOChunkHandle) == 24, "chunk handles are 24 bytes");
 
 // One draw of a chunk, in bytes and counts relative to the chunk. Only the

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr uint32_t kOffMainThreadFrameBit = 0x80000000u;
 constexpr size_t kInitialChunkRecords = 64;
 constexpr size_t kInitialBufferSlots = 8;
 
@@ -21,7 +20,7 @@ dynamic_array<DynamicVBOChunk> s_ChunkRecords[3] = {dynamic_array<DynamicVBOChun
 
 dynamic_array<DynamicVBOChunk>& RecordsFor(uint32_t frameID)
 {
-    return (frameID & kOffMainThreadFrameBit) != 0 ? s_ChunkRecords[2] : s_ChunkRecords[frameID & 1];
+    return (frameID & kDynamicVBOOffMainThreadFrameBit) != 0 ? s_ChunkRecords[2] : s_ChunkRecords[frameID & 1];
 }
 
 uint64_t NextPowerOfTwo(uint64_t value)

@@ -22,8 +22,8 @@
 
 namespace
 {
-constexpr float kStep = 0.02f;
-constexpr int kStepsPerRun = 30;
+constexpr float kFixedStep = 0.02f;
+constexpr int kFixedStepsPerRun = 30;
 constexpr int kBodies = 1000;
 
 class EngineScene
@@ -59,11 +59,11 @@ public:
         Object::DestroyObjectImmediately(m_Manager);
         GetPhysicsScene()->fetchResults(true);
     }
-    void EngineStep() { m_Manager->Simulate(kStep); }
+    void EngineStep() { m_Manager->Simulate(kFixedStep); }
     void KitStep()
     {
         physx::PxScene& scene = *GetPhysicsScene();
-        scene.simulate(kStep);
+        scene.simulate(kFixedStep);
         scene.fetchResults(true);
     }
 
@@ -80,13 +80,13 @@ void RunSteps(benchmark::State& state)
         state.PauseTiming();
         auto scene = std::make_unique<EngineScene>();
         state.ResumeTiming();
-        for (int step = 0; step < kStepsPerRun; ++step)
+        for (int step = 0; step < kFixedStepsPerRun; ++step)
             (scene.get()->*Step)();
         state.PauseTiming();
         scene.reset();
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * kStepsPerRun * kBodies);
+    state.SetItemsProcessed(state.iterations() * kFixedStepsPerRun * kBodies);
 }
 
 void EngineFixedStep(benchmark::State& state) { RunSteps<&EngineScene::EngineStep>(state); }

@@ -35,7 +35,7 @@ struct MetadataState
     std::string error;
 };
 
-MetadataState& State()
+MetadataState& MetadataGlobals()
 {
     static MetadataState* state = new MetadataState();
     return *state;
@@ -132,7 +132,7 @@ bool CheckMetadataBytes(const uint8_t* data, size_t size, std::string& error)
 
 bool EnsureMetadataLoaded()
 {
-    MetadataState& state = State();
+    MetadataState& state = MetadataGlobals();
     {
         std::lock_guard<std::mutex> guard(state.lock);
         if (state.state == LoadState::kLoaded)
@@ -196,14 +196,14 @@ bool EnsureMetadataLoaded()
 
 MetadataSource GetMetadataSource()
 {
-    MetadataState& state = State();
+    MetadataState& state = MetadataGlobals();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.source;
 }
 
 std::string GetMetadataError()
 {
-    MetadataState& state = State();
+    MetadataState& state = MetadataGlobals();
     std::lock_guard<std::mutex> guard(state.lock);
     return state.fileRefused ? state.error : std::string();
 }

@@ -121,7 +121,7 @@ void TypeRegistry::RegisterNonObjectType(ClassID classID, TypeRecord* destinatio
 namespace
 {
 // The class tree while indices are assigned: children in ascending name order.
-struct TypeTreeNode
+struct ClassTreeNode
 {
     TypeRecord* record;
     int32_t firstChild;
@@ -149,7 +149,7 @@ public:
 
     bool Contains(const TypeRecord* record) const { return m_Positions.count(record) != 0; }
 
-    dynamic_array<TypeTreeNode>& Nodes() { return m_Nodes; }
+    dynamic_array<ClassTreeNode>& Nodes() { return m_Nodes; }
 
     // Pre-order numbering of the subtree at node; stripped nodes and what lies
     // below them are left for the caller's walk.
@@ -179,7 +179,7 @@ private:
         *link = child;
     }
 
-    dynamic_array<TypeTreeNode> m_Nodes;
+    dynamic_array<ClassTreeNode> m_Nodes;
     std::unordered_map<const TypeRecord*, int32_t> m_Positions;
 };
 }
@@ -201,8 +201,8 @@ void TypeRegistry::AssignRuntimeTypeIndices()
 
     for (auto& entry : ordered)
         entry.second->runtimeTypeIndex = kRuntimeTypeIndexUnassigned;
-    dynamic_array<TypeTreeNode>& nodes = tree.Nodes();
-    for (TypeTreeNode& node : nodes)
+    dynamic_array<ClassTreeNode>& nodes = tree.Nodes();
+    for (ClassTreeNode& node : nodes)
         node.record->runtimeTypeIndex = kRuntimeTypeIndexUnassigned;
 
     uint32_t nextIndex = 0;
@@ -214,7 +214,7 @@ void TypeRegistry::AssignRuntimeTypeIndices()
 
     m_Table.clear_dealloc();
     m_Table.resize_initialized(nextIndex, nullptr);
-    for (TypeTreeNode& node : nodes)
+    for (ClassTreeNode& node : nodes)
     {
         if (!node.record->isStripped)
             m_Table[node.record->runtimeTypeIndex] = node.record;

@@ -3,11 +3,10 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Strings/UnicodeConversion.h"
 
 namespace
 {
-constexpr uint32_t kReplacementCharacter = 0xFFFD;
-
 // Decodes one code point at text and advances past it. A malformed or
 // truncated sequence, an overlong form, a surrogate or a value past U+10FFFF
 // consumes one byte and gives the replacement character.
@@ -28,7 +27,7 @@ uint32_t DecodeUTF8(const unsigned char*& text)
     else
     {
         ++text;
-        return kReplacementCharacter;
+        return kUnicodeReplacementCharacter;
     }
     for (int i = 1; i <= extra; ++i)
     {
@@ -36,14 +35,14 @@ uint32_t DecodeUTF8(const unsigned char*& text)
         if ((text[i] & 0xC0) != 0x80)
         {
             ++text;
-            return kReplacementCharacter;
+            return kUnicodeReplacementCharacter;
         }
         codePoint = (codePoint << 6) | (text[i] & 0x3F);
     }
     if (codePoint < minimum || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
     {
         ++text;
-        return kReplacementCharacter;
+        return kUnicodeReplacementCharacter;
     }
     text += 1 + extra;
     return codePoint;

@@ -4,8 +4,6 @@
 
 namespace
 {
-constexpr char32_t kReplacementCharacter = 0xFFFD;
-
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
@@ -44,7 +42,7 @@ char32_t DecodeOne(const unsigned char* text, size_t byteCount, size_t& position
     else
     {
         ++position;
-        return kReplacementCharacter;
+        return kUnicodeReplacementCharacter;
     }
 
     size_t used = 1;
@@ -55,7 +53,7 @@ char32_t DecodeOne(const unsigned char* text, size_t byteCount, size_t& position
     }
     position += used;
     if (used < length || value < minimum || value > 0x10FFFF)
-        return kReplacementCharacter;
+        return kUnicodeReplacementCharacter;
     return value;
 }
 

@@ -6,22 +6,20 @@
 
 namespace
 {
-bool InRange(TextureFormat format, TextureFormat first, TextureFormat last) { return format >= first && format <= last; }
-
 // The compressed formats whose sample support decides a decompression.
 bool IsInDecompressionSet(TextureFormat format)
 {
-    return InRange(format, kTexFormatDXT1, kTexFormatDXT5) || InRange(format, kTexFormatBC6H, kTexFormatATC_RGBA) ||
-           InRange(format, kTexFormatEAC_R, kTexFormatASTC12X12_RGBA);
+    return TextureFormatInRange(format, kTexFormatDXT1, kTexFormatDXT5) || TextureFormatInRange(format, kTexFormatBC6H, kTexFormatATC_RGBA) ||
+           TextureFormatInRange(format, kTexFormatEAC_R, kTexFormatASTC12X12_RGBA);
 }
 
 // The block side of an ASTC format; 0 for other formats.
 int AstcBlockSide(TextureFormat format)
 {
     static constexpr int kSides[6] = {4, 5, 6, 8, 10, 12};
-    if (InRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGB))
+    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGB))
         return kSides[format - kTexFormatASTC4X4_RGB];
-    if (InRange(format, kTexFormatASTC4X4_RGBA, kTexFormatASTC12X12_RGBA))
+    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGBA, kTexFormatASTC12X12_RGBA))
         return kSides[format - kTexFormatASTC4X4_RGBA];
     return 0;
 }
@@ -35,25 +33,25 @@ bool IsCompressedFormatUnsupported(TextureFormat format, const bool (&sampleSupp
 void WarnTextureFormatDecompressed(TextureFormat format)
 {
     const char* family = nullptr;
-    if (InRange(format, kTexFormatDXT1, kTexFormatDXT5))
+    if (TextureFormatInRange(format, kTexFormatDXT1, kTexFormatDXT5))
         family = "DXT";
-    else if (InRange(format, kTexFormatPVRTC2BPP_RGB, kTexFormatPVRTC4BPP_RGBA))
+    else if (TextureFormatInRange(format, kTexFormatPVRTC2BPP_RGB, kTexFormatPVRTC4BPP_RGBA))
         family = "PVRTC";
     else if (format == kTexFormatETC_RGB)
         family = "ETC";
-    else if (InRange(format, kTexFormatATC_RGB, kTexFormatATC_RGBA))
+    else if (TextureFormatInRange(format, kTexFormatATC_RGB, kTexFormatATC_RGBA))
         family = "ATC";
-    else if (InRange(format, kTexFormatEAC_R, kTexFormatEAC_RG_SNorm))
+    else if (TextureFormatInRange(format, kTexFormatEAC_R, kTexFormatEAC_RG_SNorm))
         family = "EAC";
-    else if (InRange(format, kTexFormatETC2_RGB, kTexFormatETC2_RGBA))
+    else if (TextureFormatInRange(format, kTexFormatETC2_RGB, kTexFormatETC2_RGBA))
         family = "ETC2";
-    else if (InRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGBA))
+    else if (TextureFormatInRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGBA))
         family = "ASTC";
-    else if (InRange(format, kTexFormatBC6H, kTexFormatBC7))
+    else if (TextureFormatInRange(format, kTexFormatBC6H, kTexFormatBC7))
         family = "BC6H/BC7";
-    else if (InRange(format, kTexFormatBC4, kTexFormatBC5))
+    else if (TextureFormatInRange(format, kTexFormatBC4, kTexFormatBC5))
         family = "BC4/BC5";
-    else if (InRange(format, kTexFormatDXT1Crunch, kTexFormatDXT5Crunch))
+    else if (TextureFormatInRange(format, kTexFormatDXT1Crunch, kTexFormatDXT5Crunch))
         family = "Crunch";
     if (family != nullptr)
         PrintConsoleMessage("WARNING: %s texture format is not supported, decompressing texture\n", family);

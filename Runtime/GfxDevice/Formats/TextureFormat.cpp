@@ -6,8 +6,6 @@ namespace
 {
 constexpr GraphicsFormatPair kNoFormat = {0, 0};
 
-constexpr bool InRange(TextureFormat format, TextureFormat first, TextureFormat last) { return format >= first && format <= last; }
-
 // Bytes per pixel by texture format 0..63; compressed and unused ids have 0.
 constexpr uint8_t kBytesPerPixel[kTextureFormatCount] = {
     0, 1, 2, 3, 4, 4, 16, 2, 3, 2,  // 0-9
@@ -23,7 +21,7 @@ constexpr uint8_t kImageBytesPerPixel[kImageTextureFormatCount] = {4, 1, 2};
 
 bool IsFourByFourBlockFormat(TextureFormat format)
 {
-    return InRange(format, 10, 12) || InRange(format, 24, 29) || InRange(format, 34, 36) || InRange(format, 41, 47);
+    return TextureFormatInRange(format, 10, 12) || TextureFormatInRange(format, 24, 29) || TextureFormatInRange(format, 34, 36) || TextureFormatInRange(format, 41, 47);
 }
 
 uint32_t CeilDiv(uint32_t value, uint32_t divisor) { return (value + divisor - 1) / divisor; }
@@ -52,9 +50,9 @@ uint32_t NextPowerOfTwo(uint32_t value)
 uint32_t BlockDimensionForCopy(TextureFormat format)
 {
     static constexpr uint8_t kASTCSides[6] = {4, 5, 6, 8, 10, 12};
-    if (InRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGB))
+    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGB))
         return kASTCSides[format - kTexFormatASTC4X4_RGB];
-    if (InRange(format, kTexFormatASTC4X4_RGBA, kTexFormatASTC12X12_RGBA))
+    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGBA, kTexFormatASTC12X12_RGBA))
         return kASTCSides[format - kTexFormatASTC4X4_RGBA];
     return 4;
 }
@@ -146,24 +144,24 @@ int GetTextureFormatBlockDimension(TextureFormat format) { return IsFourByFourBl
 
 bool IsValidTextureFormat(TextureFormat format)
 {
-    return InRange(format, 1, 27) || InRange(format, 30, 36) || InRange(format, 41, 63);
+    return TextureFormatInRange(format, 1, 27) || TextureFormatInRange(format, 30, 36) || TextureFormatInRange(format, 41, 63);
 }
 
 bool IsCompressedTextureFormat(TextureFormat format)
 {
-    return InRange(format, 10, 12) || InRange(format, 24, 36) || InRange(format, 41, 59);
+    return TextureFormatInRange(format, 10, 12) || TextureFormatInRange(format, 24, 36) || TextureFormatInRange(format, 41, 59);
 }
 
 bool IsFloat32TextureFormat(TextureFormat format)
 {
-    return format == kTexFormatARGBFloat || InRange(format, kTexFormatRFloat, kTexFormatRGBAFloat) || format == kTexFormatRGBFloat;
+    return format == kTexFormatARGBFloat || TextureFormatInRange(format, kTexFormatRFloat, kTexFormatRGBAFloat) || format == kTexFormatRGBFloat;
 }
 
-bool IsHalfTextureFormat(TextureFormat format) { return InRange(format, kTexFormatRHalf, kTexFormatRGBAHalf); }
+bool IsHalfTextureFormat(TextureFormat format) { return TextureFormatInRange(format, kTexFormatRHalf, kTexFormatRGBAHalf); }
 
 bool IsFloatTextureFormat(TextureFormat format)
 {
-    return format == kTexFormatARGBFloat || InRange(format, kTexFormatRHalf, kTexFormatRGBAFloat) || InRange(format, 22, 24);
+    return format == kTexFormatARGBFloat || TextureFormatInRange(format, kTexFormatRHalf, kTexFormatRGBAFloat) || TextureFormatInRange(format, 22, 24);
 }
 
 bool HasAlphaTextureFormat(TextureFormat format)
@@ -282,7 +280,7 @@ int GetMinimumMipSizeForFormat(TextureFormat format)
     if (format == kTexFormatPVRTC4BPP_RGB || format == kTexFormatPVRTC4BPP_RGBA || format == kTexFormatETC_RGB_Alt ||
         format == kTexFormatETC2_RGBA_Alt)
         return 8;
-    if (InRange(format, 10, 12) || InRange(format, 24, 27) || InRange(format, 34, 36) || InRange(format, 41, 47))
+    if (TextureFormatInRange(format, 10, 12) || TextureFormatInRange(format, 24, 27) || TextureFormatInRange(format, 34, 36) || TextureFormatInRange(format, 41, 47))
         return 4;
     return 1;
 }

@@ -49,6 +49,9 @@ int GetTextureFormatBlockDimension(TextureFormat format);
 
 // --- predicates
 
+// Whether format lies in the id range [first, last] (families are runs of ids).
+constexpr bool TextureFormatInRange(TextureFormat format, TextureFormat first, TextureFormat last) { return format >= first && format <= last; }
+
 bool IsValidTextureFormat(TextureFormat format);
 bool IsCompressedTextureFormat(TextureFormat format);
 bool IsFloat32TextureFormat(TextureFormat format);

@@ -135,8 +135,6 @@ uint32_t NextPowerOfTwo(uint32_t value)
     return result;
 }
 
-bool IsPowerOfTwo(int32_t value) { return (value & (value - 1)) == 0; }
-
 uint64_t ImageSetBytes(const AsyncUploadImage& image)
 {
     return image.bytesPerImage * static_cast<uint64_t>(std::max(image.imageCount, 0)) +

@@ -13,6 +13,10 @@ enum class BlitMode : int32_t;
 // images of another size or format. Synchronous on the calling thread; any
 // thread.
 
+// Whether a texture side is a power of two (0 counts as one, as the device's
+// checks expect).
+constexpr bool IsPowerOfTwo(int32_t value) { return (value & (value - 1)) == 0; }
+
 // Fills levels 1 .. mipCount-1 of an uncompressed buffer whose level 0 is
 // filled; mipCount -1 (or above the full chain) means the full chain. The
 // buffer holds the chain laid out by ComputeMipChainSize.

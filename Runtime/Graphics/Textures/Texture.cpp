@@ -30,8 +30,6 @@ int32_t s_AnisoMode = kAnisoPerTexture;
 int32_t s_MasterTextureLimit = 0;
 TextureIDMap* s_TextureIDMap = nullptr;
 
-bool IsPowerOfTwo(int32_t value) { return (value & (value - 1)) == 0; }
-
 // The device drops its references to upload images through this. Any thread.
 void ReleaseSharedTextureData(SharedArrayData* data) { static_cast<TextureData*>(data)->Release(); }
 

@@ -19,8 +19,6 @@
 
 namespace
 {
-bool IsPowerOfTwo(int32_t value) { return (value & (value - 1)) == 0; }
-
 TextureSizeCaps GetSizeCaps()
 {
     const GraphicsCaps& caps = GetGraphicsCaps();

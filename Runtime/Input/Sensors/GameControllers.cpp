@@ -21,7 +21,7 @@ struct ControllerState
     AggregatedButton buttons[BTN_COUNT];
 };
 
-ControllerState& State()
+ControllerState& GameControllerState()
 {
     static ControllerState state;
     return state;
@@ -37,7 +37,7 @@ void LoadControllerSupport(ControllerState& state)
 
 void TogglePauseFlag(GCController* controller)
 {
-    ControllerState& state = State();
+    ControllerState& state = GameControllerState();
     if (state.controllerClass == nullptr)
         return;
     const std::vector<StrongRef<GCController>>& list = state.controllerClass->controllers();
@@ -82,7 +82,7 @@ void ReportCommonButtons(InputManager* input, int32_t joystick, const Profile& p
 
 void PollController(InputManager* input, GCController& controller, size_t index)
 {
-    ControllerState& state = State();
+    ControllerState& state = GameControllerState();
     const int32_t joystick = static_cast<int32_t>(index) + 1;
     if (!controller.controllerPausedHandler())
         controller.setControllerPausedHandler(&TogglePauseFlag);
@@ -136,12 +136,12 @@ void ReportAggregatedJoystickButton(int32_t joystick, int32_t button, bool press
     const int32_t code = JoystickButtonKey(joystick, button);
     if (input != nullptr && code != 0)
         input->SetKeyState(code, pressed);
-    State().buttons[button].pressed |= pressed;
+    GameControllerState().buttons[button].pressed |= pressed;
 }
 
 void PollGameControllers()
 {
-    ControllerState& state = State();
+    ControllerState& state = GameControllerState();
     if (!state.loaded)
         LoadControllerSupport(state);
     for (AggregatedButton& button : state.buttons)
@@ -165,5 +165,5 @@ void PollGameControllers()
 
 void ResetGameControllerSupport()
 {
-    State() = ControllerState();
+    GameControllerState() = ControllerState();
 }

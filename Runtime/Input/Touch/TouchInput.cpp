@@ -86,7 +86,7 @@ struct TouchState
     bool mouseButton1Down = false;
 };
 
-TouchState& State()
+TouchState& TouchInputState()
 {
     static TouchState state;
     return state;
@@ -248,7 +248,7 @@ bool HoldsLiveTouch(const TouchSlot& slot)
 
 InputEvent FillMouseEvent(const InputManager& input, int32_t activeTouches)
 {
-    const TouchState& state = State();
+    const TouchState& state = TouchInputState();
     InputEvent event(0);
     const Vector3f mouse = input.GetMousePosition();
     event.mousePosition = Vector2f(mouse.x, static_cast<float>(ScreenSize().height) - mouse.y);
@@ -282,7 +282,7 @@ void QueueButtonEvent(GUIEventManager* queue, const InputManager& input, int32_t
 
 void SimulateMouseWithTouches()
 {
-    TouchState& state = State();
+    TouchState& state = TouchInputState();
     InputManager* input = GetInputManagerPtr();
     if (input == nullptr)
         return;
@@ -363,7 +363,7 @@ Vector2f ViewPointToScreen(const CGPoint& point, const UIView* view)
 
 void ProcessPlatformTouches(const UITouchSet& touches, const UITouchSet& allTouches)
 {
-    TouchState& state = State();
+    TouchState& state = TouchInputState();
     const uint32_t frame = state.touchFrame;
     for (UITouch* platformTouch : touches)
     {
@@ -391,7 +391,7 @@ void ProcessPlatformTouches(const UITouchSet& touches, const UITouchSet& allTouc
 
 void UpdateTouchesForFrame()
 {
-    TouchState& state = State();
+    TouchState& state = TouchInputState();
     const uint32_t frame = state.touchFrame;
     for (int32_t i = 0; i < state.slotHighWater; ++i)
     {
@@ -443,7 +443,7 @@ void UpdateTouchesForFrame()
 
 void ResetTouches()
 {
-    TouchState& state = State();
+    TouchState& state = TouchInputState();
     for (int32_t i = 0; i < kMaxTouches; ++i)
     {
         TouchSlot& slot = state.slots[i];
@@ -460,14 +460,14 @@ void ResetTouches()
 
 void ResetTouchInput()
 {
-    State().touchFrame = 1;
+    TouchInputState().touchFrame = 1;
     ResetTouches();
     ClearAcceleration();
 }
 
 void ResetTouchInputToProcessStart()
 {
-    State() = TouchState();
+    TouchInputState() = TouchState();
     ClearAcceleration();
 }
 
@@ -481,12 +481,12 @@ void ShutdownTouchInput()
 
 int32_t GetTouchCount()
 {
-    return State().snapshotCount;
+    return TouchInputState().snapshotCount;
 }
 
 bool GetTouch(int32_t index, KestuEngine::Touch& out)
 {
-    const TouchState& state = State();
+    const TouchState& state = TouchInputState();
     if (index < 0 || index >= state.snapshotCount)
         return false;
     out = state.snapshot[index].touch;
@@ -495,7 +495,7 @@ bool GetTouch(int32_t index, KestuEngine::Touch& out)
 
 int32_t CountActiveDirectTouches()
 {
-    const TouchState& state = State();
+    const TouchState& state = TouchInputState();
     int32_t count = 0;
     for (int32_t i = 0; i < state.snapshotCount; ++i)
     {
@@ -508,7 +508,7 @@ int32_t CountActiveDirectTouches()
 
 void SetTouchViewKind(UIView* view, int32_t kind)
 {
-    TouchState& state = State();
+    TouchState& state = TouchInputState();
     state.ignoredTouchViews.Remove(view);
     state.mainSpaceTouchViews.Remove(view);
     if (kind == kTouchViewIgnored)

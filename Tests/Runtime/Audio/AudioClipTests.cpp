@@ -122,14 +122,6 @@ TEST_F(AudioClipTest, ExtensionsMapToAudioTypesInAnyCase)
     }
 }
 
-template <class T>
-void Put(std::vector<uint8_t>& bytes, T value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof(T));
-    std::memcpy(bytes.data() + at, &value, sizeof(T));
-}
-
 void PutString(std::vector<uint8_t>& bytes, const char* text)
 {
     Put<int32_t>(bytes, static_cast<int32_t>(std::strlen(text)));

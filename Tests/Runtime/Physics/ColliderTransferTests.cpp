@@ -15,14 +15,6 @@
 
 namespace
 {
-template <class T>
-void Put(std::vector<uint8_t>& bytes, T value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof(T));
-    std::memcpy(bytes.data() + at, &value, sizeof(T));
-}
-
 // What every collider writes first: its game object and material
 // references (file ID, path ID), the trigger and enabled bytes, alignment.
 std::vector<uint8_t> ColliderHead(bool trigger, bool enabled)

@@ -60,14 +60,6 @@ protected:
     PhysicsManager* manager = nullptr;
 };
 
-template <class T>
-void Put(std::vector<uint8_t>& bytes, T value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof(T));
-    std::memcpy(bytes.data() + at, &value, sizeof(T));
-}
-
 TEST_F(PhysicsManagerTransfer, TheDefaultsAreWrittenInTheOrderAndAlignmentOfTheFormat)
 {
     std::vector<uint8_t> expected;

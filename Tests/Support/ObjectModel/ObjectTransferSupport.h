@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -9,6 +10,16 @@
 
 // Objects written, read, described and remapped through their own virtual
 // transfer entry points with the real back ends.
+
+// Appends a value's bytes as the stream writer lays them out: bytes laid out
+// by hand for a reader.
+template <class T>
+void Put(std::vector<uint8_t>& bytes, T value)
+{
+    const size_t at = bytes.size();
+    bytes.resize(at + sizeof(T));
+    std::memcpy(bytes.data() + at, &value, sizeof(T));
+}
 
 inline std::vector<uint8_t> WriteObject(Object& object, int32_t flags = kTransferNoFlags)
 {

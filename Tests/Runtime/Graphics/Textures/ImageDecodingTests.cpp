@@ -16,7 +16,7 @@ namespace
 constexpr int kPngGray = 0, kPngRGB = 2, kPngPalette = 3;
 
 // The first image's bytes, its mips included.
-std::vector<uint8_t> Bytes(const Texture2D& texture)
+std::vector<uint8_t> PixelBytes(const Texture2D& texture)
 {
     const TextureData* data = texture.GetTextureData();
     return std::vector<uint8_t>(data->GetData(), data->GetData() + data->GetImageSize());
@@ -108,7 +108,7 @@ TEST_F(ImageDecodingTest, RgbPngBecomesArgbStoredBottomRowFirst)
     EXPECT_EQ(texture->GetDataWidth(), 3);
     EXPECT_EQ(texture->GetDataHeight(), 2);
     EXPECT_EQ(texture->GetTextureFormat(), static_cast<int32_t>(kTexFormatARGB32));
-    EXPECT_EQ(Bytes(*texture), kThreeByTwoARGB);
+    EXPECT_EQ(PixelBytes(*texture), kThreeByTwoARGB);
 }
 
 TEST_F(ImageDecodingTest, PngLayoutsExpandToEightBitArgb)
@@ -136,7 +136,7 @@ TEST_F(ImageDecodingTest, PngLayoutsExpandToEightBitArgb)
         Texture2D* texture = Make();
         const std::string png = EncodeTestPNG(c.width, 1, c.layout, c.samples);
         ASSERT_TRUE(LoadImageIntoTexture(*texture, png.data(), png.size())) << c.name;
-        EXPECT_EQ(Bytes(*texture), c.expected) << c.name;
+        EXPECT_EQ(PixelBytes(*texture), c.expected) << c.name;
     }
 }
 
@@ -149,7 +149,7 @@ TEST_F(ImageDecodingTest, InterlacedAndBadChecksumPngsDecode)
     const std::string png = EncodeTestPNG(8, 8, interlaced, samples);
     Texture2D* texture = Make();
     ASSERT_TRUE(LoadImageIntoTexture(*texture, png.data(), png.size()));
-    const std::vector<uint8_t> bytes = Bytes(*texture);
+    const std::vector<uint8_t> bytes = PixelBytes(*texture);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
         {
@@ -162,7 +162,7 @@ TEST_F(ImageDecodingTest, InterlacedAndBadChecksumPngsDecode)
     BreakChecksums(broken, "IDAT");
     Texture2D* second = Make();
     ASSERT_TRUE(LoadImageIntoTexture(*second, broken.data(), broken.size()));
-    EXPECT_EQ(Bytes(*second), kThreeByTwoARGB);
+    EXPECT_EQ(PixelBytes(*second), kThreeByTwoARGB);
 }
 
 TEST_F(ImageDecodingTest, PngInTheOtherChannelOrders)
@@ -186,7 +186,7 @@ TEST_F(ImageDecodingTest, JpegBecomesRgb24OfTheHeadersSize)
     EXPECT_EQ(texture->GetDataWidth(), 16);
     EXPECT_EQ(texture->GetDataHeight(), 8);
     EXPECT_EQ(texture->GetTextureFormat(), static_cast<int32_t>(kTexFormatRGB24));
-    const std::vector<uint8_t> bytes = Bytes(*texture);
+    const std::vector<uint8_t> bytes = PixelBytes(*texture);
     for (size_t i = 0; i < bytes.size(); i += 3)
     {
         ASSERT_NEAR(bytes[i], 200, 3) << i;
@@ -211,7 +211,7 @@ TEST_F(ImageDecodingTest, JpegInTheExtendedColourSpaces)
     {
         Texture2D* texture = Make();
         ASSERT_TRUE(LoadJpegIntoTexture(*texture, jpeg.data(), jpeg.size(), c.format)) << c.format;
-        const std::vector<uint8_t> bytes = Bytes(*texture);
+        const std::vector<uint8_t> bytes = PixelBytes(*texture);
         ASSERT_EQ(bytes.size(), 64u * c.stride);
         EXPECT_NEAR(bytes[c.r], 250, 3) << c.format;
         EXPECT_NEAR(bytes[c.g], 128, 3) << c.format;
@@ -232,7 +232,7 @@ TEST_F(ImageDecodingTest, TruncatedJpegEndsCleanly)
     EXPECT_EQ(texture->GetDataWidth(), 64);
     EXPECT_EQ(texture->GetDataHeight(), 64);
     // The top rows (stored last) arrived before the cut.
-    const std::vector<uint8_t> bytes = Bytes(*texture);
+    const std::vector<uint8_t> bytes = PixelBytes(*texture);
     EXPECT_NEAR(bytes[(63 * 64 + 10) * 3], 40, 4);
 }
 
@@ -266,11 +266,11 @@ TEST_F(ImageDecodingTest, UndecodableDataGivesTheErrorPicture)
         EXPECT_EQ(texture->GetDataWidth(), 8) << name;
         EXPECT_EQ(texture->GetTextureFormat(), static_cast<int32_t>(kTexFormatRGB24)) << name;
         EXPECT_EQ(texture->GetMipmapCount(), 1) << name;
-        EXPECT_EQ(Bytes(*texture), ErrorPicture()) << name;
+        EXPECT_EQ(PixelBytes(*texture), ErrorPicture()) << name;
     }
     Texture2D* texture = Make();
     EXPECT_FALSE(LoadImageIntoTexture(*texture, nullptr, 0));
-    EXPECT_EQ(Bytes(*texture), ErrorPicture());
+    EXPECT_EQ(PixelBytes(*texture), ErrorPicture());
 }
 
 TEST_F(ImageDecodingTest, MatchingTextureKeepsItsBufferAndMips)

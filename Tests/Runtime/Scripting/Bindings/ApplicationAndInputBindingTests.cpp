@@ -51,11 +51,6 @@ protected:
     InputManager& input;
 };
 
-ScriptingStringPtr String(const char* text)
-{
-    return ScriptingStringNew(text);
-}
-
 // One case of the table: what it runs, and the exception it must raise
 // (empty class name: none) or the check it must pass.
 struct Case

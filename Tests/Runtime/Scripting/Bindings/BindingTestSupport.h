@@ -5,6 +5,9 @@
 #include <vector>
 
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
@@ -40,3 +43,12 @@ protected:
 
     const BindingTestImage& image;
 };
+
+// What the cases pass to and read from internal calls.
+inline ScriptingStringPtr String(const char* text) { return ScriptingStringNew(text); }
+inline ScriptingSystemTypeObjectPtr TypeOf(ScriptingClassPtr klass) { return ScriptingClassGetSystemType(klass); }
+template <class T = Object>
+T* NativeOf(ScriptingObjectPtr managed)
+{
+    return static_cast<T*>(ScriptingObjectGetCachedPtr(managed));
+}

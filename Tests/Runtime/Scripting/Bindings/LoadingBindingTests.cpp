@@ -30,11 +30,6 @@ private:
     int m_Priority = 7;
 };
 
-ScriptingSystemTypeObjectPtr TypeOf(ScriptingClassPtr klass)
-{
-    return ScriptingClassGetSystemType(klass);
-}
-
 class LoadingBindings : public BindingTest
 {
 protected:

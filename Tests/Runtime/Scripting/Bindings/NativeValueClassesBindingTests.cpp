@@ -31,12 +31,6 @@ protected:
     const BindingTestImage& image;
 };
 
-template <class T>
-T* NativeOf(ScriptingObjectPtr managed)
-{
-    return static_cast<T*>(ScriptingObjectGetCachedPtr(managed));
-}
-
 TEST_F(NativeValueClassesBindings, EveryNameOfTheFamilyResolvesToItsBody)
 {
     using Table = InternalCallTable<NativeValueClassesInternalCalls>;

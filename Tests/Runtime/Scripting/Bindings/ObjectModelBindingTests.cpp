@@ -32,22 +32,6 @@ std::string Text(ScriptingStringPtr string)
     return ScriptingStringToString(string).c_str();
 }
 
-ScriptingStringPtr String(const char* text)
-{
-    return ScriptingStringNew(text);
-}
-
-template <class T = Object>
-T* NativeOf(ScriptingObjectPtr managed)
-{
-    return static_cast<T*>(ScriptingObjectGetCachedPtr(managed));
-}
-
-ScriptingSystemTypeObjectPtr TypeOf(ScriptingClassPtr klass)
-{
-    return ScriptingClassGetSystemType(klass);
-}
-
 TEST_F(ObjectModelBindings, EveryNameOfTheFamilyResolvesToItsBody)
 {
     using Table = InternalCallTable<ObjectModelInternalCalls>;

@@ -22,5 +22,6 @@ struct ConverterTestClasses
 };
 
 const ConverterTestClasses& GetConverterTestClasses();
+inline const ConverterTestClasses& Classes() { return GetConverterTestClasses(); }
 // Constructors of Node run so far.
 int GetNodeConstructions();

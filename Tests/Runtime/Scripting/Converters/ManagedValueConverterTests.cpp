@@ -27,11 +27,6 @@ KESTU_REGISTER_TEST_CLASS(ReferencedObject, kFirstTestClassID + 300);
 
 namespace
 {
-const ConverterTestClasses& Classes()
-{
-    return GetConverterTestClasses();
-}
-
 template <class Record>
 Record& RecordOf(ScriptingObjectPtr object)
 {

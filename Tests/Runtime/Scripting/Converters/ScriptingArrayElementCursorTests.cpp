@@ -11,11 +11,6 @@
 
 namespace
 {
-const ConverterTestClasses& Classes()
-{
-    return GetConverterTestClasses();
-}
-
 TEST(ScriptingArrayElementCursorTests, ValueElementsAreAddressedInPlaceByTheAddressRule)
 {
     ScriptingArraySlot slot{ScriptingArrayNew(Classes().triple, 3), 3};

@@ -75,7 +75,7 @@ void SessionRecord::Transfer(TransferFunction& transfer)
 }
 
 template <class T>
-std::string Write(T& object, int32_t transferFlags = kTransferNoFlags, bool pretty = false)
+std::string WriteJSON(T& object, int32_t transferFlags = kTransferNoFlags, bool pretty = false)
 {
     JSONWriteTransfer writer(transferFlags);
     object.Transfer(writer);
@@ -106,8 +106,8 @@ std::vector<int32_t> Elements(const dynamic_array<int32_t>& array)
 TEST(JSONWriteTransferTests, MembersFollowTransferOrderInCompactAndPrettyText)
 {
     ProtocolHeader header;
-    EXPECT_EQ(Write(header), R"({"protocol_version":4,"enabled":true})");
-    EXPECT_EQ(Write(header, kTransferNoFlags, true), "{\n    \"protocol_version\": 4,\n    \"enabled\": true\n}");
+    EXPECT_EQ(WriteJSON(header), R"({"protocol_version":4,"enabled":true})");
+    EXPECT_EQ(WriteJSON(header, kTransferNoFlags, true), "{\n    \"protocol_version\": 4,\n    \"enabled\": true\n}");
 }
 
 TEST(JSONWriteTransferTests, EveryFieldKindHasItsJSONForm)
@@ -117,7 +117,7 @@ TEST(JSONWriteTransferTests, EveryFieldKindHasItsJSONForm)
     record.tagged.push_back(Tagged{7});
     record.tagged.push_back(Tagged{8});
     record.nested.m_Speed = 12;
-    EXPECT_EQ(Write(record),
+    EXPECT_EQ(WriteJSON(record),
               R"({"name":"a","id":81985529216486895,"hash":"0100000000000000","count":9,"groups":[3,-4],)"
               R"("tagged":[{"tag":7},{"tag":8}],"nested":{"m_Speed":12},"secret":true})");
 }
@@ -125,8 +125,8 @@ TEST(JSONWriteTransferTests, EveryFieldKindHasItsJSONForm)
 TEST(JSONWriteTransferTests, MarkedFieldsAreOmittedOnlyUnderTheOmitFlag)
 {
     SessionRecord record;
-    EXPECT_NE(Write(record).find("\"secret\""), std::string::npos);
-    EXPECT_EQ(Write(record, kTransferOmitMarkedFields).find("\"secret\""), std::string::npos);
+    EXPECT_NE(WriteJSON(record).find("\"secret\""), std::string::npos);
+    EXPECT_EQ(WriteJSON(record, kTransferOmitMarkedFields).find("\"secret\""), std::string::npos);
 }
 
 TEST(JSONReadTransferTests, BoolAcceptsBooleansCaseInsensitiveTrueAndNonZeroNumbers)
@@ -316,7 +316,7 @@ TEST(JSONTransferTests, AWrittenRecordReadsBackIntoDefaults)
     written.groups.push_back(-7);
     written.nested.m_Speed = 33;
     written.secret = false;
-    const std::string text = Write(written);
+    const std::string text = WriteJSON(written);
 
     SessionRecord read;
     read.tagged.push_back(Tagged{1});
