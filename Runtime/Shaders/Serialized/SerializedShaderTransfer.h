@@ -2,8 +2,6 @@
 // The transfer functions of the shader records, one per record for every
 // back end. Included by the unit that instantiates them for the engine's six
 // back ends, and by code that runs them on another (tests' swapping writer).
-#include <cstdio>
-
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
@@ -199,12 +197,10 @@ void SerializedShaderState::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(kSerializedShaderStateVersion);
     transfer.Transfer(m_Name, "m_Name");
+    static const char* const kFieldNames[kShaderRenderTargetCount] = {"rtBlend0", "rtBlend1", "rtBlend2", "rtBlend3",
+                                                                      "rtBlend4", "rtBlend5", "rtBlend6", "rtBlend7"};
     for (int i = 0; i < kShaderRenderTargetCount; ++i)
-    {
-        char field[16];
-        std::snprintf(field, sizeof(field), "rtBlend%d", i);
-        transfer.Transfer(rtBlend[i], field);
-    }
+        transfer.Transfer(rtBlend[i], kFieldNames[i]);
     transfer.Transfer(rtSeparateBlend, "rtSeparateBlend");
     transfer.Align();
     if constexpr (TransferFunction::IsReading())

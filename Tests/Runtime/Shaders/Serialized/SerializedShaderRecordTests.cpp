@@ -72,7 +72,7 @@ void StateVersion1::Transfer(TransferFunction& transfer)
 struct SubProgramWithoutBlobIndex
 {
     DECLARE_SERIALIZE(SerializedSubProgram)
-    int32_t m_GpuProgramType = 9;
+    signed char m_GpuProgramType = 9;
 };
 
 template <class TransferFunction>
