@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <lz4.h>
+
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -115,4 +117,42 @@ TEST(ShaderObject, StreamedWriteCarriesNoBlob)
     EXPECT_EQ(again->GetParsedForm()->m_SubShaders.size(), 1u);
     Object::DestroyObjectImmediately(shader);
     Object::DestroyObjectImmediately(again);
+}
+
+TEST(ShaderObject, ReadsTheFieldsAsLaidOut)
+{
+    const std::vector<uint8_t> program = Program(9, 40);
+    std::vector<char> block(128);
+    const int compressed = LZ4_compress_default(reinterpret_cast<const char*>(program.data()), block.data(), 40, 128);
+    ASSERT_GT(compressed, 0);
+    std::vector<uint8_t> bytes;
+    auto word = [&bytes](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+    };
+    auto align = [&bytes] {
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+    };
+    word(1), bytes.push_back('S'), align();              // m_Name
+    word(0), word(0), word(0), word(0), word(0), word(0); // empty parsed form: props, sub-shaders, three names, dependencies
+    bytes.push_back(1), align();                          // m_DisableNoSubshadersMessage
+    word(1), word(9);                                     // platforms
+    word(1), word(0);                                     // offsets
+    word(1), word(static_cast<uint32_t>(compressed));     // compressedLengths
+    word(1), word(40);                                    // decompressedLengths
+    word(static_cast<uint32_t>(compressed));              // compressedBlob
+    bytes.insert(bytes.end(), block.begin(), block.begin() + compressed);
+    align();
+    word(0);                                              // m_Dependencies
+    bytes.push_back(0), align();                          // m_ShaderIsBaked
+
+    RealDevice device(kGfxRendererOpenGLES3x);
+    Shader* shader = NewTestObject<Shader>();
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
+    EXPECT_STREQ(shader->GetName(), "S");
+    EXPECT_TRUE(shader->GetParsedForm()->m_DisableNoSubshadersMessage);
+    EXPECT_EQ(std::vector<uint8_t>(shader->GetProgramData().begin(), shader->GetProgramData().end()), program);
+    EXPECT_FALSE(shader->IsBaked());
+    Object::DestroyObjectImmediately(shader);
 }
