@@ -7,6 +7,7 @@
 #include "Runtime/Shaders/Serialized/SerializedSubProgram.h"
 #include "Runtime/Shaders/Serialized/SubProgramBlob.h"
 #include "Runtime/Shaders/ShaderKeywordMap.h"
+#include "Tools/ShaderWriter/ShaderWriter.h"
 
 namespace
 {
@@ -186,4 +187,25 @@ TEST(SubProgramBlob, BlobStringAdvancesOverItsPadding)
     const uint8_t* shortCursor = blob.begin();
     EXPECT_FALSE(ReadBlobString(shortCursor, blob.begin() + 10, text));
     EXPECT_EQ(shortCursor, blob.begin());
+}
+
+TEST(SubProgramBlob, WriterBlobsReadBack)
+{
+    SubProgramBlobSource source;
+    source.programType = 4;
+    source.keywords = {"BLOB_WRITER_KEY"};
+    source.code = "#version 300 es";
+    source.channels = {{0, 12}};
+    source.constantBuffers = {{"", 0, {{"_Color", 0, 1, 4, 0, 1, 3}}}};
+    source.bindings = {{"_MainTex", 0, 1, 0x102}};
+    const std::vector<uint8_t> bytes = WriteSubProgramBlob(source);
+    EXPECT_EQ(GetBlobGpuProgramType(bytes.data(), bytes.data() + bytes.size()), 4);
+    const std::unique_ptr<SerializedSubProgram> program(ReadSubProgramBlob(bytes.data(), bytes.data() + bytes.size()));
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(std::string(program->m_Code.begin(), program->m_Code.end()), "#version 300 es");
+    EXPECT_TRUE(program->m_KeywordSet.IsEnabled(ShaderKeywordMap::Create("BLOB_WRITER_KEY")));
+    ASSERT_EQ(program->m_VectorParams.size(), 1u);
+    EXPECT_EQ(program->m_VectorParams[0].m_Index, 3);
+    ASSERT_EQ(program->m_TextureParams.size(), 1u);
+    EXPECT_EQ(program->m_TextureParams[0].m_SamplerIndex, 1);
 }
