@@ -102,6 +102,11 @@ fuzz: deps
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/image $(FUZZ_DIR)/bin/kestu-fuzz-image \
 	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  $(FUZZ_DIR)/corpus/image
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-shaderblob
+	@mkdir -p $(FUZZ_DIR)/corpus/shaderblob
+	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/shaderblob $(FUZZ_DIR)/bin/kestu-fuzz-shaderblob \
+	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  $(FUZZ_DIR)/corpus/shaderblob
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)
