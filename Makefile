@@ -83,6 +83,11 @@ fuzz: deps
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/mesh $(FUZZ_DIR)/bin/kestu-fuzz-mesh \
 	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	  $(FUZZ_DIR)/corpus/mesh
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-cookedmesh
+	@mkdir -p $(FUZZ_DIR)/corpus/cookedmesh
+	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/cookedmesh $(FUZZ_DIR)/bin/kestu-fuzz-cookedmesh \
+	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	  $(FUZZ_DIR)/corpus/cookedmesh
 	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-image
 	@mkdir -p $(FUZZ_DIR)/corpus/image
 	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/image $(FUZZ_DIR)/bin/kestu-fuzz-image \

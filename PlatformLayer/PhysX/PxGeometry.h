@@ -3,9 +3,12 @@
 
 // Shape geometries, in the shape's local frame. A capsule lies along its X
 // axis (halfHeight is half the length of its cylinder); a plane is x = 0 with
-// its solid side towards negative x.
+// its solid side towards negative x. Mesh geometries point at a cooked mesh
+// (PxCookedMeshes.h), which must outlive every shape using it.
 namespace physx
 {
+class PxConvexMesh;
+class PxTriangleMesh;
 struct PxGeometryType
 {
     enum Enum : PxI32
@@ -71,6 +74,66 @@ public:
     bool isValid() const { return true; }
 };
 
+// A mesh's vertices are scaled along the axes of the rotation's frame:
+// v' = q^-1 * (scale * (q * v)).
+class PxMeshScale
+{
+public:
+    PxMeshScale() : scale(1.0f), rotation(PxIdentity) {}
+    PxMeshScale(const PxVec3& s, const PxQuat& r) : scale(s), rotation(r) {}
+    bool isIdentity() const { return scale == PxVec3(1.0f); }
+    PxVec3 transform(const PxVec3& v) const { return rotation.rotateInv(scale.multiply(rotation.rotate(v))); }
+    // The inverse applied to a point.
+    PxVec3 inverseTransform(const PxVec3& v) const
+    {
+        const PxVec3 r = rotation.rotate(v);
+        return rotation.rotateInv(PxVec3(r.x / scale.x, r.y / scale.y, r.z / scale.z));
+    }
+    // Scaling with an odd number of negative axes turns triangles inside out.
+    bool mirrors() const { return scale.x * scale.y * scale.z < 0.0f; }
+
+    PxVec3 scale;
+    PxQuat rotation;
+};
+
+class PxConvexMeshGeometry : public PxGeometry
+{
+public:
+    PxConvexMeshGeometry() : PxGeometry(PxGeometryType::eCONVEXMESH) {}
+    explicit PxConvexMeshGeometry(PxConvexMesh* mesh, const PxMeshScale& meshScale = PxMeshScale())
+        : PxGeometry(PxGeometryType::eCONVEXMESH), scale(meshScale), convexMesh(mesh)
+    {
+    }
+    bool isValid() const;
+
+    PxMeshScale scale;
+    PxConvexMesh* convexMesh = nullptr;
+};
+
+struct PxMeshGeometryFlag
+{
+    enum Enum : PxU8
+    {
+        eDOUBLE_SIDED = 1u << 1,
+    };
+};
+using PxMeshGeometryFlags = PxU8;
+
+class PxTriangleMeshGeometry : public PxGeometry
+{
+public:
+    PxTriangleMeshGeometry() : PxGeometry(PxGeometryType::eTRIANGLEMESH) {}
+    explicit PxTriangleMeshGeometry(PxTriangleMesh* mesh, const PxMeshScale& meshScale = PxMeshScale(), PxMeshGeometryFlags flags = 0)
+        : PxGeometry(PxGeometryType::eTRIANGLEMESH), scale(meshScale), meshFlags(flags), triangleMesh(mesh)
+    {
+    }
+    bool isValid() const;
+
+    PxMeshScale scale;
+    PxMeshGeometryFlags meshFlags = 0;
+    PxTriangleMesh* triangleMesh = nullptr;
+};
+
 // Any one geometry by value.
 class PxGeometryHolder
 {
@@ -84,6 +147,8 @@ public:
     const PxSphereGeometry& sphere() const { return m_Any.sphere; }
     const PxCapsuleGeometry& capsule() const { return m_Any.capsule; }
     const PxPlaneGeometry& plane() const { return m_Any.plane; }
+    const PxConvexMeshGeometry& convexMesh() const { return m_Any.convex; }
+    const PxTriangleMeshGeometry& triangleMesh() const { return m_Any.mesh; }
     // False (and nothing stored) for a geometry of a type this kit cannot hold.
     bool storeAny(const PxGeometry& geometry);
 
@@ -96,6 +161,8 @@ private:
         PxSphereGeometry sphere;
         PxCapsuleGeometry capsule;
         PxPlaneGeometry plane;
+        PxConvexMeshGeometry convex;
+        PxTriangleMeshGeometry mesh;
     } m_Any;
 };
 

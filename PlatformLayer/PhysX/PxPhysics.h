@@ -7,8 +7,13 @@
 // lives. One exists at a time, on the foundation.
 namespace physx
 {
+class PxConvexMesh;
+class PxHeightField;
+class PxInputStream;
 class PxMaterial;
 class PxRigidActor;
+class PxTriangleMesh;
+struct PxHeightFieldDesc;
 class PxRigidDynamic;
 class PxRigidStatic;
 class PxProfileZoneManager;
@@ -36,6 +41,12 @@ public:
     PxU32 getNbMaterials() const { return m_MaterialCount; }
     // The live materials in index order, from startIndex.
     PxU32 getMaterials(PxMaterial** buffer, PxU32 bufferSize, PxU32 startIndex = 0) const;
+
+    // Meshes from cooked bytes: null (with an error) when the bytes are not a
+    // mesh of that kind.
+    PxTriangleMesh* createTriangleMesh(PxInputStream& stream);
+    PxConvexMesh* createConvexMesh(PxInputStream& stream);
+    PxHeightField* createHeightField(const PxHeightFieldDesc& desc);
 
     // Shapes that exist, on any actor.
     PxU32 getNbShapes() const { return m_ShapeCount; }

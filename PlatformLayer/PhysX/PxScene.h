@@ -1,6 +1,7 @@
 #pragma once
 #include "PlatformLayer/PhysX/PxFiltering.h"
 #include "PlatformLayer/PhysX/PxMath.h"
+#include "PlatformLayer/PhysX/PxQueryFiltering.h"
 #include "PlatformLayer/PhysX/PxTask.h"
 
 // A scene: the actors simulated together. simulate hands one whole step to
@@ -13,6 +14,7 @@
 // The filter shader then decides for each pair that exists.
 namespace physx
 {
+class PxGeometry;
 class PxPhysics;
 class PxRigidActor;
 class PxShape;
@@ -127,6 +129,14 @@ public:
     // released before the step.
     bool fetchResults(bool block = false, PxU32* errorState = nullptr);
     bool isSimulating() const { return m_Simulating; }
+
+    // Scene queries (PxQueryFiltering.h, PxQueryReport.h) see the poses as
+    // they are now, set by hand or by the last step; not while a step runs.
+    // Both answer whether anything was hit.
+    bool raycast(const PxVec3& origin, const PxVec3& unitDir, PxReal distance, PxRaycastCallback& hitCall, PxHitFlags hitFlags = PxHitFlag::eDEFAULT,
+                 const PxQueryFilterData& filterData = PxQueryFilterData(), PxQueryFilterCallback* filterCall = nullptr) const;
+    bool overlap(const PxGeometry& geometry, const PxTransform& pose, PxOverlapCallback& hitCall, const PxQueryFilterData& filterData = PxQueryFilterData(),
+                 PxQueryFilterCallback* filterCall = nullptr) const;
 
     void getSimulationStatistics(PxSimulationStatistics& statistics) const;
     PxTaskManager* getTaskManager() { return &m_TaskManager; }

@@ -46,3 +46,9 @@ constexpr uint32_t kColliderGeometryChanged = 0x80000000u;
 constexpr int kRigidbodyClassVersion = 2;
 constexpr int kBoxColliderClassVersion = 2;
 constexpr int kSphereColliderClassVersion = 2;
+constexpr int kMeshColliderClassVersion = 2;
+// A mesh collider's skin width is kept between these (the upper one the float below the largest).
+constexpr float kMinSkinWidth = 1e-20f;
+constexpr float kMaxSkinWidth = 3.4028233e38f;
+// Kit hits an all-hits query takes in at a time (and results it holds before growing).
+constexpr size_t kQueryTouchCapacity = 128;

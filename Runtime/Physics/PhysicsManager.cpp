@@ -25,7 +25,8 @@
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/PhysicMaterial.h"
-#include "Runtime/Physics/StandIns/MeshColliderDetail.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -49,6 +50,8 @@ bool s_RigidbodyHandlesTransformChanges = false;
 PhysicsManager::PhysicsManager(MemoryLabel label) : GlobalGameManager(label)
 {
     SetDefaults();
+    m_QueryTouches.resize_initialized(kQueryTouchCapacity, physx::PxRaycastHit());
+    m_QueryResults.reserve(kQueryTouchCapacity);
     if (!IsPhysicsKitLoaded())
         return;
     ApplyDefaultMaterial();
@@ -419,6 +422,7 @@ void PhysicsManager::RecreateSceneIfEmpty()
     scene->setSimulationEventCallback(nullptr);
     ReleasePhysicsScene();
     CreatePhysicsScene(m_EnableAdaptiveForce, m_EnablePCM);
+    RecreateControllerManager();
     if (physx::PxScene* created = GetPhysicsScene())
         created->setSimulationEventCallback(this);
     AwakeAllPhysicMaterials();

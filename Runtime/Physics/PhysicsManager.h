@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <map>
 
+#include "PlatformLayer/PhysX/PxQueryReport.h"
 #include "PlatformLayer/PhysX/PxSimulationEventCallback.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/IRaycast.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Physics/Collision.h"
@@ -150,6 +152,11 @@ public:
     bool m_EnablePCM;
     dynamic_array<uint32_t> m_LayerCollisionMatrix;
     bool m_AutoSimulation;
+
+    // The query scratch: the kit's touch buffer and the result vector of
+    // the all-hits raycast, reused by every such query.
+    dynamic_array<physx::PxRaycastHit> m_QueryTouches{kMemPhysics};
+    dynamic_array<RaycastHit> m_QueryResults{kMemPhysics};
 
 private:
     void SetDefaults();

@@ -17,11 +17,17 @@
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
+#include "PlatformLayer/PhysX/PxCookedMeshes.h"
+#include "Runtime/Physics/CharacterControllerCallbacks.h"
+#include "Runtime/Physics/CollisionMeshCooking.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsFilterShader.h"
 #include "Runtime/Physics/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsKitGlue.h"
 #include "Runtime/Physics/PhysicsManager.h"
+#include "Runtime/Physics/PhysicsQueries.h"
+#include "Runtime/Physics/PhysXRaycast.h"
 #include "Runtime/Physics/PhysicsScene.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/BoxCollider.h"
@@ -186,12 +192,14 @@ void InitializePhysicsModule()
     cooking.targetPlatform = physx::PxPlatform::eARM;
     s_Cooking = physx::PxCreateCooking(physx::PX_PHYSICS_VERSION, *s_Foundation, cooking);
     CreatePhysicsScene(false, true);
+    CreateControllerManager();
 
     PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
     slots[kPlayerLoopPhysicsResetInterpolatedPoses] = &PhysicsResetInterpolatedPosesStep;
     slots[kPlayerLoopPhysicsFixedStep] = &PhysicsFixedStep;
     slots[kPlayerLoopPhysicsUpdateAfterFixedSteps] = &PhysicsUpdateAfterFixedSteps;
     GlobalCallbacks::Get().sceneUnloaded.Register(&RecreateSceneAfterUnload);
+    SetIRaycast(KESTU_NEW(PhysXRaycast, kMemPhysics)());
     s_ModuleReady = true;
 }
 
@@ -203,6 +211,11 @@ void CleanupPhysicsModule()
     slots[kPlayerLoopPhysicsFixedStep] = nullptr;
     slots[kPlayerLoopPhysicsUpdateAfterFixedSteps] = nullptr;
     GlobalCallbacks::Get().sceneUnloaded.Unregister(&RecreateSceneAfterUnload);
+    if (IRaycast* raycast = GetIRaycast())
+    {
+        SetIRaycast(nullptr);
+        KESTU_DELETE(raycast, kMemPhysics);
+    }
     if (s_Physics == nullptr)
     {
         ReleaseKit();
@@ -211,13 +224,19 @@ void CleanupPhysicsModule()
     ReleaseKitMaterialsOfAllPhysicMaterials();
     if (s_Scene != nullptr)
         s_Scene->setSimulationEventCallback(nullptr);
+    ReleaseControllerManager();
     ReleasePhysicsScene();
     ReleaseKit();
 }
 
 // IPhysics.
 
-bool PhysicsModule::OverlapBoxCallback(const Vector3f&, const Vector3f&, const Quaternionf&, uint32_t, int32_t, PhysicsOverlapCallback, void*) { return false; }
+bool PhysicsModule::OverlapBoxCallback(const Vector3f& centre, const Vector3f& halfExtents, const Quaternionf& rotation, uint32_t layerMask,
+                                       int32_t triggerInteraction, PhysicsOverlapCallback callback, void* userData)
+{
+    ::OverlapBoxCallback(centre, halfExtents, rotation, layerMask, triggerInteraction, callback, userData);
+    return true;
+}
 bool PhysicsModule::GetShapeDescription(Collider& collider, PhysicsShapeDescription& description)
 {
     const Transform* transform = collider.GetGameObjectPtr() != nullptr ? static_cast<Transform*>(collider.GetGameObject().GetTransformComponent()) : nullptr;
@@ -319,15 +338,35 @@ bool PhysicsModule::IsKinematic(Rigidbody& body) { return body.m_IsKinematic; }
 void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
 ScriptingObjectPtr PhysicsModule::ConvertCollisionToScript(Collision&) { return nullptr; }
 InstanceID PhysicsModule::GetColliderMaterial(Collider& collider) { return collider.GetMaterial(); }
-InstanceID PhysicsModule::GetMeshColliderMesh(MeshCollider&) { return kInstanceIDNone; }
-void* PhysicsModule::CreateCookedMesh(Mesh&, bool, bool, const Matrix4x4f&, int32_t, float) { return nullptr; }
+InstanceID PhysicsModule::GetMeshColliderMesh(MeshCollider& collider) { return collider.GetSharedMesh(); }
+void* PhysicsModule::CreateCookedMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& matrix, int32_t transformTypeFlags, float skinWidth)
+{
+    return ::CreateCookedMesh(mesh, convex, inflate, matrix, static_cast<uint32_t>(transformTypeFlags), skinWidth);
+}
 
-void PhysicsModule::CookMeshToBytes(Mesh&, bool, bool, bool, dynamic_array<uint8_t>& bytes) { bytes.clear(); }
-void PhysicsModule::ReleaseKitMesh(void*) {}
-void* PhysicsModule::CreateHeightField(const void*) { return nullptr; }
-void PhysicsModule::ReleaseKitHeightField(void*) {}
-void PhysicsModule::ReleaseKitConvexMesh(void*) {}
-void* PhysicsModule::CreateMeshFromCookedData(bool, const void*, uint32_t) { return nullptr; }
+void PhysicsModule::CookMeshToBytes(Mesh& mesh, bool convex, bool inflate, bool bigEndian, dynamic_array<uint8_t>& bytes)
+{
+    ::CookMeshToBytes(mesh, convex, inflate, bigEndian, bytes);
+}
+
+void PhysicsModule::ReleaseKitMesh(void* kitMesh) { ReleaseCookedTriangleMesh(kitMesh); }
+
+void* PhysicsModule::CreateHeightField(const void* heightFieldDescription)
+{
+    if (s_Physics == nullptr || heightFieldDescription == nullptr)
+        return nullptr;
+    return s_Physics->createHeightField(*static_cast<const physx::PxHeightFieldDesc*>(heightFieldDescription));
+}
+
+void PhysicsModule::ReleaseKitHeightField(void* kitHeightField)
+{
+    if (kitHeightField != nullptr)
+        static_cast<physx::PxHeightField*>(kitHeightField)->release();
+}
+
+void PhysicsModule::ReleaseKitConvexMesh(void* kitConvexMesh) { ReleaseCookedConvexMesh(kitConvexMesh); }
+
+void* PhysicsModule::CreateMeshFromCookedData(bool convex, const void* bytes, uint32_t length) { return CreateKitMeshFromCookedData(convex, bytes, length); }
 
 void PhysicsModule::Free(void* pointer)
 {

@@ -17,9 +17,8 @@ extern MessageIdentifier kForceRecreateCollider;
 // The four-float tolerance of the queries.
 extern const float kPhysicsQueryTolerance[4];
 
-// The engine's IPhysics. Operations of mesh colliders, cooking, queries and
-// the script view of collisions, which this build does not yet have, answer
-// neutrally (false, zero, null).
+// The engine's IPhysics. Operations this build does not yet have (mesh
+// colliders' mesh, the script view of collisions) answer neutrally (zero, null).
 class PhysicsModule : public IPhysics
 {
 public:

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -179,6 +180,9 @@ void Rigidbody::TakePoseFromTransform()
 void Rigidbody::MainThreadCleanup()
 {
     ReleaseActor(false);
+    // The list's nodes live in the colliders, which outlive this body.
+    while (!m_ConcaveColliders.empty())
+        m_ConcaveColliders.front()->RemoveFromList();
     Super::MainThreadCleanup();
 }
 
@@ -425,6 +429,13 @@ void Rigidbody::SetIsKinematic(bool kinematic)
     m_TransformDriven = 0;
     if (!m_IsKinematic)
         WakeUp();
+    // Concave meshes sit only on kinematic bodies: made or refused anew.
+    // Their Create relinks them, so the list is walked from a copy.
+    dynamic_array<MeshCollider*> concave(kMemTempAlloc);
+    for (ListNode<MeshCollider>* node = m_ConcaveColliders.front(); node != nullptr && node != m_ConcaveColliders.head(); node = node->m_Next)
+        concave.push_back(node->GetData());
+    for (MeshCollider* collider : concave)
+        collider->Create(nullptr);
 }
 
 void Rigidbody::SetUseGravity(bool useGravity)

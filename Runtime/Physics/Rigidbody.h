@@ -14,6 +14,7 @@ class PxRigidDynamic;
 struct InterpolationRecord;
 struct RootMotionData;
 class Collider;
+class MeshCollider;
 class Transform;
 
 // A game object's dynamic kit actor, to which the colliders of its game
@@ -54,6 +55,8 @@ public:
     void SetInterpolation(int mode);
     int32_t GetConstraints() const { return m_Constraints; }
     ListNode<Rigidbody>& GetDepthNode() { return m_DepthNode; }
+    // Concave mesh colliders on this body: made anew when it turns kinematic or back.
+    void AddConcaveCollider(ListNode<MeshCollider>& node) { m_ConcaveColliders.push_back(node); }
     InterpolationRecord* GetInterpolationRecord() const { return m_InterpolationRecord; }
 
     // Settings, mirrored into the kit.
@@ -116,6 +119,7 @@ private:
     bool HasSimulationShape() const;
 
     ListNode<Rigidbody> m_DepthNode;
+    List<MeshCollider> m_ConcaveColliders;
     physx::PxRigidDynamic* m_Actor = nullptr;
     InterpolationRecord* m_InterpolationRecord = nullptr;
     int32_t m_AppliedCollisionDetection = 0;

@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
+#include "bench/Physics/BenchKit.h"
 
 // Boxes dropped in a grid onto a plane and stepped for a fixed number of
 // steps of 1/50 s with 6 solver iterations: our kit against a plain
@@ -29,66 +30,8 @@ physx::PxVec3 GridPosition(int index, int count)
     return physx::PxVec3(1.5f * static_cast<float>(x), 2.0f + 1.5f * static_cast<float>(y), 1.5f * static_cast<float>(z));
 }
 
-class HeapAllocator : public physx::PxAllocatorCallback
-{
-public:
-    void* allocate(size_t size, const char*, const char*, int) override { return std::aligned_alloc(16, (size + 15) & ~size_t(15)); }
-    void deallocate(void* ptr) override { std::free(ptr); }
-};
-
-class SilentErrors : public physx::PxErrorCallback
-{
-public:
-    void reportError(physx::PxErrorCode::Enum, const char*, const char*, int) override {}
-};
-
-class InlineDispatcher : public physx::PxCpuDispatcher
-{
-public:
-    void submitTask(physx::PxBaseTask& task) override
-    {
-        task.run();
-        task.release();
-    }
-    physx::PxU32 getWorkerCount() const override { return 1; }
-};
-
-// The kit, made here unless the program has made it already.
-struct KitObjects
-{
-    KitObjects()
-    {
-        foundation = physx::PxGetFoundation();
-        if (foundation == nullptr)
-        {
-            foundation = physx::PxCreateFoundation(physx::PX_PHYSICS_VERSION, allocator, errors);
-            ownsFoundation = true;
-        }
-        physics = physx::PxGetPhysics();
-        if (physics == nullptr)
-        {
-            physics = physx::PxCreatePhysics(physx::PX_PHYSICS_VERSION, *foundation, physx::PxTolerancesScale());
-            ownsPhysics = true;
-        }
-        material = physics->createMaterial(0.6f, 0.6f, 0.0f);
-    }
-    ~KitObjects()
-    {
-        material->release();
-        if (ownsPhysics)
-            physics->release();
-        if (ownsFoundation)
-            foundation->release();
-    }
-
-    HeapAllocator allocator;
-    SilentErrors errors;
-    physx::PxFoundation* foundation = nullptr;
-    physx::PxPhysics* physics = nullptr;
-    physx::PxMaterial* material = nullptr;
-    bool ownsFoundation = false;
-    bool ownsPhysics = false;
-};
+using benchkit::InlineDispatcher;
+using benchkit::KitObjects;
 
 class KitWorld
 {

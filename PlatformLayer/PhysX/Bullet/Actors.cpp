@@ -4,6 +4,7 @@
 
 #include "PlatformLayer/PhysX/Bullet/BulletConversions.h"
 #include "PlatformLayer/PhysX/Bullet/KitCore.h"
+#include "PlatformLayer/PhysX/Bullet/MeshCores.h"
 #include "PlatformLayer/PhysX/PxKitLimits.h"
 #include "PlatformLayer/PhysX/PxMaterial.h"
 #include "PlatformLayer/PhysX/PxRigidActor.h"
@@ -43,6 +44,7 @@ PxPairActorKind::Enum ActorKindOf(const PxRigidActor& actor)
 void ActorAccess::DestroyShape(PxShape* shape)
 {
     MarkRemoved(*shape);
+    ReleaseGeometry(shape->m_Geometry.any());
     delete shape->m_Core;
     delete shape;
 }
@@ -107,6 +109,8 @@ void PxRigidActor::setActorFlag(PxActorFlag::Enum flag, bool value)
 void PxRigidActor::markPoseChanged()
 {
     m_PoseChanged = true;
+    if (m_Scene != nullptr)
+        kit::ActorAccess::Scene(*m_Scene).MarkQueryDirty(*this);
 }
 
 void PxRigidActor::setGlobalPose(const PxTransform& pose, bool autowake)
@@ -170,6 +174,7 @@ PxShape* PxRigidActor::createShape(const PxGeometry& geometry, PxMaterial* const
     PxShape* shape = new PxShape();
     shape->m_Core = new kit::ShapeCore();
     shape->m_Geometry.storeAny(geometry);
+    kit::RetainGeometry(geometry);
     shape->m_Flags = flags;
     shape->m_ContactOffset = 0.02f * m_Physics.getTolerancesScale().length;
     shape->m_Actor = this;
@@ -450,6 +455,8 @@ void PxShape::setGeometry(const PxGeometry& geometry)
     }
     if (!checkWritable("PxShape::setGeometry"))
         return;
+    kit::RetainGeometry(geometry);
+    kit::ReleaseGeometry(m_Geometry.any());
     m_Geometry.storeAny(geometry);
     ++m_GeometryStamp;
     kit::ActorAccess::RebuildShape(*this);

@@ -7,6 +7,7 @@
 
 #include "PlatformLayer/PhysX/Bullet/BulletConversions.h"
 #include "PlatformLayer/PhysX/Bullet/KitCore.h"
+#include "PlatformLayer/PhysX/Bullet/MeshCores.h"
 #include "PlatformLayer/PhysX/PxGeometry.h"
 #include "PlatformLayer/PhysX/PxGeometryQuery.h"
 #include "PlatformLayer/PhysX/PxPairKinds.h"
@@ -21,6 +22,8 @@ bool PxIsValidGeometry(const PxGeometry& geometry)
         case PxGeometryType::eSPHERE: return static_cast<const PxSphereGeometry&>(geometry).isValid();
         case PxGeometryType::eCAPSULE: return static_cast<const PxCapsuleGeometry&>(geometry).isValid();
         case PxGeometryType::ePLANE: return true;
+        case PxGeometryType::eCONVEXMESH: return static_cast<const PxConvexMeshGeometry&>(geometry).isValid();
+        case PxGeometryType::eTRIANGLEMESH: return static_cast<const PxTriangleMeshGeometry&>(geometry).isValid();
         default: return false;
     }
 }
@@ -33,6 +36,8 @@ bool PxGeometryHolder::storeAny(const PxGeometry& geometry)
         case PxGeometryType::eSPHERE: m_Any.sphere = static_cast<const PxSphereGeometry&>(geometry); return true;
         case PxGeometryType::eCAPSULE: m_Any.capsule = static_cast<const PxCapsuleGeometry&>(geometry); return true;
         case PxGeometryType::ePLANE: m_Any.plane = static_cast<const PxPlaneGeometry&>(geometry); return true;
+        case PxGeometryType::eCONVEXMESH: m_Any.convex = static_cast<const PxConvexMeshGeometry&>(geometry); return true;
+        case PxGeometryType::eTRIANGLEMESH: m_Any.mesh = static_cast<const PxTriangleMeshGeometry&>(geometry); return true;
         default: return false;
     }
 }
@@ -85,6 +90,8 @@ void ActorAccess::RebuildShape(PxShape& shape)
             made = std::make_unique<btCapsuleShapeX>(geometry.capsule().radius, geometry.capsule().halfHeight * 2.0f);
             break;
         case PxGeometryType::ePLANE: made = std::make_unique<btStaticPlaneShape>(btVector3(1.0f, 0.0f, 0.0f), 0.0f); break;
+        case PxGeometryType::eCONVEXMESH:
+        case PxGeometryType::eTRIANGLEMESH: made.reset(MakeMeshShape(geometry.any())); break;
         default: break;
     }
     if (made != nullptr)
@@ -116,6 +123,41 @@ PxBounds3 PxGeometryQuery::getWorldBounds(const PxGeometry& geometry, const PxTr
             const PxVec3 axis = pose.q.getBasisVector0() * capsule.halfHeight;
             extents = PxVec3(std::fabs(axis.x), std::fabs(axis.y), std::fabs(axis.z)) + PxVec3(capsule.radius);
             break;
+        }
+        case PxGeometryType::eCONVEXMESH:
+        case PxGeometryType::eTRIANGLEMESH:
+        {
+            // The box of the scaled vertices, turned by the pose.
+            const PxMeshScale& scale = geometry.getType() == PxGeometryType::eCONVEXMESH
+                                           ? static_cast<const PxConvexMeshGeometry&>(geometry).scale
+                                           : static_cast<const PxTriangleMeshGeometry&>(geometry).scale;
+            const PxVec3* vertices = nullptr;
+            PxU32 count = 0;
+            if (geometry.getType() == PxGeometryType::eCONVEXMESH)
+            {
+                const PxConvexMesh& mesh = *static_cast<const PxConvexMeshGeometry&>(geometry).convexMesh;
+                vertices = mesh.getVertices();
+                count = mesh.getNbVertices();
+            }
+            else
+            {
+                const PxTriangleMesh& mesh = *static_cast<const PxTriangleMeshGeometry&>(geometry).triangleMesh;
+                vertices = mesh.getVertices();
+                count = mesh.getNbVertices();
+            }
+            PxBounds3 local(PxVec3(1e30f), PxVec3(-1e30f));
+            for (PxU32 i = 0; i < count; ++i)
+            {
+                const PxVec3 v = pose.q.rotate(scale.transform(vertices[i]));
+                for (int axis = 0; axis < 3; ++axis)
+                {
+                    local.minimum[axis] = std::min(local.minimum[axis], v[axis]);
+                    local.maximum[axis] = std::max(local.maximum[axis], v[axis]);
+                }
+            }
+            const PxVec3 centre = local.getCenter();
+            const PxVec3 half = local.getExtents() * inflation;
+            return PxBounds3(pose.p + centre - half, pose.p + centre + half);
         }
         default:
         {

@@ -12,6 +12,7 @@
 #include <BulletDynamics/ConstraintSolver/btSequentialImpulseConstraintSolver.h>
 #include <BulletDynamics/Dynamics/btRigidBody.h>
 
+#include "PlatformLayer/PhysX/PxCookedMeshes.h"
 #include "PlatformLayer/PhysX/PxPairKinds.h"
 #include "PlatformLayer/PhysX/PxPhysics.h"
 #include "PlatformLayer/PhysX/PxRigidActor.h"
@@ -40,6 +41,8 @@ struct BodyCore
     bool moving = false;
     bool inSolver = false;
     PxU32 island = 0;
+    // The pose changed since the query tree last saw it.
+    bool queryDirty = false;
 };
 
 // Bullet's side of a shape.
@@ -48,13 +51,20 @@ struct ShapeCore
     std::unique_ptr<btCollisionShape> shape;
     btBroadphaseProxy* proxy = nullptr;
     btTransform world = btTransform::getIdentity();
+    // The shape's leaf in the scene's query tree (its bounds now, no margin).
+    btDbvtNode* queryLeaf = nullptr;
 };
+
+struct TriangleMeshCore;
+struct ConvexMeshCore;
 
 // Friend of the kit's public classes: the one place that reaches their
 // inner state.
 class ActorAccess
 {
 public:
+    static TriangleMeshCore& Mesh(const PxTriangleMesh& mesh) { return *mesh.m_Core; }
+    static ConvexMeshCore& Mesh(const PxConvexMesh& mesh) { return *mesh.m_Core; }
     static BodyCore& Body(PxRigidActor& actor) { return *actor.m_Core; }
     static ShapeCore& Core(PxShape& shape) { return *shape.m_Core; }
     static PxShape* const* Shapes(const PxRigidActor& actor) { return actor.m_Shapes; }
@@ -130,6 +140,10 @@ public:
     void DeferShapeFree(PxShape* shape) { m_ReleasedShapes.push_back(shape); }
     void DeferActorFree(PxRigidActor* actor) { m_ReleasedActors.push_back(actor); }
     const std::vector<PxRigidActor*>& Actors() const { return m_Actors; }
+    // Queries: the tree of shape bounds, brought up to date with the poses
+    // that changed since the last query.
+    void MarkQueryDirty(PxRigidActor& actor);
+    const btDbvt& QueryTree();
     size_t PairCount() const { return m_Records.size(); }
     size_t TouchingPairCount() const;
 
@@ -200,6 +214,9 @@ private:
     std::vector<ContactReport> m_InjectedContacts;
     std::vector<PxContactPairPoint> m_InjectedPoints;
     std::vector<PxConstraintInfo> m_InjectedBreaks;
+
+    btDbvt m_QueryTree;
+    std::vector<PxRigidActor*> m_QueryDirty;
 
     std::vector<PxShape*> m_ReleasedShapes;
     std::vector<PxRigidActor*> m_ReleasedActors;

@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "PlatformLayer/PhysX/Bullet/KitCore.h"
+#include "PlatformLayer/PhysX/Bullet/MeshCores.h"
 #include "PlatformLayer/PhysX/PxExtensions.h"
 #include "PlatformLayer/PhysX/PxMassProperties.h"
 
@@ -46,6 +49,21 @@ PxMassProperties::PxMassProperties(const PxGeometry& geometry) : PxMassPropertie
             const PxReal axial = cylinder * r * r * 0.5f + spheres * 0.4f * r * r;
             const PxReal across = cylinder * (r * r * 0.25f + h * h / 3.0f) + spheres * (0.4f * r * r + h * h + 0.75f * h * r);
             inertiaTensor = PxMat33::diagonal(PxVec3(axial, across, across));
+            break;
+        }
+        case PxGeometryType::eCONVEXMESH:
+        {
+            // The hull's outward triangles, scaled.
+            const PxConvexMeshGeometry& convex = static_cast<const PxConvexMeshGeometry&>(geometry);
+            const kit::ConvexMeshCore& core = kit::ActorAccess::Mesh(*convex.convexMesh);
+            const std::vector<PxVec3> vertices = kit::ScaledVertices(core, convex.scale);
+            std::vector<PxU32> indices(core.indices.begin(), core.indices.end());
+            if (convex.scale.mirrors())
+            {
+                for (size_t i = 0; i + 2 < indices.size(); i += 3)
+                    std::swap(indices[i + 1], indices[i + 2]);
+            }
+            *this = fromTriangles(vertices.data(), indices.data(), static_cast<PxU32>(indices.size() / 3));
             break;
         }
         default: break;

@@ -122,6 +122,11 @@ void SceneCore::RemoveActor(PxRigidActor& actor)
     PxShape* const* shapes = ActorAccess::Shapes(actor);
     for (PxU32 i = 0; i < actor.getNbShapes(); ++i)
         RemoveShapeProxy(*shapes[i]);
+    if (ActorAccess::Body(actor).queryDirty)
+    {
+        ActorAccess::Body(actor).queryDirty = false;
+        m_QueryDirty.erase(std::find(m_QueryDirty.begin(), m_QueryDirty.end(), &actor));
+    }
     const PxU32 index = actor.m_SceneIndex;
     m_Actors[index] = m_Actors.back();
     ActorAccess::SetScene(*m_Actors[index], &m_Scene, index);
@@ -139,15 +144,51 @@ void SceneCore::AddShapeProxy(PxShape& shape)
     core.shape->getAabb(core.world, minimum, maximum);
     const btVector3 margin(shape.getContactOffset(), shape.getContactOffset(), shape.getContactOffset());
     core.proxy = m_Broadphase->createProxy(minimum - margin, maximum + margin, core.shape->getShapeType(), &shape, 1, -1, m_Dispatcher.get());
+    core.queryLeaf = m_QueryTree.insert(btDbvtVolume::FromMM(minimum, maximum), &shape);
+    MarkQueryDirty(*shape.getActor());
 }
 
 void SceneCore::RemoveShapeProxy(PxShape& shape)
 {
     ShapeCore& core = ActorAccess::Core(shape);
+    if (core.queryLeaf != nullptr)
+        m_QueryTree.remove(core.queryLeaf);
+    core.queryLeaf = nullptr;
     if (core.proxy == nullptr)
         return;
     m_Broadphase->destroyProxy(core.proxy, m_Dispatcher.get());
     core.proxy = nullptr;
+}
+
+void SceneCore::MarkQueryDirty(PxRigidActor& actor)
+{
+    BodyCore& core = ActorAccess::Body(actor);
+    if (core.queryDirty)
+        return;
+    core.queryDirty = true;
+    m_QueryDirty.push_back(&actor);
+}
+
+const btDbvt& SceneCore::QueryTree()
+{
+    for (PxRigidActor* actor : m_QueryDirty)
+    {
+        ActorAccess::Body(*actor).queryDirty = false;
+        const PxTransform pose = actor->getGlobalPose();
+        PxShape* const* shapes = ActorAccess::Shapes(*actor);
+        for (PxU32 i = 0; i < actor->getNbShapes(); ++i)
+        {
+            ShapeCore& core = ActorAccess::Core(*shapes[i]);
+            if (core.queryLeaf == nullptr || core.shape == nullptr)
+                continue;
+            btVector3 minimum, maximum;
+            core.shape->getAabb(ToBullet(pose * shapes[i]->getLocalPose()), minimum, maximum);
+            btDbvtVolume volume = btDbvtVolume::FromMM(minimum, maximum);
+            m_QueryTree.update(core.queryLeaf, volume);
+        }
+    }
+    m_QueryDirty.clear();
+    return m_QueryTree;
 }
 
 size_t SceneCore::TouchingPairCount() const
@@ -616,6 +657,7 @@ void SceneCore::IntegrateAndSleep(PxReal dt)
             {
                 actor->m_GlobalPose = dynamic->m_KinematicTarget;
                 dynamic->m_HasKinematicTarget = false;
+                MarkQueryDirty(*actor);
             }
             continue;
         }
@@ -636,6 +678,7 @@ void SceneCore::IntegrateAndSleep(PxReal dt)
         const PxTransform centre = FromBullet(next);
         actor->m_GlobalPose = centre * cmass.getInverse();
         actor->m_GlobalPose.q = actor->m_GlobalPose.q.getNormalized();
+        MarkQueryDirty(*actor);
         // Mass-normalised kinetic energy against the body's threshold.
         const PxVec3 localAngular = centre.q.rotateInv(angular);
         const PxReal invMass = dynamic->getInvMass();

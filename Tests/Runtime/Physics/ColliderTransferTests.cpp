@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/CapsuleCollider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
@@ -110,5 +111,37 @@ TEST(ColliderTransfer, ABoxRoundTripsThroughTheStreamSwappedAndTypeTreeBackEnds)
     ASSERT_EQ(visits.size(), 2u) << "the game object and the material";
     EXPECT_EQ(source->GetMaterial(), 99);
     Object::DestroyObjectImmediately(source);
+}
+
+TEST(ColliderTransfer, AMeshColliderWritesItsFlagsSkinWidthAndMeshAfterTheColliderFields)
+{
+    MeshCollider* mesh = NewTestObject<MeshCollider>();
+    mesh->SetConvex(true);
+    mesh->SetInflateMesh(true);
+    mesh->SetSkinWidth(0.25f);
+    std::vector<uint8_t> expected = ColliderHead(false, true);
+    Put<uint8_t>(expected, 1);
+    Put<uint8_t>(expected, 1);
+    Put<uint16_t>(expected, 0);
+    Put(expected, 0.25f);
+    Put<int32_t>(expected, 0);
+    Put<int64_t>(expected, 0);
+    const std::vector<uint8_t> bytes = WriteObject(*mesh);
+    EXPECT_EQ(bytes, expected);
+    MeshCollider* read = NewTestObject<MeshCollider>();
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*read, bytes), bytes.size());
+    EXPECT_TRUE(read->GetConvex());
+    EXPECT_TRUE(read->GetInflateMesh());
+    EXPECT_EQ(read->GetSkinWidth(), 0.25f);
+    // Skin widths are kept positive and finite.
+    read->SetSkinWidth(-1.0f);
+    EXPECT_EQ(read->GetSkinWidth(), 1e-20f);
+    read->SetSkinWidth(kFloatInfinity);
+    EXPECT_EQ(read->GetSkinWidth(), 3.4028233e38f);
+    const auto visits = RemapObject(*mesh, true, 77);
+    EXPECT_EQ(visits.size(), 3u) << "the game object, the material and the mesh";
+    EXPECT_EQ(mesh->GetSharedMesh(), 77);
+    Object::DestroyObjectImmediately(mesh);
+    Object::DestroyObjectImmediately(read);
 }
 }

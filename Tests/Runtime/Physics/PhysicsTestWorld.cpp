@@ -1,5 +1,7 @@
 #include "Tests/Runtime/Physics/PhysicsTestWorld.h"
 
+#include "Runtime/Graphics/Geometry/Mesh.h"
+
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -7,6 +9,7 @@
 #include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Physics/Collider.h"
 #include "Runtime/Physics/Collision.h"
 #include "Runtime/Physics/Rigidbody.h"
@@ -127,12 +130,38 @@ void PhysicsWorld::SetUp()
     ClearLogMessageOnce();
 }
 
+Mesh& PhysicsWorld::MakeMesh(const std::vector<Vector3f>& positions, const std::vector<SubMeshSpec>& subMeshes)
+{
+    Mesh* mesh = NewTestObject<Mesh>();
+    mesh->SetName("Rock");
+    meshes.push_back(mesh->GetInstanceID());
+    mesh->SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+    mesh->SetSubMeshCount(static_cast<uint32_t>(subMeshes.size()), false);
+    for (size_t i = 0; i < subMeshes.size(); ++i)
+        mesh->SetIndices(subMeshes[i].indices.data(), static_cast<uint32_t>(subMeshes[i].indices.size()), static_cast<int32_t>(i), subMeshes[i].topology,
+                         kMeshIndices16Bit);
+    return *mesh;
+}
+
+std::vector<Vector3f> PhysicsWorld::CubeCorners()
+{
+    std::vector<Vector3f> corners;
+    for (int i = 0; i < 8; ++i)
+        corners.emplace_back((i & 1) ? 1.0f : -1.0f, (i & 2) ? 1.0f : -1.0f, (i & 4) ? 1.0f : -1.0f);
+    return corners;
+}
+
 void PhysicsWorld::TearDown()
 {
     for (auto it = made.rbegin(); it != made.rend(); ++it)
     {
         if (Object* object = Object::IDToPointer(*it))
             DestroyObjectChecked(object);
+    }
+    for (InstanceID id : meshes)
+    {
+        if (Object* mesh = Object::IDToPointer(id))
+            Object::DestroyObjectImmediately(mesh);
     }
     SetGameManager(kManagerSlotPhysicsManager, nullptr);
     Object::DestroyObjectImmediately(manager);

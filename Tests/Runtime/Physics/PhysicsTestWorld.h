@@ -14,6 +14,7 @@
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 class GameObject;
+class Mesh;
 class Rigidbody;
 struct Collision;
 
@@ -74,6 +75,16 @@ protected:
         AddComponentsByName(gameObject, {className});
         return *gameObject.QueryComponent<T>();
     }
+    // A mesh named "Rock" with the positions and one sub-mesh per entry
+    // (topology, 16-bit indices); destroyed after the game objects.
+    struct SubMeshSpec
+    {
+        int32_t topology;
+        std::vector<uint16_t> indices;
+    };
+    Mesh& MakeMesh(const std::vector<Vector3f>& positions, const std::vector<SubMeshSpec>& subMeshes);
+    // The corners of the cube from -1 to 1, numbered by the bits of (x, y, z).
+    static std::vector<Vector3f> CubeCorners();
     static void SetScale(GameObject& gameObject, const Vector3f& scale);
     static void MoveTo(GameObject& gameObject, const Vector3f& position);
     static Vector3f PositionOf(GameObject& gameObject);
@@ -81,4 +92,5 @@ protected:
     PhysicsManager* manager = nullptr;
     TimeManager* time = nullptr;
     std::vector<InstanceID> made;
+    std::vector<InstanceID> meshes;
 };

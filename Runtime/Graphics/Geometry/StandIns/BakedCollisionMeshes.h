@@ -3,9 +3,10 @@
 
 class Mesh;
 
-// Stand-in for the physics module's baked collision meshes: each call is
-// counted and a bake or a creation answers a token that names nothing. The
-// physics module replaces these with its own bake and release operations.
+// The mesh's bridge to the physics module's baked collision meshes: each call
+// is counted and goes to IPhysics (cooking, kit mesh release, meshes from
+// cooked bytes); without the physics module a bake or a creation answers a
+// token that names nothing.
 struct BakedCollisionMeshCalls
 {
     int32_t bakes[2];             // per kind (0 triangle, 1 convex)

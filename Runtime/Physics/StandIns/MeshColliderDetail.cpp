@@ -1,3 +1,0 @@
-#include "Runtime/Physics/StandIns/MeshColliderDetail.h"
-
-core::string PendingMeshDetail(Object&) { return core::string(); }
