@@ -70,3 +70,7 @@ constexpr uint64_t kEffectFlagAudibilityFromAttenuation = 1u << 3;
 // The kind EnsurePluginDSP asks for an ambisonic decoder.
 constexpr int32_t kPluginKindAmbisonicDecoder = 4;
 constexpr uint32_t kEffectStateFlagSideChain = 1u << 3;
+// How a listener or source tracks its velocity: in the fixed step (a body
+// moves it) or once per frame.
+constexpr int32_t kAudioVelocityUpdateInFixedStep = 1;
+constexpr int32_t kAudioVelocityUpdatePerFrame = 2;

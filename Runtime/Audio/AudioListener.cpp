@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioLimits.h"
 
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -15,8 +16,6 @@
 namespace
 {
 constexpr float kMinDirectionLength = 1e-5f;
-constexpr int32_t kUpdateInFixedStep = 1;
-constexpr int32_t kUpdatePerFrame = 2;
 
 FMOD_VECTOR ToKit(const Vector3f& v) { return FMOD_VECTOR{v.x, v.y, v.z}; }
 
@@ -59,12 +58,12 @@ void AudioListener::InitializeClass()
 void AudioListener::DetermineUpdateMode()
 {
     // A rigid body on the game object or any ancestor moves the listener in the fixed step.
-    m_UpdateMode = kUpdatePerFrame;
+    m_UpdateMode = kAudioVelocityUpdatePerFrame;
     for (const Transform* transform = GetGameObject().QueryComponent<Transform>(); transform != nullptr; transform = transform->GetParent())
     {
         if (transform->GetGameObject().QueryComponentByType(&NativeType::Rigidbody) != nullptr)
         {
-            m_UpdateMode = kUpdateInFixedStep;
+            m_UpdateMode = kAudioVelocityUpdateInFixedStep;
             return;
         }
     }
@@ -74,7 +73,7 @@ void AudioListener::Update()
 {
     if (m_UpdateMode == 0)
         DetermineUpdateMode();
-    if (m_UpdateMode == kUpdatePerFrame)
+    if (m_UpdateMode == kAudioVelocityUpdatePerFrame)
         UpdateListenerAttributes();
 }
 
@@ -82,7 +81,7 @@ void AudioListener::FixedUpdate()
 {
     if (m_UpdateMode == 0)
         DetermineUpdateMode();
-    if (m_UpdateMode == kUpdateInFixedStep)
+    if (m_UpdateMode == kAudioVelocityUpdateInFixedStep)
         UpdateListenerAttributes();
 }
 

@@ -1,4 +1,5 @@
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/AudioLimits.h"
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
@@ -19,8 +20,6 @@
 
 namespace
 {
-constexpr int32_t kUpdateInFixedStep = 1;
-constexpr int32_t kUpdatePerFrame = 2;
 // Bits of the awake mode after which the cache starts from the current position.
 constexpr int kAwakeModesSeedingPosition = 0x1 | 0x4 | 0x8;
 constexpr FMOD_MODE kFilterPlayMode = FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL;
@@ -648,11 +647,11 @@ void AudioSource::UpdatePlayingChannels()
 void AudioSource::DetermineUpdateMode()
 {
     // A rigid body on the game object or any ancestor moves the source in the fixed step.
-    m_UpdateMode = kUpdatePerFrame;
+    m_UpdateMode = kAudioVelocityUpdatePerFrame;
     for (const Transform* transform = GetGameObject().QueryComponent<Transform>(); transform != nullptr; transform = transform->GetParent())
         if (transform->GetGameObject().QueryComponentByType(&NativeType::Rigidbody) != nullptr)
         {
-            m_UpdateMode = kUpdateInFixedStep;
+            m_UpdateMode = kAudioVelocityUpdateInFixedStep;
             return;
         }
 }
@@ -673,7 +672,7 @@ void AudioSource::Update()
     }
     if (m_UpdateMode == 0)
         DetermineUpdateMode();
-    if (m_UpdateMode == kUpdatePerFrame)
+    if (m_UpdateMode == kAudioVelocityUpdatePerFrame)
         UpdatePlayingChannels();
 }
 
@@ -681,7 +680,7 @@ void AudioSource::FixedUpdate()
 {
     if (m_UpdateMode == 0)
         DetermineUpdateMode();
-    if (m_UpdateMode == kUpdateInFixedStep)
+    if (m_UpdateMode == kAudioVelocityUpdateInFixedStep)
         UpdatePlayingChannels();
 }
 
