@@ -23,7 +23,7 @@ constexpr int32_t kDepthBytesPerPixel[kRenderTextureMaxDepthFormat + 1] = {0, 2,
 
 constexpr const char* kSizeTooLargeMessage = "RenderTexture.Create failed: requested size is too large.";
 
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPositivePowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // Instances are aligned to 16 bytes wherever they are made.
 Object* ProduceRenderTexture(MemoryLabel label, ObjectCreationMode)
@@ -125,7 +125,7 @@ bool RenderTexture::UsesMipMaps() const
         return false;
     if (m_Dimension == kTexDim3D && caps.lacksMipmapped3DRenderTextures)
         return false;
-    return (IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height)) || caps.npotRenderTextures == kNPOTFull;
+    return (IsPositivePowerOfTwo(m_Width) && IsPositivePowerOfTwo(m_Height)) || caps.npotRenderTextures == kNPOTFull;
 }
 
 void RenderTexture::UpdateTexelSizeAndMipCount()
@@ -163,7 +163,7 @@ void RenderTexture::ApplySettings()
     GfxDevice* device = GetGfxDevicePtr();
     if (m_DepthSampled && device != nullptr)
     {
-        const bool nonPowerOfTwo = !IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height);
+        const bool nonPowerOfTwo = !IsPositivePowerOfTwo(m_Width) || !IsPositivePowerOfTwo(m_Height);
         m_TextureSettings.Apply(*device, m_SecondaryTexID, m_Dimension, HasMipMap(), GetActiveTextureColorSpace(), m_ShadowSamplingMode, nonPowerOfTwo);
     }
 }
@@ -189,11 +189,11 @@ bool RenderTexture::CreateInternal()
     if (m_Width < 1 || m_Height < 1)
         return fail("RenderTexture.Create failed: width & height must be larger than 0");
     const bool cube = m_Dimension == kTexDimCube;
-    if (cube && (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height) || m_Width != m_Height))
+    if (cube && (!IsPositivePowerOfTwo(m_Width) || !IsPositivePowerOfTwo(m_Height) || m_Width != m_Height))
         return fail("RenderTexture.Create failed: cube maps must be power of two and width must match height");
     if (!device.IsRenderTargetSizeSupported(m_Width, m_Height))
     {
-        if (!IsPowerOfTwo(m_Width) || !IsPowerOfTwo(m_Height))
+        if (!IsPositivePowerOfTwo(m_Width) || !IsPositivePowerOfTwo(m_Height))
             return fail(kSizeTooLargeMessage);
         if (caps.maxRenderTextureSize < kRenderTextureMinReducedSize)
             return fail(Format("RenderTexture.Create failed: maxRenderTextureSize(%d) is too small", caps.maxRenderTextureSize).c_str());
@@ -213,7 +213,7 @@ bool RenderTexture::CreateInternal()
     const bool randomWrite = (m_Flags & kRTFlagRandomWrite) != 0;
     if (caps.hasRandomWrite && randomWrite && !caps.supportsRandomWriteFormat[format])
         return fail(Format("RenderTexture.Create failed: format unsupported for random writes - %d.", format).c_str());
-    const bool powerOfTwo = IsPowerOfTwo(m_Width) && IsPowerOfTwo(m_Height);
+    const bool powerOfTwo = IsPositivePowerOfTwo(m_Width) && IsPositivePowerOfTwo(m_Height);
     if (!powerOfTwo && caps.npotRenderTextures == 0)
         return fail("RenderTexture.Create failed: non-power-of-two sizes not supported.");
     if (cube && (!caps.hasRenderToCubemap || IsDepthRenderTextureFormat(static_cast<RenderTextureFormat>(m_ColorFormat))))

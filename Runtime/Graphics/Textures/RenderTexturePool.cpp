@@ -16,7 +16,7 @@ namespace
 {
 RenderTexturePool* s_Pool = nullptr;
 
-bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPositivePowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 RenderTexture* LiveRenderTexture(InstanceID id)
 {
@@ -121,7 +121,7 @@ RenderTexture* RenderTexturePool::GetTempBufferWithDesc(RenderTextureDescriptor&
         desc.width = desc.width < 0 ? pixelRect.width / -desc.width : pixelRect.width;
         desc.height = desc.height < 0 ? pixelRect.height / -desc.height : pixelRect.height;
     }
-    if (cube && (desc.width != desc.height || !IsPowerOfTwo(desc.width)))
+    if (cube && (desc.width != desc.height || !IsPositivePowerOfTwo(desc.width)))
         return nullptr;
     if (desc.antiAliasing < 1)
         return nullptr;
