@@ -162,7 +162,8 @@ bool ArchiveStorageReader::ReadData(uint64_t offset, uint64_t count, void* desti
     if (read != nullptr)
         *read = 0;
     const size_t blockCount = header.blocks.size();
-    if (blockCount == 0 || offset >= uncompressedOffsets[blockCount])
+    // A header whose parse failed leaves blocks without offsets.
+    if (blockCount == 0 || uncompressedOffsets.size() != blockCount + 1 || offset >= uncompressedOffsets[blockCount])
         return false;
     // The largest block start at or below offset.
     size_t low = 0, high = blockCount;
