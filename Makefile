@@ -13,11 +13,11 @@ FRAMES      ?= 300
 BENCH_ARGS  ?=
 CMAKE_FLAGS ?=
 # The test, tsan and fuzz builds batch each target's sources (cheap cold
-# builds, as CI builds them) unless UNITY=0 (file by file: cheap one-file
-# edits); the release build goes file by file unless UNITY=1.
-UNITY       ?=
-BUILD_FLAGS := -DKESTU_UNITY=$(if $(filter 0 OFF off,$(UNITY)),OFF,ON) $(CMAKE_FLAGS)
-RELEASE_FLAGS := -DKESTU_UNITY=$(if $(filter 1 ON on,$(UNITY)),ON,OFF) $(CMAKE_FLAGS)
+# builds, as CI builds them) unless BATCH=0 (file by file: cheap one-file
+# edits); the release build goes file by file unless BATCH=1.
+BATCH       ?=
+BUILD_FLAGS := -DKESTU_BATCH_BUILD=$(if $(filter 0 OFF off,$(BATCH)),OFF,ON) $(CMAKE_FLAGS)
+RELEASE_FLAGS := -DKESTU_BATCH_BUILD=$(if $(filter 1 ON on,$(BATCH)),ON,OFF) $(CMAKE_FLAGS)
 
 # ccache keys on paths relative to the checkout, so a fresh clone hits the cache.
 export CCACHE_BASEDIR := $(CURDIR)

@@ -1,7 +1,7 @@
 # Cold-build cost, applied to every target by kestu_apply_common so that new
 # folders and files are covered without listing them:
-#  - unity builds: a target's C++ sources are compiled in batches of
-#    KESTU_UNITY_BATCH_SIZE files, so the headers they share are parsed and
+#  - batched builds: a target's C++ sources are compiled in batches of
+#    KESTU_BATCH_SIZE files, so the headers they share are parsed and
 #    their inline functions compiled once per batch instead of once per file;
 #  - one precompiled header for all test suites (GoogleTest, GoogleMock and
 #    the standard headers they pull in), built once and reused by every
@@ -57,9 +57,9 @@ endfunction()
 # GoogleTest suite (TESTS) also the suites' precompiled header and options.
 function(kestu_build_speed target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
-  if(KESTU_UNITY)
+  if(KESTU_BATCH_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                          UNITY_BUILD_BATCH_SIZE ${KESTU_UNITY_BATCH_SIZE})
+                          UNITY_BUILD_BATCH_SIZE ${KESTU_BATCH_SIZE})
     # GCC takes a source included by the batch for a header, and warns about a
     # class of a file whose members have file-local types: sound in a .cpp.
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
