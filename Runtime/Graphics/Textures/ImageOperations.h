@@ -16,6 +16,8 @@ enum class BlitMode : int32_t;
 // Whether a texture side is a power of two (0 counts as one, as the device's
 // checks expect).
 constexpr bool IsPowerOfTwo(int32_t value) { return (value & (value - 1)) == 0; }
+// The same for a render target's side, where 0 and negative sizes are not.
+constexpr bool IsPositivePowerOfTwo(int32_t value) { return value > 0 && IsPowerOfTwo(value); }
 
 // Fills levels 1 .. mipCount-1 of an uncompressed buffer whose level 0 is
 // filled; mipCount -1 (or above the full chain) means the full chain. The

@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/RenderTextureInternal.h"
 #include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -23,7 +24,6 @@ constexpr int32_t kDepthBytesPerPixel[kRenderTextureMaxDepthFormat + 1] = {0, 2,
 
 constexpr const char* kSizeTooLargeMessage = "RenderTexture.Create failed: requested size is too large.";
 
-bool IsPositivePowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 // Instances are aligned to 16 bytes wherever they are made.
 Object* ProduceRenderTexture(MemoryLabel label, ObjectCreationMode)

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -15,8 +16,6 @@
 namespace
 {
 RenderTexturePool* s_Pool = nullptr;
-
-bool IsPositivePowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
 
 RenderTexture* LiveRenderTexture(InstanceID id)
 {
