@@ -9,7 +9,11 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeConverters.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeReadPlan.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 
 // BeginField option: take the stored field whatever its type name.
@@ -38,13 +42,21 @@ enum TypeTreeFieldResult : int
 // transfer through TransferRoot, then End the reader. The stored tree must
 // have been validated (ReadTypeTree does it). Counts read from the data are
 // bounded by the bytes left in the range. One thread.
+//
+// Objects read through TransferRoot follow a read plan (TypeTreeReadPlan.h)
+// made from the first object of their class and stored root: top-level
+// fields the stored layout lacks cost nothing, and those stored with the
+// class's own layout are read by the stream back end, which shares this
+// reader. The results are those of the per-field path.
 class TypeTreeReadTransfer : public TransferBase
 {
 public:
     TypeTreeReadTransfer();
 
     void Begin(TypeTreeCursor storedRoot, size_t basePosition, size_t size, int32_t transferFlags, int32_t label);
-    CachedStreamReader& GetCachedReader() { return reader; }
+    CachedStreamReader& GetCachedReader() { return *reader; }
+    // Off: every field goes through the per-field search (the plan's reference).
+    void SetUsesReadPlan(bool uses) { usesReadPlan = uses; }
 
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
@@ -55,12 +67,30 @@ public:
     void TransferRoot(T& object, const char* typeName)
     {
         BeginField("Base", typeName, nullptr, kTypeTreeReadAnyStoredType);
+        if (usesReadPlan)
+            StartPlan(&kReadPlanTag<T>, typeName);
         object.Transfer(*this);
+        FinishPlan();
         EndField();
     }
 
     template <class T>
-    void Transfer(T& data, const char* name, TransferMetaFlags = kMetaFlagNone)
+    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
+    {
+        if (planMode != kPlanOff && fieldStack.size() == 1 && TransferPlanned(data, name, metaFlags))
+            return;
+        TransferSearched(data, name);
+    }
+
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        ReadStoredValue(data);
+    }
+
+    // The per-field path: the stored field found by name, read field by field.
+    template <class T>
+    void TransferSearched(T& data, const char* name)
     {
         TypeConverter converter = nullptr;
         const int found = BeginField(name, SerializeTraits<T>::GetTypeString(), &converter, ReadOptionsFor<T>());
@@ -73,12 +103,6 @@ public:
         EndField();
     }
 
-    template <class T>
-    void TransferBasicData(T& data)
-    {
-        ReadStoredValue(data);
-    }
-
     // The value of the innermost open field, read at its stored position.
     template <class T>
     void ReadStoredValue(T& value)
@@ -86,12 +110,12 @@ public:
         if constexpr (std::is_same_v<T, bool>)
         {
             uint8_t byte = 0;
-            reader.ReadAt(byte, fieldStack.back().position);
+            reader->ReadAt(byte, fieldStack.back().position);
             value = byte != 0;
         }
         else
         {
-            reader.ReadAt(value, fieldStack.back().position);
+            reader->ReadAt(value, fieldStack.back().position);
             if (ConvertEndianness())
                 SwapEndianBytes(value);
         }
@@ -200,8 +224,8 @@ private:
                 if (stride == sizeof(Element) && (sizeof(Element) == 1 || !ConvertEndianness()))
                 {
                     // Plain numbers as stored: one bulk read.
-                    reader.SetPosition(first);
-                    reader.Read(elements, static_cast<size_t>(count) * sizeof(Element));
+                    reader->SetPosition(first);
+                    reader->Read(elements, static_cast<size_t>(count) * sizeof(Element));
                     arrayStack.back().elementIndex = count;
                     EndField();
                     return;
@@ -233,15 +257,116 @@ private:
         }
     }
 
+    enum PlanMode : uint8_t
+    {
+        kPlanOff,
+        kPlanReplay,
+        kPlanRecord,
+    };
+
+    template <class T>
+    static constexpr char kReadPlanTag = 0;
+
+    // A top-level field through the plan; false leaves it to the search.
+    template <class T>
+    bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
+    {
+        const char* typeName = SerializeTraits<T>::GetTypeString();
+        if (planMode == kPlanRecord)
+        {
+            RecordSearched(data, name, typeName, metaFlags);
+            return true;
+        }
+        const TypeTreeReadStep* step = NextPlanStep(name, typeName);
+        if (step == nullptr || step->kind == kTypeTreeReadStepSearch)
+            return false;
+        if (step->kind == kTypeTreeReadStepMissing)
+        {
+            didReadLastField = false;
+            return true;
+        }
+        size_t start = 0;
+        if (!StartStreamStep(*step, start))
+            return false;
+        if (ConvertEndianness())
+        {
+            swappedStream.SetUserData(userData);
+            swappedStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, swappedStream);
+        }
+        else
+        {
+            plainStream.SetUserData(userData);
+            plainStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, plainStream);
+        }
+        FinishStreamStep(*step, start);
+        return true;
+    }
+
+    // The search, noting what it found as the plan's next step.
+    template <class T>
+    void RecordSearched(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+    {
+        const TypeTreeCursor resumeBefore = fieldStack[0].resumeChild;
+        TypeConverter converter = nullptr;
+        const int found = BeginField(name, typeName, &converter, ReadOptionsFor<T>());
+        bool streams = false;
+        if (found > 0)
+        {
+            // The class's own layout of the field, described apart from its object.
+            TypeTree current(kMemTempAlloc);
+            TypeTreeBuildTransfer build(current, flags);
+            build.BeginField(name, typeName, nullptr, metaFlags);
+            SerializeTraits<T>::Transfer(data, build);
+            build.EndField();
+            streams = StreamReadsStoredFieldAlike(fieldStack.back().node, current.Root());
+        }
+        RecordStep(name, typeName, resumeBefore, found, streams);
+        if (found == kTypeTreeFieldMissing)
+            return;
+        if (found > 0)
+            SerializeTraits<T>::Transfer(data, *this);
+        else if (converter != nullptr)
+            converter(&data, *this);
+        EndField();
+    }
+
+    void StartPlan(const void* classTag, const char* rootTypeName);
+    void FinishPlan();
+    void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams);
+    // The step for the field asked for, or null (and no plan from here on)
+    // when the object left the recorded path.
+    const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName);
+    // Positions the reader at the stored field and gives where it starts;
+    // false (and no plan from here on) once the data was found damaged.
+    bool StartStreamStep(const TypeTreeReadStep& step, size_t& start);
+    void FinishStreamStep(const TypeTreeReadStep& step, size_t start);
+
     TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     void PlaceArrayElement(size_t parentIndex, TypeTreeCursor element, size_t& position);
     void SkipField(TypeTreeCursor node, size_t& position);
     int32_t ReadCountAt(size_t position);
 
-    CachedStreamReader reader;
+    // The stream back ends read identical fields; the selected one's reader is the reader.
+    StreamReadTransfer plainStream;
+    SwappedStreamReadTransfer swappedStream;
+    CachedStreamReader* reader;
     size_t basePosition = 0;
     TypeTreeCursor m_OldBaseType;
     dynamic_array<FieldEntry> fieldStack;
     dynamic_array<ArrayRecord> arrayStack;
     bool didReadLastField = false;
+
+    bool usesReadPlan = true;
+    PlanMode planMode = kPlanOff;
+    const TypeTreeReadPlan* plan = nullptr;
+    TypeTreeReadPlan* recording = nullptr;
+    uint32_t planStep = 0;
+    // Where the last field the stream back end read ended, valid while the
+    // search still resumes at it.
+    uint32_t streamedChild = kNoTypeTreeNode;
+    int32_t streamedOrdinal = -1;
+    size_t streamedStart = 0;
+    size_t streamedEnd = 0;
 };
