@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Serialize/TransferFunctions/TypeConverters.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 
 // How one class's top-level fields are found in one stored layout, recorded
@@ -15,12 +16,15 @@
 // per-field search from that field on. What a step does:
 //   missing: the stored layout lacks the field, nothing is searched for;
 //   stream:  the stored field has the class's own layout, so it is read by
-//            the stream back end from its stored position;
-//   search:  renamed, converted or otherwise different: the per-field path.
+//   (or renamed) the stream back end from its stored position;
+//   convert: stored under another type name: the converter found then reads
+//            it from its stored position;
+//   search:  otherwise different: the per-field path.
 enum TypeTreeReadStepKind : uint8_t
 {
     kTypeTreeReadStepMissing,
     kTypeTreeReadStepStream,
+    kTypeTreeReadStepConvert,
     kTypeTreeReadStepSearch,
 };
 
@@ -31,6 +35,7 @@ struct TypeTreeReadStep
     uint32_t resumeBefore;  // node index of the child the search resumes at, kNoTypeTreeNode for none
     int32_t resumeOrdinal;  // its place among the root's children, -1 for none
     int32_t storedOrdinal;  // the stored child read, -1 for none
+    TypeConverter converter;  // of a convert step
     TypeTreeReadStepKind kind;
     bool alignAfter;        // the stored field is followed by padding to 4 bytes
 };

@@ -47,8 +47,13 @@ TypeTreeReadTransfer::TypeTreeReadTransfer()
     : TransferBase(0, 0), plainStream(0, 0), swappedStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc),
       arrayStack(kMemTempAlloc)
 {
-    fieldStack.reserve(kTypeTreeReadStackReserve);
-    arrayStack.reserve(kTypeTreeReadStackReserve);
+    static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
+    FieldEntry* fields = reinterpret_cast<FieldEntry*>(fieldStorage);
+    ArrayRecord* arrays = reinterpret_cast<ArrayRecord*>(arrayStorage);
+    fieldStack.assign_external(fields, fields + kInlineStackDepth);
+    fieldStack.clear();
+    arrayStack.assign_external(arrays, arrays + kInlineStackDepth);
+    arrayStack.clear();
 }
 
 void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, size_t, int32_t transferFlags, int32_t label)
@@ -327,7 +332,8 @@ void TypeTreeReadTransfer::FinishPlan()
     plan = nullptr;
 }
 
-void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams)
+void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams,
+                                      TypeConverter converter)
 {
     TypeTreeReadStep step = {};
     step.name = name;
@@ -345,31 +351,17 @@ void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, Ty
         const TypeTreeCursor stored = fieldStack.back().node;
         step.storedOrdinal = FindTypeTreeReadPlanChild(*recording, stored);
         step.alignAfter = (stored.GetNode().m_MetaFlags & kMetaFlagAlignBytes) != 0;
-        if (streams && step.storedOrdinal >= 0 && step.resumeOrdinal >= 0)
+        const bool placeable = step.storedOrdinal >= 0 && step.resumeOrdinal >= 0;
+        if (streams && placeable)
             step.kind = kTypeTreeReadStepStream;
+        else if (found == kTypeTreeFieldConvert && converter != nullptr && placeable)
+            step.kind = kTypeTreeReadStepConvert;
+        step.converter = converter;
     }
     recording->steps.push_back(step);
 }
 
-const TypeTreeReadStep* TypeTreeReadTransfer::NextPlanStep(const char* name, const char* typeName)
-{
-    if (planStep < plan->steps.size())
-    {
-        const TypeTreeReadStep& step = plan->steps[planStep];
-        const TypeTreeCursor resume = fieldStack[0].resumeChild;
-        const uint32_t resumeIndex = resume.IsValid() ? resume.GetNodeIndex() : kNoTypeTreeNode;
-        if (resumeIndex == step.resumeBefore && (step.name == name || std::strcmp(step.name, name) == 0) &&
-            (step.typeName == typeName || std::strcmp(step.typeName, typeName) == 0))
-        {
-            ++planStep;
-            return &step;
-        }
-    }
-    planMode = kPlanOff;
-    return nullptr;
-}
-
-bool TypeTreeReadTransfer::StartStreamStep(const TypeTreeReadStep& step, size_t& start)
+bool TypeTreeReadTransfer::PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start)
 {
     // Found as the search finds it: the bytes of the stored children before
     // it skipped from the resume point, or from the first child when it
@@ -387,13 +379,21 @@ bool TypeTreeReadTransfer::StartStreamStep(const TypeTreeReadStep& step, size_t&
         ordinal = 0;
         position = root.position;
     }
-    TypeTree* tree = root.node.GetTree();
+    // Only fields of fixed size are skipped here: one that holds counts is
+    // left to the search, so that damaged data is read in the order the
+    // search reads it.
+    const TypeTree& tree = *root.node.GetTree();
     for (; ordinal < step.storedOrdinal; ++ordinal)
-        SkipField(TypeTreeCursor(tree, plan->children[ordinal]), position);
+    {
+        const TypeTreeNode& skipped = tree.GetNode(plan->children[ordinal]);
+        if (skipped.m_ByteSize == -1 || (skipped.m_MetaFlags & kMetaFlagAnyChildAlignsBytes) != 0)
+            return false;
+        position += static_cast<size_t>(skipped.m_ByteSize);
+        if ((skipped.m_MetaFlags & kMetaFlagAlignBytes) != 0)
+            position = (position + 3) & ~size_t(3);
+    }
     // A damaged object reads on by the per-field path, which places every
     // value by itself.
-    if (!reader->IsOutOfBounds() && position < reader->GetRangeEnd())
-        reader->SetPosition(position);
     if (reader->IsOutOfBounds() || position >= reader->GetRangeEnd())
     {
         planMode = kPlanOff;
@@ -403,24 +403,12 @@ bool TypeTreeReadTransfer::StartStreamStep(const TypeTreeReadStep& step, size_t&
     return true;
 }
 
-void TypeTreeReadTransfer::FinishStreamStep(const TypeTreeReadStep& step, size_t start)
+void TypeTreeReadTransfer::OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)
 {
     FieldEntry& root = fieldStack[0];
-    root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
+    const TypeTreeCursor stored(root.node.GetTree(), plan->children[step.storedOrdinal]);
+    root.resumeChild = stored;
     root.resumePosition = start;
-    didReadLastField = true;
-    // Past damaged data the stream's end says nothing: the next field is found by skipping.
-    if (reader->IsOutOfBounds())
-    {
-        streamedChild = kNoTypeTreeNode;
-        planMode = kPlanOff;
-        return;
-    }
-    size_t end = reader->GetPosition();
-    if (step.alignAfter)
-        end = (end + 3) & ~size_t(3);
-    streamedChild = root.resumeChild.GetNodeIndex();
-    streamedOrdinal = step.storedOrdinal;
-    streamedStart = start;
-    streamedEnd = end;
+    didReadLastField = false;
+    fieldStack.push_back({stored, typeName, start, 1, start, stored.FirstChild()});
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -286,8 +287,16 @@ private:
             return true;
         }
         size_t start = 0;
-        if (!StartStreamStep(*step, start))
+        if (!PlaceStep(*step, start))
             return false;
+        if (step->kind == kTypeTreeReadStepConvert)
+        {
+            OpenConvertedField(*step, typeName, start);
+            step->converter(&data, *this);
+            EndField();
+            return true;
+        }
+        MoveReaderTo(start);
         if (ConvertEndianness())
         {
             swappedStream.SetUserData(userData);
@@ -322,7 +331,7 @@ private:
             build.EndField();
             streams = StreamReadsStoredFieldAlike(fieldStack.back().node, current.Root());
         }
-        RecordStep(name, typeName, resumeBefore, found, streams);
+        RecordStep(name, typeName, resumeBefore, found, streams, converter);
         if (found == kTypeTreeFieldMissing)
             return;
         if (found > 0)
@@ -334,14 +343,76 @@ private:
 
     void StartPlan(const void* classTag, const char* rootTypeName);
     void FinishPlan();
-    void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams);
+    void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter);
     // The step for the field asked for, or null (and no plan from here on)
     // when the object left the recorded path.
-    const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName);
-    // Positions the reader at the stored field and gives where it starts;
-    // false (and no plan from here on) once the data was found damaged.
-    bool StartStreamStep(const TypeTreeReadStep& step, size_t& start);
-    void FinishStreamStep(const TypeTreeReadStep& step, size_t start);
+    const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName)
+    {
+        if (planStep < plan->steps.size())
+        {
+            const TypeTreeReadStep& step = plan->steps[planStep];
+            const TypeTreeCursor resume = fieldStack[0].resumeChild;
+            const uint32_t resumeIndex = resume.IsValid() ? resume.GetNodeIndex() : kNoTypeTreeNode;
+            if (resumeIndex == step.resumeBefore && (step.name == name || std::strcmp(step.name, name) == 0) &&
+                (step.typeName == typeName || std::strcmp(step.typeName, typeName) == 0))
+            {
+                ++planStep;
+                return &step;
+            }
+        }
+        planMode = kPlanOff;
+        return nullptr;
+    }
+    // Where the step's stored field starts; false leaves the field to the
+    // search (and the rest of the object once the data was found damaged).
+    bool PlaceStep(const TypeTreeReadStep& step, size_t& start)
+    {
+        // Most often the field follows the one the stream back end just read.
+        const FieldEntry& root = fieldStack[0];
+        if (streamedChild != kNoTypeTreeNode && streamedOrdinal + 1 == step.storedOrdinal &&
+            root.resumeChild.GetNodeIndex() == streamedChild && root.resumePosition == streamedStart &&
+            streamedEnd < reader->GetRangeEnd() && !reader->IsOutOfBounds())
+        {
+            start = streamedEnd;
+            return true;
+        }
+        return PlaceStepBySkipping(step, start);
+    }
+    bool PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start);
+    // The reader usually stands at the field already, or before its padding.
+    void MoveReaderTo(size_t position)
+    {
+        const size_t at = reader->GetPosition();
+        if (at == position)
+            return;
+        if (((at + 3) & ~size_t(3)) == position)
+            reader->Align4();
+        else
+            reader->SetPosition(position);
+    }
+    // The field entry BeginField opens for the stored field.
+    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start);
+    void FinishStreamStep(const TypeTreeReadStep& step, size_t start)
+    {
+        FieldEntry& root = fieldStack[0];
+        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
+        root.resumePosition = start;
+        didReadLastField = true;
+        // Past damaged data the stream's end says nothing: the next field is found by skipping.
+        if (reader->IsOutOfBounds())
+        {
+            streamedChild = kNoTypeTreeNode;
+            planMode = kPlanOff;
+            return;
+        }
+        size_t end = reader->GetPosition();
+        if (step.alignAfter)
+            end = (end + 3) & ~size_t(3);
+        streamedChild = root.resumeChild.GetNodeIndex();
+        streamedOrdinal = step.storedOrdinal;
+        streamedStart = start;
+        streamedEnd = end;
+    }
 
     TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     void PlaceArrayElement(size_t parentIndex, TypeTreeCursor element, size_t& position);
@@ -354,6 +425,11 @@ private:
     CachedStreamReader* reader;
     size_t basePosition = 0;
     TypeTreeCursor m_OldBaseType;
+    // Most objects nest no deeper than this: the stacks start in the
+    // transfer itself, which readers make one per object.
+    static constexpr size_t kInlineStackDepth = 24;
+    alignas(FieldEntry) unsigned char fieldStorage[kInlineStackDepth * sizeof(FieldEntry)];
+    alignas(ArrayRecord) unsigned char arrayStorage[kInlineStackDepth * sizeof(ArrayRecord)];
     dynamic_array<FieldEntry> fieldStack;
     dynamic_array<ArrayRecord> arrayStack;
     bool didReadLastField = false;

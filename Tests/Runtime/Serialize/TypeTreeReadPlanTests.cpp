@@ -173,7 +173,7 @@ std::string PlanKinds(const TypeTree& tree)
     if (const TypeTreeReadPlan* plan = tree.GetReadPlans())
     {
         for (const TypeTreeReadStep& step : plan->steps)
-            kinds += step.kind == kTypeTreeReadStepMissing ? 'M' : step.kind == kTypeTreeReadStepStream ? 'S' : '-';
+            kinds += "MSC-"[step.kind];
     }
     return kinds;
 }
@@ -205,7 +205,9 @@ void ExpectPlanReadsAsSearch(const char* what, const char* expectedKinds)
                 EXPECT_EQ(recorded, searched);
                 EXPECT_EQ(replayed, searched);
                 if (cut == 0)
+                {
                     EXPECT_EQ(PlanKinds(planned), expectedKinds);
+                }
             }
         }
     }
@@ -214,11 +216,11 @@ void ExpectPlanReadsAsSearch(const char* what, const char* expectedKinds)
 
 TEST(TypeTreeReadPlan, ReadsWhatTheSearchReadsOverLayoutDifferences)
 {
-    // S: read by the stream back end, M: not stored, -: searched.
+    // S: read by the stream back end, C: converted, M: not stored, -: searched.
     // Arrays of strings and changed structures are searched.
     ExpectPlanReadsAsSearch<Stored>("the same layout", "SSSSS-SSS-SS");
-    ExpectPlanReadsAsSearch<Changed>("every difference", "SSSSS-S--MS");
-    ExpectPlanReadsAsSearch<Shortened>("a shortened layout", "SS-");
+    ExpectPlanReadsAsSearch<Changed>("every difference", "SSSSSCS--MS");
+    ExpectPlanReadsAsSearch<Shortened>("a shortened layout", "SSC");
 }
 
 TEST(TypeTreeReadPlan, PlansAreKeptPerClassAndRootTypeAndDroppedWhenTheTreeChanges)
