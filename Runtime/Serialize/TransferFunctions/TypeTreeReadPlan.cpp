@@ -71,6 +71,35 @@ void DestroyTypeTreeReadPlan(TypeTreeReadPlan* plan)
     KESTU_DELETE(plan, label);
 }
 
+void CompileTypeTreeReadRuns(TypeTreeReadPlan& plan)
+{
+    const auto plain = [&](size_t i) { return plan.steps[i].kind == kTypeTreeReadStepStream && plan.steps[i].plainSize != 0; };
+    const size_t count = plan.steps.size();
+    for (size_t first = 0; first < count; ++first)
+    {
+        if (!plain(first))
+            continue;
+        // A run ends at padding, at a field that is not plain, or where the
+        // next stored field is not the next one read.
+        size_t last = first;
+        uint32_t bytes = 0;
+        for (;;)
+        {
+            TypeTreeReadStep& step = plan.steps[last];
+            step.runOffset = bytes;
+            bytes += step.plainSize;
+            const size_t next = last + 1;
+            if (step.alignAfter || next == count || next - first == 0xFFFF || !plain(next) || plan.steps[next].storedOrdinal != step.storedOrdinal + 1 ||
+                plan.steps[next].resumeBefore != plan.children[static_cast<size_t>(step.storedOrdinal)])
+                break;
+            last = next;
+        }
+        plan.steps[first].runSteps = static_cast<uint16_t>(last - first + 1);
+        plan.steps[first].runBytes = bytes;
+        first = last;
+    }
+}
+
 int32_t FindTypeTreeReadPlanChild(const TypeTreeReadPlan& plan, TypeTreeCursor child)
 {
     if (!child.IsValid())

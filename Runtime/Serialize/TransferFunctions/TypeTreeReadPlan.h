@@ -20,6 +20,12 @@
 //   convert: stored under another type name: the converter found then reads
 //            it from its stored position;
 //   search:  otherwise different: the per-field path.
+//
+// Stream steps of plain values (numbers, and without byte swapping plain
+// structures whose stored bytes are their memory bytes) that follow each
+// other in the stored layout form runs: the first field of a run checks once
+// that the whole run lies in the reader's locked block, and every field of it
+// is then copied from its known offset.
 enum TypeTreeReadStepKind : uint8_t
 {
     kTypeTreeReadStepMissing,
@@ -36,6 +42,10 @@ struct TypeTreeReadStep
     int32_t resumeOrdinal;  // its place among the root's children, -1 for none
     int32_t storedOrdinal;  // the stored child read, -1 for none
     TypeConverter converter;  // of a convert step
+    uint32_t runOffset;     // a plain field's offset from its run's start
+    uint32_t runBytes;      // on a run's first step, the bytes of the run (its last padding aside), else 0
+    uint16_t runSteps;      // on a run's first step, the steps it spans, else 0
+    uint16_t plainSize;     // bytes of a field copied as stored, 0 for any other
     TypeTreeReadStepKind kind;
     bool alignAfter;        // the stored field is followed by padding to 4 bytes
 };
@@ -64,6 +74,8 @@ TypeTreeReadPlan* CreateTypeTreeReadPlan(TypeTreeCursor root, const void* classT
 // Hands a finished plan to its tree; a plan another thread published first wins.
 void PublishTypeTreeReadPlan(TypeTree& tree, TypeTreeReadPlan* plan);
 void DestroyTypeTreeReadPlan(TypeTreeReadPlan* plan);
+// Groups a recorded plan's consecutive plain stream steps into runs.
+void CompileTypeTreeReadRuns(TypeTreeReadPlan& plan);
 // The stored child's place among the plan's children, -1 for none.
 int32_t FindTypeTreeReadPlanChild(const TypeTreeReadPlan& plan, TypeTreeCursor child);
 

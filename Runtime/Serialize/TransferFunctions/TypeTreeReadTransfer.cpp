@@ -303,6 +303,7 @@ void TypeTreeReadTransfer::StartPlan(const void* classTag, const char* rootTypeN
     planMode = kPlanOff;
     planStep = 0;
     streamedChild = kNoTypeTreeNode;
+    runBytes = nullptr;
     // An array root has its elements placed by index: no plan.
     if (fieldStack.size() != 1 || m_OldBaseType.GetNode().m_IsArray != 0)
         return;
@@ -323,7 +324,10 @@ void TypeTreeReadTransfer::FinishPlan()
     {
         // Only an object read to its end gives a whole plan.
         if (planMode == kPlanRecord)
+        {
+            CompileTypeTreeReadRuns(*recording);
             PublishTypeTreeReadPlan(*m_OldBaseType.GetTree(), recording);
+        }
         else
             DestroyTypeTreeReadPlan(recording);
         recording = nullptr;
@@ -333,7 +337,7 @@ void TypeTreeReadTransfer::FinishPlan()
 }
 
 void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams,
-                                      TypeConverter converter)
+                                      TypeConverter converter, size_t plainSize)
 {
     TypeTreeReadStep step = {};
     step.name = name;
@@ -353,7 +357,10 @@ void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, Ty
         step.alignAfter = (stored.GetNode().m_MetaFlags & kMetaFlagAlignBytes) != 0;
         const bool placeable = step.storedOrdinal >= 0 && step.resumeOrdinal >= 0;
         if (streams && placeable)
+        {
             step.kind = kTypeTreeReadStepStream;
+            step.plainSize = static_cast<uint16_t>(plainSize);
+        }
         else if (found == kTypeTreeFieldConvert && converter != nullptr && placeable)
             step.kind = kTypeTreeReadStepConvert;
         step.converter = converter;

@@ -287,7 +287,28 @@ private:
             return true;
         }
         size_t start = 0;
-        if (!PlaceStep(*step, start))
+        bool placed = false;
+        if constexpr (kCopiedAsStored<T>)
+        {
+            if (step->plainSize == sizeof(T) && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()))
+            {
+                const uint8_t* bytes = RunFieldBytes(*step);
+                if (bytes == nullptr && step->runSteps != 0)
+                {
+                    if (!PlaceStep(*step, start))
+                        return false;
+                    placed = true;
+                    bytes = StartRun(*step, start);
+                }
+                if (bytes != nullptr)
+                {
+                    CopyStoredValue(data, bytes);
+                    FinishPlainStep(*step);
+                    return true;
+                }
+            }
+        }
+        if (!placed && !PlaceStep(*step, start))
             return false;
         if (step->kind == kTypeTreeReadStepConvert)
         {
@@ -313,6 +334,71 @@ private:
         return true;
     }
 
+    // Values whose stored bytes are their memory bytes (numbers byte-swapped
+    // as the stream back ends swap them, bools normalised).
+    template <class T>
+    static constexpr bool kCopiedAsStored = SerializeTraits<T>::IsBasicType() || SerializeTraits<T>::AllowTransferOptimization();
+
+    template <class T>
+    void CopyStoredValue(T& data, const uint8_t* bytes)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            data = bytes[0] != 0;
+        }
+        else
+        {
+            std::memcpy(static_cast<void*>(&data), bytes, sizeof(T));
+            if constexpr (SerializeTraits<T>::IsBasicType())
+            {
+                if (ConvertEndianness())
+                    SwapEndianBytes(data);
+            }
+        }
+    }
+
+    // A later field of the run being copied: its stored bytes while the
+    // reader still holds the run's block, else null (the field then reads
+    // as any other stream step).
+    const uint8_t* RunFieldBytes(const TypeTreeReadStep& step)
+    {
+        if (runBytes == nullptr || planStep > runEndStep)
+        {
+            runBytes = nullptr;
+            return nullptr;
+        }
+        const uint8_t* bytes = runBytes + step.runOffset;
+        if (reader->HoldsInBlock(bytes, step.plainSize))
+            return bytes;
+        runBytes = nullptr;
+        return nullptr;
+    }
+    // A run's first field, placed at start: the run's bytes when all of them
+    // lie in the locked block, else null.
+    const uint8_t* StartRun(const TypeTreeReadStep& step, size_t start)
+    {
+        runBytes = reader->TakeInBlockAt(start, step.runBytes);
+        runStart = start;
+        runEndStep = planStep - 1 + step.runSteps;
+        return runBytes;
+    }
+    // What a stream step leaves behind, for a field of the run.
+    void FinishPlainStep(const TypeTreeReadStep& step)
+    {
+        const size_t start = runStart + step.runOffset;
+        FieldEntry& root = fieldStack[0];
+        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
+        root.resumePosition = start;
+        didReadLastField = true;
+        size_t end = start + step.plainSize;
+        if (step.alignAfter)
+            end = (end + 3) & ~size_t(3);
+        streamedChild = root.resumeChild.GetNodeIndex();
+        streamedOrdinal = step.storedOrdinal;
+        streamedStart = start;
+        streamedEnd = end;
+    }
+
     // The search, noting what it found as the plan's next step.
     template <class T>
     void RecordSearched(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
@@ -331,7 +417,14 @@ private:
             build.EndField();
             streams = StreamReadsStoredFieldAlike(fieldStack.back().node, current.Root());
         }
-        RecordStep(name, typeName, resumeBefore, found, streams, converter);
+        size_t plainSize = 0;
+        if constexpr (kCopiedAsStored<T>)
+        {
+            if (streams && sizeof(T) <= 0xFFFF && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()) &&
+                fieldStack.back().node.GetNode().m_ByteSize == static_cast<int32_t>(sizeof(T)))
+                plainSize = sizeof(T);
+        }
+        RecordStep(name, typeName, resumeBefore, found, streams, converter, plainSize);
         if (found == kTypeTreeFieldMissing)
             return;
         if (found > 0)
@@ -343,7 +436,8 @@ private:
 
     void StartPlan(const void* classTag, const char* rootTypeName);
     void FinishPlan();
-    void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter);
+    void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
+                    size_t plainSize);
     // The step for the field asked for, or null (and no plan from here on)
     // when the object left the recorded path.
     const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName)
@@ -445,4 +539,9 @@ private:
     int32_t streamedOrdinal = -1;
     size_t streamedStart = 0;
     size_t streamedEnd = 0;
+    // The run of plain steps being copied: its bytes in the locked block,
+    // its stored position and the plan step after its last.
+    const uint8_t* runBytes = nullptr;
+    size_t runStart = 0;
+    uint32_t runEndStep = 0;
 };

@@ -178,8 +178,20 @@ std::string PlanKinds(const TypeTree& tree)
     return kinds;
 }
 
+// Per step, how many steps the run it starts spans (0 inside a run or outside any).
+std::string PlanRuns(const TypeTree& tree)
+{
+    std::string runs;
+    if (const TypeTreeReadPlan* plan = tree.GetReadPlans())
+    {
+        for (const TypeTreeReadStep& step : plan->steps)
+            runs += static_cast<char>('0' + step.runSteps);
+    }
+    return runs;
+}
+
 template <class Current>
-void ExpectPlanReadsAsSearch(const char* what, const char* expectedKinds)
+void ExpectPlanReadsAsSearch(const char* what, const char* expectedKinds, const char* expectedRuns, const char* expectedSwappedRuns)
 {
     for (const bool swapped : {false, true})
     {
@@ -207,6 +219,7 @@ void ExpectPlanReadsAsSearch(const char* what, const char* expectedKinds)
                 if (cut == 0)
                 {
                     EXPECT_EQ(PlanKinds(planned), expectedKinds);
+                    EXPECT_EQ(PlanRuns(planned), swapped ? expectedSwappedRuns : expectedRuns);
                 }
             }
         }
@@ -217,10 +230,45 @@ void ExpectPlanReadsAsSearch(const char* what, const char* expectedKinds)
 TEST(TypeTreeReadPlan, ReadsWhatTheSearchReadsOverLayoutDifferences)
 {
     // S: read by the stream back end, C: converted, M: not stored, -: searched.
-    // Arrays of strings and changed structures are searched.
-    ExpectPlanReadsAsSearch<Stored>("the same layout", "SSSSS-SSS-SS");
-    ExpectPlanReadsAsSearch<Changed>("every difference", "SSSSSCS--MS");
-    ExpectPlanReadsAsSearch<Shortened>("a shortened layout", "SSC");
+    // Arrays of strings and changed structures are searched. Runs of plain
+    // fields end at padding (m_Flag), at a field that is not plain, and where
+    // the next field read is not the next one stored; byte-swapped plain
+    // structures (m_Point) are read field by field, outside runs.
+    ExpectPlanReadsAsSearch<Stored>("the same layout", "SSSSS-SSS-SS", "103000200001", "100200200001");
+    ExpectPlanReadsAsSearch<Changed>("every difference", "SSSSSCS--MS", "01020010001", "01001010001");
+    ExpectPlanReadsAsSearch<Shortened>("a shortened layout", "SSC", "100", "100");
+}
+
+TEST(TypeTreeReadPlan, RunsReadBoolsAsTheSearchReadsThem)
+{
+    // The byte that holds m_Flag, found as the one byte two writes differ in,
+    // set to a value other than 0 and 1: the search and the run that copies
+    // m_Flag (it follows the converted m_Weight) both read it as true.
+    Stored stored;
+    TypeTree tree;
+    BuildTypeTree(tree, stored, "Test");
+    std::vector<uint8_t> bytes = Write(stored);
+    stored.flag = false;
+    const std::vector<uint8_t> cleared = Write(stored);
+    ASSERT_EQ(bytes.size(), cleared.size());
+    size_t flagAt = bytes.size();
+    for (size_t i = 0; i < bytes.size(); ++i)
+    {
+        if (bytes[i] != cleared[i])
+            flagAt = i;
+    }
+    ASSERT_LT(flagAt, bytes.size());
+    bytes[flagAt] = 7;
+    // Recorded, then replayed with the run in one block and across blocks.
+    for (const size_t blockSize : {size_t(4096), size_t(4096), size_t(16)})
+    {
+        Changed copy;
+        ReadByTypeTree(tree, bytes, copy, kTransferNoFlags, blockSize);
+        EXPECT_TRUE(copy.flag) << "blocks of " << blockSize;
+        EXPECT_EQ(copy.weight, 41.0f) << "blocks of " << blockSize;
+        EXPECT_EQ(copy.last, 200) << "blocks of " << blockSize;
+    }
+    EXPECT_EQ(PlanRuns(tree), "01020010001");
 }
 
 TEST(TypeTreeReadPlan, PlansAreKeptPerClassAndRootTypeAndDroppedWhenTheTreeChanges)
