@@ -35,12 +35,6 @@ bool IsOtherPlatformType(int32_t type)
     return (type >= kGpuProgramFirstOtherPlatform && type <= kGpuProgramLastOtherPlatform) || type == kGpuProgramOtherPlatform25;
 }
 
-GfxDeviceRenderer ActiveRenderer()
-{
-    GfxDevice* device = GetRealGfxDevicePtr();
-    return device != nullptr ? device->GetRenderer() : kGfxRendererNull;
-}
-
 const RegisterRuntimeInitializeAndCleanup s_GpuProgramServicesLifetime([](void*) { InstallGpuProgramServices(); },
                                                                        [](void*) { RemoveGpuProgramServices(); }, 0);
 }
@@ -112,13 +106,19 @@ bool ShouldSkipProgramTypeForRenderer(GfxDeviceRenderer renderer, const int32_t*
 GpuProgram* CreateGpuProgram(int32_t programType, const void* blob, size_t blobSize, CreateGpuProgramOutput& output)
 {
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-    return CreateGpuProgramForRenderer(ActiveRenderer(), gles.shaderProgramTypes, gles.shaderProgramTypeCount, programType, blob, blobSize, output);
+    return CreateGpuProgramForRenderer(GetRealRendererType(), gles.shaderProgramTypes, gles.shaderProgramTypeCount, programType, blob, blobSize, output);
 }
 
 bool ShouldSkipProgramType(int32_t programType)
 {
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-    return ShouldSkipProgramTypeForRenderer(ActiveRenderer(), gles.shaderProgramTypes, gles.shaderProgramTypeCount, programType);
+    return ShouldSkipProgramTypeForRenderer(GetRealRendererType(), gles.shaderProgramTypes, gles.shaderProgramTypeCount, programType);
+}
+
+GfxDeviceRenderer GetRealRendererType()
+{
+    GfxDevice* device = GetRealGfxDevicePtr();
+    return device != nullptr ? device->GetRenderer() : kGfxRendererNull;
 }
 
 void DeleteGpuProgram(GpuProgram* program) { KESTU_DELETE(program, kMemGfxDevice); }

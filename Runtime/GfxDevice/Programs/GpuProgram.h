@@ -121,6 +121,8 @@ bool ShouldSkipProgramType(int32_t programType);
 GpuProgram* CreateGpuProgramForRenderer(GfxDeviceRenderer renderer, const int32_t* glslTypes, int32_t glslTypeCount, int32_t programType,
                                         const void* blob, size_t blobSize, CreateGpuProgramOutput& output);
 bool ShouldSkipProgramTypeForRenderer(GfxDeviceRenderer renderer, const int32_t* glslTypes, int32_t glslTypeCount, int32_t programType);
+// The real device's renderer, kGfxRendererNull without a device. Any thread.
+GfxDeviceRenderer GetRealRendererType();
 // Deletes a program made by a back-end constructor (label GfxDevice).
 void DeleteGpuProgram(GpuProgram* program);
 
