@@ -310,13 +310,17 @@ void SplitShaderPreamble(const core::string& text, core::string& preamble, core:
         }
         if (c == '#')
         {
-            // A block comment inside a directive line goes on as a comment.
-            while (at < size && text[at] != '\n' && text[at] != '\r' && !(text[at] == '/' && at + 1 < size && text[at + 1] == '*'))
-                ++at;
-            if (at < size && text[at] == '/')
+            // A block comment inside a directive may span lines; the
+            // directive goes on after it, to the end of its last line.
+            while (at < size && text[at] != '\n' && text[at] != '\r')
             {
-                const size_t close = text.find("*/", at + 2);
-                at = close == core::string::npos ? size : close + 2;
+                if (text[at] == '/' && at + 1 < size && text[at + 1] == '*')
+                {
+                    const size_t close = text.find("*/", at + 2);
+                    at = close == core::string::npos ? size : close + 2;
+                }
+                else
+                    ++at;
             }
             continue;
         }

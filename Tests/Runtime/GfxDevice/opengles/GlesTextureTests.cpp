@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,10 +11,10 @@
 #include "Runtime/GfxDevice/opengles/GlesDeviceTextures.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlesTextureFormats.h"
+#include "Tests/Runtime/GfxDevice/opengles/GlesTestImages.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesTraceHelpers.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/OpenGLES/GlesTestContext.h"
-#include "Tests/Support/Images/TestPNG.h"
 
 namespace
 {
@@ -27,23 +25,6 @@ constexpr GraphicsFormat kRGB8ETC2 = 115;
 size_t CountNamed(const std::vector<std::string>& names, const char* name)
 {
     return static_cast<size_t>(std::count(names.begin(), names.end(), std::string(name)));
-}
-
-// Writes a rendered read-back (bottom row first) as a PNG into the folder
-// KESTU_TEST_IMAGE_DIR names, so that a person can look at it.
-void KeepImage(const char* name, int32_t width, int32_t height, const std::vector<uint8_t>& pixels)
-{
-    std::vector<uint8_t> rows(pixels.size());
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
-    for (int32_t y = 0; y < height; ++y)
-        std::copy_n(&pixels[static_cast<size_t>(y) * rowBytes], rowBytes, &rows[static_cast<size_t>(height - 1 - y) * rowBytes]);
-    TestPNGLayout layout;
-    layout.colorType = 6;
-    const std::string png = EncodeTestPNG(static_cast<uint32_t>(width), static_cast<uint32_t>(height), layout, rows);
-    const char* folder = std::getenv("KESTU_TEST_IMAGE_DIR");
-    if (folder == nullptr)
-        return;
-    std::ofstream(std::string(folder) + "/" + name, std::ios::binary) << png;
 }
 
 // The table's rows, laid out by hand where a condition picks the entry.
@@ -183,7 +164,7 @@ TEST_F(GlesTextureTest, UploadedMipsSampleBackAsTheirBytes)
     device.SetViewport(RectInt{0, 0, 4, 4});
     blit.Blit(device, id);
     const std::vector<uint8_t> level0 = ReadPixels(0, 0, 4, 4);
-    KeepImage("gles-texture-level0.png", 4, 4, level0);
+    KeepRenderedImage("gles-texture-level0.png", 4, 4, level0);
     EXPECT_EQ(level0, std::vector<uint8_t>(texels.begin(), texels.begin() + 64));
 
     // Drawn at half size with nearest mip selection, the draw reads level 1.
@@ -191,7 +172,7 @@ TEST_F(GlesTextureTest, UploadedMipsSampleBackAsTheirBytes)
     device.SetViewport(RectInt{0, 0, 2, 2});
     blit.Blit(device, id);
     const std::vector<uint8_t> level1 = ReadPixels(0, 0, 2, 2);
-    KeepImage("gles-texture-level1.png", 2, 2, level1);
+    KeepRenderedImage("gles-texture-level1.png", 2, 2, level1);
     EXPECT_EQ(level1, std::vector<uint8_t>(texels.begin() + 64, texels.begin() + 80));
     EXPECT_TRUE(layer.CheckError("sampled upload", "", 0));
     blit.Destroy();
