@@ -23,6 +23,7 @@ public:
     // Merges, destroys every declaration once in key order, empties both maps.
     void Clear();
 
+    // For tests, while no lookup runs.
     size_t GetReadMapSize() const;
     size_t GetWriteMapSize() const;
 
@@ -34,7 +35,6 @@ protected:
 private:
     struct DeclarationMap;
 
-    DeclarationMap* m_ReadMap;
-    DeclarationMap* m_WriteMap;
+    DeclarationMap* m_Maps; // the read and the write map
     Mutex m_Mutex;
 };

@@ -72,6 +72,29 @@ TEST(VertexDeclarationCache, ALayoutKeepsItsDeclarationAcrossAMerge)
     EXPECT_EQ(cache.created, 2);
 }
 
+TEST(VertexDeclarationCache, ManyMergesKeepEveryLayoutsDeclaration)
+{
+    CountingDeclarationCache cache;
+    std::vector<VertexDeclaration*> made;
+    for (int i = 0; i < 200; ++i)
+    {
+        VertexChannelsInfo layout = Layout(static_cast<uint8_t>(i));
+        layout[1] = ChannelInfo{static_cast<uint8_t>(i >> 3), 0, 0, 1};
+        made.push_back(cache.GetVertexDeclaration(layout));
+        if (i % 37 == 0)
+            cache.MergeWriteMap();
+    }
+    cache.MergeWriteMap();
+    EXPECT_EQ(cache.GetReadMapSize(), 200u);
+    for (int i = 0; i < 200; ++i)
+    {
+        VertexChannelsInfo layout = Layout(static_cast<uint8_t>(i));
+        layout[1] = ChannelInfo{static_cast<uint8_t>(i >> 3), 0, 0, 1};
+        EXPECT_EQ(cache.GetVertexDeclaration(layout), made[static_cast<size_t>(i)]) << i;
+    }
+    EXPECT_EQ(cache.created, 200);
+}
+
 TEST(VertexDeclarationCache, ClearDestroysEachDeclarationOnceFromBothMaps)
 {
     CountingDeclarationCache cache;
