@@ -70,7 +70,8 @@ DataBufferGLES::DataBufferGLES(GlesBufferPool& pool, uint64_t size, uint32_t usa
 
 DataBufferGLES::~DataBufferGLES()
 {
-    if (m_Name != 0)
+    // Without a layer the context is gone, and its buffers with it.
+    if (m_Name != 0 && GetCurrentGlesLayer() != nullptr)
         Layer().DeleteBuffer(m_Name);
 }
 
