@@ -154,7 +154,11 @@ TEST(VertexDeclarationCache, EightReadersAndOneCreatorAgreeOnEveryDeclaration)
     EXPECT_EQ(cache.created, kMerged + kNew) << "no layout is made twice";
     for (const std::vector<VertexDeclaration*>& seen : seenNew)
         for (int n = 0; n < kNew; ++n)
+        {
             if (seen[n] != nullptr)
+            {
                 EXPECT_EQ(seen[n], created[n]);
+            }
+        }
 }
 } // namespace
