@@ -530,9 +530,38 @@ void Camera::CleanupAfterRendering(CullResults*)
         m_ShadowMapCache.ReleaseAll();
 }
 
-const dynamic_array<Camera*>& Camera::GetAllCameras()
+const dynamic_array<Camera*>& Camera::GetCameraList()
 {
     return AllCameras();
+}
+
+int32_t Camera::GetAllCamerasCount()
+{
+    const RenderManager* manager = GetRenderManagerPtr();
+    return manager != nullptr ? manager->GetAllCamerasCount() : 0;
+}
+
+int32_t Camera::GetAllCameras(Camera** cameras, int32_t capacity)
+{
+    const int32_t count = GetAllCamerasCount();
+    if (capacity < count)
+    {
+        ErrorString("Passed in array to fill with cameras is to small to hold the number of cameras. Use Camera.allCamerasCount to get the needed size.");
+        return -1;
+    }
+    const RenderManager* manager = GetRenderManagerPtr();
+    if (manager == nullptr)
+        return 0;
+    int32_t written = 0;
+    for (const RenderManager::CameraList* list : {&manager->GetOnscreenCameras(), &manager->GetOffscreenCameras()})
+    {
+        for (InstanceID id : *list)
+        {
+            Object* object = Object::IDToPointer(id);
+            cameras[written++] = object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr;
+        }
+    }
+    return written;
 }
 
 KESTU_IMPLEMENT_TRANSFER(Camera)

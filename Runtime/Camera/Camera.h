@@ -13,6 +13,8 @@
 #include "Runtime/Core/Utilities/BitField.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
+#include "Runtime/Serialize/SerializeTraitsBitField.h"
+#include "Runtime/Serialize/SerializeTraitsMath.h"
 
 class RenderTexture;
 struct CullResults;
@@ -200,7 +202,11 @@ public:
     void CleanupAfterRendering(CullResults* results);
 
     // Every constructed camera, in construction order (removals move the last one in).
-    static const dynamic_array<Camera*>& GetAllCameras();
+    static const dynamic_array<Camera*>& GetCameraList();
+    // The registry's on-screen cameras, then its off-screen ones, into an
+    // array of the capacity; the count, or -1 (logged) when it is too short.
+    static int32_t GetAllCameras(Camera** cameras, int32_t capacity);
+    static int32_t GetAllCamerasCount();
 
 private:
     void MarkProjectionDirty();

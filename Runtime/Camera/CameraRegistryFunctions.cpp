@@ -16,6 +16,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 #include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/CameraAspectUpdate.h"
 
@@ -197,6 +198,16 @@ void InstallCameraFunctions()
     hooks.forgetRenderSurface = &ForgetRenderSurface;
     hooks.dropTargetTexture = &DropTargetTexture;
     SetCameraAspectUpdate(&ResetRegistryCameraAspects);
+
+    BehaviourModuleHooks& behaviours = GetBehaviourModuleHooks();
+    behaviours.addImageFilter = [](Kestu::Component& component, const ImageFilter& filter) {
+        if (Camera* camera = AsCameraPtr(component))
+            camera->AddImageEffect(filter);
+    };
+    behaviours.removeImageFilter = [](Kestu::Component& component, const ImageFilter& filter) {
+        if (Camera* camera = AsCameraPtr(component))
+            camera->RemoveImageEffect(filter);
+    };
 }
 
 void UninstallCameraFunctions()
@@ -204,6 +215,8 @@ void UninstallCameraFunctions()
     SetRenderManagerCameraFunctions(RenderManagerCameraFunctions());
     GetRenderTextureCameraHooks() = RenderTextureCameraHooks{};
     SetCameraAspectUpdate(nullptr);
+    GetBehaviourModuleHooks().addImageFilter = nullptr;
+    GetBehaviourModuleHooks().removeImageFilter = nullptr;
 }
 
 void SetStandInCameraReports(bool on)
