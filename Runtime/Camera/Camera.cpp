@@ -30,10 +30,21 @@ constexpr ColorRGBAf kDefaultBackgroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121
 constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
 
-dynamic_array<Camera*>& AllCameras()
+// Linked through the cameras themselves: the list never allocates.
+List<Camera>& AllCameras()
 {
-    static dynamic_array<Camera*> s_Cameras(kMemRenderer);
+    static List<Camera> s_Cameras;
     return s_Cameras;
+}
+
+// A copy to walk: the walk may destroy or move cameras.
+dynamic_array<Camera*> CopyAllCameras()
+{
+    dynamic_array<Camera*> cameras(kMemTempAlloc);
+    const List<Camera>& list = AllCameras();
+    for (const ListNode<Camera>* node = list.front(); node != nullptr && node != list.head(); node = node->m_Next)
+        cameras.push_back(node->GetData());
+    return cameras;
 }
 
 void OnCameraTransformChanged(Object* receiver, int, MessageData&)
@@ -64,7 +75,7 @@ Camera::Camera(MemoryLabel label)
       m_ImplicitCullingMatrix(true), m_ImplicitStereoProjection(true), m_StereoViewMatrixMode(0), m_TargetColorCount(1),
       m_CurrentTargetTexture(kInstanceIDNone), m_DepthTexture(kInstanceIDNone), m_DepthNormalsTexture(kInstanceIDNone),
       m_LastPosition(0.0f, 0.0f, 0.0f), m_Velocity(0.0f, 0.0f, 0.0f), m_IsRendering(false), m_IsRenderingStereo(false), m_IsCulling(false),
-      m_EventCallbacks(label)
+      m_EventCallbacks(label), m_AllCamerasNode(this)
 {
     m_CullingMask.m_Bits = 0xFFFFFFFFu;
     for (Matrix4x4f* matrix : {&m_WorldToCameraMatrix, &m_ProjectionMatrix, &m_WorldToClipMatrix, &m_NonObliqueProjectionMatrix, &m_CullingMatrix,
@@ -81,17 +92,13 @@ Camera::Camera(MemoryLabel label)
         m_TransparencySortMode = settings->GetTransparencySortMode();
         m_TransparencySortAxis = settings->GetTransparencySortAxis();
     }
-    AllCameras().push_back(this);
+    AllCameras().push_back(m_AllCamerasNode);
 }
 
 Camera::~Camera()
 {
+    // A camera destroyed without its clean-up still leaves the list (the node does it).
     m_CommandBuffers.ReleaseAll();
-    // A camera destroyed without its clean-up still leaves the list.
-    dynamic_array<Camera*>& cameras = AllCameras();
-    Camera** found = std::find(cameras.begin(), cameras.end(), this);
-    if (found != cameras.end())
-        cameras.erase_swap_back(found);
 }
 
 void Camera::InitializeClass()
@@ -113,10 +120,7 @@ void Camera::MainThreadCleanup()
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     CleanupAfterRendering(nullptr);
-    dynamic_array<Camera*>& cameras = AllCameras();
-    Camera** found = std::find(cameras.begin(), cameras.end(), this);
-    if (found != cameras.end())
-        cameras.erase_swap_back(found);
+    m_AllCamerasNode.RemoveFromList();
     Super::MainThreadCleanup();
 }
 
@@ -374,7 +378,7 @@ void Camera::SetTargetBuffers(RenderTexture* texture, int32_t colorCount, const 
 
 void Camera::OnRenderSurfaceReleased(RenderSurfaceBase* surface, RenderTexture* texture)
 {
-    for (Camera* camera : AllCameras())
+    for (Camera* camera : CopyAllCameras())
     {
         bool uses = texture != nullptr && camera->m_TargetTexture.GetInstanceID() == texture->GetInstanceID();
         if (surface != nullptr)
@@ -396,9 +400,7 @@ void Camera::OnRenderSurfaceReleased(RenderSurfaceBase* surface, RenderTexture* 
 
 void Camera::OnRenderTextureDestroyed(RenderTexture& texture)
 {
-    // Copied: going back to the back buffer may move cameras in the registry.
-    dynamic_array<Camera*> cameras(AllCameras());
-    for (Camera* camera : cameras)
+    for (Camera* camera : CopyAllCameras())
     {
         if (camera->m_TargetTexture.GetInstanceID() != texture.GetInstanceID())
             continue;
@@ -530,9 +532,9 @@ void Camera::CleanupAfterRendering(CullResults*)
         m_ShadowMapCache.ReleaseAll();
 }
 
-const dynamic_array<Camera*>& Camera::GetCameraList()
+void Camera::GetCameraList(dynamic_array<Camera*>& cameras)
 {
-    return AllCameras();
+    cameras = CopyAllCameras();
 }
 
 int32_t Camera::GetAllCamerasCount()

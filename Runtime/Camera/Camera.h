@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraLimits.h"
 #include "Runtime/Camera/StandIns/CameraOwnedParts.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
+#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Rect.h"
@@ -201,8 +202,8 @@ public:
     void InvokeEventCallbacks(int32_t eventId);
     void CleanupAfterRendering(CullResults* results);
 
-    // Every constructed camera, in construction order (removals move the last one in).
-    static const dynamic_array<Camera*>& GetCameraList();
+    // Every constructed camera that is not cleaned up yet, in construction order.
+    static void GetCameraList(dynamic_array<Camera*>& cameras);
     // The registry's on-screen cameras, then its off-screen ones, into an
     // array of the capacity; the count, or -1 (logged) when it is too short.
     static int32_t GetAllCameras(Camera** cameras, int32_t capacity);
@@ -305,6 +306,7 @@ private:
         int32_t eventId;
     };
     dynamic_array<EventCallbackEntry> m_EventCallbacks;
+    ListNode<Camera> m_AllCamerasNode;
 };
 
 // x and y rounded to the nearest pixel, width and height from the rounded far edges.
