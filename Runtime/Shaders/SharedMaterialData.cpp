@@ -15,11 +15,8 @@ SharedMaterialData::SharedMaterialData(const SharedMaterialData& other)
 {
 }
 
-SharedMaterialData::~SharedMaterialData()
-{
-    overrideTags.clear_dealloc();
-    disabledPasses.clear_dealloc();
-}
+// The members go in reverse order: override tags, disabled passes, then the sheet.
+SharedMaterialData::~SharedMaterialData() = default;
 
 namespace
 {
