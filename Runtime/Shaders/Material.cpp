@@ -75,29 +75,38 @@ core::string KeywordSetToString(const ShaderKeywordSet& set)
 }
 
 // Merges a form's keywords into a context's for one pass application and
-// puts the context's own back afterwards, also when an exception passes.
+// puts the context's own back afterwards, also when an exception passes. Only
+// the bits the form adds are remembered, and a form without keywords costs
+// one test.
 class PassKeywordScope
 {
 public:
-    PassKeywordScope(ShaderKeywordSet* contextKeywords, const ShaderKeywordSet& materialKeywords) : m_Context(contextKeywords)
+    PassKeywordScope(ShaderKeywordSet* contextKeywords, const ShaderKeywordSet& materialKeywords)
     {
-        if (m_Context == nullptr)
+        const uint64_t* words = materialKeywords.words;
+        if (contextKeywords == nullptr || (words[0] | words[1] | words[2] | words[3]) == 0)
             return;
-        m_Saved = *m_Context;
+        static_assert(ShaderKeywordSet::kWordCount == 4, "the merge handles four words");
+        m_Context = contextKeywords;
         for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
-            m_Context->words[i] |= materialKeywords.words[i];
+        {
+            m_Added[i] = words[i] & ~m_Context->words[i];
+            m_Context->words[i] |= m_Added[i];
+        }
     }
     ~PassKeywordScope()
     {
-        if (m_Context != nullptr)
-            *m_Context = m_Saved;
+        if (m_Context == nullptr)
+            return;
+        for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
+            m_Context->words[i] &= ~m_Added[i];
     }
     PassKeywordScope(const PassKeywordScope&) = delete;
     PassKeywordScope& operator=(const PassKeywordScope&) = delete;
 
 private:
-    ShaderKeywordSet* m_Context;
-    ShaderKeywordSet m_Saved;
+    ShaderKeywordSet* m_Context = nullptr;
+    uint64_t m_Added[ShaderKeywordSet::kWordCount];
 };
 
 void MakeDefaultMaterial()
@@ -145,10 +154,9 @@ void ReleaseSharedMaterialData(SharedMaterialData* data)
         data->Release();
 }
 
-SharedMaterialData& Material::GetOrCreateSharedData()
+SharedMaterialData& Material::CreateSharedData()
 {
-    if (m_SharedMaterialData == nullptr)
-        m_SharedMaterialData = KESTU_NEW(SharedMaterialData, kMemMaterial)(kMemMaterial);
+    m_SharedMaterialData = KESTU_NEW(SharedMaterialData, kMemMaterial)(kMemMaterial);
     return *m_SharedMaterialData;
 }
 
@@ -610,14 +618,19 @@ uint32_t Material::ApplyPass(Plexform::Pass& pass, ShaderPassContext& context, S
     if (shader == nullptr)
         shader = GetShader();
     PassKeywordScope keywords(runtime.GetPassContextKeywords(context), GetOrCreateSharedData().keywords);
-    BuildIfNeeded();
-    if (m_SharedMaterialData->HasFlag(SharedMaterialData::kHashesStale))
-        UpdateStateHashes();
+    // An unchanged material goes straight to the pass: no build, no hash.
+    const SharedMaterialData* data = m_SharedMaterialData;
+    if ((data->flags & (SharedMaterialData::kBuilt | SharedMaterialData::kHashesStale)) != SharedMaterialData::kBuilt || data->shader == nullptr)
+    {
+        BuildIfNeeded();
+        if (m_SharedMaterialData->HasFlag(SharedMaterialData::kHashesStale))
+            UpdateStateHashes();
+        data = m_SharedMaterialData;
+    }
     if (shader == nullptr)
         return kPassNotApplied;
-    const SharedMaterialData& data = *m_SharedMaterialData;
     SelectedPrograms selected;
-    return runtime.ApplyPass(pass, data.stateHash, data.properties, context, *shader, passIndex, nullptr, &selected);
+    return runtime.ApplyPass(pass, data->stateHash, data->properties, context, *shader, passIndex, nullptr, &selected);
 }
 
 uint32_t ApplySharedMaterialPass(SharedMaterialData& data, ShaderPassContext& context, Shader& shader, Plexform::Pass& pass, int passIndex,

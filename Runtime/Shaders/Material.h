@@ -135,7 +135,8 @@ public:
     static void CleanupClass();
 
 private:
-    SharedMaterialData& GetOrCreateSharedData();
+    SharedMaterialData& GetOrCreateSharedData() { return m_SharedMaterialData != nullptr ? *m_SharedMaterialData : CreateSharedData(); }
+    SharedMaterialData& CreateSharedData();
     // Unshared, created when missing.
     SharedMaterialData& WritableData();
     bool NeedsBuild() const;

@@ -34,18 +34,19 @@ uint32_t MaterialShaderRuntime::ApplyPass(Plexform::Pass&, uint32_t, const Shade
 namespace
 {
 MaterialShaderRuntime s_DefaultMaterialShaderRuntime;
-MaterialShaderRuntime* s_MaterialShaderRuntime = &s_DefaultMaterialShaderRuntime;
 Shader* s_ErrorShader = nullptr;
 const void* s_ErrorRuntimeShader = nullptr;
 }
+
+MaterialShaderRuntime* gMaterialShaderRuntime = &s_DefaultMaterialShaderRuntime;
 
 Shader* GetErrorShader()
 {
     if (s_ErrorShader == nullptr)
     {
-        s_ErrorShader = s_MaterialShaderRuntime->FindErrorShader();
+        s_ErrorShader = gMaterialShaderRuntime->FindErrorShader();
         if (s_ErrorShader != nullptr)
-            s_ErrorRuntimeShader = s_MaterialShaderRuntime->GetRuntimeShader(*s_ErrorShader);
+            s_ErrorRuntimeShader = gMaterialShaderRuntime->GetRuntimeShader(*s_ErrorShader);
     }
     return s_ErrorShader;
 }
@@ -60,14 +61,9 @@ const void* GetCachedErrorRuntimeShader()
     return s_ErrorRuntimeShader;
 }
 
-MaterialShaderRuntime& GetMaterialShaderRuntime()
-{
-    return *s_MaterialShaderRuntime;
-}
-
 void SetMaterialShaderRuntime(MaterialShaderRuntime* runtime)
 {
-    s_MaterialShaderRuntime = runtime != nullptr ? runtime : &s_DefaultMaterialShaderRuntime;
+    gMaterialShaderRuntime = runtime != nullptr ? runtime : &s_DefaultMaterialShaderRuntime;
     s_ErrorShader = nullptr;
     s_ErrorRuntimeShader = nullptr;
 }

@@ -71,8 +71,13 @@ public:
                                Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected);
 };
 
-// The installed implementation (the default one before any is installed).
-MaterialShaderRuntime& GetMaterialShaderRuntime();
+// The installed implementation (the default one before any is installed);
+// read on every pass application, so inline.
+extern MaterialShaderRuntime* gMaterialShaderRuntime;
+inline MaterialShaderRuntime& GetMaterialShaderRuntime()
+{
+    return *gMaterialShaderRuntime;
+}
 // Installs one (null: the default again); the cached error shader is
 // forgotten. The caller keeps it alive while installed. Main thread.
 void SetMaterialShaderRuntime(MaterialShaderRuntime* runtime);

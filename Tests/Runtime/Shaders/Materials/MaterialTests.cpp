@@ -3,11 +3,14 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Hash/XXHash.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Misc/GarbageCollectorState.h"
+#include "Runtime/Misc/GenericSlowGarbageCollector.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Runtime/Shaders/KestuPropertySheetTransfer.h"
 #include "Runtime/Shaders/Serialized/SerializedShaderTransfer.h"
@@ -307,6 +310,40 @@ TEST_F(MaterialTest, DestroyingAMaterialLeavesAHeldFormUnbuilt)
     ReleaseSharedMaterialData(held);
 }
 
+// Render jobs drop their references on their own threads while the main
+// thread goes on changing the material: every form is freed exactly once, by
+// whichever thread lets go last, and a held form keeps its values.
+TEST_F(MaterialTest, FormsHeldByWorkerThreadsAreReleasedThere)
+{
+    Material* material = Make(shader);
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 200;
+    const FastPropertyName cutoff = Named("_Cutoff");
+    for (int round = 0; round < kRounds; ++round)
+    {
+        SharedMaterialData* held[kThreads];
+        for (SharedMaterialData*& form : held)
+            form = material->AcquireSharedMaterialData();
+        const float expected = material->GetFloat(cutoff);
+        std::vector<std::thread> jobs;
+        bool unchanged[kThreads] = {};
+        for (int t = 0; t < kThreads; ++t)
+            jobs.emplace_back([&, t] {
+                const ShaderPropertySheet& sheet = held[t]->properties;
+                float value;
+                std::memcpy(&value, sheet.GetValueData(sheet.FindPropertyIndex(cutoff, PropertyKind::Float)), sizeof(value));
+                unchanged[t] = value == expected;
+                ReleaseSharedMaterialData(held[t]);
+            });
+        material->SetFloat(cutoff, static_cast<float>(round));
+        for (std::thread& job : jobs)
+            job.join();
+        for (bool same : unchanged)
+            EXPECT_TRUE(same);
+        EXPECT_EQ(material->PeekSharedMaterialData()->GetRefCount(), 1);
+    }
+}
+
 // ---- keywords
 
 TEST_F(MaterialTest, EnablingThenDisablingLeavesNoKeywordAndTheNameRegistered)
@@ -515,6 +552,38 @@ TEST_F(MaterialTest, TheReferenceWalkVisitsTheShaderThenTheSavedTextures)
     ASSERT_EQ(visits.size(), 2u);
     EXPECT_EQ(visits[0].first, shader->GetInstanceID());
     EXPECT_EQ(visits[1].first, 4242);
+}
+
+// The collector's marks from the material's own marking and from its
+// reference walk: the shader and the saved textures, nothing else.
+TEST_F(MaterialTest, MarkingForTheCollectorMarksWhatTheReferenceWalkMarks)
+{
+    Material* material = Make(shader);
+    Shader* texturesStandIn = MakeShader("Marked/AsTexture");
+    Shader* unrelated = MakeShader("Not/Marked");
+    material->GetSavedProperties().GetOrAddTexEnv(Named("_MainTex")).m_Texture.SetInstanceID(texturesStandIn->GetInstanceID());
+    const std::vector<Object*> all = {material, shader, texturesStandIn, unrelated};
+    auto marked = [&](bool own) {
+        GarbageCollectorState state;
+        GarbageCollectorWalker walker(state);
+        for (Object* object : all)
+        {
+            state.indexMap.Insert(object->GetInstanceID(), static_cast<int32_t>(state.objects.size()));
+            state.objects.push_back({object, object->GetRuntimeTypeIndex()});
+        }
+        InitGarbageCollectorWalker(walker, state);
+        if (own)
+            material->MarkReferencedObjects(walker);
+        else
+            material->VirtualTransfer(walker.transfer);
+        std::vector<Object*> result;
+        for (const GarbageCollectorObjectEntry& entry : state.objects)
+            if ((entry.flags & kCollectorMarkedBit) != 0)
+                result.push_back(entry.object);
+        return result;
+    };
+    EXPECT_EQ(marked(true), (std::vector<Object*>{shader, texturesStandIn}));
+    EXPECT_EQ(marked(true), marked(false));
 }
 
 TEST_F(MaterialTest, TheEngineMaterialsComeFromGraphicsStartUpAndTheirShaders)
