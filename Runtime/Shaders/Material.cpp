@@ -37,9 +37,9 @@ void DisableKeywordBit(ShaderKeywordSet& set, int32_t index)
     set.words[index >> 6] &= ~(uint64_t(1) << (index & 63));
 }
 
-bool ListHolds(const dynamic_array<FastPropertyName>* names, FastPropertyName name)
+bool ListHolds(const dynamic_array<int32_t>* ids, FastPropertyName name)
 {
-    return names != nullptr && std::find(names->begin(), names->end(), name) != names->end();
+    return ids != nullptr && std::find(ids->begin(), ids->end(), name.index) != ids->end();
 }
 
 // The first 32 bits of the property's value in the sheet, whatever its kind.
@@ -379,14 +379,15 @@ void Material::UpdateStateHashes()
         data.programParameterHash = XXHash32(buffer.data(), buffer.size(), kMaterialHashSeed);
     }
 
-    const dynamic_array<FastPropertyName>* stateNames = runtime.GetStateProperties(*shader);
+    const dynamic_array<int32_t>* stateNames = runtime.GetStatePropertyIDs(*shader);
     if (stateNames != nullptr && !stateNames->empty())
     {
         const ShaderPropertySheet* global = runtime.GetGlobalProperties();
         dynamic_array<uint32_t> values(kMemTempAlloc);
         values.reserve(stateNames->size());
-        for (FastPropertyName name : *stateNames)
+        for (int32_t id : *stateNames)
         {
+            const FastPropertyName name(id);
             uint32_t bits = 0;
             if (!FindFirstValueBits(&data.properties, name, bits) && !FindFirstValueBits(global, name, bits))
                 bits = runtime.GetBuiltinStateValueBits(name);
@@ -405,8 +406,8 @@ void Material::MarkHashesStaleIfUsed(FastPropertyName name)
     SharedMaterialData& data = WritableData();
     data.shader = shader;
     MaterialShaderRuntime& runtime = GetMaterialShaderRuntime();
-    const bool casterReads = runtime.GetShadowCasterPass(*shader) != nullptr && ListHolds(runtime.GetShadowCasterProperties(*shader), name);
-    if (casterReads || ListHolds(runtime.GetStateProperties(*shader), name))
+    const bool casterReads = runtime.GetShadowCasterPass(*shader) != nullptr && runtime.ShadowCasterReads(*shader, name);
+    if (casterReads || ListHolds(runtime.GetStatePropertyIDs(*shader), name))
         data.SetFlag(SharedMaterialData::kHashesStale, true);
 }
 

@@ -12,9 +12,9 @@ Shader* MaterialShaderRuntime::FindErrorShader()
 Shader* MaterialShaderRuntime::FindShader(const char*) { return nullptr; }
 const void* MaterialShaderRuntime::GetRuntimeShader(const Shader&) { return nullptr; }
 const ShaderPropertySheet* MaterialShaderRuntime::GetDefaultProperties(const Shader&) { return nullptr; }
-const dynamic_array<FastPropertyName>* MaterialShaderRuntime::GetStateProperties(const Shader&) { return nullptr; }
+const dynamic_array<int32_t>* MaterialShaderRuntime::GetStatePropertyIDs(const Shader&) { return nullptr; }
 const Plexform::Pass* MaterialShaderRuntime::GetShadowCasterPass(const Shader&) { return nullptr; }
-const dynamic_array<FastPropertyName>* MaterialShaderRuntime::GetShadowCasterProperties(const Shader&) { return nullptr; }
+bool MaterialShaderRuntime::ShadowCasterReads(const Shader&, FastPropertyName) { return false; }
 void MaterialShaderRuntime::AppendShadowCasterValues(const Shader&, const ShaderKeywordSet&, const ShaderPropertySheet&, dynamic_array<uint8_t>&) {}
 uint32_t MaterialShaderRuntime::GetBuiltinStateValueBits(FastPropertyName) { return 0; }
 void MaterialShaderRuntime::PrepareStates(const Shader&, uint32_t, const ShaderPropertySheet&) {}

@@ -43,12 +43,12 @@ public:
     virtual const void* GetRuntimeShader(const Shader& shader);
     // The runtime form's default property sheet (null without one).
     virtual const ShaderPropertySheet* GetDefaultProperties(const Shader& shader);
-    // The property names the render states of all passes read.
-    virtual const dynamic_array<FastPropertyName>* GetStateProperties(const Shader& shader);
-    // The shadow-caster pass, null when the shader has none, and the material
-    // property ids its programs read.
+    // The property ids the render states of all passes read, in order.
+    virtual const dynamic_array<int32_t>* GetStatePropertyIDs(const Shader& shader);
+    // The shadow-caster pass, null when the shader has none, and whether its
+    // programs read a material property.
     virtual const Plexform::Pass* GetShadowCasterPass(const Shader& shader);
-    virtual const dynamic_array<FastPropertyName>* GetShadowCasterProperties(const Shader& shader);
+    virtual bool ShadowCasterReads(const Shader& shader, FastPropertyName name);
     // Appends, for each stage program of the caster pass, the parameter values
     // of the variant that matches the keywords, as the parameter value stream
     // lays them out; values from the material's sheet, then the global sheet.

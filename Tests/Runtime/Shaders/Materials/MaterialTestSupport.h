@@ -55,6 +55,7 @@ private:
 
 // ---- a stand-in for the shaders' runtime forms
 
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -87,7 +88,7 @@ struct FakeShaderForm
     FakeShaderForm(const FakeShaderForm&) = delete;
 
     ShaderPropertySheet* defaults;
-    dynamic_array<FastPropertyName> stateNames;
+    dynamic_array<int32_t> stateIDs;
     dynamic_array<FastPropertyName> casterNames;
     bool hasCaster = false;
     FakePass passes[2];
@@ -133,20 +134,20 @@ public:
         FakeShaderForm* form = FormOf(shader);
         return form != nullptr ? form->defaults : nullptr;
     }
-    const dynamic_array<FastPropertyName>* GetStateProperties(const Shader& shader) override
+    const dynamic_array<int32_t>* GetStatePropertyIDs(const Shader& shader) override
     {
         FakeShaderForm* form = FormOf(shader);
-        return form != nullptr ? &form->stateNames : nullptr;
+        return form != nullptr ? &form->stateIDs : nullptr;
     }
     const Plexform::Pass* GetShadowCasterPass(const Shader& shader) override
     {
         FakeShaderForm* form = FormOf(shader);
         return form != nullptr && form->hasCaster ? &AsPass(form->passes[1]) : nullptr;
     }
-    const dynamic_array<FastPropertyName>* GetShadowCasterProperties(const Shader& shader) override
+    bool ShadowCasterReads(const Shader& shader, FastPropertyName name) override
     {
         FakeShaderForm* form = FormOf(shader);
-        return form != nullptr ? &form->casterNames : nullptr;
+        return form != nullptr && std::find(form->casterNames.begin(), form->casterNames.end(), name) != form->casterNames.end();
     }
     // The caster's values: each caster name's first float or vector word.
     void AppendShadowCasterValues(const Shader& shader, const ShaderKeywordSet&, const ShaderPropertySheet& material,

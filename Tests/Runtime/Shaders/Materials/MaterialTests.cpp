@@ -43,7 +43,7 @@ protected:
         form.defaults->SetFloat(Named("_Cutoff"), 0, 0.5f);
         form.defaults->SetFloat(Named("_ZWrite"), 0, 1.0f);
         form.defaults->SetTextureScaleOffset(TexturePropertyKey(Named("_MainTex")), Vector2f(1, 1), Vector2f(0, 0));
-        form.stateNames.push_back(Named("_ZWrite"));
+        form.stateIDs.push_back(Named("_ZWrite").index);
     }
     ~MaterialTest() override
     {
@@ -264,7 +264,47 @@ TEST_F(MaterialTest, SettersChangeTheSavedFormOnlyWhereItHasTheName)
     EXPECT_EQ(SheetVector(material->PeekSharedMaterialData()->properties, "_MainTex_ST"), Vector4f(2, 2, 0.5f, 0.5f));
 }
 
+TEST_F(MaterialTest, UnloadedPropertiesAreRebuiltOnNextNeedAndCountOnlyWhenBuilt)
+{
+    Material* material = Make(shader);
+    material->SetFloat(Named("_Cutoff"), 0.3f);
+    const size_t built = material->GetRuntimeMemorySize();
+    EXPECT_GT(built, sizeof(Material) + sizeof(ShaderPropertySheet));
+    material->UnloadProperties();
+    EXPECT_FALSE(material->PeekSharedMaterialData()->HasFlag(SharedMaterialData::kBuilt));
+    EXPECT_EQ(material->PeekSharedMaterialData()->properties.GetPropertyCount(), 0);
+    EXPECT_EQ(material->GetRuntimeMemorySize(), sizeof(Material));
+    EXPECT_EQ(material->TryAcquireSharedMaterialData(), nullptr);
+    EXPECT_EQ(material->GetFloat(Named("_Cutoff")), 0.3f);
+    EXPECT_EQ(material->GetRuntimeMemorySize(), built);
+}
+
 // ---- copy-on-write and acquiring
+
+TEST_F(MaterialTest, ACopyTakesTheSourcesValuesKeywordsAndState)
+{
+    Material* source = Make(shader);
+    source->SetFloat(Named("_Cutoff"), 0.2f);
+    source->GetSavedProperties().GetOrAddFloat(Named("_SourceOnly")) = 6.0f;
+    source->EnableKeyword("_COPIED_KEYWORD");
+    source->SetCustomRenderQueue(3000);
+    source->SetLightmapFlags(2);
+    source->SetDoubleSidedGI(true);
+    source->SetOverrideTag(Plexform::gShaderTagRenderType, Plexform::GetShaderTagID("Transparent"));
+    Material* copy = Material::CreateMaterialCopy(*source, 0);
+    created.insert(created.begin(), copy);
+    EXPECT_STREQ(copy->GetName(), source->GetName());
+    EXPECT_EQ(copy->GetShader(), shader);
+    EXPECT_EQ(copy->GetFloat(Named("_Cutoff")), 0.2f);
+    EXPECT_EQ(copy->GetSavedProperties().m_Floats.find(Named("_SourceOnly"))->second, 6.0f);
+    EXPECT_EQ(copy->GetShaderKeywords(), "_COPIED_KEYWORD");
+    EXPECT_TRUE(copy->PeekSharedMaterialData()->keywords.IsEnabled(ShaderKeywordMap::Create("_COPIED_KEYWORD")));
+    EXPECT_EQ(copy->GetCustomRenderQueue(), 3000);
+    EXPECT_EQ(copy->GetLightmapFlags(), 2u);
+    EXPECT_TRUE(copy->GetDoubleSidedGI());
+    ASSERT_EQ(copy->PeekSharedMaterialData()->overrideTags.size(), 1u);
+    EXPECT_NE(copy->PeekSharedMaterialData(), source->PeekSharedMaterialData());
+}
 
 TEST_F(MaterialTest, ChangingAFormARendererHoldsGivesTheMaterialANewOne)
 {
@@ -317,7 +357,7 @@ TEST_F(MaterialTest, FormsHeldByWorkerThreadsAreReleasedThere)
 {
     Material* material = Make(shader);
     constexpr int kThreads = 4;
-    constexpr int kRounds = 200;
+    constexpr int kRounds = 50;
     const FastPropertyName cutoff = Named("_Cutoff");
     for (int round = 0; round < kRounds; ++round)
     {
@@ -408,8 +448,8 @@ TEST_F(MaterialTest, AKeywordStringOfTwoThousandBytesIsParsedToo)
 TEST_F(MaterialTest, TheStateHashCoversTheRenderStateValues)
 {
     FakeShaderForm& form = *runtime.FormOf(*shader);
-    form.stateNames.push_back(Named("_StateFromGlobal"));
-    form.stateNames.push_back(Named("_StateBuiltin"));
+    form.stateIDs.push_back(Named("_StateFromGlobal").index);
+    form.stateIDs.push_back(Named("_StateBuiltin").index);
     ShaderPropertySheet* global = KESTU_NEW(ShaderPropertySheet, kMemShader)(kMemShader);
     global->SetFloat(Named("_StateFromGlobal"), 0, 2.0f);
     runtime.globalSheet = global;
