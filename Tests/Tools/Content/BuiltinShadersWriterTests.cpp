@@ -3,12 +3,15 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Misc/BuiltinResourceRows.h"
+#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/MeshWriter.h"
+#include "Tools/Content/PlayerDataWriter.h"
 
 namespace
 {
@@ -67,6 +70,28 @@ TEST_F(BuiltinShadersWriter, TheBuiltinResourcesHoldTheShadersAtTheirRows)
             ASSERT_EQ(shader.GetParsedForm()->m_SubShaders.size(), 1u) << c.name;
             EXPECT_EQ(shader.GetParsedForm()->m_SubShaders[0].m_Passes.size(), c.passes) << c.name;
         }
+    }
+}
+} // namespace
+
+namespace
+{
+TEST_F(BuiltinShadersWriter, TheScriptMapperListsEveryShaderOfTheData)
+{
+    std::string error;
+    ASSERT_TRUE(WriteBuiltinResources(FullPath("kestu default resources"), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagers(FullPath("globalgamemanagers"), {kManagerSlotScriptMapper}, error)) << error;
+    GetPersistentManager().SetPathRemap(kBuiltinResourceFileName, FullPath("kestu default resources").c_str());
+    Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath("globalgamemanagers", kManagerSlotScriptMapper + 1)).Get();
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetTypeRecord(), &NativeType::ScriptMapper);
+    const ScriptMapper& mapper = *static_cast<ScriptMapper*>(object);
+    EXPECT_EQ(mapper.m_Shaders.m_ObjectToName.size(), BuiltinShaderSources().size());
+    for (const char* name : {"Hidden/InternalErrorShader", "Hidden/Internal-Clear"})
+    {
+        Shader* shader = mapper.FindShader(core::string(name));
+        ASSERT_NE(shader, nullptr) << name;
+        EXPECT_STREQ(shader->GetName(), name);
     }
 }
 } // namespace
