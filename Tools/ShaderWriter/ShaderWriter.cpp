@@ -144,3 +144,19 @@ std::vector<uint8_t> WriteSubProgramBlob(const SubProgramBlobSource& source)
     }
     return out;
 }
+
+std::vector<uint8_t> WriteProgramData(const std::vector<std::vector<uint8_t>>& entries)
+{
+    std::vector<uint8_t> out;
+    Word(out, static_cast<uint32_t>(entries.size()));
+    uint32_t offset = static_cast<uint32_t>(4 + 8 * entries.size());
+    for (const std::vector<uint8_t>& entry : entries)
+    {
+        Word(out, offset);
+        Word(out, static_cast<uint32_t>(entry.size()));
+        offset += static_cast<uint32_t>(entry.size());
+    }
+    for (const std::vector<uint8_t>& entry : entries)
+        out.insert(out.end(), entry.begin(), entry.end());
+    return out;
+}

@@ -61,3 +61,7 @@ struct SubProgramBlobSource
 };
 
 std::vector<uint8_t> WriteSubProgramBlob(const SubProgramBlobSource& source);
+
+// A platform's program data: the entry count, an (offset, length) pair per
+// entry, then the entries (sub-program blobs) one after another.
+std::vector<uint8_t> WriteProgramData(const std::vector<std::vector<uint8_t>>& entries);
