@@ -9,6 +9,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Runtime/Shaders/PassRenderState.h"
 #include "Runtime/Shaders/ShaderLimits.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 
@@ -72,6 +73,8 @@ public:
 
     ShaderPassPrograms& GetPrograms() { return m_Programs; }
     const ShaderPassPrograms& GetPrograms() const { return m_Programs; }
+    PassRenderState& GetRenderState() { return m_RenderState; }
+    const PassRenderState& GetRenderState() const { return m_RenderState; }
 
     int32_t m_LightModeIndex = 0;
     core::string m_Name;
@@ -93,6 +96,7 @@ public:
 
 private:
     ShaderPassPrograms m_Programs;
+    PassRenderState m_RenderState;
     int32_t m_RefCount = 1;
 };
 

@@ -520,5 +520,6 @@ bool ReadShaderSource(const std::string& path, ShaderSourceBuild& out, std::stri
 std::vector<uint8_t> WriteShaderSourceObject(ShaderSourceBuild& build)
 {
     const core::string& name = build.parsedForm.m_Name;
-    return WriteShaderObject(std::string(name.c_str(), name.size()), build.parsedForm, build.platforms);
+    // Sources name other shaders by name: they are found through the script mapper.
+    return WriteShaderObject(std::string(name.c_str(), name.size()), build.parsedForm, build.platforms, ShaderBlobFault::kNone, false);
 }

@@ -62,5 +62,6 @@ bool ParseShaderSource(const std::string& json, const std::string& folder, Shade
 // length) pair per entry, then the entries, each starting at a multiple of 4.
 std::vector<uint8_t> BuildProgramData(const std::vector<std::vector<uint8_t>>& entries);
 
-// The whole Shader object of a source read by ReadShaderSource.
+// The whole Shader object of a source read by ReadShaderSource, unbaked:
+// the shaders it names are found through the script mapper.
 std::vector<uint8_t> WriteShaderSourceObject(ShaderSourceBuild& build);

@@ -5,6 +5,7 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
@@ -64,12 +65,11 @@ TEST_F(BuiltinShadersWriter, TheBuiltinResourcesHoldTheShadersAtTheirRows)
         ASSERT_EQ(object->GetTypeRecord(), &NativeType::Shader) << c.name;
         Shader& shader = *static_cast<Shader*>(object);
         EXPECT_STREQ(shader.GetName(), c.name);
-        EXPECT_FALSE(shader.GetProgramData().empty()) << c.name;
-        if (shader.GetParsedForm() != nullptr)
-        {
-            ASSERT_EQ(shader.GetParsedForm()->m_SubShaders.size(), 1u) << c.name;
-            EXPECT_EQ(shader.GetParsedForm()->m_SubShaders[0].m_Passes.size(), c.passes) << c.name;
-        }
+        // Loading built its run-time shader and let the parsed form go.
+        EXPECT_FALSE(shader.NeedsParse()) << c.name;
+        EXPECT_EQ(shader.GetParsedForm(), nullptr) << c.name;
+        if (const Plexform::RuntimeShader* runtime = shader.GetRuntimeShader(); runtime != nullptr && !shader.UsesDefaultRuntimeShader())
+            EXPECT_EQ(runtime->GetSubShader(runtime->GetActiveSubShaderIndex())->GetPassCount(), static_cast<int32_t>(c.passes)) << c.name;
     }
 }
 } // namespace
