@@ -26,6 +26,7 @@
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Time/TimeManager.h"
 

@@ -107,6 +107,9 @@ bool SplitUsePassName(const core::string& useName, core::string& shaderName, cor
 // in the built-in resources; null when the data lacks them.
 Shader* GetErrorShader();
 Shader* GetClearShader();
+// The frame's end: shaders whose passes failed are checked again or put on
+// the default run-time shader (Shader::ProcessRepairQueues). Main thread.
+void ProcessPendingShaderAndMaterialLists();
 // Makes the shader the cached error shader, parsed, with its run-time shader
 // as the default one, in place of the built-in (for data without built-in
 // resources, and tests).

@@ -385,6 +385,10 @@ void Shader::Parse()
     m_RuntimeShader = built;
     if (m_RuntimeShader == nullptr)
     {
+        // The error shader is read on first need; while it is the one being
+        // parsed, it finds itself without a form left and stays as it is.
+        if (s_DefaultRuntimeShader == nullptr)
+            GetErrorShader();
         PrintConsoleMessage("WARNING: Shader ");
         PrintConsoleMessage("Unsupported: '%s' - Setting to default shader.\n", GetName());
         m_RuntimeShader = s_DefaultRuntimeShader;
@@ -502,6 +506,11 @@ void Shader::ProcessRepairQueues()
         shader->m_RuntimeShader = s_DefaultRuntimeShader;
     }
     reset.clear_dealloc();
+}
+
+void ProcessPendingShaderAndMaterialLists()
+{
+    Shader::ProcessRepairQueues();
 }
 
 void Shader::DestroyDefaultRuntimeShader()
