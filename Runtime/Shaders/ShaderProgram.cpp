@@ -82,9 +82,9 @@ struct ShaderVariantCache
 ShaderSubProgram::ShaderSubProgram(const char* shaderName, int32_t gpuProgramType, const dynamic_array<uint8_t>& programCode,
                                    PropertyNameSet* usedProperties, const ShaderKeywordSet& keywords)
     : m_Parameters(KESTU_NEW(GpuProgramParameters, kMemShader)()), m_Keywords(keywords), m_GpuProgramType(gpuProgramType),
-      m_ProgramData(programCode), m_Name(shaderName != nullptr ? shaderName : ""), m_UsedProperties(usedProperties)
+      m_ProgramData(kMemShader), m_Name(shaderName != nullptr ? shaderName : ""), m_UsedProperties(usedProperties)
 {
-    m_ProgramData.set_memory_label(kMemShader);
+    m_ProgramData.assign(programCode.begin(), programCode.end());
     for (int32_t& word : m_BindingWords)
         word = -1;
     for (int32_t& input : m_VertexInputs)
