@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "Runtime/Core/Hash/XXHash.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Threads/ReadWriteSpinLock.h"
 #include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
