@@ -15,6 +15,7 @@
 #include "Runtime/PlayerLoop/SystemInformation.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 
@@ -65,6 +66,9 @@ bool InitializeEngineGraphics()
 
 bool ReleaseEngineGraphics()
 {
+    // Shaders on the error shader's run-time shader lose it before the
+    // built-in resources go.
+    Shader::DestroyDefaultRuntimeShader();
     if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
         resources->DestroyAllResources();
     s_GraphicsInitialized = false;

@@ -155,28 +155,50 @@ void AddValuePatch(dynamic_array<PVS::ValuePatch>& list, uint32_t offset, int32_
                                    static_cast<uint16_t>(count)});
 }
 
-void WriteValueList(ParamStreamCursor& cursor, const GpuProgramParameters::ValueParameterList& list, const ParamWriteContext& context)
+// One kind's range of a finished list: the element size is known here, so a
+// single value found in a sheet is one fixed-size copy.
+template <int32_t ElementBytes, PropertyKind Kind>
+void WriteValueRange(ParamStreamCursor& cursor, const GpuProgramParameters::ValueParameterList& list, int32_t begin, int32_t end,
+                     const ParamWriteContext& context)
 {
-    const int32_t count = static_cast<int32_t>(list.params.size());
-    for (int32_t i = 0; i < count; ++i)
+    for (int32_t i = begin; i < end; ++i)
     {
         const GpuProgramParameters::ValueParameter& value = list.params[i];
-        const int32_t elementBytes = ElementBytesAt(list, i);
-        const PropertyKind kind = ElementKind(elementBytes);
         const int32_t elements = value.arraySize > 0 ? value.arraySize : 1;
-        FoundParamValue found;
-        if (!FindSheetValue(context.material, value.name, kind, PVS::kSourceMaterial, found) &&
-            !FindSheetValue(context.global, value.name, kind, PVS::kSourceGlobal, found))
-            FindBuiltinValue(*context.builtins, value.name, found);
-
         cursor.Word(PVS::MakeValueHeader(static_cast<uint32_t>(elements), static_cast<uint32_t>(i)));
+        const int32_t index = context.material != nullptr ? context.material->FindPropertyIndex(FastPropertyName(value.name), Kind) : -1;
+        if (index >= 0 && elements == 1)
+        {
+            std::memcpy(cursor.at, context.material->GetValueData(index), ElementBytes);
+            cursor.at += ElementBytes;
+            continue;
+        }
+        FoundParamValue found;
+        if (index >= 0)
+        {
+            found.data = context.material->GetValueData(index);
+            found.available = context.material->GetArraySize(index);
+            found.stride = ElementBytes;
+            found.source = PVS::kSourceMaterial;
+        }
+        else if (!FindSheetValue(context.global, value.name, Kind, PVS::kSourceGlobal, found))
+            FindBuiltinValue(*context.builtins, value.name, found);
         if (context.patches != nullptr && found.source != PVS::kSourceMaterial)
         {
             AddValuePatch(context.patches->values, context.baseOffset + cursor.Position(), value.name, found, elements);
             context.patches->valueElementCount += elements;
         }
-        WriteElements(cursor, found, elements, elementBytes);
+        WriteElements(cursor, found, elements, ElementBytes);
     }
+}
+
+void WriteValueList(ParamStreamCursor& cursor, const GpuProgramParameters::ValueParameterList& list, const ParamWriteContext& context)
+{
+    const int32_t vectorsBegin = list.scalarCount;
+    const int32_t matricesBegin = vectorsBegin + list.vectorCount;
+    WriteValueRange<PVS::kScalarBytes, PropertyKind::Float>(cursor, list, 0, vectorsBegin, context);
+    WriteValueRange<PVS::kVectorBytes, PropertyKind::Vector>(cursor, list, vectorsBegin, matricesBegin, context);
+    WriteValueRange<PVS::kMatrixBytes, PropertyKind::Matrix>(cursor, list, matricesBegin, static_cast<int32_t>(list.params.size()), context);
     cursor.Word(PVS::kEndOfValues);
 }
 

@@ -82,9 +82,9 @@ struct ShaderVariantCache
 ShaderSubProgram::ShaderSubProgram(const char* shaderName, int32_t gpuProgramType, const dynamic_array<uint8_t>& programCode,
                                    PropertyNameSet* usedProperties, const ShaderKeywordSet& keywords)
     : m_Parameters(KESTU_NEW(GpuProgramParameters, kMemShader)()), m_Keywords(keywords), m_GpuProgramType(gpuProgramType),
-      m_ProgramData(programCode), m_Name(shaderName != nullptr ? shaderName : ""), m_UsedProperties(usedProperties)
+      m_ProgramData(kMemShader), m_Name(shaderName != nullptr ? shaderName : ""), m_UsedProperties(usedProperties)
 {
-    m_ProgramData.set_memory_label(kMemShader);
+    m_ProgramData.assign(programCode.begin(), programCode.end());
     for (int32_t& word : m_BindingWords)
         word = -1;
     for (int32_t& input : m_VertexInputs)
@@ -167,7 +167,7 @@ bool ShaderSubProgram::IsUsable() const
 
 ShaderProgram::ShaderProgram(MemoryLabel label, int32_t expectedVariants, int32_t stage)
     : m_Label(label), m_Variants(kMemDynamicArray), m_VariantKeywords(kMemDynamicArray), m_Cache(KESTU_NEW(ShaderVariantCache, label)(label)),
-      m_Unsupported(kMemDynamicArray), m_Stage(stage)
+      m_Unsupported(kMemDynamicArray), m_Stage(stage), m_PluginStage(ExtensionHasVariantBit(stage))
 {
     if (expectedVariants > 0)
     {
@@ -276,11 +276,8 @@ void ShaderProgram::CopyUnsupportedKeywordSets(dynamic_array<ShaderKeywordSet>& 
 ShaderSubProgram* ShaderProgram::GetVariant(const ShaderKeywordSet& keywords, ShaderKeywordSet* outFailedSet, int32_t& outStatus)
 {
     outStatus = kVariantStatusOK;
-    // A plug-in that reserves keywords of the set and handles this stage
-    // must not be served a cached variant without those keywords.
-    const bool pluginCase = ExtensionReservesKeywords(keywords.words) && ExtensionHasVariantBit(m_Stage);
     const VariantCacheKey key{keywords, HashKeywordSet(keywords)};
-    const bool cacheable = !VariantCacheKeyEqual()(key, EmptyVariantKey());
+    const bool cacheable = (keywords.words[0] & keywords.words[1] & keywords.words[2] & keywords.words[3]) != ~uint64_t(0);
     {
         ReadWriteSpinLock::AutoReadLock read(m_Lock);
         if (m_ParsedPassValue == -1 && m_Variants.empty())
@@ -290,8 +287,11 @@ ShaderSubProgram* ShaderProgram::GetVariant(const ShaderKeywordSet& keywords, Sh
             const auto found = m_Cache->map.find(key);
             if (found != m_Cache->map.end())
             {
+                // A plug-in that reserves keywords of the set and handles this
+                // stage must not be served a cached variant without them.
                 ShaderSubProgram* cached = found->second;
-                if (!pluginCase || (cached != nullptr && ExtensionReservesKeywords(cached->GetKeywords().words)))
+                if (!m_PluginStage || !ExtensionReservesKeywords(keywords.words) ||
+                    (cached != nullptr && ExtensionReservesKeywords(cached->GetKeywords().words)))
                     return cached;
             }
         }

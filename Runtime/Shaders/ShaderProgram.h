@@ -151,6 +151,9 @@ private:
     ReadWriteSpinLock m_Lock;
     int32_t m_ParsedPassValue = -1;
     int32_t m_Stage;
+    // Whether a compiler extension handles the stage; extensions register at
+    // start-up, before any shader is loaded.
+    bool m_PluginStage;
     bool m_Filled = false;
     bool m_HasShadowVariants = false;
 };

@@ -138,6 +138,16 @@ int32_t ConstantBufferKind(const ConstantBuffer& stored, FastPropertyName name, 
     return kConstantBufferOrdinary;
 }
 
+// False, logged once, when a variant declares more of a resource than the device has.
+bool WithinDeviceLimit(int32_t count, int32_t limit, const char* what, const SubProgramSource& source)
+{
+    if (count <= limit)
+        return true;
+    WarnForShaderOnce(Format("Shader '%s' uses %d %s, more than the %d supported by the current graphics device.", source.shaderName, count, what, limit),
+                      source.instanceID);
+    return false;
+}
+
 // Steps after the program-data entry: the variant from the record itself.
 ShaderSubProgram* CreateFromRecord(const SerializedSubProgram& record, PropertyNameSet* passProperties, const SubProgramSource& source,
                                    int32_t renderer)
@@ -199,12 +209,8 @@ ShaderSubProgram* CreateFromRecord(const SerializedSubProgram& record, PropertyN
         parameters.AddTextureParam(name.index, texture.m_Index, texture.m_SamplerIndex, texture.m_Dim, passProperties);
     }
     const GraphicsCaps& caps = GetGraphicsCaps();
-    const int32_t textureCount = static_cast<int32_t>(parameters.GetTextureParams().size());
-    if (textureCount > caps.maxTexUnits)
+    if (!WithinDeviceLimit(static_cast<int32_t>(parameters.GetTextureParams().size()), caps.maxTexUnits, "texture parameters", source))
     {
-        WarnForShaderOnce(Format("Shader '%s' uses %d texture parameters, more than the %d supported by the current graphics device.",
-                                 source.shaderName, textureCount, caps.maxTexUnits),
-                          source.instanceID);
         KESTU_DELETE(variant, kMemShader);
         return nullptr;
     }
@@ -214,12 +220,8 @@ ShaderSubProgram* CreateFromRecord(const SerializedSubProgram& record, PropertyN
         name.Init(uav.m_Name.c_str());
         parameters.AddUAVParam(name.index, uav.m_Index, uav.m_OriginalIndex, passProperties);
     }
-    const int32_t uavCount = static_cast<int32_t>(parameters.GetUAVParams().size());
-    if (uavCount > caps.maxRandomWrites)
+    if (!WithinDeviceLimit(static_cast<int32_t>(parameters.GetUAVParams().size()), caps.maxRandomWrites, "random write textures", source))
     {
-        WarnForShaderOnce(Format("Shader '%s' uses %d random write textures, more than the %d supported by the current graphics device.",
-                                 source.shaderName, uavCount, caps.maxRandomWrites),
-                          source.instanceID);
         KESTU_DELETE(variant, kMemShader);
         return nullptr;
     }

@@ -32,8 +32,12 @@
 #include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
+#include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Settings/BuildSettings.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -129,6 +133,24 @@ int64_t GameClipLocalIdentifier(const char* name)
         if (sounds[i].bank.name == name)
             return kFirstClipLocalIdentifier + static_cast<int64_t>(i);
     return 0;
+}
+
+// Every shader the data holds, by the name its source gives it: stand-ins
+// that the writer maps to where the shaders are stored.
+void ListDataShaders(ScriptMapper& mapper, SerializedFileWriter& writer, MadeObjects& made)
+{
+    const std::vector<BuiltinShaderSource> sources = BuiltinShaderSources();
+    const std::vector<std::string> names = BuiltinShaderNames(sources);
+    const int32_t builtinFile = writer.AddExternalReference(kBuiltinResourceFileName);
+    for (size_t i = 0; i < sources.size(); ++i)
+    {
+        if (names[i].empty())
+            continue;
+        Object* shader = made.Make(Shader::GetTypeRecordStatic(), false);
+        writer.MapReference(shader->GetInstanceID(), builtinFile, sources[i].localFileID);
+        mapper.m_Shaders.m_ObjectToName.emplace(PPtr<Shader>(shader->GetInstanceID()), core::string(names[i].c_str()));
+    }
+    mapper.m_Shaders.RebuildNameIndex();
 }
 
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
@@ -230,6 +252,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         }
         if (slot == kManagerSlotAudioManager)
             ApplyGameAudioSettings(static_cast<AudioManager&>(*manager));
+        if (slot == kManagerSlotScriptMapper)
+            ListDataShaders(static_cast<ScriptMapper&>(*manager), writer, made);
         if (slot == kManagerSlotGraphicsSettings)
             ApplyGameGraphicsSettings(static_cast<GraphicsSettings&>(*manager));
         writer.AddObject(slot + 1, *manager);

@@ -77,7 +77,7 @@ void Text(std::vector<uint8_t>& out, const std::string& text)
 }
 
 std::vector<uint8_t> WriteShaderObject(const std::string& name, SerializedShader& parsedForm, const std::vector<ShaderPlatformData>& platforms,
-                                       ShaderBlobFault fault)
+                                       ShaderBlobFault fault, bool baked)
 {
     BlobArrays arrays = PackPlatforms(platforms, fault);
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
@@ -93,7 +93,6 @@ std::vector<uint8_t> WriteShaderObject(const std::string& name, SerializedShader
     transfer.Transfer(arrays.compressedBlob, "compressedBlob");
     int32_t dependencyCount = 0;
     transfer.Transfer(dependencyCount, "m_Dependencies");
-    bool baked = true;
     transfer.Transfer(baked, "m_ShaderIsBaked");
     transfer.Align();
     transfer.GetCachedWriter().CompleteWriting();

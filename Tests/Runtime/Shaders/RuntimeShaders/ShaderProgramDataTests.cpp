@@ -113,7 +113,12 @@ TEST_F(ShaderProgramDataTest, ARecordWithoutBlobIndexIsMadeFromItselfWithoutLook
 
 TEST_F(ShaderProgramDataTest, AVariantFromAnEntryTakesItsCodeKeywordsChannelsAndParameters)
 {
-    const std::vector<uint8_t> data = WriteProgramData({WriteSubProgramBlob(EntrySource())});
+    const std::vector<uint8_t> blob = WriteSubProgramBlob(EntrySource());
+    // A record read from an entry has no entry of its own: creation from it ends there.
+    const std::unique_ptr<SerializedSubProgram> read(ReadSubProgramBlob(blob.data(), blob.data() + blob.size()));
+    ASSERT_NE(nullptr, read);
+    EXPECT_EQ(kSubProgramNoBlob, read->m_BlobIndex);
+    const std::vector<uint8_t> data = WriteProgramData({blob});
     CapturedLog log;
     VariantPtr variant(CreateSubProgram(StoredRecord(3, 0), nullptr, SourceOf(data)));
     ASSERT_NE(nullptr, variant);
