@@ -1,3 +1,4 @@
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -14,6 +15,7 @@
 #include "Runtime/PlayerLoop/SystemInformation.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 
@@ -52,6 +54,11 @@ bool InitializeEngineGraphics()
     // Before any geometry is drawn.
     StaticMeshVertexFormat::InitializeAll();
     InitializeBuiltinResources();
+    if (GraphicsSettings* settings = GetGraphicsSettingsIfExists())
+    {
+        settings->WarmUpPreloadedShaders();
+        settings->SelectPlatformShaderDefines();
+    }
     s_GraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInit.Invoke();
     return true;
@@ -59,6 +66,9 @@ bool InitializeEngineGraphics()
 
 bool ReleaseEngineGraphics()
 {
+    // Shaders on the error shader's run-time shader lose it before the
+    // built-in resources go.
+    Shader::DestroyDefaultRuntimeShader();
     if (BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr())
         resources->DestroyAllResources();
     s_GraphicsInitialized = false;

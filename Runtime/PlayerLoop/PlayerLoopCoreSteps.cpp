@@ -26,6 +26,8 @@
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
@@ -148,7 +150,12 @@ void CanvasGeometryHooks()
     CallHook(kPlayerLoopHookEmitCanvasGeometryMode1);
 }
 
-void RenderFrame() { PlayerRenderFrame(false); }
+// Shaders see the frame's time in their time built-ins.
+void RenderFrame()
+{
+    SetShaderTimeParameters(-1.0f);
+    PlayerRenderFrame(false);
+}
 
 void PresentFrameStep()
 {

@@ -8,22 +8,6 @@
 #include "Runtime/Shaders/Serialized/ShaderBlob.h"
 #include "Runtime/Shaders/Shader.h"
 
-Shader::Shader(MemoryLabel label) : NamedObject(label), m_ParsedForm(KESTU_NEW(SerializedShader, kMemShader)()), m_ProgramData(kMemShader)
-{
-}
-
-Shader::~Shader()
-{
-    ReleaseParsedForm();
-}
-
-void Shader::ReleaseParsedForm()
-{
-    if (m_ParsedForm != nullptr)
-        KESTU_DELETE(m_ParsedForm, kMemShader);
-    m_ParsedForm = nullptr;
-}
-
 void Shader::ReadProgramData(const ShaderVector<uint32_t>& platforms, const ShaderVector<uint32_t>& offsets,
                              const ShaderVector<uint32_t>& compressedLengths, const ShaderVector<uint32_t>& decompressedLengths,
                              const ShaderVector<uint8_t>& compressedBlob)

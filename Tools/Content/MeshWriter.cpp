@@ -8,6 +8,7 @@
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Tools/Content/BuiltinScriptsWriter.h"
+#include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -178,12 +179,13 @@ bool WriteBuiltinResources(const std::string& path, std::string& error)
     }
     std::vector<Object*> scripts;
     AddBuiltinScripts(writer, scripts);
-    const bool written = writer.WriteFile(path);
+    const bool shadersAdded = AddBuiltinShaders(writer, error);
+    const bool written = shadersAdded && writer.WriteFile(path);
     for (Mesh* mesh : meshes)
         Object::DestroyObjectImmediately(mesh);
     for (Object* script : scripts)
         Object::DestroyObjectImmediately(script);
-    if (!written)
+    if (shadersAdded && !written)
         error = "cannot write " + path;
     return written;
 }

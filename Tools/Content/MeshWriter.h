@@ -22,5 +22,6 @@ bool AddMesh(SerializedFileWriter& writer, int64_t pathID, Mesh& mesh, int compr
 // The built-in mesh's path ID in the built-in resource table; 0 for another name.
 int64_t BuiltinMeshPathID(const std::string& name);
 
-// "kestu default resources": the built-in meshes, uncompressed.
+// "kestu default resources": the built-in meshes, uncompressed, the
+// built-in script assets and the shaders with a source (BuiltinShadersWriter.h).
 bool WriteBuiltinResources(const std::string& path, std::string& error);

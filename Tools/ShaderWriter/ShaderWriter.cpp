@@ -77,7 +77,7 @@ void Text(std::vector<uint8_t>& out, const std::string& text)
 }
 
 std::vector<uint8_t> WriteShaderObject(const std::string& name, SerializedShader& parsedForm, const std::vector<ShaderPlatformData>& platforms,
-                                       ShaderBlobFault fault)
+                                       ShaderBlobFault fault, bool baked)
 {
     BlobArrays arrays = PackPlatforms(platforms, fault);
     BlockMemoryCacheWriter blocks(kMemTempAlloc);
@@ -93,7 +93,6 @@ std::vector<uint8_t> WriteShaderObject(const std::string& name, SerializedShader
     transfer.Transfer(arrays.compressedBlob, "compressedBlob");
     int32_t dependencyCount = 0;
     transfer.Transfer(dependencyCount, "m_Dependencies");
-    bool baked = true;
     transfer.Transfer(baked, "m_ShaderIsBaked");
     transfer.Align();
     transfer.GetCachedWriter().CompleteWriting();
@@ -142,5 +141,21 @@ std::vector<uint8_t> WriteSubProgramBlob(const SubProgramBlobSource& source)
         Word(out, static_cast<uint32_t>(binding.index));
         Word(out, binding.extra);
     }
+    return out;
+}
+
+std::vector<uint8_t> WriteProgramData(const std::vector<std::vector<uint8_t>>& entries)
+{
+    std::vector<uint8_t> out;
+    Word(out, static_cast<uint32_t>(entries.size()));
+    uint32_t offset = static_cast<uint32_t>(4 + 8 * entries.size());
+    for (const std::vector<uint8_t>& entry : entries)
+    {
+        Word(out, offset);
+        Word(out, static_cast<uint32_t>(entry.size()));
+        offset += static_cast<uint32_t>(entry.size());
+    }
+    for (const std::vector<uint8_t>& entry : entries)
+        out.insert(out.end(), entry.begin(), entry.end());
     return out;
 }

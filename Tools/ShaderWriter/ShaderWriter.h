@@ -26,9 +26,10 @@ enum class ShaderBlobFault
 
 // The stream bytes of a whole Shader object (native byte order): the name,
 // the parsed form through its own transfer, the five blob arrays, no
-// dependencies and the baked flag.
+// dependencies and the baked flag (a baked shader finds other shaders only
+// among its dependencies, an unbaked one through the script mapper).
 std::vector<uint8_t> WriteShaderObject(const std::string& name, SerializedShader& parsedForm, const std::vector<ShaderPlatformData>& platforms,
-                                       ShaderBlobFault fault = ShaderBlobFault::kNone);
+                                       ShaderBlobFault fault = ShaderBlobFault::kNone, bool baked = true);
 
 // The parts of one binary sub-program blob, in its order.
 struct SubProgramBlobParameter
@@ -61,3 +62,7 @@ struct SubProgramBlobSource
 };
 
 std::vector<uint8_t> WriteSubProgramBlob(const SubProgramBlobSource& source);
+
+// A platform's program data: the entry count, an (offset, length) pair per
+// entry, then the entries (sub-program blobs) one after another.
+std::vector<uint8_t> WriteProgramData(const std::vector<std::vector<uint8_t>>& entries);

@@ -2,6 +2,7 @@
 
 #include <lz4.h>
 
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Files/Compression/Lz4Decompressor.h"
@@ -18,7 +19,9 @@
 //   the engine's entry decompression against a bare LZ4_decompress_safe of
 //   the same block (bytes per second);
 // - Shader/Load: the parsed form of a shader with 200 variants read by the
-//   stream reader, and its program entry unpacked (shaders per second).
+//   stream reader, and its program entry unpacked (shaders per second),
+//   against copying the same stream bytes and a bare LZ4_decompress_safe of
+//   the same entry: the floor for touching that much data.
 
 namespace
 {
@@ -68,9 +71,9 @@ void ShaderDecompressBlobLz4(benchmark::State& state)
 }
 BENCHMARK(ShaderDecompressBlobLz4)->Name("Shader/DecompressBlob/LZ4_decompress_safe");
 
-void ShaderLoadKestu(benchmark::State& state)
+// Writes a parsed form with 200 variants over two stages into blocks; answers its length.
+size_t WriteVariantsParsedForm(BlockMemoryCacheWriter& blocks)
 {
-    StartBenchObjectModel(); // property and tag names start with the runtime
     SerializedShader parsed;
     parsed.m_Name = "Bench/Variants";
     SerializedPass& pass = parsed.m_SubShaders.emplace_back().m_Passes.emplace_back();
@@ -86,14 +89,22 @@ void ShaderLoadKestu(benchmark::State& state)
             program.m_TextureParams.resize(2);
         }
     }
-    BlockMemoryCacheWriter blocks(kMemTempAlloc);
     StreamWriteTransfer writer(kTransferNoFlags);
     writer.GetCachedWriter().InitWrite(blocks);
     parsed.Transfer(writer);
     writer.GetCachedWriter().CompleteWriting();
-    const size_t length = blocks.GetFileLength();
+    return blocks.GetFileLength();
+}
+
+constexpr size_t kLoadEntryBytes = 64 * 1024;
+
+void ShaderLoadKestu(benchmark::State& state)
+{
+    StartBenchObjectModel(); // property and tag names start with the runtime
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    const size_t length = WriteVariantsParsedForm(blocks);
     MemoryCacherReadBlocks cacher(blocks.GetBlocks(), length, blocks.GetBlockSize());
-    const ShaderVector<uint8_t> blob = CompressBlock(ProgramData(64 * 1024));
+    const ShaderVector<uint8_t> blob = CompressBlock(ProgramData(kLoadEntryBytes));
     Lz4Decompressor lz4;
     for (auto _ : state)
     {
@@ -102,10 +113,31 @@ void ShaderLoadKestu(benchmark::State& state)
         transfer.GetCachedReader().InitRead(cacher, 0, length);
         read.Transfer(transfer);
         dynamic_array<uint8_t> programData;
-        DecompressShaderBlobEntry(lz4, blob, programData, 64 * 1024, static_cast<uint32_t>(blob.size()), 0);
+        DecompressShaderBlobEntry(lz4, blob, programData, kLoadEntryBytes, static_cast<uint32_t>(blob.size()), 0);
         benchmark::DoNotOptimize(programData.data());
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
 }
 BENCHMARK(ShaderLoadKestu)->Name("Shader/Load/kestu");
+
+void ShaderLoadMemcpy(benchmark::State& state)
+{
+    StartBenchObjectModel();
+    BlockMemoryCacheWriter blocks(kMemTempAlloc);
+    std::vector<uint8_t> bytes(WriteVariantsParsedForm(blocks));
+    MemoryCacherReadBlocks cacher(blocks.GetBlocks(), bytes.size(), blocks.GetBlockSize());
+    cacher.ReadDirect(bytes.data(), 0, bytes.size());
+    const ShaderVector<uint8_t> blob = CompressBlock(ProgramData(kLoadEntryBytes));
+    for (auto _ : state)
+    {
+        std::vector<uint8_t> copy(bytes.size());
+        std::memcpy(copy.data(), bytes.data(), bytes.size());
+        std::vector<char> programData(kLoadEntryBytes);
+        benchmark::DoNotOptimize(LZ4_decompress_safe(reinterpret_cast<const char*>(blob.data()), programData.data(), static_cast<int>(blob.size()),
+                                                     static_cast<int>(kLoadEntryBytes)));
+        benchmark::DoNotOptimize(copy.data());
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()));
+}
+BENCHMARK(ShaderLoadMemcpy)->Name("Shader/Load/memcpy_LZ4");
 }

@@ -108,6 +108,11 @@ void GlesLayer::Init(int32_t level, const GlesProcResolver& resolver)
     LoadEntryPoints(level, resolver);
     InitGraphicsCapsGLES(*this, caps, level);
     m_Translation->Fill(level, caps.gles.hasSeparateReadDrawFramebuffers);
+    const GraphicsCapsGLES& gles = caps.gles;
+    m_Translation->FillTextureFormats(GlesTextureFormatConditions{gles.contextLevel, gles.hasTextureStorage,
+                                                                  caps.hasSRGBTextures && gles.contextLevel == kGfxLevelES2,
+                                                                  gles.hasTextureSwizzle, gles.hasDepthNonlinear, gles.hasDepth24,
+                                                                  gles.hasPackedDepthStencil, gles.isVivante});
     for (TextureBinding& binding : m_Textures)
         binding.target = GL_TEXTURE_2D;
     FillFormatSupportTables(caps);

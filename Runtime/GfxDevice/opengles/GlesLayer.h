@@ -7,6 +7,8 @@
 #include "Runtime/GfxDevice/opengles/GlesLimits.h"
 #include "Runtime/GfxDevice/opengles/GlesTranslation.h"
 
+struct GfxTextureSamplingParams;
+
 // A GL object that contexts do not share (a framebuffer or a vertex array):
 // its name and the handle of the context that made it.
 struct GlesObjectName
@@ -163,10 +165,70 @@ public:
     void BindElementArrayBuffer(GLuint buffer) { BindBuffer(kGlesBufferElementArray, buffer); }
     GLuint CreateBuffer(int32_t target, GLsizeiptr size, const void* data, GLenum usage);
     void DeleteBuffer(GLuint& buffer);
+    // Creation and updates bind through the capabilities' upload target
+    // unless buffers are bound to their own targets; returns the GL target used.
+    GLenum BindBufferForUpdate(GLuint buffer, int32_t target);
+    void UnbindBuffer(int32_t target);
+    void BindUniformBuffer(int32_t point, GLuint buffer);
+    void BindTransformFeedbackBuffer(int32_t point, GLuint buffer);
+    void BindShaderStorageBuffer(int32_t point, GLuint buffer);
+    void BindAtomicCounterBuffer(int32_t point, GLuint buffer);
+    GLuint GenBuffer();
+    void BufferData(GLuint buffer, int32_t target, GLsizeiptr size, const void* data, GLenum usage);
+    void BufferSubData(GLuint buffer, int32_t target, GLintptr offset, GLsizeiptr size, const void* data);
+    void* MapBufferRange(GLuint buffer, int32_t target, GLintptr offset, GLsizeiptr size, GLbitfield access);
+    void UnmapBuffer(GLuint buffer, int32_t target);
+    void FlushMappedBufferRange(GLuint buffer, int32_t target, GLintptr offset, GLsizeiptr size);
+    void CopyBufferSubData(GLuint source, GLuint destination, GLintptr sourceOffset, GLintptr destinationOffset, GLsizeiptr size);
+    // Zero bytes over the range, through a mapping.
+    void ClearBuffer(GLuint buffer, int32_t target, GLintptr offset, GLsizeiptr size);
     void ActivateTextureUnit(int32_t unit);
     // Binds on the unit (making it active when the binding changes).
     void BindTexture(int32_t unit, GLuint texture, GLenum target);
     void BindSampler(int32_t unit, GLuint sampler);
+
+    // ---- texture objects (GlesTextures.cpp) -----------------------------------------
+    // Each operation that binds a texture to do its work binds the active
+    // unit's texture back afterwards, so the unit cache stays true.
+    // Binds on the active unit; the target is not compared with the cache.
+    void BindTextureOnActiveUnit(GLuint texture, GLenum target);
+    GLuint GenTexture();
+    GLuint CreateTexture(GLenum target, GraphicsFormat format, int32_t mipCount, int32_t width, int32_t height, int32_t depth);
+    // The mip levels the texture really has: levels smaller than one block
+    // of a compressed format are not made. A texture that already has
+    // immutable storage is left as it is.
+    int32_t AllocateTextureStorage(GLuint texture, GLenum target, GraphicsFormat format, int32_t mipCount, int32_t width, int32_t height,
+                                   int32_t depth);
+    // On the texture bound on the active unit; false, with the tile-size
+    // error, when the size is not a whole number of tiles.
+    bool CreateSparseTexture(GLenum target, GraphicsFormat format, int32_t levels, int32_t width, int32_t height, int32_t& tileWidth,
+                             int32_t& tileHeight, int32_t& sparseLevels);
+    // Units holding the texture are bound to 0 first; the name becomes kGlesInvalidName.
+    void DeleteTexture(GLuint& texture);
+    GLenum GetTextureTarget(int32_t dimension, GLuint texture) const;
+    void SetTextureBuffer(GLuint texture, GraphicsFormat format, GLuint buffer);
+    void CommitTexturePages(GLenum target, int32_t level, int32_t x, int32_t y, int32_t z, int32_t width, int32_t height, int32_t depth,
+                            bool commit);
+    // On the texture bound on the active unit; sRGBDecode 0 skips, 1 decodes.
+    void SetTextureSampling(GLenum target, const GfxTextureSamplingParams& sampling, int32_t sRGBDecode);
+    // Channels as GetGLSwizzle numbers them.
+    void SetTextureSwizzle(GLenum target, uint32_t red, uint32_t green, uint32_t blue, uint32_t alpha);
+    void UploadTextureImage(GLuint texture, GLenum target, int32_t faceOrLayer, GraphicsFormat format, int32_t level, int32_t width,
+                            int32_t height, int32_t depth, uint32_t imageSize, const void* data);
+    void UploadTextureSubImage(GLuint texture, GLenum target, GraphicsFormat format, int32_t level, int32_t x, int32_t y, int32_t z,
+                               int32_t width, int32_t height, int32_t depth, uint32_t imageSize, const void* data);
+    // One glCopyImageSubData per layer and level, halving the size per level;
+    // nothing without the copy-image capability.
+    void CopyTextureImage(GLuint source, GLenum sourceTarget, int32_t sourceLayer, int32_t sourceLevel, int32_t sourceX, int32_t sourceY,
+                          int32_t sourceZ, GLuint destination, GLenum destinationTarget, int32_t destinationLayer, int32_t destinationLevel,
+                          int32_t destinationX, int32_t destinationY, int32_t destinationZ, int32_t layerCount, int32_t levelCount, int32_t width,
+                          int32_t height, int32_t depth);
+    void GenerateMipmaps(GLuint texture, GLenum target);
+    GLuint CreateSampler(int32_t filter, int32_t wrapU, int32_t wrapV, int32_t wrapW, int32_t anisotropy);
+    void DeleteSampler(GLuint& sampler);
+    int32_t GetActiveTextureUnit() const { return m_ActiveTextureUnit; }
+    GLuint GetBoundTexture(int32_t unit) const { return unit >= 0 && unit < kGlesMaxTextureUnits ? m_Textures[unit].name : 0; }
+    const GlesTextureFormat& GetTextureFormat(GraphicsFormat format) const { return GetTranslation().GetTextureFormat(format); }
 
     // ---- draws, dispatches and clears --------------------------------------------
     void DrawArrays(uint32_t topology, int32_t first, int32_t count, int32_t instances);
@@ -220,6 +282,9 @@ private:
     GLuint NameForCurrentContext(GlesObjectName object) const;
     GLenum DrawPrimitive(uint32_t topology) const;
     void ReportShaderFailure(GLuint shader);
+    // The active unit's binding before an operation binds its own texture.
+    TextureBinding BindForOperation(GLuint texture, GLenum target);
+    void RestoreBinding(const TextureBinding& previous);
 
     GlesEntryPoints m_Api;
     GlesTranslation* m_Translation;

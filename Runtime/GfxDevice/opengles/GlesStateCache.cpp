@@ -259,6 +259,20 @@ void GlesLayer::DeleteBuffer(GLuint& buffer)
     for (VertexAttribute& attribute : m_VertexAttributes)
         if (attribute.buffer == buffer)
             attribute.buffer = kGlesInvalidName;
+    // Indexed points are unbound explicitly, so that no point keeps a name
+    // GL may hand out again.
+    const auto unbindPoints = [this, buffer](GLuint* points, int count, GLenum target) {
+        for (int i = 0; i < count; ++i)
+            if (points[i] == buffer)
+            {
+                points[i] = 0;
+                m_Api.glBindBufferBase(target, static_cast<GLuint>(i), 0);
+            }
+    };
+    unbindPoints(m_UniformBuffers, kGlesMaxUniformBufferBindings, GL_UNIFORM_BUFFER);
+    unbindPoints(m_TransformFeedbackBuffers, kGlesMaxTransformFeedbackBindings, GL_TRANSFORM_FEEDBACK_BUFFER);
+    unbindPoints(m_StorageBuffers, kGlesMaxStorageBufferBindings, GL_SHADER_STORAGE_BUFFER);
+    unbindPoints(m_AtomicCounterBuffers, kGlesMaxAtomicCounterBindings, GL_ATOMIC_COUNTER_BUFFER);
     m_Api.glDeleteBuffers(1, &buffer);
     buffer = kGlesInvalidName;
 }

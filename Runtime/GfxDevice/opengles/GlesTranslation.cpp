@@ -179,7 +179,7 @@ void TranslateStencilState(const GfxStencilState& description, DeviceStencilStat
 }
 
 GlesTranslation::GlesTranslation()
-    : m_FramebufferTargets{GL_FRAMEBUFFER, GL_FRAMEBUFFER}, m_SamplerTypes(), m_SamplerTypeCount(0), m_VertexFormats(), m_ObjectLabels()
+    : m_FramebufferTargets{GL_FRAMEBUFFER, GL_FRAMEBUFFER}, m_SamplerTypes(), m_SamplerTypeCount(0), m_VertexFormats(), m_ObjectLabels(), m_TextureFormats()
 {
 }
 

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
 #include "Runtime/GfxDevice/opengles/GlesLimits.h"
+#include "Runtime/GfxDevice/opengles/GlesTextureFormats.h"
 #include "Runtime/GfxDevice/opengles/GlesTypes.h"
 
 // The layer's own small enumerations, and the tables that turn engine values
@@ -183,6 +184,12 @@ public:
 
     // At the layer's initialisation, after the capabilities.
     void Fill(int32_t level, bool separateReadDrawFramebuffers);
+    void FillTextureFormats(const GlesTextureFormatConditions& conditions) { FillGlesTextureFormats(conditions, m_TextureFormats); }
+    // A format outside the table reads as row 0 (no GL equivalent).
+    const GlesTextureFormat& GetTextureFormat(GraphicsFormat format) const
+    {
+        return m_TextureFormats[format < kGraphicsFormatCount ? format : 0];
+    }
 
     // Index 0 draw, 1 read.
     GLenum GetFramebufferTarget(int32_t index) const { return m_FramebufferTargets[index & 1]; }
@@ -210,4 +217,5 @@ private:
     int32_t m_SamplerTypeCount;
     GlesVertexFormat m_VertexFormats[kGlesVertexFormatCount];
     GLenum m_ObjectLabels[kGlesObjectLabelKindCount];
+    GlesTextureFormat m_TextureFormats[kGraphicsFormatCount];
 };

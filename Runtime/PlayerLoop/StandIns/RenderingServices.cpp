@@ -2,7 +2,6 @@
 
 void UpdateRenderTextures(double) {}
 
-void ProcessPendingShaderAndMaterialLists() {}
 void UpdateSubstanceSystem() {}
 void DrawSplashOrWatermark() {}
 

@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Stand-in: what the frame asks of custom render textures, shaders,
-// procedural textures and the splash screen, until those subsystems exist.
+// Stand-in: what the frame asks of custom render textures, procedural
+// textures and the splash screen, until those subsystems exist (the shaders'
+// end-of-frame step is Runtime/Shaders/Shader.h).
 // Main thread. (The camera registry and the renderer scene are
 // Runtime/Camera/RenderManager.h; render textures and their temporary pool
 // are Runtime/Graphics/Textures/.)
@@ -10,8 +11,7 @@
 // The once-per-frame update of render-texture users.
 void UpdateRenderTextures(double currentTime);
 
-// Shaders, procedural textures, the splash overlay.
-void ProcessPendingShaderAndMaterialLists();
+// Procedural textures, the splash overlay.
 void UpdateSubstanceSystem();
 void DrawSplashOrWatermark();
 

@@ -3,6 +3,7 @@
 // back end. Included by the unit that instantiates them for the engine's six
 // back ends, and by code that runs them on another (tests' swapping writer).
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
+#include "Runtime/Shaders/ShaderProgramData.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 template <class TransferFunction>
@@ -285,6 +286,8 @@ void SerializedPass::Transfer(TransferFunction& transfer)
     ShaderStoredMap<ShaderStringIntPair> names;
     if constexpr (TransferFunction::IsWriting())
     {
+        // The names in memory are authoritative: indices are given afresh.
+        BuildPassNameTable(*this);
         for (const auto& [name, index] : m_NameIndices)
             names.pairs.push_back({name, index});
     }
@@ -312,6 +315,8 @@ void SerializedPass::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Name, "m_Name");
     transfer.Transfer(m_TextureName, "m_TextureName");
     transfer.Transfer(m_Tags, "m_Tags");
+    if constexpr (TransferFunction::IsReading())
+        ResolvePassNameTable(*this);
 }
 
 template <class TransferFunction>

@@ -1,7 +1,8 @@
 // Arbitrary bytes as a stored shader. The first byte picks the real device's
 // renderer type; the rest is the Shader object's stream data. The program
 // data it decompressed, and the raw bytes themselves, are then read as binary
-// sub-program blobs. Nothing may crash, hang or leak.
+// sub-program blobs, and every stored sub-program is made into a variant
+// through the program data's entry table. Nothing may crash, hang or leak.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -13,6 +14,8 @@
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Serialized/SubProgramBlob.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderProgramData.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -48,10 +51,15 @@ void WriteSeeds(const std::string& folder)
     {
         for (uint8_t renderer = 0; renderer < 5; ++renderer)
         {
-            const std::vector<uint8_t> bytes = WriteShaderObject("Seed", parsed, {{5, blob}, {9, blob}, {14, blob}}, fault);
-            std::string data(1, static_cast<char>(renderer));
-            data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-            TemporaryFolder::WriteFile(folder + "/shader" + std::to_string(n++), data);
+            // Raw blobs, and program data with an entry table.
+            const std::vector<uint8_t> table = WriteProgramData({blob, blob});
+            for (const std::vector<uint8_t>* program : {&blob, &table})
+            {
+                const std::vector<uint8_t> bytes = WriteShaderObject("Seed", parsed, {{5, *program}, {9, *program}, {14, *program}}, fault);
+                std::string data(1, static_cast<char>(renderer));
+                data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+                TemporaryFolder::WriteFile(folder + "/shader" + std::to_string(n++), data);
+            }
         }
     }
 }
@@ -83,6 +91,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     delete ReadSubProgramBlob(program.data(), program.data() + program.size());
     GetBlobGpuProgramType(program.data(), program.data() + program.size());
     delete ReadSubProgramBlob(bytes.data(), bytes.data() + bytes.size());
+    if (const SerializedShader* parsed = shader->GetParsedForm())
+    {
+        for (const SerializedSubShader& subShader : parsed->m_SubShaders)
+            for (const SerializedPass& pass : subShader.m_Passes)
+                for (const SerializedProgram& stage : pass.m_Programs)
+                    for (const SerializedSubProgram& record : stage.m_SubPrograms)
+                    {
+                        PropertyNameSet names;
+                        KESTU_DELETE(CreateSubProgram(record, &names, shader), kMemShader);
+                    }
+    }
     Object::DestroyObjectImmediately(shader);
     SetRealGfxDevice(nullptr);
     return 0;

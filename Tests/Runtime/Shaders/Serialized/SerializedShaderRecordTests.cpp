@@ -182,8 +182,14 @@ TEST(SerializedTagMap, TagsAreWrittenByFirstRegisteredNameInByteOrder)
 
 TEST(SerializedPass, RepeatedNameKeepsItsFirstIndex)
 {
+    // The writer rebuilds the table from the programs' names: _A 0, _B 1.
     SerializedPass pass;
-    pass.m_NameIndices = {{"_A", 0}, {"_B", 1}};
+    pass.m_ProgramMask = 1u << 1;
+    SerializedSubProgram program;
+    program.m_VectorParams.resize(2);
+    program.m_VectorParams[0].m_Name = "_A";
+    program.m_VectorParams[1].m_Name = "_B";
+    pass.m_Programs[1].m_SubPrograms.push_back(program);
     std::vector<uint8_t> bytes = Write(pass);
     Bytes names;
     names.Word(3).Text("_A").Word(0).Text("_A").Word(7).Text("_B").Word(1);
@@ -285,7 +291,8 @@ TEST(SerializedShader, SwappedBytesReadTheSameRecords)
     pass.m_NameIndices = {{"_Color", 0}};
     SerializedSubProgram& program = pass.m_Programs[1].m_SubPrograms.emplace_back();
     program.m_BlobIndex = 2;
-    program.m_KeywordIndices.push_back(0x0102);
+    // The writer turns the keyword set into name-table indices, the reader back.
+    program.m_KeywordSet.Enable(5);
     program.m_Channels.m_Channels.push_back({3, 13});
     shader.m_DisableNoSubshadersMessage = true;
 
@@ -294,6 +301,7 @@ TEST(SerializedShader, SwappedBytesReadTheSameRecords)
     EXPECT_EQ(ReadWith<SwappedStreamReadTransfer>(swapped, read), swapped.size());
     EXPECT_EQ(Write(read), Write(shader));
     EXPECT_EQ(read.m_PropInfo.m_Props[0].m_DefValue[2], 0.5f);
-    EXPECT_EQ(read.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0].m_KeywordIndices[0], 0x0102);
+    ASSERT_EQ(read.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0].m_KeywordIndices.size(), 1u);
+    EXPECT_TRUE(read.m_SubShaders[0].m_Passes[0].m_Programs[1].m_SubPrograms[0].m_KeywordSet.IsEnabled(5));
     EXPECT_TRUE(read.m_DisableNoSubshadersMessage);
 }

@@ -1,0 +1,193 @@
+#include "Runtime/Shaders/PassApplication.h"
+
+#include <utility>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Shaders/GpuProgramParameterWriter.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Runtime/Shaders/StandIns/GrabCamera.h"
+
+namespace
+{
+constexpr const char kGrabTextureName[] = "GrabPass Temp";
+
+// The grab textures of the frame: one per named grab pass, and the one the
+// unnamed grab passes share.
+struct GrabFrameTextures
+{
+    dynamic_array<std::pair<int32_t, RenderTexture*>> named{kMemDynamicArray};
+    RenderTexture* perUse = nullptr;
+};
+GrabFrameTextures s_GrabTextures;
+
+FastPropertyName DefaultGrabTextureName()
+{
+    static FastPropertyName name;
+    if (!name.IsValid())
+        name.Init("_GrabTexture");
+    return name;
+}
+
+RenderTexture* NewGrabTexture(const GrabCamera& camera)
+{
+    RenderTexturePool* pool = GetRenderTexturePool();
+    if (pool == nullptr)
+        return nullptr;
+    RenderTexture* texture = pool->GetTempBuffer(camera.pixelWidth, camera.pixelHeight, 0, camera.targetColorFormat, 0, 0, 1, 0);
+    if (texture != nullptr)
+        texture->SetName(kGrabTextureName);
+    return texture;
+}
+
+// The texture of the name, grabbed now unless it already was this frame.
+RenderTexture* GrabIntoTexture(const GrabCamera& camera, FastPropertyName name, bool perUse)
+{
+    RenderTexture* texture = nullptr;
+    if (perUse)
+    {
+        if (s_GrabTextures.perUse != nullptr)
+        {
+            if (RenderTexturePool* pool = GetRenderTexturePool())
+                pool->ReleaseTempBuffer(s_GrabTextures.perUse);
+        }
+        texture = s_GrabTextures.perUse = NewGrabTexture(camera);
+    }
+    else
+    {
+        for (const auto& [id, existing] : s_GrabTextures.named)
+        {
+            if (id == name.index && existing != nullptr)
+                return existing;
+        }
+        texture = NewGrabTexture(camera);
+        if (texture != nullptr)
+            s_GrabTextures.named.emplace_back(name.index, texture);
+    }
+    if (texture == nullptr)
+        return nullptr;
+    texture->Create();
+    texture->SetUVVerticalFlip(false);
+    texture->GrabScreenRect(camera.pixelX, camera.pixelY, camera.pixelWidth, camera.pixelHeight);
+    texture->SetFilterMode(1);
+    return texture;
+}
+} // namespace
+
+void GrabPass::ApplyImmediate(const Plexform::Pass& pass, ShaderPassContext& passContext)
+{
+    const GrabCamera* camera = GetCurrentGrabCamera();
+    if (camera == nullptr)
+        return;
+    const bool perUse = pass.m_GrabTextureName == -1;
+    const FastPropertyName name = perUse ? DefaultGrabTextureName() : FastPropertyName(pass.m_GrabTextureName);
+    RenderTexture* texture = GrabIntoTexture(*camera, name, perUse);
+    if (texture == nullptr)
+        return;
+    passContext.properties->SetTextureWithScaleOffset(TexturePropertyKey(name), texture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
+
+void GrabPass::ReleaseFrameTextures()
+{
+    RenderTexturePool* pool = GetRenderTexturePool();
+    if (pool != nullptr)
+    {
+        if (s_GrabTextures.perUse != nullptr)
+            pool->ReleaseTempBuffer(s_GrabTextures.perUse);
+        for (const auto& [id, texture] : s_GrabTextures.named)
+        {
+            if (texture != nullptr)
+                pool->ReleaseTempBuffer(texture);
+        }
+    }
+    ResetFrameTextures();
+}
+
+void GrabPass::ResetFrameTextures()
+{
+    s_GrabTextures.perUse = nullptr;
+    s_GrabTextures.named.clear();
+}
+
+uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateKey, const ShaderPropertySheet* materialSheet, ShaderPassContext& passContext,
+                   Shader* shader, int32_t, ShaderSubProgram** outPrograms)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.NotifySetPass();
+    if (pass.m_Kind != Plexform::kPassNormal)
+    {
+        if (pass.m_Kind == Plexform::kPassGrab)
+            GrabPass::ApplyImmediate(pass, passContext);
+        if (outPrograms != nullptr)
+        {
+            for (int i = 0; i < kShaderStageCount; ++i)
+                outPrograms[i] = nullptr;
+        }
+        return kApplyPassNothingToDraw;
+    }
+
+    ShaderSubProgram* variants[kShaderStageCount] = {};
+    ShaderSelectionContext selection;
+    selection.keywords = passContext.keywords;
+    selection.jobifiedRendering = passContext.jobifiedRendering;
+    SelectPassPrograms(pass.GetPrograms(), shader, variants, selection);
+    if (outPrograms != nullptr)
+    {
+        for (int i = 0; i < kShaderStageCount; ++i)
+            outPrograms[i] = variants[i];
+    }
+
+    const ShaderPropertySheet* contextSheet = passContext.properties;
+    if (device.UsesThreadableShaders())
+    {
+        // Each stage's values from the sheets, packed one after the other;
+        // the pointers are taken at the end, as the buffer may move.
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+        const uint8_t* blocks[kShaderTypeCount] = {};
+        size_t offsets[kShaderTypeCount] = {};
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            ShaderSubProgram* variant = variants[stage];
+            if (variant == nullptr)
+                continue;
+            offsets[stage] = values.size();
+            WriteValues(variant->GetParameters(), materialSheet, contextSheet, values, static_cast<uint32_t>(offsets[stage]), nullptr, nullptr);
+            programs[stage] = variant->GetGpuProgram();
+            parameters[stage] = &variant->GetParameters();
+        }
+        for (int stage = 0; stage < kShaderStageCount; ++stage)
+        {
+            if (variants[stage] != nullptr)
+                blocks[stage] = values.data() + offsets[stage];
+        }
+        static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, blocks);
+    }
+    else
+    {
+        // The device's variant handle is the shader's own variant.
+        device.SetShadersMainThread(reinterpret_cast<SubProgram* const*>(variants), materialSheet, nullptr);
+    }
+    const uint32_t channels =
+        variants[kShaderVertex] != nullptr ? static_cast<uint32_t>(variants[kShaderVertex]->GetChannelMask()) : kApplyPassNothingToDraw;
+
+    PassRenderState& state = pass.GetRenderState();
+    if (state.NamesUndeclaredProperties())
+    {
+        PassStateEntry local;
+        state.CreateStateObjects(device, materialSheet, contextSheet, local);
+        state.ApplyRenderStates(device, local, materialSheet, contextSheet, !passContext.passesSetStencil);
+    }
+    else if (const PassStateEntry* entry = state.FindStateEntry(stateKey, materialSheet, contextSheet))
+    {
+        state.ApplyRenderStates(device, *entry, materialSheet, contextSheet, !passContext.passesSetStencil);
+    }
+    return channels;
+}

@@ -1,0 +1,16 @@
+#include "Runtime/Shaders/StandIns/GrabCamera.h"
+
+namespace
+{
+const GrabCamera* s_CurrentGrabCamera = nullptr;
+}
+
+const GrabCamera* GetCurrentGrabCamera()
+{
+    return s_CurrentGrabCamera;
+}
+
+void SetCurrentGrabCamera(const GrabCamera* camera)
+{
+    s_CurrentGrabCamera = camera;
+}
