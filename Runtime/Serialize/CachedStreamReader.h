@@ -87,6 +87,25 @@ public:
         }
     }
 
+    // The n bytes at an absolute position when all of them lie in the
+    // locked block (and so in the range), with the cursor moved past them;
+    // null, nothing moved, otherwise.
+    const uint8_t* TakeInBlockAt(size_t position, size_t n)
+    {
+        const size_t base = blockIndex * blockSize;
+        const size_t length = static_cast<size_t>(blockEnd - blockBegin);
+        if (!blockLocked || position < base || position < rangeStart || position - base > length || n > length - (position - base))
+            return nullptr;
+        const uint8_t* taken = blockBegin + (position - base);
+        cursor = taken + n;
+        return taken;
+    }
+    // True while bytes TakeInBlockAt gave are still those of the locked block.
+    bool HoldsInBlock(const uint8_t* bytes, size_t n) const
+    {
+        return blockLocked && bytes >= blockBegin && bytes <= blockEnd && n <= static_cast<size_t>(blockEnd - bytes);
+    }
+
     void SetPosition(size_t position);
     size_t GetPosition() const { return static_cast<size_t>(cursor - blockBegin) + blockIndex * blockSize; }
 

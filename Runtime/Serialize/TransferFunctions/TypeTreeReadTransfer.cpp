@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Serialize/SerializeLimits.h"
@@ -43,27 +44,51 @@ size_t MinimumElementSize(TypeTreeCursor array)
 }
 
 TypeTreeReadTransfer::TypeTreeReadTransfer()
-    : TransferBase(0, 0), fieldStack(kMemTempAlloc), arrayStack(kMemTempAlloc)
+    : TransferBase(0, 0), plainStream(0, 0), swappedStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc),
+      arrayStack(kMemTempAlloc)
 {
-    fieldStack.reserve(kTypeTreeReadStackReserve);
-    arrayStack.reserve(kTypeTreeReadStackReserve);
+    static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
+    FieldEntry* fields = reinterpret_cast<FieldEntry*>(fieldStorage);
+    ArrayRecord* arrays = reinterpret_cast<ArrayRecord*>(arrayStorage);
+    fieldStack.assign_external(fields, fields + kInlineStackDepth);
+    fieldStack.clear();
+    arrayStack.assign_external(arrays, arrays + kInlineStackDepth);
+    arrayStack.clear();
 }
 
 void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, size_t, int32_t transferFlags, int32_t label)
 {
     flags = transferFlags;
     memoryLabel = label;
+    // The stream back ends take the same flags; the one of the stored byte
+    // order holds the reader the caller binds next.
+    if ((transferFlags & kTransferSwapEndianness) != 0)
+    {
+        std::destroy_at(&swappedStream);
+        std::construct_at(&swappedStream, transferFlags, label);
+        reader = &swappedStream.GetCachedReader();
+    }
+    else
+    {
+        std::destroy_at(&plainStream);
+        std::construct_at(&plainStream, transferFlags, label);
+        reader = &plainStream.GetCachedReader();
+    }
     basePosition = position;
     m_OldBaseType = storedRoot;
     fieldStack.clear();
     arrayStack.clear();
     didReadLastField = false;
+    DestroyTypeTreeReadPlan(recording);
+    recording = nullptr;
+    planMode = kPlanOff;
+    plan = nullptr;
 }
 
 int32_t TypeTreeReadTransfer::ReadCountAt(size_t position)
 {
     int32_t count = 0;
-    reader.ReadAt(count, position);
+    reader->ReadAt(count, position);
     if (ConvertEndianness())
         SwapEndianBytes(count);
     return count;
@@ -83,7 +108,7 @@ void TypeTreeReadTransfer::SkipField(TypeTreeCursor node, size_t& position)
         const TypeTreeCursor element = node.FirstChild().Next();
         const bool fixed = HasFixedLayout(element.GetNode());
         // A count that cannot fit in the range would walk far past it.
-        if (!reader.CheckCountAt(count, MinimumElementSize(node), position))
+        if (!reader->CheckCountAt(count, MinimumElementSize(node), position))
             count = 0;
         if (fixed)
         {
@@ -217,7 +242,7 @@ bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, in
         EndField();
         // Containers are sized from this count: it must fit in what is left of the range.
         if (readsCount)
-            count = reader.CheckCountAt(stored, MinimumElementSize(array), elementsStart) ? stored : 0;
+            count = reader->CheckCountAt(stored, MinimumElementSize(array), elementsStart) ? stored : 0;
     }
     arrayStack.push_back({0, size_t(-1), kNoCachedElement, fieldStack.size() - 1});
     return true;
@@ -270,5 +295,127 @@ void TypeTreeReadTransfer::TransferTypeless(int32_t& byteCount, const char* name
 void TypeTreeReadTransfer::TransferTypelessData(int32_t byteCount, void* destination)
 {
     if (byteCount > 0 && destination != nullptr)
-        reader.Read(destination, static_cast<size_t>(byteCount));
+        reader->Read(destination, static_cast<size_t>(byteCount));
+}
+
+void TypeTreeReadTransfer::StartPlan(const void* classTag, const char* rootTypeName)
+{
+    planMode = kPlanOff;
+    planStep = 0;
+    streamedChild = kNoTypeTreeNode;
+    runBytes = nullptr;
+    // An array root has its elements placed by index: no plan.
+    if (fieldStack.size() != 1 || m_OldBaseType.GetNode().m_IsArray != 0)
+        return;
+    TypeTree& tree = *m_OldBaseType.GetTree();
+    plan = FindTypeTreeReadPlan(tree, m_OldBaseType.GetNodeIndex(), classTag, rootTypeName, flags);
+    if (plan != nullptr)
+    {
+        planMode = kPlanReplay;
+        return;
+    }
+    recording = CreateTypeTreeReadPlan(m_OldBaseType, classTag, rootTypeName, flags);
+    planMode = kPlanRecord;
+}
+
+void TypeTreeReadTransfer::FinishPlan()
+{
+    if (recording != nullptr)
+    {
+        // Only an object read to its end gives a whole plan.
+        if (planMode == kPlanRecord)
+        {
+            CompileTypeTreeReadRuns(*recording);
+            PublishTypeTreeReadPlan(*m_OldBaseType.GetTree(), recording);
+        }
+        else
+            DestroyTypeTreeReadPlan(recording);
+        recording = nullptr;
+    }
+    planMode = kPlanOff;
+    plan = nullptr;
+}
+
+void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams,
+                                      TypeConverter converter, size_t plainSize)
+{
+    TypeTreeReadStep step = {};
+    step.name = name;
+    step.typeName = typeName;
+    step.resumeBefore = resumeBefore.IsValid() ? resumeBefore.GetNodeIndex() : kNoTypeTreeNode;
+    step.resumeOrdinal = FindTypeTreeReadPlanChild(*recording, resumeBefore);
+    step.storedOrdinal = -1;
+    step.kind = kTypeTreeReadStepSearch;
+    if (found == kTypeTreeFieldMissing)
+    {
+        step.kind = kTypeTreeReadStepMissing;
+    }
+    else
+    {
+        const TypeTreeCursor stored = fieldStack.back().node;
+        step.storedOrdinal = FindTypeTreeReadPlanChild(*recording, stored);
+        step.alignAfter = (stored.GetNode().m_MetaFlags & kMetaFlagAlignBytes) != 0;
+        const bool placeable = step.storedOrdinal >= 0 && step.resumeOrdinal >= 0;
+        if (streams && placeable)
+        {
+            step.kind = kTypeTreeReadStepStream;
+            step.plainSize = static_cast<uint16_t>(plainSize);
+        }
+        else if (found == kTypeTreeFieldConvert && converter != nullptr && placeable)
+            step.kind = kTypeTreeReadStepConvert;
+        step.converter = converter;
+    }
+    recording->steps.push_back(step);
+}
+
+bool TypeTreeReadTransfer::PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start)
+{
+    // Found as the search finds it: the bytes of the stored children before
+    // it skipped from the resume point, or from the first child when it
+    // comes before that.
+    FieldEntry& root = fieldStack[0];
+    int32_t ordinal = step.resumeOrdinal;
+    size_t position = root.resumePosition;
+    if (streamedChild != kNoTypeTreeNode && root.resumeChild.GetNodeIndex() == streamedChild && root.resumePosition == streamedStart)
+    {
+        ordinal = streamedOrdinal + 1;
+        position = streamedEnd;
+    }
+    if (ordinal > step.storedOrdinal)
+    {
+        ordinal = 0;
+        position = root.position;
+    }
+    // Only fields of fixed size are skipped here: one that holds counts is
+    // left to the search, so that damaged data is read in the order the
+    // search reads it.
+    const TypeTree& tree = *root.node.GetTree();
+    for (; ordinal < step.storedOrdinal; ++ordinal)
+    {
+        const TypeTreeNode& skipped = tree.GetNode(plan->children[ordinal]);
+        if (skipped.m_ByteSize == -1 || (skipped.m_MetaFlags & kMetaFlagAnyChildAlignsBytes) != 0)
+            return false;
+        position += static_cast<size_t>(skipped.m_ByteSize);
+        if ((skipped.m_MetaFlags & kMetaFlagAlignBytes) != 0)
+            position = (position + 3) & ~size_t(3);
+    }
+    // A damaged object reads on by the per-field path, which places every
+    // value by itself.
+    if (reader->IsOutOfBounds() || position >= reader->GetRangeEnd())
+    {
+        planMode = kPlanOff;
+        return false;
+    }
+    start = position;
+    return true;
+}
+
+void TypeTreeReadTransfer::OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)
+{
+    FieldEntry& root = fieldStack[0];
+    const TypeTreeCursor stored(root.node.GetTree(), plan->children[step.storedOrdinal]);
+    root.resumeChild = stored;
+    root.resumePosition = start;
+    didReadLastField = false;
+    fieldStack.push_back({stored, typeName, start, 1, start, stored.FirstChild()});
 }

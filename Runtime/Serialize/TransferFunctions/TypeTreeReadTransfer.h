@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -9,7 +10,11 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 #include "Runtime/Serialize/TransferBase.h"
+#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/TypeConverters.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeBuildTransfer.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeReadPlan.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 
 // BeginField option: take the stored field whatever its type name.
@@ -38,13 +43,21 @@ enum TypeTreeFieldResult : int
 // transfer through TransferRoot, then End the reader. The stored tree must
 // have been validated (ReadTypeTree does it). Counts read from the data are
 // bounded by the bytes left in the range. One thread.
+//
+// Objects read through TransferRoot follow a read plan (TypeTreeReadPlan.h)
+// made from the first object of their class and stored root: top-level
+// fields the stored layout lacks cost nothing, and those stored with the
+// class's own layout are read by the stream back end, which shares this
+// reader. The results are those of the per-field path.
 class TypeTreeReadTransfer : public TransferBase
 {
 public:
     TypeTreeReadTransfer();
 
     void Begin(TypeTreeCursor storedRoot, size_t basePosition, size_t size, int32_t transferFlags, int32_t label);
-    CachedStreamReader& GetCachedReader() { return reader; }
+    CachedStreamReader& GetCachedReader() { return *reader; }
+    // Off: every field goes through the per-field search (the plan's reference).
+    void SetUsesReadPlan(bool uses) { usesReadPlan = uses; }
 
     static constexpr bool IsReading() { return true; }
     static constexpr bool IsWriting() { return false; }
@@ -55,12 +68,30 @@ public:
     void TransferRoot(T& object, const char* typeName)
     {
         BeginField("Base", typeName, nullptr, kTypeTreeReadAnyStoredType);
+        if (usesReadPlan)
+            StartPlan(&kReadPlanTag<T>, typeName);
         object.Transfer(*this);
+        FinishPlan();
         EndField();
     }
 
     template <class T>
-    void Transfer(T& data, const char* name, TransferMetaFlags = kMetaFlagNone)
+    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
+    {
+        if (planMode != kPlanOff && fieldStack.size() == 1 && TransferPlanned(data, name, metaFlags))
+            return;
+        TransferSearched(data, name);
+    }
+
+    template <class T>
+    void TransferBasicData(T& data)
+    {
+        ReadStoredValue(data);
+    }
+
+    // The per-field path: the stored field found by name, read field by field.
+    template <class T>
+    void TransferSearched(T& data, const char* name)
     {
         TypeConverter converter = nullptr;
         const int found = BeginField(name, SerializeTraits<T>::GetTypeString(), &converter, ReadOptionsFor<T>());
@@ -73,12 +104,6 @@ public:
         EndField();
     }
 
-    template <class T>
-    void TransferBasicData(T& data)
-    {
-        ReadStoredValue(data);
-    }
-
     // The value of the innermost open field, read at its stored position.
     template <class T>
     void ReadStoredValue(T& value)
@@ -86,12 +111,12 @@ public:
         if constexpr (std::is_same_v<T, bool>)
         {
             uint8_t byte = 0;
-            reader.ReadAt(byte, fieldStack.back().position);
+            reader->ReadAt(byte, fieldStack.back().position);
             value = byte != 0;
         }
         else
         {
-            reader.ReadAt(value, fieldStack.back().position);
+            reader->ReadAt(value, fieldStack.back().position);
             if (ConvertEndianness())
                 SwapEndianBytes(value);
         }
@@ -200,8 +225,8 @@ private:
                 if (stride == sizeof(Element) && (sizeof(Element) == 1 || !ConvertEndianness()))
                 {
                     // Plain numbers as stored: one bulk read.
-                    reader.SetPosition(first);
-                    reader.Read(elements, static_cast<size_t>(count) * sizeof(Element));
+                    reader->SetPosition(first);
+                    reader->Read(elements, static_cast<size_t>(count) * sizeof(Element));
                     arrayStack.back().elementIndex = count;
                     EndField();
                     return;
@@ -233,15 +258,290 @@ private:
         }
     }
 
+    enum PlanMode : uint8_t
+    {
+        kPlanOff,
+        kPlanReplay,
+        kPlanRecord,
+    };
+
+    template <class T>
+    static constexpr char kReadPlanTag = 0;
+
+    // A top-level field through the plan; false leaves it to the search.
+    template <class T>
+    bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
+    {
+        const char* typeName = SerializeTraits<T>::GetTypeString();
+        if (planMode == kPlanRecord)
+        {
+            RecordSearched(data, name, typeName, metaFlags);
+            return true;
+        }
+        const TypeTreeReadStep* step = NextPlanStep(name, typeName);
+        if (step == nullptr || step->kind == kTypeTreeReadStepSearch)
+            return false;
+        if (step->kind == kTypeTreeReadStepMissing)
+        {
+            didReadLastField = false;
+            return true;
+        }
+        size_t start = 0;
+        bool placed = false;
+        if constexpr (kCopiedAsStored<T>)
+        {
+            if (step->plainSize == sizeof(T) && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()))
+            {
+                const uint8_t* bytes = RunFieldBytes(*step);
+                if (bytes == nullptr && step->runSteps != 0)
+                {
+                    if (!PlaceStep(*step, start))
+                        return false;
+                    placed = true;
+                    bytes = StartRun(*step, start);
+                }
+                if (bytes != nullptr)
+                {
+                    CopyStoredValue(data, bytes);
+                    FinishPlainStep(*step);
+                    return true;
+                }
+            }
+        }
+        if (!placed && !PlaceStep(*step, start))
+            return false;
+        if (step->kind == kTypeTreeReadStepConvert)
+        {
+            OpenConvertedField(*step, typeName, start);
+            step->converter(&data, *this);
+            EndField();
+            return true;
+        }
+        MoveReaderTo(start);
+        if (ConvertEndianness())
+        {
+            swappedStream.SetUserData(userData);
+            swappedStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, swappedStream);
+        }
+        else
+        {
+            plainStream.SetUserData(userData);
+            plainStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, plainStream);
+        }
+        FinishStreamStep(*step, start);
+        return true;
+    }
+
+    // Values whose stored bytes are their memory bytes (numbers byte-swapped
+    // as the stream back ends swap them, bools normalised).
+    template <class T>
+    static constexpr bool kCopiedAsStored = SerializeTraits<T>::IsBasicType() || SerializeTraits<T>::AllowTransferOptimization();
+
+    template <class T>
+    void CopyStoredValue(T& data, const uint8_t* bytes)
+    {
+        if constexpr (std::is_same_v<T, bool>)
+        {
+            data = bytes[0] != 0;
+        }
+        else
+        {
+            std::memcpy(static_cast<void*>(&data), bytes, sizeof(T));
+            if constexpr (SerializeTraits<T>::IsBasicType())
+            {
+                if (ConvertEndianness())
+                    SwapEndianBytes(data);
+            }
+        }
+    }
+
+    // A later field of the run being copied: its stored bytes while the
+    // reader still holds the run's block, else null (the field then reads
+    // as any other stream step).
+    const uint8_t* RunFieldBytes(const TypeTreeReadStep& step)
+    {
+        if (runBytes == nullptr || planStep > runEndStep)
+        {
+            runBytes = nullptr;
+            return nullptr;
+        }
+        const uint8_t* bytes = runBytes + step.runOffset;
+        if (reader->HoldsInBlock(bytes, step.plainSize))
+            return bytes;
+        runBytes = nullptr;
+        return nullptr;
+    }
+    // A run's first field, placed at start: the run's bytes when all of them
+    // lie in the locked block, else null.
+    const uint8_t* StartRun(const TypeTreeReadStep& step, size_t start)
+    {
+        runBytes = reader->TakeInBlockAt(start, step.runBytes);
+        runStart = start;
+        runEndStep = planStep - 1 + step.runSteps;
+        return runBytes;
+    }
+    // What a stream step leaves behind, for a field of the run.
+    void FinishPlainStep(const TypeTreeReadStep& step)
+    {
+        const size_t start = runStart + step.runOffset;
+        FieldEntry& root = fieldStack[0];
+        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
+        root.resumePosition = start;
+        didReadLastField = true;
+        size_t end = start + step.plainSize;
+        if (step.alignAfter)
+            end = (end + 3) & ~size_t(3);
+        streamedChild = root.resumeChild.GetNodeIndex();
+        streamedOrdinal = step.storedOrdinal;
+        streamedStart = start;
+        streamedEnd = end;
+    }
+
+    // The search, noting what it found as the plan's next step.
+    template <class T>
+    void RecordSearched(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+    {
+        const TypeTreeCursor resumeBefore = fieldStack[0].resumeChild;
+        TypeConverter converter = nullptr;
+        const int found = BeginField(name, typeName, &converter, ReadOptionsFor<T>());
+        bool streams = false;
+        if (found > 0)
+        {
+            // The class's own layout of the field, described apart from its object.
+            TypeTree current(kMemTempAlloc);
+            TypeTreeBuildTransfer build(current, flags);
+            build.BeginField(name, typeName, nullptr, metaFlags);
+            SerializeTraits<T>::Transfer(data, build);
+            build.EndField();
+            streams = StreamReadsStoredFieldAlike(fieldStack.back().node, current.Root());
+        }
+        size_t plainSize = 0;
+        if constexpr (kCopiedAsStored<T>)
+        {
+            if (streams && sizeof(T) <= 0xFFFF && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()) &&
+                fieldStack.back().node.GetNode().m_ByteSize == static_cast<int32_t>(sizeof(T)))
+                plainSize = sizeof(T);
+        }
+        RecordStep(name, typeName, resumeBefore, found, streams, converter, plainSize);
+        if (found == kTypeTreeFieldMissing)
+            return;
+        if (found > 0)
+            SerializeTraits<T>::Transfer(data, *this);
+        else if (converter != nullptr)
+            converter(&data, *this);
+        EndField();
+    }
+
+    void StartPlan(const void* classTag, const char* rootTypeName);
+    void FinishPlan();
+    void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
+                    size_t plainSize);
+    // The step for the field asked for, or null (and no plan from here on)
+    // when the object left the recorded path.
+    const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName)
+    {
+        if (planStep < plan->steps.size())
+        {
+            const TypeTreeReadStep& step = plan->steps[planStep];
+            const TypeTreeCursor resume = fieldStack[0].resumeChild;
+            const uint32_t resumeIndex = resume.IsValid() ? resume.GetNodeIndex() : kNoTypeTreeNode;
+            if (resumeIndex == step.resumeBefore && (step.name == name || std::strcmp(step.name, name) == 0) &&
+                (step.typeName == typeName || std::strcmp(step.typeName, typeName) == 0))
+            {
+                ++planStep;
+                return &step;
+            }
+        }
+        planMode = kPlanOff;
+        return nullptr;
+    }
+    // Where the step's stored field starts; false leaves the field to the
+    // search (and the rest of the object once the data was found damaged).
+    bool PlaceStep(const TypeTreeReadStep& step, size_t& start)
+    {
+        // Most often the field follows the one the stream back end just read.
+        const FieldEntry& root = fieldStack[0];
+        if (streamedChild != kNoTypeTreeNode && streamedOrdinal + 1 == step.storedOrdinal &&
+            root.resumeChild.GetNodeIndex() == streamedChild && root.resumePosition == streamedStart &&
+            streamedEnd < reader->GetRangeEnd() && !reader->IsOutOfBounds())
+        {
+            start = streamedEnd;
+            return true;
+        }
+        return PlaceStepBySkipping(step, start);
+    }
+    bool PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start);
+    // The reader usually stands at the field already, or before its padding.
+    void MoveReaderTo(size_t position)
+    {
+        const size_t at = reader->GetPosition();
+        if (at == position)
+            return;
+        if (((at + 3) & ~size_t(3)) == position)
+            reader->Align4();
+        else
+            reader->SetPosition(position);
+    }
+    // The field entry BeginField opens for the stored field.
+    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start);
+    void FinishStreamStep(const TypeTreeReadStep& step, size_t start)
+    {
+        FieldEntry& root = fieldStack[0];
+        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
+        root.resumePosition = start;
+        didReadLastField = true;
+        // Past damaged data the stream's end says nothing: the next field is found by skipping.
+        if (reader->IsOutOfBounds())
+        {
+            streamedChild = kNoTypeTreeNode;
+            planMode = kPlanOff;
+            return;
+        }
+        size_t end = reader->GetPosition();
+        if (step.alignAfter)
+            end = (end + 3) & ~size_t(3);
+        streamedChild = root.resumeChild.GetNodeIndex();
+        streamedOrdinal = step.storedOrdinal;
+        streamedStart = start;
+        streamedEnd = end;
+    }
+
     TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     void PlaceArrayElement(size_t parentIndex, TypeTreeCursor element, size_t& position);
     void SkipField(TypeTreeCursor node, size_t& position);
     int32_t ReadCountAt(size_t position);
 
-    CachedStreamReader reader;
+    // The stream back ends read identical fields; the selected one's reader is the reader.
+    StreamReadTransfer plainStream;
+    SwappedStreamReadTransfer swappedStream;
+    CachedStreamReader* reader;
     size_t basePosition = 0;
     TypeTreeCursor m_OldBaseType;
+    // Most objects nest no deeper than this: the stacks start in the
+    // transfer itself, which readers make one per object.
+    static constexpr size_t kInlineStackDepth = 24;
+    alignas(FieldEntry) unsigned char fieldStorage[kInlineStackDepth * sizeof(FieldEntry)];
+    alignas(ArrayRecord) unsigned char arrayStorage[kInlineStackDepth * sizeof(ArrayRecord)];
     dynamic_array<FieldEntry> fieldStack;
     dynamic_array<ArrayRecord> arrayStack;
     bool didReadLastField = false;
+
+    bool usesReadPlan = true;
+    PlanMode planMode = kPlanOff;
+    const TypeTreeReadPlan* plan = nullptr;
+    TypeTreeReadPlan* recording = nullptr;
+    uint32_t planStep = 0;
+    // Where the last field the stream back end read ended, valid while the
+    // search still resumes at it.
+    uint32_t streamedChild = kNoTypeTreeNode;
+    int32_t streamedOrdinal = -1;
+    size_t streamedStart = 0;
+    size_t streamedEnd = 0;
+    // The run of plain steps being copied: its bytes in the locked block,
+    // its stored position and the plan step after its last.
+    const uint8_t* runBytes = nullptr;
+    size_t runStart = 0;
+    uint32_t runEndStep = 0;
 };

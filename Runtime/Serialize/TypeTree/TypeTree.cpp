@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Strings/CommonStringTable.h"
 #include "Runtime/Serialize/TransferFlags.h"
+#include "Runtime/Serialize/TransferFunctions/TypeTreeReadPlan.h"
 
 namespace
 {
@@ -43,8 +44,34 @@ TypeTree::TypeTree(MemoryLabel label) : m_Label(label), m_Nodes(label), m_String
     m_Nodes.push_back(root);
 }
 
+TypeTree::~TypeTree()
+{
+    DropReadPlans();
+}
+
+void TypeTree::DropReadPlans()
+{
+    if (m_ReadPlans.load(std::memory_order_relaxed) == nullptr)
+        return;
+    TypeTreeReadPlan* plan = m_ReadPlans.exchange(nullptr, std::memory_order_acq_rel);
+    while (plan != nullptr)
+    {
+        TypeTreeReadPlan* next = plan->next;
+        DestroyTypeTreeReadPlan(plan);
+        plan = next;
+    }
+}
+
+bool TypeTree::AddReadPlan(TypeTreeReadPlan* plan)
+{
+    TypeTreeReadPlan* head = m_ReadPlans.load(std::memory_order_acquire);
+    plan->next = head;
+    return m_ReadPlans.compare_exchange_strong(head, plan, std::memory_order_acq_rel);
+}
+
 TypeTreeCursor TypeTree::AddChild(TypeTreeCursor parent)
 {
+    DropReadPlans();
     TypeTreeNode node = {};
     node.m_Version = 1;
     node.m_Depth = static_cast<uint8_t>(parent.GetNode().m_Depth + 1);
@@ -82,6 +109,7 @@ void TypeTree::CopyFrom(const TypeTree& other)
 {
     if (this == &other)
         return;
+    DropReadPlans();
     m_Nodes = other.m_Nodes;
     m_Strings = other.m_Strings;
     m_ByteOffsets = other.m_ByteOffsets;

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +9,7 @@
 #include "Runtime/Serialize/SerializeLimits.h"
 
 class TypeTree;
+struct TypeTreeReadPlan;
 
 // One field of a serialized layout. The same 24 bytes in memory and in files.
 struct TypeTreeNode
@@ -77,6 +79,7 @@ public:
     explicit TypeTree(MemoryLabel label = kMemTypeTree);
     TypeTree(const TypeTree&) = delete;
     TypeTree& operator=(const TypeTree&) = delete;
+    ~TypeTree();
 
     TypeTreeCursor Root() { return TypeTreeCursor(this, 0); }
     // Appends a child at the end: children must be added depth-first.
@@ -95,6 +98,13 @@ public:
     const dynamic_array<char>& GetStringBuffer() const { return m_Strings; }
     const dynamic_array<int32_t>& GetByteOffsets() const { return m_ByteOffsets; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
+
+    // The type-tree read's plans for this layout (see TypeTreeReadPlan.h).
+    // Lock-free: added by readers on any thread, dropped when nodes are
+    // added or copied in (which no reader may overlap).
+    const TypeTreeReadPlan* GetReadPlans() const { return m_ReadPlans.load(std::memory_order_acquire); }
+    // False when another plan was added since the list was last read.
+    bool AddReadPlan(TypeTreeReadPlan* plan);
 
     // Readers of the two file layouts. Neither reads past end; on success the
     // position stands after the tree. A failed read leaves the tree unusable.
@@ -116,6 +126,9 @@ private:
     dynamic_array<TypeTreeNode> m_Nodes;
     dynamic_array<char> m_Strings;
     dynamic_array<int32_t> m_ByteOffsets;
+    std::atomic<TypeTreeReadPlan*> m_ReadPlans{nullptr};
+
+    void DropReadPlans();
 };
 
 // Navigation is on every field lookup of the type-tree read: inline.
