@@ -48,6 +48,7 @@ public:
     uint8_t* GetImageData() const { return m_Buffer.GetData(); }
     uint64_t GetDataSize() const { return m_DataSize; }
     uint64_t GetSliceSize() const { return m_SliceSize; }
+    uint64_t GetAllocatedSize() const { return m_Buffer.GetSize(); }
     TextureFormat GetTextureFormat() const { return static_cast<TextureFormat>(m_Format); }
     int32_t GetDepth() const { return m_Depth; }
     bool IsUploaded() const { return m_Uploaded; }
