@@ -12,11 +12,6 @@
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 
-namespace
-{
-constexpr int32_t kCubemapFaceCount = 6;
-} // namespace
-
 Cubemap::Cubemap(MemoryLabel label) : Texture2D(label), m_SourceTextures(kMemTexture)
 {
     m_SourceTextures.resize_initialized(kCubemapFaceCount, PPtr<Texture2D>());

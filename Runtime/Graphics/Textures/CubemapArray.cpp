@@ -14,11 +14,6 @@
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 
-namespace
-{
-constexpr int32_t kCubeFaceCount = 6;
-} // namespace
-
 const TypeRecord* CubemapArray::GetCubemapArrayTypeRecord()
 {
     // It takes the texture base's index with a range of one: it counts as a
@@ -96,9 +91,9 @@ bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCou
         refusal = FormatString("TextureCubeArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
     else if (height < 1 || height > caps.maxTextureSize)
         refusal = FormatString("TextureCubeArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize);
-    else if (cubemapCount < 1 || static_cast<int64_t>(cubemapCount) * kCubeFaceCount > caps.maxTextureArraySlices)
+    else if (cubemapCount < 1 || static_cast<int64_t>(cubemapCount) * kCubemapFaceCount > caps.maxTextureArraySlices)
         refusal = FormatString("TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
-                               caps.maxTextureArraySlices / kCubeFaceCount);
+                               caps.maxTextureArraySlices / kCubemapFaceCount);
     if (!refusal.empty())
     {
         ErrorStringObject(refusal, GetInstanceID());
@@ -109,8 +104,8 @@ bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCou
     m_Format = static_cast<int32_t>(format);
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, width, 1) : 1;
     const uint64_t faceSize = ComputeMipChainSize(width, width, format, m_MipCount);
-    const uint64_t total = faceSize * static_cast<uint64_t>(cubemapCount) * kCubeFaceCount;
-    if (total >= (uint64_t{1} << 31))
+    const uint64_t total = faceSize * static_cast<uint64_t>(cubemapCount) * kCubemapFaceCount;
+    if (total >= kTextureBufferSizeLimit)
     {
         ErrorStringObject("TextureCubeArray is too large; only support up to 2GB sizes", GetInstanceID());
         return false;
@@ -129,7 +124,7 @@ bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCou
 bool CubemapArray::BufferCoversFaces() const
 {
     return m_Buffer.Exists() && m_CubemapCount >= 0 &&
-           static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubeFaceCount <= m_Buffer.GetSize();
+           static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount <= m_Buffer.GetSize();
 }
 
 void CubemapArray::Apply(bool updateMipmaps)
@@ -149,7 +144,7 @@ void CubemapArray::RebuildMipMap()
         ErrorStringObject("Rebuilding mipmaps of compressed CubemapArray textures is not supported", GetInstanceID());
         return;
     }
-    for (int32_t face = 0; face < m_CubemapCount * kCubeFaceCount; ++face)
+    for (int32_t face = 0; face < m_CubemapCount * kCubemapFaceCount; ++face)
         CreateMipMap(m_Buffer.GetData() + static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(face), m_Width, m_Width, 1, format, m_MipCount);
 }
 
@@ -260,7 +255,7 @@ void CubemapArray::Transfer(TransferFunction& transfer)
         m_DataSize = m_FaceSize = 0;
         UnloadFromDevice();
         m_DataSize = static_cast<uint32_t>(std::max(byteCount, 0));
-        const uint64_t faces = static_cast<uint64_t>(static_cast<uint32_t>(m_CubemapCount)) * kCubeFaceCount;
+        const uint64_t faces = static_cast<uint64_t>(static_cast<uint32_t>(m_CubemapCount)) * kCubemapFaceCount;
         m_FaceSize = storedDataSize != 0 && faces != 0 ? static_cast<uint32_t>(storedDataSize / faces) : 0;
         const bool streamable = !m_IsReadable && (transfer.GetFlags() & kTransferBuiltinResourcesFile) == 0;
         if (byteCount > 0 || !streamable)

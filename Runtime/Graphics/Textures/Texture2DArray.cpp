@@ -77,7 +77,7 @@ bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, T
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, 1) : 1;
     const uint64_t sliceSize = ComputeMipChainSize(width, height, format, m_MipCount);
     const uint64_t dataSize = sliceSize * static_cast<uint64_t>(depth);
-    if (dataSize >= (uint64_t{1} << 31))
+    if (dataSize >= kTextureBufferSizeLimit)
     {
         ErrorStringObject("Texture2DArray is too large; only support up to 2GB sizes", GetInstanceID());
         return false;

@@ -14,13 +14,6 @@
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 
-namespace
-{
-// Sides past this are refused whatever the device allows.
-constexpr uint32_t kTexture3DMaxSize = 2048;
-constexpr int32_t kTexture3DClassVersion = 2;
-} // namespace
-
 uint64_t ComputeTexture3DSize(int32_t mipCount, int32_t width, int32_t height, int32_t depth, TextureFormat format)
 {
     if (mipCount < 1)
@@ -97,7 +90,7 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, Textur
     m_Format = static_cast<int32_t>(format);
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, depth) : 1;
     const uint64_t dataSize = ComputeTexture3DSize(m_MipCount, width, height, depth, format);
-    if (dataSize >= (uint64_t{1} << 31))
+    if (dataSize >= kTextureBufferSizeLimit)
     {
         ErrorStringObject(FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth), GetInstanceID());
         return false;

@@ -21,11 +21,9 @@
 
 namespace
 {
-// Hide flags of the generic 2D textures and of the others.
-constexpr int kBuiltin2DHideFlags = 125;
-constexpr int kBuiltinHideFlags = 61;
 constexpr int32_t kDimensionCount = 7;
-// Built-in texture names 0 to 20 get a texture; 21 and 22 none.
+// Built-in texture names 0 to 20 get a texture; the second spec cube and the
+// probe volume none.
 constexpr int32_t kBoundBuiltinNameCount = 21;
 constexpr int32_t kDitherLayerCount = 16;
 constexpr int32_t kDitherLayerPixels = 16;
@@ -190,7 +188,7 @@ Texture2D* CreateBuiltinTexture2D(const char* name, int32_t width, int32_t heigh
     Texture2D* texture = CreateTexture2DObject(kMemTexture, kCreatedFromCodeAwakeMode);
     if (texture == nullptr)
         return nullptr;
-    texture->SetHideFlags(kBuiltin2DHideFlags);
+    texture->SetHideFlags(kBuiltinTexture2DHideFlags);
     texture->InitTexture(width, height, format, mipChain ? kTextureInitMipmap : 0, 1, -1);
     texture->SetStoredColorSpaceNoApply(sRGB ? 1 : 0);
     texture->SetName(name);
@@ -211,7 +209,7 @@ Cubemap* CreateBuiltinCubemap(const char* name, ColorRGBA32 color)
     Cubemap* texture = Cubemap::CreateObjectFromCode(kCreatedFromCodeAwakeMode, kMemTexture);
     if (texture == nullptr)
         return nullptr;
-    texture->SetHideFlags(kBuiltinHideFlags);
+    texture->SetHideFlags(kBuiltinTextureHideFlags);
     texture->InitTexture(1, 1, kTexFormatRGBA32, 0, 6, -1);
     texture->SetStoredColorSpaceNoApply(1);
     texture->SetName(name);
@@ -238,7 +236,7 @@ Texture3D* CreateDefault3D()
     Texture3D* texture = static_cast<Texture3D*>(CreateTextureObjectFromCode(&NativeType::Texture3D, kMemTexture, kCreatedFromCodeAwakeMode));
     if (texture == nullptr)
         return nullptr;
-    texture->SetHideFlags(kBuiltinHideFlags);
+    texture->SetHideFlags(kBuiltinTextureHideFlags);
     texture->InitTexture(1, 1, 1, kTexFormatRGBA32, false);
     texture->SetStoredColorSpaceNoApply(1);
     texture->SetName("KestuDefault3D");
@@ -254,7 +252,7 @@ Texture2DArray* CreateDefault2DArray()
         static_cast<Texture2DArray*>(CreateTextureObjectFromCode(&NativeType::Texture2DArray, kMemTexture, kCreatedFromCodeAwakeMode));
     if (texture == nullptr)
         return nullptr;
-    texture->SetHideFlags(kBuiltinHideFlags);
+    texture->SetHideFlags(kBuiltinTextureHideFlags);
     texture->InitTexture(1, 1, 1, kTexFormatRGBA32, false);
     texture->SetStoredColorSpaceNoApply(1);
     texture->SetName("KestuDefault2DArray");
@@ -267,7 +265,7 @@ Texture2DArray* CreateDefault2DArray()
 CubemapArray* CreateDefaultCubeArray()
 {
     CubemapArray* texture = CubemapArray::CreateObjectFromCode(kCreatedFromCodeAwakeMode, kMemTexture);
-    texture->SetHideFlags(kBuiltinHideFlags);
+    texture->SetHideFlags(kBuiltinTextureHideFlags);
     texture->InitTexture(1, 1, 1, kTexFormatRGBA32, false);
     texture->SetStoredColorSpaceNoApply(1);
     texture->SetName("KestuDefaultCubeArray");
@@ -303,7 +301,7 @@ void CreateDitherMaskTextures(bool has3DTextures)
     Texture2D* mask2D = CreateTexture2DObject(kMemTexture, kCreatedFromCodeAwakeMode);
     if (mask2D != nullptr)
     {
-        mask2D->SetHideFlags(kBuiltinHideFlags);
+        mask2D->SetHideFlags(kBuiltinTextureHideFlags);
         mask2D->SetName("KestuDitherMask2D");
         mask2D->InitTexture(4, 4 * kDitherLayerCount, kTexFormatAlpha8, 0, 1, -1);
         ApplyPointFiltering(*mask2D);
@@ -318,7 +316,7 @@ void CreateDitherMaskTextures(bool has3DTextures)
     Texture3D* mask3D = static_cast<Texture3D*>(CreateTextureObjectFromCode(&NativeType::Texture3D, kMemTexture, kCreatedFromCodeAwakeMode));
     if (mask3D == nullptr)
         return;
-    mask3D->SetHideFlags(kBuiltinHideFlags);
+    mask3D->SetHideFlags(kBuiltinTextureHideFlags);
     mask3D->SetName("KestuDitherMask3D");
     mask3D->InitTexture(4, 4, kDitherLayerCount, kTexFormatAlpha8, false);
     ApplyPointFiltering(*mask3D);
@@ -336,19 +334,42 @@ void SetBuiltinTextureProperties()
     if (device == nullptr)
         return;
     const BuiltinTextureSet& b = s_Builtins;
-    const Texture* const bound[kBoundBuiltinNameCount] = {
-        b.white,          b.black,       b.red,         b.grey,         b.grey,          b.grayscaleRamp,  b.grayscaleRamp,
-        b.normalMap,      b.blackCube,   b.black,       b.black,        b.black,         b.white,          b.black,
-        b.black,          b.black,       b.ditherMask3D, b.ditherMask2D, b.randomRotation, b.nhxRoughness, b.blackCube,
+    struct Binding
+    {
+        BuiltinShaderTexEnvParam name;
+        const Texture* texture;
+    };
+    const Binding bindings[kBoundBuiltinNameCount] = {
+        {kShaderTexEnvWhite, b.white},
+        {kShaderTexEnvBlack, b.black},
+        {kShaderTexEnvRed, b.red},
+        {kShaderTexEnvGray, b.grey},
+        {kShaderTexEnvGrey, b.grey},
+        {kShaderTexEnvGrayscaleRamp, b.grayscaleRamp},
+        {kShaderTexEnvGreyscaleRamp, b.grayscaleRamp},
+        {kShaderTexEnvBump, b.normalMap},
+        {kShaderTexEnvBlackCube, b.blackCube},
+        {kShaderTexEnvLegacyLightmap, b.black},
+        {kShaderTexEnvLightmap, b.black},
+        {kShaderTexEnvLightmapInd, b.black},
+        {kShaderTexEnvShadowMask, b.white},
+        {kShaderTexEnvDynamicLightmap, b.black},
+        {kShaderTexEnvDynamicDirectionality, b.black},
+        {kShaderTexEnvDynamicNormal, b.black},
+        {kShaderTexEnvDitherMaskLOD, b.ditherMask3D},
+        {kShaderTexEnvDitherMaskLOD2D, b.ditherMask2D},
+        {kShaderTexEnvRandomRotation16, b.randomRotation},
+        {kShaderTexEnvNHxRoughness, b.nhxRoughness},
+        {kShaderTexEnvSpecCube0, b.blackCube},
     };
     BuiltinShaderParamValues& values = device->GetBuiltinParamValues();
-    for (int32_t n = 0; n < kBoundBuiltinNameCount; ++n)
+    for (const Binding& binding : bindings)
     {
         values.dirty = true;
         // The slot's first word is the texture, the second its dimension.
-        BuiltinTexEnv& slot = values.texEnvs[n];
-        slot.textureID = IDOf(bound[n]);
-        slot.word1 = bound[n] != nullptr ? static_cast<uint32_t>(bound[n]->GetDimension()) : 0u;
+        BuiltinTexEnv& slot = values.texEnvs[binding.name];
+        slot.textureID = IDOf(binding.texture);
+        slot.word1 = binding.texture != nullptr ? static_cast<uint32_t>(binding.texture->GetDimension()) : 0u;
         slot.word3 = 0;
     }
 }
