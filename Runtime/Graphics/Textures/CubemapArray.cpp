@@ -208,23 +208,33 @@ void CubemapArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
 
 void CubemapArray::CheckStoredSizes(bool streamed)
 {
-    if ((streamed && m_DataSize == 0) || (m_Width == 0 && m_CubemapCount == 0 && m_DataSize == 0))
-        return;
     const TextureFormat format = GetTextureFormat();
     const char* reason = nullptr;
-    if (m_Width < 0 || m_Width > kMaxTextureInitSize || m_CubemapCount < 0)
+    if (m_Width < 0 || m_Width > kMaxTextureInitSize || m_CubemapCount < 0 || m_CubemapCount > INT32_MAX / kCubemapFaceCount)
         reason = "TextureCubeArray has out of range width or cubemap count";
+    else if (m_Width == 0 && m_CubemapCount == 0 && m_DataSize == 0)
+        return;
     else if (!IsValidTextureFormat(format))
         reason = "TextureCubeArray has an invalid texture format";
     else if (m_MipCount < 1 || m_MipCount > CalculateMipMapCount3D(m_Width, m_Width, 1))
         reason = "TextureCubeArray has an invalid mip count";
-    else if (m_CubemapCount > 0 && (m_FaceSize < ComputeMipChainSize(m_Width, m_Width, format, m_MipCount) || !BufferCoversFaces()))
-        reason = "TextureCubeArray's image data does not cover its width, format, mips and cubemaps";
+    else if (m_CubemapCount > 0)
+    {
+        // Pixels still to come from the resource file must fit its stored slice.
+        const bool fromFile = streamed && m_DataSize == 0;
+        const uint64_t faces = static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount;
+        if (m_FaceSize < ComputeMipChainSize(m_Width, m_Width, format, m_MipCount) || faces > (fromFile ? m_StreamData.size : m_DataSize) ||
+            (!fromFile && !BufferCoversFaces()))
+            reason = "TextureCubeArray's image data does not cover its width, format, mips and cubemaps";
+    }
     if (reason == nullptr)
         return;
     ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
     m_Buffer.Free();
     m_DataSize = m_FaceSize = 0;
+    m_Width = m_CubemapCount = 0;
+    m_MipCount = 1;
+    m_StreamData = StreamingInfo();
 }
 
 template <class TransferFunction>

@@ -33,7 +33,7 @@ public:
     bool IsReloadable() const override;
     int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Width; }
-    int32_t GetImageCount() const override { return m_CubemapCount * 6; }
+    int32_t GetImageCount() const override { return m_CubemapCount * kCubemapFaceCount; }
     int32_t GetDimension() const override { return kTexDimCubeArray; }
     void FillUploadDescription(AsyncUploadCommand& command, int32_t extra) override;
     bool IsReadable() const override { return m_IsReadable; }

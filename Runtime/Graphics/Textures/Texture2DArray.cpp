@@ -175,24 +175,32 @@ void Texture2DArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
 
 void Texture2DArray::CheckStoredSizes(uint64_t storedDataSize, bool streamed)
 {
-    // Pixels still to come from the resource file are checked by the upload.
-    if ((streamed && m_DataSize == 0) || (m_Width == 0 && m_Height == 0 && m_Depth == 0 && m_DataSize == 0))
-        return;
     const char* reason = nullptr;
     if (m_Width < 0 || m_Height < 0 || m_Depth < 0 || m_Width > kMaxTextureInitSize || m_Height > kMaxTextureInitSize)
         reason = "Texture2DArray has out of range width, height or depth";
+    else if (m_Width == 0 && m_Height == 0 && m_Depth == 0 && m_DataSize == 0)
+        return;
     else if (!IsValidTextureFormat(GetTextureFormat()))
         reason = "Texture2DArray has an invalid texture format";
     else if (m_MipCount < 1 || m_MipCount > CalculateMipMapCount3D(m_Width, m_Height, 1))
         reason = "Texture2DArray has an invalid mip count";
-    else if (m_Depth > 0 && (m_SliceSize < ComputeMipChainSize(m_Width, m_Height, GetTextureFormat(), m_MipCount) ||
-                             m_SliceSize * static_cast<uint64_t>(m_Depth) > m_DataSize || storedDataSize > m_DataSize))
-        reason = "Texture2DArray's image data does not cover its width, height, format, mips and slices";
+    else if (m_Depth > 0)
+    {
+        // Pixels still to come from the resource file must fit its stored slice.
+        const bool fromFile = streamed && m_DataSize == 0;
+        const uint64_t available = fromFile ? m_StreamData.size : m_DataSize;
+        if (m_SliceSize < ComputeMipChainSize(m_Width, m_Height, GetTextureFormat(), m_MipCount) ||
+            m_SliceSize * static_cast<uint64_t>(m_Depth) > available || (!fromFile && storedDataSize > m_DataSize))
+            reason = "Texture2DArray's image data does not cover its width, height, format, mips and slices";
+    }
     if (reason == nullptr)
         return;
     ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
     m_Buffer.Free();
     m_DataSize = m_SliceSize = 0;
+    m_Width = m_Height = m_Depth = 0;
+    m_MipCount = 1;
+    m_StreamData = StreamingInfo();
 }
 
 template <class TransferFunction>

@@ -199,24 +199,32 @@ void Texture3D::FillUploadDescription(AsyncUploadCommand& command, int32_t)
 
 void Texture3D::CheckStoredSizes(bool streamed)
 {
-    if ((streamed && m_DataSize == 0) || (m_Width == 0 && m_Height == 0 && m_Depth == 0 && m_DataSize == 0))
-        return;
     const TextureFormat format = GetTextureFormat();
     const char* reason = nullptr;
     if (static_cast<uint32_t>(m_Width) > kTexture3DMaxSize || static_cast<uint32_t>(m_Height) > kTexture3DMaxSize ||
         static_cast<uint32_t>(m_Depth) > kTexture3DMaxSize)
         reason = "Texture3D has out of range width / height / depth";
+    else if (m_Width == 0 && m_Height == 0 && m_Depth == 0 && m_DataSize == 0)
+        return;
     else if (!IsValidTextureFormat(format) || IsCompressedTextureFormat(format))
         reason = "Texture3D has an invalid texture format";
     else if (m_MipCount < 1 || m_MipCount > CalculateMipMapCount3D(m_Width, m_Height, m_Depth))
         reason = "Texture3D has an invalid mip count";
-    else if (ComputeTexture3DSize(m_MipCount, m_Width, m_Height, m_Depth, format) > m_DataSize)
-        reason = "Texture3D's image data does not cover its width, height, depth, format and mips";
+    else
+    {
+        // Pixels still to come from the resource file must fit its stored slice.
+        const uint64_t available = streamed && m_DataSize == 0 ? m_StreamData.size : m_DataSize;
+        if (ComputeTexture3DSize(m_MipCount, m_Width, m_Height, m_Depth, format) > available)
+            reason = "Texture3D's image data does not cover its width, height, depth, format and mips";
+    }
     if (reason == nullptr)
         return;
     ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
     m_Buffer.Free();
     m_DataSize = 0;
+    m_Width = m_Height = m_Depth = 0;
+    m_MipCount = 1;
+    m_StreamData = StreamingInfo();
 }
 
 template <class TransferFunction>

@@ -218,7 +218,7 @@ TEST_F(TextureArrayTransferTest, NonReadableArrayWithStreamedDataReadsWithoutBuf
     for (const bool readable : {false, true})
     {
         Bytes bytes;
-        bytes.Text("").Int(4).Int(4).Int(3).Int(kTexFormatRGBA32).Int(1).Int(0).DefaultSettings().Int(0).BoolAligned(readable).Int(0);
+        bytes.Text("").Int(4).Int(4).Int(3).Int(kTexFormatRGBA32).Int(1).Int(192).DefaultSettings().Int(0).BoolAligned(readable).Int(0);
         bytes.Stream(0, 192, "sharedassets0.resS");
         Texture2DArray* array = Make<Texture2DArray>();
         Read(*array, bytes.data, false);
@@ -293,7 +293,7 @@ struct StoredVolumeV1
     uint32_t dataSize = 0;
     GLTextureSettings settings;
     bool readable = false;
-    StreamingInfo stream{0, 1, "sharedassets0.resS"};
+    StreamingInfo stream{0, 300, "sharedassets0.resS"}; // the four mips of 8 x 4 x 2 RGBA32
     template <class T>
     void Transfer(T& transfer)
     {
@@ -386,6 +386,26 @@ TEST_F(TextureArrayTransferTest, StoredSizesTheBytesDoNotCoverAreRefused)
     CubemapArray* cubes = MakeCubeArray();
     Read(*cubes, LayCubeArray(false, 2, 48, 24).data, false);
     EXPECT_EQ(cubes->GetImageData(), nullptr) << "two cubemaps need 48 bytes";
+}
+
+TEST_F(TextureArrayTransferTest, StreamedSizesPastTheStoredSliceOfTheFileAreRefused)
+{
+    Bytes bytes;
+    bytes.Text("").Int(4).Int(4).Int(3).Int(kTexFormatRGBA32).Int(1).Int(192).DefaultSettings().Int(0).BoolAligned(false).Int(0);
+    bytes.Stream(0, 128, "sharedassets0.resS");
+    Texture2DArray* array = Make<Texture2DArray>();
+    Read(*array, bytes.data, false);
+    EXPECT_EQ(log.CountContaining("does not cover"), 1u);
+    EXPECT_TRUE(array->GetStreamData().path.empty()) << "nothing is fetched for it";
+    EXPECT_EQ(array->GetImageCount(), 0);
+    // Sizes out of range are refused even when the pixels would come from the file.
+    Bytes huge;
+    huge.Text("").Int(1).Int(0x7FFFFFFF).Int(kTexFormatRGBA32).Int(1).Int(24).DefaultSettings().Int(0).BoolAligned(false).Int(0);
+    huge.Stream(0, 24, "sharedassets0.resS");
+    CubemapArray* cubes = MakeCubeArray();
+    Read(*cubes, huge.data, false);
+    EXPECT_EQ(cubes->GetImageCount(), 0);
+    EXPECT_EQ(log.CountContaining("out of range width or cubemap count"), 1u);
 }
 
 // ---- cubemaps
