@@ -98,6 +98,13 @@ void RenderTexture::AwakeAfterLoad(int mode)
     UpdateTexelSizeAndMipCount();
 }
 
+int32_t RenderTexture::GetImageCount() const
+{
+    if (m_Dimension == kTexDim3D || m_Dimension == kTexDim2DArray || m_Dimension == kTexDimCubeArray)
+        return m_VolumeDepth;
+    return m_Dimension == kTexDimCube ? 6 : 1;
+}
+
 bool RenderTexture::IsDepthTexture() const { return IsDepthRenderTextureFormat(static_cast<RenderTextureFormat>(m_ColorFormat)); }
 
 int32_t RenderTexture::ResolvedColorFormat() const

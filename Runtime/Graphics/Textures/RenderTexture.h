@@ -35,9 +35,14 @@ public:
     int32_t GetGPUWidth() const override { return m_Width; }
     int32_t GetGPUHeight() const override { return m_Height; }
     int32_t GetDimension() const override { return m_Dimension; }
-    int32_t GetImageCount() const override { return m_Dimension == kTexDimCube ? 6 : 1; }
+    // Volume and array textures count their slices, a cube its faces.
+    int32_t GetImageCount() const override;
     int32_t GetShadowSamplingMode() const override { return m_ShadowSamplingMode; }
     bool IsDepthTexture() const override;
+    // A colour buffer without memory cannot be sampled.
+    bool IsUnusableInShaders() const override { return (m_MemorylessMode & kRTMemorylessColor) != 0; }
+    // Shader properties record it beside the dimension.
+    int32_t GetExtraPropertyValue() const override { return m_VRUsage; }
     bool CanUseNonPowerOfTwo() const override { return true; }
     bool IsReloadable() const override { return false; }
     bool IsReadable() const override { return false; }

@@ -1,5 +1,6 @@
 #include "Runtime/Graphics/Textures/Texture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -8,6 +9,9 @@
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Threads/ThreadId.h"
+#include "Runtime/Files/DataFolderPaths.h"
+#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -217,6 +221,22 @@ void Texture::BeginStreamedUpload(int32_t depth, int32_t extra)
     m_UploadFence = manager->QueueUpload(command);
 }
 
+void Texture::FillStreamedReadRange(AsyncUploadCommand& command, uint64_t offset, uint64_t readSize) const
+{
+    const core::string& stored = m_StreamData.path;
+    const auto endsWith = [&stored](const char* suffix) {
+        const size_t length = std::strlen(suffix);
+        return stored.size() >= length && std::memcmp(stored.c_str() + stored.size() - length, suffix, length) == 0;
+    };
+    if (IsPathInsideDataFolder(stored.c_str()) && (endsWith(".resS") || endsWith(".resource")) && FileSystemExists())
+        command.path = GetFileSystem().ResolvePath(stored.c_str());
+    else
+        command.path.clear();
+    command.fileOffset = offset;
+    const uint64_t sliceEnd = static_cast<uint64_t>(m_StreamData.offset) + m_StreamData.size;
+    command.readSize = offset <= sliceEnd ? std::min(readSize, sliceEnd - offset) : 0;
+}
+
 bool Texture::HasDiskData() const
 {
     IPersistentManager* manager = GetPersistentManagerInterface();
@@ -350,6 +370,17 @@ void Texture::CleanupClass()
     s_TextureIDMap->~TextureIDMap();
     FreeWithLabel(s_TextureIDMap, kMemTexture);
     s_TextureIDMap = nullptr;
+}
+
+Texture* CreateTextureObjectFromCode(const TypeRecord* type, MemoryLabel label, int awakeMode)
+{
+    AssertMsg(CurrentThreadIsMainThread(), "Textures are created on the main thread");
+    Texture* texture = static_cast<Texture*>(Object::CreateFromType(type, kInstanceIDNone, label));
+    if (texture == nullptr)
+        return nullptr;
+    texture->Reset();
+    texture->AwakeAfterLoad(awakeMode);
+    return texture;
 }
 
 KESTU_IMPLEMENT_TRANSFER(Texture)

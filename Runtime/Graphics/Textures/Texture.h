@@ -99,6 +99,10 @@ public:
     // there is a stream path. Any thread.
     void BeginStreamedUpload(int32_t depth, int32_t extra);
     bool HasDiskData() const;
+    // The stream path, offset and read size of an upload command: the path is
+    // resolved only when it stays inside the data folder and names a resource
+    // file, and the read never passes the stored slice of that file.
+    void FillStreamedReadRange(AsyncUploadCommand& command, uint64_t offset, uint64_t readSize) const;
     // Reads a non-readable texture without CPU copy again from its file,
     // keeping the settings changed since.
     bool ReloadFromDiskKeepingSettings(const TextureData* data, bool readable);
@@ -125,6 +129,12 @@ public:
 protected:
     // A new identifier from the real device (the process counter without one).
     static TextureID TakeTextureID();
+    // 1/width and 1/height; a side of 0 gives 1.
+    void SetTexelSizeFromSize(int32_t width, int32_t height)
+    {
+        m_TexelSizeX = width != 0 ? 1.0f / static_cast<float>(width) : 1.0f;
+        m_TexelSizeY = height != 0 ? 1.0f / static_cast<float>(height) : 1.0f;
+    }
     static void ReturnTextureID(TextureID id);
 
     GLTextureSettings m_TextureSettings;
@@ -139,6 +149,12 @@ protected:
     AsyncUploadCommand* m_UploadCommand = nullptr;
     uint32_t m_UploadFence = 0;
 };
+
+// A texture of a registered class made from code: created under the label,
+// registered with a new instance ID, reset and awakened with the mode; null
+// for a class without factory. Main thread only: the instance-ID map takes
+// new objects there.
+Texture* CreateTextureObjectFromCode(const TypeRecord* type, MemoryLabel label, int awakeMode);
 
 template <class TransferFunction>
 void Texture::Transfer(TransferFunction& transfer)

@@ -6,9 +6,6 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/Format.h"
-#include "Runtime/Core/Threads/ThreadId.h"
-#include "Runtime/Files/DataFolderPaths.h"
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -30,12 +27,6 @@ int32_t BlockMask(TextureFormat format) { return GetTextureFormatBlockDimension(
 bool IsGLESRenderer(GfxDeviceRenderer renderer)
 {
     return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
-}
-
-bool EndsWith(const core::string& text, const char* suffix)
-{
-    const size_t length = std::strlen(suffix);
-    return text.size() >= length && std::memcmp(text.c_str() + text.size() - length, suffix, length) == 0;
 }
 
 // The texel a texture gets when no level fits the device.
@@ -552,23 +543,12 @@ void Texture2D::FillUploadDescription(AsyncUploadCommand& command, int32_t skip)
         SkipMipLevels(skip, format, mipCount, offset, width, height, skipped);
     const bool hasMips = m_MipCount > 1;
     command.format = format;
-    // The stored path must stay inside the data folder (or the archive) and
-    // name a resource file; anything else is read from nowhere and fails.
-    const core::string& stored = m_StreamData.path;
-    if (IsPathInsideDataFolder(stored.c_str()) && (EndsWith(stored, ".resS") || EndsWith(stored, ".resource")) && FileSystemExists())
-        command.path = GetFileSystem().ResolvePath(stored.c_str());
-    else
-        command.path.clear();
-    command.fileOffset = offset;
     command.width = width;
     command.height = height;
     command.extra = skip;
-    uint64_t readSize = ComputeMipChainSize(width, height, format, mipCount);
-    // Never past the stored slice of the resource file.
-    const uint64_t sliceEnd = static_cast<uint64_t>(m_StreamData.offset) + m_StreamData.size;
-    readSize = offset <= sliceEnd ? std::min(readSize, sliceEnd - offset) : 0;
+    FillStreamedReadRange(command, offset, ComputeMipChainSize(width, height, format, mipCount));
+    const uint64_t readSize = command.readSize;
     command.bytesPerImage = readSize;
-    command.readSize = readSize;
     command.imageCount = std::max(m_ImageCount, 1);
     command.packedSettings = (command.packedSettings & ~0xFFu) | (static_cast<uint32_t>(mipCount) & 0xFFu);
     if (hasMips)
@@ -632,13 +612,7 @@ bool Texture2D::UploadStreamedData()
 
 Texture2D* CreateTexture2DObject(MemoryLabel label, int awakeMode)
 {
-    AssertMsg(CurrentThreadIsMainThread(), "Textures are created on the main thread");
-    Texture2D* texture = static_cast<Texture2D*>(Object::CreateFromType(&NativeType::Texture2D, kInstanceIDNone, label));
-    if (texture == nullptr)
-        return nullptr;
-    texture->Reset();
-    texture->AwakeAfterLoad(awakeMode);
-    return texture;
+    return static_cast<Texture2D*>(CreateTextureObjectFromCode(&NativeType::Texture2D, label, awakeMode));
 }
 
 KESTU_IMPLEMENT_TRANSFER(Texture2D)

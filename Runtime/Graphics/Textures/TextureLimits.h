@@ -16,6 +16,16 @@ constexpr int32_t kTexture2DClassVersion = 2;
 constexpr int32_t kGLTextureSettingsVersion = 2;
 constexpr int32_t kLightmapFormatPadOnly = 6;         // usage mode that pads instead of scaling
 
+// Cubemaps, arrays and volumes.
+constexpr int32_t kCubemapFaceCount = 6;              // faces of a cubemap, and per cubemap of a cube array
+constexpr uint32_t kTexture3DMaxSize = 2048;          // largest volume side, compared unsigned
+constexpr int32_t kTexture3DClassVersion = 2;         // version 1 stored a mip flag instead of the count
+constexpr uint64_t kTextureBufferSizeLimit = uint64_t{1} << 31; // array, cube-array and volume buffers stay below 2 GB
+
+// Built-in textures.
+constexpr int kBuiltinTexture2DHideFlags = 125;       // the generic 2D built-ins
+constexpr int kBuiltinTextureHideFlags = 61;          // cubemaps, dither masks and the other dimensions' defaults
+
 // Asynchronous upload manager.
 constexpr int32_t kAsyncUploadSlotCount = 32;         // read slots in flight
 constexpr int32_t kAsyncUploadPoolPrealloc = 32;      // commands and queue nodes made up front

@@ -3,6 +3,12 @@
 #include <string>
 
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Graphics/Textures/Texture2DArray.h"
+#include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -15,8 +21,49 @@ T* Make()
 }
 }
 
+namespace
+{
+// One texture of every stored class with pixels, in both byte orders, with
+// and without type trees.
+void WriteTextureSeeds(const char* folder)
+{
+    GraphicsCaps& caps = GetGraphicsCaps();
+    const GraphicsCaps saved = caps;
+    caps.has2DArrayTexture = caps.has3DTexture = true;
+    caps.maxTextureArraySlices = 16;
+    caps.npotTextures = kNPOTFull;
+    Texture2D* plain = Make<Texture2D>();
+    plain->InitTexture(4, 2, kTexFormatRGBA32, kTextureInitMipmap, 1, -1);
+    Cubemap* cube = Make<Cubemap>();
+    cube->InitTexture(2, 2, kTexFormatRGB24, kTextureInitMipmap, 6, -1);
+    Texture3D* volume = Make<Texture3D>();
+    volume->InitTexture(2, 2, 2, kTexFormatAlpha8, true);
+    Texture2DArray* array = Make<Texture2DArray>();
+    array->InitTexture(2, 2, 3, kTexFormatRGBA32, true);
+    array->GetStreamData() = StreamingInfo{0, 16, "sharedassets0.resS"};
+    RenderTexture* target = Make<RenderTexture>();
+    for (int variant = 0; variant < 4; ++variant)
+    {
+        SerializedFileWriterSettings settings;
+        settings.bigEndian = (variant & 1) != 0;
+        settings.typeTrees = (variant & 2) == 0;
+        SerializedFileWriter writer(settings);
+        writer.AddObject(1, *plain);
+        writer.AddObject(2, *cube);
+        writer.AddObject(3, *volume);
+        writer.AddObject(4, *array);
+        writer.AddObject(5, *target);
+        writer.WriteFile(Format("%s/seed-textures-%d.assets", folder, variant).c_str());
+    }
+    for (Object* object : std::initializer_list<Object*>{plain, cube, volume, array, target})
+        Object::DestroyObjectImmediately(object);
+    caps = saved;
+}
+} // namespace
+
 void WriteSerializedFileSeeds(const char* folder)
 {
+    WriteTextureSeeds(folder);
     StoredAsset* first = Make<StoredAsset>();
     StoredAsset* second = Make<StoredAsset>();
     StoredManager* manager = Make<StoredManager>();

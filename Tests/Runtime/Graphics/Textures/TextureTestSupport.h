@@ -112,14 +112,25 @@ private:
 
 using TextureTest = TextureTestOn<::testing::Test>;
 
-// Little-endian bytes laid out by hand.
+// Bytes laid out by hand, little-endian unless big is set.
 struct Bytes
 {
     std::vector<uint8_t> data;
+    bool big = false;
+
+    Bytes() = default;
+    explicit Bytes(bool bigEndian) : big(bigEndian) {}
+
     Bytes& Int(int32_t value)
     {
         for (int i = 0; i < 4; ++i)
-            data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * i)));
+            data.push_back(static_cast<uint8_t>(static_cast<uint32_t>(value) >> (8 * (big ? 3 - i : i))));
+        return *this;
+    }
+    Bytes& Int64(int64_t value)
+    {
+        for (int i = 0; i < 8; ++i)
+            data.push_back(static_cast<uint8_t>(static_cast<uint64_t>(value) >> (8 * (big ? 7 - i : i))));
         return *this;
     }
     Bytes& Raw(std::initializer_list<uint8_t> bytes)
@@ -127,16 +138,32 @@ struct Bytes
         data.insert(data.end(), bytes);
         return *this;
     }
+    Bytes& Filled(size_t count, uint8_t value)
+    {
+        data.insert(data.end(), count, value);
+        return *this;
+    }
+    // A bool and the padding to the next multiple of 4.
+    Bytes& BoolAligned(bool value)
+    {
+        data.push_back(value ? 1 : 0);
+        return Align();
+    }
+    Bytes& Align()
+    {
+        while (data.size() % 4 != 0)
+            data.push_back(0);
+        return *this;
+    }
     Bytes& Text(const char* text)
     {
         const size_t length = std::strlen(text);
         Int(static_cast<int32_t>(length));
         data.insert(data.end(), text, text + length);
-        while (data.size() % 4 != 0)
-            data.push_back(0);
-        return *this;
+        return Align();
     }
     // The settings at their defaults: bilinear, anisotropy 1, bias 0, repeat.
     Bytes& DefaultSettings() { return Int(1).Int(1).Int(0).Int(0).Int(0).Int(0); }
+    // A stream location: offset, size, path.
+    Bytes& Stream(int32_t offset = 0, int32_t size = 0, const char* path = "") { return Int(offset).Int(size).Text(path); }
 };
-

@@ -1,0 +1,281 @@
+#include "Runtime/Graphics/Textures/CubemapArray.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/GfxDevice/Formats/ImageReference.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
+#include "Runtime/Graphics/Textures/ImageOperations.h"
+
+const TypeRecord* CubemapArray::GetCubemapArrayTypeRecord()
+{
+    // It takes the texture base's index with a range of one: it counts as a
+    // texture, and no registered class counts as a cube array. Made once the
+    // registry has given the base its index, before the first object exists.
+    static const TypeRecord record = [] {
+        TypeRecord made = kUnregisteredTypeRecord;
+        made.base = &NativeType::Texture;
+        made.className = "CubemapArray";
+        made.classNamespace = "";
+        made.size = static_cast<int32_t>(sizeof(CubemapArray));
+        made.runtimeTypeIndex = NativeType::Texture.runtimeTypeIndex;
+        made.descendantCount = NativeType::Texture.runtimeTypeIndex == kRuntimeTypeIndexUnassigned ? 0 : 1;
+        return made;
+    }();
+    return &record;
+}
+
+CubemapArray::CubemapArray(MemoryLabel label) : Texture(label) {}
+
+CubemapArray::~CubemapArray()
+{
+    m_Buffer.Free();
+    m_DataSize = m_FaceSize = 0;
+    UnloadFromDevice();
+}
+
+CubemapArray* CubemapArray::CreateObjectFromCode(int awakeMode, MemoryLabel label)
+{
+    CubemapArray* texture = static_cast<CubemapArray*>(ProduceNativeObject<CubemapArray>(label, kCreateObjectDefault));
+    Object::RegisterWithNewInstanceID(texture);
+    texture->Reset();
+    texture->AwakeAfterLoad(awakeMode);
+    return texture;
+}
+
+void CubemapArray::MainThreadCleanup()
+{
+    UnloadFromDevice();
+    Super::MainThreadCleanup();
+}
+
+void CubemapArray::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode == 0 || mode == kCreatedFromCodeAwakeMode) && !m_Buffer.Exists())
+        return;
+    if (!UploadStreamedData())
+        UploadTexture();
+}
+
+void CubemapArray::AwakeAfterLoadThreaded()
+{
+    Super::AwakeAfterLoadThreaded();
+    BeginStreamedUpload(0, m_MipCount);
+}
+
+void CubemapArray::Reset()
+{
+    Super::Reset();
+    m_TextureSettings.Reset();
+}
+
+bool CubemapArray::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
+
+bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCount, TextureFormat format, bool mipChain)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    core::string refusal;
+    if (!caps.hasCubemapArrayTexture)
+        refusal = "TextureCubeArray is not supported on this platform/GPU";
+    else if (!IsValidTextureFormat(format))
+        refusal = FormatString("Invalid texture format (%i) for TextureCubeArray", static_cast<int>(format));
+    else if (width < 1 || width > caps.maxTextureSize)
+        refusal = FormatString("TextureCubeArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
+    else if (height < 1 || height > caps.maxTextureSize)
+        refusal = FormatString("TextureCubeArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize);
+    else if (cubemapCount < 1 || static_cast<int64_t>(cubemapCount) * kCubemapFaceCount > caps.maxTextureArraySlices)
+        refusal = FormatString("TextureCubeArray has out of range cubemap count (got %i max supported %i)", cubemapCount,
+                               caps.maxTextureArraySlices / kCubemapFaceCount);
+    if (!refusal.empty())
+    {
+        ErrorStringObject(refusal, GetInstanceID());
+        return false;
+    }
+    m_Width = width;
+    m_CubemapCount = cubemapCount;
+    m_Format = static_cast<int32_t>(format);
+    m_MipCount = mipChain ? CalculateMipMapCount3D(width, width, 1) : 1;
+    const uint64_t faceSize = ComputeMipChainSize(width, width, format, m_MipCount);
+    const uint64_t total = faceSize * static_cast<uint64_t>(cubemapCount) * kCubemapFaceCount;
+    if (total >= kTextureBufferSizeLimit)
+    {
+        ErrorStringObject("TextureCubeArray is too large; only support up to 2GB sizes", GetInstanceID());
+        return false;
+    }
+    uint8_t* buffer = TextureBuffer::AllocateFilled(total, 0xFF);
+    if (buffer == nullptr)
+        return false;
+    UnloadFromDevice();
+    m_Buffer.Adopt(buffer, total);
+    m_DataSize = static_cast<uint32_t>(total);
+    m_FaceSize = static_cast<uint32_t>(faceSize);
+    SetTexelSizeFromSize(width, width);
+    return true;
+}
+
+bool CubemapArray::BufferCoversFaces() const
+{
+    return m_Buffer.Exists() && m_CubemapCount >= 0 &&
+           static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount <= m_Buffer.GetSize();
+}
+
+void CubemapArray::Apply(bool updateMipmaps)
+{
+    if (updateMipmaps)
+        RebuildMipMap();
+    UploadTexture();
+}
+
+void CubemapArray::RebuildMipMap()
+{
+    if (m_MipCount == 1 || !m_Buffer.Exists() || !BufferCoversFaces())
+        return;
+    const TextureFormat format = GetTextureFormat();
+    if (IsCompressedTextureFormat(format))
+    {
+        ErrorStringObject("Rebuilding mipmaps of compressed CubemapArray textures is not supported", GetInstanceID());
+        return;
+    }
+    for (int32_t face = 0; face < m_CubemapCount * kCubemapFaceCount; ++face)
+        CreateMipMap(m_Buffer.GetData() + static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(face), m_Width, m_Width, 1, format, m_MipCount);
+}
+
+void CubemapArray::UploadTexture()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || !GetGraphicsCaps().hasCubemapArrayTexture || !m_Buffer.Exists() || m_FaceSize == 0 || !BufferCoversFaces())
+        return;
+    const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
+    device->UploadTextureCubeArray(m_TexID, m_Buffer.GetData(), m_FaceSize, m_Width, m_CubemapCount, format, m_MipCount, 0);
+    FinishBufferTextureUpload(*this, m_TexID);
+    m_Uploaded = true;
+}
+
+void CubemapArray::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
+
+void CubemapArray::UnloadFromGfxDevice(bool force)
+{
+    if (m_Unreloadable && !force)
+        return;
+    UnloadFromDevice();
+}
+
+void CubemapArray::UploadToGfxDevice()
+{
+    if (m_Unreloadable)
+        return;
+    if (!m_Buffer.Exists() && !m_IsReadable)
+        ReloadFromDiskKeepingSettings(nullptr, false);
+    else
+        UploadTexture();
+}
+
+bool CubemapArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const
+{
+    const TextureFormat format = GetTextureFormat();
+    const uint64_t faceBytes = static_cast<uint64_t>(std::max(m_Width, 0)) * static_cast<uint64_t>(std::max(m_Width, 0)) *
+                               static_cast<uint64_t>(GetBytesPerPixel(format));
+    if (!m_Buffer.Exists() || faceBytes > m_Buffer.GetSize())
+        return false;
+    const ImageReference source(m_Width, m_Width, m_Width * GetBytesPerPixel(format), format, m_Buffer.GetData());
+    destination.BlitImage(source, mode);
+    return true;
+}
+
+void CubemapArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
+{
+    const TextureFormat format = GetTextureFormat();
+    command.format = format;
+    command.bytesPerImage = m_FaceSize;
+    command.imageCount = GetImageCount();
+    const uint64_t readSize = format == kTexFormatDXT1Crunch || format == kTexFormatDXT5Crunch
+                                  ? m_StreamData.size
+                                  : ComputeMipChainSize(command.width, command.height, format, command.GetMipCount()) *
+                                        static_cast<uint64_t>(std::max(GetImageCount(), 0));
+    FillStreamedReadRange(command, m_StreamData.offset, readSize);
+    if (HasMipMap())
+        command.flags |= kAsyncUploadHasMips;
+    m_Uploaded = true;
+}
+
+void CubemapArray::CheckStoredSizes(bool streamed)
+{
+    const TextureFormat format = GetTextureFormat();
+    const char* reason = nullptr;
+    if (m_Width < 0 || m_Width > kMaxTextureInitSize || m_CubemapCount < 0 || m_CubemapCount > INT32_MAX / kCubemapFaceCount)
+        reason = "TextureCubeArray has out of range width or cubemap count";
+    else if (m_Width == 0 && m_CubemapCount == 0 && m_DataSize == 0)
+        return;
+    else if (!IsValidTextureFormat(format))
+        reason = "TextureCubeArray has an invalid texture format";
+    else if (m_MipCount < 1 || m_MipCount > CalculateMipMapCount3D(m_Width, m_Width, 1))
+        reason = "TextureCubeArray has an invalid mip count";
+    else if (m_CubemapCount > 0)
+    {
+        // Pixels still to come from the resource file must fit its stored slice.
+        const bool fromFile = streamed && m_DataSize == 0;
+        const uint64_t faces = static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount;
+        if (m_FaceSize < ComputeMipChainSize(m_Width, m_Width, format, m_MipCount) || faces > (fromFile ? m_StreamData.size : m_DataSize) ||
+            (!fromFile && !BufferCoversFaces()))
+            reason = "TextureCubeArray's image data does not cover its width, format, mips and cubemaps";
+    }
+    if (reason == nullptr)
+        return;
+    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
+    m_Buffer.Free();
+    m_DataSize = m_FaceSize = 0;
+    m_Width = m_CubemapCount = 0;
+    m_MipCount = 1;
+    m_StreamData = StreamingInfo();
+}
+
+template <class TransferFunction>
+void CubemapArray::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Width, "m_Width", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_CubemapCount, "m_CubemapCount", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_Format, "m_Format");
+    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
+    uint32_t storedDataSize = m_DataSize;
+    transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Align();
+    if constexpr (!TransferFunction::IsReading())
+    {
+        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
+        transfer.TransferTypeless(byteCount, "image data", kMetaFlagHidden);
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    }
+    else
+    {
+        int32_t byteCount = 0;
+        transfer.TransferTypeless(byteCount, "image data", kMetaFlagHidden);
+        m_Buffer.Free();
+        m_DataSize = m_FaceSize = 0;
+        UnloadFromDevice();
+        m_DataSize = static_cast<uint32_t>(std::max(byteCount, 0));
+        const uint64_t faces = static_cast<uint64_t>(static_cast<uint32_t>(m_CubemapCount)) * kCubemapFaceCount;
+        m_FaceSize = storedDataSize != 0 && faces != 0 ? static_cast<uint32_t>(storedDataSize / faces) : 0;
+        const bool streamable = !m_IsReadable && (transfer.GetFlags() & kTransferBuiltinResourcesFile) == 0;
+        if (byteCount > 0 || !streamable)
+            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize), m_DataSize);
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+        SetTexelSizeFromSize(m_Width, m_Width);
+    }
+    transfer.Transfer(m_StreamData, "m_StreamData");
+    if constexpr (TransferFunction::IsReading())
+        CheckStoredSizes(!m_StreamData.path.empty());
+}
+
+KESTU_IMPLEMENT_TRANSFER(CubemapArray)

@@ -1,0 +1,11 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
+
+// The texture a texture property without a texture is bound to, per texture
+// dimension 0 to 6 (0 outside that range and before the built-in textures
+// exist). Plain reads; main thread.
+TextureID GetDefaultTextureIDForDimension(int32_t dimension);
+// Written once by the built-in textures' creation.
+void SetDefaultTextureIDForDimension(int32_t dimension, TextureID id);

@@ -1,0 +1,248 @@
+#include "Runtime/Graphics/Textures/Texture2DArray.h"
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/GfxDevice/Formats/ImageReference.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
+#include "Runtime/Graphics/Textures/ImageOperations.h"
+
+Texture2DArray::Texture2DArray(MemoryLabel label) : Texture(label) {}
+
+Texture2DArray::~Texture2DArray()
+{
+    m_Buffer.Free();
+    m_DataSize = m_SliceSize = 0;
+    UnloadFromDevice();
+}
+
+void Texture2DArray::MainThreadCleanup()
+{
+    UnloadFromDevice();
+    Super::MainThreadCleanup();
+}
+
+void Texture2DArray::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if ((mode & ~kCreatedFromCodeAwakeMode) == 0 && !m_Buffer.Exists())
+        return;
+    if (!UploadStreamedData())
+        UploadTexture();
+}
+
+void Texture2DArray::AwakeAfterLoadThreaded()
+{
+    Super::AwakeAfterLoadThreaded();
+    BeginStreamedUpload(0, m_MipCount);
+}
+
+void Texture2DArray::Reset()
+{
+    Super::Reset();
+    m_TextureSettings.Reset();
+}
+
+bool Texture2DArray::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
+
+bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    const char* refusal = nullptr;
+    core::string message;
+    if (!caps.has2DArrayTexture)
+        refusal = "Texture2DArray is not supported on this platform/GPU";
+    else if (!IsValidTextureFormat(format))
+        message = FormatString("Invalid texture format (%i) for Texture2DArray", static_cast<int>(format));
+    else if (width < 1 || width > caps.maxTextureSize)
+        message = FormatString("Texture2DArray has out of range width (got %i max supported %i)", width, caps.maxTextureSize);
+    else if (height < 1 || height > caps.maxTextureSize)
+        message = FormatString("Texture2DArray has out of range height (got %i max supported %i)", height, caps.maxTextureSize);
+    else if (depth < 1 || depth > caps.maxTextureArraySlices)
+        message = FormatString("Texture2DArray has out of range depth (got %i max supported %i)", depth, caps.maxTextureArraySlices);
+    if (refusal != nullptr || !message.empty())
+    {
+        ErrorStringObject(refusal != nullptr ? core::string(refusal) : message, GetInstanceID());
+        return false;
+    }
+    m_Width = width;
+    m_Height = height;
+    m_Depth = depth;
+    m_Format = static_cast<int32_t>(format);
+    m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, 1) : 1;
+    const uint64_t sliceSize = ComputeMipChainSize(width, height, format, m_MipCount);
+    const uint64_t dataSize = sliceSize * static_cast<uint64_t>(depth);
+    if (dataSize >= kTextureBufferSizeLimit)
+    {
+        ErrorStringObject("Texture2DArray is too large; only support up to 2GB sizes", GetInstanceID());
+        return false;
+    }
+    uint8_t* buffer = TextureBuffer::AllocateFilled(dataSize, 0xFF);
+    if (buffer == nullptr)
+        return false;
+    UnloadFromDevice();
+    m_Buffer.Adopt(buffer, dataSize);
+    m_DataSize = dataSize;
+    m_SliceSize = sliceSize;
+    SetTexelSizeFromSize(width, height);
+    return true;
+}
+
+bool Texture2DArray::BufferCoversSlices() const
+{
+    return m_Buffer.Exists() && m_Depth >= 0 && m_SliceSize * static_cast<uint64_t>(m_Depth) <= m_Buffer.GetSize();
+}
+
+void Texture2DArray::RebuildMipMap()
+{
+    if (m_MipCount == 1 || !m_Buffer.Exists() || !BufferCoversSlices())
+        return;
+    const TextureFormat format = GetTextureFormat();
+    if (IsCompressedTextureFormat(format))
+    {
+        ErrorStringObject("Rebuilding mipmaps of compressed 2DArray textures is not supported", GetInstanceID());
+        return;
+    }
+    for (int32_t slice = 0; slice < m_Depth; ++slice)
+        CreateMipMap(m_Buffer.GetData() + m_SliceSize * static_cast<uint64_t>(slice), m_Width, m_Height, 1, format, m_MipCount);
+}
+
+void Texture2DArray::Apply(bool updateMipmaps)
+{
+    if (updateMipmaps)
+        RebuildMipMap();
+    UploadTexture();
+}
+
+void Texture2DArray::UploadTexture()
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || !GetGraphicsCaps().has2DArrayTexture || !m_Buffer.Exists() || m_SliceSize == 0 || !BufferCoversSlices())
+        return;
+    const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
+    device->UploadTexture2DArray(m_TexID, m_Buffer.GetData(), m_SliceSize, m_Width, m_Height, m_Depth, format, m_MipCount, 0);
+    FinishBufferTextureUpload(*this, m_TexID);
+    m_Uploaded = true;
+}
+
+void Texture2DArray::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
+
+void Texture2DArray::UnloadFromGfxDevice(bool force)
+{
+    if (m_DeviceRetained && !force)
+        return;
+    UnloadFromDevice();
+}
+
+void Texture2DArray::UploadToGfxDevice()
+{
+    if (m_DeviceRetained)
+        return;
+    if (!ReloadFromDiskKeepingSettings(nullptr, m_IsReadable || m_Buffer.Exists()))
+        UploadTexture();
+}
+
+bool Texture2DArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const
+{
+    if (!m_Buffer.Exists() || m_Depth < 1 || !BufferCoversSlices() || m_SliceSize == 0)
+        return false;
+    const TextureFormat format = GetTextureFormat();
+    const ImageReference source(m_Width, m_Height, m_Width * GetBytesPerPixel(format), format, m_Buffer.GetData());
+    destination.BlitImage(source, mode);
+    return true;
+}
+
+void Texture2DArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
+{
+    const TextureFormat format = GetTextureFormat();
+    command.format = format;
+    command.bytesPerImage = m_SliceSize;
+    command.imageCount = GetImageCount();
+    const uint64_t readSize = format == kTexFormatDXT1Crunch || format == kTexFormatDXT5Crunch
+                                  ? m_StreamData.size
+                                  : ComputeMipChainSize(command.width, command.height, format, command.GetMipCount()) *
+                                        static_cast<uint64_t>(std::max(m_Depth, 0));
+    FillStreamedReadRange(command, m_StreamData.offset, readSize);
+    if (HasMipMap())
+        command.flags |= kAsyncUploadHasMips;
+    m_Uploaded = true;
+}
+
+void Texture2DArray::CheckStoredSizes(uint64_t storedDataSize, bool streamed)
+{
+    const char* reason = nullptr;
+    if (m_Width < 0 || m_Height < 0 || m_Depth < 0 || m_Width > kMaxTextureInitSize || m_Height > kMaxTextureInitSize)
+        reason = "Texture2DArray has out of range width, height or depth";
+    else if (m_Width == 0 && m_Height == 0 && m_Depth == 0 && m_DataSize == 0)
+        return;
+    else if (!IsValidTextureFormat(GetTextureFormat()))
+        reason = "Texture2DArray has an invalid texture format";
+    else if (m_MipCount < 1 || m_MipCount > CalculateMipMapCount3D(m_Width, m_Height, 1))
+        reason = "Texture2DArray has an invalid mip count";
+    else if (m_Depth > 0)
+    {
+        // Pixels still to come from the resource file must fit its stored slice.
+        const bool fromFile = streamed && m_DataSize == 0;
+        const uint64_t available = fromFile ? m_StreamData.size : m_DataSize;
+        if (m_SliceSize < ComputeMipChainSize(m_Width, m_Height, GetTextureFormat(), m_MipCount) ||
+            m_SliceSize * static_cast<uint64_t>(m_Depth) > available || (!fromFile && storedDataSize > m_DataSize))
+            reason = "Texture2DArray's image data does not cover its width, height, format, mips and slices";
+    }
+    if (reason == nullptr)
+        return;
+    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
+    m_Buffer.Free();
+    m_DataSize = m_SliceSize = 0;
+    m_Width = m_Height = m_Depth = 0;
+    m_MipCount = 1;
+    m_StreamData = StreamingInfo();
+}
+
+template <class TransferFunction>
+void Texture2DArray::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Width, "m_Width", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_Height, "m_Height", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_Depth, "m_Depth", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_Format, "m_Format");
+    transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
+    uint32_t storedDataSize = static_cast<uint32_t>(m_DataSize);
+    transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
+    transfer.Transfer(m_TextureSettings, "m_TextureSettings");
+    transfer.Transfer(m_ColorSpace, "m_ColorSpace");
+    transfer.Transfer(m_IsReadable, "m_IsReadable");
+    transfer.Align();
+    if constexpr (!TransferFunction::IsReading())
+    {
+        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
+        transfer.TransferTypeless(byteCount, "image data");
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    }
+    else
+    {
+        const bool keepBuffer = IsReadable() || (transfer.GetFlags() & kTransferBuiltinResourcesFile) != 0;
+        int32_t byteCount = 0;
+        transfer.TransferTypeless(byteCount, "image data");
+        m_Buffer.Free();
+        m_DataSize = m_SliceSize = 0;
+        UnloadFromDevice();
+        m_DataSize = static_cast<uint64_t>(std::max(byteCount, 0));
+        m_SliceSize = storedDataSize != 0 && m_Depth != 0 ? storedDataSize / static_cast<uint32_t>(m_Depth) : 0;
+        if (byteCount > 0 || keepBuffer)
+            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize), m_DataSize);
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+        SetTexelSizeFromSize(m_Width, m_Height);
+    }
+    transfer.Transfer(m_StreamData, "m_StreamData");
+    if constexpr (TransferFunction::IsReading())
+        CheckStoredSizes(storedDataSize, !m_StreamData.path.empty());
+}
+
+KESTU_IMPLEMENT_TRANSFER(Texture2DArray)
+KESTU_REGISTER_NATIVE_CLASS(Texture2DArray);
