@@ -119,7 +119,7 @@ Material* MakeMaterialForShaderNamed(const char* name)
 {
     Shader* shader = GetMaterialShaderRuntime().FindShader(name);
     if (shader == nullptr)
-        shader = GetErrorShader();
+        shader = GetMaterialErrorShader();
     return Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
 }
 }
@@ -190,7 +190,7 @@ void Material::Reset()
     m_SavedProperties.Clear();
     Shader* shader = m_Shader.Get();
     WritableData().shader = shader;
-    if (shader == nullptr && GetErrorShader() == nullptr)
+    if (shader == nullptr && GetMaterialErrorShader() == nullptr)
         return;
     m_EnableInstancingVariants = false;
     m_DoubleSidedGI = false;
@@ -277,7 +277,7 @@ void Material::CopyStateFrom(const Material& source)
 Shader* Material::GetShader() const
 {
     Shader* shader = m_Shader.Get();
-    return shader != nullptr ? shader : GetErrorShader();
+    return shader != nullptr ? shader : GetMaterialErrorShader();
 }
 
 Shader* Material::GetShaderWithRuntime() const
@@ -339,7 +339,7 @@ void Material::BuildProperties()
     MaterialShaderRuntime& runtime = GetMaterialShaderRuntime();
     Shader* shader = m_Shader.Get();
     if (shader == nullptr)
-        shader = GetErrorShader();
+        shader = GetMaterialErrorShader();
     if (shader == nullptr || runtime.GetRuntimeShader(*shader) == nullptr)
         return;
     const ShaderPropertySheet* defaults = runtime.GetDefaultProperties(*shader);

@@ -40,7 +40,7 @@ const void* s_ErrorRuntimeShader = nullptr;
 
 MaterialShaderRuntime* gMaterialShaderRuntime = &s_DefaultMaterialShaderRuntime;
 
-Shader* GetErrorShader()
+Shader* GetMaterialErrorShader()
 {
     if (s_ErrorShader == nullptr)
     {

@@ -82,9 +82,10 @@ inline MaterialShaderRuntime& GetMaterialShaderRuntime()
 // forgotten. The caller keeps it alive while installed. Main thread.
 void SetMaterialShaderRuntime(MaterialShaderRuntime* runtime);
 
-// The built-in error shader, looked up until found and then cached; null
+// The built-in error shader as materials find it through the installed
+// runtime, looked up until found and then cached; null
 // while it cannot be found. Main thread.
-Shader* GetErrorShader();
+Shader* GetMaterialErrorShader();
 // The cached one without a lookup, and its runtime form when it had one.
 Shader* GetCachedErrorShader();
 const void* GetCachedErrorRuntimeShader();

@@ -564,7 +564,7 @@ TEST_F(MaterialTest, ADetachedShaderIsReplacedByTheCachedErrorShader)
     Shader* error = MakeShader("Hidden/InternalErrorShader");
     runtime.AddForm(error);
     runtime.errorShader = error;
-    ASSERT_EQ(GetErrorShader(), error);
+    ASSERT_EQ(GetMaterialErrorShader(), error);
     Material* material = Make(shader);
     Material* other = Make(error);
     Material::DetachShaderFromAllMaterials(shader);
@@ -574,12 +574,12 @@ TEST_F(MaterialTest, ADetachedShaderIsReplacedByTheCachedErrorShader)
 
 TEST_F(MaterialTest, TheErrorShaderIsLookedUpUntilFoundThenKept)
 {
-    EXPECT_EQ(GetErrorShader(), nullptr);
+    EXPECT_EQ(GetMaterialErrorShader(), nullptr);
     Shader* error = MakeShader("Hidden/InternalErrorShader");
     runtime.errorShader = error;
-    EXPECT_EQ(GetErrorShader(), error);
+    EXPECT_EQ(GetMaterialErrorShader(), error);
     runtime.errorShader = nullptr;
-    EXPECT_EQ(GetErrorShader(), error);
+    EXPECT_EQ(GetMaterialErrorShader(), error);
 }
 
 // ---- references and the engine's own materials
