@@ -14,8 +14,9 @@
 // (as damaged data does) load into a sound tree: every game object with one
 // transform first, every transform with a game object, parents and children
 // in agreement and without cycles, storage built; unloading frees each
-// object once. Poses that are not finite load reset, with an error that
-// marks the load as damaged.
+// object once. Positions, rotations and scales that are not finite, and
+// positions and scales too large to multiply, load reset, with an error
+// that marks the load as damaged.
 namespace
 {
 constexpr int kLooseCount = 3;
@@ -224,7 +225,7 @@ struct PoseDamage
     Vector3f loadedPosition;
     Quaternionf loadedRotation;
     Vector3f loadedScale;
-    size_t expectedErrors; // "is not finite" messages
+    size_t expectedErrors; // "is not finite or too large" messages
 };
 
 const Vector3f kSomePosition{1.0f, 2.0f, 3.0f};
@@ -248,7 +249,7 @@ TEST_P(DamagedPoseTests, LoadsResetWithAnErrorThatMarksTheLoadDamaged)
 
     ResetLoadedDataErrorCount();
     StartPlayer();
-    EXPECT_EQ(m_Log.CountContaining("is not finite; it was reset"), damage.expectedErrors);
+    EXPECT_EQ(m_Log.CountContaining("is not finite or too large; it was reset"), damage.expectedErrors);
     if (damage.expectedErrors > 0)
     {
         EXPECT_GE(GetLoadedDataErrorCount(), damage.expectedErrors);
@@ -286,6 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
                    Vector3f::one, 1},
         PoseDamage{"EverythingNaN", {kNaN, kNaN, kNaN}, {kNaN, 0.0f, 0.0f, 1.0f}, {kNaN, 1.0f, 1.0f}, Vector3f::zero,
                    Quaternionf::identity, Vector3f::one, 3},
+        PoseDamage{"HugePosition", {0.0f, -1.7e38f, 0.0f}, kSomeRotation, kSomeScale, Vector3f::zero, kSomeRotation, kSomeScale, 1},
+        PoseDamage{"HugeScale", kSomePosition, kSomeRotation, {-1.7e38f, 1.0f, 1.0f}, kSomePosition, kSomeRotation, Vector3f::one, 1},
+        PoseDamage{"LargestLoadableValues", {9.2e18f, -9.2e18f, 0.0f}, kSomeRotation, {-9.2e18f, 1.0f, 1.0f}, {9.2e18f, -9.2e18f, 0.0f},
+                   kSomeRotation, {-9.2e18f, 1.0f, 1.0f}, 0},
         // Finite values stay, a rotation whose squared length overflows included.
         PoseDamage{"HugeFiniteRotation", kSomePosition, {0.0f, 1.8e38f, 0.0f, 2.4e38f}, kSomeScale, kSomePosition, kSomeRotation,
                    kSomeScale, 0},

@@ -17,17 +17,29 @@ namespace
 {
 bool IsFiniteRotation(const Quaternionf& q) { return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w); }
 
-// A loaded value that is not finite (NaN or infinite) would spread through
+// Finite, and small enough that products of two such values (a scale
+// applied to a position, a length) stay finite: NaN fails too.
+bool IsLoadableVector(const Vector3f& v)
+{
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(Abs(v[i]) <= kTransformMaxLoadedMagnitude))
+            return false;
+    }
+    return true;
+}
+
+// A loaded value that is not finite or too large would spread through
 // every world value below it: the whole value is reset, with an error, so
 // the load counts as damaged.
 template <class T, class IsSound>
-void ResetIfNotFinite(T& value, const T& reset, IsSound isSound, const char* what, int32_t instanceID)
+void ResetIfUnsound(T& value, const T& reset, IsSound isSound, const char* what, int32_t instanceID)
 {
     if (isSound(value))
         return;
     value = reset;
-    LogMessageWithLocation(Format("CheckConsistency: Transform local %s is not finite; it was reset", what), 0, __FILE__, __LINE__,
-                           kLogModeError, instanceID);
+    LogMessageWithLocation(Format("CheckConsistency: Transform local %s is not finite or too large; it was reset", what), 0, __FILE__,
+                           __LINE__, kLogModeError, instanceID);
 }
 
 // Unit length, the length taken in double so that large or tiny finite
@@ -135,9 +147,9 @@ void Transform::CheckConsistency()
         }
     }
     const int32_t id = GetInstanceID();
-    ResetIfNotFinite(m_LocalPosition, Vector3f::zero, [](const Vector3f& v) { return IsFinite(v); }, "position", id);
-    ResetIfNotFinite(m_LocalRotation, Quaternionf::identity, IsFiniteRotation, "rotation", id);
-    ResetIfNotFinite(m_LocalScale, Vector3f::one, [](const Vector3f& v) { return IsFinite(v); }, "scale", id);
+    ResetIfUnsound(m_LocalPosition, Vector3f::zero, IsLoadableVector, "position", id);
+    ResetIfUnsound(m_LocalRotation, Quaternionf::identity, IsFiniteRotation, "rotation", id);
+    ResetIfUnsound(m_LocalScale, Vector3f::one, IsLoadableVector, "scale", id);
     m_LocalRotation = NormalizedLoadedRotation(m_LocalRotation);
 
     BreakParentCycle(*this);
