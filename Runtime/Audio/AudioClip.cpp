@@ -161,10 +161,12 @@ void AudioClip::MainThreadCleanup()
 
 void AudioClip::AwakeAfterLoadThreaded()
 {
-    if (IsAudioDisabled() || !m_PreloadAudioData || m_LoadType == kLoadTypeStreaming || m_Resource.m_Source.empty() ||
-        m_PreloadedInstance != nullptr)
+    if (IsAudioDisabled() || m_Resource.m_Source.empty() || m_PreloadedInstance != nullptr)
         return;
-    if (!CheckClipResource(m_Resource))
+    // Every clip's resource is checked as it is read, so that a reference
+    // the data cannot back counts with the load's other errors; a stream or
+    // a clip without preload is opened at its first play.
+    if (!CheckClipResource(m_Resource) || !m_PreloadAudioData || m_LoadType == kLoadTypeStreaming)
         return;
     SoundManager::CreateKitSound(KitSystem(), m_Resource.m_Source.c_str(), GetSoundMode(), this, m_Resource.m_Size, m_Resource.m_Offset, nullptr,
                                  &m_PreloadedInstance);

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitFiles.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
@@ -361,5 +362,45 @@ TEST_F(AudioClipTest, AResourceOutsideTheDataFolderOrPastItsFileFailsWithTheCrea
     ASSERT_EQ(KitFileOpen("clips.resS", 0, &size, &handle, nullptr), FMOD_OK);
     EXPECT_EQ(size, resource.m_Offset + resource.m_Size);
     EXPECT_EQ(KitFileClose(handle, nullptr), FMOD_OK);
+}
+
+// A clip left for its first play (a stream, a clip without preload) has its
+// resource checked as it is read too, so that damage to the reference counts
+// with the load's errors; a sound resource checks without an error.
+TEST_F(AudioClipTest, EveryLoadedClipsResourceIsCheckedAsItIsRead)
+{
+    StartManager();
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t loadType;
+        const char* source;
+        uint32_t errors;
+    };
+    const Case cases[] = {
+        {"a preloaded clip", true, 0, "missing.resS", 1},
+        {"a clip without preload", false, 0, "missing.resS", 1},
+        {"a stream", true, 2, "missing.resS", 1},
+        {"a sound stream", true, 2, "clips.resS", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_LoadType = c.loadType;
+        clip.m_Resource.m_Source = c.source;
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        {
+            LoadedDataErrorScope reading;
+            clip.AwakeAfterLoadThreaded();
+        }
+        EXPECT_EQ(GetLoadedDataErrorCount(), c.errors);
+        EXPECT_EQ(log.CountContaining("Error: Cannot create FMOD::Sound instance for resource"), c.errors);
+        EXPECT_EQ(clip.GetPreloadedInstance(), nullptr);
+    }
+    ResetLoadedDataErrorCount();
 }
 } // namespace
