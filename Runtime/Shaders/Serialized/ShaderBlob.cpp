@@ -35,6 +35,8 @@ uint32_t FindShaderBlobPlatformIndex(const ShaderVector<uint32_t>& platforms)
     return FindShaderBlobPlatformIndexForRenderer(GetRealGfxDevice().GetRenderer(), platforms);
 }
 
+const uint32_t kShaderBlobMaxExpansion = 255;
+
 void DecompressShaderBlobEntry(IDecompressor& decompressor, const ShaderVector<uint8_t>& compressedBlob, dynamic_array<uint8_t>& programData,
                                uint32_t decompressedLength, uint32_t compressedLength, uint32_t offset)
 {
@@ -42,6 +44,13 @@ void DecompressShaderBlobEntry(IDecompressor& decompressor, const ShaderVector<u
         return;
     // offset < size here, so the subtraction cannot wrap.
     if (compressedLength > compressedBlob.size() - offset)
+    {
+        programData.clear();
+        return;
+    }
+    // LZ4 expands a block at most 255 times; a longer declared length is
+    // damage and must not size an allocation.
+    if (decompressedLength > static_cast<uint64_t>(compressedLength) * kShaderBlobMaxExpansion)
     {
         programData.clear();
         return;

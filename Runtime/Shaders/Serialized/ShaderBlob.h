@@ -24,6 +24,7 @@ uint32_t FindShaderBlobPlatformIndexForRenderer(int32_t rendererType, const Shad
 // Fills programData with one entry. A zero length or an offset at or past the
 // blob's end leaves it as it was. A range running past the blob, or data that
 // does not decompress to exactly decompressedLength bytes, leaves it empty, so
-// no undefined bytes are ever taken for program code.
+// no undefined bytes are ever taken for program code. A declared length no
+// LZ4 block of compressedLength bytes can reach allocates nothing.
 void DecompressShaderBlobEntry(IDecompressor& decompressor, const ShaderVector<uint8_t>& compressedBlob, dynamic_array<uint8_t>& programData,
                                uint32_t decompressedLength, uint32_t compressedLength, uint32_t offset);

@@ -100,6 +100,7 @@ TEST(ShaderBlob, BadEntriesLeaveNoUndefinedBytes)
         {"range wrapping around", 200, 0xFFFFFFF0u, 8, false},
         {"declared length too long", 201, size, 0, false},
         {"declared length too short", 199, size, 0, false},
+        {"declared length beyond any expansion", 0xFFFFFFFFu, size, 0, false},
     };
     Lz4Decompressor lz4;
     for (const Case& c : cases)
@@ -110,5 +111,7 @@ TEST(ShaderBlob, BadEntriesLeaveNoUndefinedBytes)
             EXPECT_EQ(programData.size(), 2u) << c.what;
         else
             EXPECT_TRUE(programData.empty()) << c.what;
+        // A length read from a damaged file must not size an allocation.
+        EXPECT_LE(programData.capacity(), 256u) << c.what;
     }
 }
