@@ -403,4 +403,53 @@ TEST_F(AudioClipTest, EveryLoadedClipsResourceIsCheckedAsItIsRead)
     }
     ResetLoadedDataErrorCount();
 }
+
+// A sub-sound index below 0, or (for a container opened as the clip is
+// read) one past its sub-sounds, is damage: the first sub-sound is used.
+TEST_F(AudioClipTest, ASubsoundIndexTheContainerDoesNotHoldIsRefusedAsItIsRead)
+{
+    StartManager();
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t index;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a negative index, clip without preload", false, -1, "sub-sound index -1 is negative"},
+        {"a negative index, preloaded", true, -16777216, "sub-sound index -16777216 is negative"},
+        {"an index past the container's one sub-sound", true, 0x7FFFFFF0, "sub-sound index 2147483632 is not one of the 1 sub-sounds"},
+        {"the container's one sub-sound", true, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_SubsoundIndex = c.index;
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        {
+            LoadedDataErrorScope reading;
+            clip.AwakeAfterLoadThreaded();
+        }
+        EXPECT_EQ(clip.m_SubsoundIndex, 0);
+        EXPECT_EQ(GetLoadedDataErrorCount(), c.error != nullptr ? 1u : 0u);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(log.CountContaining(c.error), 1u);
+        }
+        EXPECT_EQ(clip.GetPreloadedInstance() != nullptr, c.preload);
+        clip.AwakeAfterLoad(3);
+        if (c.preload)
+        {
+            ASSERT_TRUE(clip.m_Sound.IsValid());
+            GetSoundManager()->Update();
+            EXPECT_EQ(clip.GetLoadState(), LoadState::Ready);
+            EXPECT_TRUE(clip.CreateChannel(false).IsValid());
+        }
+    }
+    ResetLoadedDataErrorCount();
+}
 } // namespace
