@@ -13,7 +13,7 @@
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
-#include "Runtime/Camera/StandIns/Camera.h"
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"

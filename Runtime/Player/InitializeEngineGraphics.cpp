@@ -1,3 +1,4 @@
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -52,6 +53,11 @@ bool InitializeEngineGraphics()
     // Before any geometry is drawn.
     StaticMeshVertexFormat::InitializeAll();
     InitializeBuiltinResources();
+    if (GraphicsSettings* settings = GetGraphicsSettingsIfExists())
+    {
+        settings->WarmUpPreloadedShaders();
+        settings->SelectPlatformShaderDefines();
+    }
     s_GraphicsInitialized = true;
     GlobalCallbacks::Get().afterEngineGraphicsInit.Invoke();
     return true;

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "Runtime/Settings/SettingsLimits.h"
-#include "Runtime/Settings/StandIns/CameraAspects.h"
+#include "Runtime/Settings/CameraAspectUpdate.h"
 
 namespace
 {

@@ -9,6 +9,8 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -170,6 +172,30 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses()
     return std::vector<ScriptingClassPtr>(classes.begin(), classes.end());
 }
 
+namespace
+{
+// Every tier renders forward; the built-in steps have no shaders yet, so
+// they are switched off.
+void ApplyGameGraphicsSettings(GraphicsSettings& settings)
+{
+    for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
+        settings.GetBuiltinShaderSettings(type).m_Mode = 0;
+    for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        settings.GetTierSettings(tier).renderingPath = kRenderPathForward;
+}
+
+// The scene's camera: tagged as the main camera, looking down +z at the
+// world from behind and above it.
+GameObject& AddMainCamera(MadeObjects& made)
+{
+    GameObject* camera = CreateGameObjectWithComponents("Main Camera", {"Transform", "Camera"});
+    made.Keep(camera);
+    camera->SetTag(kMainCameraTag);
+    camera->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 1.0f, -10.0f));
+    return *camera;
+}
+} // namespace
+
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error, const std::vector<VurdelScript*>& scripts)
 {
     MadeObjects made;
@@ -204,6 +230,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         }
         if (slot == kManagerSlotAudioManager)
             ApplyGameAudioSettings(static_cast<AudioManager&>(*manager));
+        if (slot == kManagerSlotGraphicsSettings)
+            ApplyGameGraphicsSettings(static_cast<GraphicsSettings&>(*manager));
         writer.AddObject(slot + 1, *manager);
     }
     return Finish(writer, path, error);
@@ -232,12 +260,13 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     // A root with two children and a second root: enough hierarchy for the
     // loader to link and the shut-down to take apart.
     const char* const names[] = {"World", "Player", "Spawner", "Score"};
-    GameObject* objects[4] = {};
+    GameObject* objects[5] = {};
     for (int i = 0; i < 4; ++i)
     {
         objects[i] = CreateGameObjectWithComponents(names[i], {"Transform"});
         made.Keep(objects[i]);
     }
+    objects[4] = &AddMainCamera(made);
     Transform* world = objects[0]->QueryComponent<Transform>();
     objects[1]->QueryComponent<Transform>()->SetParent(world);
     objects[2]->QueryComponent<Transform>()->SetParent(world);

@@ -207,7 +207,12 @@ int32_t ReadStreamForm(FileAccessor& file, ArchiveByteReader& in, ArchiveHeader&
         return kArchiveParseOk;
     }
     // Stored plain: the directory is read right away from the data start.
-    ArchiveByteReader directory(file, headerSize, headerSize + (header.blocks.empty() ? 0 : header.blocks[0].uncompressedSize));
+    // The declared size comes from the file: it bounds the directory only as
+    // far as the file reaches, so a damaged size cannot admit a node count
+    // the bytes could never hold.
+    const uint64_t declaredEnd = static_cast<uint64_t>(headerSize) + (header.blocks.empty() ? 0 : header.blocks[0].uncompressedSize);
+    const uint64_t fileLength = file.Size();
+    ArchiveByteReader directory(file, headerSize, declaredEnd < fileLength ? declaredEnd : fileLength);
     if (!ReadStreamNodes(directory, header.nodes))
         return kArchiveParseReadFailure;
     output.directoryComplete = true;

@@ -3,6 +3,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Files/Compression/Compression.h"
+#include "Runtime/Files/Compression/CompressionLimits.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 
@@ -35,8 +36,6 @@ uint32_t FindShaderBlobPlatformIndex(const ShaderVector<uint32_t>& platforms)
     return FindShaderBlobPlatformIndexForRenderer(GetRealGfxDevice().GetRenderer(), platforms);
 }
 
-const uint32_t kShaderBlobMaxExpansion = 255;
-
 void DecompressShaderBlobEntry(IDecompressor& decompressor, const ShaderVector<uint8_t>& compressedBlob, dynamic_array<uint8_t>& programData,
                                uint32_t decompressedLength, uint32_t compressedLength, uint32_t offset)
 {
@@ -48,9 +47,9 @@ void DecompressShaderBlobEntry(IDecompressor& decompressor, const ShaderVector<u
         programData.clear();
         return;
     }
-    // LZ4 expands a block at most 255 times; a longer declared length is
-    // damage and must not size an allocation.
-    if (decompressedLength > static_cast<uint64_t>(compressedLength) * kShaderBlobMaxExpansion)
+    // A longer declared length than LZ4 can expand to is damage and must not
+    // size an allocation.
+    if (decompressedLength > static_cast<uint64_t>(compressedLength) * kLz4MaxExpansion + kLz4MaxExpansion)
     {
         programData.clear();
         return;

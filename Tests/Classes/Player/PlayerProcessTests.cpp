@@ -215,8 +215,11 @@ TEST_F(PlayerProcess, StandInCamerasRenderOffscreenFirstThenDisplayZeroEachFrame
 {
     const ChildProcessResult player = RunPlayer({"--frames", "3", "--stand-in-cameras"});
     ASSERT_EQ(player.status, 0) << player.output;
-    const std::vector<std::string> frame = {"PrepareSceneForCulling", "Camera Offscreen Camera: cull", "Camera Offscreen Camera: render",
-                                            "Camera Main Camera: cull", "Camera Main Camera: render"};
+    // The built scene's own main camera (depth 0, added first) renders before
+    // the stand-in of the same name and depth.
+    const std::vector<std::string> frame = {"PrepareSceneForCulling",   "Camera Offscreen Camera: cull", "Camera Offscreen Camera: render",
+                                            "Camera Main Camera: cull", "Camera Main Camera: render",    "Camera Main Camera: cull",
+                                            "Camera Main Camera: render"};
     std::vector<std::string> expected;
     for (int i = 0; i < 3; ++i)
         expected.insert(expected.end(), frame.begin(), frame.end());

@@ -94,7 +94,7 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     controller.applicationDidBecomeActive();
     ASSERT_TRUE(controller.isEngineStarted());
     EXPECT_TRUE(controller.hasDisplayLink());
-    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Player", "Score", "Spawner", "World"}));
+    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Main Camera", "Player", "Score", "Spawner", "World"}));
 
     TimeManager& time = GetTimeManager();
     const int32_t framesBefore = time.GetFrameCount();

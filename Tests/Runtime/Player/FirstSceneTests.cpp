@@ -2,7 +2,7 @@
 
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Player/StandIns/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Tests/Runtime/Player/PlayerStartupTest.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Loading/PreloadData.h"
-#include "Runtime/Player/StandIns/GraphicsSettings.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/SceneManager/RuntimeInitializeOnLoadManager.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"

@@ -6,7 +6,7 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
-#include "Runtime/Settings/StandIns/CameraAspects.h"
+#include "Runtime/Settings/CameraAspectUpdate.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 

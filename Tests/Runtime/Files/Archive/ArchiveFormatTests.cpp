@@ -375,6 +375,16 @@ TEST_F(ArchiveFormat, CorruptCountsAndSizesFailBeforeTheySizeAnything)
     int32_t result = 0;
     Open(huge.bytes, &result, "huge.kestu3d");
     EXPECT_EQ(result, 1);
+
+    // A raw stream whose first level claims 2 GiB: its directory is bounded by
+    // the file, so a node count of 2^27 fails instead of sizing 2^27 nodes.
+    BigEndianBytes stream;
+    stream.String("KestuRaw").U32(1).String("5.x").String("eng");
+    const uint32_t headerSize = static_cast<uint32_t>(stream.Size()) + 24;
+    stream.U32(0).U32(headerSize).U32(1).U32(1).U32(0x80000000u).U32(0x80000000u);
+    stream.U32(0x08000000u).String("level0").U32(0).U32(5);
+    Open(stream.bytes, &result, "stream.kestu3d");
+    EXPECT_EQ(result, 1);
 }
 
 TEST_F(ArchiveFormat, ABlockAboveTheSizeLimitFailsItsRead)

@@ -1,4 +1,4 @@
-#include "Runtime/Settings/StandIns/CameraAspects.h"
+#include "Runtime/Settings/CameraAspectUpdate.h"
 
 namespace
 {

@@ -1,0 +1,259 @@
+#include "Runtime/Camera/CameraRegistryFunctions.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraFunctions.h"
+#include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/CullingGroup.h"
+#include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Camera/Scene/SceneCullingJobs.h"
+#include "Runtime/Camera/ScenePreparation.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Hash/XXHash.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
+#include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
+#include "Runtime/Settings/CameraAspectUpdate.h"
+
+namespace
+{
+bool s_Reports = false;
+
+Camera* AsCameraPtr(Object& object)
+{
+    return object.IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(&object) : nullptr;
+}
+
+void Report(const char* what, Object& camera)
+{
+    if (s_Reports)
+        PrintConsoleMessage("Camera %s: %s\n", camera.GetName(), what);
+}
+
+// Until culling proper exists: the renderer culling jobs over the renderer
+// scene through the camera's own culling matrix and planes, the
+// cull-results callbacks and the culling groups.
+void CullCamera(Camera& camera, CullResults& results)
+{
+    if (!camera.IsValidToRender())
+        return;
+    Report("cull", camera);
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    const Matrix4x4f& worldToClip = camera.GetCullingMatrix();
+    Plane planes[6];
+    camera.CalculateCullingPlanes(worldToClip, false, camera.GetFarClipPlane(), planes);
+    for (int i = 0; i < 6 && i < kMaxCullingPlanes; ++i)
+        parameters.cullingPlanes[i] = planes[i];
+    parameters.cullingPlaneCount = 6 < kMaxCullingPlanes ? 6 : kMaxCullingPlanes;
+    parameters.worldToClipMatrix = worldToClip;
+    RendererScene* scene = GetRendererScenePtr();
+    if (scene == nullptr)
+        return;
+    scene->FillCullingSources(parameters);
+    AllocateCullingOutput(results.output, parameters);
+    scene->Lock();
+    JobFence fence;
+    ScheduleRendererCullingJobs(fence, JobFence(), parameters, results.output);
+    SyncFence(fence);
+    scene->Unlock();
+    GetCullingOutputReadyCallbacks().Invoke(results.output);
+    CullCullingGroups(GetCullingGroups(), parameters, camera.GetInstanceID(), nullptr, JobFence());
+}
+
+// Until camera rendering exists: only the report.
+void RenderCamera(Object& object, CullResults&, int32_t, CameraPerformEyeRender*)
+{
+    Camera* camera = AsCameraPtr(object);
+    if (camera == nullptr || !camera->IsValidToRender())
+        return;
+    camera->SetIsRendering(true);
+    Report("render", *camera);
+    camera->SetIsRendering(false);
+}
+
+// Consecutive cameras with equal target descriptions share a stack.
+uint64_t CameraStackKey(Object& object)
+{
+    Camera* camera = AsCameraPtr(object);
+    if (camera == nullptr)
+        return 0;
+    CameraTargetDescription description;
+    GetCameraTargetDescription(*camera, description);
+    struct
+    {
+        Rectf viewport;
+        InstanceID texture;
+        int32_t display;
+        int32_t stereo;
+        const void* surfaces[kCameraMaxColorTargets + 1];
+    } key = {};
+    key.viewport = description.viewport;
+    key.texture = description.targetTexture != nullptr ? description.targetTexture->GetInstanceID() : kInstanceIDNone;
+    key.display = description.targetDisplay;
+    key.stereo = description.stereo ? 1 : 0;
+    for (int32_t i = 0; i < kCameraMaxColorTargets; ++i)
+        key.surfaces[i] = description.colorSurfaces[i].object;
+    key.surfaces[kCameraMaxColorTargets] = description.depthSurface.object;
+    return XXHash64(&key, sizeof(key), 0);
+}
+
+bool CurrentCameraRects(RectInt& pixelRect, float viewportRect[4])
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Object* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    Camera* camera = current != nullptr ? AsCameraPtr(*current) : nullptr;
+    if (camera == nullptr || !camera->IsRendering())
+        return false;
+    pixelRect = camera->GetRoundedPixelRect();
+    const Rectf& viewport = camera->GetNormalizedViewportRect();
+    viewportRect[0] = viewport.x;
+    viewportRect[1] = viewport.y;
+    viewportRect[2] = viewport.width;
+    viewportRect[3] = viewport.height;
+    return true;
+}
+
+void ForgetRenderSurface(RenderSurfaceBase* surface)
+{
+    Camera::OnRenderSurfaceReleased(surface, nullptr);
+}
+
+void DropTargetTexture(RenderTexture& texture)
+{
+    Camera::OnRenderTextureDestroyed(texture);
+    CameraRenderingState* state = GetCurrentCameraRenderingState();
+    if (state != nullptr && state->targetDescription.targetTexture == &texture)
+        state->ClearTargetTexture();
+}
+
+void ResetRegistryCameraAspects()
+{
+    if (RenderManager* manager = GetRenderManagerPtr())
+        manager->ResetCameraAspects();
+}
+} // namespace
+
+void InstallCameraFunctions()
+{
+    RenderManagerCameraFunctions functions;
+    functions.getDepth = [](Object& object) {
+        Camera* camera = AsCameraPtr(object);
+        return camera != nullptr ? camera->GetDepth() : 0.0f;
+    };
+    functions.hasTargetTexture = [](Object& object) {
+        Camera* camera = AsCameraPtr(object);
+        return camera != nullptr && camera->GetTargetTexture() != nullptr;
+    };
+    functions.getTargetDisplay = [](Object& object) {
+        Camera* camera = AsCameraPtr(object);
+        return camera != nullptr ? camera->GetTargetDisplay() : 0;
+    };
+    functions.isEnabled = [](Object& object) {
+        Camera* camera = AsCameraPtr(object);
+        return camera != nullptr && camera->GetEnabled() && camera->IsActive();
+    };
+    functions.cull = [](Object& object, CullResults& results) {
+        if (Camera* camera = AsCameraPtr(object))
+            CullCamera(*camera, results);
+    };
+    functions.render = &RenderCamera;
+    functions.updateVelocity = [](Object& object) {
+        if (Camera* camera = AsCameraPtr(object))
+            camera->UpdateVelocity();
+    };
+    functions.clearIntermediateRenderers = [](Object& object) {
+        if (Camera* camera = AsCameraPtr(object))
+            camera->ClearIntermediateRenderers(0);
+    };
+    functions.needsPreviousMatrices = [](Object& object) {
+        Camera* camera = AsCameraPtr(object);
+        return camera != nullptr && (camera->GetDepthTextureMode() & kDepthTexMotionVectorsBit) != 0;
+    };
+    functions.copyPreviousViewProjection = [](Object& object) {
+        if (Camera* camera = AsCameraPtr(object))
+            camera->CopyCurrentToPreviousWorldToClip();
+    };
+    functions.isAspectAutomatic = [](Object& object) {
+        Camera* camera = AsCameraPtr(object);
+        return camera != nullptr && camera->IsAspectImplicit();
+    };
+    functions.resetAspect = [](Object& object) {
+        if (Camera* camera = AsCameraPtr(object))
+            camera->ResetAspect();
+    };
+    functions.getStackKey = &CameraStackKey;
+    functions.rendersStereo = [](Object& object) {
+        Camera* camera = AsCameraPtr(object);
+        return camera != nullptr && camera->IsStereoEnabled();
+    };
+    SetRenderManagerCameraFunctions(functions);
+
+    RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
+    hooks.getCurrentCamera = &CurrentCameraRects;
+    hooks.forgetRenderSurface = &ForgetRenderSurface;
+    hooks.dropTargetTexture = &DropTargetTexture;
+    SetCameraAspectUpdate(&ResetRegistryCameraAspects);
+
+    BehaviourModuleHooks& behaviours = GetBehaviourModuleHooks();
+    behaviours.addImageFilter = [](Kestu::Component& component, const ImageFilter& filter) {
+        if (Camera* camera = AsCameraPtr(component))
+            camera->AddImageEffect(filter);
+    };
+    behaviours.removeImageFilter = [](Kestu::Component& component, const ImageFilter& filter) {
+        if (Camera* camera = AsCameraPtr(component))
+            camera->RemoveImageEffect(filter);
+    };
+}
+
+void UninstallCameraFunctions()
+{
+    SetRenderManagerCameraFunctions(RenderManagerCameraFunctions());
+    GetRenderTextureCameraHooks() = RenderTextureCameraHooks{};
+    SetCameraAspectUpdate(nullptr);
+    GetBehaviourModuleHooks().addImageFilter = nullptr;
+    GetBehaviourModuleHooks().removeImageFilter = nullptr;
+}
+
+void SetStandInCameraReports(bool on)
+{
+    s_Reports = on;
+    void (*report)() = [] { PrintConsoleMessage("PrepareSceneForCulling\n"); };
+    GetScenePreparationSteps().updateLightProbeProxyVolumes = on ? report : nullptr;
+}
+
+void CreateStandInCameras()
+{
+    SetStandInCameraReports(true);
+    struct Spec
+    {
+        const char* name;
+        float depth;
+        bool target;
+    };
+    for (const Spec& spec : {Spec{"Offscreen Camera", 1.0f, true}, Spec{"Main Camera", 0.0f, false}})
+    {
+        GameObject* gameObject = CreateGameObject(spec.name, true, 0, {"Transform", "Camera"});
+        Camera* camera = gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
+        if (camera == nullptr)
+            continue;
+        camera->SetDepth(spec.depth);
+        if (spec.target)
+        {
+            // A small target of its own, kept (hidden) for the process.
+            RenderTexture* texture = static_cast<RenderTexture*>(Object::CreateFromType(&NativeType::RenderTexture, kInstanceIDNone, kMemBaseObject));
+            if (texture == nullptr)
+                continue;
+            texture->Reset();
+            texture->SetWidth(64);
+            texture->SetHeight(64);
+            texture->AwakeAfterLoad(4);
+            texture->SetHideFlags(kCameraHiddenObjectFlags);
+            camera->SetTargetTexture(texture);
+        }
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Camera/CameraLimits.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
+
+class BaseRenderer;
+
+// Thin stand-ins for what a camera owns of the render loop, the command
+// buffers, the intermediate renderers and the shadow-map cache, until those
+// units bring them. They hold only what the camera itself reads. Main thread.
+
+// The render loop's two lists of image effects: after the opaque objects,
+// and after everything.
+struct ImageFilters
+{
+    dynamic_array<ImageFilter> opaque;
+    dynamic_array<ImageFilter> afterEverything;
+
+    bool HasAny() const { return !opaque.empty() || !afterEverything.empty(); }
+};
+
+// The camera's render loop; its per-frame context is the render loop's own.
+struct CameraRenderLoop
+{
+    ImageFilters filters;
+    void ReleaseFrameContext() {}
+};
+
+// Command buffers attached to each of the camera's events: only their count.
+struct CommandBufferEventLists
+{
+    int32_t counts[kCameraEventCount] = {};
+
+    bool HasAny() const
+    {
+        for (int32_t count : counts)
+        {
+            if (count > 0)
+                return true;
+        }
+        return false;
+    }
+    void ReleaseAll()
+    {
+        for (int32_t& count : counts)
+            count = 0;
+    }
+};
+
+// The renderers a script queued for this camera alone, for one frame. The
+// stand-in does not own them.
+struct CameraIntermediateRenderers
+{
+    dynamic_array<BaseRenderer*> renderers;
+    void Clear(int32_t firstIndex)
+    {
+        if (firstIndex >= 0 && static_cast<size_t>(firstIndex) < renderers.size())
+            renderers.resize_uninitialized(static_cast<size_t>(firstIndex));
+    }
+};
+
+// Shadow maps kept between the camera's lights for one frame.
+struct ShadowMapCache
+{
+    void ReleaseAll() {}
+};

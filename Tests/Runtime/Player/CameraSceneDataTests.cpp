@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/GameObjectLookup.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Tests/Runtime/Player/PlayerStartupTest.h"
+#include "Tools/Content/PlayerDataWriter.h"
+
+namespace
+{
+using CameraSceneData = PlayerStartupTest;
+
+// The built global managers and first scene, loaded as the player loads
+// them: forward-rendering graphics settings without built-in shaders, and
+// the scene's main camera enabled in the camera registry.
+TEST_F(CameraSceneData, TheBuiltSettingsAndMainCameraLoad)
+{
+    std::string error;
+    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
+    ASSERT_TRUE(WriteFirstScene(DataPath(kFirstSceneName), error)) << error;
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGameManager(slot, nullptr);
+    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+
+    GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    ASSERT_NE(settings, nullptr);
+    for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        EXPECT_EQ(settings->GetTierSettings(tier).renderingPath, kRenderPathForward) << tier;
+    for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
+        EXPECT_EQ(settings->GetBuiltinShaderSettings(type).m_Mode, 0) << type;
+
+    ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
+    Kestu::Component* found = FindMainCamera();
+    ASSERT_NE(found, nullptr);
+    ASSERT_TRUE(found->IsDerivedFrom(&NativeType::Camera));
+    Camera& camera = static_cast<Camera&>(*found);
+    EXPECT_EQ(camera.GetGameObject().GetTag(), kMainCameraTag);
+    EXPECT_STREQ(camera.GetGameObject().GetName(), "Main Camera");
+    EXPECT_EQ(camera.CalculateRenderingPath(), kRenderPathForward);
+    EXPECT_TRUE(camera.IsValidToRender());
+    const RenderManager::CameraList& onscreen = GetRenderManager().GetOnscreenCameras();
+    EXPECT_NE(std::find(onscreen.begin(), onscreen.end(), camera.GetInstanceID()), onscreen.end());
+}
+} // namespace
