@@ -161,13 +161,34 @@ void AudioClip::MainThreadCleanup()
 
 void AudioClip::AwakeAfterLoadThreaded()
 {
-    if (IsAudioDisabled() || !m_PreloadAudioData || m_LoadType == kLoadTypeStreaming || m_Resource.m_Source.empty() ||
-        m_PreloadedInstance != nullptr)
+    if (IsAudioDisabled() || m_Resource.m_Source.empty() || m_PreloadedInstance != nullptr)
         return;
+    // Every clip's resource is checked as it is read, so that a reference
+    // the data cannot back counts with the load's other errors; a stream or
+    // a clip without preload is opened at its first play.
     if (!CheckClipResource(m_Resource))
         return;
-    SoundManager::CreateKitSound(KitSystem(), m_Resource.m_Source.c_str(), GetSoundMode(), this, m_Resource.m_Size, m_Resource.m_Offset, nullptr,
+    // No container holds a sub-sound below 0; one opened here tells how many it holds.
+    if (m_SubsoundIndex < 0)
+        RefuseSubsoundIndex(0);
+    if (!m_PreloadAudioData || m_LoadType == kLoadTypeStreaming)
+        return;
+    const FMOD_MODE mode = GetSoundMode();
+    SoundManager::CreateKitSound(KitSystem(), m_Resource.m_Source.c_str(), mode, this, m_Resource.m_Size, m_Resource.m_Offset, nullptr,
                                  &m_PreloadedInstance);
+    int count = 0;
+    if (m_PreloadedInstance != nullptr && (mode & FMOD_NONBLOCKING) == 0 && m_PreloadedInstance->m_FSB != nullptr &&
+        m_PreloadedInstance->m_FSB->getNumSubSounds(&count) == FMOD_OK && count > 0 && m_SubsoundIndex >= count)
+        RefuseSubsoundIndex(count);
+}
+
+void AudioClip::RefuseSubsoundIndex(int count)
+{
+    ErrorStringObject(count > 0 ? FormatString("AudioClip: sub-sound index %d is not one of the %d sub-sounds of %s; the first is used",
+                                               m_SubsoundIndex, count, m_Resource.m_Source.c_str())
+                                : FormatString("AudioClip: sub-sound index %d is negative; the first sub-sound is used", m_SubsoundIndex),
+                      GetInstanceID());
+    m_SubsoundIndex = 0;
 }
 
 void AudioClip::AwakeAfterLoad(int mode)

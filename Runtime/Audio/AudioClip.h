@@ -44,8 +44,9 @@ public:
 
     void MainThreadCleanup() override;
     void AwakeAfterLoad(int mode) override;
-    // The after-read step: a preloaded clip's kit sound is created right away.
-    // Runs on the reading thread; touches no list of the sound manager.
+    // The after-read step: every clip's resource and sub-sound index are
+    // checked, a preloaded clip's kit sound is created right away. Runs on
+    // the reading thread; touches no list of the sound manager.
     void AwakeAfterLoadThreaded() override;
 
     uint32_t GetSampleCount() const;
@@ -62,6 +63,10 @@ public:
     SoundHandle::Instance* GetPreloadedInstance() const { return m_PreloadedInstance; }
 
 private:
+    // Logs that the sub-sound index names none of the container's count
+    // (0: below every container's range) and uses the first one.
+    void RefuseSubsoundIndex(int count);
+
     AudioClipLegacyData* m_Legacy = nullptr;
     SoundHandle::Instance* m_PreloadedInstance = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitFiles.h"
 #include "Runtime/Audio/sound/SoundManager.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
@@ -361,5 +362,94 @@ TEST_F(AudioClipTest, AResourceOutsideTheDataFolderOrPastItsFileFailsWithTheCrea
     ASSERT_EQ(KitFileOpen("clips.resS", 0, &size, &handle, nullptr), FMOD_OK);
     EXPECT_EQ(size, resource.m_Offset + resource.m_Size);
     EXPECT_EQ(KitFileClose(handle, nullptr), FMOD_OK);
+}
+
+// A clip left for its first play (a stream, a clip without preload) has its
+// resource checked as it is read too, so that damage to the reference counts
+// with the load's errors; a sound resource checks without an error.
+TEST_F(AudioClipTest, EveryLoadedClipsResourceIsCheckedAsItIsRead)
+{
+    StartManager();
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t loadType;
+        const char* source;
+        uint32_t errors;
+    };
+    const Case cases[] = {
+        {"a preloaded clip", true, 0, "missing.resS", 1},
+        {"a clip without preload", false, 0, "missing.resS", 1},
+        {"a stream", true, 2, "missing.resS", 1},
+        {"a sound stream", true, 2, "clips.resS", 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_LoadType = c.loadType;
+        clip.m_Resource.m_Source = c.source;
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        {
+            LoadedDataErrorScope reading;
+            clip.AwakeAfterLoadThreaded();
+        }
+        EXPECT_EQ(GetLoadedDataErrorCount(), c.errors);
+        EXPECT_EQ(log.CountContaining("Error: Cannot create FMOD::Sound instance for resource"), c.errors);
+        EXPECT_EQ(clip.GetPreloadedInstance(), nullptr);
+    }
+    ResetLoadedDataErrorCount();
+}
+
+// A sub-sound index below 0, or (for a container opened as the clip is
+// read) one past its sub-sounds, is damage: the first sub-sound is used.
+TEST_F(AudioClipTest, ASubsoundIndexTheContainerDoesNotHoldIsRefusedAsItIsRead)
+{
+    StartManager();
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t index;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"a negative index, clip without preload", false, -1, "sub-sound index -1 is negative"},
+        {"a negative index, preloaded", true, -16777216, "sub-sound index -16777216 is negative"},
+        {"an index past the container's one sub-sound", true, 0x7FFFFFF0, "sub-sound index 2147483632 is not one of the 1 sub-sounds"},
+        {"the container's one sub-sound", true, 0, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_SubsoundIndex = c.index;
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        {
+            LoadedDataErrorScope reading;
+            clip.AwakeAfterLoadThreaded();
+        }
+        EXPECT_EQ(clip.m_SubsoundIndex, 0);
+        EXPECT_EQ(GetLoadedDataErrorCount(), c.error != nullptr ? 1u : 0u);
+        if (c.error != nullptr)
+        {
+            EXPECT_EQ(log.CountContaining(c.error), 1u);
+        }
+        EXPECT_EQ(clip.GetPreloadedInstance() != nullptr, c.preload);
+        clip.AwakeAfterLoad(3);
+        if (c.preload)
+        {
+            ASSERT_TRUE(clip.m_Sound.IsValid());
+            GetSoundManager()->Update();
+            EXPECT_EQ(clip.GetLoadState(), LoadState::Ready);
+            EXPECT_TRUE(clip.CreateChannel(false).IsValid());
+        }
+    }
+    ResetLoadedDataErrorCount();
 }
 } // namespace

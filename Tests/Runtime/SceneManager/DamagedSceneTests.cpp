@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/SceneManager/SceneLoadCompletion.h"
 #include "Tests/Runtime/SceneManager/PlayerDataFixture.h"
 
@@ -13,7 +14,9 @@
 // (as damaged data does) load into a sound tree: every game object with one
 // transform first, every transform with a game object, parents and children
 // in agreement and without cycles, storage built; unloading frees each
-// object once.
+// object once. Positions, rotations and scales that are not finite, and
+// positions and scales too large to multiply, load reset, with an error
+// that marks the load as damaged.
 namespace
 {
 constexpr int kLooseCount = 3;
@@ -35,7 +38,7 @@ struct Damage
     const char* expectedError;
 };
 
-class DamagedSceneTests : public PlayerDataFixture, public ::testing::WithParamInterface<Damage>
+class LooseSceneTest : public PlayerDataFixture
 {
 protected:
     LooseScene MakeLooseScene()
@@ -137,6 +140,10 @@ protected:
     }
 };
 
+class DamagedSceneTests : public LooseSceneTest, public ::testing::WithParamInterface<Damage>
+{
+};
+
 Transform& T(LooseScene& scene, int i) { return *scene.transforms[i]; }
 }
 
@@ -203,3 +210,90 @@ INSTANTIATE_TEST_SUITE_P(
                },
                "Failed to load component (Transform)"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+namespace
+{
+const float kNaN = __builtin_nanf("");
+
+// One transform's stored pose, and what it is after loading.
+struct PoseDamage
+{
+    const char* name;
+    Vector3f position;
+    Quaternionf rotation;
+    Vector3f scale;
+    Vector3f loadedPosition;
+    Quaternionf loadedRotation;
+    Vector3f loadedScale;
+    size_t expectedErrors; // "is not finite or too large" messages
+};
+
+const Vector3f kSomePosition{1.0f, 2.0f, 3.0f};
+const Quaternionf kSomeRotation{0.0f, 0.6f, 0.0f, 0.8f};
+const Vector3f kSomeScale{2.0f, 2.0f, 2.0f};
+
+class DamagedPoseTests : public LooseSceneTest, public ::testing::WithParamInterface<PoseDamage>
+{
+};
+}
+
+TEST_P(DamagedPoseTests, LoadsResetWithAnErrorThatMarksTheLoadDamaged)
+{
+    const PoseDamage& damage = GetParam();
+    LooseScene scene = MakeLooseScene();
+    Transform& middle = T(scene, 1);
+    middle.SerializedLocalPosition() = damage.position;
+    middle.SerializedLocalRotation() = damage.rotation;
+    middle.SerializedLocalScale() = damage.scale;
+    WriteLevel0(scene);
+
+    ResetLoadedDataErrorCount();
+    StartPlayer();
+    EXPECT_EQ(m_Log.CountContaining("is not finite or too large; it was reset"), damage.expectedErrors);
+    if (damage.expectedErrors > 0)
+    {
+        EXPECT_GE(GetLoadedDataErrorCount(), damage.expectedErrors);
+    }
+
+    GameObject* gameObject = FindLoadedGameObject(kLooseNames[1]);
+    ASSERT_NE(gameObject, nullptr);
+    Transform* loaded = static_cast<Transform*>(gameObject->GetTransformComponent());
+    ASSERT_NE(loaded, nullptr);
+    ExpectSoundTransform(*loaded);
+    const Vector3f position = loaded->GetLocalPosition();
+    const Quaternionf rotation = loaded->GetLocalRotation();
+    const Vector3f scale = loaded->GetLocalScale();
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_FLOAT_EQ(position[i], damage.loadedPosition[i]) << "position " << i;
+        EXPECT_FLOAT_EQ(scale[i], damage.loadedScale[i]) << "scale " << i;
+    }
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FLOAT_EQ(rotation[i], damage.loadedRotation[i]) << "rotation " << i;
+    // The world values below it are finite too.
+    GameObject* child = FindLoadedGameObject(kLooseNames[2]);
+    ASSERT_NE(child, nullptr);
+    EXPECT_TRUE(IsFinite(static_cast<Transform*>(child->GetTransformComponent())->GetPosition()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Poses, DamagedPoseTests,
+    ::testing::Values(
+        PoseDamage{"NaNPosition", {1.0f, kNaN, 3.0f}, kSomeRotation, kSomeScale, Vector3f::zero, kSomeRotation, kSomeScale, 1},
+        PoseDamage{"InfiniteRotation", kSomePosition, {0.0f, kFloatInfinity, 0.0f, 1.0f}, kSomeScale, kSomePosition,
+                   Quaternionf::identity, kSomeScale, 1},
+        PoseDamage{"NaNRotation", kSomePosition, {kNaN, kNaN, kNaN, kNaN}, kSomeScale, kSomePosition, Quaternionf::identity, kSomeScale, 1},
+        PoseDamage{"NegativeInfiniteScale", kSomePosition, kSomeRotation, {1.0f, 1.0f, -kFloatInfinity}, kSomePosition, kSomeRotation,
+                   Vector3f::one, 1},
+        PoseDamage{"EverythingNaN", {kNaN, kNaN, kNaN}, {kNaN, 0.0f, 0.0f, 1.0f}, {kNaN, 1.0f, 1.0f}, Vector3f::zero,
+                   Quaternionf::identity, Vector3f::one, 3},
+        PoseDamage{"HugePosition", {0.0f, -1.7e38f, 0.0f}, kSomeRotation, kSomeScale, Vector3f::zero, kSomeRotation, kSomeScale, 1},
+        PoseDamage{"HugeScale", kSomePosition, kSomeRotation, {-1.7e38f, 1.0f, 1.0f}, kSomePosition, kSomeRotation, Vector3f::one, 1},
+        PoseDamage{"LargestLoadableValues", {9.2e18f, -9.2e18f, 0.0f}, kSomeRotation, {-9.2e18f, 1.0f, 1.0f}, {9.2e18f, -9.2e18f, 0.0f},
+                   kSomeRotation, {-9.2e18f, 1.0f, 1.0f}, 0},
+        // Finite values stay, a rotation whose squared length overflows included.
+        PoseDamage{"HugeFiniteRotation", kSomePosition, {0.0f, 1.8e38f, 0.0f, 2.4e38f}, kSomeScale, kSomePosition, kSomeRotation,
+                   kSomeScale, 0},
+        PoseDamage{"TinyFiniteRotation", kSomePosition, {0.0f, 0.0f, 0.0f, 1.0e-30f}, kSomeScale, kSomePosition, Quaternionf::identity,
+                   kSomeScale, 0}),
+    [](const ::testing::TestParamInfo<PoseDamage>& info) { return std::string(info.param.name); });

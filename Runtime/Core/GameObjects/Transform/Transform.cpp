@@ -1,7 +1,5 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 
-#include <cstring>
-
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
@@ -17,12 +15,42 @@
 
 namespace
 {
-// Infinite and NaN values (all exponent bits set) become 0.
-float ZeroIfNotFinite(float value)
+bool IsFiniteRotation(const Quaternionf& q) { return IsFinite(q.x) && IsFinite(q.y) && IsFinite(q.z) && IsFinite(q.w); }
+
+// Finite, and small enough that products of two such values (a scale
+// applied to a position, a length) stay finite: NaN fails too.
+bool IsLoadableVector(const Vector3f& v)
 {
-    uint32_t bits;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return (bits & 0x7F800000u) == 0x7F800000u ? 0.0f : value;
+    for (int i = 0; i < 3; ++i)
+    {
+        if (!(Abs(v[i]) <= kTransformMaxLoadedMagnitude))
+            return false;
+    }
+    return true;
+}
+
+// A loaded value that is not finite or too large would spread through
+// every world value below it: the whole value is reset, with an error, so
+// the load counts as damaged.
+template <class T, class IsSound>
+void ResetIfUnsound(T& value, const T& reset, IsSound isSound, const char* what, int32_t instanceID)
+{
+    if (isSound(value))
+        return;
+    value = reset;
+    LogMessageWithLocation(Format("CheckConsistency: Transform local %s is not finite or too large; it was reset", what), 0, __FILE__,
+                           __LINE__, kLogModeError, instanceID);
+}
+
+// Unit length, the length taken in double so that large or tiny finite
+// components neither overflow nor vanish; too short a rotation is identity.
+Quaternionf NormalizedLoadedRotation(const Quaternionf& q)
+{
+    const double length = Sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
+    if (length < kTransformConsistencyRotationEpsilon)
+        return Quaternionf::identity;
+    const double inverse = 1.0 / length;
+    return {float(q.x * inverse), float(q.y * inverse), float(q.z * inverse), float(q.w * inverse)};
 }
 
 void InitializeTransformClass()
@@ -118,15 +146,11 @@ void Transform::CheckConsistency()
             SetHideFlags(owner.GetHideFlags());
         }
     }
-    for (int i = 0; i < 4; ++i)
-        m_LocalRotation[i] = ZeroIfNotFinite(m_LocalRotation[i]);
-    for (int i = 0; i < 3; ++i)
-    {
-        m_LocalPosition[i] = ZeroIfNotFinite(m_LocalPosition[i]);
-        m_LocalScale[i] = ZeroIfNotFinite(m_LocalScale[i]);
-    }
-    const float length = Sqrt(Dot(m_LocalRotation, m_LocalRotation));
-    m_LocalRotation = length < kTransformConsistencyRotationEpsilon ? Quaternionf::identity : m_LocalRotation * (1.0f / length);
+    const int32_t id = GetInstanceID();
+    ResetIfUnsound(m_LocalPosition, Vector3f::zero, IsLoadableVector, "position", id);
+    ResetIfUnsound(m_LocalRotation, Quaternionf::identity, IsFiniteRotation, "rotation", id);
+    ResetIfUnsound(m_LocalScale, Vector3f::one, IsLoadableVector, "scale", id);
+    m_LocalRotation = NormalizedLoadedRotation(m_LocalRotation);
 
     BreakParentCycle(*this);
     if (m_Father != nullptr)

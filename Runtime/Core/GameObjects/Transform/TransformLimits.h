@@ -16,6 +16,7 @@ constexpr float kTransformScaleKindEpsilon = 1e-4f;      // scale components clo
 constexpr float kTransformInverseScaleEpsilon = 1e-9f;   // a scale below this inverts to 0 instead of dividing
 constexpr float kTransformRotationNormEpsilon = 1e-30f;  // a written rotation's squared length at or below this becomes identity
 constexpr float kTransformConsistencyRotationEpsilon = 1e-5f; // a loaded rotation shorter than this becomes identity
+constexpr float kTransformMaxLoadedMagnitude = 9.223372e18f; // 2^63: a loaded position or scale component beyond it is reset (its products overflow)
 constexpr int kRectTransformCompareULPs = 10;            // rect values this close to the stored ones change nothing
 
 constexpr int32_t kTransformDispatchNotQueued = -1;      // dispatchQueueIndex of a hierarchy outside the queue

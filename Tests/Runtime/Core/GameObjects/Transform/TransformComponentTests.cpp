@@ -199,13 +199,17 @@ TEST_F(TransformComponentTests, ConsistencyKeepsTheFirstOfRepeatedChildrenAndLog
     EXPECT_EQ(log.CountContaining("CheckConsistency: Transform child has another parent"), 1u);
 }
 
-TEST_F(TransformComponentTests, ConsistencyZeroesNonFiniteValuesAndNormalisesTheRotation)
+// A value holding a non-finite component is damage: the whole value is
+// reset (scale to one), with an error.
+TEST_F(TransformComponentTests, ConsistencyResetsNonFiniteValuesAndNormalisesTheRotation)
 {
     Transform* t = MakeTransform();
     t->SerializedLocalScale() = Vector3f(std::nanf(""), 2, INFINITY);
     t->SerializedLocalRotation() = Quaternionf(0, 0, 0, 4);
+    CapturedLog log;
     t->CheckConsistency();
-    EXPECT_EQ(t->SerializedLocalScale(), Vector3f(0, 2, 0));
+    EXPECT_EQ(t->SerializedLocalScale(), Vector3f::one);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: Transform local scale is not finite or too large; it was reset"), 1u);
     EXPECT_EQ(t->SerializedLocalRotation(), Quaternionf::identity);
     t->SerializedLocalRotation() = Quaternionf(0, 0, 1e-6f, 0);
     t->CheckConsistency();
