@@ -686,6 +686,8 @@ void Material::MarkReferencedObjects(GarbageCollectorWalker& walker) const
 
 void Material::DetachShaderFromAllMaterials(Shader* shader)
 {
+    // The error shader itself going away leaves none to point at.
+    ForgetCachedErrorShader(shader);
     dynamic_array<Object*> materials(kMemTempAlloc);
     Object::FindObjectsOfType(GetTypeRecordStatic(), materials);
     for (Object* object : materials)

@@ -89,3 +89,5 @@ Shader* GetMaterialErrorShader();
 // The cached one without a lookup, and its runtime form when it had one.
 Shader* GetCachedErrorShader();
 const void* GetCachedErrorRuntimeShader();
+// Drops the cache when it holds this shader (a shader going away).
+void ForgetCachedErrorShader(const Shader* shader);
