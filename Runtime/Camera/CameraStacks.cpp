@@ -150,7 +150,7 @@ int32_t ChooseIntermediateFormat(bool hdr, bool deferred, bool skipFormat8)
 
 // ---- the state
 
-void StereoRenderTexture::Release()
+void StackIntermediateTexture::Release()
 {
     if (!allocated)
         return;

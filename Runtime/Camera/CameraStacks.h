@@ -57,7 +57,7 @@ enum CameraTargetKind : int32_t
 
 // The intermediate render texture of a stack, per eye (without a VR device
 // only the first is ever made).
-struct StereoRenderTexture
+struct StackIntermediateTexture
 {
     RenderTexture* textures[2] = {nullptr, nullptr};
     bool allocated = false;
@@ -73,7 +73,7 @@ struct StereoRenderTexture
 struct CameraRenderingState
 {
     RenderTexture* temporaryTextures[kBuiltinTempTextureCount] = {};
-    StereoRenderTexture intermediate;
+    StackIntermediateTexture intermediate;
     int32_t targetKind = kCameraTargetBackBuffer;
     Camera* currentCamera = nullptr;
     Camera* firstCamera = nullptr;
