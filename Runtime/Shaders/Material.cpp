@@ -163,7 +163,7 @@ SharedMaterialData& Material::CreateSharedData()
 void Material::UnshareMaterialData()
 {
     SharedMaterialData* shared = m_SharedMaterialData;
-    if (shared == nullptr || shared->GetRefCount() == 1)
+    if (shared == nullptr || shared->IsSoleReference())
         return;
     m_SharedMaterialData = KESTU_NEW(SharedMaterialData, kMemMaterial)(*shared);
     ReleaseSharedMaterialData(shared);
