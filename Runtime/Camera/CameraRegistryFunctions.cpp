@@ -229,20 +229,20 @@ void SetStandInCameraReports(bool on)
 void CreateStandInCameras()
 {
     SetStandInCameraReports(true);
-    struct Spec
+    struct StandInCamera
     {
         const char* name;
         float depth;
         bool target;
     };
-    for (const Spec& spec : {Spec{"Offscreen Camera", 1.0f, true}, Spec{"Main Camera", 0.0f, false}})
+    for (const StandInCamera& standIn : {StandInCamera{"Offscreen Camera", 1.0f, true}, StandInCamera{"Main Camera", 0.0f, false}})
     {
-        GameObject* gameObject = CreateGameObject(spec.name, true, 0, {"Transform", "Camera"});
+        GameObject* gameObject = CreateGameObject(standIn.name, true, 0, {"Transform", "Camera"});
         Camera* camera = gameObject != nullptr ? gameObject->QueryComponent<Camera>() : nullptr;
         if (camera == nullptr)
             continue;
-        camera->SetDepth(spec.depth);
-        if (spec.target)
+        camera->SetDepth(standIn.depth);
+        if (standIn.target)
         {
             // A small target of its own, kept (hidden) for the process.
             RenderTexture* texture = static_cast<RenderTexture*>(Object::CreateFromType(&NativeType::RenderTexture, kInstanceIDNone, kMemBaseObject));

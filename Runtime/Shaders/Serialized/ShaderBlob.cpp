@@ -33,7 +33,10 @@ uint32_t FindShaderBlobPlatformIndexForRenderer(int32_t rendererType, const Shad
 
 uint32_t FindShaderBlobPlatformIndex(const ShaderVector<uint32_t>& platforms)
 {
-    return FindShaderBlobPlatformIndexForRenderer(GetRealGfxDevice().GetRenderer(), platforms);
+    // Without a device (a headless run, tools) shaders load as for the null
+    // renderer.
+    const GfxDevice* device = GetRealGfxDevicePtr();
+    return FindShaderBlobPlatformIndexForRenderer(device != nullptr ? device->GetRenderer() : kGfxRendererNull, platforms);
 }
 
 void DecompressShaderBlobEntry(IDecompressor& decompressor, const ShaderVector<uint8_t>& compressedBlob, dynamic_array<uint8_t>& programData,

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Files/Compression/Lz4Decompressor.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Shaders/Serialized/ShaderBlob.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -58,6 +59,13 @@ TEST(ShaderBlob, RendererTypesPickTheirPlatformsEntry)
         EXPECT_EQ(FindShaderBlobPlatformIndexForRenderer(c.renderer, Platforms(c.platforms)), c.index) << c.renderer;
         EXPECT_EQ(log.CountContaining("Desired shader compiler platform 9 is not available in shader blob"), c.logs ? 1u : 0u)
             << c.renderer;
+    }
+    // A headless run has no device at all: shaders load as for the null one.
+    if (GetRealGfxDevicePtr() == nullptr)
+    {
+        CapturedLog log;
+        EXPECT_EQ(FindShaderBlobPlatformIndex(Platforms({14, 5})), 0u);
+        EXPECT_EQ(log.CountContaining("Desired shader compiler platform"), 0u);
     }
     EXPECT_EQ(kRendererToShaderCompilerPlatform[0], 20u);
     EXPECT_EQ(kRendererToShaderCompilerPlatform[18], 4u);
