@@ -163,7 +163,7 @@ SharedMaterialData& Material::CreateSharedData()
 void Material::UnshareMaterialData()
 {
     SharedMaterialData* shared = m_SharedMaterialData;
-    if (shared == nullptr || shared->GetRefCount() == 1)
+    if (shared == nullptr || shared->IsSoleReference())
         return;
     m_SharedMaterialData = KESTU_NEW(SharedMaterialData, kMemMaterial)(*shared);
     ReleaseSharedMaterialData(shared);
@@ -686,6 +686,8 @@ void Material::MarkReferencedObjects(GarbageCollectorWalker& walker) const
 
 void Material::DetachShaderFromAllMaterials(Shader* shader)
 {
+    // The error shader itself going away leaves none to point at.
+    ForgetCachedErrorShader(shader);
     dynamic_array<Object*> materials(kMemTempAlloc);
     Object::FindObjectsOfType(GetTypeRecordStatic(), materials);
     for (Object* object : materials)

@@ -23,23 +23,24 @@ struct SelectedPrograms
 };
 
 // What materials ask of a shader's runtime form and of the shader globals.
-// The shader unit installs the implementation over its runtime shaders
-// (SetMaterialShaderRuntime); until then the default one answers that no
-// shader has a runtime form, so materials build nothing. Main thread, except
-// ApplyPass and GetPassContextKeywords, which run wherever passes are applied.
+// The default implementation reads the shaders' own run-time shaders, the
+// global pass context and the script mapper, and applies passes on the
+// device; tests and benchmarks install stand-ins (SetMaterialShaderRuntime)
+// to give shaders forms of their own making. Main thread, except ApplyPass
+// and GetPassContextKeywords, which run wherever passes are applied.
 class MaterialShaderRuntime
 {
 public:
     virtual ~MaterialShaderRuntime() = default;
 
     // ---- shader lookup
-    // The built-in "Internal-ErrorShader.shader", null while it is not loaded.
+    // The shader object's error shader (GetErrorShader), null while there is none.
     virtual Shader* FindErrorShader();
     // A shader by name through the script mapper, null when none.
     virtual Shader* FindShader(const char* name);
 
     // ---- the runtime form of one shader
-    // The runtime form's identity; null when the shader has none.
+    // The runtime form's identity (the run-time shader); null when the shader has none.
     virtual const void* GetRuntimeShader(const Shader& shader);
     // The runtime form's default property sheet (null without one).
     virtual const ShaderPropertySheet* GetDefaultProperties(const Shader& shader);
@@ -66,7 +67,8 @@ public:
     // The global pass context's property sheet (null before it exists).
     virtual const ShaderPropertySheet* GetGlobalProperties();
     virtual ShaderKeywordSet* GetPassContextKeywords(ShaderPassContext& context);
-    // Plexform::Pass::ApplyPass: its result, 0xFFFFFFFF for a pass it does not apply.
+    // Plexform::Pass::ApplyPass: its result, 0xFFFFFFFF for a pass it does not
+    // apply. The grab target is not used by the device's pass application.
     virtual uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateHash, const ShaderPropertySheet& material, ShaderPassContext& context,
                                Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected);
 };
@@ -89,3 +91,5 @@ Shader* GetMaterialErrorShader();
 // The cached one without a lookup, and its runtime form when it had one.
 Shader* GetCachedErrorShader();
 const void* GetCachedErrorRuntimeShader();
+// Drops the cache when it holds this shader (a shader going away).
+void ForgetCachedErrorShader(const Shader* shader);

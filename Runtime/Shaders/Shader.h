@@ -60,6 +60,9 @@ public:
 
     Plexform::RuntimeShader* GetRuntimeShader() const { return m_RuntimeShader; }
     bool UsesDefaultRuntimeShader() const;
+    // Whether the shader has a run-time shader of its own, not the error
+    // shader's (which every shader none of whose sub-shaders can run uses).
+    bool IsSupported() const;
     // The shadow caster of sub-shader n, else the shader-wide one; null when
     // n casts no shadows or there is none.
     Plexform::Pass* GetShadowCasterPass(int32_t subShader, int32_t& outPassIndex) const;

@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
@@ -322,6 +323,7 @@ void Shader::MainThreadCleanup()
     if (m_RuntimeShader != s_DefaultRuntimeShader)
         DestroyOwnedRuntimeShader();
     ReleaseParsedForm();
+    Material::DetachShaderFromAllMaterials(this);
     Super::MainThreadCleanup();
 }
 
@@ -348,6 +350,11 @@ bool Shader::UsesDefaultRuntimeShader() const
     return m_RuntimeShader != nullptr && m_RuntimeShader == s_DefaultRuntimeShader;
 }
 
+bool Shader::IsSupported() const
+{
+    return m_RuntimeShader != nullptr && m_RuntimeShader != s_DefaultRuntimeShader;
+}
+
 void Shader::ParseIfNeeded()
 {
     if (!NeedsParse())
@@ -360,7 +367,12 @@ void Shader::Parse()
 {
     m_NeedsParse = false;
     if (m_RuntimeShader != nullptr && m_RuntimeShader != s_DefaultRuntimeShader)
+    {
+        // A reload: materials built over the old run-time shader let go of it.
         KESTU_DELETE(m_RuntimeShader, kMemShader);
+        m_RuntimeShader = nullptr;
+        Material::DetachShaderFromAllMaterials(this);
+    }
     m_RuntimeShader = nullptr;
     Plexform::RuntimeShader* built = nullptr;
     if (m_ParsedForm != nullptr)
@@ -506,6 +518,8 @@ void Shader::ProcessRepairQueues()
         shader->m_RuntimeShader = s_DefaultRuntimeShader;
     }
     reset.clear_dealloc();
+    // Materials whose built form lost its shader draw with the error shader.
+    Material::DetachShaderFromAllMaterials(nullptr);
 }
 
 void ProcessPendingShaderAndMaterialLists()

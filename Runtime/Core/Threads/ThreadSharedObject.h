@@ -26,6 +26,9 @@ public:
     }
 
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Whether this is the only reference, with acquire ordering: a caller that
+    // then writes the record in place sees the other holders' reads done.
+    bool IsSoleReference() const { return m_RefCount.load(std::memory_order_acquire) == 1; }
     MemoryLabel GetMemoryLabel() const { return m_Label; }
 
 protected:
