@@ -50,7 +50,8 @@ if(KESTU_FUZZ)
   endif()
   # Everything is instrumented for coverage; only the fuzz targets link the
   # fuzzer's own main (-fsanitize=fuzzer, in their folders).
-  set(KESTU_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  set(KESTU_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/fuzz-sanitizer-ignorelist.txt)
 elseif(KESTU_SANITIZE)
   set(KESTU_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
 elseif(KESTU_TSAN)
