@@ -92,17 +92,35 @@ SubProgramSource MakeSubProgramSource(const Shader* shader)
 
 bool IsGpuProgramTypeUsable(int32_t gpuProgramType) { return !ShouldSkipProgramType(gpuProgramType); }
 
+namespace
+{
+// Array sizes come from the file: one beyond what any constant buffer can
+// hold (64 KiB of 16-byte vectors) is damage, and would overflow the value
+// stream's size.
+bool IsStoredArraySizeValid(const core::string& name, int32_t arraySize)
+{
+    if (arraySize >= 0 && arraySize <= kMaxStoredParameterArraySize)
+        return true;
+    ErrorString(Format("Shader parameter '%s' has an invalid array size (%d); it is left out.", name.c_str(), arraySize));
+    return false;
+}
+}
+
 void AddSubProgramParameters(GpuProgramParameters& parameters, const ShaderVector<VectorParameter>& vectors,
                              const ShaderVector<MatrixParameter>& matrices, int32_t constantBufferIndex, PropertyNameSet* passProperties)
 {
     for (const VectorParameter& vector : vectors)
     {
+        if (!IsStoredArraySizeValid(vector.m_Name, vector.m_ArraySize))
+            continue;
         FastPropertyName name;
         name.Init(vector.m_Name.c_str());
         parameters.AddVectorParam(name.index, vector.m_Index, vector.m_ArraySize, vector.m_Type, vector.m_Dim, constantBufferIndex, passProperties);
     }
     for (const MatrixParameter& matrix : matrices)
     {
+        if (!IsStoredArraySizeValid(matrix.m_Name, matrix.m_ArraySize))
+            continue;
         FastPropertyName name;
         name.Init(matrix.m_Name.c_str());
         parameters.AddMatrixParam(name.index, matrix.m_Index, matrix.m_ArraySize, matrix.m_Type, matrix.m_RowCount, 4, constantBufferIndex,

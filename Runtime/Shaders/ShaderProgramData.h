@@ -51,7 +51,11 @@ ShaderSubProgram* CreateSubProgram(const SerializedSubProgram& record, PropertyN
 
 // True when the device makes programs of the type.
 bool IsGpuProgramTypeUsable(int32_t gpuProgramType);
-// Every vector, then every matrix parameter of the lists.
+// The largest array size a stored parameter may have: 64 KiB of 16-byte
+// vectors, the most any constant buffer holds.
+constexpr int32_t kMaxStoredParameterArraySize = 4096;
+// Every vector, then every matrix parameter of the lists; one whose stored
+// array size is negative or above that is left out with an error.
 void AddSubProgramParameters(GpuProgramParameters& parameters, const ShaderVector<VectorParameter>& vectors,
                              const ShaderVector<MatrixParameter>& matrices, int32_t constantBufferIndex, PropertyNameSet* passProperties);
 

@@ -111,6 +111,37 @@ TEST_F(ShaderProgramDataTest, ARecordWithoutBlobIndexIsMadeFromItselfWithoutLook
     EXPECT_EQ(nullptr, variant->GetGpuProgram());
 }
 
+TEST_F(ShaderProgramDataTest, StoredArraySizesOutsideAnyConstantBufferAreLeftOut)
+{
+    struct Case
+    {
+        int32_t arraySize;
+        bool kept;
+    };
+    const Case cases[] = {{0, true}, {kMaxStoredParameterArraySize, true}, {kMaxStoredParameterArraySize + 1, false}, {-1, false},
+                          {690563369, false}};
+    for (const Case& c : cases)
+    {
+        ShaderVector<VectorParameter> vectors(1);
+        vectors[0].m_Name = "_Stored";
+        vectors[0].m_Dim = 4;
+        vectors[0].m_ArraySize = c.arraySize;
+        ShaderVector<MatrixParameter> matrices(1);
+        matrices[0].m_Name = "_StoredMatrix";
+        matrices[0].m_RowCount = 4;
+        matrices[0].m_ArraySize = c.arraySize;
+        CapturedLog log;
+        GpuProgramParameters parameters;
+        AddSubProgramParameters(parameters, vectors, matrices, -1, nullptr);
+        parameters.MakeReady();
+        EXPECT_EQ(parameters.GetValueParams().params.size(), c.kept ? 2u : 0u) << c.arraySize;
+        EXPECT_EQ(log.CountContaining("has an invalid array size"), c.kept ? 0u : 2u) << c.arraySize;
+        // The stream's size stays that of what was kept.
+        EXPECT_GT(parameters.GetStreamSize(), 0) << c.arraySize;
+        EXPECT_LT(parameters.GetStreamSize(), 1 << 20) << c.arraySize;
+    }
+}
+
 TEST_F(ShaderProgramDataTest, AVariantFromAnEntryTakesItsCodeKeywordsChannelsAndParameters)
 {
     const std::vector<uint8_t> blob = WriteSubProgramBlob(EntrySource());
