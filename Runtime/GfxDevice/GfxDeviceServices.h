@@ -6,6 +6,10 @@
 
 class GfxDevice;
 class GpuProgram;
+class GpuProgramParameters;
+class ShaderPropertySheet;
+template <typename T>
+class dynamic_array;
 class SharedMeshData;
 class SharedArrayData;
 class ThreadSharedObjectBase;
@@ -23,6 +27,9 @@ struct GfxDeviceServices
     // CreateGpuProgram and DestroyGpuProgram.
     GpuProgram* (*createGpuProgram)(int32_t programType, const void* source, size_t sourceSize, CreateGpuProgramOutput& output);
     void (*destroyGpuProgram)(GpuProgram* program);
+    // The parameter value stream of a program from a property sheet
+    // (SetShaderPropertiesCopied on devices that upload values themselves).
+    void (*writeValuesFromSheet)(const GpuProgramParameters& parameters, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& output);
     // Whether the shader-pass context lets render loops run as jobs.
     bool (*renderJobsEnabled)();
 

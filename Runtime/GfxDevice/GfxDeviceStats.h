@@ -27,6 +27,14 @@ public:
         int32_t trisSent;    // the same; a second view kept by the back ends
         int32_t verts;       // + vertices × instances
     };
+    // GPU buffer contents the back ends uploaded: calls and bytes.
+    struct BufferUploads
+    {
+        int32_t vertexUploads;
+        int32_t indexUploads;
+        uint64_t vertexUploadBytes;
+        uint64_t indexUploadBytes;
+    };
     struct BatchCounters
     {
         int32_t batches;
@@ -41,6 +49,7 @@ public:
         BufferTraffic traffic;
         int32_t renderTargetChanges;
         DrawCounters draws;
+        BufferUploads uploads;
         BatchCounters batching;
         int32_t setPassCalls;
         uint64_t dynamicBatchingTicks;

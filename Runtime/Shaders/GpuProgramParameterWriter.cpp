@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -15,6 +17,14 @@ namespace PVS = ParameterValueStream;
 namespace
 {
 TextureID s_DefaultTextures[kTexDimCubeArray + 1] = {};
+
+void InstallWriterService(void*) { GetGfxDeviceServices().writeValuesFromSheet = &WriteValuesFromSheet; }
+void RemoveWriterService(void*)
+{
+    if (GetGfxDeviceServices().writeValuesFromSheet == &WriteValuesFromSheet)
+        GetGfxDeviceServices().writeValuesFromSheet = nullptr;
+}
+const RegisterRuntimeInitializeAndCleanup s_WriterService(&InstallWriterService, &RemoveWriterService);
 
 // Writes through a cursor into room reserved up front: the table's size
 // estimate bounds every stream, so no write checks for space.

@@ -83,6 +83,14 @@ GlesTexture& GlesDeviceTextures::GetOrCreate(TextureID texture, GLenum target)
     return *record;
 }
 
+void GlesDeviceTextures::InvalidateUnits()
+{
+    for (Unit& unit : m_Units)
+        unit = Unit{0, kGlesUnknownSamplerKey, GL_TEXTURE_2D};
+    m_ActiveUnit = -1;
+    m_UnitsInUse = 0;
+}
+
 void GlesDeviceTextures::BindTextureToUnit(GLuint texture, GLenum target, int32_t unit, int32_t samplerKey)
 {
     if (unit < 0 || unit >= kGlesMaxTextureUnits)

@@ -26,6 +26,8 @@ struct GlesTexture : GlesTextureName
 // A key of kGlesSamplerKeyCount or more (-1 too) binds no sampler object.
 constexpr int32_t kGlesSamplerKeyCount = 512;
 constexpr int32_t kGlesNoSamplerKey = -1;
+// A unit whose sampler binding is not known: any request reaches GL.
+constexpr int32_t kGlesUnknownSamplerKey = -2;
 inline int32_t MakeGlesSamplerKey(int32_t filter, int32_t wrapU, int32_t wrapV, int32_t wrapW)
 {
     return (filter & 3) | (wrapU & 3) << 2 | (wrapV & 3) << 4 | (wrapW & 3) << 6;
@@ -79,6 +81,10 @@ public:
     uint64_t CreateSparseTexture(TextureID texture, int32_t width, int32_t height, GraphicsFormat format, int32_t mipCount);
     // Null data decommits the tile.
     void UploadSparseTextureTile(TextureID texture, int32_t tileX, int32_t tileY, int32_t mip, const uint8_t* data);
+
+    // Forgets what the units hold, after GL's bindings were reset: the next
+    // binding of every unit and sampler reaches GL.
+    void InvalidateUnits();
 
     // The record of the identifier, null when it has none.
     static GlesTexture* Find(TextureID texture);

@@ -11,6 +11,12 @@
 #include "Runtime/GfxDevice/opengles/GlesTypes.h"
 
 // Enumerations of desktop OpenGL and of extensions the ES headers lack.
+#ifndef GL_BACK_LEFT
+#define GL_BACK_LEFT 0x0402
+#endif
+#ifndef GL_BACK_RIGHT
+#define GL_BACK_RIGHT 0x0403
+#endif
 #ifndef GL_MULTISAMPLE
 #define GL_MULTISAMPLE 0x809D
 #endif

@@ -1,0 +1,7 @@
+#include "Runtime/GfxDevice/opengles/GlesShellGlue.h"
+
+GlesShellGlue& GetGlesShellGlue()
+{
+    static GlesShellGlue glue = {};
+    return glue;
+}
