@@ -285,16 +285,25 @@ void FramebufferGLES::ApplyPendingRenderTargets()
     m_Device.GeneratePendingMipmaps();
 
     // Load actions are used once: the next binding of the surfaces loads.
-    const bool depthDontCare = m_Applied.depth != nullptr && m_Applied.depthLoadAction == kRenderBufferDontCare;
+    // A setup asks for a don't-care load, and so does a surface whose
+    // contents were discarded.
+    RenderSurfaceBase* depthSurface = m_Applied.depth;
+    const bool depthDontCare =
+        depthSurface != nullptr && (m_Applied.depthLoadAction == kRenderBufferDontCare || depthSurface->loadAction == kRenderBufferDontCare);
     m_Applied.depthLoadAction = m_Pending.depthLoadAction = kRenderBufferLoad;
+    if (depthSurface != nullptr)
+        depthSurface->loadAction = kRenderBufferLoad;
     uint32_t dontCareColors = 0;
     for (int32_t i = 0; i < ColorCount(m_Applied); ++i)
     {
-        if (m_Applied.colorLoadAction[i] == kRenderBufferDontCare)
+        RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(m_Applied.color[i]);
+        if (m_Applied.colorLoadAction[i] == kRenderBufferDontCare || (color != nullptr && color->loadAction == kRenderBufferDontCare))
             dontCareColors |= 1u << i;
         m_Applied.colorLoadAction[i] = m_Pending.colorLoadAction[i] = kRenderBufferLoad;
-        RenderSurfaceGLES* color = static_cast<RenderSurfaceGLES*>(m_Applied.color[i]);
-        if (color != nullptr && (color->flags & kAutoMipmapFlags) == kAutoMipmapFlags)
+        if (color == nullptr)
+            continue;
+        color->loadAction = kRenderBufferLoad;
+        if ((color->flags & kAutoMipmapFlags) == kAutoMipmapFlags)
             m_Device.QueueMipmapGeneration(color);
     }
     if (GetGraphicsCaps().gles.invalidateOnLoad)
@@ -513,6 +522,14 @@ void FramebufferGLES::SetBackBuffer(const RenderSurfaceGLES* color, const Render
     m_BackBufferSetup = BackBufferSetup(&m_BackBufferColor, &m_BackBufferDepth);
     RegisterFramebuffer(m_BackBufferSetup, framebuffer);
     m_BackBufferFramebuffer = framebuffer;
+    // The pending setup may already be the back buffer, whose records just
+    // changed: it binds the new framebuffer at the new size.
+    if (SetupRefersTo(m_Pending, &m_BackBufferColor) || SetupRefersTo(m_Pending, &m_BackBufferDepth))
+    {
+        m_PendingFramebuffer = framebuffer;
+        m_PendingViewport = m_PendingScissor = RectInt{0, 0, m_BackBufferColor.width, m_BackBufferColor.height};
+        m_ChangePending = true;
+    }
 }
 
 void FramebufferGLES::ResetBackBufferSurfaces()
@@ -665,6 +682,10 @@ void FramebufferGLES::DropPendingLoads()
 {
     m_Pending.colorLoadAction[0] = kRenderBufferLoad;
     m_Pending.depthLoadAction = kRenderBufferLoad;
+    if (ColorCount(m_Pending) > 0 && m_Pending.color[0] != nullptr)
+        m_Pending.color[0]->loadAction = kRenderBufferLoad;
+    if (m_Pending.depth != nullptr)
+        m_Pending.depth->loadAction = kRenderBufferLoad;
 }
 
 void FramebufferGLES::SetBackBufferLoadDontCare()

@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -21,4 +22,18 @@ inline std::vector<std::string> TakeCallNames(GlesCallTrace& trace)
         names.emplace_back(name.c_str());
     trace.Clear();
     return names;
+}
+
+// How many of the calls (whole or names) are calls of the function.
+inline size_t CountCallsNamed(const std::vector<std::string>& calls, const std::string& name)
+{
+    return static_cast<size_t>(std::count_if(calls.begin(), calls.end(), [&](const std::string& call) {
+        return call == name || call.rfind(name + "(", 0) == 0;
+    }));
+}
+
+// Whether a call starts with the text.
+inline bool HasCallStartingWith(const std::vector<std::string>& calls, const std::string& prefix)
+{
+    return std::any_of(calls.begin(), calls.end(), [&](const std::string& call) { return call.rfind(prefix, 0) == 0; });
 }
