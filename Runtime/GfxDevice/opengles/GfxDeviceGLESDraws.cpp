@@ -1,7 +1,8 @@
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogMessageOnceSet.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -27,7 +28,11 @@ bool TopologyMatchesGeometryInput(int32_t topology, int32_t geometryInput)
 void CheckGeometryTopology(const GlslGpuProgramGLES* program, int32_t topology)
 {
     if (program != nullptr && program->HasGeometryStage() && !TopologyMatchesGeometryInput(topology, program->GetGeometryInputPrimitive()))
-        LogMessageOnce("The given primitive topology does not match with the topology expected by the geometry shader", kLogModeError);
+    {
+        constexpr const char* kMessage = "The given primitive topology does not match with the topology expected by the geometry shader";
+        if (ShouldLogMessageOnce(kMessage, kLogModeError, 0))
+            LogMessageWithLocation(kMessage, 0, "", 0, kLogModeError, 0, 0, nullptr);
+    }
 }
 } // namespace
 
