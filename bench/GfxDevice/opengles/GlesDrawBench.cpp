@@ -122,9 +122,9 @@ struct DrawScene
         declaration = declarations->GetVertexDeclaration(layout);
 
         // Both vectors: the offset (w 0) and the tint.
-        stream = MakeVectorValueStream(output->outParameters->GetValueParams().params.size(), [](size_t index, int component) {
+        stream = MakeValueStream(output->outParameters->GetValueParams(), [](const GpuProgramParameters::ValueParameter&, size_t index, float* out) {
             const float value[4] = {0.25f, 0.5f, 0.0f, index == 0 ? 0.0f : 1.0f};
-            return value[component];
+            std::memcpy(out, value, sizeof(value));
         });
         return true;
     }

@@ -6,6 +6,7 @@
 #include "PlatformLayer/EAGL/EAGL.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
@@ -21,7 +22,7 @@
 
 // Whole frames of 1000 draws of one triangle with one program on Mesa,
 // 128 x 128: through the OpenGL ES device (begin, clear, for each draw the
-// pass's program and colour, a world matrix and DrawBuffers, end) against
+// pass's states, program and colour, a world matrix and DrawBuffers, end) against
 // the same GL work by hand (one program, a world-matrix uniform and
 // glDrawArrays per draw). Each frame ends with a one-pixel read so that the
 // GPU's work is inside it. Reports frames per second.
@@ -41,6 +42,9 @@ struct FrameScene
     VertexDeclaration* declaration = nullptr;
     std::vector<uint8_t> stream;
     Matrix4x4f worlds[kDrawsPerFrame];
+    const DeviceBlendState* blend = nullptr;
+    const DeviceDepthState* depthTest = nullptr;
+    const DeviceRasterState* raster = nullptr;
 
     bool Make()
     {
@@ -82,6 +86,14 @@ struct FrameScene
         layout[kShaderChannelVertex] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
         declaration = device->GetVertexDeclaration(layout);
 
+        // The pass's states: opaque, no depth test, no culling.
+        GfxBlendState opaque{};
+        opaque.targets[0].writeMask = 15;
+        opaque.targets[0].srcBlend = 1;
+        blend = device->CreateBlendState(opaque);
+        depthTest = device->CreateDepthState(GfxDepthState{0, kFuncAlways});
+        raster = device->CreateRasterState(GfxRasterState{kCullOff, 0, 0.0f});
+
         Matrix4x4f projection;
         projection.SetOrtho(0.0f, float(kSize), 0.0f, float(kSize), -1.0f, 1.0f);
         device->SetProjectionMatrix(projection);
@@ -89,11 +101,16 @@ struct FrameScene
         for (int i = 0; i < kDrawsPerFrame; ++i)
             worlds[i].SetTranslate(Vector3f(float(4 + (i * 7) % (kSize - 8)), float(4 + (i * 13) % (kSize - 8)), 0.0f));
 
-        // The colour as the material's value stream.
-        stream = MakeVectorValueStream(output.outParameters->GetValueParams().params.size(), [](size_t, int component) {
-            const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
-            return orange[component];
-        });
+        // The material's colour, and the view-projection matrix as the pass writes it.
+        const Matrix4x4f& viewProjection = device->GetBuiltinParamValues().Matrix(kShaderMatMatrixVP);
+        stream = MakeValueStream(output.outParameters->GetValueParams(),
+                                 [&viewProjection](const GpuProgramParameters::ValueParameter& parameter, size_t, float* out) {
+                                     const float orange[4] = {1.0f, 0.5f, 0.0f, 1.0f};
+                                     if (parameter.rows > 1)
+                                         std::memcpy(out, viewProjection.GetPtr(), sizeof(float) * 16);
+                                     else
+                                         std::memcpy(out, orange, sizeof(orange));
+                                 });
         return true;
     }
 
@@ -101,15 +118,21 @@ struct FrameScene
     {
         device->BeginFrame();
         device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
-        GpuProgram* programs[kShaderTypeCount] = {program};
-        const GpuProgramParameters* parameters[kShaderTypeCount] = {output.outParameters};
-        const uint8_t* blocks[kShaderTypeCount] = {stream.data()};
+        GpuProgram* programs[kShaderTypeCount] = {};
+        const GpuProgramParameters* parameters[kShaderTypeCount] = {};
+        const uint8_t* blocks[kShaderTypeCount] = {};
+        programs[kShaderVertex] = program;
+        parameters[kShaderVertex] = output.outParameters;
+        blocks[kShaderVertex] = stream.data();
         const VertexStreamSource streams[1] = {{vertices, 12, 0}};
         DrawBuffersRange range{};
         range.topology = kPrimitiveTriangles;
         range.vertexCount = 3;
         for (int i = 0; i < kDrawsPerFrame; ++i)
         {
+            device->SetBlendState(blend);
+            device->SetDepthState(depthTest);
+            device->SetRasterState(raster);
             device->SetShadersThreadable(programs, parameters, blocks);
             device->SetWorldMatrix(worlds[i]);
             device->DrawBuffers(nullptr, streams, 1, &range, 1, declaration, static_cast<uint32_t>(output.outChannelMask));
@@ -117,6 +140,18 @@ struct FrameScene
         uint8_t pixel[4];
         device->ReadbackRGBA32(0, 0, 1, 1, pixel, 4);
         device->EndFrame();
+    }
+
+    // Pixels of the last frame that are not the clear colour: both paths
+    // must draw the same triangles.
+    int LitPixels()
+    {
+        std::vector<uint8_t> pixels(kSize * kSize * 4);
+        device->ReadbackRGBA32(0, 0, kSize, kSize, pixels.data(), kSize * 4);
+        int lit = 0;
+        for (size_t i = 0; i < pixels.size(); i += 4)
+            lit += pixels[i] != 0 ? 1 : 0;
+        return lit;
     }
 
     // The same GL work without the device: the state it set stays bound.
@@ -154,6 +189,7 @@ void BM_GlesFrameKestu(benchmark::State& state)
     for (auto _ : state)
         scene->FrameThroughDevice();
     state.SetItemsProcessed(state.iterations());
+    state.counters["lit_pixels"] = scene->LitPixels();
 }
 
 void BM_GlesFrameRaw(benchmark::State& state)
@@ -171,6 +207,7 @@ void BM_GlesFrameRaw(benchmark::State& state)
     for (auto _ : state)
         scene->FrameByHand(world);
     state.SetItemsProcessed(state.iterations());
+    state.counters["lit_pixels"] = scene->LitPixels();
 }
 } // namespace
 
