@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesComputeTest.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesTraceHelpers.h"
 #include "Tests/Support/CapturedLog.h"
@@ -130,7 +131,8 @@ TEST_F(GlesComputeProgramTest, MergingOnlyRebindsTheEntriesTheKernelAlreadyHas)
     kernel.randomWriteTargets.push_back(ComputeKernelBuffer{Id("Input"), 99, 5, 5});
     kernel.randomWriteTargets.push_back(ComputeKernelBuffer{Id("destination"), 99, -1, -1});
     kernel.randomWriteTargets.push_back(ComputeKernelBuffer{Id("unreflected"), 99, -1, -1});
-    ComputeConstantBufferDescs descriptions(1);
+    ComputeConstantBufferDescs descriptions;
+    descriptions.emplace_back();
     descriptions[0].name = Id("Params");
     descriptions[0].size = 32;
     descriptions[0].members.push_back(ComputeKernelUniform{Id("kept"), 0, kGpuValueFloat, 1, 4, 0});

@@ -297,7 +297,9 @@ TEST_F(GlesComputeBufferTest, ACounterOffsetOutsideTheTableOrUnalignedIsRefused)
         EXPECT_EQ(atomicBinds, c.bound ? 1u : 0u);
         EXPECT_EQ(compute->Find(buffer)->scratchSlot, c.bound ? c.offset / 4 : -1);
         if (c.bound)
+        {
             EXPECT_EQ(compute->GetScratchSlotOwner(c.offset / 4), compute->Find(buffer));
+        }
         ++binding;
     }
 
