@@ -36,14 +36,11 @@ protected:
 
     void SetUp() override
     {
+        // Reflection names what it finds with property ids.
+        propertyNames.Start();
         GlesContextTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!PropertyNamesInitialized())
-        {
-            InitializePropertyNames();
-            m_StartedNames = true;
-        }
         layer.ResetState(contexts);
         TextureIdMap::Initialize();
         pool.reset(new GlesBufferPool());
@@ -65,8 +62,7 @@ protected:
             textures.reset();
             pool.reset();
             TextureIdMap::Destroy();
-            if (m_StartedNames)
-                CleanupPropertyNames();
+            propertyNames.Stop();
         }
         GlesContextTest::TearDown();
     }
@@ -182,5 +178,5 @@ private:
     std::vector<std::unique_ptr<BufferGLES>> m_Buffers;
     std::vector<ComputeProgramHandle*> m_Programs;
     std::vector<TextureID> m_Textures;
-    bool m_StartedNames = false;
+    TestPropertyNames propertyNames;
 };
