@@ -106,6 +106,21 @@ void GlesCompute::BindImageTarget(TextureID texture, int32_t unit)
     api.glBindImageTexture(static_cast<GLuint>(unit), record->name, 0, GL_TRUE, 0, GL_WRITE_ONLY, record->internalFormat);
 }
 
+void GlesCompute::BindTexelView(ComputeBufferGLES& record, uint32_t binding)
+{
+    const TextureID view = EnsureTexelView(record);
+    const GlesTexture* texture = GlesDeviceTextures::Find(view);
+    if (texture == nullptr)
+        return;
+    if ((binding & kBindTexelViewSampled) == 0)
+    {
+        BindImageTarget(view, static_cast<int32_t>(binding & ~kBindTexelViewImage));
+        return;
+    }
+    m_Barriers.RaiseIfNeeded(std::max(record.lastWrite, texture->lastGpuWrite), GL_TEXTURE_FETCH_BARRIER_BIT);
+    m_Textures.BindTextureToUnit(texture->name, GL_TEXTURE_BUFFER, static_cast<int32_t>(binding & 0xFFFF), kGlesNoSamplerKey);
+}
+
 void GlesCompute::BindBufferTarget(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset, bool markUsed,
                                    bool written)
 {
@@ -116,17 +131,7 @@ void GlesCompute::BindBufferTarget(ComputeBufferID id, int32_t binding, int32_t 
     if (binding != kBindNothing && kind == 0)
         m_Layer.BindShaderStorageBuffer(binding, record->buffer->GetGLName());
     else if (binding != kBindNothing && GetGraphicsCaps().gles.hasTextureBuffer)
-    {
-        const TextureID view = EnsureTexelView(*record);
-        if ((kind & kBindTexelViewSampled) != 0)
-        {
-            const GlesTexture* texture = GlesDeviceTextures::Find(view);
-            m_Barriers.RaiseIfNeeded(std::max(record->lastWrite, texture->lastGpuWrite), GL_TEXTURE_FETCH_BARRIER_BIT);
-            m_Textures.BindTextureToUnit(texture->name, GL_TEXTURE_BUFFER, binding & 0xFFFF, kGlesNoSamplerKey);
-        }
-        else
-            BindImageTarget(view, static_cast<int32_t>(static_cast<uint32_t>(binding) & ~kBindTexelViewImage));
-    }
+        BindTexelView(*record, static_cast<uint32_t>(binding));
 
     if (markUsed)
         record->buffer->RecordUse();
@@ -139,13 +144,6 @@ void GlesCompute::BindBufferTarget(ComputeBufferID id, int32_t binding, int32_t 
     }
     if (counterBinding >= 0 && counterOffset >= 0)
         BindCounter(*record, counterBinding, counterOffset);
-}
-
-void GlesCompute::RaiseTextureFetchBarriers(int32_t count, const GfxTextureParam* textures)
-{
-    for (int32_t i = 0; i < count; ++i)
-        if (const GlesTexture* record = GlesDeviceTextures::Find(textures[i].textureID))
-            m_Barriers.RaiseIfNeeded(record->lastGpuWrite, GL_TEXTURE_FETCH_BARRIER_BIT);
 }
 
 GLuint GlesCompute::PrepareIndirectArguments(ComputeBufferID id)

@@ -16,7 +16,6 @@ class GlesLayer;
 class GpuProgramParameters;
 struct ComputeConstantBufferHandle;
 struct ComputeProgramHandle;
-struct GfxTextureParam;
 
 // The capability bit of compute shaders in GraphicsCaps::shaderCaps.
 constexpr uint32_t kGlesComputeShaderCaps = 0x4000;
@@ -70,7 +69,8 @@ class GlesCompute
 {
 public:
     GlesCompute(GlesLayer& layer, GlesBufferPool& pool, BarrierTrackerGLES& barriers, GlesDeviceTextures& textures);
-    // Frees the scratch buffer, the constant buffers and the texel views.
+    // Frees the scratch buffer, the constant buffers and the texel views:
+    // destroyed before the textures and the pool it was made with.
     ~GlesCompute();
     GlesCompute(const GlesCompute&) = delete;
     GlesCompute& operator=(const GlesCompute&) = delete;
@@ -112,9 +112,6 @@ public:
     // is not a multiple of 4 within the scratch table leaves it unbound,
     // with an error.
     void BindBufferTarget(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset, bool markUsed, bool written);
-    // For the device's SetTextures: texture fetch barriers for the textures
-    // the GPU wrote since the last one (issued with the next draw or dispatch).
-    void RaiseTextureFetchBarriers(int32_t count, const GfxTextureParam* textures);
     // For the indirect null-geometry draws: the argument buffer's GL name (0
     // for an unknown one), with a command barrier raised when the GPU wrote it
     // since the last one.
@@ -163,6 +160,8 @@ private:
     // The counter's current bytes: its scratch slot, else its own buffer.
     void CopyCounterTo(const ComputeBufferGLES& record, DataBufferGLES& destination, uint64_t offset);
     TextureID EnsureTexelView(ComputeBufferGLES& record);
+    // Bit 31 of the binding samples the view at the unit in the low 16 bits, else it is an image.
+    void BindTexelView(ComputeBufferGLES& record, uint32_t binding);
     void ReleaseBuffer(ComputeBufferGLES* record);
     void SetRandomWriteTarget(int32_t index, TextureID texture, ComputeBufferID buffer);
 

@@ -246,7 +246,7 @@ TEST_F(GlesComputeProgramTest, ConstantBuffersUploadWhenDirtyAndBindAtTheKernels
     GlesCallTrace trace(layer);
     EXPECT_EQ(dispatch(values, 1), (std::vector<float>{12, 24, 36, 48}));
     const GLuint name = compute->FindConstantBuffer(handles[0])->GetName();
-    EXPECT_EQ(CountPrefixed(TakeCalls(trace), CallText("glBindBufferBase", {GL_UNIFORM_BUFFER, binding, name})), 1u);
+    EXPECT_EQ(CountCallsNamed(TakeCalls(trace), CallText("glBindBufferBase", {GL_UNIFORM_BUFFER, binding, name})), 1u);
     // A clean buffer keeps what it holds.
     EXPECT_EQ(dispatch(changed, 0), (std::vector<float>{12, 24, 36, 48}));
     EXPECT_EQ(dispatch(changed, 1), (std::vector<float>{0, 0, 0, 0}));

@@ -1,7 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <initializer_list>
 #include <memory>
@@ -148,11 +147,6 @@ protected:
         for (auto it = arguments.begin(); it != arguments.end(); ++it)
             text += (it == arguments.begin() ? "" : ", ") + std::to_string(*it);
         return text + ")";
-    }
-    static size_t CountPrefixed(const std::vector<std::string>& calls, const std::string& prefix)
-    {
-        return static_cast<size_t>(std::count_if(calls.begin(), calls.end(),
-                                                 [&prefix](const std::string& call) { return call.compare(0, prefix.size(), prefix) == 0; }));
     }
 
     // The bits of every glMemoryBarrier the trace saw, in order.

@@ -74,6 +74,13 @@ layout(std430, binding = 0) writeonly buffer Output { highp float results[]; };
 void main() { int i = int(gl_GlobalInvocationID.x); results[i] = texelFetch(source, i).x * 2.0; }
 )";
 
+const char* const kStoreTexels = R"(
+#extension GL_EXT_texture_buffer : require
+layout(local_size_x = 4) in;
+layout(r32f, binding = 2) writeonly uniform highp imageBuffer destination;
+void main() { int i = int(gl_GlobalInvocationID.x); imageStore(destination, i, vec4(float(i) + 0.5)); }
+)";
+
 using GlesComputeBufferTest = GlesComputeTest;
 
 TEST_F(GlesComputeBufferTest, ADispatchWritesAStorageBufferThatReadsBackAsWritten)
@@ -166,10 +173,9 @@ TEST_F(GlesComputeBufferTest, ATextureWrittenByADispatchAndSampledTwiceGetsOneTe
     BindImage(image, 0);
     compute->DispatchComputeProgram(store, 1, 1, 1);
     trace.Clear();
-    const GfxTextureParam sampled{0, -1, image};
     for (int draw = 0; draw < 2; ++draw)
     {
-        compute->RaiseTextureFetchBarriers(1, &sampled);
+        barriers.RaiseIfNeeded(GlesDeviceTextures::Find(image)->lastGpuWrite, GL_TEXTURE_FETCH_BARRIER_BIT);
         barriers.SetMask(kGlesBarrierMaskDraw);
         barriers.IssuePending(layer.GetEntryPoints());
     }
@@ -200,7 +206,7 @@ TEST_F(GlesComputeBufferTest, AnIndirectDispatchFencesArgumentsADispatchWrote)
     // An unknown argument buffer dispatches nothing.
     trace.Clear();
     compute->DispatchComputeProgramIndirect(mark, groups + 1000, 0);
-    EXPECT_EQ(CountPrefixed(TakeCalls(trace), "glDispatchComputeIndirect"), 0u);
+    EXPECT_EQ(CountCallsNamed(TakeCalls(trace), "glDispatchComputeIndirect"), 0u);
 }
 
 TEST_F(GlesComputeBufferTest, AppendBuffersSharingACounterOffsetKeepBothValues)
@@ -292,7 +298,7 @@ TEST_F(GlesComputeBufferTest, ACounterOffsetOutsideTheTableOrUnalignedIsRefused)
         compute->BindBufferTarget(buffer, 0, binding, c.offset, false, true);
         const GLuint scratch = compute->GetCounterScratch() != nullptr ? compute->GetCounterScratch()->GetName() : 0;
         const size_t atomicBinds =
-            CountPrefixed(TakeCalls(trace), CallText("glBindBufferBase", {GL_ATOMIC_COUNTER_BUFFER, binding, scratch}));
+            CountCallsNamed(TakeCalls(trace), CallText("glBindBufferBase", {GL_ATOMIC_COUNTER_BUFFER, binding, scratch}));
         EXPECT_EQ(log.CountContaining("the counter is left unbound"), c.bound ? 0u : 1u);
         EXPECT_EQ(atomicBinds, c.bound ? 1u : 0u);
         EXPECT_EQ(compute->Find(buffer)->scratchSlot, c.bound ? c.offset / 4 : -1);
@@ -339,6 +345,17 @@ TEST_F(GlesComputeBufferTest, ABufferTextureReadsTheBufferThroughItsTexelView)
     BindWritten(results, 0);
     compute->DispatchComputeProgram(program, 1, 1, 1);
     EXPECT_EQ(Read<float>(results, 4), (std::vector<float>{3.0f, -4.0f, 16.0f, 0.5f}));
+
+    // An image buffer writes the buffer through the same view, at the image unit.
+    ComputeProgramHandle* store = MakeProgram(kStoreTexels);
+    ASSERT_NE(store, nullptr);
+    const ComputeKernelResources stores = Resolve(store);
+    ASSERT_EQ(stores.randomWriteTargets.size(), 1u);
+    EXPECT_EQ(static_cast<uint32_t>(stores.randomWriteTargets[0].binding), 0x40000002u);
+    const ComputeBufferID written = MakeBuffer(sizeof(inputs));
+    BindWritten(written, stores.randomWriteTargets[0].binding);
+    compute->DispatchComputeProgram(store, 1, 1, 1);
+    EXPECT_EQ(Read<float>(written, 4), (std::vector<float>{0.5f, 1.5f, 2.5f, 3.5f}));
 
     const TextureID view = compute->Find(source)->texelView;
     ASSERT_NE(view, 0u);
