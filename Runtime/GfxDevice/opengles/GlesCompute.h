@@ -98,6 +98,7 @@ public:
     void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer);
     void ClearRandomWriteTargets();
     bool HasActiveRandomWriteTarget() const { return m_HighestTarget != -1; }
+    // Index 0 to 7.
     TextureID GetRandomWriteTexture(int32_t index) const { return m_TargetTextures[index]; }
     ComputeBufferID GetRandomWriteBuffer(int32_t index) const { return m_TargetBuffers[index]; }
     // Before every draw, ahead of the pending barriers: the targets set,
@@ -112,9 +113,9 @@ public:
     // is not a multiple of 4 within the scratch table leaves it unbound,
     // with an error.
     void BindBufferTarget(ComputeBufferID id, int32_t binding, int32_t counterBinding, int32_t counterOffset, bool markUsed, bool written);
-    // For the indirect null-geometry draws: the argument buffer's GL name (0
-    // for an unknown one), with a command barrier raised when the GPU wrote it
-    // since the last one.
+    // For indirect draws and dispatches: the argument buffer's GL name (0 for
+    // an unknown one), with a command barrier raised when the GPU wrote it
+    // since the last one (the indirect masks let it out).
     GLuint PrepareIndirectArguments(ComputeBufferID id);
 
     // ---- programs ---------------------------------------------------------------------
