@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBuffers.h"
+#include "Runtime/GfxDevice/opengles/GlesCompute.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
@@ -59,6 +60,7 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* da
     BufferGLES* buffer = KESTU_NEW(BufferGLES, kMemGfxDevice)(GlesBufferPool::Get(), desc, data);
     if (data != nullptr)
         CountUpload(*buffer, desc.size);
+    m_Compute->RegisterBuffer(*buffer);
     LinkBuffer(buffer);
     return buffer;
 }
@@ -89,6 +91,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnlinkBuffer(buffer);
+    m_Compute->UnregisterBuffer(buffer->GetDesc().bufferID);
     KESTU_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
 }
 
@@ -201,10 +204,10 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
 void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, VertexDeclaration* declaration,
                                         GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset, uint32_t availableChannels)
 {
-    const GLuint arguments = argsBuffer != 0 ? static_cast<GLuint>(reinterpret_cast<uintptr_t>(GetNativeBufferPointer(argsBuffer))) : 0;
-    if (arguments == 0 || declaration == nullptr)
+    if (declaration == nullptr || m_Compute->Find(argsBuffer) == nullptr)
         return;
     m_Barriers.SetMask(kGlesBarrierMaskIndirectDraw);
+    const GLuint arguments = m_Compute->PrepareIndirectArguments(argsBuffer);
     if (GetGraphicsCaps().gles.hasDrawBaseVertex)
         BindVertexAttributes(m_Layer, availableChannels, *declaration, streams, 0, static_cast<uint32_t>(std::max(streamCount, 0)), 0, this);
     BeforeDrawCall();
