@@ -54,6 +54,9 @@ void CullCamera(Camera& camera, CullResults& results)
     RendererScene* scene = GetRendererScenePtr();
     if (scene == nullptr)
         return;
+    // Renderers whose transforms moved since the last cull, brought up to date in jobs.
+    if (void (*updateAll)(RendererScene&) = GetScenePreparationSteps().rendererUpdateAll)
+        updateAll(*scene);
     scene->FillCullingSources(parameters);
     AllocateCullingOutput(results.output, parameters);
     scene->Lock();
