@@ -8,6 +8,7 @@
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Renderers/RendererTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 
 namespace
@@ -25,13 +26,6 @@ MeshRenderer* RendererOf(const MeshFilter& filter)
 } // namespace
 
 MeshFilter::MeshFilter(MemoryLabel label) : Kestu::Component(label) {}
-
-template <class TransferFunction>
-void MeshFilter::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_Mesh, "m_Mesh");
-}
 
 void MeshFilter::AwakeAfterLoad(int mode)
 {

@@ -17,13 +17,6 @@ MeshRenderer::MeshRenderer(MemoryLabel label) : Renderer(label, kRendererMesh), 
 
 MeshRenderer::~MeshRenderer() = default;
 
-template <class TransferFunction>
-void MeshRenderer::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-    transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", kMetaFlagHidden);
-}
-
 void MeshRenderer::MainThreadCleanup()
 {
     m_MeshNode.Unlink();

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -35,6 +36,7 @@ struct RendererClassState
     IntHashMap<int32_t>* sceneRendererCounts = nullptr;
     TransformChangeSystemHandle system = kNoTransformChangeSystem;
     InstanceID identityTransform = kInstanceIDNone;
+    InstanceID identityGameObject = kInstanceIDNone;
 };
 RendererClassState s_Class;
 
@@ -435,10 +437,15 @@ void Renderer::PostInitializeClass()
     GameObject* gameObject = CreateGameObject(kIdentityTransformName, true, kIdentityTransformHideFlags, {"Transform"});
     const Kestu::Component* transform = gameObject != nullptr ? gameObject->GetTransformComponent() : nullptr;
     s_Class.identityTransform = transform != nullptr ? transform->GetInstanceID() : kInstanceIDNone;
+    s_Class.identityGameObject = gameObject != nullptr ? gameObject->GetInstanceID() : kInstanceIDNone;
 }
 
 void Renderer::CleanupClass()
 {
+    // A shut-down that destroyed every object already took it.
+    if (Object* identity = s_Class.identityGameObject != kInstanceIDNone ? Object::IDToPointer(s_Class.identityGameObject) : nullptr)
+        DestroyObjectChecked(identity);
+    s_Class.identityGameObject = kInstanceIDNone;
     s_Class.identityTransform = kInstanceIDNone;
     GetScenePreparationSteps().rendererPreUpdate = nullptr;
     if (TransformChangeDispatch* dispatch = TransformChangeDispatch::Get())

@@ -1,8 +1,11 @@
 #pragma once
-// The stored form of the fields every renderer shares; included by the
-// sources that implement a renderer class's transfer.
+// The stored form of the renderer components: the fields every renderer
+// shares, the mesh renderer's and the mesh filter's. Included by the
+// sources that implement their transfers.
 #include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
@@ -20,6 +23,22 @@ void StoredStaticBatchInfo::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(info.firstSubMesh, "firstSubMesh");
     transfer.Transfer(info.subMeshCount, "subMeshCount");
+}
+
+// A four-float vector in its stored record.
+struct StoredVector4
+{
+    DECLARE_SERIALIZE(Vector4f)
+    Vector4f& value;
+};
+
+template <class TransferFunction>
+void StoredVector4::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(value.x, "x");
+    transfer.Transfer(value.y, "y");
+    transfer.Transfer(value.z, "z");
+    transfer.Transfer(value.w, "w");
 }
 
 // A few bits of the flag word stored as one byte; a read keeps only the
@@ -50,8 +69,10 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Align();
     transfer.Transfer(m_LightmapIndex, "m_LightmapIndex", kHiddenRecorded);
     transfer.Transfer(m_LightmapIndexDynamic, "m_LightmapIndexDynamic", kHiddenRecorded);
-    transfer.Transfer(m_LightmapTilingOffset, "m_LightmapTilingOffset", kHiddenRecorded);
-    transfer.Transfer(m_LightmapTilingOffsetDynamic, "m_LightmapTilingOffsetDynamic", kHiddenRecorded);
+    StoredVector4 tilingOffset{m_LightmapTilingOffset};
+    transfer.Transfer(tilingOffset, "m_LightmapTilingOffset", kHiddenRecorded);
+    StoredVector4 tilingOffsetDynamic{m_LightmapTilingOffsetDynamic};
+    transfer.Transfer(tilingOffsetDynamic, "m_LightmapTilingOffsetDynamic", kHiddenRecorded);
     transfer.Transfer(m_Materials, "m_Materials");
     transfer.Align();
     StoredStaticBatchInfo staticBatch{m_StaticBatchInfo};
@@ -69,4 +90,18 @@ void Renderer::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_SortingLayer, "m_SortingLayer", kMetaFlagHidden);
     transfer.Transfer(m_SortingOrder, "m_SortingOrder", kMetaFlagHidden);
     transfer.Align();
+}
+
+template <class TransferFunction>
+void MeshRenderer::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_AdditionalVertexStreams, "m_AdditionalVertexStreams", kMetaFlagHidden);
+}
+
+template <class TransferFunction>
+void MeshFilter::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.Transfer(m_Mesh, "m_Mesh");
 }
