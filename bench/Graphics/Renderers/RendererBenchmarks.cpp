@@ -10,6 +10,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -18,6 +19,8 @@
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/MaterialShaderRuntime.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -47,6 +50,14 @@ int64_t LiveAllocations()
     return count;
 }
 
+// A run-time form for any shader, with no default properties: enough for
+// materials to build.
+class BuildingShaderRuntime : public MaterialShaderRuntime
+{
+public:
+    const void* GetRuntimeShader(const Shader&) override { return this; }
+};
+
 // kRendererCount game objects in a grid, each with a mesh filter and a mesh
 // renderer of two materials drawing one uploaded cube, on a recording
 // device; made once for every benchmark of the file.
@@ -66,12 +77,18 @@ public:
         m_Mesh->SetIndices(indices, 36, 0, kPrimitiveTriangles, kMeshIndicesDefault);
         m_Mesh->RecalculateBounds(false);
         m_Mesh->UpdateMeshBuffers();
+        // Built and hashed, as after their first draw.
+        BuildingShaderRuntime runtime;
+        SetMaterialShaderRuntime(&runtime);
+        m_Shader = static_cast<Shader*>(Object::CreateFromType(Shader::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         for (int i = 0; i < kMaterialsPerRenderer; ++i)
         {
-            Material* material = Material::CreateEmpty();
-            ReleaseSharedMaterialData(material->AcquireSharedMaterialData());  // built, as after a first draw
+            Material* material = Material::CreateMaterial(m_Shader, 0);
+            material->SetCustomRenderQueue(2000 + i);
+            ReleaseSharedMaterialData(material->AcquireSharedMaterialData());
             m_Materials.push_back(material);
         }
+        SetMaterialShaderRuntime(nullptr);
         for (int i = 0; i < kRendererCount; ++i)
         {
             GameObject* gameObject = CreateGameObjectWithComponents("Bench Renderer", {"Transform"});
@@ -118,6 +135,7 @@ public:
 private:
     RecordingGfxDevice m_Device;
     Mesh* m_Mesh = nullptr;
+    Shader* m_Shader = nullptr;
     std::vector<Material*> m_Materials;
     std::vector<MeshRenderer*> m_Renderers;
 };
