@@ -18,11 +18,16 @@ RendererVisibilityCallbacks s_VisibilityCallbacks[kRendererUpdateTypeCount];
 CurrentCameraViewFunction s_CurrentCameraView = nullptr;
 LightProbeTetrahedronSearch s_TetrahedronSearch = nullptr;
 
-// Room for n slots: the allocator opens a page of max(16 n, 32 KiB) when the
-// current one is full.
-RenderNodeMaterial* AllocateMaterialSlots(PageAllocator& allocator, int32_t count)
+// The node's material count and room for its slots (none without a
+// material): the allocator opens a page of max(16 n, 32 KiB) when the
+// current one is full. Answers the count.
+int32_t StartMaterialSlots(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node)
 {
-    return static_cast<RenderNodeMaterial*>(allocator.Allocate(sizeof(RenderNodeMaterial) * static_cast<size_t>(count)));
+    const int32_t count = renderer.GetMaterialCount();
+    node.materialCount = count;
+    node.materials = count < 1 ? nullptr
+                               : static_cast<RenderNodeMaterial*>(allocator.Allocate(sizeof(RenderNodeMaterial) * static_cast<size_t>(count)));
+    return count < 1 ? 0 : count;
 }
 
 RenderNodeMaterial DefaultMaterialSlot()
@@ -203,15 +208,8 @@ void BaseRenderer::FillRenderNodeProbes(BaseRenderer& renderer, const RendererTr
 
 bool BaseRenderer::FillRenderNodeMaterials(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node)
 {
-    const int32_t count = renderer.GetMaterialCount();
-    node.materialCount = count;
-    if (count < 1)
-    {
-        node.materials = nullptr;
-        return true;
-    }
-    RenderNodeMaterial* slots = AllocateMaterialSlots(allocator, count);
-    node.materials = slots;
+    const int32_t count = StartMaterialSlots(renderer, allocator, node);
+    RenderNodeMaterial* slots = node.materials;
     for (int32_t i = 0; i < count; ++i)
     {
         Material* material = PPtr<Material>(renderer.GetMaterialInstanceID(i)).Get();
@@ -222,15 +220,8 @@ bool BaseRenderer::FillRenderNodeMaterials(const BaseRenderer& renderer, PageAll
 
 bool BaseRenderer::FillRenderNodeMaterialsJob(const BaseRenderer& renderer, PageAllocator& allocator, RenderNode& node)
 {
-    const int32_t count = renderer.GetMaterialCount();
-    node.materialCount = count;
-    if (count < 1)
-    {
-        node.materials = nullptr;
-        return true;
-    }
-    RenderNodeMaterial* slots = AllocateMaterialSlots(allocator, count);
-    node.materials = slots;
+    const int32_t count = StartMaterialSlots(renderer, allocator, node);
+    RenderNodeMaterial* slots = node.materials;
     for (int32_t i = 0; i < count; ++i)
     {
         const InstanceID id = renderer.GetMaterialInstanceID(i);
