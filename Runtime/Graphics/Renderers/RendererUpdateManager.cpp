@@ -138,24 +138,23 @@ void RendererUpdateManager::UpdateAll(RendererScene* scene)
     }
 }
 
-void RendererUpdateManager::AttachRenderer(BaseRenderer& renderer, TransformAccess transform)
+bool RendererUpdateManager::SetInterest(const BaseRenderer& renderer, TransformAccess transform, bool interested) const
 {
     const TransformChangeSystemHandle system = GetSystem(renderer.GetRendererType());
     TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
     if (system == kNoTransformChangeSystem || dispatch == nullptr || transform.hierarchy == nullptr)
-        return;
-    dispatch->SetSystemInterested(*transform.hierarchy, transform.index, system, true);
-    SetChangedForSystems(transform, m_DirtyMask);
+        return false;
+    dispatch->SetSystemInterested(*transform.hierarchy, transform.index, system, interested);
+    return true;
 }
 
-void RendererUpdateManager::DetachRenderer(BaseRenderer& renderer, TransformAccess transform)
+void RendererUpdateManager::AttachRenderer(BaseRenderer& renderer, TransformAccess transform)
 {
-    const TransformChangeSystemHandle system = GetSystem(renderer.GetRendererType());
-    TransformChangeDispatch* dispatch = TransformChangeDispatch::Get();
-    if (system == kNoTransformChangeSystem || dispatch == nullptr || transform.hierarchy == nullptr)
-        return;
-    dispatch->SetSystemInterested(*transform.hierarchy, transform.index, system, false);
+    if (SetInterest(renderer, transform, true))
+        SetChangedForSystems(transform, m_DirtyMask);
 }
+
+void RendererUpdateManager::DetachRenderer(BaseRenderer& renderer, TransformAccess transform) { SetInterest(renderer, transform, false); }
 
 void RendererUpdateManager::MarkRendererDirty(BaseRenderer& renderer, TransformAccess transform)
 {

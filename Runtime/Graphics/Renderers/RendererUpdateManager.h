@@ -77,6 +77,9 @@ public:
     int32_t GetLastProcessedFrame() const { return m_LastProcessedFrame; }
 
 private:
+    // The type's system follows the transform or not; false without one.
+    bool SetInterest(const BaseRenderer& renderer, TransformAccess transform, bool interested) const;
+
     struct TypeEntry
     {
         RendererFrameCallback frame = nullptr;

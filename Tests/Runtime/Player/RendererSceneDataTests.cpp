@@ -81,13 +81,8 @@ protected:
 private:
     static void DestroyLoaded()
     {
-        dynamic_array<InstanceID> gameObjects(kMemTempAlloc);
-        Object::FindInstanceIDsOfType(&NativeType::GameObject, gameObjects);
-        for (InstanceID id : gameObjects)
-            DestroyObjectChecked(Object::IDToPointer(id));
         // The loaded meshes hold buffers of the device.
-        for (InstanceID id : LiveInstanceIDs())
-            Object::DestroyObjectImmediately(Object::IDToPointer(id));
+        DestroyLiveObjects();
         GetRendererScene().ApplyPendingChanges();
     }
 
