@@ -2,8 +2,10 @@
 
 #include <functional>
 #include <limits>
+#include <unordered_map>
 
-#include "Runtime/Core/Containers/IntHashMap.h"
+#include "Runtime/Core/Containers/LabelledAllocator.h"
+#include "Runtime/Core/Hash/IntegerHash.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
 namespace
@@ -17,20 +19,31 @@ struct LocationHash
     }
 };
 
-// File -1 is never entered, so it marks the empty and deleted buckets; IDs
-// are positive, so -1 and -2 do for the other direction.
-constexpr FileIndexAndPathID kEmptyLocation{-1, 0};
-constexpr FileIndexAndPathID kDeletedLocation{-1, 1};
-constexpr InstanceID kEmptyID = -1;
-constexpr InstanceID kDeletedID = -2;
+// The IDs are handed out here in sequence, a file's objects together: as
+// their own hash they fill neighbouring buckets.
+struct IDHash
+{
+    size_t operator()(InstanceID id) const { return static_cast<uint32_t>(id); }
+};
 }
 
+// Node maps: every file load enters its objects and every unload removes
+// them again, which an open table would fill with tombstones.
 struct InstanceIDRemapper::Maps
 {
-    explicit Maps(MemoryLabel label) : idByLocation(kEmptyLocation, kDeletedLocation, label), locationByID(kEmptyID, kDeletedID, label) {}
+    explicit Maps(MemoryLabel label)
+        : idByLocation(0, LocationHash(), std::equal_to<FileIndexAndPathID>(), LabelledAllocator<std::pair<const FileIndexAndPathID, InstanceID>>(label)),
+          locationByID(0, IDHash(), std::equal_to<InstanceID>(), LabelledAllocator<std::pair<const InstanceID, FileIndexAndPathID>>(label)),
+          label(label)
+    {
+    }
 
-    LabelledDenseHashMap<FileIndexAndPathID, InstanceID, LocationHash, std::equal_to<FileIndexAndPathID>> idByLocation;
-    IntHashMap<FileIndexAndPathID> locationByID;
+    std::unordered_map<FileIndexAndPathID, InstanceID, LocationHash, std::equal_to<FileIndexAndPathID>,
+                       LabelledAllocator<std::pair<const FileIndexAndPathID, InstanceID>>>
+        idByLocation;
+    std::unordered_map<InstanceID, FileIndexAndPathID, IDHash, std::equal_to<InstanceID>, LabelledAllocator<std::pair<const InstanceID, FileIndexAndPathID>>>
+        locationByID;
+    MemoryLabel label;
 };
 
 InstanceIDRemapper::InstanceIDRemapper(MemoryLabel label) : m_Maps(KESTU_NEW(Maps, label)(label))
@@ -39,7 +52,7 @@ InstanceIDRemapper::InstanceIDRemapper(MemoryLabel label) : m_Maps(KESTU_NEW(Map
 
 InstanceIDRemapper::~InstanceIDRemapper()
 {
-    KESTU_DELETE(m_Maps, m_Maps->locationByID.get_memory_label());
+    KESTU_DELETE(m_Maps, m_Maps->label);
 }
 
 bool InstanceIDRemapper::InstanceIDToFileAndPath(InstanceID id, FileIndexAndPathID& location) const
@@ -49,7 +62,7 @@ bool InstanceIDRemapper::InstanceIDToFileAndPath(InstanceID id, FileIndexAndPath
         location = {m_BlockFile, (int64_t(id) - m_BlockFirstID) / 2};
         return true;
     }
-    auto found = id == kEmptyID || id == kDeletedID ? m_Maps->locationByID.end() : m_Maps->locationByID.find(id);
+    auto found = m_Maps->locationByID.find(id);
     if (found == m_Maps->locationByID.end())
     {
         location = {-1, 0};
@@ -71,15 +84,13 @@ InstanceID InstanceIDRemapper::FileAndPathToInstanceID(const FileIndexAndPathID&
     if (found != m_Maps->idByLocation.end())
         return found->second;
     m_HighestID += 2;
-    m_Maps->idByLocation.insert({location, m_HighestID});
-    m_Maps->locationByID.insert({m_HighestID, location});
+    m_Maps->idByLocation.emplace(location, m_HighestID);
+    m_Maps->locationByID.emplace(m_HighestID, location);
     return m_HighestID;
 }
 
 void InstanceIDRemapper::Remove(InstanceID id)
 {
-    if (id == kEmptyID || id == kDeletedID)
-        return;
     auto found = m_Maps->locationByID.find(id);
     if (found == m_Maps->locationByID.end())
         return;

@@ -11,11 +11,6 @@ constexpr int kBackgroundWorkerCount = 16;
 // Temporary-stack block of each worker thread.
 constexpr size_t kJobWorkerTempAllocatorSize = 256 * 1024;
 constexpr size_t kBackgroundWorkerTempAllocatorSize = 32 * 1024;
-// Polls of an idle worker for new work before it sleeps on the wake
-// semaphore (a pause each, some tens of microseconds in all): a frame's next
-// batch often follows the last within that time, and a sleeping worker takes
-// far longer to wake.
-constexpr int kJobWorkerSpinsBeforeSleep = 4000;
 // A parallel-for is split into at most this many jobs.
 constexpr int kMaxParallelForJobs = 16;
 // Bit 31 of a group's remaining count: a queue or a batch still refers to it.

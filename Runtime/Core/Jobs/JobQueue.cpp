@@ -541,8 +541,6 @@ void* JobQueue::WorkerLoop(void* userData)
             break;
         if (queue->m_PendingJobs.load() < queue->m_AwakeWorkers.load())
         {
-            if (queue->SpinForWork())
-                continue;
             queue->m_AwakeWorkers.fetch_sub(1);
             queue->m_WakeSemaphore.Acquire();
             queue->m_AwakeWorkers.fetch_add(1);
@@ -554,20 +552,6 @@ void* JobQueue::WorkerLoop(void* userData)
     }
     queue->m_AwakeWorkers.fetch_sub(1);
     return nullptr;
-}
-
-bool JobQueue::SpinForWork() const
-{
-    // Jobs waiting behind a dependency count as pending without being
-    // runnable: only ready jobs or newly scheduled ones end the spin.
-    const int32_t pending = m_PendingJobs.load(std::memory_order_relaxed);
-    for (int spin = 0; spin < kJobWorkerSpinsBeforeSleep; ++spin)
-    {
-        if (!m_Jobs->IsEmpty() || m_PendingJobs.load(std::memory_order_relaxed) > pending || m_QuitMode.load(std::memory_order_relaxed) != 0)
-            return true;
-        AtomicPause();
-    }
-    return false;
 }
 
 void JobQueue::Shutdown(int quitMode)

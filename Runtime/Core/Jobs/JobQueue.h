@@ -56,8 +56,6 @@ public:
 
 private:
     static void* WorkerLoop(void* queue);
-    // True once work (or a stop) shows up within a short spin.
-    bool SpinForWork() const;
     bool RunReadyJob();
     bool RunQueuedGroup();
     // 1 when it completed the group, else 0.

@@ -96,6 +96,11 @@ bool AllocationOwnershipMap::Insert(const void* ptr, int64_t& nodeBytes)
     if ((LoadWord(word) & LeafBit(address)) != 0)
         return true;
     StoreWord(word, LoadWord(word) | LeafBit(address));
+    // Kept nodes are never released, so nothing reads their counts; leaving
+    // them alone keeps threads that register blocks in distant ranges from
+    // writing to the same upper nodes.
+    if (m_KeepsNodes)
+        return true;
     leaf->count++;
     for (int level = 0; level < kInnerLevels; ++level)
         InnerCount(path[level], level)++;
@@ -123,14 +128,9 @@ bool AllocationOwnershipMap::Remove(const void* ptr, int64_t& nodeBytes)
         return false;
     StoreWord(word, LoadWord(word) & ~LeafBit(address));
 
-    // Kept nodes stay in the tree, empty, for the next block in their range.
+    // Kept nodes stay in the tree, empty or not, for the next block in their range.
     if (m_KeepsNodes)
-    {
-        leaf->count--;
-        for (int level = kInnerLevels - 1; level >= 0; --level)
-            --InnerCount(path[level], level);
         return true;
-    }
     if (--leaf->count == 0)
     {
         LowLevelFree(leaf, kLeafBytes);

@@ -26,7 +26,7 @@ public:
     // Releases every node.
     void Clear();
     bool IsEmpty() const { return m_Root == nullptr; }
-    // Nodes whose count drops to 0 stay (until Clear), so Contains may run
+    // Nodes stay until Clear (and keep no counts), so Contains may run
     // without the owner's lock, concurrently with Insert and Remove.
     void SetKeepsNodes() { m_KeepsNodes = true; }
 

@@ -240,8 +240,16 @@ bool KestuDefaultAllocator<LLAllocator>::Register(void* ptr, size_t size)
     }
     m_ReservedBytes.Add(static_cast<int64_t>(size + kBookkeepingPerBlock));
     RegisterAllocationStatistics(size, kBookkeepingPerBlock + static_cast<uint64_t>(nodeBytes));
+    // With thread caches the shared count misses what the bins handed out
+    // since; the calling thread's own share is added, the others' at queries.
     if (m_ThreadBins != nullptr)
-        m_PeakUsedBytes.Set(GetPeakUsedBytes());
+    {
+        const int index = threadcache::CurrentThreadIndex();
+        const threadcache::ThreadBins* bins = index >= 0 ? m_ThreadBins[index].load(std::memory_order_relaxed) : nullptr;
+        const uint64_t used = m_UsedBytes.Get() + static_cast<uint64_t>(bins != nullptr ? bins->deltas.used.load(std::memory_order_relaxed) : 0);
+        if (used > m_PeakUsedBytes.Get())
+            m_PeakUsedBytes.Set(used);
+    }
     return true;
 }
 

@@ -63,11 +63,13 @@ private:
     void DrainBin(threadcache::Bin& bin);
     int64_t SumDeltas(std::atomic<int64_t> threadcache::StatisticDeltas::*field) const;
 
-    AllocationOwnershipMap m_Owned;
-    mutable Mutex m_Mutex;
+    // Read by every release and allocation, so on a line of their own: the
+    // locked paths write the mutex and the statistics.
+    alignas(64) AllocationOwnershipMap m_Owned;
     // kMaxThreads entries, each made by the thread holding its index; null
     // while thread caches are off.
     std::atomic<threadcache::ThreadBins*>* m_ThreadBins = nullptr;
+    alignas(64) mutable Mutex m_Mutex;
 };
 
 struct LowLevelAllocator;

@@ -37,12 +37,12 @@ constexpr size_t ClassSize(int sizeClass)
     return (size_t(1) << k) + static_cast<size_t>(j % 4 + 1) * (size_t(1) << (k - 2));
 }
 
-// Blocks a bin may hold before it gives some back: about 128 KiB of each
-// class, at least 4 and at most 32 blocks.
+// Blocks a bin may hold before it gives half back: about 256 KiB of each
+// class, at least 8 and at most 64 blocks.
 constexpr uint32_t BinLimit(int sizeClass)
 {
-    const size_t blocks = (size_t(128) << 10) / ClassSize(sizeClass);
-    return static_cast<uint32_t>(blocks < 4 ? 4 : blocks > 32 ? 32 : blocks);
+    const size_t blocks = (size_t(256) << 10) / ClassSize(sizeClass);
+    return static_cast<uint32_t>(blocks < 8 ? 8 : blocks > 64 ? 64 : blocks);
 }
 
 struct Bin
