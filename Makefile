@@ -51,9 +51,11 @@ run: build
 	@if ls $(RUN_DIR)/*.png >/dev/null 2>&1; then echo "Player frames: $(RUN_DIR)"; \
 	  else echo "No frames: the player draws nothing yet"; fi
 
-test: deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CONFIGURE_TEST = cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_SANITIZE=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
+
+test: deps
+	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
@@ -69,14 +71,18 @@ tsan: deps
 # FUZZ_TIME seconds from a corpus seeded with files of the project's own
 # writers (the scene-load target also with the content builder's level
 # files). Each target's output is printed whole when it ends (in
-# build/fuzz/logs/ too).
+# build/fuzz/logs/ too). The level files are the same whatever build writes
+# them: they come from the test build's content builder, which CI has built
+# already, instead of a clang build of most of the engine for that alone.
 FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob
 fuzz: deps
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix kestu-fuzz-,$(FUZZ_TARGETS)) kestu-content
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))
+	@test -f $(TEST_DIR)/build.ninja || $(CONFIGURE_TEST)
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content
 	@mkdir -p $(addprefix $(FUZZ_DIR)/corpus/,$(FUZZ_TARGETS)) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/logs
-	@$(FUZZ_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
+	@$(TEST_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
 	@cp $(FUZZ_DIR)/content/Data/level* $(FUZZ_DIR)/corpus/sceneload/
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} bash -c '\
 	  KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/{} $(FUZZ_DIR)/bin/kestu-fuzz-{} \
