@@ -1,8 +1,10 @@
 # Cold-build cost, applied to every target by kestu_apply_common so that new
 # folders and files are covered without listing them:
 #  - batched builds: a target's C++ sources are compiled in batches of
-#    KESTU_BATCH_SIZE files, so the headers they share are parsed and
-#    their inline functions compiled once per batch instead of once per file;
+#    KESTU_BATCH_SIZE files (batches/<target>/batch_<n>.cpp in the target's
+#    build folder, each including its members), so the headers they share
+#    are parsed and their inline functions compiled once per batch instead of
+#    once per file;
 #  - one precompiled header for all test suites (GoogleTest, GoogleMock and
 #    the standard headers they pull in), built once and reused by every
 #    suite. The engine's sources get none: a header of the standard library
