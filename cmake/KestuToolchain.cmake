@@ -61,8 +61,8 @@ if(KESTU_SANITIZER_FLAGS)
   add_compile_options(${KESTU_SANITIZER_FLAGS})
   add_link_options(${KESTU_SANITIZER_FLAGS})
   # Sanitized code needs some optimisation to run the suites quickly; -Og
-  # (the optimisations that keep stacks exact) costs about two thirds of
-  # -O1's compile time for the engine's code and runs it nearly as fast.
+  # (the optimisations that keep stacks exact) compiles the engine's code in
+  # about three quarters of -O1's time, and the suites run as fast.
   string(APPEND CMAKE_CXX_FLAGS_DEBUG " -Og")
   string(APPEND CMAKE_C_FLAGS_DEBUG " -Og")
   # Sanitizer reports need only file and line; variable information for a
