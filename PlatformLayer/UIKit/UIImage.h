@@ -17,6 +17,9 @@ public:
     static UIImageRef imageWithData(std::string pngBytes);
     // Null when the file cannot be read or holds no PNG image.
     static UIImageRef imageWithContentsOfFile(const std::string& path);
+    // An image of 8-bit RGBA pixels, the top row first, encoded as PNG.
+    // Null for an empty size.
+    static UIImageRef imageWithRGBAPixels(uint32_t width, uint32_t height, const uint8_t* pixels);
 
     CGSize size() const { return m_Size; }
     const std::string& pngData() const { return m_PNG; }

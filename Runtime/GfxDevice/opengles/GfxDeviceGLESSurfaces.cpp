@@ -335,3 +335,25 @@ RenderSurfaceGLES* GfxDeviceGLES::CreateExternalSurface(RenderSurfaceGLES* surfa
     }
     return surface;
 }
+
+void GfxDeviceGLES::ForgetExternalSurface(RenderSurfaceGLES* surface)
+{
+    if (surface == nullptr)
+        return;
+    GfxContextGLES* current = m_Contexts->GetCurrent();
+    if (current != nullptr && SetupRefersTo(current->GetFramebuffer().GetPendingSetup(), surface))
+        current->GetFramebuffer().SetRenderTargets(current->GetFramebuffer().GetBackBufferSetup());
+    m_Contexts->ForEach([&](GfxContextGLES& context) {
+        if (&context != current)
+            context.GetFramebuffer().QueuePurge(*surface);
+    });
+    m_PendingMipmaps.erase(std::remove(m_PendingMipmaps.begin(), m_PendingMipmaps.end(), surface), m_PendingMipmaps.end());
+    if (current != nullptr)
+        current->GetFramebuffer().DestroySurface(*surface);
+    GlesTexture* record = surface->textureID != 0 ? GlesDeviceTextures::Find(surface->textureID) : nullptr;
+    if (TextureIdMap::RemoveTexture(surface->textureID) && record != nullptr)
+        KESTU_DELETE(record, kMemGfxDevice);
+    if (surface->referenceCount != nullptr && --*surface->referenceCount <= 0)
+        KESTU_FREE(kMemGfxDevice, surface->referenceCount);
+    surface->referenceCount = nullptr;
+}

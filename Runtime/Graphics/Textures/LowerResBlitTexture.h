@@ -23,11 +23,12 @@ public:
     void UploadToGfxDevice() override {}
     bool ExtractImage(ImageReference&, BlitMode, bool, int32_t) const override { return false; }
 
-    // The owner's size of the image the texture stands for.
+    // The owner's size of the image the texture stands for, and the texel size that follows.
     void SetDataSize(int32_t width, int32_t height)
     {
         m_DataWidth = width;
         m_DataHeight = height;
+        SetTexelSizeFromSize(width, height);
     }
 
 private:
