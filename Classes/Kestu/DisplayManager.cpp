@@ -24,7 +24,7 @@
 
 namespace
 {
-constexpr const char kSourceFile[] = "Classes/Kestu/DisplayManager";
+constexpr const char kDisplayManagerFile[] = "Classes/Kestu/DisplayManager";
 constexpr int kCreateViewAssertionLine = 86;
 constexpr int kSubscriptAssertionLine = 302;
 constexpr int kInitializeAssertionLine = 365;
@@ -145,14 +145,14 @@ DisplayConnection::~DisplayConnection()
 KestuDisplaySurfaceGLES* DisplayConnection::surfaceGLES() const
 {
     if (m_Surface != nullptr && m_Surface->api == apiMetal)
-        NSAssertionStop("-[DisplayConnection surfaceGLES]", kSourceFile, __LINE__, "_surface->api != apiMetal");
+        NSAssertionStop("-[DisplayConnection surfaceGLES]", kDisplayManagerFile, __LINE__, "_surface->api != apiMetal");
     return static_cast<KestuDisplaySurfaceGLES*>(m_Surface);
 }
 
 KestuDisplaySurfaceMTL* DisplayConnection::surfaceMTL() const
 {
     if (m_Surface == nullptr || m_Surface->api != apiMetal)
-        NSAssertionStop("-[DisplayConnection surfaceMTL]", kSourceFile, __LINE__, "_surface->api == apiMetal");
+        NSAssertionStop("-[DisplayConnection surfaceMTL]", kDisplayManagerFile, __LINE__, "_surface->api == apiMetal");
     return static_cast<KestuDisplaySurfaceMTL*>(m_Surface);
 }
 
@@ -170,7 +170,7 @@ void DisplayConnection::createWithWindow(UIWindow* window, UIView* view)
 void DisplayConnection::createView(bool useForRendering, bool showRightAway)
 {
     if (m_Screen.get() == UIScreen::mainScreen())
-        NSAssertionHandler::handleFailure("-[DisplayConnection createView:showRightAway:]", kSourceFile, kCreateViewAssertionLine,
+        NSAssertionHandler::handleFailure("-[DisplayConnection createView:showRightAway:]", kDisplayManagerFile, kCreateViewAssertionLine,
                                           "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
     if (m_View || !m_Screen)
         return;
@@ -313,7 +313,7 @@ void DisplayManager::Initialize()
 {
     if (s_Manager != nullptr)
     {
-        NSAssertionHandler::handleFailure("+[DisplayManager Initialize]", kSourceFile, kInitializeAssertionLine,
+        NSAssertionHandler::handleFailure("+[DisplayManager Initialize]", kDisplayManagerFile, kInitializeAssertionLine,
                                           "[DisplayManager Initialize] called after creating handler");
         return;
     }
@@ -372,7 +372,7 @@ void DisplayManager::registerScreen(UIScreen* screen)
 DisplayConnection* DisplayManager::display(NSObject* key) const
 {
     if (key != nullptr && dynamic_cast<UIScreen*>(key) == nullptr)
-        NSAssertionHandler::handleFailure("-[DisplayManager objectForKeyedSubscript:]", kSourceFile, kSubscriptAssertionLine,
+        NSAssertionHandler::handleFailure("-[DisplayManager objectForKeyedSubscript:]", kDisplayManagerFile, kSubscriptAssertionLine,
                                           "DisplayManager allows only UIScreen as subscript");
     for (const auto& entry : m_Connections)
     {

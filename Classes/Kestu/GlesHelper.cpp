@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr const char kSourceFile[] = "Classes/Kestu/GlesHelper";
+constexpr const char kGlesHelperFile[] = "Classes/Kestu/GlesHelper";
 
 GlesRenderingFlags s_Flags = {};
 EAGLContext* s_DeviceContext = nullptr;
@@ -170,7 +170,7 @@ void InitRenderingGLES()
 {
     const int32_t api = GetSelectedRenderingAPI();
     if (api != apiOpenGLES2 && api != apiOpenGLES3)
-        NSAssertionStop("InitRenderingGLES", kSourceFile, __LINE__, "api == apiOpenGLES2 || api == apiOpenGLES3");
+        NSAssertionStop("InitRenderingGLES", kGlesHelperFile, __LINE__, "api == apiOpenGLES2 || api == apiOpenGLES3");
     if (api == apiOpenGLES3)
     {
         s_Flags = GlesRenderingFlags{true, true, true};
@@ -447,7 +447,7 @@ void PreparePresentGLES(KestuDisplaySurfaceGLES& surface)
     {
         GlesContextScope main(ShellMainGLContext());
         if (surface.systemColorBuffer == nullptr || surface.systemDepthBuffer == nullptr)
-            NSAssertionStop("PreparePresentGLES", kSourceFile, __LINE__, "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
+            NSAssertionStop("PreparePresentGLES", kGlesHelperFile, __LINE__, "surface->systemColorBuffer != 0 && surface->systemDepthBuffer != 0");
         device.BlitToSystemSurfaces(surface.resolvedColorBuffer != nullptr ? surface.resolvedColorBuffer : surface.renderColorBuffer,
                                     surface.systemColorBuffer, surface.systemDepthBuffer);
     }

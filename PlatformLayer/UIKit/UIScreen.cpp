@@ -11,9 +11,15 @@ constexpr double kMainScreenWidthPoints = 568.0;
 constexpr double kMainScreenHeightPoints = 320.0;
 constexpr double kMainScreenScale = 2.0;
 
-std::vector<StrongRef<UIScreen>>& ScreenList()
+std::vector<StrongRef<UIScreen>>& Screens()
 {
     static std::vector<StrongRef<UIScreen>> screens;
+    return screens;
+}
+
+std::vector<StrongRef<UIScreen>>& ScreenList()
+{
+    std::vector<StrongRef<UIScreen>>& screens = Screens();
     if (screens.empty())
     {
         screens.push_back(MakeObject<UIScreen>(CGRectMake(0.0, 0.0, kMainScreenWidthPoints, kMainScreenHeightPoints), kMainScreenScale));
@@ -72,4 +78,10 @@ void UIScreen::resetScreens()
 {
     std::vector<StrongRef<UIScreen>>& list = ScreenList();
     list.erase(list.begin() + 1, list.end());
+}
+
+void UIScreen::releaseScreens()
+{
+    // Swapped out, so that the list's own storage goes too.
+    std::vector<StrongRef<UIScreen>>().swap(Screens());
 }

@@ -46,6 +46,9 @@ public:
     static void disconnectScreen(UIScreen* screen);
     // Back to the main screen alone, without notifications (tests).
     static void resetScreens();
+    // Every screen goes, without notifications (at shut-down: the objects
+    // live in the engine's memory); the next use makes the main screen again.
+    static void releaseScreens();
 
     const CGRect& bounds() const { return m_Bounds; }
     double scale() const { return m_Scale; }

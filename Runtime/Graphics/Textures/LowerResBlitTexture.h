@@ -23,12 +23,15 @@ public:
     void UploadToGfxDevice() override {}
     bool ExtractImage(ImageReference&, BlitMode, bool, int32_t) const override { return false; }
 
-    // The owner's size of the image the texture stands for, and the texel size that follows.
-    void SetDataSize(int32_t width, int32_t height)
+    // The owner's size of the image the texture stands for, and the texel
+    // size that follows (its height negative for a texture origin at the top).
+    void SetDataSize(int32_t width, int32_t height, bool originAtTop = false)
     {
         m_DataWidth = width;
         m_DataHeight = height;
         SetTexelSizeFromSize(width, height);
+        if (originAtTop)
+            m_TexelSizeY = -m_TexelSizeY;
     }
 
 private:

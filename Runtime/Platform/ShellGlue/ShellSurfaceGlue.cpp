@@ -5,7 +5,9 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
+#include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceTextures.h"
 #include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
@@ -18,13 +20,6 @@ bool IsGlesRenderer(GfxDeviceRenderer renderer)
     return renderer == kGfxRendererOpenGLES20 || renderer == kGfxRendererOpenGLES3x || renderer == kGfxRendererOpenGLCore;
 }
 
-// The real device when it is the OpenGL ES back end.
-GfxDeviceGLES* GetGlesDevice()
-{
-    GfxDevice* device = GetRealGfxDevicePtr();
-    return device != nullptr && IsGlesRenderer(device->GetRenderer()) ? static_cast<GfxDeviceGLES*>(device) : nullptr;
-}
-
 LowerResBlitTexture* GetBlitTexture()
 {
     ScreenManager* screen = GetScreenManagerPtr();
@@ -32,6 +27,16 @@ LowerResBlitTexture* GetBlitTexture()
     return texture != nullptr && texture->IsDerivedFrom(&NativeType::LowerResBlitTexture) ? static_cast<LowerResBlitTexture*>(texture) : nullptr;
 }
 } // namespace
+
+GfxDeviceGLES* GetRealGlesDevice(bool withCurrentContext)
+{
+    GfxDevice* device = GetRealGfxDevicePtr();
+    if (device == nullptr || !IsGlesRenderer(device->GetRenderer()))
+        return nullptr;
+    GfxDeviceGLES* gles = static_cast<GfxDeviceGLES*>(device);
+    // Between a lost context and the shell's next activation none is current.
+    return !withCurrentContext || gles->GetContexts().GetCurrent() != nullptr ? gles : nullptr;
+}
 
 bool QueryPresentHook()
 {
@@ -43,7 +48,7 @@ void RunPresentHook() {}
 RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool colorSurface, uint32_t texture, uint32_t renderbuffer,
                                            uint32_t internalFormat, const KestuSurfaceDescription& description)
 {
-    GfxDeviceGLES* device = GetGlesDevice();
+    GfxDeviceGLES* device = GetRealGlesDevice();
     if (device == nullptr)
         return nullptr;
     RenderSurfaceGLES* record = static_cast<RenderSurfaceGLES*>(surface);
@@ -57,9 +62,18 @@ RenderSurfaceBase* CreateRenderSurfaceGLES(RenderSurfaceBase* surface, bool colo
 RenderSurfaceBase* CreateDummyRenderSurface(RenderSurfaceBase* surface, bool colorSurface, const KestuSurfaceDescription& description)
 {
     GfxDevice* device = GetRealGfxDevicePtr();
-    GfxDeviceGLES* gles = GetGlesDevice();
+    GfxDeviceGLES* gles = GetRealGlesDevice();
     if (surface == nullptr)
-        return gles != nullptr ? gles->CreateSurfaceWithoutStorage(colorSurface, description) : nullptr;
+    {
+        if (gles != nullptr)
+            return gles->CreateSurfaceWithoutStorage(colorSurface, description);
+        // The Metal device's records are plain ones; other devices make none.
+        if (device == nullptr || device->GetRenderer() != kGfxRendererMetal)
+            return nullptr;
+        surface = device->AllocRenderSurface(colorSurface);
+        if (surface == nullptr)
+            return nullptr;
+    }
     if (gles != nullptr)
         gles->ForgetExternalSurface(static_cast<RenderSurfaceGLES*>(surface));
     if (device != nullptr)
@@ -81,7 +95,7 @@ void DestroyRenderSurface(RenderSurfaceBase* surface)
     GfxDevice* device = GetRealGfxDevicePtr();
     if (surface == nullptr || device == nullptr)
         return;
-    if (GfxDeviceGLES* gles = GetGlesDevice())
+    if (GfxDeviceGLES* gles = GetRealGlesDevice())
         gles->ForgetExternalSurface(static_cast<RenderSurfaceGLES*>(surface));
     device->FreeTextureID(surface->textureID);
     device->DeallocRenderSurface(surface);
@@ -90,7 +104,7 @@ void DestroyRenderSurface(RenderSurfaceBase* surface)
 void ReleaseCameraTargetsOnSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     // The GPU may still be drawing into them.
-    if (GfxDeviceGLES* gles = GetGlesDevice())
+    if (GfxDeviceGLES* gles = GetRealGlesDevice())
         gles->FinishRendering();
     if (color != nullptr)
         Camera::OnRenderSurfaceReleased(color, nullptr);
@@ -111,10 +125,28 @@ void SetRenderTargetsToSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
 
 void FinalBlitToSystemSurfaces(RenderSurfaceBase* source, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)
 {
-    GfxDeviceGLES* device = GetGlesDevice();
+    GfxDevice* real = GetRealGfxDevicePtr();
     LowerResBlitTexture* blitTexture = GetBlitTexture();
-    const GlesTexture* native = device != nullptr && source != nullptr ? GlesDeviceTextures::Find(source->textureID) : nullptr;
-    if (native == nullptr || blitTexture == nullptr)
+    if (real == nullptr || source == nullptr || blitTexture == nullptr)
+        return;
+
+    if (real->GetRenderer() == kGfxRendererMetal)
+    {
+        // The surface's texture as the device registered it.
+        void* native = TextureIdMap::QueryNativeTexture(source->textureID);
+        if (native == nullptr)
+            return;
+        blitTexture->SetDataSize(source->width, source->height, true);
+        real->RegisterNativeTexture(blitTexture->GetTextureID(), native, kTexDim2D);
+        SetRenderTargetsToSurfaces(systemColor, systemDepth);
+        // The draw is the Metal back end's final-blit pipeline; no Metal back
+        // end is built on this platform.
+        return;
+    }
+
+    GfxDeviceGLES* device = GetRealGlesDevice();
+    const GlesTexture* native = device != nullptr ? GlesDeviceTextures::Find(source->textureID) : nullptr;
+    if (native == nullptr)
         return;
 
     // The blit texture stands for the source's GL texture at its size.

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+class GfxDeviceGLES;
 struct RenderSurfaceBase;
 struct KestuSurfaceDescription;
 
@@ -9,6 +10,10 @@ struct KestuSurfaceDescription;
 // shell's GL objects (which stay the shell's: no operation here deletes
 // one). On the thread that executes the real device: the main thread
 // without a render thread.
+
+// The real device when it is the OpenGL ES back end with a current context
+// (any context at all when that is not asked for); null otherwise.
+GfxDeviceGLES* GetRealGlesDevice(bool withCurrentContext = true);
 
 // The optional present-hook module: none registers one, so the query
 // answers false and the run does nothing.
