@@ -295,7 +295,7 @@ void DisplayConnection::present()
                                         static_cast<int32_t>(m_RequestedRenderingSize.height),
                                         m_Surface->srgbOutput,
                                         m_Surface->noDepthBuffer,
-                                        m_Surface->textureCache != nullptr ? 1 : 0};
+                                        m_Surface->useTextureCache};
     recreateSurface(params);
     m_NeedRecreateSurface = false;
     m_RequestedRenderingSize = CGSize{static_cast<double>(m_Surface->renderWidth), static_cast<double>(m_Surface->renderHeight)};

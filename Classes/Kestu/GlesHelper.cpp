@@ -27,9 +27,12 @@ const GLESCalls& GL()
     return GetGLESCalls();
 }
 
+// The surface context's API; a record without a context (yet) goes by the selected one.
 bool HasAPI3(const KestuDisplaySurfaceGLES& surface)
 {
-    return surface.context != nullptr && surface.context->GetAPI() >= kEAGLRenderingAPIOpenGLES3;
+    if (surface.context == nullptr)
+        return GetSelectedRenderingAPI() >= apiOpenGLES3;
+    return surface.context->GetAPI() >= kEAGLRenderingAPIOpenGLES3;
 }
 
 uint32_t GenRenderbuffer()

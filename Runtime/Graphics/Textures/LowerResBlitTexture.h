@@ -14,6 +14,7 @@ class LowerResBlitTexture : public Texture
 public:
     explicit LowerResBlitTexture(MemoryLabel label) : Texture(label) {}
     ~LowerResBlitTexture() override;
+    void MainThreadCleanup() override;
 
     void ApplySettings() override {}
     int32_t GetDataWidth() const override { return m_DataWidth; }
