@@ -7,6 +7,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/CullingGroup.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
@@ -54,6 +55,9 @@ void CullCamera(Camera& camera, CullResults& results)
     RendererScene* scene = GetRendererScenePtr();
     if (scene == nullptr)
         return;
+    // Renderers whose transforms moved since the last cull, brought up to date in jobs.
+    if (void (*updateAll)(RendererScene&) = GetScenePreparationSteps().rendererUpdateAll)
+        updateAll(*scene);
     scene->FillCullingSources(parameters);
     AllocateCullingOutput(results.output, parameters);
     scene->Lock();
@@ -131,6 +135,19 @@ void DropTargetTexture(RenderTexture& texture)
         state->ClearTargetTexture();
 }
 
+// The current camera for a renderer's visibility callbacks.
+bool CurrentCameraView(Object*& current, Matrix4x4f& worldToCamera)
+{
+    RenderManager* manager = GetRenderManagerPtr();
+    Object* object = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
+    Camera* camera = object != nullptr ? AsCameraPtr(*object) : nullptr;
+    if (camera == nullptr)
+        return false;
+    current = camera;
+    worldToCamera = camera->GetWorldToCameraMatrix();
+    return true;
+}
+
 void ResetRegistryCameraAspects()
 {
     if (RenderManager* manager = GetRenderManagerPtr())
@@ -198,6 +215,7 @@ void InstallCameraFunctions()
     hooks.forgetRenderSurface = &ForgetRenderSurface;
     hooks.dropTargetTexture = &DropTargetTexture;
     SetCameraAspectUpdate(&ResetRegistryCameraAspects);
+    GetCurrentCameraViewFunction() = &CurrentCameraView;
 
     BehaviourModuleHooks& behaviours = GetBehaviourModuleHooks();
     behaviours.addImageFilter = [](Kestu::Component& component, const ImageFilter& filter) {
@@ -215,6 +233,7 @@ void UninstallCameraFunctions()
     SetRenderManagerCameraFunctions(RenderManagerCameraFunctions());
     GetRenderTextureCameraHooks() = RenderTextureCameraHooks{};
     SetCameraAspectUpdate(nullptr);
+    GetCurrentCameraViewFunction() = nullptr;
     GetBehaviourModuleHooks().addImageFilter = nullptr;
     GetBehaviourModuleHooks().removeImageFilter = nullptr;
 }

@@ -333,7 +333,7 @@ void GfxDevice::DestroyComputeProgram(ComputeProgramHandle*&) {}
 void GfxDevice::ResolveComputeProgramResources(ComputeProgramHandle*, void*, void*, void*, bool) {}
 void GfxDevice::CreateComputeConstantBuffers(uint32_t, const uint32_t*, ComputeConstantBufferHandle**) {}
 void GfxDevice::DestroyComputeConstantBuffers(uint32_t, ComputeConstantBufferHandle**) {}
-void GfxDevice::SetComputeUniform(ComputeProgramHandle*, uint32_t, uint32_t, size_t, const void*) {}
+void GfxDevice::SetComputeUniform(ComputeProgramHandle*, const ComputeKernelUniform&, size_t, const void*) {}
 void GfxDevice::UpdateComputeConstantBuffers(uint32_t, ComputeConstantBufferHandle* const*, uint32_t, size_t, const uint8_t*, const uint32_t*,
                                              const uint32_t*, const int32_t*)
 {

@@ -40,6 +40,7 @@ struct JobFence;
 struct SkinMeshInfo;
 struct VertexChannelsInfo;
 struct ComputeProgramHandle;
+struct ComputeKernelUniform;
 struct ComputeConstantBufferHandle;
 struct GfxDeviceSideCopy;
 
@@ -369,7 +370,8 @@ public:
                                                 bool preResolved);
     virtual void CreateComputeConstantBuffers(uint32_t count, const uint32_t* sizes, ComputeConstantBufferHandle** buffers);
     virtual void DestroyComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle** buffers);
-    virtual void SetComputeUniform(ComputeProgramHandle* program, uint32_t constantBufferIndex, uint32_t offset, size_t size, const void* data);
+    // A loose value of the kernel: the uniform record the program's reflection gave.
+    virtual void SetComputeUniform(ComputeProgramHandle* program, const ComputeKernelUniform& uniform, size_t size, const void* data);
     virtual void UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const* buffers, uint32_t dirtyMask, size_t dataSize,
                                               const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints);
     virtual void UpdateComputeResources(uint32_t textureCount, const TextureID* textures, const int32_t* textureBindPoints,

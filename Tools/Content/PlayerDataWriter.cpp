@@ -36,6 +36,8 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/GameTextures.h"
@@ -304,6 +306,15 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     AudioClip& music = static_cast<AudioClip&>(*made.Make(AudioClip::GetTypeRecordStatic()));
     writer.MapReference(music.GetInstanceID(), writer.AddExternalReference(kSharedAssetsFileName), GameClipLocalIdentifier(kSceneMusicClipName));
     AddAudioComponents(*objects[1], *objects[0], *objects[2], music.GetInstanceID());
+    // Something to draw: built-in meshes on the player, the spawner and the score.
+    const int32_t builtinFile = writer.AddExternalReference(kBuiltinResourceFileName);
+    const char* const meshNames[] = {"icosphere.fbx", "Cube.fbx", "pyramid.fbx"};
+    for (int i = 0; i < 3; ++i)
+    {
+        Object& mesh = *made.Make(Mesh::GetTypeRecordStatic(), false);
+        writer.MapReference(mesh.GetInstanceID(), builtinFile, BuiltinMeshPathID(meshNames[i]));
+        AddMeshComponents(*objects[i + 1], mesh.GetInstanceID());
+    }
     int64_t pathID = 1;
     for (GameObject* gameObject : objects)
     {
@@ -330,6 +341,12 @@ void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& m
     box.SetSize(Vector3f(2.0f, 2.0f, 2.0f));
     box.SetIsTrigger(true);
     box.SetMaterial(material.GetInstanceID());
+}
+
+void AddMeshComponents(GameObject& gameObject, InstanceID mesh)
+{
+    AddComponentsByName(gameObject, {"MeshFilter", "MeshRenderer"});
+    gameObject.QueryComponent<MeshFilter>()->SetMesh(mesh);
 }
 
 void AddAudioComponents(GameObject& ear, GameObject& music, GameObject& effects, InstanceID musicClip)

@@ -38,9 +38,14 @@ bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const
 // With the audio components of AddAudioComponents.
 // The player carries a kinematic body with a trigger sphere, the spawner a
 // static trigger box (at kSpawnerAreaX) with its own physic material.
+// The player, the spawner and the score draw the built-in icosphere, cube
+// and pyramid (AddMeshComponents).
 bool WriteFirstScene(const std::string& path, std::string& error);
 // The first scene's physics: the mover's body and sphere, the area's box.
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
+// A mesh filter naming the mesh (an instance ID the writer maps into the
+// built-in resources) and a mesh renderer with one empty material slot.
+void AddMeshComponents(GameObject& gameObject, InstanceID mesh);
 // Where the spawner's trigger box stands, along X from the world's origin.
 constexpr float kSpawnerAreaX = 4.0f;
 // The first scene's sound: the listener goes with the player; the world

@@ -1,70 +1,83 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector4.h"
 
-class BaseRenderer;
 class RenderNodeQueue;
 class ShaderPropertySheet;
-struct SharedMaterialData;
+class SharedMaterialData;
 
 struct RenderNodeMaterial
 {
-    SharedMaterialData* material;   // one reference held by the node
+    SharedMaterialData* material;   // one reference held by the node, null without a default material
     int32_t customRenderQueue;      // -1 none
 };
+static_assert(sizeof(RenderNodeMaterial) == 16, "a node takes 16 bytes per material slot");
+
+// Where the node's light probes are sampled: four tetrahedron weights, one
+// further value and the tetrahedron (or the renderer's own probe) index.
+struct RenderNodeProbeCell
+{
+    float weights[4];
+    float extra;
+    int32_t tetrahedronIndex;
+};
+
+// The draw callbacks a type fill stores. A single draw gets the pass's
+// channel mask and the sub-mesh; the release runs when the queue goes away,
+// while the node still holds its property sheet and materials.
+using RenderNodeSingleDraw = void (*)(RenderNodeQueue& queue, int32_t nodeIndex, uint32_t channels, int32_t subMesh);
+using RenderNodeDrawWithOwnData = void (*)(RenderNodeQueue& queue, int32_t nodeIndex, uint32_t channels, int32_t subMesh, void* data);
+using RenderNodeBatchDraw = void (*)(RenderNodeQueue& queue, const void* batch, uint32_t channels);
+using RenderNodeRelease = void (*)(RenderNodeQueue& queue, int32_t nodeIndex);
 
 // One visible renderer as the render loops draw it: a self-contained copy
-// of what its draws need, filled by the renderer's fill function.
+// of what its draws need, so neither the loops nor their jobs touch the
+// renderer again.
 struct RenderNode
 {
     Matrix4x4f worldMatrix;
     Matrix4x4f previousWorldMatrix;
     AABB worldAABB;
     AABB localAABB;
-    int32_t transformType;
+    uint32_t transformType;
 
-    // Renderer settings.
+    // Copied from the renderer as one block, in the renderer's order.
+    StaticBatchInfo staticBatchInfo;
+    uint32_t rendererSortKey;
+    uint32_t sortOverrideWord;
     ShaderPropertySheet* customProperties;  // one reference held by the node
-    uint32_t lightmapIndices;               // low half static (0xFFFF none, 0xFFFE realtime only), high half realtime
-    int32_t probeIndex;                     // last tetrahedron, or the fixed probe
-    uint32_t lightProbeBits;                // bits 16-17 usage, bit 13 fixed probe
-    uint16_t staticBatchFirstSubMesh;
-    uint16_t staticBatchSubMeshCount;       // 0: not statically batched
-    uint8_t flags;                          // bits 6-7 shadow mode, bits 2-5 compared by caster drawing
-    uint32_t batchingField;
-    int8_t matrixDeterminantSign;           // -1, 0, +1
+    Vector4f lightmapTilingOffset;
+    Vector4f lightmapTilingOffsetDynamic;
+    uint16_t lightmapIndex;                 // 0xFFFE and above: none
+    uint16_t lightmapIndexDynamic;
+    int32_t lightProbeIndex;
+    uint32_t flags;                         // the renderer's flag word; bits 0 and 1 the type fill's own
 
-    int32_t zero0;
-    uint32_t layer;
+    int32_t nodeKind;                       // 1 a callback node
+    int32_t layer;
     int32_t materialCount;
-    int32_t zero1;
+    int32_t meshKey;                        // what identifies the geometry (a mesh's ID)
     float lodFade;
-    int32_t zero2;
-    int32_t propertySheetValues[2];
-    int16_t lightProbeProxyVolumeIndex;     // -1 none
-    int16_t zero3;
-    int16_t reflectionProbeIndices[2];      // the first -1 when none
+    float sortingFudge;
+    uint32_t propertySheetContentHash;
+    uint32_t propertySheetLayoutHash;
+    int16_t proxyVolumeIndex;               // -1 none
+    uint16_t sortTieBreak;
+    int16_t reflectionProbeIndices[2];      // -1 none
+    AABB probeSampleBounds;
+    RenderNodeProbeCell probeCell;
 
-    float probeWeights[4];
-    int32_t probeTetrahedron;
-
-    RenderNodeMaterial* materials;          // materialCount entries
-
-    // Called with the queue and the node index when the queue goes away.
-    void (*cleanup)(RenderNodeQueue& queue, int32_t nodeIndex);
-    void* callbackData[4];
-    uint64_t reserved64;
-    int32_t rendererType;
+    RenderNodeMaterial* materials;          // materialCount slots from the queue's pages, or null
+    void* customData;                       // the type fill's draw data
+    RenderNodeSingleDraw singleDraw;
+    RenderNodeDrawWithOwnData drawWithOwnData;
+    RenderNodeBatchDraw batchDraw;
+    RenderNodeRelease release;
+    uint32_t batchingData[2];               // low byte of the first: the batching flags
+    InstanceID rendererInstanceID;          // the owning component for types up to 9, else 0
     BaseRenderer* renderer;
 };
-
-// How a node's shared references are released; the material and property
-// units register them at start-up. Null: nothing to release.
-struct RenderNodeReleaseFunctions
-{
-    void (*releasePropertySheet)(ShaderPropertySheet* sheet) = nullptr;
-    void (*releaseMaterial)(SharedMaterialData* material) = nullptr;
-};
-RenderNodeReleaseFunctions& GetRenderNodeReleaseFunctions();

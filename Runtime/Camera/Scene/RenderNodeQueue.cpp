@@ -5,12 +5,15 @@
 #include <new>
 
 #include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/LODCrossFade.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Core/Jobs/JobLimits.h"
 #include "Runtime/Core/Jobs/JobRangeBlocks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -57,26 +60,15 @@ void DefaultMainThreadFill(RenderNodePrepareContext& context)
         BaseRenderer* renderer = node.renderer;
         if (renderer == nullptr)
             continue;
-        float fade = 0.0f;
-        const uint32_t group = node.GetLODGroup();
-        const RenderNodeLODData* lod = context.lodData;
-        if (group != 0 && node.lodMask != 0 && lod != nullptr && group < lod->groupCount && lod->fades != nullptr)
-        {
-            // The cross-fade between the group's two active levels is the
-            // renderer's; the queue hands on the group's fade value.
-            fade = (lod->activeMasks[group] & node.lodMask) != 0 ? lod->fades[group] : 0.0f;
-        }
-        const int32_t limit = context.writeLimit;
-        const int last = renderer->FillRenderNode(*context.queue, RendererWithFade{renderer, fade}, context.writeCursor);
-        if (last < 0)
-            continue;
-        if (last >= limit)
+        const float fade = context.LODFadeOf(node);
+        if (context.writeCursor >= context.writeLimit)
         {
             ReportRefusedWrite();
-            context.writeCursor = limit;
+            continue;
         }
-        else if (last >= context.writeCursor)
-            context.writeCursor = last + 1;
+        const RenderNodeFillRequest request{renderer, fade, context.writeCursor, context.allocator};
+        if (renderer->FillRenderNode(*context.queue, request) == context.writeCursor)
+            ++context.writeCursor;
     }
 }
 
@@ -85,28 +77,19 @@ int32_t TypeIndexOf(const BaseRenderer* renderer)
     return renderer != nullptr ? renderer->GetRendererType() : -1;
 }
 
+// The release callback first: it may rely on the node's sheet and materials.
 void ReleaseNode(RenderNodeQueue& queue, RenderNode& node, int32_t index)
 {
-    if (node.cleanup != nullptr)
-        node.cleanup(queue, index);
-    const RenderNodeReleaseFunctions& release = GetRenderNodeReleaseFunctions();
-    if (node.customProperties != nullptr && release.releasePropertySheet != nullptr)
-        release.releasePropertySheet(node.customProperties);
-    if (node.materials != nullptr && release.releaseMaterial != nullptr)
+    if (node.release != nullptr)
+        node.release(queue, index);
+    if (node.customProperties != nullptr)
+        node.customProperties->Release();
+    if (node.materials != nullptr)
     {
         for (int32_t m = 0; m < node.materialCount; ++m)
-        {
-            if (node.materials[m].material != nullptr)
-                release.releaseMaterial(node.materials[m].material);
-        }
+            ReleaseSharedMaterialData(node.materials[m].material);
     }
 }
-}
-
-RenderNodeReleaseFunctions& GetRenderNodeReleaseFunctions()
-{
-    static RenderNodeReleaseFunctions s_Functions;
-    return s_Functions;
 }
 
 RenderNodeProjectorSource& GetRenderNodeProjectorSource()
@@ -154,6 +137,15 @@ void RenderNodeQueue::Cleanup()
     m_WriteBegin = m_WriteEnd = 0;
 }
 
+float RenderNodePrepareContext::LODFadeOf(const SceneNode& node) const
+{
+    const uint32_t group = node.GetLODGroup();
+    if (group == 0 || node.lodMask == 0 || lodData == nullptr || group >= lodData->groupCount || lodData->activeMasks == nullptr ||
+        lodData->fades == nullptr)
+        return 0.0f;
+    return CalculateLODCrossFade(node.lodMask, lodData->activeMasks[group], lodData->fades[group]);
+}
+
 void RenderNodePrepareJob::AppendRendererReference(RenderNodePrepareContext& context)
 {
     context.followUps->push_back(FollowUp(context.currentList, context.position));
@@ -177,6 +169,8 @@ RenderNodePrepareJob* RenderNodePrepareJob::Schedule(RenderNodeQueue& queue, con
     job->queue = &queue;
     job->lodData = lodData;
     job->flags = flags;
+    if ((flags & kRenderNodePrepareProbes) != 0)
+        FillLightingSnapshot(job->lighting);
     job->total = total;
     job->preparedAtSchedule = queue.m_PreparedCount;
     for (int i = 0; i < kCullingSourceCount; ++i)
@@ -221,6 +215,8 @@ RenderNodePrepareJob* RenderNodePrepareJob::Schedule(RenderNodeQueue& queue, con
         context.followUps = &range->followUps;
         context.scratch = job->scratch;
         context.writeLimit = range->start + range->count;
+        context.flags = flags;
+        context.lighting = &job->lighting;
     }
     ScheduleSceneJobForEach(job->fence, &RunRange, job, job->rangeCount, dependsOn, &Combine);
     return job;

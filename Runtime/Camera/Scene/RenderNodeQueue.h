@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Scene/CullingParameters.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/SceneLimits.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -91,9 +92,13 @@ struct RenderNodePrepareContext
     dynamic_array<uint64_t>* followUps;         // (list << 32) | visible index
     void* const* scratch;                       // per renderer type
     int32_t writeLimit;                         // end of the slots this context may write
+    uint32_t flags;                             // the preparation's flags
+    const LightingSnapshot* lighting;           // the frame's, taken before the jobs start
 
     BaseRenderer* RendererAt(int32_t visibleIndex) const { return listNodes[lists[currentList].indices[visibleIndex]].renderer; }
     const SceneNode& SceneNodeAt(int32_t visibleIndex) const { return listNodes[lists[currentList].indices[visibleIndex]]; }
+    // The renderer's cross-fade inside its level-of-detail group; 0 outside one.
+    float LODFadeOf(const SceneNode& node) const;
     // Null at or past the context's limit (the write is refused).
     RenderNode* GetNodeForWrite(int32_t index) const { return index >= 0 && index < writeLimit ? nodes + index : nullptr; }
 };
@@ -119,8 +124,9 @@ struct RenderNodeProjectorSource
 };
 RenderNodeProjectorSource& GetRenderNodeProjectorSource();
 
-// Flag bit 0: append the projector nodes.
+// Flag bit 0: append the projector nodes; bit 1: the fills write probe data.
 constexpr uint32_t kRenderNodePrepareProjectors = 1u << 0;
+constexpr uint32_t kRenderNodePrepareProbes = 1u << 1;
 
 class RenderNodePrepareJob
 {
@@ -156,6 +162,7 @@ public:
     const SceneNode* listNodes[kCullingSourceCount] = {};
     const RenderNodeLODData* lodData = nullptr;
     uint32_t flags = 0;
+    LightingSnapshot lighting;
     int32_t preparedAtSchedule = 0;
     int32_t total = 0;
     int32_t rangeCount = 0;

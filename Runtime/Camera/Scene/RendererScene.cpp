@@ -142,7 +142,7 @@ void RendererScene::ApplyPendingChanges()
     for (size_t i = 0; i < additions; ++i)
     {
         if (m_PendingAdditions[i].add == 1 && m_PendingAdditions[i].renderer != nullptr)
-            m_PendingAdditions[i].renderer->UpdateSceneRegistration();
+            m_PendingAdditions[i].renderer->RefreshSceneState();
     }
     // Highest handle first: a swap removal then never moves a slot that is
     // still to be removed.
@@ -157,7 +157,7 @@ void RendererScene::ApplyPendingChanges()
     for (size_t i = 0; i < additions; ++i)
     {
         if (m_PendingAdditions[i].add == 0 && m_PendingAdditions[i].renderer != nullptr)
-            m_PendingAdditions[i].renderer->UpdateSceneRegistration();
+            m_PendingAdditions[i].renderer->RefreshSceneState();
     }
     m_PendingAdditions.clear();
 }
@@ -222,12 +222,12 @@ void RendererScene::EndOfFrame()
         ApplyPendingChanges();
 }
 
-void RendererScene::CopyPreviousMatricesForUnchanged(uint32_t frame)
+void RendererScene::CopyPreviousMatricesForFrame(int32_t frame)
 {
     for (SceneNode& node : m_Nodes)
     {
-        if (node.renderer != nullptr && !node.IsExcluded() && node.renderer->GetTransformInfo().lastUpdateFrame == frame)
-            node.renderer->CopyWorldMatrixToPrevious();
+        if (node.renderer != nullptr && !node.IsExcluded() && node.renderer->GetTransformInfo().frameStamp == frame)
+            node.renderer->KeepPreviousMatrix();
     }
 }
 

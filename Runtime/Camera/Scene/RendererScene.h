@@ -43,7 +43,8 @@ public:
     // Became-invisible for renderers seen last frame only, then this frame's
     // bits become last frame's; pending changes applied.
     void EndOfFrame();
-    void CopyPreviousMatricesForUnchanged(uint32_t frame);
+    // Keep-previous-matrix for every renderer last updated in that frame.
+    void CopyPreviousMatricesForFrame(int32_t frame);
 
     void ClearIntermediateRenderers();
     void ClearStaticOrder();

@@ -48,8 +48,11 @@ void BarrierTrackerGLES::IssueIfNeeded(const GlesEntryPoints& api, uint64_t last
 
 void BarrierTrackerGLES::IssuePending(const GlesEntryPoints& api)
 {
-    if (m_Pending == 0)
-        return;
+    // The running stamp advances before every draw and dispatch, barrier or
+    // not: a write bound for this operation is stamped one above the running
+    // stamp, so only a barrier issued after the operation may cover it. Were
+    // the stamp to stay, the next barrier would carry the same stamp as one
+    // issued before the write, and every later use would ask for it again.
     const GLbitfield issued = m_Pending & m_Mask;
     if (issued != 0 && api.glMemoryBarrier != nullptr)
         api.glMemoryBarrier(issued);

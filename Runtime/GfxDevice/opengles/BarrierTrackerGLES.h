@@ -13,6 +13,8 @@ extern const GLbitfield kGlesBarrierBits[kGlesBarrierBitCount];
 constexpr GLbitfield kGlesBarrierMaskDraw = 0x3C2F;
 constexpr GLbitfield kGlesBarrierMaskIndirectDraw = 0x3C6F;
 constexpr GLbitfield kGlesBarrierMaskDispatch = 0x382C;
+// An indirect dispatch also reads its arguments: the dispatch mask with COMMAND.
+constexpr GLbitfield kGlesBarrierMaskIndirectDispatch = kGlesBarrierMaskDispatch | 0x40;
 
 // Inserts GL memory barriers only where a resource the GPU wrote is about to
 // be used in a way that needs one. Every written resource carries the stamp
@@ -42,8 +44,9 @@ public:
     // Immediate: glMemoryBarrier(bit) now when the write is newer.
     void IssueIfNeeded(const GlesEntryPoints& api, uint64_t lastWrite, GLbitfield bit);
 
-    // Before a draw or dispatch: the pending bits within the mask go out in
-    // one glMemoryBarrier; the mask returns to the draw mask.
+    // Before every draw or dispatch: the pending bits within the mask go out
+    // in one glMemoryBarrier, the running stamp advances and the mask returns
+    // to the draw mask.
     void SetMask(GLbitfield mask) { m_Mask = mask; }
     void IssuePending(const GlesEntryPoints& api);
 

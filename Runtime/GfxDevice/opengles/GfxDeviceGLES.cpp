@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBuffers.h"
+#include "Runtime/GfxDevice/opengles/GlesCompute.h"
 #include "Runtime/GfxDevice/opengles/GlesContextLevel.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceTextures.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
@@ -127,6 +128,7 @@ bool GfxDeviceGLES::Init(int32_t level)
     m_State = KESTU_NEW(DeviceStateGLES, kMemGfxDevice)(m_Layer);
     SetCurrentDeviceStateGLES(m_State);
     m_Textures = KESTU_NEW(GlesDeviceTextures, kMemGfxDevice)(m_Layer);
+    m_Compute = KESTU_NEW(GlesCompute, kMemGfxDevice)(m_Layer, GlesBufferPool::Get(), m_Barriers, *m_Textures);
 
     SetActiveContext(GfxContextMapGLES::kCurrentThreadContext);
     m_Layer.InsertDebugMarker("OPENGL LOG: GfxDeviceGLES::Init - CreateMasterGraphicsContext\n");
@@ -163,6 +165,8 @@ GfxDeviceGLES::~GfxDeviceGLES()
     ReleaseDeviceObjects();
     m_ConstantBuffers->Clear();
     ReleaseDynamicVBO();
+    // Compute holds pooled buffers and texture views: it goes before both.
+    KESTU_DELETE(m_Compute, kMemGfxDevice);
     GlesBufferPool::Destroy();
     m_VertexDeclarations.Clear();
     KESTU_DELETE(m_Textures, kMemGfxDevice);

@@ -142,6 +142,37 @@ public:
     void BeforeDrawCall() override;
     DynamicVBO* CreateDynamicVBO() override;
 
+    // ---- compute and draws without vertex buffers (GfxDeviceGLESCompute.cpp) -------------------
+    void* GetNativeBufferPointer(ComputeBufferID buffer) override;
+    void SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset) override;
+    void GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset) override;
+    void SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value) override;
+    void CopyComputeBuffer(ComputeBufferID source, ComputeBufferID destination, uint32_t offset) override;
+    void SetRandomWriteTargetTexture(int32_t index, TextureID texture) override;
+    void SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer) override;
+    void ClearRandomWriteTargets() override;
+    bool HasActiveRandomWriteTarget() const override;
+    ComputeProgramHandle* CreateComputeProgram(const uint8_t* code, size_t codeSize) override;
+    void DestroyComputeProgram(ComputeProgramHandle*& program) override;
+    void ResolveComputeProgramResources(ComputeProgramHandle* program, void* kernel, void* constantBuffers, void* resources,
+                                        bool preResolved) override;
+    void CreateComputeConstantBuffers(uint32_t count, const uint32_t* sizes, ComputeConstantBufferHandle** buffers) override;
+    void DestroyComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle** buffers) override;
+    void SetComputeUniform(ComputeProgramHandle* program, const ComputeKernelUniform& uniform, size_t size, const void* data) override;
+    void UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const* buffers, uint32_t dirtyMask, size_t dataSize,
+                                      const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints) override;
+    void UpdateComputeResources(uint32_t textureCount, const TextureID* textures, const int32_t* textureBindPoints, const uint32_t* textureSamplers,
+                                uint32_t samplerCount, const uint32_t* samplers, uint32_t bufferCount, const ComputeBufferID* buffers,
+                                const int32_t* bufferBindPoints, const uint64_t* bufferCounters, uint32_t uavCount, const TextureID* uavTextures,
+                                const int32_t* uavBindPoints, const uint32_t* uavMips, const uint32_t* uavFlags, const uint64_t* uavCounters) override;
+    void DispatchComputeProgram(ComputeProgramHandle* program, uint32_t threadGroupsX, uint32_t threadGroupsY, uint32_t threadGroupsZ) override;
+    void DispatchComputeProgramIndirect(ComputeProgramHandle* program, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, int32_t instanceCount) override;
+    void DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+    void DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                 uint32_t firstIndex) override;
+    void DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer, uint32_t argsOffset) override;
+
     // ---- render surfaces and targets (GfxDeviceGLESSurfaces.cpp) ------------------------------
     size_t RenderSurfaceStructSize(bool colorSurface) const override;
     bool CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) override;
@@ -194,6 +225,7 @@ public:
     GlesDeviceTextures& GetTextures() { return *m_Textures; }
     BarrierTrackerGLES& GetBarriers() { return m_Barriers; }
     GfxContextMapGLES& GetContexts() { return *m_Contexts; }
+    GlesCompute& GetCompute() { return *m_Compute; }
     // The current context's render targets.
     FramebufferGLES& GetFramebufferState();
     // Clears of the bound targets with every write mask forced on (flags as Clear's).

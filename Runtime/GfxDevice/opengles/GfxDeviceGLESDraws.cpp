@@ -1,12 +1,14 @@
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Logging/LogMessageOnceSet.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Files/FileUtilities.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBuffers.h"
+#include "Runtime/GfxDevice/opengles/GlesCompute.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
@@ -27,7 +29,11 @@ bool TopologyMatchesGeometryInput(int32_t topology, int32_t geometryInput)
 void CheckGeometryTopology(const GlslGpuProgramGLES* program, int32_t topology)
 {
     if (program != nullptr && program->HasGeometryStage() && !TopologyMatchesGeometryInput(topology, program->GetGeometryInputPrimitive()))
-        LogMessageOnce("The given primitive topology does not match with the topology expected by the geometry shader", kLogModeError);
+    {
+        constexpr const char* kMessage = "The given primitive topology does not match with the topology expected by the geometry shader";
+        if (ShouldLogMessageOnce(kMessage, kLogModeError, 0))
+            LogMessageWithLocation(kMessage, 0, "", 0, kLogModeError, 0, 0, nullptr);
+    }
 }
 } // namespace
 
@@ -54,6 +60,7 @@ GfxBuffer* GfxDeviceGLES::CreateBuffer(const GfxBufferDesc& desc, const void* da
     BufferGLES* buffer = KESTU_NEW(BufferGLES, kMemGfxDevice)(GlesBufferPool::Get(), desc, data);
     if (data != nullptr)
         CountUpload(*buffer, desc.size);
+    m_Compute->RegisterBuffer(*buffer);
     LinkBuffer(buffer);
     return buffer;
 }
@@ -84,6 +91,7 @@ void GfxDeviceGLES::DeleteBuffer(GfxBuffer* buffer)
     if (buffer == nullptr)
         return;
     UnlinkBuffer(buffer);
+    m_Compute->UnregisterBuffer(buffer->GetDesc().bufferID);
     KESTU_DELETE(static_cast<BufferGLES*>(buffer), kMemGfxDevice);
 }
 
@@ -196,10 +204,10 @@ void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource
 void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, VertexDeclaration* declaration,
                                         GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset, uint32_t availableChannels)
 {
-    const GLuint arguments = argsBuffer != 0 ? static_cast<GLuint>(reinterpret_cast<uintptr_t>(GetNativeBufferPointer(argsBuffer))) : 0;
-    if (arguments == 0 || declaration == nullptr)
+    if (declaration == nullptr || m_Compute->Find(argsBuffer) == nullptr)
         return;
     m_Barriers.SetMask(kGlesBarrierMaskIndirectDraw);
+    const GLuint arguments = m_Compute->PrepareIndirectArguments(argsBuffer);
     if (GetGraphicsCaps().gles.hasDrawBaseVertex)
         BindVertexAttributes(m_Layer, availableChannels, *declaration, streams, 0, static_cast<uint32_t>(std::max(streamCount, 0)), 0, this);
     BeforeDrawCall();

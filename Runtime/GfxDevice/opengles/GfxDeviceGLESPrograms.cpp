@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesBuffers.h"
+#include "Runtime/GfxDevice/opengles/GlesCompute.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 
@@ -183,5 +184,8 @@ void GfxDeviceGLES::BeforeDrawCall()
     UploadTransforms();
     m_ConstantBuffers->Commit();
     if (GetGraphicsCaps().hasRandomWrite)
+    {
+        m_Compute->BindRandomWriteTargets(m_CurrentParameters);
         m_Barriers.IssuePending(m_Layer.GetEntryPoints());
+    }
 }

@@ -17,6 +17,7 @@
 #include "Runtime/GfxDevice/opengles/GlesContextLevel.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Runtime/GfxDevice/opengles/GlesLayer.h"
+#include "Runtime/GfxDevice/opengles/GlslComputeReflection.h"
 
 const GlesVertexAttributeName kVertexAttributeNamesGLES[kGlesVertexAttributeNameCount] = {
     {"_glesVertex", 0},         {"in_POSITION0", 0},  {"_glesInternalTessPos", 0}, {"in_INTERNALTESSPOS0", 0},
@@ -30,6 +31,7 @@ namespace
 {
 constexpr uint32_t kGeometryShaderCaps = 0x1000;
 constexpr uint32_t kTessellationCaps = 0x20000;
+constexpr uint32_t kComputeCaps = 0x4000;
 constexpr uint32_t kGlslUniformCacheCompareWords = 64;
 constexpr size_t kGlslMaxNameLength = 1024;
 constexpr size_t kGlslStackScratchBytes = 2048;
@@ -417,6 +419,11 @@ void ReflectProgramParameters(GlesLayer& layer, GLuint program, GpuProgramParame
         }
     }
 
+    const bool compute = (GetGraphicsCaps().shaderCaps & kComputeCaps) != 0;
+    GlslReflectedCounters counters(kMemTempAlloc);
+    if (compute)
+        ReflectAtomicCounterBuffers(api, program, parameters);
+
     GLint uniforms = 0;
     api.glGetProgramiv(program, GL_ACTIVE_UNIFORMS, &uniforms);
     int32_t textureUnit = 0;
@@ -436,6 +443,8 @@ void ReflectProgramParameters(GlesLayer& layer, GLuint program, GpuProgramParame
             const GLuint index = static_cast<GLuint>(i);
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_OFFSET, &location);
             api.glGetActiveUniformsiv(program, 1, &index, GL_UNIFORM_BLOCK_INDEX, &blockIndex);
+            if (blockIndex < 0 && compute)
+                blockIndex = QueryAtomicCounterBufferIndex(api, program, index);
         }
 
         uint8_t matrixFlags = GpuProgramParameters::kValueIsMatrix;
@@ -516,6 +525,8 @@ void ReflectProgramParameters(GlesLayer& layer, GLuint program, GpuProgramParame
             }
         if (added)
             continue;
+        if (compute && ReflectComputeOpaqueUniform(api, program, type, uniform.c_str(), location, blockIndex, parameters, counters))
+            continue;
         const int32_t dimension = layer.GetTranslation().GetSamplerTypeDimension(type);
         if (dimension < 0)
             continue;
@@ -526,6 +537,8 @@ void ReflectProgramParameters(GlesLayer& layer, GLuint program, GpuProgramParame
             parameters.AddTextureParam(id, textureUnit, -1, dimension, names);
         ++textureUnit;
     }
+    if (compute)
+        ReflectStorageBlocks(api, program, parameters, counters, names);
     parameters.MakeReady();
 }
 

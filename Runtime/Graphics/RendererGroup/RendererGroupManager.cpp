@@ -2,12 +2,12 @@
 
 #include <new>
 
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
 
 namespace
 {
@@ -110,7 +110,7 @@ uint32_t RendererGroupSortKey(uint32_t packed)
     return (static_cast<uint32_t>(low + 0x8000) & 0xFFFFu) << 16 | (static_cast<uint32_t>(high + 0x8000) & 0xFFFFu);
 }
 
-RendererGroup* FindRendererGroup(const Renderer& renderer)
+RendererGroup* FindRendererGroup(const Kestu::Component& renderer)
 {
     const GameObject* start = renderer.GetGameObjectPtr();
     while (start != nullptr)
@@ -128,15 +128,15 @@ RendererGroup* FindRendererGroup(const Renderer& renderer)
     return nullptr;
 }
 
-void UpdateRendererGroupMembership(Renderer& renderer)
+void UpdateRendererGroupMembership(Kestu::Component& component, BaseRenderer& renderer)
 {
-    if (RendererGroup* group = FindRendererGroup(renderer))
+    if (RendererGroup* group = FindRendererGroup(component))
     {
         group->SetRefreshPending(true);
         if (s_Manager != nullptr)
             s_Manager->QueueGroup(*group);
         return;
     }
-    for (int node = 0; node < renderer.GetRenderNodeCount(); ++node)
-        renderer.SetRenderNodeGroupIndex(node, kRendererGroupNone);
+    for (int32_t entry = 0; entry < renderer.GetRenderGroupEntryCount(); ++entry)
+        renderer.SetRenderGroupIndex(entry, kRendererGroupNone);
 }

@@ -5,7 +5,11 @@
 #include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Graphics/RendererGroup/RendererGroup.h"
 
-class Renderer;
+class BaseRenderer;
+namespace Kestu
+{
+class Component;
+}
 
 // What the render loop sorts a grouped render node by: the group's world
 // position, three floats of 1, the group's sort key.
@@ -61,10 +65,11 @@ void DestroyRendererGroupManager();
 // Orders packed sorting values by their low half, then their high half, both signed.
 uint32_t RendererGroupSortKey(uint32_t packedSortingValue);
 
-// The nearest enabled, added, registered group at or above the renderer's
-// game object, else null.
-RendererGroup* FindRendererGroup(const Renderer& renderer);
+// The nearest enabled, added, registered group at or above the renderer
+// component's game object, else null.
+RendererGroup* FindRendererGroup(const Kestu::Component& renderer);
 // After a renderer's sorting or its place in the hierarchy changed: its
-// group is marked for refresh and queued; without one every render node
-// gets kRendererGroupNone.
-void UpdateRendererGroupMembership(Renderer& renderer);
+// group is marked for refresh and queued; without one every render-group
+// entry of the renderer (its component and its BaseRenderer part) gets
+// kRendererGroupNone.
+void UpdateRendererGroupMembership(Kestu::Component& component, BaseRenderer& renderer);

@@ -94,7 +94,8 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     controller.applicationDidBecomeActive();
     ASSERT_TRUE(controller.isEngineStarted());
     EXPECT_TRUE(controller.hasDisplayLink());
-    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Main Camera", "Player", "Score", "Spawner", "World"}));
+    // The scene's objects and the renderers' hidden identity transform.
+    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"InternalIdentityTransform", "Main Camera", "Player", "Score", "Spawner", "World"}));
 
     TimeManager& time = GetTimeManager();
     const int32_t framesBefore = time.GetFrameCount();

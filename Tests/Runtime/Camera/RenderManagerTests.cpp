@@ -276,17 +276,19 @@ TEST(ListenerWalk, NoListenerAddedOrRemovedDuringTheWalkIsLostOrRepeated)
 class NodeRenderer : public BaseRenderer
 {
 public:
-    int FillRenderNode(RenderNodeQueue& queue, const RendererWithFade& renderer, int writeIndex) override
+    NodeRenderer() : BaseRenderer(0) {}
+    int32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillRequest& request) override
     {
-        RenderNode* node = queue.GetNodeForWrite(writeIndex);
+        RenderNode* node = queue.GetNodeForWrite(request.nodeIndex);
         if (node == nullptr)
             return -1;
-        node->renderer = renderer.renderer;
-        return writeIndex;
+        node->renderer = request.renderer;
+        return request.nodeIndex;
     }
-    void UpdateSceneRegistration() override {}
-    uint32_t GetLayer() const override { return 0; }
-    InstanceID GetRendererInstanceID() const override { return 0; }
+    void RefreshSceneState() override {}
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialInstanceID(int32_t) const override { return kInstanceIDNone; }
 };
 
 TEST(RenderManagerProjectors, TheRegistrysProjectorsAppendTheirNodesLast)
@@ -316,8 +318,8 @@ TEST(RenderManagerProjectors, TheRegistrysProjectorsAppendTheirNodesLast)
     PrepareRenderNodes(output, listNodes, nullptr, kRenderNodePrepareProjectors, queue);
     ASSERT_EQ(queue.GetNodeCount(), 4);
     EXPECT_EQ(queue.GetPreparedCount(), 2);
-    EXPECT_EQ(queue.GetNode(2).layer, 31u);
-    EXPECT_EQ(queue.GetNode(3).layer, 31u);
+    EXPECT_EQ(queue.GetNode(2).layer, 31);
+    EXPECT_EQ(queue.GetNode(3).layer, 31);
     EXPECT_EQ(appended, (std::vector<Projector*>{first, second})) << "in the set's key order";
     SetProjectorNodeFill(nullptr);
     manager.GetProjectors().clear();

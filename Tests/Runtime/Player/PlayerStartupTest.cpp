@@ -19,6 +19,18 @@ PlayerStartupTest::PlayerStartupTest() : m_SavedPauseState(GetPlayerPause())
 
 PlayerStartupTest::~PlayerStartupTest()
 {
+    DestroyLiveObjects();
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGameManager(slot, m_SavedManagers[slot]);
+    StorePlayerPauseState(m_SavedPauseState);
+    DestroyPersistentManager();
+    DestroyAsyncReadManager();
+    SetCurrentDirectory(m_PreviousDirectory.c_str());
+    DestroyFileSystem();
+}
+
+void DestroyLiveObjects()
+{
     // What the test made (runtime IDs) and what it read (positive IDs) alike;
     // game objects first, each with its hierarchy and components.
     dynamic_array<InstanceID> gameObjects(kMemTempAlloc);
@@ -27,13 +39,6 @@ PlayerStartupTest::~PlayerStartupTest()
         DestroyObjectChecked(Object::IDToPointer(id));
     for (InstanceID id : LiveInstanceIDs())
         Object::DestroyObjectImmediately(Object::IDToPointer(id));
-    for (int slot = 0; slot < kManagerSlotCount; ++slot)
-        SetGameManager(slot, m_SavedManagers[slot]);
-    StorePlayerPauseState(m_SavedPauseState);
-    DestroyPersistentManager();
-    DestroyAsyncReadManager();
-    SetCurrentDirectory(m_PreviousDirectory.c_str());
-    DestroyFileSystem();
 }
 
 std::vector<InstanceID> LiveInstanceIDs()

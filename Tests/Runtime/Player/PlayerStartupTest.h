@@ -37,5 +37,9 @@ private:
     int32_t m_SavedPauseState;
 };
 
+// Destroys every game object (with its hierarchy) and then every other live
+// object, as the fixture does when the test ends.
+void DestroyLiveObjects();
+
 // Every live object's instance ID.
 std::vector<InstanceID> LiveInstanceIDs();

@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Programs/ComputeKernelResources.h"
 #include "Runtime/GfxDevice/GenericDynamicVBO.h"
 
 namespace
@@ -1488,10 +1489,10 @@ void RecordingGfxDevice::DestroyComputeConstantBuffers(uint32_t count, ComputeCo
     GfxDevice::DestroyComputeConstantBuffers(count, buffers);
 }
 
-void RecordingGfxDevice::SetComputeUniform(ComputeProgramHandle* program, uint32_t constantBufferIndex, uint32_t offset, size_t size, const void* data)
+void RecordingGfxDevice::SetComputeUniform(ComputeProgramHandle* program, const ComputeKernelUniform& uniform, size_t size, const void* data)
 {
-    Record("SetComputeUniform", program, constantBufferIndex, offset, size, data);
-    GfxDevice::SetComputeUniform(program, constantBufferIndex, offset, size, data);
+    Record("SetComputeUniform", program, uniform.name, uniform.offset, size, data);
+    GfxDevice::SetComputeUniform(program, uniform, size, data);
 }
 
 void RecordingGfxDevice::UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const* buffers, uint32_t dirtyMask, size_t dataSize, const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)

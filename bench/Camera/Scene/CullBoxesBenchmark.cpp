@@ -19,10 +19,12 @@ constexpr int kBoxCount = 10000;
 class BenchRenderer : public BaseRenderer
 {
 public:
-    int FillRenderNode(RenderNodeQueue&, const RendererWithFade&, int) override { return -1; }
-    void UpdateSceneRegistration() override {}
-    uint32_t GetLayer() const override { return 0; }
-    InstanceID GetRendererInstanceID() const override { return 0; }
+    BenchRenderer() : BaseRenderer(0) {}
+    int32_t FillRenderNode(RenderNodeQueue&, const RenderNodeFillRequest&) override { return -1; }
+    void RefreshSceneState() override {}
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialInstanceID(int32_t) const override { return kInstanceIDNone; }
 };
 
 float RandomRange(Rand& random, float low, float high)

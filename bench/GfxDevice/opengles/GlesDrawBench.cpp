@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/opengles/GlesVertexDeclarations.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "bench/GfxDevice/opengles/GlesBenchSupport.h"
 
 // 100 small indexed draws per frame into a 32 x 32 target on Mesa: through
 // the back end's pooled buffers, GLSL program (its uniforms applied from a
@@ -41,11 +42,6 @@ private:
     GlesLayer& m_Layer;
     GlesObjectName m_VertexArray = kGlesNoObject;
 };
-
-bool QuietDrawLog(int, const char*, va_list)
-{
-    return false;
-}
 
 constexpr const char* kDrawShader = R"(#version 300 es
 #ifdef VERTEX
@@ -84,7 +80,7 @@ struct DrawScene
         if (!EAGLIsAvailable() || (context = EAGLContext::Create(kEAGLRenderingAPIOpenGLES3)) == nullptr ||
             !EAGLContext::SetCurrentContext(context))
             return false;
-        SetConsoleHook(&QuietDrawLog);
+        SetConsoleHook(&QuietGlesBenchLog);
         layer.Init(4);
         SetConsoleHook(nullptr);
         layer.ResetState(defaults);
@@ -125,27 +121,11 @@ struct DrawScene
         layout[kShaderChannelTexCoord0] = ChannelInfo{0, 16, kVertexFormatFloat, 2};
         declaration = declarations->GetVertexDeclaration(layout);
 
-        // The value stream: both vectors, the end of the values, no textures, buffers or samplers.
-        const GpuProgramParameters& parameters = *output->outParameters;
-        const auto word = [this](uint32_t value) {
-            const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&value);
-            stream.insert(stream.end(), bytes, bytes + 4);
-        };
-        for (size_t i = 0; i < parameters.GetValueParams().params.size(); ++i)
-        {
-            word(ParameterValueStream::MakeValueHeader(1, static_cast<uint32_t>(i)));
-            const float value[4] = {0.25f, 0.5f, 0.0f, i == 0 ? 0.0f : 1.0f};
-            for (float f : value)
-            {
-                uint32_t bits;
-                std::memcpy(&bits, &f, 4);
-                word(bits);
-            }
-        }
-        word(ParameterValueStream::kEndOfValues);
-        word(0);
-        word(ParameterValueStream::kEndOfBuffers);
-        word(0);
+        // Both vectors: the offset (w 0) and the tint.
+        stream = MakeValueStream(output->outParameters->GetValueParams(), [](const GpuProgramParameters::ValueParameter&, size_t index, float* out) {
+            const float value[4] = {0.25f, 0.5f, 0.0f, index == 0 ? 0.0f : 1.0f};
+            std::memcpy(out, value, sizeof(value));
+        });
         return true;
     }
 

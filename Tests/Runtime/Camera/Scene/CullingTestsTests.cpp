@@ -299,10 +299,10 @@ TEST_F(NodeTests, ShadowCasters)
     shadows.lightCullingMask = ~(1u << 3);
     EXPECT_FALSE(IsShadowCaster(shadows, node, bounds)) << "the light's mask";
     shadows.lightCullingMask = ~0u;
-    renderer.m_LightmapIndices = 2;
+    renderer.m_LightmapIndex = 2;
     shadows.excludeLightmapped = 1;
     EXPECT_FALSE(IsShadowCaster(shadows, node, bounds)) << "lightmapped";
-    renderer.m_LightmapIndices = kLightmapIndexRealtimeOnly;
+    renderer.m_LightmapIndex = kLightmapIndexRealtimeOnly;
     EXPECT_TRUE(IsShadowCaster(shadows, node, bounds)) << "realtime only is no baked lightmap";
     // Layer distances: planar from the far plane's base distance.
     info.layerCullDistances[3] = -40.0f;  // keeps z >= -40

@@ -85,7 +85,7 @@ protected:
         for (int i = 0; i < count; ++i)
         {
             renderers.push_back(std::make_unique<TestRenderer>(std::to_string(i), 0, &calls));
-            renderers.back()->m_RendererTypeField = type;
+            renderers.back()->SetType(type);
             SceneNode node;
             node.renderer = renderers.back().get();
             nodes.push_back(node);
@@ -168,7 +168,7 @@ TEST_F(RenderNodeQueueTest, TypesWithoutFunctionsAreFilledOnTheMainThreadInJobOr
     MakeRenderers(1000, kPlainType);
     // Every third renderer is worker-prepared; the rest defer to the main thread.
     for (size_t i = 0; i < renderers.size(); i += 3)
-        renderers[i]->m_RendererTypeField = kWorkerType;
+        renderers[i]->SetType(kWorkerType);
     Prepare();
     ASSERT_EQ(queue.GetNodeCount(), 1000);
     Calls expected;
@@ -196,7 +196,7 @@ TEST_F(RenderNodeQueueTest, ProjectorNodesComeLast)
     ScopedJobSystem jobs(2);
     MakeRenderers(300, kPlainType);
     for (size_t i = 0; i < renderers.size(); i += 2)
-        renderers[i]->m_RendererTypeField = kWorkerType;
+        renderers[i]->SetType(kWorkerType);
     GetRenderNodeProjectorSource().count = [] { return 2; };
     GetRenderNodeProjectorSource().append = [](RenderNodeQueue& q, int32_t projector, int32_t index) {
         if (RenderNode* node = q.GetNodeForWrite(index))
@@ -242,7 +242,7 @@ TEST_F(RenderNodeQueueTest, DestroyingTheQueueRunsEachNodesCleanup)
     Prepare();
     s_Cleanups = 0;
     for (int i = 0; i < 3; ++i)
-        queue.GetNode(i).cleanup = [](RenderNodeQueue&, int32_t index) { s_Cleanups += index + 1; };
+        queue.GetNode(i).release = [](RenderNodeQueue&, int32_t index) { s_Cleanups += index + 1; };
     queue.Cleanup();
     EXPECT_EQ(s_Cleanups, 6);
     EXPECT_EQ(queue.GetNodeCount(), 0);

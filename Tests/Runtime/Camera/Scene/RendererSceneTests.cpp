@@ -206,9 +206,9 @@ TEST_F(RendererSceneTest, PreviousMatricesForTheGivenFrame)
     TestRenderer& b = Make("b");
     a.Join();
     b.Join();
-    a.m_TransformInfo.lastUpdateFrame = 4;
-    b.m_TransformInfo.lastUpdateFrame = 5;
-    scene.CopyPreviousMatricesForUnchanged(5);
+    a.m_TransformInfo.frameStamp = 4;
+    b.m_TransformInfo.frameStamp = 5;
+    scene.CopyPreviousMatricesForFrame(5);
     EXPECT_EQ(calls, (Calls{"b:previous"}));
 }
 

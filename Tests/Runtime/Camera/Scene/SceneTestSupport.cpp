@@ -2,19 +2,20 @@
 
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 
-int TestRenderer::FillRenderNode(RenderNodeQueue& queue, const RendererWithFade& renderer, int writeIndex)
+int32_t TestRenderer::FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillRequest& request)
 {
     Record("fill");
-    int last = -1;
+    // More than one node tries the slots past its own, which the queue refuses.
+    int32_t written = -1;
     for (int i = 0; i < m_NodesToWrite; ++i)
     {
-        RenderNode* node = queue.GetNodeForWrite(writeIndex + i);
+        RenderNode* node = queue.GetNodeForWrite(request.nodeIndex + i);
         if (node == nullptr)
             break;
-        node->renderer = renderer.renderer;
-        node->lodFade = renderer.lodFade;
-        node->layer = m_Layer;
-        last = writeIndex + i;
+        node->renderer = request.renderer;
+        node->lodFade = request.lodFade;
+        node->layer = static_cast<int32_t>(m_Layer);
+        written = request.nodeIndex;
     }
-    return last;
+    return written;
 }

@@ -13,7 +13,7 @@ class TestRenderer : public BaseRenderer
 {
 public:
     explicit TestRenderer(std::string name = "", uint32_t layer = 0, std::vector<std::string>* calls = nullptr)
-        : m_Name(std::move(name)), m_Layer(layer), m_Calls(calls)
+        : BaseRenderer(0), m_Name(std::move(name)), m_Layer(layer), m_Calls(calls)
     {
     }
     ~TestRenderer() override
@@ -26,11 +26,11 @@ public:
         }
     }
 
-    int FillRenderNode(RenderNodeQueue& queue, const RendererWithFade& renderer, int writeIndex) override;
+    int32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillRequest& request) override;
     void RendererBecameVisible() override { Record("visible"); }
     void RendererBecameInvisible() override { Record("invisible"); }
-    void CopyWorldMatrixToPrevious() override { Record("previous"); }
-    void UpdateSceneRegistration() override
+    void KeepPreviousMatrix() override { Record("previous"); }
+    void RefreshSceneState() override
     {
         RendererScene& scene = GetRendererScene();
         if (m_InScene && m_SceneHandle == kInvalidSceneHandle)
@@ -38,14 +38,16 @@ public:
         else if (!m_InScene && m_SceneHandle != kInvalidSceneHandle)
             Leave();
     }
-    uint32_t GetLayer() const override { return m_Layer; }
-    InstanceID GetRendererInstanceID() const override { return 0; }
+    int32_t GetLayer() const override { return static_cast<int32_t>(m_Layer); }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialInstanceID(int32_t) const override { return kInstanceIDNone; }
+    void SetType(uint32_t type) { m_RendererFlags = (m_RendererFlags & ~kRendererTypeMask) | type; }
 
     // Joins or leaves the scene as the renderer side does.
     void Join()
     {
         m_InScene = true;
-        UpdateSceneRegistration();
+        RefreshSceneState();
     }
     void Leave()
     {

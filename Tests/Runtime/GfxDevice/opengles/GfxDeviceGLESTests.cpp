@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
@@ -10,6 +9,7 @@
 #include "Runtime/GfxDevice/opengles/GlesCallTrace.h"
 #include "Runtime/GfxDevice/opengles/GlesContextLevel.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
+#include "Tests/Runtime/GfxDevice/opengles/GlesFakeTest.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesTraceHelpers.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
@@ -17,16 +17,6 @@
 
 namespace
 {
-void SetArguments(std::initializer_list<const char*> options)
-{
-    static const char* argv[8];
-    argv[0] = "kestu_tests";
-    int argc = 1;
-    for (const char* option : options)
-        argv[argc++] = option;
-    ParseCommandLine(argc, argv);
-}
-
 int32_t s_API = 0;
 int32_t ShellAPI() { return s_API; }
 } // namespace
@@ -48,7 +38,9 @@ TEST(GlesDeviceLevels, TheRendererAndTheShellsAPIChooseTheLevel)
         EXPECT_EQ(GetGlesLevelForRenderer(c.renderer, c.api), c.level) << "renderer " << c.renderer << ", API " << c.api;
 }
 
-TEST(GlesDeviceLevels, LevelNamesOfTheStartUpLine)
+using GlesDeviceLevelNames = GlesFakeTest;
+
+TEST_F(GlesDeviceLevelNames, LevelNamesOfTheStartUpLine)
 {
     EXPECT_STREQ(GetContextLevelName(kGfxLevelES3), " <OpenGL ES 3.0>");
     EXPECT_STREQ(GetContextLevelName(kGfxLevelCore45), " <OpenGL 4.5>");
@@ -57,7 +49,6 @@ TEST(GlesDeviceLevels, LevelNamesOfTheStartUpLine)
     SetArguments({"-force-clamped"});
     EXPECT_STREQ(GetContextLevelName(kGfxLevelES3), " <OpenGL ES 3.0 (no extensions)>");
     EXPECT_STREQ(GetContextLevelName(-1), " <OpenGL>");
-    SetArguments({});
 }
 
 // Devices made on Mesa for each renderer and shell API: the level and

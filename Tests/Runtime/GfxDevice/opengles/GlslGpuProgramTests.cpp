@@ -111,11 +111,7 @@ protected:
         GlesContextTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (!PropertyNamesInitialized())
-        {
-            InitializePropertyNames();
-            m_StartedNames = true;
-        }
+        propertyNames.Start();
         layer.ResetState(contexts);
         pool.reset(new GlesBufferPool());
         constants.reset(new GlesConstantBufferSet(*pool));
@@ -125,8 +121,7 @@ protected:
         programs.clear();
         constants.reset();
         pool.reset();
-        if (m_StartedNames)
-            CleanupPropertyNames();
+        propertyNames.Stop();
         GlesContextTest::TearDown();
     }
     GlslGpuProgramGLES* Make(const char* source, CreateGpuProgramOutput& output, const char* shaderName = "Test")
@@ -149,7 +144,7 @@ protected:
     PropertyNameSet names;
 
 private:
-    bool m_StartedNames = false;
+    TestPropertyNames propertyNames;
 };
 
 const GpuProgramParameters::ValueParameter* FindValue(const GpuProgramParameters::ValueParameterList& list, int32_t name)

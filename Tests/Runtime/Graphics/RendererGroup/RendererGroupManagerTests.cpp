@@ -9,7 +9,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/RendererGroup/RendererGroupManager.h"
-#include "Runtime/Graphics/RendererGroup/StandIns/Renderer.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
@@ -27,8 +27,8 @@ class TestRenderer : public Renderer
 
 public:
     explicit TestRenderer(MemoryLabel label) : Renderer(label) {}
-    int GetRenderNodeCount() const override { return static_cast<int>(nodeGroups.size()); }
-    void SetRenderNodeGroupIndex(int node, uint32_t groupIndex) override { nodeGroups[node] = groupIndex; }
+    int32_t GetRenderGroupEntryCount() const override { return static_cast<int32_t>(nodeGroups.size()); }
+    void SetRenderGroupIndex(int32_t entry, uint32_t groupIndex) override { nodeGroups[static_cast<size_t>(entry)] = groupIndex; }
 
     std::vector<uint32_t> nodeGroups;
 };
@@ -56,7 +56,7 @@ public:
 // The group type stays unregistered in the player; tests register it to find groups at all.
 const TestClassRegistrar s_GroupTypeRegistrar(&RendererGroup::s_TypeRecord, kFirstTestClassID + 1601, "RendererGroup", &NativeType::Behaviour,
                                               nullptr, sizeof(RendererGroup), true);
-KESTU_REGISTER_TEST_CLASS_WITH_BASE(TestRenderer, kFirstTestClassID + 1602, &NativeType::Renderer);
+KESTU_REGISTER_TEST_CLASS(TestRenderer, kFirstTestClassID + 1602);
 KESTU_REGISTER_TEST_CLASS(TestRendererGroup, kFirstTestClassID + 1603);
 
 class RendererGroupTests : public ::testing::Test
@@ -131,12 +131,12 @@ TEST_F(RendererGroupTests, RendererWithoutGroupAboveGetsNoneOnEveryNode)
     GameObject& child = Make("Child", &root);
     TestRenderer& renderer = AddRenderer(child, 5);
     EXPECT_EQ(FindRendererGroup(renderer), nullptr);
-    UpdateRendererGroupMembership(renderer);
+    UpdateRendererGroupMembership(renderer, renderer);
     EXPECT_EQ(renderer.nodeGroups, std::vector<uint32_t>(5, kRendererGroupNone));
 
     TestRenderer& loose = *NewTestObject<TestRenderer>();
     loose.nodeGroups.assign(2, 3);
-    UpdateRendererGroupMembership(loose);
+    UpdateRendererGroupMembership(loose, loose);
     EXPECT_EQ(loose.nodeGroups, std::vector<uint32_t>(2, kRendererGroupNone));
     Object::DestroyObjectImmediately(&loose);
 }
@@ -161,7 +161,7 @@ TEST_F(RendererGroupTests, SearchSkipsGroupsThatAreOffOrUnregistered)
     EXPECT_EQ(FindRendererGroup(renderer), &topGroup);
     middle.SetActive(true);
 
-    UpdateRendererGroupMembership(renderer);
+    UpdateRendererGroupMembership(renderer, renderer);
     EXPECT_TRUE(disabled.IsRefreshPending());
     EXPECT_EQ(renderer.nodeGroups, std::vector<uint32_t>(1, 7));
 }

@@ -6,6 +6,7 @@
 
 #include "PlatformLayer/EAGL/EAGL.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/GfxDevice/opengles/DeviceStateGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesLayer.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -27,6 +28,31 @@ public:
 private:
     GlesLayer& m_Layer;
     GlesObjectName m_VertexArray = kGlesNoObject;
+};
+
+// The property-name table that program reflection names uniforms with, for
+// a test's life: Start makes it unless it exists; only the one that made it
+// takes it down again (Stop, or destruction).
+class TestPropertyNames
+{
+public:
+    ~TestPropertyNames() { Stop(); }
+    void Start()
+    {
+        if (PropertyNamesInitialized())
+            return;
+        InitializePropertyNames();
+        m_Started = true;
+    }
+    void Stop()
+    {
+        if (m_Started)
+            CleanupPropertyNames();
+        m_Started = false;
+    }
+
+private:
+    bool m_Started = false;
 };
 
 // A test with a current context, the process-wide capabilities saved and

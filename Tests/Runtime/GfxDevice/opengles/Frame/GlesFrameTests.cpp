@@ -17,6 +17,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/GfxDevice/opengles/GlesTraceHelpers.h"
 #include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
+#include "Tests/Support/GfxDevice/OpenGLES/GlesTestShaders.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
@@ -29,31 +30,6 @@
 namespace
 {
 constexpr int32_t kSize = 64;
-
-// The world and view-projection matrices arrive as the engine's built-ins;
-// the colour is the material's.
-constexpr const char* kTriangleGLSL = R"(#version 300 es
-#ifdef VERTEX
-in vec4 in_POSITION0;
-uniform vec4 hlslcc_mtx4x4kestu_ObjectToWorld[4];
-uniform vec4 hlslcc_mtx4x4kestu_MatrixVP[4];
-void main()
-{
-    vec4 world = hlslcc_mtx4x4kestu_ObjectToWorld[0] * in_POSITION0.x + hlslcc_mtx4x4kestu_ObjectToWorld[1] * in_POSITION0.y +
-                 hlslcc_mtx4x4kestu_ObjectToWorld[2] * in_POSITION0.z + hlslcc_mtx4x4kestu_ObjectToWorld[3] * in_POSITION0.w;
-    gl_Position = hlslcc_mtx4x4kestu_MatrixVP[0] * world.x + hlslcc_mtx4x4kestu_MatrixVP[1] * world.y +
-                  hlslcc_mtx4x4kestu_MatrixVP[2] * world.z + hlslcc_mtx4x4kestu_MatrixVP[3] * world.w;
-}
-#endif
-#ifdef FRAGMENT
-uniform mediump vec4 _Color;
-out mediump vec4 fragColor;
-void main()
-{
-    fragColor = _Color;
-}
-#endif
-)";
 
 constexpr const char* kTriangleShader = R"({"name": "Test/FrameTriangle",
     "properties": [{"name": "_Color", "type": "Color", "default": [1, 1, 1, 1]}],
@@ -80,7 +56,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         RegisterGlslGpuProgramsGLES();
-        TemporaryFolder::WriteFile(m_Folder.Join("triangle.glsl"), kTriangleGLSL);
+        TemporaryFolder::WriteFile(m_Folder.Join("triangle.glsl"), kGlesWorldViewProjectionColorProgram);
         m_Mapper = NewTestObject<ScriptMapper>();
         SetGameManager(kManagerSlotScriptMapper, m_Mapper);
         m_ErrorShader = Read(kErrorShader);

@@ -1,0 +1,35 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Math/Vector3.h"
+
+// The frame's lighting inputs of render-node filling and the render loops,
+// copied once per fill or loop: ambient SH, the lightmaps mode and the
+// scene's light-probe data. Without light probes (no probe data in the
+// scene) the pointers are null and the flags 0.
+struct LightingSnapshot
+{
+    float ambientSH[27] = {};
+    int32_t lightmapsMode = 0;
+    const void* lightProbeData[4] = {};
+    int32_t tetrahedronCount = 0;
+    uint8_t flags = 0;  // LightingSnapshotFlags
+};
+
+enum LightingSnapshotFlags : uint8_t
+{
+    kLightingSnapshotHasProbes = 1u << 0,
+    kLightingSnapshotHasSecondProbeSet = 1u << 1,
+};
+
+// The scene's light probes around a position: walks from the hint (the
+// renderer's last tetrahedron) and writes the tetrahedron reached back to
+// it with the position's four weights. Registered by the light-probe unit;
+// null while there is none. Any thread.
+using LightProbeTetrahedronSearch = void (*)(const LightingSnapshot& lighting, const Vector3f& position, int32_t& hint, float weights[4]);
+LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch();
+
+// The frame's snapshot from the lightmap and render settings; those units
+// do not exist yet, so this is the snapshot of a scene without light probes
+// or lightmaps. Main thread.
+void FillLightingSnapshot(LightingSnapshot& lighting);

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/Math/Geometry/AABBUtility.h"
+#include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+
+namespace
+{
+using MeshRendererTest = RendererTest;
+
+TEST_F(MeshRendererTest, WithoutAFilterTheBoundsAreZeroAndNoNodeIsFilled)
+{
+    GameObject& gameObject = MakeObject("Bare");
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(gameObject, MeshRenderer::GetTypeRecordStatic()));
+    UpdateAll();
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
+    ExpectBoxEq(AABB::zero, renderer.GetTransformInfo().localAABB);
+    ExpectBoxEq(AABB::zero, renderer.GetTransformInfo().worldAABB);
+
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    PrepareNodesFor(queue, {&renderer});
+    EXPECT_EQ(queue.GetPreparedCount(), 0);
+    queue.Cleanup();
+}
+
+TEST_F(MeshRendererTest, ARendererAddedAfterTheFilterGetsItsMeshAtOnce)
+{
+    Mesh& mesh = NewMesh();
+    MeshRenderer& renderer = MakeMeshRenderer("Drawn", &mesh);
+    EXPECT_EQ(renderer.GetCachedMesh(), &mesh);
+    EXPECT_EQ(renderer.GetMeshID(), mesh.GetInstanceID());
+    ExpectBoxEq(mesh.GetLocalAABB(), renderer.GetTransformInfo().localAABB);
+}
+
+TEST_F(MeshRendererTest, AFilterAddedAfterTheRendererHandsItTheMesh)
+{
+    Mesh& mesh = NewMesh();
+    GameObject& gameObject = MakeObject("Later");
+    MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(gameObject, MeshRenderer::GetTypeRecordStatic()));
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
+    MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(gameObject, MeshFilter::GetTypeRecordStatic()));
+    filter.SetMesh(mesh.GetInstanceID());
+    EXPECT_EQ(renderer.GetCachedMesh(), &mesh);
+    ExpectBoxEq(mesh.GetLocalAABB(), renderer.GetTransformInfo().localAABB);
+}
+
+TEST_F(MeshRendererTest, DeletingTheMeshLeavesNoCachedMeshAndZeroBounds)
+{
+    Mesh& mesh = NewMesh();
+    MeshRenderer& renderer = MakeMeshRenderer("Orphan", &mesh);
+    UpdateAll();
+    DestroyMesh(mesh);
+    EXPECT_EQ(renderer.GetCachedMesh(), nullptr);
+    ExpectBoxEq(AABB::zero, renderer.GetTransformInfo().localAABB);
+    UpdateAll();
+    ExpectBoxEq(AABB::zero, SceneBoundsOf(renderer));
+}
+
+TEST_F(MeshRendererTest, ChangedMeshBoundsReachTheRenderer)
+{
+    Mesh& mesh = NewMesh();
+    MeshRenderer& renderer = MakeMeshRenderer("Growing", &mesh);
+    UpdateAll();
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 4, 0)};
+    mesh.SetVertices(positions, 3);
+    mesh.RecalculateBounds();
+    ExpectBoxEq(mesh.GetLocalAABB(), renderer.GetTransformInfo().localAABB);
+    UpdateAll();
+    ExpectBoxEq(mesh.GetLocalAABB(), SceneBoundsOf(renderer));
+}
+
+TEST_F(MeshRendererTest, StaticBatchedSubMeshesTwoAndThreeGiveTheUnionOfTheirBoxes)
+{
+    Mesh& mesh = NewMesh(4);
+    MeshRenderer& renderer = MakeMeshRenderer("Batched", &mesh);
+    EXPECT_EQ(renderer.GetOwnerObject(), kInstanceIDNone);
+    renderer.SetMaterialCount(2);
+    renderer.m_StaticBatchInfo = StaticBatchInfo{2, 2};
+    renderer.UpdateLocalAABB();
+
+    MinMaxAABB expected;
+    for (int i = 2; i < 4; ++i)
+    {
+        expected.Encapsulate(mesh.GetSubMesh(i).localAABB.GetMin());
+        expected.Encapsulate(mesh.GetSubMesh(i).localAABB.GetMax());
+    }
+    ExpectBoxEq(AABB(expected), renderer.GetTransformInfo().localAABB);
+    EXPECT_FLOAT_EQ(renderer.GetTransformInfo().localAABB.GetCenter().x, 5.5f);
+    EXPECT_EQ(renderer.GetOwnerObject(), mesh.GetInstanceID());
+    EXPECT_EQ(renderer.GetStaticBatchMeshID(), mesh.GetInstanceID());
+    EXPECT_EQ(renderer.GetSubMeshIndex(0), 2);
+    EXPECT_EQ(renderer.GetSubMeshIndex(1), 3);
+}
+
+TEST_F(MeshRendererTest, AStaticBatchedRendererWithoutItsRootIsDrawnWithTheIdentity)
+{
+    Mesh& mesh = NewMesh(2);
+    MeshRenderer& renderer = MakeMeshRenderer("Rootless", &mesh);
+    TransformOf(renderer).SetLocalPosition(Vector3f(10, 0, 0));
+    renderer.m_StaticBatchInfo = StaticBatchInfo{0, 1};
+    renderer.UpdateLocalAABB();
+    UpdateAll();
+    const Transform* drawnWith = renderer.GetRenderTransform();
+    ASSERT_NE(drawnWith, nullptr);
+    EXPECT_STREQ(drawnWith->GetGameObject().GetName(), "InternalIdentityTransform");
+    ExpectMatrixEq(Matrix4x4f::identity, renderer.GetTransformInfo().worldMatrix);
+}
+
+TEST_F(MeshRendererTest, AMeshChangedBeforeTheJobFillIsFilledOnTheMainThreadAfterItsUpload)
+{
+    Mesh& mesh = NewMesh();
+    MeshRenderer& renderer = MakeMeshRenderer("Changed", &mesh);
+    mesh.UpdateMeshBuffers();
+    UpdateAll();
+    ASSERT_FALSE(mesh.HasDirtyBuffers());
+    // After culling, before the nodes are filled.
+    const Vector3f positions[3] = {Vector3f(0, 0, 0), Vector3f(2, 0, 0), Vector3f(0, 2, 0)};
+    mesh.SetVertices(positions, 3);
+    ASSERT_TRUE(mesh.HasDirtyBuffers());
+
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    PrepareNodesFor(queue, {&renderer});
+    ASSERT_EQ(queue.GetPreparedCount(), 1);
+    EXPECT_FALSE(mesh.HasDirtyBuffers());
+    const RenderNode& node = queue.GetNode(0);
+    EXPECT_EQ(node.renderer, &renderer);
+    EXPECT_EQ(node.meshKey, static_cast<int32_t>(mesh.GetMeshID()));
+    EXPECT_NE(node.customData, nullptr);
+    EXPECT_NE(node.singleDraw, nullptr);
+    EXPECT_NE(node.release, nullptr);
+    EXPECT_EQ(node.rendererInstanceID, renderer.GetInstanceID());
+    queue.Cleanup();
+}
+
+TEST_F(MeshRendererTest, AFilledNodeCopiesTheRenderersPlacement)
+{
+    Mesh& mesh = NewMesh();
+    MeshRenderer& renderer = MakeMeshRenderer("Placed", &mesh);
+    TransformOf(renderer).SetLocalPosition(Vector3f(0, 3, 0));
+    renderer.GetGameObject().SetLayer(4);
+    mesh.UpdateMeshBuffers();
+    UpdateAll();
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    PrepareNodesFor(queue, {&renderer});
+    ASSERT_EQ(queue.GetPreparedCount(), 1);
+    const RenderNode& node = queue.GetNode(0);
+    ExpectMatrixEq(renderer.GetTransformInfo().worldMatrix, node.worldMatrix);
+    ExpectBoxEq(renderer.GetTransformInfo().worldAABB, node.worldAABB);
+    EXPECT_EQ(node.layer, 4);
+    EXPECT_EQ(node.rendererSortKey, renderer.m_RendererSortKey);
+    // Bits 0 and 1 are the mesh fill's own: drawn by this renderer, not statically batched.
+    EXPECT_EQ(node.flags & 3u, 3u);
+    EXPECT_EQ(node.flags & ~3u, renderer.m_RendererFlags & kRendererFlagsMask & ~3u);
+    EXPECT_EQ(node.lodFade, 0.0f);
+    queue.Cleanup();
+}
+} // namespace

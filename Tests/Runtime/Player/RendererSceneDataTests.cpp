@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/GameObjectLookup.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/Geometry/AABBUtility.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/PlayerLoop/PlayerLoop.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
+#include "Tests/Runtime/Player/PlayerStartupTest.h"
+#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tools/Content/MeshWriter.h"
+#include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+constexpr int kRendererCount = 100;
+
+// The player's data on the recording device: the built global managers and
+// a first scene the test writes.
+class RendererSceneData : public PlayerStartupTest
+{
+protected:
+    RendererSceneData() : m_SavedCaps(GetGraphicsCaps())
+    {
+        ApplyGraphicsCapsPreset(GraphicsCapsPreset::GLES);
+        SetGfxDevice(&device);
+    }
+    ~RendererSceneData() override
+    {
+        // The fixture destroys what was loaded; the device goes after it.
+        DestroyLoaded();
+        SetGfxDevice(nullptr);
+        GetGraphicsCaps() = m_SavedCaps;
+    }
+
+    void LoadWith(bool (*writeScene)(const std::string& path, std::string& error))
+    {
+        std::string error;
+        ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
+        ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
+        ASSERT_TRUE(writeScene(DataPath(kFirstSceneName), error)) << error;
+        for (int slot = 0; slot < kManagerSlotCount; ++slot)
+            SetGameManager(slot, nullptr);
+        ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+        ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
+    }
+
+    // The scene's mesh renderers, by slot.
+    static std::vector<MeshRenderer*> SceneMeshRenderers()
+    {
+        std::vector<MeshRenderer*> found;
+        RendererScene& scene = GetRendererScene();
+        for (int32_t slot = 0; slot < scene.GetNodeCount(); ++slot)
+        {
+            BaseRenderer* renderer = scene.GetNode(slot).renderer;
+            if (renderer != nullptr && renderer->GetRendererType() == kRendererMesh)
+                found.push_back(static_cast<MeshRenderer*>(renderer));
+        }
+        return found;
+    }
+
+    RecordingGfxDevice device;
+
+private:
+    static void DestroyLoaded()
+    {
+        // The loaded meshes hold buffers of the device.
+        DestroyLiveObjects();
+        GetRendererScene().ApplyPendingChanges();
+    }
+
+    GraphicsCaps m_SavedCaps;
+};
+
+// A level of kRendererCount mesh renderers in a row along x, every one
+// drawing the built-in cube stored in the same file.
+bool WriteHundredRenderers(const std::string& path, std::string& error)
+{
+    SerializedFileWriter writer;
+    std::vector<GameObject*> objects;
+    Mesh& mesh = *static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    BuildBuiltinMesh("Cube.fbx", mesh);
+    int64_t pathID = 1;
+    AddMesh(writer, pathID++, mesh, 0);
+    for (int i = 0; i < kRendererCount; ++i)
+    {
+        const std::string name = "Renderer " + std::to_string(i);
+        GameObject* gameObject = CreateGameObjectWithComponents(name.c_str(), {"Transform"});
+        objects.push_back(gameObject);
+        gameObject->QueryComponent<Transform>()->SetLocalPosition(Vector3f(3.0f * static_cast<float>(i), 1.0f, 0.0f));
+        AddMeshComponents(*gameObject, mesh.GetInstanceID());
+        writer.AddObject(pathID++, *gameObject);
+        for (int c = 0; c < gameObject->GetComponentCount(); ++c)
+            writer.AddObject(pathID++, *gameObject->GetComponentAtIndex(c));
+    }
+    const bool written = writer.WriteFile(path);
+    for (GameObject* gameObject : objects)
+        DestroyObjectChecked(gameObject);
+    Object::DestroyObjectImmediately(&mesh);
+    if (!written)
+        error = "cannot write " + path;
+    return written;
+}
+
+TEST_F(RendererSceneData, AHundredLoadedMeshRenderersFillTheSceneWithTheirTransformedBounds)
+{
+    LoadWith(&WriteHundredRenderers);
+    PrepareSceneForCulling();
+    const std::vector<MeshRenderer*> renderers = SceneMeshRenderers();
+    ASSERT_EQ(renderers.size(), static_cast<size_t>(kRendererCount));
+    RendererScene& scene = GetRendererScene();
+    for (MeshRenderer* renderer : renderers)
+    {
+        ASSERT_NE(renderer->GetCachedMesh(), nullptr);
+        AABB expected;
+        const Matrix4x4f world = static_cast<Transform*>(renderer->GetGameObject().GetTransformComponent())->GetLocalToWorldMatrix();
+        TransformAABB(renderer->GetCachedMesh()->GetLocalAABB(), world, expected);
+        const AABB& bounds = scene.GetNodeBounds(renderer->GetSceneHandle());
+        for (int axis = 0; axis < 3; ++axis)
+        {
+            EXPECT_FLOAT_EQ(bounds.GetCenter()[axis], expected.GetCenter()[axis]) << renderer->GetGameObject().GetName();
+            EXPECT_FLOAT_EQ(bounds.GetExtent()[axis], expected.GetExtent()[axis]) << renderer->GetGameObject().GetName();
+        }
+        EXPECT_GT(bounds.GetExtent().x, 0.0f);
+    }
+
+    // The frame that follows: three move, and only they are updated.
+    RendererUpdateManager& updates = *GetRendererUpdateManagerPtr();
+    updates.AdvanceFrame();
+    const int32_t frame = updates.GetFrameCounter();
+    for (int i : {5, 50, 95})
+        static_cast<Transform*>(renderers[static_cast<size_t>(i)]->GetGameObject().GetTransformComponent())->SetLocalPosition(Vector3f(0, -4, 0));
+    PrepareSceneForCulling();
+    int updated = 0;
+    for (MeshRenderer* renderer : renderers)
+        updated += renderer->GetTransformInfo().frameStamp == frame ? 1 : 0;
+    EXPECT_EQ(updated, 3);
+    for (int i : {5, 50, 95})
+        EXPECT_FLOAT_EQ(scene.GetNodeBounds(renderers[static_cast<size_t>(i)]->GetSceneHandle()).GetCenter().y, -4.0f);
+}
+
+TEST_F(RendererSceneData, TheBuiltFirstSceneHasMeshRenderersOnThePlayerTheSpawnerAndTheScore)
+{
+    LoadWith(&WriteFirstScene);
+    for (const char* path : {"World/Player", "World/Spawner", "Score"})
+    {
+        Transform* transform = FindTransformWithPath(path);
+        ASSERT_NE(transform, nullptr) << path;
+        GameObject& gameObject = transform->GetGameObject();
+        MeshFilter* filter = gameObject.QueryComponent<MeshFilter>();
+        MeshRenderer* renderer = gameObject.QueryComponent<MeshRenderer>();
+        ASSERT_NE(filter, nullptr) << path;
+        ASSERT_NE(renderer, nullptr) << path;
+        EXPECT_NE(filter->GetMeshID(), kInstanceIDNone) << path;
+        EXPECT_EQ(renderer->GetMeshID(), filter->GetMeshID()) << path;
+        EXPECT_EQ(renderer->GetMaterialCount(), 1) << path;
+        EXPECT_NE(renderer->GetSceneHandle(), kInvalidSceneHandle) << path;
+    }
+}
+
+TEST_F(RendererSceneData, FramesAreCountedOnlyWhileACameraAsksForMotionVectors)
+{
+    LoadWith(&WriteFirstScene);
+    RegisterCorePlayerLoopCallbacks();
+    PlayerLoopFunction timeUpdate = GetPlayerLoopCallbacks()[kPlayerLoopTimeUpdate];
+    ASSERT_NE(timeUpdate, nullptr);
+    Kestu::Component* found = FindMainCamera();
+    ASSERT_NE(found, nullptr);
+    Camera& camera = static_cast<Camera&>(*found);
+    RendererUpdateManager& updates = *GetRendererUpdateManagerPtr();
+
+    camera.SetDepthTextureMode(0);
+    const int32_t before = updates.GetFrameCounter();
+    timeUpdate();
+    timeUpdate();
+    EXPECT_EQ(updates.GetFrameCounter(), before);
+
+    camera.SetDepthTextureMode(kDepthTexMotionVectorsBit);
+    timeUpdate();
+    EXPECT_EQ(updates.GetFrameCounter(), before + 1);
+    camera.SetDepthTextureMode(0);
+}
+} // namespace
