@@ -470,11 +470,20 @@ bool ShellDisplayAvailable(UIScreen* screen)
     return DisplayManager::Exists() && DisplayManager::Instance().displayAvailable(screen);
 }
 
-bool ShellDisplaySystemSize(UIScreen* screen, int32_t& width, int32_t& height)
+namespace
+{
+// The screen's surface, made first when missing; null for a screen without a connection.
+const KestuDisplaySurfaceBase* EnsuredSurface(UIScreen* screen)
 {
     DisplayConnection* connection = ConnectionOf(screen);
     ShellEnsureDisplaySurface(connection);
-    const KestuDisplaySurfaceBase* surface = connection != nullptr ? connection->surface() : nullptr;
+    return connection != nullptr ? connection->surface() : nullptr;
+}
+} // namespace
+
+bool ShellDisplaySystemSize(UIScreen* screen, int32_t& width, int32_t& height)
+{
+    const KestuDisplaySurfaceBase* surface = EnsuredSurface(screen);
     if (surface == nullptr)
         return false;
     width = static_cast<int32_t>(surface->screenWidth);
@@ -484,9 +493,7 @@ bool ShellDisplaySystemSize(UIScreen* screen, int32_t& width, int32_t& height)
 
 bool ShellDisplayRenderingSize(UIScreen* screen, int32_t& width, int32_t& height)
 {
-    DisplayConnection* connection = ConnectionOf(screen);
-    ShellEnsureDisplaySurface(connection);
-    const KestuDisplaySurfaceBase* surface = connection != nullptr ? connection->surface() : nullptr;
+    const KestuDisplaySurfaceBase* surface = EnsuredSurface(screen);
     if (surface == nullptr)
         return false;
     width = static_cast<int32_t>(surface->renderWidth);
