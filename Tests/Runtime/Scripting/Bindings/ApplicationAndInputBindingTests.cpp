@@ -19,6 +19,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -210,12 +211,15 @@ TEST_F(ApplicationAndInputBindings, DisplayExtentsComeFromTheShellsDisplaysElseF
     const bool madeScreen = GetScreenManagerPtr() == nullptr;
     if (madeScreen)
         InitScreenManager();
+    const int savedWidth = GetScreenManager().GetWidth();
+    const int savedHeight = GetScreenManager().GetHeight();
+    SetScreenSize(800, 600);
     int other = 0;
     int32_t width = -1;
     int32_t height = -1;
     DisplayBindings::GetSystemExtImpl(&other, &width, &height);
-    EXPECT_EQ(width, GetScreenManager().GetWidth()) << "without the shell's displays: the screen";
-    EXPECT_EQ(height, GetScreenManager().GetHeight());
+    EXPECT_EQ(width, 800) << "without the shell's displays: the screen";
+    EXPECT_EQ(height, 600);
     DisplayBindings::GetRenderingExtImpl(nullptr, &width, &height);
     EXPECT_EQ(width, 0);
 
@@ -233,6 +237,7 @@ TEST_F(ApplicationAndInputBindings, DisplayExtentsComeFromTheShellsDisplaysElseF
     EXPECT_EQ(width, 0) << "a handle the shell does not drive has no extent";
     EXPECT_EQ(height, 0);
     shell = saved;
+    SetScreenSize(savedWidth, savedHeight);
     if (madeScreen)
         ReleaseScreenManager();
 }
