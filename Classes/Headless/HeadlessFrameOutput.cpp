@@ -104,8 +104,9 @@ bool HeadlessFrameOutput::WriteFrame(const std::string& path, const CAEAGLLayerF
 {
     if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height * 4)
         return false;
-    const UIImageRef image =
-        UIImage::imageWithRGBAPixels(static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height), frame.pixels.data());
+    // The frame's rows are kept bottom first: the PNG's rows are walked from the top.
+    const UIImageRef image = UIImage::imageWithRGBARows(static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height), frame.row(0),
+                                                        -static_cast<ptrdiff_t>(frame.rowBytes()));
     if (!image)
         return false;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -16,6 +16,14 @@ constexpr uint32_t kGLRGBA = 0x1908;
 constexpr uint32_t kGLUnsignedByte = 0x1401;
 } // namespace
 
+std::vector<uint8_t> CAEAGLLayerFrame::topDownPixels() const
+{
+    std::vector<uint8_t> image(pixels.size());
+    for (int32_t y = 0; y < height; ++y)
+        std::memcpy(image.data() + static_cast<size_t>(y) * rowBytes(), row(y), rowBytes());
+    return image;
+}
+
 CAEAGLLayer::~CAEAGLLayer()
 {
     if (EAGLContext* context = storageContext())
@@ -92,28 +100,22 @@ bool CAEAGLLayer::ReadStorage(CAEAGLLayerFrame& frame)
     const GLESCalls& gl = GetGLESCalls();
     if (m_Renderbuffer == 0 || m_StorageWidth <= 0 || m_StorageHeight <= 0)
         return false;
-    const size_t rowBytes = static_cast<size_t>(m_StorageWidth) * 4;
-    const size_t rows = static_cast<size_t>(m_StorageHeight);
-    m_Scratch.resize(rowBytes * rows);
+    frame.width = m_StorageWidth;
+    frame.height = m_StorageHeight;
+    frame.pixels.resize(frame.rowBytes() * static_cast<size_t>(m_StorageHeight));
 
     // The renderbuffer is read through a framebuffer of this layer's own, so
-    // the bindings the renderer keeps are the same afterwards.
+    // the bindings the renderer keeps are the same afterwards. GL's rows
+    // come bottom first, as the frame keeps them.
     int32_t previous = 0;
     gl.glGetIntegerv(kGLReadFramebufferBinding, &previous);
     uint32_t framebuffer = 0;
     gl.glGenFramebuffers(1, &framebuffer);
     gl.glBindFramebuffer(kGLReadFramebuffer, framebuffer);
     gl.glFramebufferRenderbuffer(kGLReadFramebuffer, kGLColorAttachment0, kGLRenderbuffer, m_Renderbuffer);
-    gl.glReadPixels(0, 0, m_StorageWidth, m_StorageHeight, kGLRGBA, kGLUnsignedByte, m_Scratch.data());
+    gl.glReadPixels(0, 0, m_StorageWidth, m_StorageHeight, kGLRGBA, kGLUnsignedByte, frame.pixels.data());
     gl.glBindFramebuffer(kGLReadFramebuffer, static_cast<uint32_t>(previous));
     gl.glDeleteFramebuffers(1, &framebuffer);
-
-    // GL reads bottom up; images are kept top down.
-    frame.width = m_StorageWidth;
-    frame.height = m_StorageHeight;
-    frame.pixels.resize(rowBytes * rows);
-    for (size_t row = 0; row < rows; ++row)
-        std::memcpy(frame.pixels.data() + row * rowBytes, m_Scratch.data() + (rows - 1 - row) * rowBytes, rowBytes);
     return true;
 }
 

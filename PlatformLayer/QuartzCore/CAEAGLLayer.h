@@ -8,19 +8,27 @@
 #include "PlatformLayer/EAGL/EAGLDrawable.h"
 #include "PlatformLayer/QuartzCore/CALayer.h"
 
-// A frame read back from a layer: 8-bit RGBA, the top row first.
+// A frame read back from a layer: 8-bit RGBA rows. The rows are kept in
+// the order GL reads them, the bottom one first, and read top down through
+// row(): row(0) is the top row, so the image reads top down without a copy.
 struct CAEAGLLayerFrame
 {
     int32_t width = 0;
     int32_t height = 0;
-    std::vector<uint8_t> pixels;
+    std::vector<uint8_t> pixels; // the bottom row first
+
+    size_t rowBytes() const { return static_cast<size_t>(width) * 4; }
+    // Row y counted from the top.
+    const uint8_t* row(int32_t y) const { return pixels.data() + static_cast<size_t>(height - 1 - y) * rowBytes(); }
+    // The whole image, the top row first.
+    std::vector<uint8_t> topDownPixels() const;
 };
 
 // The layer an OpenGL ES context draws a view into: a record of bounds,
 // scale and drawable properties whose storage is a renderbuffer of a
 // context (bounds times scale in pixels). Headless nothing shows a presented
-// frame: presenting finishes the GL work, and reads the frame back only
-// when a capture was asked for. Properties are set on the main thread;
+// frame: presenting finishes the GL work, and reads the frame back (one
+// glReadPixels, nothing copied after it) only when a capture was asked for. Properties are set on the main thread;
 // frames arrive on the thread that renders, so the capture state is locked.
 class CAEAGLLayer : public CALayer, public EAGLDrawable
 {
@@ -71,6 +79,5 @@ private:
     bool m_CaptureRequested = false;
     FrameHandler m_Handler;
     CAEAGLLayerFrame m_LastCaptured;
-    std::vector<uint8_t> m_Scratch; // GL's rows, bottom first
     std::atomic<uint64_t> m_PresentCount{0};
 };

@@ -16,7 +16,12 @@ void FlushNothing(png_structp) {}
 
 UIImageRef UIImage::imageWithRGBAPixels(uint32_t width, uint32_t height, const uint8_t* pixels)
 {
-    if (width == 0 || height == 0 || pixels == nullptr)
+    return imageWithRGBARows(width, height, pixels, static_cast<ptrdiff_t>(width) * 4);
+}
+
+UIImageRef UIImage::imageWithRGBARows(uint32_t width, uint32_t height, const uint8_t* topRow, ptrdiff_t rowStride)
+{
+    if (width == 0 || height == 0 || topRow == nullptr)
         return nullptr;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
@@ -34,9 +39,8 @@ UIImageRef UIImage::imageWithRGBAPixels(uint32_t width, uint32_t height, const u
     png_set_write_fn(png, &bytes, &AppendToString, &FlushNothing);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    const size_t rowBytes = static_cast<size_t>(width) * 4;
     for (uint32_t row = 0; row < height; ++row)
-        png_write_row(png, const_cast<png_bytep>(pixels + row * rowBytes));
+        png_write_row(png, const_cast<png_bytep>(topRow + static_cast<ptrdiff_t>(row) * rowStride));
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return imageWithData(std::move(bytes));

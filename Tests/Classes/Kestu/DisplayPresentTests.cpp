@@ -193,7 +193,7 @@ TEST_F(MesaDisplayTest, AMultisampledSmallerRenderSizeClearedRedIsResolvedCopied
         ASSERT_TRUE(ReadTestPNGFile(folder + "/" + name, width, height, pixels)) << name;
         EXPECT_EQ(width, 64u) << name;
         EXPECT_EQ(height, 48u) << name;
-        EXPECT_EQ(pixels, captured.pixels) << name;
+        EXPECT_EQ(pixels, captured.topDownPixels()) << name;
     }
     std::filesystem::remove_all(folder);
 }

@@ -95,7 +95,7 @@ bool RowIs(const CAEAGLLayerFrame& frame, int32_t row, uint8_t r, uint8_t g, uin
 {
     for (int32_t x = 0; x < frame.width; ++x)
     {
-        const uint8_t* pixel = frame.pixels.data() + (static_cast<size_t>(row) * frame.width + x) * 4;
+        const uint8_t* pixel = frame.row(row) + static_cast<size_t>(x) * 4;
         if (pixel[0] != r || pixel[1] != g || pixel[2] != b || pixel[3] != 255)
             return false;
     }
@@ -142,6 +142,13 @@ TEST_F(CAEAGLLayerTest, APresentReadsBackOnlyWhenACaptureWasAskedForWithTheTopRo
     EXPECT_TRUE(RowIs(frame, 10, 255, 0, 0));
     EXPECT_TRUE(RowIs(frame, 19, 255, 0, 0));
     EXPECT_EQ(layer->lastCapturedFrame().pixels, frame.pixels);
+    // Kept as GL read them, the bottom (red) row first; the top-down copy starts blue.
+    EXPECT_EQ(frame.pixels[0], 255);
+    EXPECT_EQ(frame.pixels[2], 0);
+    const std::vector<uint8_t> topDown = frame.topDownPixels();
+    ASSERT_EQ(topDown.size(), frame.pixels.size());
+    EXPECT_EQ(topDown[0], 0);
+    EXPECT_EQ(topDown[2], 255);
 
     context->PresentRenderbuffer(GL_RENDERBUFFER);
     EXPECT_EQ(handled.size(), 1u);

@@ -20,6 +20,12 @@ TEST(UIImage, RGBAPixelsAreEncodedAsAPNGOfTheirSize)
     ASSERT_NE(decoded, nullptr) << "the bytes read back as a PNG of the same size";
     EXPECT_EQ(decoded->size().width, 3.0);
     EXPECT_EQ(decoded->size().height, 2.0);
+    // Rows walked from the last one up: the same image as its rows put top down.
+    std::vector<uint8_t> upsideDown(pixels.begin() + 12, pixels.end());
+    upsideDown.insert(upsideDown.end(), pixels.begin(), pixels.begin() + 12);
+    const UIImageRef walked = UIImage::imageWithRGBARows(3, 2, upsideDown.data() + 12, -12);
+    ASSERT_NE(walked, nullptr);
+    EXPECT_EQ(walked->pngData(), image->pngData());
     EXPECT_EQ(UIImage::imageWithRGBAPixels(0, 2, pixels.data()), nullptr);
     EXPECT_EQ(UIImage::imageWithRGBAPixels(2, 2, nullptr), nullptr);
 }
