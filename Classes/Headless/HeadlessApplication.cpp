@@ -154,6 +154,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     window->window = MakeObject<UIWindow>(bounds);
     window->window->setScreen(UIScreen::mainScreen());
     window->view = MakeObject<KestuView>(CGRectMake(0, 0, bounds.size.width, bounds.size.height));
+    window->view->setContentScaleFactor(UIScreen::mainScreen()->scale());
     window->window->addSubview(window->view.get());
     if (!DisplayManager::Exists())
         DisplayManager::Initialize();
