@@ -15,11 +15,22 @@ struct Bytes40
 {
     uint8_t bytes[40];
 };
+
+// Set by the writer's wait notifier, so a test knows the writer is asleep
+// without guessing how long a loaded machine takes to get it there.
+std::atomic<bool> s_WriterAsleep{false};
+void NoteWriterWait(bool waiting)
+{
+    if (waiting)
+        s_WriterAsleep = true;
+}
 }
 
 TEST(ThreadedStreamBuffer, AWriterBlocksUntilTheReaderReleasesAndThenWrapsToTheStart)
 {
     ThreadedStreamBuffer ring(ThreadedStreamBuffer::kModeThreaded, 64);
+    s_WriterAsleep = false;
+    ring.SetWriterWaitNotifier(&NoteWriterWait);
     Bytes40 first{};
     first.bytes[0] = 1;
     ring.WriteValueType(first, 1);
@@ -33,7 +44,8 @@ TEST(ThreadedStreamBuffer, AWriterBlocksUntilTheReaderReleasesAndThenWrapsToTheS
         ring.PublishWrites();
         secondWritten = true;
     });
-    Thread::Sleep(0.02);
+    while (!s_WriterAsleep && !secondWritten)
+        Thread::Sleep(0.001);
     EXPECT_FALSE(secondWritten.load());
     EXPECT_EQ(ring.ReadValueType<Bytes40>(1).bytes[0], 1);
     ring.PublishReads();
