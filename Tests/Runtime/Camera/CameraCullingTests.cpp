@@ -5,12 +5,15 @@
 #include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Camera/StandIns/ShadowCulling.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
@@ -24,7 +27,8 @@ namespace
 class BoxRenderer : public BaseRenderer
 {
 public:
-    explicit BoxRenderer(const AABB& box, int32_t layer = 0) : BaseRenderer(0), m_Layer(layer)
+    explicit BoxRenderer(const AABB& box, int32_t layer = 0, uint32_t type = 0, InstanceID owner = kInstanceIDNone)
+        : BaseRenderer(type), m_Layer(layer), m_Owner(owner)
     {
         m_TransformInfo.worldAABB = box;
         RendererScene& scene = GetRendererScene();
@@ -41,9 +45,11 @@ public:
     int32_t GetMaterialCount() const override { return 0; }
     InstanceID GetMaterialInstanceID(int32_t) const override { return kInstanceIDNone; }
     void RefreshSceneState() override {}
+    InstanceID GetRendererInstanceID() const override { return m_Owner; }
 
 private:
     int32_t m_Layer;
+    InstanceID m_Owner;
 };
 
 // A component on a camera's game object that culls its camera again from
@@ -74,9 +80,32 @@ void RegisterPreCullRecurser()
 {
     GetMessageHandler().RegisterMessageCallback(&PreCullRecurser::s_TypeRecord, kOnPreCull, &OnPreCullRecurse, nullptr);
 }
+
+// A component that records the game objects told "OnWillRenderObject".
+class WillRenderListener : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(WillRenderListener, Kestu::Component)
+
+public:
+    explicit WillRenderListener(MemoryLabel label) : Component(label) {}
+    static std::vector<std::string>& Heard()
+    {
+        static std::vector<std::string> heard;
+        return heard;
+    }
+};
+
+void RegisterWillRenderListener()
+{
+    GetMessageHandler().RegisterMessageCallback(
+        &WillRenderListener::s_TypeRecord, kOnWillRenderObject,
+        [](Object* receiver, int, MessageData&) { WillRenderListener::Heard().push_back(static_cast<Kestu::Component*>(receiver)->GetGameObject().GetName()); },
+        nullptr);
+}
 } // namespace
 
 KESTU_REGISTER_TEST_CLASS(PreCullRecurser, kFirstTestClassID + 5200, false, &RegisterPreCullRecurser);
+KESTU_REGISTER_TEST_CLASS(WillRenderListener, kFirstTestClassID + 5201, false, &RegisterWillRenderListener);
 
 namespace
 {
@@ -114,9 +143,9 @@ protected:
         renderers.clear();
         GetRendererScene().ApplyPendingChanges();
     }
-    BoxRenderer& AddBox(const Vector3f& centre, const Vector3f& extent, int32_t layer = 0)
+    BoxRenderer& AddBox(const Vector3f& centre, const Vector3f& extent, int32_t layer = 0, uint32_t type = 0, InstanceID owner = kInstanceIDNone)
     {
-        renderers.push_back(std::make_unique<BoxRenderer>(AABB(centre, extent), layer));
+        renderers.push_back(std::make_unique<BoxRenderer>(AABB(centre, extent), layer, type, owner));
         return *renderers.back();
     }
     QualitySetting& Quality()
@@ -275,5 +304,40 @@ TEST_F(CameraCulling, TenThousandRandomRenderersMatchABruteForceSixPlaneTest)
     EXPECT_LT(borderline, 5);
     EXPECT_GT(visible, 100) << "the frustum holds a fair share";
     EXPECT_LT(visible, 9000);
+}
+// Seen renderers by type, for the visibility callbacks.
+std::vector<std::vector<const BaseRenderer*>> s_SeenByType;
+
+void RecordVisibleOfType(BaseRenderer* const* renderers, int32_t count, Object* camera, const Matrix4x4f&)
+{
+    EXPECT_NE(camera, nullptr);
+    s_SeenByType.emplace_back(renderers, renderers + count);
+}
+
+TEST_F(CameraCulling, VisibleRenderersHearOnWillRenderObjectAndTheirTypesCallbacksGetThem)
+{
+    constexpr uint32_t kListenedType = 5;
+    Camera& camera = MakeCamera();
+    GameObject* seenObject = CreateGameObject("Seen", true, 0, {"Transform"});
+    GameObject* hiddenObject = CreateGameObject("Hidden", true, 0, {"Transform"});
+    Kestu::Component* seenListener = AddComponent(*seenObject, WillRenderListener::GetTypeRecordStatic());
+    Kestu::Component* hiddenListener = AddComponent(*hiddenObject, WillRenderListener::GetTypeRecordStatic());
+    BoxRenderer& seen = AddBox(Vector3f(0, 0, 10), Vector3f(1, 1, 1), 0, kListenedType, seenListener->GetInstanceID());
+    BoxRenderer& hidden = AddBox(Vector3f(0, 0, -10), Vector3f(1, 1, 1), 0, kListenedType, hiddenListener->GetInstanceID());
+    BoxRenderer& quiet = AddBox(Vector3f(0, 0, 12), Vector3f(1, 1, 1), 0, kListenedType);
+    for (BoxRenderer* renderer : {&seen, &hidden})
+        GetRendererScene().GetNode(renderer->GetSceneHandle()).cullingFlags |= kSceneNodeWillRenderObjectBit;
+    WillRenderListener::Heard().clear();
+    s_SeenByType.clear();
+    GetRendererVisibilityCallbacks(kListenedType)->Register(&RecordVisibleOfType);
+
+    CullResults results;
+    camera.Cull(results);
+    GetRendererVisibilityCallbacks(kListenedType)->Unregister(&RecordVisibleOfType);
+    EXPECT_EQ(WillRenderListener::Heard(), (std::vector<std::string>{"Seen"}));
+    ASSERT_EQ(s_SeenByType.size(), 1u);
+    EXPECT_EQ(std::set<const BaseRenderer*>(s_SeenByType[0].begin(), s_SeenByType[0].end()), (std::set<const BaseRenderer*>{&seen, &quiet}));
+    DestroyObjectChecked(seenObject);
+    DestroyObjectChecked(hiddenObject);
 }
 } // namespace

@@ -59,10 +59,19 @@ TEST_F(LODGroups, CrossFadingEightLevelsWarnsOncePerUpdateThatTheLastCannotFadeO
     LODGroupDescription& group = Describe({0.9f, 0.8f, 0.7f, 0.6f, 0.5f, 0.4f, 0.3f, 0.2f}, kLODFadeCrossFade);
     const uint32_t index = manager.AddGroup(group);
     EXPECT_EQ(log.CountContaining("Cross-fading from LOD7 to Culled is disabled."), 1u);
+    ASSERT_FALSE(log.Entries().empty());
+    EXPECT_EQ(log.Entries().back().instanceID, 4242) << "named by the group";
     manager.UpdateGroup(index, group, Vector3f(0, 0, 0), 1.0f);
     EXPECT_EQ(log.CountContaining("Cross-fading from LOD7 to Culled is disabled."), 2u);
     EXPECT_EQ(manager.GetGroup(index).fadeInfo[7], 0u) << "no band on the last level";
     EXPECT_GT(manager.GetGroup(index).fadeInfo[6], 0u);
+
+    // Animated, the eighth level takes the marker and the warning still comes.
+    group.animateCrossFading = true;
+    manager.UpdateGroup(index, group, Vector3f(0, 0, 0), 1.0f);
+    EXPECT_EQ(manager.GetGroup(index).fadeInfo[7], 0x80000003u);
+    EXPECT_EQ(log.CountContaining("Cross-fading from LOD7 to Culled is disabled."), 3u);
+    group.animateCrossFading = false;
 
     // Without a renderer in the last level there is nothing to warn about.
     log.Clear();
