@@ -20,6 +20,7 @@
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
 #include "Runtime/Time/StartupClock.h"
 
 namespace
@@ -41,11 +42,12 @@ constexpr uint32_t kHierarchyInterest = kHierarchyChangeStorage | kHierarchyChan
 
 constinit LODGroupManager* s_Manager = nullptr;
 
-VersionedIndexPool& ManagerIndexPool()
+// The managers' indices: made before the manager, gone after it.
+struct LODManagerIndexPool : VersionedIndexPool
 {
-    static VersionedIndexPool s_Pool(kMemRenderer);
-    return s_Pool;
-}
+    LODManagerIndexPool() : VersionedIndexPool(kMemRenderer) {}
+};
+RuntimeStatic<LODManagerIndexPool> s_ManagerIndices("LODGroupManagerIndices", "LODGroupManager", kMemRenderer, true, -1, 16);
 
 const RegisterRuntimeInitializeAndCleanup s_ManagerLifetime(
     [](void*) {
@@ -234,7 +236,7 @@ struct LODGroupManager::CameraFadeData
 };
 
 LODGroupManager::LODGroupManager()
-    : m_ManagerIndex(ManagerIndexPool().AllocateIndex() - 1), m_Groups(kMemRenderer), m_GroupTransforms(kMemRenderer), m_HierarchyChanged(kMemRenderer),
+    : m_ManagerIndex(s_ManagerIndices.Get() != nullptr ? s_ManagerIndices->AllocateIndex() - 1 : 0), m_Groups(kMemRenderer), m_GroupTransforms(kMemRenderer), m_HierarchyChanged(kMemRenderer),
       m_Cameras(kMemRenderer), m_PositionSystem(kNoTransformChangeSystem), m_HierarchySystem(kNoTransformHierarchyChangeSystem)
 {
     m_Groups.push_back(LODGroupData());
@@ -256,7 +258,8 @@ LODGroupManager::~LODGroupManager()
         hierarchies->UnregisterSystem(m_HierarchySystem);
     for (CameraFadeData* data : m_Cameras)
         KESTU_DELETE(data, kMemRenderer);
-    ManagerIndexPool().ReleaseIndex(m_ManagerIndex + 1);
+    if (s_ManagerIndices.Get() != nullptr)
+        s_ManagerIndices->ReleaseIndex(m_ManagerIndex + 1);
 }
 
 void LODGroupManager::FollowTransform(uint32_t groupIndex, bool follow)
@@ -526,7 +529,8 @@ uint8_t GetLevelMaskForRenderer(const LODGroupDescription& group, InstanceID ren
 
 void FillLODCullingList(const CullingParameters& parameters, InstanceID camera, float deltaTime, dynamic_array<LODDataSet>& list, bool)
 {
-    const size_t managers = ManagerIndexPool().GetEntryCount() > 0 ? ManagerIndexPool().GetEntryCount() - 1 : 0;
+    const size_t entries = s_ManagerIndices.Get() != nullptr ? s_ManagerIndices->GetEntryCount() : 0;
+    const size_t managers = entries > 0 ? entries - 1 : 0;
     list.resize_initialized(managers, LODDataSet());
     LODGroupManager* manager = s_Manager;
     if (manager == nullptr || manager->GetManagerIndex() >= list.size())
