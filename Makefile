@@ -51,9 +51,11 @@ run: build
 	@if ls $(RUN_DIR)/*.png >/dev/null 2>&1; then echo "Player frames: $(RUN_DIR)"; \
 	  else echo "No frames: the player draws nothing yet"; fi
 
-test: deps
-	@cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CONFIGURE_TEST = cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_SANITIZE=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
+
+test: deps
+	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 
@@ -64,49 +66,30 @@ tsan: deps
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
-# The libFuzzer targets, built with clang, each run for FUZZ_TIME seconds from
-# a corpus seeded with files of the project's own writers (the scene-load
-# target also with the content builder's level files).
+# The libFuzzer targets, built with clang (all in one build, so that the
+# build keeps every core busy), then run up to JOBS at a time, each for
+# FUZZ_TIME seconds from a corpus seeded with files of the project's own
+# writers (the scene-load target also with the content builder's level
+# files). Each target's output is printed whole when it ends (in
+# build/fuzz/logs/ too). The level files are the same whatever build writes
+# them: they come from the test build's content builder, which CI has built
+# already, instead of a clang build of most of the engine for that alone.
+FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob
 fuzz: deps
 	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-serializedfile
-	@mkdir -p $(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/artifacts
-	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/serializedfile $(FUZZ_DIR)/bin/kestu-fuzz-serializedfile \
-	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	  $(FUZZ_DIR)/corpus/serializedfile
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-sceneload kestu-content
-	@mkdir -p $(FUZZ_DIR)/corpus/sceneload
-	@$(FUZZ_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
+	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))
+	@test -f $(TEST_DIR)/build.ninja || $(CONFIGURE_TEST)
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content
+	@mkdir -p $(addprefix $(FUZZ_DIR)/corpus/,$(FUZZ_TARGETS)) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/logs
+	@$(TEST_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
 	@cp $(FUZZ_DIR)/content/Data/level* $(FUZZ_DIR)/corpus/sceneload/
-	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/sceneload $(FUZZ_DIR)/bin/kestu-fuzz-sceneload \
-	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	  $(FUZZ_DIR)/corpus/sceneload
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-archive
-	@mkdir -p $(FUZZ_DIR)/corpus/archive
-	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/archive $(FUZZ_DIR)/bin/kestu-fuzz-archive \
-	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	  $(FUZZ_DIR)/corpus/archive
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-mesh
-	@mkdir -p $(FUZZ_DIR)/corpus/mesh
-	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/mesh $(FUZZ_DIR)/bin/kestu-fuzz-mesh \
-	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	  $(FUZZ_DIR)/corpus/mesh
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-cookedmesh
-	@mkdir -p $(FUZZ_DIR)/corpus/cookedmesh
-	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/cookedmesh $(FUZZ_DIR)/bin/kestu-fuzz-cookedmesh \
-	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	  $(FUZZ_DIR)/corpus/cookedmesh
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-image
-	@mkdir -p $(FUZZ_DIR)/corpus/image
-	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/image $(FUZZ_DIR)/bin/kestu-fuzz-image \
-	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	  $(FUZZ_DIR)/corpus/image
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target kestu-fuzz-shaderblob
-	@mkdir -p $(FUZZ_DIR)/corpus/shaderblob
-	@KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/shaderblob $(FUZZ_DIR)/bin/kestu-fuzz-shaderblob \
-	  -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	  $(FUZZ_DIR)/corpus/shaderblob
+	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} bash -c '\
+	  KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/{} $(FUZZ_DIR)/bin/kestu-fuzz-{} \
+	    -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
+	    $(FUZZ_DIR)/corpus/{} > $(FUZZ_DIR)/logs/{}.log 2>&1; status=$$?; \
+	  exec 9>> $(FUZZ_DIR)/logs/print.lock; flock 9; \
+	  echo "=== kestu-fuzz-{}: exit $$status"; cat $(FUZZ_DIR)/logs/{}.log; exit $$((status != 0))'
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)

@@ -1,22 +1,24 @@
 # Cold-build cost, applied to every target by kestu_apply_common so that new
 # folders and files are covered without listing them:
 #  - batched builds: a target's C++ sources are compiled in batches of
-#    KESTU_BATCH_SIZE files, so the headers they share are parsed and
-#    their inline functions compiled once per batch instead of once per file;
+#    KESTU_BATCH_SIZE files (batches/<target>/batch_<n>.cpp in the target's
+#    build folder, each including its members), so the headers they share
+#    are parsed and their inline functions compiled once per batch instead of
+#    once per file;
 #  - one precompiled header for all test suites (GoogleTest, GoogleMock and
 #    the standard headers they pull in), built once and reused by every
 #    suite. The engine's sources get none: a header of the standard library
 #    alone costs as much to load as the batches save by not parsing it;
 #  - in sanitized builds the suites' own sources compile without
-#    optimisation: they are straight-line checks, which -O1 makes about 40 %
+#    optimisation: they are straight-line checks, which -Og makes about 40 %
 #    dearer to compile for no run time worth having (the engine code they
-#    call keeps -O1).
+#    call keeps -Og).
 # A file that cannot share a batch (it defines a macro or an internal name
 # that another file of its target defines too, and renaming is not sensible)
 # is kept out with
-#   set_source_files_properties(File.cpp PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+#   set_source_files_properties(File.cpp PROPERTIES KESTU_NO_BATCH ON)
 # Files with compile options or definitions of their own stay out of the
-# batches (CMake's rule) and of the precompiled header automatically.
+# batches and of the precompiled header automatically.
 
 set(KESTU_PCH_TEST_HEADERS
     <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string> <vector>
@@ -57,37 +59,100 @@ endfunction()
 # GoogleTest suite (TESTS) also the suites' precompiled header and options.
 function(kestu_build_speed target)
   cmake_parse_arguments(ARG "TESTS" "" "" ${ARGN})
-  if(KESTU_BATCH_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                          UNITY_BUILD_BATCH_SIZE ${KESTU_BATCH_SIZE})
-    # GCC takes a source included by the batch for a header, and warns about a
+  if(KESTU_BATCH_BUILD AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC takes a source included by a batch for a header, and warns about a
     # class of a file whose members have file-local types: sound in a .cpp.
-    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
+  set(suite OFF)
+  if(ARG_TESTS)
+    kestu_suite_options(${target})
+    if(KESTU_PCH AND TARGET kestu_pch_tests)
+      target_precompile_headers(${target} REUSE_FROM kestu_pch_tests)
+      set(suite ON)
     endif()
   endif()
-  if(NOT ARG_TESTS)
-    return()
-  endif()
-  kestu_suite_options(${target})
-  if(KESTU_PCH AND TARGET kestu_pch_tests)
-    target_precompile_headers(${target} REUSE_FROM kestu_pch_tests)
-    # Source properties are set after the target is made, in the folder's own
-    # list file: look at them once the folder is done (a deferred call's
-    # arguments are expanded when it runs, hence the evaluation now).
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_build_speed_finish [[${target}]])")
-  endif()
+  # Sources and their properties are added and set after the target is made,
+  # in the folder's own list file: sort them once the folder is done (a
+  # deferred call's arguments are expanded when it runs, hence the
+  # evaluation now).
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_build_speed_finish [[${target}]] ${suite})")
 endfunction()
 
-# A file compiled with options or definitions of its own cannot use the
-# shared header, which was made without them.
-function(kestu_build_speed_finish target)
+# A file compiled with options, definitions or include folders of its own
+# cannot share a batch, nor the suites' precompiled header, which were made
+# without them; nor can a file the build generates (it may not exist yet at
+# configure time) or one marked KESTU_NO_BATCH.
+function(kestu_build_speed_finish target uses_pch)
   get_target_property(sources ${target} SOURCES)
+  set(kept)
+  set(members)
   foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      list(APPEND kept ${source})
+      continue()
+    endif()
     get_source_file_property(options ${source} COMPILE_OPTIONS)
     get_source_file_property(definitions ${source} COMPILE_DEFINITIONS)
-    if(options OR definitions)
-      set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    get_source_file_property(includes ${source} INCLUDE_DIRECTORIES)
+    set(own_flags OFF)
+    if(options OR definitions OR includes)
+      set(own_flags ON)
+      if(uses_pch)
+        set_source_files_properties(${source} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+      endif()
+    endif()
+    get_source_file_property(no_batch ${source} KESTU_NO_BATCH)
+    get_source_file_property(generated ${source} GENERATED)
+    get_source_file_property(header_only ${source} HEADER_FILE_ONLY)
+    if(KESTU_BATCH_BUILD AND source MATCHES "\\.(cpp|cc|cxx)$" AND NOT own_flags AND NOT no_batch
+       AND NOT generated AND NOT header_only)
+      get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      list(APPEND members ${path})
+    else()
+      list(APPEND kept ${source})
     endif()
   endforeach()
+  list(LENGTH members count)
+  if(count LESS 2)
+    return()
+  endif()
+  kestu_write_batches(${target} batches ${members})
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
+endfunction()
+
+# Writes the batch files of a target, batch_<n>.cpp, each including up to
+# KESTU_BATCH_SIZE of the given sources, and returns their paths in out_var.
+# A file is rewritten only when its list changes, so a reconfigure rebuilds
+# nothing that did not move. Sources are named from the checkout's root (on
+# every target's include path), which keeps a batch the same text in every
+# checkout and its cached result reusable by ccache.
+function(kestu_write_batches target out_var)
+  set(folder ${CMAKE_CURRENT_BINARY_DIR}/batches/${target})
+  set(batches)
+  list(LENGTH ARGN count)
+  set(first 0)
+  while(first LESS count)
+    list(SUBLIST ARGN ${first} ${KESTU_BATCH_SIZE} members)
+    list(LENGTH batches index)
+    set(text "// Batch ${index} of ${target}, written by cmake/KestuBuildSpeed.cmake.\n")
+    foreach(path IN LISTS members)
+      cmake_path(IS_PREFIX PROJECT_SOURCE_DIR ${path} NORMALIZE under_root)
+      if(under_root)
+        file(RELATIVE_PATH path ${PROJECT_SOURCE_DIR} ${path})
+      endif()
+      string(APPEND text "#include \"${path}\"\n")
+    endforeach()
+    set(batch ${folder}/batch_${index}.cpp)
+    file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
+    list(APPEND batches ${batch})
+    math(EXPR first "${first} + ${KESTU_BATCH_SIZE}")
+  endwhile()
+  # Batches of an earlier configuration with more files.
+  file(GLOB stale ${folder}/batch_*.cpp)
+  list(REMOVE_ITEM stale ${batches})
+  if(stale)
+    file(REMOVE ${stale})
+  endif()
+  set(${out_var} ${batches} PARENT_SCOPE)
 endfunction()

@@ -1,8 +1,7 @@
 #pragma once
 #include <cstdint>
-#include <map>
 
-#include "Runtime/Core/Containers/LabelledAllocator.h"
+#include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Objects/InstanceID.h"
 
 // Where a stored object lives: its file's index in the persistent manager's
@@ -24,11 +23,15 @@ struct FileIndexAndPathID
 // removed. A preallocated block reserves first + 2 x path ID for path IDs 0
 // to a largest one of one file without entering them in the maps; while it is
 // active those IDs and locations are computed. Used under the persistent
-// manager's load lock.
+// manager's load lock. Both directions are hash maps (kept out of this
+// header): loading a file enters every object of it.
 class InstanceIDRemapper
 {
 public:
     explicit InstanceIDRemapper(MemoryLabel label);
+    ~InstanceIDRemapper();
+    InstanceIDRemapper(const InstanceIDRemapper&) = delete;
+    InstanceIDRemapper& operator=(const InstanceIDRemapper&) = delete;
 
     // {-1, 0} and false for an ID no file holds.
     bool InstanceIDToFileAndPath(InstanceID id, FileIndexAndPathID& location) const;
@@ -50,13 +53,8 @@ private:
         return m_BlockFile != -1 && location.fileIndex == m_BlockFile && location.pathID >= 0 && location.pathID <= m_BlockLargestPathID;
     }
 
-    using IDByLocation = std::map<FileIndexAndPathID, InstanceID, std::less<FileIndexAndPathID>,
-                                  LabelledAllocator<std::pair<const FileIndexAndPathID, InstanceID>>>;
-    using LocationByID =
-        std::map<InstanceID, FileIndexAndPathID, std::less<InstanceID>, LabelledAllocator<std::pair<const InstanceID, FileIndexAndPathID>>>;
-
-    IDByLocation m_IDByLocation;
-    LocationByID m_LocationByID;
+    struct Maps;
+    Maps* m_Maps;
     InstanceID m_HighestID = 0;
     InstanceID m_BlockFirstID = 0;
     InstanceID m_BlockLastID = 0;

@@ -19,8 +19,8 @@
 
 // Loading a file of 10000 game objects, each with its transform, through the
 // persistent manager (open, produce, read, resolve references, integrate and
-// awaken), against reading the same file's bytes. Reports game objects per
-// second.
+// awaken), against making the same objects in code and against reading the
+// same file's bytes. Reports game objects per second.
 
 namespace
 {
@@ -106,6 +106,27 @@ void BM_LoadSerializedFile(benchmark::State& state)
     state.counters["loaded"] = static_cast<double>(loaded);
 }
 BENCHMARK(BM_LoadSerializedFile)->Name("Load/SerializedFile/PersistentManager")->Unit(benchmark::kMillisecond);
+
+// The peer: the same 10000 game objects, each with its transform, made in
+// code (produced, set up, registered and awakened) instead of read.
+void BM_BuildInCode(benchmark::State& state)
+{
+    SetUp();
+    std::vector<GameObject*> made;
+    made.reserve(kGameObjectCount);
+    for (auto _ : state)
+    {
+        for (int i = 0; i < kGameObjectCount; ++i)
+            made.push_back(CreateGameObjectWithComponents("Spawned", {"Transform"}));
+        state.PauseTiming();
+        for (GameObject* gameObject : made)
+            DestroyObjectChecked(gameObject);
+        made.clear();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * kGameObjectCount);
+}
+BENCHMARK(BM_BuildInCode)->Name("Load/SerializedFile/BuildInCode")->Unit(benchmark::kMillisecond);
 
 void BM_ReadFileBytes(benchmark::State& state)
 {

@@ -4,39 +4,31 @@
 #include <pthread.h>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Core/Memory/StackAllocator.h"
-#include "Runtime/Core/Memory/TLSAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
+
+constinit thread_local ThreadLabelCounts t_LabelCounts = {};
 
 namespace
 {
-// Live blocks per label, counted per thread: the allocating thread changes
-// its own counts with plain (relaxed) stores, so counting costs no locked
-// instruction. A count is the sum over the threads plus what ended threads
+// Live blocks per label, counted per thread (t_LabelCounts): the allocating
+// thread changes its own counts with plain (relaxed) stores, so counting costs
+// no locked instruction. A count is the sum over the threads plus what ended threads
 // left behind; a block freed on another thread than its own makes one side
 // negative and the sum right.
-struct ThreadCounts
-{
-    std::atomic<uint64_t> live[kMemTotalLabelCount];
-    ThreadCounts* next;
-    bool registered;
-    bool retired;
-};
-constinit thread_local ThreadCounts t_Counts = {};
 constinit std::atomic<uint64_t> s_RetiredCounts[kMemTotalLabelCount] = {};
 constinit Mutex s_CountsMutex;
-constinit ThreadCounts* s_CountsHead = nullptr;
+constinit ThreadLabelCounts* s_CountsHead = nullptr;
 constinit pthread_key_t s_RetireKey = 0;
 constinit bool s_RetireKeyCreated = false;
 
 // At thread exit: the counts move to the retired totals.
 void RetireThreadCounts(void* data)
 {
-    ThreadCounts* counts = static_cast<ThreadCounts*>(data);
+    ThreadLabelCounts* counts = static_cast<ThreadLabelCounts*>(data);
     Mutex::AutoLock lock(s_CountsMutex);
     for (int label = 0; label < kMemTotalLabelCount; ++label)
-        s_RetiredCounts[label].fetch_add(counts->live[label].exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
-    for (ThreadCounts** link = &s_CountsHead; *link != nullptr; link = &(*link)->next)
+        s_RetiredCounts[label].fetch_add(__atomic_exchange_n(&counts->live[label], 0, __ATOMIC_RELAXED), std::memory_order_relaxed);
+    for (ThreadLabelCounts** link = &s_CountsHead; *link != nullptr; link = &(*link)->next)
     {
         if (*link == counts)
         {
@@ -45,9 +37,11 @@ void RetireThreadCounts(void* data)
         }
     }
     counts->retired = true;
+    // Runs on the ending thread: its stack no longer counts inline.
+    t_InlineTempStack = nullptr;
 }
 
-[[gnu::noinline]] void RegisterThreadCounts(ThreadCounts& counts)
+[[gnu::noinline]] void RegisterThreadCounts(ThreadLabelCounts& counts)
 {
     Mutex::AutoLock lock(s_CountsMutex);
     if (!s_RetireKeyCreated)
@@ -65,7 +59,7 @@ void RetireThreadCounts(void* data)
 {
     if (!IsValidMemoryLabel(label))
         return;
-    ThreadCounts& counts = t_Counts;
+    ThreadLabelCounts& counts = t_LabelCounts;
     if (__builtin_expect(!counts.registered, 0))
         RegisterThreadCounts(counts);
     // Frees from destructors that run after the thread's exit clean-up.
@@ -74,48 +68,31 @@ void RetireThreadCounts(void* data)
         s_RetiredCounts[label].fetch_add(delta, std::memory_order_relaxed);
         return;
     }
-    std::atomic<uint64_t>& count = counts.live[label];
-    count.store(count.load(std::memory_order_relaxed) + delta, std::memory_order_relaxed);
+    uint64_t& count = counts.live[label];
+    __atomic_store_n(&count, __atomic_load_n(&count, __ATOMIC_RELAXED) + delta, __ATOMIC_RELAXED);
 }
 }
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+void RegisterThreadLabelCounts()
 {
-    MemoryManager& manager = GetMemoryManager();
-    // Temporary memory of a thread with a stack: the pointer bump, without
-    // the manager's routing. Anything unusual (a size of 0, a large alignment,
-    // a block that does not fit) takes the full path below.
-    if (label == kMemTempAlloc && size != 0 && alignment - 1 < kMinimumAllocationAlignment)
-    {
-        StackAllocator* stack = t_ThreadTempStack;
-        if (stack != nullptr && manager.IsRoutingActive() && !manager.IsDebugAllocatorMode())
-        {
-            if (void* ptr = stack->AllocateInBlock(size, kMinimumAllocationAlignment))
-            {
-                CountBlock(label, 1);
-                return ptr;
-            }
-        }
-    }
-    void* ptr = manager.Allocate(size, alignment, label, options, file, line);
+    if (!t_LabelCounts.registered)
+        RegisterThreadCounts(t_LabelCounts);
+}
+
+void* AllocateWithLabelThroughManager(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+{
+    void* ptr = GetMemoryManager().Allocate(size, alignment, label, options, file, line);
     if (ptr != nullptr)
         CountBlock(label, 1);
     return ptr;
 }
 
-void FreeWithLabel(void* ptr, MemoryLabel label)
+void FreeWithLabelThroughManager(void* ptr, MemoryLabel label)
 {
     if (ptr == nullptr)
         return;
     CountBlock(label, static_cast<uint64_t>(-1));
-    MemoryManager& manager = GetMemoryManager();
-    if (label == kMemTempAlloc)
-    {
-        StackAllocator* stack = t_ThreadTempStack;
-        if (stack != nullptr && manager.IsRoutingActive() && !manager.IsDebugAllocatorMode() && stack->DeallocateInBlock(ptr))
-            return;
-    }
-    manager.Deallocate(ptr, label);
+    GetMemoryManager().Deallocate(ptr, label);
 }
 
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
@@ -144,7 +121,7 @@ uint64_t GetLiveAllocationCount(MemoryLabel label)
         return 0;
     Mutex::AutoLock lock(s_CountsMutex);
     uint64_t total = s_RetiredCounts[label].load(std::memory_order_relaxed);
-    for (const ThreadCounts* counts = s_CountsHead; counts != nullptr; counts = counts->next)
-        total += counts->live[label].load(std::memory_order_relaxed);
+    for (const ThreadLabelCounts* counts = s_CountsHead; counts != nullptr; counts = counts->next)
+        total += __atomic_load_n(&counts->live[label], __ATOMIC_RELAXED);
     return total;
 }

@@ -5,6 +5,8 @@
 #include <type_traits>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/MemoryLimits.h"
+#include "Runtime/Core/Memory/TempStackState.h"
 
 // The labelled allocation interface. Every allocation of the engine goes
 // through these functions; the memory manager routes each label to its
@@ -18,8 +20,73 @@ enum AllocateOptions : uint32_t
     kAllocateOptionReturnNullIfOutOfMemory = 1 << 0,
 };
 
-void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
-void FreeWithLabel(void* ptr, MemoryLabel label);
+// The full paths; AllocateWithLabel and FreeWithLabel below take them for
+// everything their inline temporary-stack bump does not serve.
+void* AllocateWithLabelThroughManager(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
+void FreeWithLabelThroughManager(void* ptr, MemoryLabel label);
+
+// Live blocks per label, counted by the thread that allocates or releases
+// them (Allocation.cpp sums them); inline here for the temporary-stack bump.
+struct ThreadLabelCounts
+{
+    uint64_t live[kMemTotalLabelCount];
+    ThreadLabelCounts* next;
+    bool registered;
+    bool retired;
+};
+extern constinit thread_local ThreadLabelCounts t_LabelCounts;
+// Registers the calling thread's counts (once); before a stack is bound.
+void RegisterThreadLabelCounts();
+
+namespace allocation_detail
+{
+// The calling thread's stack when the inline bump may serve it, else null.
+// A thread's counts are registered before its stack is bound and the stack
+// unbound when they retire, so the bump may count without asking.
+inline TempStackState* InlineTempStack()
+{
+    TempStackState* stack = t_InlineTempStack;
+    return stack != nullptr && g_InlineTempStacksOpen ? stack : nullptr;
+}
+inline void CountTempBlock(uint64_t delta)
+{
+    uint64_t& live = t_LabelCounts.live[kMemTempAlloc];
+    __atomic_store_n(&live, __atomic_load_n(&live, __ATOMIC_RELAXED) + delta, __ATOMIC_RELAXED);
+}
+}
+
+// Temporary memory of a thread with a stack is a pointer bump right here;
+// anything unusual (a size of 0, a large alignment, a block that does not
+// fit, another label) goes through the manager.
+inline void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)
+{
+    if (label == kMemTempAlloc && size != 0 && alignment - 1 < kMinimumAllocationAlignment)
+    {
+        if (TempStackState* stack = allocation_detail::InlineTempStack())
+        {
+            if (void* ptr = tempstack::AllocateInBlock(*stack, size, kMinimumAllocationAlignment))
+            {
+                allocation_detail::CountTempBlock(1);
+                return ptr;
+            }
+        }
+    }
+    return AllocateWithLabelThroughManager(size, alignment, label, options, file, line);
+}
+
+inline void FreeWithLabel(void* ptr, MemoryLabel label)
+{
+    if (label == kMemTempAlloc)
+    {
+        TempStackState* stack = allocation_detail::InlineTempStack();
+        if (stack != nullptr && tempstack::DeallocateInBlock(*stack, ptr))
+        {
+            allocation_detail::CountTempBlock(static_cast<uint64_t>(-1));
+            return;
+        }
+    }
+    FreeWithLabelThroughManager(ptr, label);
+}
 // A null pointer allocates; a size of 0 frees and answers null.
 void* ReallocateWithLabel(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
 void* NewWithLabel(size_t size, MemoryLabel label, size_t alignment, const char* file, int line);

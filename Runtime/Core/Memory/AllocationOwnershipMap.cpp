@@ -22,6 +22,14 @@ size_t ChildIndex(uintptr_t address, int level) { return (address >> kShift[leve
 uint32_t LeafWord(uintptr_t address) { return static_cast<uint32_t>((address >> 9) & 15); }
 uint32_t LeafBit(uintptr_t address) { return 1u << ((address >> 4) & 31); }
 
+// Readers may walk the tree without the owner's lock while it keeps its
+// nodes (SetKeepsNodes): node pointers are published with release stores and
+// words read and written whole, so such a reader sees either state.
+void* LoadChild(void* const* slot) { return __atomic_load_n(slot, __ATOMIC_ACQUIRE); }
+void StoreChild(void** slot, void* node) { __atomic_store_n(slot, node, __ATOMIC_RELEASE); }
+uint32_t LoadWord(const uint32_t* word) { return __atomic_load_n(word, __ATOMIC_RELAXED); }
+void StoreWord(uint32_t* word, uint32_t value) { __atomic_store_n(word, value, __ATOMIC_RELAXED); }
+
 bool Covered(uintptr_t address) { return (address >> AllocationOwnershipMap::kAddressBits) == 0; }
 
 void FreeSubtree(void* node, int level)
@@ -56,7 +64,7 @@ bool AllocationOwnershipMap::Insert(const void* ptr, int64_t& nodeBytes)
         if (*slot == nullptr)
         {
             const size_t bytes = level < kInnerLevels ? InnerBytes(level) : kLeafBytes;
-            *slot = LowLevelCAllocate(1, bytes);
+            StoreChild(slot, LowLevelCAllocate(1, bytes));
             if (*slot == nullptr)
             {
                 int64_t released = 0;
@@ -65,9 +73,11 @@ bool AllocationOwnershipMap::Insert(const void* ptr, int64_t& nodeBytes)
                     if (InnerCount(path[up], up) != 0)
                         break;
                     void** parentSlot = up == 0 ? &m_Root : &path[up - 1][ChildIndex(address, up - 1)];
+                    if (m_KeepsNodes)
+                        break;
                     LowLevelFree(path[up], InnerBytes(up));
                     released += static_cast<int64_t>(InnerBytes(up));
-                    *parentSlot = nullptr;
+                    StoreChild(parentSlot, nullptr);
                 }
                 nodeBytes -= released;
                 return false;
@@ -82,10 +92,15 @@ bool AllocationOwnershipMap::Insert(const void* ptr, int64_t& nodeBytes)
     }
 
     Leaf* leaf = static_cast<Leaf*>(*slot);
-    uint32_t& word = leaf->words[LeafWord(address)];
-    if ((word & LeafBit(address)) != 0)
+    uint32_t* word = &leaf->words[LeafWord(address)];
+    if ((LoadWord(word) & LeafBit(address)) != 0)
         return true;
-    word |= LeafBit(address);
+    StoreWord(word, LoadWord(word) | LeafBit(address));
+    // Kept nodes are never released, so nothing reads their counts; leaving
+    // them alone keeps threads that register blocks in distant ranges from
+    // writing to the same upper nodes.
+    if (m_KeepsNodes)
+        return true;
     leaf->count++;
     for (int level = 0; level < kInnerLevels; ++level)
         InnerCount(path[level], level)++;
@@ -108,16 +123,19 @@ bool AllocationOwnershipMap::Remove(const void* ptr, int64_t& nodeBytes)
             return false;
     }
     Leaf* leaf = static_cast<Leaf*>(node);
-    uint32_t& word = leaf->words[LeafWord(address)];
-    if ((word & LeafBit(address)) == 0)
+    uint32_t* word = &leaf->words[LeafWord(address)];
+    if ((LoadWord(word) & LeafBit(address)) == 0)
         return false;
-    word &= ~LeafBit(address);
+    StoreWord(word, LoadWord(word) & ~LeafBit(address));
 
+    // Kept nodes stay in the tree, empty or not, for the next block in their range.
+    if (m_KeepsNodes)
+        return true;
     if (--leaf->count == 0)
     {
         LowLevelFree(leaf, kLeafBytes);
         nodeBytes -= static_cast<int64_t>(kLeafBytes);
-        path[kInnerLevels - 1][ChildIndex(address, kInnerLevels - 1)] = nullptr;
+        StoreChild(&path[kInnerLevels - 1][ChildIndex(address, kInnerLevels - 1)], nullptr);
     }
     for (int level = kInnerLevels - 1; level >= 0; --level)
     {
@@ -126,9 +144,9 @@ bool AllocationOwnershipMap::Remove(const void* ptr, int64_t& nodeBytes)
         LowLevelFree(path[level], InnerBytes(level));
         nodeBytes -= static_cast<int64_t>(InnerBytes(level));
         if (level == 0)
-            m_Root = nullptr;
+            StoreChild(&m_Root, nullptr);
         else
-            path[level - 1][ChildIndex(address, level - 1)] = nullptr;
+            StoreChild(&path[level - 1][ChildIndex(address, level - 1)], nullptr);
     }
     return true;
 }
@@ -138,12 +156,12 @@ bool AllocationOwnershipMap::Contains(const void* ptr) const
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if (!Covered(address))
         return false;
-    const void* node = m_Root;
+    const void* node = LoadChild(&m_Root);
     for (int level = 0; level < kInnerLevels && node != nullptr; ++level)
-        node = static_cast<void* const*>(node)[ChildIndex(address, level)];
+        node = LoadChild(&static_cast<void* const*>(node)[ChildIndex(address, level)]);
     if (node == nullptr)
         return false;
-    return (static_cast<const Leaf*>(node)->words[LeafWord(address)] & LeafBit(address)) != 0;
+    return (LoadWord(&static_cast<const Leaf*>(node)->words[LeafWord(address)]) & LeafBit(address)) != 0;
 }
 
 void AllocationOwnershipMap::Clear()

@@ -7,7 +7,7 @@
 // nodes only where blocks exist. It covers every user address of a 48-bit
 // address space (the heap's mappings on Linux lie in many 4 GiB windows).
 // Nodes come from the system heap and go back when their count drops to 0.
-// Not thread-safe: the owner locks.
+// Not thread-safe unless it keeps its nodes (below): the owner locks.
 class AllocationOwnershipMap
 {
 public:
@@ -26,6 +26,9 @@ public:
     // Releases every node.
     void Clear();
     bool IsEmpty() const { return m_Root == nullptr; }
+    // Nodes stay until Clear (and keep no counts), so Contains may run
+    // without the owner's lock, concurrently with Insert and Remove.
+    void SetKeepsNodes() { m_KeepsNodes = true; }
 
     // Levels: bits 47-39, 38-32, 31-25, 24-18, 17-13, then a leaf of bits 12-4.
     static constexpr int kInnerLevels = 5;
@@ -33,4 +36,5 @@ public:
 
 private:
     void* m_Root = nullptr;
+    bool m_KeepsNodes = false;
 };

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Memory/AllocationOwnershipMap.h"
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/PaddedBlock.h"
+#include "Runtime/Core/Memory/ThreadBlockCache.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 // The general heap behind most labels: every block comes from the system
@@ -12,6 +13,16 @@
 // is answered exactly by a bitmap over the address space. Any thread: the
 // statistics and the bitmap change under the mutex, the system heap is
 // called outside it.
+//
+// With thread caches on (the memory manager turns them on for the heaps it
+// installs) small blocks at the minimum alignment come from system blocks of
+// their size class's full size, and a released one stays registered in a bin
+// of the releasing thread (ThreadBlockCache.h), marked cached in its header,
+// for the next request of its class on that thread: neither path locks. The
+// bitmap then keeps its nodes, so ownership is read without the lock; a
+// cached block is not owned (a second release of it is refused). The
+// statistics are the shared ones plus each thread's deltas, summed when read;
+// the peak is taken at each locked allocation and each query.
 template <typename LLAllocator>
 class KestuDefaultAllocator : public BaseAllocator
 {
@@ -25,6 +36,14 @@ public:
     bool TryDeallocate(void* ptr) override;
     bool Contains(const void* ptr) const override;
     size_t GetAllocationSize(const void* ptr) const override;
+    uint64_t GetUsedBytes() const override;
+    uint64_t GetReservedBytes() const override;
+    uint64_t GetPeakUsedBytes() const override;
+    uint64_t GetOverheadBytes() const override;
+    int32_t GetAllocationCount() const override;
+
+    // Before the first allocation; main thread.
+    void EnableThreadCaches();
 
     // Pad bytes in front of the header for a system block at rawAddress.
     static size_t PaddingFor(uintptr_t rawAddress, size_t alignment) { return paddedblock::PaddingFor(rawAddress, alignment); }
@@ -36,8 +55,21 @@ private:
     // Answers the block's size; false when the block is not ours.
     bool Unregister(void* ptr, size_t& size);
 
-    AllocationOwnershipMap m_Owned;
-    mutable Mutex m_Mutex;
+    bool OwnsLive(const void* ptr, uint64_t& header) const;
+    threadcache::ThreadBins* BinsOfThisThread();
+    void* AllocateCached(size_t size);
+    bool ReleaseCached(void* ptr, uint64_t header);
+    // Gives half of a full bin back to the system.
+    void DrainBin(threadcache::Bin& bin);
+    int64_t SumDeltas(std::atomic<int64_t> threadcache::StatisticDeltas::*field) const;
+
+    // Read by every release and allocation, so on a line of their own: the
+    // locked paths write the mutex and the statistics.
+    alignas(64) AllocationOwnershipMap m_Owned;
+    // kMaxThreads entries, each made by the thread holding its index; null
+    // while thread caches are off.
+    std::atomic<threadcache::ThreadBins*>* m_ThreadBins = nullptr;
+    alignas(64) mutable Mutex m_Mutex;
 };
 
 struct LowLevelAllocator;

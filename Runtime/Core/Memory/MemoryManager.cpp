@@ -19,6 +19,7 @@
 
 namespace
 {
+constinit std::atomic<MemoryManager*> s_ProcessManager{nullptr};
 using DefaultHeap = KestuDefaultAllocator<LowLevelAllocator>;
 using FallbackHeap = DynamicHeapAllocator<LowLevelAllocator>;
 using ThreadTempAllocator = TLSAllocator<StackAllocator>;
@@ -287,6 +288,7 @@ void MemoryManager::InitializeAllocators(const AllocatorSetup& setup)
     else
     {
         DefaultHeap* defaultHeap = Place<DefaultHeap>("ALLOC_DEFAULT");
+        defaultHeap->EnableThreadCaches();
         RegisterAllocator(defaultHeap);
         PointAllLabelsAt(defaultHeap);
 
@@ -299,10 +301,13 @@ void MemoryManager::InitializeAllocators(const AllocatorSetup& setup)
         m_Labels[kMemNewDelete].allocator = newDelete;
 
         DefaultHeap* gameObjects = Place<DefaultHeap>("ALLOC_GAMEOBJECT");
+        gameObjects->EnableThreadCaches();
         RegisterAllocator(gameObjects);
         DefaultHeap* gfx = Place<DefaultHeap>("ALLOC_GFX");
+        gfx->EnableThreadCaches();
         RegisterAllocator(gfx);
         DefaultHeap* profiler = Place<DefaultHeap>("ALLOC_PROFILER");
+        profiler->EnableThreadCaches();
         RegisterAllocator(profiler);
 
         for (int label : kGfxLabels)
@@ -319,6 +324,15 @@ void MemoryManager::InitializeAllocators(const AllocatorSetup& setup)
 
     m_MainThreadSetupDone = true;
     m_RoutingActive = true;
+    PublishInlineTempStacks();
+}
+
+void MemoryManager::PublishInlineTempStacks() const
+{
+    // The inline bump of the labelled entry points follows the process-wide
+    // manager's routing, as their full path does.
+    if (this == s_ProcessManager.load(std::memory_order_acquire))
+        g_InlineTempStacksOpen = m_RoutingActive && !m_DebugAllocatorMode;
 }
 
 void MemoryManager::ThreadInitialize(size_t blockSize)
@@ -350,6 +364,7 @@ void MemoryManager::DestroyAllocators()
     PointAllLabelsAt(m_FallbackHeap);
     m_DebugAllocatorMode = false;
     m_MainThreadSetupDone = false;
+    PublishInlineTempStacks();
     // The destroyed allocators' room may serve a later set-up.
     m_ArenaUsed = m_ArenaMarkAfterFallback;
 }
@@ -378,7 +393,6 @@ void MemoryManager::ThreadTempFrameMaintenance()
 namespace
 {
 alignas(64) constinit unsigned char s_ProcessArena[kMemoryManagerArenaSize] = {};
-constinit std::atomic<MemoryManager*> s_ProcessManager{nullptr};
 constinit std::atomic<int> s_ProcessManagerState{0}; // 0 none, 1 being made, 2 made
 
 

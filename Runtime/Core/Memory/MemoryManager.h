@@ -96,6 +96,7 @@ private:
     void* AllocateInternal(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
     void* ReallocateMovingIfForeign(void* ptr, size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
     void DestroyAllocators();
+    void PublishInlineTempStacks() const;
     void ReportUnownedPointer(const void* ptr);
 
     bool m_MainThreadSetupDone = false;

@@ -13,15 +13,15 @@ int OverflowAlignment(int alignment) { return static_cast<int>(RoundUp(static_ca
 }
 
 StackAllocator::StackAllocator(MemoryManager& manager, size_t blockSize, MemoryLabel overflowLabel, const char* name)
-    : BaseAllocator(name), m_Manager(manager), m_Block(static_cast<uint8_t*>(LowLevelAllocate(blockSize))),
-      m_BlockSize(m_Block != nullptr ? blockSize : 0), m_InitialBlockSize(blockSize), m_OverflowLabel(overflowLabel)
+    : BaseAllocator(name), m_Manager(manager), m_InitialBlockSize(blockSize), m_OverflowLabel(overflowLabel)
 {
-    m_ReservedBytes.Set(m_BlockSize);
+    tempstack::Bind(m_State, static_cast<uint8_t*>(LowLevelAllocate(blockSize)), blockSize);
+    m_ReservedBytes.Set(m_State.blockSize);
 }
 
 StackAllocator::~StackAllocator()
 {
-    LowLevelFree(m_Block, m_BlockSize);
+    LowLevelFree(m_State.block, m_State.blockSize);
 }
 
 BaseAllocator* StackAllocator::OverflowAllocator() const
@@ -64,16 +64,17 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
     }
     uint8_t* block = static_cast<uint8_t*>(ptr);
     const size_t align = static_cast<size_t>(alignment);
-    const size_t oldSize = SizeOf(block);
-    const ptrdiff_t used = RoundUp(EndOfTop(), align) - m_Block;
-    const size_t freeBytes = used < static_cast<ptrdiff_t>(m_BlockSize) ? m_BlockSize - static_cast<size_t>(used) : 0;
+    const size_t oldSize = tempstack::SizeOf(block);
+    const ptrdiff_t used = RoundUp(tempstack::EndOfTop(m_State), align) - m_State.block;
+    const size_t freeBytes = used < static_cast<ptrdiff_t>(m_State.blockSize) ? m_State.blockSize - static_cast<size_t>(used) : 0;
     const bool aligned = (reinterpret_cast<uintptr_t>(block) & (align - 1)) == 0;
-    if ((size <= oldSize || block == m_Top) && aligned && oldSize + freeBytes > size && size <= kMaxStackAllocationSize)
+    if ((size <= oldSize || block == m_State.top) && aligned && oldSize + freeBytes > size && size <= tempstack::kMaxAllocationSize)
     {
-        Header* header = HeaderOf(block);
-        header->sizeAndFreed = static_cast<uint32_t>(size << 1) | (header->sizeAndFreed & 1);
-        m_UsedBytes.Add(static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
-        UpdatePeak();
+        uint32_t& sizeAndFreed = tempstack::SizeAndFreedOf(block);
+        sizeAndFreed = static_cast<uint32_t>(size << 1) | (sizeAndFreed & 1);
+        if (block == m_State.top)
+            m_State.end = block + size;
+        tempstack::AddUsed(m_State, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
         return block;
     }
     return MoveToNewBlock(block, oldSize, size, alignment);
@@ -81,9 +82,9 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
 
 bool StackAllocator::Contains(const void* ptr) const
 {
-    if (ptr == m_Top && ptr != nullptr)
+    if (ptr == m_State.top && ptr != nullptr)
         return true;
-    if (m_Top != nullptr && InBlock(ptr))
+    if (m_State.top != nullptr && InBlock(ptr))
         return true;
     const BaseAllocator* overflow = m_Manager.GetAllocator(m_OverflowLabel);
     return overflow != nullptr && overflow->Contains(ptr);
@@ -96,17 +97,16 @@ size_t StackAllocator::GetAllocationSize(const void* ptr) const
         const BaseAllocator* overflow = m_Manager.GetAllocator(m_OverflowLabel);
         return overflow != nullptr ? overflow->GetAllocationSize(ptr) : 0;
     }
-    return SizeOf(ptr);
+    return tempstack::SizeOf(static_cast<const uint8_t*>(ptr));
 }
 
 void StackAllocator::FrameUpdate(bool)
 {
-    if (m_BlockSize == m_InitialBlockSize || m_Top != nullptr)
+    if (m_State.blockSize == m_InitialBlockSize || m_State.top != nullptr)
         return;
-    if (uint8_t* block = static_cast<uint8_t*>(LowLevelReallocate(m_Block, m_InitialBlockSize)))
+    if (uint8_t* block = static_cast<uint8_t*>(LowLevelReallocate(m_State.block, m_InitialBlockSize)))
     {
-        m_Block = block;
-        m_BlockSize = m_InitialBlockSize;
-        m_ReservedBytes.Set(m_BlockSize);
+        tempstack::Bind(m_State, block, m_InitialBlockSize);
+        m_ReservedBytes.Set(m_State.blockSize);
     }
 }

@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Memory/BaseAllocator.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
+#include "Runtime/Core/Memory/TempStackState.h"
 
 class MemoryManager;
 
@@ -26,76 +27,31 @@ public:
     size_t GetAllocationSize(const void* ptr) const override;
     void FrameUpdate(bool shuttingDown) override;
 
-    // The pointer bump alone, inline for the labelled path: a block inside
-    // this stack, or null when it does not fit (the caller then takes the
-    // full path, which overflows). alignment is a power of two of at least 16.
-    void* AllocateInBlock(size_t size, size_t alignment)
-    {
-        uint8_t* start = RoundUpPointer(EndOfTop(), alignment);
-        const size_t headerSize = (sizeof(Header) + alignment - 1) & ~(alignment - 1);
-        const ptrdiff_t remaining = static_cast<ptrdiff_t>(m_BlockSize) - (start - m_Block);
-        if (size > kMaxStackAllocationSize || remaining <= 0 ||
-            static_cast<size_t>(remaining) < ((size + headerSize + alignment - 1) & ~(alignment - 1)))
-            return nullptr;
-        uint8_t* user = start + headerSize;
-        Header* header = HeaderOf(user);
-        header->previousTop = m_Top;
-        header->sizeAndFreed = static_cast<uint32_t>(size << 1);
-        m_Top = user;
-        RegisterAllocationStatistics(size, sizeof(Header));
-        return user;
-    }
+    // The pointer bump alone: a block inside this stack, or null when it
+    // does not fit (the caller then takes the full path, which overflows).
+    // alignment is a power of two of at least 16.
+    void* AllocateInBlock(size_t size, size_t alignment) { return tempstack::AllocateInBlock(m_State, size, alignment); }
     // Releases a block of this stack's own block; false (nothing done) for
     // any other pointer.
-    bool DeallocateInBlock(void* ptr)
-    {
-        uint8_t* block = static_cast<uint8_t*>(ptr);
-        if (!InBlock(block))
-            return false;
-        RegisterDeallocationStatistics(SizeOf(block), sizeof(Header));
-        HeaderOf(block)->sizeAndFreed |= 1;
-        if (block == m_Top)
-        {
-            while (m_Top != nullptr && IsFreed(m_Top))
-                m_Top = HeaderOf(m_Top)->previousTop;
-        }
-        return true;
-    }
+    bool DeallocateInBlock(void* ptr) { return tempstack::DeallocateInBlock(m_State, ptr); }
 
     // Inside this stack's own block (not its overflow).
-    bool InBlock(const void* ptr) const
-    {
-        const uint8_t* address = static_cast<const uint8_t*>(ptr);
-        return address >= m_Block && address < m_Block + m_BlockSize;
-    }
+    bool InBlock(const void* ptr) const { return tempstack::InBlock(m_State, ptr); }
+    // What the labelled entry points bump inline.
+    TempStackState& GetState() { return m_State; }
+    uint64_t GetUsedBytes() const override { return tempstack::UsedBytes(m_State); }
+    uint64_t GetPeakUsedBytes() const override { return tempstack::Load(m_State.peakUsedBytes); }
+    uint64_t GetOverheadBytes() const override { return tempstack::AllocationCount(m_State) * tempstack::kHeaderSize; }
+    int32_t GetAllocationCount() const override { return static_cast<int32_t>(tempstack::AllocationCount(m_State)); }
     MemoryLabel GetOverflowLabel() const { return m_OverflowLabel; }
-    const void* GetTop() const { return m_Top; }
-    size_t GetBlockSize() const { return m_BlockSize; }
+    const void* GetTop() const { return m_State.top; }
+    size_t GetBlockSize() const { return m_State.blockSize; }
 
 private:
-    struct Header
-    {
-        uint8_t* previousTop;
-        uint32_t sizeAndFreed;
-        uint32_t unused;
-    };
-    static_assert(sizeof(Header) == 16, "the header sits in the 16 bytes before each block");
-
-    static constexpr size_t kMaxStackAllocationSize = 0x7FFFFFFF;
-    static uint8_t* RoundUpPointer(uint8_t* ptr, size_t alignment)
-    {
-        return reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(ptr) + alignment - 1) & ~(alignment - 1));
-    }
-    static Header* HeaderOf(const void* ptr) { return reinterpret_cast<Header*>(const_cast<uint8_t*>(static_cast<const uint8_t*>(ptr)) - sizeof(Header)); }
-    static uint32_t SizeOf(const void* ptr) { return HeaderOf(ptr)->sizeAndFreed >> 1; }
-    static bool IsFreed(const void* ptr) { return (HeaderOf(ptr)->sizeAndFreed & 1) != 0; }
-    uint8_t* EndOfTop() const { return m_Top != nullptr ? m_Top + SizeOf(m_Top) : m_Block; }
     BaseAllocator* OverflowAllocator() const;
 
     MemoryManager& m_Manager;
-    uint8_t* m_Block;
-    size_t m_BlockSize;
+    TempStackState m_State;
     size_t m_InitialBlockSize;
     MemoryLabel m_OverflowLabel;
-    uint8_t* m_Top = nullptr;
 };

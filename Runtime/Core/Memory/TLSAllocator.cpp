@@ -3,11 +3,14 @@
 #include <atomic>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
 #include "Runtime/Core/Threads/Mutex.h"
 
 constinit thread_local StackAllocator* t_ThreadTempStack = nullptr;
+constinit thread_local TempStackState* t_InlineTempStack = nullptr;
+constinit bool g_InlineTempStacksOpen = false;
 
 namespace
 {
@@ -119,6 +122,9 @@ template <typename Stack>
 void TLSAllocator<Stack>::AttachThreadAllocator(StackAllocator* allocator)
 {
     t_ThreadTempStack = allocator;
+    RegisterThreadLabelCounts();
+    // A thread past its exit clean-up keeps its stack to the full path.
+    t_InlineTempStack = allocator != nullptr && !t_LabelCounts.retired ? &allocator->GetState() : nullptr;
     Mutex::AutoLock lock(s_TableMutex);
     for (Stack*& entry : m_ThreadAllocators)
     {
@@ -137,6 +143,7 @@ void TLSAllocator<Stack>::DetachThreadAllocator()
     if (stack == nullptr)
         return;
     t_ThreadTempStack = nullptr;
+    t_InlineTempStack = nullptr;
     {
         Mutex::AutoLock lock(s_TableMutex);
         for (Stack*& entry : m_ThreadAllocators)

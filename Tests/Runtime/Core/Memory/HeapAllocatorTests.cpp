@@ -3,11 +3,13 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Memory/DynamicHeapAllocator.h"
 #include "Runtime/Core/Memory/KestuDefaultAllocator.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
+#include "Runtime/Core/Memory/ThreadBlockCache.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
@@ -224,4 +226,91 @@ TEST(KestuDefaultAllocator, ReallocationKeepsTheBytesAndTheNewAlignment)
     EXPECT_EQ(heap.GetAllocationCount(), 1);
     heap.Deallocate(grown);
     EXPECT_EQ(heap.GetOverheadBytes(), 0u);
+}
+
+TEST(KestuDefaultAllocatorThreadCaches, SizeClassesCoverEveryCachedSize)
+{
+    // Each size fits its class, and the class below it would be too small.
+    for (size_t size = 1; size <= threadcache::kMaxCachedSize; size += (size < 1024 ? 1 : 97))
+    {
+        const int sizeClass = threadcache::SizeClass(size);
+        ASSERT_GE(threadcache::ClassSize(sizeClass), size) << size;
+        if (sizeClass > 0)
+            ASSERT_LT(threadcache::ClassSize(sizeClass - 1), size) << size;
+    }
+    EXPECT_EQ(threadcache::ClassSize(threadcache::SizeClass(threadcache::kMaxCachedSize)), threadcache::kMaxCachedSize);
+}
+
+TEST(KestuDefaultAllocatorThreadCaches, ACachedBlockIsNotOwnedAndTheStatisticsStayExact)
+{
+    DefaultHeap heap("ALLOC_DEFAULT");
+    heap.EnableThreadCaches();
+    uint8_t* block = static_cast<uint8_t*>(heap.Allocate(40, 16));
+    ASSERT_NE(block, nullptr);
+    EXPECT_EQ(heap.GetAllocationSize(block), 40u);
+    EXPECT_EQ(heap.GetUsedBytes(), 40u);
+    EXPECT_EQ(heap.GetReservedBytes(), 63u);
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    EXPECT_TRUE(heap.Contains(block));
+
+    heap.Deallocate(block);
+    EXPECT_FALSE(heap.Contains(block));
+    EXPECT_EQ(heap.GetUsedBytes(), 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+    EXPECT_EQ(heap.GetPeakUsedBytes(), 40u);
+    {
+        // The block waits in the bin: a second release is refused.
+        CapturedLog log;
+        heap.Deallocate(block);
+        EXPECT_EQ(log.CountContaining("its allocator does not own"), 1u);
+        EXPECT_FALSE(heap.TryDeallocate(block));
+    }
+
+    // The next request of its class on this thread takes it back, with its own size.
+    uint8_t* again = static_cast<uint8_t*>(heap.Allocate(33, 16));
+    EXPECT_EQ(again, block);
+    EXPECT_EQ(heap.GetAllocationSize(again), 33u);
+    EXPECT_EQ(heap.GetUsedBytes(), 33u);
+    EXPECT_EQ(heap.GetAllocationCount(), 1);
+    EXPECT_TRUE(heap.Contains(again));
+    heap.Deallocate(again);
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+}
+
+TEST(KestuDefaultAllocatorThreadCaches, BlocksMadeOnOneThreadAndReleasedOnOthersAddUpToZero)
+{
+    DefaultHeap heap("ALLOC_DEFAULT");
+    heap.EnableThreadCaches();
+    std::mt19937 random(7);
+    std::vector<void*> blocks;
+    for (int i = 0; i < 600; ++i)
+    {
+        // Cached sizes, an aligned request and sizes past the cached range.
+        const size_t size = i % 50 == 0 ? threadcache::kMaxCachedSize + 1 + random() % 1000 : 1 + random() % 5000;
+        void* block = heap.Allocate(size, i % 7 == 0 ? 64 : 16);
+        ASSERT_NE(block, nullptr);
+        std::memset(block, 0x5A, size);
+        blocks.push_back(block);
+    }
+    EXPECT_EQ(heap.GetAllocationCount(), 600);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([&heap, &blocks, t] {
+            for (size_t i = static_cast<size_t>(t); i < blocks.size(); i += 4)
+                EXPECT_TRUE(heap.TryDeallocate(blocks[i]));
+            // What the thread released it may take again.
+            void* reused = heap.Allocate(100, 16);
+            EXPECT_TRUE(heap.Contains(reused));
+            heap.Deallocate(reused);
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(heap.GetAllocationCount(), 0);
+    EXPECT_EQ(heap.GetUsedBytes(), 0u);
+    EXPECT_EQ(heap.GetReservedBytes(), 0u);
+    for (void* block : blocks)
+        EXPECT_FALSE(heap.Contains(block));
 }

@@ -1,0 +1,109 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// The state of one thread's temporary stack and its pointer bump, apart from
+// the allocator class so that the labelled entry points can bump inline.
+// A block sits behind a 16-byte header {previous top, size << 1 | freed,
+// unused}. The statistics are written by the owning thread only and read by
+// anyone, as whole words: the live blocks and their bytes share one word (a
+// block adds 1 << 36 + size), so a bump changes one counter; the overhead is
+// 16 bytes per live block.
+struct TempStackState
+{
+    uint8_t* block = nullptr;
+    uint8_t* limit = nullptr;  // block + blockSize
+    size_t blockSize = 0;
+    uint8_t* top = nullptr;    // the last block handed out, null when empty
+    uint8_t* end = nullptr;    // the end of the top block's bytes, block when empty
+    uint64_t countAndUsed = 0;
+    uint64_t peakUsedBytes = 0;
+};
+
+namespace tempstack
+{
+constexpr size_t kHeaderSize = 16;
+constexpr size_t kMaxAllocationSize = 0x7FFFFFFF;
+constexpr int kCountShift = 36;
+constexpr uint64_t kUsedMask = (uint64_t(1) << kCountShift) - 1;
+
+inline uint64_t Load(const uint64_t& value) { return __atomic_load_n(&value, __ATOMIC_RELAXED); }
+inline void Store(uint64_t& value, uint64_t v) { __atomic_store_n(&value, v, __ATOMIC_RELAXED); }
+inline uint64_t UsedBytes(const TempStackState& s) { return Load(s.countAndUsed) & kUsedMask; }
+inline uint64_t AllocationCount(const TempStackState& s) { return Load(s.countAndUsed) >> kCountShift; }
+
+inline uint8_t*& PreviousTopOf(uint8_t* user) { return *reinterpret_cast<uint8_t**>(user - kHeaderSize); }
+inline uint32_t& SizeAndFreedOf(uint8_t* user) { return *reinterpret_cast<uint32_t*>(user - kHeaderSize + sizeof(uint8_t*)); }
+inline uint32_t SizeOf(const uint8_t* user) { return SizeAndFreedOf(const_cast<uint8_t*>(user)) >> 1; }
+inline bool IsFreed(const uint8_t* user) { return (SizeAndFreedOf(const_cast<uint8_t*>(user)) & 1) != 0; }
+inline uint8_t* EndOfTop(const TempStackState& s) { return s.end; }
+inline bool InBlock(const TempStackState& s, const void* ptr)
+{
+    const uint8_t* address = static_cast<const uint8_t*>(ptr);
+    return address >= s.block && address < s.limit;
+}
+
+inline void Bind(TempStackState& s, uint8_t* block, size_t blockSize)
+{
+    s.block = block;
+    s.blockSize = block != nullptr ? blockSize : 0;
+    s.limit = block + s.blockSize;
+    s.end = block;
+}
+
+// Adds to the used bytes (count unchanged) and raises the peak.
+inline void AddUsed(TempStackState& s, int64_t delta)
+{
+    const uint64_t word = Load(s.countAndUsed) + static_cast<uint64_t>(delta);
+    Store(s.countAndUsed, word);
+    if ((word & kUsedMask) > Load(s.peakUsedBytes))
+        Store(s.peakUsedBytes, word & kUsedMask);
+}
+
+// A block inside the stack's own block, or null when it does not fit.
+// alignment is a power of two of at least 16.
+inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
+{
+    const uintptr_t end = reinterpret_cast<uintptr_t>(s.end);
+    uint8_t* start = reinterpret_cast<uint8_t*>((end + alignment - 1) & ~(alignment - 1));
+    const size_t headerSize = (kHeaderSize + alignment - 1) & ~(alignment - 1);
+    if (size > kMaxAllocationSize || start >= s.limit ||
+        static_cast<size_t>(s.limit - start) < ((size + headerSize + alignment - 1) & ~(alignment - 1)))
+        return nullptr;
+    uint8_t* user = start + headerSize;
+    PreviousTopOf(user) = s.top;
+    SizeAndFreedOf(user) = static_cast<uint32_t>(size << 1);
+    s.top = user;
+    s.end = user + size;
+    AddUsed(s, static_cast<int64_t>((uint64_t(1) << kCountShift) + size));
+    return user;
+}
+
+// Releases a block of the stack's own block; false (nothing done) for any
+// other pointer. The top goes at once with every freed block below it.
+inline bool DeallocateInBlock(TempStackState& s, void* ptr)
+{
+    uint8_t* user = static_cast<uint8_t*>(ptr);
+    if (!InBlock(s, user))
+        return false;
+    const uint32_t sizeAndFreed = SizeAndFreedOf(user);
+    Store(s.countAndUsed, Load(s.countAndUsed) - ((uint64_t(1) << kCountShift) + (sizeAndFreed >> 1)));
+    SizeAndFreedOf(user) = sizeAndFreed | 1;
+    if (user == s.top)
+    {
+        uint8_t* top = PreviousTopOf(user);
+        while (top != nullptr && IsFreed(top))
+            top = PreviousTopOf(top);
+        s.top = top;
+        s.end = top != nullptr ? top + SizeOf(top) : s.block;
+    }
+    return true;
+}
+} // namespace tempstack
+
+// The calling thread's stack, bound by the thread-temporary allocator; the
+// labelled entry points bump it inline while the process-wide manager routes
+// outside debug mode (the flag, written on the main thread while no other
+// engine thread runs).
+extern constinit thread_local TempStackState* t_InlineTempStack;
+extern constinit bool g_InlineTempStacksOpen;
