@@ -4,8 +4,11 @@
 #include <cstdlib>
 
 #include "Classes/Kestu/DeviceGlue.h"
+#include "Classes/Kestu/DisplayManager.h"
+#include "Classes/UI/KestuRenderingView.h"
 #include "PlatformLayer/Foundation/NSDataAsset.h"
 #include "PlatformLayer/UIKit/UIDevice.h"
+#include "PlatformLayer/UIKit/UIScreen.h"
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/PathNameUtility.h"
@@ -18,6 +21,7 @@
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
 #include "Runtime/Input/Touch/TouchInput.h"
+#include "Runtime/Platform/ShellGlue/ShellSettingsGlue.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
@@ -83,6 +87,8 @@ void SelectRenderingAPI()
     // OpenGL ES 3 once its back end is linked in; without one the engine runs
     // headless, with no device at all.
     SetSelectedRenderingAPI(GetGfxDeviceFactory(kGfxRendererOpenGLES3x) != nullptr ? kRenderingAPIOpenGLES3 : kRenderingAPINone);
+    // Views made from here on have the layer the API draws with.
+    KestuRenderingView::InitializeForAPI(GetSelectedRenderingAPI());
 }
 
 void StartEngineGraphics(bool forceDirect)
@@ -172,7 +178,12 @@ void ShutdownEngine()
         s_AssetCatalogHandler = nullptr;
     }
     PlayerCleanup(true);
+    // The device's records of the display surfaces go with the device; the
+    // connections (and their GL objects) after it.
+    ShellReleaseDisplayBuffers();
     DestroyGfxDevice();
+    DisplayManager::Destroy();
+    UIScreen::releaseScreens();
     // The sensors' queue, the keyboard and the kept folder paths live in
     // engine memory: they go before it does, whichever way the shut-down came.
     StopMotionSensors();
@@ -222,8 +233,8 @@ void KestuAppController::applicationWillResignActive()
     {
         ShellSetFocus(false);
         m_PausedBeforeResign = GetPlayerPause() == kPlayerPausedByApplication;
-        const PlayerSettings* settings = GetPlayerSettingsPtr();
-        if (!m_PausedBeforeResign && settings != nullptr && (settings->iosAppInBackgroundBehavior == 0 || settings->iosAppInBackgroundBehavior == 1))
+        const int32_t background = GetPlayerSettingsPtr() != nullptr ? GetAppInBackgroundBehavior() : -1;
+        if (!m_PausedBeforeResign && (background == 0 || background == 1))
         {
             // One more frame, so that the queued message reaches the scripts.
             QueuePauseMessage();

@@ -6,12 +6,17 @@
 #include <string>
 #include <system_error>
 
+#include "Classes/Headless/HeadlessFrameOutput.h"
 #include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Headless/KestuView.h"
 #include "Classes/Kestu/DeviceGlue.h"
+#include "Classes/Kestu/DisplayManager.h"
 #include "Classes/KestuAppController.h"
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
+#include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
+#include "PlatformLayer/UIKit/Input/UIWindow.h"
+#include "PlatformLayer/UIKit/UIScreen.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -29,28 +34,44 @@
 
 namespace
 {
-// The headless main screen: a landscape phone screen at two pixels a point.
-constexpr int kScreenWidthPoints = 568;
-constexpr int kScreenHeightPoints = 320;
-constexpr int kPixelsPerPoint = 2;
+// The headless main screen's density.
 constexpr float kScreenDPI = 326.0f;
 // Replayed input is timed on a fixed frame rate, so a run repeats exactly.
 constexpr double kReplayFrameSeconds = 1.0 / 60.0;
 
 struct HeadlessWindow
 {
+    StrongRef<UIWindow> window;
     StrongRef<KestuView> view;
     UITouchScreen touchScreen;
     std::unique_ptr<InputReplayPlayer> replay;
+    std::unique_ptr<HeadlessFrameOutput> frames;
 };
+
+// Frames go into the output folder; an output that is a file is the audio's alone.
+std::string FrameOutputFolder(const std::string& output)
+{
+    std::error_code failure;
+    return !output.empty() && std::filesystem::is_directory(output, failure) ? output : std::string();
+}
+
+// The last presented frame is written while the engine and its GL contexts still live.
+void WriteLastFrame(const void* userData)
+{
+    auto& window = *static_cast<std::unique_ptr<HeadlessWindow>*>(const_cast<void*>(userData));
+    if (window && window->frames)
+        window->frames->WriteLastFrame();
+}
 
 // What the input and settings code read of the shell, once the player
 // settings are loaded and the view exists.
 void FillPlatformFacts(HeadlessWindow& window)
 {
-    const int orientation =
-        UpdateScreenFromView(kScreenWidthPoints * kPixelsPerPoint, kScreenHeightPoints * kPixelsPerPoint, kLandscapeLeft);
-    SetScreenSize(kScreenWidthPoints * kPixelsPerPoint, kScreenHeightPoints * kPixelsPerPoint);
+    const UIScreen& screen = *UIScreen::mainScreen();
+    const int width = static_cast<int>(screen.bounds().size.width * screen.scale());
+    const int height = static_cast<int>(screen.bounds().size.height * screen.scale());
+    const int orientation = UpdateScreenFromView(width, height, kLandscapeLeft);
+    SetScreenSize(width, height);
 
     InputPlatformFacts& facts = GetInputPlatformFacts();
     facts.mainView = window.view.get();
@@ -74,6 +95,7 @@ void ReleaseWindow(const void* userData)
         return;
     window->replay.reset();
     window->touchScreen.Reset();
+    window->frames.reset();
     GetInputPlatformFacts().mainView = nullptr;
     window.reset();
 }
@@ -127,7 +149,19 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     }
 
     auto window = std::make_unique<HeadlessWindow>();
-    window->view = MakeObject<KestuView>(CGRectMake(0, 0, kScreenWidthPoints, kScreenHeightPoints));
+    // The main screen's window and view, drawn into through its display connection.
+    const CGRect bounds = UIScreen::mainScreen()->bounds();
+    window->window = MakeObject<UIWindow>(bounds);
+    window->window->setScreen(UIScreen::mainScreen());
+    window->view = MakeObject<KestuView>(CGRectMake(0, 0, bounds.size.width, bounds.size.height));
+    window->view->setContentScaleFactor(UIScreen::mainScreen()->scale());
+    window->window->addSubview(window->view.get());
+    if (!DisplayManager::Exists())
+        DisplayManager::Initialize();
+    DisplayManager::Instance().mainDisplay()->createWithWindow(window->window.get(), window->view.get());
+    window->window->makeKeyAndVisible();
+    window->frames = std::make_unique<HeadlessFrameOutput>(FrameOutputFolder(options.output), options.captureFrames);
+    window->frames->SetLayer(dynamic_cast<CAEAGLLayer*>(window->view->layer()));
     FillPlatformFacts(*window);
     KeyboardDelegate::Initialize();
     if (replay)
@@ -136,6 +170,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         replay.reset();
     }
 
+    GlobalCallbacks::Get().beforePlayerCleanup.Register(&WriteLastFrame, &window);
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
     controller.applicationDidBecomeActive();
     if (options.standInCameras)
@@ -152,12 +187,18 @@ int RunHeadlessApplication(const HeadlessOptions& options)
             window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
         // The headless user finishes with the views shown since the last tick.
         UIViewController::finishHeadlessPresentations();
+        if (window->frames)
+            window->frames->BeforeFrame(frame);
         // A shut-down inside the frame has released the window already.
         if (!controller.repaint() || !window)
             break;
+        if (window->frames)
+            window->frames->AfterFrame();
     }
 
+    WriteLastFrame(&window);
     ReleaseWindow(&window);
+    GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&WriteLastFrame, &window);
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&ReleaseWindow, &window);
     controller.applicationWillTerminate();
     if (options.frameStep > 0.0)

@@ -1,8 +1,11 @@
 #include "Classes/Headless/HeadlessOptions.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -16,6 +19,30 @@ bool ParseFrameCount(const char* text, int64_t& frames)
     if (errno != 0 || *end != '\0')
         return false;
     frames = value;
+    return true;
+}
+
+// "N,M,...": each a frame count; kept ascending, each once.
+bool ParseCaptureFrames(const char* text, std::vector<int64_t>& frames)
+{
+    std::vector<int64_t> parsed;
+    const std::string list(text);
+    size_t start = 0;
+    while (true)
+    {
+        const size_t comma = list.find(',', start);
+        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        int64_t frame = 0;
+        if (!ParseFrameCount(item.c_str(), frame))
+            return false;
+        parsed.push_back(frame);
+        if (comma == std::string::npos)
+            break;
+        start = comma + 1;
+    }
+    std::sort(parsed.begin(), parsed.end());
+    parsed.erase(std::unique(parsed.begin(), parsed.end()), parsed.end());
+    frames = std::move(parsed);
     return true;
 }
 
@@ -50,7 +77,7 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             options.standInCameras = true;
             continue;
         }
-        else if (std::strcmp(name, "--frames") != 0 && std::strcmp(name, "--frame-step") != 0)
+        else if (std::strcmp(name, "--frames") != 0 && std::strcmp(name, "--frame-step") != 0 && std::strcmp(name, "--capture") != 0)
             continue;
         if (i + 1 >= argc)
         {
@@ -60,6 +87,14 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
         const char* value = argv[++i];
         if (target != nullptr)
             *target = value;
+        else if (std::strcmp(name, "--capture") == 0)
+        {
+            if (!ParseCaptureFrames(value, options.captureFrames))
+            {
+                error = std::string("--capture needs frame numbers separated by commas, not '") + value + "'";
+                return false;
+            }
+        }
         else if (std::strcmp(name, "--frame-step") == 0)
         {
             if (!ParseFrameStep(value, options.frameStep))

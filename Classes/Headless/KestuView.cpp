@@ -1,9 +1,8 @@
 #include "Classes/Headless/KestuView.h"
 
-#include "PlatformLayer/UIKit/Input/UITouch.h"
-#include "Runtime/Input/Touch/TouchInput.h"
+#include "Runtime/Platform/ShellGlue/ShellInputGlue.h"
 
-void KestuView::touchesBegan(const UITouchSet& touches, const UIEvent& event) { ProcessPlatformTouches(touches, event.allTouches()); }
-void KestuView::touchesMoved(const UITouchSet& touches, const UIEvent& event) { ProcessPlatformTouches(touches, event.allTouches()); }
-void KestuView::touchesEnded(const UITouchSet& touches, const UIEvent& event) { ProcessPlatformTouches(touches, event.allTouches()); }
-void KestuView::touchesCancelled(const UITouchSet& touches, const UIEvent& event) { ProcessPlatformTouches(touches, event.allTouches()); }
+void KestuView::touchesBegan(const UITouchSet& touches, const UIEvent& event) { ForwardTouchesBegan(touches, event); }
+void KestuView::touchesMoved(const UITouchSet& touches, const UIEvent& event) { ForwardTouchesMoved(touches, event); }
+void KestuView::touchesEnded(const UITouchSet& touches, const UIEvent& event) { ForwardTouchesEnded(touches, event); }
+void KestuView::touchesCancelled(const UITouchSet& touches, const UIEvent& event) { ForwardTouchesCancelled(touches, event); }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <mutex>
+#include <vector>
 
 // Rendering contexts in the shape of the platform's context objects: a
 // context is made for a rendering API, optionally in the share group of
@@ -43,6 +45,7 @@ void* EAGLGetProcAddress(const char* name);
 bool EAGLListHasName(const char* list, const char* name);
 
 class EAGLSharegroup;
+class EAGLDrawable;
 
 class EAGLContext
 {
@@ -74,11 +77,31 @@ public:
     // The context of the client API behind this object (an EGLContext).
     void* GetNativeContext() const { return m_Native; }
 
+    // Gives the renderbuffer bound to the target (GL_RENDERBUFFER) the
+    // drawable's storage at its size, or with a null drawable takes the
+    // storage away again. The context must be current on the calling thread;
+    // false, with nothing changed, when it is not, when no renderbuffer is
+    // bound or when the drawable's size is empty or beyond GL's limit.
+    bool RenderbufferStorageFromDrawable(uint32_t target, EAGLDrawable* drawable);
+    // Hands the frame in the renderbuffer bound to the target to its
+    // drawable. The context must be current on the calling thread; false
+    // when no drawable holds the renderbuffer or the drawable showed nothing.
+    bool PresentRenderbuffer(uint32_t target);
+    // The drawable is going away: no renderbuffer of this context holds it.
+    void ForgetDrawable(EAGLDrawable* drawable);
+
     static constexpr uint64_t kNoContextHandle = 0xDEADDEADDEADDEADull;
 
 private:
+    struct DrawableStorage
+    {
+        uint32_t renderbuffer;
+        EAGLDrawable* drawable;
+    };
+
     EAGLContext() = default;
     ~EAGLContext() = default;
+    EAGLDrawable* DrawableOf(uint32_t renderbuffer);
 
     uint64_t m_Handle = kNoContextHandle;
     EAGLRenderingAPI m_API = kEAGLRenderingAPIOpenGLES3;
@@ -86,4 +109,7 @@ private:
     void* m_Native = nullptr;
     void* m_Surface = nullptr;      // the pbuffer on a pbuffer display, else null
     const void* m_CurrentOn = nullptr; // the thread marker of the thread it is current on
+    // Drawables are made and released on the main thread, presented on the render thread.
+    std::mutex m_DrawablesMutex;
+    std::vector<DrawableStorage> m_Drawables;
 };

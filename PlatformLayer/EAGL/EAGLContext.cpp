@@ -3,7 +3,9 @@
 #include <mutex>
 #include <vector>
 
+#include "PlatformLayer/EAGL/EAGLDrawable.h"
 #include "PlatformLayer/EAGL/EGLDisplayConnection.h"
+#include "PlatformLayer/EAGL/GLESCalls.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 
@@ -34,6 +36,11 @@ private:
 
 namespace
 {
+constexpr uint32_t kGLRenderbuffer = 0x8D41;
+constexpr uint32_t kGLRenderbufferBinding = 0x8CA7;
+constexpr uint32_t kGLMaxRenderbufferSize = 0x84E8;
+constexpr uint32_t kGLRGBA8 = 0x8058;
+
 std::atomic<uint64_t> s_NextHandle{1};
 // Guards which thread each context is current on.
 std::mutex s_CurrentMutex;
@@ -181,6 +188,14 @@ void EAGLContext::Destroy(EAGLContext* context)
     }
     if (t_Current == context)
         SetCurrentContext(nullptr);
+    // The drawables lose their storage with the context.
+    std::vector<DrawableStorage> drawables;
+    {
+        std::lock_guard<std::mutex> lock(context->m_DrawablesMutex);
+        drawables.swap(context->m_Drawables);
+    }
+    for (const DrawableStorage& storage : drawables)
+        storage.drawable->DrawableStorageChanged(nullptr, 0, 0, 0);
 
     const EGLDisplayConnection& connection = GetEGLDisplayConnection();
     if (context->m_Surface != nullptr)
@@ -245,4 +260,85 @@ EAGLContext* EAGLContext::CurrentContext()
 uint64_t EAGLContext::CurrentContextHandle()
 {
     return t_Current != nullptr ? t_Current->m_Handle : kNoContextHandle;
+}
+
+namespace
+{
+// The renderbuffer bound in the current context, 0 for none.
+uint32_t BoundRenderbuffer(const GLESCalls& gl)
+{
+    if (gl.glGetIntegerv == nullptr)
+        return 0;
+    int32_t bound = 0;
+    gl.glGetIntegerv(kGLRenderbufferBinding, &bound);
+    return bound > 0 ? static_cast<uint32_t>(bound) : 0;
+}
+} // namespace
+
+EAGLDrawable* EAGLContext::DrawableOf(uint32_t renderbuffer)
+{
+    for (const DrawableStorage& storage : m_Drawables)
+    {
+        if (storage.renderbuffer == renderbuffer)
+            return storage.drawable;
+    }
+    return nullptr;
+}
+
+bool EAGLContext::RenderbufferStorageFromDrawable(uint32_t target, EAGLDrawable* drawable)
+{
+    const GLESCalls& gl = GetGLESCalls();
+    if (t_Current != this || target != kGLRenderbuffer || gl.glRenderbufferStorage == nullptr)
+        return false;
+    const uint32_t renderbuffer = BoundRenderbuffer(gl);
+    if (renderbuffer == 0)
+        return false;
+
+    int32_t width = 0;
+    int32_t height = 0;
+    if (drawable != nullptr)
+    {
+        drawable->GetDrawableSize(width, height);
+        int32_t limit = 0;
+        gl.glGetIntegerv(kGLMaxRenderbufferSize, &limit);
+        if (width <= 0 || height <= 0 || (limit > 0 && (width > limit || height > limit)))
+            return false;
+    }
+    gl.glRenderbufferStorage(target, kGLRGBA8, width, height);
+
+    EAGLDrawable* displaced = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_DrawablesMutex);
+        displaced = DrawableOf(renderbuffer);
+        // Each renderbuffer holds one drawable, each drawable one renderbuffer.
+        std::erase_if(m_Drawables, [&](const DrawableStorage& storage) {
+            return storage.renderbuffer == renderbuffer || (drawable != nullptr && storage.drawable == drawable);
+        });
+        if (drawable != nullptr)
+            m_Drawables.push_back(DrawableStorage{renderbuffer, drawable});
+    }
+    if (displaced != nullptr && displaced != drawable)
+        displaced->DrawableStorageChanged(nullptr, 0, 0, 0);
+    if (drawable != nullptr)
+        drawable->DrawableStorageChanged(this, renderbuffer, width, height);
+    return true;
+}
+
+bool EAGLContext::PresentRenderbuffer(uint32_t target)
+{
+    const GLESCalls& gl = GetGLESCalls();
+    if (t_Current != this || target != kGLRenderbuffer)
+        return false;
+    const uint32_t renderbuffer = BoundRenderbuffer(gl);
+    // Held while presenting: a drawable released on another thread waits
+    // until its frame is handed over.
+    std::lock_guard<std::mutex> lock(m_DrawablesMutex);
+    EAGLDrawable* drawable = renderbuffer != 0 ? DrawableOf(renderbuffer) : nullptr;
+    return drawable != nullptr && drawable->PresentDrawable(*this, renderbuffer);
+}
+
+void EAGLContext::ForgetDrawable(EAGLDrawable* drawable)
+{
+    std::lock_guard<std::mutex> lock(m_DrawablesMutex);
+    std::erase_if(m_Drawables, [drawable](const DrawableStorage& storage) { return storage.drawable == drawable; });
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -17,6 +18,12 @@ public:
     static UIImageRef imageWithData(std::string pngBytes);
     // Null when the file cannot be read or holds no PNG image.
     static UIImageRef imageWithContentsOfFile(const std::string& path);
+    // An image of 8-bit RGBA pixels, the top row first, encoded as PNG.
+    // Null for an empty size.
+    static UIImageRef imageWithRGBAPixels(uint32_t width, uint32_t height, const uint8_t* pixels);
+    // The same from rows rowStride bytes apart, the top one at topRow (a
+    // negative stride walks an image kept bottom row first).
+    static UIImageRef imageWithRGBARows(uint32_t width, uint32_t height, const uint8_t* topRow, ptrdiff_t rowStride);
 
     CGSize size() const { return m_Size; }
     const std::string& pngData() const { return m_PNG; }

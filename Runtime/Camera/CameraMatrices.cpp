@@ -9,8 +9,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Settings/ScreenManager.h"
-#include "Runtime/Settings/StandIns/DisplayRecords.h"
 
 namespace
 {

@@ -6,8 +6,8 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/PlayerLoop/PlayerLoopOrder.h"
-#include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Time/TimeManager.h"
 
@@ -101,7 +101,7 @@ void SetRenderingThisFrame(bool render) { s_RenderThisFrame = render; }
 void SetTargetFrameRate(int rate)
 {
     s_TargetFrameRate = rate;
-    SetDisplayLinkFrameRate(rate);
+    ShellOnTargetFrameRate(rate);
 }
 
 int GetTargetFrameRate() { return s_TargetFrameRate; }

@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
+#include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/PlayerLoop/FramePresent.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
@@ -47,9 +48,9 @@ void PlayerRenderFrame(bool presentNow)
         // render in their order (visibility callbacks and culling groups
         // follow the frames), with no device work around them.
         RenderManagerRenderOffscreenCameras();
-        for (int display = 0; display < GetDisplayCount(); ++display)
+        for (int display = 0; display < ShellDisplayCount(); ++display)
         {
-            if (IsDisplayActive(display))
+            if (ShellIsDisplayRendered(display))
                 RenderManagerRenderCameras(display);
         }
         return;
@@ -69,9 +70,9 @@ void PlayerRenderFrame(bool presentNow)
     if (!device.IsInsideFrame())
         device.BeginFrame();
 
-    for (int display = 0; display < GetDisplayCount(); ++display)
+    for (int display = 0; display < ShellDisplayCount(); ++display)
     {
-        if (!IsDisplayActive(display))
+        if (!ShellIsDisplayRendered(display))
             continue;
         SelectScreenDisplay(display);
         device.SetActiveDisplay(display);

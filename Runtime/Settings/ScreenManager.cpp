@@ -3,9 +3,9 @@
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/SettingsLimits.h"
-#include "Runtime/Settings/StandIns/DisplayRecords.h"
 
 namespace
 {

@@ -41,4 +41,32 @@ TEST(HeadlessOptions, AFrameStepIsAPositiveNumberOfSeconds)
     EXPECT_TRUE(Parse({"-batchmode"}, options, error));
     EXPECT_EQ(options.frameStep, 0.0);
 }
+TEST(HeadlessOptions, CapturedFramesAreACommaSeparatedListOfFrameNumbers)
+{
+    struct Case
+    {
+        const char* value;
+        bool accepted;
+        std::vector<int64_t> frames;
+    };
+    const Case cases[] = {
+        {"0", true, {0}}, {"3,1,10", true, {1, 3, 10}}, {"5,5", true, {5}}, {"", false, {}}, {"1,", false, {}},
+        {",1", false, {}}, {"-1", false, {}}, {"2,x", false, {}}, {"1 2", false, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        HeadlessOptions options;
+        std::string error;
+        EXPECT_EQ(Parse({"--output", "run", "--capture", c.value}, options, error), c.accepted);
+        EXPECT_EQ(options.captureFrames, c.frames);
+        if (!c.accepted)
+            EXPECT_EQ(error, std::string("--capture needs frame numbers separated by commas, not '") + c.value + "'");
+    }
+    HeadlessOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"--capture"}, options, error));
+    EXPECT_EQ(error, "--capture needs a value");
+}
+
 }

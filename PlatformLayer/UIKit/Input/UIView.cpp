@@ -22,6 +22,36 @@ UIView::UIView(const CGRect& frame) : m_Frame(frame)
 {
 }
 
+void UIView::setFrame(const CGRect& frame)
+{
+    m_Frame = frame;
+    if (m_Layer)
+        m_Layer->setBounds(bounds());
+}
+
+CALayer* UIView::layer() const
+{
+    if (!m_Layer)
+    {
+        m_Layer = makeLayer();
+        m_Layer->setBounds(bounds());
+        m_Layer->setContentsScale(m_ContentScaleFactor);
+    }
+    return m_Layer.get();
+}
+
+void UIView::setContentScaleFactor(double scale)
+{
+    m_ContentScaleFactor = scale;
+    if (m_Layer)
+        m_Layer->setContentsScale(scale);
+}
+
+StrongRef<CALayer> UIView::makeLayer() const
+{
+    return MakeObject<CALayer>();
+}
+
 UIView::~UIView()
 {
     if (s_FirstResponder == this)

@@ -4,6 +4,7 @@
 
 #include "PlatformLayer/Foundation/CGGeometry.h"
 #include "PlatformLayer/Foundation/NSObject.h"
+#include "PlatformLayer/QuartzCore/CALayer.h"
 
 class UITouchSet;
 class UIEvent;
@@ -17,8 +18,13 @@ public:
     explicit UIView(const CGRect& frame = CGRect());
 
     const CGRect& frame() const { return m_Frame; }
-    void setFrame(const CGRect& frame) { m_Frame = frame; }
+    void setFrame(const CGRect& frame);
     CGRect bounds() const { return CGRectMake(0.0, 0.0, m_Frame.size.width, m_Frame.size.height); }
+    // The view's layer, made on first use of the kind the view draws with
+    // (makeLayer); its bounds and scale follow the view's.
+    CALayer* layer() const;
+    double contentScaleFactor() const { return m_ContentScaleFactor; }
+    void setContentScaleFactor(double scale);
     bool isHidden() const { return m_Hidden; }
     void setHidden(bool hidden) { m_Hidden = hidden; }
     bool isMultipleTouchEnabled() const { return m_MultipleTouchEnabled; }
@@ -53,6 +59,8 @@ public:
 
 protected:
     ~UIView() override;
+    // The layer a view of this kind draws into: a plain one.
+    virtual StrongRef<CALayer> makeLayer() const;
     // Just after the focus left this view.
     virtual void didResignFirstResponder() {}
 
@@ -60,6 +68,8 @@ private:
     CGPoint ScreenOrigin() const;
 
     CGRect m_Frame;
+    double m_ContentScaleFactor = 1.0;
+    mutable StrongRef<CALayer> m_Layer;
     bool m_Hidden = false;
     bool m_MultipleTouchEnabled = false;
     UIView* m_Superview = nullptr;

@@ -193,6 +193,11 @@ public:
                                              GLuint renderbuffer, GLenum internalFormat, uint32_t flags, const KestuSurfaceDescription& description);
     RenderSurfaceGLES* CreateSurfaceWithoutStorage(bool colorSurface, const KestuSurfaceDescription& description);
     TextureID MapExternalTexture(RenderSurfaceGLES* surface, GLuint texture);
+    // The device lets go of a shell surface before the shell frees or
+    // re-initialises it: the framebuffers and bindings that hold it, its
+    // texture record and its reference count go, but none of its GL objects
+    // (they are the shell's). The record stays allocated.
+    void ForgetExternalSurface(RenderSurfaceGLES* surface);
 
     // ---- frame, present and read-back (GfxDeviceGLESFrame.cpp, GfxDeviceGLESReadback.cpp) -------
     bool IsImmediatePresent() const override { return true; }

@@ -335,3 +335,38 @@ RenderSurfaceGLES* GfxDeviceGLES::CreateExternalSurface(RenderSurfaceGLES* surfa
     }
     return surface;
 }
+
+// The framebuffer state's setup flag that binds a setup at once, even one of an equal key.
+constexpr uint32_t kForgetBindsAtOnce = 0x10;
+
+void GfxDeviceGLES::ForgetExternalSurface(RenderSurfaceGLES* surface)
+{
+    if (surface == nullptr)
+        return;
+    GfxContextGLES* current = m_Contexts->GetCurrent();
+    if (current != nullptr)
+    {
+        FramebufferGLES& framebuffer = current->GetFramebuffer();
+        // The back buffer's records may share the surface's GL objects (an
+        // equal key would keep the setups naming the surface): bound at once.
+        if (SetupRefersTo(framebuffer.GetPendingSetup(), surface) || SetupRefersTo(framebuffer.GetAppliedSetup(), surface))
+        {
+            RenderTargetSetup backBuffer = framebuffer.GetBackBufferSetup();
+            backBuffer.flags |= kForgetBindsAtOnce;
+            framebuffer.SetRenderTargets(backBuffer);
+        }
+    }
+    m_Contexts->ForEach([&](GfxContextGLES& context) {
+        if (&context != current)
+            context.GetFramebuffer().QueuePurge(*surface);
+    });
+    m_PendingMipmaps.erase(std::remove(m_PendingMipmaps.begin(), m_PendingMipmaps.end(), surface), m_PendingMipmaps.end());
+    if (current != nullptr)
+        current->GetFramebuffer().DestroySurface(*surface);
+    GlesTexture* record = surface->textureID != 0 ? GlesDeviceTextures::Find(surface->textureID) : nullptr;
+    if (TextureIdMap::RemoveTexture(surface->textureID) && record != nullptr)
+        KESTU_DELETE(record, kMemGfxDevice);
+    if (surface->referenceCount != nullptr && --*surface->referenceCount <= 0)
+        KESTU_FREE(kMemGfxDevice, surface->referenceCount);
+    surface->referenceCount = nullptr;
+}

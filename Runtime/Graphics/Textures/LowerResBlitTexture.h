@@ -14,6 +14,7 @@ class LowerResBlitTexture : public Texture
 public:
     explicit LowerResBlitTexture(MemoryLabel label) : Texture(label) {}
     ~LowerResBlitTexture() override;
+    void MainThreadCleanup() override;
 
     void ApplySettings() override {}
     int32_t GetDataWidth() const override { return m_DataWidth; }
@@ -23,11 +24,15 @@ public:
     void UploadToGfxDevice() override {}
     bool ExtractImage(ImageReference&, BlitMode, bool, int32_t) const override { return false; }
 
-    // The owner's size of the image the texture stands for.
-    void SetDataSize(int32_t width, int32_t height)
+    // The owner's size of the image the texture stands for, and the texel
+    // size that follows (its height negative for a texture origin at the top).
+    void SetDataSize(int32_t width, int32_t height, bool originAtTop = false)
     {
         m_DataWidth = width;
         m_DataHeight = height;
+        SetTexelSizeFromSize(width, height);
+        if (originAtTop)
+            m_TexelSizeY = -m_TexelSizeY;
     }
 
 private:

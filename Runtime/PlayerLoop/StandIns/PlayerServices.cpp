@@ -1,4 +1,3 @@
 #include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 
 void DirectorSetPaused(bool) {}
-void SetDisplayLinkFrameRate(int) {}

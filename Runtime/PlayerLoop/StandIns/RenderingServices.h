@@ -14,7 +14,3 @@ void UpdateRenderTextures(double currentTime);
 // Procedural textures, the splash overlay.
 void UpdateSubstanceSystem();
 void DrawSplashOrWatermark();
-
-// Displays the shell reports: only the main display, index 0.
-int GetDisplayCount();
-bool IsDisplayActive(int displayIndex);

@@ -6,6 +6,7 @@
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 
 PlayerStartupTest::PlayerStartupTest() : m_SavedPauseState(GetPlayerPause())
@@ -23,6 +24,9 @@ PlayerStartupTest::~PlayerStartupTest()
     for (int slot = 0; slot < kManagerSlotCount; ++slot)
         SetGameManager(slot, m_SavedManagers[slot]);
     StorePlayerPauseState(m_SavedPauseState);
+    // A quit stops the preload manager for good; the next test loads through
+    // a fresh one, as a fresh player would.
+    DestroyPreloadManager();
     DestroyPersistentManager();
     DestroyAsyncReadManager();
     SetCurrentDirectory(m_PreviousDirectory.c_str());

@@ -11,7 +11,8 @@
 // A player data folder of its own for each test, with the file system, the
 // read manager and the persistent manager as the engine's start-up makes
 // them. The manager slots and the pause state are restored afterwards, and
-// every object made or loaded during the test is destroyed.
+// every object made or loaded during the test is destroyed, with the preload
+// manager.
 class PlayerStartupTest : public ::testing::Test
 {
 protected:

@@ -15,25 +15,6 @@ constexpr int kChannelTolerance = 2;
 constexpr double kMaxOffFraction = 0.001;
 constexpr const char* kFailureFolder = "golden-failures";
 
-// The PNG's pixels as RGBA8, top row first; false when it cannot be read.
-bool ReadPNG(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
-{
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-        return false;
-    image.format = PNG_FORMAT_RGBA;
-    pixels.resize(PNG_IMAGE_SIZE(image));
-    if (png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) == 0)
-    {
-        png_image_free(&image);
-        return false;
-    }
-    width = image.width;
-    height = image.height;
-    return true;
-}
-
 std::vector<uint8_t> TopRowFirst(int32_t width, int32_t height, const std::vector<uint8_t>& bottomFirst)
 {
     std::vector<uint8_t> rows(bottomFirst.size());
@@ -67,7 +48,7 @@ std::string WriteFailure(const std::string& name, int32_t width, int32_t height,
     const std::vector<uint8_t> frame = TopRowFirst(width, height, rgbaBottomFirst);
     uint32_t goldenWidth = 0, goldenHeight = 0;
     std::vector<uint8_t> golden;
-    if (!ReadPNG(goldenPath, goldenWidth, goldenHeight, golden))
+    if (!ReadTestPNGFile(goldenPath, goldenWidth, goldenHeight, golden))
         return ::testing::AssertionFailure() << "no kept image at " << goldenPath << "; the frame is "
                                              << WriteFailure(name, width, height, frame, nullptr);
     if (goldenWidth != static_cast<uint32_t>(width) || goldenHeight != static_cast<uint32_t>(height))

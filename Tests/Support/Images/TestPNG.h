@@ -21,3 +21,6 @@ struct TestPNGLayout
 // samples: the rows top first, packed as PNG stores them (16-bit samples
 // big-endian).
 std::string EncodeTestPNG(uint32_t width, uint32_t height, const TestPNGLayout& layout, const std::vector<uint8_t>& samples);
+
+// A PNG file's pixels as 8-bit RGBA, top row first; false when it cannot be read.
+bool ReadTestPNGFile(const std::string& path, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels);

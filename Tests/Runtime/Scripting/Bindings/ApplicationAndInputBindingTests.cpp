@@ -13,10 +13,13 @@
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/StandIns/InputPlatformFacts.h"
 #include "Runtime/Input/Touch/KestuTouch.h"
+#include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -180,6 +183,63 @@ TEST_F(ApplicationAndInputBindings, TheBodiesThatComputeFollowTheirRules)
             EXPECT_TRUE(passed) << c.name;
         }
     }
+}
+
+namespace
+{
+int s_ShellScreen = 0;
+bool ShellSystemSize(void* display, int32_t& width, int32_t& height)
+{
+    if (display != &s_ShellScreen)
+        return false;
+    width = 1136;
+    height = 640;
+    return true;
+}
+bool ShellRenderingSize(void* display, int32_t& width, int32_t& height)
+{
+    if (display != &s_ShellScreen)
+        return false;
+    width = 568;
+    height = 320;
+    return true;
+}
+} // namespace
+
+TEST_F(ApplicationAndInputBindings, DisplayExtentsComeFromTheShellsDisplaysElseFromTheScreen)
+{
+    const bool madeScreen = GetScreenManagerPtr() == nullptr;
+    if (madeScreen)
+        InitScreenManager();
+    const int savedWidth = GetScreenManager().GetWidth();
+    const int savedHeight = GetScreenManager().GetHeight();
+    SetScreenSize(800, 600);
+    int other = 0;
+    int32_t width = -1;
+    int32_t height = -1;
+    DisplayBindings::GetSystemExtImpl(&other, &width, &height);
+    EXPECT_EQ(width, 800) << "without the shell's displays: the screen";
+    EXPECT_EQ(height, 600);
+    DisplayBindings::GetRenderingExtImpl(nullptr, &width, &height);
+    EXPECT_EQ(width, 0);
+
+    ShellDisplayFunctions& shell = GetShellDisplayFunctions();
+    const ShellDisplayFunctions saved = shell;
+    shell.displaySystemSize = &ShellSystemSize;
+    shell.displayRenderingSize = &ShellRenderingSize;
+    DisplayBindings::GetSystemExtImpl(&s_ShellScreen, &width, &height);
+    EXPECT_EQ(width, 1136);
+    EXPECT_EQ(height, 640);
+    DisplayBindings::GetRenderingExtImpl(&s_ShellScreen, &width, &height);
+    EXPECT_EQ(width, 568);
+    EXPECT_EQ(height, 320);
+    DisplayBindings::GetSystemExtImpl(&other, &width, &height);
+    EXPECT_EQ(width, 0) << "a handle the shell does not drive has no extent";
+    EXPECT_EQ(height, 0);
+    shell = saved;
+    SetScreenSize(savedWidth, savedHeight);
+    if (madeScreen)
+        ReleaseScreenManager();
 }
 
 TEST_F(ApplicationAndInputBindings, LookRotationWithAZeroForwardLogsAndGivesTheIdentity)

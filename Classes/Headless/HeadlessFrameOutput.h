@@ -1,0 +1,54 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Foundation/NSObject.h"
+
+class CAEAGLLayer;
+struct CAEAGLLayerFrame;
+
+// The frames a headless run writes into its output folder as PNG files: the
+// frames named for capture as "frame-NNNNNN.png" (the frame number, counted
+// from 0) and the last presented frame as "last-frame.png". Frames are read
+// back from the main display's layer only when they are written, so a frame
+// nobody captures costs no read-back. Main thread; a captured frame is
+// written on the thread that presents it.
+class HeadlessFrameOutput
+{
+public:
+    // Writes nothing without a folder; frames ascending, as parsed.
+    HeadlessFrameOutput(std::string folder, std::vector<int64_t> captureFrames);
+    ~HeadlessFrameOutput();
+    HeadlessFrameOutput(const HeadlessFrameOutput&) = delete;
+    HeadlessFrameOutput& operator=(const HeadlessFrameOutput&) = delete;
+
+    // The layer frames come from (null: none, as without a rendering device).
+    void SetLayer(CAEAGLLayer* layer);
+    // Before the frame's tick: its present is captured when the frame is listed.
+    void BeforeFrame(int64_t frame);
+    // After the tick: a capture the frame did not present is withdrawn.
+    void AfterFrame();
+    // The last presented frame, when one was presented.
+    void WriteLastFrame();
+
+    static std::string CaptureFileName(int64_t frame);
+    // False when the frame is empty or the file cannot be written.
+    static bool WriteFrame(const std::string& path, const CAEAGLLayerFrame& frame);
+
+private:
+    struct Pending
+    {
+        std::mutex mutex;
+        std::deque<int64_t> frames;
+    };
+
+    std::string m_Folder;
+    std::vector<int64_t> m_Capture;
+    size_t m_NextCapture = 0;
+    StrongRef<CAEAGLLayer> m_Layer;
+    std::shared_ptr<Pending> m_Pending;
+};

@@ -1,3 +1,0 @@
-#include "Runtime/Settings/StandIns/DisplayRecords.h"
-
-bool GetDisplayRenderingSize(int, int&, int&) { return false; }
