@@ -10,6 +10,7 @@
 
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
@@ -19,6 +20,7 @@
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Time/StartupClock.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace
@@ -305,6 +307,66 @@ TEST_F(CameraCulling, TenThousandRandomRenderersMatchABruteForceSixPlaneTest)
     EXPECT_GT(visible, 100) << "the frustum holds a fair share";
     EXPECT_LT(visible, 9000);
 }
+
+TEST_F(CameraCulling, ACullShowsOnlyTheLevelOfDetailTheManagerPicksForTheCamera)
+{
+    LODGroupManager* manager = GetLODGroupManagerPtr();
+    ASSERT_NE(manager, nullptr) << "made at start-up";
+    // Two levels of one renderer each; relative sizes 2 and 20 for size 1.
+    static constexpr InstanceID kLevelRenderers[2] = {7001, 7002};
+    LODGroupDescription group;
+    group.localReferencePoint = Vector3f(0, 0, 10);
+    group.levelCount = 2;
+    const float heights[2] = {0.5f, 0.05f};
+    for (int level = 0; level < 2; ++level)
+    {
+        group.levels[level].screenRelativeHeight = heights[level];
+        group.levels[level].renderers = &kLevelRenderers[level];
+        group.levels[level].rendererCount = 1;
+    }
+    const uint32_t index = manager->AddGroup(group);
+    // The record and the clock point at this case's locals: both go first.
+    struct Restore
+    {
+        LODGroupManager& manager;
+        uint32_t index;
+        ~Restore()
+        {
+            SetStartupClockSource(nullptr, nullptr);
+            manager.RemoveGroup(index);
+        }
+    } restore{*manager, index};
+    BoxRenderer* levels[2];
+    for (int level = 0; level < 2; ++level)
+    {
+        levels[level] = &AddBox(Vector3f(0, 0, 10), Vector3f(1, 1, 1));
+        SceneNode& node = GetRendererScene().GetNode(levels[level]->GetSceneHandle());
+        node.SetLODGroup(index);
+        node.lodMask = GetLevelMaskForRenderer(group, kLevelRenderers[level]);
+        node.lodDataIndex = static_cast<uint8_t>(manager->GetManagerIndex());
+    }
+    BoxRenderer& ungrouped = AddBox(Vector3f(0, 0, 10), Vector3f(1, 1, 1));
+    // Culls a second apart, so that each computes afresh.
+    double now = 100.0;
+    SetStartupClockSource([](void* clock) { return *static_cast<double*>(clock) += 1.0; }, &now);
+
+    Camera& camera = MakeCamera();
+    // Ten units away the metric is 2 tan(30 degrees) * 10, past level 0's 2.
+    CullResults far;
+    camera.Cull(far);
+    ASSERT_TRUE(far.isCulled);
+    ASSERT_GT(far.lodDataSets.size(), static_cast<size_t>(manager->GetManagerIndex()));
+    const LODDataSet& set = far.lodDataSets[manager->GetManagerIndex()];
+    ASSERT_EQ(set.groupCount, manager->GetGroupCount());
+    EXPECT_EQ(set.activeMasks[index], 2u);
+    EXPECT_EQ(VisibleSceneRenderers(far), (std::set<const BaseRenderer*>{levels[1], &ungrouped}));
+
+    TransformOf(camera).SetPosition(Vector3f(0, 0, 9));
+    CullResults near;
+    camera.Cull(near);
+    EXPECT_EQ(VisibleSceneRenderers(near), (std::set<const BaseRenderer*>{levels[0], &ungrouped}));
+}
+
 // Seen renderers by type, for the visibility callbacks.
 std::vector<std::vector<const BaseRenderer*>> s_SeenByType;
 
