@@ -24,6 +24,7 @@
 #include "Runtime/Settings/ScreenManager.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Images/TestPNG.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -143,14 +144,6 @@ bool AllPixels(const std::vector<uint8_t>& pixels, uint8_t r, uint8_t g, uint8_t
     return !pixels.empty();
 }
 
-std::string FreshFolder(const std::string& name)
-{
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / name;
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
-
 TEST_F(MesaDisplayTest, AMultisampledSmallerRenderSizeClearedRedIsResolvedCopiedAndReadBackRed)
 {
     const SurfaceRebuild built = connection->recreateSurface(RenderingSurfaceParams{4, 32, 24, 0, 0, 0});
@@ -175,7 +168,8 @@ TEST_F(MesaDisplayTest, AMultisampledSmallerRenderSizeClearedRedIsResolvedCopied
     EXPECT_EQ(EAGLContext::CurrentContext(), ShellMainGLContext()) << "the engine goes on with its own context";
 
     // The PNG files the run's --output folder gets hold the same pixels.
-    const std::string folder = FreshFolder("kestu-display-present");
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.Path();
     {
         HeadlessFrameOutput output(folder, {0});
         output.SetLayer(&Layer());
@@ -195,7 +189,6 @@ TEST_F(MesaDisplayTest, AMultisampledSmallerRenderSizeClearedRedIsResolvedCopied
         EXPECT_EQ(height, 48u) << name;
         EXPECT_EQ(pixels, captured.topDownPixels()) << name;
     }
-    std::filesystem::remove_all(folder);
 }
 
 TEST_F(MesaDisplayTest, AFrameNobodyCapturesIsNotReadBackButTheLastOneCanBe)
@@ -220,7 +213,8 @@ TEST_F(MesaDisplayTest, AFrameNobodyCapturesIsNotReadBackButTheLastOneCanBe)
 TEST_F(MesaDisplayTest, CapturedFramesAreNamedByTheirNumberAndAnUnpresentedCaptureIsWithdrawn)
 {
     connection->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
-    const std::string folder = FreshFolder("kestu-display-capture");
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.Path();
     {
         HeadlessFrameOutput output(folder, {1, 3});
         output.SetLayer(&Layer());
@@ -247,7 +241,6 @@ TEST_F(MesaDisplayTest, CapturedFramesAreNamedByTheirNumberAndAnUnpresentedCaptu
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(ReadTestPNGFile(folder + "/frame-000001.png", width, height, pixels));
     EXPECT_TRUE(AllPixels(pixels, 0, 64, 0, 255));
-    std::filesystem::remove_all(folder);
 }
 
 TEST(HeadlessFrameOutput, WithoutAFolderOrALayerNothingIsWritten)
