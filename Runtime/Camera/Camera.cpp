@@ -5,6 +5,7 @@
 #include "Runtime/Camera/CameraRegistryFunctions.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
@@ -116,6 +117,11 @@ void Camera::CleanupClass()
 
 void Camera::MainThreadCleanup()
 {
+    // Renderers still queued for the camera would keep their buffers alive
+    // for the rest of the run.
+    ClearIntermediateRenderers(0);
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+        lod->RemoveCamera(GetInstanceID());
     m_CommandBuffers.ReleaseAll();
     if (RenderTexture* target = GetTargetTexture())
         target->Release();

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/CameraLimits.h"
+#include "Runtime/Camera/Scene/IntermediateRenderer.h"
 #include "Runtime/Camera/StandIns/CameraOwnedParts.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/IntrusiveList.h"
@@ -18,8 +19,32 @@
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
 class RenderTexture;
+class Shader;
+struct CullingParameters;
 struct CullResults;
 struct Plane;
+class Camera;
+
+// Flag bits of a cull request.
+enum CullFlags : int32_t
+{
+    kCullFlagForceEvenIfCameraIsNotActive = 1 << 0,
+    kCullFlagOcclusionCull = 1 << 1,
+    kCullFlagNeedsLighting = 1 << 2,  // lights' shadow casters and shadow culling
+    kCullFlagStereo = 1 << 3,         // one cull for both eyes
+};
+
+// What one cull is asked for: the camera, an optional replacement shader
+// with the shader tag it selects sub-shaders by, the flags, and two words
+// handed through to the scene culling.
+struct CullRequest
+{
+    Camera* camera = nullptr;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = 0;
+    int32_t flags = 0;
+    int32_t requestWords[2] = {};
+};
 
 // The camera component: the view settings stored with a scene, the matrices
 // derived from them and the transform (computed lazily by the getters), the
@@ -87,6 +112,7 @@ public:
     bool GetAllowMSAA() const { return m_AllowMSAA; }
     void SetForceIntoRT(bool force) { m_ForceIntoRT = force; }
     bool GetForceIntoRT() const { return m_ForceIntoRT; }
+    void SetOcclusionCulling(bool on) { m_OcclusionCulling = on; }
     bool GetOcclusionCulling() const { return m_OcclusionCulling; }
     bool GetStereoMirrorMode() const { return m_StereoMirrorMode; }
     // Stores the bits (depth 1, depth and normals 2, motion vectors 4), nothing else.
@@ -188,13 +214,43 @@ public:
     void UpdateVelocity();
     const Vector3f& GetVelocity() const { return m_Velocity; }
 
+    // ---- culling
+    // With lights' shadow casters, and occlusion culling when the camera asks
+    // for it; a disabled or inactive camera is not culled.
+    void Cull(CullResults& results, int32_t extraFlags = 0);
+    // The same for a camera that need not be enabled; with a replacement
+    // shader, tagName picks the sub-shaders it draws.
+    void CullWithReplacementTag(Shader* replacementShader, const char* tagName, CullResults& results);
+    void CustomCull(const CullRequest& request, CullResults& results);
+    void CalculateCullingParameters(CullingParameters& parameters) const;
+    bool IsCulling() const { return m_IsCulling; }
+
+    // What a camera render hands the culled camera to. The default one runs
+    // the per-camera render loop that the render-loop unit installs.
+    class PerformRenderFunction
+    {
+    public:
+        virtual void operator()(Camera* camera, int32_t renderingPath, CullResults* results) = 0;
+        virtual ~PerformRenderFunction() = default;
+    };
+    class DefaultPerformRenderFunction : public PerformRenderFunction
+    {
+    public:
+        // Nothing unless both the camera and the results are given.
+        void operator()(Camera* camera, int32_t renderingPath, CullResults* results) override;
+    };
+    static PerformRenderFunction& GetDefaultPerformRenderFunction();
+
+    CameraRenderLoop& GetRenderLoop() { return m_RenderLoop; }
+    ShadowMapCache& GetShadowMapCache() { return m_ShadowMapCache; }
+
     void AddImageEffect(const ImageFilter& filter);
     void RemoveImageEffect(const ImageFilter& filter);
     const ImageFilters& GetImageFilters() const { return m_RenderLoop.filters; }
     bool HasImageEffects() const { return m_RenderLoop.filters.HasAny(); }
     CommandBufferEventLists& GetCommandBuffers() { return m_CommandBuffers; }
     bool HasCommandBuffers() const { return m_CommandBuffers.HasAny(); }
-    CameraIntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ClearIntermediateRenderers(int32_t firstIndex);
 
     using EventCallback = void (*)(Camera& camera, void* userData);
@@ -297,7 +353,7 @@ private:
 
     CameraRenderLoop m_RenderLoop;
     ShadowMapCache m_ShadowMapCache;
-    CameraIntermediateRenderers m_IntermediateRenderers;
+    IntermediateRenderers m_IntermediateRenderers;
     CommandBufferEventLists m_CommandBuffers;
     struct EventCallbackEntry
     {
@@ -308,6 +364,13 @@ private:
     dynamic_array<EventCallbackEntry> m_EventCallbacks;
     ListNode<Camera> m_AllCamerasNode;
 };
+
+// The per-camera render loop: the camera's loop object, the rendering path,
+// the culled results, the camera's shadow-map cache and whether the render
+// is for one stereo eye. The render-loop unit installs it at start-up;
+// until then a culled camera draws nothing. Main thread.
+using DoRenderLoopFunction = void (*)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowCache, bool stereoEye);
+void SetDoRenderLoopFunction(DoRenderLoopFunction function);
 
 // x and y rounded to the nearest pixel, width and height from the rounded far edges.
 RectInt RoundRectToPixelRect(const Rectf& rect);

@@ -4,17 +4,14 @@
 #include "Runtime/Camera/CameraFunctions.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
-#include "Runtime/Camera/Scene/CullingGroup.h"
-#include "Runtime/Camera/Scene/RendererScene.h"
-#include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
-#include "Runtime/Camera/Scene/SceneCullingJobs.h"
+#include "Runtime/Camera/ScriptableRenderLoop.h"
 #include "Runtime/Camera/ScenePreparation.h"
-#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Hash/XXHash.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
@@ -36,47 +33,17 @@ void Report(const char* what, Object& camera)
         PrintConsoleMessage("Camera %s: %s\n", camera.GetName(), what);
 }
 
-// Until culling proper exists: the renderer culling jobs over the renderer
-// scene through the camera's own culling matrix and planes, the
-// cull-results callbacks and the culling groups.
-void CullCamera(Camera& camera, CullResults& results)
-{
-    if (!camera.IsValidToRender())
-        return;
-    Report("cull", camera);
-    SceneCullingParameters& parameters = results.sceneCullParameters;
-    const Matrix4x4f& worldToClip = camera.GetCullingMatrix();
-    Plane planes[6];
-    camera.CalculateCullingPlanes(worldToClip, false, camera.GetFarClipPlane(), planes);
-    for (int i = 0; i < 6 && i < kMaxCullingPlanes; ++i)
-        parameters.cullingPlanes[i] = planes[i];
-    parameters.cullingPlaneCount = 6 < kMaxCullingPlanes ? 6 : kMaxCullingPlanes;
-    parameters.worldToClipMatrix = worldToClip;
-    RendererScene* scene = GetRendererScenePtr();
-    if (scene == nullptr)
-        return;
-    // Renderers whose transforms moved since the last cull, brought up to date in jobs.
-    if (void (*updateAll)(RendererScene&) = GetScenePreparationSteps().rendererUpdateAll)
-        updateAll(*scene);
-    scene->FillCullingSources(parameters);
-    AllocateCullingOutput(results.output, parameters);
-    scene->Lock();
-    JobFence fence;
-    ScheduleRendererCullingJobs(fence, JobFence(), parameters, results.output);
-    SyncFence(fence);
-    scene->Unlock();
-    GetCullingOutputReadyCallbacks().Invoke(results.output);
-    CullCullingGroups(GetCullingGroups(), parameters, camera.GetInstanceID(), nullptr, JobFence());
-}
-
-// Until camera rendering exists: only the report.
-void RenderCamera(Object& object, CullResults&, int32_t, CameraPerformEyeRender*)
+// Until camera rendering exists: the report, and a culled camera handed to
+// the render loop (which draws nothing until a loop is installed).
+void RenderCamera(Object& object, CullResults& results, int32_t, CameraPerformEyeRender*)
 {
     Camera* camera = AsCameraPtr(object);
     if (camera == nullptr || !camera->IsValidToRender())
         return;
     camera->SetIsRendering(true);
     Report("render", *camera);
+    if (results.isCulled)
+        Camera::GetDefaultPerformRenderFunction()(camera, camera->CalculateRenderingPath(), &results);
     camera->SetIsRendering(false);
 }
 
@@ -175,8 +142,12 @@ void InstallCameraFunctions()
         return camera != nullptr && camera->GetEnabled() && camera->IsActive();
     };
     functions.cull = [](Object& object, CullResults& results) {
-        if (Camera* camera = AsCameraPtr(object))
-            CullCamera(*camera, results);
+        Camera* camera = AsCameraPtr(object);
+        if (camera == nullptr)
+            return;
+        if (camera->IsValidToRender())
+            Report("cull", *camera);
+        camera->Cull(results);
     };
     functions.render = &RenderCamera;
     functions.updateVelocity = [](Object& object) {
@@ -204,6 +175,19 @@ void InstallCameraFunctions()
             camera->ResetAspect();
     };
     functions.getStackKey = &CameraStackKey;
+    functions.hasCustomPipeline = [] {
+        const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+        return settings != nullptr && settings->HasLiveObjectReference();
+    };
+    functions.renderCustomPipeline = [](Object* const* objects, int32_t count) {
+        dynamic_array<Camera*> cameras(kMemTempAlloc);
+        for (int32_t i = 0; i < count; ++i)
+        {
+            if (Camera* camera = objects[i] != nullptr ? AsCameraPtr(*objects[i]) : nullptr)
+                cameras.push_back(camera);
+        }
+        DoScriptedRenderLoop(cameras.data(), static_cast<int32_t>(cameras.size()), nullptr, nullptr);
+    };
     functions.rendersStereo = [](Object& object) {
         Camera* camera = AsCameraPtr(object);
         return camera != nullptr && camera->IsStereoEnabled();

@@ -1,16 +1,56 @@
 #pragma once
-#include "Runtime/Camera/Scene/CullingParameters.h"
+#include <cstdint>
 
-// One camera's culling: its parameters and its visible lists (TempJobAlloc,
-// freed with the record). Main thread; culling jobs write the lists until
-// the cull's fence is done.
+#include "Runtime/Camera/Scene/CullingParameters.h"
+#include "Runtime/Camera/Scene/RendererFlags.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+
+class BaseRenderer;
+class Shader;
+struct ShadowCullData;
+
+// A visible renderer that someone must hear of: its game object handles
+// "OnWillRenderObject", or its type has visibility callbacks. The node
+// stays where it is while the cull lasts (the renderer scene is busy).
+struct VisibleRendererEntry
+{
+    const SceneNode* node;
+    uint32_t type;
+    uint32_t flags;  // kVisibleRendererWillRender, kVisibleRendererTypeCallbacks
+};
+constexpr uint32_t kVisibleRendererWillRender = 1u << 0;
+constexpr uint32_t kVisibleRendererTypeCallbacks = 1u << 1;
+
+// One camera's cull, on the stack of whoever culls, for one render: the
+// parameters and inputs, the visible lists of the five culling sources,
+// the visible renderers per type, the level-of-detail data and the shadow
+// record. What jobs write is allocated (TempJobAlloc) before they start
+// and read after their fence; destruction waits for the fences and frees
+// it all. Main thread.
 struct CullResults
 {
-    CullResults() = default;
+    CullResults();
     ~CullResults();
     CullResults(const CullResults&) = delete;
     CullResults& operator=(const CullResults&) = delete;
 
     SceneCullingParameters sceneCullParameters;
     CullingOutput output;
+    JobFence cullingFence;
+    JobFence sortFence;
+
+    // The sorting jobs' output, compacted in visible-list order.
+    VisibleRendererEntry* visibleEntries = nullptr;
+    int32_t visibleEntryCount = 0;
+    // Filled only for types with visibility callbacks.
+    dynamic_array<BaseRenderer*> visibleRenderersByType[kRendererUpdateTypeCount];
+    // One slot per level-of-detail manager.
+    dynamic_array<LODDataSet> lodDataSets;
+    ShadowCullData* shadowCullData = nullptr;
+
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = 0;
+    // Set by a complete cull; rendering needs it.
+    bool isCulled = false;
 };

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 
@@ -89,7 +90,9 @@ const TierGraphicsSettings& GraphicsSettings::GetActiveTierSettings() const
 
 bool GraphicsSettings::HasLiveObjectReference() const
 {
-    return Object::IDToPointer(m_CustomRenderPipeline.GetInstanceID()) != nullptr;
+    // Without a scripting manager no scripted pipeline can run; the
+    // reference may load its object.
+    return GetVurdelManagerPtr() != nullptr && m_CustomRenderPipeline.Get() != nullptr;
 }
 
 void GraphicsSettings::SetLightsUseLinearIntensity(bool on)

@@ -98,11 +98,6 @@ const RenderManagerCameraFunctions& GetRenderManagerCameraFunctions()
     return s_CameraFunctions;
 }
 
-CullResults::~CullResults()
-{
-    FreeCullingOutput(output);
-}
-
 RenderManager::RenderManager()
     : m_OnscreenCameras(kMemRenderer), m_OffscreenCameras(kMemRenderer), m_PendingAdditions(kMemRenderer), m_PendingRemovals(kMemRenderer),
       m_Projectors(kMemRenderer)

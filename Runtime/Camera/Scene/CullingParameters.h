@@ -28,19 +28,24 @@ struct CullingSource
     int32_t count = 0;
 };
 
-// One LOD data set: per LOD group, its active-level mask for this camera.
+// One LOD data set: per LOD group, its active-level mask for this camera and
+// the fade between its two visible levels.
 struct LODDataSet
 {
     const uint8_t* activeMasks = nullptr;
     uint32_t groupCount = 0;
+    const float* fades = nullptr;
 };
 
-// The inputs of one camera's (or light's) culling.
-struct SceneCullingParameters
+// What culling takes from a camera (or from a light's shadow set-up): the
+// planes, masks and per-layer distances, and the level-of-detail view.
+struct CullingParameters
 {
-    // Camera header: what the shadow culling reads of the camera.
+    bool orthographic = false;
     Vector3f lodPosition = Vector3f(0.0f, 0.0f, 0.0f);
-    float lodBias = 1.0f;
+    float lodFieldOfView = 60.0f;
+    float orthographicSize = 5.0f;
+    int32_t cameraPixelHeight = 0;
 
     Plane cullingPlanes[kMaxCullingPlanes] = {};
     int32_t cullingPlaneCount = 0;
@@ -50,18 +55,32 @@ struct SceneCullingParameters
     // Spherical: the layer's raw distance (0 = no limit).
     float layerCullDistances[kNumLayers] = {};
     int32_t layerCullMode = 0;
-    Matrix4x4f worldToClipMatrix;
+    Matrix4x4f cullingMatrix;
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+};
 
+// The plain form shadow culling uses: the given level-of-detail view and
+// planes, no per-layer distances, the mask, only the top scene-mask bit.
+void InitCullingParameters(CullingParameters& parameters, bool orthographic, const Vector3f& lodPosition, float lodFieldOfView, float orthographicSize,
+                           int32_t cameraPixelHeight, uint32_t cullingMask, const Plane* planes, int32_t planeCount);
+
+// The inputs of one camera's (or light's) culling: its parameters, the
+// culling sources and the level-of-detail data, and what the request asks
+// for beyond the frustum.
+struct SceneCullingParameters : CullingParameters
+{
     CullingSource renderers[kCullingSourceCount];
     const LODDataSet* lodDataSets = nullptr;
     uint32_t lodDataSetCount = 0;
 
     const void* occlusionData = nullptr;
-    uint8_t cullLights = 0;
-    uint8_t stereo = 0;
-    uint8_t shadowsEnabled = 0;
-    int32_t cullingRequest = 0;
+    bool useOcclusionCulling = false;
+    bool useShadowmask = false;
+    bool cullShadowCasters = false;
+    bool stereo = false;
+    int32_t renderPath = 0;
+    // The request's two further words, passed through.
+    int32_t requestWords[2] = {};
 };
 
 // The camera's shadow values the caster tests read.

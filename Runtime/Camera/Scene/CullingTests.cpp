@@ -34,6 +34,23 @@ bool IsVisibleShadowModeAny(const SceneNode& node, const AABB& bounds, const Sce
 }
 }
 
+void InitCullingParameters(CullingParameters& parameters, bool orthographic, const Vector3f& lodPosition, float lodFieldOfView, float orthographicSize,
+                           int32_t cameraPixelHeight, uint32_t cullingMask, const Plane* planes, int32_t planeCount)
+{
+    parameters.orthographic = orthographic;
+    parameters.lodPosition = lodPosition;
+    parameters.lodFieldOfView = lodFieldOfView;
+    parameters.orthographicSize = orthographicSize;
+    parameters.cameraPixelHeight = cameraPixelHeight;
+    planeCount = planeCount < 0 ? 0 : (planeCount > kMaxCullingPlanes ? kMaxCullingPlanes : planeCount);
+    for (int32_t i = 0; i < planeCount; ++i)
+        parameters.cullingPlanes[i] = planes[i];
+    parameters.cullingPlaneCount = planeCount;
+    parameters.layerCullMode = 0;
+    parameters.cullingMask = cullingMask;
+    parameters.sceneMask = kDefaultSceneCullingMask;
+}
+
 bool IsNodeVisible(const SceneNode& node, const SceneCullingParameters& parameters)
 {
     // A layer outside 0-31 names no bit of the mask: the node is never seen.

@@ -68,12 +68,7 @@ struct RenderNodeSourceList
 };
 
 // The LOD data the preparation reads: per LOD group its active mask and fade.
-struct RenderNodeLODData
-{
-    const uint8_t* activeMasks = nullptr;
-    const float* fades = nullptr;
-    uint32_t groupCount = 0;
-};
+using RenderNodeLODData = LODDataSet;
 
 // What a preparation function works on: the run of same-type renderers of
 // the current list from position up to (not including) end.

@@ -23,7 +23,7 @@ const RegisterRuntimeInitializeAndCleanup s_RendererSceneLifetime([](void*) { Cr
 }
 
 RendererScene::RendererScene()
-    : m_IntermediateNodes(kMemRenderer), m_IntermediateBounds(kMemRenderer), m_PendingAdditions(kMemRenderer), m_PendingRemovals(kMemRenderer),
+    : m_PendingAdditions(kMemRenderer), m_PendingRemovals(kMemRenderer),
       m_Nodes(kMemRenderer), m_Bounds(kMemRenderer), m_Visibility(kMemRenderer)
 {
 }
@@ -231,12 +231,6 @@ void RendererScene::CopyPreviousMatricesForFrame(int32_t frame)
     }
 }
 
-void RendererScene::ClearIntermediateRenderers()
-{
-    m_IntermediateNodes.clear();
-    m_IntermediateBounds.clear();
-}
-
 void RendererScene::ClearStaticOrder()
 {
     m_StaticData = nullptr;
@@ -269,7 +263,7 @@ void RendererScene::FillCullingSources(SceneCullingParameters& parameters) const
 {
     parameters.renderers[0] = CullingSource{m_Nodes.data(), m_Bounds.data(), m_StaticCount};
     parameters.renderers[1] = CullingSource{m_Nodes.data() + m_StaticCount, m_Bounds.data() + m_StaticCount, GetDynamicCount()};
-    parameters.renderers[2] = CullingSource{m_IntermediateNodes.data(), m_IntermediateBounds.data(), static_cast<int32_t>(m_IntermediateNodes.size())};
+    parameters.renderers[2] = CullingSource{m_IntermediateRenderers.GetNodes(), m_IntermediateRenderers.GetBounds(), m_IntermediateRenderers.GetCount()};
 }
 
 RendererScene& GetRendererScene()

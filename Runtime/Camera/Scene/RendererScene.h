@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Scene/CullingParameters.h"
+#include "Runtime/Camera/Scene/IntermediateRenderer.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 
@@ -46,7 +47,9 @@ public:
     // Keep-previous-matrix for every renderer last updated in that frame.
     void CopyPreviousMatricesForFrame(int32_t frame);
 
-    void ClearIntermediateRenderers();
+    // Deletes the renderers queued for every camera.
+    void ClearIntermediateRenderers() { m_IntermediateRenderers.Clear(0); }
+    IntermediateRenderers& GetIntermediateRenderers() { return m_IntermediateRenderers; }
     void ClearStaticOrder();
     void RebuildStaticOrder();
     void MarkStaticOrderStale() { m_StaticOrderStale = true; }
@@ -73,7 +76,8 @@ public:
     size_t GetPendingAdditionCount() const { return m_PendingAdditions.size(); }
     size_t GetPendingRemovalCount() const { return m_PendingRemovals.size(); }
 
-    // Static and dynamic parts as culling sources 0 and 1 of a cull.
+    // Static and dynamic parts as culling sources 0 and 1 of a cull, the
+    // intermediate renderers as source 2.
     void FillCullingSources(SceneCullingParameters& parameters) const;
 
 private:
@@ -85,9 +89,8 @@ private:
 
     void RemoveSlot(int32_t handle);
 
-    // The global intermediate renderers, not tied to a camera.
-    dynamic_array<SceneNode> m_IntermediateNodes;
-    dynamic_array<AABB> m_IntermediateBounds;
+    // The intermediate renderers not tied to a camera.
+    IntermediateRenderers m_IntermediateRenderers;
     dynamic_array<PendingAddition> m_PendingAdditions;
     dynamic_array<int32_t> m_PendingRemovals;
     dynamic_array<SceneNode> m_Nodes;

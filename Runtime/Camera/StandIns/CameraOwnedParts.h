@@ -5,11 +5,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 
-class BaseRenderer;
-
 // Thin stand-ins for what a camera owns of the render loop, the command
-// buffers, the intermediate renderers and the shadow-map cache, until those
-// units bring them. They hold only what the camera itself reads. Main thread.
+// buffers and the shadow-map cache, until those units bring them. They
+// hold only what the camera itself reads. Main thread.
 
 // The render loop's two lists of image effects: after the opaque objects,
 // and after everything.
@@ -46,18 +44,6 @@ struct CommandBufferEventLists
     {
         for (int32_t& count : counts)
             count = 0;
-    }
-};
-
-// The renderers a script queued for this camera alone, for one frame. The
-// stand-in does not own them.
-struct CameraIntermediateRenderers
-{
-    dynamic_array<BaseRenderer*> renderers;
-    void Clear(int32_t firstIndex)
-    {
-        if (firstIndex >= 0 && static_cast<size_t>(firstIndex) < renderers.size())
-            renderers.resize_uninitialized(static_cast<size_t>(firstIndex));
     }
 };
 

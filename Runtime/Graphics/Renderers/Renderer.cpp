@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
@@ -24,7 +25,6 @@
 
 MessageIdentifier kOnBecameVisible("OnBecameVisible", kMessageSendToScripts);
 MessageIdentifier kOnBecameInvisible("OnBecameInvisible", kMessageSendToScripts);
-MessageIdentifier kOnWillRenderObject("OnWillRenderObject", kMessageSendToScripts | kMessageOnlyEnabledScripts | kMessageFastCheck);
 
 namespace
 {

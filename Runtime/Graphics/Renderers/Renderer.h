@@ -12,10 +12,9 @@ class ShaderPropertySheet;
 class Transform;
 
 // The messages renderers send to their game object's components (and
-// through them to scripts), and the one culling sends.
+// through them to scripts); culling sends "OnWillRenderObject" (CameraMessages.h).
 extern MessageIdentifier kOnBecameVisible;      // "OnBecameVisible"
 extern MessageIdentifier kOnBecameInvisible;    // "OnBecameInvisible"
-extern MessageIdentifier kOnWillRenderObject;   // "OnWillRenderObject"
 
 // Base of every renderer that is a component of a game object: the
 // component side for the object model (loading, enabling, activation,

@@ -190,7 +190,17 @@ void RenderTexturePool::ReleaseTempBuffer(RenderTexture* texture)
         ErrorStringObject("Attempting to release RenderTexture that were not gotten as a temp buffer", id);
         return;
     }
-    FreeEntry* entry = new (m_EntryPool.Allocate()) FreeEntry{m_FreeHead.prev, &m_FreeHead, m_Frame, id, found->second};
+    void* block = m_EntryPool.Allocate();
+    if (block == nullptr)
+    {
+        // No room to keep it for reuse (the pool logged why): it goes now,
+        // and a release never fails.
+        m_InUse.erase(found);
+        CallSurfaceHooks(*texture, false);
+        Object::DestroyObjectImmediately(texture);
+        return;
+    }
+    FreeEntry* entry = new (block) FreeEntry{m_FreeHead.prev, &m_FreeHead, m_Frame, id, found->second};
     m_FreeHead.prev->next = entry;
     m_FreeHead.prev = entry;
     ++m_FreeCount;

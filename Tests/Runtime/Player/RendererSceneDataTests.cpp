@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/Scene/CullingTests.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -196,5 +200,63 @@ TEST_F(RendererSceneData, FramesAreCountedOnlyWhileACameraAsksForMotionVectors)
     timeUpdate();
     EXPECT_EQ(updates.GetFrameCounter(), before + 1);
     camera.SetDepthTextureMode(0);
+}
+// What each frame's render loop was handed: the renderers the cull saw.
+std::vector<std::set<const BaseRenderer*>> s_CulledFrames;
+
+void RecordCulledFrame(CameraRenderLoop&, int32_t, CullResults& results, ShadowMapCache&, bool)
+{
+    std::set<const BaseRenderer*> seen;
+    for (int source = 0; source < kCullingSourceCount; ++source)
+    {
+        const CullingSource& input = results.sceneCullParameters.renderers[source];
+        const IndexList& list = results.output.visible[source];
+        for (int32_t i = 0; i < list.size; ++i)
+            seen.insert(input.nodes[list[i]].renderer);
+    }
+    s_CulledFrames.push_back(seen);
+}
+
+TEST_F(RendererSceneData, TheMainCameraCullsEveryFrameAndSeesTheLevelsVisibleMeshRenderers)
+{
+    LoadWith(&WriteFirstScene);
+    Kestu::Component* found = FindMainCamera();
+    ASSERT_NE(found, nullptr);
+    Camera& camera = static_cast<Camera&>(*found);
+    // The score moves behind the camera, which stands at z -10 looking along z.
+    Transform* scoreTransform = FindTransformWithPath("Score");
+    ASSERT_NE(scoreTransform, nullptr);
+    scoreTransform->SetPosition(Vector3f(0.0f, 1.0f, -40.0f));
+    const MeshRenderer* score = scoreTransform->GetGameObject().QueryComponent<MeshRenderer>();
+    s_CulledFrames.clear();
+    SetDoRenderLoopFunction(&RecordCulledFrame);
+    for (int frame = 0; frame < 3; ++frame)
+        PlayerRenderFrame(false);
+    SetDoRenderLoopFunction(nullptr);
+    ASSERT_EQ(s_CulledFrames.size(), 3u) << "one cull per frame";
+
+    // The level's mesh renderers inside the camera's frustum, by the planes alone.
+    Plane planes[kMaxCullingPlanes];
+    ExtractProjectionPlanes(camera.GetCullingMatrix(), planes);
+    std::set<const BaseRenderer*> expected;
+    for (MeshRenderer* renderer : SceneMeshRenderers())
+    {
+        const AABB& box = GetRendererScene().GetNodeBounds(renderer->GetSceneHandle());
+        bool inside = true;
+        for (const Plane& plane : planes)
+        {
+            const Vector3f& n = plane.normal;
+            const Vector3f& e = box.GetExtent();
+            inside = inside && plane.GetDistanceToPoint(box.GetCenter()) + std::abs(n.x) * e.x + std::abs(n.y) * e.y + std::abs(n.z) * e.z >= 0.0f;
+        }
+        if (inside)
+            expected.insert(renderer);
+    }
+    const MeshRenderer* player = FindTransformWithPath("World/Player")->GetGameObject().QueryComponent<MeshRenderer>();
+    EXPECT_TRUE(expected.contains(player)) << "the camera looks at the player";
+    EXPECT_FALSE(expected.contains(score)) << "behind the camera";
+    EXPECT_EQ(expected.size(), 2u);
+    for (const std::set<const BaseRenderer*>& seen : s_CulledFrames)
+        EXPECT_EQ(seen, expected);
 }
 } // namespace

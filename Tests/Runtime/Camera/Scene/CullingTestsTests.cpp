@@ -24,7 +24,7 @@ SceneCullingParameters MakeCameraParameters()
     projection.SetPerspective(60.0f, 16.0f / 9.0f, 0.3f, 500.0f);
     ExtractProjectionPlanes(projection, parameters.cullingPlanes);
     parameters.cullingPlaneCount = kMaxCullingPlanes;
-    parameters.worldToClipMatrix = projection;
+    parameters.cullingMatrix = projection;
     return parameters;
 }
 

@@ -1,0 +1,259 @@
+#include <algorithm>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/LODGroupManager.h"
+#include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/ScenePreparation.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/CullingGroup.h"
+#include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
+#include "Runtime/Camera/Scene/SceneCullingJobs.h"
+#include "Runtime/Camera/StandIns/ShadowCulling.h"
+#include "Runtime/Camera/VisibleRendererSort.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/GameObjects/Component.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Geometry/Plane.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/MessageData.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptMethodCall.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderTags.h"
+#include "Runtime/Time/TimeManager.h"
+
+namespace
+{
+const QualitySetting* CurrentQualityLevel()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->m_CurrentQuality < 0 || static_cast<size_t>(quality->m_CurrentQuality) >= quality->m_QualitySettings.size())
+        return nullptr;
+    return &quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)];
+}
+
+// The scripts' own pre-cull event, while the scripting side is up.
+void FireOnPreCull(Camera& camera)
+{
+    ScriptingMethodPtr method = GetCoreModuleScriptingClasses().camera_FireOnPreCull;
+    if (method == nullptr)
+        return;
+    ScriptingObjectPtr scriptCamera = GetOrCreateScriptingWrapper(&camera);
+    if (scriptCamera == nullptr)
+        return;
+    ScriptMethodCall call;
+    call.InitStatic(method);
+    call.AddObject(scriptCamera);
+    call.m_ContextInstanceID = camera.GetInstanceID();
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
+}
+
+void PrepareSceneCullingParameters(const Camera& camera, const CullRequest& request, int32_t renderingPath, CullResults& results)
+{
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    // Occlusion data would come from the scene, with the culling module
+    // making the query; no module is registered, so culling is by frustum.
+    const RendererScene* scene = GetRendererScenePtr();
+    const void* occlusionData = (request.flags & kCullFlagOcclusionCull) != 0 && scene != nullptr ? scene->GetStaticData() : nullptr;
+    if (GetCullingModuleInterface() == nullptr)
+        occlusionData = nullptr;
+    camera.CalculateCullingParameters(parameters);
+    parameters.requestWords[0] = request.requestWords[0];
+    parameters.requestWords[1] = request.requestWords[1];
+    parameters.occlusionData = occlusionData;
+    parameters.cullShadowCasters = (request.flags & kCullFlagNeedsLighting) != 0;
+    parameters.stereo = (request.flags & kCullFlagStereo) != 0;
+    // No lightmap settings exist to ask for a shadowmask.
+    parameters.useShadowmask = false;
+    parameters.renderPath = renderingPath;
+    parameters.useOcclusionCulling = occlusionData != nullptr;
+}
+
+void FillCullingInputs(Camera& camera, CullResults& results)
+{
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    if (const RendererScene* scene = GetRendererScenePtr())
+        scene->FillCullingSources(parameters);
+    const IntermediateRenderers& own = camera.GetIntermediateRenderers();
+    parameters.renderers[3] = CullingSource{own.GetNodes(), own.GetBounds(), own.GetCount()};
+    // The fifth source would be the GI culling interface's.
+    if (GetGICullingInterface() == nullptr)
+        parameters.renderers[4] = CullingSource();
+    AllocateCullingOutput(results.output, parameters);
+
+    if (LODGroupManager* lod = GetLODGroupManagerPtr())
+        lod->UpdateChangedGroups();
+    const TimeManager* time = GetTimeManagerPtr();
+    FillLODCullingList(parameters, camera.GetInstanceID(), time != nullptr ? time->GetDeltaTime() : 0.0f, results.lodDataSets, false);
+    parameters.lodDataSets = results.lodDataSets.data();
+    parameters.lodDataSetCount = static_cast<uint32_t>(results.lodDataSets.size());
+}
+
+void SendWillRenderObject(const CullResults& results)
+{
+    for (int32_t i = 0; i < results.visibleEntryCount; ++i)
+    {
+        const VisibleRendererEntry& entry = results.visibleEntries[i];
+        // A renderer destroyed by an earlier message is marked in its node,
+        // which stays while the scene is busy.
+        if ((entry.flags & kVisibleRendererWillRender) == 0 || entry.node->IsExcluded())
+            continue;
+        Object* object = Object::IDToPointer(entry.node->renderer->GetRendererInstanceID());
+        if (object == nullptr || !object->IsDerivedFrom(&NativeType::Component))
+            continue;
+        MessageData data;
+        static_cast<Kestu::Component*>(object)->SendMessageAny(kOnWillRenderObject, data);
+    }
+}
+
+void FinishCull(Camera& camera, CullResults& results)
+{
+    SceneCullingParameters& parameters = results.sceneCullParameters;
+    RendererScene* scene = GetRendererScenePtr();
+    // Busy from the jobs' start to the last message: additions and removals
+    // wait, so the nodes the jobs and the lists point at stay put.
+    if (scene != nullptr)
+        scene->Lock();
+    ScheduleRendererCullingJobs(results.cullingFence, JobFence(), parameters, results.output);
+    ScheduleVisibleRendererSort(results, results.cullingFence);
+    // Lights and their shadow casters are culled here once lights exist;
+    // until then a camera sees no lights.
+    SyncFence(results.cullingFence);
+    // The sort reads the renderers' flag words, which the callbacks below
+    // may write (became-visible): it finishes first.
+    SyncFence(results.sortFence);
+    GetCullingOutputReadyCallbacks().Invoke(results.output);
+    SendWillRenderObject(results);
+    if (scene != nullptr)
+        scene->Unlock();
+
+    // Changes made by those scripts reach the scene before the callbacks.
+    if (void (*updateAll)(RendererScene&) = GetScenePreparationSteps().rendererUpdateAll; updateAll != nullptr && scene != nullptr)
+        updateAll(*scene);
+    BuildVisibleRenderersByType(results);
+    const Matrix4x4f& worldToCamera = camera.GetWorldToCameraMatrix();
+    for (int type = 0; type < kRendererUpdateTypeCount; ++type)
+    {
+        dynamic_array<BaseRenderer*>& list = results.visibleRenderersByType[type];
+        if (!list.empty())
+            GetRendererVisibilityCallbacks(static_cast<uint32_t>(type))->Invoke(list.data(), static_cast<int32_t>(list.size()), &camera, worldToCamera);
+    }
+}
+} // namespace
+
+void Camera::Cull(CullResults& results, int32_t extraFlags)
+{
+    CullRequest request;
+    request.camera = this;
+    request.flags = extraFlags | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    CustomCull(request, results);
+}
+
+void Camera::CullWithReplacementTag(Shader* replacementShader, const char* tagName, CullResults& results)
+{
+    CullRequest request;
+    request.camera = this;
+    request.flags = kCullFlagForceEvenIfCameraIsNotActive | kCullFlagNeedsLighting | (m_OcclusionCulling ? kCullFlagOcclusionCull : 0);
+    request.replacementShader = replacementShader;
+    if (replacementShader != nullptr)
+        request.replacementTag = Plexform::GetShaderTagID(tagName != nullptr ? tagName : "");
+    CustomCull(request, results);
+}
+
+void Camera::CustomCull(const CullRequest& request, CullResults& results)
+{
+    const InstanceID self = GetInstanceID();
+    if (m_IsCulling)
+    {
+        ErrorStringObject("Recursive culling with the same camera is not possible.", self);
+        return;
+    }
+    if (!IsValidToRender())
+        return;
+
+    RenderManager* registry = GetRenderManagerPtr();
+    Object* rememberedCamera = registry != nullptr ? registry->GetCurrentCamera() : nullptr;
+    const InstanceID rememberedID = rememberedCamera != nullptr ? rememberedCamera->GetInstanceID() : kInstanceIDNone;
+    CameraStackState* rememberedStack = registry != nullptr ? registry->GetCurrentStackState() : nullptr;
+
+    // Marked before the scripts hear of the cull: one that culls this camera
+    // from "OnPreCull" is refused instead of recursing without end.
+    m_IsCulling = true;
+    if (GameObject* gameObject = GetGameObjectPtr())
+    {
+        MessageData data;
+        gameObject->SendMessageAny(kOnPreCull, data);
+    }
+    // A script may have destroyed the camera outright.
+    if (Object::IDToPointer(self) != this)
+        return;
+    FireOnPreCull(*this);
+    if (Object::IDToPointer(self) != this)
+        return;
+
+    const bool active = GetGameObjectPtr() != nullptr && IsActive() && GetEnabled();
+    if (!active && (request.flags & kCullFlagForceEvenIfCameraIsNotActive) == 0)
+    {
+        m_IsCulling = false;
+        return;
+    }
+    if (registry != nullptr)
+    {
+        Object* current = registry->GetCurrentCamera();
+        if ((current != nullptr ? current->GetInstanceID() : kInstanceIDNone) != rememberedID)
+            registry->SetCurrentCamera(Object::IDToPointer(rememberedID), rememberedStack);
+    }
+
+    PrepareSceneCullingParameters(*this, request, CalculateRenderingPath(), results);
+    // A GI culling interface would add its per-camera data here, and occlusion
+    // query jobs would start; neither exists in this engine.
+    CullCullingGroups(GetCullingGroups(), results.sceneCullParameters, self, nullptr, JobFence());
+    if (RendererScene* scene = GetRendererScenePtr(); scene != nullptr && GetScenePreparationSteps().rendererUpdateAll != nullptr)
+        GetScenePreparationSteps().rendererUpdateAll(*scene);
+    FillCullingInputs(*this, results);
+    if (request.replacementShader != nullptr)
+    {
+        results.replacementShader = request.replacementShader;
+        results.replacementTag = request.replacementTag;
+    }
+    if ((request.flags & kCullFlagNeedsLighting) != 0)
+    {
+        const QualitySetting* quality = CurrentQualityLevel();
+        results.shadowCullData = KESTU_NEW(ShadowCullData, kMemTempJobAlloc)();
+        const float shadowDistance = quality != nullptr ? std::min(m_FarClip, quality->shadowDistance) : m_FarClip;
+        SetupShadowCulling(*this, results, results.sceneCullParameters, quality != nullptr ? quality->shadowProjection : 0, shadowDistance,
+                           *results.shadowCullData);
+    }
+    FinishCull(*this, results);
+    results.isCulled = true;
+    m_IsCulling = false;
+}
+
+void Camera::CalculateCullingParameters(CullingParameters& parameters) const
+{
+    parameters.cullingMatrix = GetCullingMatrix();
+    parameters.position = GetPosition();
+    Plane planes[kMaxCullingPlanes];
+    const float base = CalculateCullingPlanes(parameters.cullingMatrix, false, m_FarClip, planes);
+    for (int i = 0; i < kMaxCullingPlanes; ++i)
+        parameters.cullingPlanes[i] = planes[i];
+    parameters.cullingPlaneCount = kMaxCullingPlanes;
+    parameters.lodPosition = parameters.position;
+    parameters.lodFieldOfView = m_FieldOfView;
+    parameters.orthographic = m_Orthographic;
+    parameters.orthographicSize = m_OrthographicSize;
+    parameters.cameraPixelHeight = static_cast<int32_t>(GetPixelRect().height);
+    parameters.cullingMask = m_CullingMask.m_Bits;
+    parameters.sceneMask = kDefaultSceneCullingMask;
+    for (float& distance : parameters.layerCullDistances)
+        distance = base + m_FarClip;
+    parameters.layerCullMode = kLayerCullPlanar;
+}

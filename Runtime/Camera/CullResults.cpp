@@ -1,0 +1,25 @@
+#include "Runtime/Camera/CullResults.h"
+
+#include "Runtime/Camera/Scene/SceneCullingJobs.h"
+#include "Runtime/Camera/StandIns/ShadowCulling.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Memory/Allocation.h"
+
+CullResults::CullResults() : lodDataSets(kMemTempJobAlloc)
+{
+    for (dynamic_array<BaseRenderer*>& list : visibleRenderersByType)
+        list.set_memory_label(kMemTempJobAlloc);
+}
+
+// Nothing here may throw or call scripts: a scripted pipeline's context
+// destroys the results it owns on its way out.
+CullResults::~CullResults()
+{
+    SyncFence(cullingFence);
+    SyncFence(sortFence);
+    FreeCullingOutput(output);
+    if (visibleEntries != nullptr)
+        FreeWithLabel(visibleEntries, kMemTempJobAlloc);
+    if (shadowCullData != nullptr)
+        KESTU_DELETE(shadowCullData, kMemTempJobAlloc);
+}
