@@ -82,6 +82,10 @@ struct GraphicsCaps
     // Tangent: kDefaultVertexStreamChannels).
     uint32_t defaultStreamChannels = 4;
     bool hasNativeQuad = false;          // quads are drawn as they are, not split into triangles
+    // The device's own clear stays inside the viewport; without it a clear of
+    // less than the whole target is drawn with the clear shader.
+    bool clearHonoursViewport = false;
+    bool useShaderClear = false;         // every clear is drawn with the clear shader
     float videoMemoryMB = 16.0f;
     int32_t maxAnisoLevel = 1;
     int32_t maxTexUnits = 8;             // at most 32
