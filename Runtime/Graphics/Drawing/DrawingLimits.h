@@ -16,3 +16,12 @@ constexpr float kClearQuadDepth = -100.0f;
 constexpr uint32_t kScreenQuadChannelMask = 0x9;
 constexpr uint32_t kScreenQuadVertexStride = 20;
 constexpr float kScreenQuadDepth = 0.1f;
+
+// Shader capability bits of GraphicsCaps the draws check: instancing for
+// more than one procedural instance; instancing and compute (the argument
+// buffers are compute buffers) for indirect procedural draws.
+constexpr uint32_t kShaderCapsInstancing = 0x800;
+constexpr uint32_t kShaderCapsCompute = 0x4000;
+constexpr uint32_t kShaderCapsIndirectDraws = kShaderCapsInstancing | kShaderCapsCompute;
+// A renderer besides Metal that draws text meshes from streamed memory.
+constexpr int32_t kTextMeshStreamedRenderer = 18;
