@@ -13,10 +13,15 @@
 // Vertex formats of the per-format dimension masks.
 constexpr int kGraphicsCapsVertexFormatCount = 13;
 
+// Shader capability bits of GraphicsCaps::shaderCaps that callers check.
+constexpr uint32_t kShaderCapsInstancing = 0x800;
+constexpr uint32_t kShaderCapsCompute = 0x4000;
+
 // The capabilities of the active device: one process-wide record, filled by
 // the back end when it makes its device and read everywhere else. Back ends
 // append records of their own kind. Written on the main thread during device
 // creation only.
+
 struct GraphicsCaps
 {
     GraphicsCaps();

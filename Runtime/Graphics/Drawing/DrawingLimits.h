@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+
 // The fixed shapes of the direct draws.
 
 // Passes of the clear shader's active sub-shader: one per combination of the
@@ -17,11 +19,8 @@ constexpr uint32_t kScreenQuadChannelMask = 0x9;
 constexpr uint32_t kScreenQuadVertexStride = 20;
 constexpr float kScreenQuadDepth = 0.1f;
 
-// Shader capability bits of GraphicsCaps the draws check: instancing for
-// more than one procedural instance; instancing and compute (the argument
-// buffers are compute buffers) for indirect procedural draws.
-constexpr uint32_t kShaderCapsInstancing = 0x800;
-constexpr uint32_t kShaderCapsCompute = 0x4000;
+// Indirect procedural draws need instancing and compute (the argument
+// buffers are compute buffers).
 constexpr uint32_t kShaderCapsIndirectDraws = kShaderCapsInstancing | kShaderCapsCompute;
 // A renderer besides Metal that draws text meshes from streamed memory.
 constexpr int32_t kTextMeshStreamedRenderer = 18;
