@@ -1,11 +1,14 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "Runtime/TextRendering/DynamicFont.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
@@ -28,9 +31,63 @@ protected:
         return *font;
     }
 
+    // A dynamic font of DejaVu Sans at the size with its own atlas texture,
+    // loaded and with its atlas built. With cpuImage the atlas is written
+    // into the texture's pixels, else uploaded to the device.
+    TextRendering::Font& MakeDejaVu(int32_t size = 16, bool cpuImage = true);
+
+    // Values that depend on how this FreeType renders are kept for the
+    // version they were taken with.
+    static constexpr const char* kGoldenFreeTypeVersion = "2.12.1";
+    static bool IsGoldenFreeType() { return TextRendering::GetFreeTypeVersion() == core::string(kGoldenFreeTypeVersion); }
+
 private:
     std::vector<TextRendering::Font*> m_Fonts;
 };
+
+// The bytes of DejaVu Sans, the font every dynamic-font test renders.
+inline const std::vector<char>& DejaVuSansData()
+{
+    static const std::vector<char> data = [] {
+        std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+        return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }();
+    return data;
+}
+
+inline TextRendering::Font& TextTest::MakeDejaVu(int32_t size, bool cpuImage)
+{
+    GetGraphicsCaps().glyphAtlasUsesCPUImage = cpuImage;
+    TextRendering::Font& font = MakeFont();
+    font.SetName("DejaVu");
+    font.m_FontSize = size;
+    TextRendering::FontImpl& impl = font.GetImpl();
+    impl.m_ConvertCase = kDynamicFontConvertCase;
+    const std::vector<char>& data = DejaVuSansData();
+    EXPECT_FALSE(data.empty()) << "DejaVu Sans is missing (fonts-dejavu-core)";
+    impl.m_FontData.assign(data.data(), data.data() + data.size());
+    impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemString));
+    font.m_Texture = PPtr<Texture>(Make()->GetInstanceID());
+    font.AwakeAfterLoad(1);
+    return font;
+}
+
+// The text as the layout takes it.
+inline std::vector<uint16_t> UTF16(const char* text)
+{
+    std::vector<uint16_t> characters;
+    for (const char* c = text; *c != 0; ++c)
+        characters.push_back(static_cast<uint8_t>(*c));
+    return characters;
+}
+
+#define SKIP_UNLESS_GOLDEN_FREETYPE()                                                                                        \
+    do                                                                                                                       \
+    {                                                                                                                        \
+        if (!IsGoldenFreeType())                                                                                             \
+            GTEST_SKIP() << "values taken with FreeType " << kGoldenFreeTypeVersion << ", this is "                          \
+                         << TextRendering::GetFreeTypeVersion().c_str();                                                     \
+    } while (false)
 
 // A float's bytes for a hand-laid layout.
 inline int32_t FloatBits(float value)
