@@ -455,7 +455,8 @@ void LoadFontFromMemory(FontImpl& font)
     }
 }
 
-bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names, int32_t pixelSize, float& ascent, float& lineHeight)
+bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names, int32_t pixelSize, float& ascent, float& lineHeight,
+                        float* descent)
 {
     for (const core::string& name : names)
     {
@@ -467,6 +468,8 @@ bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names
         const float perEM = static_cast<float>(face->size->metrics.y_ppem) / static_cast<float>(face->units_per_EM);
         ascent = static_cast<float>(face->ascender) * perEM;
         lineHeight = static_cast<float>(face->height) * perEM;
+        if (descent != nullptr)
+            *descent = static_cast<float>(face->descender) * perEM;
         return true;
     }
     return false;

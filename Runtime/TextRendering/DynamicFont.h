@@ -57,8 +57,11 @@ struct GlyphBitmap
 // False (all zero) when no face has the character or it does not render.
 bool RenderGlyphBitmap(FontImpl& font, int32_t code, int32_t size, int32_t style, float scale, GlyphBitmap& out);
 
-// Ascent and line height of the first name's plain face at the pixel size.
-bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names, int32_t pixelSize, float& ascent, float& lineHeight);
+// Ascent and line height of the first name's plain face at the pixel size;
+// its descent too when asked (negative, below the baseline), which font
+// assets keep from when they were made.
+bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names, int32_t pixelSize, float& ascent, float& lineHeight,
+                        float* descent = nullptr);
 
 // The families searched after a font's own names: a fixed list, the
 // platform's fallback families, then "LastResort". Built on first use.

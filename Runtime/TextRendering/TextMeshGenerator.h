@@ -1,4 +1,5 @@
 #pragma once
+#include <cfloat>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -20,7 +21,9 @@ struct TextLayoutSettings
 {
     ColorRGBA32 color = ColorRGBA32(255, 255, 255, 255);
     int32_t fontSize = 0;          // 0: the font's size
-    Vector2f extents = Vector2f(0, 0); // width limit (0 or less: no wrapping), height limit
+    // Width limit (0 or less: no wrapping) and height limit (the largest
+    // float: none).
+    Vector2f extents = Vector2f(0, FLT_MAX);
     bool richText = false;
     int32_t fontStyle = 0;
     float scaleFactor = 1.0f;      // multiplies sizes given in tags

@@ -1,8 +1,10 @@
 #pragma once
 #include <bit>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,9 @@ inline TextRendering::Font& TextTest::MakeDejaVu(int32_t size, bool cpuImage)
     impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemString));
     font.m_Texture = PPtr<Texture>(Make()->GetInstanceID());
     font.AwakeAfterLoad(1);
+    // The descent a font asset keeps from when it was made.
+    float ascent = 0.0f, lineHeight = 0.0f;
+    TextRendering::GetFaceLineMetrics(impl, impl.m_FontNames, size, ascent, lineHeight, &impl.m_Descent);
     return font;
 }
 
@@ -79,6 +84,31 @@ inline std::vector<uint16_t> UTF16(const char* text)
     for (const char* c = text; *c != 0; ++c)
         characters.push_back(static_cast<uint8_t>(*c));
     return characters;
+}
+
+// Compares text with a kept file. On a mismatch, or when the file is
+// missing, the text is written as "golden-failures/<file name>" under the
+// working directory (the build folder under CTest); promoting it is copying
+// it over the kept file by hand.
+inline ::testing::AssertionResult MatchesGoldenText(const std::string& goldenPath, const std::string& actual)
+{
+    std::ifstream in(goldenPath, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in && kept == actual)
+        return ::testing::AssertionSuccess();
+    const std::filesystem::path failures = std::filesystem::current_path() / "golden-failures";
+    std::filesystem::create_directories(failures);
+    const std::filesystem::path written = failures / std::filesystem::path(goldenPath).filename();
+    std::ofstream(written, std::ios::binary) << actual;
+    if (!in)
+        return ::testing::AssertionFailure() << "no kept file at " << goldenPath << "; the text is " << written.string();
+    std::istringstream a(kept), b(actual);
+    std::string keptLine, actualLine;
+    int line = 1;
+    while (std::getline(a, keptLine) && std::getline(b, actualLine) && keptLine == actualLine)
+        ++line;
+    return ::testing::AssertionFailure() << "differs from " << goldenPath << " at line " << line << ":\n  kept:   " << keptLine
+                                         << "\n  actual: " << actualLine << "\nthe text is " << written.string();
 }
 
 #define SKIP_UNLESS_GOLDEN_FREETYPE()                                                                                        \
