@@ -14,39 +14,6 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
-// Fonts made for a test on the recording device, destroyed with it.
-class TextTest : public TextureTest
-{
-protected:
-    ~TextTest() override
-    {
-        for (TextRendering::Font* font : m_Fonts)
-            Object::DestroyObjectImmediately(font);
-    }
-
-    // A reset font, not awake.
-    TextRendering::Font& MakeFont()
-    {
-        TextRendering::Font* font = NewTestObject<TextRendering::Font>();
-        font->Reset();
-        m_Fonts.push_back(font);
-        return *font;
-    }
-
-    // A dynamic font of DejaVu Sans at the size with its own atlas texture,
-    // loaded and with its atlas built. With cpuImage the atlas is written
-    // into the texture's pixels, else uploaded to the device.
-    TextRendering::Font& MakeDejaVu(int32_t size = 16, bool cpuImage = true);
-
-    // Values that depend on how this FreeType renders are kept for the
-    // version they were taken with.
-    static constexpr const char* kGoldenFreeTypeVersion = "2.12.1";
-    static bool IsGoldenFreeType() { return TextRendering::GetFreeTypeVersion() == core::string(kGoldenFreeTypeVersion); }
-
-private:
-    std::vector<TextRendering::Font*> m_Fonts;
-};
-
 // The bytes of DejaVu Sans, the font every dynamic-font test renders.
 inline const std::vector<char>& DejaVuSansData()
 {
@@ -57,10 +24,12 @@ inline const std::vector<char>& DejaVuSansData()
     return data;
 }
 
-inline TextRendering::Font& TextTest::MakeDejaVu(int32_t size, bool cpuImage)
+// Makes the font a dynamic DejaVu Sans at the size with the atlas texture,
+// loaded and with its atlas built. With cpuImage the atlas is written into
+// the texture's pixels, else uploaded to the device.
+inline void SetUpDejaVu(TextRendering::Font& font, Texture2D& atlas, int32_t size, bool cpuImage)
 {
     GetGraphicsCaps().glyphAtlasUsesCPUImage = cpuImage;
-    TextRendering::Font& font = MakeFont();
     font.SetName("DejaVu");
     font.m_FontSize = size;
     TextRendering::FontImpl& impl = font.GetImpl();
@@ -69,13 +38,52 @@ inline TextRendering::Font& TextTest::MakeDejaVu(int32_t size, bool cpuImage)
     EXPECT_FALSE(data.empty()) << "DejaVu Sans is missing (fonts-dejavu-core)";
     impl.m_FontData.assign(data.data(), data.data() + data.size());
     impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemString));
-    font.m_Texture = PPtr<Texture>(Make()->GetInstanceID());
+    font.m_Texture = PPtr<Texture>(atlas.GetInstanceID());
     font.AwakeAfterLoad(1);
     // The descent a font asset keeps from when it was made.
     float ascent = 0.0f, lineHeight = 0.0f;
     TextRendering::GetFaceLineMetrics(impl, impl.m_FontNames, size, ascent, lineHeight, &impl.m_Descent);
-    return font;
 }
+
+// Fonts made for a test on the recording device, destroyed with it.
+template <class Base>
+class TextTestOn : public TextureTestOn<Base>
+{
+protected:
+    ~TextTestOn() override
+    {
+        for (InstanceID id : m_Fonts)
+            if (Object* font = Object::IDToPointer(id))
+                Object::DestroyObjectImmediately(font);
+    }
+
+    // A reset font, not awake; under the instance ID when one is given.
+    TextRendering::Font& MakeFont(InstanceID id = kInstanceIDNone)
+    {
+        TextRendering::Font* font = static_cast<TextRendering::Font*>(
+            Object::CreateFromType(TextRendering::Font::GetTypeRecordStatic(), id, kMemBaseObject, kCreateObjectDefault));
+        font->Reset();
+        m_Fonts.push_back(font->GetInstanceID());
+        return *font;
+    }
+
+    TextRendering::Font& MakeDejaVu(int32_t size = 16, bool cpuImage = true, InstanceID id = kInstanceIDNone)
+    {
+        TextRendering::Font& font = MakeFont(id);
+        SetUpDejaVu(font, *this->Make(), size, cpuImage);
+        return font;
+    }
+
+    // Values that depend on how this FreeType renders are kept for the
+    // version they were taken with.
+    static constexpr const char* kGoldenFreeTypeVersion = "2.12.1";
+    static bool IsGoldenFreeType() { return TextRendering::GetFreeTypeVersion() == core::string(kGoldenFreeTypeVersion); }
+
+private:
+    std::vector<InstanceID> m_Fonts;
+};
+
+using TextTest = TextTestOn<::testing::Test>;
 
 // The text as the layout takes it.
 inline std::vector<uint16_t> UTF16(const char* text)
