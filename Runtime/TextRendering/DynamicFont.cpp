@@ -5,6 +5,7 @@
 #include FT_BITMAP_H
 #include FT_MODULE_H
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -473,6 +474,42 @@ bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names
         return true;
     }
     return false;
+}
+
+int32_t ReadFaceKerning(FontImpl& font, int32_t first, int32_t last)
+{
+    dynamic_array<KerningPair>& values = font.m_KerningValues.entries;
+    values.clear();
+    if (font.m_FontNames.empty())
+        return 0;
+    FT_Face face = FindFace(font, FontKey{font.m_FontNames[0], 0});
+    if (face == nullptr || !FT_HAS_KERNING(face) || face->units_per_EM == 0)
+        return 0;
+    const float perUnit = static_cast<float>(font.GetOwner().m_FontSize) / static_cast<float>(face->units_per_EM);
+    first = std::max(first, 0);
+    last = std::min(last, 0xFFFF);
+    dynamic_array<FT_UInt> glyphs(kMemTempAlloc);
+    for (int32_t code = first; code <= last; ++code)
+        glyphs.push_back(FT_Get_Char_Index(face, static_cast<FT_ULong>(code)));
+    for (int32_t left = first; left <= last; ++left)
+    {
+        const FT_UInt a = glyphs[static_cast<size_t>(left - first)];
+        if (a == 0)
+            continue;
+        for (int32_t right = first; right <= last; ++right)
+        {
+            const FT_UInt b = glyphs[static_cast<size_t>(right - first)];
+            FT_Vector kerning;
+            if (b == 0 || FT_Get_Kerning(face, a, b, FT_KERNING_UNSCALED, &kerning) != 0 || kerning.x == 0)
+                continue;
+            KerningPair pair;
+            pair.first.first = static_cast<uint16_t>(left);
+            pair.first.second = static_cast<uint16_t>(right);
+            pair.second = static_cast<float>(kerning.x) * perUnit;
+            values.push_back(pair); // in (left, right) order already
+        }
+    }
+    return static_cast<int32_t>(values.size());
 }
 
 FontFace* FindFaceForCharacter(FontImpl& font, const dynamic_array<core::string>& names, int32_t style, int32_t code)

@@ -63,6 +63,12 @@ bool RenderGlyphBitmap(FontImpl& font, int32_t code, int32_t size, int32_t style
 bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names, int32_t pixelSize, float& ascent, float& lineHeight,
                         float* descent = nullptr);
 
+// Fills the font's kerning table from the kerning its first name's plain
+// face holds for every pair of the characters first..last, in font units
+// at the font's size (how font assets keep it from when they were made);
+// answers the number of pairs.
+int32_t ReadFaceKerning(FontImpl& font, int32_t first, int32_t last);
+
 // The families searched after a font's own names: a fixed list, the
 // platform's fallback families, then "LastResort". Built on first use.
 const dynamic_array<core::string>& GetOSFallbackFamilies();
