@@ -239,6 +239,26 @@ FT_Face FindFace(FontImpl& font, const FontKey& key)
     return LoadOSFontFace(font, key);
 }
 
+// A face remembers the character height it was last set to (in its
+// client field, 0 for none), so that glyph after glyph at one size sets it
+// once. Setting a pixel size forgets it.
+void ForgetCharacterSize(FT_Face face)
+{
+    face->generic.data = nullptr;
+}
+
+bool SetCharacterSize(FT_Face face, FT_F26Dot6 height)
+{
+    void* const remembered = reinterpret_cast<void*>(static_cast<intptr_t>(height));
+    if (face->generic.data == remembered)
+        return true;
+    face->generic.data = nullptr;
+    if (FT_Set_Char_Size(face, 0, height, 72, 72) != 0)
+        return false;
+    face->generic.data = remembered;
+    return true;
+}
+
 bool MapsCharacter(FT_Face face, int32_t code)
 {
     return face != nullptr && FT_Get_Char_Index(face, static_cast<FT_ULong>(code)) != 0;
@@ -464,6 +484,7 @@ bool GetFaceLineMetrics(FontImpl& font, const dynamic_array<core::string>& names
         FT_Face face = FindFace(font, FontKey{name, 0});
         if (face == nullptr || face->units_per_EM == 0)
             continue;
+        ForgetCharacterSize(face);
         if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize > 0 ? pixelSize : 0)) != 0)
             continue;
         const float perEM = static_cast<float>(face->size->metrics.y_ppem) / static_cast<float>(face->units_per_EM);
@@ -576,7 +597,7 @@ bool RenderGlyphBitmap(FontImpl& font, int32_t code, int32_t size, int32_t style
     const double height = static_cast<double>(size) * scale * 64.0;
     if (!(height >= 1.0 && height < 2147483647.0))
         return false;
-    if (FT_Set_Char_Size(face, 0, static_cast<FT_F26Dot6>(height), 72, 72) != 0)
+    if (!SetCharacterSize(face, static_cast<FT_F26Dot6>(height)))
         return false;
     const FT_UInt glyph = FT_Get_Char_Index(face, static_cast<FT_ULong>(code));
     if (glyph == 0)

@@ -52,22 +52,44 @@ uint8_t* AtlasImage(Texture2D& texture, const FontImpl& font)
     return data->GetImageData(0);
 }
 
-// Copies w x h pixels into the atlas at (x, y), on the device or into the image.
-void WriteAtlasPixels(Texture2D& texture, const FontImpl& font, const uint8_t* pixels, int32_t x, int32_t y, int32_t w, int32_t h)
+// Copies the stored image, w x h, to rows destPitch bytes apart: the
+// rendered rows, or with a quarter turn stored pixel (x, y) from rendered
+// pixel (width-1-y, rows-1-x).
+void CopyStoredImage(const GlyphBitmap& glyph, bool turned, int32_t w, int32_t h, uint8_t* destination, size_t destPitch)
 {
-    if (w <= 0 || h <= 0)
+    for (int32_t row = 0; row < h; ++row)
+    {
+        uint8_t* out = destination + static_cast<size_t>(row) * destPitch;
+        if (!turned)
+        {
+            std::memcpy(out, glyph.pixels + static_cast<size_t>(row) * glyph.pitch, static_cast<size_t>(w));
+            continue;
+        }
+        const uint8_t* source = glyph.pixels + static_cast<size_t>(glyph.rows - 1) * glyph.pitch + (glyph.width - 1 - row);
+        for (int32_t column = 0; column < w; ++column)
+            out[column] = source[-static_cast<ptrdiff_t>(column) * glyph.pitch];
+    }
+}
+
+// Writes the stored image, w x h, into the atlas at (x, y): into the
+// texture's image, or as one sub-image upload of w x h bytes.
+void WriteGlyph(Texture2D& texture, const FontImpl& font, const GlyphBitmap& glyph, bool turned, int32_t x, int32_t y, int32_t w, int32_t h)
+{
+    if (w <= 0 || h <= 0 || glyph.pixels == nullptr)
         return;
     if (UsesCPUImage())
     {
-        uint8_t* image = AtlasImage(texture, font);
-        if (image == nullptr)
-            return;
-        for (int32_t row = 0; row < h; ++row)
-            std::memcpy(image + static_cast<size_t>(y + row) * font.m_TexWidth + x, pixels + static_cast<size_t>(row) * w, static_cast<size_t>(w));
+        if (uint8_t* image = AtlasImage(texture, font))
+            CopyStoredImage(glyph, turned, w, h, image + static_cast<size_t>(y) * font.m_TexWidth + x, static_cast<size_t>(font.m_TexWidth));
         return;
     }
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->UploadTextureSubData2D(texture.GetTextureID(), pixels, static_cast<uint32_t>(w * h), 0, x, y, w, h, kAtlasUploadFormat);
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr)
+        return;
+    dynamic_array<uint8_t> stored(kMemTempAlloc);
+    stored.resize_uninitialized(static_cast<size_t>(w) * h);
+    CopyStoredImage(glyph, turned, w, h, stored.data(), static_cast<size_t>(w));
+    device->UploadTextureSubData2D(texture.GetTextureID(), stored.data(), static_cast<uint32_t>(w * h), 0, x, y, w, h, kAtlasUploadFormat);
 }
 
 bool KeyLess(const CharacterKey& a, const CharacterKey& b) { return CharacterKeyLess(a, b); }
@@ -106,33 +128,13 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
     RenderGlyphBitmap(*this, code, size, style | static_cast<int32_t>(m_DefaultStyle), scale, glyph);
 
     // Wide glyphs are stored a quarter turn round, so that rows stay short.
-    int32_t storedWidth = glyph.width, storedHeight = glyph.rows;
+    int32_t storedWidth = 0, storedHeight = 0;
     bool flipped = false;
-    dynamic_array<uint8_t> stored(kMemTempAlloc);
     if (glyph.pixels != nullptr)
     {
-        if (glyph.rows < glyph.width)
-        {
-            flipped = true;
-            storedWidth = glyph.rows;
-            storedHeight = glyph.width;
-            stored.resize_uninitialized(static_cast<size_t>(storedWidth) * storedHeight);
-            for (int32_t y = 0; y < storedHeight; ++y)
-                for (int32_t x = 0; x < storedWidth; ++x)
-                    stored[static_cast<size_t>(y) * storedWidth + x] =
-                        glyph.pixels[static_cast<size_t>(glyph.rows - 1 - x) * glyph.pitch + (glyph.width - 1 - y)];
-        }
-        else
-        {
-            stored.resize_uninitialized(static_cast<size_t>(storedWidth) * storedHeight);
-            for (int32_t y = 0; y < storedHeight; ++y)
-                std::memcpy(stored.data() + static_cast<size_t>(y) * storedWidth, glyph.pixels + static_cast<size_t>(y) * glyph.pitch,
-                            static_cast<size_t>(storedWidth));
-        }
-    }
-    else
-    {
-        storedWidth = storedHeight = 0;
+        flipped = glyph.rows < glyph.width;
+        storedWidth = flipped ? glyph.rows : glyph.width;
+        storedHeight = flipped ? glyph.width : glyph.rows;
     }
 
     const int32_t padding = m_CharacterPadding;
@@ -168,7 +170,7 @@ bool FontImpl::AddCharacterToTexture(int32_t code, int32_t size, int32_t style, 
     GetBlockOrigin(m_BlockIndex, blockX, blockY);
     const int32_t x = blockX + placedX;
     const int32_t y = blockY + placedY;
-    WriteAtlasPixels(*texture, *this, stored.data(), x + padding, y + padding, storedWidth, storedHeight);
+    WriteGlyph(*texture, *this, glyph, flipped, x + padding, y + padding, storedWidth, storedHeight);
 
     const float atlasWidth = static_cast<float>(m_TexWidth), atlasHeight = static_cast<float>(m_TexHeight);
     const Rectf uv(static_cast<float>(x) / atlasWidth, static_cast<float>(y + storedHeight + 2 * padding) / atlasHeight,

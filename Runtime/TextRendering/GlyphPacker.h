@@ -39,11 +39,23 @@ public:
     const dynamic_array<PackerPoint>& GetFreePositions() const { return m_Free; }
 
 private:
-    bool Fits(const PackerPoint& point, int32_t width, int32_t height, int32_t blockSize) const;
+    bool Fits(const PackerPoint& point, int32_t width, int32_t height, int32_t blockSize);
+    static bool Apart(const PackedRect& r, const PackerPoint& point, int32_t width, int32_t height);
     void InsertFree(const PackerPoint& point);
+    // The pixels of the block the placed rectangles cover, one bit each,
+    // rows of whole 64-bit words: the overlap test of a rectangle with area
+    // reads its rows instead of every placed rectangle. Rectangles without
+    // area cover no pixel yet may overlap, and are kept aside.
+    void UseOccupancyFor(int32_t blockSize);
+    void Occupy(const PackedRect& r);
+    bool Occupied(int32_t x, int32_t y, int32_t width, int32_t height) const;
 
     dynamic_array<PackedRect> m_Placed;
     dynamic_array<PackerPoint> m_Free;
     size_t m_Scan = 0;
+    dynamic_array<uint64_t> m_Occupancy;
+    dynamic_array<PackedRect> m_PlacedWithoutArea;
+    int32_t m_OccupancyBlockSize = 0;
+    int32_t m_WordsPerRow = 0;
 };
 } // namespace TextRendering

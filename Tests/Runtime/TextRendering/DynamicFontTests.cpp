@@ -191,7 +191,9 @@ TEST_F(DynamicFontTest, TheDirectPathClearsAndUploadsThroughTheDevice)
     uploads = Calls("UploadTextureSubData2D");
     ASSERT_EQ(uploads.size(), 2u);
     if (IsGoldenFreeType())
+    {
         EXPECT_NE(uploads[1].find("120, 0, 1, 1, 10, 12, 61"), std::string::npos) << uploads[1];
+    }
 }
 
 TEST_F(DynamicFontTest, AFullAtlasGrowsAndKeepsEveryGlyphOfTheText)

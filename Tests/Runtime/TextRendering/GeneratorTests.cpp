@@ -69,7 +69,9 @@ TEST_F(GeneratorTest, BestFitEndsAtTheLargestSizeThatFits)
     EXPECT_EQ(errors, 0u);
     EXPECT_EQ(generator.fontSizeUsed, largest);
     if (IsGoldenFreeType())
+    {
         EXPECT_EQ(largest, 26);
+    }
 }
 
 TEST_F(GeneratorTest, BothOverflowsTurnBestFitOff)

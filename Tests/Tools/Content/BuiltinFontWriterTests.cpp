@@ -1,40 +1,25 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/Objects/PPtr.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/TextRendering/Font.h"
-#include "Tests/Support/DataFolder/DataFolderTest.h"
-#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Tools/Content/ContentWriterTest.h"
 #include "Tools/Content/MeshWriter.h"
 
 namespace
 {
-class BuiltinFontWriter : public DataFolderTest
+class BuiltinFontWriter : public ContentWriterTest
 {
 protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        m_Previous = GetRealGfxDevicePtr();
-        SetRealGfxDevice(&m_Device);
-    }
-    void TearDown() override
-    {
-        DataFolderTest::TearDown();
-        SetRealGfxDevice(m_Previous);
-    }
     template <class T>
     T* Load(int64_t localFileID)
     {
         Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath("kestu default resources", localFileID)).Get();
         return object != nullptr && object->IsDerivedFrom(T::GetTypeRecordStatic()) ? static_cast<T*>(object) : nullptr;
     }
-    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
-    GfxDevice* m_Previous = nullptr;
 };
 
 TEST_F(BuiltinFontWriter, ArialIsADynamicDejaVuSansWithItsAtlasAndTextMaterial)
