@@ -124,6 +124,9 @@ struct GraphicsCaps
     bool hasSparseTextures = false;
     bool hasGPUSkinning = false;
     bool usesOpenGLES20 = false;
+    // The glyph atlas writes its texture's CPU image and applies it, for
+    // devices without sub-image uploads.
+    bool glyphAtlasUsesCPUImage = false;
     // Written by ComputeDeferredSupport.
     bool hasDeferredLighting = false;
     bool hasDeferredShading = false;
