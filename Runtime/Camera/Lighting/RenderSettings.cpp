@@ -67,7 +67,7 @@ InstanceID BuiltinSpotCookieID()
     return resources != nullptr ? resources->GetResourceInstanceID(Texture2D::GetTypeRecordStatic(), kSpotCookieName) : kInstanceIDNone;
 }
 
-BuiltinShaderParamValues* Builtins()
+BuiltinShaderParamValues* DeviceBuiltins()
 {
     GfxDevice* device = GetGfxDevicePtr();
     return device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
@@ -248,7 +248,7 @@ void WriteFogParameters(BuiltinShaderParamValues& builtins, ShaderPassContext& c
 
 void RenderSettings::ApplyFog()
 {
-    BuiltinShaderParamValues* builtins = Builtins();
+    BuiltinShaderParamValues* builtins = DeviceBuiltins();
     ShaderPassContext* context = GetGlobalPassContextPtr();
     if (builtins != nullptr && context != nullptr)
         WriteFogParameters(*builtins, *context, *this, IsLinear());
@@ -305,7 +305,7 @@ void RenderSettings::ApplySettings()
 
 void RenderSettings::SetupAmbient()
 {
-    BuiltinShaderParamValues* builtins = Builtins();
+    BuiltinShaderParamValues* builtins = DeviceBuiltins();
     if (builtins == nullptr)
         return;
     const bool linear = IsLinear();

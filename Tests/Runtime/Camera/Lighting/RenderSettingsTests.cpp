@@ -84,7 +84,7 @@ private:
     Material* m_Material = nullptr;
 };
 
-void ExpectVector(const Vector4f& actual, const Vector4f& expected, const char* what)
+void ExpectFourFloats(const Vector4f& actual, const Vector4f& expected, const char* what)
 {
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(actual[i], expected[i], 1e-5f) << what << " [" << i << "]";
@@ -92,7 +92,7 @@ void ExpectVector(const Vector4f& actual, const Vector4f& expected, const char* 
 
 void ExpectColor(const ColorRGBAf& actual, const ColorRGBAf& expected, const char* what)
 {
-    ExpectVector(Vector4f(actual.r, actual.g, actual.b, actual.a), Vector4f(expected.r, expected.g, expected.b, expected.a), what);
+    ExpectFourFloats(Vector4f(actual.r, actual.g, actual.b, actual.a), Vector4f(expected.r, expected.g, expected.b, expected.a), what);
 }
 
 void ExpectProbe(const SphericalHarmonicsL2& actual, const SphericalHarmonicsL2& expected)
@@ -323,10 +323,10 @@ TEST_F(RenderSettingsTest, FogParametersAndKeywordsFollowTheEffectiveMode)
         settings->m_LinearFogEnd = c.end;
         settings->m_FogDensity = c.density;
         settings->SetUseFog(c.fog);
-        ExpectVector(Vec(kShaderVecFogParams), c.params, "kestu_FogParams");
-        ExpectVector(Vec(kShaderVecFogStart), Vector4f(c.wantStart, c.wantStart, c.wantStart, c.wantStart), "kestu_FogStart");
-        ExpectVector(Vec(kShaderVecFogEnd), Vector4f(c.wantEnd, c.wantEnd, c.wantEnd, c.wantEnd), "kestu_FogEnd");
-        ExpectVector(Vec(kShaderVecFogDensity), Vector4f(c.wantDensity, c.wantDensity, c.wantDensity, c.wantDensity), "kestu_FogDensity");
+        ExpectFourFloats(Vec(kShaderVecFogParams), c.params, "kestu_FogParams");
+        ExpectFourFloats(Vec(kShaderVecFogStart), Vector4f(c.wantStart, c.wantStart, c.wantStart, c.wantStart), "kestu_FogStart");
+        ExpectFourFloats(Vec(kShaderVecFogEnd), Vector4f(c.wantEnd, c.wantEnd, c.wantEnd, c.wantEnd), "kestu_FogEnd");
+        ExpectFourFloats(Vec(kShaderVecFogDensity), Vector4f(c.wantDensity, c.wantDensity, c.wantDensity, c.wantDensity), "kestu_FogDensity");
         for (int32_t keyword : {kFogLinearKeyword, kFogExpKeyword, kFogExp2Keyword})
             EXPECT_EQ(context.keywords.IsEnabled(keyword), keyword == c.keyword) << "keyword " << keyword;
         EXPECT_TRUE(device.GetBuiltinParamValues().dirty);
@@ -347,20 +347,20 @@ TEST_F(RenderSettingsTest, FogAndAmbientColoursAreLinearOnlyInLinearSpace)
         settings->SetupAmbient();
         if (space == 1)
         {
-            ExpectVector(Vec(kShaderVecFogColor), Vector4f(l50, l25, l75, 0.5f), "kestu_FogColor");
-            ExpectVector(Vec(kShaderVecAmbientSky), Vector4f(l50, l50, l50, 1.0f), "kestu_AmbientSky");
-            ExpectVector(Vec(kShaderVecGLStateLightmodelAmbient), Vector4f(l50 * 0.5f, l50 * 0.5f, l50 * 0.5f, 0.5f), "glstate_lightmodel_ambient");
-            ExpectVector(Vec(kShaderVecShadowColor), Vector4f(l25, l25, l25, 0.5f), "kestu_ShadowColor");
+            ExpectFourFloats(Vec(kShaderVecFogColor), Vector4f(l50, l25, l75, 0.5f), "kestu_FogColor");
+            ExpectFourFloats(Vec(kShaderVecAmbientSky), Vector4f(l50, l50, l50, 1.0f), "kestu_AmbientSky");
+            ExpectFourFloats(Vec(kShaderVecGLStateLightmodelAmbient), Vector4f(l50 * 0.5f, l50 * 0.5f, l50 * 0.5f, 0.5f), "glstate_lightmodel_ambient");
+            ExpectFourFloats(Vec(kShaderVecShadowColor), Vector4f(l25, l25, l25, 0.5f), "kestu_ShadowColor");
         }
         else
         {
-            ExpectVector(Vec(kShaderVecFogColor), Vector4f(0.5f, 0.25f, 0.75f, 0.5f), "kestu_FogColor");
-            ExpectVector(Vec(kShaderVecAmbientSky), Vector4f(0.5f, 0.5f, 0.5f, 1.0f), "kestu_AmbientSky");
-            ExpectVector(Vec(kShaderVecGLStateLightmodelAmbient), Vector4f(0.25f, 0.25f, 0.25f, 0.5f), "glstate_lightmodel_ambient");
+            ExpectFourFloats(Vec(kShaderVecFogColor), Vector4f(0.5f, 0.25f, 0.75f, 0.5f), "kestu_FogColor");
+            ExpectFourFloats(Vec(kShaderVecAmbientSky), Vector4f(0.5f, 0.5f, 0.5f, 1.0f), "kestu_AmbientSky");
+            ExpectFourFloats(Vec(kShaderVecGLStateLightmodelAmbient), Vector4f(0.25f, 0.25f, 0.25f, 0.5f), "glstate_lightmodel_ambient");
         }
         const ColorRGBAf legacy = settings->GetLegacyAmbient();
-        ExpectVector(Vector4f(legacy.r, legacy.g, legacy.b, legacy.a), Vec(kShaderVecGLStateLightmodelAmbient), "legacy ambient");
-        ExpectVector(Vec(kShaderVecIndirectSpecColor), Vector4f(0.0f, 0.0f, 0.0f, 1.0f), "kestu_IndirectSpecColor without a skybox");
+        ExpectFourFloats(Vector4f(legacy.r, legacy.g, legacy.b, legacy.a), Vec(kShaderVecGLStateLightmodelAmbient), "legacy ambient");
+        ExpectFourFloats(Vec(kShaderVecIndirectSpecColor), Vector4f(0.0f, 0.0f, 0.0f, 1.0f), "kestu_IndirectSpecColor without a skybox");
     }
 }
 
@@ -431,7 +431,7 @@ TEST_F(RenderSettingsTest, TheIndirectSpecularColourComesFromTheProbeWithASkybox
     ExpectColor(settings->GetIndirectSpecularColor(),
                 ColorRGBAf(LinearToGammaSpace(0.1f), LinearToGammaSpace(0.2f), LinearToGammaSpace(0.3f), 0.5f), "gamma space");
     settings->SetupAmbient();
-    ExpectVector(Vec(kShaderVecIndirectSpecColor), Vector4f(LinearToGammaSpace(0.1f), LinearToGammaSpace(0.2f), LinearToGammaSpace(0.3f), 0.5f),
+    ExpectFourFloats(Vec(kShaderVecIndirectSpecColor), Vector4f(LinearToGammaSpace(0.1f), LinearToGammaSpace(0.2f), LinearToGammaSpace(0.3f), 0.5f),
                  "kestu_IndirectSpecColor");
 }
 
