@@ -54,7 +54,8 @@ run: build
 # The test build is clang's, instrumented for libFuzzer as well as sanitized,
 # so make fuzz builds only the fuzz targets' own sources on top of it instead
 # of a second build of the engine.
-CONFIGURE_TEST = CC=clang-14 CXX=clang++-14 cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CONFIGURE_TEST = cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 
 test: deps
