@@ -53,8 +53,10 @@ run: build
 
 # The test build is clang's, instrumented for libFuzzer as well as sanitized,
 # so make fuzz builds only the fuzz targets' own sources on top of it instead
-# of a second build of the engine.
-CONFIGURE_TEST = cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# of a second build of the engine. A folder configured earlier with another
+# compiler starts from a fresh cache (CMake cannot switch compilers in place).
+CONFIGURE_TEST = { grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(TEST_DIR)/CMakeCache.txt || rm -f $(TEST_DIR)/CMakeCache.txt; } && \
+	  cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 
