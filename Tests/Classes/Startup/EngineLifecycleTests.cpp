@@ -95,7 +95,7 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     ASSERT_TRUE(controller.isEngineStarted());
     EXPECT_TRUE(controller.hasDisplayLink());
     // The scene's objects and the renderers' hidden identity transform.
-    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"InternalIdentityTransform", "Main Camera", "Player", "Score", "Spawner", "World"}));
+    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Directional Light", "InternalIdentityTransform", "Main Camera", "Player", "Score", "Spawner", "World"}));
 
     TimeManager& time = GetTimeManager();
     const int32_t framesBefore = time.GetFrameCount();
