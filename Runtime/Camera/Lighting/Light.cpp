@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -175,7 +176,8 @@ void Light::UpdateHalo()
     GameObject* gameObject = GetGameObjectPtr();
     if (m_Data->drawHalo && gameObject != nullptr && gameObject->IsActive() && GetEnabled())
     {
-        const float strength = halos.haloStrength;
+        const RenderSettings* settings = GetRenderSettingsPtr();
+        const float strength = settings != nullptr ? settings->m_HaloStrength : kDefaultHaloStrength;
         if (m_HaloHandle == 0)
         {
             m_HaloHandle = halos.add != nullptr ? halos.add() : 0;

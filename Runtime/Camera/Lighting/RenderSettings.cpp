@@ -130,7 +130,7 @@ void RenderSettings::Reset()
     m_AmbientIntensity = 1.0f;
     m_AmbientMode = kAmbientModeSkybox;
     m_SubtractiveShadowColor = ColorRGBAf(0.42f, 0.478f, 0.627f, 1.0f);
-    m_HaloStrength = 0.5f;
+    m_HaloStrength = kDefaultHaloStrength;
     m_FlareStrength = 1.0f;
     m_FlareFadeSpeed = 3.0f;
     m_Fog = false;

@@ -53,6 +53,9 @@ struct SerializeTraits<SphericalHarmonicsL2> : PlainValueSerializeTraits<Spheric
 // settings. The one in manager slot 25 (the active scene's) is in effect: it
 // derives the ambient probe and indirect specular colour and pushes the fog,
 // ambient and shadow-colour globals. Main thread.
+// How strongly halos glow, also while no settings are loaded.
+constexpr float kDefaultHaloStrength = 0.5f;
+
 class RenderSettings : public LevelGameManager
 {
     KESTU_DECLARE_NATIVE_CLASS(RenderSettings, LevelGameManager)
@@ -93,7 +96,7 @@ public:
     float m_AmbientIntensity = 1.0f;
     int32_t m_AmbientMode = 0;
     ColorRGBAf m_SubtractiveShadowColor;
-    float m_HaloStrength = 0.5f;
+    float m_HaloStrength = kDefaultHaloStrength;
     float m_FlareStrength = 1.0f;
     float m_FlareFadeSpeed = 3.0f;
     bool m_Fog = false;

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Tests/Runtime/Camera/Lighting/LightTestSupport.h"
@@ -262,14 +263,22 @@ TEST_F(LightData, AHaloEntryFollowsTheHaloFlagAndTheEnabledState)
     halos.add = [] { return static_cast<uint32_t>(++s_Adds); };
     halos.update = [](uint32_t, Transform&, ColorRGBA32, uint32_t, Light&, float size) { s_Size = size; };
     halos.remove = [](uint32_t) { ++s_Removes; };
-    halos.haloStrength = 0.5f;
 
     Light& light = MakeLight(kLightPoint);
     light.SetRange(8.0f);
     EXPECT_EQ(light.GetHaloHandle(), 0u);
     light.SetDrawHalo(true);
     EXPECT_EQ(light.GetHaloHandle(), 1u);
-    EXPECT_FLOAT_EQ(s_Size, 4.0f);
+    EXPECT_FLOAT_EQ(s_Size, 4.0f) << "the range times the default halo strength";
+    {
+        RenderSettings* settings = NewTestObject<RenderSettings>();
+        settings->m_HaloStrength = 0.25f;
+        SetGameManager(kManagerSlotRenderSettings, settings);
+        light.SetRange(8.0f);
+        EXPECT_FLOAT_EQ(s_Size, 2.0f) << "the range times the render settings' halo strength";
+        SetGameManager(kManagerSlotRenderSettings, nullptr);
+        Object::DestroyObjectImmediately(settings);
+    }
     light.SetEnabled(false);
     EXPECT_EQ(light.GetHaloHandle(), 0u);
     EXPECT_EQ(s_Removes, 1);
