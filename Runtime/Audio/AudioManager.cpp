@@ -7,6 +7,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioKitFiles.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/LoadedAudioValues.h"
 #include "Runtime/Audio/ScriptFilterBufferPool.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
@@ -175,6 +176,9 @@ void AudioManager::CheckConsistency()
 {
     auto clampFloat = [](float& value, float max) { value = value < 0.0f ? 0.0f : (value > max ? max : value); };
     auto clampInt = [](int32_t& value, int32_t min, int32_t max) { value = value < min ? min : (value > max ? max : value); };
+    ResetLoadedNaN(m_Volume, 1.0f, "AudioManager", "m_Volume", GetInstanceID());
+    ResetLoadedNaN(m_RolloffScale, 1.0f, "AudioManager", "Rolloff Scale", GetInstanceID());
+    ResetLoadedNaN(m_DopplerFactor, 1.0f, "AudioManager", "Doppler Factor", GetInstanceID());
     clampFloat(m_Volume, 1.0f);
     clampFloat(m_RolloffScale, kMaxRolloffScale);
     clampFloat(m_DopplerFactor, kMaxDopplerFactor);

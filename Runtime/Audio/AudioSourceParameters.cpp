@@ -10,6 +10,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
+#include "Runtime/Audio/LoadedAudioValues.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -149,6 +150,10 @@ void AudioSource::Reset()
 void AudioSource::CheckConsistency()
 {
     Super::CheckConsistency();
+    ResetLoadedNaN(m_Volume, 1.0f, "AudioSource", "m_Volume", GetInstanceID());
+    ResetLoadedNaN(m_Pitch, 1.0f, "AudioSource", "m_Pitch", GetInstanceID());
+    ResetLoadedNaN(m_DopplerLevel, 1.0f, "AudioSource", "DopplerLevel", GetInstanceID());
+    ResetLoadedNaN(m_Pan2D, 0.0f, "AudioSource", "Pan2D", GetInstanceID());
     m_Volume = Clamp(m_Volume, 0.0f, 1.0f);
     m_Priority = Min(Max(m_Priority, 0), kMaxSourcePriority);
     m_Pitch = Clamp(m_Pitch, -kMaxSourcePitch, kMaxSourcePitch);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 
 #include "Runtime/Audio/AudioKitFiles.h"
@@ -51,6 +53,25 @@ TEST_F(AudioManagerTest, SettingsAreClampedToTheirRanges)
     settings.CheckConsistency();
     EXPECT_EQ(settings.m_DefaultSpeakerMode, 1);
     EXPECT_EQ(settings.m_SampleRate, 0);
+    Object::DestroyObjectImmediately(&settings);
+}
+
+TEST_F(AudioManagerTest, SettingsThatAreNotANumberAreResetWithAnError)
+{
+    AudioManager& settings = *NewTestObject<AudioManager>();
+    settings.Reset();
+    settings.m_Volume = std::nanf("");
+    settings.m_RolloffScale = std::nanf("");
+    settings.m_DopplerFactor = 3.0f;
+    CapturedLog log;
+    log.SetSuppressConsole(true);
+    settings.CheckConsistency();
+    EXPECT_EQ(settings.m_Volume, 1.0f);
+    EXPECT_EQ(settings.m_RolloffScale, 1.0f);
+    EXPECT_EQ(settings.m_DopplerFactor, 3.0f);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: AudioManager m_Volume is not a number; it was reset to 1"), 1u);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: AudioManager Rolloff Scale is not a number"), 1u);
+    EXPECT_EQ(log.CountContaining("is not a number"), 2u);
     Object::DestroyObjectImmediately(&settings);
 }
 

@@ -14,6 +14,7 @@
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
@@ -477,5 +478,20 @@ TEST_F(AudioSourceSettings, CheckConsistencyClampsTheSettingsAndFillsTheCurves)
     EXPECT_EQ(source.m_ReverbZoneMixCustomCurve.GetKey(0).value, 1.1f);
     ASSERT_EQ(source.m_SpreadCustomCurve.GetKeyCount(), 1u);
     EXPECT_EQ(source.m_SpreadCustomCurve.GetKey(0).value, 0.0f);
+}
+
+TEST_F(AudioSourceSettings, SettingsThatAreNotANumberAreResetToTheirDefaultsWithAnError)
+{
+    AudioSource& source = Unattached();
+    source.m_Volume = source.m_Pitch = source.m_DopplerLevel = source.m_Pan2D = std::nanf("");
+    CapturedLog log;
+    log.SetSuppressConsole(true);
+    source.CheckConsistency();
+    EXPECT_EQ(source.m_Volume, 1.0f);
+    EXPECT_EQ(source.m_Pitch, 1.0f);
+    EXPECT_EQ(source.m_DopplerLevel, 1.0f);
+    EXPECT_EQ(source.m_Pan2D, 0.0f);
+    EXPECT_EQ(log.CountContaining("CheckConsistency: AudioSource m_Pitch is not a number; it was reset to 1"), 1u);
+    EXPECT_EQ(log.CountContaining("is not a number"), 4u);
 }
 } // namespace
