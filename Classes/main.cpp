@@ -7,10 +7,21 @@
 
 #include "Classes/Headless/HeadlessApplication.h"
 #include "Classes/Kestu/StartupClock.h"
+#include "Classes/Kestu/UncaughtExceptionHandler.h"
 #include "Classes/KestuAppController.h"
+#include "PlatformLayer/UIKit/UIDevice.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Settings/DeviceInformation.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+// Mesa's shader compiler keeps allocations past the process's end; they come
+// through the player's allocation operators, so the leak checker sees them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libLLVM\n";
+}
+#endif
 
 namespace
 {
@@ -25,10 +36,13 @@ bool LogThroughPlatformConsole(int, const char* format, va_list args)
     return false;
 }
 
-// When standard output is no regular file (a pipe or a terminal), console
-// text goes through the platform log.
-void DetectConsole()
+// The OS-version flags from the device's interface version; when standard
+// output is no regular file (a pipe or a terminal), console text goes
+// through the platform log.
+void DetectOSVersionAndConsole()
 {
+    ShellInstallExceptionHandler();
+    SetShellOSVersion(DetectShellOSVersion(UIDevice::interfaceVersion()));
     std::fputc('\n', stdout);
     std::fflush(stdout);
     struct stat status;
@@ -49,7 +63,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    DetectConsole();
+    DetectOSVersionAndConsole();
     InitializeRuntimeFromCommandLine(argc, argv);
     PlatformLog("-> registered vurdel modules %p\n", static_cast<const void*>(s_RegisteredModules));
     InitFeatureFlags();

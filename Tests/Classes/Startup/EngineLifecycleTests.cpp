@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "Classes/KestuAppController.h"
+#include "PlatformLayer/Foundation/NSRunLoop.h"
+#include "PlatformLayer/QuartzCore/CADisplayLink.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Files/FileSystem.h"
@@ -91,16 +93,19 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     }
     EXPECT_FALSE(controller.isEngineStarted());
 
+    // The start waits for the run loop's next turn.
     controller.applicationDidBecomeActive();
+    EXPECT_FALSE(controller.isEngineStarted());
+    NSRunLoop::mainRunLoop().runPendingBlocks();
     ASSERT_TRUE(controller.isEngineStarted());
-    EXPECT_TRUE(controller.hasDisplayLink());
+    ASSERT_TRUE(controller.hasDisplayLink());
     // The scene's objects and the renderers' hidden identity transform.
     EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"InternalIdentityTransform", "Main Camera", "Player", "Score", "Spawner", "World"}));
 
     TimeManager& time = GetTimeManager();
     const int32_t framesBefore = time.GetFrameCount();
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(controller.repaint());
+        EXPECT_TRUE(controller.kestuDisplayLink()->tick());
     EXPECT_EQ(time.GetFrameCount(), framesBefore + 3);
 
     // Resigning runs one more frame for the pause message, then no frames
@@ -108,11 +113,11 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     controller.applicationWillResignActive();
     EXPECT_EQ(GetPlayerPause(), kPlayerPausedByApplication);
     const int32_t framesWhenPaused = time.GetFrameCount();
-    EXPECT_TRUE(controller.repaint());
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
     EXPECT_EQ(time.GetFrameCount(), framesWhenPaused);
     controller.applicationDidBecomeActive();
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
-    EXPECT_TRUE(controller.repaint());
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
     EXPECT_EQ(time.GetFrameCount(), framesWhenPaused + 1);
 
     // Paused by the game before resigning: the activation leaves it paused.
@@ -139,7 +144,8 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "afterPlayerGraphicsInit"), 1);
 
     GetInputManager().SetQuitRequested(true);
-    EXPECT_FALSE(controller.repaint());
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
+    EXPECT_FALSE(controller.hasDisplayLink());
     EXPECT_EQ(quitHandlerCalls, 1);
     EXPECT_TRUE(IsEngineShutDown());
     EXPECT_FALSE(IsRuntimeInitialized());
