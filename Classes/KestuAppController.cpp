@@ -312,6 +312,7 @@ void KestuAppController::applicationDidFinishLaunching(const char* bundlePath)
     createWindowAndViews();
     createUI();
     KeyboardDelegate::Initialize();
+    PostAppNotification(UIApplicationDidFinishLaunchingNotification);
 }
 
 void KestuAppController::createWindowAndViews()
@@ -377,6 +378,7 @@ void KestuAppController::applicationDidBecomeActive()
         NSRunLoop::mainRunLoop().performBlock([this] { startKestu(); });
     }
     s_ShellFlags.didResignActive.store(false);
+    PostAppNotification(UIApplicationDidBecomeActiveNotification);
 }
 
 void KestuAppController::applicationWillResignActive()
@@ -396,11 +398,13 @@ void KestuAppController::applicationWillResignActive()
         }
     }
     s_ShellFlags.didResignActive.store(true);
+    PostAppNotification(UIApplicationWillResignActiveNotification);
 }
 
 void KestuAppController::applicationDidEnterBackground()
 {
     PrintLifeCycle("-> applicationDidEnterBackground()");
+    PostAppNotification(UIApplicationDidEnterBackgroundNotification);
 }
 
 void KestuAppController::applicationWillEnterForeground()
@@ -408,6 +412,7 @@ void KestuAppController::applicationWillEnterForeground()
     PrintLifeCycle("-> applicationWillEnterForeground()");
     if (s_ShellFlags.engineStarted && m_KestuView)
         m_KestuView->recreateGLESSurfaceIfNeeded();
+    PostAppNotification(UIApplicationWillEnterForegroundNotification);
 }
 
 void KestuAppController::applicationDidReceiveMemoryWarning()
@@ -419,6 +424,8 @@ void KestuAppController::applicationDidReceiveMemoryWarning()
 void KestuAppController::applicationWillTerminate()
 {
     PrintLifeCycle("-> applicationWillTerminate()");
+    // The listeners hear of it while the engine is still up.
+    PostAppNotification(UIApplicationWillTerminateNotification);
     // The shut-down stops the motion sensors too, whichever way it came.
     ShutdownEngine();
 }

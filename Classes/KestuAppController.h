@@ -169,6 +169,9 @@ public:
     void updateAppOrientation(int32_t orientation);
     // A hook for subclasses: the view shown while the application resigns.
     virtual UIView* createSnapshotView() { return nullptr; }
+    // Window, view, display manager and main display.
+    void createWindowAndViews();
+    // The root view controller and its view, then the splash and the indicator.
     void createUI();
     void showGameUI();
     void transitionToViewController(UIViewController* controller);
@@ -188,8 +191,6 @@ public:
 
 private:
     void startKestu();
-    // Window, view, display manager and main display, then the splash.
-    void createWindowAndViews();
 
     StrongRef<CADisplayLink> m_DisplayLink;
     StrongRef<RenderPluginDelegate> m_RenderDelegate;
