@@ -31,6 +31,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Input/InputFrame.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
@@ -119,6 +120,8 @@ void StartEngineGraphics(bool forceDirect)
         FailStartup("gfx intialization failed");
     StartMotionSensors();
     ResetTouchInput();
+    // Keys of an attached keyboard (the desktop window's, a replay's) reach the input manager.
+    ConnectHardwareKeyboard();
 }
 
 void LoadFirstSceneFromShell()
@@ -205,6 +208,7 @@ void ShutdownEngine()
     // bundle's property list live in engine memory: they go before it does,
     // whichever way the shut-down came.
     StopMotionSensors();
+    DisconnectHardwareKeyboard();
     KeyboardDelegate::Destroy();
     ResetPlatformFolders();
     GetMainBundle().releaseInfoDictionary();

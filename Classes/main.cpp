@@ -15,11 +15,12 @@
 #include "Runtime/Settings/DeviceInformation.h"
 
 #if defined(__SANITIZE_ADDRESS__)
-// Mesa's shader compiler keeps allocations past the process's end; they come
+// Mesa's shader compiler and its window-system driver keep allocations past
+// the process's end (and the desktop's bus library its own); the first come
 // through the player's allocation operators, so the leak checker sees them.
 extern "C" const char* __lsan_default_suppressions()
 {
-    return "leak:libLLVM\n";
+    return "leak:libLLVM\nleak:swrast_dri.so\nleak:libdbus-1.so\n";
 }
 #endif
 

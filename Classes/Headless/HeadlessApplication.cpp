@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "Classes/Headless/DesktopWindow.h"
 #include "Classes/Headless/HeadlessFrameOutput.h"
 #include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Kestu/DeviceGlue.h"
@@ -47,6 +48,7 @@ struct HeadlessWindow
     UITouchScreen touchScreen;
     std::unique_ptr<InputReplayPlayer> replay;
     std::unique_ptr<HeadlessFrameOutput> frames;
+    std::unique_ptr<DesktopWindow> desktop;  // with --window
 };
 
 // Frames go into the output folder; an output that is a file is the audio's alone.
@@ -74,9 +76,13 @@ void ReleaseWindow(const void* userData)
     auto& window = *static_cast<std::unique_ptr<HeadlessWindow>*>(const_cast<void*>(userData));
     if (!window)
         return;
+    // The desktop window lets go of the views first, then closes.
+    if (window->desktop)
+        window->desktop->Detach();
     window->replay.reset();
     window->touchScreen.Reset();
     window->frames.reset();
+    window->desktop.reset();
     window.reset();
 }
 
@@ -111,6 +117,21 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         }
     }
 
+    // The window comes first: the rendering display is made on its window
+    // system. Like the headless window it goes before the engine shuts down.
+    std::unique_ptr<DesktopWindow> desktop;
+    if (options.window)
+    {
+        std::string error;
+        desktop = DesktopWindow::Open(error);
+        if (!desktop)
+        {
+            ErrorString(error.c_str());
+            RuntimeCleanup();
+            return 1;
+        }
+    }
+
     ResetLoadedDataErrorCount();
     KestuAppController controller;
     {
@@ -139,6 +160,13 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&WriteLastFrame, &window);
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
     NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (desktop)
+    {
+        // Closing the window ends the run as the last frame would.
+        desktop->onClose = [&loop] { loop.stop(); };
+        desktop->Attach(controller, window->touchScreen);
+        window->desktop = std::move(desktop);
+    }
     // The engine starts at the loop's first turn; the stand-in cameras join
     // the scene right after.
     controller.applicationDidBecomeActive();
