@@ -11,26 +11,26 @@
 
 namespace
 {
-constexpr uint32_t kGLReadFramebuffer = 0x8CA8;
-constexpr uint32_t kGLDrawFramebuffer = 0x8CA9;
-constexpr uint32_t kGLReadFramebufferBinding = 0x8CAA;
-constexpr uint32_t kGLDrawFramebufferBinding = 0x8CA6;
-constexpr uint32_t kGLColorAttachment0 = 0x8CE0;
-constexpr uint32_t kGLRenderbuffer = 0x8D41;
-constexpr uint32_t kGLScissorTest = 0x0C11;
-constexpr uint32_t kGLColorBufferBit = 0x4000;
-constexpr uint32_t kGLLinear = 0x2601;
-constexpr uint32_t kGLNearest = 0x2600;
-constexpr uint32_t kGLTexture2D = 0x0DE1;
-constexpr uint32_t kGLTextureBinding2D = 0x8069;
-constexpr uint32_t kGLTextureMinFilter = 0x2801;
-constexpr uint32_t kGLTextureMagFilter = 0x2800;
-constexpr uint32_t kGLRGBA = 0x1908;
-constexpr uint32_t kGLRGBA8 = 0x8058;
-constexpr uint32_t kGLUnsignedByte = 0x1401;
-constexpr uint32_t kGLPixelPackBufferBinding = 0x88ED;
-constexpr uint32_t kGLPackAlignment = 0x0D05;
-constexpr uint32_t kGLUnpackAlignment = 0x0CF5;
+constexpr uint32_t kWindowGLReadFramebuffer = 0x8CA8;
+constexpr uint32_t kWindowGLDrawFramebuffer = 0x8CA9;
+constexpr uint32_t kWindowGLReadFramebufferBinding = 0x8CAA;
+constexpr uint32_t kWindowGLDrawFramebufferBinding = 0x8CA6;
+constexpr uint32_t kWindowGLColorAttachment0 = 0x8CE0;
+constexpr uint32_t kWindowGLRenderbuffer = 0x8D41;
+constexpr uint32_t kWindowGLScissorTest = 0x0C11;
+constexpr uint32_t kWindowGLColorBufferBit = 0x4000;
+constexpr uint32_t kWindowGLLinear = 0x2601;
+constexpr uint32_t kWindowGLNearest = 0x2600;
+constexpr uint32_t kWindowGLTexture2D = 0x0DE1;
+constexpr uint32_t kWindowGLTextureBinding2D = 0x8069;
+constexpr uint32_t kWindowGLTextureMinFilter = 0x2801;
+constexpr uint32_t kWindowGLTextureMagFilter = 0x2800;
+constexpr uint32_t kWindowGLRGBA = 0x1908;
+constexpr uint32_t kWindowGLRGBA8 = 0x8058;
+constexpr uint32_t kWindowGLUnsignedByte = 0x1401;
+constexpr uint32_t kWindowGLPixelPackBufferBinding = 0x88ED;
+constexpr uint32_t kWindowGLPackAlignment = 0x0D05;
+constexpr uint32_t kWindowGLUnpackAlignment = 0x0CF5;
 
 // The few GL calls of a present, from the same library as the others.
 struct WindowGL
@@ -55,7 +55,7 @@ struct WindowGL
 };
 
 template <typename Function>
-bool Resolve(void* library, Function& entry, const char* name)
+bool ResolveWindowEntry(void* library, Function& entry, const char* name)
 {
     entry = library != nullptr ? reinterpret_cast<Function>(dlsym(library, name)) : nullptr;
     return entry != nullptr;
@@ -68,22 +68,22 @@ const WindowGL* GetWindowGL()
     static bool complete = false;
     std::call_once(once, [] {
         void* library = dlopen("libGLESv2.so.2", RTLD_NOW | RTLD_LOCAL);
-        complete = Resolve(library, gl.glGetIntegerv, "glGetIntegerv") && Resolve(library, gl.glGenFramebuffers, "glGenFramebuffers") &&
-                   Resolve(library, gl.glDeleteFramebuffers, "glDeleteFramebuffers") &&
-                   Resolve(library, gl.glBindFramebuffer, "glBindFramebuffer") &&
-                   Resolve(library, gl.glFramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
-                   Resolve(library, gl.glFramebufferTexture2D, "glFramebufferTexture2D") &&
-                   Resolve(library, gl.glBlitFramebuffer, "glBlitFramebuffer") && Resolve(library, gl.glIsEnabled, "glIsEnabled") &&
-                   Resolve(library, gl.glEnable, "glEnable") && Resolve(library, gl.glDisable, "glDisable") &&
-                   Resolve(library, gl.glGenTextures, "glGenTextures") && Resolve(library, gl.glDeleteTextures, "glDeleteTextures") &&
-                   Resolve(library, gl.glBindTexture, "glBindTexture") && Resolve(library, gl.glTexParameteri, "glTexParameteri") &&
-                   Resolve(library, gl.glTexImage2D, "glTexImage2D") && Resolve(library, gl.glPixelStorei, "glPixelStorei") &&
-                   Resolve(library, gl.glReadPixels, "glReadPixels");
+        complete = ResolveWindowEntry(library, gl.glGetIntegerv, "glGetIntegerv") && ResolveWindowEntry(library, gl.glGenFramebuffers, "glGenFramebuffers") &&
+                   ResolveWindowEntry(library, gl.glDeleteFramebuffers, "glDeleteFramebuffers") &&
+                   ResolveWindowEntry(library, gl.glBindFramebuffer, "glBindFramebuffer") &&
+                   ResolveWindowEntry(library, gl.glFramebufferRenderbuffer, "glFramebufferRenderbuffer") &&
+                   ResolveWindowEntry(library, gl.glFramebufferTexture2D, "glFramebufferTexture2D") &&
+                   ResolveWindowEntry(library, gl.glBlitFramebuffer, "glBlitFramebuffer") && ResolveWindowEntry(library, gl.glIsEnabled, "glIsEnabled") &&
+                   ResolveWindowEntry(library, gl.glEnable, "glEnable") && ResolveWindowEntry(library, gl.glDisable, "glDisable") &&
+                   ResolveWindowEntry(library, gl.glGenTextures, "glGenTextures") && ResolveWindowEntry(library, gl.glDeleteTextures, "glDeleteTextures") &&
+                   ResolveWindowEntry(library, gl.glBindTexture, "glBindTexture") && ResolveWindowEntry(library, gl.glTexParameteri, "glTexParameteri") &&
+                   ResolveWindowEntry(library, gl.glTexImage2D, "glTexImage2D") && ResolveWindowEntry(library, gl.glPixelStorei, "glPixelStorei") &&
+                   ResolveWindowEntry(library, gl.glReadPixels, "glReadPixels");
     });
     return complete ? &gl : nullptr;
 }
 
-void LogEGLFailure(const char* what)
+void LogWindowEGLFailure(const char* what)
 {
     LogMessageWithLocation(FormatString("EAGL: %s failed (EGL error 0x%04X)", what, eglGetError()), 0, "", __LINE__, kLogModeError);
 }
@@ -131,7 +131,7 @@ std::unique_ptr<EAGLWindowSurface> EAGLWindowSurface::Create(uint64_t nativeWind
     EGLSurface surface = eglCreateWindowSurface(connection.display, config, static_cast<EGLNativeWindowType>(nativeWindow), nullptr);
     if (surface == EGL_NO_SURFACE)
     {
-        LogEGLFailure("eglCreateWindowSurface");
+        LogWindowEGLFailure("eglCreateWindowSurface");
         return nullptr;
     }
     std::unique_ptr<EAGLWindowSurface> window(new EAGLWindowSurface());
@@ -152,7 +152,7 @@ bool EAGLWindowSurface::MakeCurrentWithWindow(EAGLContext& context)
     if (eglBindAPI(EGL_OPENGL_ES_API) != EGL_TRUE ||
         eglMakeCurrent(display, surface, surface, static_cast<EGLContext>(context.m_Native)) != EGL_TRUE)
     {
-        LogEGLFailure("eglMakeCurrent with the window");
+        LogWindowEGLFailure("eglMakeCurrent with the window");
         MakeCurrentWithoutWindow(context);
         return false;
     }
@@ -178,37 +178,37 @@ bool EAGLWindowSurface::Show(uint32_t framebuffer, int32_t width, int32_t height
     const WindowGL& gl = *GetWindowGL();
     if (m_Width <= 0 || m_Height <= 0)
         return false;
-    const bool scissor = gl.glIsEnabled(kGLScissorTest) != 0;
+    const bool scissor = gl.glIsEnabled(kWindowGLScissorTest) != 0;
     if (scissor)
-        gl.glDisable(kGLScissorTest);
-    gl.glBindFramebuffer(kGLReadFramebuffer, framebuffer);
-    gl.glBindFramebuffer(kGLDrawFramebuffer, 0);
+        gl.glDisable(kWindowGLScissorTest);
+    gl.glBindFramebuffer(kWindowGLReadFramebuffer, framebuffer);
+    gl.glBindFramebuffer(kWindowGLDrawFramebuffer, 0);
     const bool sameSize = width == m_Width && height == m_Height;
     // A picture kept top row first is turned over on its way.
-    gl.glBlitFramebuffer(0, 0, width, height, 0, topRowFirst ? m_Height : 0, m_Width, topRowFirst ? 0 : m_Height, kGLColorBufferBit,
-                         sameSize ? kGLNearest : kGLLinear);
+    gl.glBlitFramebuffer(0, 0, width, height, 0, topRowFirst ? m_Height : 0, m_Width, topRowFirst ? 0 : m_Height, kWindowGLColorBufferBit,
+                         sameSize ? kWindowGLNearest : kWindowGLLinear);
     if (m_KeepFrames)
     {
         int32_t packBuffer = 0;
-        gl.glGetIntegerv(kGLPixelPackBufferBinding, &packBuffer);
+        gl.glGetIntegerv(kWindowGLPixelPackBufferBinding, &packBuffer);
         if (packBuffer == 0)
         {
             int32_t alignment = 4;
-            gl.glGetIntegerv(kGLPackAlignment, &alignment);
-            gl.glPixelStorei(kGLPackAlignment, 4);
+            gl.glGetIntegerv(kWindowGLPackAlignment, &alignment);
+            gl.glPixelStorei(kWindowGLPackAlignment, 4);
             m_LastFrame.resize(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * 4);
-            gl.glBindFramebuffer(kGLReadFramebuffer, 0);
-            gl.glReadPixels(0, 0, m_Width, m_Height, kGLRGBA, kGLUnsignedByte, m_LastFrame.data());
-            gl.glPixelStorei(kGLPackAlignment, alignment);
+            gl.glBindFramebuffer(kWindowGLReadFramebuffer, 0);
+            gl.glReadPixels(0, 0, m_Width, m_Height, kWindowGLRGBA, kWindowGLUnsignedByte, m_LastFrame.data());
+            gl.glPixelStorei(kWindowGLPackAlignment, alignment);
             m_LastWidth = m_Width;
             m_LastHeight = m_Height;
         }
     }
     if (scissor)
-        gl.glEnable(kGLScissorTest);
+        gl.glEnable(kWindowGLScissorTest);
     const bool swapped = eglSwapBuffers(GetEGLDisplayConnection().display, static_cast<EGLSurface>(m_Surface)) == EGL_TRUE;
     if (!swapped)
-        LogEGLFailure("eglSwapBuffers");
+        LogWindowEGLFailure("eglSwapBuffers");
     else
         ++m_PresentCount;
     return swapped;
@@ -222,17 +222,17 @@ bool EAGLWindowSurface::PresentRenderbuffer(EAGLContext& context, uint32_t rende
     const WindowGL& gl = *GetWindowGL();
     int32_t read = 0;
     int32_t draw = 0;
-    gl.glGetIntegerv(kGLReadFramebufferBinding, &read);
-    gl.glGetIntegerv(kGLDrawFramebufferBinding, &draw);
+    gl.glGetIntegerv(kWindowGLReadFramebufferBinding, &read);
+    gl.glGetIntegerv(kWindowGLDrawFramebufferBinding, &draw);
     if (!MakeCurrentWithWindow(context))
         return false;
     uint32_t framebuffer = 0;
     gl.glGenFramebuffers(1, &framebuffer);
-    gl.glBindFramebuffer(kGLReadFramebuffer, framebuffer);
-    gl.glFramebufferRenderbuffer(kGLReadFramebuffer, kGLColorAttachment0, kGLRenderbuffer, renderbuffer);
+    gl.glBindFramebuffer(kWindowGLReadFramebuffer, framebuffer);
+    gl.glFramebufferRenderbuffer(kWindowGLReadFramebuffer, kWindowGLColorAttachment0, kWindowGLRenderbuffer, renderbuffer);
     const bool shown = Show(framebuffer, width, height, false);
-    gl.glBindFramebuffer(kGLReadFramebuffer, static_cast<uint32_t>(read));
-    gl.glBindFramebuffer(kGLDrawFramebuffer, static_cast<uint32_t>(draw));
+    gl.glBindFramebuffer(kWindowGLReadFramebuffer, static_cast<uint32_t>(read));
+    gl.glBindFramebuffer(kWindowGLDrawFramebuffer, static_cast<uint32_t>(draw));
     gl.glDeleteFramebuffers(1, &framebuffer);
     MakeCurrentWithoutWindow(context);
     return shown;
@@ -252,22 +252,22 @@ bool EAGLWindowSurface::PresentPixels(EAGLContext& context, const uint8_t* pixel
         if (MakeCurrentWithWindow(context))
         {
             int32_t boundTexture = 0;
-            gl.glGetIntegerv(kGLTextureBinding2D, &boundTexture);
+            gl.glGetIntegerv(kWindowGLTextureBinding2D, &boundTexture);
             uint32_t texture = 0;
             gl.glGenTextures(1, &texture);
-            gl.glBindTexture(kGLTexture2D, texture);
-            gl.glTexParameteri(kGLTexture2D, kGLTextureMinFilter, static_cast<int32_t>(kGLLinear));
-            gl.glTexParameteri(kGLTexture2D, kGLTextureMagFilter, static_cast<int32_t>(kGLLinear));
-            gl.glPixelStorei(kGLUnpackAlignment, 4);
-            gl.glTexImage2D(kGLTexture2D, 0, static_cast<int32_t>(kGLRGBA8), width, height, 0, kGLRGBA, kGLUnsignedByte, pixels);
+            gl.glBindTexture(kWindowGLTexture2D, texture);
+            gl.glTexParameteri(kWindowGLTexture2D, kWindowGLTextureMinFilter, static_cast<int32_t>(kWindowGLLinear));
+            gl.glTexParameteri(kWindowGLTexture2D, kWindowGLTextureMagFilter, static_cast<int32_t>(kWindowGLLinear));
+            gl.glPixelStorei(kWindowGLUnpackAlignment, 4);
+            gl.glTexImage2D(kWindowGLTexture2D, 0, static_cast<int32_t>(kWindowGLRGBA8), width, height, 0, kWindowGLRGBA, kWindowGLUnsignedByte, pixels);
             uint32_t framebuffer = 0;
             gl.glGenFramebuffers(1, &framebuffer);
-            gl.glBindFramebuffer(kGLReadFramebuffer, framebuffer);
-            gl.glFramebufferTexture2D(kGLReadFramebuffer, kGLColorAttachment0, kGLTexture2D, texture, 0);
+            gl.glBindFramebuffer(kWindowGLReadFramebuffer, framebuffer);
+            gl.glFramebufferTexture2D(kWindowGLReadFramebuffer, kWindowGLColorAttachment0, kWindowGLTexture2D, texture, 0);
             shown = Show(framebuffer, width, height, true);
-            gl.glBindFramebuffer(kGLReadFramebuffer, 0);
+            gl.glBindFramebuffer(kWindowGLReadFramebuffer, 0);
             gl.glDeleteFramebuffers(1, &framebuffer);
-            gl.glBindTexture(kGLTexture2D, static_cast<uint32_t>(boundTexture));
+            gl.glBindTexture(kWindowGLTexture2D, static_cast<uint32_t>(boundTexture));
             gl.glDeleteTextures(1, &texture);
             MakeCurrentWithoutWindow(context);
         }
