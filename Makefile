@@ -5,7 +5,7 @@ JOBS        ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR    := build/test
 TSAN_DIR    := build/tsan
-FUZZ_DIR    := build/fuzz
+FUZZ_DIR    := $(TEST_DIR)/fuzz
 FUZZ_TIME   ?= 60
 BUNDLE_DIR  := $(RELEASE_DIR)/bundle
 RUN_DIR     := $(RELEASE_DIR)/run
@@ -51,8 +51,14 @@ run: build
 	@if ls $(RUN_DIR)/*.png >/dev/null 2>&1; then echo "Player frames: $(RUN_DIR)"; \
 	  else echo "No frames: the player draws nothing yet"; fi
 
-CONFIGURE_TEST = cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTU_SANITIZE=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
+# The test build is clang's, instrumented for libFuzzer as well as sanitized,
+# so make fuzz builds only the fuzz targets' own sources on top of it instead
+# of a second build of the engine. A folder configured earlier with another
+# compiler starts from a fresh cache (CMake cannot switch compilers in place).
+CONFIGURE_TEST = { grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(TEST_DIR)/CMakeCache.txt || rm -f $(TEST_DIR)/CMakeCache.txt; } && \
+	  cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 
 test: deps
 	@$(CONFIGURE_TEST)
@@ -66,26 +72,21 @@ tsan: deps
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
-# The libFuzzer targets, built with clang (all in one build, so that the
-# build keeps every core busy), then run up to JOBS at a time, each for
+# The libFuzzer targets, built in the test build (all in one build, so that
+# the build keeps every core busy), then run up to JOBS at a time, each for
 # FUZZ_TIME seconds from a corpus seeded with files of the project's own
 # writers (the scene-load target also with the content builder's level
 # files). Each target's output is printed whole when it ends (in
-# build/fuzz/logs/ too). The level files are the same whatever build writes
-# them: they come from the test build's content builder, which CI has built
-# already, instead of a clang build of most of the engine for that alone.
+# build/test/fuzz/logs/ too).
 FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob
 fuzz: deps
-	@CC=clang-14 CXX=clang++-14 cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
-	@cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))
-	@test -f $(TEST_DIR)/build.ninja || $(CONFIGURE_TEST)
-	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content
+	@$(CONFIGURE_TEST)
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))
 	@mkdir -p $(addprefix $(FUZZ_DIR)/corpus/,$(FUZZ_TARGETS)) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/logs
 	@$(TEST_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
 	@cp $(FUZZ_DIR)/content/Data/level* $(FUZZ_DIR)/corpus/sceneload/
 	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} bash -c '\
-	  KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/{} $(FUZZ_DIR)/bin/kestu-fuzz-{} \
+	  KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/{} $(TEST_DIR)/bin/kestu-fuzz-{} \
 	    -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
 	    $(FUZZ_DIR)/corpus/{} > $(FUZZ_DIR)/logs/{}.log 2>&1; status=$$?; \
 	  exec 9>> $(FUZZ_DIR)/logs/print.lock; flock 9; \

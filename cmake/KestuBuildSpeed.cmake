@@ -31,8 +31,11 @@ function(kestu_suite_options target)
   endif()
   # ccache caches a GCC compile that uses a precompiled header only when the
   # preprocessed form names the header instead of expanding it.
+  # Clang's needs the header's build time left out of it.
   if(KESTU_PCH AND KESTU_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fpch-preprocess>)
+  elseif(KESTU_PCH AND KESTU_CCACHE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Xclang -fno-pch-timestamp>)
   endif()
 endfunction()
 

@@ -147,6 +147,9 @@ function(kestu_finish_bench)
   list(REMOVE_DUPLICATES libs)
   kestu_wrap_deps(libs ${libs})
   add_executable(kestu-bench ${sources})
+  # Benchmarks of many folders share one target, each with helpers of its
+  # own under common names: they compile file by file in every build.
+  set_source_files_properties(${sources} PROPERTIES KESTU_NO_BATCH ON)
   kestu_apply_common(kestu-bench)
   target_link_libraries(kestu-bench PRIVATE ${libs} benchmark::benchmark benchmark::benchmark_main)
 endfunction()

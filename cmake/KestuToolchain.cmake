@@ -44,16 +44,25 @@ if(KESTU_WARNINGS_AS_ERRORS)
   list(APPEND KESTU_WARNING_FLAGS -Werror)
 endif()
 
-if(KESTU_FUZZ)
-  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    message(FATAL_ERROR "KESTU_FUZZ needs clang with libFuzzer (CXX=clang++-14)")
-  endif()
-  # Everything is instrumented for coverage; only the fuzz targets link the
-  # fuzzer's own main (-fsanitize=fuzzer, in their folders).
-  set(KESTU_SANITIZER_FLAGS -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
-      -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/fuzz-sanitizer-ignorelist.txt)
-elseif(KESTU_SANITIZE)
+if(KESTU_FUZZ AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  message(FATAL_ERROR "KESTU_FUZZ needs clang with libFuzzer (CXX=clang++-14)")
+endif()
+if(KESTU_SANITIZE OR KESTU_FUZZ)
   set(KESTU_SANITIZER_FLAGS -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    # Translated script code calls methods through tables whose entries take
+    # the base object pointer, as an ahead-of-time translator emits them.
+    list(APPEND KESTU_SANITIZER_FLAGS -fno-sanitize=function)
+  endif()
+  if(KESTU_FUZZ)
+    # Everything is instrumented for coverage, so the test build's own
+    # libraries serve the fuzz targets too; only the fuzz targets link the
+    # fuzzer's main (-fsanitize=fuzzer, in their folders).
+    list(PREPEND KESTU_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
+  endif()
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    list(APPEND KESTU_SANITIZER_FLAGS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
+  endif()
 elseif(KESTU_TSAN)
   set(KESTU_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
 endif()

@@ -5,11 +5,30 @@
 
 #include "PlatformLayer/CoreText/CTFontDescriptor.h"
 #include "Runtime/Settings/DeviceInformation.h"
+#include "Runtime/TextRendering/DynamicFont.h"
 
 namespace
 {
 const char* s_FallbackFonts[kFallbackFontCount + 1];
 bool s_FallbackFontsArranged = false;
+
+// The dynamic fonts' questions about installed fonts.
+bool AnswerSystemFont(const char* family, bool bold, bool italic, TextRendering::SystemFontAnswer& answer)
+{
+    const SystemFont font = FindSystemFont(family, false, (bold ? kSystemFontTraitBold : 0) | (italic ? kSystemFontTraitItalic : 0));
+    answer.family = font.family.c_str();
+    answer.path = font.path.c_str();
+    answer.bold = font.bold;
+    answer.italic = font.italic;
+    return !font.path.empty();
+}
+
+const bool s_SystemFontsInstalled = [] {
+    TextRendering::SystemFontServices& services = TextRendering::GetSystemFontServices();
+    services.findSystemFont = &AnswerSystemFont;
+    services.fallbackFamilies = &GetFallbackFontNames;
+    return true;
+}();
 }
 
 void ArrangeFallbackFonts(const char* preferredLanguage, const char* (&fonts)[kFallbackFontCount + 1])

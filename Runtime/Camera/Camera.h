@@ -372,8 +372,6 @@ private:
 using DoRenderLoopFunction = void (*)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowCache, bool stereoEye);
 void SetDoRenderLoopFunction(DoRenderLoopFunction function);
 
-// x and y rounded to the nearest pixel, width and height from the rounded far edges.
-RectInt RoundRectToPixelRect(const Rectf& rect);
 
 // Reports each stand-in camera cull and render, and each
 // PrepareSceneForCulling, as console lines ("PrepareSceneForCulling",

@@ -124,8 +124,23 @@ void FinishCull(Camera& camera, CullResults& results)
         scene->Lock();
     ScheduleRendererCullingJobs(results.cullingFence, JobFence(), parameters, results.output);
     ScheduleVisibleRendererSort(results, results.cullingFence);
-    // Lights and their shadow casters are culled here once lights exist;
-    // until then a camera sees no lights.
+    if (parameters.cullShadowCasters && results.shadowCullData != nullptr && HasLightsToCull())
+    {
+        // Callbacks that add lights may read the visible renderers.
+        if (GetLightCullingCallbacks().GetCount() > 0)
+            SyncFence(results.sortFence);
+        LightCullingInput input;
+        input.cullingPlanes = parameters.cullingPlanes;
+        input.cullingPlaneCount = parameters.cullingPlaneCount;
+        input.sceneMask = parameters.sceneMask;
+        input.cameraInfo = &results.shadowCullData->cameraInfo;
+        input.results = &results;
+        ScheduleCameraLightCulling(input, results.activeLights, results.lightCullingFence, results.cullingFence);
+    }
+    else
+    {
+        results.activeLights.Clear();
+    }
     SyncFence(results.cullingFence);
     // The sort reads the renderers' flag words, which the callbacks below
     // may write (became-visible): it finishes first.

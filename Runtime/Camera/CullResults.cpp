@@ -17,6 +17,8 @@ CullResults::~CullResults()
 {
     SyncFence(cullingFence);
     SyncFence(sortFence);
+    SyncFence(lightCullingFence);
+    activeLights.Clear();
     FreeCullingOutput(output);
     if (visibleEntries != nullptr)
         FreeWithLabel(visibleEntries, kMemTempJobAlloc);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Scene/CullingParameters.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -24,8 +25,8 @@ constexpr uint32_t kVisibleRendererTypeCallbacks = 1u << 1;
 
 // One camera's cull, on the stack of whoever culls, for one render: the
 // parameters and inputs, the visible lists of the five culling sources,
-// the visible renderers per type, the level-of-detail data and the shadow
-// record. What jobs write is allocated (TempJobAlloc) before they start
+// the visible renderers per type, the level-of-detail data, the shadow
+// record and the active lights. What jobs write is allocated (TempJobAlloc) before they start
 // and read after their fence; destruction waits for the fences and frees
 // it all. Main thread.
 struct CullResults
@@ -48,6 +49,10 @@ struct CullResults
     // One slot per level-of-detail manager.
     dynamic_array<LODDataSet> lodDataSets;
     ShadowCullData* shadowCullData = nullptr;
+    // The camera's lights: the directional part is there when the cull
+    // returns, the local part once lightCullingFence is done.
+    ActiveLights activeLights;
+    JobFence lightCullingFence;
 
     Shader* replacementShader = nullptr;
     int32_t replacementTag = 0;

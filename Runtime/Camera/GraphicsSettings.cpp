@@ -25,6 +25,16 @@ int32_t ActivePassCount(Shader& shader)
 }
 
 const TierGraphicsSettings s_NoTierSettings;
+
+// Lights read the two light flags of the settings in force.
+LightGraphicsFlags CurrentLightFlags()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    if (settings == nullptr)
+        return LightGraphicsFlags();
+    return LightGraphicsFlags{settings->GetLightsUseLinearIntensity(), settings->GetLightsUseColorTemperature()};
+}
+const bool s_LightFlagsInstalled = (SetLightGraphicsFlagsSource(&CurrentLightFlags), true);
 } // namespace
 
 GraphicsSettingsShaderHooks& GetGraphicsSettingsShaderHooks() { return s_ShaderHooks; }

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/CameraLimits.h"
-#include "Runtime/Camera/StandIns/Lights.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/GameManager.h"

@@ -1,3 +1,4 @@
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/ScenePreparation.h"
@@ -23,6 +24,7 @@ void PrepareSceneForCulling()
         if (RendererScene* scene = GetRendererScenePtr())
             steps.rendererUpdateAll(*scene);
     }
+    UpdateChangedLights();
     if (steps.updateChangedLights != nullptr)
         steps.updateChangedLights();
     if (steps.updateLightProbeProxyVolumes != nullptr)

@@ -3,8 +3,9 @@
 class RendererScene;
 
 // The steps PrepareSceneForCulling runs, in this order, each registered at
-// start-up by its unit (renderers, lights, proxy volumes); a null step is
-// skipped. Main thread.
+// start-up by its unit (renderers, proxy volumes); a null step is skipped.
+// The changed lights are brought up to date right before updateChangedLights,
+// which runs what else must follow them. Main thread.
 struct ScenePreparationSteps
 {
     // The frame's first step advances the renderer update manager's frame

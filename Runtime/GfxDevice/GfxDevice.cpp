@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/ImmediateModeBuilder.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 
 namespace
@@ -31,7 +32,7 @@ GfxDevice::RenderState DefaultRenderState()
 GfxDevice::GfxDevice(MemoryLabel label)
     : m_MemoryLabel(label), m_WorldViewDirty(false), m_State(DefaultRenderState()), m_IsRecording(false), m_ThreadableShaders(false),
       m_DefaultChannelBuffers(), m_StencilRefBits(0), m_ChangedMatrices(0), m_Renderer(kGfxRendererNull), m_MaxBufferedFrames(1),
-      m_ClientConnectionWord(0), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_DynamicVBO(nullptr), m_BufferListHead(GfxBufferDesc{})
+      m_ClientConnectionWord(0), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_DynamicVBO(nullptr), m_ImmediateMode(nullptr), m_UserStateFlag(0), m_BufferListHead(GfxBufferDesc{})
 {
     ResetBuiltinShaderParamValues(m_BuiltinParams);
     m_WorldMatrix.SetIdentity();
@@ -39,11 +40,14 @@ GfxDevice::GfxDevice(MemoryLabel label)
     m_WorldViewMatrix.SetIdentity();
     m_BufferListHead.m_Prev = &m_BufferListHead;
     m_BufferListHead.m_Next = &m_BufferListHead;
+    m_ImmediateMode = KESTU_NEW(ImmediateModeBuilder, kMemGfxDevice)(*this);
 }
 
 GfxDevice::~GfxDevice()
 {
     EndAllGeometryJobs();
+    KESTU_DELETE(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
     ReleaseDynamicVBO();
     // Buffers still listed belong to whoever made them; they only leave the list.
     while (GfxBuffer* buffer = GetFirstBuffer())
@@ -57,6 +61,8 @@ void GfxDevice::InvalidateState()
     m_State.userBackfaceMode = false;
     m_State.forceCullMode = kCullUnknown;
     m_State.stateChanged = true;
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->ResetCurrentValues();
 }
 
 void GfxDevice::BeginPluginEvent() { InvalidateState(); }
@@ -231,15 +237,48 @@ void GfxDevice::AcquireThreadOwnership() {}
 void GfxDevice::ReleaseThreadOwnership() {}
 
 // ---- immediate-mode geometry -------------------------------------------------------------
-// No immediate-mode builder exists yet: vertices have no batch to join.
 
-void GfxDevice::ImmediateVertex(float, float, float) {}
-void GfxDevice::ImmediateNormal(float, float, float) {}
-void GfxDevice::ImmediateColor(float, float, float, float) {}
-void GfxDevice::ImmediateTexCoordAll(float, float, float) {}
-void GfxDevice::ImmediateTexCoord(int32_t, float, float, float) {}
-void GfxDevice::ImmediateBegin(GfxPrimitiveType, uint32_t) {}
-void GfxDevice::ImmediateEnd() {}
+void GfxDevice::ImmediateVertex(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->AddVertex(x, y, z);
+}
+
+void GfxDevice::ImmediateNormal(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->SetNormal(x, y, z);
+}
+
+void GfxDevice::ImmediateColor(float r, float g, float b, float a)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->SetColor(r, g, b, a);
+}
+
+void GfxDevice::ImmediateTexCoordAll(float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->SetTexCoordAll(x, y, z);
+}
+
+void GfxDevice::ImmediateTexCoord(int32_t unit, float x, float y, float z)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->SetTexCoord(unit, x, y, z);
+}
+
+void GfxDevice::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->Begin(type, channelMask);
+}
+
+void GfxDevice::ImmediateEnd()
+{
+    if (m_ImmediateMode != nullptr)
+        m_ImmediateMode->End();
+}
 
 // ---- read-back, grabs and draw hooks -------------------------------------------------------
 
@@ -454,6 +493,8 @@ void GfxDevice::ReleaseDynamicVBO()
 
 void GfxDevice::ReleaseDeviceObjects()
 {
+    KESTU_DELETE(m_ImmediateMode, kMemGfxDevice);
+    m_ImmediateMode = nullptr;
     for (GfxBuffer*& buffer : m_DefaultChannelBuffers)
     {
         if (buffer != nullptr)

@@ -17,6 +17,7 @@
 // Records that belong to the subsystems above the device; the device only
 // passes them on.
 class DynamicVBO;
+class ImmediateModeBuilder;
 class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
@@ -496,6 +497,11 @@ public:
     bool UsesThreadableShaders() const { return m_ThreadableShaders; }
     // A word the client copies from the real device when it connects.
     int32_t GetClientConnectionWord() const { return m_ClientConnectionWord; }
+    // A render-state flag of the device that pass-independent draws switch
+    // off around themselves (the shader clear); the back ends here keep no
+    // state behind it.
+    int32_t GetUserStateFlag() const { return m_UserStateFlag; }
+    void SetUserStateFlag(int32_t flag) { m_UserStateFlag = flag; }
     // The devices' GPU buffers, newest first.
     GfxBuffer* GetFirstBuffer() const;
     GfxBuffer* GetNextBuffer(const GfxBuffer* buffer) const;
@@ -537,6 +543,10 @@ private:
     // Stored with release order under the creation mutex and read with
     // acquire order outside it.
     DynamicVBO* m_DynamicVBO;
+    // The begin-vertex-end geometry the Immediate* operations write; made
+    // with the device, gone with its device objects.
+    ImmediateModeBuilder* m_ImmediateMode;
+    int32_t m_UserStateFlag;
     GfxBuffer m_BufferListHead;
 };
 

@@ -145,6 +145,10 @@ struct RectInt
     }
 };
 
+struct Rectf;
+// x and y rounded to the nearest pixel, width and height from the rounded far edges.
+RectInt RoundRectToPixelRect(const Rectf& rect);
+
 // The texture binding of one sampler of a shader stage.
 struct GfxTextureParam
 {

@@ -13,10 +13,15 @@
 // Vertex formats of the per-format dimension masks.
 constexpr int kGraphicsCapsVertexFormatCount = 13;
 
+// Shader capability bits of GraphicsCaps::shaderCaps that callers check.
+constexpr uint32_t kShaderCapsInstancing = 0x800;
+constexpr uint32_t kShaderCapsCompute = 0x4000;
+
 // The capabilities of the active device: one process-wide record, filled by
 // the back end when it makes its device and read everywhere else. Back ends
 // append records of their own kind. Written on the main thread during device
 // creation only.
+
 struct GraphicsCaps
 {
     GraphicsCaps();
@@ -82,6 +87,10 @@ struct GraphicsCaps
     // Tangent: kDefaultVertexStreamChannels).
     uint32_t defaultStreamChannels = 4;
     bool hasNativeQuad = false;          // quads are drawn as they are, not split into triangles
+    // The device's own clear stays inside the viewport; without it a clear of
+    // less than the whole target is drawn with the clear shader.
+    bool clearHonoursViewport = false;
+    bool useShaderClear = false;         // every clear is drawn with the clear shader
     float videoMemoryMB = 16.0f;
     int32_t maxAnisoLevel = 1;
     int32_t maxTexUnits = 8;             // at most 32
@@ -115,6 +124,9 @@ struct GraphicsCaps
     bool hasSparseTextures = false;
     bool hasGPUSkinning = false;
     bool usesOpenGLES20 = false;
+    // The glyph atlas writes its texture's CPU image and applies it, for
+    // devices without sub-image uploads.
+    bool glyphAtlasUsesCPUImage = false;
     // Written by ComputeDeferredSupport.
     bool hasDeferredLighting = false;
     bool hasDeferredShading = false;

@@ -42,7 +42,7 @@ struct GUIStyle
     RectOffset m_Margin;
     RectOffset m_Padding;
     RectOffset m_Overflow;
-    PPtr<Font> m_Font;
+    PPtr<TextRendering::Font> m_Font;
     int32_t m_Alignment;
     bool m_WordWrap;
     bool m_RichText;

@@ -10,6 +10,7 @@
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsGUID.h"
 #include "Runtime/Serialize/SerializeTraitsHash128.h"
+#include "Runtime/Serialize/StoredPairMap.h"
 
 // A runtime class and the hash of its layout when the data was built.
 struct RuntimeClassHash
@@ -25,26 +26,6 @@ struct ScriptHashPair
     DECLARE_SERIALIZE(pair)
     Hash128 first;
     Hash128 second;
-};
-
-// A sorted array of pairs, stored as a "map".
-template <class Pair>
-struct StoredPairMap
-{
-    dynamic_array<Pair> entries{kMemManager};
-};
-
-template <class Pair>
-struct SerializeTraits<StoredPairMap<Pair>>
-{
-    static const char* GetTypeString() { return "map"; }
-    static constexpr bool IsBasicType() { return false; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    static constexpr bool MayHoldObjectReferences() { return false; }
-    static constexpr size_t kMinimumStreamSize = 4;
-
-    template <class TransferFunction>
-    static void Transfer(StoredPairMap<Pair>& data, TransferFunction& transfer) { transfer.TransferSTLStyleArray(data.entries); }
 };
 
 // The oldest engine version whose build settings this player reads; older

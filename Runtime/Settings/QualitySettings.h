@@ -25,9 +25,17 @@ public:
     // to the defined levels, becomes the current one.
     void AwakeAfterLoad(int mode) override;
 
-    // Stores the count in the current level when it differs; nothing without
-    // a current level. The renderer reads the level when it applies it.
+    // An empty list gets the "High" level; every level's values are kept in
+    // their ranges; the current index in the list.
+    void CheckConsistency() override;
+
+    // A count that differs from the current level's is stored, kept in range
+    // and the screen asked to set its resolution up again; nothing without a
+    // current level.
     void SetVSyncCount(int32_t count);
+    // The current level's; 0 without one. Negative distances store 0.
+    float GetShadowDistance() const;
+    void SetShadowDistance(float distance);
 
     dynamic_array<QualitySetting> m_QualitySettings;
     // While the world plays, an applied level's maximum LOD level is raised to this.

@@ -14,6 +14,12 @@ constexpr int32_t kQualitySettingVersion = 2;
 constexpr int32_t kDefaultQualityLevelCount = 6;
 // The level the reset makes current.
 constexpr int32_t kDefaultCurrentQuality = 5;
+// The "High" level, the one an empty list is given.
+constexpr int32_t kHighQualityLevel = 3;
+// The smallest level-of-detail bias a level keeps.
+constexpr float kMinimumLODBias = 0.01f;
+// The highest level-of-detail index a level may use.
+constexpr int32_t kMaximumLODLevel = 7;
 // Autorotation flags of the player settings, indexed 0 portrait to 3 landscape left.
 constexpr int32_t kAutorotationFlagCount = 4;
 // Hide flags of the lower-resolution blit texture.

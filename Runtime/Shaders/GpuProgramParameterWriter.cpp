@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
+#include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace PVS = ParameterValueStream;
@@ -388,4 +389,29 @@ void SetDefaultTextureForDimension(int32_t dimension, TextureID texture)
 {
     if (dimension >= 0 && dimension <= kTexDimCubeArray)
         s_DefaultTextures[dimension] = texture;
+}
+
+void PackStageParameterValues(dynamic_array<uint8_t>& buffer, GpuProgram* programsOut[6], const GpuProgramParameters* parametersOut[6],
+                              const uint8_t* dataOut[6], ShaderSubProgram* const stageVariants[6], const ShaderPropertySheet* materialSheet,
+                              const ShaderPropertySheet* contextSheet)
+{
+    size_t offsets[kShaderTypeCount] = {};
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        programsOut[stage] = nullptr;
+        parametersOut[stage] = nullptr;
+        dataOut[stage] = nullptr;
+        const ShaderSubProgram* variant = stageVariants[stage];
+        if (variant == nullptr)
+            continue;
+        offsets[stage] = buffer.size();
+        WriteValues(variant->GetParameters(), materialSheet, contextSheet, buffer, static_cast<uint32_t>(offsets[stage]), nullptr, nullptr);
+        programsOut[stage] = variant->GetGpuProgram();
+        parametersOut[stage] = &variant->GetParameters();
+    }
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+    {
+        if (programsOut[stage] != nullptr || parametersOut[stage] != nullptr)
+            dataOut[stage] = buffer.data() + offsets[stage];
+    }
 }

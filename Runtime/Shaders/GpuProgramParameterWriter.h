@@ -8,8 +8,10 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
+class GpuProgram;
 class GpuProgramParameters;
 class ShaderPropertySheet;
+class ShaderSubProgram;
 struct BuiltinShaderParamValues;
 namespace ParameterValueStream
 {
@@ -32,6 +34,15 @@ void WriteValues(const GpuProgramParameters& parameters, const ShaderPropertyShe
 // are written (only device-filled ones are skipped), the texture count is
 // the number written, and the buffer block ends in the pair (0xFFFFFFFF, 0).
 void WriteValuesFromSheet(const GpuProgramParameters& parameters, const ShaderPropertySheet& sheet, dynamic_array<uint8_t>& output);
+
+// The values of the six stages of a pass packed one after the other, for a
+// device that takes packed parameters: for each stage with a variant, its
+// stream from the two sheets appended to buffer and its program and
+// parameter table given out; stages without one give out nulls. The block
+// pointers are taken at the end, as the buffer may move while it grows.
+void PackStageParameterValues(dynamic_array<uint8_t>& buffer, GpuProgram* programsOut[6], const GpuProgramParameters* parametersOut[6],
+                              const uint8_t* dataOut[6], ShaderSubProgram* const stageVariants[6], const ShaderPropertySheet* materialSheet,
+                              const ShaderPropertySheet* contextSheet);
 
 // The texture a texture parameter of a dimension falls back to (0 until the
 // built-in textures set it). Set on the main thread at start-up; read by the

@@ -146,28 +146,11 @@ uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateKey, const ShaderProperty
     const ShaderPropertySheet* contextSheet = passContext.properties;
     if (device.UsesThreadableShaders())
     {
-        // Each stage's values from the sheets, packed one after the other;
-        // the pointers are taken at the end, as the buffer may move.
         dynamic_array<uint8_t> values(kMemTempAlloc);
-        GpuProgram* programs[kShaderTypeCount] = {};
-        const GpuProgramParameters* parameters[kShaderTypeCount] = {};
-        const uint8_t* blocks[kShaderTypeCount] = {};
-        size_t offsets[kShaderTypeCount] = {};
-        for (int stage = 0; stage < kShaderStageCount; ++stage)
-        {
-            ShaderSubProgram* variant = variants[stage];
-            if (variant == nullptr)
-                continue;
-            offsets[stage] = values.size();
-            WriteValues(variant->GetParameters(), materialSheet, contextSheet, values, static_cast<uint32_t>(offsets[stage]), nullptr, nullptr);
-            programs[stage] = variant->GetGpuProgram();
-            parameters[stage] = &variant->GetParameters();
-        }
-        for (int stage = 0; stage < kShaderStageCount; ++stage)
-        {
-            if (variants[stage] != nullptr)
-                blocks[stage] = values.data() + offsets[stage];
-        }
+        GpuProgram* programs[kShaderTypeCount];
+        const GpuProgramParameters* parameters[kShaderTypeCount];
+        const uint8_t* blocks[kShaderTypeCount];
+        PackStageParameterValues(values, programs, parameters, blocks, variants, materialSheet, contextSheet);
         static_cast<GfxThreadableDevice&>(device).SetShadersThreadable(programs, parameters, blocks);
     }
     else

@@ -117,3 +117,6 @@ void ProcessPendingShaderAndMaterialLists();
 // as the default one, in place of the built-in (for data without built-in
 // resources, and tests).
 void UseAsErrorShader(Shader* shader);
+// Makes the shader (parsed) the cached clear shader in place of the
+// built-in; null forgets it, so the next use looks it up again.
+void UseAsClearShader(Shader* shader);

@@ -620,6 +620,13 @@ void UseAsErrorShader(Shader* shader)
         s_DefaultRuntimeShader = shader->GetRuntimeShader();
 }
 
+void UseAsClearShader(Shader* shader)
+{
+    s_ClearShader = shader != nullptr ? shader->GetInstanceID() : kInstanceIDNone;
+    if (shader != nullptr)
+        shader->ParseIfNeeded();
+}
+
 Shader* GetClearShader()
 {
     Shader* shader = CachedBuiltinShader(s_ClearShader, kClearShaderResourceName);

@@ -174,6 +174,9 @@ public:
     int32_t GetArraySize(int32_t index) const { return static_cast<int32_t>((m_Descriptors[index] >> kArraySizeShift) & kArraySizeMask); }
     uint32_t GetValueOffset(int32_t index) const { return m_Descriptors[index] & kOffsetMask; }
     const uint8_t* GetValueData(int32_t index) const { return m_Values.data() + GetValueOffset(index); }
+    const uint8_t* GetValueDataAtOffset(uint32_t valueOffset) const { return m_Values.data() + valueOffset; }
+    // For filling array properties in place (the instancing batch sheets).
+    uint8_t* GetValueDataForWrite(int32_t index) { return m_Values.data() + GetValueOffset(index); }
     const TexturePropertyValue& GetTextureValueAt(int32_t valueOffset) const
     {
         return *reinterpret_cast<const TexturePropertyValue*>(m_Values.data() + valueOffset);

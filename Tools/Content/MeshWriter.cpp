@@ -7,6 +7,7 @@
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
+#include "Tools/Content/BuiltinFontWriter.h"
 #include "Tools/Content/BuiltinScriptsWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -179,13 +180,16 @@ bool WriteBuiltinResources(const std::string& path, std::string& error)
     }
     std::vector<Object*> scripts;
     AddBuiltinScripts(writer, scripts);
-    const bool shadersAdded = AddBuiltinShaders(writer, error);
-    const bool written = shadersAdded && writer.WriteFile(path);
+    std::vector<Object*> font;
+    const bool added = AddBuiltinShaders(writer, error) && AddBuiltinFont(writer, font, error);
+    const bool written = added && writer.WriteFile(path);
     for (Mesh* mesh : meshes)
         Object::DestroyObjectImmediately(mesh);
     for (Object* script : scripts)
         Object::DestroyObjectImmediately(script);
-    if (shadersAdded && !written)
+    for (auto it = font.rbegin(); it != font.rend(); ++it)
+        Object::DestroyObjectImmediately(*it);
+    if (added && !written)
         error = "cannot write " + path;
     return written;
 }

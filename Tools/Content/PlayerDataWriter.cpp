@@ -12,10 +12,12 @@
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
@@ -220,6 +222,25 @@ GameObject& AddMainCamera(MadeObjects& made)
     camera->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 1.0f, -10.0f));
     return *camera;
 }
+
+// The angle order the scripts give rotations in: z, then x, then y.
+constexpr int kSceneEulerOrder = 4;
+
+// The scene's sun: a warm directional light from above and behind the
+// camera, without shadows.
+GameObject& AddDirectionalLight(MadeObjects& made)
+{
+    GameObject* gameObject = CreateGameObjectWithComponents("Directional Light", {"Transform", "Light"});
+    made.Keep(gameObject);
+    Transform& transform = *gameObject->QueryComponent<Transform>();
+    transform.SetLocalPosition(Vector3f(0.0f, 3.0f, 0.0f));
+    transform.SetLocalRotation(EulerToQuaternion(Vector3f(50.0f, -30.0f, 0.0f) * kDeg2Rad, kSceneEulerOrder));
+    Light& light = *gameObject->QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetColor(ColorRGBAf(1.0f, 0.95686275f, 0.8392157f, 1.0f));
+    light.SetIntensity(1.0f);
+    return *gameObject;
+}
 } // namespace
 
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error, const std::vector<VurdelScript*>& scripts)
@@ -290,13 +311,14 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     // A root with two children and a second root: enough hierarchy for the
     // loader to link and the shut-down to take apart.
     const char* const names[] = {"World", "Player", "Spawner", "Score"};
-    GameObject* objects[5] = {};
+    GameObject* objects[6] = {};
     for (int i = 0; i < 4; ++i)
     {
         objects[i] = CreateGameObjectWithComponents(names[i], {"Transform"});
         made.Keep(objects[i]);
     }
     objects[4] = &AddMainCamera(made);
+    objects[5] = &AddDirectionalLight(made);
     Transform* world = objects[0]->QueryComponent<Transform>();
     objects[1]->QueryComponent<Transform>()->SetParent(world);
     objects[2]->QueryComponent<Transform>()->SetParent(world);

@@ -34,7 +34,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
                          const std::vector<VurdelScript*>& scripts = {});
 // The preload data, a text asset and the script assets.
 bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
-// level0: "World" with the children "Player" and "Spawner", and "Score".
+// level0: "World" with the children "Player" and "Spawner", "Score", the
+// "Main Camera" and the "Directional Light".
 // With the audio components of AddAudioComponents.
 // The player carries a kinematic body with a trigger sphere, the spawner a
 // static trigger box (at kSpawnerAreaX) with its own physic material.

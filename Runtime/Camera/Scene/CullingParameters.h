@@ -83,14 +83,29 @@ struct SceneCullingParameters : CullingParameters
     int32_t requestWords[2] = {};
 };
 
-// The camera's shadow values the caster tests read.
+// The camera's values that shadow and light culling read, taken once per
+// cull: where it is and looks, its clip distances and matrices, the shadow
+// distance with the plane there and the optional shadow cull sphere.
 struct CameraShadowCullInfo
 {
     Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f forward = Vector3f(0.0f, 0.0f, 1.0f);  // zero for a degenerate view
     Plane shadowFarPlane = Plane(Vector3f(0.0f, 0.0f, -1.0f), 0.0f);
     float farPlaneBaseDistance = 0.0f;
     float layerCullDistances[kNumLayers] = {};
     bool layerCullSpherical = false;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    Matrix4x4f worldToClip = Matrix4x4f::identity;
+    Matrix4x4f eyeWorldToClip[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    bool stereo = false;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float projectionNear = 0.3f;
+    float shadowDistance = 0.0f;
+    bool useCullSphere = false;
+    Vector3f cullSphereCenter = Vector3f(0.0f, 0.0f, 0.0f);
+    float cullSphereRadius = 1e15f;
+    float cullSphereRadiusSq = 1e30f;
 };
 
 struct ShadowCullParameters

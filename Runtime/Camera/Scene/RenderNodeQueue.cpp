@@ -109,7 +109,7 @@ void RegisterRenderNodePrepareCallbacks(int32_t rendererType, RenderNodePrepareF
     s_PrepareRegistry[rendererType] = PrepareEntry{mainThread, worker, create, destroy};
 }
 
-RenderNodeQueue::RenderNodeQueue(MemoryLabel label) : m_Nodes(label), m_Pages("RenderNodeQueue", label) {}
+RenderNodeQueue::RenderNodeQueue(MemoryLabel label) : m_Nodes(label), m_Pages("RenderNodeQueue", label), m_LightPairs(label), m_LightOffsets(label) {}
 
 RenderNodeQueue::~RenderNodeQueue()
 {
@@ -126,12 +126,25 @@ RenderNode* RenderNodeQueue::GetNodeForWrite(int32_t index)
     return &m_Nodes[index];
 }
 
+int32_t RenderNodeQueue::AppendNodes(int32_t count)
+{
+    const int32_t first = GetNodeCount();
+    if (count <= 0)
+        return first;
+    RenderNode zero;
+    std::memset(static_cast<void*>(&zero), 0, sizeof(RenderNode));
+    m_Nodes.resize_initialized(static_cast<size_t>(first + count), zero);
+    return first;
+}
+
 void RenderNodeQueue::Cleanup()
 {
     for (int32_t i = 0; i < GetNodeCount(); ++i)
         ReleaseNode(*this, m_Nodes[i], i);
     m_Nodes.clear();
     m_Pages.FreeAllPages();
+    m_LightPairs.clear();
+    m_LightOffsets.clear();
     m_PreparedCount = 0;
     m_ProjectorNodeCount = 0;
     m_WriteBegin = m_WriteEnd = 0;

@@ -12,6 +12,14 @@
 class BaseRenderer;
 struct RenderNodePrepareContext;
 
+// One light of a node's list: the index into the camera's active lights and
+// the light's importance for the node.
+struct RenderNodeLightPair
+{
+    uint32_t lightIndex;
+    float importance;
+};
+
 // The dense render nodes of one camera or shadow pass. Preparation reserves
 // one node per visible renderer before any job runs, so workers never grow
 // the array; nodes [0, prepared count) are renderer nodes, projector nodes
@@ -43,15 +51,30 @@ public:
         m_WriteEnd = end;
     }
 
-    // Runs each node's cleanup and releases its references; the nodes and
-    // the pages go. Main thread.
+    // Appends count zeroed nodes after the others, for draws that bring their
+    // own nodes (command buffers); answers the first new index. Main thread.
+    int32_t AppendNodes(int32_t count);
+
+    // Runs each node's cleanup and releases its references; the nodes, the
+    // pages and the light lists go. Main thread.
     void Cleanup();
+
+    // The per-node light lists, filled by the light-list jobs: node i's
+    // lights are the pairs from its offset (bit 31 cleared) to node i + 1's;
+    // bit 31 set means the list holds offscreen lights. The offsets have
+    // node count + 1 entries, the last the number of pairs.
+    dynamic_array<RenderNodeLightPair>& GetLightPairs() { return m_LightPairs; }
+    const dynamic_array<RenderNodeLightPair>& GetLightPairs() const { return m_LightPairs; }
+    dynamic_array<uint32_t>& GetLightOffsets() { return m_LightOffsets; }
+    const dynamic_array<uint32_t>& GetLightOffsets() const { return m_LightOffsets; }
 
 private:
     friend class RenderNodePrepareJob;
 
     dynamic_array<RenderNode> m_Nodes;
     PagePool m_Pages;
+    dynamic_array<RenderNodeLightPair> m_LightPairs;
+    dynamic_array<uint32_t> m_LightOffsets;
     int32_t m_PreparedCount = 0;
     int32_t m_ProjectorNodeCount = 0;
     // Writes are allowed in [m_WriteBegin, m_WriteEnd) on the main thread.

@@ -9,6 +9,11 @@ class AwakeAfterLoadQueue;
 class GameObject;
 struct GarbageCollectorWalker;
 struct VurdelScriptCache;
+struct ActiveLight;
+struct CullResults;
+struct LightCullingParameters;
+template <typename T>
+class dynamic_array;
 
 // The one record of engine-wide event lists. Owners invoke their list; any
 // subsystem registers into it. The members stand in list-number order; lists
@@ -34,7 +39,9 @@ struct GlobalCallbacks
     Event afterEngineGraphicsInit;                         // 14
     Event afterPlayerGraphicsInit;                         // 15
     CallbackArray<int32_t /*handle*/> runtimeSceneUnloaded; // 16: the scene manager unloaded a scene
-    Event list17;
+    // 17: per camera cull, once for spot (type 0) and once for point lights
+    // (type 2): callbacks append lights of their own and raise the count.
+    CallbackArray<const LightCullingParameters&, CullResults*, dynamic_array<ActiveLight>&, uint64_t*, int32_t> lightCulling;
     Event beforeDestroyAllObjects;                         // 18
     Event midDestroyAllObjects;                            // 19: between the two destruction passes
     Event afterDestroyAllObjects;                          // 20

@@ -12,7 +12,7 @@ class IIMGUI;
 class IParticleSystem;
 class IPhysics;
 class IRaycast;
-namespace TextRendering { class ITextRendering; }
+class TextRenderingModule;
 namespace UI { class IUISystem; }
 class INetworkTransport;
 

@@ -86,11 +86,16 @@ struct PPtrTarget
         static const TypeRecord* GetTypeRecord() { return &NativeType::Name; } \
     };
 KESTU_DECLARED_PPTR_TARGET(AudioMixerGroup)
-KESTU_DECLARED_PPTR_TARGET(Font)
 KESTU_DECLARED_PPTR_TARGET(PhysicMaterial)
 KESTU_DECLARED_PPTR_TARGET(Sprite)
 KESTU_DECLARED_PPTR_TARGET(Texture2D)
 #undef KESTU_DECLARED_PPTR_TARGET
+namespace TextRendering { class Font; }
+template <>
+struct PPtrTarget<TextRendering::Font>
+{
+    static const TypeRecord* GetTypeRecord() { return &NativeType::Font; }
+};
 
 // Built on first use, which comes after class registration: no object exists before.
 template <class T>

@@ -4,8 +4,7 @@
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Memory/PagePool.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Drawing/DirectDraws.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -13,33 +12,6 @@
 // mesh draw callbacks on top of the shared fill steps.
 struct MeshRendererNodeFill
 {
-    // Draws one node's sub-mesh with the streams the pass reads. Render thread.
-    static void DrawNode(RenderNodeQueue& queue, int32_t nodeIndex, uint32_t channels, int32_t subMesh)
-    {
-        const RenderNode& node = queue.GetNode(nodeIndex);
-        const MeshRenderingData* data = static_cast<const MeshRenderingData*>(node.customData);
-        GfxDevice* device = GetGfxDevicePtr();
-        MeshDrawStreams streams;
-        DrawBuffersRange range;
-        if (data == nullptr || device == nullptr || !Mesh::PrepareSubMeshDrawParams(*data, channels, subMesh, streams, range, 0))
-            return;
-        device->DrawBuffers(streams.streams.indexBuffer, streams.streams.streams, streams.streams.streamCount, &range, 1, streams.declaration,
-                            streams.availableChannels);
-    }
-
-    // The node's references on the geometry go with the queue; the data block
-    // itself goes with the queue's pages.
-    static void ReleaseNode(RenderNodeQueue& queue, int32_t nodeIndex)
-    {
-        RenderNode& node = queue.GetNode(nodeIndex);
-        if (MeshRenderingData* data = static_cast<MeshRenderingData*>(node.customData))
-        {
-            data->Release();
-            data->~MeshRenderingData();
-        }
-        node.customData = nullptr;
-    }
-
     // The geometry snapshot and the callbacks. Any thread.
     static void Finish(const MeshRenderer& renderer, PageAllocator& allocator, RenderNode& node)
     {
@@ -49,12 +21,12 @@ struct MeshRendererNodeFill
         mesh.AcquireMeshRenderingData(*data, renderer.GetCachedAdditionalMesh());
         data->rendererInstanceID = renderer.GetInstanceID();
         node.customData = data;
-        node.singleDraw = &DrawNode;
+        node.singleDraw = &DrawRenderNodeMesh;
         node.drawWithOwnData = nullptr;
         // Runs of mesh nodes are drawn one by one until the batch renderer
         // brings its own run drawing.
         node.batchDraw = nullptr;
-        node.release = &ReleaseNode;
+        node.release = &ReleaseRenderNodeMesh;
     }
 
     static bool NeedsUpload(const MeshRenderer& renderer)

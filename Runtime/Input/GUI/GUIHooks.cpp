@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Objects/TextRenderingModule.h"
 
 int32_t GetEventTypeForScripts(const GUIState& state, const InputEvent& event)
 {
@@ -43,16 +44,18 @@ float GetGUIContentWrapWidth(const Rectf& rectangle, const GUIContent& content, 
     return rectangle.width;
 }
 
-TextRendering::TextGenerationHandle* DrawGUIContentText(const Rectf& rectangle, const GUIContent& content, Object* font, int32_t fontSize,
-                                                        bool wordWrap, const GUITextStyleValues& style, int32_t imagePosition)
+CachedTextMesh* DrawGUIContentText(const Rectf& rectangle, const GUIContent& content, TextRendering::Font* font, int32_t fontSize,
+                                   bool wordWrap, const GUITextStyleValues& style, int32_t imagePosition, float scale)
 {
     if (wordWrap && imagePosition == kImageOnly)
         return nullptr;
-    TextRendering::ITextRendering* text = GetTextRenderingModule();
+    TextRenderingModule* text = GetTextRenderingModule();
     if (text == nullptr)
         return nullptr;
     const float wrapWidth = GetGUIContentWrapWidth(rectangle, content, wordWrap, imagePosition);
-    return text->DrawGUIText(content, font, fontSize, 3, 1, style, wrapWidth, 16.0f, 1.0f);
+    const UTF16String characters(content.text.c_str(), kMemTempAlloc);
+    return text->GetCachedTextMesh(characters, font, style.alignment, 3, style.richText, true, ColorRGBA32::FromColorRGBAf(style.color),
+                                   fontSize, wrapWidth, 16.0f, 1.0f, scale, style.fontStyle);
 }
 
 bool CallGUIMethod(int32_t display, InputEvent& event, int32_t valueA, int32_t valueB, ScriptingMethodPtr method, int32_t callOptions,

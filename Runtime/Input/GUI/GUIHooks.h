@@ -4,7 +4,8 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Input/GUI/StandIns/IMGUIServices.h"
 
-class Object;
+class CachedTextMesh;
+namespace TextRendering { class Font; }
 
 // The event type as scripts read it: outside a GUI set-up only repaint,
 // layout and used pass; inside one, mouse down and up, drag updated and
@@ -20,11 +21,13 @@ enum GUIImagePosition : int32_t
     kTextOnly = 3,
 };
 
-// Draws a GUI content's text through the text renderer with the wrap width
-// that the word-wrap setting and the content's image leave; null when word
-// wrap is on for an image-only content, or when no text renderer is there.
-TextRendering::TextGenerationHandle* DrawGUIContentText(const Rectf& rectangle, const GUIContent& content, Object* font, int32_t fontSize,
-                                                        bool wordWrap, const GUITextStyleValues& style, int32_t imagePosition);
+// The cached layout of a GUI content's text from the text module, with the
+// wrap width that the word-wrap setting and the content's image leave: the
+// style's alignment as anchor, the anchor's column as alignment, pixel
+// correct, tab size 16, line spacing 1. Null when word wrap is on for an
+// image-only content, or when there is no text module.
+CachedTextMesh* DrawGUIContentText(const Rectf& rectangle, const GUIContent& content, TextRendering::Font* font, int32_t fontSize,
+                                   bool wordWrap, const GUITextStyleValues& style, int32_t imagePosition, float scale = 1.0f);
 // The wrap width alone (0 without word wrap).
 float GetGUIContentWrapWidth(const Rectf& rectangle, const GUIContent& content, bool wordWrap, int32_t imagePosition);
 

@@ -47,7 +47,7 @@ struct InternalCallCaller
         Function function = slot.load(std::memory_order_relaxed);
         if (function == nullptr)
         {
-            function = reinterpret_cast<Function>(ResolveInternalCallOrRaise(callerName));
+            function = reinterpret_cast<Function>(const_cast<void*>(ResolveInternalCallOrRaise(callerName)));
             slot.store(function, std::memory_order_relaxed);
         }
         return function;

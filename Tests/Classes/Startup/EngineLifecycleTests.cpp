@@ -133,7 +133,7 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     ASSERT_TRUE(controller.isEngineStarted());
     ASSERT_TRUE(controller.hasDisplayLink());
     // The scene's objects and the renderers' hidden identity transform.
-    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"InternalIdentityTransform", "Main Camera", "Player", "Score", "Spawner", "World"}));
+    EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Directional Light", "InternalIdentityTransform", "Main Camera", "Player", "Score", "Spawner", "World"}));
 
     // The render delegate was given the main surface once graphics were
     // ready, and was told of the surface's making.

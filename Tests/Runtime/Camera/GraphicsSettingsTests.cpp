@@ -1,3 +1,6 @@
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
+#include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
@@ -8,6 +11,7 @@
 
 namespace
 {
+// Every refresh of a light with a halo updates its halo entry.
 int s_LightRefreshes = 0;
 
 // Settings stored at an older version with both light flags on.
@@ -31,12 +35,19 @@ class GraphicsSettingsTest : public CameraTest
 protected:
     GraphicsSettingsTest()
     {
-        s_LightRefreshes = 0;
-        SetLightsRefresh([] { ++s_LightRefreshes; });
+        m_SavedHalos = GetHaloRegistryHooks();
+        GetHaloRegistryHooks().add = [] { return 1u; };
+        GetHaloRegistryHooks().update = [](uint32_t, Transform&, ColorRGBA32, uint32_t, Light&, float) { ++s_LightRefreshes; };
+        GetHaloRegistryHooks().remove = nullptr;
     }
     ~GraphicsSettingsTest() override
     {
-        SetLightsRefresh(nullptr);
+        for (InstanceID id : m_Lights)
+        {
+            if (Object* object = Object::IDToPointer(id))
+                DestroyObjectChecked(object);
+        }
+        GetHaloRegistryHooks() = m_SavedHalos;
         GetGraphicsSettingsShaderHooks() = GraphicsSettingsShaderHooks();
         for (Object* object : m_Made)
             Object::DestroyObjectImmediately(object);
@@ -49,7 +60,22 @@ protected:
         return settings;
     }
 
+    // A light with a halo, of colour 0.5 and intensity 2; refreshes counted from 0.
+    Light& MakeHaloLight()
+    {
+        GameObject* gameObject = CreateGameObject("Light", true, 0, {"Transform", "Light"});
+        m_Lights.push_back(gameObject->GetInstanceID());
+        Light& light = *gameObject->QueryComponent<Light>();
+        light.SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+        light.SetIntensity(2.0f);
+        light.SetDrawHalo(true);
+        s_LightRefreshes = 0;
+        return light;
+    }
+
     std::vector<Object*> m_Made;
+    std::vector<InstanceID> m_Lights;
+    HaloRegistryHooks m_SavedHalos;
 };
 
 // The stored form of reset settings whose stored built-in slot i has mode modes[i].
@@ -164,11 +190,14 @@ TEST_F(GraphicsSettingsTest, SettingsOfVersionTenReadBothLightFlagsOff)
 
 TEST_F(GraphicsSettingsTest, AChangedLightFlagRefreshesEveryLightAndAnEqualOneDoesNot)
 {
-    GraphicsSettings* settings = Make();
+    GraphicsSettings* settings = &MakeGraphicsSettings();
+    Light& light = MakeHaloLight();
+    EXPECT_FLOAT_EQ(light.GetLightData().linearColor.r, 1.0f);
     const std::vector<uint8_t> linear = DefaultBytes({1, 1, 1, 1, 1, 1, 1, 1}, true);
     ReadObject<StreamReadTransfer>(*settings, linear);
     EXPECT_TRUE(settings->GetLightsUseLinearIntensity());
     EXPECT_EQ(s_LightRefreshes, 1);
+    EXPECT_FLOAT_EQ(light.GetLightData().linearColor.r, GammaToLinearSpace(0.5f) * 2.0f) << "the light reads the settings in force";
     ReadObject<StreamReadTransfer>(*settings, linear);
     EXPECT_EQ(s_LightRefreshes, 1);
 }

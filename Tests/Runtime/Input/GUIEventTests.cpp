@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Core/Objects/TextRenderingModule.h"
 #include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/GUI/GUIHooks.h"
@@ -123,22 +124,33 @@ TEST(DefaultCursor, SettingTheDefaultAlsoMakesItCurrentAndMarksTheChange)
     EXPECT_TRUE(record->changed);
 }
 
-// Records what the text renderer is asked.
-class RecordingTextRenderer : public TextRendering::ITextRendering
+// Records what the text module is asked.
+class RecordingTextRenderer : public TextRenderingModule
 {
 public:
-    TextRendering::TextGenerationHandle* DrawGUIText(const GUIContent&, Object*, int32_t fontSize, int32_t layoutMode, int32_t lineMode,
-                                                     const GUITextStyleValues& style, float wrapWidth, float tabSize,
-                                                     float lineSpacing) override
+    CachedTextMesh* GetCachedTextMesh(const UTF16String&, TextRendering::Font* font, int32_t anchor, int32_t alignment, bool richText,
+                                      bool pixelCorrect, ColorRGBA32, int32_t fontSize, float wrapWidth, float tabSize,
+                                      float lineSpacing, float pixelScale, int32_t fontStyle) override
     {
-        calls.push_back({fontSize, layoutMode, lineMode, style.alignment, wrapWidth, tabSize, lineSpacing});
-        return reinterpret_cast<TextRendering::TextGenerationHandle*>(this);
+        calls.push_back({font, anchor, alignment, richText, pixelCorrect, fontSize, wrapWidth, tabSize, lineSpacing, pixelScale, fontStyle});
+        return reinterpret_cast<CachedTextMesh*>(this);
+    }
+    Vector2f GetCursorPosition(const CachedTextMesh&, const Rectf&, int32_t) override { return Vector2f(0, 0); }
+    int32_t GetCursorIndexAtPosition(const CachedTextMesh&, const Rectf&, const Vector2f&) override { return 0; }
+    void ClearCache() override {}
+    int32_t GetNumCharactersThatFitWithinWidth(TextRendering::Font&, const UTF16Char*, int32_t, int32_t, int32_t, float) override
+    {
+        return 0;
     }
 
     struct Call
     {
-        int32_t fontSize, layoutMode, lineMode, alignment;
-        float wrapWidth, tabSize, lineSpacing;
+        TextRendering::Font* font;
+        int32_t anchor, alignment;
+        bool richText, pixelCorrect;
+        int32_t fontSize;
+        float wrapWidth, tabSize, lineSpacing, pixelScale;
+        int32_t fontStyle;
     };
     std::vector<Call> calls;
 };
@@ -174,13 +186,15 @@ TEST(GUIContentText, TheWrapWidthLeavesRoomForAScaledImageAndTheRendererGetsTheF
     EXPECT_NE(DrawGUIContentText(rectangle, plain, nullptr, 12, true, style, kImageLeft), nullptr);
     ASSERT_EQ(renderer.calls.size(), 1u);
     const RecordingTextRenderer::Call& call = renderer.calls[0];
+    EXPECT_EQ(call.font, nullptr);
     EXPECT_EQ(call.fontSize, 12);
-    EXPECT_EQ(call.layoutMode, 3);
-    EXPECT_EQ(call.lineMode, 1);
-    EXPECT_EQ(call.alignment, 4);
+    EXPECT_EQ(call.anchor, 4);
+    EXPECT_EQ(call.alignment, 3);
+    EXPECT_TRUE(call.pixelCorrect);
     EXPECT_EQ(call.wrapWidth, 100.0f);
     EXPECT_EQ(call.tabSize, 16.0f);
     EXPECT_EQ(call.lineSpacing, 1.0f);
+    EXPECT_EQ(call.pixelScale, 1.0f);
     SetTextRenderingModule(nullptr);
     EXPECT_EQ(DrawGUIContentText(rectangle, plain, nullptr, 12, false, style, kImageLeft), nullptr);
 }

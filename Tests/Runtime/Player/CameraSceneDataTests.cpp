@@ -5,6 +5,8 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLookup.h"
@@ -48,5 +50,27 @@ TEST_F(CameraSceneData, TheBuiltSettingsAndMainCameraLoad)
     EXPECT_TRUE(camera.IsValidToRender());
     const RenderManager::CameraList& onscreen = GetRenderManager().GetOnscreenCameras();
     EXPECT_NE(std::find(onscreen.begin(), onscreen.end(), camera.GetInstanceID()), onscreen.end());
+}
+
+// The scene's light, stored through its own transfer, loads as the scene's
+// directional light and joins the light manager as the brightest one.
+TEST_F(CameraSceneData, TheScenesDirectionalLightLoadsAndShines)
+{
+    std::string error;
+    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
+    ASSERT_TRUE(WriteFirstScene(DataPath(kFirstSceneName), error)) << error;
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGameManager(slot, nullptr);
+    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+    ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
+
+    Light* light = FindBrightestDirectionalLight(true);
+    ASSERT_NE(light, nullptr);
+    EXPECT_STREQ(light->GetGameObject().GetName(), "Directional Light");
+    EXPECT_TRUE(light->IsInManager());
+    EXPECT_FLOAT_EQ(light->GetIntensity(), 1.0f);
+    EXPECT_GT(light->GetLightData().linearColor.r, light->GetLightData().linearColor.b) << "a warm light";
+    EXPECT_LT(light->GetLightData().GetForward().y, 0.0f) << "it shines downwards";
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "PlatformLayer/Foundation/NSUserDefaults.h"
@@ -309,5 +310,104 @@ TEST_F(QualitySettingsTest, AwakeningTakesTheChosenLevelFromThePlayerPreferences
         EXPECT_EQ(settings->m_CurrentQuality, entry.expected) << entry.chosen;
     }
     NSUserDefaults::standardUserDefaults().removeObjectForKey("KestuGraphicsQuality");
+}
+}
+
+namespace
+{
+TEST_F(QualitySettingsTest, AnEmptyListGetsTheHighLevelAndIndexZero)
+{
+    settings->m_QualitySettings.clear_dealloc();
+    settings->m_CurrentQuality = 4;
+    settings->CheckConsistency();
+    ASSERT_EQ(settings->m_QualitySettings.size(), 1u);
+    const QualitySetting& level = settings->m_QualitySettings[0];
+    const QualitySetting high = MakeDefaultQualitySetting(3);
+    EXPECT_STREQ(level.name.c_str(), "High");
+    EXPECT_EQ(level.pixelLightCount, high.pixelLightCount);
+    EXPECT_EQ(level.shadowCascades, 2);
+    EXPECT_EQ(level.particleRaycastBudget, 256);
+    EXPECT_EQ(settings->m_CurrentQuality, 0);
+}
+
+TEST_F(QualitySettingsTest, CheckConsistencyKeepsEachValueInItsRange)
+{
+    struct Case
+    {
+        int32_t antiAliasing, cascades, blendWeights, vSync, texture, aniso, maxLOD, lights;
+        float lodBias, distance;
+        int32_t wantAntiAliasing, wantCascades, wantBlendWeights, wantVSync, wantTexture, wantAniso, wantMaxLOD, wantLights;
+        float wantLodBias, wantDistance;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {3, 3, 3, 3, 11, 3, 8, -1, 0.0f, -1.0f, 2, 2, 2, 2, 10, 2, 7, 0, 0.01f, 0.0f},
+        {5, 0, 0, -1, -1, -1, -1, 3, 0.02f, 5.0f, 4, 1, 1, 0, 0, 0, 0, 3, 0.02f, 5.0f},
+        {16, 9, 9, 1, 4, 1, 3, 0, nan, 0.0f, 8, 4, 4, 1, 4, 1, 3, 0, 0.01f, 0.0f},
+        {1, 4, 4, 2, 0, 2, 7, 8, 0.01f, 70.0f, 0, 4, 4, 2, 0, 2, 7, 8, 0.01f, 70.0f},
+        {7, 2, 2, 0, 10, 0, 0, 0, 1.0f, 0.0f, 4, 2, 2, 0, 10, 0, 0, 0, 1.0f, 0.0f},
+        {8, 1, 1, 0, 0, 0, 0, 0, 1.0f, 0.0f, 8, 1, 1, 0, 0, 0, 0, 0, 1.0f, 0.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "antiAliasing " << c.antiAliasing << " cascades " << c.cascades);
+        settings->Reset();
+        QualitySetting& level = settings->m_QualitySettings[0];
+        level.antiAliasing = c.antiAliasing;
+        level.shadowCascades = c.cascades;
+        level.blendWeights = c.blendWeights;
+        level.vSyncCount = c.vSync;
+        level.textureQuality = c.texture;
+        level.anisotropicTextures = c.aniso;
+        level.maximumLODLevel = c.maxLOD;
+        level.pixelLightCount = c.lights;
+        level.lodBias = c.lodBias;
+        level.shadowDistance = c.distance;
+        settings->CheckConsistency();
+        EXPECT_EQ(level.antiAliasing, c.wantAntiAliasing);
+        EXPECT_EQ(level.shadowCascades, c.wantCascades);
+        EXPECT_EQ(level.blendWeights, c.wantBlendWeights);
+        EXPECT_EQ(level.vSyncCount, c.wantVSync);
+        EXPECT_EQ(level.textureQuality, c.wantTexture);
+        EXPECT_EQ(level.anisotropicTextures, c.wantAniso);
+        EXPECT_EQ(level.maximumLODLevel, c.wantMaxLOD);
+        EXPECT_EQ(level.pixelLightCount, c.wantLights);
+        EXPECT_FLOAT_EQ(level.lodBias, c.wantLodBias);
+        EXPECT_EQ(level.shadowDistance, c.wantDistance);
+    }
+    settings->Reset();
+    settings->m_CurrentQuality = 9;
+    settings->CheckConsistency();
+    EXPECT_EQ(settings->m_CurrentQuality, 5);
+    settings->m_CurrentQuality = -2;
+    settings->CheckConsistency();
+    EXPECT_EQ(settings->m_CurrentQuality, 0);
+}
+
+TEST_F(QualitySettingsTest, TheSettersChangeTheCurrentLevelOnly)
+{
+    settings->Reset();
+    settings->m_CurrentQuality = 2;
+    settings->SetShadowDistance(-5.0f);
+    EXPECT_EQ(settings->m_QualitySettings[2].shadowDistance, 0.0f);
+    EXPECT_EQ(settings->GetShadowDistance(), 0.0f);
+    settings->SetShadowDistance(500.0f);
+    EXPECT_EQ(settings->GetShadowDistance(), 500.0f);
+    EXPECT_EQ(settings->m_QualitySettings[3].shadowDistance, 40.0f);
+
+    settings->m_QualitySettings[2].vSyncCount = 1;
+    settings->m_QualitySettings[3].vSyncCount = 7;  // the setter's consistency pass covers every level
+    settings->SetVSyncCount(3);
+    EXPECT_EQ(settings->m_QualitySettings[2].vSyncCount, 2) << "stored, then kept in range";
+    EXPECT_EQ(settings->m_QualitySettings[3].vSyncCount, 2);
+    settings->m_QualitySettings[3].vSyncCount = 7;
+    settings->SetVSyncCount(2);
+    EXPECT_EQ(settings->m_QualitySettings[3].vSyncCount, 7) << "an equal count changes nothing, no consistency pass";
+
+    settings->m_QualitySettings.clear_dealloc();
+    settings->SetVSyncCount(1);
+    settings->SetShadowDistance(3.0f);
+    EXPECT_EQ(settings->GetShadowDistance(), 0.0f);
+    EXPECT_TRUE(settings->m_QualitySettings.empty());
 }
 }

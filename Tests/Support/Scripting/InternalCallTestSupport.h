@@ -13,7 +13,7 @@ template <typename Result, typename... Args>
 Result CallInternalCall(const char* fullName, Args... arguments)
 {
     using Function = Result (*)(Args...);
-    return reinterpret_cast<Function>(ResolveInternalCallOrRaise(fullName))(arguments...);
+    return reinterpret_cast<Function>(const_cast<void*>(ResolveInternalCallOrRaise(fullName)))(arguments...);
 }
 
 // What a managed exception raised inside the function looked like; empty

@@ -8,31 +8,14 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Support/DataFolder/DataFolderTest.h"
-#include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "Tests/Tools/Content/ContentWriterTest.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
 namespace
 {
-class BuiltinShadersWriter : public DataFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        DataFolderTest::SetUp();
-        m_Previous = GetRealGfxDevicePtr();
-        SetRealGfxDevice(&m_Device);
-    }
-    void TearDown() override
-    {
-        DataFolderTest::TearDown();
-        SetRealGfxDevice(m_Previous);
-    }
-    RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
-    GfxDevice* m_Previous = nullptr;
-};
+using BuiltinShadersWriter = ContentWriterTest;
 
 TEST_F(BuiltinShadersWriter, TheErrorAndClearShadersHaveSources)
 {

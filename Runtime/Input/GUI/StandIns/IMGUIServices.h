@@ -1,8 +1,7 @@
 #pragma once
-// Stand-in: what the input side asks of the immediate-mode GUI and the text
-// renderer, until those modules bring their own: the GUI state of each
-// display, the GUI manager's blocking flag, the GUI's script entry points and
-// the text renderer's GUI text operation. The modules replace these
+// Stand-in: what the input side asks of the immediate-mode GUI, until that
+// module brings its own: the GUI state of each display, the GUI manager's
+// blocking flag and the GUI's script entry points. The module replaces these
 // definitions; callers keep the names.
 #include <cstdint>
 
@@ -68,7 +67,7 @@ struct GUIContent
     float imageHeight = 0.0f;
 };
 
-// The style values the GUI passes through to the text renderer untouched.
+// The style values the GUI passes through to the text module untouched.
 struct GUITextStyleValues
 {
     int32_t fontStyle = 0;
@@ -80,21 +79,3 @@ struct GUITextStyleValues
 // The width the GUI fixes for content images; 0 for none.
 float GetGUIFixedImageWidth();
 void SetGUIFixedImageWidth(float width);
-
-class Object;
-namespace TextRendering
-{
-class TextGenerationHandle;
-
-class ITextRendering
-{
-public:
-    // Draws or measures a text for the GUI; null when nothing was made.
-    virtual TextGenerationHandle* DrawGUIText(const GUIContent& content, Object* font, int32_t fontSize, int32_t layoutMode,
-                                              int32_t lineMode, const GUITextStyleValues& style, float wrapWidth,
-                                              float tabSize, float lineSpacing) = 0;
-
-protected:
-    ~ITextRendering() = default;
-};
-}

@@ -15,12 +15,13 @@ class TestRandom
 public:
     explicit TestRandom(uint32_t seed) : m_Rand(seed) {}
     float Range(float low, float high) { return low + (high - low) * static_cast<float>(m_Rand.Get() >> 8) / 16777216.0f; }
-    Vector3f Vector(float low, float high) { return Vector3f(Range(low, high), Range(low, high), Range(low, high)); }
+    // Braced, so the draws run in order whatever the compiler.
+    Vector3f Vector(float low, float high) { return Vector3f{Range(low, high), Range(low, high), Range(low, high)}; }
     Quaternionf Rotation()
     {
-        Quaternionf q(Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1));
+        Quaternionf q{Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1)};
         while (Dot(q, q) < 0.01f)
-            q = Quaternionf(Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1));
+            q = Quaternionf{Range(-1, 1), Range(-1, 1), Range(-1, 1), Range(-1, 1)};
         return Normalize(q);
     }
 

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
 namespace
@@ -152,6 +153,39 @@ TEST_F(MeshRendererTest, AFilledNodeCopiesTheRenderersPlacement)
     EXPECT_EQ(node.flags & 3u, 3u);
     EXPECT_EQ(node.flags & ~3u, renderer.m_RendererFlags & kRendererFlagsMask & ~3u);
     EXPECT_EQ(node.lodFade, 0.0f);
+    queue.Cleanup();
+}
+} // namespace
+
+namespace
+{
+TEST_F(MeshRendererTest, ANodeDrawsItsSubMeshWithItsCustomPropertiesSetFirst)
+{
+    Mesh& mesh = NewMesh(2);
+    MeshRenderer& renderer = MakeMeshRenderer("Tinted", &mesh);
+    FastPropertyName tint;
+    tint.Init("_Tint");
+    renderer.GetWritableCustomProperties().SetFloat(tint, 0, 0.5f);
+    mesh.UpdateMeshBuffers();
+    UpdateAll();
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    PrepareNodesFor(queue, {&renderer});
+    ASSERT_EQ(queue.GetPreparedCount(), 1);
+    RenderNode& node = queue.GetNode(0);
+    ASSERT_NE(node.customProperties, nullptr);
+
+    device.ClearLog();
+    node.singleDraw(queue, 0, kShaderChannelMaskVertex, 1);
+    const std::vector<std::string> lines = device.LogOf({"SetShaderPropertiesShared", "DrawBuffers"});
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("SetShaderPropertiesShared", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("DrawBuffers", 0), 0u) << lines[1];
+    device.ClearLog();
+    node.singleDraw(queue, 0, kShaderChannelMaskVertex, 9);
+    EXPECT_EQ(device.LogOf({"DrawBuffers"}).back(), lines[1]) << "an index past the end draws the last sub-mesh";
+
+    node.release(queue, 0);
+    EXPECT_EQ(node.customData, nullptr);
     queue.Cleanup();
 }
 } // namespace

@@ -74,7 +74,9 @@ struct FakePassContext
 };
 inline ShaderPassContext& AsPassContext(FakePassContext& context) { return reinterpret_cast<ShaderPassContext&>(context); }
 
-struct FakePass
+// As aligned as the run-time pass it stands in for, so the reference made
+// from it is a sound one.
+struct alignas(64) FakePass
 {
     int index = 0;
 };

@@ -57,7 +57,7 @@ TEST_F(TransformHierarchyTests, RandomEditsKeepListSizesAndWorldMatricesConsiste
         for (int i = 0; i < 40; ++i)
         {
             Transform* t = MakeTransform();
-            t->SetLocalTRS(random.Vector(-5, 5), random.Rotation(), random.Vector(0.5f, 2.0f));
+            random.SetLocalTRS(*t, 5, 0.5f, 2.0f);
             all.push_back(t);
         }
         for (int step = 0; step < 300; ++step)
@@ -79,7 +79,7 @@ TEST_F(TransformHierarchyTests, RandomEditsKeepListSizesAndWorldMatricesConsiste
                 Destroy(t);
             }
             else
-                t->SetLocalTRS(random.Vector(-5, 5), random.Rotation(), random.Vector(-2.0f, 2.0f));
+                random.SetLocalTRS(*t, 5, 0.25f, 2.0f, true);
 
             for (Transform* candidate : all)
             {
@@ -111,7 +111,7 @@ TEST_F(TransformHierarchyTests, WorldMatricesInOnePassMatchNaiveComposition)
     for (int i = 0; i < 60; ++i)
     {
         Transform* t = MakeChild(all[random.Index(static_cast<uint32_t>(all.size()))]);
-        t->SetLocalTRS(random.Vector(-3, 3), random.Rotation(), random.Vector(-1.5f, 1.5f));
+        random.SetLocalTRS(*t, 3, -1.5f, 1.5f);
         all.push_back(t);
     }
     const TransformHierarchy& h = *root->GetTransformAccess().hierarchy;

@@ -70,7 +70,7 @@ TEST_F(TransformQueryTests, InverseOperationsUndoTheForwardOnesThroughAChain)
     for (int i = 0; i < 5; ++i)
     {
         chain.push_back(MakeChild(chain.back()));
-        chain.back()->SetLocalTRS(random.Vector(-2, 2), random.Rotation(), random.Vector(0.5f, 2.0f));
+        random.SetLocalTRS(*chain.back(), 2, 0.5f, 2.0f);
     }
     Transform* leaf = chain.back();
     const Vector3f p(0.3f, -1.2f, 2.0f);

@@ -78,4 +78,22 @@ class TransformTestRandom : public TestRandom
 public:
     using TestRandom::TestRandom;
     uint32_t Index(uint32_t count) { return Min(count - 1, static_cast<uint32_t>(Range(0.0f, static_cast<float>(count)))); }
+
+    // A random local pose, drawn one value at a time (scale, rotation, then
+    // position): the order of a call's arguments differs between compilers.
+    // With mirrored, each scale component also gets a random sign, its size
+    // staying in [minScale, maxScale]: mirrored poses without the
+    // near-singular ones whose inverses no float tolerance can follow.
+    void SetLocalTRS(Transform& transform, float positionExtent, float minScale, float maxScale, bool mirrored = false)
+    {
+        Vector3f scale = Vector(minScale, maxScale);
+        if (mirrored)
+        {
+            for (int axis = 0; axis < 3; ++axis)
+                scale[axis] = Range(0, 1) < 0.5f ? -scale[axis] : scale[axis];
+        }
+        const Quaternionf rotation = Rotation();
+        const Vector3f position = Vector(-positionExtent, positionExtent);
+        transform.SetLocalTRS(position, rotation, scale);
+    }
 };

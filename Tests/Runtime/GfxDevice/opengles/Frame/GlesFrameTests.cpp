@@ -193,3 +193,29 @@ TEST_F(GlesFrame, OnlyAChangedWorldMatrixIsUploaded)
     EXPECT_FALSE(HasCallStartingWith(TakeCalls(trace), upload)) << "an unchanged one does not";
     device->EndFrame();
 }
+
+namespace
+{
+// The text shader of the built-in font, as kestu-content reads it.
+TEST_F(GlesFrame, TheTextShaderBuildsAndItsPassReachesTheDevice)
+{
+    ShaderSourceBuild build;
+    std::string error;
+    ASSERT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/Font.json", build, error)) << error;
+    const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
+    Shader* text = NewTestObject<Shader>();
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*text, bytes), bytes.size());
+    text->AwakeAfterLoadThreaded();
+    text->AwakeAfterLoad(0);
+    EXPECT_STREQ(text->GetName(), "GUI/Text Shader");
+    EXPECT_TRUE(text->IsSupported());
+    Material* material = Material::CreateMaterial(text, 0);
+    device->BeginFrame();
+    material->SetPass(0, m_Context, 0);
+    EXPECT_NE(device->GetCurrentProgram(), nullptr) << "the text program compiled and linked";
+    device->EndFrame();
+    Object::DestroyObjectImmediately(material);
+    Object::DestroyObjectImmediately(text);
+}
+} // namespace
+
