@@ -14,7 +14,15 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Settings/DeviceInformation.h"
 
+// GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KESTU_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTU_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(KESTU_LEAK_CHECKED)
 // Mesa's shader compiler and its window-system driver keep allocations past
 // the process's end (and the desktop's bus library its own); the first come
 // through the player's allocation operators, so the leak checker sees them.

@@ -185,14 +185,23 @@ void PreviousHandler()
     std::_Exit(7);
 }
 
+// Nothing can catch it: the terminate handler runs.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wexceptions"
+#else
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wterminate"
-// Nothing can catch it: the terminate handler runs.
+#endif
 void ThrowFromNoexcept() noexcept
 {
     throw std::runtime_error("the reason");
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#else
 #pragma GCC diagnostic pop
+#endif
 
 TEST(UncaughtExceptionDeathTest, TheExceptionIsLoggedThenThePreviousHandlerRuns)
 {

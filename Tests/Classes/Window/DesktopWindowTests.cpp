@@ -27,7 +27,15 @@
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 
+// GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define KESTU_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTU_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(KESTU_LEAK_CHECKED)
 // The desktop's bus library (which SDL's video opens) and Mesa's drivers
 // keep allocations past the process's end, as in the player.
 extern "C" const char* __lsan_default_suppressions()
