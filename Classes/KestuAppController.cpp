@@ -59,6 +59,9 @@ AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
 [[noreturn]] void FailStartup(const char* what)
 {
     PrintConsoleMessage("   %s\n", what);
+    // The runtime's threads end before the process does: one still running
+    // would race the exit's destructors.
+    StopScriptingRuntime();
     std::exit(1);
 }
 

@@ -26,7 +26,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/Settings/DeviceInformation.h"

@@ -307,6 +307,13 @@ bool IsFinalizerThread()
     return t_IsFinalizerThread;
 }
 
+bool IsFinalizerThreadRunning()
+{
+    FinalizerState& state = Finalizer();
+    std::lock_guard<std::mutex> guard(state.lock);
+    return state.running;
+}
+
 void WaitForPendingFinalizers()
 {
     if (t_IsFinalizerThread)

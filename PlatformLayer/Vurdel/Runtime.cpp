@@ -98,7 +98,10 @@ int32_t vurdel_init(const char* rootDomainName)
     }
     vurdel::threads::AttachCurrentThread();
     vurdel::CreateOutOfMemoryException();
-    vurdel::collector::StartFinalizerThread();
+    // A refused start-up runs nothing managed and is followed by the process
+    // exiting: a finaliser thread still starting up then would race the exit.
+    if (loaded)
+        vurdel::collector::StartFinalizerThread();
     guard.lock();
     settings.initialised = true;
     settings.initResult = loaded ? 1 : 0;

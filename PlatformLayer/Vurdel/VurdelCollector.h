@@ -52,5 +52,6 @@ void UnregisterCurrentThread();
 void StartFinalizerThread();
 void StopFinalizerThread();
 bool IsFinalizerThread();
+bool IsFinalizerThreadRunning();
 void WaitForPendingFinalizers();
 }

@@ -15,7 +15,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
-#include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/CameraAspectUpdate.h"
 
 namespace

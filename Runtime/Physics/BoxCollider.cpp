@@ -6,8 +6,8 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Graphics/Renderers/RendererQueries.h"
 #include "Runtime/Physics/PhysicsConversions.h"
-#include "Runtime/Physics/StandIns/RendererBounds.h"
 
 namespace
 {

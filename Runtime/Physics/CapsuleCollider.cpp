@@ -7,9 +7,9 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Graphics/Renderers/RendererQueries.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsLimits.h"
-#include "Runtime/Physics/StandIns/RendererBounds.h"
 
 CapsuleCollider::CapsuleCollider(MemoryLabel label) : Collider(label), m_Radius(0.5f), m_Height(1.0f), m_Direction(1), m_Center(0.0f, 0.0f, 0.0f) {}
 

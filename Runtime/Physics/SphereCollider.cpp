@@ -7,8 +7,8 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Graphics/Renderers/RendererQueries.h"
 #include "Runtime/Physics/PhysicsConversions.h"
-#include "Runtime/Physics/StandIns/RendererBounds.h"
 
 SphereCollider::SphereCollider(MemoryLabel label) : Collider(label), m_Radius(0.5f), m_Center(0.0f, 0.0f, 0.0f) {}
 

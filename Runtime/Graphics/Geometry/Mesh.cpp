@@ -7,9 +7,12 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector4.h"
+#include "Runtime/Core/Objects/IPhysics.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifier.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/SkipReferenceMarking.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -18,7 +21,6 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
-#include "Runtime/Graphics/Geometry/StandIns/BakedCollisionMeshes.h"
 #include "Runtime/Graphics/Geometry/VertexDataConversion.h"
 
 MessageIdentifier kDidDeleteMesh("OnDidModifyMeshDelete", 0, &NativeType::Mesh);
@@ -325,29 +327,47 @@ const uint8_t* Mesh::GetChannelDataIfFormat(int channel, uint8_t format, uint8_t
     return data.pointer;
 }
 
+// Baked collision meshes are kit meshes of the physics module: without it a
+// mesh bakes none and keeps none of its stored ones.
+void* Mesh::BakeCollisionMesh(int32_t kind)
+{
+    IPhysics* physics = GetIPhysics();
+    return physics != nullptr ? physics->CreateCookedMesh(*this, kind == kBakedConvexMesh, false, Matrix4x4f::identity, 0, 0.0f) : nullptr;
+}
+
+void* Mesh::CreateCollisionMeshFromCookedData(int32_t kind, const void* bytes, uint32_t byteCount)
+{
+    IPhysics* physics = GetIPhysics();
+    return physics != nullptr ? physics->CreateMeshFromCookedData(kind == kBakedConvexMesh, bytes, byteCount) : nullptr;
+}
+
 void* Mesh::GetBakedCollisionMesh(int32_t kind)
 {
     if (kind != kBakedTriangleMesh && kind != kBakedConvexMesh)
         return nullptr;
     if (m_BakedCollision[kind] == nullptr)
-        m_BakedCollision[kind] = BakeCollisionMesh(*this, kind);
+        m_BakedCollision[kind] = BakeCollisionMesh(kind);
     return m_BakedCollision[kind];
 }
 
 void Mesh::CreateBakedCollisionMeshes()
 {
     if ((m_MeshUsageFlags & kMeshUsageBakeTriangles) != 0 && m_BakedCollision[kBakedTriangleMesh] == nullptr)
-        m_BakedCollision[kBakedTriangleMesh] = BakeCollisionMesh(*this, kBakedTriangleMesh);
+        m_BakedCollision[kBakedTriangleMesh] = BakeCollisionMesh(kBakedTriangleMesh);
     if ((m_MeshUsageFlags & kMeshUsageBakeConvex) != 0 && m_BakedCollision[kBakedConvexMesh] == nullptr)
-        m_BakedCollision[kBakedConvexMesh] = BakeCollisionMesh(*this, kBakedConvexMesh);
+        m_BakedCollision[kBakedConvexMesh] = BakeCollisionMesh(kBakedConvexMesh);
 }
 
 void Mesh::ReleaseBakedCollisionMeshes()
 {
-    if (m_BakedCollision[kBakedTriangleMesh] != nullptr)
-        ReleaseTriangleMesh(m_BakedCollision[kBakedTriangleMesh]);
-    if (m_BakedCollision[kBakedConvexMesh] != nullptr)
-        ReleaseConvexMesh(m_BakedCollision[kBakedConvexMesh]);
+    // A mesh holds baked meshes only while the module that made them is there.
+    if (IPhysics* physics = GetIPhysics())
+    {
+        if (m_BakedCollision[kBakedTriangleMesh] != nullptr)
+            physics->ReleaseKitMesh(m_BakedCollision[kBakedTriangleMesh]);
+        if (m_BakedCollision[kBakedConvexMesh] != nullptr)
+            physics->ReleaseKitConvexMesh(m_BakedCollision[kBakedConvexMesh]);
+    }
     m_BakedCollision[0] = m_BakedCollision[1] = nullptr;
 }
 

@@ -245,6 +245,9 @@ private:
     void MarkGeometryChanged(uint32_t dirtyBits);
     void DeleteAuxiliaryBuffers();
     void ReleaseBakedCollisionMeshes();
+    void* BakeCollisionMesh(int32_t kind);
+    // From stored cooked bytes (not empty).
+    static void* CreateCollisionMeshFromCookedData(int32_t kind, const void* bytes, uint32_t byteCount);
     void FreeSkinCacheArray() { m_SkinCache.clear_dealloc(); }
     void SendBoundsNotifications();
     bool HasBakedCollisionMesh() const { return m_BakedCollision[0] != nullptr || m_BakedCollision[1] != nullptr; }

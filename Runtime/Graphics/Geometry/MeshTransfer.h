@@ -10,7 +10,6 @@
 #include "Runtime/Graphics/Geometry/CompressedMesh.h"
 #include "Runtime/Graphics/Geometry/GeometryLimits.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
-#include "Runtime/Graphics/Geometry/StandIns/BakedCollisionMeshes.h"
 #include "Runtime/Graphics/Geometry/VertexDataTransfer.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
@@ -245,10 +244,10 @@ void Mesh::Transfer(TransferFunction& transfer)
     {
         ReleaseBakedCollisionMeshes();
         if (!convex.empty())
-            m_BakedCollision[kBakedConvexMesh] = CreateMeshFromCookedData(kBakedConvexMesh, convex.data(), static_cast<uint32_t>(convex.size()));
+            m_BakedCollision[kBakedConvexMesh] = CreateCollisionMeshFromCookedData(kBakedConvexMesh, convex.data(), static_cast<uint32_t>(convex.size()));
         if (!triangles.empty())
             m_BakedCollision[kBakedTriangleMesh] =
-                CreateMeshFromCookedData(kBakedTriangleMesh, triangles.data(), static_cast<uint32_t>(triangles.size()));
+                CreateCollisionMeshFromCookedData(kBakedTriangleMesh, triangles.data(), static_cast<uint32_t>(triangles.size()));
         MeshTransferAccess::CheckLoadedSubMeshes(*this);
         m_State |= kMeshVerticesDirty | kMeshIndicesDirty;
     }

@@ -18,6 +18,7 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Graphics/Renderers/RendererLimits.h"
+#include "Runtime/Graphics/Renderers/RendererQueries.h"
 #include "Runtime/Graphics/Renderers/RendererTransfer.h"
 #include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
 #include "Runtime/Graphics/RendererGroup/RendererGroupManager.h"
@@ -460,3 +461,22 @@ KESTU_IMPLEMENT_TRANSFER(Renderer)
 KESTU_REGISTER_NATIVE_CLASS(Renderer, {.initCallback = &Renderer::InitializeClass,
                                        .postInitCallback = &Renderer::PostInitializeClass,
                                        .cleanupCallback = &Renderer::CleanupClass});
+
+bool GetRendererLocalBounds(const GameObject& gameObject, Vector3f& centre, Vector3f& extents)
+{
+    Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    if (renderer == nullptr)
+        return false;
+    const AABB bounds = renderer->GetLocalAABB();
+    if (bounds.GetExtent() == Vector3f::zero)
+        return false;
+    centre = bounds.GetCenter();
+    extents = bounds.GetExtent();
+    return true;
+}
+
+bool IsRendererPartOfStaticBatch(const GameObject& gameObject)
+{
+    const Renderer* renderer = gameObject.QueryComponent<Renderer>();
+    return renderer != nullptr && renderer->m_StaticBatchInfo.subMeshCount > 0;
+}

@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/RenderTextureInternal.h"
-#include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
 namespace

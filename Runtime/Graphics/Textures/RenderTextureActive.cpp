@@ -12,7 +12,7 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTextureInternal.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
-#include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/ScreenManager.h"
 
 namespace

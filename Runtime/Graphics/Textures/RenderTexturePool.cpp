@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 
 namespace

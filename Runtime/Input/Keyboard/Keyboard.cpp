@@ -1,7 +1,7 @@
 #include "Runtime/Input/Keyboard/Keyboard.h"
 
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 
 namespace
 {

@@ -4,7 +4,7 @@
 #include "PlatformLayer/UIKit/Input/UISoftwareKeyboard.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Input/Keyboard/EmojiFilter.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Input/Touch/TouchInput.h"
 
 namespace

@@ -1,7 +1,7 @@
 #include "Runtime/Input/Sensors/LocationService.h"
 
 #include "Runtime/Input/Sensors/MotionSensors.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 
 namespace
 {

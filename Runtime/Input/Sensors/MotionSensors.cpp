@@ -7,7 +7,7 @@
 #include "PlatformLayer/Foundation/NSOperationQueue.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 
 namespace
 {

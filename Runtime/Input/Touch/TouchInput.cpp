@@ -8,7 +8,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Sensors/GameControllers.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Settings/ScreenManager.h"
 
 namespace

@@ -1,5 +1,5 @@
 #include "Runtime/Camera/BuiltinTempTextures.h"
-#include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
 namespace

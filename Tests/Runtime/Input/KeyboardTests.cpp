@@ -4,7 +4,7 @@
 #include "Runtime/Input/Keyboard/EmojiFilter.h"
 #include "Runtime/Input/Keyboard/Keyboard.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include "PlatformLayer/CoreMotion/CMMotionManager.h"
 #include "Runtime/Input/Sensors/LocationService.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #pragma once
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Tests/Runtime/Input/InputTestSupport.h"
 

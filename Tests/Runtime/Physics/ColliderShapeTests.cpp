@@ -6,6 +6,8 @@
 #include "Runtime/Core/Objects/IPhysics.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/CapsuleCollider.h"
@@ -65,6 +67,24 @@ TEST_F(ColliderShapes, BoxHalfExtentsFollowSizeAndWorldScale)
         box.SetSize(c.size);
         EXPECT_EQ(FromKit(BoxOf(box).halfExtents), c.expected);
     }
+}
+
+TEST_F(ColliderShapes, ABoxAddedBesideARendererTakesTheRenderersLocalBounds)
+{
+    std::vector<Vector3f> corners = CubeCorners();
+    for (Vector3f& corner : corners)
+        corner = Vector3f(corner.x * 2.0f + 3.0f, corner.y, corner.z * 0.5f);
+    Mesh& mesh = MakeMesh(corners, {{0, {0, 1, 2}}});
+    mesh.RecalculateBounds();
+    GameObject* gameObject = MakeEmpty("Drawn");
+    AddComponentsByName(*gameObject, {"MeshFilter", "MeshRenderer"});
+    gameObject->QueryComponent<MeshFilter>()->SetMesh(mesh.GetInstanceID());
+
+    BoxCollider& box = Add<BoxCollider>(*gameObject, "BoxCollider");
+    EXPECT_EQ(box.GetSize(), Vector3f(4.0f, 2.0f, 1.0f));
+    EXPECT_EQ(box.GetCenter(), Vector3f(3.0f, 0.0f, 0.0f));
+    // Without a renderer the box is the unit cube.
+    EXPECT_EQ(Add<BoxCollider>(*MakeEmpty("Bare"), "BoxCollider").GetSize(), Vector3f(1.0f, 1.0f, 1.0f));
 }
 
 TEST_F(ColliderShapes, ANegativeScaleQueuesOneWarningForTheNextStepAndNoneOnceItIsPositiveAgain)

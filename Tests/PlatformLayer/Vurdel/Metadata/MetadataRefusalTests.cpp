@@ -228,7 +228,7 @@ TEST(VurdelMetadataRefusal, StartUpFailsOnATruncatedABitFlippedOrAMissingFile)
             EXPECT_EQ(status, 0) << test.what << ": " << log;
             continue;
         }
-        EXPECT_EQ(status, 1) << test.what << ": " << log;
+        EXPECT_EQ(status, 1) << test.what << " (2: a finaliser thread was left running): " << log;
         EXPECT_NE(log.find("Vurdel: cannot load"), std::string::npos) << test.what << ": " << log;
         EXPECT_NE(log.find(test.reason), std::string::npos) << test.what << ": " << log;
     }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 
@@ -22,9 +23,10 @@ public:
         const int32_t result = vurdel_init("Metadata Test Domain");
         if (folder != nullptr)
         {
-            // Start-up failing as the player's does: status 1.
+            // Start-up failing as the player's does: status 1, and 2 when
+            // the refused start-up left a finaliser thread behind.
             std::fflush(stderr);
-            std::_Exit(result == 1 ? 0 : 1);
+            std::_Exit(result == 1 ? 0 : vurdel::collector::IsFinalizerThreadRunning() ? 2 : 1);
         }
         ASSERT_EQ(result, 1) << vurdel::GetMetadataError();
     }

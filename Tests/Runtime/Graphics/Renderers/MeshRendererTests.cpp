@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
+#include "Runtime/Graphics/Renderers/RendererQueries.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 
@@ -68,6 +69,27 @@ TEST_F(MeshRendererTest, ChangedMeshBoundsReachTheRenderer)
     ExpectBoxEq(mesh.GetLocalAABB(), renderer.GetTransformInfo().localAABB);
     UpdateAll();
     ExpectBoxEq(mesh.GetLocalAABB(), SceneBoundsOf(renderer));
+}
+
+TEST_F(MeshRendererTest, CollidersReadTheRenderersLocalBoundsAndStaticBatchState)
+{
+    Vector3f centre(9, 9, 9), extents(9, 9, 9);
+    EXPECT_FALSE(GetRendererLocalBounds(MakeObject("NoRenderer"), centre, extents));
+    GameObject& bare = MakeObject("NoMesh");
+    AddComponent(bare, MeshRenderer::GetTypeRecordStatic());
+    EXPECT_FALSE(GetRendererLocalBounds(bare, centre, extents)) << "zero extents";
+    EXPECT_EQ(centre, Vector3f(9, 9, 9));
+
+    Mesh& mesh = NewMesh();
+    MeshRenderer& renderer = MakeMeshRenderer("Drawn", &mesh);
+    ASSERT_TRUE(GetRendererLocalBounds(renderer.GetGameObject(), centre, extents));
+    EXPECT_EQ(centre, mesh.GetLocalAABB().GetCenter());
+    EXPECT_EQ(extents, mesh.GetLocalAABB().GetExtent());
+
+    EXPECT_FALSE(IsRendererPartOfStaticBatch(renderer.GetGameObject()));
+    renderer.m_StaticBatchInfo = StaticBatchInfo{0, 1};
+    EXPECT_TRUE(IsRendererPartOfStaticBatch(renderer.GetGameObject()));
+    EXPECT_FALSE(IsRendererPartOfStaticBatch(bare));
 }
 
 TEST_F(MeshRendererTest, StaticBatchedSubMeshesTwoAndThreeGiveTheUnionOfTheirBoxes)

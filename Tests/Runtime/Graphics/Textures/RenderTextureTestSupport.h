@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
-#include "Runtime/Graphics/Textures/StandIns/RenderTextureCameraHooks.h"
+#include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"

@@ -11,7 +11,7 @@
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Keyboard/Keyboard.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Input/Touch/KestuTouch.h"
 #include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"

@@ -7,7 +7,6 @@
 
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
-#include "Runtime/Graphics/Geometry/StandIns/BakedCollisionMeshes.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshTestSupport.h"
 #include "Runtime/Core/Math/Vector4.h"
 #include "Tests/Support/CapturedLog.h"
@@ -271,7 +270,7 @@ TEST_F(MeshLifecycle, CleanUpTellsListenersAndReleasesBuffersAndCollisionMeshes)
         void OnMeshDeleted(Mesh&) override { ++deleted; }
         void OnMeshBoundsRecomputed(Mesh&) override { ++bounds; }
     } listener;
-    ResetBakedCollisionMeshCalls();
+    RecordingPhysics physics;
     Mesh* mesh = NewTestObject<Mesh>();
     mesh->AddListener(listener);
     SetPositions(*mesh, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
@@ -283,10 +282,10 @@ TEST_F(MeshLifecycle, CleanUpTellsListenersAndReleasesBuffersAndCollisionMeshes)
     Object::DestroyObjectImmediately(mesh);
     EXPECT_EQ(listener.deleted, 1);
     EXPECT_FALSE(listener.IsLinked());
-    EXPECT_EQ(GetBakedCollisionMeshCalls().bakes[0], 1);
-    EXPECT_EQ(GetBakedCollisionMeshCalls().bakes[1], 1);
-    EXPECT_EQ(GetBakedCollisionMeshCalls().triangleReleases, 1);
-    EXPECT_EQ(GetBakedCollisionMeshCalls().convexReleases, 1);
+    EXPECT_EQ(physics.bakes[0], 1);
+    EXPECT_EQ(physics.bakes[1], 1);
+    EXPECT_EQ(physics.triangleReleases, 1);
+    EXPECT_EQ(physics.convexReleases, 1);
     EXPECT_EQ(device.LogOf({"DeleteBuffer"}).size(), 1u);
 }
 TEST_F(MeshLifecycle, ATransformedCopyMovesPointsAndTurnsDirections)

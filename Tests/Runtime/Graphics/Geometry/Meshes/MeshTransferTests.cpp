@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "Runtime/Graphics/Geometry/MeshTransfer.h"
-#include "Runtime/Graphics/Geometry/StandIns/BakedCollisionMeshes.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/CapturedLog.h"
@@ -314,13 +313,17 @@ TEST_F(MeshTransfer, CollisionMeshesAreCreatedFromStoredBytesAndWrittenEmpty)
     Append(bytes, int32_t(2));
     Append(bytes, uint16_t(0xBEEF));
     Append(bytes, uint16_t(0));
-    ResetBakedCollisionMeshCalls();
+    RecordingPhysics physics;
     Mesh& read = NewMesh();
     EXPECT_EQ(ReadObject<StreamReadTransfer>(read, bytes), bytes.size());
-    EXPECT_EQ(GetBakedCollisionMeshCalls().createdFromCooked[kBakedConvexMesh], 1);
-    EXPECT_EQ(GetBakedCollisionMeshCalls().createdFromCooked[kBakedTriangleMesh], 1);
+    EXPECT_EQ(physics.createdFromCooked[kBakedConvexMesh], 1);
+    EXPECT_EQ(physics.createdFromCooked[kBakedTriangleMesh], 1);
+    EXPECT_TRUE(read.GetBakedCollisionMesh(kBakedConvexMesh) != nullptr);
     const std::vector<uint8_t> rewritten = WriteObject(read);
     EXPECT_EQ(LastEightBytes(rewritten), 0u);
+    ReadObject<StreamReadTransfer>(read, bytes);
+    EXPECT_EQ(physics.convexReleases, 1) << "a read replaces the meshes it held";
+    EXPECT_EQ(physics.triangleReleases, 1);
 }
 
 struct MalformedCase

@@ -1,7 +1,8 @@
 #pragma once
-// Stand-in: the facts the input code reads from the shell (and, until the
-// shell fills them from the player settings and the device information,
-// those too); the shell sets them at start-up. Main thread.
+// The facts the input code reads from the shell, which sets them at start-up
+// (input does not depend on the shell): its main view and orientation hooks,
+// the screen and device it reports, and the player settings' accelerometer
+// frequency. The rest hold this platform's values. Main thread.
 #include <cstdint>
 
 class UIView;

@@ -1,4 +1,4 @@
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 
 InputPlatformFacts& GetInputPlatformFacts()
 {

@@ -3,8 +3,7 @@
 
 class GameObject;
 
-// Stand-in: what colliders ask of the game object's renderer, until the
-// renderers exist. No game object reports a renderer.
+// What other modules ask of a game object's renderer. Main thread.
 
 // The renderer's local bounds (centre, half extents); false without a
 // renderer or with zero extents.

@@ -6,10 +6,10 @@
 class RenderTexture;
 struct RenderSurfaceBase;
 
-// Stand-in: what render textures and the temporary pool ask of cameras,
-// until the camera component exists. The camera code installs the entries at
-// its start-up; while an entry is null no camera is being rendered, no camera
-// caches a surface and no camera targets a texture. Main thread.
+// What render textures and the temporary pool ask of cameras. Cameras build
+// on textures, so the camera code installs the entries at its start-up;
+// while an entry is null no camera is being rendered, no camera caches a
+// surface and no camera targets a texture. Main thread.
 struct RenderTextureCameraHooks
 {
     // The camera in the middle of rendering: its pixel rectangle rounded to
