@@ -15,7 +15,7 @@
 #include "PlatformLayer/QuartzCore/CADisplayLink.h"
 #include "PlatformLayer/UIKit/Input/UIWindow.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Settings/DeviceInformation.h"
 #include "PlatformLayer/Foundation/NSAssertionHandler.h"
 #include "PlatformLayer/Foundation/NSBundle.h"

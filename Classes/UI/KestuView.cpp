@@ -7,7 +7,7 @@
 #include "Classes/UI/OrientationSupport.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
-#include "Runtime/Input/StandIns/InputPlatformFacts.h"
+#include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Platform/ShellGlue/ShellBridges.h"
 #include "Runtime/Platform/ShellGlue/ShellInputGlue.h"
 #include "Runtime/Platform/ShellGlue/ShellSettingsGlue.h"
