@@ -3,6 +3,7 @@
 // its name, so it stays the same across runs and hot-plugs.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -103,9 +104,17 @@ private:
         {
             if (self.m_Left == 0)
             {
-                self.m_System->lock.Lock();
-                MixBlockInto(*self.m_System, self.m_Block.data());
-                self.m_System->lock.Unlock();
+                // SDL holds its device lock around this callback, and the
+                // system opens, pauses and closes the device under its own
+                // lock: waiting here could deadlock both (closing waits for
+                // this thread). A busy system gives one block of silence.
+                if (self.m_System->lock.TryLock())
+                {
+                    MixBlockInto(*self.m_System, self.m_Block.data());
+                    self.m_System->lock.Unlock();
+                }
+                else
+                    std::fill(self.m_Block.begin(), self.m_Block.end(), 0.0f);
                 self.m_Left = self.m_Block.size();
             }
             const size_t take = wanted < self.m_Left ? wanted : self.m_Left;
