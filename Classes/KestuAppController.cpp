@@ -3,9 +3,22 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Classes/Kestu/BundleInformation.h"
 #include "Classes/Kestu/DeviceGlue.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/UI/KestuRenderingView.h"
+#include "Classes/UI/KestuView.h"
+#include "Classes/UI/SplashScreen.h"
+#include "Classes/UI/ActivityIndicator.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "PlatformLayer/Foundation/NSRunLoop.h"
+#include "PlatformLayer/QuartzCore/CADisplayLink.h"
+#include "PlatformLayer/UIKit/Input/UIWindow.h"
+#include "PlatformLayer/UIKit/UIViewController.h"
+#include "Runtime/Input/InputPlatformFacts.h"
+#include "Runtime/Settings/DeviceInformation.h"
+#include "PlatformLayer/Foundation/NSAssertionHandler.h"
+#include "PlatformLayer/Foundation/NSBundle.h"
 #include "PlatformLayer/Foundation/NSDataAsset.h"
 #include "PlatformLayer/UIKit/UIDevice.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
@@ -17,6 +30,8 @@
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
+#include "Runtime/Input/InputFrame.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
@@ -34,6 +49,9 @@
 namespace
 {
 bool s_EngineShutDown = false;
+KestuAppController* s_AppController = nullptr;
+ShellFlags s_ShellFlags;
+ShellOSVersion s_OSVersion;
 bool s_TouchesStarted = false;
 // Serves "res:" paths from launch to shut-down.
 AssetCatalogFileSystemHandler* s_AssetCatalogHandler = nullptr;
@@ -85,23 +103,19 @@ void StartEngineWithoutGraphics(const char* bundlePath)
         screen.RequestDefaultOrientation(defaultOrientation);
 }
 
-void SelectRenderingAPI()
-{
-    // OpenGL ES 3 once its back end is linked in; without one the engine runs
-    // headless, with no device at all.
-    SetSelectedRenderingAPI(GetGfxDeviceFactory(kGfxRendererOpenGLES3x) != nullptr ? kRenderingAPIOpenGLES3 : kRenderingAPINone);
-    // Views made from here on have the layer the API draws with.
-    KestuRenderingView::InitializeForAPI(GetSelectedRenderingAPI());
-}
-
 void StartEngineGraphics(bool forceDirect)
 {
     if (GetSelectedRenderingAPI() != kRenderingAPINone)
     {
+        // The OpenGL ES back end is the one linked in; a factory put in
+        // before (tests) stays.
+        if (GetGfxDeviceFactory(GetRendererForRenderingAPI(GetSelectedRenderingAPI())) == nullptr)
+            RegisterGfxDeviceGLES();
         if (forceDirect)
             SetRequestedGfxThreadingMode(kGfxThreadingDirect);
         if (InitializeGfxDevice(0) == nullptr)
             FailStartup("gfx device intialization failed");
+        ShellOnGraphicsReady();
     }
     if (ScreenManager* screen = GetScreenManagerPtr())
         screen->GetLowerResBlitTexture();
@@ -109,6 +123,8 @@ void StartEngineGraphics(bool forceDirect)
         FailStartup("gfx intialization failed");
     StartMotionSensors();
     ResetTouchInput();
+    // Keys of an attached keyboard (the desktop window's, a replay's) reach the input manager.
+    ConnectHardwareKeyboard();
 }
 
 void LoadFirstSceneFromShell()
@@ -181,21 +197,115 @@ void ShutdownEngine()
         s_AssetCatalogHandler = nullptr;
     }
     PlayerCleanup(true);
+    // The controller's platform objects live in engine memory: they go
+    // while the engine does, before the display connections they share.
+    if (s_AppController != nullptr)
+        s_AppController->releaseViews();
     // The device's records of the display surfaces go with the device; the
     // connections (and their GL objects) after it.
     ShellReleaseDisplayBuffers();
     DestroyGfxDevice();
     DisplayManager::Destroy();
     UIScreen::releaseScreens();
-    // The sensors' queue, the keyboard and the kept folder paths live in
-    // engine memory: they go before it does, whichever way the shut-down came.
+    // The sensors' queue, the keyboard, the kept folder paths and the
+    // bundle's property list live in engine memory: they go before it does,
+    // whichever way the shut-down came.
     StopMotionSensors();
+    DisconnectHardwareKeyboard();
     KeyboardDelegate::Destroy();
     ResetPlatformFolders();
+    GetMainBundle().releaseInfoDictionary();
     RuntimeCleanup();
 }
 
-// ---------------------------------------------------------------------------
+// ---- OS version and flags -------------------------------------------------------------------
+
+namespace
+{
+// Compares dotted version texts number by number ("10.0" is above "9.1").
+int CompareVersions(const char* left, const char* right)
+{
+    while (*left != '\0' || *right != '\0')
+    {
+        long a = 0;
+        long b = 0;
+        while (*left >= '0' && *left <= '9')
+            a = a * 10 + (*left++ - '0');
+        while (*right >= '0' && *right <= '9')
+            b = b * 10 + (*right++ - '0');
+        if (a != b)
+            return a < b ? -1 : 1;
+        if (*left == '.')
+            ++left;
+        else if (*left != '\0')
+            return 0;
+        if (*right == '.')
+            ++right;
+        else if (*right != '\0')
+            return 0;
+    }
+    return 0;
+}
+} // namespace
+
+ShellOSVersion DetectShellOSVersion(const char* version)
+{
+    const char* text = version != nullptr ? version : "";
+    ShellOSVersion flags;
+    flags.atLeast7 = CompareVersions(text, "7.0") >= 0;
+    flags.atLeast8 = CompareVersions(text, "8.0") >= 0;
+    flags.atLeast9 = CompareVersions(text, "9.0") >= 0;
+    flags.atLeast91 = CompareVersions(text, "9.1") >= 0;
+    return flags;
+}
+
+const ShellOSVersion& GetShellOSVersion()
+{
+    return s_OSVersion;
+}
+
+void SetShellOSVersion(const ShellOSVersion& version)
+{
+    s_OSVersion = version;
+}
+
+ShellFlags& GetShellFlags()
+{
+    return s_ShellFlags;
+}
+
+void ResetShellFlags()
+{
+    s_ShellFlags.graphicsReady = false;
+    s_ShellFlags.engineStarted = false;
+    s_ShellFlags.skipPresent.store(false);
+    s_ShellFlags.didResignActive.store(false);
+    s_ShellFlags.extraInputPumping = false;
+}
+
+KestuAppController* GetAppController()
+{
+    return s_AppController;
+}
+
+// ---- life cycle ------------------------------------------------------------------------------
+
+KestuAppController::KestuAppController()
+{
+    s_AppController = this;
+}
+
+KestuAppController::~KestuAppController()
+{
+    releaseViews();
+    if (s_AppController == this)
+        s_AppController = nullptr;
+}
+
+bool KestuAppController::isEngineStarted() const
+{
+    return s_ShellFlags.engineStarted;
+}
 
 void KestuAppController::applicationDidFinishLaunching(const char* bundlePath)
 {
@@ -204,13 +314,62 @@ void KestuAppController::applicationDidFinishLaunching(const char* bundlePath)
     if (!device.isGeneratingDeviceOrientationNotifications())
         device.beginGeneratingDeviceOrientationNotifications();
     StartEngineWithoutGraphics(bundlePath);
-    SelectRenderingAPI();
+    selectRenderingAPI();
+    KestuRenderingView::InitializeForAPI(renderingAPI());
+    createWindowAndViews();
+    createUI();
+    KeyboardDelegate::Initialize();
+    PostAppNotification(UIApplicationDidFinishLaunchingNotification);
+}
+
+void KestuAppController::createWindowAndViews()
+{
+    UIScreen& screen = *UIScreen::mainScreen();
+    m_Window = MakeObject<UIWindow>(screen.bounds());
+    m_Window->setScreen(&screen);
+    m_KestuView = StrongRef<KestuView>::Adopt(createKestuView());
+    if (!DisplayManager::Exists())
+        DisplayManager::Initialize();
+    m_MainDisplay = DisplayManager::Instance().mainDisplay();
+    m_MainDisplay->createWithWindow(m_Window.get(), m_KestuView.get());
+
+    // What the input code reads of the shell.
+    InputPlatformFacts& facts = GetInputPlatformFacts();
+    facts.mainView = m_KestuView.get();
+    facts.deviceGeneration = GetDeviceGeneration();
+    facts.endDeviceOrientationNotifications = &EndDeviceOrientationNotifications;
+    facts.setKeyboardShowPending = &SetKeyboardShowPending;
+    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
+        facts.accelerometerFrequency = static_cast<float>(settings->accelerometerFrequency);
+}
+
+void KestuAppController::releaseViews()
+{
+    if (m_DisplayLink)
+    {
+        m_DisplayLink->invalidate();
+        m_DisplayLink.reset();
+    }
+    HideActivityIndicator();
+    HideSplashScreen();
+    if (m_Window)
+        m_Window->setRootViewController(nullptr);
+    m_RootController.reset();
+    for (StrongRef<UIViewController>& controller : m_ViewControllerForOrientation)
+        controller.reset();
+    m_RenderDelegate.reset();
+    m_RootView.reset();
+    if (GetInputPlatformFacts().mainView == m_KestuView.get())
+        GetInputPlatformFacts().mainView = nullptr;
+    m_KestuView.reset();
+    m_Window.reset();
+    m_MainDisplay = nullptr;
 }
 
 void KestuAppController::applicationDidBecomeActive()
 {
     PrintLifeCycle("-> applicationDidBecomeActive()");
-    if (m_EngineStarted)
+    if (s_ShellFlags.engineStarted)
     {
         if (GetPlayerPause() == kPlayerPausedByApplication && !m_PausedBeforeResign)
         {
@@ -221,18 +380,18 @@ void KestuAppController::applicationDidBecomeActive()
     }
     else if (!m_StartScheduled)
     {
-        // Platforms run this after a delay of 0; the headless loop has no
-        // other event to let through first.
+        // After a delay of 0: the run loop's next turn.
         m_StartScheduled = true;
-        startKestu();
+        NSRunLoop::mainRunLoop().performBlock([this] { startKestu(); });
     }
-    m_DidResignActive = false;
+    s_ShellFlags.didResignActive.store(false);
+    PostAppNotification(UIApplicationDidBecomeActiveNotification);
 }
 
 void KestuAppController::applicationWillResignActive()
 {
     PrintLifeCycle("-> applicationWillResignActive()");
-    if (m_EngineStarted)
+    if (s_ShellFlags.engineStarted)
     {
         ShellSetFocus(false);
         m_PausedBeforeResign = GetPlayerPause() == kPlayerPausedByApplication;
@@ -245,7 +404,22 @@ void KestuAppController::applicationWillResignActive()
             KestuPause(1);
         }
     }
-    m_DidResignActive = true;
+    s_ShellFlags.didResignActive.store(true);
+    PostAppNotification(UIApplicationWillResignActiveNotification);
+}
+
+void KestuAppController::applicationDidEnterBackground()
+{
+    PrintLifeCycle("-> applicationDidEnterBackground()");
+    PostAppNotification(UIApplicationDidEnterBackgroundNotification);
+}
+
+void KestuAppController::applicationWillEnterForeground()
+{
+    PrintLifeCycle("-> applicationWillEnterForeground()");
+    if (s_ShellFlags.engineStarted && m_KestuView)
+        m_KestuView->recreateGLESSurfaceIfNeeded();
+    PostAppNotification(UIApplicationWillEnterForegroundNotification);
 }
 
 void KestuAppController::applicationDidReceiveMemoryWarning()
@@ -257,53 +431,38 @@ void KestuAppController::applicationDidReceiveMemoryWarning()
 void KestuAppController::applicationWillTerminate()
 {
     PrintLifeCycle("-> applicationWillTerminate()");
+    // The listeners hear of it while the engine is still up.
+    PostAppNotification(UIApplicationWillTerminateNotification);
     // The shut-down stops the motion sensors too, whichever way it came.
     ShutdownEngine();
 }
 
 void KestuAppController::startKestu()
 {
-    if (m_EngineStarted)
+    if (s_ShellFlags.engineStarted)
     {
-        ErrorString("[KestuAppController startKestu:] called after Kestu has been initialized");
-        std::abort();
+        NSAssertionStop("-[KestuAppController startKestu:]", "Classes/KestuAppController", __LINE__,
+                        "[KestuAppController startKestu:] called after Kestu has been initialized");
     }
     StartEngineGraphics(false);
+    DisplayManager::Instance().updateDisplayListInKestu();
     LoadFirstSceneFromShell();
     showGameUI();
     createDisplayLink();
     ShellSetFocus(true);
 }
 
-bool KestuAppController::repaint()
-{
-    if (!m_DisplayLink)
-        return false;
-    DeliverPendingShellUIEvents();
-    if (GetPlayerPause() == kPlayerRunning)
-    {
-        BeginShellFrame();
-        switch (RunEngineFrame())
-        {
-        case EngineFrameOutcome::Quit:
-            runQuitHandler();
-            break;
-        case EngineFrameOutcome::Stop:
-            destroyDisplayLink();
-            break;
-        case EngineFrameOutcome::Continue:
-            break;
-        }
-    }
-    return m_DisplayLink;
-}
-
 void KestuAppController::runQuitHandler()
 {
-    m_DidResignActive = true;
+    s_ShellFlags.didResignActive.store(true);
     destroyDisplayLink();
     if (quitHandler)
         quitHandler();
     else
         std::exit(0);
+}
+
+void KestuAppController::setRenderDelegate(RenderPluginDelegate* delegate)
+{
+    m_RenderDelegate = StrongRef<RenderPluginDelegate>(delegate);
 }

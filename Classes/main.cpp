@@ -7,10 +7,30 @@
 
 #include "Classes/Headless/HeadlessApplication.h"
 #include "Classes/Kestu/StartupClock.h"
+#include "Classes/Kestu/UncaughtExceptionHandler.h"
 #include "Classes/KestuAppController.h"
+#include "PlatformLayer/UIKit/UIDevice.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Settings/DeviceInformation.h"
+
+// GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature.
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTU_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTU_LEAK_CHECKED 1
+#endif
+#endif
+#if defined(KESTU_LEAK_CHECKED)
+// Mesa's shader compiler and its window-system driver keep allocations past
+// the process's end (and the desktop's bus library its own); the first come
+// through the player's allocation operators, so the leak checker sees them.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libLLVM\nleak:swrast_dri.so\nleak:libdbus-1.so\n";
+}
+#endif
 
 namespace
 {
@@ -25,10 +45,13 @@ bool LogThroughPlatformConsole(int, const char* format, va_list args)
     return false;
 }
 
-// When standard output is no regular file (a pipe or a terminal), console
-// text goes through the platform log.
-void DetectConsole()
+// The OS-version flags from the device's interface version; when standard
+// output is no regular file (a pipe or a terminal), console text goes
+// through the platform log.
+void DetectOSVersionAndConsole()
 {
+    ShellInstallExceptionHandler();
+    SetShellOSVersion(DetectShellOSVersion(UIDevice::interfaceVersion()));
     std::fputc('\n', stdout);
     std::fflush(stdout);
     struct stat status;
@@ -49,7 +72,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    DetectConsole();
+    DetectOSVersionAndConsole();
     InitializeRuntimeFromCommandLine(argc, argv);
     PlatformLog("-> registered vurdel modules %p\n", static_cast<const void*>(s_RegisteredModules));
     InitFeatureFlags();

@@ -87,17 +87,22 @@ function(kestu_executable name)
   target_link_libraries(${name} PRIVATE ${deps})
 endfunction()
 
-# kestu_test(<name> [DEPS ...] [LABELS ...]): one GoogleTest binary of the
+# kestu_test(<name> [DEPS ...] [LABELS ...] [LAUNCHER ...]): one GoogleTest binary of the
 # folder's sources, registered with CTest. Its cases must pass in one process.
 function(kestu_test name)
   if(NOT KESTU_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;LAUNCHER" ${ARGN})
   kestu_collect_sources(sources)
   add_executable(${name} ${sources})
   kestu_apply_common(${name} TESTS)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # LAUNCHER: the command the suite runs under (xvfb-run for the window
+  # suites); CTest puts it before the binary, also for the case discovery.
+  if(ARG_LAUNCHER)
+    set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${ARG_LAUNCHER}")
+  endif()
   kestu_wrap_deps(deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} GTest::gmock GTest::gtest GTest::gtest_main)
   if(KESTU_CTEST_PER_CASE)
@@ -107,7 +112,7 @@ function(kestu_test name)
   else()
     # One CTest entry per suite binary: a process per case costs more than the
     # cases themselves under the sanitizers.
-    add_test(NAME ${name} COMMAND ${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
+    add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
   endif()
   # `make tsan` builds only the suites labelled threads.

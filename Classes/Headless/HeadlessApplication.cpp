@@ -6,12 +6,14 @@
 #include <string>
 #include <system_error>
 
+#include "Classes/Headless/DesktopWindow.h"
 #include "Classes/Headless/HeadlessFrameOutput.h"
 #include "Classes/Headless/HeadlessServices.h"
-#include "Classes/Headless/KestuView.h"
 #include "Classes/Kestu/DeviceGlue.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/KestuAppController.h"
+#include "Classes/UI/KestuView.h"
+#include "PlatformLayer/Foundation/NSRunLoop.h"
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
@@ -39,13 +41,14 @@ constexpr float kScreenDPI = 326.0f;
 // Replayed input is timed on a fixed frame rate, so a run repeats exactly.
 constexpr double kReplayFrameSeconds = 1.0 / 60.0;
 
+// What the headless platform keeps beside the controller's window: the
+// simulated touch screen, the replay that drives it and the frame output.
 struct HeadlessWindow
 {
-    StrongRef<UIWindow> window;
-    StrongRef<KestuView> view;
     UITouchScreen touchScreen;
     std::unique_ptr<InputReplayPlayer> replay;
     std::unique_ptr<HeadlessFrameOutput> frames;
+    std::unique_ptr<DesktopWindow> desktop;  // with --window
 };
 
 // Frames go into the output folder; an output that is a file is the audio's alone.
@@ -63,46 +66,26 @@ void WriteLastFrame(const void* userData)
         window->frames->WriteLastFrame();
 }
 
-// What the input and settings code read of the shell, once the player
-// settings are loaded and the view exists.
-void FillPlatformFacts(HeadlessWindow& window)
-{
-    const UIScreen& screen = *UIScreen::mainScreen();
-    const int width = static_cast<int>(screen.bounds().size.width * screen.scale());
-    const int height = static_cast<int>(screen.bounds().size.height * screen.scale());
-    const int orientation = UpdateScreenFromView(width, height, kLandscapeLeft);
-    SetScreenSize(width, height);
-
-    InputPlatformFacts& facts = GetInputPlatformFacts();
-    facts.mainView = window.view.get();
-    facts.contentOrientation = orientation;
-    facts.screenDPI = kScreenDPI;
-    facts.deviceGeneration = GetDeviceGeneration();
-    facts.endDeviceOrientationNotifications = &EndDeviceOrientationNotifications;
-    facts.setKeyboardShowPending = &SetKeyboardShowPending;
-    if (const PlayerSettings* settings = GetPlayerSettingsPtr())
-        facts.accelerometerFrequency = static_cast<float>(settings->accelerometerFrequency);
-}
-
-// The window goes before the engine, whichever shut-down comes first (a quit
-// or stop request inside a frame, or the termination after the last frame):
-// touches still down are cancelled while the engine can take them, and the
-// platform objects go back to the allocators the engine's shut-down releases.
+// The headless platform's objects go before the engine, whichever shut-down
+// comes first (a quit or stop request inside a frame, or the termination
+// after the last frame): touches still down are cancelled while the engine
+// can take them, and the objects go back to the allocators the engine's
+// shut-down releases.
 void ReleaseWindow(const void* userData)
 {
     auto& window = *static_cast<std::unique_ptr<HeadlessWindow>*>(const_cast<void*>(userData));
     if (!window)
         return;
+    // The desktop window lets go of the views first, then closes.
+    if (window->desktop)
+        window->desktop->Detach();
     window->replay.reset();
     window->touchScreen.Reset();
     window->frames.reset();
-    GetInputPlatformFacts().mainView = nullptr;
+    window->desktop.reset();
     window.reset();
 }
-}
 
-namespace
-{
 // Read from any thread; the main thread moves it on.
 struct SteppedClock
 {
@@ -116,7 +99,7 @@ struct SteppedClock
         return clock.start + clock.step * static_cast<double>(clock.frames.load(std::memory_order_relaxed));
     }
 };
-}
+} // namespace
 
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
@@ -129,6 +112,21 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         if (!InputReplay::Load(options.input, *replay))
         {
             replay.reset();
+            RuntimeCleanup();
+            return 1;
+        }
+    }
+
+    // The window comes first: the rendering display is made on its window
+    // system. Like the headless window it goes before the engine shuts down.
+    std::unique_ptr<DesktopWindow> desktop;
+    if (options.window)
+    {
+        std::string error;
+        desktop = DesktopWindow::Open(error);
+        if (!desktop)
+        {
+            ErrorString(error.c_str());
             RuntimeCleanup();
             return 1;
         }
@@ -149,52 +147,75 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     }
 
     auto window = std::make_unique<HeadlessWindow>();
-    // The main screen's window and view, drawn into through its display connection.
-    const CGRect bounds = UIScreen::mainScreen()->bounds();
-    window->window = MakeObject<UIWindow>(bounds);
-    window->window->setScreen(UIScreen::mainScreen());
-    window->view = MakeObject<KestuView>(CGRectMake(0, 0, bounds.size.width, bounds.size.height));
-    window->view->setContentScaleFactor(UIScreen::mainScreen()->scale());
-    window->window->addSubview(window->view.get());
-    if (!DisplayManager::Exists())
-        DisplayManager::Initialize();
-    DisplayManager::Instance().mainDisplay()->createWithWindow(window->window.get(), window->view.get());
-    window->window->makeKeyAndVisible();
+    KestuView* view = controller.kestuView();
     window->frames = std::make_unique<HeadlessFrameOutput>(FrameOutputFolder(options.output), options.captureFrames);
-    window->frames->SetLayer(dynamic_cast<CAEAGLLayer*>(window->view->layer()));
-    FillPlatformFacts(*window);
-    KeyboardDelegate::Initialize();
+    window->frames->SetLayer(view != nullptr ? dynamic_cast<CAEAGLLayer*>(view->layer()) : nullptr);
+    GetInputPlatformFacts().screenDPI = kScreenDPI;
     if (replay)
     {
-        window->replay = std::make_unique<InputReplayPlayer>(std::move(*replay), InputReplayTargets{&window->touchScreen, window->view.get()});
+        window->replay = std::make_unique<InputReplayPlayer>(std::move(*replay), InputReplayTargets{&window->touchScreen, view});
         replay.reset();
     }
 
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&WriteLastFrame, &window);
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    if (desktop)
+    {
+        // Closing the window ends the run as the last frame would.
+        desktop->onClose = [&loop] { loop.stop(); };
+        desktop->Attach(controller, window->touchScreen);
+        window->desktop = std::move(desktop);
+    }
+    // The engine starts at the loop's first turn; the stand-in cameras join
+    // the scene right after.
     controller.applicationDidBecomeActive();
     if (options.standInCameras)
-        CreateStandInCameras();
+        loop.performBlock([] { CreateStandInCameras(); });
+
     // With a frame step the engine's clock stands still within a frame and
     // moves by the step between frames, from where start-up left it.
     SteppedClock stepped{GetPlatformTimeSinceStartup(), options.frameStep, 0};
     if (options.frameStep > 0.0)
         SetStartupClockSource(&SteppedClock::Now, &stepped);
-    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame)
-    {
+
+    // A frame is one turn of the loop in which the display link fires: the
+    // frame count runs the frames back to back, otherwise the link paces them.
+    int64_t frame = 0;
+    loop.setPaced(options.frames < 0);
+    const int32_t before = loop.addObserver(NSRunLoop::kBeforeTimers, [&] {
+        if (!window)
+            return;
         stepped.frames.store(frame + 1, std::memory_order_relaxed);
         if (window->replay)
             window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
         // The headless user finishes with the views shown since the last tick.
         UIViewController::finishHeadlessPresentations();
+        // The platform's layout pass before the frame.
+        if (UIWindow* key = UIWindow::keyWindow())
+            key->layoutIfNeeded();
         if (window->frames)
             window->frames->BeforeFrame(frame);
+    });
+    const int32_t after = loop.addObserver(NSRunLoop::kAfterTimers, [&] {
         // A shut-down inside the frame has released the window already.
-        if (!controller.repaint() || !window)
-            break;
+        if (!window || IsEngineShutDown())
+        {
+            loop.stop();
+            return;
+        }
         if (window->frames)
             window->frames->AfterFrame();
-    }
+        ++frame;
+        if (options.frames >= 0 && frame >= options.frames)
+            loop.stop();
+    });
+    if (options.frames == 0)
+        loop.runPendingBlocks();
+    else
+        loop.run();
+    loop.removeObserver(before);
+    loop.removeObserver(after);
 
     WriteLastFrame(&window);
     ReleaseWindow(&window);

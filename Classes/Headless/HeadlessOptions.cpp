@@ -77,6 +77,11 @@ bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& op
             options.standInCameras = true;
             continue;
         }
+        else if (std::strcmp(name, "--window") == 0)
+        {
+            options.window = true;
+            continue;
+        }
         else if (std::strcmp(name, "--frames") != 0 && std::strcmp(name, "--frame-step") != 0 && std::strcmp(name, "--capture") != 0)
             continue;
         if (i + 1 >= argc)

@@ -15,6 +15,8 @@
 //   --game-service FILE|missing   the game service's document, or no service
 //   --stand-in-cameras   two stand-in cameras that report their culls and renders
 //   --frame-step S   every frame advances the engine's clock by exactly S seconds
+//   --window       the frames are shown in a desktop window, which also
+//                  gives keys, the mouse as one finger, focus and closing
 struct HeadlessOptions
 {
     std::string bundle;
@@ -23,6 +25,7 @@ struct HeadlessOptions
     std::string output;
     std::string gameService;  // empty: the document in the library folder
     bool standInCameras = false;
+    bool window = false;
     double frameStep = 0.0;  // 0: the real clock
     std::vector<int64_t> captureFrames;  // ascending, each once
 };

@@ -6,16 +6,41 @@
 #include "PlatformLayer/Foundation/NSBundle.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 
+namespace
+{
+NSBundle* s_MainBundle = nullptr;
+}
+
 NSBundle& GetMainBundle()
 {
+    if (s_MainBundle != nullptr)
+        return *s_MainBundle;
     static NSBundle bundle(GetBundlePath() != nullptr ? GetBundlePath() : "");
     return bundle;
 }
 
+void SetMainBundle(NSBundle* bundle)
+{
+    s_MainBundle = bundle;
+}
+
 const char* GetLaunchStoryboardName()
 {
-    static const std::optional<std::string> name = GetMainBundle().infoDictionaryString("UILaunchStoryboardName");
+    // Kept for the bundle it was read from.
+    static const NSBundle* readFrom = nullptr;
+    static std::optional<std::string> name;
+    const NSBundle& bundle = GetMainBundle();
+    if (readFrom != &bundle)
+    {
+        readFrom = &bundle;
+        name = bundle.infoDictionaryString("UILaunchStoryboardName");
+    }
     return name ? name->c_str() : nullptr;
+}
+
+const char* ShellLaunchStoryboardName()
+{
+    return GetLaunchStoryboardName();
 }
 
 std::unique_ptr<PropertyList> ParseProvisioningProfile(const std::string& contents)

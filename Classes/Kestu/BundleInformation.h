@@ -9,10 +9,14 @@ class NSBundle;
 // The application bundle the player runs from (the bundle folder of the
 // file layer). Main thread.
 NSBundle& GetMainBundle();
+// Another bundle in its place (tests); null puts the player's back. The
+// caller keeps it alive meanwhile.
+void SetMainBundle(NSBundle* bundle);
 
 // The launch storyboard named in the bundle's Info.plist
 // ("UILaunchStoryboardName"), read once and kept; null when none is named.
 const char* GetLaunchStoryboardName();
+const char* ShellLaunchStoryboardName();
 
 // The property list inside the bundle's "embedded.mobileprovision": the text
 // from the first "<plist" through the following "</plist>". Null when the

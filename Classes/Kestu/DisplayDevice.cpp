@@ -99,3 +99,23 @@ void SetDisplayDevice(DisplayDevice* device)
 {
     s_Current = device;
 }
+
+bool ShellHasGLExtension(const char* name)
+{
+    return name != nullptr && GetDisplayDevice().HasExtension(name);
+}
+
+void ShellBindFramebuffer(int32_t target, uint32_t framebuffer)
+{
+    GetDisplayDevice().BindFramebuffer(target, framebuffer);
+}
+
+void ShellNotifyCurrentContext(EAGLContext* context)
+{
+    GetDisplayDevice().CurrentContextChanged(context);
+}
+
+void ShellRegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer)
+{
+    GetDisplayDevice().RegisterFramebuffer(color, depth, framebuffer);
+}

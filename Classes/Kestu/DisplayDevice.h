@@ -49,3 +49,10 @@ protected:
 DisplayDevice& GetDisplayDevice();
 // Null puts the engine's back. Main thread, while nothing renders.
 void SetDisplayDevice(DisplayDevice* device);
+
+// The OpenGL ES device's bridges for the shell's surface code, through the
+// display device in use.
+bool ShellHasGLExtension(const char* name);
+void ShellBindFramebuffer(int32_t target, uint32_t framebuffer);
+void ShellNotifyCurrentContext(EAGLContext* context);
+void ShellRegisterFramebuffer(RenderSurfaceBase* color, RenderSurfaceBase* depth, uint32_t framebuffer);

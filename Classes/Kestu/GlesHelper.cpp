@@ -6,6 +6,7 @@
 
 #include "Classes/Kestu/DisplayDevice.h"
 #include "Classes/Kestu/DisplayManager.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
 #include "PlatformLayer/EAGL/EAGL.h"
 #include "PlatformLayer/EAGL/GLESCalls.h"
 #include "PlatformLayer/Foundation/NSAssertionHandler.h"
@@ -445,6 +446,7 @@ void PreparePresentGLES(KestuDisplaySurfaceGLES& surface)
             device.CaptureFrame();
         }
     }
+    RenderDelegateFrameResolved();
 
     if (surface.targetTexture != 0)
     {

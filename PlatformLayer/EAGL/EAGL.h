@@ -35,6 +35,14 @@ inline bool EAGLIsAvailable() { return EAGLGetDisplayKind() != kEAGLDisplayNone;
 // exists. Used to run the pbuffer path on a driver that has both.
 void EAGLPreferPbufferDisplay(bool prefer);
 
+// Before the display is made: it is made on the window system's display
+// (an X11 Display*) instead, so that contexts can show frames in the
+// system's windows too (EAGLWindowSurface). The window system's connection
+// must outlive every context. False when the display was made already.
+bool EAGLUseWindowSystemDisplay(void* x11Display);
+// Whether the display was made on a window system's display.
+bool EAGLHasWindowSystemDisplay();
+
 // An extension entry point of the client APIs through the EGL loader, or null.
 // Mesa answers every name with a dispatch stub, so callers ask only for names
 // whose extension the context lists.
@@ -46,6 +54,7 @@ bool EAGLListHasName(const char* list, const char* name);
 
 class EAGLSharegroup;
 class EAGLDrawable;
+class EAGLWindowSurface;
 
 class EAGLContext
 {
@@ -93,6 +102,9 @@ public:
     static constexpr uint64_t kNoContextHandle = 0xDEADDEADDEADDEADull;
 
 private:
+    // It makes the context current with its window for a present.
+    friend class EAGLWindowSurface;
+
     struct DrawableStorage
     {
         uint32_t renderbuffer;

@@ -108,7 +108,11 @@ EAGLContext* EAGLContext::Create(EAGLRenderingAPI api, EAGLSharegroup* sharegrou
         return nullptr;
     }
 
-    EGLConfig config = ChooseConfig(connection, api);
+    // On a window system's display the contexts go without a config, so
+    // that any of its windows' surfaces fits them.
+    EGLConfig config = connection.windowSystem && connection.hasNoConfigContexts && connection.kind == kEAGLDisplaySurfaceless
+                           ? nullptr
+                           : ChooseConfig(connection, api);
     if (config == nullptr && (connection.kind == kEAGLDisplayPbuffer || !connection.hasNoConfigContexts))
     {
         ErrorString("EAGL: the display has no config for the rendering API");

@@ -10,6 +10,19 @@
 namespace
 {
 std::atomic<bool> s_PreferPbuffer{false};
+std::atomic<void*> s_WindowSystemDisplay{nullptr};
+std::atomic<bool> s_DisplayMade{false};
+
+EGLDisplay OpenX11PlatformDisplay(void* x11Display)
+{
+    const char* clientExtensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!EAGLListHasName(clientExtensions, "EGL_EXT_platform_x11") && !EAGLListHasName(clientExtensions, "EGL_KHR_platform_x11"))
+        return EGL_NO_DISPLAY;
+    auto getPlatformDisplay = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    if (getPlatformDisplay == nullptr)
+        return EGL_NO_DISPLAY;
+    return getPlatformDisplay(EGL_PLATFORM_X11_KHR, x11Display, nullptr);
+}
 
 EGLDisplay OpenSurfacelessPlatformDisplay()
 {
@@ -32,6 +45,21 @@ bool Initialize(EGLDisplay display)
 EGLDisplayConnection OpenDisplay()
 {
     EGLDisplayConnection connection;
+    if (void* x11Display = s_WindowSystemDisplay.load())
+    {
+        EGLDisplay display = OpenX11PlatformDisplay(x11Display);
+        if (Initialize(display))
+        {
+            const char* extensions = eglQueryString(display, EGL_EXTENSIONS);
+            connection.display = display;
+            connection.windowSystem = true;
+            connection.hasNoConfigContexts = EAGLListHasName(extensions, "EGL_KHR_no_config_context");
+            connection.kind = EAGLListHasName(extensions, "EGL_KHR_surfaceless_context") ? kEAGLDisplaySurfaceless : kEAGLDisplayPbuffer;
+            return connection;
+        }
+        LogMessageWithLocation(FormatString("EAGL: the window system's display cannot be used (EGL error 0x%04X)", eglGetError()), 0, "",
+                               __LINE__, kLogModeWarning);
+    }
     // Mesa's surfaceless platform needs no window system; the default display
     // is the way in on drivers without it.
     EGLDisplay display = OpenSurfacelessPlatformDisplay();
@@ -77,8 +105,24 @@ const EGLDisplayConnection& GetEGLDisplayConnection()
 {
     static std::once_flag once;
     static EGLDisplayConnection connection;
-    std::call_once(once, [] { connection = OpenDisplay(); });
+    std::call_once(once, [] {
+        s_DisplayMade.store(true);
+        connection = OpenDisplay();
+    });
     return connection;
+}
+
+bool EAGLUseWindowSystemDisplay(void* x11Display)
+{
+    if (s_DisplayMade.load())
+        return false;
+    s_WindowSystemDisplay.store(x11Display);
+    return true;
+}
+
+bool EAGLHasWindowSystemDisplay()
+{
+    return GetEGLDisplayConnection().windowSystem;
 }
 
 EAGLDisplayKind EAGLGetDisplayKind()

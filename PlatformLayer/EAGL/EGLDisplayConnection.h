@@ -11,6 +11,7 @@ struct EGLDisplayConnection
     EGLDisplay display = EGL_NO_DISPLAY;
     EAGLDisplayKind kind = kEAGLDisplayNone;
     bool hasNoConfigContexts = false; // EGL_KHR_no_config_context
+    bool windowSystem = false;        // made on a window system's display
 };
 
 // Made once, on the first call from any thread.

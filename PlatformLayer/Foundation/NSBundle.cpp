@@ -19,7 +19,7 @@ std::optional<std::string> NSBundle::pathForResource(const char* name, const cha
     return path;
 }
 
-std::optional<std::string> NSBundle::infoDictionaryString(const char* key) const
+PropertyListNode NSBundle::infoDictionary() const
 {
     if (!m_InfoDictionaryRead)
     {
@@ -30,9 +30,18 @@ std::optional<std::string> NSBundle::infoDictionaryString(const char* key) const
                 m_InfoDictionary = PropertyList::Parse(contents->data(), contents->size());
         }
     }
-    if (m_InfoDictionary == nullptr)
-        return std::nullopt;
-    return m_InfoDictionary->Root().ObjectForKey(key).StringValue();
+    return m_InfoDictionary != nullptr ? m_InfoDictionary->Root() : PropertyListNode();
+}
+
+void NSBundle::releaseInfoDictionary()
+{
+    m_InfoDictionary.reset();
+    m_InfoDictionaryRead = false;
+}
+
+std::optional<std::string> NSBundle::infoDictionaryString(const char* key) const
+{
+    return infoDictionary().ObjectForKey(key).StringValue();
 }
 
 std::optional<std::string> ReadFileContents(const std::string& path)

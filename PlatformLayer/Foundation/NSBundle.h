@@ -17,8 +17,13 @@ public:
     // The path of the regular file name.type directly in the bundle folder;
     // none when it is absent.
     std::optional<std::string> pathForResource(const char* name, const char* type) const;
-    // A string entry of "Info.plist", read on the first request and kept;
-    // none when the file, the entry or its string kind is missing.
+    // The root of "Info.plist", read on the first request and kept; an
+    // invalid node when the file is missing or is no property list.
+    PropertyListNode infoDictionary() const;
+    // Forgets the read "Info.plist"; the next request reads it again.
+    void releaseInfoDictionary();
+    // A string entry of "Info.plist"; none when the file, the entry or its
+    // string kind is missing.
     std::optional<std::string> infoDictionaryString(const char* key) const;
 
 private:

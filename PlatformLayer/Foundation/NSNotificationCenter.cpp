@@ -36,3 +36,11 @@ void NSNotificationCenter::postNotification(const NSNotification& notification)
     for (const Observer& observer : matching)
         observer(notification);
 }
+
+size_t NSNotificationCenter::observerCount(const std::string& name) const
+{
+    size_t count = 0;
+    for (const Entry& entry : m_Entries)
+        count += entry.name == name ? 1 : 0;
+    return count;
+}

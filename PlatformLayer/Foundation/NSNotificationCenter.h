@@ -29,6 +29,8 @@ public:
     int32_t addObserver(const std::string& name, Observer observer);
     void removeObserver(int32_t token);
     void postNotification(const NSNotification& notification);
+    // How many observers the name has.
+    size_t observerCount(const std::string& name) const;
 
 private:
     struct Entry

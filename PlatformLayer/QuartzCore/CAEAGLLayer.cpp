@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "PlatformLayer/EAGL/EAGL.h"
+#include "PlatformLayer/EAGL/EAGLWindowSurface.h"
 #include "PlatformLayer/EAGL/GLESCalls.h"
 
 namespace
@@ -58,6 +59,18 @@ CAEAGLLayerFrame CAEAGLLayer::lastCapturedFrame() const
 {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_LastCaptured;
+}
+
+void CAEAGLLayer::setWindowSurface(EAGLWindowSurface* window)
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Window = window;
+}
+
+EAGLWindowSurface* CAEAGLLayer::windowSurface() const
+{
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Window;
 }
 
 EAGLContext* CAEAGLLayer::storageContext() const
@@ -125,6 +138,17 @@ bool CAEAGLLayer::PresentDrawable(EAGLContext& context, uint32_t renderbuffer)
     if (&context != m_Context || renderbuffer != m_Renderbuffer)
         return false;
     m_PresentCount.fetch_add(1, std::memory_order_relaxed);
+    if (m_Window != nullptr)
+    {
+        if (m_CaptureRequested)
+        {
+            m_CaptureRequested = false;
+            if (ReadStorage(m_LastCaptured) && m_Handler)
+                m_Handler(m_LastCaptured);
+        }
+        m_Window->PresentRenderbuffer(context, renderbuffer, m_StorageWidth, m_StorageHeight);
+        return true;
+    }
     if (!m_CaptureRequested)
     {
         // Nobody looks at the frame: only its GL work is waited for.

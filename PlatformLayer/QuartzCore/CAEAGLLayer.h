@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "PlatformLayer/EAGL/EAGLDrawable.h"
+
+class EAGLWindowSurface;
 #include "PlatformLayer/QuartzCore/CALayer.h"
 
 // A frame read back from a layer: 8-bit RGBA rows. The rows are kept in
@@ -28,7 +30,8 @@ struct CAEAGLLayerFrame
 // scale and drawable properties whose storage is a renderbuffer of a
 // context (bounds times scale in pixels). Headless nothing shows a presented
 // frame: presenting finishes the GL work, and reads the frame back (one
-// glReadPixels, nothing copied after it) only when a capture was asked for. Properties are set on the main thread;
+// glReadPixels, nothing copied after it) only when a capture was asked for;
+// with a window surface the frame is also shown in the window. Properties are set on the main thread;
 // frames arrive on the thread that renders, so the capture state is locked.
 class CAEAGLLayer : public CALayer, public EAGLDrawable
 {
@@ -54,6 +57,10 @@ public:
     // thread for the while. False without storage or without a present.
     bool readPresentedFrame(CAEAGLLayerFrame& frame);
     uint64_t presentCount() const { return m_PresentCount.load(std::memory_order_relaxed); }
+    // A window every present shows its frame in (not owned; null: none, as
+    // headless). Set while no frame is presented.
+    void setWindowSurface(EAGLWindowSurface* window);
+    EAGLWindowSurface* windowSurface() const;
     // The context and renderbuffer holding the storage (null and 0 for none).
     EAGLContext* storageContext() const;
     uint32_t storageRenderbuffer() const;
@@ -79,5 +86,6 @@ private:
     bool m_CaptureRequested = false;
     FrameHandler m_Handler;
     CAEAGLLayerFrame m_LastCaptured;
+    EAGLWindowSurface* m_Window = nullptr;
     std::atomic<uint64_t> m_PresentCount{0};
 };

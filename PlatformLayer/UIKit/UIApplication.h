@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 class UIViewController;
 
@@ -17,8 +18,17 @@ public:
     // Made on first use; lives as long as the process.
     UIViewController* rootViewController();
 
+    // The orientation the status bar is drawn for (1 to 4).
+    int32_t statusBarOrientation() const { return m_StatusBarOrientation; }
+    void setStatusBarOrientation(int32_t orientation) { m_StatusBarOrientation = orientation; }
+    // While set, touches are not delivered.
+    bool isIgnoringInteractionEvents() const { return m_IgnoringInteractionEvents; }
+    void setIgnoringInteractionEvents(bool ignoring) { m_IgnoringInteractionEvents = ignoring; }
+
 private:
     UIApplication() = default;
     bool m_IdleTimerDisabled = false;
+    bool m_IgnoringInteractionEvents = false;
+    int32_t m_StatusBarOrientation = 1;
     UIViewController* m_RootViewController = nullptr;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,6 +23,14 @@ public:
     // a usable folder the identifier lasts for this process only.
     std::string identifierForVendor(const char* folder);
 
+    // The kind of device the interface is laid out for: 0 phone, 1 pad. A
+    // phone here, unless a test makes it another.
+    int32_t userInterfaceIdiom() const { return m_Idiom; }
+    void setUserInterfaceIdiom(int32_t idiom) { m_Idiom = idiom; }
+    // The version of the interface kit this layer behaves as ("10.0"): the
+    // shell's version checks compare this, not the kernel's release.
+    static const char* interfaceVersion() { return "10.0"; }
+
     bool isGeneratingDeviceOrientationNotifications() const { return m_GeneratingOrientationNotifications; }
     void beginGeneratingDeviceOrientationNotifications() { m_GeneratingOrientationNotifications = true; }
     void endGeneratingDeviceOrientationNotifications() { m_GeneratingOrientationNotifications = false; }
@@ -30,6 +39,7 @@ private:
     UIDevice() = default;
 
     std::string m_VendorIdentifier;
+    int32_t m_Idiom = 0;
     bool m_GeneratingOrientationNotifications = false;
 };
 

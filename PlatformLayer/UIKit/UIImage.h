@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "PlatformLayer/Foundation/CGGeometry.h"
 
@@ -34,6 +35,11 @@ private:
     std::string m_PNG;
     CGSize m_Size;
 };
+
+// The image decoded into 8-bit RGBA pixels, the top row first. False for a
+// null image, damaged bytes, or an image of more than kUIImageMaxDecodedPixels.
+constexpr uint64_t kUIImageMaxDecodedPixels = 64ull * 1024 * 1024;
+bool UIImageDecodeRGBA(const UIImage* image, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels);
 
 // The image's PNG bytes; empty for a null image.
 std::string UIImagePNGRepresentation(const UIImage* image);

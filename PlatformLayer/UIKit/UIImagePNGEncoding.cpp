@@ -45,3 +45,31 @@ UIImageRef UIImage::imageWithRGBARows(uint32_t width, uint32_t height, const uin
     png_destroy_write_struct(&png, &info);
     return imageWithData(std::move(bytes));
 }
+
+bool UIImageDecodeRGBA(const UIImage* image, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
+{
+    if (image == nullptr)
+        return false;
+    png_image decoded = {};
+    decoded.version = PNG_IMAGE_VERSION;
+    const std::string& bytes = image->pngData();
+    if (png_image_begin_read_from_memory(&decoded, bytes.data(), bytes.size()) == 0)
+        return false;
+    // The header's size is checked before it sizes the pixels.
+    if (static_cast<uint64_t>(decoded.width) * decoded.height > kUIImageMaxDecodedPixels)
+    {
+        png_image_free(&decoded);
+        return false;
+    }
+    decoded.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(decoded));
+    if (png_image_finish_read(&decoded, nullptr, rgba.data(), 0, nullptr) == 0)
+    {
+        png_image_free(&decoded);
+        return false;
+    }
+    width = decoded.width;
+    height = decoded.height;
+    pixels = std::move(rgba);
+    return true;
+}

@@ -43,6 +43,16 @@ UIScreen::UIScreen(const CGRect& bounds, double scale) : m_Bounds(bounds), m_Sca
     m_CurrentMode = m_PreferredMode;
 }
 
+void UIScreen::setBounds(const CGRect& bounds, double scale)
+{
+    m_Bounds = bounds;
+    m_Scale = scale;
+    m_PreferredMode.size = CGSize{bounds.size.width * scale, bounds.size.height * scale};
+    m_CurrentMode = m_PreferredMode;
+    if (m_RespondsToNativeScale)
+        m_NativeScale = scale;
+}
+
 const std::vector<StrongRef<UIScreen>>& UIScreen::screens()
 {
     return ScreenList();

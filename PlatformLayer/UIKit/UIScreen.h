@@ -52,6 +52,9 @@ public:
 
     const CGRect& bounds() const { return m_Bounds; }
     double scale() const { return m_Scale; }
+    // The screen becomes one of this size and scale (a desktop window's, or
+    // a test's device); its modes follow.
+    void setBounds(const CGRect& bounds, double scale);
     bool respondsToNativeScale() const { return m_RespondsToNativeScale; }
     double nativeScale() const { return m_NativeScale; }
     void setNativeScale(double scale)

@@ -19,6 +19,24 @@ UIViewController::~UIViewController()
 {
     if (m_Presented)
         dismissViewControllerAnimated(false);
+    if (m_View != nullptr)
+        m_View->Release();
+}
+
+void UIViewControllerTransitionCoordinator::animateAlongsideTransition(std::function<void()> alongside, std::function<void()> completion)
+{
+    if (alongside)
+        alongside();
+    if (completion)
+        m_Completions.push_back(std::move(completion));
+}
+
+void UIViewControllerTransitionCoordinator::finish()
+{
+    std::vector<std::function<void()>> completions;
+    completions.swap(m_Completions);
+    for (const std::function<void()>& completion : completions)
+        completion();
 }
 
 void UIViewController::presentViewController(UIViewController* controller, bool)

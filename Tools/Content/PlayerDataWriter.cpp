@@ -1,5 +1,6 @@
 #include "Tools/Content/PlayerDataWriter.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -35,6 +36,7 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
@@ -272,6 +274,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
             settings.scenes.push_back(core::string(kFirstScenePath));
             settings.m_Version = KESTU_VERSION;
+            // The game draws with OpenGL ES 3.
+            settings.m_GraphicsAPIs.push_back(kGfxRendererOpenGLES3x);
         }
         if (slot == kManagerSlotAudioManager)
             ApplyGameAudioSettings(static_cast<AudioManager&>(*manager));
@@ -470,4 +474,30 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteScriptingMetadata(folder + kManagedFolderName, error) &&
            WriteBuiltinResources(folder + kBuiltinResourcesFileName, error);
+}
+
+bool WriteInfoPropertyList(const std::string& path, std::string& error)
+{
+    // The game is played in both landscapes, without the status bar.
+    static constexpr char kInfo[] =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" \"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\n"
+        "<plist version=\"1.0\">\n"
+        "<dict>\n"
+        "\t<key>UISupportedInterfaceOrientations</key>\n"
+        "\t<array>\n"
+        "\t\t<string>UIInterfaceOrientationLandscapeRight</string>\n"
+        "\t\t<string>UIInterfaceOrientationLandscapeLeft</string>\n"
+        "\t</array>\n"
+        "\t<key>UIStatusBarHidden</key>\n"
+        "\t<true/>\n"
+        "</dict>\n"
+        "</plist>\n";
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    const bool written = file != nullptr && std::fwrite(kInfo, 1, sizeof(kInfo) - 1, file) == sizeof(kInfo) - 1;
+    if (file != nullptr && std::fclose(file) != 0)
+        return (error = "cannot write " + path), false;
+    if (!written)
+        error = "cannot write " + path;
+    return written;
 }

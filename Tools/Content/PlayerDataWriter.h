@@ -68,3 +68,5 @@ bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error
 // All of the above under dataFolder (made when missing), with a script asset
 // for every linked script class.
 bool WritePlayerData(const std::string& dataFolder, std::string& error);
+// The bundle's "Info.plist": the supported orientations and the status bar.
+bool WriteInfoPropertyList(const std::string& path, std::string& error);

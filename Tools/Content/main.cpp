@@ -49,6 +49,8 @@ int main(int argc, char** argv)
 
     std::string error;
     bool written = WritePlayerData(out + "/" + kDataFolderName, error);
+    if (written)
+        written = WriteInfoPropertyList(out + "/Info.plist", error);
     if (written && archive)
         written = PackPlayerDataArchive(out + "/" + kDataFolderName, error);
     if (!written)

@@ -1,10 +1,12 @@
 #include "PlatformLayer/UIKit/Input/UIView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
 UIView* s_FirstResponder = nullptr;
+bool s_AnimationsEnabled = true;
 UIView::FirstResponderListener& FirstResponderListenerSlot()
 {
     static UIView::FirstResponderListener listener;
@@ -18,15 +20,103 @@ void NotifyFirstResponderChange(UIView* previous, UIView* current)
 }
 }
 
-UIView::UIView(const CGRect& frame) : m_Frame(frame)
+UIView::UIView(const CGRect& frame) : m_Frame(frame), m_BoundsSize(frame.size)
 {
 }
 
 void UIView::setFrame(const CGRect& frame)
 {
+    const CGSize previous = m_BoundsSize;
     m_Frame = frame;
+    // Turned by a quarter, the frame's width is the bounds' height.
+    const CGAffineTransform back = CGAffineTransformInvert(m_Transform);
+    m_BoundsSize = CGSize{std::fabs(frame.size.width * back.a + frame.size.height * back.c),
+                          std::fabs(frame.size.width * back.b + frame.size.height * back.d)};
     if (m_Layer)
         m_Layer->setBounds(bounds());
+    ResizeSubviews(previous);
+}
+
+void UIView::setBounds(const CGRect& bounds)
+{
+    const CGSize previous = m_BoundsSize;
+    m_BoundsSize = bounds.size;
+    FrameFromBounds();
+    if (m_Layer)
+        m_Layer->setBounds(this->bounds());
+    ResizeSubviews(previous);
+}
+
+void UIView::setTransform(const CGAffineTransform& transform)
+{
+    m_Transform = transform;
+    FrameFromBounds();
+}
+
+void UIView::FrameFromBounds()
+{
+    const double centerX = m_Frame.origin.x + m_Frame.size.width / 2.0;
+    const double centerY = m_Frame.origin.y + m_Frame.size.height / 2.0;
+    const double width = std::fabs(m_BoundsSize.width * m_Transform.a + m_BoundsSize.height * m_Transform.c);
+    const double height = std::fabs(m_BoundsSize.width * m_Transform.b + m_BoundsSize.height * m_Transform.d);
+    m_Frame = CGRectMake(centerX - width / 2.0, centerY - height / 2.0, width, height);
+}
+
+void UIView::ResizeSubviews(const CGSize& previous)
+{
+    if (previous.width == m_BoundsSize.width && previous.height == m_BoundsSize.height)
+        return;
+    setNeedsLayout();
+    if (!m_AutoresizesSubviews)
+        return;
+    const double grownWidth = m_BoundsSize.width - previous.width;
+    const double grownHeight = m_BoundsSize.height - previous.height;
+    const std::vector<StrongRef<UIView>> children = m_Subviews;
+    for (const StrongRef<UIView>& child : children)
+    {
+        const uint32_t mask = child->m_AutoresizingMask;
+        if ((mask & (kFlexibleWidth | kFlexibleHeight)) == 0)
+            continue;
+        CGRect frame = child->m_Frame;
+        if ((mask & kFlexibleWidth) != 0)
+            frame.size.width = std::max(0.0, frame.size.width + grownWidth);
+        if ((mask & kFlexibleHeight) != 0)
+            frame.size.height = std::max(0.0, frame.size.height + grownHeight);
+        child->setFrame(frame);
+    }
+}
+
+void UIView::layoutIfNeeded()
+{
+    StrongRef<UIView> keep(this);
+    if (m_NeedsLayout)
+    {
+        m_NeedsLayout = false;
+        layoutSubviews();
+    }
+    const std::vector<StrongRef<UIView>> children = m_Subviews;
+    for (const StrongRef<UIView>& child : children)
+        child->layoutIfNeeded();
+}
+
+void UIView::setAnimationsEnabled(bool enabled)
+{
+    s_AnimationsEnabled = enabled;
+}
+
+bool UIView::areAnimationsEnabled()
+{
+    return s_AnimationsEnabled;
+}
+
+void UIView::bringSubviewToFront(UIView* view)
+{
+    auto found = std::find_if(m_Subviews.begin(), m_Subviews.end(), [view](const StrongRef<UIView>& child) { return child.get() == view; });
+    if (found == m_Subviews.end())
+        return;
+    StrongRef<UIView> moved = *found;
+    m_Subviews.erase(found);
+    m_Subviews.push_back(moved);
 }
 
 CALayer* UIView::layer() const

@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/opengles/GlesDeviceTextures.h"
 #include "Runtime/Graphics/Textures/LowerResBlitTexture.h"
 #include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
 
 namespace
 {
@@ -121,6 +122,21 @@ void SetRenderTargetsToSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
     setup.mipLevel = 0;
     setup.cubemapFace = -1;
     device->SetRenderTargets(setup);
+}
+
+void AdoptMainDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
+{
+    GfxDevice* device = GetRealGfxDevicePtr();
+    if (device == nullptr || color == nullptr)
+        return;
+    const bool acquire = !IsRealGfxDeviceThreadOwner();
+    if (acquire)
+        device->AcquireThreadOwnership();
+    device->SetBackBufferColorDepthSurface(color, depth);
+    SetScreenSize(color->width, color->height);
+    SetRenderTargetsToSurfaces(color, depth);
+    if (acquire)
+        device->ReleaseThreadOwnership();
 }
 
 void FinalBlitToSystemSurfaces(RenderSurfaceBase* source, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)

@@ -42,6 +42,12 @@ void ReleaseCameraTargetsOnSurfaces(RenderSurfaceBase* color, RenderSurfaceBase*
 // The active render targets: the one colour surface (none when null) and
 // the depth surface, mip level 0, no cube face.
 void SetRenderTargetsToSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// The main display's engine pair becomes the device's back buffer (on
+// OpenGL ES the framebuffer registered for the pair becomes the default
+// one), the screen manager learns the colour record's size, and the pair is
+// the active render target. Holds the real device's thread ownership for the
+// while unless the calling thread owns the device already. Main thread.
+void AdoptMainDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Copies the display's rendering surface into the system surfaces with the
 // back end's final blit, through the screen manager's lower-resolution blit
 // texture. Nothing without an OpenGL ES device or a source texture.

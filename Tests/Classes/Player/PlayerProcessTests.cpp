@@ -9,6 +9,7 @@
 
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
@@ -69,6 +70,25 @@ TEST_F(PlayerProcess, TheBuiltDataRunsForTheFramesAsked)
     EXPECT_TRUE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
     EXPECT_TRUE(Contains(player.output, "Initialize engine version: ")) << player.output;
     EXPECT_TRUE(Contains(player.output, "-> applicationWillTerminate()")) << player.output;
+}
+
+TEST_F(PlayerProcess, FramesArePresentedThroughTheOpenGLESDeviceAndTheLastOneIsWritten)
+{
+    const TemporaryFolder output;
+    const ChildProcessResult player = RunPlayer({"--frames", "3", "--output", output.Path(), "--capture", "0,2,3"});
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_TRUE(Contains(player.output, "Creating OpenGL ES 3")) << player.output;
+    // The main screen's 568 x 320 points at two pixels a point.
+    for (const char* name : {"frame-000000.png", "frame-000002.png", "last-frame.png"})
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(ReadTestPNGFile(output.Join(name), width, height, pixels)) << name;
+        EXPECT_EQ(width, 1136u) << name;
+        EXPECT_EQ(height, 640u) << name;
+    }
+    EXPECT_FALSE(std::filesystem::exists(output.Join("frame-000003.png"))) << "three frames ran, counted from 0";
 }
 
 TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
@@ -251,9 +271,11 @@ TEST_F(PlayerProcess, TheGamesAudioGoesToAWavFileOfASixtiethOfASecondPerFrame)
     EXPECT_EQ(header[20], 3) << "32-bit float samples";
     EXPECT_EQ(Read32(header, 24), 48000u);
     ASSERT_GT(channels, 0u);
+    // The 120 display-link frames, after the two the game view's
+    // appearance runs (one to fill the surface, one presented).
     const uint32_t frames = Read32(header, 40) / (4u * channels);
-    EXPECT_EQ(frames, 120u * 800u);
-    EXPECT_EQ(static_cast<uint64_t>(size), 44u + 120u * 800u * 4u * channels);
+    EXPECT_EQ(frames, 122u * 800u);
+    EXPECT_EQ(static_cast<uint64_t>(size), 44u + 122u * 800u * 4u * channels);
 
     // The scene's music source plays from its first frames on.
     file = std::fopen(wav.c_str(), "rb");

@@ -1,10 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 #include <vector>
 
 #include "Classes/KestuAppController.h"
+#include "Classes/Kestu/DisplayManager.h"
+#include "Classes/PluginBase/RenderPluginDelegate.h"
+#include "Runtime/GfxDevice/KestuDisplaySurface.h"
+#include "Runtime/Settings/ScreenManager.h"
+#include "PlatformLayer/Foundation/NSRunLoop.h"
+#include "PlatformLayer/QuartzCore/CADisplayLink.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Files/FileSystem.h"
@@ -49,6 +56,32 @@ void RegisterRecorders()
     callbacks.afterDestroyAllObjects.Register(&Record_afterDestroyAllObjects);
 }
 
+// A render plug-in's delegate that counts what it is told.
+class CountingRenderDelegate : public RenderPluginDelegate
+{
+public:
+    bool respondsTo(ListenerMethod method) const override
+    {
+        return method == ListenerMethod::onBeforeMainDisplaySurfaceRecreate || method == ListenerMethod::onAfterMainDisplaySurfaceRecreate ||
+               method == ListenerMethod::onFrameResolved || method == ListenerMethod::didBecomeActive;
+    }
+    void mainDisplayInited(KestuDisplaySurfaceBase* surface) override
+    {
+        ++inits;
+        RenderPluginDelegate::mainDisplayInited(surface);
+    }
+    void onBeforeMainDisplaySurfaceRecreate(RenderingSurfaceParams*) override { ++beforeRecreate; }
+    void onAfterMainDisplaySurfaceRecreate() override { ++afterRecreate; }
+    void onFrameResolved() override { ++framesResolved; }
+    void didBecomeActive(const NSNotification&) override { ++activations; }
+
+    int inits = 0;
+    int beforeRecreate = 0;
+    int afterRecreate = 0;
+    std::atomic<int> framesResolved{0};
+    int activations = 0;
+};
+
 std::vector<std::string> GameObjectNames()
 {
     dynamic_array<Object*> objects(kMemTempAlloc);
@@ -77,6 +110,8 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     int quitHandlerCalls = 0;
     KestuAppController controller;
     controller.quitHandler = [&quitHandlerCalls] { ++quitHandlerCalls; };
+    StrongRef<CountingRenderDelegate> delegate = MakeObject<CountingRenderDelegate>();
+    controller.setRenderDelegate(delegate.get());
 
     TemporaryFolder::MakeFolder(bundle.Join("AssetCatalog"));
     TemporaryFolder::WriteFile(bundle.Join("AssetCatalog/greeting"), "hello from the catalog");
@@ -91,28 +126,42 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     }
     EXPECT_FALSE(controller.isEngineStarted());
 
+    // The start waits for the run loop's next turn.
     controller.applicationDidBecomeActive();
+    EXPECT_FALSE(controller.isEngineStarted());
+    NSRunLoop::mainRunLoop().runPendingBlocks();
     ASSERT_TRUE(controller.isEngineStarted());
-    EXPECT_TRUE(controller.hasDisplayLink());
+    ASSERT_TRUE(controller.hasDisplayLink());
     // The scene's objects and the renderers' hidden identity transform.
     EXPECT_EQ(GameObjectNames(), (std::vector<std::string>{"Directional Light", "InternalIdentityTransform", "Main Camera", "Player", "Score", "Spawner", "World"}));
+
+    // The render delegate was given the main surface once graphics were
+    // ready, and was told of the surface's making.
+    EXPECT_EQ(delegate->inits, 1);
+    ASSERT_NE(delegate->mainDisplaySurface, nullptr);
+    EXPECT_EQ(delegate->mainDisplaySurface, controller.mainDisplay()->surface());
+    EXPECT_GE(delegate->beforeRecreate, 1);
+    EXPECT_EQ(delegate->afterRecreate, delegate->beforeRecreate);
 
     TimeManager& time = GetTimeManager();
     const int32_t framesBefore = time.GetFrameCount();
     for (int i = 0; i < 3; ++i)
-        EXPECT_TRUE(controller.repaint());
+        EXPECT_TRUE(controller.kestuDisplayLink()->tick());
     EXPECT_EQ(time.GetFrameCount(), framesBefore + 3);
+    EXPECT_EQ(delegate->framesResolved.load(), 0) << "batch-mode frames present nothing";
 
     // Resigning runs one more frame for the pause message, then no frames
     // run until the application is active again.
     controller.applicationWillResignActive();
     EXPECT_EQ(GetPlayerPause(), kPlayerPausedByApplication);
     const int32_t framesWhenPaused = time.GetFrameCount();
-    EXPECT_TRUE(controller.repaint());
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
     EXPECT_EQ(time.GetFrameCount(), framesWhenPaused);
+    const int activationsBefore = delegate->activations;
     controller.applicationDidBecomeActive();
+    EXPECT_EQ(delegate->activations, activationsBefore + 1) << "the delegate listens to the life cycle";
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
-    EXPECT_TRUE(controller.repaint());
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
     EXPECT_EQ(time.GetFrameCount(), framesWhenPaused + 1);
 
     // Paused by the game before resigning: the activation leaves it paused.
@@ -120,6 +169,23 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     controller.applicationWillResignActive();
     controller.applicationDidBecomeActive();
     EXPECT_EQ(GetPlayerPause(), kPlayerPausedByApplication);
+
+    // While the game is paused a tick still applies a requested orientation
+    // and re-creates the surface for a requested size, without a frame.
+    const int32_t framesPausedByGame = time.GetFrameCount();
+    const int recreatedBefore = delegate->afterRecreate;
+    GetScreenManager().SetRequestedOrientation(kPortrait);
+    GetScreenManager().RequestResolution(320, 480, true, 0);
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
+    EXPECT_EQ(time.GetFrameCount(), framesPausedByGame);
+    EXPECT_EQ(controller.interfaceOrientation(), 1);
+    EXPECT_GT(delegate->afterRecreate, recreatedBefore);
+    EXPECT_EQ(controller.mainDisplay()->surface()->renderWidth, 320u);
+    EXPECT_EQ(controller.mainDisplay()->surface()->renderHeight, 480u);
+    const int recreatedOnce = delegate->afterRecreate;
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
+    EXPECT_EQ(delegate->afterRecreate, recreatedOnce) << "nothing changed since";
+
     KestuPause(0);
     EXPECT_EQ(GetPlayerPause(), kPlayerRunning);
 
@@ -139,7 +205,8 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
     EXPECT_EQ(std::count(Events().begin(), Events().end(), "afterPlayerGraphicsInit"), 1);
 
     GetInputManager().SetQuitRequested(true);
-    EXPECT_FALSE(controller.repaint());
+    EXPECT_TRUE(controller.kestuDisplayLink()->tick());
+    EXPECT_FALSE(controller.hasDisplayLink());
     EXPECT_EQ(quitHandlerCalls, 1);
     EXPECT_TRUE(IsEngineShutDown());
     EXPECT_FALSE(IsRuntimeInitialized());
