@@ -20,26 +20,28 @@ struct DynamicBatchVertexSource
     uint32_t userWord;
 };
 
-// Bits of the vertex transform's flags: the normal, colour, first texture
-// coordinate and tangent channels that the destination holds and the source
-// lacks get default values (zero, opaque white, zero, zero); normals are
-// made unit length again under a scaling matrix.
+// Bits of a batched mesh's transform flags: the normal, colour, first
+// texture coordinate and tangent channels that the destination holds and the
+// mesh lacks, which get default values; and normals transformed by the
+// inverse transpose, for scaling matrices.
 enum BatchVertexFlags : uint32_t
 {
     kBatchDefaultNormal = 1u << 0,
     kBatchDefaultColor = 1u << 1,
     kBatchDefaultTexCoord0 = 1u << 2,
     kBatchDefaultTangent = 1u << 3,
-    kBatchNormalizeNormals = 1u << 4,
+    kBatchInverseTransposeNormals = 1u << 4,
 };
 
-// Writes vertexCount vertices of the source, from firstVertex on, into
-// destination in the destination layout (stream 0, destinationStride bytes a
-// vertex). Positions are transformed by the matrix, normals and tangents by
-// its rotation part; other channels are copied when their format matches the
-// destination's. Channels the source lacks or holds in another format get
-// default values (zero, opaque white for colour). Answers the vertices
-// written. Any thread.
+// Writes vertexCount vertices of the source, from firstVertex on, into out in
+// the destination layout (as MakeBatchVertexLayout makes it, stride
+// destinationStride). Positions are transformed by the matrix, normals and
+// tangents by its upper 3 x 3 (the inverse transpose for normals with
+// kBatchInverseTransposeNormals); colour and texture coordinates are copied.
+// Channels the source lacks get the vertex kernels' defaults (a generated
+// normal and tangent, opaque white, zero first coordinates). Answers the
+// vertices written: 0, nothing written, for a layout the kernels cannot write
+// from that source. Any thread.
 using BatchVertexTransformFunc = uint32_t (*)(const Matrix4x4f& matrix, const DynamicBatchVertexSource& source, uint32_t firstVertex,
                                               uint32_t vertexCount, const VertexChannelsInfo& destination, uint32_t destinationStride,
                                               uint8_t* out, uint32_t flags);

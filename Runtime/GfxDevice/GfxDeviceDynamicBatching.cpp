@@ -171,6 +171,10 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVer
     if (vertexCount > vertices.vertexCount || firstVertex > vertices.vertexCount - vertexCount)
         return;
 
+    // Vertices first: a layout the transform cannot write leaves the mesh out whole.
+    const uint32_t written = transform(matrix, vertices, firstVertex, vertexCount, batch.layout, batch.stride, batch.vertexWrite, transformFlags | vertexFlags);
+    if (written != vertexCount)
+        return;
     if (sourceIndices != 0)
     {
         const uint16_t* source = indices;
@@ -186,14 +190,13 @@ void GfxDevice::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVer
             count = ExpandQuadIndices(indices, sourceIndices, expanded);
             source = expanded;
         }
-        const uint32_t written =
+        const uint32_t appendedIndices =
             AppendBatchIndices(batch.indexWrite, source, count, firstVertex, batch.verticesWritten, strips, batch.indicesWritten != 0);
-        batch.indexWrite += written;
-        batch.indicesWritten += written;
+        batch.indexWrite += appendedIndices;
+        batch.indicesWritten += appendedIndices;
         if (heapTriangles != nullptr)
             KESTU_FREE(kMemTempAlloc, heapTriangles);
     }
-    const uint32_t written = transform(matrix, vertices, firstVertex, vertexCount, batch.layout, batch.stride, batch.vertexWrite, transformFlags | vertexFlags);
     batch.vertexWrite += static_cast<size_t>(written) * batch.stride;
     batch.verticesWritten += written;
     ++batch.meshes;

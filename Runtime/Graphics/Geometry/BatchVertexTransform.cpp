@@ -1,14 +1,17 @@
 #include "Runtime/Graphics/Geometry/BatchVertexTransform.h"
 
-#include <cmath>
-#include <cstring>
-
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/TransformVertices.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Graphics/Geometry/VertexLayout.h"
+
+static_assert(uint32_t{kBatchDefaultNormal} == kTransformDefaultNormal && uint32_t{kBatchDefaultColor} == kTransformConstantColor &&
+                  uint32_t{kBatchDefaultTexCoord0} == kTransformZeroBlock && uint32_t{kBatchDefaultTangent} == kTransformDefaultTangent &&
+                  uint32_t{kBatchInverseTransposeNormals} == kTransformInverseTransposeNormals,
+              "batch flags are the vertex kernels' flags");
 
 namespace
 {
@@ -20,90 +23,103 @@ void RemoveTransformService(void*)
 }
 const RegisterRuntimeInitializeAndCleanup s_TransformService(&InstallTransformService, &RemoveTransformService);
 
-// Where channel c of vertex v of the source lies: base + v * stride.
-struct SourceChannel
+constexpr uint32_t kOpaqueWhite = 0xFFFFFFFFu;
+
+bool IsFloatChannel(const ChannelInfo& channel, uint8_t dimension) { return channel.format == kVertexFormatFloat && channel.dimension == dimension; }
+bool SameFormat(const ChannelInfo& a, const ChannelInfo& b) { return a.format == b.format && a.dimension == b.dimension; }
+
+// The vertex kernels' arguments for a source and a destination layout, or
+// false when the kernels cannot write that layout from that source.
+struct KernelArguments
 {
-    const uint8_t* base;
-    uint32_t stride;
+    const uint8_t* positions;
+    int32_t stride;
+    int32_t normalOffset;
+    int32_t tangentOffset;
+    const uint8_t* extra;
+    uint32_t extraBytes;
+    uint32_t extraStride;
+    uint32_t flags;
 };
 
-SourceChannel SourceOf(const DynamicBatchVertexSource& source, int channel, uint32_t firstVertex)
+bool MakeKernelArguments(const DynamicBatchVertexSource& source, uint32_t firstVertex, const VertexChannelsInfo& destination, uint32_t stride,
+                         KernelArguments& out)
 {
-    const ChannelInfo& info = source.channels[channel];
-    if (!info.IsValid() || source.data == nullptr || info.stream >= kMaxVertexStreams)
-        return SourceChannel{nullptr, 0};
-    const StreamInfo& stream = source.streams[info.stream];
-    return SourceChannel{source.data + stream.offset + static_cast<size_t>(firstVertex) * stream.stride + info.offset, stream.stride};
-}
+    const ChannelInfo& position = source.channels[kShaderChannelVertex];
+    if (source.data == nullptr || !IsFloatChannel(position, 3) || position.offset != 0 || position.stream >= kMaxVertexStreams ||
+        !IsFloatChannel(destination[kShaderChannelVertex], 3))
+        return false;
+    const StreamInfo& main = source.streams[position.stream];
+    out = KernelArguments{source.data + main.offset + static_cast<size_t>(firstVertex) * main.stride, main.stride, -1, -1, nullptr, 0, 0, 0};
 
-inline void LoadFloats(const uint8_t* p, uint32_t dimension, float out[4])
-{
-    out[0] = out[1] = out[2] = 0.0f;
-    out[3] = 1.0f;
-    std::memcpy(out, p, dimension * sizeof(float));
-}
-
-void TransformPositions(const Matrix4x4f& m, SourceChannel from, uint32_t sourceDimension, uint8_t* to, uint32_t destinationStride,
-                        uint32_t destinationDimension, uint32_t count)
-{
-    const float* e = m.GetPtr();
-    for (uint32_t v = 0; v < count; ++v, from.base += from.stride, to += destinationStride)
+    // Normal and tangent ride in the position's stream; missing ones are generated.
+    const int directions[2] = {kShaderChannelNormal, kShaderChannelTangent};
+    const uint8_t dimensions[2] = {3, 4};
+    const uint32_t defaults[2] = {kTransformDefaultNormal, kTransformDefaultTangent};
+    int32_t* offsets[2] = {&out.normalOffset, &out.tangentOffset};
+    for (int i = 0; i < 2; ++i)
     {
-        float p[4];
-        LoadFloats(from.base, sourceDimension, p);
-        const float out[4] = {
-            e[0] * p[0] + e[4] * p[1] + e[8] * p[2] + e[12] * p[3],
-            e[1] * p[0] + e[5] * p[1] + e[9] * p[2] + e[13] * p[3],
-            e[2] * p[0] + e[6] * p[1] + e[10] * p[2] + e[14] * p[3],
-            e[3] * p[0] + e[7] * p[1] + e[11] * p[2] + e[15] * p[3],
-        };
-        std::memcpy(to, out, destinationDimension * sizeof(float));
+        const ChannelInfo& to = destination[directions[i]];
+        if (!to.IsValid())
+            continue;
+        const ChannelInfo& from = source.channels[directions[i]];
+        if (!IsFloatChannel(to, dimensions[i]))
+            return false;
+        if (!from.IsValid())
+            out.flags |= defaults[i];
+        else if (IsFloatChannel(from, dimensions[i]) && from.stream == position.stream)
+            *offsets[i] = from.offset;
+        else
+            return false;
     }
-}
 
-// Normals and tangents turn with the matrix's upper 3 x 3; a tangent keeps its w.
-void TransformDirections(const Matrix4x4f& m, SourceChannel from, uint32_t sourceDimension, uint8_t* to, uint32_t destinationStride,
-                         uint32_t destinationDimension, uint32_t count, bool normalize)
-{
-    const float* e = m.GetPtr();
-    for (uint32_t v = 0; v < count; ++v, from.base += from.stride, to += destinationStride)
+    // Colour and coordinates: a missing colour becomes the constant white and
+    // a missing first coordinate the zero block, both written before the
+    // copied block; the copied channels lie together in one source stream.
+    uint32_t wanted = 0;
+    for (int channel = kShaderChannelColor; channel <= kShaderChannelTexCoord3; ++channel)
+        wanted |= destination[channel].IsValid() ? 1u << channel : 0u;
+    uint32_t copied = wanted;
+    if ((wanted & kShaderChannelMaskColor) != 0 && !source.channels[kShaderChannelColor].IsValid())
     {
-        float d[4];
-        LoadFloats(from.base, sourceDimension, d);
-        float out[4] = {
-            e[0] * d[0] + e[4] * d[1] + e[8] * d[2],
-            e[1] * d[0] + e[5] * d[1] + e[9] * d[2],
-            e[2] * d[0] + e[6] * d[1] + e[10] * d[2],
-            d[3],
-        };
-        if (normalize)
+        if (destination[kShaderChannelColor].format != kVertexFormatColor || destination[kShaderChannelColor].dimension != 4)
+            return false;
+        out.flags |= kTransformConstantColor;
+        copied &= ~kShaderChannelMaskColor;
+    }
+    if ((wanted & kShaderChannelMaskTexCoord0) != 0 && !source.channels[kShaderChannelTexCoord0].IsValid())
+    {
+        if ((copied & kShaderChannelMaskColor) != 0 || !IsFloatChannel(destination[kShaderChannelTexCoord0], 2))
+            return false;
+        out.flags |= kTransformZeroBlock;
+        copied &= ~kShaderChannelMaskTexCoord0;
+    }
+    if (copied != 0)
+    {
+        const int firstChannel = LowestChannel(copied);
+        const ChannelInfo& head = source.channels[firstChannel];
+        if (!head.IsValid() || head.stream >= kMaxVertexStreams)
+            return false;
+        uint32_t end = head.offset;
+        for (int channel = firstChannel; channel <= kShaderChannelTexCoord3; ++channel)
         {
-            const float length = std::sqrt(out[0] * out[0] + out[1] * out[1] + out[2] * out[2]);
-            if (length > 1e-12f)
-            {
-                const float inverse = 1.0f / length;
-                out[0] *= inverse, out[1] *= inverse, out[2] *= inverse;
-            }
+            if ((copied & (1u << channel)) == 0)
+                continue;
+            const ChannelInfo& from = source.channels[channel];
+            if (!from.IsValid() || from.stream != head.stream || from.offset != end || !SameFormat(from, destination[channel]))
+                return false;
+            end += from.GetSize();
         }
-        std::memcpy(to, out, destinationDimension * sizeof(float));
+        const StreamInfo& stream = source.streams[head.stream];
+        out.extra = source.data + stream.offset + static_cast<size_t>(firstVertex) * stream.stride + head.offset;
+        out.extraBytes = end - head.offset;
+        out.extraStride = stream.stride;
+        if (out.extraBytes % 4 != 0)
+            return false;
     }
-}
-
-// The same format: the bytes both hold, zeros after them.
-void CopyChannel(SourceChannel from, uint32_t sourceBytes, uint8_t* to, uint32_t destinationBytes, uint32_t destinationStride, uint32_t count)
-{
-    const uint32_t copied = sourceBytes < destinationBytes ? sourceBytes : destinationBytes;
-    for (uint32_t v = 0; v < count; ++v, from.base += from.stride, to += destinationStride)
-    {
-        std::memcpy(to, from.base, copied);
-        std::memset(to + copied, 0, destinationBytes - copied);
-    }
-}
-
-void FillChannel(const void* value, uint32_t bytes, uint8_t* to, uint32_t destinationStride, uint32_t count)
-{
-    for (uint32_t v = 0; v < count; ++v, to += destinationStride)
-        std::memcpy(to, value, bytes);
+    const bool hasNormal = out.normalOffset >= 0;
+    const bool hasTangent = out.tangentOffset >= 0;
+    return GetTransformedVertexSize(hasNormal, hasTangent, out.extra != nullptr, out.extraBytes, out.flags) == stride;
 }
 } // namespace
 
@@ -114,49 +130,20 @@ uint32_t TransformBatchVertices(const Matrix4x4f& matrix, const DynamicBatchVert
         return 0;
     if (vertexCount > source.vertexCount - firstVertex)
         vertexCount = source.vertexCount - firstVertex;
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-    {
-        const ChannelInfo& to = destination[channel];
-        if (to.IsValid() && (to.stream != 0 || to.offset + to.GetSize() > destinationStride))
-            return 0;
-    }
-
-    for (int channel = 0; channel < kShaderChannelCount; ++channel)
-    {
-        const ChannelInfo& to = destination[channel];
-        if (!to.IsValid())
-            continue;
-        uint8_t* write = out + to.offset;
-        const ChannelInfo& info = source.channels[channel];
-        const SourceChannel from = SourceOf(source, channel, firstVertex);
-        const bool floats = info.format == kVertexFormatFloat && to.format == kVertexFormatFloat;
-        const bool transformed = channel == kShaderChannelVertex || channel == kShaderChannelNormal || channel == kShaderChannelTangent;
-        if (from.base == nullptr || (transformed ? !floats : info.format != to.format))
-        {
-            // White for a missing colour, zero for everything else.
-            static constexpr uint8_t kWhite[16] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-            static constexpr uint8_t kZero[16] = {};
-            FillChannel(channel == kShaderChannelColor ? kWhite : kZero, to.GetSize(), write, destinationStride, vertexCount);
-            continue;
-        }
-        const uint32_t sourceDimension = info.dimension < 4 ? info.dimension : 4u;
-        const uint32_t destinationDimension = to.dimension < 4 ? to.dimension : 4u;
-        switch (channel)
-        {
-            case kShaderChannelVertex:
-                TransformPositions(matrix, from, sourceDimension, write, destinationStride, destinationDimension, vertexCount);
-                break;
-            case kShaderChannelNormal:
-                TransformDirections(matrix, from, sourceDimension, write, destinationStride, destinationDimension, vertexCount,
-                                    (flags & kBatchNormalizeNormals) != 0);
-                break;
-            case kShaderChannelTangent:
-                TransformDirections(matrix, from, sourceDimension, write, destinationStride, destinationDimension, vertexCount, false);
-                break;
-            default: CopyChannel(from, info.GetSize(), write, to.GetSize(), destinationStride, vertexCount); break;
-        }
-    }
+    KernelArguments arguments;
+    if (vertexCount == 0 || !MakeKernelArguments(source, firstVertex, destination, destinationStride, arguments))
+        return 0;
+    const uint32_t kernelFlags = arguments.flags | (flags & kBatchInverseTransposeNormals);
+    TransformVertices(out, matrix, static_cast<int32_t>(vertexCount), arguments.positions, arguments.normalOffset, arguments.tangentOffset,
+                      arguments.stride, arguments.extra, MakeTransformExtraLayout(arguments.extraBytes, arguments.extraStride),
+                      MakeTransformFlags(kernelFlags, kOpaqueWhite));
     return vertexCount;
+}
+
+bool CanTransformBatchVertices(const DynamicBatchVertexSource& source, const VertexChannelsInfo& destination, uint32_t destinationStride)
+{
+    KernelArguments arguments;
+    return MakeKernelArguments(source, 0, destination, destinationStride, arguments);
 }
 
 void MakeBatchVertexSource(const SharedMeshData& mesh, DynamicBatchVertexSource& out, uint32_t userWord)

@@ -14,6 +14,9 @@ class SharedMeshData;
 uint32_t TransformBatchVertices(const Matrix4x4f& matrix, const DynamicBatchVertexSource& source, uint32_t firstVertex, uint32_t vertexCount,
                                 const VertexChannelsInfo& destination, uint32_t destinationStride, uint8_t* out, uint32_t flags);
 
+// Whether TransformBatchVertices can write the destination layout from the source.
+bool CanTransformBatchVertices(const DynamicBatchVertexSource& source, const VertexChannelsInfo& destination, uint32_t destinationStride);
+
 // The mesh's vertex source: its layout and block, its vertex count, and the word.
 void MakeBatchVertexSource(const SharedMeshData& mesh, DynamicBatchVertexSource& out, uint32_t userWord);
 // Whether the mesh may be batched under the pass's channel mask: at most 300

@@ -131,6 +131,33 @@ void DrawStaticBatchRanges(GfxDevice& device, const PreparedEntry* entries, int3
 
 // ---- dynamic batches ------------------------------------------------------------------
 
+// The vertices a dynamic batch writes: the first mesh's channels within the
+// pass's mask, plus the ones the pass needs that it lacks and the device
+// fills by default.
+struct BatchLayout
+{
+    VertexChannelsInfo layout;
+    uint32_t channels;
+    uint32_t stride;
+};
+
+BatchLayout MakeLayoutFor(const PreparedEntry& head, uint32_t channelMask)
+{
+    const VertexData& vertices = head.data->sharedData->m_VertexData;
+    const uint32_t available = vertices.GetChannelMask() & channelMask;
+    BatchLayout out;
+    out.channels = available | (channelMask & ~available & GetGraphicsCaps().defaultStreamChannels);
+    out.stride = MakeBatchVertexLayout(vertices.GetChannels(), out.channels, out.layout);
+    return out;
+}
+
+bool CanWrite(const PreparedEntry& entry, const BatchLayout& layout)
+{
+    DynamicBatchVertexSource source;
+    MakeBatchVertexSource(*entry.data->sharedData, source, 0);
+    return CanTransformBatchVertices(source, layout.layout, layout.stride);
+}
+
 // One mesh of a job record, everything the job needs to write it.
 struct BatchJobMesh
 {
@@ -211,22 +238,15 @@ void DynamicBatchJob(void* jobData, unsigned index)
     }
 }
 
-void DrawDynamicBatchJobs(GfxDevice& device, RenderNodeQueue& queue, const PreparedEntry* entries, int32_t count, uint32_t channelMask)
+void DrawDynamicBatchJobs(GfxDevice& device, const PreparedEntry* entries, int32_t count, uint32_t channelMask, const BatchLayout& batchLayout)
 {
     device.SetDrawBatchKind(kDrawBatchDynamic);
     const PreparedEntry& first = entries[0];
     const GfxPrimitiveType topology = static_cast<GfxPrimitiveType>(first.subMesh->topology);
     const bool strips = topology == kPrimitiveTriangleStrip;
-    const VertexChannelsInfo& reference = first.data->sharedData->m_VertexData.GetChannels();
-    const uint32_t available = first.data->sharedData->m_VertexData.GetChannelMask() & channelMask;
-    const uint32_t defaulted = channelMask & ~available & GetGraphicsCaps().defaultStreamChannels;
-    VertexChannelsInfo layout;
-    const uint32_t stride = MakeBatchVertexLayout(reference, available | defaulted, layout);
+    const VertexChannelsInfo& layout = batchLayout.layout;
+    const uint32_t stride = batchLayout.stride;
     VertexDeclaration* declaration = device.GetVertexDeclaration(layout);
-    const uint32_t defaultFlags = ((defaulted & kShaderChannelMaskNormal) ? kBatchDefaultNormal : 0u) |
-                                  ((defaulted & kShaderChannelMaskColor) ? kBatchDefaultColor : 0u) |
-                                  ((defaulted & kShaderChannelMaskTexCoord0) ? kBatchDefaultTexCoord0 : 0u) |
-                                  ((defaulted & kShaderChannelMaskTangent) ? kBatchDefaultTangent : 0u);
 
     const uint32_t workers = static_cast<uint32_t>(std::max(GetJobWorkerCount(), 1));
     const uint32_t budget = std::max(kDynamicBatchMaxIndices / workers, kDynamicBatchMinJobIndices);
@@ -279,8 +299,8 @@ void DrawDynamicBatchJobs(GfxDevice& device, RenderNodeQueue& queue, const Prepa
             mesh.indexCount = inside ? subMesh.indexCount : 0;
             mesh.firstVertex = subMesh.firstVertex;
             mesh.vertexCount = subMesh.vertexCount;
-            mesh.flags = defaultFlags |
-                         (((channelMask & kShaderChannelMaskNormal) != 0 && (entry.node->transformType & 2u) != 0) ? kBatchNormalizeNormals : 0u);
+            // Scaled transforms turn normals by the inverse transpose.
+            mesh.flags = (channelMask & kShaderChannelMaskNormal) != 0 && (entry.node->transformType & 2u) != 0 ? kBatchInverseTransposeNormals : 0u;
             const uint32_t meshReserved = inside ? reserved : 0;
             record->head.vertexCount += static_cast<int32_t>(subMesh.vertexCount);
             record->head.indexCount += static_cast<int32_t>(meshReserved);
@@ -316,7 +336,7 @@ void DrawDynamicBatchJobs(GfxDevice& device, RenderNodeQueue& queue, const Prepa
             device.SetShaderPropertiesShared(*first.node->customProperties);
         device.SetWorldMatrix(Matrix4x4f::identity);
         if (DynamicVBO* vbo = device.GetDynamicVBO(); vbo != nullptr && !ranges.empty())
-            vbo->DrawChunk(chunk, channelMask, available | defaulted, declaration, ranges.data(), static_cast<int32_t>(ranges.size()));
+            vbo->DrawChunk(chunk, channelMask, batchLayout.channels, declaration, ranges.data(), static_cast<int32_t>(ranges.size()));
     }
     device.SetDrawBatchKind(kDrawBatchNone);
     for (SharedMeshData* data : held)
@@ -385,9 +405,10 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
         }
 
         if (batch->allowDynamicBatching && head.subMesh->indexCount + StripExtra(topology, 1) < kDynamicBatchMaxIndices &&
-            CanJoinDynamicBatch(head, gapMask))
+            CanJoinDynamicBatch(head, gapMask) && CanWrite(head, MakeLayoutFor(head, channelMask)))
         {
             const VertexChannelsInfo& reference = head.data->sharedData->m_VertexData.GetChannels();
+            const BatchLayout layout = MakeLayoutFor(head, channelMask);
             uint64_t vertices = head.subMesh->vertexCount;
             uint64_t indices = BatchedIndices(*head.subMesh) + StripExtra(topology, 3);
             for (int32_t j = i + 1; j < count; ++j)
@@ -395,7 +416,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
                 PreparedEntry next;
                 if (!Prepare(queue, entries[j], channelMask, next) || !IsBatchableRendererType(next.node->flags) || next.subMesh->topology != topology ||
                     !CanJoinDynamicBatch(next, gapMask) || !HasCompatibleChannelFormats(*next.data->sharedData, gapMask, reference) ||
-                    (next.streams.availableChannels & channelMask) != headChannels)
+                    (next.streams.availableChannels & channelMask) != headChannels || !CanWrite(next, layout))
                     break;
                 vertices += next.subMesh->vertexCount;
                 indices += BatchedIndices(*next.subMesh) + StripExtra(topology, 3);
@@ -405,7 +426,7 @@ void RenderMeshRendererBatch(RenderNodeQueue& queue, const void* batchData, uint
             }
             if (run.size() >= 2 && vertices != 0 && indices != 0)
             {
-                DrawDynamicBatchJobs(device, queue, run.data(), static_cast<int32_t>(run.size()), channelMask);
+                DrawDynamicBatchJobs(device, run.data(), static_cast<int32_t>(run.size()), channelMask, layout);
                 i += static_cast<int32_t>(run.size());
                 continue;
             }

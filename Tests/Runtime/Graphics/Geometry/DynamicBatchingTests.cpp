@@ -67,13 +67,16 @@ TEST_P(BatchVertexTransform, PositionsMoveDirectionsTurnAndTheRestIsCopiedOrDefa
     ASSERT_EQ(stride, 12u + 12u + 4u + 8u + 16u);
     std::vector<uint8_t> out(stride, 0xCD);
     const DynamicBatchVertexSource source = mesh.Source();
-    ASSERT_EQ(TransformBatchVertices(matrix, source, 1, 1, layout, stride, out.data(), kBatchNormalizeNormals), 1u);
+    ASSERT_EQ(TransformBatchVertices(matrix, source, 1, 1, layout, stride, out.data(), 0), 1u);
 
     EXPECT_EQ(Read<float>(out, layout[kShaderChannelVertex].offset, 3), (std::vector<float>{6, 2, 6}));
-    EXPECT_EQ(Read<float>(out, layout[kShaderChannelNormal].offset, 3), (std::vector<float>{0, 1, 0})) << "unit length again";
+    EXPECT_EQ(Read<float>(out, layout[kShaderChannelNormal].offset, 3), (std::vector<float>{0, 2, 0}));
     EXPECT_EQ(Read<uint8_t>(out, layout[kShaderChannelColor].offset, 4), (std::vector<uint8_t>{255, 255, 255, 255})) << "missing colour is white";
     EXPECT_EQ(Read<float>(out, layout[kShaderChannelTexCoord0].offset, 2), (std::vector<float>{0.25f, 0.75f}));
     EXPECT_EQ(Read<float>(out, layout[kShaderChannelTangent].offset, 4), (std::vector<float>{0, 2, 0, -1})) << "turned, w kept";
+
+    ASSERT_EQ(TransformBatchVertices(matrix, source, 1, 1, layout, stride, out.data(), kBatchInverseTransposeNormals), 1u);
+    EXPECT_EQ(Read<float>(out, layout[kShaderChannelNormal].offset, 3), (std::vector<float>{0, 0.5f, 0})) << "the inverse transpose under scale";
 }
 
 INSTANTIATE_TEST_SUITE_P(DynamicBatching, BatchVertexTransform, ::testing::Values(kDefaultStreamChannels, kSplitStreamChannels));
