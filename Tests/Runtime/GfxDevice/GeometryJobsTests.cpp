@@ -199,10 +199,10 @@ TEST_F(BufferJobsTest, AJobWritesItsRangesUntilItsHandleEnds)
     EXPECT_NE(s_Seen[0].vertexPointer, nullptr);
     EXPECT_NE(s_Seen[0].indexPointer, nullptr);
     EXPECT_EQ(s_Seen[0].vertexBytes, 64);
-    EXPECT_EQ(Writes(), (Lines{"BeginBufferWrite(#1, 32, 64)", "BeginBufferWrite(#2, 8, 16)"}));
+    EXPECT_EQ(Writes(), (Lines{"BeginBufferWrite(#2, 32, 64)", "BeginBufferWrite(#3, 8, 16)"}));
     device.ClearLog();
     device.EndGeometryJob(handle);
-    EXPECT_EQ(Writes(), (Lines{"EndBufferWrite(#1, 64)", "EndBufferWrite(#2, 16)"}));
+    EXPECT_EQ(Writes(), (Lines{"EndBufferWrite(#2, 64)", "EndBufferWrite(#3, 16)"}));
     EXPECT_FALSE(device.GetGeometryJobPool().IsValid(handle));
 }
 

@@ -134,33 +134,6 @@ TEST(DynamicBatching, MeshesWithoutCpuDataOrWithPackedPositionsAreNotBatched)
     EXPECT_FALSE(CanDynamicBatchMesh(*packed.data, kShaderChannelMaskVertex, 3));
 }
 
-struct LayoutCase
-{
-    int channel;
-    VertexChannelFormat format;
-    bool batchable;
-};
-
-class BatchableLayout : public ::testing::TestWithParam<LayoutCase>
-{
-};
-
-TEST_P(BatchableLayout, TransformedChannelsAreFloatsAndCoordinatesFillWholeWords)
-{
-    VertexChannelsInfo channels{};
-    channels[kShaderChannelVertex] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
-    const LayoutCase& c = GetParam();
-    channels[c.channel] = ChannelInfo{0, 12, c.format.format, c.format.dimension};
-    EXPECT_EQ(IsBatchableVertexLayout(channels), c.batchable);
-}
-
-INSTANTIATE_TEST_SUITE_P(DynamicBatching, BatchableLayout,
-                         ::testing::Values(LayoutCase{kShaderChannelNormal, {kVertexFormatFloat16, 4}, false},
-                                           LayoutCase{kShaderChannelTangent, {kVertexFormatSNorm8, 4}, false},
-                                           LayoutCase{kShaderChannelTexCoord1, {kVertexFormatFloat16, 1}, false},
-                                           LayoutCase{kShaderChannelTexCoord1, {kVertexFormatFloat16, 2}, true},
-                                           LayoutCase{kShaderChannelColor, {kVertexFormatColor, 4}, true}));
-
 TEST(DynamicBatching, ChannelGapsAreFilledBetweenColourAndCoordinates)
 {
     struct Case

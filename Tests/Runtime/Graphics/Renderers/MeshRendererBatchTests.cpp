@@ -98,8 +98,8 @@ TEST_P(StaticBatchRanges, AdjacentSubMeshesOfOneCombinedMeshMerge)
 }
 
 INSTANTIATE_TEST_SUITE_P(MeshRendererBatch, StaticBatchRanges,
-                         ::testing::Values(StaticCase{"Adjacent", {0, 1, 2}, {"DrawBuffers(#1, [#2/12], [{0 0 9 0 0 9}], #3, 1)"}},
-                                           StaticCase{"Gap", {0, 2, 3}, {"DrawBuffers(#1, [#2/12], [{0 0 3 0 0 3} {0 12 6 0 6 6}], #3, 1)"}}),
+                         ::testing::Values(StaticCase{"Adjacent", {0, 1, 2}, {"DrawBuffers(#4, [#2/12], [{0 0 9 0 0 9}], #6, 1)"}},
+                                           StaticCase{"Gap", {0, 2, 3}, {"DrawBuffers(#4, [#2/12], [{0 0 3 0 0 3} {0 12 6 0 6 6}], #6, 1)"}}),
                          [](const ::testing::TestParamInfo<StaticCase>& info) { return info.param.name; });
 
 TEST_F(MeshRendererBatch, ASingleEligibleEntryIsDrawnThroughItsOwnCallback)
@@ -107,8 +107,9 @@ TEST_F(MeshRendererBatch, ASingleEligibleEntryIsDrawnThroughItsOwnCallback)
     Mesh& mesh = NewMesh();
     const int32_t node = AddNode(mesh, Vector3f(5, 0, 0));
     Draw({{node, 0}});
-    EXPECT_EQ(Draws(), (Lines{"DrawBuffers(#1, [#2/12], [{0 0 3 0 0 3}], #3, 1)"}));
+    EXPECT_EQ(Draws(), (Lines{"DrawBuffers(#4, [#2/12], [{0 0 3 0 0 3}], #6, 1)"}));
     EXPECT_EQ(device.GetChunks().size(), 0u) << "no streaming chunk";
+    EXPECT_EQ(device.LogOf({"SetWorldMatrixAndType"}).size(), 1u);
     EXPECT_EQ(device.LogOf({"SetDrawBatchKind"}), Lines{});
 }
 
