@@ -51,7 +51,8 @@ private:
     std::vector<uint16_t> m_Indices;
 };
 
-// The recording device without its log on the draw path: draws are counted.
+// The recording device without its log on the paths measured (the log
+// formats every matrix it sees): draws are counted, the rest is the base's.
 class CountingDevice : public RecordingGfxDevice
 {
 public:
@@ -60,6 +61,19 @@ public:
         ++draws;
     }
     void SetWorldMatrixAndType(const Matrix4x4f& matrix, uint32_t transformType) override { GfxDevice::SetWorldMatrixAndType(matrix, transformType); }
+    void SetWorldMatrix(const Matrix4x4f& matrix) override { GfxDevice::SetWorldMatrix(matrix); }
+    void SetInvertWindingFromTransform(bool) override {}
+    void BeginDynamicBatching(uint32_t channelMask, uint32_t availableChannels, uint32_t stride, VertexDeclaration* declaration, uint64_t maxVertices,
+                              uint64_t maxIndices, GfxPrimitiveType topology) override
+    {
+        GfxDevice::BeginDynamicBatching(channelMask, availableChannels, stride, declaration, maxVertices, maxIndices, topology);
+    }
+    void DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                          const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t vertexFlags) override
+    {
+        GfxDevice::DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, vertexFlags);
+    }
+    void EndDynamicBatching(uint32_t transformType) override { GfxDevice::EndDynamicBatching(transformType); }
     DynamicVBO* CreateDynamicVBO() override { return KESTU_NEW(PlainDynamicVBO, kMemGfxDevice)(*this); }
 
     int64_t draws = 0;
