@@ -77,8 +77,11 @@ LightmapSettings* FindLightmapSettingsInLoadedScene(const AwakeAfterLoadQueue& l
     {
         for (const AwakeAfterLoadQueue::Item& item : loaded.GetBucket(bucket))
         {
-            if (item.type == LightmapSettings::GetTypeRecordStatic() && item.object != nullptr)
-                return static_cast<LightmapSettings*>(item.object);
+            if (item.type != LightmapSettings::GetTypeRecordStatic())
+                continue;
+            // Looked up again: an earlier awakening may have destroyed it.
+            if (Object* object = Object::IDToPointer(item.instanceID))
+                return static_cast<LightmapSettings*>(object);
         }
     }
     return nullptr;
