@@ -1,5 +1,7 @@
 #include "Runtime/GI/LightmapSettings.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/Scene/SceneLimits.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"

@@ -15,6 +15,7 @@
 #include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -436,5 +437,37 @@ TEST_F(LightmapSettingsTest, DecodeValuesFollowTheFirstLightmapAndTheColourSpace
             EXPECT_FLOAT_EQ(realtime[i], c.realtime[i]) << c.colorSpace << c.withLightmap << i;
         }
     }
+}
+// The handlers the settings register at start-up, reached through the scene
+// manager: two scenes with their own default managers, the second made
+// active after the first, then the first unloaded.
+TEST(LightmapSettingsScenes, TheNewActiveSceneTakesOverTheLightmapsAndLosesThemWithTheirScene)
+{
+    CapturedLog log;
+    log.SetSuppressConsole(true);
+    RuntimeSceneManager& scenes = GetSceneManager();
+    RuntimeScene* first = scenes.CreateStartupScene();
+    LightmapSettings* firstSettings = GetLightmapSettingsIfExists();
+    ASSERT_NE(firstSettings, nullptr);
+    firstSettings->m_Lightmaps.resize_initialized(2);
+    firstSettings->AwakeAfterLoad(0);
+    firstSettings->AssignToScene(first->GetHandle());
+    firstSettings->m_GISettings.m_AlbedoBoost = 2.0f;
+
+    RuntimeScene* second = scenes.CreateStartupScene();
+    ASSERT_EQ(scenes.GetActiveScene(), second);
+    LightmapSettings* secondSettings = GetLightmapSettingsIfExists();
+    ASSERT_NE(secondSettings, nullptr);
+    ASSERT_NE(secondSettings, firstSettings);
+    EXPECT_EQ(secondSettings->m_Lightmaps.size(), 2u);
+    EXPECT_EQ(secondSettings->GetSharedData().m_Baked.size(), 2u);
+    ExpectRanges(secondSettings->GetLightmapSceneRanges(), {{first->GetHandle(), 0, 2}});
+    EXPECT_EQ(secondSettings->m_GISettings.m_AlbedoBoost, 1.0f) << "the scene keeps its own GI settings";
+
+    EXPECT_TRUE(scenes.UnloadScene(first));
+    EXPECT_TRUE(secondSettings->m_Lightmaps.empty());
+    EXPECT_TRUE(secondSettings->GetLightmapSceneRanges().empty());
+    scenes.UnloadAllScenes();
+    EXPECT_EQ(GetLightmapSettingsIfExists(), nullptr);
 }
 }  // namespace
