@@ -45,6 +45,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/GameTextures.h"
+#include "Tools/Content/LevelLightmapSettings.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/Content/GameSounds.h"
@@ -349,6 +350,7 @@ bool WriteFirstScene(const std::string& path, std::string& error)
             writer.AddObject(pathID++, *gameObject->GetComponentAtIndex(i));
     }
     writer.AddObject(pathID++, material);
+    made.Keep(&AddLevelLightmapSettings(writer, pathID++));
     return Finish(writer, path, error);
 }
 
