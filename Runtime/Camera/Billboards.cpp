@@ -56,12 +56,6 @@ void InitializeBillboards(void*)
 
 const RegisterRuntimeInitializeAndCleanup s_BillboardLifetime(&InitializeBillboards, [](void*) { s_VertexFormat = nullptr; }, 1);
 
-void SetKeyword(ShaderKeywordSet& keywords, int32_t index, bool on)
-{
-    const uint64_t bit = uint64_t(1) << (index & 63);
-    keywords.words[index >> 6] = on ? keywords.words[index >> 6] | bit : keywords.words[index >> 6] & ~bit;
-}
-
 Vector3f Row(const Matrix4x4f& m, int row)
 {
     return Vector3f(m.Get(row, 0), m.Get(row, 1), m.Get(row, 2));
@@ -76,7 +70,7 @@ MeshVertexFormat* GetBillboardVertexFormat()
 void SetBillboardCameraParams(ShaderKeywordSet& keywords, BuiltinShaderParamValues& builtins, bool faceCameraPosition, const Matrix4x4f& viewMatrix,
                               const Vector3f& cameraPosition)
 {
-    SetKeyword(keywords, FaceCameraKeyword(), faceCameraPosition);
+    keywords.Set(FaceCameraKeyword(), faceCameraPosition);
     const Vector3f up(0.0f, 1.0f, 0.0f);
     Vector3f tangent = Cross(Row(viewMatrix, 2), up);
     if (SqrMagnitude(tangent) <= kMinimumTangentSqrLength)
@@ -103,7 +97,7 @@ BillboardCameraScope::~BillboardCameraScope()
 {
     if (!m_Set)
         return;
-    SetKeyword(m_Keywords, FaceCameraKeyword(), m_FaceCameraPosition);
+    m_Keywords.Set(FaceCameraKeyword(), m_FaceCameraPosition);
     m_Builtins.Vector(kShaderVecBillboardNormal) = m_Normal;
     m_Builtins.Vector(kShaderVecBillboardTangent) = m_Tangent;
     m_Builtins.Vector(kShaderVecBillboardCameraParams) = m_CameraParams;

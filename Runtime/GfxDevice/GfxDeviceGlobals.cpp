@@ -28,6 +28,8 @@ GfxDeviceFactory s_Factories[kFactorySlots] = {};
 
 GfxDevice& GetGfxDevice() { return *s_GfxDevice; }
 GfxDevice* GetGfxDevicePtr() { return s_GfxDevice; }
+
+BuiltinShaderParamValues* GetBuiltinParamValuesPtr() { return s_GfxDevice != nullptr ? &s_GfxDevice->GetBuiltinParamValues() : nullptr; }
 bool IsGfxDevice() { return s_GfxDevice != nullptr; }
 
 GfxDevice* GetRealGfxDevicePtr()

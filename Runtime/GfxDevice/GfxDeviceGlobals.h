@@ -13,6 +13,8 @@ class GfxDevice;
 GfxDevice& GetGfxDevice();
 // Null while no device exists.
 GfxDevice* GetGfxDevicePtr();
+// The current device's built-in shader parameter values; null without a device.
+struct BuiltinShaderParamValues* GetBuiltinParamValuesPtr();
 bool IsGfxDevice();
 // The real device when one is registered, else the global device.
 GfxDevice& GetRealGfxDevice();

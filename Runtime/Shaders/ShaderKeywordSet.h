@@ -10,6 +10,8 @@ struct ShaderKeywordSet
     uint64_t words[kWordCount] = {};
 
     void Enable(int32_t index) { words[index >> 6] |= uint64_t(1) << (index & 63); }
+    void Disable(int32_t index) { words[index >> 6] &= ~(uint64_t(1) << (index & 63)); }
+    void Set(int32_t index, bool on) { on ? Enable(index) : Disable(index); }
     bool IsEnabled(int32_t index) const { return (words[index >> 6] >> (index & 63)) & 1; }
     void Reset()
     {

@@ -37,18 +37,6 @@ FastPropertyName LightTextureName()
     return name;
 }
 
-BuiltinShaderParamValues* Builtins()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    return device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
-}
-
-void SetKeyword(ShaderPassContext& context, int32_t index, bool on)
-{
-    const uint64_t bit = uint64_t(1) << index;
-    context.keywords.words[0] = on ? (context.keywords.words[0] | bit) : (context.keywords.words[0] & ~bit);
-}
-
 Vector4f ShaderColor(const LightDataFields& light, float scale)
 {
     const ColorRGBAf& c = light.giLight.color;
@@ -269,13 +257,13 @@ void SetLightTypeKeywords(const LightDataFields& light, ShaderPassContext& conte
     switch (light.type)
     {
     case kLightSpot:
-        SetKeyword(context, kKeywordSpot, true);
+        context.keywords.Set(kKeywordSpot, true);
         break;
     case kLightDirectional:
-        SetKeyword(context, light.hasCookie ? kKeywordDirectionalCookie : kKeywordDirectional, true);
+        context.keywords.Set(light.hasCookie ? kKeywordDirectionalCookie : kKeywordDirectional, true);
         break;
     case kLightPoint:
-        SetKeyword(context, light.hasCookie ? kKeywordPointCookie : kKeywordPoint, true);
+        context.keywords.Set(light.hasCookie ? kKeywordPointCookie : kKeywordPoint, true);
         break;
     default:
         break;
@@ -285,7 +273,7 @@ void SetLightTypeKeywords(const LightDataFields& light, ShaderPassContext& conte
 void SetLightColorAndCookie(const LightDataFields& light, ShaderPassContext& context, const LightTextureInfo& cookie,
                             const LightTextureInfo* defaultSpotCookie, const LightTextureInfo* defaultPointFalloff, float multiplier)
 {
-    if (BuiltinShaderParamValues* builtins = Builtins())
+    if (BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr())
     {
         builtins->Vector(kShaderVecMainLightColor) = ShaderColor(light, multiplier);
         builtins->dirty = true;
@@ -345,7 +333,7 @@ namespace
 void SetupPixelLight(const LightDataFields& light, ShaderPassContext& context, const LightTextureInfo& cookie, const LightTextureInfo* defaultSpotCookie,
                      const LightTextureInfo* defaultPointFalloff, float multiplier, bool positional)
 {
-    if (BuiltinShaderParamValues* builtins = Builtins())
+    if (BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr())
     {
         const Vector3f forward = light.GetForward();
         builtins->Vector(kShaderVecWorldSpaceLightPos0) =
@@ -363,7 +351,7 @@ void SetupPixelLight(const LightDataFields& light, ShaderPassContext& context, c
 void SetupBaseLightParameters(const ForwardLightsBlock& block, ShaderPassContext& context, const LightTextureInfo* defaultSpotCookie,
                               const LightTextureInfo* defaultPointFalloff)
 {
-    BuiltinShaderParamValues* builtins = Builtins();
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
     const int32_t vertexCount = std::min(block.vertexLightCount, kMaxForwardVertexLights);
     if (vertexCount > 0 && builtins != nullptr)
     {
@@ -398,7 +386,7 @@ void SetupBaseLightParameters(const ForwardLightsBlock& block, ShaderPassContext
         builtins->Vector(kShaderVec4LightAtten0) = atten;
         builtins->dirty = true;
     }
-    SetKeyword(context, kKeywordVertexLightOn, vertexCount > 0);
+    context.keywords.Set(kKeywordVertexLightOn, vertexCount > 0);
 
     if (block.mainLight != nullptr)
     {
@@ -421,7 +409,7 @@ void SetupAdditionalLightParameters(const LightDataFields& light, ShaderPassCont
 
 void SetupVertexLitLights(const ForwardLightsBlock& block, ShaderPassContext& context)
 {
-    BuiltinShaderParamValues* builtins = Builtins();
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
     const int32_t n = std::min(block.vertexLightCount, kMaxVertexLitLights);
     bool anySpot = false;
     bool anyLocal = false;
@@ -482,7 +470,7 @@ void SetupVertexLitLights(const ForwardLightsBlock& block, ShaderPassContext& co
     }
     context.keywords.words[0] &= ~kLightTypeKeywordBits;
     if (anySpot)
-        SetKeyword(context, kKeywordSpot, true);
+        context.keywords.Set(kKeywordSpot, true);
     else if (anyLocal)
-        SetKeyword(context, kKeywordPoint, true);
+        context.keywords.Set(kKeywordPoint, true);
 }

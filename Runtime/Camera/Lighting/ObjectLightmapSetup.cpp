@@ -25,13 +25,6 @@ constexpr int32_t kKeywordDynamicLightmapOn = 13;
 constexpr int32_t kKeywordLightmapShadowMixing = 14;
 constexpr int32_t kKeywordShadowsShadowmask = 15;
 
-void SetKeyword(ShaderPassContext& context, int32_t index, bool on)
-{
-    const uint64_t bit = uint64_t(1) << (index & 63);
-    uint64_t& word = context.keywords.words[index >> 6];
-    word = on ? (word | bit) : (word & ~bit);
-}
-
 FastPropertyName BuiltinTextureName(BuiltinShaderTexEnvParam param)
 {
     return FastPropertyName(static_cast<int32_t>(FastPropertyName::kBuiltinTexEnvTag | static_cast<uint32_t>(param)));
@@ -44,12 +37,6 @@ void AssignBuiltin2D(BuiltinShaderParamValues& builtins, BuiltinShaderTexEnvPara
     AssignTextureProperty(builtins.texEnvs[param], texture, kTexDim2D, 0, BuiltinTextureName(param));
 }
 
-BuiltinShaderParamValues* DeviceBuiltins()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    return device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
-}
-
 TextureID WhiteTextureID()
 {
     const Texture2D* white = GetWhiteTexture();
@@ -57,23 +44,16 @@ TextureID WhiteTextureID()
 }
 
 bool IsLightmapIndex(uint16_t index) { return index < kLightmapIndexRealtimeOnly; }
-
-FastPropertyName PropertyName(const char* text)
-{
-    FastPropertyName name;
-    name.Init(text);
-    return name;
-}
 }  // namespace
 
 void SetupObjectLightmaps(const SharedLightmapSettingsData& lightmaps, uint16_t staticIndex, uint16_t dynamicIndex, ShaderPassContext& context)
 {
     const bool baked = IsLightmapIndex(staticIndex);
     const bool realtime = IsLightmapIndex(dynamicIndex);
-    SetKeyword(context, kKeywordDirLightmapCombined, (baked || realtime) && lightmaps.m_LightmapsMode == kLightmapsModeCombinedDirectional);
-    SetKeyword(context, kKeywordLightmapOn, baked);
-    SetKeyword(context, kKeywordDynamicLightmapOn, realtime);
-    BuiltinShaderParamValues* builtins = DeviceBuiltins();
+    context.keywords.Set(kKeywordDirLightmapCombined, (baked || realtime) && lightmaps.m_LightmapsMode == kLightmapsModeCombinedDirectional);
+    context.keywords.Set(kKeywordLightmapOn, baked);
+    context.keywords.Set(kKeywordDynamicLightmapOn, realtime);
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
     if (builtins == nullptr)
         return;
     if (baked)
@@ -93,8 +73,8 @@ void SetupObjectLightmaps(const SharedLightmapSettingsData& lightmaps, uint16_t 
 
 void SetupObjectShadowMask(bool shadowMaskEnabled, const SharedLightmapSettingsData& lightmaps, uint16_t staticIndex, ShaderPassContext& context)
 {
-    SetKeyword(context, kKeywordShadowsShadowmask, shadowMaskEnabled);
-    BuiltinShaderParamValues* builtins = DeviceBuiltins();
+    context.keywords.Set(kKeywordShadowsShadowmask, shadowMaskEnabled);
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
     if (builtins == nullptr)
         return;
     TextureID mask = shadowMaskEnabled ? lightmaps.GetBakedEntry(staticIndex).third : TextureID(0);
@@ -105,7 +85,7 @@ void SetupObjectShadowMask(bool shadowMaskEnabled, const SharedLightmapSettingsD
 
 void SetupLightShadowMaskChannel(bool mixing, const LightDataFields& light, ShaderPassContext& context)
 {
-    BuiltinShaderParamValues* builtins = DeviceBuiltins();
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
     const int32_t channel = light.bakedOcclusionChannel;
     if (builtins != nullptr && channel >= 0 && channel < 4)
     {
@@ -116,8 +96,8 @@ void SetupLightShadowMaskChannel(bool mixing, const LightDataFields& light, Shad
     }
     if ((GetEffectiveLightmappingFlags(light.type, light.lightmappingFlags) & kLightmappingFlagShadowmask) != 0)
     {
-        SetKeyword(context, kKeywordShadowsShadowmask, true);
-        SetKeyword(context, kKeywordLightmapShadowMixing, mixing);
+        context.keywords.Set(kKeywordShadowsShadowmask, true);
+        context.keywords.Set(kKeywordLightmapShadowMixing, mixing);
         return;
     }
     if (builtins != nullptr)
@@ -125,8 +105,8 @@ void SetupLightShadowMaskChannel(bool mixing, const LightDataFields& light, Shad
         builtins->Vector(kShaderVecOcclusionMaskSelector) = Vector4f(1.0f, 0.0f, 0.0f, 0.0f);
         builtins->dirty = true;
     }
-    SetKeyword(context, kKeywordShadowsShadowmask, false);
-    SetKeyword(context, kKeywordLightmapShadowMixing, GetLightmappingMode(light) != kLightmappingRealtime);
+    context.keywords.Set(kKeywordShadowsShadowmask, false);
+    context.keywords.Set(kKeywordLightmapShadowMixing, GetLightmappingMode(light) != kLightmappingRealtime);
 }
 
 void SetupLightAndShadowMask(bool mixing, const LightDataFields& light, const SharedLightmapSettingsData& lightmaps, uint16_t staticIndex,
@@ -139,8 +119,8 @@ void SetupLightAndShadowMask(bool mixing, const LightDataFields& light, const Sh
 
 void SetLightmapDecodeValues(const Vector4f& lightmapDecode, const Vector4f& dynamicLightmapDecode, ShaderPropertySheet& sheet)
 {
-    sheet.SetVector(PropertyName("kestu_Lightmap_HDR"), lightmapDecode, 0);
-    sheet.SetVector(PropertyName("kestu_DynamicLightmap_HDR"), dynamicLightmapDecode, 0);
+    sheet.SetVector(FastPropertyName::FromName("kestu_Lightmap_HDR"), lightmapDecode, 0);
+    sheet.SetVector(FastPropertyName::FromName("kestu_DynamicLightmap_HDR"), dynamicLightmapDecode, 0);
 }
 
 void SetObjectMatrixOnDevice(const Matrix4x4f& matrix, uint32_t transformType)

@@ -54,28 +54,15 @@ Vector4f Splat(float v) { return Vector4f(v, v, v, v); }
 ColorRGBAf Minus(const ColorRGBAf& a, const ColorRGBAf& b) { return ColorRGBAf(a.r - b.r, a.g - b.g, a.b - b.b, a.a - b.a); }
 ColorRGBAf Scaled(const ColorRGBAf& c, float s) { return ColorRGBAf(c.r * s, c.g * s, c.b * s, c.a * s); }
 
-FastPropertyName PropertyName(const char* name)
-{
-    FastPropertyName property;
-    property.Init(name);
-    return property;
-}
-
 InstanceID BuiltinSpotCookieID()
 {
     BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
     return resources != nullptr ? resources->GetResourceInstanceID(Texture2D::GetTypeRecordStatic(), kSpotCookieName) : kInstanceIDNone;
 }
 
-BuiltinShaderParamValues* DeviceBuiltins()
-{
-    GfxDevice* device = GetGfxDevicePtr();
-    return device != nullptr ? &device->GetBuiltinParamValues() : nullptr;
-}
-
 void SetGlobalTexture(ShaderPropertySheet& sheet, const char* name, Texture* texture)
 {
-    sheet.SetTexture(TexturePropertyKey(PropertyName(name)), texture);
+    sheet.SetTexture(TexturePropertyKey(FastPropertyName::FromName(name)), texture);
 }
 
 void SetDefaultGlobalProperties(ShaderPropertySheet& sheet)
@@ -83,11 +70,11 @@ void SetDefaultGlobalProperties(ShaderPropertySheet& sheet)
     SetGlobalTexture(sheet, "_LightTextureB0", GetAttenuationTexture());
     SetGlobalTexture(sheet, "_LightTexture0", GetWhiteTexture());
     SetGlobalTexture(sheet, "_ShadowMapTexture", GetWhiteTexture());
-    sheet.SetFloat(PropertyName("_LightAsQuad"), 0, 0.0f);
-    sheet.SetVector(PropertyName("_LightPos"), Vector4f(0.0f, 0.0f, 0.0f, 1.0f), 0);
-    sheet.SetVector(PropertyName("_LightDir"), Vector4f(0.0f, 0.0f, 1.0f, 0.0f), 0);
+    sheet.SetFloat(FastPropertyName::FromName("_LightAsQuad"), 0, 0.0f);
+    sheet.SetVector(FastPropertyName::FromName("_LightPos"), Vector4f(0.0f, 0.0f, 0.0f, 1.0f), 0);
+    sheet.SetVector(FastPropertyName::FromName("_LightDir"), Vector4f(0.0f, 0.0f, 1.0f, 0.0f), 0);
     for (const char* name : {"_LightColor", "kestu_Lightmap_HDR", "kestu_DynamicLightmap_HDR"})
-        sheet.SetVector(PropertyName(name), Vector4f(0.0f, 0.0f, 0.0f, 0.0f), 0);
+        sheet.SetVector(FastPropertyName::FromName(name), Vector4f(0.0f, 0.0f, 0.0f, 0.0f), 0);
 }
 
 void OnActiveSceneChanged(int32_t, int32_t)
@@ -248,7 +235,7 @@ void WriteFogParameters(BuiltinShaderParamValues& builtins, ShaderPassContext& c
 
 void RenderSettings::ApplyFog()
 {
-    BuiltinShaderParamValues* builtins = DeviceBuiltins();
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
     ShaderPassContext* context = GetGlobalPassContextPtr();
     if (builtins != nullptr && context != nullptr)
         WriteFogParameters(*builtins, *context, *this, IsLinear());
@@ -305,7 +292,7 @@ void RenderSettings::ApplySettings()
 
 void RenderSettings::SetupAmbient()
 {
-    BuiltinShaderParamValues* builtins = DeviceBuiltins();
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
     if (builtins == nullptr)
         return;
     const bool linear = IsLinear();

@@ -63,6 +63,13 @@ const RegisterRuntimeInitializeAndCleanup s_PropertyNamesLifetime([](void*) { In
                                                                   [](void*) { CleanupPropertyNames(); }, 0);
 }
 
+FastPropertyName FastPropertyName::FromName(const char* name)
+{
+    FastPropertyName id;
+    id.Init(name);
+    return id;
+}
+
 void FastPropertyName::Init(const char* name)
 {
     PropertyNameTable* table = Table();

@@ -27,6 +27,9 @@ struct FastPropertyName
     // until InitializePropertyNames runs, so both must be static; after
     // clean-up the id stays -1. Any thread.
     void Init(const char* name);
+    // The id of a name once the table exists (a temporary cannot wait for
+    // InitializePropertyNames). Any thread.
+    static FastPropertyName FromName(const char* name);
     // The name's text, never null. Any thread.
     const char* GetName() const;
 
