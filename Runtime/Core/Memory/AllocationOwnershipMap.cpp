@@ -4,22 +4,22 @@
 
 namespace
 {
-constexpr int kShift[AllocationOwnershipMap::kInnerLevels] = {39, 32, 25, 18, 13};
-constexpr int kChildren[AllocationOwnershipMap::kInnerLevels] = {512, 128, 128, 128, 32};
+constexpr int kShift[AllocationOwnershipMap::kInnerLevels] = {35, 20};
+constexpr int kChildren[AllocationOwnershipMap::kInnerLevels] = {8192, 32768};
+static_assert(kShift[0] + 13 == AllocationOwnershipMap::kAddressBits && kShift[1] + 15 == kShift[0], "the levels split the address bits");
 
-
+constexpr int kLeafWords = 2048;
 struct Leaf
 {
-    uint32_t words[16]; // bits 12-9 pick the word, bits 8-4 the bit
+    uint32_t words[kLeafWords]; // bits 19-9 pick the word, bits 8-4 the bit
     int64_t count;
 };
-constexpr size_t kLeafBytes = 17 * 8;
-static_assert(sizeof(Leaf) <= kLeafBytes, "a leaf is one system block of 136 bytes");
+constexpr size_t kLeafBytes = sizeof(Leaf);
 
 size_t InnerBytes(int level) { return (static_cast<size_t>(kChildren[level]) + 1) * sizeof(void*); }
 int64_t& InnerCount(void** node, int level) { return *reinterpret_cast<int64_t*>(&node[kChildren[level]]); }
 size_t ChildIndex(uintptr_t address, int level) { return (address >> kShift[level]) & static_cast<uintptr_t>(kChildren[level] - 1); }
-uint32_t LeafWord(uintptr_t address) { return static_cast<uint32_t>((address >> 9) & 15); }
+uint32_t LeafWord(uintptr_t address) { return static_cast<uint32_t>((address >> 9) & (kLeafWords - 1)); }
 uint32_t LeafBit(uintptr_t address) { return 1u << ((address >> 4) & 31); }
 
 // Readers may walk the tree without the owner's lock while it keeps its
@@ -156,9 +156,14 @@ bool AllocationOwnershipMap::Contains(const void* ptr) const
     const uintptr_t address = reinterpret_cast<uintptr_t>(ptr);
     if (!Covered(address))
         return false;
+    static_assert(kInnerLevels == 2, "the look-up is written out for two inner levels");
     const void* node = LoadChild(&m_Root);
-    for (int level = 0; level < kInnerLevels && node != nullptr; ++level)
-        node = LoadChild(&static_cast<void* const*>(node)[ChildIndex(address, level)]);
+    if (node == nullptr)
+        return false;
+    node = LoadChild(&static_cast<void* const*>(node)[ChildIndex(address, 0)]);
+    if (node == nullptr)
+        return false;
+    node = LoadChild(&static_cast<void* const*>(node)[ChildIndex(address, 1)]);
     if (node == nullptr)
         return false;
     return (LoadWord(&static_cast<const Leaf*>(node)->words[LeafWord(address)]) & LeafBit(address)) != 0;

@@ -6,7 +6,10 @@
 // allocator: a sparse tree indexed by the address bits, one bit per granule,
 // nodes only where blocks exist. It covers every user address of a 48-bit
 // address space (the heap's mappings on Linux lie in many 4 GiB windows).
-// Nodes come from the system heap and go back when their count drops to 0.
+// Three levels, so a look-up is three dependent loads: the upper two nodes
+// are few and stay in cache, and only the leaf word near the block is cold.
+// Nodes come from the system heap (zero-filled, so their untouched pages
+// cost nothing) and go back when their count drops to 0.
 // Not thread-safe unless it keeps its nodes (below): the owner locks.
 class AllocationOwnershipMap
 {
@@ -30,8 +33,8 @@ public:
     // without the owner's lock, concurrently with Insert and Remove.
     void SetKeepsNodes() { m_KeepsNodes = true; }
 
-    // Levels: bits 47-39, 38-32, 31-25, 24-18, 17-13, then a leaf of bits 12-4.
-    static constexpr int kInnerLevels = 5;
+    // Levels: bits 47-35, 34-20, then a leaf of bits 19-4 (8 KiB per MiB of heap).
+    static constexpr int kInnerLevels = 2;
     static constexpr int kAddressBits = 48;
 
 private:

@@ -120,8 +120,16 @@ void* KestuDefaultAllocator<LLAllocator>::AllocateCached(size_t size)
             __atomic_fetch_or(HeaderWord(user), kClassSizedMark, __ATOMIC_RELAXED);
         return user;
     }
-    bin.head = NextOf(block);
+    void* next = NextOf(block);
+    bin.head = next;
     bin.count--;
+    // The next request of the class reads the new head's link and header:
+    // start fetching them now, while the caller works.
+    if (next != nullptr)
+    {
+        __builtin_prefetch(next, 1);
+        __builtin_prefetch(HeaderWord(next), 1);
+    }
     const uint64_t old = LoadHeader(block);
     __atomic_store_n(HeaderWord(block), (static_cast<uint64_t>(size) << 1) | (old & 1) | kClassSizedMark, __ATOMIC_RELEASE);
     StatisticDeltas& deltas = bins->deltas;
@@ -321,6 +329,9 @@ bool KestuDefaultAllocator<LLAllocator>::TryDeallocate(void* ptr)
     // block leaves the bitmap before the system heap can hand it out again.
     if (m_ThreadBins != nullptr)
     {
+        // The header is read only once the bitmap says the block is ours, but
+        // it may be fetched (a prefetch never faults) while the bitmap is walked.
+        __builtin_prefetch(HeaderWord(ptr), 1);
         uint64_t header = 0;
         if (!OwnsLive(ptr, header))
             return false;

@@ -37,12 +37,14 @@ constexpr size_t ClassSize(int sizeClass)
     return (size_t(1) << k) + static_cast<size_t>(j % 4 + 1) * (size_t(1) << (k - 2));
 }
 
-// Blocks a bin may hold before it gives half back: about 256 KiB of each
-// class, at least 8 and at most 64 blocks.
+// Blocks a bin may hold before it gives half back: about 512 KiB of each
+// class, at least 16 and at most 128 blocks. A bin's fill walks up and down
+// with the program's frees and requests; the wider the room, the rarer a
+// walk reaches either end and takes the locked path to the system heap.
 constexpr uint32_t BinLimit(int sizeClass)
 {
-    const size_t blocks = (size_t(256) << 10) / ClassSize(sizeClass);
-    return static_cast<uint32_t>(blocks < 8 ? 8 : blocks > 64 ? 64 : blocks);
+    const size_t blocks = (size_t(512) << 10) / ClassSize(sizeClass);
+    return static_cast<uint32_t>(blocks < 16 ? 16 : blocks > 128 ? 128 : blocks);
 }
 
 struct Bin

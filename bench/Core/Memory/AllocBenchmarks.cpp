@@ -94,22 +94,29 @@ const bool s_SystemHeapIsTheCLibrarys = [] {
 // Random lifetimes: each step frees a random live block and puts a new one
 // of a random size in its place.
 template <typename Impl>
+void MixedStep(void** slots, uint32_t slotCount, Random& random)
+{
+    const uint32_t slot = random.Next() % slotCount;
+    if (slots[slot] != nullptr)
+        Impl::Free(slots[slot]);
+    const size_t size = MixedSize(random);
+    uint8_t* block = static_cast<uint8_t*>(Impl::Allocate(size));
+    block[0] = 1;
+    block[size - 1] = 2;
+    slots[slot] = block;
+}
+
+template <typename Impl>
 void MixedWorkload(benchmark::State& state)
 {
     constexpr int kSlots = 1024;
     void* slots[kSlots] = {};
     Random random{0x9E3779B97F4A7C15ull + static_cast<uint64_t>(state.thread_index()) * 7919};
+    // Warm-up, untimed: every slot filled and the heap in its steady state.
+    for (int step = 0; step < kSlots * 8; ++step)
+        MixedStep<Impl>(slots, kSlots, random);
     for (auto _ : state)
-    {
-        const uint32_t slot = random.Next() % kSlots;
-        if (slots[slot] != nullptr)
-            Impl::Free(slots[slot]);
-        const size_t size = MixedSize(random);
-        uint8_t* block = static_cast<uint8_t*>(Impl::Allocate(size));
-        block[0] = 1;
-        block[size - 1] = 2;
-        slots[slot] = block;
-    }
+        MixedStep<Impl>(slots, kSlots, random);
     for (void* block : slots)
     {
         if (block != nullptr)
@@ -142,19 +149,26 @@ struct ThreadTempScope
 
 // Short-lived scratch memory of one function: three nested buffers.
 template <typename Allocate, typename Free>
+void TempStep(Allocate allocate, Free release)
+{
+    uint8_t* a = static_cast<uint8_t*>(allocate(64));
+    uint8_t* b = static_cast<uint8_t*>(allocate(256));
+    uint8_t* c = static_cast<uint8_t*>(allocate(1024));
+    a[0] = b[0] = c[0] = 1;
+    benchmark::DoNotOptimize(a[0] + b[0] + c[0]);
+    release(c);
+    release(b);
+    release(a);
+}
+
+template <typename Allocate, typename Free>
 void TempWorkload(benchmark::State& state, Allocate allocate, Free release)
 {
+    // Warm-up, untimed: the thread's stack or heap cache holds the blocks.
+    for (int step = 0; step < 1000; ++step)
+        TempStep(allocate, release);
     for (auto _ : state)
-    {
-        uint8_t* a = static_cast<uint8_t*>(allocate(64));
-        uint8_t* b = static_cast<uint8_t*>(allocate(256));
-        uint8_t* c = static_cast<uint8_t*>(allocate(1024));
-        a[0] = b[0] = c[0] = 1;
-        benchmark::DoNotOptimize(a[0] + b[0] + c[0]);
-        release(c);
-        release(b);
-        release(a);
-    }
+        TempStep(allocate, release);
     state.SetItemsProcessed(state.iterations() * 3);
 }
 

@@ -72,3 +72,26 @@ TEST(AllocationOwnershipMap, AddressesBeyondTheCoveredSpaceAreRefused)
     EXPECT_TRUE(map.IsEmpty());
     EXPECT_FALSE(map.Contains(Address(0xFFFF800000001000)));
 }
+
+// Every address bit from the granule up picks its own entry: two blocks that
+// differ in one bit only never share a bit of the map, whichever level that
+// bit indexes.
+TEST(AllocationOwnershipMap, AddressesThatDifferInOneBitAreToldApart)
+{
+    const uint64_t base = 0x00007F1234567890ull & ~uint64_t(15);
+    for (int bit = 4; bit < AllocationOwnershipMap::kAddressBits; ++bit)
+    {
+        AllocationOwnershipMap map;
+        const uint64_t other = base ^ (uint64_t(1) << bit);
+        int64_t bytes = 0;
+        ASSERT_TRUE(map.Insert(Address(base), bytes)) << bit;
+        EXPECT_FALSE(map.Contains(Address(other))) << bit;
+        ASSERT_TRUE(map.Insert(Address(other), bytes)) << bit;
+        EXPECT_TRUE(map.Contains(Address(other))) << bit;
+        ASSERT_TRUE(map.Remove(Address(base), bytes)) << bit;
+        EXPECT_FALSE(map.Contains(Address(base))) << bit;
+        EXPECT_TRUE(map.Contains(Address(other))) << bit;
+        ASSERT_TRUE(map.Remove(Address(other), bytes)) << bit;
+        EXPECT_TRUE(map.IsEmpty()) << bit;
+    }
+}
