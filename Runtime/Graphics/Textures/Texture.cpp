@@ -357,6 +357,9 @@ void Texture::InitializeClass()
     services.releaseSharedArrayData = &ReleaseSharedTextureData;
     services.reloadTextures = &ReloadAllTextures;
     SetHighQualityBlitFunction(&HighQualityBlit);
+    QualitySettingsApplyHooks& quality = GetQualitySettingsApplyHooks();
+    quality.setAnisotropicFiltering = [](int32_t mode) { SetAnisotropicFiltering(mode); };
+    quality.setTextureMipLimit = [](int32_t limit) { SetMasterTextureLimit(limit, true); };
 }
 
 void Texture::CleanupClass()
@@ -365,6 +368,8 @@ void Texture::CleanupClass()
     services.releaseSharedArrayData = nullptr;
     services.reloadTextures = nullptr;
     SetHighQualityBlitFunction(nullptr);
+    GetQualitySettingsApplyHooks().setAnisotropicFiltering = nullptr;
+    GetQualitySettingsApplyHooks().setTextureMipLimit = nullptr;
     if (s_TextureIDMap == nullptr)
         return;
     s_TextureIDMap->~TextureIDMap();
