@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
@@ -301,7 +302,8 @@ void SetupSkyboxLighting(GfxDevice& device)
     {
         const ColorRGBAf& c = sun->GetLightData().giLight.color;
         color = Vector4f(c.r, c.g, c.b, c.a);
-        if (const Transform* transform = sun->GetTransformPtr())
+        const GameObject* gameObject = sun->GetGameObjectPtr();
+        if (const Transform* transform = gameObject != nullptr ? gameObject->QueryComponent<Transform>() : nullptr)
             direction = Vector4f(transform->TransformDirection(Vector3f(0.0f, 0.0f, -1.0f)), 0.0f);
     }
     builtins.Vector(kShaderVecMainLightColor) = color;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -152,7 +153,8 @@ TEST_F(SkyboxTest, TheSphereIsASubdividedOctahedronRefinedNearTheHorizon)
             highest = std::max(highest, std::fabs(v.y));
             longest = std::max(longest, std::hypot(v.x - w.x, v.y - w.y, v.z - w.z));
         }
-        (highest <= 0.25f ? largestHorizonEdge : largestPolarEdge) = std::max(highest <= 0.25f ? largestHorizonEdge : largestPolarEdge, longest);
+        float& largest = highest <= 0.25f ? largestHorizonEdge : largestPolarEdge;
+        largest = std::max(largest, longest);
     }
     EXPECT_LT(largestHorizonEdge, largestPolarEdge) << "triangles at the horizon are finer";
 }
@@ -242,19 +244,20 @@ TEST_F(SkyboxTest, SixPassesDrawSixFacesOneEachOtherCountsDrawTheSphereWithEvery
         {{"", "", "", "", "", "", ""}, false, {0, 1, 2, 3, 4, 5, 6}},
         // Always, Vertex and ForwardBase passes draw the sphere; the others do not.
         {{"Always", "ShadowCaster", "Vertex", "ForwardAdd", "ForwardBase"}, false, {0, 2, 4}},
-        {{"Meta", "Deferred", "NeverExecuted", "VertexLM", "MotionVectors", "PrepassBase", "ForwardBase"}, false, {6}},
+        {{"Meta", "PrepassFinal", "NeverExecuted", "VertexLM", "MotionVectors", "PrepassBase", "ForwardBase"}, false, {6}},
     };
     int32_t sphereVertices = 0;
     for (const Case& c : cases)
     {
         SCOPED_TRACE(testing::Message() << c.lightModes.size() << " passes, first " << c.lightModes[0]);
         Material* material = MakeSkyMaterial(c.lightModes);
+        ASSERT_EQ(material->GetPassCount(), static_cast<int>(c.lightModes.size())) << "every pass is supported here";
         m_Device.ClearLog();
         DrawSkybox(material, SkyboxCamera());
         const Lines draws = Of({"DrawBuffers"});
         if (!c.cube)
             GetSkyboxSphereBuffer(&sphereVertices);
-        ASSERT_EQ(draws.size(), c.drawnPasses.size());
+        ASSERT_EQ(draws.size(), c.drawnPasses.size()) << testing::PrintToString(draws);
         for (size_t i = 0; i < draws.size(); ++i)
         {
             const int k = c.drawnPasses[i];
@@ -328,6 +331,7 @@ TEST_F(SkyboxTest, TheSkySeesTheSunOrDirectionMinusZAndBlackWithAZeroAmbientProb
         for (int i = 0; i < 7; ++i)
             builtins.Vector(static_cast<BuiltinShaderVectorParam>(kShaderVecSHAr + i)) = Vector4f(9, 9, 9, 9);
         builtins.Vector(kShaderVecMainLightColor) = Vector4f(9, 9, 9, 9);
+        builtins.Vector(kShaderVecVertexLightParams) = Vector4f(9, 9, 9, 9);
         m_Device.ClearLog();
         DrawSkybox(material, SkyboxCamera());
         for (int i = 0; i < 4; ++i)
