@@ -394,7 +394,9 @@ void DrawSkybox(Material* material, const SkyboxCamera& camera)
         projection[14] = nearClip * (epsilon - 2.0f);
         projection[11] = -1.0f;
     }
+    // A new projection alone leaves the view-projection built-in as it was.
     device->SetProjectionMatrix(projection);
+    device->UpdateViewProjectionMatrix();
     device->SetWorldMatrix(world);
 
     SetupSkyboxLighting(*device);
@@ -409,7 +411,8 @@ void DrawSkybox(Material* material, const SkyboxCamera& camera)
         DrawSkyboxSphere(*material);
     }
 
-    device->SetWorldMatrix(savedWorld);
-    device->SetViewMatrix(savedView);
+    // The view rebuilds the view-projection and resets the world matrix.
     device->SetProjectionMatrix(savedProjection);
+    device->SetViewMatrix(savedView);
+    device->SetWorldMatrix(savedWorld);
 }

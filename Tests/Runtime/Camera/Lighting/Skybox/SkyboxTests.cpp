@@ -14,6 +14,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -186,12 +187,16 @@ TEST_F(SkyboxTest, ACameraWithFarClip1000DrawsTheCubeScaledTo10000UnderAnInfinit
         camera.fieldOfView = 60.0f;
         camera.aspect = 1.5f;
         camera.orthographic = c.orthographic;
-        std::vector<Matrix4x4f> worlds, projections;
+        std::vector<Matrix4x4f> worlds, projections, viewProjections;
         m_Device.SetLogSink([&](const std::string& line) {
             if (line.rfind("DrawBuffers(", 0) == 0)
             {
                 worlds.push_back(m_Device.GetWorldMatrix());
                 projections.push_back(m_Device.GetProjectionMatrix());
+                Matrix4x4f expected;
+                MultiplyMatrices4x4(&m_Device.GetBuiltinParamValues().Matrix(kShaderMatGLStateMatrixProjection), &view, &expected);
+                viewProjections.push_back(expected);
+                viewProjections.push_back(m_Device.GetBuiltinParamValues().Matrix(kShaderMatMatrixVP));
             }
         });
         DrawSkybox(material, camera);
@@ -202,6 +207,8 @@ TEST_F(SkyboxTest, ACameraWithFarClip1000DrawsTheCubeScaledTo10000UnderAnInfinit
             EXPECT_FLOAT_EQ(world.Get(i, i), 10000.0f);
         EXPECT_EQ(world.GetPosition(), Vector3f(1, 2, 3));
         const Matrix4x4f& p = projections[0];
+        // The shaders see the skybox projection, not the one before it.
+        EXPECT_EQ(m_Device.Describe(viewProjections[1]), m_Device.Describe(viewProjections[0]));
         if (c.orthographic)
         {
             EXPECT_EQ(m_Device.Describe(p), m_Device.Describe(Matrix4x4f::identity));
