@@ -158,3 +158,35 @@ TEST_F(SkyboxGles, ASixSidedSkyboxOfFlatColoursMatchesItsKeptImage)
     EXPECT_EQ(uncovered, 0);
 }
 } // namespace
+
+namespace
+{
+// The procedural sky is drawn on the sphere: grey sky above the horizon,
+// the warmer ground colour below it, and no sun disc without a sun.
+TEST_F(SkyboxGles, TheProceduralSkyShowsSkyAboveAndGroundBelowTheHorizon)
+{
+    Shader* shader = ReadContentShader("Skybox-Procedural.json");
+    ASSERT_TRUE(shader->IsSupported());
+    Material* material = Material::CreateMaterial(shader, 0);
+    m_Made.push_back(material->GetInstanceID());
+    ASSERT_EQ(material->GetPassCount(), 1);
+    Matrix4x4f view;
+    view.SetScale(Vector3f(1, 1, -1));
+    device->SetViewport({0, 0, kSize, kSize});
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    device->SetViewMatrix(view);
+    SkyboxCamera camera;
+    camera.fieldOfView = 90.0f;
+    DrawSkybox(material, camera);
+    const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
+    const auto pixel = [&frame](int32_t x, int32_t y) { return &frame[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4]; };
+    const uint8_t* sky = pixel(kSize / 2, kSize - 4);
+    const uint8_t* ground = pixel(kSize / 2, 3);
+    EXPECT_GT(sky[0], 40);
+    EXPECT_NEAR(sky[0], sky[2], 2) << "a grey sky";
+    EXPECT_GT(ground[0], ground[2] + 5) << "the warmer ground";
+    // Straight ahead, on the horizon, the sky fades into the ground.
+    const uint8_t* horizon = pixel(kSize / 2, kSize / 2);
+    EXPECT_GT(horizon[0], 40);
+}
+} // namespace
