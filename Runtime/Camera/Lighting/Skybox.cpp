@@ -334,8 +334,10 @@ void DrawSkyboxFace(Material& material, int32_t face)
     Shader* shader = material.GetShader();
     GfxDevice* device = GetGfxDevicePtr();
     ShaderPassContext* context = GetGlobalPassContextPtr();
+    if (shader == nullptr || device == nullptr || context == nullptr || face < 0 || face >= kSkyboxFaceCount)
+        return;
     GfxBuffer* buffer = GetSkyboxCubeBuffer();
-    if (shader == nullptr || device == nullptr || context == nullptr || buffer == nullptr || face < 0 || face >= kSkyboxFaceCount)
+    if (buffer == nullptr)
         return;
     Plexform::Pass* pass = GetMaterialShaderRuntime().GetPass(*shader, ActiveSubShaderIndex(*shader), face);
     if (pass == nullptr || IsNeverDrawn(*pass))
@@ -351,9 +353,11 @@ void DrawSkyboxSphere(Material& material)
     Shader* shader = material.GetShader();
     GfxDevice* device = GetGfxDevicePtr();
     ShaderPassContext* context = GetGlobalPassContextPtr();
+    if (shader == nullptr || device == nullptr || context == nullptr)
+        return;
     int32_t vertexCount = 0;
     GfxBuffer* buffer = GetSkyboxSphereBuffer(&vertexCount);
-    if (shader == nullptr || device == nullptr || context == nullptr || buffer == nullptr)
+    if (buffer == nullptr)
         return;
     const int32_t subShader = ActiveSubShaderIndex(*shader);
     const int32_t passCount = material.GetPassCount();

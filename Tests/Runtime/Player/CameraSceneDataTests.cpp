@@ -128,7 +128,10 @@ TEST_F(CameraSceneData, TheLevelsRenderSettingsAndTheQualityLevelsLoadAndApply)
     EXPECT_EQ(Texture::GetMasterTextureLimit(), 0) << "applied again after the scene load";
     RenderSettings* settings = GetRenderSettingsPtr();
     ASSERT_NE(settings, nullptr);
-    EXPECT_TRUE(settings->IsPersistent()) << "the level's own, not a made default";
+    // The level's own: a made default would stand beside the loaded one.
+    dynamic_array<Object*> all(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::RenderSettings, all);
+    EXPECT_EQ(all.size(), 1u);
     EXPECT_EQ(settings->m_AmbientMode, kAmbientModeSkybox);
     Texture::SetAnisotropicFiltering(1);
 }
