@@ -7,7 +7,7 @@
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioKitFiles.h"
 #include "Runtime/Audio/AudioListener.h"
-#include "Runtime/Audio/LoadedAudioValues.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Audio/ScriptFilterBufferPool.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/SoundChannel.h"

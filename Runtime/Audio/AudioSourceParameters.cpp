@@ -10,7 +10,7 @@
 #include "Runtime/Audio/AudioListener.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
-#include "Runtime/Audio/LoadedAudioValues.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"

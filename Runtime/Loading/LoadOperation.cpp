@@ -68,4 +68,11 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
     return m_Queues.IsEmpty();
 }
 
+void LoadOperation::CompletePendingUploads()
+{
+    IntegrationUploadEntry entry;
+    if (m_Queues.uploads.Front(entry))
+        CompleteAsyncUpload(entry.command, entry.ticket);
+}
+
 void LoadOperation::IntegrateMainThread() { FreeQueues(); }

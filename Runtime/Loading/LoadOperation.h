@@ -25,6 +25,8 @@ public:
     // integration lock it holds ends the slice.
     bool IntegrateTimeSliced(int budgetMs) override;
     void IntegrateMainThread() override;
+    // Main thread: waits for the upload at the front of the upload queue.
+    void CompletePendingUploads() override;
 
     // Filled by the creator before queuing.
     dynamic_array<InstanceID>& GetObjectsToLoad() { return m_ObjectsToLoad; }

@@ -153,6 +153,8 @@ bool PreloadManager::UpdateStep(int flags, int budgetMs)
     // and the time-sliced half must see the objects of a finished Perform.
     const int32_t state = operation->GetState();
 
+    if ((flags & (kStepSynchronous | kStepCompleteAll)) != 0)
+        operation->CompletePendingUploads();
     const uint64_t sliceStart = GetLoadingTicks();
     const bool ready = operation->IntegrateTimeSliced(budgetMs);
     operation->m_TimeSlicedIntegrateTicks += GetLoadingTicks() - sliceStart;

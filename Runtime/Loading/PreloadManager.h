@@ -44,6 +44,10 @@ public:
     // has integrated this operation.
     virtual bool CanContinueBeforeIntegration() const { return true; }
     virtual core::string GetDebugName() const { return core::string(); }
+    // Waits for what holds the time-sliced integration back (texture uploads);
+    // called only while every operation must complete. A quality level whose
+    // upload budget is 0 or less never uploads in time slices.
+    virtual void CompletePendingUploads() {}
 
     int32_t GetState() const { return __atomic_load_n(&m_State, __ATOMIC_ACQUIRE); }
     // With a full barrier before the write.

@@ -4,6 +4,7 @@
 
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Graphics/Renderers/RendererQueries.h"
@@ -50,6 +51,13 @@ void BoxCollider::AwakeAfterLoad(int mode)
         SetCenter(m_Center);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void BoxCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ResetLoadedNonFinite(m_Size, Vector3f(1.0f, 1.0f, 1.0f), "BoxCollider", "m_Size", GetInstanceID());
+    ResetLoadedNonFinite(m_Center, Vector3f(0.0f, 0.0f, 0.0f), "BoxCollider", "m_Center", GetInstanceID());
 }
 
 void BoxCollider::Reset()

@@ -19,6 +19,7 @@ public:
     void MainThreadCleanup() override;
     void AwakeAfterLoad(int mode) override;
     void Reset() override;
+    void CheckConsistency() override;
     void ResetFromContext() override;
 
     void Create(const Rigidbody* ignore) override;

@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Graphics/Renderers/RendererQueries.h"
@@ -25,6 +26,14 @@ void CapsuleCollider::AwakeAfterLoad(int mode)
         TransformChanged(kColliderGeometryChanged);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void CapsuleCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ResetLoadedNonFinite(m_Radius, 0.5f, "CapsuleCollider", "m_Radius", GetInstanceID());
+    ResetLoadedNonFinite(m_Height, 1.0f, "CapsuleCollider", "m_Height", GetInstanceID());
+    ResetLoadedNonFinite(m_Center, Vector3f(0.0f, 0.0f, 0.0f), "CapsuleCollider", "m_Center", GetInstanceID());
 }
 
 void CapsuleCollider::Reset()

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
-#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -12,12 +11,14 @@
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/RootMotionData.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Physics/Collider.h"
+#include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsKit.h"
 #include "Runtime/Physics/PhysicsManager.h"
@@ -126,6 +127,8 @@ void Rigidbody::CheckConsistency()
     Super::CheckConsistency();
     if (!(m_Mass > kMinRigidbodyMass))
         m_Mass = kMinRigidbodyMass;
+    ResetLoadedNonFinite(m_Drag, 0.0f, "Rigidbody", "m_Drag", GetInstanceID());
+    ResetLoadedNonFinite(m_AngularDrag, 0.05f, "Rigidbody", "m_AngularDrag", GetInstanceID());
 }
 
 void Rigidbody::AwakeAfterLoad(int mode)

@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Graphics/Renderers/RendererQueries.h"
@@ -22,6 +23,13 @@ void SphereCollider::AwakeAfterLoad(int mode)
         SetCenter(m_Center);
     }
     Super::AwakeAfterLoad(mode);
+}
+
+void SphereCollider::CheckConsistency()
+{
+    Super::CheckConsistency();
+    ResetLoadedNonFinite(m_Radius, 0.5f, "SphereCollider", "m_Radius", GetInstanceID());
+    ResetLoadedNonFinite(m_Center, Vector3f(0.0f, 0.0f, 0.0f), "SphereCollider", "m_Center", GetInstanceID());
 }
 
 void SphereCollider::Reset()

@@ -16,6 +16,7 @@ public:
 
     void AwakeAfterLoad(int mode) override;
     void Reset() override;
+    void CheckConsistency() override;
     void ResetFromContext() override;
 
     void Create(const Rigidbody* ignore) override;

@@ -633,3 +633,23 @@ void ScheduleAsyncUploadTimeSlice()
     const QualitySetting& setting = quality->m_QualitySettings[level];
     device->ExecuteAsyncUploads(setting.asyncUploadTimeSlice, setting.asyncUploadBufferSize, 0);
 }
+
+int32_t GetCurrentAsyncUploadBufferSize()
+{
+    constexpr int32_t kDefaultBufferSizeMB = 4;
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr)
+        return kDefaultBufferSizeMB;
+    const int32_t level = quality->m_CurrentQuality;
+    if (level < 0 || static_cast<size_t>(level) >= quality->m_QualitySettings.size())
+        return kDefaultBufferSizeMB;
+    return quality->m_QualitySettings[level].asyncUploadBufferSize;
+}
+
+void CompleteAsyncUpload(const AsyncUploadCommand* command, uint32_t fence)
+{
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device == nullptr || command == nullptr)
+        return;
+    device->SyncAsyncUpload(TextureID(), command, fence, GetCurrentAsyncUploadBufferSize());
+}

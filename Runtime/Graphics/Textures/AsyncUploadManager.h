@@ -180,3 +180,8 @@ void DestroyAsyncUploadManager();
 // The player loop's and the preload manager's call: one time slice with the
 // current quality level's budget and ring size.
 void ScheduleAsyncUploadTimeSlice();
+// The current quality level's upload ring size in MiB (4 without one).
+int32_t GetCurrentAsyncUploadBufferSize();
+// Runs uploads in short steps until the command's upload with this fence has
+// finished, whatever the quality level's time slice; nothing without a device.
+void CompleteAsyncUpload(const AsyncUploadCommand* command, uint32_t fence);

@@ -22,7 +22,6 @@
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/TextureData.h"
 #include "Runtime/Settings/PlayerSettings.h"
-#include "Runtime/Settings/QualitySettings.h"
 
 namespace
 {
@@ -133,14 +132,7 @@ bool Texture::UploadStreamedData()
     AsyncUploadManager* manager = GetAsyncUploadManagerPtr();
     if (manager == nullptr || manager->IsDone(m_UploadCommand, m_UploadFence))
         return true;
-    int32_t bufferSize = 4;
-    if (QualitySettings* quality = GetQualitySettingsPtr())
-    {
-        const int32_t level = quality->m_CurrentQuality;
-        if (level >= 0 && static_cast<size_t>(level) < quality->m_QualitySettings.size())
-            bufferSize = quality->m_QualitySettings[level].asyncUploadBufferSize;
-    }
-    device->SyncAsyncUpload(GetTextureID(), m_UploadCommand, m_UploadFence, bufferSize);
+    device->SyncAsyncUpload(GetTextureID(), m_UploadCommand, m_UploadFence, GetCurrentAsyncUploadBufferSize());
     return true;
 }
 

@@ -49,14 +49,22 @@ public:
             Thread::Sleep(performMilliseconds / 1000.0);
         m_Log.Add("perform:" + m_Name);
     }
-    bool IntegrateTimeSliced(int) override { return slicesBeforeReady-- <= 0; }
+    bool IntegrateTimeSliced(int) override { return !uploadPending && slicesBeforeReady-- <= 0; }
     void IntegrateMainThread() override { m_Log.Add("integrate:" + m_Name); }
     bool GetAllowSceneActivation() const override { return allowActivation.load(); }
     void SetAllowSceneActivation(bool allow) override { allowActivation.store(allow); }
     bool MustCompleteNextFrame() const override { return mustCompleteNextFrame; }
     bool CanContinueBeforeIntegration() const override { return canContinue; }
+    // Stands for a texture upload that no time slice finishes.
+    void CompletePendingUploads() override
+    {
+        ++uploadWaits;
+        uploadPending = false;
+    }
 
     std::atomic<bool> allowActivation{true};
+    bool uploadPending = false;
+    int uploadWaits = 0;
     bool canContinue = true;
     std::atomic<bool> performing{false};
     int slicesBeforeReady = 0;
@@ -180,6 +188,26 @@ TEST(PreloadManagerTest, AnOperationHeldBackBlocksTheOnesBehindItUntilAllowedOrF
     manager.CompleteAllOperations();
     EXPECT_TRUE(forced->IsDone());
     forced->Release();
+}
+
+TEST(PreloadManagerTest, UploadsThatTimeSlicesNeverFinishAreWaitedForOnlyWhenEverythingMustComplete)
+{
+    EventLog log;
+    PreloadManager manager;
+    FakeOperation* operation = MakeOperation(log, "texture");
+    operation->uploadPending = true;
+    manager.AddToQueue(operation);
+    for (int frame = 0; frame < 50; ++frame)
+    {
+        manager.UpdatePreloading();
+        Thread::Sleep(0.001);
+    }
+    EXPECT_FALSE(operation->IsDone());
+    EXPECT_EQ(operation->uploadWaits, 0) << "frames integrate in time slices and never wait";
+    manager.CompleteAllOperations();
+    EXPECT_TRUE(operation->IsDone());
+    EXPECT_GE(operation->uploadWaits, 1);
+    operation->Release();
 }
 
 TEST(PreloadManagerTest, AnOperationThatMustCompleteNextFrameCompletesEverythingInOneFrame)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
@@ -136,4 +138,54 @@ TEST(ColliderTransfer, AMeshColliderWritesItsFlagsSkinWidthAndMeshAfterTheCollid
     Object::DestroyObjectImmediately(mesh);
     Object::DestroyObjectImmediately(read);
 }
+
+// Damaged files can hold NaNs and infinities in a collider's shape; the kit
+// refuses such a pose, so the check resets each damaged field with an error
+// and leaves the sound ones as they were read.
+TEST(ColliderTransfer, NonFiniteShapeFieldsReadFromAFileAreResetWithAnErrorEach)
+{
+    const float nan = std::nanf("");
+    const float inf = kFloatInfinity;
+    CapturedLog log;
+    log.SetSuppressConsole(true);
+
+    std::vector<uint8_t> bytes = ColliderHead(false, true);
+    for (float v : {2.0f, inf, 2.0f, 1.0f, nan, 3.0f})
+        Put(bytes, v);
+    BoxCollider* box = NewTestObject<BoxCollider>();
+    ReadObject<StreamReadTransfer>(*box, bytes);
+    box->CheckConsistency();
+    EXPECT_EQ(box->GetSize(), Vector3f(1.0f, 1.0f, 1.0f));
+    EXPECT_EQ(box->GetCenter(), Vector3f(0.0f, 0.0f, 0.0f));
+
+    bytes = ColliderHead(false, true);
+    for (float v : {nan, 1.0f, 2.0f, 3.0f})
+        Put(bytes, v);
+    SphereCollider* sphere = NewTestObject<SphereCollider>();
+    ReadObject<StreamReadTransfer>(*sphere, bytes);
+    sphere->CheckConsistency();
+    EXPECT_EQ(sphere->GetRadius(), 0.5f);
+    EXPECT_EQ(sphere->GetCenter(), Vector3f(1.0f, 2.0f, 3.0f)) << "a sound centre is kept";
+
+    bytes = ColliderHead(false, true);
+    Put(bytes, 0.75f);
+    Put(bytes, -inf);
+    Put<int32_t>(bytes, 0);
+    for (float v : {inf, 0.0f, 0.0f})
+        Put(bytes, v);
+    CapsuleCollider* capsule = NewTestObject<CapsuleCollider>();
+    ReadObject<StreamReadTransfer>(*capsule, bytes);
+    capsule->CheckConsistency();
+    EXPECT_EQ(capsule->GetRadius(), 0.75f);
+    EXPECT_EQ(capsule->GetHeight(), 1.0f);
+    EXPECT_EQ(capsule->GetCenter(), Vector3f(0.0f, 0.0f, 0.0f));
+
+    for (const char* message : {"BoxCollider m_Size is not finite", "BoxCollider m_Center is not finite", "SphereCollider m_Radius is not finite",
+                                "CapsuleCollider m_Height is not finite", "CapsuleCollider m_Center is not finite"})
+        EXPECT_EQ(log.CountContaining(message), 1u) << message;
+    EXPECT_EQ(log.CountContaining("CheckConsistency:"), 5u);
+    for (Object* object : std::initializer_list<Object*>{box, sphere, capsule})
+        Object::DestroyObjectImmediately(object);
+}
+
 }
