@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/TextureData.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
 
 namespace
 {
