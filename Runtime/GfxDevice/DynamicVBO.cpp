@@ -90,6 +90,12 @@ bool DynamicVBO::GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexC
 
     if (!succeeded)
     {
+        // The record keeps no geometry, so that a draw of the handle draws nothing.
+        if (DynamicVBOChunk* chunk = GetChunkData(handle, false))
+        {
+            chunk->vertexCount = 0;
+            chunk->indexCount = 0;
+        }
         EndChunkWrite(handle, 0, 0);
         handle.vertexPointer = nullptr;
         handle.indexPointer = nullptr;

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/GfxDeviceGeometry.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -32,7 +33,7 @@ GfxDevice::RenderState DefaultRenderState()
 GfxDevice::GfxDevice(MemoryLabel label)
     : m_MemoryLabel(label), m_WorldViewDirty(false), m_State(DefaultRenderState()), m_IsRecording(false), m_ThreadableShaders(false),
       m_DefaultChannelBuffers(), m_StencilRefBits(0), m_ChangedMatrices(0), m_Renderer(kGfxRendererNull), m_MaxBufferedFrames(1),
-      m_ClientConnectionWord(0), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_DynamicVBO(nullptr), m_ImmediateMode(nullptr), m_UserStateFlag(0), m_BufferListHead(GfxBufferDesc{})
+      m_ClientConnectionWord(0), m_BackBufferColor(nullptr), m_BackBufferDepth(nullptr), m_DynamicVBO(nullptr), m_ImmediateMode(nullptr), m_Geometry(nullptr), m_UserStateFlag(0), m_BufferListHead(GfxBufferDesc{})
 {
     ResetBuiltinShaderParamValues(m_BuiltinParams);
     m_WorldMatrix.SetIdentity();
@@ -41,11 +42,16 @@ GfxDevice::GfxDevice(MemoryLabel label)
     m_BufferListHead.m_Prev = &m_BufferListHead;
     m_BufferListHead.m_Next = &m_BufferListHead;
     m_ImmediateMode = KESTU_NEW(ImmediateModeBuilder, kMemGfxDevice)(*this);
+    m_Geometry = KESTU_NEW(GfxDeviceGeometry, kMemGfxDevice)(kMemGfxDevice);
 }
 
 GfxDevice::~GfxDevice()
 {
     EndAllGeometryJobs();
+    // Chunk jobs still writing into the streaming buffer finish before it goes.
+    FinishPendingGeometryChunk();
+    KESTU_DELETE(m_Geometry, kMemGfxDevice);
+    m_Geometry = nullptr;
     KESTU_DELETE(m_ImmediateMode, kMemGfxDevice);
     m_ImmediateMode = nullptr;
     ReleaseDynamicVBO();
@@ -153,20 +159,7 @@ GfxBuffer* GfxDevice::GetNextBuffer(const GfxBuffer* buffer) const
 }
 
 // ---- geometry jobs and dynamic batching ------------------------------------------------
-// No producer schedules geometry jobs or dynamic batches yet: nothing is
-// outstanding, and a batch never becomes active.
-
-void GfxDevice::AddGeometryJobs(GeometryJobFunc, const GeometryJobBufferItem*, uint32_t) {}
-void GfxDevice::ScheduleGeometryJobs(GeometryJobFinishFunc, GeometryJobForEachFunc, GeometryJobFunc, GeometryJobChunkItem* const*, uint32_t,
-                                     GfxPrimitiveType, DynamicVBOChunkHandle&)
-{
-}
-void GfxDevice::EndGeometryJob(uint32_t) {}
-void GfxDevice::EndAllGeometryJobs() {}
-void GfxDevice::WaitGeometryJobFences() {}
-void GfxDevice::BeginDynamicBatching(uint32_t, uint32_t, uint32_t, VertexDeclaration*, uint64_t, uint64_t, GfxPrimitiveType) {}
-void GfxDevice::DynamicBatchMesh(const Matrix4x4f&, const DynamicBatchVertexSource&, uint32_t, uint32_t, const uint16_t*, uint32_t, uint32_t, uint32_t) {}
-void GfxDevice::EndDynamicBatching(uint32_t) {}
+// In GfxDeviceGeometryJobs.cpp and GfxDeviceDynamicBatching.cpp.
 
 // ---- passes, shared data and GPU skinning ------------------------------------------------
 
@@ -482,7 +475,6 @@ DynamicVBO* GfxDevice::GetDynamicVBO()
 
 DynamicVBO* GfxDevice::GetDynamicVBOIfExists() const { return __atomic_load_n(&m_DynamicVBO, __ATOMIC_ACQUIRE); }
 
-void GfxDevice::FinishPendingGeometryChunk() {}
 
 void GfxDevice::ReleaseDynamicVBO()
 {

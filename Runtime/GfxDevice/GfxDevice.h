@@ -28,6 +28,8 @@ class ImageReference;
 class SharedMeshData;
 class SharedArrayData;
 class ThreadSharedObjectBase;
+class VersionedIndexPool;
+struct GfxDeviceGeometry;
 struct AsyncUploadCommand;
 struct CreateGpuProgramOutput;
 struct DynamicBatchVertexSource;
@@ -435,6 +437,11 @@ public:
     // releases that chunk; the streaming buffer calls it before it hands out
     // or draws a chunk. Nothing is pending until geometry jobs are scheduled.
     void FinishPendingGeometryChunk();
+    // The handles of buffer geometry jobs: a producer takes one before it
+    // adds its job, EndGeometryJob gives it back.
+    VersionedIndexPool& GetGeometryJobPool();
+    // Whether a BeginDynamicBatching obtained its chunk and no End came yet.
+    bool IsDynamicBatchActive() const;
     // A new record of the source's kind sharing its GPU surface, under the given texture.
     RenderSurfaceHandle AliasRenderSurface(TextureID texture, RenderSurfaceHandle source);
     // A buffer of default values for a vertex channel a shader reads and a
@@ -546,6 +553,9 @@ private:
     // The begin-vertex-end geometry the Immediate* operations write; made
     // with the device, gone with its device objects.
     ImmediateModeBuilder* m_ImmediateMode;
+    // Geometry-job records, their handles, the pending chunk and the
+    // dynamic-batch state; made with the device.
+    GfxDeviceGeometry* m_Geometry;
     int32_t m_UserStateFlag;
     GfxBuffer m_BufferListHead;
 };

@@ -64,3 +64,22 @@ constexpr int kMinRenderJobBatchSize = 128;
 constexpr int32_t kPluginEventIdCounterStart = 7;
 // Plug-in event number of a custom blit.
 constexpr int32_t kPluginCustomBlitEvent = 6;
+
+// Dynamic batching.
+// Vertices a mesh may have to be batched on the CPU.
+constexpr uint32_t kDynamicBatchMaxMeshVertices = 300;
+// Vertices × channels of the pass a batched mesh may have.
+constexpr uint32_t kDynamicBatchMaxVertexChannels = 900;
+// Vertices of one combined batch: 16-bit indices.
+constexpr uint32_t kDynamicBatchMaxVertices = 65535;
+// Indices of one combined batch (and of one scheduling pass).
+constexpr uint32_t kDynamicBatchMaxIndices = 32000;
+// Job records of one scheduling pass, and meshes of one job record.
+constexpr uint32_t kDynamicBatchMaxJobRecords = 88;
+constexpr uint32_t kDynamicBatchMaxRecordMeshes = 64;
+// A job record's index budget never drops below this, whatever the workers.
+constexpr uint32_t kDynamicBatchMinJobIndices = 4000;
+// Indices a static-batch run may draw at once (strips count 3 more each).
+constexpr uint32_t kStaticBatchMaxIndices = 0x60000;
+// Draw ranges of one static-batch run kept on the stack.
+constexpr uint32_t kStaticBatchStackRanges = 62;

@@ -15,6 +15,9 @@ class SharedArrayData;
 class ThreadSharedObjectBase;
 struct CreateGpuProgramOutput;
 struct AsyncUploadCommand;
+struct DynamicBatchVertexSource;
+struct VertexChannelsInfo;
+class Matrix4x4f;
 
 // What the device base asks of the subsystems above it (shaders, textures,
 // render textures, meshes, native plug-ins). The device depends on none of
@@ -62,6 +65,13 @@ struct GfxDeviceServices
     void (*releaseSharedMeshData)(SharedMeshData* data);
     void (*releaseSharedArrayData)(SharedArrayData* data);
     void (*releaseThreadSharedObject)(ThreadSharedObjectBase* object);
+
+    // The vertex-data code's CPU vertex transform that dynamic batching
+    // writes its vertices with (BatchVertexTransformFunc). Any thread.
+    uint32_t (*transformBatchVertices)(const Matrix4x4f& matrix, const DynamicBatchVertexSource& source, uint32_t firstVertex, uint32_t vertexCount,
+                                       const VertexChannelsInfo& destination, uint32_t destinationStride, uint8_t* out, uint32_t flags);
+    // Whether the player settings turn graphics jobs on (WaitGeometryJobFences).
+    bool (*graphicsJobsEnabled)();
 
     // The loaded native plug-ins' render events (IssueRenderEventToPlugins).
     void (*issueRenderEventToPlugins)(int32_t eventID);

@@ -92,6 +92,19 @@ struct VertexChannelsInfo
 };
 static_assert(sizeof(VertexChannelsInfo) == 32, "a channel layout is 32 bytes, the key of formats and declarations");
 
+// One stream of a vertex data block.
+struct StreamInfo
+{
+    uint32_t channelMask; // the channels this stream holds
+    uint32_t offset;      // byte offset of the stream's first vertex in the block
+    uint8_t stride;       // bytes per vertex of this stream
+
+    bool operator==(const StreamInfo& other) const
+    {
+        return channelMask == other.channelMask && offset == other.offset && stride == other.stride;
+    }
+};
+
 // A device's input layout for one channel layout. Back ends derive their own
 // and keep each declaration for the device's lifetime.
 class VertexDeclaration

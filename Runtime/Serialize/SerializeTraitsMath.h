@@ -8,6 +8,7 @@
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SwapEndianBytes.h"
 
@@ -45,6 +46,22 @@ struct SerializeTraits<Vector3f> : PlainValueSerializeTraits<Vector3f>
         transfer.Transfer(data.y, "y");
         transfer.Transfer(data.z, "z");
         transfer.AddMetaFlag(kMetaFlagSmallFloatVector);
+    }
+};
+
+// "Vector4f": "x", "y", "z", "w" (tangents of old meshes, GI scale-offsets).
+template <>
+struct SerializeTraits<Vector4f> : PlainValueSerializeTraits<Vector4f>
+{
+    static const char* GetTypeString() { return "Vector4f"; }
+
+    template <class TransferFunction>
+    static void Transfer(Vector4f& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.x, "x");
+        transfer.Transfer(data.y, "y");
+        transfer.Transfer(data.z, "z");
+        transfer.Transfer(data.w, "w");
     }
 };
 

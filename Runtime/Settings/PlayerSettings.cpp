@@ -1,9 +1,11 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/Input/GUI/DefaultCursor.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 
@@ -35,6 +37,20 @@ constexpr FieldRenameEntry kFieldRenames[] = {
     {"Override IPod Music", "muteOtherAudioSources"},
     {"singlePassStereoRendering", "m_StereoRenderingPath"},
 };
+
+// The device waits for graphics jobs only when the settings turn them on.
+bool GraphicsJobsEnabled()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    return settings != nullptr && settings->graphicsJobs;
+}
+void InstallGraphicsJobsService(void*) { GetGfxDeviceServices().graphicsJobsEnabled = &GraphicsJobsEnabled; }
+void RemoveGraphicsJobsService(void*)
+{
+    if (GetGfxDeviceServices().graphicsJobsEnabled == &GraphicsJobsEnabled)
+        GetGfxDeviceServices().graphicsJobsEnabled = nullptr;
+}
+const RegisterRuntimeInitializeAndCleanup s_GraphicsJobsService(&InstallGraphicsJobsService, &RemoveGraphicsJobsService);
 
 Object* ResolveDefaultCursorTexture(const PPtr<Texture2D>& reference)
 {

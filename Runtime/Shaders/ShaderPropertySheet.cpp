@@ -11,6 +11,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -67,13 +68,13 @@ const char* TextureDimensionName(int32_t dimension)
 {
     switch (dimension)
     {
-        case kTexDimNone: return "None";
-        case kTexDimAny: return "Any";
+        case kTexDimNone: return "NONE";
+        case kTexDimAny: return "any";
         case kTexDim2D: return "2D";
         case kTexDim3D: return "3D";
-        case kTexDimCube: return "Cube";
-        case kTexDim2DArray: return "2DArray";
-        case kTexDimCubeArray: return "CubeArray";
+        case kTexDimCube: return "cubemap";
+        case kTexDim2DArray: return "texarray";
+        case kTexDimCubeArray: return "cubearray";
         default: return "Unknown";
     }
 }
@@ -104,18 +105,31 @@ void ReleaseIfForeign(dynamic_array<T>& array)
     if (!array.owns_data())
         array.clear_dealloc();
 }
+
+void CheckTextureDimension(TextureID textureID, int32_t dimension, int32_t acceptedDimension, FastPropertyName name)
+{
+    if ((textureID != 0 || dimension != 0) && acceptedDimension != kTexDimAny && acceptedDimension != dimension)
+    {
+        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match", TextureDimensionName(dimension),
+                           TextureDimensionName(acceptedDimension), name.GetName()));
+    }
 }
+}  // namespace
 
 void AssignTextureProperty(TexturePropertyValue& value, TextureID textureID, int32_t dimension, int32_t extraValue, FastPropertyName name)
 {
     value.textureID = textureID;
     value.dimension = dimension;
-    if ((textureID != 0 || dimension != 0) && value.acceptedDimension != kTexDimAny && value.acceptedDimension != dimension)
-    {
-        ErrorString(Format("Error assigning %s texture to %s texture property '%s': Dimensions must match", TextureDimensionName(dimension),
-                           TextureDimensionName(value.acceptedDimension), name.GetName()));
-    }
+    CheckTextureDimension(textureID, dimension, value.acceptedDimension, name);
     value.extraValue = extraValue;
+}
+
+void AssignTextureProperty(BuiltinTexEnv& slot, TextureID textureID, int32_t dimension, int32_t extraValue, FastPropertyName name)
+{
+    slot.textureID = textureID;
+    slot.word1 = static_cast<uint32_t>(dimension);
+    CheckTextureDimension(textureID, dimension, static_cast<int32_t>(slot.dimension), name);
+    slot.word3 = static_cast<uint32_t>(extraValue);
 }
 
 // ---- construction --------------------------------------------------------

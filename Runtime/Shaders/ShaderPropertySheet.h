@@ -11,6 +11,7 @@
 
 class Matrix4x4f;
 class Texture;
+struct BuiltinTexEnv;
 
 // Kinds of sheet properties, in the order their ranges follow each other.
 enum class PropertyKind : int32_t
@@ -76,6 +77,9 @@ struct ShaderTextureDescription
 // error when a texture's dimension differs from the one the property accepts
 // (the record is changed all the same).
 void AssignTextureProperty(TexturePropertyValue& value, TextureID textureID, int32_t dimension, int32_t extraValue, FastPropertyName name);
+// The same for a device's built-in texture slot: texture, then its
+// dimension, checked against the slot's accepted one, then the extra value.
+void AssignTextureProperty(BuiltinTexEnv& slot, TextureID textureID, int32_t dimension, int32_t extraValue, FastPropertyName name);
 
 // A compact, reference-counted set of shader property values by name id and
 // kind: floats, vectors, matrices, textures and ints, each one value or an

@@ -46,6 +46,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/GameTextures.h"
+#include "Tools/Content/LevelLightmapSettings.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/Content/GameSounds.h"
@@ -358,6 +359,7 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     RenderSettings& renderSettings = static_cast<RenderSettings&>(*made.Make(RenderSettings::GetTypeRecordStatic(), false));
     renderSettings.m_SpotCookie.SetInstanceID(kInstanceIDNone);
     writer.AddObject(pathID++, renderSettings);
+    made.Keep(&AddLevelLightmapSettings(writer, pathID++));
     return Finish(writer, path, error);
 }
 

@@ -42,7 +42,8 @@ bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const
 // static trigger box (at kSpawnerAreaX) with its own physic material.
 // The player, the spawner and the score draw the built-in icosphere, cube
 // and pyramid (AddMeshComponents). The scene's render settings follow its
-// objects, with their defaults.
+// objects, with their defaults; the level's lightmap settings hold no
+// lightmaps (AddLevelLightmapSettings).
 bool WriteFirstScene(const std::string& path, std::string& error);
 // The first scene's physics: the mover's body and sphere, the area's box.
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);

@@ -26,6 +26,26 @@ struct RenderNodeProbeCell
     int32_t tetrahedronIndex;
 };
 
+// One draw of a batch: a node and the sub-mesh it draws.
+struct RenderNodeBatchEntry
+{
+    int32_t nodeIndex;
+    int32_t subMeshIndex;
+};
+
+// What a batch draw callback gets: entries of nodes that share one pass, in
+// draw order, and whether the pass's queue lets them be combined on the CPU.
+struct RenderNodeBatch
+{
+    const RenderNodeBatchEntry* entries;
+    int32_t count;
+    bool allowDynamicBatching;
+};
+
+// Bit of a node's batching flags (the low byte of batchingData[0]): the node
+// is never combined with others on the CPU.
+constexpr uint32_t kRenderNodeDoNotDynamicBatch = 1u << 2;
+
 // The draw callbacks a type fill stores. A single draw gets the pass's
 // channel mask and the sub-mesh; the release runs when the queue goes away,
 // while the node still holds its property sheet and materials.

@@ -41,6 +41,8 @@ void TransformVertices(const void* source, const void* sourceEnd, const void* ex
         {
             std::memcpy(out, extra, kExtraBytes);
             out += kExtraBytes;
+            // Only here: without an extra block its pointer is null and must not move.
+            extra += stride;
         }
         if constexpr (kKind == 2)
         {
@@ -51,7 +53,6 @@ void TransformVertices(const void* source, const void* sourceEnd, const void* ex
             tangent += stride;
         }
         in += stride;
-        extra += stride;
     } while (in != sourceEnd);
 }
 

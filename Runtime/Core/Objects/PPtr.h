@@ -86,6 +86,7 @@ struct PPtrTarget
         static const TypeRecord* GetTypeRecord() { return &NativeType::Name; } \
     };
 KESTU_DECLARED_PPTR_TARGET(AudioMixerGroup)
+KESTU_DECLARED_PPTR_TARGET(LightProbes)
 KESTU_DECLARED_PPTR_TARGET(PhysicMaterial)
 KESTU_DECLARED_PPTR_TARGET(Sprite)
 KESTU_DECLARED_PPTR_TARGET(Texture2D)

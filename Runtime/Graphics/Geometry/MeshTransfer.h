@@ -35,22 +35,6 @@ struct SerializeTraits<Matrix4x4f>
     }
 };
 
-// "Vector4f": "x", "y", "z", "w" (tangents of old meshes).
-template <>
-struct SerializeTraits<Vector4f> : PlainValueSerializeTraits<Vector4f>
-{
-    static const char* GetTypeString() { return "Vector4f"; }
-
-    template <class TransferFunction>
-    static void Transfer(Vector4f& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.x, "x");
-        transfer.Transfer(data.y, "y");
-        transfer.Transfer(data.z, "z");
-        transfer.Transfer(data.w, "w");
-    }
-};
-
 // "ColorRGBA" of old meshes: the four bytes of "rgba" as stored.
 struct LegacyMeshColor
 {

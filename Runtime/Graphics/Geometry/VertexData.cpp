@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/GfxDevice/DynamicBatching.h"
 #include "Runtime/Graphics/Geometry/GeometryLimits.h"
 #include "Runtime/Graphics/Geometry/VertexDataConversion.h"
 
@@ -63,19 +64,7 @@ void VertexData::Clear()
     m_BatchableLayout = true;
 }
 
-void VertexData::ComputeBatchableLayout()
-{
-    bool batchable = true;
-    for (int channel : {kShaderChannelVertex, kShaderChannelNormal, kShaderChannelTangent})
-    {
-        if (m_Channels[channel].IsValid() && m_Channels[channel].format != kVertexFormatFloat)
-            batchable = false;
-    }
-    uint32_t texCoordBytes = 0;
-    for (int channel = kShaderChannelTexCoord0; channel <= kShaderChannelTexCoord3; ++channel)
-        texCoordBytes += m_Channels[channel].GetSize();
-    m_BatchableLayout = batchable && texCoordBytes % 4 == 0;
-}
+void VertexData::ComputeBatchableLayout() { m_BatchableLayout = IsBatchableVertexLayout(m_Channels); }
 
 void VertexData::GetStreamMasks(uint32_t masks[kMaxVertexStreams]) const
 {

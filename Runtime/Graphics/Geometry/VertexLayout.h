@@ -14,19 +14,6 @@ struct VertexChannelFormat
     uint8_t dimension;
 };
 
-// One stream of a vertex data block.
-struct StreamInfo
-{
-    uint32_t channelMask; // the channels this stream holds
-    uint32_t offset;      // byte offset of the stream's first vertex in the block
-    uint8_t stride;       // bytes per vertex of this stream
-
-    bool operator==(const StreamInfo& other) const
-    {
-        return channelMask == other.channelMask && offset == other.offset && stride == other.stride;
-    }
-};
-
 // Format and dimension of each channel built from a bare channel mask:
 // Float x 3 position and normal, Color x 4 colour, Float x 2 texture
 // coordinates, Float x 4 tangent.

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Memory/PagePool.h"
 #include "Runtime/Graphics/Drawing/DirectDraws.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
+#include "Runtime/Graphics/Renderers/MeshRendererBatch.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 // The render nodes of mesh renderers: geometry snapshot, mesh ID and the
@@ -23,9 +24,7 @@ struct MeshRendererNodeFill
         node.customData = data;
         node.singleDraw = &DrawRenderNodeMesh;
         node.drawWithOwnData = nullptr;
-        // Runs of mesh nodes are drawn one by one until the batch renderer
-        // brings its own run drawing.
-        node.batchDraw = nullptr;
+        node.batchDraw = &RenderMeshRendererBatch;
         node.release = &ReleaseRenderNodeMesh;
     }
 

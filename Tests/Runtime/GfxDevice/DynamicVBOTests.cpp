@@ -180,6 +180,15 @@ TEST_F(GenericDynamicVBOTest, AChunkWithIndicesButNoneWrittenDrawsNothing)
     EXPECT_EQ(device.LogOf({"DrawBuffers"}), Lines{});
 }
 
+TEST_F(GenericDynamicVBOTest, AChunkThatCouldNotBeHadDrawsNothing)
+{
+    device.failBufferWrites = true;
+    DynamicVBOChunkHandle handle;
+    EXPECT_FALSE(vbo.GetChunk(12, 4, 6, kPrimitiveTriangles, handle));
+    vbo.DrawChunk(handle, 1, 1, nullptr, nullptr, 0);
+    EXPECT_EQ(device.LogOf({"DrawBuffers"}), Lines{}) << "the request's counts are not drawn from memory never mapped";
+}
+
 TEST_F(GenericDynamicVBOTest, DestroyingDeletesEveryBuffer)
 {
     Chunk(16, 4, 6);

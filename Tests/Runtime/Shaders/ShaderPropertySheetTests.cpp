@@ -341,7 +341,7 @@ TEST_F(ShaderPropertySheetTest, ATextureOfAnotherDimensionIsReportedAndStoredAll
     Texture2D* texture = MakeTexture(4, 4);
     sheet->SetTexture(key, texture);
     ASSERT_EQ(log.Entries().size(), 1u);
-    EXPECT_EQ(log.Entries()[0].message, "Error assigning 2D texture to Cube texture property '_Cube': Dimensions must match");
+    EXPECT_EQ(log.Entries()[0].message, "Error assigning 2D texture to cubemap texture property '_Cube': Dimensions must match");
     EXPECT_EQ(log.Entries()[0].mode, static_cast<uint32_t>(kLogModeError));
     EXPECT_EQ(sheet->GetTextureValueAt(offset).textureID, texture->GetTextureID());
     EXPECT_EQ(sheet->GetTextureValueAt(offset).dimension, kTexDim2D);

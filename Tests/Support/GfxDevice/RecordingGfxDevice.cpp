@@ -1,5 +1,6 @@
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -78,10 +79,62 @@ public:
         m_Device.Record("DynamicVBO.BeginFrame", frameNumber);
         GenericDynamicVBO::BeginFrame(frameNumber);
     }
+    bool GetChunk(uint32_t stride, uint32_t vertexCount, uint32_t indexCount, GfxPrimitiveType topology, DynamicVBOChunkHandle& handle) override
+    {
+        const bool obtained = GenericDynamicVBO::GetChunk(stride, vertexCount, indexCount, topology, handle);
+        RecordedChunk chunk;
+        chunk.chunkIndex = handle.chunkIndex;
+        chunk.stride = stride;
+        chunk.requestedVertices = vertexCount;
+        chunk.requestedIndices = indexCount;
+        chunk.topology = topology;
+        chunk.obtained = obtained;
+        m_Device.m_Chunks.push_back(chunk);
+        return obtained;
+    }
+    void ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t vertexCount, uint32_t indexCount) override
+    {
+        // The contents as the caller wrote them, before quads become triangles.
+        if (RecordedChunk* chunk = m_Device.FindChunk(handle.chunkIndex); chunk != nullptr && IsHandleValid(handle))
+        {
+            chunk->released = true;
+            chunk->releasedVertices = vertexCount;
+            chunk->releasedIndices = indexCount;
+            const uint32_t vertexBytes = std::min(vertexCount, chunk->requestedVertices) * chunk->stride;
+            const uint8_t* vertices = static_cast<const uint8_t*>(handle.vertexPointer);
+            chunk->vertices.assign(vertices, vertices != nullptr ? vertices + vertexBytes : vertices);
+            const uint16_t* indices = static_cast<const uint16_t*>(handle.indexPointer);
+            const uint32_t indexCountKept = std::min(indexCount, chunk->requestedIndices);
+            chunk->indices.assign(indices, indices != nullptr ? indices + indexCountKept : indices);
+        }
+        GenericDynamicVBO::ReleaseChunk(handle, vertexCount, indexCount);
+    }
+    void DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels, uint32_t availableChannels, VertexDeclaration* declaration,
+                   const DynamicVBODrawRange* ranges, int32_t rangeCount) override
+    {
+        GenericDynamicVBO::DrawChunk(handle, requiredChannels, availableChannels, declaration, ranges, rangeCount);
+        if (RecordedChunk* chunk = m_Device.FindChunk(handle.chunkIndex); chunk != nullptr && IsHandleValid(handle))
+        {
+            chunk->draws.emplace_back();
+            if (ranges != nullptr)
+                chunk->draws.back().assign(ranges, ranges + std::max(rangeCount, 0));
+        }
+    }
 
 private:
-    const RecordingGfxDevice& m_Device;
+    RecordingGfxDevice& m_Device;
 };
+
+RecordingGfxDevice::RecordedChunk* RecordingGfxDevice::FindChunk(int32_t chunkIndex)
+{
+    // The newest request of that index: indices start again every frame.
+    for (auto chunk = m_Chunks.rbegin(); chunk != m_Chunks.rend(); ++chunk)
+    {
+        if (chunk->chunkIndex == chunkIndex)
+            return &*chunk;
+    }
+    return nullptr;
+}
 
 // A declaration of the recording device: only its channels.
 class RecordingGfxDevice::RecordingVertexDeclaration : public VertexDeclaration
@@ -607,6 +660,8 @@ void RecordingGfxDevice::UpdateBuffer(GfxBuffer* buffer, const void* data, uint3
 void* RecordingGfxDevice::BeginBufferWrite(GfxBuffer* buffer, size_t offset, size_t size)
 {
     Record("BeginBufferWrite", buffer, offset, size);
+    if (failBufferWrites)
+        return nullptr;
     return buffer != nullptr ? static_cast<RecordingGfxBuffer*>(buffer)->Map(offset, size) : nullptr;
 }
 

@@ -58,10 +58,32 @@ public:
     bool failSurfaceCreation = false;      // Create*SurfacePlatform answer false
     bool immediatePresent = false;
     uint32_t activeShaderStages = 0;       // bit n: IsShaderActive(n)
+    bool failBufferWrites = false;         // BeginBufferWrite answers null
     // The streaming buffer CreateDynamicVBO makes.
     DynamicVBOBufferMode dynamicVBOMode = kDynamicVBOSubAllocate;
     uint32_t dynamicVBOMinimumVertexBytes = 1048576;
     uint32_t dynamicVBOMinimumIndexBytes = 65536;
+
+    // What the streaming buffer handed out, in request order: the request,
+    // what the caller wrote (copied at the release, as written) and the
+    // ranges of each draw (empty: the whole chunk).
+    struct RecordedChunk
+    {
+        int32_t chunkIndex = -1;
+        uint32_t stride = 0;
+        uint32_t requestedVertices = 0;
+        uint32_t requestedIndices = 0;
+        GfxPrimitiveType topology = kPrimitiveTriangles;
+        bool obtained = false;
+        bool released = false;
+        uint32_t releasedVertices = 0;
+        uint32_t releasedIndices = 0;
+        std::vector<uint8_t> vertices;
+        std::vector<uint16_t> indices;
+        std::vector<std::vector<DynamicVBODrawRange>> draws;
+    };
+    const std::vector<RecordedChunk>& GetChunks() const { return m_Chunks; }
+    void ClearChunks() { m_Chunks.clear(); }
 
     // ---- lifetime, state invalidation and plug-in brackets ----
     void InvalidateState() override;
@@ -390,6 +412,7 @@ private:
     class RecordingDynamicVBO;
     class RecordingVertexDeclaration;
     std::string DescribePointer(const volatile void* pointer) const;
+    RecordedChunk* FindChunk(int32_t chunkIndex);
     // DrawBuffers logs its streams as [buffer/stride ...] and its ranges as
     // [{topology firstIndexByte indexCount baseVertex firstVertex vertexCount} ...].
     std::string DescribeStreams(const VertexStreamSource* streams, int32_t count) const;
@@ -397,6 +420,7 @@ private:
     void Emit(std::string line) const;
 
     mutable std::vector<std::string> m_Log;
+    std::vector<RecordedChunk> m_Chunks;
     mutable std::map<const volatile void*, int> m_PointerIds;
     std::function<void(const std::string&)> m_Sink;
     std::deque<DeviceBlendState> m_BlendStates;
