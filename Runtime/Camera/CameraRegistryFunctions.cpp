@@ -6,6 +6,7 @@
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
+#include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/ScriptableRenderLoop.h"
 #include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 #include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/CameraAspectUpdate.h"
+#include "Runtime/Settings/QualitySettings.h"
 
 namespace
 {
@@ -200,6 +202,15 @@ void InstallCameraFunctions()
     hooks.dropTargetTexture = &DropTargetTexture;
     SetCameraAspectUpdate(&ResetRegistryCameraAspects);
     GetCurrentCameraViewFunction() = &CurrentCameraView;
+    QualitySettingsApplyHooks& quality = GetQualitySettingsApplyHooks();
+    quality.setLODBias = [](float bias) {
+        if (LODGroupManager* lod = GetLODGroupManagerPtr())
+            lod->SetLODBias(bias);
+    };
+    quality.setMaximumLOD = [](int32_t level) {
+        if (LODGroupManager* lod = GetLODGroupManagerPtr())
+            lod->SetMaximumLOD(level);
+    };
 
     BehaviourModuleHooks& behaviours = GetBehaviourModuleHooks();
     behaviours.addImageFilter = [](Kestu::Component& component, const ImageFilter& filter) {
@@ -218,6 +229,8 @@ void UninstallCameraFunctions()
     GetRenderTextureCameraHooks() = RenderTextureCameraHooks{};
     SetCameraAspectUpdate(nullptr);
     GetCurrentCameraViewFunction() = nullptr;
+    GetQualitySettingsApplyHooks().setLODBias = nullptr;
+    GetQualitySettingsApplyHooks().setMaximumLOD = nullptr;
     GetBehaviourModuleHooks().addImageFilter = nullptr;
     GetBehaviourModuleHooks().removeImageFilter = nullptr;
 }

@@ -92,6 +92,8 @@ struct GraphicsCaps
     bool clearHonoursViewport = false;
     bool useShaderClear = false;         // every clear is drawn with the clear shader
     float videoMemoryMB = 16.0f;
+    // Scales the 1e-6 margin that keeps infinitely far geometry (the skybox) inside the depth range.
+    float depthEpsilonFactor = 1.0f;
     int32_t maxAnisoLevel = 1;
     int32_t maxTexUnits = 8;             // at most 32
     int32_t maxTextureSize = 256;

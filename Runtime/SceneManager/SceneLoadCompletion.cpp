@@ -11,6 +11,7 @@
 #include "Runtime/Loading/LoadingClock.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/Scripting/ScriptingRuntimeServices.h"
+#include "Runtime/Settings/QualitySettings.h"
 
 namespace
 {
@@ -69,5 +70,6 @@ void AfterSceneLoadCleanup()
         physics->AwakeAfterLoad(0);
     if (DelayedCallManager* delayedCalls = GetDelayedCallManagerPtr())
         delayedCalls->Update(kDelayedCallsAfterSceneLoad);
-    // Re-applying the current quality level belongs to the renderer, not part of this build yet.
+    if (QualitySettings* quality = GetQualitySettingsPtr())
+        quality->ApplySettings();
 }

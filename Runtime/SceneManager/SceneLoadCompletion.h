@@ -21,5 +21,5 @@ void UnloadPreviousSceneObjects();
 
 // Resets per-scene caches once the new scene is active: the scene-load
 // clean-up listeners, the scripting heap, the physics manager's awakening,
-// delayed calls of mode 16.
+// delayed calls of mode 16; then the current quality level is applied again.
 void AfterSceneLoadCleanup();

@@ -34,6 +34,32 @@ void QualitySettings::AwakeAfterLoad(int mode)
     const int32_t chosen = UserDefaultsGetInt("KestuGraphicsQuality", m_CurrentQuality);
     const int32_t highest = m_QualitySettings.empty() ? 0 : static_cast<int32_t>(m_QualitySettings.size()) - 1;
     m_CurrentQuality = chosen < 0 ? 0 : (chosen > highest ? highest : chosen);
+    ApplySettings();
+}
+
+QualitySettingsApplyHooks& GetQualitySettingsApplyHooks()
+{
+    static QualitySettingsApplyHooks s_Hooks;
+    return s_Hooks;
+}
+
+void QualitySettings::ApplySettings()
+{
+    if (m_CurrentQuality < 0 || static_cast<size_t>(m_CurrentQuality) >= m_QualitySettings.size())
+        return;
+    const QualitySetting& level = m_QualitySettings[static_cast<size_t>(m_CurrentQuality)];
+    const QualitySettingsApplyHooks& hooks = GetQualitySettingsApplyHooks();
+    if (hooks.setAnisotropicFiltering != nullptr)
+        hooks.setAnisotropicFiltering(level.anisotropicTextures);
+    if (hooks.setTextureMipLimit != nullptr)
+        hooks.setTextureMipLimit(level.textureQuality);
+    if (hooks.setLODBias != nullptr)
+        hooks.setLODBias(level.lodBias);
+    int32_t maximumLOD = level.maximumLODLevel;
+    if (IsWorldPlaying() && m_StrippedMaximumLODLevel > maximumLOD)
+        maximumLOD = m_StrippedMaximumLODLevel;
+    if (hooks.setMaximumLOD != nullptr)
+        hooks.setMaximumLOD(maximumLOD);
 }
 
 QualitySettings* GetQualitySettingsPtr()

@@ -6,9 +6,22 @@
 #include "Runtime/Settings/QualitySetting.h"
 #include "Runtime/Settings/SettingsLimits.h"
 
+// What applying a level sets in the texture and level-of-detail systems.
+// Both sit above the settings, so each installs its entries at its own
+// start-up and clears them at clean-up; a null entry is a system that is not
+// there (no level-of-detail group manager, no textures). Main thread.
+struct QualitySettingsApplyHooks
+{
+    void (*setAnisotropicFiltering)(int32_t mode) = nullptr;
+    // Textures upload again when the limit changes.
+    void (*setTextureMipLimit)(int32_t limit) = nullptr;
+    void (*setLODBias)(float bias) = nullptr;
+    void (*setMaximumLOD)(int32_t level) = nullptr;
+};
+QualitySettingsApplyHooks& GetQualitySettingsApplyHooks();
+
 // The project's quality levels (manager slot 11), lowest first, and the
-// index of the current one. Applying a level belongs to the renderer; this
-// class holds the levels and reads older stored layouts. Main thread.
+// index of the current one. Main thread.
 class QualitySettings : public GlobalGameManager
 {
     KESTU_DECLARE_NATIVE_CLASS(QualitySettings, GlobalGameManager)
@@ -22,8 +35,14 @@ public:
     void Reset() override;
     // The level the player chose last time (player preference
     // "KestuGraphicsQuality", the stored level when there is none), clamped
-    // to the defined levels, becomes the current one.
+    // to the defined levels, becomes the current one and is applied.
     void AwakeAfterLoad(int mode) override;
+
+    // Hands the current level's anisotropic filtering mode and texture mip
+    // limit to the textures, its LOD bias and maximum LOD level (raised to
+    // m_StrippedMaximumLODLevel while the world plays) to the
+    // level-of-detail groups. Also run after every completed scene load.
+    void ApplySettings();
 
     // An empty list gets the "High" level; every level's values are kept in
     // their ranges; the current index in the list.

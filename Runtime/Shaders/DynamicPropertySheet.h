@@ -3,8 +3,14 @@
 
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
+class GfxDevice;
+struct BuiltinShaderParamValues;
+
 // A sheet with one byte array of per-draw data beside its properties (under
-// the temporary-allocation label); HasDynamicData answers whether it holds any.
+// the temporary-allocation label); HasDynamicData answers whether it holds
+// any. The per-draw values of skybox, shadow-caster and meta-pass drawing
+// are queued there as pending entries and folded into the sheet's own
+// properties just before the sheet goes to the device.
 class DynamicPropertySheet : public ShaderPropertySheet
 {
 public:
@@ -14,7 +20,41 @@ public:
     dynamic_array<uint8_t>& GetDynamicData() { return m_DynamicData; }
     const dynamic_array<uint8_t>& GetDynamicData() const { return m_DynamicData; }
 
+    // Queue a value; a later entry of the same name wins when merged.
+    void AddPendingFloat(FastPropertyName name, float value);
+    void AddPendingVector(FastPropertyName name, const Vector4f& value);
+    int32_t GetPendingCount() const;
+    // Folds the pending entries into the properties and empties the queue,
+    // keeping its storage for the next draw.
+    void MergePending();
+
 private:
+    struct PendingEntry
+    {
+        int32_t name;
+        int32_t kind; // PropertyKind
+        float value[4];
+    };
+    void AddPending(FastPropertyName name, PropertyKind kind, const float* value);
+
     // Parentheses: a brace list would make a one-element array.
     dynamic_array<uint8_t> m_DynamicData = dynamic_array<uint8_t>(kMemTempAlloc);
+};
+
+// The per-draw record the skybox, shadow casters and the meta pass hold: a
+// dynamic sheet and the device (with its built-in block) it is applied to.
+// The thread that records the draws.
+struct DynamicPropertySetter
+{
+    explicit DynamicPropertySetter(GfxDevice& device);
+    DynamicPropertySetter(const DynamicPropertySetter&) = delete;
+    DynamicPropertySetter& operator=(const DynamicPropertySetter&) = delete;
+
+    // Merges the pending entries, hands the sheet to the device as copied
+    // properties and clears it (storage kept). Nothing without values.
+    void Apply();
+
+    DynamicPropertySheet sheet;
+    BuiltinShaderParamValues* builtins;
+    GfxDevice* device;
 };

@@ -13,6 +13,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -256,7 +257,10 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
     for (int slot : slots)
     {
         const TypeRecord* type = slot >= 0 && slot < kFirstLevelManagerSlot ? context.managerClasses[slot] : nullptr;
-        Object* manager = type != nullptr ? made.Make(type, slot != kManagerSlotAudioManager) : nullptr;
+        // The quality settings' awakening would take the level chosen on this
+        // machine (its player preference) into the data.
+        const bool awake = slot != kManagerSlotAudioManager && slot != kManagerSlotQualitySettings;
+        Object* manager = type != nullptr ? made.Make(type, awake) : nullptr;
         if (manager == nullptr)
         {
             error = "no manager class to write for slot " + std::to_string(slot);
@@ -350,6 +354,11 @@ bool WriteFirstScene(const std::string& path, std::string& error)
             writer.AddObject(pathID++, *gameObject->GetComponentAtIndex(i));
     }
     writer.AddObject(pathID++, material);
+    // The scene's render settings keep their defaults; the player gives them
+    // the built-in spot cookie when they load without one.
+    RenderSettings& renderSettings = static_cast<RenderSettings&>(*made.Make(RenderSettings::GetTypeRecordStatic(), false));
+    renderSettings.m_SpotCookie.SetInstanceID(kInstanceIDNone);
+    writer.AddObject(pathID++, renderSettings);
     made.Keep(&AddLevelLightmapSettings(writer, pathID++));
     return Finish(writer, path, error);
 }

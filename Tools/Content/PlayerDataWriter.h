@@ -29,7 +29,8 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses();
 constexpr int64_t kFirstScriptLocalIdentifier = 3;
 
 // Each manager at local identifier slot + 1; the build settings list level0,
-// the scripting manager the script assets.
+// the scripting manager the script assets, the quality settings their six
+// default levels with "Ultra" current.
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
                          const std::vector<VurdelScript*>& scripts = {});
 // The preload data, a text asset and the script assets.
@@ -40,7 +41,8 @@ bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const
 // The player carries a kinematic body with a trigger sphere, the spawner a
 // static trigger box (at kSpawnerAreaX) with its own physic material.
 // The player, the spawner and the score draw the built-in icosphere, cube
-// and pyramid (AddMeshComponents). The level's lightmap settings hold no
+// and pyramid (AddMeshComponents). The scene's render settings follow its
+// objects, with their defaults; the level's lightmap settings hold no
 // lightmaps (AddLevelLightmapSettings).
 bool WriteFirstScene(const std::string& path, std::string& error);
 // The first scene's physics: the mover's body and sphere, the area's box.

@@ -22,6 +22,7 @@
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 #include "Runtime/Graphics/Textures/TextureData.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Settings/QualitySettings.h"
 
 namespace
 {
@@ -349,6 +350,9 @@ void Texture::InitializeClass()
     services.releaseSharedArrayData = &ReleaseSharedTextureData;
     services.reloadTextures = &ReloadAllTextures;
     SetHighQualityBlitFunction(&HighQualityBlit);
+    QualitySettingsApplyHooks& quality = GetQualitySettingsApplyHooks();
+    quality.setAnisotropicFiltering = [](int32_t mode) { SetAnisotropicFiltering(mode); };
+    quality.setTextureMipLimit = [](int32_t limit) { SetMasterTextureLimit(limit, true); };
 }
 
 void Texture::CleanupClass()
@@ -357,6 +361,8 @@ void Texture::CleanupClass()
     services.releaseSharedArrayData = nullptr;
     services.reloadTextures = nullptr;
     SetHighQualityBlitFunction(nullptr);
+    GetQualitySettingsApplyHooks().setAnisotropicFiltering = nullptr;
+    GetQualitySettingsApplyHooks().setTextureMipLimit = nullptr;
     if (s_TextureIDMap == nullptr)
         return;
     s_TextureIDMap->~TextureIDMap();

@@ -353,3 +353,33 @@ TEST_F(CameraTest, MotionVectorBitsMakeTheRegistryKeepPreviousMatrices)
     EXPECT_TRUE(CompareApproximately(camera.GetPreviousNonJitteredWorldToClip(), moved));
 }
 } // namespace
+
+#include "Runtime/Camera/CameraSkybox.h"
+#include "Runtime/Camera/Lighting/Skybox.h"
+#include "Runtime/Shaders/Material.h"
+
+namespace
+{
+// The camera's skybox step puts the sky around the camera where it stands,
+// ten times beyond its far plane.
+TEST_F(CameraTest, TheSkyboxIsCentredOnTheCameraBeyondItsFarPlane)
+{
+    Camera& camera = MakeCamera();
+    TransformOf(camera).SetPosition(Vector3f(1, 2, 3));
+    camera.SetFar(500.0f);
+    Material* material = NewTestObject<Material>();
+    std::vector<Matrix4x4f> worlds;
+    device.SetLogSink([&](const std::string& line) {
+        // The sky's lighting goes after its matrices.
+        if (line.rfind("SetShaderPropertiesCopied(", 0) == 0)
+            worlds.push_back(device.GetWorldMatrix());
+    });
+    DrawSkybox(material, camera);
+    device.SetLogSink(nullptr);
+    ASSERT_FALSE(worlds.empty());
+    EXPECT_FLOAT_EQ(worlds[0].Get(0, 0), 5000.0f);
+    EXPECT_EQ(worlds[0].GetPosition(), Vector3f(1, 2, 3));
+    ReleaseSkyboxBuffers();
+    Object::DestroyObjectImmediately(material);
+}
+} // namespace

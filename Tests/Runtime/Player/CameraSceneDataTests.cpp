@@ -74,3 +74,65 @@ TEST_F(CameraSceneData, TheScenesDirectionalLightLoadsAndShines)
     EXPECT_LT(light->GetLightData().GetForward().y, 0.0f) << "it shines downwards";
 }
 } // namespace
+
+#include "PlatformLayer/Foundation/NSUserDefaults.h"
+#include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Serialize/SerializedFile/SerializedFile.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
+#include "Runtime/Settings/QualitySettings.h"
+
+namespace
+{
+// The level stores the scene's render settings of the current version; the
+// global managers the six quality levels, whose current one is applied when
+// they load and again when the scene load completes.
+TEST_F(CameraSceneData, TheLevelsRenderSettingsAndTheQualityLevelsLoadAndApply)
+{
+    NSUserDefaults::standardUserDefaults().removeObjectForKey("KestuGraphicsQuality");
+    std::string error;
+    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
+    ASSERT_TRUE(WriteFirstScene(DataPath(kFirstSceneName), error)) << error;
+
+    SerializedFile* level = OpenSerializedFile(DataPath(kFirstSceneName).c_str(), 0);
+    ASSERT_NE(level, nullptr);
+    int renderSettingsTypes = 0;
+    for (const TypeEntry& type : level->GetTypes())
+    {
+        if (type.classType != &NativeType::RenderSettings)
+            continue;
+        ++renderSettingsTypes;
+        ASSERT_NE(type.typeTree, nullptr);
+        EXPECT_EQ(type.typeTree->GetNode(0).m_Version, 8);
+    }
+    level->Release();
+    EXPECT_EQ(renderSettingsTypes, 1);
+
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGameManager(slot, nullptr);
+    Texture::SetMasterTextureLimit(3, false);
+    Texture::SetAnisotropicFiltering(0);
+    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+    QualitySettings* quality = GetQualitySettingsPtr();
+    ASSERT_NE(quality, nullptr);
+    ASSERT_EQ(quality->m_QualitySettings.size(), 6u);
+    for (int i = 0; i < 6; ++i)
+        EXPECT_STREQ(quality->m_QualitySettings[i].name.c_str(), kQualityLevelNames[i]);
+    EXPECT_EQ(quality->m_CurrentQuality, 5);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 0) << "Ultra's texture quality, applied at load";
+    EXPECT_EQ(Texture::GetAnisotropicFilteringMode(), 2);
+
+    Texture::SetMasterTextureLimit(3, false);
+    ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
+    EXPECT_EQ(Texture::GetMasterTextureLimit(), 0) << "applied again after the scene load";
+    RenderSettings* settings = GetRenderSettingsPtr();
+    ASSERT_NE(settings, nullptr);
+    // The level's own: a made default would stand beside the loaded one.
+    dynamic_array<Object*> all(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::RenderSettings, all);
+    EXPECT_EQ(all.size(), 1u);
+    EXPECT_EQ(settings->m_AmbientMode, kAmbientModeSkybox);
+    Texture::SetAnisotropicFiltering(1);
+}
+} // namespace

@@ -7,6 +7,8 @@
 #include "PlatformLayer/Foundation/NSUserDefaults.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
@@ -297,6 +299,7 @@ TEST_F(QualitySettingsTest, AwakeningTakesTheChosenLevelFromThePlayerPreferences
         {false, 0, 5},  // no preference: the stored level stays
         {true, 2, 2},
         {true, -3, 0},
+        {true, 12, 5},
         {true, 40, 5},
     };
     for (const Case& entry : cases)
@@ -409,5 +412,122 @@ TEST_F(QualitySettingsTest, TheSettersChangeTheCurrentLevelOnly)
     settings->SetShadowDistance(3.0f);
     EXPECT_EQ(settings->GetShadowDistance(), 0.0f);
     EXPECT_TRUE(settings->m_QualitySettings.empty());
+}
+}
+
+namespace
+{
+// What applying a level handed to the texture and level-of-detail hooks.
+struct AppliedValues
+{
+    int calls = 0;
+    int32_t aniso = -1;
+    int32_t mipLimit = -1;
+    float lodBias = -1.0f;
+    int32_t maximumLOD = -1;
+};
+AppliedValues s_Applied;
+
+class QualityApplyTest : public QualitySettingsTest
+{
+protected:
+    void SetUp() override
+    {
+        QualitySettingsTest::SetUp();
+        m_Saved = GetQualitySettingsApplyHooks();
+        s_Applied = AppliedValues();
+        QualitySettingsApplyHooks& hooks = GetQualitySettingsApplyHooks();
+        hooks.setAnisotropicFiltering = [](int32_t mode) { ++s_Applied.calls, s_Applied.aniso = mode; };
+        hooks.setTextureMipLimit = [](int32_t limit) { s_Applied.mipLimit = limit; };
+        hooks.setLODBias = [](float bias) { s_Applied.lodBias = bias; };
+        hooks.setMaximumLOD = [](int32_t level) { s_Applied.maximumLOD = level; };
+    }
+    void TearDown() override
+    {
+        GetQualitySettingsApplyHooks() = m_Saved;
+        QualitySettingsTest::TearDown();
+    }
+    QualitySettingsApplyHooks m_Saved;
+};
+
+TEST_F(QualityApplyTest, ApplyingALevelSetsTheTextureAndLevelOfDetailValuesOfTheCurrentLevel)
+{
+    settings->Reset();
+    struct Case
+    {
+        int32_t current;
+        int32_t maximumLOD, stripped;
+        int32_t wantAniso, wantMipLimit;
+        float wantBias;
+        int32_t wantMaximumLOD;
+    };
+    // The world plays in the player: a larger stripped level wins.
+    const Case cases[] = {
+        {0, 0, 0, 0, 1, 0.3f, 0},
+        {2, 1, 0, 1, 0, 0.7f, 1},
+        {4, 1, 3, 2, 0, 1.5f, IsWorldPlaying() ? 3 : 1},
+        {5, 6, 3, 2, 0, 2.0f, 6},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.current);
+        settings->m_CurrentQuality = c.current;
+        settings->m_QualitySettings[c.current].maximumLODLevel = c.maximumLOD;
+        settings->m_StrippedMaximumLODLevel = c.stripped;
+        s_Applied = AppliedValues();
+        settings->ApplySettings();
+        EXPECT_EQ(s_Applied.calls, 1);
+        EXPECT_EQ(s_Applied.aniso, c.wantAniso);
+        EXPECT_EQ(s_Applied.mipLimit, c.wantMipLimit);
+        EXPECT_FLOAT_EQ(s_Applied.lodBias, c.wantBias);
+        EXPECT_EQ(s_Applied.maximumLOD, c.wantMaximumLOD);
+    }
+
+    // Awakening applies the level it chose.
+    NSUserDefaults::standardUserDefaults().setInteger(1, "KestuGraphicsQuality");
+    s_Applied = AppliedValues();
+    settings->AwakeAfterLoad(0);
+    NSUserDefaults::standardUserDefaults().removeObjectForKey("KestuGraphicsQuality");
+    EXPECT_EQ(s_Applied.calls, 1);
+    EXPECT_FLOAT_EQ(s_Applied.lodBias, 0.4f);
+    EXPECT_EQ(s_Applied.mipLimit, 0);
+
+    // Without levels there is nothing to apply; without hooks nothing breaks.
+    settings->m_QualitySettings.clear_dealloc();
+    s_Applied = AppliedValues();
+    settings->ApplySettings();
+    EXPECT_EQ(s_Applied.calls, 0);
+    settings->Reset();
+    GetQualitySettingsApplyHooks() = QualitySettingsApplyHooks();
+    settings->ApplySettings();
+}
+
+TEST_F(QualitySettingsTest, ANewVerticalSyncCountAsksTheScreenToSetItsResolutionUpAgain)
+{
+    const bool madeScreen = GetScreenManagerPtr() == nullptr;
+    InitScreenManager();
+    const SharedScreenState saved = GetSharedScreenState();
+    GetSharedScreenState().screenWidth = 320;
+    GetSharedScreenState().screenHeight = 200;
+    settings->Reset();
+    settings->m_CurrentQuality = 0;
+    struct Case
+    {
+        int32_t count;
+        bool asks;
+        int32_t stored;
+    };
+    const Case cases[] = {{3, true, 2}, {2, false, 2}, {0, true, 0}, {0, false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.count);
+        GetSharedScreenState().requestedWidth = -1;
+        settings->SetVSyncCount(c.count);
+        EXPECT_EQ(GetSharedScreenState().requestedWidth != -1, c.asks);
+        EXPECT_EQ(settings->m_QualitySettings[0].vSyncCount, c.stored);
+    }
+    GetSharedScreenState() = saved;
+    if (madeScreen)
+        ReleaseScreenManager();
 }
 }

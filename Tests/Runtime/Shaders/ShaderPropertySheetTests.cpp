@@ -536,3 +536,57 @@ TEST_F(ShaderPropertySheetTest, ADynamicSheetAnswersWhetherItHoldsDynamicData)
     dynamic->GetDynamicData().clear_dealloc();
     asSheet->Release(); // through the virtual destructor
 }
+
+namespace
+{
+// Keeps the vectors of every sheet handed over as copied properties.
+class SheetCapturingDevice : public RecordingGfxDevice
+{
+public:
+    void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override
+    {
+        RecordingGfxDevice::SetShaderPropertiesCopied(properties);
+        std::vector<std::pair<int32_t, Vector4f>> vectors;
+        for (int32_t i = properties.GetKindBegin(PropertyKind::Vector); i < properties.GetKindEnd(PropertyKind::Vector); ++i)
+        {
+            Vector4f value(0, 0, 0, 0);
+            std::memcpy(&value, properties.GetValueData(i), sizeof(value));
+            vectors.emplace_back(properties.GetName(i).index, value);
+        }
+        handed.push_back(vectors);
+    }
+    std::vector<std::vector<std::pair<int32_t, Vector4f>>> handed;
+};
+
+TEST(DynamicPropertySetterTest, PendingValuesReachTheDeviceOnceMergedAndTheSheetStartsAgainEmpty)
+{
+    SheetCapturingDevice device;
+    DynamicPropertySetter setter(device);
+    EXPECT_EQ(setter.builtins, &device.GetBuiltinParamValues());
+    setter.Apply();
+    EXPECT_TRUE(device.handed.empty()) << "nothing to hand over";
+
+    setter.sheet.AddPendingVector(Named("_SkyA"), Vector4f(1, 2, 3, 4));
+    setter.sheet.AddPendingVector(Named("_SkyB"), Vector4f(5, 6, 7, 8));
+    setter.sheet.AddPendingVector(Named("_SkyA"), Vector4f(9, 9, 9, 9)); // the later entry wins
+    setter.sheet.AddPendingFloat(Named("_SkyF"), 0.25f);
+    EXPECT_TRUE(setter.sheet.HasDynamicData());
+    EXPECT_EQ(setter.sheet.GetPendingCount(), 4);
+    EXPECT_EQ(setter.sheet.GetPropertyCount(), 0) << "pending entries are not properties yet";
+    const size_t capacity = setter.sheet.GetDynamicData().capacity();
+    setter.Apply();
+    ASSERT_EQ(device.handed.size(), 1u);
+    const std::vector<std::pair<int32_t, Vector4f>> expected = {{Named("_SkyA").index, Vector4f(9, 9, 9, 9)},
+                                                                {Named("_SkyB").index, Vector4f(5, 6, 7, 8)}};
+    EXPECT_EQ(device.handed[0], expected);
+    EXPECT_FALSE(setter.sheet.HasDynamicData());
+    EXPECT_EQ(setter.sheet.GetPropertyCount(), 0);
+    EXPECT_EQ(setter.sheet.GetDynamicData().capacity(), capacity) << "the queue keeps its storage";
+
+    // The next draw's values alone.
+    setter.sheet.AddPendingVector(Named("_SkyB"), Vector4f(0, 0, 0, 1));
+    setter.Apply();
+    ASSERT_EQ(device.handed.size(), 2u);
+    EXPECT_EQ(device.handed[1], (std::vector<std::pair<int32_t, Vector4f>>{{Named("_SkyB").index, Vector4f(0, 0, 0, 1)}}));
+}
+} // namespace

@@ -222,7 +222,10 @@ TEST_F(ShaderSource, TheEnginesSourcesWriteShadersThatRead)
         const char* name;
         size_t passes;
     };
-    const Case cases[] = {{"Internal-ErrorShader.json", "Hidden/InternalErrorShader", 1}, {"Internal-Clear.json", "Hidden/Internal-Clear", 8}};
+    const Case cases[] = {{"Internal-ErrorShader.json", "Hidden/InternalErrorShader", 1},
+                          {"Internal-Clear.json", "Hidden/Internal-Clear", 8},
+                          {"Skybox-6Sided.json", "Skybox/6 Sided", 6},
+                          {"Skybox-Procedural.json", "Skybox/Procedural", 1}};
     RecordingGfxDevice device(kGfxRendererOpenGLES3x);
     GfxDevice* previous = GetRealGfxDevicePtr();
     SetRealGfxDevice(&device);
