@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/PerObjectLighting.h"
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Shaders/PassApplication.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
 
@@ -205,6 +206,27 @@ TEST_F(BatchRendererTest, ANodeTypeWithoutABatchDrawGetsItsPairsOneByOne)
     batch.Add({b, 0});
     batch.End();
     EXPECT_EQ(DrawnTexts(), (Lines{"single 0:0", "single 1:0"}));
+}
+
+TEST_F(BatchRendererTest, PairsAreCollectedWithoutAllocatingPerDraw)
+{
+    for (int i = 0; i < 100; ++i)
+        AddNode();
+    const uint64_t before = GetLiveAllocationCount(kMemTempJobAlloc);
+    {
+        BatchRenderer batch = MakeBatch();
+        const uint64_t made = GetLiveAllocationCount(kMemTempJobAlloc);
+        EXPECT_GT(made, before) << "its arrays come from the temporary job allocator";
+        Apply(batch);
+        const uint64_t general = GetLiveAllocationCount(kMemDynamicArray);
+        for (int32_t i = 0; i < 100; ++i)
+            batch.Add({i, 0});
+        EXPECT_EQ(GetLiveAllocationCount(kMemTempJobAlloc), made) << "the reserved pairs hold a whole batch";
+        EXPECT_EQ(GetLiveAllocationCount(kMemDynamicArray), general);
+        batch.End();
+    }
+    EXPECT_EQ(GetLiveAllocationCount(kMemTempJobAlloc), before);
+    EXPECT_EQ(DrawnTexts().size(), 1u);
 }
 
 TEST_F(BatchRendererTest, CanAddToBatchComparesTheCustomProperties)
