@@ -64,14 +64,17 @@ GfxDeviceClient::~GfxDeviceClient()
         delete entry.second;
     for (auto& entry : m_RasterStates)
         delete entry.second;
+    if (m_DestroysRealDevice && m_Worker == nullptr)
+        DestroyRealGfxDevice();
     SetBackBufferSurfaces(nullptr, nullptr);
     FreeClientRenderSurface(m_BackBufferColor);
     FreeClientRenderSurface(m_BackBufferDepth);
 }
 
-void GfxDeviceClient::ConnectToRealDevice(GfxDevice* realDevice)
+void GfxDeviceClient::ConnectToRealDevice(GfxDevice* realDevice, bool registered)
 {
     m_RealDevice = realDevice;
+    m_DestroysRealDevice = registered;
     if (realDevice == nullptr)
     {
         SetRenderer(kGfxRendererNull);
@@ -144,7 +147,10 @@ void GfxDeviceClient::Clear(uint32_t clearFlags, const ColorRGBAf& color, float 
         if ((clearFlags & 6) != 0)
             MarkTracking(m_ActiveDepthSurface, kSurfaceCleared);
     }
-    CLIENT_GATE(S, Clear(Writer(), clearFlags, color.r, color.g, color.b, color.a, depth, stencil), Clear(clearFlags, color, depth, stencil));
+    if (WritesS())
+        GfxEncode::Clear(Writer(), GfxClearRecord{clearFlags, color.r, color.g, color.b, color.a, depth, stencil});
+    else
+        CLIENT_DIRECT(Clear(clearFlags, color, depth, stencil));
 }
 
 void GfxDeviceClient::SetInvertProjectionMatrix(bool invert)
@@ -231,7 +237,10 @@ void GfxDeviceClient::SetInvertWindingFromTransform(bool invert)
 void GfxDeviceClient::SetViewport(const RectInt& rect)
 {
     m_Viewport = rect;
-    CLIENT_GATE(S, SetViewport(Writer(), rect.x, rect.y, rect.width, rect.height), SetViewport(rect));
+    if (WritesS())
+        GfxEncode::SetViewport(Writer(), GfxRectRecord{rect.x, rect.y, rect.width, rect.height});
+    else
+        CLIENT_DIRECT(SetViewport(rect));
 }
 
 RectInt GfxDeviceClient::GetViewport() const { return m_Viewport; }
@@ -240,7 +249,10 @@ void GfxDeviceClient::SetScissorRect(const RectInt& rect)
 {
     m_ScissorRect = rect;
     m_ScissorEnabled = 1;
-    CLIENT_GATE(S, SetScissorRect(Writer(), rect.x, rect.y, rect.width, rect.height), SetScissorRect(rect));
+    if (WritesS())
+        GfxEncode::SetScissorRect(Writer(), GfxRectRecord{rect.x, rect.y, rect.width, rect.height});
+    else
+        CLIENT_DIRECT(SetScissorRect(rect));
 }
 
 void GfxDeviceClient::DisableScissor()

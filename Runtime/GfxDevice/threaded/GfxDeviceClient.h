@@ -40,8 +40,9 @@ public:
 
     // Takes the real device's renderer, buffering, connection word and cache
     // key and links the back-buffer records to its back-buffer surfaces; null
-    // makes the client a device without a real one (renderer none).
-    void ConnectToRealDevice(GfxDevice* realDevice);
+    // makes the client a device without a real one (renderer none). Until a
+    // worker owns it, the registered real device goes with the client.
+    void ConnectToRealDevice(GfxDevice* realDevice, bool registered = false);
     // The worker that executes the main stream; without one, nothing waits
     // for replies, presents or fences.
     void SetWorker(GfxClientWorker* worker) { m_Worker = worker; }
@@ -333,6 +334,7 @@ private:
     uint32_t m_Flags;
     GfxClientWorker* m_Worker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
+    bool m_DestroysRealDevice = false;
     bool m_Threaded;
     bool m_Serializing;
     int32_t m_RecordingDepth = 0;

@@ -73,7 +73,11 @@ void GfxDeviceClient::PresentFrameWithIndex(int32_t displayIndex)
     const bool wasPending = m_PresentPending;
     m_PresentPending = true;
     ++m_PresentCount;
-    GfxEncode::PresentFrameWithIndex(Writer(), wasPending ? 0 : 1, displayIndex, m_PresentCount);
+    GfxPresentRecord present{};
+    present.signal = wasPending ? 0 : 1;
+    present.displayIndex = displayIndex;
+    present.presentNumber = m_PresentCount;
+    GfxEncode::PresentFrameWithIndex(Writer(), present);
 }
 
 void GfxDeviceClient::DynamicVBOEndFrame(uint32_t frameNumber)

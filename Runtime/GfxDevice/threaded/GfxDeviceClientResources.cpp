@@ -409,35 +409,52 @@ bool GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
 void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, uint32_t dataSize, int32_t width,
                                       int32_t height, uint32_t format, int32_t mipCount, uint32_t uploadFlags, uint32_t usageMode)
 {
-    CLIENT_GATE(TS,
-                UploadTexture2D(Writer(), uint32_t(texture), uint32_t(dimension), dataSize, uint32_t(width), uint32_t(height), format, uint32_t(mipCount),
-                                uploadFlags, usageMode, data),
-                UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usageMode));
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usageMode));
+        return;
+    }
+    const GfxUpload2DRecord upload{uint32_t(texture), uint32_t(dimension), dataSize, uint32_t(width), uint32_t(height), format, uint32_t(mipCount),
+                                   uploadFlags, usageMode};
+    GfxEncode::UploadTexture2D(Writer(), upload, data);
 }
 
 void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t mipLevel, int32_t x, int32_t y,
                                              int32_t width, int32_t height, uint32_t format)
 {
-    CLIENT_GATE(TS,
-                UploadTextureSubData2D(Writer(), uint32_t(texture), dataSize, uint32_t(mipLevel), uint32_t(x), uint32_t(y), uint32_t(width),
-                                       uint32_t(height), format, data),
-                UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format));
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format));
+        return;
+    }
+    const GfxUploadSubData2DRecord upload{uint32_t(texture), dataSize, uint32_t(mipLevel), uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height),
+                                          format};
+    GfxEncode::UploadTextureSubData2D(Writer(), upload, data);
 }
 
 void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, uint32_t dataSize, uint32_t faceDataSize, int32_t size, uint32_t format,
                                         int32_t mipCount, uint32_t uploadFlags)
 {
-    CLIENT_GATE(TS, UploadTextureCube(Writer(), uint32_t(texture), dataSize, faceDataSize, uint32_t(size), format, uint32_t(mipCount), uploadFlags, data),
-                UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags));
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags));
+        return;
+    }
+    const GfxUploadCubeRecord upload{uint32_t(texture), dataSize, faceDataSize, uint32_t(size), format, uint32_t(mipCount), uploadFlags};
+    GfxEncode::UploadTextureCube(Writer(), upload, data);
 }
 
 void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t width, int32_t height, int32_t depth,
                                       uint32_t format, int32_t mipCount, uint32_t uploadFlags)
 {
-    CLIENT_GATE(TS,
-                UploadTexture3D(Writer(), uint32_t(texture), dataSize, uint32_t(width), uint32_t(height), uint32_t(depth), format, uint32_t(mipCount),
-                                uploadFlags, data),
-                UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags));
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags));
+        return;
+    }
+    const GfxUpload3DRecord upload{uint32_t(texture), dataSize, uint32_t(width), uint32_t(height), uint32_t(depth), format, uint32_t(mipCount),
+                                   uploadFlags};
+    GfxEncode::UploadTexture3D(Writer(), upload, data);
 }
 
 void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, uint64_t sliceDataSize, int32_t width, int32_t height,
@@ -482,8 +499,13 @@ void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* d
 void GfxDeviceClient::UploadTextureSubData3D(TextureID texture, int32_t mipLevel, int32_t x, int32_t y, const uint8_t* data, uint32_t dataSize,
                                              uint32_t format)
 {
-    CLIENT_GATE(S, UploadTextureSubData3D(Writer(), uint32_t(texture), uint32_t(mipLevel), uint32_t(x), uint32_t(y), dataSize, format, data),
-                UploadTextureSubData3D(texture, mipLevel, x, y, data, dataSize, format));
+    if (!WritesS())
+    {
+        CLIENT_DIRECT(UploadTextureSubData3D(texture, mipLevel, x, y, data, dataSize, format));
+        return;
+    }
+    const GfxUploadSubData3DRecord upload{uint32_t(texture), uint32_t(mipLevel), uint32_t(x), uint32_t(y), dataSize, format};
+    GfxEncode::UploadTextureSubData3D(Writer(), upload, data);
 }
 
 void GfxDeviceClient::DeleteTexture(TextureID texture)
@@ -501,22 +523,31 @@ void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
 void GfxDeviceClient::CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination, int32_t destinationElement,
                                         int32_t destinationMip, int32_t width, int32_t height)
 {
-    CLIENT_GATE(TS,
-                CopyTextureRegion(Writer(), uint32_t(source), uint32_t(sourceElement), uint32_t(sourceMip), uint32_t(destination),
-                                  uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(width), uint32_t(height)),
-                CopyTextureRegion(source, sourceElement, sourceMip, destination, destinationElement, destinationMip, width, height));
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(CopyTextureRegion(source, sourceElement, sourceMip, destination, destinationElement, destinationMip, width, height));
+        return;
+    }
+    const GfxCopyRegionRecord copy{uint32_t(source),         uint32_t(sourceElement), uint32_t(sourceMip), uint32_t(destination),
+                                   uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(width),  uint32_t(height)};
+    GfxEncode::CopyTextureRegion(Writer(), copy);
 }
 
 void GfxDeviceClient::CopyTextureRect(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX, int32_t sourceY, int32_t width,
                                       int32_t height, TextureID destination, int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
                                       int32_t destinationY, int32_t sourceFormat, int32_t destinationFormat)
 {
-    CLIENT_GATE(TS,
-                CopyTextureRect(Writer(), uint32_t(source), uint32_t(sourceElement), uint32_t(sourceMip), uint32_t(sourceX), uint32_t(sourceY),
-                                uint32_t(width), uint32_t(height), uint32_t(destination), uint32_t(destinationElement), uint32_t(destinationMip),
-                                uint32_t(destinationX), uint32_t(destinationY), uint32_t(sourceFormat), uint32_t(destinationFormat)),
-                CopyTextureRect(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip,
-                                destinationX, destinationY, sourceFormat, destinationFormat));
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(CopyTextureRect(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip,
+                                      destinationX, destinationY, sourceFormat, destinationFormat));
+        return;
+    }
+    const GfxCopyRectRecord copy{uint32_t(source),       uint32_t(sourceElement),      uint32_t(sourceMip),      uint32_t(sourceX),
+                                 uint32_t(sourceY),      uint32_t(width),              uint32_t(height),         uint32_t(destination),
+                                 uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(destinationX), uint32_t(destinationY),
+                                 uint32_t(sourceFormat), uint32_t(destinationFormat)};
+    GfxEncode::CopyTextureRect(Writer(), copy);
 }
 
 void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)

@@ -196,12 +196,13 @@ void GfxStreamReader::GetStageBlocks(GfxStreamBlock* blocks, const void* shaderS
 
 void GfxStreamReader::GetPatches(GfxStreamBlock& block, const void* displayList)
 {
-    if (objects == nullptr)
+    uint32_t bytes = 0;
+    if (objects == nullptr || !objects->DisplayListPatchBytes(displayList, bytes))
     {
         Fail("a display-list call is sized by its list, which this reader cannot see");
         return;
     }
-    GetBytes(block, objects->DisplayListPatchBytes(displayList));
+    GetBytes(block, bytes);
 }
 
 uint64_t GfxStreamReader::BufferSize(const void* bufferProxy)

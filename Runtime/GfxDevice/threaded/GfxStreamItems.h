@@ -80,7 +80,8 @@ class GfxStreamObjects
 public:
     virtual ~GfxStreamObjects() = default;
     virtual uint64_t BufferSize(const void* bufferProxy) const = 0;
-    virtual uint32_t DisplayListPatchBytes(const void* displayList) const = 0;
+    // False when the list's patch layout is not known to the reader.
+    virtual bool DisplayListPatchBytes(const void* displayList, uint32_t& bytes) const = 0;
 };
 
 // The reading end. A stream that ends inside a command, a broken marker or a
