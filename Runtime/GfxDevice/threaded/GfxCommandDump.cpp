@@ -185,6 +185,8 @@ bool DumpGfxStream(GfxStreamReader& reader, std::vector<std::string>& lines)
                 lines.push_back(std::string("error: ") + (reader.error != nullptr ? reader.error : "unreadable command"));
             return false;
         }
+        // A live ring gets its room back as the dump goes.
+        reader.stream->PublishReads();
     }
     return true;
 }

@@ -32,8 +32,7 @@ void GfxDeviceClient::SetTextures(ShaderType stage, int32_t count, const GfxText
 
 void GfxDeviceClient::SetStageResourceArray(ShaderType stage, int32_t count, const void* const* resources)
 {
-    static_assert(sizeof(void*) == sizeof(uint64_t), "resource pointers travel as 8 bytes");
-    CLIENT_GATE(S, SetStageResourceArray(Writer(), uint64_t(uint32_t(stage)) | (uint64_t(uint32_t(count)) << 32), reinterpret_cast<const uint64_t*>(resources)),
+    CLIENT_GATE(S, SetStageResourceArray(Writer(), uint64_t(uint32_t(stage)) | (uint64_t(uint32_t(count)) << 32), resources),
                 SetStageResourceArray(stage, count, resources));
 }
 
@@ -764,7 +763,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(uint32_t count, const uint32_
 {
     constexpr uint32_t kMaxBuffers = 16;
     count = count < kMaxBuffers ? count : kMaxBuffers;
-    uint64_t records[kMaxBuffers] = {};
+    GfxPointer records[kMaxBuffers] = {};
     for (uint32_t index = 0; index < count; ++index)
     {
         ClientComputeConstantBuffer* record = static_cast<ClientComputeConstantBuffer*>(
@@ -773,7 +772,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(uint32_t count, const uint32_
         record->size = static_cast<int32_t>(sizes[index]);
         record->reserved = 0;
         buffers[index] = reinterpret_cast<ComputeConstantBufferHandle*>(record);
-        records[index] = reinterpret_cast<uintptr_t>(record);
+        records[index] = record;
     }
     if (WritesS())
     {
@@ -792,11 +791,11 @@ void GfxDeviceClient::DestroyComputeConstantBuffers(uint32_t count, ComputeConst
 {
     constexpr uint32_t kMaxBuffers = 16;
     count = count < kMaxBuffers ? count : kMaxBuffers;
-    uint64_t records[kMaxBuffers] = {};
+    GfxPointer records[kMaxBuffers] = {};
     ComputeConstantBufferHandle* real[kMaxBuffers] = {};
     for (uint32_t index = 0; index < count; ++index)
     {
-        records[index] = reinterpret_cast<uintptr_t>(buffers[index]);
+        records[index] = buffers[index];
         if (buffers[index] != nullptr)
             real[index] = reinterpret_cast<ClientComputeConstantBuffer*>(buffers[index])->realBuffer;
     }

@@ -15,6 +15,9 @@ constexpr uint32_t kGfxStreamChunkSize = 4096;
 constexpr uint32_t kGfxStreamChunkMarker = 1234;
 constexpr int kGfxShaderStageCount = 6;
 
+// A pointer carried as an array element.
+using GfxPointer = const void*;
+
 // One stage's constant block of a shader change.
 struct GfxStageBlock
 {
