@@ -70,7 +70,7 @@ bool GfxStreamReader::AtEnd() const
     return read >= written;
 }
 
-const void* GfxStreamReader::Take(uint64_t size, bool aligned)
+const void* GfxStreamReader::TakeChecked(uint64_t size, bool aligned)
 {
     if (failed)
         return nullptr;
@@ -93,13 +93,6 @@ const void* GfxStreamReader::Take(uint64_t size, bool aligned)
     if (source == nullptr)
         Fail("the stream ends inside a command");
     return source;
-}
-
-uint32_t GfxStreamReader::GetU32()
-{
-    uint32_t value = 0;
-    GetRaw(&value, 4);
-    return value;
 }
 
 float GfxStreamReader::GetF32()
@@ -136,12 +129,6 @@ void GfxStreamReader::GetAligned(void* destination, uint32_t size)
         std::memcpy(destination, source, size);
 }
 
-void GfxStreamReader::GetRaw(void* destination, uint32_t size)
-{
-    if (const void* source = Take(size, false))
-        std::memcpy(destination, source, size);
-}
-
 void GfxStreamReader::GetBytes(GfxStreamBlock& block, uint64_t size)
 {
     const uint8_t* source = static_cast<const uint8_t*>(Take(RoundUpTo4(size)));
@@ -160,7 +147,14 @@ void GfxStreamReader::GetStream(GfxStreamBlock& block, uint64_t size)
         return;
     }
     const uint32_t chunk = stream->EffectiveChunkSize(kGfxStreamChunkSize, 4);
-    // Grown chunk by chunk: a corrupt length never sizes memory ahead of the bytes.
+    // Recorded bytes are checked before they size memory; a ring's writer is trusted.
+    const bool recorded = stream->GetMode() == ThreadedStreamBuffer::kModeReadOnly;
+    if (recorded && uint64_t(stream->GetReadPosition()) + total > stream->GetBufferSize())
+    {
+        Fail("the stream ends inside a command");
+        return;
+    }
+    block.bytes.reserve(block.bytes.size() + total);
     for (uint64_t offset = 0; offset < total && !failed; offset += chunk)
     {
         const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(chunk, total - offset));

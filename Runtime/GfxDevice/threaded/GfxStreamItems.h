@@ -107,8 +107,20 @@ struct GfxStreamReader
         failed = true;
     }
     // Null (and failed) when the bytes are not there.
-    const void* Take(uint64_t size, bool aligned = false);
-    uint32_t GetU32();
+    const void* Take(uint64_t size, bool aligned = false)
+    {
+        // The common case inline: a ring item that is already readable.
+        if (!failed && !aligned && size != 0 && stream->GetMode() != ThreadedStreamBuffer::kModeReadOnly && size <= 0xFFFFFFF0u)
+            return stream->GetReadDataPointer(static_cast<uint32_t>(size), 1);
+        return TakeChecked(size, aligned);
+    }
+    const void* TakeChecked(uint64_t size, bool aligned);
+    uint32_t GetU32()
+    {
+        uint32_t value = 0;
+        GetRaw(&value, 4);
+        return value;
+    }
     int32_t GetI32() { return static_cast<int32_t>(GetU32()); }
     float GetF32();
     uint8_t GetU8() { return static_cast<uint8_t>(GetU32()); }
@@ -116,7 +128,11 @@ struct GfxStreamReader
     uint64_t GetU64();
     void* GetPointer();
     void GetAligned(void* destination, uint32_t size);
-    void GetRaw(void* destination, uint32_t size);
+    void GetRaw(void* destination, uint32_t size)
+    {
+        if (const void* source = Take(size, false))
+            std::memcpy(destination, source, size);
+    }
     template <typename T>
     void GetArray(std::vector<T>& values, uint64_t count, bool aligned)
     {
