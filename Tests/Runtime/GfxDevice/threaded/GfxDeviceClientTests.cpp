@@ -225,3 +225,16 @@ TEST(GfxDeviceClient, QueriesAnswerFromMirrorsInEitherMode)
         EXPECT_EQ(test.real.LogOf({"GetWireframe", "GetSRGBWrite", "GetScissorRect", "IsScissorEnabled"}), std::vector<std::string>{});
     }
 }
+
+TEST(GfxDeviceClient, AShaderChangeWritesTheStageRecordAndTheActiveStagesFollowIt)
+{
+    ClientOverRecording threaded(true);
+    SubProgram* none[kShaderTypeCount] = {};
+    threaded.client.SetShadersMainThread(none, nullptr, nullptr);
+    EXPECT_TRUE(threaded.client.GetCurrentStreamState().shadersSet);
+    for (int stage = 0; stage < kShaderTypeCount; ++stage)
+        EXPECT_FALSE(threaded.client.IsShaderActive(static_cast<ShaderType>(stage)));
+    std::vector<uint8_t> expected = Words({10037, 0});
+    expected.resize(expected.size() + 96, 0);
+    EXPECT_EQ(WrittenBytes(threaded.client.GetMainStream()), expected);
+}
