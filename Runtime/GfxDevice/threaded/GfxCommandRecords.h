@@ -19,11 +19,4 @@
     static_assert(sizeof(Type) == size, #Type " travels as " #size " bytes");
 #include "Runtime/GfxDevice/threaded/GfxCommands.inc"
 #undef GFX_RECORD
-#undef GFX_RF_U32
-#undef GFX_RF_I32
-#undef GFX_RF_F32
-#undef GFX_RF_U64
-#undef GFX_RF_PTR
-#undef GFX_RF_U8
-#undef GFX_RF_PAD
-#undef GFX_RF_BYTES
+#include "Runtime/GfxDevice/threaded/GfxRecordFieldsUndef.h"

@@ -329,6 +329,18 @@ private:
     void WaitForWorkerReply();
     void ResetMatrices();
     void MarkTracking(ClientRenderSurface* surface, ClientSurfaceTracking state);
+    bool CreateSurfacePlatform(RenderSurfaceBase* surface, uint32_t format, bool colorSurface);
+    // A query of the real device made while the main thread owns it; null without one.
+    template <typename Query>
+    void* QueryWithThreadOwnership(Query query)
+    {
+        if (m_RealDevice == nullptr)
+            return nullptr;
+        AcquireThreadOwnership();
+        void* answer = query(*m_RealDevice);
+        ReleaseThreadOwnership();
+        return answer;
+    }
     bool StatisticsActive() const;
 
     uint32_t m_Flags;

@@ -203,22 +203,16 @@ void GfxDeviceClient::SetBufferName(GfxBuffer* buffer, const char* name)
 
 void* GfxDeviceClient::GetNativeGfxBufferPointer(GfxBuffer* buffer)
 {
-    if (buffer == nullptr || m_RealDevice == nullptr)
+    if (buffer == nullptr)
         return nullptr;
-    AcquireThreadOwnership();
-    void* pointer = m_RealDevice->GetNativeGfxBufferPointer(RealBufferOf(buffer));
-    ReleaseThreadOwnership();
-    return pointer;
+    return QueryWithThreadOwnership([&](GfxDevice& real) { return real.GetNativeGfxBufferPointer(RealBufferOf(buffer)); });
 }
 
 void* GfxDeviceClient::GetNativeGfxBufferObject(GfxBuffer* buffer)
 {
-    if (buffer == nullptr || m_RealDevice == nullptr)
+    if (buffer == nullptr)
         return nullptr;
-    AcquireThreadOwnership();
-    void* object = m_RealDevice->GetNativeGfxBufferObject(RealBufferOf(buffer));
-    ReleaseThreadOwnership();
-    return object;
+    return QueryWithThreadOwnership([&](GfxDevice& real) { return real.GetNativeGfxBufferObject(RealBufferOf(buffer)); });
 }
 
 // ---- render surfaces ----
@@ -249,34 +243,26 @@ void GfxDeviceClient::DeallocRenderSurface(RenderSurfaceBase* surface)
     FreeClientRenderSurface(AsClientSurface(surface));
 }
 
-bool GfxDeviceClient::CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format)
+bool GfxDeviceClient::CreateSurfacePlatform(RenderSurfaceBase* surface, uint32_t format, bool colorSurface)
 {
     if (WritesS())
     {
         // Answered before the render thread has tried; a failure marks the surface later.
-        GfxEncode::CreateColorSurfacePlatform(Writer(), surface, format);
+        if (colorSurface)
+            GfxEncode::CreateColorSurfacePlatform(Writer(), surface, format);
+        else
+            GfxEncode::CreateDepthSurfacePlatform(Writer(), surface, format);
         return true;
     }
     RenderSurfaceBase* real = RealSurfaceOf(surface);
     if (m_RealDevice == nullptr || real == nullptr)
         return false;
     *real = *static_cast<RenderSurfaceBase*>(surface);
-    return m_RealDevice->CreateColorSurfacePlatform(real, format);
+    return colorSurface ? m_RealDevice->CreateColorSurfacePlatform(real, format) : m_RealDevice->CreateDepthSurfacePlatform(real, format);
 }
 
-bool GfxDeviceClient::CreateDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t format)
-{
-    if (WritesS())
-    {
-        GfxEncode::CreateDepthSurfacePlatform(Writer(), surface, format);
-        return true;
-    }
-    RenderSurfaceBase* real = RealSurfaceOf(surface);
-    if (m_RealDevice == nullptr || real == nullptr)
-        return false;
-    *real = *static_cast<RenderSurfaceBase*>(surface);
-    return m_RealDevice->CreateDepthSurfacePlatform(real, format);
-}
+bool GfxDeviceClient::CreateColorSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) { return CreateSurfacePlatform(surface, format, true); }
+bool GfxDeviceClient::CreateDepthSurfacePlatform(RenderSurfaceBase* surface, uint32_t format) { return CreateSurfacePlatform(surface, format, false); }
 
 void GfxDeviceClient::AliasRenderSurfacePlatform(RenderSurfaceBase* alias, TextureID sourceTexture)
 {

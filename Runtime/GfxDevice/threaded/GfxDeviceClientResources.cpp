@@ -21,6 +21,18 @@ ComputeProgramHandle* RealProgramOf(ComputeProgramHandle* program)
 {
     return program != nullptr ? reinterpret_cast<ClientComputeProgram*>(program)->realProgram : nullptr;
 }
+
+// The caller's vertex streams with their real buffers, at most the device's stream count.
+int32_t RealStreams(const VertexStreamSource* streams, int32_t streamCount, VertexStreamSource (&real)[kMaxVertexStreams])
+{
+    const int32_t count = streamCount < kMaxVertexStreams ? streamCount : kMaxVertexStreams;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        real[index] = streams[index];
+        real[index].buffer = RealBufferOf(streams[index].buffer);
+    }
+    return count;
+}
 }
 
 // ---- programs and shader constants ----
@@ -195,12 +207,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
     if (m_RealDevice == nullptr)
         return;
     VertexStreamSource real[kMaxVertexStreams];
-    const int32_t count = streamCount < kMaxVertexStreams ? streamCount : kMaxVertexStreams;
-    for (int32_t index = 0; index < count; ++index)
-    {
-        real[index] = streams[index];
-        real[index].buffer = RealBufferOf(streams[index].buffer);
-    }
+    const int32_t count = RealStreams(streams, streamCount, real);
     m_RealDevice->DrawBuffers(RealBufferOf(indexBuffer), real, count, ranges, rangeCount, declaration, availableChannels);
 }
 
@@ -224,12 +231,7 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexSt
     if (m_RealDevice == nullptr)
         return;
     VertexStreamSource real[kMaxVertexStreams];
-    const int32_t count = streamCount < kMaxVertexStreams ? streamCount : kMaxVertexStreams;
-    for (int32_t index = 0; index < count; ++index)
-    {
-        real[index] = streams[index];
-        real[index].buffer = RealBufferOf(streams[index].buffer);
-    }
+    const int32_t count = RealStreams(streams, streamCount, real);
     m_RealDevice->DrawBuffersIndirect(RealBufferOf(indexBuffer), real, count, declaration, topology, argsBuffer, argsOffset, availableChannels);
 }
 
@@ -567,32 +569,19 @@ RenderTextureFormat GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
 
 void* GfxDeviceClient::GetNativeCommandQueue()
 {
-    if (m_RealDevice == nullptr)
-        return nullptr;
-    AcquireThreadOwnership();
-    void* queue = m_RealDevice->GetNativeCommandQueue();
-    ReleaseThreadOwnership();
-    return queue;
+    return QueryWithThreadOwnership([](GfxDevice& real) { return real.GetNativeCommandQueue(); });
 }
 
 void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
 {
-    if (m_RealDevice == nullptr)
-        return nullptr;
-    AcquireThreadOwnership();
-    void* pointer = m_RealDevice->GetNativeTexturePointer(texture);
-    ReleaseThreadOwnership();
-    return pointer;
+    return QueryWithThreadOwnership([&](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
 }
 
 void* GfxDeviceClient::GetNativeBufferPointer(ComputeBufferID buffer)
 {
-    if (buffer == 0 || m_RealDevice == nullptr)
+    if (buffer == 0)
         return nullptr;
-    AcquireThreadOwnership();
-    void* pointer = m_RealDevice->GetNativeBufferPointer(buffer);
-    ReleaseThreadOwnership();
-    return pointer;
+    return QueryWithThreadOwnership([&](GfxDevice& real) { return real.GetNativeBufferPointer(buffer); });
 }
 
 // ---- immediate mode ----
