@@ -327,7 +327,6 @@ private:
     bool WritesTS() const { return m_Threaded || m_Serializing; }
     void UseStreamState(int index);
     void WaitForWorkerReply();
-    void ResetMatrices();
     void MarkTracking(ClientRenderSurface* surface, ClientSurfaceTracking state);
     bool CreateSurfacePlatform(RenderSurfaceBase* surface, uint32_t format, bool colorSurface);
     // A query of the real device made while the main thread owns it; null without one.

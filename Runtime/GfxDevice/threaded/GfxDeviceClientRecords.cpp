@@ -487,10 +487,10 @@ void GfxDeviceClient::SetRenderTargetsImpl(const RenderTargetSetup& setup)
     if (m_RealDevice == nullptr)
         return;
     RenderTargetSetup real = setup;
-    for (int index = 0; index < count; ++index)
+    for (int index = 0; index < kMaxSupportedRenderTargets; ++index)
     {
-        RenderSurfaceBase* surface = RealSurfaceOf(setup.color[index]);
-        real.color[index] = surface != nullptr ? surface : m_RealDevice->GetBackBufferColorSurface().object;
+        RenderSurfaceBase* surface = index < count ? RealSurfaceOf(setup.color[index]) : nullptr;
+        real.color[index] = surface != nullptr || index >= count ? surface : m_RealDevice->GetBackBufferColorSurface().object;
     }
     RenderSurfaceBase* depth = RealSurfaceOf(setup.depth);
     real.depth = depth != nullptr ? depth : m_RealDevice->GetBackBufferDepthSurface().object;

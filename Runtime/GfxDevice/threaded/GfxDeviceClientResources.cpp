@@ -3,6 +3,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
@@ -700,7 +701,7 @@ void GfxDeviceClient::ClearRandomWriteTargets()
     CLIENT_GATE(S, ClearRandomWriteTargets(Writer()), ClearRandomWriteTargets());
 }
 
-bool GfxDeviceClient::HasActiveRandomWriteTarget() const { return m_RandomWriteTargets; }
+bool GfxDeviceClient::HasActiveRandomWriteTarget() const { return GetGraphicsCaps().hasRandomWrite && m_RandomWriteTargets; }
 
 ComputeProgramHandle* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
 {

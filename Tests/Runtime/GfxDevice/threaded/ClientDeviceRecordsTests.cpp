@@ -237,3 +237,20 @@ TEST(ClientDeviceRecords, ComputeRecordsCarryTheirSizesAndANullProgramIsIgnored)
         FreeWithLabel(buffer, kMemGfxThread);
     FreeWithLabel(record, kMemGfxThread);
 }
+
+TEST(ClientDeviceRecords, DirectRenderTargetsReachTheDeviceAsItsOwnSurfaces)
+{
+    RecordingGfxDevice real;
+    GfxDeviceClient client(kMemGfxDevice, false, 0, 0);
+    client.ConnectToRealDevice(&real);
+    ClientRenderSurface* color = AsClientSurface(client.AllocRenderSurface(true));
+    RenderTargetSetup setup{};
+    setup.color[0] = color;
+    setup.colorCount = 1;
+    client.SetRenderTargetsImpl(setup);
+    // A missing depth surface is the device's back-buffer depth.
+    EXPECT_EQ(real.GetActiveRenderColorSurface(0).object, color->realSurface);
+    EXPECT_EQ(real.GetActiveRenderDepthSurface().object, real.GetBackBufferDepthSurface().object);
+    EXPECT_EQ(client.GetActiveRenderColorSurface(0).object, color);
+    client.DeallocRenderSurface(color);
+}
