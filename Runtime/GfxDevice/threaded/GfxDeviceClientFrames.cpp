@@ -210,10 +210,9 @@ bool GfxDeviceClient::ReadbackRGBA32(int32_t left, int32_t bottom, int32_t width
     readback.bottom = static_cast<uint32_t>(bottom);
     readback.width = static_cast<uint32_t>(width);
     readback.height = static_cast<uint32_t>(height);
-    // The record has room for the destination only: the worker writes rows of width * 4 bytes.
     readback.destination = rgba32;
     readback.result = &result;
-    GfxEncode::ReadbackRGBA32(Writer(), readback);
+    GfxEncode::ReadbackRGBA32(Writer(), readback, stride);
     WaitForWorkerReply();
     return result;
 }

@@ -169,13 +169,13 @@ TEST(GfxDeviceClient, SynchronousCommandsWaitForTheWorkersReply)
     ClientOverRecording threaded(true);
     threaded.client.SetWorker(&worker);
     threaded.client.FlushCommands();
-    uint8_t pixels[4];
-    threaded.client.ReadbackRGBA32(0, 0, 1, 1, pixels, 4);
+    uint8_t pixels[16];
+    threaded.client.ReadbackRGBA32(0, 0, 1, 2, pixels, 8);
     EXPECT_EQ(worker.replies, 2);
     const std::vector<std::string> commands = threaded.Commands();
     ASSERT_EQ(commands.size(), 2u);
     EXPECT_EQ(commands[0], "10091 FlushCommands");
-    EXPECT_EQ(commands[1], "10100 ReadbackRGBA32 readback={left=0 bottom=0 width=1 height=1 destination=#1 result=#2}");
+    EXPECT_EQ(commands[1], "10100 ReadbackRGBA32 readback={left=0 bottom=0 width=1 height=2 destination=#1 result=#2} stride=8");
 }
 
 TEST(GfxDeviceClient, EarlyAnswersStayTrueWhileSerializing)
