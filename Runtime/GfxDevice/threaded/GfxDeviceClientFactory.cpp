@@ -5,13 +5,13 @@
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 
+#include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
+
 namespace
 {
-constexpr uint32_t kClientRingSize = 0x800000;
-
 GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint32_t flags)
 {
-    GfxDeviceClient* client = KESTU_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, threaded, flags, kClientRingSize);
+    GfxDeviceClient* client = KESTU_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, threaded, flags, kGfxClientRingSize);
     if ((flags & kGfxCreateClientOnly) != 0)
     {
         client->ConnectToRealDevice(nullptr);

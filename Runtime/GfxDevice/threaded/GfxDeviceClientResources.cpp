@@ -751,9 +751,8 @@ void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle* progr
 
 void GfxDeviceClient::CreateComputeConstantBuffers(uint32_t count, const uint32_t* sizes, ComputeConstantBufferHandle** buffers)
 {
-    constexpr uint32_t kMaxBuffers = 16;
-    count = count < kMaxBuffers ? count : kMaxBuffers;
-    GfxPointer records[kMaxBuffers] = {};
+    count = count < kMaxComputeConstantBuffersPerCall ? count : kMaxComputeConstantBuffersPerCall;
+    GfxPointer records[kMaxComputeConstantBuffersPerCall] = {};
     for (uint32_t index = 0; index < count; ++index)
     {
         ClientComputeConstantBuffer* record = static_cast<ClientComputeConstantBuffer*>(
@@ -771,7 +770,7 @@ void GfxDeviceClient::CreateComputeConstantBuffers(uint32_t count, const uint32_
     }
     if (m_RealDevice == nullptr)
         return;
-    ComputeConstantBufferHandle* real[kMaxBuffers] = {};
+    ComputeConstantBufferHandle* real[kMaxComputeConstantBuffersPerCall] = {};
     m_RealDevice->CreateComputeConstantBuffers(count, sizes, real);
     for (uint32_t index = 0; index < count; ++index)
         reinterpret_cast<ClientComputeConstantBuffer*>(buffers[index])->realBuffer = real[index];
@@ -779,10 +778,9 @@ void GfxDeviceClient::CreateComputeConstantBuffers(uint32_t count, const uint32_
 
 void GfxDeviceClient::DestroyComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle** buffers)
 {
-    constexpr uint32_t kMaxBuffers = 16;
-    count = count < kMaxBuffers ? count : kMaxBuffers;
-    GfxPointer records[kMaxBuffers] = {};
-    ComputeConstantBufferHandle* real[kMaxBuffers] = {};
+    count = count < kMaxComputeConstantBuffersPerCall ? count : kMaxComputeConstantBuffersPerCall;
+    GfxPointer records[kMaxComputeConstantBuffersPerCall] = {};
+    ComputeConstantBufferHandle* real[kMaxComputeConstantBuffersPerCall] = {};
     for (uint32_t index = 0; index < count; ++index)
     {
         records[index] = buffers[index];
@@ -817,9 +815,8 @@ void GfxDeviceClient::UpdateComputeConstantBuffers(uint32_t count, ComputeConsta
     }
     if (m_RealDevice == nullptr)
         return;
-    constexpr uint32_t kMaxBuffers = 16;
-    count = count < kMaxBuffers ? count : kMaxBuffers;
-    ComputeConstantBufferHandle* real[kMaxBuffers] = {};
+    count = count < kMaxComputeConstantBuffersPerCall ? count : kMaxComputeConstantBuffersPerCall;
+    ComputeConstantBufferHandle* real[kMaxComputeConstantBuffersPerCall] = {};
     for (uint32_t index = 0; index < count; ++index)
         real[index] = buffers[index] != nullptr ? reinterpret_cast<ClientComputeConstantBuffer*>(buffers[index])->realBuffer : nullptr;
     m_RealDevice->UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindPoints);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
 
 // The item kinds every command is built of, as written by the client and
 // read back by the worker and the dumper. Every item is a multiple of 4
@@ -11,7 +12,6 @@
 // carry no data (8-byte alignment, rounding, the rest of a byte slot) are
 // written as zeros so that equal command sequences give equal streams.
 
-constexpr uint32_t kGfxStreamChunkSize = 4096;
 constexpr uint32_t kGfxStreamChunkMarker = 1234;
 constexpr int kGfxShaderStageCount = 6;
 
