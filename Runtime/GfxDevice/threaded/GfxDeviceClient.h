@@ -24,6 +24,8 @@ struct ClientStreamState
     bool shadersSet = false;
     bool stageActive[kGfxShaderStageCount] = {};
     int32_t stencilRefBits = 0;
+    // The stream's writer wait time when frame statistics began.
+    double writerWaitAtStatsStart = 0;
 };
 
 // The device the main thread talks to when the device is made through the

@@ -282,12 +282,19 @@ void GfxDeviceClient::BeginFrameStats()
     GfxDevice::BeginFrameStats();
     m_BackBufferColor->tracking = kSurfaceUntouched;
     m_BackBufferDepth->tracking = kSurfaceUntouched;
+    if (WritesS())
+        m_CurrentState->writerWaitAtStatsStart = m_CurrentStream->GetWriterWaitTime();
     CLIENT_GATE(S, BeginFrameStats(Writer()), BeginFrameStats());
 }
 
 void GfxDeviceClient::EndFrameStats()
 {
     GfxDevice::EndFrameStats();
+    if (WritesS())
+    {
+        // Waiting for room in the ring is the render thread's time, not the main thread's.
+        GetFrameStats().SubtractMainThreadTime(static_cast<float>(m_CurrentStream->GetWriterWaitTime() - m_CurrentState->writerWaitAtStatsStart));
+    }
     CLIENT_GATE(S, EndFrameStats(Writer()), EndFrameStats());
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <thread>
 #include <type_traits>
 
 #include "Runtime/GfxDevice/threaded/ClientStreamObjects.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandDecoder.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/Time/StartupClock.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 // A threaded client whose ring is read by a second thread as the worker
@@ -85,4 +87,35 @@ TEST(GfxDeviceClientThreads, PayloadsLargerThanTheRingReachTheReaderWhole)
     EXPECT_EQ(checked.ids, (std::vector<uint32_t>{10027, 10074, 10113, 10091}));
     client.UnlinkBuffer(buffer);
     delete static_cast<ThreadedBuffer*>(buffer);
+}
+
+TEST(GfxDeviceClientThreads, TimeSpentWaitingForRingRoomIsNotMainThreadTime)
+{
+    constexpr uint32_t kRingSize = 4096;
+    RecordingGfxDevice real;
+    GfxDeviceClient client(kMemGfxDevice, true, kGfxCreateThreaded, kRingSize);
+    client.ConnectToRealDevice(&real);
+    UploadReader checked;
+    std::thread worker([&] {
+        // The render thread is busy for a while: the client fills the ring and waits.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        GfxStreamReader reader;
+        reader.stream = &client.GetMainStream();
+        while (!checked.flushed && DecodeGfxCommand(reader, checked))
+            reader.stream->PublishReads();
+    });
+
+    client.BeginFrameStats();
+    const double start = GetTimeSinceStartup();
+    for (int index = 0; index < 1000; ++index)
+        client.SetViewport(RectInt{index, 0, 1, 1});
+    client.EndFrameStats();
+    const double elapsed = GetTimeSinceStartup() - start;
+    client.FlushCommands();
+    worker.join();
+
+    EXPECT_GT(elapsed, 0.05);
+    EXPECT_GT(client.GetMainStream().GetWriterWaitTime(), 0.05);
+    EXPECT_LT(client.GetFrameStats().GetMainThreadTime(), elapsed - 0.04);
+    EXPECT_GE(client.GetFrameStats().GetMainThreadTime(), -0.001f);
 }
