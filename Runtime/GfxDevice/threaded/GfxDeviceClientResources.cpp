@@ -123,12 +123,28 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
 
     if (!WritesS())
     {
-        CLIENT_DIRECT(SetShadersMainThread(subPrograms, properties, perCallData));
+        if (m_RealDevice == nullptr)
+            return;
+        GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+        if (threadable != nullptr && m_RealDevice->UsesThreadableShaders())
+        {
+            // The back end takes packed parameters, as it does from the render thread.
+            dynamic_array<uint8_t> packed(kMemTempAlloc);
+            GpuProgram* packedPrograms[kShaderTypeCount];
+            const GpuProgramParameters* parameters[kShaderTypeCount];
+            const uint8_t* blocks[kShaderTypeCount];
+            PackStageParameterValues(packed, packedPrograms, parameters, blocks, stages, properties, nullptr);
+            threadable->SetShadersThreadable(packedPrograms, parameters, blocks);
+        }
+        else
+        {
+            m_RealDevice->SetShadersMainThread(subPrograms, properties, perCallData);
+        }
+        // The worker clears the same flags after it sets shaders.
+        m_RealDevice->ClearChangedMatrices(~0);
         return;
     }
     GfxShaderSetRecord shaders{};
-    const void** programSlots = &shaders.program0;
-    const void** parameterSlots = &shaders.parameters0;
     dynamic_array<uint8_t> values[kGfxShaderStageCount] = {dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
                                                            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
                                                            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
@@ -145,8 +161,6 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
         blocks[stage].data = values[stage].data();
         blocks[stage].size = static_cast<uint32_t>(values[stage].size());
     }
-    (void)programSlots;
-    (void)parameterSlots;
     GfxEncode::SetShadersMainThread(Writer(), shaders, blocks);
 }
 

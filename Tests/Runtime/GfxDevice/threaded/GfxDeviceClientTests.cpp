@@ -238,3 +238,14 @@ TEST(GfxDeviceClient, AShaderChangeWritesTheStageRecordAndTheActiveStagesFollowI
     expected.resize(expected.size() + 96, 0);
     EXPECT_EQ(WrittenBytes(threaded.client.GetMainStream()), expected);
 }
+
+TEST(GfxDeviceClient, ADirectShaderChangeReachesTheDeviceOnceAndClearsItsPendingMatrices)
+{
+    ClientOverRecording direct(false);
+    direct.real.SetViewMatrix(Matrix4x4f().SetIdentity());
+    ASSERT_NE(direct.real.GetChangedMatrices(), 0);
+    SubProgram* none[kShaderTypeCount] = {};
+    direct.client.SetShadersMainThread(none, nullptr, nullptr);
+    EXPECT_EQ(direct.real.LogOf({"SetShadersMainThread", "SetShadersThreadable"}).size(), 1u);
+    EXPECT_EQ(direct.real.GetChangedMatrices(), 0);
+}
