@@ -249,3 +249,16 @@ TEST(GfxDeviceClient, ADirectShaderChangeReachesTheDeviceOnceAndClearsItsPending
     EXPECT_EQ(direct.real.LogOf({"SetShadersMainThread", "SetShadersThreadable"}).size(), 1u);
     EXPECT_EQ(direct.real.GetChangedMatrices(), 0);
 }
+
+TEST(GfxDeviceClient, AnInvalidStateEndsTheOpenFrameAndBeginsANewOneOnceTheDeviceRecovers)
+{
+    ClientOverRecording direct(false);
+    direct.client.BeginFrame();
+    direct.real.valid = false;
+    direct.real.recoversFromInvalidState = true;
+    direct.real.ClearLog();
+    EXPECT_TRUE(direct.client.HandleInvalidState());
+    EXPECT_EQ(direct.real.LogOf({"EndFrame", "HandleInvalidState", "BeginFrame"}),
+              (std::vector<std::string>{"EndFrame()", "HandleInvalidState()", "BeginFrame()"}));
+    EXPECT_TRUE(direct.client.IsInsideFrame());
+}
