@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
 
@@ -25,10 +26,16 @@ GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint
     }
     SetRealGfxDevice(real);
     client->ConnectToRealDevice(real, true);
-    client->AcquireThreadOwnership();
+    // Threaded, the render thread acquires the device and starts it; direct, the worker only plays display lists.
+    GfxDeviceWorker* worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client->GetMainStream());
+    client->HandRealDeviceToWorker(worker);
+    if (threaded)
+    {
+        worker->StartThread();
+        return client;
+    }
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(real))
         threadable->OnRenderThreadStart(false);
-    client->ReleaseThreadOwnership();
     return client;
 }
 }

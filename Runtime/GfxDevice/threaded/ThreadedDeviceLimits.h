@@ -9,3 +9,5 @@ constexpr uint32_t kGfxClientRingSize = 0x800000;
 constexpr uint32_t kGfxStreamChunkSize = 4096;
 // Compute constant buffers one create, update or destroy call handles.
 constexpr uint32_t kMaxComputeConstantBuffersPerCall = 16;
+// Display lists a played list may call inside one another.
+constexpr int32_t kGfxDisplayListNestingLimit = 4;
