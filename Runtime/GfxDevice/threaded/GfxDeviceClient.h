@@ -71,6 +71,8 @@ public:
     void SetLastCPUFence(uint32_t fence) { m_LastCPUFence = fence; }
     uint32_t GetPresentCount() const { return m_PresentCount; }
     const ClientStreamState& GetCurrentStreamState() const { return *m_CurrentState; }
+    // The writer of the current stream, for the client's own proxies.
+    GfxStreamWriter& GetCommandWriter() { return m_Writer; }
 
     // ---- lifetime, state invalidation and plug-in brackets ----
     void InvalidateState() override;

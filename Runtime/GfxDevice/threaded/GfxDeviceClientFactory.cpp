@@ -26,16 +26,20 @@ GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint
     }
     SetRealGfxDevice(real);
     client->ConnectToRealDevice(real, true);
-    // Threaded, the render thread acquires the device and starts it; direct, the worker only plays display lists.
-    GfxDeviceWorker* worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client->GetMainStream());
-    client->HandRealDeviceToWorker(worker);
-    if (threaded)
+    if ((flags & kGfxCreateSecondary) == 0)
     {
-        worker->StartThread();
-        return client;
+        // The worker owns the real device from now on; threaded, its thread takes the device and starts it.
+        GfxDeviceWorker* worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client->GetMainStream());
+        client->HandRealDeviceToWorker(worker);
+        if (threaded && (flags & kGfxCreateNoWorkerThread) == 0)
+            worker->StartThread();
+        else if (threaded)
+            client->SetWorker(nullptr); // nothing executes the stream: the client must not wait for replies
     }
+    client->AcquireThreadOwnership();
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(real))
         threadable->OnRenderThreadStart(false);
+    client->ReleaseThreadOwnership();
     return client;
 }
 }

@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Shaders/GpuProgramParameterWriter.h"
 #include "Runtime/Shaders/ShaderProgram.h"
@@ -440,8 +441,10 @@ void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& skin, GfxBuffer* sourceBuffe
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    // The threaded streaming buffer comes with the threaded proxies; direct, the real device's serves.
-    return !m_Threaded && m_RealDevice != nullptr ? m_RealDevice->CreateDynamicVBO() : nullptr;
+    // Threaded, chunks are staged here and streamed; direct, the real device's buffer serves.
+    if (m_Threaded)
+        return KESTU_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
+    return m_RealDevice != nullptr ? m_RealDevice->CreateDynamicVBO() : nullptr;
 }
 
 // ---- textures ----

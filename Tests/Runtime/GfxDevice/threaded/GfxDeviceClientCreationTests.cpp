@@ -45,6 +45,22 @@ TEST(GfxDeviceClientCreation, AMultiThreadedRequestMakesAThreadedClientOverTheRe
     EXPECT_EQ(client->GetRealDevice(), real);
     EXPECT_EQ(GetRealGfxDevicePtr(), real);
     EXPECT_EQ(client->GetRenderer(), kGfxRendererMetal);
+    // The render thread takes the device and starts it; the client borrows it once to start it on this thread.
+    EXPECT_EQ(real->LogOf({"AcquireThreadOwnership", "OnRenderThreadStart", "ReleaseThreadOwnership"}),
+              (std::vector<std::string>{"ReleaseThreadOwnership()", "AcquireThreadOwnership()", "OnRenderThreadStart(true)", "ReleaseThreadOwnership()",
+                                        "AcquireThreadOwnership()", "OnRenderThreadStart(false)", "ReleaseThreadOwnership()",
+                                        "AcquireThreadOwnership()"}));
+    KESTU_DELETE(device, kMemGfxDevice);
+    EXPECT_EQ(GetRealGfxDevicePtr(), nullptr);
+}
+
+TEST(GfxDeviceClientCreation, AThreadedClientWithoutAWorkerThreadLeavesItsCommandsInTheRing)
+{
+    ClientFactoryScope scope;
+    GfxDevice* device = CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded | kGfxCreateNoWorkerThread);
+    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
+    ASSERT_NE(client, nullptr);
+    RecordingGfxDevice* real = RecordingGfxDevice::GetLastCreated();
     EXPECT_EQ(real->LogOf({"AcquireThreadOwnership", "OnRenderThreadStart", "ReleaseThreadOwnership"}),
               (std::vector<std::string>{"AcquireThreadOwnership()", "OnRenderThreadStart(false)", "ReleaseThreadOwnership()"}));
     EXPECT_EQ(DumpStream(client->GetMainStream()), (std::vector<std::string>{"10137 AcquireThreadOwnership", "10136 ReleaseThreadOwnership"}));
