@@ -18,6 +18,8 @@ struct ClientStreamState
 {
     ThreadedStreamBuffer* stream = nullptr;
     DisplayListPatchTables patches;
+    // The lists a recording calls, each with a reference the new list takes over.
+    dynamic_array<ThreadedDisplayList*> calledLists{kMemDynamicArray};
     bool notReplayable = false;
     bool shadersSet = false;
     bool stageActive[kGfxShaderStageCount] = {};

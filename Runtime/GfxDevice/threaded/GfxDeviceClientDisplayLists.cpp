@@ -46,6 +46,9 @@ bool GfxDeviceClient::EndRecording(ThreadedDisplayList** out, const ShaderProper
     list->shadersSet = state.shadersSet;
     std::memcpy(list->stageActive, state.stageActive, sizeof(list->stageActive));
     list->stencilRefBits = state.stencilRefBits;
+    for (ThreadedDisplayList* called : state.calledLists)
+        list->HoldCalledList(called);
+    state.calledLists.clear();
 
     // The stream keeps its memory for the next recording.
     state.stencilRefBits = 0;
@@ -80,8 +83,11 @@ void GfxDeviceClient::CallDisplayList(ThreadedDisplayList& list, const ShaderPro
     list.ResolvePatchValues(sheet, GetBuiltinParamValues(), values);
     if (WritesS())
     {
-        // The render thread drops this reference at the list's end.
+        // Into the ring: the render thread drops this reference at the list's end.
+        // Into a recording: the new list holds it, and each play takes its own.
         list.Retain();
+        if (IsRecording())
+            m_CurrentState->calledLists.push_back(&list);
         GfxEncode::CallDisplayList(Writer(), &list, values.data(), static_cast<uint32_t>(values.size()));
     }
     else if (m_ListPlayer != nullptr)

@@ -88,6 +88,10 @@ void Do::operator()(const GfxCmdCallDisplayList& c)
     if (list == nullptr)
         return;
     list->ApplyPatchValues(c.patches.bytes.data(), c.patches.bytes.size());
+    // A call from the main stream hands its reference over; a call recorded in a list
+    // is played each time that list is, so each play takes a reference of its own.
+    if (worker.m_Depth > 0)
+        list->Retain();
     worker.EnterDisplayList(list);
 }
 void Do::operator()(const GfxCmdEndOfDisplayList&) { worker.LeaveDisplayList(); }

@@ -145,7 +145,11 @@ ThreadedDisplayList::ThreadedDisplayList(GfxDeviceClient& client, const void* by
     std::memcpy(m_Patches.totals, patches.totals, sizeof(m_Patches.totals));
 }
 
-ThreadedDisplayList::~ThreadedDisplayList() = default;
+ThreadedDisplayList::~ThreadedDisplayList()
+{
+    for (ThreadedDisplayList* called : m_CalledLists)
+        called->Release();
+}
 
 void ThreadedDisplayList::Call(const ShaderPropertySheet* sheet) { m_Client.CallDisplayList(*this, sheet); }
 

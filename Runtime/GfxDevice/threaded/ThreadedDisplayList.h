@@ -30,6 +30,10 @@ public:
 
     // The current values of every patch, group by group, from the sheet and the built-ins.
     void ResolvePatchValues(const ShaderPropertySheet* sheet, const BuiltinShaderParamValues& builtins, dynamic_array<uint8_t>& values) const;
+    // Takes over a reference to a list this one calls: a recorded call is
+    // played every time this list is, so the callee lives as long as it.
+    void HoldCalledList(ThreadedDisplayList* list) { m_CalledLists.push_back(list); }
+
     // Copies resolved values to their places in the recorded bytes; the player's thread only.
     void ApplyPatchValues(const uint8_t* values, size_t size);
 
@@ -41,4 +45,5 @@ private:
     GfxDeviceClient& m_Client;
     dynamic_array<uint8_t> m_Bytes{kMemDynamicArray};
     DisplayListPatchTables m_Patches;
+    dynamic_array<ThreadedDisplayList*> m_CalledLists{kMemDynamicArray};
 };
