@@ -9,6 +9,7 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 
 ClientRenderSurface* AllocClientRenderSurface(bool colorSurface, bool backBuffer)
 {
@@ -58,6 +59,8 @@ GfxDeviceClient::~GfxDeviceClient()
     // The worker ends its thread and destroys the real device it was handed.
     if (m_OwnedWorker != nullptr)
         KESTU_DELETE(m_OwnedWorker, kMemGfxDevice);
+    if (m_RealDevice != nullptr)
+        GetThreadedVertexDeclarationCache().ForgetRealDeclarations(*m_RealDevice);
     for (ClientStreamState& state : m_StreamStates)
         delete state.stream;
     for (auto& entry : m_BlendStates)

@@ -441,10 +441,9 @@ void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& skin, GfxBuffer* sourceBuffe
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    // Threaded, chunks are staged here and streamed; direct, the real device's buffer serves.
-    if (m_Threaded)
-        return KESTU_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
-    return m_RealDevice != nullptr ? m_RealDevice->CreateDynamicVBO() : nullptr;
+    // Serializing, chunks are staged here and streamed; direct, it forwards to the real device's
+    // buffer with the real declarations of the client's proxies.
+    return KESTU_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
 }
 
 // ---- textures ----

@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/Programs/VertexDeclarationCache.h"
 
@@ -14,13 +15,16 @@ class ThreadedVertexDeclaration : public VertexDeclaration
 public:
     explicit ThreadedVertexDeclaration(const VertexChannelsInfo& channels) : VertexDeclaration(channels) {}
 
-    // The real declaration, made through the device on the first call.
+    // The device's declaration, made through it on the first call.
     VertexDeclaration* GetRealDeclaration(GfxDevice& realDevice);
+    // The device is going away: a later device makes its own.
+    void ForgetRealDeclaration(const GfxDevice& realDevice);
 
 private:
-    // Written once by the first drawing side; the other may look at the same time.
-    std::atomic<VertexDeclaration*> m_Real{nullptr};
-    Mutex m_CreateMutex;
+    // Set once per device by the first drawing side; the other may look at the same time.
+    std::atomic<GfxDevice*> m_Device{nullptr};
+    VertexDeclaration* m_Real = nullptr;
+    Mutex m_Mutex;
 };
 
 // The proxies shared by every client, one per channel layout.
@@ -28,10 +32,16 @@ class ThreadedVertexDeclarationCache : public VertexDeclarationCache
 {
 public:
     ~ThreadedVertexDeclarationCache() override;
+    // Drops every real declaration the device made; its proxies stay valid.
+    void ForgetRealDeclarations(const GfxDevice& realDevice);
 
 protected:
     VertexDeclaration* CreateVertexDeclaration(const VertexChannelsInfo& channels) override;
     void DestroyVertexDeclaration(VertexDeclaration* declaration) override;
+
+private:
+    Mutex m_ProxiesMutex;
+    dynamic_array<ThreadedVertexDeclaration*> m_Proxies{kMemGfxThread};
 };
 
 // The process-wide cache the clients share.

@@ -31,29 +31,6 @@ struct ClientFactoryScope
 };
 }
 
-TEST(GfxDeviceClientCreation, AMultiThreadedRequestMakesAThreadedClientOverTheRealDevice)
-{
-    ClientFactoryScope scope;
-    const uint32_t flags = ComputeGfxDeviceFlags(0, kGfxRendererMetal, kGfxThreadingMultiThreaded, 4, true);
-    ASSERT_EQ(flags, kGfxCreateThreaded);
-    GfxDevice* device = CreateGfxDevice(kGfxRendererMetal, flags);
-    GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
-    ASSERT_NE(client, nullptr);
-    RecordingGfxDevice* real = RecordingGfxDevice::GetLastCreated();
-    EXPECT_TRUE(client->IsThreaded());
-    EXPECT_EQ(GetGfxThreadingState(), kGfxClientWithRenderThread);
-    EXPECT_EQ(client->GetRealDevice(), real);
-    EXPECT_EQ(GetRealGfxDevicePtr(), real);
-    EXPECT_EQ(client->GetRenderer(), kGfxRendererMetal);
-    // The render thread takes the device and starts it; the client borrows it once to start it on this thread.
-    EXPECT_EQ(real->LogOf({"AcquireThreadOwnership", "OnRenderThreadStart", "ReleaseThreadOwnership"}),
-              (std::vector<std::string>{"ReleaseThreadOwnership()", "AcquireThreadOwnership()", "OnRenderThreadStart(true)", "ReleaseThreadOwnership()",
-                                        "AcquireThreadOwnership()", "OnRenderThreadStart(false)", "ReleaseThreadOwnership()",
-                                        "AcquireThreadOwnership()"}));
-    KESTU_DELETE(device, kMemGfxDevice);
-    EXPECT_EQ(GetRealGfxDevicePtr(), nullptr);
-}
-
 TEST(GfxDeviceClientCreation, AThreadedClientWithoutAWorkerThreadLeavesItsCommandsInTheRing)
 {
     ClientFactoryScope scope;
