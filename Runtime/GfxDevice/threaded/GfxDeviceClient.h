@@ -343,8 +343,10 @@ private:
     // The writer of the current stream; gates choose between it and the real device.
     GfxStreamWriter& Writer() { return m_Writer; }
     bool WritesS() const { return m_Serializing; }
-    bool WritesT() const { return m_Threaded; }
-    bool WritesTS() const { return m_Threaded || m_Serializing; }
+    // While this thread holds the real device the render thread must not touch it: threaded-only
+    // commands go to the device directly then, as the rest do.
+    bool WritesT() const { return m_Threaded && m_ThreadOwnershipDepth == 0; }
+    bool WritesTS() const { return WritesT() || m_Serializing; }
     void UseStreamState(int index);
     void WaitForWorkerReply();
     void MarkTracking(ClientRenderSurface* surface, ClientSurfaceTracking state);

@@ -52,6 +52,34 @@ void CopySurfaceDescription(RenderSurfaceBase* real, const ClientRenderSurface* 
 }
 
 constexpr uint32_t kSurfaceCreationFailed = 0x40;
+
+// The real streaming buffer, when the device can take chunk work; the chunk's bytes were consumed either way.
+DynamicVBO* ValidDynamicVBO(GfxDevice& device) { return device.IsValidState() ? device.GetDynamicVBO() : nullptr; }
+
+DynamicVBOChunkHandle ChunkHandleFrom(const uint8_t (&bytes)[24])
+{
+    DynamicVBOChunkHandle handle;
+    static_assert(sizeof(handle) == sizeof(bytes), "chunk handles travel as 24 bytes");
+    std::memcpy(&handle, bytes, sizeof(handle));
+    return handle;
+}
+
+// Copies the client's description into the real surface and creates it; a failure marks both.
+template <typename Create>
+void CreateSurfacePlatform(void* surface, Create create)
+{
+    ClientRenderSurface* client = ClientOf(surface);
+    if (client == nullptr)
+        return;
+    RenderSurfaceBase* real = client->realSurface;
+    CopySurfaceDescription(real, client);
+    if (real == nullptr || !create(real))
+    {
+        if (real != nullptr)
+            real->flags |= kSurfaceCreationFailed;
+        client->flags |= kSurfaceCreationFailed;
+    }
+}
 }
 
 using Do = GfxWorkerCommands;
@@ -114,14 +142,10 @@ void Do::operator()(const GfxCmdDrawBuffersIndirect& c)
 void Do::operator()(const GfxCmdDynamicVBOEndFrame& c) { device.DynamicVBOEndFrame(c.frameNumber); }
 void Do::operator()(const GfxCmdDynamicVBOReleaseChunk& c)
 {
-    // The bytes have been consumed either way; a device without a valid state drops them.
-    if (!device.IsValidState())
-        return;
-    DynamicVBO* vbo = device.GetDynamicVBO();
+    DynamicVBO* vbo = ValidDynamicVBO(device);
     if (vbo == nullptr)
         return;
-    DynamicVBOChunkHandle handle;
-    std::memcpy(&handle, c.chunk.chunk, sizeof(handle));
+    DynamicVBOChunkHandle handle = ChunkHandleFrom(c.chunk.chunk);
     worker.m_ClientChunk = handle;
     if (!vbo->GetChunk(c.chunk.stride, c.chunk.vertexCount, c.chunk.indexCount, static_cast<GfxPrimitiveType>(c.chunk.renderMode), handle))
         return;
@@ -134,13 +158,10 @@ void Do::operator()(const GfxCmdDynamicVBOReleaseChunk& c)
 }
 void Do::operator()(const GfxCmdDynamicVBODrawChunk& c)
 {
-    if (!device.IsValidState())
-        return;
-    DynamicVBO* vbo = device.GetDynamicVBO();
+    DynamicVBO* vbo = ValidDynamicVBO(device);
     if (vbo == nullptr)
         return;
-    DynamicVBOChunkHandle handle;
-    std::memcpy(&handle, c.draw.chunk, sizeof(handle));
+    DynamicVBOChunkHandle handle = ChunkHandleFrom(c.draw.chunk);
     // The render thread's own chunk stands in for the client's handle of the same chunk.
     if (handle.chunkIndex == worker.m_ClientChunk.chunkIndex && handle.frameID == worker.m_ClientChunk.frameID)
         handle = worker.m_LastChunk;
@@ -167,8 +188,7 @@ void Do::operator()(const GfxCmdAddGeometryJobs& c)
 }
 void Do::operator()(const GfxCmdScheduleGeometryJobs& c)
 {
-    DynamicVBOChunkHandle chunk;
-    std::memcpy(&chunk, c.chunk.chunk, sizeof(chunk));
+    DynamicVBOChunkHandle chunk = ChunkHandleFrom(c.chunk.chunk);
     device.GfxDevice::ScheduleGeometryJobs(reinterpret_cast<GeometryJobFinishFunc>(c.finishFunction), reinterpret_cast<GeometryJobForEachFunc>(c.jobFunction),
                                            reinterpret_cast<GeometryJobFunc>(c.releaseFunction), static_cast<GeometryJobChunkItem* const*>(c.items),
                                            c.count, static_cast<GfxPrimitiveType>(c.topology), chunk);
@@ -235,27 +255,11 @@ void Do::operator()(const GfxCmdDeallocRenderSurface& c)
 void Do::operator()(const GfxCmdCopyRenderSurfaceDesc& c) { device.CopyRenderSurfaceDesc(RealOf(c.destination), RealOf(c.source)); }
 void Do::operator()(const GfxCmdCreateColorSurfacePlatform& c)
 {
-    ClientRenderSurface* client = ClientOf(c.surface);
-    RenderSurfaceBase* real = client->realSurface;
-    CopySurfaceDescription(real, client);
-    if (real == nullptr || !device.CreateColorSurfacePlatform(real, c.format))
-    {
-        if (real != nullptr)
-            real->flags |= kSurfaceCreationFailed;
-        client->flags |= kSurfaceCreationFailed;
-    }
+    CreateSurfacePlatform(c.surface, [&](RenderSurfaceBase* real) { return device.CreateColorSurfacePlatform(real, c.format); });
 }
 void Do::operator()(const GfxCmdCreateDepthSurfacePlatform& c)
 {
-    ClientRenderSurface* client = ClientOf(c.surface);
-    RenderSurfaceBase* real = client->realSurface;
-    CopySurfaceDescription(real, client);
-    if (real == nullptr || !device.CreateDepthSurfacePlatform(real, c.format))
-    {
-        if (real != nullptr)
-            real->flags |= kSurfaceCreationFailed;
-        client->flags |= kSurfaceCreationFailed;
-    }
+    CreateSurfacePlatform(c.surface, [&](RenderSurfaceBase* real) { return device.CreateDepthSurfacePlatform(real, c.format); });
 }
 void Do::operator()(const GfxCmdColorSurfaceHook& c) { device.ColorSurfaceHook(RealOf(c.surface), c.before != 0); }
 void Do::operator()(const GfxCmdDepthSurfaceHook& c) { device.DepthSurfaceHook(RealOf(c.surface), c.before != 0); }

@@ -17,6 +17,14 @@ auto RealStateOf(const void* record) -> decltype(static_cast<const Record*>(reco
     return record != nullptr ? static_cast<const Record*>(record)->realState : nullptr;
 }
 
+// Stores the real state made from the record's description into the record.
+template <typename Record, typename Make>
+void MakeRealState(void* record, Make make)
+{
+    Record* client = static_cast<Record*>(record);
+    client->realState = make(client->sourceState);
+}
+
 const char* NameText(const GfxStreamBlock& name) { return name.bytes.empty() ? "" : reinterpret_cast<const char*>(name.bytes.data()); }
 }
 
@@ -34,26 +42,10 @@ void Do::operator()(const GfxCmdSetUserBackfaceMode& c) { device.SetUserBackface
 void Do::operator()(const GfxCmdSetForceCullMode& c) { device.SetForceCullMode(static_cast<CullMode>(c.mode)); }
 void Do::operator()(const GfxCmdSetInvertProjectionMatrix& c) { device.SetInvertProjectionMatrix(c.invert != 0); }
 void Do::operator()(const GfxCmdBlendBarrier&) { device.BlendBarrier(); }
-void Do::operator()(const GfxCmdCreateBlendState& c)
-{
-    ClientBlendState* record = static_cast<ClientBlendState*>(c.record);
-    record->realState = device.CreateBlendState(record->sourceState);
-}
-void Do::operator()(const GfxCmdCreateDepthState& c)
-{
-    ClientDepthState* record = static_cast<ClientDepthState*>(c.record);
-    record->realState = device.CreateDepthState(record->sourceState);
-}
-void Do::operator()(const GfxCmdCreateStencilState& c)
-{
-    ClientStencilState* record = static_cast<ClientStencilState*>(c.record);
-    record->realState = device.CreateStencilState(record->sourceState);
-}
-void Do::operator()(const GfxCmdCreateRasterState& c)
-{
-    ClientRasterState* record = static_cast<ClientRasterState*>(c.record);
-    record->realState = device.CreateRasterState(record->sourceState);
-}
+void Do::operator()(const GfxCmdCreateBlendState& c) { MakeRealState<ClientBlendState>(c.record, [&](auto& d) { return device.CreateBlendState(d); }); }
+void Do::operator()(const GfxCmdCreateDepthState& c) { MakeRealState<ClientDepthState>(c.record, [&](auto& d) { return device.CreateDepthState(d); }); }
+void Do::operator()(const GfxCmdCreateStencilState& c) { MakeRealState<ClientStencilState>(c.record, [&](auto& d) { return device.CreateStencilState(d); }); }
+void Do::operator()(const GfxCmdCreateRasterState& c) { MakeRealState<ClientRasterState>(c.record, [&](auto& d) { return device.CreateRasterState(d); }); }
 void Do::operator()(const GfxCmdSetBlendState& c) { device.SetBlendState(RealStateOf<ClientBlendState>(c.record)); }
 void Do::operator()(const GfxCmdSetDepthState& c) { device.SetDepthState(RealStateOf<ClientDepthState>(c.record)); }
 void Do::operator()(const GfxCmdSetStencilState& c)
