@@ -101,7 +101,7 @@ void BeginCountingTempStack(TempStackState& stack)
     s_CountedStacksHead = &stack;
 }
 
-void EndCountingTempStack(TempStackState& stack)
+bool EndCountingTempStack(TempStackState& stack)
 {
     Mutex::AutoLock lock(s_CountsMutex);
     for (TempStackState** link = &s_CountedStacksHead; *link != nullptr; link = &(*link)->nextCounted)
@@ -109,12 +109,13 @@ void EndCountingTempStack(TempStackState& stack)
         if (*link == &stack)
         {
             *link = stack.nextCounted;
+            stack.nextCounted = nullptr;
             // Blocks a thread never released stay counted, as on any heap.
             s_RetiredCounts[kMemTempAlloc].fetch_add(tempstack::AllocationCount(stack), std::memory_order_relaxed);
-            break;
+            return true;
         }
     }
-    stack.nextCounted = nullptr;
+    return false;
 }
 
 void* AllocateWithLabelThroughManager(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line)

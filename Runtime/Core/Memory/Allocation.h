@@ -27,9 +27,10 @@ void FreeWithLabelThroughManager(void* ptr, MemoryLabel label);
 
 // The live-block count of TempAlloc includes the blocks inside the bound
 // stacks, which count them themselves: bound stacks join the count here and
-// leave it (with whatever they still hold) when unbound. Off the fast path.
+// leave it (with whatever they still hold) when unbound; false when the stack
+// was not counted. Off the fast path.
 void BeginCountingTempStack(TempStackState& stack);
-void EndCountingTempStack(TempStackState& stack);
+bool EndCountingTempStack(TempStackState& stack);
 
 namespace allocation_detail
 {

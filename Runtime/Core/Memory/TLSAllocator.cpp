@@ -163,8 +163,12 @@ void TLSAllocator<Stack>::DetachThreadAllocator()
 template <typename Stack>
 void TLSAllocator<Stack>::FrameUpdate(bool shuttingDown)
 {
+    // A stack may move its state here: not while the statistics read it.
     if (Stack* stack = t_ThreadTempStack)
+    {
+        Mutex::AutoLock lock(s_TableMutex);
         stack->FrameUpdate(shuttingDown);
+    }
 }
 
 template class TLSAllocator<StackAllocator>;
