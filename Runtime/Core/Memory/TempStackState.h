@@ -88,8 +88,10 @@ inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
     const uintptr_t end = reinterpret_cast<uintptr_t>(s.end);
     uint8_t* start = reinterpret_cast<uint8_t*>((end + alignment - 1) & ~(alignment - 1));
     const size_t headerSize = (kHeaderSize + alignment - 1) & ~(alignment - 1);
-    if (size > kMaxAllocationSize || start >= s.limit ||
-        static_cast<size_t>(s.limit - start) < ((size + headerSize + alignment - 1) & ~(alignment - 1)))
+    // Room for the header and the size rounded up to the alignment. An
+    // address plus at most 2^31 and change does not wrap.
+    const size_t needed = (size + headerSize + alignment - 1) & ~(alignment - 1);
+    if (size > kMaxAllocationSize || reinterpret_cast<uintptr_t>(start) + needed > reinterpret_cast<uintptr_t>(s.limit))
         return nullptr;
     uint8_t* user = start + headerSize;
     PreviousTopOf(user) = s.top;
@@ -112,7 +114,8 @@ inline void MarkFreed(TempStackState& s, uint8_t* user)
 // Releases a block of the stack's own block; false (nothing done) for any
 // other pointer. The top goes at once with every freed block below it. The
 // top is asked first: it is the common case, and only a block of this stack
-// can be the top.
+// can be the top. A popped top's header is above the new top, where nothing
+// reads it again, so its freed bit is left unset.
 inline bool DeallocateInBlock(TempStackState& s, void* ptr)
 {
     uint8_t* user = static_cast<uint8_t*>(ptr);
@@ -123,7 +126,7 @@ inline bool DeallocateInBlock(TempStackState& s, void* ptr)
         MarkFreed(s, user);
         return true;
     }
-    MarkFreed(s, user);
+    Publish(s.countAndUsed, s.countAndUsed - ((uint64_t(1) << kCountShift) + SizeOf(user)));
     uint8_t* top = PreviousTopOf(user);
     while (top != nullptr && IsFreed(top))
         top = PreviousTopOf(top);
