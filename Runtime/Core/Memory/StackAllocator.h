@@ -47,7 +47,7 @@ public:
     // (the owning thread's own pointer follows).
     TempStackState& GetState() { return *m_State; }
     uint64_t GetUsedBytes() const override { return tempstack::UsedBytes(*m_State); }
-    uint64_t GetPeakUsedBytes() const override { return tempstack::Load(m_State->peakUsedBytes); }
+    uint64_t GetPeakUsedBytes() const override { return tempstack::PeakUsedBytes(*m_State); }
     uint64_t GetOverheadBytes() const override { return tempstack::AllocationCount(*m_State) * tempstack::kHeaderSize; }
     int32_t GetAllocationCount() const override { return static_cast<int32_t>(tempstack::AllocationCount(*m_State)); }
     MemoryLabel GetOverflowLabel() const { return m_OverflowLabel; }

@@ -7,8 +7,10 @@
 // A block sits behind a 16-byte header {previous top, size << 1 | freed,
 // unused}. The statistics are written by the owning thread only and read by
 // anyone, as whole words: the live blocks and their bytes share one word (a
-// block adds 1 << 36 + size), so a bump changes one counter; the overhead is
-// 16 bytes per live block. These are also the live-block count of the
+// block adds size << 28 + 1), so a bump changes one counter; the overhead is
+// 16 bytes per live block. The peak is kept as the word it takes to pass it
+// (peak << 28 with every count bit set), so a bump tests it with one
+// comparison. These are also the live-block count of the
 // TempAlloc label for blocks inside the stack (summed on demand), so the bump
 // touches nothing outside this record.
 struct TempStackState
@@ -19,7 +21,7 @@ struct TempStackState
     uint8_t* top = nullptr;    // the last block handed out, null when empty
     uint8_t* end = nullptr;    // the end of the top block's bytes, block when empty
     uint64_t countAndUsed = 0;
-    uint64_t peakUsedBytes = 0;
+    uint64_t peakMark = (uint64_t(1) << 28) - 1;
     TempStackState* nextCounted = nullptr; // the label count's list of bound stacks
 };
 
@@ -27,8 +29,10 @@ namespace tempstack
 {
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kMaxAllocationSize = 0x7FFFFFFF;
-constexpr int kCountShift = 36;
-constexpr uint64_t kUsedMask = (uint64_t(1) << kCountShift) - 1;
+constexpr int kUsedShift = 28;
+constexpr uint64_t kCountMask = (uint64_t(1) << kUsedShift) - 1;
+// The word of one block of the given size.
+constexpr uint64_t BlockWord(uint64_t size) { return (size << kUsedShift) + 1; }
 
 // Another thread's view of a statistic.
 inline uint64_t Load(const uint64_t& value) { return __atomic_load_n(&value, __ATOMIC_RELAXED); }
@@ -50,8 +54,9 @@ inline void Publish(uint64_t& value, uint64_t v) { __atomic_store_n(&value, v, _
 #else
 inline void Publish(uint64_t& value, uint64_t v) { value = v; }
 #endif
-inline uint64_t UsedBytes(const TempStackState& s) { return Load(s.countAndUsed) & kUsedMask; }
-inline uint64_t AllocationCount(const TempStackState& s) { return Load(s.countAndUsed) >> kCountShift; }
+inline uint64_t UsedBytes(const TempStackState& s) { return Load(s.countAndUsed) >> kUsedShift; }
+inline uint64_t AllocationCount(const TempStackState& s) { return Load(s.countAndUsed) & kCountMask; }
+inline uint64_t PeakUsedBytes(const TempStackState& s) { return Load(s.peakMark) >> kUsedShift; }
 
 inline uint8_t*& PreviousTopOf(uint8_t* user) { return *reinterpret_cast<uint8_t**>(user - kHeaderSize); }
 inline uint32_t& SizeAndFreedOf(uint8_t* user) { return *reinterpret_cast<uint32_t*>(user - kHeaderSize + sizeof(uint8_t*)); }
@@ -72,14 +77,16 @@ inline void Bind(TempStackState& s, uint8_t* block, size_t blockSize)
     s.end = block;
 }
 
-// Adds to the used bytes (count unchanged) and raises the peak.
-inline void AddUsed(TempStackState& s, int64_t delta)
+// Adds to the statistics word and raises the peak.
+inline void AddToWord(TempStackState& s, uint64_t delta)
 {
-    const uint64_t word = s.countAndUsed + static_cast<uint64_t>(delta);
+    const uint64_t word = s.countAndUsed + delta;
     Publish(s.countAndUsed, word);
-    if ((word & kUsedMask) > s.peakUsedBytes)
-        Publish(s.peakUsedBytes, word & kUsedMask);
+    if (word > s.peakMark)
+        Publish(s.peakMark, word | kCountMask);
 }
+// Adds to the used bytes (count unchanged) and raises the peak.
+inline void AddUsed(TempStackState& s, int64_t delta) { AddToWord(s, static_cast<uint64_t>(delta) << kUsedShift); }
 
 // A block inside the stack's own block, or null when it does not fit.
 // alignment is a power of two of at least 16.
@@ -98,7 +105,7 @@ inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
     SizeAndFreedOf(user) = static_cast<uint32_t>(size << 1);
     s.top = user;
     s.end = user + size;
-    AddUsed(s, static_cast<int64_t>((uint64_t(1) << kCountShift) + size));
+    AddToWord(s, BlockWord(size));
     return user;
 }
 
@@ -107,7 +114,7 @@ inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
 inline void MarkFreed(TempStackState& s, uint8_t* user)
 {
     const uint32_t sizeAndFreed = SizeAndFreedOf(user);
-    Publish(s.countAndUsed, s.countAndUsed - ((uint64_t(1) << kCountShift) + (sizeAndFreed >> 1)));
+    Publish(s.countAndUsed, s.countAndUsed - BlockWord(sizeAndFreed >> 1));
     SizeAndFreedOf(user) = sizeAndFreed | 1;
 }
 
@@ -126,7 +133,7 @@ inline bool DeallocateInBlock(TempStackState& s, void* ptr)
         MarkFreed(s, user);
         return true;
     }
-    Publish(s.countAndUsed, s.countAndUsed - ((uint64_t(1) << kCountShift) + SizeOf(user)));
+    Publish(s.countAndUsed, s.countAndUsed - BlockWord(SizeOf(user)));
     uint8_t* top = PreviousTopOf(user);
     while (top != nullptr && IsFreed(top))
         top = PreviousTopOf(top);
