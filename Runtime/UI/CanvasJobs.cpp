@@ -15,7 +15,7 @@
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
-#include "Runtime/Platform/ShellGlue/ShellSettingsGlue.h"
+#include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Runtime/UI/CanvasBatchData.h"
@@ -291,7 +291,7 @@ void ScheduleCanvasJobs(CanvasBatchData& batchData, int32_t instructionCount, Re
     data->parameters = parameters;
     data->batchData = &batchData;
     data->canvasAlpha = std::floor(parameters.groupAlpha * 255.0f + 0.5f) / 255.0f;
-    data->linearColorSpace = IsLinearColorSpace();
+    data->linearColorSpace = GetActiveColorSpace() == kLinearColorSpace;
     data->unsorted = AllocateArray<CanvasElement>(static_cast<size_t>(instructionCount) * kCanvasElementSlotsPerInstruction);
     data->rangeCount = SplitIntoJobRanges(data->ranges, instructionCount, kCanvasMinInstructionsPerJob);
 
