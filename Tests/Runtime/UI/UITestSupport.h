@@ -27,6 +27,18 @@
 // submesh drawing the same quad. The caller owns the one reference.
 SharedMeshData* MakeQuadMeshData(const Rectf& rect, int subMeshes = 1, float z = 0.0f);
 
+// The recording device, also keeping every projection matrix it is given.
+class CanvasRecordingDevice : public RecordingGfxDevice
+{
+public:
+    void SetProjectionMatrix(const Matrix4x4f& matrix) override
+    {
+        projections.push_back(matrix);
+        RecordingGfxDevice::SetProjectionMatrix(matrix);
+    }
+    std::vector<Matrix4x4f> projections;
+};
+
 // Canvases, groups and renderers on game objects with rect transforms, on
 // the recording device and a screen of 800 x 600; every object made is
 // destroyed afterwards and the manager's lists are empty again.
@@ -50,7 +62,7 @@ protected:
     UI::CanvasManager& Manager() { return *UI::GetCanvasManagerPtr(); }
     RectTransform& RectOf(Kestu::Component& component) { return *component.GetGameObject().QueryComponent<RectTransform>(); }
 
-    RecordingGfxDevice device;
+    CanvasRecordingDevice device;
     CapturedLog log;
     Material* materialA = nullptr;
     Material* materialB = nullptr;
