@@ -69,5 +69,6 @@ void ShutDownCanvasManager();
 // The built-in UI materials, made on first request and kept.
 Material* GetDefaultCanvasMaterial();
 Material* GetETC1SupportedCanvasMaterial();
+// Destroys both, if made; the next request makes them again.
 void ReleaseCanvasMaterials();
 } // namespace UI

@@ -36,7 +36,11 @@ Material* GetETC1SupportedCanvasMaterial() { return GetOrCreate(s_ETC1Material, 
 
 void ReleaseCanvasMaterials()
 {
-    s_DefaultMaterial = PPtr<Material>();
-    s_ETC1Material = PPtr<Material>();
+    for (PPtr<Material>* kept : {&s_DefaultMaterial, &s_ETC1Material})
+    {
+        if (Material* material = kept->Get())
+            Object::DestroyObjectImmediately(material);
+        *kept = PPtr<Material>();
+    }
 }
 } // namespace UI

@@ -162,5 +162,8 @@ TEST_F(CanvasDrawing, TheDefaultMaterialIsOneHiddenObject)
     Material* etc = GetETC1SupportedCanvasMaterial();
     EXPECT_NE(etc, first);
     EXPECT_STREQ(etc->GetName(), "ETC1 Supported UI Material");
+    const InstanceID id = first->GetInstanceID();
+    ReleaseCanvasMaterials();
+    EXPECT_EQ(Object::IDToPointer(id), nullptr);
 }
 } // namespace

@@ -18,14 +18,10 @@
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasUpdate.h"
+#include "Tests/Runtime/UI/CanvasQuadMesh.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-
-// A quad mesh of the rectangle at z: four vertices (positions, white
-// colours, texture coordinates 0..1) and two triangles per submesh, every
-// submesh drawing the same quad. The caller owns the one reference.
-SharedMeshData* MakeQuadMeshData(const Rectf& rect, int subMeshes = 1, float z = 0.0f);
 
 // The recording device, also keeping every projection matrix it is given.
 class CanvasRecordingDevice : public RecordingGfxDevice

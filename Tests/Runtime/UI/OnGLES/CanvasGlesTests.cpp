@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
+#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
+#include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/UI/Canvas.h"
+#include "Runtime/UI/CanvasManager.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Runtime/UI/CanvasUpdate.h"
+#include "Tests/Runtime/UI/CanvasQuadMesh.h"
+#include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
+#include "Tests/Support/Images/GoldenImage.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
+#include "Tools/ShaderWriter/ShaderSource.h"
+
+// An overlay canvas on Mesa's OpenGL ES, drawn with the game's default
+// canvas shader: images of two tinted materials side by side, one of them
+// also darkened by its renderer's colour.
+namespace
+{
+constexpr int32_t kSize = 64;
+
+class CanvasGles : public GlesDeviceTest
+{
+protected:
+    CanvasGles() : GlesDeviceTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
+
+    void SetUp() override
+    {
+        GlesDeviceTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        RegisterGlslGpuProgramsGLES();
+        StaticMeshVertexFormat::InitializeAll();
+        m_Mapper = NewTestObject<ScriptMapper>();
+        SetGameManager(kManagerSlotScriptMapper, m_Mapper);
+        if (GetGlobalPassContextPtr() == nullptr)
+        {
+            CreateGlobalPassContext();
+            m_OwnsContext = true;
+        }
+        if (GetScreenManagerPtr() == nullptr)
+            InitScreenManager();
+        SetScreenSize(kSize, kSize);
+        device->DynamicVBOEndFrame(DynamicVBO::NextMainThreadFrame());
+        device->BeginFrame();
+    }
+    void TearDown() override
+    {
+        if (device != nullptr && m_Mapper != nullptr)
+            device->EndFrame();
+        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
+        {
+            if (Object* object = Object::IDToPointer(*it))
+                DestroyObjectChecked(object);
+        }
+        Shader::DestroyDefaultRuntimeShader();
+        if (m_OwnsContext)
+            DestroyGlobalPassContext();
+        if (m_Mapper != nullptr)
+        {
+            SetGameManager(kManagerSlotScriptMapper, nullptr);
+            Object::DestroyObjectImmediately(m_Mapper);
+        }
+        GlesDeviceTest::TearDown();
+    }
+
+    Shader* ReadContentShader(const char* file)
+    {
+        ShaderSourceBuild build;
+        std::string error;
+        EXPECT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/" + file, build, error)) << error;
+        const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
+        Shader* shader = NewTestObject<Shader>();
+        m_Made.push_back(shader->GetInstanceID());
+        EXPECT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
+        shader->AwakeAfterLoadThreaded();
+        shader->AwakeAfterLoad(0);
+        return shader;
+    }
+    Material* TintedMaterial(Shader* shader, const ColorRGBAf& tint)
+    {
+        Material* material = Material::CreateMaterial(shader, 0);
+        m_Made.insert(m_Made.begin(), material->GetInstanceID());
+        material->SetColor(FastPropertyName::FromName("_Color"), tint);
+        return material;
+    }
+    Texture2D* WhiteTexture()
+    {
+        Texture2D* texture = NewTestObject<Texture2D>();
+        m_Made.insert(m_Made.begin(), texture->GetInstanceID());
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1));
+        const std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
+        texture->SetPixels32(0, pixels.data(), static_cast<int32_t>(pixels.size()));
+        texture->SetFilterMode(0);
+        texture->Apply();
+        return texture;
+    }
+    GameObject& MakeObject(const char* name, GameObject* parent)
+    {
+        GameObject* gameObject = CreateGameObject(name, true, 0, {"RectTransform"});
+        m_Made.push_back(gameObject->GetInstanceID());
+        if (parent != nullptr)
+            gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
+        return *gameObject;
+    }
+    UI::CanvasRenderer& MakeImage(const char* name, GameObject& parent, const Rectf& rect, Material* material, Texture* texture)
+    {
+        GameObject& gameObject = MakeObject(name, &parent);
+        UI::CanvasRenderer& renderer = *static_cast<UI::CanvasRenderer*>(AddComponent(gameObject, UI::CanvasRenderer::GetTypeRecordStatic()));
+        SharedMeshData* mesh = MakeQuadMeshData(rect);
+        renderer.SetMeshData(mesh, MinMaxAABB(Vector3f(rect.x, rect.y, 0.0f), Vector3f(rect.x + rect.width, rect.y + rect.height, 0.0f)), "Quad");
+        mesh->Release();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(material->GetInstanceID(), 0);
+        renderer.SetTexture(texture);
+        return renderer;
+    }
+
+    ScriptMapper* m_Mapper = nullptr;
+    std::vector<InstanceID> m_Made;
+    bool m_OwnsContext = false;
+};
+
+TEST_F(CanvasGles, ThreeImagesOfTwoMaterialsDrawInTwoCallsAndMatchTheirKeptImage)
+{
+    Shader* shader = ReadContentShader("UI-Default.json");
+    ASSERT_TRUE(shader->IsSupported());
+    ASSERT_STREQ(shader->GetName(), "UI/Default");
+    Material* red = TintedMaterial(shader, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
+    Material* green = TintedMaterial(shader, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
+    Texture2D* white = WhiteTexture();
+
+    GameObject& root = MakeObject("Canvas", nullptr);
+    UI::Canvas& canvas = *static_cast<UI::Canvas*>(AddComponent(root, UI::Canvas::GetTypeRecordStatic()));
+    canvas.SetRenderMode(UI::kRenderModeScreenOverlay);
+    // Around the canvas's centre: red, green, then red again at half brightness.
+    MakeImage("Left", root, Rectf(-28, -20, 16, 40), red, white);
+    MakeImage("Middle", root, Rectf(-8, -20, 16, 40), green, white);
+    MakeImage("Right", root, Rectf(12, -20, 16, 40), red, white).SetColor(ColorRGBAf(0.5f, 0.5f, 0.5f, 1.0f));
+
+    UI::CanvasManager& manager = *UI::GetCanvasManagerPtr();
+    manager.SizeRootCanvases();
+    UI::UpdateCanvas(canvas);
+    UI::EndCanvasGeometryJob(canvas.GetBatchData());
+
+    device->SetViewport({0, 0, kSize, kSize});
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    const int32_t callsBefore = device->GetFrameStats().GetDrawStats().draws.calls;
+    manager.DrawOverlays(0);
+    // The two red images do not overlap the green one's neighbours in a way
+    // that orders them: they share one draw.
+    EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls - callsBefore, 2);
+
+    const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/UI/OnGLES/Golden/ThreeImages.png", "CanvasThreeImages", kSize,
+                                   kSize, frame));
+    const auto pixel = [&frame](int32_t x, int32_t y) { return &frame[(static_cast<size_t>(y) * kSize + static_cast<size_t>(x)) * 4]; };
+    EXPECT_EQ(pixel(12, 32)[0], 255);
+    EXPECT_EQ(pixel(12, 32)[1], 0);
+    EXPECT_EQ(pixel(32, 32)[1], 255);
+    EXPECT_NEAR(pixel(52, 32)[0], 128, 2);
+    EXPECT_EQ(pixel(32, 4)[0], 0) << "below the images the clear colour stays";
+}
+} // namespace
