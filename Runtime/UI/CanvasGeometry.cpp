@@ -23,18 +23,59 @@ struct SourceChannel
     uint8_t dimension;
 };
 
-SourceChannel GetSource(const VertexData& data, int channel, uint32_t firstVertex)
+SourceChannel GetSource(const VertexData& data, int channel)
 {
     const ChannelInfo& info = data.GetChannel(channel);
     if (!info.IsValid() || !data.HasChannel(channel))
         return {nullptr, 0, 0, 0};
-    const VertexChannelData at = data.GetChannelData(channel, firstVertex);
+    const VertexChannelData at = data.GetChannelData(channel, 0);
     return {at.pointer, at.stride, info.format, info.dimension};
 }
+
+// The channel moved to a record's first vertex.
+inline SourceChannel At(const SourceChannel& channel, uint32_t firstVertex)
+{
+    SourceChannel moved = channel;
+    if (moved.pointer != nullptr)
+        moved.pointer += static_cast<size_t>(firstVertex) * channel.stride;
+    return moved;
+}
+
+// The channels of one mesh's vertex data, looked up once for all the
+// records that draw it in a row.
+struct MeshChannels
+{
+    const VertexData* data = nullptr;
+    SourceChannel position{};
+    SourceChannel normal{};
+    SourceChannel color{};
+    SourceChannel tangent{};
+    SourceChannel uv[4]{};
+    bool byteColor = false;
+
+    void Update(const VertexData& source)
+    {
+        if (data == &source)
+            return;
+        data = &source;
+        position = GetSource(source, kShaderChannelVertex);
+        normal = GetSource(source, kShaderChannelNormal);
+        color = GetSource(source, kShaderChannelColor);
+        tangent = GetSource(source, kShaderChannelTangent);
+        for (int i = 0; i < 4; ++i)
+            uv[i] = GetSource(source, kShaderChannelTexCoord0 + i);
+        byteColor = color.pointer != nullptr && (color.format == kVertexFormatColor || color.format == kVertexFormatUNorm8) && color.dimension == 4;
+    }
+};
 
 // Reads up to four components into out, keeping out's defaults past the dimension.
 inline void ReadComponents(const uint8_t* p, uint8_t format, uint8_t dimension, float* out, int wanted)
 {
+    if (format == kVertexFormatFloat && dimension >= wanted)
+    {
+        std::memcpy(out, p, sizeof(float) * static_cast<size_t>(wanted));
+        return;
+    }
     const int count = dimension < wanted ? dimension : wanted;
     switch (format)
     {
@@ -99,6 +140,7 @@ const float* GetByteToLinearTable()
     return table.values;
 }
 
+// 0..1 to a byte, rounded; below zero (and NaN) to 0, above one to 255.
 inline uint8_t PackChannel(float value)
 {
     if (!(value > 0.0f))
@@ -106,6 +148,23 @@ inline uint8_t PackChannel(float value)
     if (value >= 1.0f)
         return 255;
     return static_cast<uint8_t>(value * 255.0f + 0.5f);
+}
+
+struct ByteTable
+{
+    float values[256];
+    ByteTable()
+    {
+        for (int i = 0; i < 256; ++i)
+            values[i] = static_cast<float>(i);
+    }
+};
+
+// Each byte as a float, 0..255.
+const float* GetByteValueTable()
+{
+    static const ByteTable table;
+    return table.values;
 }
 
 inline void Store3(uint8_t*& out, float x, float y, float z)
@@ -128,6 +187,7 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
     const float* toLinear = GetByteToLinearTable();
     size_t vertexCursor = 0;
     size_t indexCursor = 0;
+    MeshChannels channels;
     for (int32_t r = 0; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
@@ -137,21 +197,55 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         const size_t recordIndices = static_cast<size_t>(record.indexCount);
         if ((vertexCursor + recordVertices) * stride > vertexBytes || (indexCursor + recordIndices) * 2 > indexBytes)
             break;
-        const VertexData& data = record.meshData->m_VertexData;
+        channels.Update(record.meshData->m_VertexData);
         const uint32_t first = static_cast<uint32_t>(record.firstVertex);
-        const SourceChannel position = GetSource(data, kShaderChannelVertex, first);
-        const SourceChannel normal = GetSource(data, kShaderChannelNormal, first);
-        const SourceChannel color = GetSource(data, kShaderChannelColor, first);
-        const SourceChannel tangent = GetSource(data, kShaderChannelTangent, first);
+        const SourceChannel position = At(channels.position, first);
+        const SourceChannel normal = At(channels.normal, first);
+        const SourceChannel color = At(channels.color, first);
+        const SourceChannel tangent = At(channels.tangent, first);
         SourceChannel uv[4];
         for (int i = 0; i < 4; ++i)
-            uv[i] = GetSource(data, kShaderChannelTexCoord0 + i, first);
-        const bool byteColor = color.pointer != nullptr && (color.format == kVertexFormatColor || color.format == kVertexFormatUNorm8) && color.dimension == 4;
+            uv[i] = At(channels.uv[i], first);
+        const bool byteColor = channels.byteColor;
         const Matrix4x4f& m = record.matrix;
         const ColorRGBAf& tint = record.finalColor;
+        // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
+        const float scale = linear ? 1.0f : 1.0f / 255.0f;
+        const float tr = tint.r * scale, tg = tint.g * scale, tb = tint.b * scale, ta = tint.a * (1.0f / 255.0f);
 
         uint8_t* out = vertices + vertexCursor * stride;
-        for (size_t v = 0; v < recordVertices; ++v)
+        const bool plain = flags == 0 && position.format == kVertexFormatFloat && position.dimension >= 3 && byteColor &&
+                           uv[0].format == kVertexFormatFloat && uv[0].dimension >= 2;
+        if (plain)
+        {
+            // The usual layout (position, byte colour, one float pair) read and
+            // written directly, the matrix in locals that the byte stores
+            // cannot alias and the colour packed into one word (byte-wise
+            // stores read back as a wider word stall the store buffer).
+            const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
+            const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
+            const float* byteValue = linear ? toLinear : GetByteValueTable();
+            const uint8_t* positions = position.pointer;
+            const uint8_t* colors = color.pointer;
+            const uint8_t* coords = uv[0].pointer;
+            const size_t positionStride = position.stride, colorStride = color.stride, coordStride = uv[0].stride;
+            for (size_t v = 0; v < recordVertices; ++v, out += 24)
+            {
+                float p[3];
+                std::memcpy(p, positions + v * positionStride, 12);
+                const uint8_t* c = colors + v * colorStride;
+                const float w[3] = {m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
+                                    m2 * p[0] + m6 * p[1] + m10 * p[2] + m14};
+                const uint8_t packed[4] = {PackChannel(byteValue[c[0]] * tr), PackChannel(byteValue[c[1]] * tg), PackChannel(byteValue[c[2]] * tb),
+                                           PackChannel(static_cast<float>(c[3]) * ta)};
+                const uint32_t word = static_cast<uint32_t>(packed[0]) | static_cast<uint32_t>(packed[1]) << 8 |
+                                      static_cast<uint32_t>(packed[2]) << 16 | static_cast<uint32_t>(packed[3]) << 24;
+                std::memcpy(out, w, 12);
+                std::memcpy(out + 12, &word, 4);
+                std::memcpy(out + 16, coords + v * coordStride, 8);
+            }
+        }
+        for (size_t v = 0; !plain && v < recordVertices; ++v)
         {
             float p[3] = {0.0f, 0.0f, 0.0f};
             if (position.pointer != nullptr)
@@ -177,13 +271,13 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
                 for (int i = 0; i < 4; ++i)
                     c[i] = PackChannel(f[i]);
             }
-            const float cr = linear ? toLinear[c[0]] : c[0] / 255.0f;
-            const float cg = linear ? toLinear[c[1]] : c[1] / 255.0f;
-            const float cb = linear ? toLinear[c[2]] : c[2] / 255.0f;
-            out[0] = PackChannel(cr * tint.r);
-            out[1] = PackChannel(cg * tint.g);
-            out[2] = PackChannel(cb * tint.b);
-            out[3] = PackChannel(c[3] / 255.0f * tint.a);
+            const float cr = linear ? toLinear[c[0]] : static_cast<float>(c[0]);
+            const float cg = linear ? toLinear[c[1]] : static_cast<float>(c[1]);
+            const float cb = linear ? toLinear[c[2]] : static_cast<float>(c[2]);
+            out[0] = PackChannel(cr * tr);
+            out[1] = PackChannel(cg * tg);
+            out[2] = PackChannel(cb * tb);
+            out[3] = PackChannel(static_cast<float>(c[3]) * ta);
             out += 4;
             for (int i = 0; i < 4; ++i)
             {
