@@ -236,16 +236,27 @@ void SortCanvasRenderersForBatching(const CanvasElement* elements, int32_t count
                 if (found == grid.end())
                     continue;
                 const GridCell& cell = found->second;
+                // The deepest overlapped entry, and whether every overlapped
+                // entry at that depth could share a draw with this element.
                 int32_t deepest = -1;
+                bool batches = true;
                 for (size_t e = 0; e < cell.entries.size(); ++e)
-                    if (OverlapStrictly(element.overlap, cell.rects[e]))
-                        deepest = std::max(deepest, cell.entries[e].depth);
+                {
+                    if (!OverlapStrictly(element.overlap, cell.rects[e]))
+                        continue;
+                    const int32_t depth = cell.entries[e].depth;
+                    if (depth > deepest)
+                    {
+                        deepest = depth;
+                        batches = GetBreakReason(elements[cell.entries[e].index], element) == kBreakNone;
+                    }
+                    else if (depth == deepest && batches)
+                    {
+                        batches = GetBreakReason(elements[cell.entries[e].index], element) == kBreakNone;
+                    }
+                }
                 if (deepest < 0)
                     continue;
-                bool batches = true;
-                for (size_t e = 0; e < cell.entries.size() && batches; ++e)
-                    if (cell.entries[e].depth == deepest && OverlapStrictly(element.overlap, cell.rects[e]))
-                        batches = GetBreakReason(elements[cell.entries[e].index], element) == kBreakNone;
                 relative = std::max(relative, batches ? deepest : deepest + 1);
             }
         }

@@ -17,11 +17,6 @@ OverlapRects MakeOverlapRects(const MinMaxAABB& box)
     return {Vector4f(box.m_Min.x, box.m_Min.y, -box.m_Max.x, -box.m_Max.y), Vector4f(box.m_Max.x, box.m_Max.y, -box.m_Min.x, -box.m_Min.y)};
 }
 
-bool OverlapStrictly(const OverlapRects& a, const OverlapRects& b)
-{
-    return a.first.x < b.second.x && a.first.y < b.second.y && a.first.z < b.second.z && a.first.w < b.second.w;
-}
-
 void RenderInstruction::Initialize(int32_t index)
 {
     std::memset(static_cast<void*>(this), 0, sizeof(*this));

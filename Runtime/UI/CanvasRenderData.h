@@ -56,7 +56,10 @@ struct OverlapRects
     Vector4f second;
 };
 OverlapRects MakeOverlapRects(const MinMaxAABB& box);
-bool OverlapStrictly(const OverlapRects& a, const OverlapRects& b);
+inline bool OverlapStrictly(const OverlapRects& a, const OverlapRects& b)
+{
+    return a.first.x < b.second.x && a.first.y < b.second.y && a.first.z < b.second.z && a.first.w < b.second.w;
+}
 
 // One drawable of a canvas: a renderer's main or pop instruction, or the
 // marker of a nested canvas, copied from its renderer when the renderer is
