@@ -15,6 +15,7 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasLimits.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasMessages.h"
 #include "Runtime/UI/CanvasRenderer.h"
@@ -25,12 +26,6 @@ namespace
 {
 constexpr int32_t kCanvasClassVersion = 3;
 
-// Awake-mode bits the after-load reads.
-constexpr int kAwakeLoadedBit = 1;
-constexpr int kAwakeThreadedBit = 2;
-constexpr int kAwakeCreatedBit = 4;
-constexpr int kAwakeActivatedBit = 8;
-constexpr int kAwakeInPlaceChangeBit = 16;
 
 void OnCanvasTransformChanged(Object* receiver, int, MessageData& data)
 {

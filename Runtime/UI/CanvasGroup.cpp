@@ -9,15 +9,13 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/UI/CanvasLimits.h"
 #include "Runtime/UI/CanvasMessages.h"
 
 namespace UI
 {
 namespace
 {
-constexpr int kAwakeLoadedBit = 1;
-constexpr int kAwakeCreatedBit = 4;
-
 void BroadcastWhenEnabled(Object* receiver, int, MessageData&)
 {
     CanvasGroup& group = *static_cast<CanvasGroup*>(receiver);

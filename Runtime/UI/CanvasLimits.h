@@ -38,4 +38,10 @@ constexpr float kCanvasOverlayFar = 1000.0f;
 // and while canvases draw through cameras (less or equal).
 constexpr float kCanvasZTestOverlay = 8.0f;
 constexpr float kCanvasZTestCamera = 4.0f;
+// Awake-mode bits the canvas components' after-load steps read.
+constexpr int kAwakeLoadedBit = 1;
+constexpr int kAwakeThreadedBit = 2;
+constexpr int kAwakeCreatedBit = 4;
+constexpr int kAwakeActivatedBit = 8;
+constexpr int kAwakeInPlaceChangeBit = 16;
 } // namespace UI

@@ -18,6 +18,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasLimits.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasMessages.h"
 
@@ -25,7 +26,6 @@ namespace UI
 {
 namespace
 {
-constexpr int kAwakeLoadedBit = 1;
 // The texture format whose alpha the UI shaders add back (_TextureSampleAdd).
 constexpr int32_t kAlphaOnlyTextureFormat = 1;
 
