@@ -8,28 +8,18 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/Math/Color.h"
-#include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Settings/ScreenManager.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasManager.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasUpdate.h"
 #include "Tests/Runtime/UI/CanvasQuadMesh.h"
-#include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
+#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
-#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
 
 // An overlay canvas on Mesa's OpenGL ES, drawn with the game's default
 // canvas shader: images of two tinted materials side by side, one of them
@@ -38,87 +28,39 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
-class CanvasGles : public GlesDeviceTest
+class CanvasGles : public GlesContentTest
 {
 protected:
-    CanvasGles() : GlesDeviceTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
+    CanvasGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
 
     void SetUp() override
     {
-        GlesDeviceTest::SetUp();
+        GlesContentTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        RegisterGlslGpuProgramsGLES();
-        StaticMeshVertexFormat::InitializeAll();
-        m_Mapper = NewTestObject<ScriptMapper>();
-        SetGameManager(kManagerSlotScriptMapper, m_Mapper);
-        if (GetGlobalPassContextPtr() == nullptr)
-        {
-            CreateGlobalPassContext();
-            m_OwnsContext = true;
-        }
         if (GetScreenManagerPtr() == nullptr)
             InitScreenManager();
         SetScreenSize(kSize, kSize);
-        device->DynamicVBOEndFrame(DynamicVBO::NextMainThreadFrame());
-        device->BeginFrame();
     }
     void TearDown() override
     {
-        if (device != nullptr && m_Mapper != nullptr)
-            device->EndFrame();
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-        {
+        // Game objects go with their components, the last made first.
+        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
             if (Object* object = Object::IDToPointer(*it))
                 DestroyObjectChecked(object);
-        }
-        Shader::DestroyDefaultRuntimeShader();
-        if (m_OwnsContext)
-            DestroyGlobalPassContext();
-        if (m_Mapper != nullptr)
-        {
-            SetGameManager(kManagerSlotScriptMapper, nullptr);
-            Object::DestroyObjectImmediately(m_Mapper);
-        }
-        GlesDeviceTest::TearDown();
+        GlesContentTest::TearDown();
     }
 
-    Shader* ReadContentShader(const char* file)
-    {
-        ShaderSourceBuild build;
-        std::string error;
-        EXPECT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/" + file, build, error)) << error;
-        const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-        Shader* shader = NewTestObject<Shader>();
-        m_Made.push_back(shader->GetInstanceID());
-        EXPECT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(0);
-        return shader;
-    }
     Material* TintedMaterial(Shader* shader, const ColorRGBAf& tint)
     {
-        Material* material = Material::CreateMaterial(shader, 0);
-        m_Made.insert(m_Made.begin(), material->GetInstanceID());
+        Material* material = Keep(Material::CreateMaterial(shader, 0));
         material->SetColor(FastPropertyName::FromName("_Color"), tint);
         return material;
-    }
-    Texture2D* WhiteTexture()
-    {
-        Texture2D* texture = NewTestObject<Texture2D>();
-        m_Made.insert(m_Made.begin(), texture->GetInstanceID());
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1));
-        const std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
-        texture->SetPixels32(0, pixels.data(), static_cast<int32_t>(pixels.size()));
-        texture->SetFilterMode(0);
-        texture->Apply();
-        return texture;
     }
     GameObject& MakeObject(const char* name, GameObject* parent)
     {
         GameObject* gameObject = CreateGameObject(name, true, 0, {"RectTransform"});
-        m_Made.push_back(gameObject->GetInstanceID());
+        m_Objects.push_back(gameObject->GetInstanceID());
         if (parent != nullptr)
             gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
         return *gameObject;
@@ -136,9 +78,7 @@ protected:
         return renderer;
     }
 
-    ScriptMapper* m_Mapper = nullptr;
-    std::vector<InstanceID> m_Made;
-    bool m_OwnsContext = false;
+    std::vector<InstanceID> m_Objects;
 };
 
 TEST_F(CanvasGles, ThreeImagesOfTwoMaterialsDrawInTwoCallsAndMatchTheirKeptImage)
@@ -148,7 +88,7 @@ TEST_F(CanvasGles, ThreeImagesOfTwoMaterialsDrawInTwoCallsAndMatchTheirKeptImage
     ASSERT_STREQ(shader->GetName(), "UI/Default");
     Material* red = TintedMaterial(shader, ColorRGBAf(1.0f, 0.0f, 0.0f, 1.0f));
     Material* green = TintedMaterial(shader, ColorRGBAf(0.0f, 1.0f, 0.0f, 1.0f));
-    Texture2D* white = WhiteTexture();
+    Texture2D* white = FlatTexture(ColorRGBA32(255, 255, 255, 255));
 
     GameObject& root = MakeObject("Canvas", nullptr);
     UI::Canvas& canvas = *static_cast<UI::Canvas*>(AddComponent(root, UI::Canvas::GetTypeRecordStatic()));
@@ -167,8 +107,7 @@ TEST_F(CanvasGles, ThreeImagesOfTwoMaterialsDrawInTwoCallsAndMatchTheirKeptImage
     device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
     const int32_t callsBefore = device->GetFrameStats().GetDrawStats().draws.calls;
     manager.DrawOverlays(0);
-    // The two red images do not overlap the green one's neighbours in a way
-    // that orders them: they share one draw.
+    // The images overlap nothing: the two red ones share one draw.
     EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls - callsBefore, 2);
 
     const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
