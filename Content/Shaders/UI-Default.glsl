@@ -1,7 +1,8 @@
 #version 300 es
 // Canvas geometry: the texture (plus the sample-add of alpha-only
 // textures) times the vertex colour and the material's tint, cut to the clip
-// rectangle when the canvas clips.
+// rectangle when the canvas clips. With SEPARATE_ALPHA (textures whose
+// format has no alpha) the alpha is the red channel of a second texture.
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 in lowp vec4 in_COLOR0;
@@ -26,6 +27,9 @@ void main()
 #endif
 #ifdef FRAGMENT
 uniform lowp sampler2D _MainTex;
+#ifdef SEPARATE_ALPHA
+uniform lowp sampler2D _AlphaTex;
+#endif
 uniform lowp vec4 _TextureSampleAdd;
 uniform highp float _UseClipRect;
 uniform highp vec4 _ClipRect;
@@ -35,7 +39,12 @@ in highp vec4 vs_POSITION;
 layout(location = 0) out mediump vec4 fragColor;
 void main()
 {
-    mediump vec4 color = (texture(_MainTex, vs_TEXCOORD0) + _TextureSampleAdd) * vs_COLOR0;
+#ifdef SEPARATE_ALPHA
+    mediump vec4 texel = vec4(texture(_MainTex, vs_TEXCOORD0).rgb, texture(_AlphaTex, vs_TEXCOORD0).r);
+#else
+    mediump vec4 texel = texture(_MainTex, vs_TEXCOORD0);
+#endif
+    mediump vec4 color = (texel + _TextureSampleAdd) * vs_COLOR0;
     if (_UseClipRect != 0.0)
     {
         highp vec2 inside = step(_ClipRect.xy, vs_POSITION.xy) * step(vs_POSITION.xy, _ClipRect.zw);

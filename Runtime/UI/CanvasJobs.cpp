@@ -13,7 +13,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/SharedGfxBuffer.h"
-#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
@@ -203,10 +202,10 @@ void SetUpVertexFormat(CanvasBatchData& data, int32_t flags)
     data.channelFlags = flags;
     data.layout = MakeCanvasVertexLayout(flags);
     data.vertexStride = GetCanvasVertexStride(flags);
+    // Every channel the layout has is written, so the device's declaration
+    // of the layout is the one to draw with (and it goes with the device).
     data.declaration = nullptr;
-    if (MeshVertexFormatManager* formats = GetMeshVertexFormatManagerPtr())
-        data.declaration = formats->GetFormat(data.layout)->GetVertexDeclaration(GetCanvasVertexChannelMask(flags), nullptr, 0);
-    else if (GfxDevice* device = GetGfxDevicePtr())
+    if (GfxDevice* device = GetGfxDevicePtr())
         data.declaration = device->GetVertexDeclaration(data.layout);
 }
 

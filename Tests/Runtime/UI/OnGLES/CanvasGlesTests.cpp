@@ -121,3 +121,36 @@ TEST_F(CanvasGles, ThreeImagesOfTwoMaterialsDrawInTwoCallsAndMatchTheirKeptImage
     EXPECT_EQ(pixel(32, 4)[0], 0) << "below the images the clear colour stays";
 }
 } // namespace
+
+namespace
+{
+// The separate-alpha shader takes the alpha from the red channel of the
+// renderer's alpha texture: half alpha over black gives half of white.
+TEST_F(CanvasGles, TheSeparateAlphaShaderReadsAlphaFromTheAlphaTexture)
+{
+    Shader* shader = ReadContentShader("UI-DefaultETC1.json");
+    ASSERT_TRUE(shader->IsSupported());
+    ASSERT_STREQ(shader->GetName(), "UI/DefaultETC1");
+    Material* white = TintedMaterial(shader, ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    GameObject& root = MakeObject("Canvas", nullptr);
+    UI::Canvas& canvas = *static_cast<UI::Canvas*>(AddComponent(root, UI::Canvas::GetTypeRecordStatic()));
+    canvas.SetRenderMode(UI::kRenderModeScreenOverlay);
+    UI::CanvasRenderer& image =
+        MakeImage("Image", root, Rectf(-16, -16, 32, 32), white, FlatTexture(ColorRGBA32(255, 255, 255, 255)));
+    image.SetAlphaTexture(static_cast<int32_t>(FlatTexture(ColorRGBA32(128, 0, 0, 255))->GetTextureID()));
+
+    UI::CanvasManager& manager = *UI::GetCanvasManagerPtr();
+    manager.SizeRootCanvases();
+    UI::UpdateCanvas(canvas);
+    UI::EndCanvasGeometryJob(canvas.GetBatchData());
+    device->SetViewport({0, 0, kSize, kSize});
+    device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    manager.DrawOverlays(0);
+
+    const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
+    const uint8_t* centre = &frame[(static_cast<size_t>(kSize / 2) * kSize + kSize / 2) * 4];
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(centre[c], 128, 2) << "channel " << c;
+    EXPECT_EQ(frame[0], 0) << "outside the image the clear colour stays";
+}
+} // namespace
