@@ -4,6 +4,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Tests/Runtime/Core/GameObjects/StoredTagData.h"
 #include "Tests/Runtime/UI/UITestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
@@ -67,27 +68,11 @@ TEST_F(CanvasTree, OverrideSortingMovesANestedCanvasIntoTheRootListAndBack)
     EXPECT_EQ(nested.GetSortingOrder(), 3);
 }
 
-// A tag manager with the default sorting layer and one more, ID 7.
-struct StoredSortingLayers
-{
-    dynamic_array<core::string> tags, layers;
-    dynamic_array<SortingLayerEntry> sorting;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(tags, "tags");
-        transfer.Align();
-        transfer.Transfer(layers, "layers");
-        transfer.Align();
-        transfer.Transfer(sorting, "m_SortingLayers");
-        transfer.Align();
-    }
-};
-
+// With a tag manager of the default sorting layer and one more, ID 7.
 TEST_F(CanvasTree, SortingLayersAreIgnoredByOverlaysAndUnknownOnesStoreZero)
 {
     TagManager& tags = *NewTestObject<TagManager>();
-    StoredSortingLayers stored;
+    StoredTagData stored;
     SortingLayerEntry entry;
     entry.name = "Default";
     entry.uniqueID = 0;
