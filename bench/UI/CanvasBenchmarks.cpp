@@ -43,7 +43,7 @@ constexpr float kCell = 12.0f;
 class CanvasScene
 {
 public:
-    CanvasScene() : m_Mesh(MakeQuadMeshData(Rectf(0, 0, 10, 10)))
+    CanvasScene()
     {
         SetGfxDevice(&device);
         m_Materials[0] = Material::CreateEmpty();
@@ -54,9 +54,9 @@ public:
             RenderInstruction& instruction = instructions[i];
             std::memset(static_cast<void*>(&instruction), 0, sizeof(instruction));
             instruction.Initialize(i);
-            m_Mesh->AddRef();
-            instruction.meshData = m_Mesh;
-            const SubMesh& sub = m_Mesh->m_SubMeshes[0];
+            // Each image its own mesh, as each renderer has.
+            instruction.meshData = MakeQuadMeshData(Rectf(0, 0, 10, 10));
+            const SubMesh& sub = instruction.meshData->m_SubMeshes[0];
             instruction.subMeshes[0] = {sub.localAABB, sub.firstByte, sub.indexCount, sub.topology, sub.firstVertex, sub.vertexCount};
             instruction.subMeshCount = 1;
             instruction.materials[0] = m_Materials[i % 3 == 0 ? 1 : 0]->GetInstanceID();
@@ -78,7 +78,6 @@ public:
         UI::ReleaseCanvasBatchData(batchData);
         for (RenderInstruction& instruction : instructions)
             instruction.ReleaseMeshData();
-        m_Mesh->Release();
         for (Material* material : m_Materials)
             Object::DestroyObjectImmediately(material);
         SetGfxDevice(nullptr);
@@ -113,7 +112,6 @@ public:
     int32_t indexTotal = 0;
 
 private:
-    SharedMeshData* m_Mesh = nullptr;
     Material* m_Materials[2] = {};
 };
 
