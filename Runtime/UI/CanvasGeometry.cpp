@@ -2,6 +2,10 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
@@ -167,6 +171,33 @@ const float* GetByteValueTable()
     return table.values;
 }
 
+// The byte colour c through the byte table (to 0..1 or 0..255) times the
+// tint (already scaled to match), packed as four bytes in memory order.
+#if defined(__SSE2__)
+inline uint32_t TintColor(const uint8_t* c, const float* byteValue, __m128 tint)
+{
+    const __m128 value = _mm_mul_ps(_mm_set_ps(static_cast<float>(c[3]), byteValue[c[2]], byteValue[c[1]], byteValue[c[0]]), tint);
+    // max(value, 0) gives 0 for NaN, as PackChannel does.
+    const __m128 clamped = _mm_min_ps(_mm_max_ps(value, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
+    const __m128i words = _mm_packs_epi32(bytes, bytes);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+}
+#else
+struct TintLanes
+{
+    float r, g, b, a;
+};
+inline uint32_t TintColor(const uint8_t* c, const float* byteValue, const TintLanes& tint)
+{
+    const uint8_t packed[4] = {PackChannel(byteValue[c[0]] * tint.r), PackChannel(byteValue[c[1]] * tint.g), PackChannel(byteValue[c[2]] * tint.b),
+                               PackChannel(static_cast<float>(c[3]) * tint.a)};
+    uint32_t word;
+    std::memcpy(&word, packed, 4);
+    return word;
+}
+#endif
+
 inline void Store3(uint8_t*& out, float x, float y, float z)
 {
     const float v[3] = {x, y, z};
@@ -211,7 +242,12 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         const ColorRGBAf& tint = record.finalColor;
         // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
         const float scale = linear ? 1.0f : 1.0f / 255.0f;
-        const float tr = tint.r * scale, tg = tint.g * scale, tb = tint.b * scale, ta = tint.a * (1.0f / 255.0f);
+        const float* byteValue = linear ? toLinear : GetByteValueTable();
+#if defined(__SSE2__)
+        const __m128 tints = _mm_set_ps(tint.a * (1.0f / 255.0f), tint.b * scale, tint.g * scale, tint.r * scale);
+#else
+        const TintLanes tints{tint.r * scale, tint.g * scale, tint.b * scale, tint.a * (1.0f / 255.0f)};
+#endif
 
         uint8_t* out = vertices + vertexCursor * stride;
         const bool plain = flags == 0 && position.format == kVertexFormatFloat && position.dimension >= 3 && byteColor &&
@@ -224,7 +260,6 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
             // stores read back as a wider word stall the store buffer).
             const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
             const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
-            const float* byteValue = linear ? toLinear : GetByteValueTable();
             const uint8_t* positions = position.pointer;
             const uint8_t* colors = color.pointer;
             const uint8_t* coords = uv[0].pointer;
@@ -236,10 +271,7 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
                 const uint8_t* c = colors + v * colorStride;
                 const float w[3] = {m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
                                     m2 * p[0] + m6 * p[1] + m10 * p[2] + m14};
-                const uint8_t packed[4] = {PackChannel(byteValue[c[0]] * tr), PackChannel(byteValue[c[1]] * tg), PackChannel(byteValue[c[2]] * tb),
-                                           PackChannel(static_cast<float>(c[3]) * ta)};
-                const uint32_t word = static_cast<uint32_t>(packed[0]) | static_cast<uint32_t>(packed[1]) << 8 |
-                                      static_cast<uint32_t>(packed[2]) << 16 | static_cast<uint32_t>(packed[3]) << 24;
+                const uint32_t word = TintColor(c, byteValue, tints);
                 std::memcpy(out, w, 12);
                 std::memcpy(out + 12, &word, 4);
                 std::memcpy(out + 16, coords + v * coordStride, 8);
@@ -271,13 +303,8 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
                 for (int i = 0; i < 4; ++i)
                     c[i] = PackChannel(f[i]);
             }
-            const float cr = linear ? toLinear[c[0]] : static_cast<float>(c[0]);
-            const float cg = linear ? toLinear[c[1]] : static_cast<float>(c[1]);
-            const float cb = linear ? toLinear[c[2]] : static_cast<float>(c[2]);
-            out[0] = PackChannel(cr * tr);
-            out[1] = PackChannel(cg * tg);
-            out[2] = PackChannel(cb * tb);
-            out[3] = PackChannel(static_cast<float>(c[3]) * ta);
+            const uint32_t word = TintColor(c, byteValue, tints);
+            std::memcpy(out, &word, 4);
             out += 4;
             for (int i = 0; i < 4; ++i)
             {
