@@ -1,6 +1,10 @@
 #pragma once
 #include <cstdint>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
@@ -58,7 +62,14 @@ struct OverlapRects
 OverlapRects MakeOverlapRects(const MinMaxAABB& box);
 inline bool OverlapStrictly(const OverlapRects& a, const OverlapRects& b)
 {
+#if defined(__SSE2__)
+    // All four lanes at once, without a branch per lane.
+    const __m128 first = _mm_loadu_ps(reinterpret_cast<const float*>(&a.first));
+    const __m128 second = _mm_loadu_ps(reinterpret_cast<const float*>(&b.second));
+    return _mm_movemask_ps(_mm_cmplt_ps(first, second)) == 0xF;
+#else
     return a.first.x < b.second.x && a.first.y < b.second.y && a.first.z < b.second.z && a.first.w < b.second.w;
+#endif
 }
 
 // One drawable of a canvas: a renderer's main or pop instruction, or the
