@@ -1,0 +1,46 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
+#include "Runtime/Core/Math/MathLimits.h"
+
+// The scene's light-probe data as the render loops and render-node
+// preparation read it: read-only views into arrays the light-probe asset
+// owns for the frame. The asset puts a LightProbeData in slot 0 of the
+// frame's LightingSnapshot light-probe pointers (with the has-probes flag);
+// until it exists no snapshot carries one and every node falls back to the
+// ambient SH. Any thread while the frame's jobs run.
+
+// One cell of the probes' tetrahedralisation; a negative fourth index marks
+// an outer cell that blends three probes.
+struct LightProbeTetrahedron
+{
+    int32_t indices[4];
+};
+
+// What one probe knows of the baked lights' occlusion: up to four lights by
+// instance ID with their occlusion and the shadow-mask channel each goes to
+// (-1 for none).
+struct LightProbeOcclusion
+{
+    int32_t lightInstanceIDs[4];
+    float occlusion[4];
+    int8_t channels[4];
+};
+
+struct LightProbeData
+{
+    const float* coefficients = nullptr;          // kSphericalHarmonicsL2Floats per probe
+    int32_t probeCount = 0;
+    const LightProbeTetrahedron* tetrahedra = nullptr;
+    int32_t tetrahedronCount = 0;
+    const LightProbeOcclusion* occlusion = nullptr; // one per probe, null without occlusion data
+    const float* additiveCoefficients = nullptr;  // per probe, added times the weight; null for none
+    float additiveWeight = 0.0f;
+};
+
+// The snapshot's probe data, null without probes.
+inline const LightProbeData* GetLightProbeData(const LightingSnapshot& lighting)
+{
+    return (lighting.flags & kLightingSnapshotHasProbes) != 0 ? static_cast<const LightProbeData*>(lighting.lightProbeData[0]) : nullptr;
+}
