@@ -19,7 +19,6 @@
 
 namespace
 {
-constexpr int32_t kLinearColorSpace = 1;
 constexpr uint32_t kClearFlagSkybox = 1;
 
 // Restores the device's wireframe state however the render is left.
@@ -89,6 +88,7 @@ void DoRenderLoop(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResul
     Camera& camera = *context->camera;
     TakeCameraSnapshot(*context);
     context->shadowMapCache = shadowMapCache;
+    context->renderingPath = renderingPath;
     WireframeScope wireframe(*device);
 
     SetupRenderLoopCamera(renderLoop, renderCallFlag, cullResults.replacementShader != nullptr);

@@ -64,6 +64,7 @@ struct RenderLoopContext
     uint8_t renderCallFlag = 0;
     uint8_t hasReplacement = 0;
     int32_t targetKind = kRenderLoopTargetBackBuffer;
+    int32_t renderingPath = 1;  // as DoRenderLoop got it; 0 the vertex-lit path
 
     // The queue is the context's for its lifetime; releaseQueue (when set)
     // drops the context's reference to it at destruction.
