@@ -108,7 +108,7 @@ template <const auto& Keys, size_t... I>
 bool CompareByTable(const ForwardPassRecord& a, const ForwardPassRecord& b, const ForwardSortInput& input, std::index_sequence<I...>)
 {
     Verdict verdict = kEqual;
-    ((verdict = CompareKey<Keys[I]>(a, b, input), verdict != kEqual) || ...);
+    (void)((verdict = CompareKey<Keys[I]>(a, b, input), verdict != kEqual) || ...);
     return verdict == kAFirst;
 }
 }
