@@ -55,11 +55,13 @@ DynamicPropertySetter::DynamicPropertySetter(GfxDevice& gfxDevice)
 {
 }
 
-void DynamicPropertySetter::Apply()
+void ApplyDynamicPropertySheet(GfxDevice& device, DynamicPropertySheet& sheet)
 {
     if (!sheet.HasDynamicData() && sheet.GetPropertyCount() == 0)
         return;
     sheet.MergePending();
-    device->SetShaderPropertiesCopied(sheet);
+    device.SetShaderPropertiesCopied(sheet);
     sheet.Clear(true);
 }
+
+void DynamicPropertySetter::Apply() { ApplyDynamicPropertySheet(*device, sheet); }

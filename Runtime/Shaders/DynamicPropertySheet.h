@@ -49,6 +49,11 @@ private:
     dynamic_array<uint8_t> m_DynamicData = dynamic_array<uint8_t>(kMemTempAlloc);
 };
 
+// Merges the sheet's pending entries, hands it to the device as copied
+// properties and clears it (storage kept). Nothing without values. The
+// thread that records the draws.
+void ApplyDynamicPropertySheet(GfxDevice& device, DynamicPropertySheet& sheet);
+
 // The per-draw record the skybox, shadow casters and the meta pass hold: a
 // dynamic sheet and the device (with its built-in block) it is applied to.
 // The thread that records the draws.

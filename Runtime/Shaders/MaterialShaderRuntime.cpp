@@ -119,6 +119,12 @@ int MaterialShaderRuntime::GetPassCount(const Shader& shader)
     return runtime->GetSubShader(runtime->GetActiveSubShaderIndex())->GetPassCount();
 }
 
+int32_t MaterialShaderRuntime::GetBatchingMode(const Shader& shader)
+{
+    const Plexform::RuntimeShader* runtime = MaterialRuntimeFormOf(shader);
+    return runtime != nullptr ? runtime->GetBatchingMode() : Plexform::kBatchingNormal;
+}
+
 Plexform::Pass* MaterialShaderRuntime::GetPass(const Shader& shader, int subShaderIndex, int passIndex)
 {
     const Plexform::RuntimeShader* runtime = MaterialRuntimeFormOf(shader);

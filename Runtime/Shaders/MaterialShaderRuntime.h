@@ -61,6 +61,8 @@ public:
     virtual void PrepareStates(const Shader& shader, uint32_t stateHash, const ShaderPropertySheet& material);
     // Passes of the active sub-shader; a pass of a sub-shader.
     virtual int GetPassCount(const Shader& shader);
+    // The active sub-shader's batching mode (Plexform::BatchingMode; 0 without a runtime form).
+    virtual int32_t GetBatchingMode(const Shader& shader);
     virtual Plexform::Pass* GetPass(const Shader& shader, int subShaderIndex, int passIndex);
 
     // ---- pass application

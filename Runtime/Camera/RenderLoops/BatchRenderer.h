@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/Core/Math/Vector4.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Shaders/DynamicPropertySheet.h"
 #include "Runtime/Shaders/MaterialShaderRuntime.h"
@@ -151,10 +152,11 @@ private:
     BatchBreakReason m_LastFlushReason = kBatchBreakNone;
 };
 
-// Hands a per-draw sheet's values to the device and empties it (storage kept).
-void ApplyDynamicPropertySheet(GfxDevice& device, DynamicPropertySheet& sheet);
+// ApplyDynamicPropertySheet (DynamicPropertySheet.h) hands a per-draw sheet to the device.
 // The device's front-face sign: -1 for a flipped (odd negative scale) object, else +1.
 void SetFrontFaceSign(GfxDevice& device, bool flipped);
+// The LOD fade built-in of a fade: (|fade|, its sixteenth below 1, 0, 0).
+Vector4f MakeLODFadeVector(float fade);
 // The device's LOD fade built-in and the pass context's LOD fade keywords
 // for an object drawn on its own with this fade.
 void SetLODFadeOnDevice(GfxDevice& device, ShaderPassContext& passContext, float fade);

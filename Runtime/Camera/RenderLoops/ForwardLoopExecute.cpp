@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderLoops/PerObjectLighting.h"
 #include "Runtime/Camera/RenderLoops/ProbeShaderProperties.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopKeywords.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -27,7 +28,7 @@ namespace
 using namespace Plexform;
 
 constexpr int32_t kKeywordShadowmask = 15;
-constexpr int32_t kKeywordInstancingOn = 25;
+
 constexpr int32_t kCallbackNodeKind = 1;
 constexpr uint32_t kTransformOddNegativeScale = 1u << 2;
 
