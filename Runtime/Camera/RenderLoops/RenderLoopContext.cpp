@@ -65,11 +65,11 @@ void SetupRenderLoopCamera(CameraRenderLoop& renderLoop, bool renderCallFlag, bo
     context.targetRect = camera.GetRenderRectangle();
     int32_t mode = camera.GetTransparencySortMode();
     context.sortAxis = camera.GetTransparencySortAxis();
-    if (camera.GetTransparencySortFollowsSettings())
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    if (camera.GetTransparencySortFollowsSettings() && settings != nullptr)
     {
-        const GraphicsSettings& settings = GetGraphicsSettings();
-        mode = settings.GetTransparencySortMode();
-        context.sortAxis = settings.GetTransparencySortAxis();
+        mode = settings->GetTransparencySortMode();
+        context.sortAxis = settings->GetTransparencySortAxis();
     }
     if (mode == kRenderLoopSortDefault)
         mode = camera.GetOrthographic() ? kRenderLoopSortOrthographic : kRenderLoopSortPerspective;
