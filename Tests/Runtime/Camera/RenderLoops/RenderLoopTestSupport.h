@@ -13,6 +13,8 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -31,6 +33,12 @@ protected:
     {
         DrawingTest::SetUp();
         s_Current = this;
+        // Three workers, so that the render jobs split as on a device.
+        if (GetJobQueue() == nullptr)
+        {
+            CreateJobSystemWithWorkers(3);
+            m_OwnsJobSystem = true;
+        }
         if (GetGlobalPassContextPtr() == nullptr)
         {
             CreateGlobalPassContext();
@@ -62,6 +70,8 @@ protected:
         if (m_OwnsPassContext)
             DestroyGlobalPassContext();
         s_Current = nullptr;
+        if (m_OwnsJobSystem)
+            DestroyJobSystem();
         DrawingTest::TearDown();
     }
 
@@ -169,4 +179,5 @@ private:
     std::deque<std::vector<RenderNodeMaterial>> m_Slots;
     PlayerSettings* m_PlayerSettings = nullptr;
     bool m_OwnsPassContext = false;
+    bool m_OwnsJobSystem = false;
 };
