@@ -8,6 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Tools/ShaderWriter/ShaderSource.h"
 
 namespace
 {
@@ -159,6 +160,31 @@ TEST_F(ForwardLoopTest, AGrabPassForcesOneJob)
     const std::vector<std::string> grabJobs = EventsStartingWith({"ExecuteAsyncCommands"});
     ASSERT_EQ(grabJobs.size(), 1u);
     EXPECT_NE(grabJobs[0].find(", 1, "), std::string::npos) << grabJobs[0];
+}
+
+TEST_F(ForwardLoopTest, TheLitShaderDrawsBaseAndAddPassesForwardAndItsVertexPassVertexLit)
+{
+    ShaderSourceBuild build;
+    std::string error;
+    ASSERT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/Kestu-Lit.json", build, error)) << error;
+    const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
+    Shader* shader = NewTestObject<Shader>();
+    m_Made.push_back(shader->GetInstanceID());
+    ASSERT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
+    shader->AwakeAfterLoadThreaded();
+    shader->AwakeAfterLoad(0);
+    const Plexform::RuntimeShader* runtime = shader->GetRuntimeShader();
+    ASSERT_NE(runtime, nullptr);
+    EXPECT_STREQ(shader->GetName(), "Kestu/Lit");
+    EXPECT_EQ(runtime->GetSubShaderIndexForPassType(2), 0) << "forward";
+    EXPECT_EQ(runtime->GetSubShaderIndexForPassType(0), 1) << "vertex-lit";
+    EXPECT_TRUE(runtime->GetSubShader(0)->m_HasForwardAdd);
+
+    AddNode(Vector3f(0.0f, 0.0f, 3.0f), {MakeMaterial(shader)});
+    RenderForward(true);
+    EXPECT_EQ(Draws().size(), 1u) << "the base pass; the add pass waits for a light";
+    RenderForward(true, 0);
+    EXPECT_EQ(Draws().size(), 1u) << "the vertex pass";
 }
 
 // Records over hand-laid objects and nodes for the comparators.
