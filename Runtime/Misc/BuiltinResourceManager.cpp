@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TypeRecord.h"
@@ -70,6 +71,9 @@ Object* BuiltinResourceManager::GetResource(const TypeRecord* type, const char* 
     }
     if (object != nullptr && type != nullptr && object->IsDerivedFrom(type))
         return object;
+    // The resources come from the data folder's resource file: one that is
+    // not there or not of its type means that file is damaged.
+    LoadedDataErrorScope damage;
     ErrorString(core::string("The resource ") + name + " could not be loaded from the resource file!");
     return nullptr;
 }

@@ -1,7 +1,10 @@
 #include "Runtime/Settings/PlayerSettings.h"
 
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
+
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -192,6 +195,10 @@ void PlayerSettings::CheckConsistency()
         m_ActiveColorSpace = kLinearColorSpace;
     if (m_StackTraceTypes.size() != static_cast<size_t>(kStackTraceTypeCount))
         RepairStackTraceTypes();
+    // The shell starts in this orientation: one it does not know leaves it
+    // without a root view.
+    ResetLoadedOutOfRange(defaultScreenOrientation, kPlayerOrientationPortrait, kPlayerOrientationAutoRotation,
+                          kPlayerOrientationAutoRotation, "PlayerSettings", "defaultScreenOrientation", GetInstanceID());
 }
 
 void PlayerSettings::AwakeAfterLoad(int mode)

@@ -3,6 +3,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 
+#include <cctype>
 #include <cstring>
 #include <fstream>
 #include <initializer_list>
@@ -335,6 +336,47 @@ struct SourceReader
         return program;
     }
 
+    static bool IsIdentifier(const char* text)
+    {
+        if (!(std::isalpha(static_cast<unsigned char>(*text)) || *text == '_'))
+            return false;
+        for (; *text != 0; ++text)
+            if (!(std::isalnum(static_cast<unsigned char>(*text)) || *text == '_'))
+                return false;
+        return true;
+    }
+
+    // A variant's "defines" become #define lines at the top of its text
+    // (after the #version line, which GLSL wants first), so passes that
+    // differ only in a name or a constant share one file.
+    bool Defines(const JsonValue& variant, std::string& code, const std::string& where)
+    {
+        auto it = variant.FindMember("defines");
+        if (it == variant.MemberEnd())
+            return true;
+        if (!it->value.IsObject())
+            return Fail(where, "\"defines\" is not an object of names and values");
+        std::string lines;
+        for (const auto& define : it->value.GetObject())
+        {
+            if (!IsIdentifier(define.name.GetString()))
+                return Fail(where, "a define is not a name");
+            if (!define.value.IsString() || std::string(define.value.GetString()).find_first_of("\r\n") != std::string::npos)
+                return Fail(where, "a define's value is not one line of text");
+            lines += std::string("#define ") + define.name.GetString() + " " + define.value.GetString() + "\n";
+        }
+        size_t at = 0;
+        if (code.compare(0, 8, "#version") == 0)
+        {
+            const size_t end = code.find('\n');
+            at = end == std::string::npos ? code.size() : end + 1;
+            if (end == std::string::npos)
+                lines.insert(0, "\n");
+        }
+        code.insert(at, lines);
+        return true;
+    }
+
     bool Variants(const JsonValue& source, SerializedPass& pass, const std::string& where)
     {
         const JsonValue* variants = List(source, "variants", where);
@@ -345,7 +387,7 @@ struct SourceReader
             const JsonValue& variant = (*variants)[i];
             const std::string here = where + ".variants[" + std::to_string(i) + "]";
             core::string file;
-            if (!OnlyKeys(variant, here, {"keywords", "glsl"}) || !Text(variant, "glsl", file, here))
+            if (!OnlyKeys(variant, here, {"keywords", "defines", "glsl"}) || !Text(variant, "glsl", file, here))
                 return false;
             ShaderKeywordSet keywords;
             if (const JsonValue* names = List(variant, "keywords", here))
@@ -360,7 +402,7 @@ struct SourceReader
             else if (!error.empty())
                 return false;
             std::string code;
-            if (!ReadText(std::string(file.c_str(), file.size()), code, here))
+            if (!ReadText(std::string(file.c_str(), file.size()), code, here) || !Defines(variant, code, here))
                 return false;
             AddVariant(pass, 1, keywords, code);
             AddVariant(pass, 2, keywords, std::string());

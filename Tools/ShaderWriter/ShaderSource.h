@@ -20,7 +20,8 @@
 // A pass: "type" "normal" (default), "use" or "grab"; "name"; "tags";
 //   use passes "use": "Shader/Name/PASS"; grab passes "texture";
 //   normal passes "state" (below), "instancing" (bool) and "variants":
-//   [{"keywords": [names], "glsl": file relative to the description}].
+//   [{"keywords": [names], "glsl": file relative to the description,
+//   "defines": {name: value}, #define lines put before the text}].
 // The state: each value a number (a constant) or a property's name:
 //   "culling" (default 2), "zTest" (4), "zWrite" (1), "offsetFactor",
 //   "offsetUnits", "alphaToMask", "stencilRef", "stencilReadMask" (255),

@@ -14,5 +14,8 @@ public:
     LoadedDataErrorScope(const LoadedDataErrorScope&) = delete;
     LoadedDataErrorScope& operator=(const LoadedDataErrorScope&) = delete;
 };
+// Counts one such error reported otherwise than through an error log (a
+// console line whose form is fixed), scope or not.
+void CountLoadedDataError();
 uint32_t GetLoadedDataErrorCount();
 void ResetLoadedDataErrorCount();

@@ -144,6 +144,7 @@ void LogMessageWithLocation(const core::basic_string& message, int32_t errorNumb
 
 LoadedDataErrorScope::LoadedDataErrorScope() { ++s_LoadedDataScopeDepth; }
 LoadedDataErrorScope::~LoadedDataErrorScope() { --s_LoadedDataScopeDepth; }
+void CountLoadedDataError() { s_LoadedDataErrors.fetch_add(1, std::memory_order_relaxed); }
 uint32_t GetLoadedDataErrorCount() { return s_LoadedDataErrors.load(std::memory_order_relaxed); }
 void ResetLoadedDataErrorCount() { s_LoadedDataErrors.store(0, std::memory_order_relaxed); }
 

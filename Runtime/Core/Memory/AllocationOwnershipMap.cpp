@@ -32,6 +32,8 @@ void StoreWord(uint32_t* word, uint32_t value) { __atomic_store_n(word, value, _
 
 bool Covered(uintptr_t address) { return (address >> AllocationOwnershipMap::kAddressBits) == 0; }
 
+size_t NodeBytes(int level) { return level < AllocationOwnershipMap::kInnerLevels ? InnerBytes(level) : kLeafBytes; }
+
 void FreeSubtree(void* node, int level)
 {
     if (node == nullptr)
@@ -46,6 +48,35 @@ void FreeSubtree(void* node, int level)
         FreeSubtree(slots[i], level + 1);
     LowLevelFree(node, InnerBytes(level));
 }
+}
+
+void* AllocationOwnershipMap::TakeNode(int level, int64_t& nodeBytes)
+{
+    void* node = nullptr;
+    for (void*& spare : m_Spares[level])
+        if (spare != nullptr)
+        {
+            node = spare;
+            spare = nullptr;
+            break;
+        }
+    if (node == nullptr)
+        node = LowLevelCAllocate(1, NodeBytes(level));
+    if (node != nullptr)
+        nodeBytes += static_cast<int64_t>(NodeBytes(level));
+    return node;
+}
+
+void AllocationOwnershipMap::ReleaseNode(void* node, int level, int64_t& nodeBytes)
+{
+    nodeBytes -= static_cast<int64_t>(NodeBytes(level));
+    for (void*& spare : m_Spares[level])
+        if (spare == nullptr)
+        {
+            spare = node;
+            return;
+        }
+    LowLevelFree(node, NodeBytes(level));
 }
 
 bool AllocationOwnershipMap::Insert(const void* ptr, int64_t& nodeBytes)
@@ -63,26 +94,19 @@ bool AllocationOwnershipMap::Insert(const void* ptr, int64_t& nodeBytes)
     {
         if (*slot == nullptr)
         {
-            const size_t bytes = level < kInnerLevels ? InnerBytes(level) : kLeafBytes;
-            StoreChild(slot, LowLevelCAllocate(1, bytes));
+            StoreChild(slot, TakeNode(level, nodeBytes));
             if (*slot == nullptr)
             {
-                int64_t released = 0;
-                for (int up = level - 1; up >= 0; --up)
+                for (int up = level - 1; up >= 0 && !m_KeepsNodes; --up)
                 {
                     if (InnerCount(path[up], up) != 0)
                         break;
                     void** parentSlot = up == 0 ? &m_Root : &path[up - 1][ChildIndex(address, up - 1)];
-                    if (m_KeepsNodes)
-                        break;
-                    LowLevelFree(path[up], InnerBytes(up));
-                    released += static_cast<int64_t>(InnerBytes(up));
                     StoreChild(parentSlot, nullptr);
+                    ReleaseNode(path[up], up, nodeBytes);
                 }
-                nodeBytes -= released;
                 return false;
             }
-            nodeBytes += static_cast<int64_t>(bytes);
         }
         if (level < kInnerLevels)
         {
@@ -133,20 +157,15 @@ bool AllocationOwnershipMap::Remove(const void* ptr, int64_t& nodeBytes)
         return true;
     if (--leaf->count == 0)
     {
-        LowLevelFree(leaf, kLeafBytes);
-        nodeBytes -= static_cast<int64_t>(kLeafBytes);
         StoreChild(&path[kInnerLevels - 1][ChildIndex(address, kInnerLevels - 1)], nullptr);
+        ReleaseNode(leaf, kInnerLevels, nodeBytes);
     }
     for (int level = kInnerLevels - 1; level >= 0; --level)
     {
         if (--InnerCount(path[level], level) != 0)
             continue;
-        LowLevelFree(path[level], InnerBytes(level));
-        nodeBytes -= static_cast<int64_t>(InnerBytes(level));
-        if (level == 0)
-            StoreChild(&m_Root, nullptr);
-        else
-            StoreChild(&path[level - 1][ChildIndex(address, level - 1)], nullptr);
+        StoreChild(level == 0 ? &m_Root : &path[level - 1][ChildIndex(address, level - 1)], nullptr);
+        ReleaseNode(path[level], level, nodeBytes);
     }
     return true;
 }
@@ -173,4 +192,13 @@ void AllocationOwnershipMap::Clear()
 {
     FreeSubtree(m_Root, 0);
     m_Root = nullptr;
+    for (int level = 0; level <= kInnerLevels; ++level)
+    {
+        for (void*& spare : m_Spares[level])
+        {
+            if (spare != nullptr)
+                LowLevelFree(spare, NodeBytes(level));
+            spare = nullptr;
+        }
+    }
 }

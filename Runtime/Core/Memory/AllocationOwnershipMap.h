@@ -9,7 +9,13 @@
 // Three levels, so a look-up is three dependent loads: the upper two nodes
 // are few and stay in cache, and only the leaf word near the block is cold.
 // Nodes come from the system heap (zero-filled, so their untouched pages
-// cost nothing) and go back when their count drops to 0.
+// cost nothing) and go back when their count drops to 0, except the last few
+// of each level, kept as spares: an allocator whose few blocks come and go
+// (temporaries in a loop, spread over several address windows by size) would
+// otherwise zero an inner node of 256 KiB, a leaf and perhaps the root for
+// each. A released node is all zeros, so a spare needs no clearing. nodeBytes
+// counts the nodes in the tree, not the spares (at most about 1.1 MiB a map,
+// freed by Clear).
 // Not thread-safe unless it keeps its nodes (below): the owner locks.
 class AllocationOwnershipMap
 {
@@ -38,6 +44,11 @@ public:
     static constexpr int kAddressBits = 48;
 
 private:
+    void* TakeNode(int level, int64_t& nodeBytes);
+    void ReleaseNode(void* node, int level, int64_t& nodeBytes);
+
     void* m_Root = nullptr;
+    static constexpr int kSparesPerLevel = 4;
+    void* m_Spares[kInnerLevels + 1][kSparesPerLevel] = {};
     bool m_KeepsNodes = false;
 };

@@ -38,3 +38,14 @@ void ResetLoadedNonFinite(Vector3f& value, const Vector3f& reset, const char* cl
     value = reset;
     LogLoadedValueReset(className, field, "not finite", instanceID);
 }
+
+void ResetLoadedOutOfRange(int32_t& value, int32_t first, int32_t last, int32_t reset, const char* className, const char* field,
+                           InstanceID instanceID)
+{
+    if (value >= first && value <= last)
+        return;
+    LogMessageWithLocation(Format("CheckConsistency: %s %s is %d, not one of %d to %d; it was reset to %d", className, field, value, first,
+                                  last, reset),
+                           0, __FILE__, __LINE__, kLogModeError, instanceID);
+    value = reset;
+}

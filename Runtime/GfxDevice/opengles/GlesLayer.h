@@ -57,7 +57,7 @@ struct GlesFramebufferBits
     GLint coverageSamples, coverageBuffers;
 };
 
-struct DeviceStateGLES;
+class DeviceStateGLES;
 
 // Every GL call of the OpenGL ES back end goes through the layer: the
 // entry-point table resolved by name at start-up, the translation tables and

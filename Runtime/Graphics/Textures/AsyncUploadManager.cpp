@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/Object.h"
@@ -126,6 +127,14 @@ private:
 namespace
 {
 AsyncUploadManager* s_Manager = nullptr;
+
+// A texture whose data cannot be read from its file was damaged on disk: the
+// texture stays without its pixels and the run counts the damage.
+void ReportFailedLoad(const AsyncUploadCommand& command)
+{
+    PrintConsoleMessage("async texture load: failed to load %s from %s\n", command.name.c_str(), command.path.c_str());
+    CountLoadedDataError();
+}
 
 uint32_t NextPowerOfTwo(uint32_t value)
 {
@@ -330,7 +339,7 @@ void AsyncUploadManager::CollectFinishedReads()
             m_Ring->Release(command->reservationSequence);
             if (!command->prepareFence.IsEmpty())
                 SyncFence(command->prepareFence);
-            PrintConsoleMessage("async texture load: failed to load %s from %s\n", command->name.c_str(), command->path.c_str());
+            ReportFailedLoad(*command);
             ++m_FinishedCount;
             command->fence.fetch_add(1);
             ReturnCommand(*command);
@@ -555,7 +564,7 @@ bool AsyncUploadManager::IssueRead(AsyncUploadCommand& command)
     if (size >= 0x40000000u)
     {
         // No ring grows this far: the command fails like a read would.
-        PrintConsoleMessage("async texture load: failed to load %s from %s\n", command.name.c_str(), command.path.c_str());
+        ReportFailedLoad(command);
         ++m_IssuedCount;
         ++m_FinishedCount;
         command.fence.fetch_add(1);

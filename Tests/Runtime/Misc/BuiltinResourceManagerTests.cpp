@@ -8,6 +8,7 @@
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFileFormat.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Runtime/Misc/MiscTestClasses.h"
 
@@ -103,8 +104,11 @@ TEST_F(BuiltinResources, MissingRowsAndUnreadableObjectsReportAndGiveNull)
     for (const Case& c : cases)
     {
         CapturedLog log;
+        ResetLoadedDataErrorCount();
         EXPECT_EQ(resources.GetResource(c.type, c.name), nullptr) << c.name;
         EXPECT_EQ(log.CountContaining(std::string("The resource ") + c.name + kNotLoadable), 1u) << c.name;
+        // A resource the file does not give means a damaged data folder: the player ends with 1.
+        EXPECT_EQ(GetLoadedDataErrorCount(), 1u) << c.name;
     }
 }
 

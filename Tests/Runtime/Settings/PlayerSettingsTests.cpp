@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -130,6 +131,22 @@ TEST_F(PlayerSettingsTest, ConsistencyClampsTheColourSpaceAndBringsSixPolicies)
         EXPECT_EQ(settings->m_ActiveColorSpace, c.repairedColorSpace);
         EXPECT_TRUE(std::equal(settings->m_StackTraceTypes.begin(), settings->m_StackTraceTypes.end(), c.repaired.begin(), c.repaired.end()))
             << c.stored.size();
+    }
+}
+
+// The shell starts in the default orientation: a value it does not know
+// would leave it without a root view, so the check resets it with an error.
+TEST_F(PlayerSettingsTest, ConsistencyResetsAnUnknownDefaultOrientationWithAnError)
+{
+    const int32_t stored[] = {-1, 5, 127, 0, 4};
+    const int32_t repaired[] = {4, 4, 4, 0, 4};
+    for (size_t i = 0; i < std::size(stored); ++i)
+    {
+        CapturedLog log;
+        settings->defaultScreenOrientation = stored[i];
+        settings->CheckConsistency();
+        EXPECT_EQ(settings->defaultScreenOrientation, repaired[i]) << stored[i];
+        EXPECT_EQ(log.CountContaining("PlayerSettings defaultScreenOrientation is"), stored[i] == repaired[i] ? 0u : 1u) << stored[i];
     }
 }
 

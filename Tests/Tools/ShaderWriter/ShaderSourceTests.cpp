@@ -200,6 +200,9 @@ TEST_F(ShaderSource, BadDescriptionsAreRefusedWithTheReason)
         {R"({"name": "X", "subShaders": [{"passes": [{"state": {"blend": [{},{},{},{},{},{},{},{},{}]}}]}]})", "one to eight"},
         {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"glsl": "../A.glsl"}]}]}]})", "beside the description"},
         {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"glsl": "Missing.glsl"}]}]}]})", "cannot read"},
+        {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"defines": ["A"], "glsl": "A.glsl"}]}]}]})", "not an object"},
+        {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"defines": {"1A": "x"}, "glsl": "A.glsl"}]}]}]})", "not a name"},
+        {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"defines": {"A": "x\ny"}, "glsl": "A.glsl"}]}]}]})", "one line"},
         {R"({"name": "X", "subShaders": [{"passes": [{"type": "use"}]}]})", "needs \"use\""},
         {R"({"name": "X", "subShaders": [{"passes": [{"type": "copy"}]}]})", "none of normal, use, grab"},
     };
@@ -209,6 +212,29 @@ TEST_F(ShaderSource, BadDescriptionsAreRefusedWithTheReason)
         std::string error;
         EXPECT_FALSE(ParseShaderSource(c.json, m_Folder.Path(), build, error)) << c.json;
         EXPECT_NE(error.find(c.reason), std::string::npos) << c.json << " gave " << error;
+    }
+}
+
+// Defines go after the #version line, which GLSL wants first, or at the top
+// of a text without one.
+TEST_F(ShaderSource, DefinesArePutBeforeTheTextAfterItsVersionLine)
+{
+    TemporaryFolder::WriteFile(m_Folder.Path() + "/V.glsl", "#version 300 es\nuniform sampler2D FACE;\n");
+    const char json[] = R"({"name": "X", "subShaders": [{"passes": [
+        {"variants": [{"defines": {"FACE": "_UpTex", "SCALE": "2.0"}, "glsl": "V.glsl"}]},
+        {"variants": [{"defines": {"FACE": "_DownTex"}, "glsl": "A.glsl"}]}]}]})";
+    ShaderSourceBuild build;
+    std::string error;
+    ASSERT_TRUE(ParseShaderSource(json, m_Folder.Path(), build, error)) << error;
+    const std::vector<uint8_t>& data = build.platforms[0].programData;
+    const std::string expected[] = {"#version 300 es\n#define FACE _UpTex\n#define SCALE 2.0\nuniform sampler2D FACE;\n",
+                                    "#define FACE _DownTex\n#ifdef VERTEX\nvoid main() {}\n#endif\n"};
+    for (size_t pass = 0; pass < 2; ++pass)
+    {
+        const SerializedPass& serialized = build.parsedForm.m_SubShaders[0].m_Passes[pass];
+        std::unique_ptr<SerializedSubProgram> vertex = ReadEntry(data, serialized.m_Programs[1].m_SubPrograms[0].m_BlobIndex);
+        ASSERT_NE(vertex, nullptr);
+        EXPECT_EQ(std::string(vertex->m_Code.begin(), vertex->m_Code.end()), expected[pass]);
     }
 }
 

@@ -62,6 +62,37 @@ TEST(AllocationOwnershipMap, NodeBytesAreGivenBackWithTheLastBlock)
     EXPECT_FALSE(map.Remove(Address(0x55550000A010), removed));
 }
 
+// Nodes released by one block are used again for the next (a temporary that
+// comes and goes alone): they must come back without the bits of before.
+TEST(AllocationOwnershipMap, NodesUsedAgainHoldNoBitsOfTheirLastBlocks)
+{
+    AllocationOwnershipMap map;
+    const uint64_t before[] = {0x55550000A000, 0x55550000A010, 0x555500FFFFF0, 0x100000001000};
+    for (uint64_t address : before)
+    {
+        int64_t bytes = 0;
+        ASSERT_TRUE(map.Insert(Address(address), bytes));
+    }
+    for (uint64_t address : before)
+    {
+        int64_t bytes = 0;
+        ASSERT_TRUE(map.Remove(Address(address), bytes));
+    }
+    ASSERT_TRUE(map.IsEmpty());
+    for (int round = 0; round < 3; ++round)
+    {
+        int64_t created = 0, removed = 0;
+        ASSERT_TRUE(map.Insert(Address(0x66660000B000), created));
+        EXPECT_GT(created, 0);
+        for (uint64_t address : before)
+            EXPECT_FALSE(map.Contains(Address(address))) << std::hex << address;
+        for (uint64_t address : before)
+            EXPECT_FALSE(map.Contains(Address((0x6666ull << 32) | (address & 0xFFFFFFFF)))) << std::hex << address;
+        ASSERT_TRUE(map.Remove(Address(0x66660000B000), removed));
+        EXPECT_EQ(removed, -created);
+    }
+}
+
 TEST(AllocationOwnershipMap, AddressesBeyondTheCoveredSpaceAreRefused)
 {
     AllocationOwnershipMap map;

@@ -1,6 +1,7 @@
 #include "Tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
@@ -118,6 +119,7 @@ TEST_F(AsyncUploadTest, MissingShortOrOutsideFilesFailWithTheirLine)
     {
         SCOPED_TRACE(c.name);
         log.Clear();
+        ResetLoadedDataErrorCount();
         device.uploads.clear();
         Texture2D* texture = MakeStreamed(c.name, 8, 8, kTexFormatRGBA32, false, false);
         std::vector<uint8_t> bytes(pixels.size() + 32, 7);
@@ -137,6 +139,7 @@ TEST_F(AsyncUploadTest, MissingShortOrOutsideFilesFailWithTheirLine)
         EXPECT_TRUE(AsyncUploadManager::IsDone(command, fence));
         EXPECT_TRUE(device.uploads.empty());
         EXPECT_NE(log.Console().find(std::string("async texture load: failed to load ") + c.name + " from "), std::string::npos);
+        EXPECT_EQ(GetLoadedDataErrorCount(), 1u); // the data on disk is damaged: the run ends with 1
         Slice();
         EXPECT_FALSE(Manager().HasRing());
     }

@@ -1,5 +1,6 @@
 #version 300 es
-// One face of the six-sided skybox: the face's texture, tinted and exposed.
+// One face of the six-sided skybox: the face's texture (FACE_TEX, defined
+// by each pass), tinted and exposed.
 // The grey default tint (0.5) leaves the texture as it is.
 #ifdef VERTEX
 in highp vec4 _glesVertex;
@@ -14,14 +15,14 @@ void main()
 }
 #endif
 #ifdef FRAGMENT
-uniform lowp sampler2D _UpTex;
+uniform lowp sampler2D FACE_TEX;
 uniform mediump vec4 _Tint;
 uniform mediump float _Exposure;
 in highp vec2 xlv_TEXCOORD0;
 layout(location = 0) out mediump vec4 fragColor;
 void main()
 {
-    mediump vec3 color = texture(_UpTex, xlv_TEXCOORD0).rgb * _Tint.rgb * 2.0 * _Exposure;
+    mediump vec3 color = texture(FACE_TEX, xlv_TEXCOORD0).rgb * _Tint.rgb * 2.0 * _Exposure;
     fragColor = vec4(color, 1.0);
 }
 #endif
