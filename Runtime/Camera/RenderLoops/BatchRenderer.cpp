@@ -114,7 +114,13 @@ bool BatchRenderer::SheetFitsInstancing(const RenderNode& node) const
     return node.customProperties == nullptr || (m_Instancing != nullptr && m_Instancing->IsCompatibleSheet(*node.customProperties));
 }
 
-void BatchRenderer::ApplyPerDrawProperties() { ApplyDynamicPropertySheet(*m_Device, m_PerDrawProperties); }
+void BatchRenderer::ApplyPerDrawProperties()
+{
+    // Checked here first: most pairs come with no values of their own.
+    if (m_PerDrawProperties.GetDynamicData().empty() && m_PerDrawProperties.GetPropertyCount() == 0)
+        return;
+    ApplyDynamicPropertySheet(*m_Device, m_PerDrawProperties);
+}
 
 bool BatchRenderer::TakesIdentityOf(const RenderNode& node) const
 {

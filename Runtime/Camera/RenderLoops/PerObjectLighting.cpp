@@ -245,5 +245,7 @@ void SetProbeVolumeForNode(ProbeVolumeState& state, const ProbeVolumeList& list,
     state.index = node.proxyVolumeIndex;
     LightProbeProxyVolumeData data;
     GetProbeVolumeData(list, state.index, data);
-    ApplyProbeVolume(*state.batchRenderer, data, state.index != -1);
+    // An index the list does not hold draws as no volume, not as an endless one.
+    const bool listed = state.index >= 0 && static_cast<size_t>(state.index) < list.volumes.size();
+    ApplyProbeVolume(*state.batchRenderer, data, listed);
 }

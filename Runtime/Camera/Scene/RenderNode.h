@@ -75,7 +75,7 @@ struct RenderNode
     uint16_t lightmapIndex;                 // 0xFFFE and above: none
     uint16_t lightmapIndexDynamic;
     int32_t lightProbeIndex;
-    uint32_t flags;                         // the renderer's flag word; bits 0 and 1 the type fill's own
+    uint32_t flags;                         // the renderer's flag word
 
     int32_t nodeKind;                       // 1 a callback node
     int32_t layer;

@@ -87,7 +87,10 @@ struct MeshRendererNodeFill
                 continue;
             }
             Finish(*renderer, *context.allocator, *node);
-            node->flags = (node->flags & ~3u) | (renderer->m_RendererFlagByte == 0 ? 1u : 0u) | (node->staticBatchInfo.subMeshCount == 0 ? 2u : 0u);
+            // The batching byte: may batch on the CPU (no flag byte), may be
+            // instanced (not statically batched). The flag word keeps the
+            // renderer type the batch draw checks.
+            node->batchingData[0] = (renderer->m_RendererFlagByte == 0 ? 1u : 0u) | (node->staticBatchInfo.subMeshCount == 0 ? 2u : 0u);
             ++context.writeCursor;
         }
     }

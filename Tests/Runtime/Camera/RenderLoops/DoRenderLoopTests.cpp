@@ -10,11 +10,11 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Tests/Runtime/Camera/Lighting/ActiveLightTestSupport.h"
-#include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
 
 namespace
 {
-class DoRenderLoopTest : public RenderLoopTest
+class DoRenderLoopTest : public ForwardRenderTest
 {
 protected:
     void TearDown() override
@@ -29,7 +29,7 @@ protected:
                 Object::DestroyObjectImmediately(m_Managers[slot]);
             }
         }
-        RenderLoopTest::TearDown();
+        ForwardRenderTest::TearDown();
     }
 
     RenderSettings& Settings()

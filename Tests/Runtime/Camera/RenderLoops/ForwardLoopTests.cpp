@@ -7,18 +7,18 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
 #include "Tools/ShaderWriter/ShaderSource.h"
 
 namespace
 {
-class ForwardLoopTest : public RenderLoopTest
+class ForwardLoopTest : public ForwardRenderTest
 {
 protected:
     void TearDown() override
     {
         GetGfxDeviceServices().renderJobsEnabled = m_SavedRenderJobs;
-        RenderLoopTest::TearDown();
+        ForwardRenderTest::TearDown();
     }
 
     // Builds the lists and draws one of them forward, as the per-camera

@@ -5,11 +5,11 @@
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopLists.h"
 #include "Runtime/Shaders/DynamicPropertySheet.h"
-#include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
 
 namespace
 {
-class RenderLoopListsTest : public RenderLoopTest
+class RenderLoopListsTest : public ForwardRenderTest
 {
 };
 

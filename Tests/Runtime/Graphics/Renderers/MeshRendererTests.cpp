@@ -171,9 +171,9 @@ TEST_F(MeshRendererTest, AFilledNodeCopiesTheRenderersPlacement)
     ExpectBoxEq(renderer.GetTransformInfo().worldAABB, node.worldAABB);
     EXPECT_EQ(node.layer, 4);
     EXPECT_EQ(node.rendererSortKey, renderer.m_RendererSortKey);
-    // Bits 0 and 1 are the mesh fill's own: drawn by this renderer, not statically batched.
-    EXPECT_EQ(node.flags & 3u, 3u);
-    EXPECT_EQ(node.flags & ~3u, renderer.m_RendererFlags & kRendererFlagsMask & ~3u);
+    // The batching byte: may batch on the CPU, may be instanced (not statically batched).
+    EXPECT_EQ(node.batchingData[0] & 3u, 3u);
+    EXPECT_EQ(node.flags, renderer.m_RendererFlags & kRendererFlagsMask) << "the renderer type stays";
     EXPECT_EQ(node.lodFade, 0.0f);
     queue.Cleanup();
 }
