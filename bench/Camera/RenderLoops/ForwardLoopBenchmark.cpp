@@ -1,7 +1,5 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,23 +15,20 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Memory/PagePool.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Programs/GpuProgram.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Runtime/Camera/Lighting/ActiveLightTestSupport.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
 #include "bench/Support/BenchObjectModel.h"
+#include "bench/Support/BenchShaders.h"
 
 // Render/Forward: one frame's opaque objects (10 materials of a lit shader
 // with base and add passes, one directional and four point lights) drawn on
@@ -46,15 +41,6 @@
 namespace
 {
 constexpr int32_t kMaterialCount = 10;
-
-class BenchGpuProgram : public GpuProgram
-{
-};
-
-GpuProgram* MakeBenchGpuProgram(int32_t, const void*, size_t, CreateGpuProgramOutput&)
-{
-    return KESTU_NEW(BenchGpuProgram, kMemGfxDevice)();
-}
 
 // One draw call per node draw and one per batch: what a renderer's
 // callbacks cost the device at the least.
@@ -69,43 +55,6 @@ void DrawBatch(RenderNodeQueue&, const void*, uint32_t channels)
     GetGfxDevice().DrawBuffers(nullptr, nullptr, 0, &range, 1, nullptr, channels);
 }
 
-SharedLightData& NewLight(int32_t type, const Vector3f& position, float range, const Vector3f& forward)
-{
-    SharedLightData* data = KESTU_NEW(SharedLightData, kMemRenderer)(kMemRenderer);
-    data->type = type;
-    data->range = range;
-    Quaternionf rotation = Quaternionf::identity;
-    LookRotationToQuaternion(Normalize(forward), Vector3f(0.0f, 1.0f, 0.0f), rotation);
-    data->lightToWorld.SetTR(position, rotation);
-    Matrix4x4f::InvertAffine(data->lightToWorld, data->worldToLight);
-    ComputeDerivedLightValues(*data, LightGraphicsFlags(), false);
-    return *data;
-}
-
-void AppendLight(ActiveLights& lights, SharedLightData& data)
-{
-    ActiveLight& active = lights.lights.emplace_back();
-    active.light = &data;
-    active.type = data.type;
-    active.cullingMask = data.cullingMask;
-    active.lightmappingFlags = GetEffectiveLightmappingFlags(data.type, data.lightmappingFlags);
-    active.lightmappingMode = GetLightmappingMode(data);
-    active.position = data.GetPosition();
-    active.range = data.range;
-    active.brightness = LightBrightness(data);
-    active.onscreen = true;
-    active.fade = 1.0f;
-    if (data.type == kLightDirectional)
-    {
-        active.bounds = AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1e30f, 1e30f, 1e30f));
-    }
-    else
-    {
-        active.boundingSphere = Vector4f(active.position, data.range);
-        active.bounds = AABB(active.position, Vector3f(data.range, data.range, data.range));
-    }
-}
-
 struct ForwardBenchScene
 {
     ForwardBenchScene()
@@ -113,34 +62,14 @@ struct ForwardBenchScene
         StartBenchObjectModel();
         if (GetJobQueue() == nullptr)
             CreateJobSystem();
-        device.SetLogSink(nullptr);
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-        InstallGpuProgramServices();
-        RegisterGlslGpuProgramConstructor(&MakeBenchGpuProgram);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.gles.shaderProgramTypeCount = 1;
-        caps.gles.shaderProgramTypes[0] = kGpuProgramGLES3;
-        caps.activeTier = kGraphicsTier3;
-        caps.maxTexUnits = 8;
+        UseBenchRecordingDevice(device);
         if (GetGlobalPassContextPtr() == nullptr)
             CreateGlobalPassContext();
-
-        const std::string folder = (std::filesystem::temp_directory_path() / "kestu-bench-forward").string();
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/lit.glsl") << "#ifdef VERTEX\nvoid main() {}\n#endif\n";
-        const std::string json = R"({"name": "Bench/Lit", "subShaders": [{"passes": [
+        shader = LoadBenchShader("kestu-bench-forward", R"({"name": "Bench/Lit", "subShaders": [{"passes": [
             {"name": "Base", "tags": {"LightMode": "FORWARDBASE"}, "variants": [{"glsl": "lit.glsl"}]},
-            {"name": "Add", "tags": {"LightMode": "FORWARDADD"}, "variants": [{"glsl": "lit.glsl"}]}]}]})";
-        ShaderSourceBuild build;
-        std::string error;
-        ParseShaderSource(json, folder, build, error);
-        const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-        shader = static_cast<Shader*>(Object::CreateFromType(Shader::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        ReadThrough<StreamReadTransfer>(bytes, [this](StreamReadTransfer& reader) { shader->VirtualTransfer(reader); }, kTransferNoFlags,
-                                        kMemBaseObject);
-        shader->AwakeAfterLoad(0);
-        const Plexform::RuntimeShader* runtime = shader->GetRuntimeShader();
+            {"name": "Add", "tags": {"LightMode": "FORWARDADD"}, "variants": [{"glsl": "lit.glsl"}]}]}]})",
+                                 {"lit.glsl"});
+        const Plexform::RuntimeShader* runtime = shader != nullptr ? shader->GetRuntimeShader() : nullptr;
         valid = runtime != nullptr && runtime->GetSubShaderCount() > 0 && runtime->GetSubShader(0)->GetPassCount() == 2;
         if (!valid)
             return;
@@ -153,10 +82,10 @@ struct ForwardBenchScene
         camera = gameObject->QueryComponent<Camera>();
         camera->SetClearFlags(4);
 
-        AppendLight(lights, NewLight(kLightDirectional, Vector3f(0.0f, 10.0f, 0.0f), 10.0f, Vector3f(0.3f, -1.0f, 0.4f)));
+        AppendActiveLight(lights, NewLightRecord(kLightDirectional, Vector3f(0.0f, 10.0f, 0.0f), 10.0f, 1.0f, Vector3f(0.3f, -1.0f, 0.4f)));
         const Vector3f points[] = {{20.0f, 1.0f, 30.0f}, {60.0f, 1.0f, 60.0f}, {120.0f, 1.0f, 90.0f}, {180.0f, 1.0f, 150.0f}};
         for (const Vector3f& position : points)
-            AppendLight(lights, NewLight(kLightPoint, position, 6.0f, Vector3f(0.0f, 0.0f, 1.0f)));
+            AppendActiveLight(lights, NewLightRecord(kLightPoint, position, 6.0f));
         lights.hasMainLight = true;
         lights.directionalCount = 1;
         lights.pointCount = 4;
