@@ -6,7 +6,7 @@
 
 namespace
 {
-CameraRenderHooks s_Hooks;
+CameraRenderHooks s_CameraHooks;
 
 // Camera clear flags.
 constexpr uint32_t kClearSkybox = 1;
@@ -14,7 +14,7 @@ constexpr uint32_t kClearSolidColor = 2;
 constexpr uint32_t kClearDepth = 3;
 }
 
-CameraRenderHooks& GetCameraRenderHooks() { return s_Hooks; }
+CameraRenderHooks& GetCameraRenderHooks() { return s_CameraHooks; }
 
 void RunCameraEvent(Camera& camera, int32_t event, ShaderPassContext& passContext, RenderNodeQueue& queue)
 {
@@ -27,8 +27,8 @@ void RunCameraEvent(Camera& camera, int32_t event, ShaderPassContext& passContex
         callbackId = 2;
     if (callbackId >= 0)
         camera.InvokeEventCallbacks(callbackId);
-    if (s_Hooks.runCommandBuffers != nullptr)
-        s_Hooks.runCommandBuffers(camera, event, passContext, queue);
+    if (s_CameraHooks.runCommandBuffers != nullptr)
+        s_CameraHooks.runCommandBuffers(camera, event, passContext, queue);
 }
 
 void ClearCamera(const Camera& camera)
@@ -45,6 +45,6 @@ void ClearCamera(const Camera& camera)
 
 void SetupCameraRender(Camera& camera, uint32_t flags)
 {
-    if (s_Hooks.setupRender != nullptr)
-        s_Hooks.setupRender(camera, flags);
+    if (s_CameraHooks.setupRender != nullptr)
+        s_CameraHooks.setupRender(camera, flags);
 }

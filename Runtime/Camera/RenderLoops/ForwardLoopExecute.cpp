@@ -25,8 +25,6 @@
 
 namespace
 {
-using namespace Plexform;
-
 constexpr int32_t kKeywordShadowmask = 15;
 
 constexpr int32_t kCallbackNodeKind = 1;
@@ -42,7 +40,7 @@ constexpr uint32_t kWordReceiveShadows = 1u << 18;
 struct DrawState
 {
     const SharedMaterialData* material = nullptr;
-    const Pass* pass = nullptr;
+    const Plexform::Pass* pass = nullptr;
     uint32_t subShaderWord = 0;
     uint32_t lightmapWord = 0;
     const ForwardLightsBlock* lights = nullptr;
@@ -169,12 +167,12 @@ struct RenderJob
 
     void SetupLights(int32_t lightMode, const ForwardLightsBlock& block, const RenderNode& node, bool receivesShadows)
     {
-        if (lightMode == kLightModeVertex || lightMode == kLightModeVertexLM || lightMode == kLightModeVertexLMRGBM)
+        if (lightMode == Plexform::kLightModeVertex || lightMode == Plexform::kLightModeVertexLM || lightMode == Plexform::kLightModeVertexLMRGBM)
         {
             device.SetWorldMatrix(Matrix4x4f::identity);
             SetupVertexLitLights(block, passContext);
         }
-        else if (lightMode == kLightModeForwardBase)
+        else if (lightMode == Plexform::kLightModeForwardBase)
         {
             SetupBaseLightParameters(block, passContext, &loop.defaultSpotCookie, &loop.attenuationTexture);
             const bool applied = ForwardLoopApplyShadows(loop, block.mainLight, receivesShadows, passContext);
@@ -183,7 +181,7 @@ struct RenderJob
                 ForwardLoopClearShadows(passContext);
             shadowsOn = applied;
         }
-        else if (lightMode == kLightModeAlways)
+        else if (lightMode == Plexform::kLightModeAlways)
         {
             ForwardLightsBlock none = {};
             none.mainLightOcclusion = 1.0f;
@@ -261,7 +259,7 @@ struct RenderJob
         if ((record.flags & kForwardPassLightmappedOrProbes) != 0)
             batchingByte &= static_cast<uint8_t>(~kNodeBatchingInstanced);
 
-        const bool additive = lightMode == kLightModeForwardAdd;
+        const bool additive = lightMode == Plexform::kLightModeForwardAdd;
         BatchBreakReason reason = hasPrevious ? CompareForwardDrawState(state, previous) : kBatchBreakOtherState;
         if (reason == kBatchBreakNone && (additive || previousWasAdd))
             reason = kBatchBreakPass;
@@ -281,10 +279,10 @@ struct RenderJob
 
         // Per-object built-ins, every record.
         SetLightmapST(lightmapST, node);
-        if (lightMode == kLightModeVertexLM || lightMode == kLightModeVertexLMRGBM)
+        if (lightMode == Plexform::kLightModeVertexLM || lightMode == Plexform::kLightModeVertexLMRGBM)
             SetVertexLightmapMatrix(node, device);
         ApplyLODFade(lodFade, node.lodFade);
-        SetSH(lightMode == kLightModeForwardBase ? block.sh.sh : loop.lighting.ambientSH);
+        SetSH(lightMode == Plexform::kLightModeForwardBase ? block.sh.sh : loop.lighting.ambientSH);
         if ((loop.lighting.flags & kLightingSnapshotHasProbes) != 0)
             SetProbeVolumeForNode(probeVolume, probeVolumes, node);
 

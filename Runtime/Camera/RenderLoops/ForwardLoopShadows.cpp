@@ -16,7 +16,7 @@
 
 namespace
 {
-ForwardShadowHooks s_Hooks;
+ForwardShadowHooks s_ShadowHooks;
 
 // Built-in keyword indices.
 constexpr int32_t kKeywordShadowsDepth = 5;
@@ -41,14 +41,14 @@ AABB ReceiverBounds(const ForwardShadowRecord& record)
 // A cached map, else a job for the padded receivers; false when neither.
 bool SetupRecord(ForwardShaderRenderLoop& loop, CullResults& cullResults, ForwardShadowRecord& record)
 {
-    if (s_Hooks.findCachedShadowMap != nullptr && s_Hooks.findCachedShadowMap(*loop.context, *record.light, record.map))
+    if (s_ShadowHooks.findCachedShadowMap != nullptr && s_ShadowHooks.findCachedShadowMap(*loop.context, *record.light, record.map))
     {
         record.cached = true;
         return true;
     }
     PadBounds(record, 0.01f);
-    if (s_Hooks.renderShadowMaps != nullptr)
-        record.shadowMapJob = s_Hooks.renderShadowMaps(cullResults, *record.light, ReceiverBounds(record));
+    if (s_ShadowHooks.renderShadowMaps != nullptr)
+        record.shadowMapJob = s_ShadowHooks.renderShadowMaps(cullResults, *record.light, ReceiverBounds(record));
     return record.shadowMapJob != nullptr;
 }
 
@@ -68,14 +68,14 @@ void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& 
 
 void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
 {
-    if (record.cached || s_Hooks.renderShadowMap == nullptr || record.shadowMapJob == nullptr)
+    if (record.cached || s_ShadowHooks.renderShadowMap == nullptr || record.shadowMapJob == nullptr)
         return;
-    if (s_Hooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map) && s_Hooks.storeCachedShadowMap != nullptr)
-        s_Hooks.storeCachedShadowMap(*loop.context, *record.light, record.map);
+    if (s_ShadowHooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map) && s_ShadowHooks.storeCachedShadowMap != nullptr)
+        s_ShadowHooks.storeCachedShadowMap(*loop.context, *record.light, record.map);
 }
 }
 
-ForwardShadowHooks& GetForwardShadowHooks() { return s_Hooks; }
+ForwardShadowHooks& GetForwardShadowHooks() { return s_ShadowHooks; }
 
 bool IsInShadowReceiverVolume(const RenderLoopContext&, const AABB&) { return true; }
 
@@ -175,14 +175,14 @@ void ForwardLoopRenderShadows(ForwardShaderRenderLoop& loop, uint32_t cameraSetu
 
 void ForwardLoopReleaseShadows(ForwardShaderRenderLoop& loop)
 {
-    if (s_Hooks.releaseShadowMapJob == nullptr)
+    if (s_ShadowHooks.releaseShadowMapJob == nullptr)
         return;
     if (loop.mainShadow.shadowMapJob != nullptr)
-        s_Hooks.releaseShadowMapJob(loop.mainShadow.shadowMapJob);
+        s_ShadowHooks.releaseShadowMapJob(loop.mainShadow.shadowMapJob);
     for (ForwardShadowRecord& record : loop.additionalShadows)
     {
         if (record.shadowMapJob != nullptr)
-            s_Hooks.releaseShadowMapJob(record.shadowMapJob);
+            s_ShadowHooks.releaseShadowMapJob(record.shadowMapJob);
     }
 }
 
