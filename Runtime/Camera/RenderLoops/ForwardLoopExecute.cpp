@@ -113,10 +113,10 @@ struct RenderJob
     RenderJob(const ForwardShaderRenderLoop& l, ForwardShaderRenderLoopScratch& s)
         : loop(l), scratch(s), device(*s.device), queue(*l.context->renderNodeQueue), nodes(l.context->nodes),
           batch(l.context->nodes, *l.context->renderNodeQueue, (l.flags & kForwardLoopDynamicBatching) != 0, (l.flags & kForwardLoopInstancing) != 0,
-                GetGlobalPassContext().jobifiedRendering),
+                s.passContext.jobifiedRendering),
           probeVolumes(kMemTempJobAlloc), callbackNode(s.firstCallbackNode), currentQueue(s.currentQueue)
     {
-        passContext.CopyFrom(GetGlobalPassContext());
+        passContext.CopyFrom(s.passContext);
         BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
         SHProbeState::Init(sh, batch, builtins);
         ReflectionProbeState::Init(reflections, batch, builtins);
@@ -330,12 +330,14 @@ void RenderForwardJob(GfxAsyncCommand& command, void* userData)
     job.Run();
 }
 
+// After its job: the scratch's references to the context and the loop go,
+// then the scratch itself; a threaded device may run it after the loop's call returned.
 void ReleaseScratch(GfxAsyncCommand* command)
 {
-    ForwardShaderRenderLoopScratch& scratch = static_cast<ForwardShaderRenderLoopScratch&>(*command);
-    RenderLoopContext* context = scratch.context;
-    scratch.context = nullptr;
-    ReleaseRenderLoopContextReference(context);
+    ForwardShaderRenderLoopScratch* scratch = static_cast<ForwardShaderRenderLoopScratch*>(command);
+    ReleaseRenderLoopContextReference(scratch->context);
+    scratch->loop->Release();
+    KESTU_DELETE(scratch, kMemTempJobAlloc);
 }
 
 // Gives each chunk after the first the callback node and queue it starts at,
@@ -394,7 +396,9 @@ void ForwardLoopExecute(ForwardShaderRenderLoop& loop, bool shadowmaskMixing)
         ForwardShaderRenderLoopScratch* scratch = KESTU_NEW(ForwardShaderRenderLoopScratch, kMemTempJobAlloc)();
         scratch->device = nullptr;
         scratch->release = &ReleaseScratch;
+        loop.AddRef();
         scratch->loop = &loop;
+        scratch->passContext.CopyFrom(GetGlobalPassContext());
         context.AddRef();
         scratch->context = &context;
         scratch->firstRecord = std::min(recordCount, chunk * perJob);
@@ -420,6 +424,4 @@ void ForwardLoopExecute(ForwardShaderRenderLoop& loop, bool shadowmaskMixing)
                                 &loop);
     SyncFence(planFence);
     SyncFence(loop.sortFence);
-    for (ForwardShaderRenderLoopScratch* scratch : scratches)
-        KESTU_DELETE(scratch, kMemTempJobAlloc);
 }

@@ -8,11 +8,13 @@
 #include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopTypes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/StandIns/ShadowCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
@@ -210,6 +212,8 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
         ForwardLoopClearShadows(passContext);
         return false;
     }
+    if (passContext.properties != nullptr)
+        passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, 2, 0);
     const bool screenSpace = record == &loop.mainShadow || light->type == kLightDirectional;
     SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, screenSpace, (loop.flags & kForwardLoopSoftShadows) != 0);
     return true;
