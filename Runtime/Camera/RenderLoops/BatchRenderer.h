@@ -62,8 +62,8 @@ struct BatchRendererBatch
 // go to their node's batch callback together, the others one at a time to
 // the single-draw callback. It never sorts, it only breaks batches. Lives on
 // one job's stack and draws on the device that was current when it was made
-// (the job's device); End must run before it goes away. Temporaries use the
-// temporary-job allocators.
+// (the job's device). End draws what is pending; going away does the same,
+// so no pair is lost. Temporaries use the temporary-job allocators.
 class BatchRenderer
 {
 public:

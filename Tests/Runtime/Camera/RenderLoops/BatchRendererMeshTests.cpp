@@ -13,6 +13,7 @@
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshRendererBatch.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
+#include "Tests/Runtime/Graphics/Geometry/Meshes/MeshFixture.h"
 
 namespace
 {
@@ -31,20 +32,12 @@ protected:
             Object::DestroyObjectImmediately(mesh);
     }
 
-    // A triangle strip of count vertices along x.
+    // A triangle strip of count vertices along x, uploaded.
     Mesh& NewStrip(int count)
     {
         Mesh& mesh = *NewTestObject<Mesh>();
         m_Meshes.push_back(&mesh);
-        std::vector<Vector3f> positions;
-        std::vector<int32_t> indices;
-        for (int i = 0; i < count; ++i)
-        {
-            positions.push_back(Vector3f(float(i / 2), float(i % 2), 0));
-            indices.push_back(i);
-        }
-        mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
-        mesh.SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangleStrip, kMeshIndicesDefault);
+        FillTriangleStrip(mesh, count);
         mesh.UpdateMeshBuffers();
         return mesh;
     }

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/RenderLoops/LightProbeData.h"
 #include "Runtime/Camera/RenderLoops/PerObjectLighting.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/ProbeShaderProperties.h"
 #include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
 
 namespace
@@ -463,5 +465,54 @@ TEST_F(PerObjectLightingTest, ARendererFindsItsOwnVolumeThenItsAnchors)
     list.enabled = false;
     EXPECT_EQ(FindRendererProbeVolume(list, component), -1) << "volumes not in use";
     GetProbeVolumeIndexLookup() = saved;
+}
+}  // namespace
+
+namespace
+{
+// Graphics settings installed for one test.
+class SettingsScope
+{
+public:
+    SettingsScope() : settings(NewTestObject<GraphicsSettings>())
+    {
+        settings->Reset();
+        SetGameManager(kManagerSlotGraphicsSettings, settings);
+    }
+    ~SettingsScope()
+    {
+        SetGameManager(kManagerSlotGraphicsSettings, nullptr);
+        Object::DestroyObjectImmediately(settings);
+    }
+    GraphicsSettings* settings;
+};
+
+TEST_F(PerObjectLightingTest, ProxyVolumesNeedProbesThreeDimensionalTexturesAndTheTier)
+{
+    ProbeVolumeList list(kMemTempJobAlloc);
+    GetGraphicsCaps().has3DTexture = true;
+    UpdateProbeVolumeEnabled(list, true);
+    EXPECT_FALSE(list.enabled) << "without graphics settings no tier enables them";
+
+    SettingsScope scope;
+    for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        scope.settings->GetTierSettings(tier).enableLPPV = true;
+    UpdateProbeVolumeEnabled(list, true);
+    EXPECT_TRUE(list.enabled);
+    UpdateProbeVolumeEnabled(list, false);
+    EXPECT_FALSE(list.enabled) << "a scene without light probes";
+    GetGraphicsCaps().has3DTexture = false;
+    UpdateProbeVolumeEnabled(list, true);
+    EXPECT_FALSE(list.enabled) << "a device without 3D textures";
+}
+
+TEST_F(PerObjectLightingTest, MotionVectorsNeedTheirBuiltinShader)
+{
+    GetGraphicsCaps().supportsRenderTextureFormat[13] = true;
+    EXPECT_FALSE(MotionVectorsSupported()) << "without graphics settings";
+    SettingsScope scope;
+    EXPECT_FALSE(MotionVectorsSupported()) << "the setting names no shader";
+    scope.settings->GetBuiltinShaderSettings(5).m_Mode = 0;
+    EXPECT_FALSE(MotionVectorsSupported()) << "switched off";
 }
 }  // namespace

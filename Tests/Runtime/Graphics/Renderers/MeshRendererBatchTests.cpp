@@ -33,15 +33,7 @@ protected:
     Mesh& NewStrip(int count)
     {
         Mesh& mesh = NewMesh();
-        std::vector<Vector3f> positions;
-        std::vector<int32_t> indices;
-        for (int i = 0; i < count; ++i)
-        {
-            positions.push_back(Vector3f(float(i / 2), float(i % 2), 0));
-            indices.push_back(i);
-        }
-        mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
-        mesh.SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangleStrip, kMeshIndicesDefault);
+        FillTriangleStrip(mesh, count);
         return mesh;
     }
     int32_t AddNode(Mesh& mesh, const Vector3f& position = Vector3f(0, 0, 0), uint16_t staticBatch = 0)

@@ -1,5 +1,6 @@
 #pragma once
 #include <initializer_list>
+#include <vector>
 
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
@@ -17,6 +18,20 @@ inline void SetIndices(Mesh& mesh, int32_t subMesh, int32_t topology, std::initi
     if (subMesh >= mesh.GetSubMeshCount())
         mesh.SetSubMeshCount(static_cast<uint32_t>(subMesh + 1), false);
     mesh.SetIndices(indices.begin(), static_cast<uint32_t>(indices.size()), subMesh, topology, kMeshIndicesDefault);
+}
+
+// One triangle-strip sub-mesh of count vertices zig-zagging along x.
+inline void FillTriangleStrip(Mesh& mesh, int count)
+{
+    std::vector<Vector3f> positions;
+    std::vector<int32_t> indices;
+    for (int i = 0; i < count; ++i)
+    {
+        positions.push_back(Vector3f(float(i / 2), float(i % 2), 0));
+        indices.push_back(i);
+    }
+    mesh.SetVertices(positions.data(), static_cast<uint32_t>(positions.size()));
+    mesh.SetIndices(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangleStrip, kMeshIndicesDefault);
 }
 
 // Four vertices with normals, texture coordinates and colours, two triangle
