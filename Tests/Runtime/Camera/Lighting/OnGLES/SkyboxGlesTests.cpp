@@ -13,16 +13,14 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tests/Runtime/Shaders/ShaderObject/ContentShaderSupport.h"
 #include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
 
 // The game's six-sided skybox shader on Mesa's OpenGL ES, each face a flat
 // colour, seen by a camera turned so that three faces and two cube edges
@@ -78,15 +76,11 @@ protected:
 
     Shader* ReadContentShader(const char* file)
     {
-        ShaderSourceBuild build;
         std::string error;
-        EXPECT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/" + file, build, error)) << error;
-        const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-        Shader* shader = NewTestObject<Shader>();
-        m_Made.push_back(shader->GetInstanceID());
-        EXPECT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(0);
+        Shader* shader = ::ReadContentShader(KESTU_SOURCE_DIR, file, error);
+        EXPECT_NE(shader, nullptr) << error;
+        if (shader != nullptr)
+            m_Made.push_back(shader->GetInstanceID());
         return shader;
     }
     // A 4 x 4 texture of one colour, point-sampled.

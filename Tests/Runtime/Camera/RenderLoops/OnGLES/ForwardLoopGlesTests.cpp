@@ -2,18 +2,15 @@
 
 #include <cmath>
 #include <deque>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
-#include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -26,23 +23,20 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/Drawing/DirectDraws.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
-#include "Runtime/Graphics/Renderers/MeshRendererBatch.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Tests/Runtime/Camera/Lighting/ActiveLightTestSupport.h"
+#include "Tests/Runtime/Camera/RenderLoops/MeshNodeSupport.h"
+#include "Tests/Runtime/Shaders/ShaderObject/ContentShaderSupport.h"
 #include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
 
 // The game's lit shader drawn by the per-camera loop on Mesa's OpenGL ES:
 // two spheres lit per pixel by a directional light from the upper left in
@@ -117,15 +111,11 @@ protected:
 
     Shader* ReadContentShader(const char* file)
     {
-        ShaderSourceBuild build;
         std::string error;
-        EXPECT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/" + file, build, error)) << error;
-        const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-        Shader* shader = NewTestObject<Shader>();
-        m_Made.push_back(shader->GetInstanceID());
-        EXPECT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(0);
+        Shader* shader = ::ReadContentShader(KESTU_SOURCE_DIR, file, error);
+        EXPECT_NE(shader, nullptr) << error;
+        if (shader != nullptr)
+            m_Made.push_back(shader->GetInstanceID());
         return shader;
     }
     Material* LitMaterial(Shader* shader, const ColorRGBAf& color)
@@ -195,23 +185,12 @@ protected:
     // A mesh node as the mesh renderers' node fill leaves it, at the position.
     void AddSphereNode(Mesh& mesh, const Vector3f& position, Material* material)
     {
-        const int32_t index = queue.AppendNodes(1);
-        RenderNode& node = queue.GetNode(index);
-        node.worldMatrix.SetTranslate(position);
+        RenderNode& node = queue.GetNode(AppendMeshNode(queue, m_Pages, mesh, position));
         node.worldAABB = AABB(position, Vector3f(1.0f, 1.0f, 1.0f));
         node.lightmapIndex = 0xFFFF;
         node.lightmapIndexDynamic = 0xFFFF;
         node.sortOverrideWord = 0xFFFFF000u;
         node.proxyVolumeIndex = -1;
-        node.flags = kRendererMesh;
-        node.meshKey = static_cast<int32_t>(mesh.GetMeshID());
-        MeshRenderingData* data = new (m_Pages.Allocate(sizeof(MeshRenderingData))) MeshRenderingData();
-        mesh.AcquireMeshRenderingData(*data);
-        node.customData = data;
-        node.singleDraw = &DrawRenderNodeMesh;
-        node.batchDraw = &RenderMeshRendererBatch;
-        node.release = &ReleaseRenderNodeMesh;
-        node.batchingData[0] = kNodeBatchingDynamic | kNodeBatchingInstanced;
         m_Slots.push_back(RenderNodeMaterial{material->AcquireSharedMaterialData(), -1});
         node.materials = &m_Slots.back();
         node.materialCount = 1;
