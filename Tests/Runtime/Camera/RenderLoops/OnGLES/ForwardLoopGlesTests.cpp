@@ -19,24 +19,17 @@
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Math/FloatMath.h"
 #include "Runtime/Core/Memory/PagePool.h"
-#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
-#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Tests/Runtime/Camera/Lighting/ActiveLightTestSupport.h"
 #include "Tests/Runtime/Camera/RenderLoops/MeshNodeSupport.h"
-#include "Tests/Runtime/Shaders/ShaderObject/ContentShaderSupport.h"
-#include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
+#include "Tests/Runtime/Shaders/ShaderObject/GlesShaderTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
-#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // The game's lit shader drawn by the per-camera loop on Mesa's OpenGL ES:
 // two spheres lit per pixel by a directional light from the upper left in
@@ -46,34 +39,24 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
-class ForwardLoopGles : public GlesDeviceTest
+class ForwardLoopGles : public GlesShaderTest
 {
 protected:
-    ForwardLoopGles() : GlesDeviceTest(kGfxRendererOpenGLES3x, 3, kSize, kSize), m_Pages(queue.GetPagePool()) {}
+    ForwardLoopGles() : GlesShaderTest(kGfxRendererOpenGLES3x, 3, kSize, kSize), m_Pages(queue.GetPagePool()) {}
 
     void SetUp() override
     {
-        GlesDeviceTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
+        GlesShaderTest::SetUp();
+        if (!Ready())
             return;
         Thread::RecordMainThread();
-        RegisterGlslGpuProgramsGLES();
-        StaticMeshVertexFormat::InitializeAll();
-        m_Mapper = NewTestObject<ScriptMapper>();
-        SetGameManager(kManagerSlotScriptMapper, m_Mapper);
-        if (GetGlobalPassContextPtr() == nullptr)
-        {
-            CreateGlobalPassContext();
-            m_OwnsContext = true;
-        }
         if (GetJobQueue() == nullptr)
         {
             CreateJobSystemWithWorkers(3);
             m_OwnsJobSystem = true;
         }
-        GameObject* gameObject = CreateGameObject("Camera", true, 0, {"Transform", "Camera"});
-        m_Made.push_back(gameObject->GetInstanceID());
-        camera = gameObject->QueryComponent<Camera>();
+        m_CameraObject = CreateGameObject("Camera", true, 0, {"Transform", "Camera"});
+        camera = m_CameraObject->QueryComponent<Camera>();
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0.1f, 0.1f, 0.2f, 1.0f));
         camera->SetFieldOfView(60.0f);
@@ -81,43 +64,19 @@ protected:
         // The back buffer named as the camera's target, for its size.
         const RenderSurfaceHandle color = device->GetBackBufferColorSurface();
         camera->SetTargetBuffers(nullptr, 1, &color, device->GetBackBufferDepthSurface(), nullptr);
-        device->DynamicVBOEndFrame(DynamicVBO::NextMainThreadFrame());
-        device->BeginFrame();
         device->GetDynamicVBO()->BeginFrame(DynamicVBO::NextMainThreadFrame());
     }
     void TearDown() override
     {
-        if (device != nullptr && m_Mapper != nullptr)
-            device->EndFrame();
         queue.Cleanup();
         cullResults.activeLights.Clear();
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-        {
-            if (Object* object = Object::IDToPointer(*it))
-                DestroyObjectChecked(object);
-        }
-        Shader::DestroyDefaultRuntimeShader();
-        if (m_OwnsContext)
-            DestroyGlobalPassContext();
+        if (m_CameraObject != nullptr)
+            DestroyObjectChecked(m_CameraObject);
         if (m_OwnsJobSystem)
             DestroyJobSystem();
-        if (m_Mapper != nullptr)
-        {
-            SetGameManager(kManagerSlotScriptMapper, nullptr);
-            Object::DestroyObjectImmediately(m_Mapper);
-        }
-        GlesDeviceTest::TearDown();
+        GlesShaderTest::TearDown();
     }
 
-    Shader* ReadContentShader(const char* file)
-    {
-        std::string error;
-        Shader* shader = ::ReadContentShader(KESTU_SOURCE_DIR, file, error);
-        EXPECT_NE(shader, nullptr) << error;
-        if (shader != nullptr)
-            m_Made.push_back(shader->GetInstanceID());
-        return shader;
-    }
     Material* LitMaterial(Shader* shader, const ColorRGBAf& color)
     {
         Material* material = Material::CreateMaterial(shader, 0);
@@ -127,22 +86,11 @@ protected:
         material->SetColor(colorName, color);
         FastPropertyName textureName;
         textureName.Init("_MainTex");
-        material->SetTexture(textureName, WhiteTexture());
+        // The shader's default names a built-in texture the test has not made.
+        if (m_White == nullptr)
+            m_White = FlatTexture(ColorRGBA32(255, 255, 255, 255));
+        material->SetTexture(textureName, m_White);
         return material;
-    }
-    // A 4 x 4 white texture: the shader's default names a built-in one the test has not made.
-    Texture2D* WhiteTexture()
-    {
-        if (m_White != nullptr)
-            return m_White;
-        m_White = NewTestObject<Texture2D>();
-        m_Made.push_back(m_White->GetInstanceID());
-        m_White->Reset();
-        EXPECT_TRUE(m_White->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1));
-        const std::vector<ColorRGBA32> pixels(16, ColorRGBA32(255, 255, 255, 255));
-        m_White->SetPixels32(0, pixels.data(), static_cast<int32_t>(pixels.size()));
-        m_White->Apply();
-        return m_White;
     }
     // A unit sphere of rings and segments with outward normals.
     Mesh& Sphere()
@@ -216,10 +164,8 @@ protected:
 private:
     PageAllocator m_Pages;
     std::deque<RenderNodeMaterial> m_Slots;
-    ScriptMapper* m_Mapper = nullptr;
+    GameObject* m_CameraObject = nullptr;
     Texture2D* m_White = nullptr;
-    std::vector<InstanceID> m_Made;
-    bool m_OwnsContext = false;
     bool m_OwnsJobSystem = false;
 };
 
