@@ -143,16 +143,50 @@ protected:
         node.materials = &m_Slots.back();
         node.materialCount = 1;
     }
-    // Renders the camera as camera rendering does, the lights' lists first.
-    std::vector<uint8_t> RenderCamera()
+    // Two spheres of the lit shader, an orange and a blue one, under a sun
+    // from the upper left and a red point light below and between them.
+    bool LightTwoSpheres()
+    {
+        Shader* shader = ReadContentShader("Kestu-Lit.json");
+        if (shader == nullptr || !shader->IsSupported())
+            return false;
+        Mesh& sphere = Sphere();
+        AddSphereNode(sphere, Vector3f(-1.1f, 0.0f, 4.0f), LitMaterial(shader, ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f)));
+        AddSphereNode(sphere, Vector3f(1.1f, 0.0f, 4.0f), LitMaterial(shader, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f)));
+        // Shining down and to the right, away from the camera.
+        SharedLightData& sun = NewLightRecord(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), 10.0f, 1.0f, Vector3f(1.0f, -1.0f, 1.0f));
+        sun.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+        ComputeDerivedLightValues(sun, LightGraphicsFlags(), false);
+        AppendActiveLight(cullResults.activeLights, sun);
+        // Forward, per pixel in the add pass.
+        SharedLightData& lamp = NewLightRecord(kLightPoint, Vector3f(0.0f, -1.6f, 3.2f), 3.0f, 2.0f);
+        lamp.color = ColorRGBAf(1.0f, 0.1f, 0.1f, 1.0f);
+        lamp.renderMode = kLightRenderModeImportant;
+        ComputeDerivedLightValues(lamp, LightGraphicsFlags(), false);
+        // Its scissor the whole screen, as light culling would find it.
+        AppendActiveLight(cullResults.activeLights, lamp).screenRects[0] = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
+        cullResults.activeLights.hasMainLight = true;
+        cullResults.activeLights.directionalCount = 1;
+        cullResults.activeLights.pointCount = 1;
+        return true;
+    }
+    static int32_t NotOpaquePixels(const std::vector<uint8_t>& frame)
+    {
+        int32_t count = 0;
+        for (size_t at = 3; at < frame.size(); at += 4)
+            count += frame[at] != 255;
+        return count;
+    }
+    // Renders the camera on the rendering path as camera rendering does, the lights' lists first.
+    std::vector<uint8_t> RenderCamera(int32_t renderingPath)
     {
         CameraRenderLoop& loop = camera->GetRenderLoop();
         RenderLoopContext* context = CreateRenderLoopContext(*camera, queue, loop);
-        ScheduleRenderNodeLightLists(1, queue, cullResults.activeLights, context->lightListFence);
+        ScheduleRenderNodeLightLists(renderingPath, queue, cullResults.activeLights, context->lightListFence);
         // The camera's own setup before its loop: the target's viewport and its matrices.
         device->SetViewport({0, 0, kSize, kSize});
         SetCameraViewProjection(*camera, true);
-        DoRenderLoop(loop, 1, cullResults, nullptr, false);
+        DoRenderLoop(loop, renderingPath, cullResults, nullptr, false);
         ReleaseRenderLoopContext(loop);
         return ReadTarget(kSize, kSize);
     }
@@ -169,37 +203,31 @@ private:
     bool m_OwnsJobSystem = false;
 };
 
-TEST_F(ForwardLoopGles, LitSpheresUnderASunAndARedLampMatchTheirKeptImage)
+// One test for both paths: mesh vertex formats keep their device
+// declarations for the whole run, and each test makes its own device.
+TEST_F(ForwardLoopGles, LitSpheresOnTheForwardAndVertexLitPathsMatchTheirKeptImages)
 {
-    Shader* shader = ReadContentShader("Kestu-Lit.json");
-    ASSERT_TRUE(shader->IsSupported());
-    Mesh& sphere = Sphere();
-    AddSphereNode(sphere, Vector3f(-1.1f, 0.0f, 4.0f), LitMaterial(shader, ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f)));
-    AddSphereNode(sphere, Vector3f(1.1f, 0.0f, 4.0f), LitMaterial(shader, ColorRGBAf(0.2f, 0.6f, 1.0f, 1.0f)));
-    // Shining down and to the right, away from the camera.
-    SharedLightData& sun = NewLightRecord(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), 10.0f, 1.0f, Vector3f(1.0f, -1.0f, 1.0f));
-    sun.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
-    ComputeDerivedLightValues(sun, LightGraphicsFlags(), false);
-    AppendActiveLight(cullResults.activeLights, sun);
-    // A red point light below and between them, per pixel in the add pass.
-    SharedLightData& lamp = NewLightRecord(kLightPoint, Vector3f(0.0f, -1.6f, 3.2f), 3.0f, 2.0f);
-    lamp.color = ColorRGBAf(1.0f, 0.1f, 0.1f, 1.0f);
-    lamp.renderMode = kLightRenderModeImportant;
-    ComputeDerivedLightValues(lamp, LightGraphicsFlags(), false);
-    // Its scissor the whole screen, as light culling would find it.
-    AppendActiveLight(cullResults.activeLights, lamp).screenRects[0] = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
-    cullResults.activeLights.hasMainLight = true;
-    cullResults.activeLights.directionalCount = 1;
-    cullResults.activeLights.pointCount = 1;
-
-    const std::vector<uint8_t> frame = RenderCamera();
-    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/Camera/RenderLoops/OnGLES/Golden/LitSpheres.png", "LitSpheres",
-                                   kSize, kSize, frame));
-    // The add pass adds colour only: the base pass's opaque alpha stays.
-    int32_t notOpaque = 0;
-    for (size_t at = 3; at < frame.size(); at += 4)
-        notOpaque += frame[at] != 255;
-    EXPECT_EQ(notOpaque, 0);
-    EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls, 4) << "a base and an add draw per sphere";
+    ASSERT_TRUE(LightTwoSpheres());
+    struct PathCase
+    {
+        int32_t renderingPath;
+        const char* image;
+        int32_t draws;
+        const char* why;
+    };
+    const PathCase cases[] = {
+        {1, "LitSpheres", 4, "forward: a base and an add draw per sphere, the add passes only adding colour"},
+        {0, "VertexLitSpheres", 2, "vertex-lit: one vertex pass per sphere, both lights lighting its vertices"},
+    };
+    for (const PathCase& c : cases)
+    {
+        SCOPED_TRACE(c.why);
+        const int32_t callsBefore = device->GetFrameStats().GetDrawStats().draws.calls;
+        const std::vector<uint8_t> frame = RenderCamera(c.renderingPath);
+        EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/Camera/RenderLoops/OnGLES/Golden/" + c.image + ".png", c.image,
+                                       kSize, kSize, frame));
+        EXPECT_EQ(NotOpaquePixels(frame), 0) << "the spheres' alpha stays opaque";
+        EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls - callsBefore, c.draws);
+    }
 }
 } // namespace
