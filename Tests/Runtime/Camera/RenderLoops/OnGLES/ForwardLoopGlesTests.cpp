@@ -32,8 +32,8 @@
 #include "Tests/Support/Images/GoldenImage.h"
 
 // The game's lit shader drawn by the per-camera loop on Mesa's OpenGL ES:
-// two spheres lit per pixel by a directional light from the upper left in
-// their base pass and by a red point light below them in their add pass,
+// two spheres under a directional light from the upper left and a red point
+// light below them, forward (base and add passes, per pixel) and vertex-lit,
 // the mesh nodes drawing through the batch renderer.
 namespace
 {
