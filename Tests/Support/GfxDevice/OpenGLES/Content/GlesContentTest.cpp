@@ -7,13 +7,11 @@
 #include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
+#include "Tests/Support/Shaders/ContentShaderSupport.h"
 
 void GlesContentTest::SetUp()
 {
@@ -65,14 +63,9 @@ void GlesContentTest::KeepObject(Object* object)
 
 Shader* GlesContentTest::ReadContentShader(const char* file)
 {
-    ShaderSourceBuild build;
     std::string error;
-    EXPECT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/" + file, build, error)) << error;
-    const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-    Shader* shader = Keep(NewTestObject<Shader>());
-    EXPECT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
-    shader->AwakeAfterLoadThreaded();
-    shader->AwakeAfterLoad(0);
+    Shader* shader = Keep(::ReadContentShader(KESTU_SOURCE_DIR, file, error));
+    EXPECT_NE(shader, nullptr) << error;
     return shader;
 }
 

@@ -24,6 +24,8 @@ protected:
     void TearDown() override;
     // Runs after the frame ends, before the kept objects are destroyed.
     virtual void AfterFrame() {}
+    // Set up and not skipped: the device is in its frame.
+    bool Ready() const { return m_Mapper != nullptr; }
 
     // A shader of Content/Shaders read from its .json file, awake and kept.
     Shader* ReadContentShader(const char* file);
