@@ -30,6 +30,7 @@
 #include "Tests/Runtime/Camera/RenderLoops/MeshNodeSupport.h"
 #include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // The game's lit shader drawn by the per-camera loop on Mesa's OpenGL ES:
 // two spheres under a directional light from the upper left and a red point
