@@ -204,3 +204,21 @@ TEST(GfxDeviceWorkerDeathTest, AnUnknownIdLogsBothIdsAndEndsTheRun)
         },
         ::testing::ExitedWithCode(1), "Gfx command not handled: 99999 \\(Last command: 10027\\)");
 }
+
+TEST(GfxDeviceWorker, ConstantBufferCommandsWithMoreThan16RecordsAreRefused)
+{
+    for (uint32_t count : {16u, 17u})
+    {
+        WorkerRig rig;
+        CapturedLog log;
+        std::vector<ClientComputeConstantBuffer> records(count, ClientComputeConstantBuffer{nullptr, 64, 0});
+        std::vector<GfxPointer> pointers;
+        for (ClientComputeConstantBuffer& record : records)
+            pointers.push_back(&record);
+        GfxEncode::CreateComputeConstantBuffers(rig.ring.writer, count, pointers.data());
+        rig.Run(1);
+        const bool refused = count > kMaxComputeConstantBuffersPerCall;
+        EXPECT_EQ(log.CountContaining("more than 16 buffers refused"), refused ? 1u : 0u) << count;
+        EXPECT_EQ(rig.real.LogOf({"CreateComputeConstantBuffers"}).size(), refused ? 0u : 1u) << count;
+    }
+}
