@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/Programs/GpuProgram.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
@@ -234,6 +235,12 @@ TEST(GfxDeviceWorkerThreads, AMultiThreadedRequestMakesAThreadedClientWhoseRende
                                             "AcquireThreadOwnership()", "OnRenderThreadStart(false)", "ReleaseThreadOwnership()",
                                             "AcquireThreadOwnership()"}));
         EXPECT_FALSE(IsRealGfxDeviceThreadOwner());
+        // A program is made by the render thread, which owns the device, while this thread waits.
+        real->ClearLog();
+        CreateGpuProgramOutput output{};
+        const char source[] = "program";
+        client->CreateGpuProgram(1, source, sizeof(source), output);
+        EXPECT_EQ(real->LogOf({"CreateGpuProgram"}).size(), 1u);
         KESTU_DELETE(device, kMemGfxDevice);
         EXPECT_EQ(GetRealGfxDevicePtr(), nullptr);
     }
