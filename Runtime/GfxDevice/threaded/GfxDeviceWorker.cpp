@@ -12,14 +12,8 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/threaded/GfxWorkerCommands.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
-
-namespace
-{
-// Ring space goes back to the client at least this often when no command hands it back sooner.
-constexpr uint32_t kCommandsPerPublish = 128;
-constexpr size_t kWorkerTempAllocatorSize = 0x40000;
-}
 
 GfxDeviceWorker::GfxDeviceWorker(int32_t nestingLimit, ThreadedStreamBuffer* mainStream)
     : m_CurrentStream(mainStream), m_MainStream(mainStream), m_NestingLimit(nestingLimit < 0 ? 0 : nestingLimit)
@@ -70,7 +64,7 @@ void GfxDeviceWorker::StartThread()
     m_RealDevice->ReleaseThreadOwnership();
     m_Thread = new Thread();
     m_Thread->SetName("KestuGfxDeviceWorker");
-    m_Thread->SetTempAllocatorSize(kWorkerTempAllocatorSize);
+    m_Thread->SetTempAllocatorSize(kGfxWorkerTempAllocatorSize);
     m_Thread->Run(&GfxDeviceWorker::ThreadMain, this, 0, GetThreadProcessor());
     m_Thread->SetPriority(GetThreadPriority());
 }
@@ -93,7 +87,7 @@ void GfxDeviceWorker::Run()
     while (!m_Quit.load(std::memory_order_acquire))
     {
         RunCommand();
-        if (ring && ++sincePublish == kCommandsPerPublish)
+        if (ring && ++sincePublish == kGfxWorkerCommandsPerPublish)
         {
             sincePublish = 0;
             m_CurrentStream->PublishReads();
