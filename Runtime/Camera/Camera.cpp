@@ -79,6 +79,7 @@ Camera::Camera(MemoryLabel label)
       m_EventCallbacks(label), m_AllCamerasNode(this)
 {
     m_CullingMask.m_Bits = 0xFFFFFFFFu;
+    m_RenderLoop.camera = this;
     for (Matrix4x4f* matrix : {&m_WorldToCameraMatrix, &m_ProjectionMatrix, &m_WorldToClipMatrix, &m_NonObliqueProjectionMatrix, &m_CullingMatrix,
                                &m_StereoViewMatrices[0], &m_StereoViewMatrices[1], &m_StereoProjectionMatrices[0], &m_StereoProjectionMatrices[1],
                                &m_StereoWorldToClipMatrices[0], &m_StereoWorldToClipMatrices[1], &m_PreviousNonJitteredWorldToClip,

@@ -130,6 +130,8 @@ struct GraphicsCaps
     // devices without sub-image uploads.
     bool glyphAtlasUsesCPUImage = false;
     // Written by ComputeDeferredSupport.
+    // Vertex-lit lightmaps may be RGBM-encoded; the Metal device clears it.
+    bool hasRGBMLightmaps = true;
     bool hasDeferredLighting = false;
     bool hasDeferredShading = false;
     // Component counts d allowed per vertex format, bit d - 1.

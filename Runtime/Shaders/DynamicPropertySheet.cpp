@@ -24,6 +24,14 @@ void DynamicPropertySheet::AddPendingVector(FastPropertyName name, const Vector4
     AddPending(name, PropertyKind::Vector, four);
 }
 
+void DynamicPropertySheet::SetVector(FastPropertyName name, const Vector4f& value, uint32_t flags)
+{
+    if ((flags & kDynamicPropertyAppend) != 0)
+        AppendVector(name, value, flags & kShaderPropertyColorFlag);
+    else
+        ShaderPropertySheet::SetVector(name, value, flags & kShaderPropertyColorFlag);
+}
+
 int32_t DynamicPropertySheet::GetPendingCount() const { return static_cast<int32_t>(m_DynamicData.size() / sizeof(PendingEntry)); }
 
 void DynamicPropertySheet::MergePending()

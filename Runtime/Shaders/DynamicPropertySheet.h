@@ -6,6 +6,9 @@
 class GfxDevice;
 struct BuiltinShaderParamValues;
 
+// DynamicPropertySheet::SetVector flag: append without looking for the name.
+constexpr uint32_t kDynamicPropertyAppend = 1u << 1;
+
 // A sheet with one byte array of per-draw data beside its properties (under
 // the temporary-allocation label); HasDynamicData answers whether it holds
 // any. The per-draw values of skybox, shadow-caster and meta-pass drawing
@@ -19,6 +22,11 @@ public:
 
     dynamic_array<uint8_t>& GetDynamicData() { return m_DynamicData; }
     const dynamic_array<uint8_t>& GetDynamicData() const { return m_DynamicData; }
+
+    // Per-draw vector values: flag bit 0 the value is a colour (stored
+    // linear in linear projects; an entry marked as a colour converts later
+    // values too), bit 1 append a new entry without looking for the name.
+    void SetVector(FastPropertyName name, const Vector4f& value, uint32_t flags);
 
     // Queue a value; a later entry of the same name wins when merged.
     void AddPendingFloat(FastPropertyName name, float value);

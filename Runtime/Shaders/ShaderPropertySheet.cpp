@@ -283,6 +283,18 @@ void ShaderPropertySheet::SetVector(FastPropertyName name, const Vector4f& value
     std::memcpy(ValueAt<Vector4f>(GetValueOffset(index)), &stored, sizeof(stored));
 }
 
+void ShaderPropertySheet::AppendVector(FastPropertyName name, const Vector4f& value, uint32_t flags)
+{
+    const int32_t index = AddNewProperty(name, PropertyKind::Vector, 1);
+    if (index < 0)
+        return;
+    const bool color = (flags & kShaderPropertyColorFlag) != 0;
+    if (color)
+        m_Descriptors[index] |= kGammaFlag;
+    const Vector4f stored = color && IsLinearColorSpace() ? ToLinearRGB(value) : value;
+    std::memcpy(ValueAt<Vector4f>(GetValueOffset(index)), &stored, sizeof(stored));
+}
+
 void ShaderPropertySheet::SetVectorComponent(FastPropertyName name, int32_t component, const Vector4f& defaultValue, uint32_t flags, float value)
 {
     if (component < 0 || component > 3)

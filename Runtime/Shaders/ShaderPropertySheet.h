@@ -119,6 +119,9 @@ public:
     // ---- setters; flags bit 0 marks a colour (the mark stays)
     void SetFloat(FastPropertyName name, uint32_t flags, float value);
     void SetVector(FastPropertyName name, const Vector4f& value, uint32_t flags);
+    // A new vector entry even when the name has one (per-draw sheets that are
+    // rebuilt for every draw skip the search); a colour is marked and converted.
+    void AppendVector(FastPropertyName name, const Vector4f& value, uint32_t flags);
     void SetVectorComponent(FastPropertyName name, int32_t component, const Vector4f& defaultValue, uint32_t flags, float value);
     void SetMatrix(FastPropertyName name, const Matrix4x4f& value);
     void SetInt(FastPropertyName name, int32_t value);

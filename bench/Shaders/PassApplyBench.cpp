@@ -1,23 +1,17 @@
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Programs/GpuProgram.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderProgram.h"
-#include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
 #include "bench/Support/BenchObjectModel.h"
+#include "bench/Support/BenchShaders.h"
 
 // Pass/Apply: one normal pass with its variant and state entry cached,
 // applied to the recording device through ApplyPass, against the same
@@ -27,45 +21,16 @@
 
 namespace
 {
-class BenchGpuProgram : public GpuProgram
-{
-};
-
-GpuProgram* MakeBenchGpuProgram(int32_t, const void*, size_t, CreateGpuProgramOutput&)
-{
-    return KESTU_NEW(BenchGpuProgram, kMemGfxDevice)();
-}
-
 struct PassApplyBenchSetup
 {
     PassApplyBenchSetup()
     {
         StartBenchObjectModel();
-        device.SetLogSink(nullptr);
-        SetGfxDevice(&device);
-        SetRealGfxDevice(&device);
-        InstallGpuProgramServices();
-        RegisterGlslGpuProgramConstructor(&MakeBenchGpuProgram);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.gles.shaderProgramTypeCount = 1;
-        caps.gles.shaderProgramTypes[0] = kGpuProgramGLES3;
-        caps.activeTier = kGraphicsTier3;
-        caps.maxTexUnits = 8;
-
-        const std::string folder = (std::filesystem::temp_directory_path() / "kestu-bench-pass-apply").string();
-        std::filesystem::create_directories(folder);
-        std::ofstream(folder + "/bench.glsl") << "#ifdef VERTEX\nvoid main() {}\n#endif\n";
-        std::string json = R"({"name": "Bench/Apply", "subShaders": [{"passes": [{"name": "P", "variants": [{"glsl": "bench.glsl"}],
-            "state": {"blend": {"srcBlend": 5, "destBlend": 10}, "zWrite": 0, "stencilRef": 1}}]}]})";
-        ShaderSourceBuild build;
-        std::string error;
-        ParseShaderSource(json, folder, build, error);
-        const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-        shader = static_cast<Shader*>(Object::CreateFromType(Shader::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        ReadThrough<StreamReadTransfer>(bytes, [this](StreamReadTransfer& reader) { shader->VirtualTransfer(reader); }, kTransferNoFlags,
-                                        kMemBaseObject);
-        shader->AwakeAfterLoad(0);
-        pass = shader->GetRuntimeShader() != nullptr && shader->GetRuntimeShader()->GetSubShaderCount() > 0
+        UseBenchRecordingDevice(device);
+        shader = LoadBenchShader("kestu-bench-pass-apply", R"({"name": "Bench/Apply", "subShaders": [{"passes": [{"name": "P", "variants": [{"glsl": "bench.glsl"}],
+            "state": {"blend": {"srcBlend": 5, "destBlend": 10}, "zWrite": 0, "stencilRef": 1}}]}]})",
+                                 {"bench.glsl"});
+        pass = shader != nullptr && shader->GetRuntimeShader() != nullptr && shader->GetRuntimeShader()->GetSubShaderCount() > 0
                    ? shader->GetRuntimeShader()->GetSubShader(0)->GetPass(0)
                    : nullptr;
     }

@@ -109,7 +109,7 @@ void RegisterRenderNodePrepareCallbacks(int32_t rendererType, RenderNodePrepareF
     s_PrepareRegistry[rendererType] = PrepareEntry{mainThread, worker, create, destroy};
 }
 
-RenderNodeQueue::RenderNodeQueue(MemoryLabel label) : m_Nodes(label), m_Pages("RenderNodeQueue", label), m_LightPairs(label), m_LightOffsets(label) {}
+RenderNodeQueue::RenderNodeQueue(MemoryLabel label) : m_Nodes(label), m_Pages("RenderNodeQueue", label), m_LightPairs(label), m_LightOffsets(label), m_SortOverrides(label) {}
 
 RenderNodeQueue::~RenderNodeQueue()
 {
@@ -145,6 +145,7 @@ void RenderNodeQueue::Cleanup()
     m_Pages.FreeAllPages();
     m_LightPairs.clear();
     m_LightOffsets.clear();
+    m_SortOverrides.clear();
     m_PreparedCount = 0;
     m_ProjectorNodeCount = 0;
     m_WriteBegin = m_WriteEnd = 0;

@@ -20,6 +20,14 @@ struct RenderNodeLightPair
     float importance;
 };
 
+// A render group's shared sort position: nodes whose sort-override word
+// names it sort by its bounds centre and key instead of their own.
+struct RenderNodeSortOverride
+{
+    AABB bounds;
+    uint32_t sortKey;
+};
+
 // The dense render nodes of one camera or shadow pass. Preparation reserves
 // one node per visible renderer before any job runs, so workers never grow
 // the array; nodes [0, prepared count) are renderer nodes, projector nodes
@@ -68,6 +76,10 @@ public:
     dynamic_array<uint32_t>& GetLightOffsets() { return m_LightOffsets; }
     const dynamic_array<uint32_t>& GetLightOffsets() const { return m_LightOffsets; }
 
+    // The render-group records the nodes' sort-override words index.
+    dynamic_array<RenderNodeSortOverride>& GetSortOverrides() { return m_SortOverrides; }
+    const dynamic_array<RenderNodeSortOverride>& GetSortOverrides() const { return m_SortOverrides; }
+
 private:
     friend class RenderNodePrepareJob;
 
@@ -75,6 +87,7 @@ private:
     PagePool m_Pages;
     dynamic_array<RenderNodeLightPair> m_LightPairs;
     dynamic_array<uint32_t> m_LightOffsets;
+    dynamic_array<RenderNodeSortOverride> m_SortOverrides;
     int32_t m_PreparedCount = 0;
     int32_t m_ProjectorNodeCount = 0;
     // Writes are allowed in [m_WriteBegin, m_WriteEnd) on the main thread.

@@ -19,10 +19,17 @@ struct ImageFilters
     bool HasAny() const { return !opaque.empty() || !afterEverything.empty(); }
 };
 
-// The camera's render loop; its per-frame context is the render loop's own.
+class Camera;
+struct RenderLoopContext;
+
+// The camera's render loop: its image effects and, between the creation and
+// the release of one render's context (Runtime/Camera/RenderLoops), that
+// context.
 struct CameraRenderLoop
 {
     ImageFilters filters;
+    Camera* camera = nullptr;
+    RenderLoopContext* context = nullptr;
     void ReleaseFrameContext() {}
 };
 

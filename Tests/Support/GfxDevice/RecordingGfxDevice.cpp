@@ -57,6 +57,7 @@ void ApplyGraphicsCapsPreset(GraphicsCapsPreset preset, GraphicsCaps& caps)
     caps.maxRenderTextureSize = metal ? 8192 : 4096;
     caps.contextLevel = metal ? 0 : 2;
     caps.hasMemorylessSurfaces = metal;
+    caps.hasRGBMLightmaps = !metal;
     caps.defaultStreamChannels = kDefaultVertexStreamChannels;
     // Every vertex format at every component count.
     for (uint8_t& mask : caps.vertexFormatDimensionMask)

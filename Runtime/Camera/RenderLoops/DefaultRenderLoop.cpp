@@ -1,0 +1,54 @@
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Memory/Allocation.h"
+
+
+namespace
+{
+DeferredRenderLoopHooks s_DeferredHooks;
+
+void DestroyOwnedQueue(RenderNodeQueue* queue)
+{
+    queue->Cleanup();
+    KESTU_DELETE(queue, kMemTempJobAlloc);
+}
+
+// Camera rendering will prepare the nodes and make the context itself; until
+// it does, a render without a context prepares them here from the cull.
+void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowMapCache, bool renderCallFlag)
+{
+    if (renderLoop.context != nullptr)
+    {
+        DoRenderLoop(renderLoop, renderingPath, results, &shadowMapCache, renderCallFlag);
+        return;
+    }
+    if (renderLoop.camera == nullptr)
+        return;
+    RenderNodeQueue* queue = KESTU_NEW(RenderNodeQueue, kMemTempJobAlloc)(kMemTempJobAlloc);
+    const SceneNode* listNodes[kCullingSourceCount];
+    for (int32_t i = 0; i < kCullingSourceCount; ++i)
+        listNodes[i] = results.sceneCullParameters.renderers[i].nodes;
+    PrepareRenderNodes(results.output, listNodes, results.lodDataSets.empty() ? nullptr : results.lodDataSets.data(), kRenderNodePrepareProjectors,
+                       *queue);
+    RenderLoopContext* context = CreateRenderLoopContext(*renderLoop.camera, *queue, renderLoop);
+    context->releaseQueue = &DestroyOwnedQueue;
+    ScheduleRenderNodeLightLists(renderingPath, *queue, results.activeLights, context->lightListFence, results.lightCullingFence);
+    DoRenderLoop(renderLoop, renderingPath, results, &shadowMapCache, renderCallFlag);
+    ReleaseRenderLoopContext(renderLoop);
+}
+
+const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) { SetDoRenderLoopFunction(nullptr); });
+}
+
+DeferredRenderLoopHooks& GetDeferredRenderLoopHooks() { return s_DeferredHooks; }
+
+void InstallDefaultRenderLoop()
+{
+    SetDoRenderLoopFunction(&RenderCulledCamera);
+}

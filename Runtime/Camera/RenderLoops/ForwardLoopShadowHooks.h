@@ -1,0 +1,41 @@
+#pragma once
+// The forward loop's side of shadow maps. The shadow-map code (shadow-caster
+// culling, map rendering, screen-space collection) comes with a later unit
+// and installs itself through ForwardShadowHooks; while the hooks are
+// empty no light gets a shadow job or map, so every light draws unshadowed.
+#include <cstdint>
+
+struct AABB;
+struct ActiveLight;
+struct CullResults;
+struct ForwardShaderRenderLoop;
+struct ForwardShadowMap;
+struct ForwardShadowRecord;
+struct RenderLoopContext;
+struct RenderNode;
+class GfxDevice;
+
+struct ForwardShadowHooks
+{
+    // Sets up the light's shadow-map job for the receiver bounds; null when
+    // the light has nothing to draw.
+    void* (*renderShadowMaps)(CullResults& cullResults, const ActiveLight& light, const AABB& receiverBounds) = nullptr;
+    // Renders the job's shadow map; false when it gives no texture.
+    bool (*renderShadowMap)(void* job, GfxDevice& device, ForwardShadowMap& out) = nullptr;
+    void (*releaseShadowMapJob)(void* job) = nullptr;
+    // The camera's cached map of the light, when it has one.
+    bool (*findCachedShadowMap)(const RenderLoopContext& context, const ActiveLight& light, ForwardShadowMap& out) = nullptr;
+    void (*storeCachedShadowMap)(const RenderLoopContext& context, const ActiveLight& light, const ForwardShadowMap& map) = nullptr;
+};
+ForwardShadowHooks& GetForwardShadowHooks();
+
+// Whether the bounds can receive shadows in view. The shadow cull sets up
+// no receiver volume yet, so every receiver counts.
+bool IsInShadowReceiverVolume(const RenderLoopContext& context, const AABB& bounds);
+void GrowShadowReceivers(ForwardShadowRecord& record, const AABB& bounds);
+// Grows the light's additional record, or appends one unless a local light
+// lies wholly beyond the shadow distance.
+void ForwardLoopGatherShadowLights(ForwardShaderRenderLoop& loop, const ActiveLight& light, const AABB& bounds, float shadowDistance);
+float GetForwardShadowDistance(const CullResults& cullResults);
+// How far the object is into the shadow fade (shadow mask mode 1 only).
+float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const CullResults& cullResults, const RenderNode& node);

@@ -1,0 +1,216 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/RenderLoops/CameraEvents.h"
+#include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
+#include "Runtime/Camera/RenderLoops/ForwardLoopTypes.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/Camera/StandIns/ShadowCulling.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+
+namespace
+{
+ForwardShadowHooks s_Hooks;
+
+// Built-in keyword indices.
+constexpr int32_t kKeywordShadowsDepth = 5;
+constexpr int32_t kKeywordShadowsScreen = 6;
+constexpr int32_t kKeywordShadowsCube = 7;
+constexpr int32_t kKeywordShadowsSoft = 8;
+constexpr int32_t kKeywordShadowsSplitSpheres = 9;
+constexpr int32_t kKeywordShadowsSingleCascade = 10;
+
+void PadBounds(ForwardShadowRecord& record, float pad)
+{
+    record.receiverMin = record.receiverMin - Vector3f(pad, pad, pad);
+    record.receiverMax = record.receiverMax + Vector3f(pad, pad, pad);
+}
+
+AABB ReceiverBounds(const ForwardShadowRecord& record)
+{
+    const Vector3f center = (record.receiverMin + record.receiverMax) * 0.5f;
+    return AABB(center, (record.receiverMax - record.receiverMin) * 0.5f);
+}
+
+// A cached map, else a job for the padded receivers; false when neither.
+bool SetupRecord(ForwardShaderRenderLoop& loop, CullResults& cullResults, ForwardShadowRecord& record)
+{
+    if (s_Hooks.findCachedShadowMap != nullptr && s_Hooks.findCachedShadowMap(*loop.context, *record.light, record.map))
+    {
+        record.cached = true;
+        return true;
+    }
+    PadBounds(record, 0.01f);
+    if (s_Hooks.renderShadowMaps != nullptr)
+        record.shadowMapJob = s_Hooks.renderShadowMaps(cullResults, *record.light, ReceiverBounds(record));
+    return record.shadowMapJob != nullptr;
+}
+
+void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& light, int32_t projection, bool screenSpace, bool softAllowed)
+{
+    ForwardLoopClearShadows(passContext);
+    const int32_t shadowType = light.light != nullptr ? light.light->shadowType : 0;
+    passContext.keywords.Set(kKeywordShadowsSoft, shadowType == 2 && softAllowed);
+    passContext.keywords.Set(kKeywordShadowsSplitSpheres, light.type == kLightDirectional && shadowType != 0 && projection == 1);
+    if (screenSpace)
+        passContext.keywords.Enable(kKeywordShadowsScreen);
+    else if (light.type == kLightPoint)
+        passContext.keywords.Enable(kKeywordShadowsCube);
+    else
+        passContext.keywords.Enable(kKeywordShadowsDepth);
+}
+
+void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
+{
+    if (record.cached || s_Hooks.renderShadowMap == nullptr || record.shadowMapJob == nullptr)
+        return;
+    if (s_Hooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map) && s_Hooks.storeCachedShadowMap != nullptr)
+        s_Hooks.storeCachedShadowMap(*loop.context, *record.light, record.map);
+}
+}
+
+ForwardShadowHooks& GetForwardShadowHooks() { return s_Hooks; }
+
+bool IsInShadowReceiverVolume(const RenderLoopContext&, const AABB&) { return true; }
+
+void GrowShadowReceivers(ForwardShadowRecord& record, const AABB& bounds)
+{
+    const Vector3f low = bounds.GetCenter() - bounds.GetExtent();
+    const Vector3f high = bounds.GetCenter() + bounds.GetExtent();
+    record.receiverMin = Vector3f(std::min(record.receiverMin.x, low.x), std::min(record.receiverMin.y, low.y), std::min(record.receiverMin.z, low.z));
+    record.receiverMax = Vector3f(std::max(record.receiverMax.x, high.x), std::max(record.receiverMax.y, high.y), std::max(record.receiverMax.z, high.z));
+}
+
+void ForwardLoopGatherShadowLights(ForwardShaderRenderLoop& loop, const ActiveLight& light, const AABB& bounds, float shadowDistance)
+{
+    for (ForwardShadowRecord& record : loop.additionalShadows)
+    {
+        if (record.light == &light)
+        {
+            GrowShadowReceivers(record, bounds);
+            return;
+        }
+    }
+    if (light.type != kLightDirectional && light.light != nullptr)
+    {
+        const Matrix4x4f& view = loop.context->snapshot.worldToCamera;
+        const Vector3f p = light.position;
+        const float depth = -(view.Get(2, 0) * p.x + view.Get(2, 1) * p.y + view.Get(2, 2) * p.z + view.Get(2, 3));
+        const float range = light.type == kLightArea ? light.light->areaRange : light.range;
+        if (shadowDistance < depth - range)
+            return;
+    }
+    ForwardShadowRecord record;
+    record.light = &light;
+    record.receiverMin = bounds.GetCenter() - bounds.GetExtent();
+    record.receiverMax = bounds.GetCenter() + bounds.GetExtent();
+    loop.additionalShadows.push_back(record);
+}
+
+float GetForwardShadowDistance(const CullResults& cullResults)
+{
+    return cullResults.shadowCullData != nullptr ? cullResults.shadowCullData->shadowDistance : 0.0f;
+}
+
+float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const CullResults& cullResults, const RenderNode& node)
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (!loop.useShadowmask || quality == nullptr || quality->m_CurrentQuality < 0 ||
+        static_cast<size_t>(quality->m_CurrentQuality) >= quality->m_QualitySettings.size() ||
+        quality->m_QualitySettings[quality->m_CurrentQuality].shadowmaskMode != 1)
+        return 0.0f;
+    // Without a receiver sphere both fade values are the shadow distance:
+    // the fade runs over the last fifth of it.
+    const float distance = GetForwardShadowDistance(cullResults);
+    if (distance <= 0.0f)
+        return 0.0f;
+    const float scale = 5.0f / distance;
+    const float bias = 1.0f - 5.0f;
+    const Vector3f delta = node.worldAABB.GetCenter() - loop.context->cameraPosition;
+    const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
+    return 1.0f - std::clamp(d * scale + bias, 0.0f, 1.0f);
+}
+
+void ForwardLoopSetupShadowRecords(ForwardShaderRenderLoop& loop, CullResults& cullResults)
+{
+    if (loop.mainShadowLight != nullptr)
+    {
+        loop.mainShadow.light = loop.mainShadowLight;
+        if (!SetupRecord(loop, cullResults, loop.mainShadow))
+        {
+            loop.mainShadowLight = nullptr;
+            loop.mainShadow = ForwardShadowRecord();
+        }
+    }
+    size_t kept = 0;
+    for (ForwardShadowRecord& record : loop.additionalShadows)
+    {
+        if (record.light != loop.mainShadowLight && SetupRecord(loop, cullResults, record))
+            loop.additionalShadows[kept++] = record;
+    }
+    loop.additionalShadows.resize(kept);
+}
+
+void ForwardLoopRenderShadows(ForwardShaderRenderLoop& loop, uint32_t cameraSetupFlags)
+{
+    ShaderPassContext& passContext = GetGlobalPassContext();
+    ForwardLoopClearShadows(passContext);
+    if (loop.mainShadowLight != nullptr || !loop.additionalShadows.empty())
+        loop.flags |= kForwardLoopRenderShadows;
+    if ((loop.flags & kForwardLoopRenderShadows) == 0)
+        return;
+    if (loop.mainShadowLight != nullptr)
+        RenderRecord(loop, loop.mainShadow);
+    for (ForwardShadowRecord& record : loop.additionalShadows)
+        RenderRecord(loop, record);
+    SetupCameraRender(*loop.context->camera, cameraSetupFlags | 4);
+    ForwardLoopClearShadows(passContext);
+}
+
+void ForwardLoopReleaseShadows(ForwardShaderRenderLoop& loop)
+{
+    if (s_Hooks.releaseShadowMapJob == nullptr)
+        return;
+    if (loop.mainShadow.shadowMapJob != nullptr)
+        s_Hooks.releaseShadowMapJob(loop.mainShadow.shadowMapJob);
+    for (ForwardShadowRecord& record : loop.additionalShadows)
+    {
+        if (record.shadowMapJob != nullptr)
+            s_Hooks.releaseShadowMapJob(record.shadowMapJob);
+    }
+}
+
+void ForwardLoopClearShadows(ShaderPassContext& passContext)
+{
+    for (int32_t keyword : {kKeywordShadowsDepth, kKeywordShadowsScreen, kKeywordShadowsCube, kKeywordShadowsSoft, kKeywordShadowsSplitSpheres,
+                            kKeywordShadowsSingleCascade})
+        passContext.keywords.Disable(keyword);
+}
+
+bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLight* light, bool receivesShadows, ShaderPassContext& passContext)
+{
+    if (!receivesShadows || light == nullptr || light->light == nullptr || !light->light->CastsShadows())
+        return false;
+    const ForwardShadowRecord* record = nullptr;
+    if (light == loop.mainShadowLight)
+        record = &loop.mainShadow;
+    for (size_t i = 0; record == nullptr && i < loop.additionalShadows.size(); ++i)
+    {
+        if (loop.additionalShadows[i].light == light && loop.additionalShadows[i].map.texture != 0)
+            record = &loop.additionalShadows[i];
+    }
+    if (record == nullptr || record->map.texture == 0)
+    {
+        ForwardLoopClearShadows(passContext);
+        return false;
+    }
+    const bool screenSpace = record == &loop.mainShadow || light->type == kLightDirectional;
+    SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, screenSpace, (loop.flags & kForwardLoopSoftShadows) != 0);
+    return true;
+}

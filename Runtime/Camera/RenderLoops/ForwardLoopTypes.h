@@ -1,0 +1,135 @@
+#pragma once
+// The forward loop's own records, shared by its gathering, shadow and
+// execution units; nothing outside the loop includes this.
+#include <atomic>
+#include <cstdint>
+
+#include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/RenderLoops/ForwardPassRecord.h"
+#include "Runtime/Camera/RenderLoops/RenderObjectData.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+
+class SharedLightmapSettingsData;
+struct ActiveLight;
+struct CullResults;
+struct RenderLoopContext;
+
+// Per object while gathering.
+enum ForwardObjectFlags : uint8_t
+{
+    kForwardObjectLightmapped = 1u << 0,
+    kForwardObjectVertexLitSubShader = 1u << 1,
+    kForwardObjectProbeLit = 1u << 2,
+    kForwardObjectNoAdditionalLights = 1u << 3,  // the sub-shader has no add pass
+    kForwardObjectMainLightOnly = 1u << 4,
+};
+
+
+// A rendered (or cached) shadow map as the shadow code hands it back.
+struct ForwardShadowMap
+{
+    TextureID texture = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    Matrix4x4f worldToShadow = Matrix4x4f::identity;
+};
+
+// One shadowed light of the loop.
+struct ForwardShadowRecord
+{
+    const ActiveLight* light = nullptr;
+    ForwardShadowMap map;
+    Vector3f receiverMin = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f receiverMax = Vector3f(0.0f, 0.0f, 0.0f);
+    bool cached = false;
+    void* shadowMapJob = nullptr;  // from the shadow code, released after the jobs
+    bool screenSpace = false;
+};
+
+// What the loop's jobs share read-only; lives for one DoForwardShaderRenderLoop
+// call and goes with its last reference (the loop's own, dropped at the end).
+struct ForwardShaderRenderLoop
+{
+    ForwardShaderRenderLoop();
+    ~ForwardShaderRenderLoop();
+    ForwardShaderRenderLoop(const ForwardShaderRenderLoop&) = delete;
+    ForwardShaderRenderLoop& operator=(const ForwardShaderRenderLoop&) = delete;
+
+    void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
+    // The last reference destroys the loop. Any thread.
+    void Release();
+
+    std::atomic<int32_t> refCount{1};
+    RenderLoopContext* context = nullptr;
+    SharedLightmapSettingsData* lightmaps = nullptr;  // one reference
+    const ActiveLight* mainShadowLight = nullptr;
+    LightTextureInfo defaultSpotCookie;
+    LightTextureInfo attenuationTexture;
+    dynamic_array<RenderObjectData> objects;
+    dynamic_array<uint32_t> lightBlockOffsets;
+    dynamic_array<uint8_t> lightBlocks;
+    dynamic_array<ForwardPassRecord> records;
+    ForwardShadowRecord mainShadow;
+    dynamic_array<ForwardShadowRecord> additionalShadows;
+    float shadowFade[2] = {0.0f, 0.0f};
+    int32_t shadowProjection = 0;
+    LightingSnapshot lighting;
+    uint8_t flags = 0;  // ForwardLoopFlags
+
+    // Set-up values the jobs read.
+    bool opaque = true;
+    bool frontToBack = true;
+    bool useShadowmask = false;
+    bool vertexLitPath = false;
+    JobFence sortFence;
+};
+
+enum ForwardLoopFlags : uint8_t
+{
+    kForwardLoopRenderShadows = 1u << 0,
+    kForwardLoopDynamicBatching = 1u << 1,
+    kForwardLoopInstancing = 1u << 2,
+    kForwardLoopSoftShadows = 1u << 3,
+    kForwardLoopHasGrabPass = 1u << 4,
+};
+
+// One render job's range of records; the executor sets the device and calls
+// release after the job, which drops the job's context reference.
+struct ForwardShaderRenderLoopScratch : GfxAsyncCommand
+{
+    ForwardShaderRenderLoop* loop = nullptr;
+    RenderLoopContext* context = nullptr;  // one reference
+    int32_t firstRecord = 0;
+    int32_t endRecord = 0;
+    int32_t firstCallbackNode = 0;
+    int32_t currentQueue = 0;
+    int32_t lowerQueue = 0;
+    int32_t upperQueue = 0;
+    int32_t targetWidth = 0;
+    int32_t targetHeight = 0;
+    bool lastJob = false;
+    bool shadowmaskMixing = false;
+};
+
+// ---- the loop's steps (main thread unless said otherwise)
+
+// Gathering: sub-shaders, light blocks, shadow receivers and pass records.
+void ForwardLoopGatherObjects(ForwardShaderRenderLoop& loop, CullResults& cullResults, bool shadowsPossible, bool additionalShadows,
+                              int32_t pixelLightCount, bool rgbmVertexLightmaps, bool softVegetation);
+
+// Shadow maps: cached or set up, rendered before the jobs, released after.
+void ForwardLoopSetupShadowRecords(ForwardShaderRenderLoop& loop, CullResults& cullResults);
+void ForwardLoopRenderShadows(ForwardShaderRenderLoop& loop, uint32_t cameraSetupFlags);
+void ForwardLoopReleaseShadows(ForwardShaderRenderLoop& loop);
+// The shadow state of one pass: applies the record of the light (or switches
+// shadows off) and answers whether shadows are now on. Render jobs.
+bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLight* light, bool receivesShadows, ShaderPassContext& passContext);
+void ForwardLoopClearShadows(ShaderPassContext& passContext);
+
+// The render jobs over the sorted records, on the device, in chunk order.
+void ForwardLoopExecute(ForwardShaderRenderLoop& loop, bool shadowmaskMixing);

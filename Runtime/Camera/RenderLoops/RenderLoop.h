@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Camera/RenderLoops/RenderObjectData.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+
+class Camera;
+class RenderTexture;
+struct CameraRenderLoop;
+struct CullResults;
+struct RenderLoopContext;
+struct ShaderPassContext;
+struct ShadowMapCache;
+
+// One camera's render once it is culled and its render nodes stand in the
+// context's queue: builds the opaque and transparent lists, draws the opaque
+// objects by the rendering path's loop (the deferred paths draw forward
+// until they exist), then the skybox, the opaque image effects and the
+// transparent objects. Main thread; the loops' jobs may outlive it holding
+// the context.
+void DoRenderLoop(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowMapCache, bool renderCallFlag);
+
+// Installs the camera's default render function: a render that comes without
+// a context (camera rendering does not make one yet) gets its render nodes
+// prepared from the cull and a context around DoRenderLoop. Main thread.
+void InstallDefaultRenderLoop();
+
+// One image-effect list between its two events: opaque (12, 13) after the
+// opaque objects, else after everything (18, 19).
+void RenderImageEffectStage(CameraRenderLoop& renderLoop, bool opaque);
+
+// The camera's projection (jittered, or not) and then its view on the device.
+void SetCameraViewProjection(const Camera& camera, bool useCameraProjection);
+
+// Forward-renders what a deferred loop handed back; nothing for an empty list.
+void RenderForwardObjectsAfterDeferred(int32_t renderingPath, RenderLoopContext& context, CullResults& cullResults, int32_t depthFlag,
+                                       RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, dynamic_array<RenderObjectData>& objects);
+
+// Draws the objects into the camera's depth textures; nothing without a
+// depth texture or objects (the depth passes come with a later unit).
+void RenderDepthTextureAdditions(RenderLoopContext& context, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                                 const dynamic_array<RenderObjectData>& objects, int32_t depthFlag, bool skipDepth, bool afterDeferred,
+                                 ShaderPassContext& passContext);
