@@ -18,8 +18,11 @@
 #include "Runtime/Serialize/SerializeTraitsBitField.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
+class GfxDevice;
+class Material;
 class RenderTexture;
 class Shader;
+struct ShaderPassContext;
 struct CullingParameters;
 struct CullResults;
 struct Plane;
@@ -241,6 +244,36 @@ public:
     };
     static PerformRenderFunction& GetDefaultPerformRenderFunction();
 
+    // ---- rendering a culled camera (CameraRender.cpp)
+    // What one render of the camera sees: world-to-camera, projection and the
+    // camera's world position.
+    struct RenderState
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Vector3f position;
+    };
+    // Called once the halos are drawn, with the camera.
+    using AfterRenderCallback = void (*)(Camera& camera);
+    // DoRender with the default render function.
+    void Render(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, AfterRenderCallback afterRender = nullptr);
+    // The whole render of a culled camera (kCameraRenderFlag... bits): the
+    // pre-render messages, the target, matrices and shader values, the render
+    // function, the post-render messages and the final image effects. A
+    // camera already rendering is refused with a warning. Main thread.
+    void DoRender(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, PerformRenderFunction& renderFunction,
+                  AfterRenderCallback afterRender);
+    RenderState GetCameraRenderState() const;
+    void SetupRender(ShaderPassContext& passContext, const RenderState& state, int32_t renderFlags);
+    void SetupRenderTarget();
+    void SetupShaderParameters(ShaderPassContext& passContext, const RenderState& state);
+    // The six frustum planes of the device's projection and view as built-in values.
+    static void SetCameraClipPlanes(GfxDevice& device);
+    // The target by the clear flags; colourOnly drops depth and stencil.
+    void Clear(bool colorOnly) const;
+    // An enabled skybox component's material, else the render settings' one.
+    Material* GetSkyboxMaterial() const;
+
     CameraRenderLoop& GetRenderLoop() { return m_RenderLoop; }
     ShadowMapCache& GetShadowMapCache() { return m_ShadowMapCache; }
 
@@ -372,6 +405,16 @@ private:
 using DoRenderLoopFunction = void (*)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowCache, bool stereoEye);
 void SetDoRenderLoopFunction(DoRenderLoopFunction function);
 
+
+// The steps of a camera render that the render-loop unit brings, installed
+// with the render loop: the after-everything image effects and the command
+// buffers of one camera event. A null entry does nothing. Main thread.
+struct CameraRenderStageFunctions
+{
+    void (*renderFinalImageEffects)(CameraRenderLoop& loop) = nullptr;
+    void (*runCameraEvent)(Camera& camera, int32_t event) = nullptr;
+};
+void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions);
 
 // Reports each stand-in camera cull and render, and each
 // PrepareSceneForCulling, as console lines ("PrepareSceneForCulling",

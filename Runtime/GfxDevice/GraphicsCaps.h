@@ -91,6 +91,7 @@ struct GraphicsCaps
     // less than the whole target is drawn with the clear shader.
     bool clearHonoursViewport = false;
     bool useShaderClear = false;         // every clear is drawn with the clear shader
+    bool needsFullClears = false;        // a camera drawing a skybox still clears colour
     float videoMemoryMB = 16.0f;
     // Scales the 1e-6 margin that keeps infinitely far geometry (the skybox) inside the depth range.
     float depthEpsilonFactor = 1.0f;

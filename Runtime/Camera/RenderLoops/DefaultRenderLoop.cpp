@@ -1,12 +1,14 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
+#include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 
 namespace
@@ -43,7 +45,10 @@ void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, Cul
     ReleaseRenderLoopContext(renderLoop);
 }
 
-const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) { SetDoRenderLoopFunction(nullptr); });
+const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) {
+    SetDoRenderLoopFunction(nullptr);
+    SetCameraRenderStageFunctions(CameraRenderStageFunctions());
+});
 }
 
 DeferredRenderLoopHooks& GetDeferredRenderLoopHooks() { return s_DeferredHooks; }
@@ -51,4 +56,12 @@ DeferredRenderLoopHooks& GetDeferredRenderLoopHooks() { return s_DeferredHooks; 
 void InstallDefaultRenderLoop()
 {
     SetDoRenderLoopFunction(&RenderCulledCamera);
+    CameraRenderStageFunctions stages;
+    stages.renderFinalImageEffects = [](CameraRenderLoop& loop) { RenderImageEffectStage(loop, false); };
+    stages.runCameraEvent = [](Camera& camera, int32_t event) {
+        RenderNodeQueue scratch(kMemTempAlloc);
+        RunCameraEvent(camera, event, GetGlobalPassContext(), scratch);
+        scratch.Cleanup();
+    };
+    SetCameraRenderStageFunctions(stages);
 }
