@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Billboards.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
@@ -30,8 +31,6 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-MessageIdentifier kOnPreRender("OnPreRender", kMessageSendToScripts);
-MessageIdentifier kOnPostRender("OnPostRender", kMessageSendToScripts);
 
 namespace
 {
