@@ -5,10 +5,10 @@
 
 namespace
 {
-CameraRenderHooks s_Hooks;
+CameraRenderHooks s_CameraHooks;
 }
 
-CameraRenderHooks& GetCameraRenderHooks() { return s_Hooks; }
+CameraRenderHooks& GetCameraRenderHooks() { return s_CameraHooks; }
 
 void RunCameraEvent(Camera& camera, int32_t event, ShaderPassContext& passContext, RenderNodeQueue& queue)
 {
@@ -21,8 +21,8 @@ void RunCameraEvent(Camera& camera, int32_t event, ShaderPassContext& passContex
         callbackId = 2;
     if (callbackId >= 0)
         camera.InvokeEventCallbacks(callbackId);
-    if (s_Hooks.runCommandBuffers != nullptr)
-        s_Hooks.runCommandBuffers(camera, event, passContext, queue);
+    if (s_CameraHooks.runCommandBuffers != nullptr)
+        s_CameraHooks.runCommandBuffers(camera, event, passContext, queue);
 }
 
 void ClearCamera(const Camera& camera)
@@ -32,9 +32,9 @@ void ClearCamera(const Camera& camera)
 
 void SetupCameraRender(Camera& camera, uint32_t flags)
 {
-    if (s_Hooks.setupRender != nullptr)
+    if (s_CameraHooks.setupRender != nullptr)
     {
-        s_Hooks.setupRender(camera, flags);
+        s_CameraHooks.setupRender(camera, flags);
         return;
     }
     camera.SetupRender(GetGlobalPassContext(), camera.GetCameraRenderState(), static_cast<int32_t>(flags));

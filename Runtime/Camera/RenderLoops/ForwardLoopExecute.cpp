@@ -25,8 +25,6 @@
 
 namespace
 {
-using namespace Plexform;
-
 constexpr int32_t kKeywordShadowmask = 15;
 
 constexpr int32_t kCallbackNodeKind = 1;
@@ -42,7 +40,7 @@ constexpr uint32_t kWordReceiveShadows = 1u << 18;
 struct DrawState
 {
     const SharedMaterialData* material = nullptr;
-    const Pass* pass = nullptr;
+    const Plexform::Pass* pass = nullptr;
     uint32_t subShaderWord = 0;
     uint32_t lightmapWord = 0;
     const ForwardLightsBlock* lights = nullptr;
@@ -115,10 +113,10 @@ struct RenderJob
     RenderJob(const ForwardShaderRenderLoop& l, ForwardShaderRenderLoopScratch& s)
         : loop(l), scratch(s), device(*s.device), queue(*l.context->renderNodeQueue), nodes(l.context->nodes),
           batch(l.context->nodes, *l.context->renderNodeQueue, (l.flags & kForwardLoopDynamicBatching) != 0, (l.flags & kForwardLoopInstancing) != 0,
-                GetGlobalPassContext().jobifiedRendering),
+                s.passContext.jobifiedRendering),
           probeVolumes(kMemTempJobAlloc), callbackNode(s.firstCallbackNode), currentQueue(s.currentQueue)
     {
-        passContext.CopyFrom(GetGlobalPassContext());
+        passContext.CopyFrom(s.passContext);
         BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
         SHProbeState::Init(sh, batch, builtins);
         ReflectionProbeState::Init(reflections, batch, builtins);
@@ -169,12 +167,12 @@ struct RenderJob
 
     void SetupLights(int32_t lightMode, const ForwardLightsBlock& block, const RenderNode& node, bool receivesShadows)
     {
-        if (lightMode == kLightModeVertex || lightMode == kLightModeVertexLM || lightMode == kLightModeVertexLMRGBM)
+        if (lightMode == Plexform::kLightModeVertex || lightMode == Plexform::kLightModeVertexLM || lightMode == Plexform::kLightModeVertexLMRGBM)
         {
             device.SetWorldMatrix(Matrix4x4f::identity);
             SetupVertexLitLights(block, passContext);
         }
-        else if (lightMode == kLightModeForwardBase)
+        else if (lightMode == Plexform::kLightModeForwardBase)
         {
             SetupBaseLightParameters(block, passContext, &loop.defaultSpotCookie, &loop.attenuationTexture);
             const bool applied = ForwardLoopApplyShadows(loop, block.mainLight, receivesShadows, passContext);
@@ -183,7 +181,7 @@ struct RenderJob
                 ForwardLoopClearShadows(passContext);
             shadowsOn = applied;
         }
-        else if (lightMode == kLightModeAlways)
+        else if (lightMode == Plexform::kLightModeAlways)
         {
             ForwardLightsBlock none = {};
             none.mainLightOcclusion = 1.0f;
@@ -261,7 +259,7 @@ struct RenderJob
         if ((record.flags & kForwardPassLightmappedOrProbes) != 0)
             batchingByte &= static_cast<uint8_t>(~kNodeBatchingInstanced);
 
-        const bool additive = lightMode == kLightModeForwardAdd;
+        const bool additive = lightMode == Plexform::kLightModeForwardAdd;
         BatchBreakReason reason = hasPrevious ? CompareForwardDrawState(state, previous) : kBatchBreakOtherState;
         if (reason == kBatchBreakNone && (additive || previousWasAdd))
             reason = kBatchBreakPass;
@@ -281,10 +279,10 @@ struct RenderJob
 
         // Per-object built-ins, every record.
         SetLightmapST(lightmapST, node);
-        if (lightMode == kLightModeVertexLM || lightMode == kLightModeVertexLMRGBM)
+        if (lightMode == Plexform::kLightModeVertexLM || lightMode == Plexform::kLightModeVertexLMRGBM)
             SetVertexLightmapMatrix(node, device);
         ApplyLODFade(lodFade, node.lodFade);
-        SetSH(lightMode == kLightModeForwardBase ? block.sh.sh : loop.lighting.ambientSH);
+        SetSH(lightMode == Plexform::kLightModeForwardBase ? block.sh.sh : loop.lighting.ambientSH);
         if ((loop.lighting.flags & kLightingSnapshotHasProbes) != 0)
             SetProbeVolumeForNode(probeVolume, probeVolumes, node);
 
@@ -332,12 +330,14 @@ void RenderForwardJob(GfxAsyncCommand& command, void* userData)
     job.Run();
 }
 
+// After its job: the scratch's references to the context and the loop go,
+// then the scratch itself; a threaded device may run it after the loop's call returned.
 void ReleaseScratch(GfxAsyncCommand* command)
 {
-    ForwardShaderRenderLoopScratch& scratch = static_cast<ForwardShaderRenderLoopScratch&>(*command);
-    RenderLoopContext* context = scratch.context;
-    scratch.context = nullptr;
-    ReleaseRenderLoopContextReference(context);
+    ForwardShaderRenderLoopScratch* scratch = static_cast<ForwardShaderRenderLoopScratch*>(command);
+    ReleaseRenderLoopContextReference(scratch->context);
+    scratch->loop->Release();
+    KESTU_DELETE(scratch, kMemTempJobAlloc);
 }
 
 // Gives each chunk after the first the callback node and queue it starts at,
@@ -396,7 +396,9 @@ void ForwardLoopExecute(ForwardShaderRenderLoop& loop, bool shadowmaskMixing)
         ForwardShaderRenderLoopScratch* scratch = KESTU_NEW(ForwardShaderRenderLoopScratch, kMemTempJobAlloc)();
         scratch->device = nullptr;
         scratch->release = &ReleaseScratch;
+        loop.AddRef();
         scratch->loop = &loop;
+        scratch->passContext.CopyFrom(GetGlobalPassContext());
         context.AddRef();
         scratch->context = &context;
         scratch->firstRecord = std::min(recordCount, chunk * perJob);
@@ -422,6 +424,4 @@ void ForwardLoopExecute(ForwardShaderRenderLoop& loop, bool shadowmaskMixing)
                                 &loop);
     SyncFence(planFence);
     SyncFence(loop.sortFence);
-    for (ForwardShaderRenderLoopScratch* scratch : scratches)
-        KESTU_DELETE(scratch, kMemTempJobAlloc);
 }

@@ -8,15 +8,17 @@
 #include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopTypes.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/StandIns/ShadowCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
-ForwardShadowHooks s_Hooks;
+ForwardShadowHooks s_ShadowHooks;
 
 // Built-in keyword indices.
 constexpr int32_t kKeywordShadowsDepth = 5;
@@ -41,14 +43,14 @@ AABB ReceiverBounds(const ForwardShadowRecord& record)
 // A cached map, else a job for the padded receivers; false when neither.
 bool SetupRecord(ForwardShaderRenderLoop& loop, CullResults& cullResults, ForwardShadowRecord& record)
 {
-    if (s_Hooks.findCachedShadowMap != nullptr && s_Hooks.findCachedShadowMap(*loop.context, *record.light, record.map))
+    if (s_ShadowHooks.findCachedShadowMap != nullptr && s_ShadowHooks.findCachedShadowMap(*loop.context, *record.light, record.map))
     {
         record.cached = true;
         return true;
     }
     PadBounds(record, 0.01f);
-    if (s_Hooks.renderShadowMaps != nullptr)
-        record.shadowMapJob = s_Hooks.renderShadowMaps(cullResults, *record.light, ReceiverBounds(record));
+    if (s_ShadowHooks.renderShadowMaps != nullptr)
+        record.shadowMapJob = s_ShadowHooks.renderShadowMaps(cullResults, *record.light, ReceiverBounds(record));
     return record.shadowMapJob != nullptr;
 }
 
@@ -68,14 +70,14 @@ void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& 
 
 void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
 {
-    if (record.cached || s_Hooks.renderShadowMap == nullptr || record.shadowMapJob == nullptr)
+    if (record.cached || s_ShadowHooks.renderShadowMap == nullptr || record.shadowMapJob == nullptr)
         return;
-    if (s_Hooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map) && s_Hooks.storeCachedShadowMap != nullptr)
-        s_Hooks.storeCachedShadowMap(*loop.context, *record.light, record.map);
+    if (s_ShadowHooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map) && s_ShadowHooks.storeCachedShadowMap != nullptr)
+        s_ShadowHooks.storeCachedShadowMap(*loop.context, *record.light, record.map);
 }
 }
 
-ForwardShadowHooks& GetForwardShadowHooks() { return s_Hooks; }
+ForwardShadowHooks& GetForwardShadowHooks() { return s_ShadowHooks; }
 
 bool IsInShadowReceiverVolume(const RenderLoopContext&, const AABB&) { return true; }
 
@@ -175,14 +177,14 @@ void ForwardLoopRenderShadows(ForwardShaderRenderLoop& loop, uint32_t cameraSetu
 
 void ForwardLoopReleaseShadows(ForwardShaderRenderLoop& loop)
 {
-    if (s_Hooks.releaseShadowMapJob == nullptr)
+    if (s_ShadowHooks.releaseShadowMapJob == nullptr)
         return;
     if (loop.mainShadow.shadowMapJob != nullptr)
-        s_Hooks.releaseShadowMapJob(loop.mainShadow.shadowMapJob);
+        s_ShadowHooks.releaseShadowMapJob(loop.mainShadow.shadowMapJob);
     for (ForwardShadowRecord& record : loop.additionalShadows)
     {
         if (record.shadowMapJob != nullptr)
-            s_Hooks.releaseShadowMapJob(record.shadowMapJob);
+            s_ShadowHooks.releaseShadowMapJob(record.shadowMapJob);
     }
 }
 
@@ -210,6 +212,8 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
         ForwardLoopClearShadows(passContext);
         return false;
     }
+    if (passContext.properties != nullptr)
+        passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, 2, 0);
     const bool screenSpace = record == &loop.mainShadow || light->type == kLightDirectional;
     SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, screenSpace, (loop.flags & kForwardLoopSoftShadows) != 0);
     return true;

@@ -13,6 +13,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 class SharedLightmapSettingsData;
 struct ActiveLight;
@@ -99,10 +100,12 @@ enum ForwardLoopFlags : uint8_t
 };
 
 // One render job's range of records; the executor sets the device and calls
-// release after the job, which drops the job's context reference.
+// release after the job, which drops the job's references to the context and
+// the loop and frees the scratch.
 struct ForwardShaderRenderLoopScratch : GfxAsyncCommand
 {
-    ForwardShaderRenderLoop* loop = nullptr;
+    ShaderPassContext passContext;         // the global one as the job was made
+    ForwardShaderRenderLoop* loop = nullptr;  // one reference
     RenderLoopContext* context = nullptr;  // one reference
     int32_t firstRecord = 0;
     int32_t endRecord = 0;

@@ -149,6 +149,9 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
         ScheduleJob(loop->sortFence, &SortJob, loop);
 
     // While the sort runs: shadows, the target and the opening event.
+    if ((build == nullptr || (build->hasShadows && build->hasSoftShadows)) && quality != nullptr && quality->shadows == 2 &&
+        quality->shadowDistance > 0.0f)
+        loop->flags |= kForwardLoopSoftShadows;
     ForwardLoopRenderShadows(*loop, cameraSetupFlags);
     PrepareTarget(context, *device, clearFirst);
     ShaderPassContext& passContext = GetGlobalPassContext();

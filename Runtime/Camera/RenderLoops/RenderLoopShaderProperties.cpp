@@ -19,6 +19,6 @@ struct Registration
 #undef RENDER_LOOP_PROPERTY
     }
 };
-const Registration s_Registration;
+const Registration s_PropertyRegistration;
 }
 }

@@ -150,3 +150,16 @@ TEST_F(DoRenderLoopTest, TheVertexLitPathCollectsNoPixelLightsAndRendersNoShadow
     }
 }
 }
+
+namespace
+{
+TEST_F(DoRenderLoopTest, TheDefaultRenderFunctionRendersACulledCameraInAContextOfItsOwn)
+{
+    InstallDefaultRenderLoop();
+    Camera::GetDefaultPerformRenderFunction()(camera, 1, &cullResults);
+    SetDoRenderLoopFunction(nullptr);
+    EXPECT_EQ(EventsStartingWith({"event"}),
+              (std::vector<std::string>{"event 10", "event 11", "event 12", "event 13", "event 16", "event 17"}));
+    EXPECT_EQ(camera->GetRenderLoop().context, nullptr) << "released after the render";
+}
+}

@@ -70,6 +70,23 @@ TEST_F(ForwardLoopTest, AnObjectWithoutUsableSubShaderIsSkippedAndStillCounted)
     EXPECT_EQ(Draws(), (std::vector<std::string>{"draw node 1 sub 0 channels 1"}));
 }
 
+TEST_F(ForwardLoopTest, ObjectsNamingASubShaderOrMaterialSlotPastTheirOwnDrawNothing)
+{
+    Material* lit = MakeMaterial(MakeShader("Test/OneSubShader", {"FORWARDBASE"}));
+    AddNode(Vector3f(0.0f, 0.0f, 3.0f), {lit});
+    AddNode(Vector3f(0.0f, 0.0f, 4.0f), {lit});
+    AddNode(Vector3f(0.0f, 0.0f, 5.0f), {lit});
+    RenderLoopContext& loopContext = MakeContext();
+    BuildRenderObjectLists(loopContext, nullptr, 0);
+    ASSERT_EQ(loopContext.opaqueObjects.size(), 3u);
+    loopContext.opaqueObjects[0].subShaderIndex = 7;
+    loopContext.opaqueObjects[1].materialIndex = 3;
+    events.clear();
+    DoForwardShaderRenderLoop(loopContext, loopContext.opaqueObjects, cullResults, true, false, true, 0);
+    ReleaseContext();
+    EXPECT_EQ(Draws(), (std::vector<std::string>{"draw node 2 sub 0 channels 1"}));
+}
+
 TEST_F(ForwardLoopTest, AnAddPassRecordsNothingWithoutAdditiveLights)
 {
     Material* material = MakeMaterial(MakeShader("Test/BaseAndAdd", {"FORWARDBASE", "FORWARDADD"}));
