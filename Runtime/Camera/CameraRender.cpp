@@ -95,7 +95,7 @@ void SetPoolStereoMode(int32_t mode)
         pool->SetStereoMode(mode);
 }
 
-const QualitySetting* CurrentQualityLevel()
+const QualitySetting* RenderQualityLevel()
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     if (quality == nullptr || quality->m_CurrentQuality < 0 || quality->m_CurrentQuality >= static_cast<int32_t>(quality->m_QualitySettings.size()))
@@ -111,7 +111,7 @@ FastPropertyName ReflectionProperty()
     return s_Name;
 }
 
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+Matrix4x4f MultipliedMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f out = a;
     out.MultiplyInPlace(b);
@@ -257,7 +257,7 @@ void Camera::SetupRender(ShaderPassContext& passContext, const RenderState& stat
     device->SetProjectionMatrix(state.projection);
     device->SetViewMatrix(state.worldToCamera);
     SetupShaderParameters(passContext, state);
-    const QualitySetting* quality = CurrentQualityLevel();
+    const QualitySetting* quality = RenderQualityLevel();
     SetBillboardCameraParams(passContext.keywords, device->GetBuiltinParamValues(), quality != nullptr && quality->billboardsFaceCameraPosition,
                              state.worldToCamera, state.position);
     SetPoolStereoMode(0);
@@ -311,7 +311,7 @@ void Camera::SetupShaderParameters(ShaderPassContext& passContext, const RenderS
 
     Matrix4x4f flipZ;
     flipZ.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    const Matrix4x4f worldToCamera = Multiply(flipZ, state.worldToCamera);
+    const Matrix4x4f worldToCamera = MultipliedMatrix(flipZ, state.worldToCamera);
     builtins.Matrix(kShaderMatWorldToCamera) = worldToCamera;
     Matrix4x4f::InvertAffine(worldToCamera, builtins.Matrix(kShaderMatCameraToWorld));
 
@@ -321,7 +321,7 @@ void Camera::SetupShaderParameters(ShaderPassContext& passContext, const RenderS
         reflection.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
         Matrix4x4f flipY;
         flipY.SetScale(Vector3f(1.0f, -1.0f, 1.0f));
-        passContext.properties->SetMatrix(ReflectionProperty(), Multiply(reflection, flipY));
+        passContext.properties->SetMatrix(ReflectionProperty(), MultipliedMatrix(reflection, flipY));
     }
     SetCameraClipPlanes(*device);
 
@@ -344,7 +344,7 @@ void Camera::SetupShaderParameters(ShaderPassContext& passContext, const RenderS
 
 void Camera::SetCameraClipPlanes(GfxDevice& device)
 {
-    const Matrix4x4f worldToClip = Multiply(device.GetDeviceProjectionMatrix(), device.GetViewMatrix());
+    const Matrix4x4f worldToClip = MultipliedMatrix(device.GetDeviceProjectionMatrix(), device.GetViewMatrix());
     Plane planes[kMaxCullingPlanes];
     ExtractProjectionPlanes(worldToClip, planes);
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
