@@ -1,0 +1,24 @@
+#version 300 es
+// The plain copy of a blit: the source texture over the full-target quad.
+#ifdef VERTEX
+in highp vec4 _glesVertex;
+in highp vec4 _glesMultiTexCoord0;
+uniform highp mat4 kestu_ObjectToWorld;
+uniform highp mat4 kestu_MatrixVP;
+uniform highp vec4 _MainTex_ST;
+out highp vec2 xlv_TEXCOORD0;
+void main()
+{
+    xlv_TEXCOORD0 = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
+    gl_Position = kestu_MatrixVP * (kestu_ObjectToWorld * vec4(_glesVertex.xyz, 1.0));
+}
+#endif
+#ifdef FRAGMENT
+uniform lowp sampler2D _MainTex;
+in highp vec2 xlv_TEXCOORD0;
+layout(location = 0) out mediump vec4 fragColor;
+void main()
+{
+    fragColor = texture(_MainTex, xlv_TEXCOORD0);
+}
+#endif
