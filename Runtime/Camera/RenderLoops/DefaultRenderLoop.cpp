@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
+#include "Runtime/Camera/RenderLoops/ImageEffects.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
@@ -48,6 +49,7 @@ void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, Cul
 const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) {
     SetDoRenderLoopFunction(nullptr);
     SetCameraRenderStageFunctions(CameraRenderStageFunctions());
+    GetCameraRenderHooks().runImageEffects = nullptr;
 });
 }
 
@@ -64,4 +66,7 @@ void InstallDefaultRenderLoop()
         scratch.Cleanup();
     };
     SetCameraRenderStageFunctions(stages);
+    GetCameraRenderHooks().runImageEffects = [](Camera& camera, const ImageFilters& filters, bool opaque) {
+        return opaque ? RenderOpaqueImageEffects(camera, filters) : RenderAllImageEffects(camera, filters);
+    };
 }
