@@ -32,11 +32,12 @@ constexpr uint32_t kBlitMultisampledBindFlags = 2;
 constexpr int32_t kBlitSheetProperties = 8;
 constexpr size_t kBlitSheetValueBytes = 160;
 
+// By instance ID: a material destroyed behind our back is made again.
 struct CopyMaterials
 {
-    Material* plain = nullptr;
-    Material* fromTextureArray = nullptr;
-    Material* depth = nullptr;
+    InstanceID plain = kInstanceIDNone;
+    InstanceID fromTextureArray = kInstanceIDNone;
+    InstanceID depth = kInstanceIDNone;
 };
 CopyMaterials s_CopyMaterials;
 
@@ -65,11 +66,11 @@ const BlitPropertyNames& PropertyNames()
     return s_Names;
 }
 
-Material* CopyMaterial(Material*& kept, const char* shaderName, const char* missingMessage)
+Material* CopyMaterial(InstanceID& kept, const char* shaderName, const char* missingMessage)
 {
-    if (kept != nullptr && Object::IDToPointer(kept->GetInstanceID()) == kept)
-        return kept;
-    kept = nullptr;
+    Object* object = Object::IDToPointer(kept);
+    if (object != nullptr && object->IsDerivedFrom(&NativeType::Material))
+        return static_cast<Material*>(object);
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(core::string(shaderName)) : nullptr;
     if (shader == nullptr)
@@ -77,8 +78,9 @@ Material* CopyMaterial(Material*& kept, const char* shaderName, const char* miss
         ErrorString(missingMessage);
         return nullptr;
     }
-    kept = Material::CreateMaterial(shader, kCameraHiddenObjectFlags);
-    return kept;
+    Material* material = Material::CreateMaterial(shader, kCameraHiddenObjectFlags);
+    kept = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    return material;
 }
 
 // Puts the device's matrices and wireframe setting back on every way out.
