@@ -69,12 +69,9 @@ void CopyInto(GfxDevice& device, ShaderPassContext& passContext, RenderTexture* 
     Blit(passContext, source, destination, 0, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
 }
 
+// Once per cut chain, not once per filter left out.
 void ReportRefusedTemporary()
 {
-    static bool s_Reported = false;
-    if (s_Reported)
-        return;
-    s_Reported = true;
     ErrorString("Image effects skipped: no temporary render texture for the next filter; the image so far goes to the camera's target");
 }
 
