@@ -93,6 +93,8 @@ public:
     void CopyFrameStatsFrom(const GfxDeviceStats& other);
     void CopyDrawStatsFrom(const GfxDeviceStats& other) { m_Draw = other.m_Draw; }
     void CopyCameraStatsAndMainThreadTimeFrom(const GfxDeviceStats& other);
+    // Time the main thread spent blocked on the render thread is not its own work.
+    void SubtractMainThreadTime(float seconds) { m_MainThreadTime -= seconds; }
     void ResetCameraStatsAndMainThreadTime();
 
     // Adds one draw range of a draw call: counts primitives from the index

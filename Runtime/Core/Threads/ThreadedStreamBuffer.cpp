@@ -336,8 +336,11 @@ void ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t size, u
     for (uint32_t offset = 0; offset < size; offset += chunk)
     {
         const uint32_t length = size - offset < chunk ? size - offset : chunk;
-        void* target = GetWriteDataPointer(RoundUp(length, step), alignment > 4 ? alignment : 1);
+        const uint32_t padded = RoundUp(length, step);
+        uint8_t* target = static_cast<uint8_t*>(GetWriteDataPointer(padded, alignment > 4 ? alignment : 1));
         std::memcpy(target, source + offset, length);
+        // Zeroed so that equal payloads give equal streams, byte for byte.
+        std::memset(target + length, 0, padded - length);
         WriteValueType<uint32_t>(kStreamingMarker);
         PublishWrites();
     }

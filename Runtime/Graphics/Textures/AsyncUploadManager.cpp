@@ -475,7 +475,11 @@ void AsyncUploadManager::AsyncResourceUpload(GfxDevice& device, int32_t timeSlic
         if (!command.prepareFence.IsEmpty())
             SyncFence(command.prepareFence);
         if (!UploadCommand(device, command))
+        {
+            // The size and format of the pixels came from the texture's file.
+            LoadedDataErrorScope damage;
             ErrorString("AsyncResourceUpload failed.");
+        }
         if (!command.name.empty())
             device.SetTextureName(command.textureID, command.name.c_str());
         const bool stop = stopAfter != 0 && command.textureID == stopAfter;

@@ -2,16 +2,14 @@
 // nodes' batch draw, which combines small meshes on the device.
 #include <gtest/gtest.h>
 
-#include <new>
 #include <vector>
 
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
-#include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/Memory/PagePool.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/Graphics/Drawing/DirectDraws.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshRendererBatch.h"
+#include "Tests/Runtime/Camera/RenderLoops/MeshNodeSupport.h"
 #include "Tests/Runtime/Camera/RenderLoops/RenderLoopTestSupport.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshFixture.h"
 
@@ -42,23 +40,7 @@ protected:
         return mesh;
     }
 
-    // A mesh node as the mesh renderers' node fill leaves it, batchable on the CPU.
-    int32_t AddMeshNode(Mesh& mesh, const Vector3f& position)
-    {
-        const int32_t index = queue.AppendNodes(1);
-        RenderNode& node = queue.GetNode(index);
-        node.worldMatrix.SetTranslate(position);
-        node.flags = kRendererMesh;
-        node.meshKey = static_cast<int32_t>(mesh.GetMeshID());
-        MeshRenderingData* data = new (m_Pages.Allocate(sizeof(MeshRenderingData))) MeshRenderingData();
-        mesh.AcquireMeshRenderingData(*data);
-        node.customData = data;
-        node.singleDraw = &DrawRenderNodeMesh;
-        node.batchDraw = &RenderMeshRendererBatch;
-        node.release = &ReleaseRenderNodeMesh;
-        node.batchingData[0] = kNodeBatchingDynamic | kNodeBatchingInstanced;
-        return index;
-    }
+    int32_t AddMeshNode(Mesh& mesh, const Vector3f& position) { return AppendMeshNode(queue, m_Pages, mesh, position); }
 
 private:
     PageAllocator m_Pages;

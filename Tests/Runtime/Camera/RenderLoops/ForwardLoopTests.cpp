@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
+#include "Tests/Runtime/Shaders/ShaderObject/ContentShaderSupport.h"
 
 namespace
 {
@@ -181,15 +181,10 @@ TEST_F(ForwardLoopTest, AGrabPassForcesOneJob)
 
 TEST_F(ForwardLoopTest, TheLitShaderDrawsBaseAndAddPassesForwardAndItsVertexPassVertexLit)
 {
-    ShaderSourceBuild build;
     std::string error;
-    ASSERT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/Kestu-Lit.json", build, error)) << error;
-    const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-    Shader* shader = NewTestObject<Shader>();
+    Shader* shader = ReadContentShader(KESTU_SOURCE_DIR, "Kestu-Lit.json", error);
+    ASSERT_NE(shader, nullptr) << error;
     m_Made.push_back(shader->GetInstanceID());
-    ASSERT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
-    shader->AwakeAfterLoadThreaded();
-    shader->AwakeAfterLoad(0);
     const Plexform::RuntimeShader* runtime = shader->GetRuntimeShader();
     ASSERT_NE(runtime, nullptr);
     EXPECT_STREQ(shader->GetName(), "Kestu/Lit");

@@ -145,6 +145,28 @@ TEST_F(AsyncUploadTest, MissingShortOrOutsideFilesFailWithTheirLine)
     }
 }
 
+// The dimension comes from the texture's file: one the device has no upload
+// for fails the upload, and the run counts the damage.
+TEST_F(AsyncUploadTest, AnUploadOfAnUnknownDimensionCountsAsDamagedData)
+{
+    log.Clear();
+    ResetLoadedDataErrorCount();
+    Texture2D* texture = MakeStreamed("odd", 8, 8, kTexFormatRGBA32, false);
+    texture->AwakeAfterLoadThreaded();
+    AsyncUploadCommand* command = texture->GetPendingUploadCommand();
+    const uint32_t fence = texture->GetPendingUploadFence();
+    ASSERT_NE(command, nullptr);
+    command->packedSettings |= 0xFu << 14;
+    for (int i = 0; i < 100 && !AsyncUploadManager::IsDone(command, fence); ++i)
+    {
+        Slice();
+        Manager().WaitForCurrentRead();
+    }
+    EXPECT_TRUE(AsyncUploadManager::IsDone(command, fence));
+    EXPECT_EQ(log.CountContaining("AsyncResourceUpload failed."), 1u);
+    EXPECT_EQ(GetLoadedDataErrorCount(), 1u);
+}
+
 TEST_F(AsyncUploadTest, NonPowerOfTwoDataIsPreparedOnWorkers)
 {
     CreateJobSystem();

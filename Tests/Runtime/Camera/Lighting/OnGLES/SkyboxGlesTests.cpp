@@ -8,21 +8,11 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/FloatMath.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
-#include "Runtime/GfxDevice/opengles/GlslGpuProgramGLES.h"
-#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Serialize/TransferFunctions/StreamReadTransfer.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
+#include "Tests/Runtime/Shaders/ShaderObject/GlesShaderTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
-#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
-#include "Tools/ShaderWriter/ShaderSource.h"
 
 // The game's six-sided skybox shader on Mesa's OpenGL ES, each face a flat
 // colour, seen by a camera turned so that three faces and two cube edges
@@ -31,81 +21,17 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
-class SkyboxGles : public GlesDeviceTest
+class SkyboxGles : public GlesShaderTest
 {
 protected:
-    SkyboxGles() : GlesDeviceTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
+    SkyboxGles() : GlesShaderTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
 
-    void SetUp() override
-    {
-        GlesDeviceTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        RegisterGlslGpuProgramsGLES();
-        StaticMeshVertexFormat::InitializeAll();
-        m_Mapper = NewTestObject<ScriptMapper>();
-        SetGameManager(kManagerSlotScriptMapper, m_Mapper);
-        if (GetGlobalPassContextPtr() == nullptr)
-        {
-            CreateGlobalPassContext();
-            m_OwnsContext = true;
-        }
-        device->DynamicVBOEndFrame(DynamicVBO::NextMainThreadFrame());
-        device->BeginFrame();
-    }
     void TearDown() override
     {
-        if (device != nullptr && m_Mapper != nullptr)
-        {
-            device->EndFrame();
+        if (device != nullptr && Ready())
             ReleaseSkyboxBuffers();
-        }
-        for (auto it = m_Made.rbegin(); it != m_Made.rend(); ++it)
-        {
-            if (Object* object = Object::IDToPointer(*it))
-                Object::DestroyObjectImmediately(object);
-        }
-        Shader::DestroyDefaultRuntimeShader();
-        if (m_OwnsContext)
-            DestroyGlobalPassContext();
-        if (m_Mapper != nullptr)
-        {
-            SetGameManager(kManagerSlotScriptMapper, nullptr);
-            Object::DestroyObjectImmediately(m_Mapper);
-        }
-        GlesDeviceTest::TearDown();
+        GlesShaderTest::TearDown();
     }
-
-    Shader* ReadContentShader(const char* file)
-    {
-        ShaderSourceBuild build;
-        std::string error;
-        EXPECT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/" + file, build, error)) << error;
-        const std::vector<uint8_t> bytes = WriteShaderSourceObject(build);
-        Shader* shader = NewTestObject<Shader>();
-        m_Made.push_back(shader->GetInstanceID());
-        EXPECT_EQ(ReadObject<StreamReadTransfer>(*shader, bytes), bytes.size());
-        shader->AwakeAfterLoadThreaded();
-        shader->AwakeAfterLoad(0);
-        return shader;
-    }
-    // A 4 x 4 texture of one colour, point-sampled.
-    Texture2D* FlatTexture(ColorRGBA32 color)
-    {
-        Texture2D* texture = NewTestObject<Texture2D>();
-        m_Made.push_back(texture->GetInstanceID());
-        texture->Reset();
-        EXPECT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 1, -1));
-        const std::vector<ColorRGBA32> pixels(16, color);
-        texture->SetPixels32(0, pixels.data(), static_cast<int32_t>(pixels.size()));
-        texture->SetFilterMode(0);
-        texture->Apply();
-        return texture;
-    }
-
-    ScriptMapper* m_Mapper = nullptr;
-    std::vector<InstanceID> m_Made;
-    bool m_OwnsContext = false;
 };
 
 TEST_F(SkyboxGles, ASixSidedSkyboxOfFlatColoursMatchesItsKeptImage)

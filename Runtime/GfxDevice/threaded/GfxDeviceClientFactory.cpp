@@ -1,0 +1,36 @@
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
+
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+
+#include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
+
+namespace
+{
+GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint32_t flags)
+{
+    GfxDeviceClient* client = KESTU_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, threaded, flags, kGfxClientRingSize);
+    if ((flags & kGfxCreateClientOnly) != 0)
+    {
+        client->ConnectToRealDevice(nullptr);
+        return client;
+    }
+    GfxDevice* real = CreateRealGfxDevice(renderer, flags & kGfxCreateBackEndFlag);
+    if (real == nullptr)
+    {
+        KESTU_DELETE(client, kMemGfxDevice);
+        return nullptr;
+    }
+    SetRealGfxDevice(real);
+    client->ConnectToRealDevice(real, true);
+    client->AcquireThreadOwnership();
+    if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(real))
+        threadable->OnRenderThreadStart(false);
+    client->ReleaseThreadOwnership();
+    return client;
+}
+}
+
+void RegisterGfxDeviceClient() { SetGfxDeviceClientFactory(CreateGfxDeviceClient); }

@@ -1,0 +1,880 @@
+#include <cstring>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
+#include "Runtime/Shaders/GpuProgramParameterWriter.h"
+#include "Runtime/Shaders/ShaderProgram.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+// Programs, shader constants, textures, draws, compute, immediate mode and
+// plug-ins through the client.
+
+namespace
+{
+uint32_t NameLength(const char* name) { return static_cast<uint32_t>(std::strlen(name != nullptr ? name : "") + 1); }
+const char* NameOrEmpty(const char* name) { return name != nullptr ? name : ""; }
+ComputeProgramHandle* RealProgramOf(ComputeProgramHandle* program)
+{
+    return program != nullptr ? reinterpret_cast<ClientComputeProgram*>(program)->realProgram : nullptr;
+}
+
+// The caller's vertex streams with their real buffers, at most the device's stream count.
+int32_t RealStreams(const VertexStreamSource* streams, int32_t streamCount, VertexStreamSource (&real)[kMaxVertexStreams])
+{
+    const int32_t count = streamCount < kMaxVertexStreams ? streamCount : kMaxVertexStreams;
+    for (int32_t index = 0; index < count; ++index)
+    {
+        real[index] = streams[index];
+        real[index].buffer = RealBufferOf(streams[index].buffer);
+    }
+    return count;
+}
+}
+
+// ---- programs and shader constants ----
+
+void GfxDeviceClient::SetTextures(ShaderType stage, int32_t count, const GfxTextureParam* textures)
+{
+    CLIENT_GATE(S, SetTextures(Writer(), uint64_t(uint32_t(stage)) | (uint64_t(uint32_t(count)) << 32), textures), SetTextures(stage, count, textures));
+}
+
+void GfxDeviceClient::SetStageResourceArray(ShaderType stage, int32_t count, const void* const* resources)
+{
+    CLIENT_GATE(S, SetStageResourceArray(Writer(), uint64_t(uint32_t(stage)) | (uint64_t(uint32_t(count)) << 32), resources),
+                SetStageResourceArray(stage, count, resources));
+}
+
+void GfxDeviceClient::SetTextureParams(TextureID texture, const GfxTextureSamplingParams& params)
+{
+    CLIENT_GATE(TS, SetTextureParams(Writer(), static_cast<uint32_t>(texture), params), SetTextureParams(texture, params));
+}
+
+void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& properties)
+{
+    if (!WritesS())
+    {
+        CLIENT_DIRECT(SetShaderPropertiesCopied(properties));
+        return;
+    }
+    if (properties.GetPropertyCount() == 0)
+        return;
+    const size_t size = properties.GetSerializedSize();
+    dynamic_array<uint8_t> flat(kMemTempAlloc);
+    flat.resize_uninitialized(size);
+    properties.SerializeFlat(flat.data());
+    GfxEncode::SetShaderPropertiesCopied(Writer(), size, flat.data());
+}
+
+void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& properties)
+{
+    if (!WritesS())
+    {
+        CLIENT_DIRECT(SetShaderPropertiesShared(properties));
+        return;
+    }
+    if (properties.GetPropertyCount() == 0)
+        return;
+    // The worker drops this reference once it has applied the sheet.
+    const_cast<ShaderPropertySheet&>(properties).Retain();
+    GfxEncode::SetShaderPropertiesShared(Writer(), &properties);
+}
+
+GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const void* source, size_t sourceSize, CreateGpuProgramOutput& output)
+{
+    // Program creation through the worker's request queue comes with the worker.
+    return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(programType, source, sourceSize, output) : nullptr;
+}
+
+void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
+{
+    if (m_Threaded && !IsRealGfxDeviceThreadOwner())
+    {
+        GfxEncode::DestroyGpuProgram(Writer(), program);
+        return;
+    }
+    CLIENT_DIRECT(DestroyGpuProgram(program));
+}
+
+void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties,
+                                           const GpuProgramPerCallData* perCallData)
+{
+    ShaderSubProgram* const* stages = reinterpret_cast<ShaderSubProgram* const*>(subPrograms);
+    GpuProgram* programs[kGfxShaderStageCount] = {};
+    for (bool& active : m_CurrentState->stageActive)
+        active = false;
+    for (int stage = 0; stage < kGfxShaderStageCount; ++stage)
+    {
+        GpuProgram* program = stages[stage] != nullptr ? stages[stage]->GetGpuProgram() : nullptr;
+        if (program == nullptr)
+            continue;
+        programs[stage] = program;
+        const int32_t type = stages[stage]->GetGpuProgramType();
+        if (type == stage)
+            m_CurrentState->stageActive[stage] = true;
+        if (type == 6)
+            m_CurrentState->stageActive[1] = m_CurrentState->stageActive[2] = true;
+    }
+    m_CurrentState->shadersSet = true;
+
+    if (!WritesS())
+    {
+        if (m_RealDevice == nullptr)
+            return;
+        GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(m_RealDevice);
+        if (threadable != nullptr && m_RealDevice->UsesThreadableShaders())
+        {
+            // The back end takes packed parameters, as it does from the render thread.
+            dynamic_array<uint8_t> packed(kMemTempAlloc);
+            GpuProgram* packedPrograms[kShaderTypeCount];
+            const GpuProgramParameters* parameters[kShaderTypeCount];
+            const uint8_t* blocks[kShaderTypeCount];
+            PackStageParameterValues(packed, packedPrograms, parameters, blocks, stages, properties, nullptr);
+            threadable->SetShadersThreadable(packedPrograms, parameters, blocks);
+        }
+        else
+        {
+            m_RealDevice->SetShadersMainThread(subPrograms, properties, perCallData);
+        }
+        // The worker clears the same flags after it sets shaders.
+        m_RealDevice->ClearChangedMatrices(~0);
+        return;
+    }
+    GfxShaderSetRecord shaders{};
+    dynamic_array<uint8_t> values[kGfxShaderStageCount] = {dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
+                                                           dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
+                                                           dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
+    GfxStageBlock blocks[kGfxShaderStageCount];
+    for (int stage = 0; stage < kGfxShaderStageCount; ++stage)
+    {
+        if (programs[stage] == nullptr)
+            continue;
+        std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + stage * sizeof(void*), &programs[stage], sizeof(void*));
+        const GpuProgramParameters* parameters = &stages[stage]->GetParameters();
+        std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + (kGfxShaderStageCount + stage) * sizeof(void*), &parameters, sizeof(void*));
+        bool usedDefault = false;
+        WriteValues(*parameters, properties, nullptr, values[stage], 0, nullptr, &usedDefault, &GetBuiltinParamValues());
+        blocks[stage].data = values[stage].data();
+        blocks[stage].size = static_cast<uint32_t>(values[stage].size());
+    }
+    GfxEncode::SetShadersMainThread(Writer(), shaders, blocks);
+}
+
+bool GfxDeviceClient::IsShaderActive(ShaderType stage) const
+{
+    return stage >= 0 && stage < kGfxShaderStageCount && m_CurrentState->stageActive[stage];
+}
+
+void GfxDeviceClient::DestroySubProgram(SubProgram* subProgram) { CLIENT_GATE(S, DestroySubProgram(Writer(), subProgram), DestroySubProgram(subProgram)); }
+
+void GfxDeviceClient::UpdateConstantBuffer(int32_t bufferID, size_t size, const void* data)
+{
+    if (!WritesS())
+    {
+        CLIENT_DIRECT(UpdateConstantBuffer(bufferID, size, data));
+        return;
+    }
+    GfxConstantBufferRecord buffer{};
+    buffer.bufferID = static_cast<uint32_t>(bufferID);
+    buffer.size = size;
+    buffer.hasData = data != nullptr ? 1 : 0;
+    GfxEncode::UpdateConstantBuffer(Writer(), buffer, data);
+}
+
+void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
+{
+    if (WritesS())
+    {
+        GfxNamedObjectRecord named{};
+        named.object = program;
+        named.length = NameLength(name);
+        GfxEncode::SetGpuProgramName(Writer(), named, NameOrEmpty(name));
+        return;
+    }
+    CLIENT_DIRECT(SetGpuProgramName(program, name));
+}
+
+VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels)
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetVertexDeclaration(channels) : nullptr;
+}
+
+// ---- draws ----
+
+void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
+                                  int32_t rangeCount, VertexDeclaration* declaration, uint32_t availableChannels)
+{
+    if (WritesT())
+    {
+        GfxDrawBuffersRecord draw{};
+        draw.indexBuffer = indexBuffer;
+        draw.streamCount = static_cast<uint32_t>(streamCount);
+        draw.rangeCount = static_cast<uint32_t>(rangeCount);
+        draw.declaration = declaration;
+        draw.availableChannels = availableChannels;
+        GfxEncode::DrawBuffers(Writer(), draw, streams, ranges);
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    VertexStreamSource real[kMaxVertexStreams];
+    const int32_t count = RealStreams(streams, streamCount, real);
+    m_RealDevice->DrawBuffers(RealBufferOf(indexBuffer), real, count, ranges, rangeCount, declaration, availableChannels);
+}
+
+void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
+                                          VertexDeclaration* declaration, GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset,
+                                          uint32_t availableChannels)
+{
+    if (WritesT())
+    {
+        GfxDrawBuffersIndirectRecord draw{};
+        draw.indexBuffer = indexBuffer;
+        draw.streamCount = static_cast<uint32_t>(streamCount);
+        draw.declaration = declaration;
+        draw.topology = static_cast<uint32_t>(topology);
+        draw.argsBuffer = static_cast<uint32_t>(argsBuffer);
+        draw.argsOffset = argsOffset;
+        draw.availableChannels = availableChannels;
+        GfxEncode::DrawBuffersIndirect(Writer(), draw, streams);
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    VertexStreamSource real[kMaxVertexStreams];
+    const int32_t count = RealStreams(streams, streamCount, real);
+    m_RealDevice->DrawBuffersIndirect(RealBufferOf(indexBuffer), real, count, declaration, topology, argsBuffer, argsOffset, availableChannels);
+}
+
+void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, int32_t instanceCount)
+{
+    CLIENT_GATE(S, DrawNullGeometry(Writer(), uint32_t(topology), uint32_t(vertexCount), uint32_t(instanceCount)),
+                DrawNullGeometry(topology, vertexCount, instanceCount));
+}
+
+void GfxDeviceClient::DrawNullGeometryIndirect(GfxPrimitiveType topology, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    CLIENT_GATE(S, DrawNullGeometryIndirect(Writer(), uint32_t(topology), uint32_t(argsBuffer), argsOffset),
+                DrawNullGeometryIndirect(topology, argsBuffer, argsOffset));
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometry(GfxPrimitiveType topology, GfxBuffer* indexBuffer, int32_t indexCount, int32_t instanceCount,
+                                              uint32_t firstIndex)
+{
+    CLIENT_GATE(S, DrawIndexedNullGeometry(Writer(), uint32_t(topology), indexBuffer, uint32_t(indexCount), uint32_t(instanceCount), firstIndex),
+                DrawIndexedNullGeometry(topology, RealBufferOf(indexBuffer), indexCount, instanceCount, firstIndex));
+}
+
+void GfxDeviceClient::DrawIndexedNullGeometryIndirect(GfxPrimitiveType topology, GfxBuffer* indexBuffer, ComputeBufferID argsBuffer,
+                                                      uint32_t argsOffset)
+{
+    CLIENT_GATE(S, DrawIndexedNullGeometryIndirect(Writer(), uint32_t(topology), indexBuffer, uint32_t(argsBuffer), argsOffset),
+                DrawIndexedNullGeometryIndirect(topology, RealBufferOf(indexBuffer), argsBuffer, argsOffset));
+}
+
+// ---- geometry jobs, dynamic batching and skinning ----
+
+void GfxDeviceClient::AddGeometryJobs(GeometryJobFunc jobFunction, const GeometryJobBufferItem* items, uint32_t count)
+{
+    if (WritesT())
+    {
+        static_assert(sizeof(GfxGeometryJobRecord) == 48, "geometry-job records travel as 48 bytes");
+        GfxEncode::AddGeometryJobs(Writer(), reinterpret_cast<const void*>(jobFunction), count, reinterpret_cast<const GfxGeometryJobRecord*>(items));
+        return;
+    }
+    CLIENT_DIRECT(AddGeometryJobs(jobFunction, items, count));
+}
+
+void GfxDeviceClient::EndGeometryJob(uint32_t handle)
+{
+    CLIENT_GATE(T, EndGeometryJob(Writer(), handle & 0xFFFFFFu), EndGeometryJob(handle));
+}
+
+void GfxDeviceClient::EndAllGeometryJobs() { CLIENT_GATE(T, EndAllGeometryJobs(Writer()), EndAllGeometryJobs()); }
+
+void GfxDeviceClient::BeginDynamicBatching(uint32_t channelMask, uint32_t availableChannels, uint32_t stride, VertexDeclaration* declaration,
+                                           uint64_t maxVertices, uint64_t maxIndices, GfxPrimitiveType topology)
+{
+    if (WritesT())
+    {
+        GfxBeginDynamicBatchingRecord batch{};
+        batch.channelMask = channelMask;
+        batch.availableChannels = availableChannels;
+        batch.stride = stride;
+        batch.declaration = declaration;
+        batch.maxVertices = maxVertices;
+        batch.maxIndices = maxIndices;
+        batch.topology = static_cast<uint32_t>(topology);
+        GfxEncode::BeginDynamicBatching(Writer(), batch);
+        return;
+    }
+    CLIENT_DIRECT(BeginDynamicBatching(channelMask, availableChannels, stride, declaration, maxVertices, maxIndices, topology));
+}
+
+void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount,
+                                       const uint16_t* indices, uint32_t indexCount, uint32_t transformFlags, uint32_t vertexFlags)
+{
+    if (WritesT())
+    {
+        GfxDynamicBatchMeshRecord mesh{};
+        std::memcpy(mesh.matrix, &matrix, sizeof(mesh.matrix));
+        std::memcpy(mesh.vertices, &vertices, sizeof(mesh.vertices));
+        mesh.firstVertex = firstVertex;
+        mesh.vertexCount = vertexCount;
+        mesh.indices = indices;
+        mesh.indexCount = indexCount;
+        mesh.transformFlags = transformFlags;
+        mesh.vertexFlags = vertexFlags;
+        GfxEncode::DynamicBatchMesh(Writer(), mesh);
+        return;
+    }
+    CLIENT_DIRECT(DynamicBatchMesh(matrix, vertices, firstVertex, vertexCount, indices, indexCount, transformFlags, vertexFlags));
+}
+
+void GfxDeviceClient::EndDynamicBatching(uint32_t transformType)
+{
+    CLIENT_GATE(T, EndDynamicBatching(Writer(), transformType), EndDynamicBatching(transformType));
+}
+
+void GfxDeviceClient::NotifySetPass()
+{
+    CLIENT_GATE(T, NotifySetPass(Writer()), NotifySetPass());
+}
+
+void GfxDeviceClient::ReleaseSharedMeshData(SharedMeshData* data) { CLIENT_GATE(T, ReleaseSharedMeshData(Writer(), data), ReleaseSharedMeshData(data)); }
+void GfxDeviceClient::ReleaseSharedArrayData(SharedArrayData* data) { CLIENT_GATE(T, ReleaseSharedArrayData(Writer(), data), ReleaseSharedArrayData(data)); }
+void GfxDeviceClient::ReleaseThreadSharedObject(ThreadSharedObjectBase* object)
+{
+    CLIENT_GATE(T, ReleaseThreadSharedObject(Writer(), object), ReleaseThreadSharedObject(object));
+}
+
+GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
+{
+    // The pose-buffer proxy of a threaded client comes with the threaded proxies.
+    return !m_Threaded && m_RealDevice != nullptr ? m_RealDevice->CreateGPUSkinPoseBuffer() : nullptr;
+}
+
+void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
+{
+    if (!m_Threaded && m_RealDevice != nullptr && poseBuffer != nullptr)
+        m_RealDevice->DeleteGPUSkinPoseBuffer(poseBuffer);
+}
+
+void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* poses)
+{
+    CLIENT_GATE(T, UpdateSkinPoseBuffer(Writer(), poseBuffer, poses), UpdateSkinPoseBuffer(poseBuffer, poses));
+}
+
+void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& skin, GfxBuffer* sourceBuffer, GPUSkinPoseBuffer* poseBuffer, GfxBuffer* destBuffer,
+                                uint32_t vertexCount, uint32_t bonesPerVertex, uint32_t channelMask, bool lastThisFrame)
+{
+    if (WritesT())
+    {
+        GfxSkinOnGPURecord record{};
+        std::memcpy(record.skin, &skin, sizeof(record.skin));
+        record.sourceBuffer = sourceBuffer;
+        record.poseBuffer = poseBuffer;
+        record.destBuffer = destBuffer;
+        record.vertexCount = vertexCount;
+        record.bonesPerVertex = bonesPerVertex;
+        record.channelMask = channelMask;
+        record.lastThisFrame = lastThisFrame ? 1 : 0;
+        GfxEncode::SkinOnGPU(Writer(), record);
+        return;
+    }
+    CLIENT_DIRECT(SkinOnGPU(skin, RealBufferOf(sourceBuffer), poseBuffer, RealBufferOf(destBuffer), vertexCount, bonesPerVertex, channelMask,
+                            lastThisFrame));
+}
+
+DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
+{
+    // The threaded streaming buffer comes with the threaded proxies; direct, the real device's serves.
+    return !m_Threaded && m_RealDevice != nullptr ? m_RealDevice->CreateDynamicVBO() : nullptr;
+}
+
+// ---- textures ----
+
+void GfxDeviceClient::RegisterNativeTexture(TextureID texture, void* nativeTexture, TextureDimension dimension)
+{
+    if (WritesS())
+    {
+        GfxRegisterNativeTextureRecord native{};
+        native.texture = static_cast<uint32_t>(texture);
+        native.nativeTexture = nativeTexture;
+        native.dimension = static_cast<uint32_t>(dimension);
+        GfxEncode::RegisterNativeTexture(Writer(), native);
+        return;
+    }
+    CLIENT_DIRECT(RegisterNativeTexture(texture, nativeTexture, dimension));
+}
+
+bool GfxDeviceClient::UnregisterNativeTexture(TextureID texture)
+{
+    if (WritesS())
+    {
+        GfxEncode::UnregisterNativeTexture(Writer(), static_cast<uint32_t>(texture));
+        return true;
+    }
+    return m_RealDevice != nullptr && m_RealDevice->UnregisterNativeTexture(texture);
+}
+
+void GfxDeviceClient::UploadTexture2D(TextureID texture, TextureDimension dimension, const uint8_t* data, uint32_t dataSize, int32_t width,
+                                      int32_t height, uint32_t format, int32_t mipCount, uint32_t uploadFlags, uint32_t usageMode)
+{
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTexture2D(texture, dimension, data, dataSize, width, height, format, mipCount, uploadFlags, usageMode));
+        return;
+    }
+    const GfxUpload2DRecord upload{uint32_t(texture), uint32_t(dimension), dataSize, uint32_t(width), uint32_t(height), format, uint32_t(mipCount),
+                                   uploadFlags, usageMode};
+    GfxEncode::UploadTexture2D(Writer(), upload, data);
+}
+
+void GfxDeviceClient::UploadTextureSubData2D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t mipLevel, int32_t x, int32_t y,
+                                             int32_t width, int32_t height, uint32_t format)
+{
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTextureSubData2D(texture, data, dataSize, mipLevel, x, y, width, height, format));
+        return;
+    }
+    const GfxUploadSubData2DRecord upload{uint32_t(texture), dataSize, uint32_t(mipLevel), uint32_t(x), uint32_t(y), uint32_t(width), uint32_t(height),
+                                          format};
+    GfxEncode::UploadTextureSubData2D(Writer(), upload, data);
+}
+
+void GfxDeviceClient::UploadTextureCube(TextureID texture, const uint8_t* data, uint32_t dataSize, uint32_t faceDataSize, int32_t size, uint32_t format,
+                                        int32_t mipCount, uint32_t uploadFlags)
+{
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTextureCube(texture, data, dataSize, faceDataSize, size, format, mipCount, uploadFlags));
+        return;
+    }
+    const GfxUploadCubeRecord upload{uint32_t(texture), dataSize, faceDataSize, uint32_t(size), format, uint32_t(mipCount), uploadFlags};
+    GfxEncode::UploadTextureCube(Writer(), upload, data);
+}
+
+void GfxDeviceClient::UploadTexture3D(TextureID texture, const uint8_t* data, uint32_t dataSize, int32_t width, int32_t height, int32_t depth,
+                                      uint32_t format, int32_t mipCount, uint32_t uploadFlags)
+{
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(UploadTexture3D(texture, data, dataSize, width, height, depth, format, mipCount, uploadFlags));
+        return;
+    }
+    const GfxUpload3DRecord upload{uint32_t(texture), dataSize, uint32_t(width), uint32_t(height), uint32_t(depth), format, uint32_t(mipCount),
+                                   uploadFlags};
+    GfxEncode::UploadTexture3D(Writer(), upload, data);
+}
+
+void GfxDeviceClient::UploadTexture2DArray(TextureID texture, const uint8_t* data, uint64_t sliceDataSize, int32_t width, int32_t height,
+                                           int32_t sliceCount, uint32_t format, int32_t mipCount, uint32_t uploadFlags)
+{
+    if (WritesTS())
+    {
+        GfxTextureArrayUploadRecord upload{};
+        upload.texture = uint32_t(texture);
+        upload.sliceDataSize = sliceDataSize;
+        upload.width = uint32_t(width);
+        upload.height = uint32_t(height);
+        upload.sliceCount = uint32_t(sliceCount);
+        upload.format = format;
+        upload.mipCount = uint32_t(mipCount);
+        upload.uploadFlags = uploadFlags;
+        GfxEncode::UploadTexture2DArray(Writer(), upload, data);
+        return;
+    }
+    CLIENT_DIRECT(UploadTexture2DArray(texture, data, sliceDataSize, width, height, sliceCount, format, mipCount, uploadFlags));
+}
+
+void GfxDeviceClient::UploadTextureCubeArray(TextureID texture, const uint8_t* data, uint64_t faceDataSize, int32_t size, int32_t cubeCount,
+                                             uint32_t format, int32_t mipCount, uint32_t uploadFlags)
+{
+    if (WritesTS())
+    {
+        GfxCubeArrayUploadRecord upload{};
+        upload.texture = uint32_t(texture);
+        upload.faceDataSize = faceDataSize;
+        upload.size = uint32_t(size);
+        upload.cubeCount = uint32_t(cubeCount);
+        upload.format = format;
+        upload.mipCount = uint32_t(mipCount);
+        upload.uploadFlags = uploadFlags;
+        GfxEncode::UploadTextureCubeArray(Writer(), upload, data);
+        return;
+    }
+    CLIENT_DIRECT(UploadTextureCubeArray(texture, data, faceDataSize, size, cubeCount, format, mipCount, uploadFlags));
+}
+
+void GfxDeviceClient::UploadTextureSubData3D(TextureID texture, int32_t mipLevel, int32_t x, int32_t y, const uint8_t* data, uint32_t dataSize,
+                                             uint32_t format)
+{
+    if (!WritesS())
+    {
+        CLIENT_DIRECT(UploadTextureSubData3D(texture, mipLevel, x, y, data, dataSize, format));
+        return;
+    }
+    const GfxUploadSubData3DRecord upload{uint32_t(texture), uint32_t(mipLevel), uint32_t(x), uint32_t(y), dataSize, format};
+    GfxEncode::UploadTextureSubData3D(Writer(), upload, data);
+}
+
+void GfxDeviceClient::DeleteTexture(TextureID texture)
+{
+    if (IsGfxDevice())
+        GetGfxDevice().WaitGeometryJobFences();
+    CLIENT_GATE(S, DeleteTexture(Writer(), uint32_t(texture)), DeleteTexture(texture));
+}
+
+void GfxDeviceClient::CopyTexture(TextureID source, TextureID destination)
+{
+    CLIENT_GATE(TS, CopyTexture(Writer(), uint64_t(uint32_t(source)) | (uint64_t(uint32_t(destination)) << 32)), CopyTexture(source, destination));
+}
+
+void GfxDeviceClient::CopyTextureRegion(TextureID source, int32_t sourceElement, int32_t sourceMip, TextureID destination, int32_t destinationElement,
+                                        int32_t destinationMip, int32_t width, int32_t height)
+{
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(CopyTextureRegion(source, sourceElement, sourceMip, destination, destinationElement, destinationMip, width, height));
+        return;
+    }
+    const GfxCopyRegionRecord copy{uint32_t(source),         uint32_t(sourceElement), uint32_t(sourceMip), uint32_t(destination),
+                                   uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(width),  uint32_t(height)};
+    GfxEncode::CopyTextureRegion(Writer(), copy);
+}
+
+void GfxDeviceClient::CopyTextureRect(TextureID source, int32_t sourceElement, int32_t sourceMip, int32_t sourceX, int32_t sourceY, int32_t width,
+                                      int32_t height, TextureID destination, int32_t destinationElement, int32_t destinationMip, int32_t destinationX,
+                                      int32_t destinationY, int32_t sourceFormat, int32_t destinationFormat)
+{
+    if (!WritesTS())
+    {
+        CLIENT_DIRECT(CopyTextureRect(source, sourceElement, sourceMip, sourceX, sourceY, width, height, destination, destinationElement, destinationMip,
+                                      destinationX, destinationY, sourceFormat, destinationFormat));
+        return;
+    }
+    const GfxCopyRectRecord copy{uint32_t(source),       uint32_t(sourceElement),      uint32_t(sourceMip),      uint32_t(sourceX),
+                                 uint32_t(sourceY),      uint32_t(width),              uint32_t(height),         uint32_t(destination),
+                                 uint32_t(destinationElement), uint32_t(destinationMip), uint32_t(destinationX), uint32_t(destinationY),
+                                 uint32_t(sourceFormat), uint32_t(destinationFormat)};
+    GfxEncode::CopyTextureRect(Writer(), copy);
+}
+
+void GfxDeviceClient::SetTextureName(TextureID texture, const char* name)
+{
+    const uint32_t length = NameLength(name);
+    CLIENT_GATE(S, SetTextureName(Writer(), uint64_t(uint32_t(texture)) | (uint64_t(length) << 32), NameOrEmpty(name)), SetTextureName(texture, name));
+}
+
+RenderTextureFormat GfxDeviceClient::GetDefaultRenderTextureFormat() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultRenderTextureFormat() : GfxDevice::GetDefaultRenderTextureFormat();
+}
+
+RenderTextureFormat GfxDeviceClient::GetDefaultHDRRenderTextureFormat() const
+{
+    return m_RealDevice != nullptr ? m_RealDevice->GetDefaultHDRRenderTextureFormat() : GfxDevice::GetDefaultHDRRenderTextureFormat();
+}
+
+void* GfxDeviceClient::GetNativeCommandQueue()
+{
+    return QueryWithThreadOwnership([](GfxDevice& real) { return real.GetNativeCommandQueue(); });
+}
+
+void* GfxDeviceClient::GetNativeTexturePointer(TextureID texture)
+{
+    return QueryWithThreadOwnership([&](GfxDevice& real) { return real.GetNativeTexturePointer(texture); });
+}
+
+void* GfxDeviceClient::GetNativeBufferPointer(ComputeBufferID buffer)
+{
+    if (buffer == 0)
+        return nullptr;
+    return QueryWithThreadOwnership([&](GfxDevice& real) { return real.GetNativeBufferPointer(buffer); });
+}
+
+// ---- immediate mode ----
+
+void GfxDeviceClient::ImmediateVertex(float x, float y, float z) { CLIENT_GATE(S, ImmediateVertex(Writer(), x, y, z), ImmediateVertex(x, y, z)); }
+void GfxDeviceClient::ImmediateNormal(float x, float y, float z) { CLIENT_GATE(S, ImmediateNormal(Writer(), x, y, z), ImmediateNormal(x, y, z)); }
+void GfxDeviceClient::ImmediateColor(float r, float g, float b, float a) { CLIENT_GATE(S, ImmediateColor(Writer(), r, g, b, a), ImmediateColor(r, g, b, a)); }
+void GfxDeviceClient::ImmediateTexCoordAll(float x, float y, float z)
+{
+    CLIENT_GATE(S, ImmediateTexCoordAll(Writer(), x, y, z), ImmediateTexCoordAll(x, y, z));
+}
+void GfxDeviceClient::ImmediateTexCoord(int32_t unit, float x, float y, float z)
+{
+    CLIENT_GATE(S, ImmediateTexCoord(Writer(), uint32_t(unit), x, y, z), ImmediateTexCoord(unit, x, y, z));
+}
+void GfxDeviceClient::ImmediateBegin(GfxPrimitiveType type, uint32_t channelMask)
+{
+    CLIENT_GATE(S, ImmediateBegin(Writer(), uint64_t(uint32_t(type)) | (uint64_t(channelMask) << 32)), ImmediateBegin(type, channelMask));
+}
+void GfxDeviceClient::ImmediateEnd() { CLIENT_GATE(S, ImmediateEnd(Writer()), ImmediateEnd()); }
+
+// ---- plug-ins and asynchronous uploads ----
+
+void GfxDeviceClient::IssuePluginEventAndData(GfxPluginRenderEventAndDataFunc callback, int32_t eventID, void* data)
+{
+    // The caller's data block is passed through as a pointer: its size is not known here.
+    CLIENT_GATE(S, IssuePluginEventAndData(Writer(), reinterpret_cast<const void*>(callback), uint32_t(eventID), 0, nullptr, data),
+                IssuePluginEventAndData(callback, eventID, data));
+}
+
+void GfxDeviceClient::IssuePluginCustomBlit(GfxPluginRenderEventAndDataFunc callback, GfxPluginCustomBlitParams* params)
+{
+    if (WritesS())
+    {
+        GfxPluginBlitRecord record{};
+        if (params != nullptr)
+            std::memcpy(record.params, params, sizeof(record.params));
+        GfxEncode::IssuePluginCustomBlit(Writer(), reinterpret_cast<const void*>(callback), record);
+        return;
+    }
+    CLIENT_DIRECT(IssuePluginCustomBlit(callback, params));
+}
+
+void GfxDeviceClient::IssueRenderEventToPlugins(int32_t eventID)
+{
+    CLIENT_GATE(S, IssueRenderEventToPlugins(Writer(), uint32_t(eventID)), IssueRenderEventToPlugins(eventID));
+}
+
+void GfxDeviceClient::IssuePluginEvent(GfxPluginRenderEventFunc callback, int32_t eventID)
+{
+    CLIENT_GATE(S, IssuePluginEvent(Writer(), reinterpret_cast<const void*>(callback), uint32_t(eventID)), IssuePluginEvent(callback, eventID));
+}
+
+void GfxDeviceClient::ExecuteAsyncUploads(int32_t timeSliceMilliseconds, int32_t bufferSizeMegabytes, TextureID stopAfter)
+{
+    CLIENT_GATE(S, ExecuteAsyncUploads(Writer(), uint32_t(timeSliceMilliseconds), uint32_t(bufferSizeMegabytes), uint32_t(stopAfter)),
+                ExecuteAsyncUploads(timeSliceMilliseconds, bufferSizeMegabytes, stopAfter));
+}
+
+void GfxDeviceClient::SyncAsyncUpload(TextureID texture, const AsyncUploadCommand* command, uint64_t fence, int32_t bufferSizeMegabytes)
+{
+    if (WritesS())
+    {
+        GfxAsyncUploadRecord upload{};
+        upload.command = reinterpret_cast<uintptr_t>(command);
+        upload.fence = fence;
+        GfxEncode::SyncAsyncUpload(Writer(), uint32_t(texture), upload, uint32_t(bufferSizeMegabytes));
+        return;
+    }
+    CLIENT_DIRECT(SyncAsyncUpload(texture, command, fence, bufferSizeMegabytes));
+}
+
+// ---- compute ----
+
+void GfxDeviceClient::SetComputeBufferData(ComputeBufferID buffer, const void* data, size_t size, size_t offset)
+{
+    CLIENT_GATE(S, SetComputeBufferData(Writer(), uint32_t(buffer), size, offset, data), SetComputeBufferData(buffer, data, size, offset));
+}
+
+void GfxDeviceClient::GetComputeBufferData(ComputeBufferID buffer, void* destination, size_t size, size_t offset)
+{
+    if (WritesS())
+    {
+        GfxEncode::GetComputeBufferData(Writer(), uint32_t(buffer), size, offset, destination);
+        WaitForWorkerReply();
+        return;
+    }
+    CLIENT_DIRECT(GetComputeBufferData(buffer, destination, size, offset));
+}
+
+void GfxDeviceClient::SetComputeBufferCounter(ComputeBufferID buffer, uint32_t value)
+{
+    CLIENT_GATE(S, SetComputeBufferCounter(Writer(), uint32_t(buffer), value), SetComputeBufferCounter(buffer, value));
+}
+
+void GfxDeviceClient::CopyComputeBuffer(ComputeBufferID source, ComputeBufferID destination, uint32_t offset)
+{
+    CLIENT_GATE(S, CopyComputeBuffer(Writer(), uint32_t(source), uint32_t(destination), offset), CopyComputeBuffer(source, destination, offset));
+}
+
+void GfxDeviceClient::SetRandomWriteTargetTexture(int32_t index, TextureID texture)
+{
+    m_RandomWriteTargets = true;
+    CLIENT_GATE(S, SetRandomWriteTargetTexture(Writer(), uint32_t(index), uint32_t(texture)), SetRandomWriteTargetTexture(index, texture));
+}
+
+void GfxDeviceClient::SetRandomWriteTargetBuffer(int32_t index, ComputeBufferID buffer)
+{
+    m_RandomWriteTargets = true;
+    CLIENT_GATE(S, SetRandomWriteTargetBuffer(Writer(), uint32_t(index), uint32_t(buffer)), SetRandomWriteTargetBuffer(index, buffer));
+}
+
+void GfxDeviceClient::ClearRandomWriteTargets()
+{
+    m_RandomWriteTargets = false;
+    CLIENT_GATE(S, ClearRandomWriteTargets(Writer()), ClearRandomWriteTargets());
+}
+
+bool GfxDeviceClient::HasActiveRandomWriteTarget() const { return GetGraphicsCaps().hasRandomWrite && m_RandomWriteTargets; }
+
+ComputeProgramHandle* GfxDeviceClient::CreateComputeProgram(const uint8_t* code, size_t codeSize)
+{
+    ClientComputeProgram* record =
+        static_cast<ClientComputeProgram*>(AllocateWithLabel(sizeof(ClientComputeProgram), 16, kMemGfxThread, kAllocateOptionNone, __FILE__, __LINE__));
+    record->realProgram = nullptr;
+    if (WritesS())
+        GfxEncode::CreateComputeProgram(Writer(), record, codeSize, code);
+    else if (m_RealDevice != nullptr)
+        record->realProgram = m_RealDevice->CreateComputeProgram(code, codeSize);
+    return reinterpret_cast<ComputeProgramHandle*>(record);
+}
+
+void GfxDeviceClient::DestroyComputeProgram(ComputeProgramHandle*& program)
+{
+    if (program == nullptr)
+        return;
+    ClientComputeProgram* record = reinterpret_cast<ClientComputeProgram*>(program);
+    program = nullptr;
+    if (WritesS())
+    {
+        GfxEncode::DestroyComputeProgram(Writer(), record);
+        return;
+    }
+    if (m_RealDevice != nullptr && record->realProgram != nullptr)
+        m_RealDevice->DestroyComputeProgram(record->realProgram);
+    FreeWithLabel(record, kMemGfxThread);
+}
+
+void GfxDeviceClient::ResolveComputeProgramResources(ComputeProgramHandle* program, void* kernel, void* constantBuffers, void* resources,
+                                                     bool preResolved)
+{
+    if (WritesS())
+    {
+        GfxResolveComputeRecord resolve{};
+        resolve.program = program;
+        resolve.kernel = reinterpret_cast<uintptr_t>(kernel);
+        resolve.constantBuffers = reinterpret_cast<uintptr_t>(constantBuffers);
+        resolve.resources = reinterpret_cast<uintptr_t>(resources);
+        resolve.preResolved = preResolved ? 1 : 0;
+        GfxEncode::ResolveComputeProgramResources(Writer(), resolve);
+        WaitForWorkerReply();
+        return;
+    }
+    CLIENT_DIRECT(ResolveComputeProgramResources(RealProgramOf(program), kernel, constantBuffers, resources, preResolved));
+}
+
+void GfxDeviceClient::CreateComputeConstantBuffers(uint32_t count, const uint32_t* sizes, ComputeConstantBufferHandle** buffers)
+{
+    count = count < kMaxComputeConstantBuffersPerCall ? count : kMaxComputeConstantBuffersPerCall;
+    GfxPointer records[kMaxComputeConstantBuffersPerCall] = {};
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        ClientComputeConstantBuffer* record = static_cast<ClientComputeConstantBuffer*>(
+            AllocateWithLabel(sizeof(ClientComputeConstantBuffer), 16, kMemGfxThread, kAllocateOptionNone, __FILE__, __LINE__));
+        record->realBuffer = nullptr;
+        record->size = static_cast<int32_t>(sizes[index]);
+        record->reserved = 0;
+        buffers[index] = reinterpret_cast<ComputeConstantBufferHandle*>(record);
+        records[index] = record;
+    }
+    if (WritesS())
+    {
+        GfxEncode::CreateComputeConstantBuffers(Writer(), count, records);
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    ComputeConstantBufferHandle* real[kMaxComputeConstantBuffersPerCall] = {};
+    m_RealDevice->CreateComputeConstantBuffers(count, sizes, real);
+    for (uint32_t index = 0; index < count; ++index)
+        reinterpret_cast<ClientComputeConstantBuffer*>(buffers[index])->realBuffer = real[index];
+}
+
+void GfxDeviceClient::DestroyComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle** buffers)
+{
+    count = count < kMaxComputeConstantBuffersPerCall ? count : kMaxComputeConstantBuffersPerCall;
+    GfxPointer records[kMaxComputeConstantBuffersPerCall] = {};
+    ComputeConstantBufferHandle* real[kMaxComputeConstantBuffersPerCall] = {};
+    for (uint32_t index = 0; index < count; ++index)
+    {
+        records[index] = buffers[index];
+        if (buffers[index] != nullptr)
+            real[index] = reinterpret_cast<ClientComputeConstantBuffer*>(buffers[index])->realBuffer;
+    }
+    if (WritesS())
+    {
+        GfxEncode::DestroyComputeConstantBuffers(Writer(), count, records);
+    }
+    else
+    {
+        if (m_RealDevice != nullptr)
+            m_RealDevice->DestroyComputeConstantBuffers(count, real);
+        for (uint32_t index = 0; index < count; ++index)
+            FreeWithLabel(buffers[index], kMemGfxThread);
+    }
+    for (uint32_t index = 0; index < count; ++index)
+        buffers[index] = nullptr;
+}
+
+void GfxDeviceClient::UpdateComputeConstantBuffers(uint32_t count, ComputeConstantBufferHandle* const* buffers, uint32_t dirtyMask, size_t dataSize,
+                                                   const uint8_t* data, const uint32_t* sizes, const uint32_t* offsets, const int32_t* bindPoints)
+{
+    if (WritesS())
+    {
+        if (count == 0)
+            return;
+        GfxEncode::UpdateComputeConstantBuffers(Writer(), count, dirtyMask, reinterpret_cast<const void* const*>(buffers), sizes, offsets,
+                                                reinterpret_cast<const uint32_t*>(bindPoints), dataSize, data);
+        return;
+    }
+    if (m_RealDevice == nullptr)
+        return;
+    count = count < kMaxComputeConstantBuffersPerCall ? count : kMaxComputeConstantBuffersPerCall;
+    ComputeConstantBufferHandle* real[kMaxComputeConstantBuffersPerCall] = {};
+    for (uint32_t index = 0; index < count; ++index)
+        real[index] = buffers[index] != nullptr ? reinterpret_cast<ClientComputeConstantBuffer*>(buffers[index])->realBuffer : nullptr;
+    m_RealDevice->UpdateComputeConstantBuffers(count, real, dirtyMask, dataSize, data, sizes, offsets, bindPoints);
+}
+
+void GfxDeviceClient::UpdateComputeResources(uint32_t textureCount, const TextureID* textures, const int32_t* textureBindPoints,
+                                             const uint32_t* textureSamplers, uint32_t samplerCount, const uint32_t* samplers, uint32_t bufferCount,
+                                             const ComputeBufferID* buffers, const int32_t* bufferBindPoints, const uint64_t* bufferCounters,
+                                             uint32_t uavCount, const TextureID* uavTextures, const int32_t* uavBindPoints, const uint32_t* uavMips,
+                                             const uint32_t* uavFlags, const uint64_t* uavCounters)
+{
+    if (WritesS())
+    {
+        static_assert(sizeof(TextureID) == 4 && sizeof(ComputeBufferID) == 4, "identifiers travel as 32-bit values");
+        GfxEncode::UpdateComputeResources(Writer(), textureCount, reinterpret_cast<const uint32_t*>(textures),
+                                          reinterpret_cast<const uint32_t*>(textureBindPoints), textureSamplers, samplerCount, samplers, bufferCount,
+                                          reinterpret_cast<const uint32_t*>(buffers), reinterpret_cast<const uint32_t*>(bufferBindPoints),
+                                          bufferCounters, uavCount, reinterpret_cast<const uint32_t*>(uavTextures),
+                                          reinterpret_cast<const uint32_t*>(uavBindPoints), uavMips, uavFlags, uavCounters);
+        return;
+    }
+    CLIENT_DIRECT(UpdateComputeResources(textureCount, textures, textureBindPoints, textureSamplers, samplerCount, samplers, bufferCount, buffers,
+                                         bufferBindPoints, bufferCounters, uavCount, uavTextures, uavBindPoints, uavMips, uavFlags, uavCounters));
+}
+
+void GfxDeviceClient::BeginComputeEncoding(ComputeProgramHandle* program)
+{
+    if (WritesS())
+    {
+        if (program != nullptr)
+            GfxEncode::BeginComputeEncoding(Writer(), program);
+        return;
+    }
+    CLIENT_DIRECT(BeginComputeEncoding(RealProgramOf(program)));
+}
+
+void GfxDeviceClient::DispatchComputeProgram(ComputeProgramHandle* program, uint32_t threadGroupsX, uint32_t threadGroupsY, uint32_t threadGroupsZ)
+{
+    CLIENT_GATE(S, DispatchComputeProgram(Writer(), program, threadGroupsX, threadGroupsY, threadGroupsZ),
+                DispatchComputeProgram(RealProgramOf(program), threadGroupsX, threadGroupsY, threadGroupsZ));
+}
+
+void GfxDeviceClient::DispatchComputeProgramIndirect(ComputeProgramHandle* program, ComputeBufferID argsBuffer, uint32_t argsOffset)
+{
+    CLIENT_GATE(S, DispatchComputeProgramIndirect(Writer(), program, uint32_t(argsBuffer), argsOffset),
+                DispatchComputeProgramIndirect(RealProgramOf(program), argsBuffer, argsOffset));
+}
