@@ -22,6 +22,8 @@ class GfxDevice;
 class Material;
 class RenderTexture;
 class Shader;
+class Texture;
+struct CameraRenderStateSnapshot;
 struct ShaderPassContext;
 struct CullingParameters;
 struct CullResults;
@@ -274,6 +276,19 @@ public:
     // An enabled skybox component's material, else the render settings' one.
     Material* GetSkyboxMaterial() const;
 
+    // ---- rendering outside the frame's camera loop (CameraStandaloneRender.cpp)
+    // Culls (with the replacement shader and tag) and renders the camera once,
+    // the device state saved around it unless kCameraRenderFlagKeepDeviceState.
+    void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const char* replacementTag, PerformRenderFunction& renderFunction);
+    void StandaloneRenderDefault(int32_t renderFlags, Shader* replacementShader, const char* replacementTag);
+    // The faces of the face mask into a cubemap texture (readable) or a cube
+    // render texture, each rendered factor times larger and copied down. The
+    // camera's settings and the device state are as before afterwards. False
+    // (with an error) for an unusable texture or a refused temporary.
+    bool RenderToCubemap(Texture* texture, int32_t faceMask, int32_t factor);
+    static void SaveRenderState(CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext);
+    static void RestoreRenderState(const CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext);
+
     CameraRenderLoop& GetRenderLoop() { return m_RenderLoop; }
     ShadowMapCache& GetShadowMapCache() { return m_ShadowMapCache; }
 
@@ -413,8 +428,11 @@ struct CameraRenderStageFunctions
 {
     void (*renderFinalImageEffects)(CameraRenderLoop& loop) = nullptr;
     void (*runCameraEvent)(Camera& camera, int32_t event) = nullptr;
+    // A plain copy of source into destination (the cube face, -1 for none).
+    void (*blitCopy)(Texture* source, RenderTexture* destination, int32_t face) = nullptr;
 };
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions);
+const CameraRenderStageFunctions& GetCameraRenderStageFunctions();
 
 // Reports each stand-in camera cull and render, and each
 // PrepareSceneForCulling, as console lines ("PrepareSceneForCulling",

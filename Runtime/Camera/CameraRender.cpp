@@ -143,6 +143,7 @@ private:
 }
 
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions) { s_Stages = functions; }
+const CameraRenderStageFunctions& GetCameraRenderStageFunctions() { return s_Stages; }
 
 void Camera::Render(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, AfterRenderCallback afterRender)
 {

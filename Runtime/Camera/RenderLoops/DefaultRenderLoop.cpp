@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
+#include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
 #include "Runtime/Camera/RenderLoops/ImageEffects.h"
@@ -64,6 +65,10 @@ void InstallDefaultRenderLoop()
         RenderNodeQueue scratch(kMemTempAlloc);
         RunCameraEvent(camera, event, GetGlobalPassContext(), scratch);
         scratch.Cleanup();
+    };
+    stages.blitCopy = [](Texture* source, RenderTexture* destination, int32_t face) {
+        if (Material* copy = GetBlitCopyMaterial(false))
+            BlitWithMaterial(GetGlobalPassContext(), source, destination, 0, *copy, -1, kBlitSetRenderTarget, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
     };
     SetCameraRenderStageFunctions(stages);
     GetCameraRenderHooks().runImageEffects = [](Camera& camera, const ImageFilters& filters, bool opaque) {
