@@ -8,6 +8,7 @@
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -38,6 +39,9 @@ public:
         int preRender = 0;
         int postRender = 0;
         PreRenderAction action = PreRenderAction::None;
+        // At each pre-render: the width of the camera's target and its view's z axis row.
+        std::vector<int32_t> targetWidths;
+        std::vector<Vector3f> viewAxes;
     };
     static Record& Heard()
     {
@@ -51,6 +55,10 @@ void OnPreRenderHeard(Object* receiver, int, MessageData&)
     RenderListener::Record& record = RenderListener::Heard();
     ++record.preRender;
     Camera& camera = *static_cast<Kestu::Component*>(receiver)->GetGameObject().QueryComponent<Camera>();
+    const RenderTexture* target = camera.GetTargetTexture();
+    record.targetWidths.push_back(target != nullptr ? target->GetWidth() : 0);
+    const Matrix4x4f& view = camera.GetWorldToCameraMatrix();
+    record.viewAxes.push_back(Vector3f(view.Get(2, 0), view.Get(2, 1), view.Get(2, 2)));
     if (record.action == PreRenderAction::RenderAgain)
     {
         CullResults inner;
@@ -338,5 +346,137 @@ TEST_F(CameraRender, AFloatTargetTurnsTheHDRKeywordOnAndAnEightBitOneOff)
         RenderCamera(camera);
         EXPECT_EQ(context.keywords.IsEnabled(kHDRKeyword), c.hdr) << "format " << c.colorFormat;
     }
+}
+} // namespace
+
+namespace
+{
+// Renders outside the camera loop: a pass context of the process's own, and
+// the plain copies of cube faces recorded (face, destination width).
+class CameraOffLoopRender : public CameraRender
+{
+protected:
+    CameraOffLoopRender()
+    {
+        if (GetGlobalPassContextPtr() == nullptr)
+        {
+            CreateGlobalPassContext();
+            m_OwnsContext = true;
+        }
+        s_Copies.clear();
+        m_Stages = GetCameraRenderStageFunctions();
+        CameraRenderStageFunctions stages = m_Stages;
+        stages.blitCopy = [](Texture*, RenderTexture* destination, int32_t face) {
+            s_Copies.emplace_back(face, destination != nullptr ? destination->GetWidth() : 0);
+        };
+        SetCameraRenderStageFunctions(stages);
+    }
+    ~CameraOffLoopRender() override
+    {
+        SetCameraRenderStageFunctions(m_Stages);
+        if (m_OwnsContext)
+            DestroyGlobalPassContext();
+    }
+    Camera& ListenedCamera()
+    {
+        Camera& camera = MakeCamera();
+        AddComponent(camera.GetGameObject(), RenderListener::GetTypeRecordStatic());
+        camera.SetFieldOfView(50.0f);
+        camera.SetAspect(1.5f);
+        camera.SetRenderingPath(0);
+        return camera;
+    }
+
+    static inline std::vector<std::pair<int32_t, int32_t>> s_Copies;
+
+private:
+    CameraRenderStageFunctions m_Stages;
+    bool m_OwnsContext = false;
+};
+
+TEST_F(CameraOffLoopRender, FaceMaskFiveRendersAndCopiesFacesZeroAndTwoAndPutsTheCameraBack)
+{
+    Camera& camera = ListenedCamera();
+    RenderTexture& target = MakeTexture(8, 8);
+    camera.SetTargetTexture(&target);
+    RenderTexture& cube = MakeTexture(16, 16);
+    cube.SetDimension(4);
+    ASSERT_TRUE(camera.RenderToCubemap(&cube, 5, 1));
+
+    const RenderListener::Record& heard = RenderListener::Heard();
+    ASSERT_EQ(heard.preRender, 2);
+    // The +X face looks down +x (its camera axis -x), the +Y face down +y.
+    EXPECT_FLOAT_EQ(heard.viewAxes[0].x, -1.0f);
+    EXPECT_FLOAT_EQ(heard.viewAxes[1].y, -1.0f);
+    EXPECT_EQ(s_Copies, (std::vector<std::pair<int32_t, int32_t>>{{0, 16}, {2, 16}}));
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 50.0f);
+    EXPECT_FLOAT_EQ(camera.GetAspect(), 1.5f);
+    EXPECT_EQ(camera.GetRenderingPath(), 0);
+    EXPECT_EQ(camera.GetTargetTexture(), &target);
+}
+
+TEST_F(CameraOffLoopRender, FactorTwoRendersFacesAtTwiceTheSize)
+{
+    Camera& camera = ListenedCamera();
+    Cubemap* cubemap = NewTestObject<Cubemap>();
+    ASSERT_TRUE(cubemap->InitTexture(8, 8, kTexFormatRGBA32, 0, 6, 1));
+    ASSERT_TRUE(camera.RenderToCubemap(cubemap, 1, 2));
+    EXPECT_EQ(RenderListener::Heard().targetWidths, (std::vector<int32_t>{16}));
+    EXPECT_EQ(s_Copies, (std::vector<std::pair<int32_t, int32_t>>{{-1, 8}})) << "copied down before the read";
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+    Object::DestroyObjectImmediately(cubemap);
+}
+
+TEST_F(CameraOffLoopRender, UnusableCubemapTargetsAreRefusedWithTheirErrors)
+{
+    Camera& camera = ListenedCamera();
+    Cubemap* unreadable = NewTestObject<Cubemap>();
+    ASSERT_TRUE(unreadable->InitTexture(8, 8, kTexFormatRGBA32, 0, 6, 1));
+    unreadable->SetIsReadable(false);
+    RenderTexture& flat = MakeTexture(8, 8);
+    struct Case
+    {
+        Texture* texture;
+        const char* error;
+    };
+    for (const Case& c : {Case{unreadable, "Unable to render to cubemap, make sure it's marked as'Readable'"},
+                          Case{&flat, "Render texture must be a cubemap"}, Case{nullptr, "A valid Cubemap texture or render texture must be provided"}})
+    {
+        EXPECT_FALSE(camera.RenderToCubemap(c.texture, 63, 1));
+        EXPECT_EQ(log.CountContaining(c.error), 1u);
+    }
+    EXPECT_EQ(RenderListener::Heard().preRender, 0);
+    Object::DestroyObjectImmediately(unreadable);
+}
+
+TEST_F(CameraOffLoopRender, AStandaloneRenderLeavesTheDeviceAndTheRegistryAsItFoundThem)
+{
+    Camera& camera = ListenedCamera();
+    camera.SetTargetTexture(&MakeTexture(32, 32));
+    Camera& current = MakeCamera("Current");
+    GetRenderManager().SetCurrentCamera(&current);
+    RenderTexture& active = MakeTexture(16, 16);
+    RenderTexture::SetActive(&active, 0, -1, 0, 0);
+    device.SetViewport(RectInt{1, 2, 3, 4});
+    device.SetScissorRect(RectInt{5, 6, 7, 8});
+    device.SetSRGBWrite(true);
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(1.0f, 2.0f, 3.0f));
+    device.SetViewMatrix(view);
+
+    camera.StandaloneRenderDefault(0, nullptr, "");
+    EXPECT_EQ(RenderListener::Heard().preRender, 1);
+    EXPECT_EQ(RenderListener::Heard().targetWidths, (std::vector<int32_t>{32}));
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), &current);
+    EXPECT_EQ(RenderTexture::GetActive(0), &active);
+    const RectInt viewport = device.GetViewport();
+    EXPECT_EQ(viewport.x, 1);
+    EXPECT_EQ(viewport.height, 4);
+    EXPECT_TRUE(device.IsScissorEnabled());
+    EXPECT_EQ(device.GetScissorRect().width, 7);
+    EXPECT_TRUE(device.GetSRGBWrite());
+    EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 } // namespace
