@@ -24,6 +24,7 @@ class RenderTexture;
 class Shader;
 class Texture;
 struct CameraRenderStateSnapshot;
+class RenderNodeQueue;
 struct ShaderPassContext;
 struct CullingParameters;
 struct CullResults;
@@ -276,6 +277,16 @@ public:
     // An enabled skybox component's material, else the render settings' one.
     Material* GetSkyboxMaterial() const;
 
+    // ---- depth textures (CameraDepthTextures.cpp)
+    // Which of the depth and depth-normals textures this render needs (the
+    // depth texture mode, the rendering path, screen-space shadows) and
+    // renders them from the queue's nodes. Main thread.
+    void UpdateDepthTextures(CullResults& results, RenderNodeQueue& queue, ShaderPassContext& passContext);
+    void RenderDepthTexture(CullResults& results, RenderNodeQueue& queue, ShaderPassContext& passContext);
+    void RenderDepthNormalsTexture(CullResults& results, RenderNodeQueue& queue, ShaderPassContext& passContext);
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
+
     // ---- rendering outside the frame's camera loop (CameraStandaloneRender.cpp)
     // Culls (with the replacement shader and tag) and renders the camera once,
     // the device state saved around it unless kCameraRenderFlagKeepDeviceState.
@@ -430,6 +441,10 @@ struct CameraRenderStageFunctions
     void (*runCameraEvent)(Camera& camera, int32_t event) = nullptr;
     // A plain copy of source into destination (the cube face, -1 for none).
     void (*blitCopy)(Texture* source, RenderTexture* destination, int32_t face) = nullptr;
+    // The depth pass over every node (with the results' replacement) and the
+    // replacement pass over every node with the shader and tag name.
+    void (*depthPass)(RenderNodeQueue& queue, Shader* replacementShader, int32_t replacementTag, ShaderPassContext& passContext) = nullptr;
+    void (*replacementPass)(RenderNodeQueue& queue, Shader& shader, const char* tagName, ShaderPassContext& passContext) = nullptr;
 };
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions);
 const CameraRenderStageFunctions& GetCameraRenderStageFunctions();

@@ -135,6 +135,7 @@ struct GraphicsCaps
     bool hasRGBMLightmaps = true;
     bool hasDeferredLighting = false;
     bool hasDeferredShading = false;
+    bool deferredSuppliesDepthTexture = false; // the deferred paths make the camera's depth texture themselves
     // Component counts d allowed per vertex format, bit d - 1.
     uint8_t vertexFormatDimensionMask[kGraphicsCapsVertexFormatCount] = {};
     // Per texture format: the device samples its linear graphics format.

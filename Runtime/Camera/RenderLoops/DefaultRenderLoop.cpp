@@ -4,6 +4,7 @@
 #include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
+#include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ImageEffects.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -43,6 +44,7 @@ void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, Cul
     RenderLoopContext* context = CreateRenderLoopContext(*renderLoop.camera, *queue, renderLoop);
     context->releaseQueue = &DestroyOwnedQueue;
     ScheduleRenderNodeLightLists(renderingPath, *queue, results.activeLights, context->lightListFence, results.lightCullingFence);
+    renderLoop.camera->UpdateDepthTextures(results, *queue, GetGlobalPassContext());
     DoRenderLoop(renderLoop, renderingPath, results, &shadowMapCache, renderCallFlag);
     ReleaseRenderLoopContext(renderLoop);
 }
@@ -69,6 +71,12 @@ void InstallDefaultRenderLoop()
     stages.blitCopy = [](Texture* source, RenderTexture* destination, int32_t face) {
         if (Material* copy = GetBlitCopyMaterial(false))
             BlitWithMaterial(GetGlobalPassContext(), source, destination, 0, *copy, -1, kBlitSetRenderTarget, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    };
+    stages.depthPass = [](RenderNodeQueue& queue, Shader* replacementShader, int32_t replacementTag, ShaderPassContext& passContext) {
+        RenderDepthPassForNodes(queue, ReplacementShaderTag{replacementShader, replacementTag}, 0, passContext);
+    };
+    stages.replacementPass = [](RenderNodeQueue& queue, Shader& shader, const char* tagName, ShaderPassContext& passContext) {
+        RenderReplacementPassForNodes(queue, shader, tagName, passContext);
     };
     SetCameraRenderStageFunctions(stages);
     GetCameraRenderHooks().runImageEffects = [](Camera& camera, const ImageFilters& filters, bool opaque) {
