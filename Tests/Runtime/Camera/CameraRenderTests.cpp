@@ -8,11 +8,13 @@
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/Camera/CameraTestSupport.h"
 
@@ -478,5 +480,93 @@ TEST_F(CameraOffLoopRender, AStandaloneRenderLeavesTheDeviceAndTheRegistryAsItFo
     EXPECT_TRUE(CompareApproximately(device.GetViewMatrix(), view));
     RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
     GetRenderManager().SetCurrentCamera(nullptr);
+}
+} // namespace
+
+namespace
+{
+// Which passes a camera's depth textures ran ("depth", "depth-normals"),
+// through the render loop's stage functions.
+class CameraDepthTextures : public CameraOffLoopRender
+{
+protected:
+    CameraDepthTextures()
+    {
+        s_Passes.clear();
+        CameraRenderStageFunctions stages = GetCameraRenderStageFunctions();
+        stages.depthPass = [](RenderNodeQueue&, Shader*, int32_t, ShaderPassContext&) { s_Passes.push_back("depth"); };
+        stages.replacementPass = [](RenderNodeQueue&, Shader&, const char* tag, ShaderPassContext&) {
+            s_Passes.push_back(std::string("depth-normals ") + tag);
+        };
+        SetCameraRenderStageFunctions(stages);
+        GetGraphicsCaps().hasNativeDepthTexture = true;
+        GetGraphicsCaps().hasNativeShadowMap = true;
+        GraphicsSettings& settings = MakeGraphicsSettings();
+        settings.GetBuiltinShaderSettings(kBuiltinShaderDepthNormals).m_Shader = NewTestObject<Shader>();
+        settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows).m_Shader = NewTestObject<Shader>();
+        m_Settings = &settings;
+        SetQualityAntiAliasing(1);
+        auto* quality = static_cast<QualitySettings*>(GetGameManager(kManagerSlotQualitySettings));
+        quality->m_QualitySettings[0].shadows = 1;
+        quality->m_QualitySettings[0].shadowDistance = 50.0f;
+    }
+    ~CameraDepthTextures() override
+    {
+        for (int32_t type : {kBuiltinShaderDepthNormals, kBuiltinShaderScreenSpaceShadows})
+        {
+            if (Shader* shader = m_Settings->GetBuiltinShaderSettings(type).m_Shader.Get())
+                Object::DestroyObjectImmediately(shader);
+        }
+    }
+
+    static inline std::vector<std::string> s_Passes;
+    GraphicsSettings* m_Settings = nullptr;
+};
+
+TEST_F(CameraDepthTextures, TheRenderingPathAndScreenSpaceShadowsDecideTheTextures)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t path;
+        int32_t mode;
+        bool cascades;
+        bool screenSpaceShadows;
+        std::vector<std::string> passes;
+    };
+    const Case cases[] = {
+        {"forward, depth asked", 1, 1, false, false, {"depth"}},
+        {"forward, both asked", 1, 3, false, false, {"depth", "depth-normals RenderType"}},
+        {"forward, nothing asked", 1, 0, false, false, {}},
+        {"forward, screen-space cascades", 1, 0, true, true, {"depth"}},
+        {"forward, cascades without screen-space shadows", 1, 0, true, false, {}},
+        {"deferred, depth-normals asked", 3, 2, false, false, {"depth"}},
+    };
+    RenderNodeQueue queue(kMemTempJobAlloc);
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        s_Passes.clear();
+        for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+            m_Settings->GetTierSettings(tier).useCascadedShadowMaps = c.cascades;
+        Camera& camera = MakeCamera();
+        camera.SetRenderingPath(c.path);
+        camera.SetDepthTextureMode(c.mode);
+        GetRenderManager().SetCurrentCamera(&camera);
+        camera.SetIsRendering(true);
+        CullResults results;
+        results.activeLights.screenSpaceShadows = c.screenSpaceShadows;
+        camera.UpdateDepthTextures(results, queue, context);
+        camera.SetIsRendering(false);
+        EXPECT_EQ(s_Passes, c.passes);
+        if (!c.passes.empty())
+        {
+            ASSERT_NE(camera.GetDepthTexture(), nullptr);
+            EXPECT_STREQ(camera.GetDepthTexture()->GetName(), "Camera DepthTexture");
+        }
+        camera.CleanupAfterRendering(&results);
+    }
+    GetRenderManager().SetCurrentCamera(nullptr);
+    queue.Cleanup();
 }
 } // namespace
