@@ -144,10 +144,10 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     desktop->surface()->GetSize(shownWidth, shownHeight);
     EXPECT_EQ(shownWidth, 568);
     EXPECT_EQ(shownHeight, 320);
-    // The scene has no camera that clears: the frame is the surface's cleared black.
+    // The scene's main camera clears to its default background (no skybox material).
     const std::vector<uint8_t> centre = CentrePixel(*desktop->surface());
     ASSERT_EQ(centre.size(), 4u);
-    EXPECT_EQ(centre[0], 0);
+    EXPECT_EQ(std::vector<uint8_t>(centre.begin(), centre.begin() + 3), (std::vector<uint8_t>{49, 77, 121}));
 
     // Keys by the window system's names.
     InputManager& input = GetInputManager();

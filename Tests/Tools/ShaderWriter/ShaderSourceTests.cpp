@@ -251,7 +251,9 @@ TEST_F(ShaderSource, TheEnginesSourcesWriteShadersThatRead)
     const Case cases[] = {{"Internal-ErrorShader.json", "Hidden/InternalErrorShader", 1},
                           {"Internal-Clear.json", "Hidden/Internal-Clear", 8},
                           {"Skybox-6Sided.json", "Skybox/6 Sided", 6},
-                          {"Skybox-Procedural.json", "Skybox/Procedural", 1}};
+                          {"Skybox-Procedural.json", "Skybox/Procedural", 1},
+                          {"UI-Default.json", "UI/Default", 1},
+                          {"UI-DefaultETC1.json", "UI/DefaultETC1", 1}};
     RecordingGfxDevice device(kGfxRendererOpenGLES3x);
     GfxDevice* previous = GetRealGfxDevicePtr();
     SetRealGfxDevice(&device);

@@ -79,6 +79,8 @@ public:
     void SetLocalPositionWithoutNotification(const Vector3f& position);
     void SetLocalRotationWithoutNotification(const Quaternionf& rotation);
     void SetLocalScaleWithoutNotification(const Vector3f& scale);
+    // The three local values at once, each as its own write above.
+    void SetLocalTRSWithoutNotification(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale);
 
     // Raw world writes: change systems only. Callers run MarkChanged afterwards.
     void SetPositionWithoutNotification(const Vector3f& worldPosition);

@@ -288,6 +288,13 @@ void Transform::SetLocalScaleWithoutNotification(const Vector3f& scale)
     m_Access.hierarchy->pendingChangeBits[m_Access.index] |= kTransformScaleChanged;
 }
 
+void Transform::SetLocalTRSWithoutNotification(const Vector3f& position, const Quaternionf& rotation, const Vector3f& scale)
+{
+    SetLocalPositionWithoutNotification(position);
+    SetLocalRotationWithoutNotification(rotation);
+    SetLocalScaleWithoutNotification(scale);
+}
+
 // Raw world writes.
 
 void Transform::SetPositionWithoutNotification(const Vector3f& worldPosition)

@@ -8,7 +8,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
-#include "Tests/Runtime/Shaders/ShaderObject/ContentShaderSupport.h"
+#include "Tests/Support/Shaders/ContentShaderSupport.h"
 
 namespace
 {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Core/GameObjects/TagManager.h"
+#include "Tests/Runtime/Core/GameObjects/StoredTagData.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
@@ -9,22 +10,6 @@ namespace
 {
 core::string S(const char* text) { return core::string(text); }
 
-// The three lists as a file stores them, written independently of the manager.
-struct StoredTagData
-{
-    dynamic_array<core::string> tags, layers;
-    dynamic_array<SortingLayerEntry> sorting;
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(tags, "tags");
-        transfer.Align();
-        transfer.Transfer(layers, "layers");
-        transfer.Align();
-        transfer.Transfer(sorting, "m_SortingLayers");
-        transfer.Align();
-    }
-};
 
 class Tags : public ::testing::Test
 {

@@ -11,7 +11,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Runtime/Shaders/ShaderObject/GlesShaderTest.h"
+#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 
 // The game's six-sided skybox shader on Mesa's OpenGL ES, each face a flat
@@ -21,17 +21,12 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
-class SkyboxGles : public GlesShaderTest
+class SkyboxGles : public GlesContentTest
 {
 protected:
-    SkyboxGles() : GlesShaderTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
+    SkyboxGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
 
-    void TearDown() override
-    {
-        if (device != nullptr && Ready())
-            ReleaseSkyboxBuffers();
-        GlesShaderTest::TearDown();
-    }
+    void AfterFrame() override { ReleaseSkyboxBuffers(); }
 };
 
 TEST_F(SkyboxGles, ASixSidedSkyboxOfFlatColoursMatchesItsKeptImage)
@@ -39,8 +34,7 @@ TEST_F(SkyboxGles, ASixSidedSkyboxOfFlatColoursMatchesItsKeptImage)
     Shader* shader = ReadContentShader("Skybox-6Sided.json");
     ASSERT_TRUE(shader->IsSupported());
     ASSERT_STREQ(shader->GetName(), "Skybox/6 Sided");
-    Material* material = Material::CreateMaterial(shader, 0);
-    m_Made.push_back(material->GetInstanceID());
+    Material* material = Keep(Material::CreateMaterial(shader, 0));
     ASSERT_EQ(material->GetPassCount(), kSkyboxFaceCount);
     struct Face
     {
@@ -93,8 +87,7 @@ TEST_F(SkyboxGles, TheProceduralSkyShowsSkyAboveAndGroundBelowTheHorizon)
 {
     Shader* shader = ReadContentShader("Skybox-Procedural.json");
     ASSERT_TRUE(shader->IsSupported());
-    Material* material = Material::CreateMaterial(shader, 0);
-    m_Made.push_back(material->GetInstanceID());
+    Material* material = Keep(Material::CreateMaterial(shader, 0));
     ASSERT_EQ(material->GetPassCount(), 1);
     Matrix4x4f view;
     view.SetScale(Vector3f(1, 1, -1));

@@ -28,8 +28,9 @@
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Tests/Runtime/Camera/Lighting/ActiveLightTestSupport.h"
 #include "Tests/Runtime/Camera/RenderLoops/MeshNodeSupport.h"
-#include "Tests/Runtime/Shaders/ShaderObject/GlesShaderTest.h"
+#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // The game's lit shader drawn by the per-camera loop on Mesa's OpenGL ES:
 // two spheres under a directional light from the upper left and a red point
@@ -39,14 +40,14 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
-class ForwardLoopGles : public GlesShaderTest
+class ForwardLoopGles : public GlesContentTest
 {
 protected:
-    ForwardLoopGles() : GlesShaderTest(kGfxRendererOpenGLES3x, 3, kSize, kSize), m_Pages(queue.GetPagePool()) {}
+    ForwardLoopGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kSize, kSize), m_Pages(queue.GetPagePool()) {}
 
     void SetUp() override
     {
-        GlesShaderTest::SetUp();
+        GlesContentTest::SetUp();
         if (!Ready())
             return;
         Thread::RecordMainThread();
@@ -74,13 +75,13 @@ protected:
             DestroyObjectChecked(m_CameraObject);
         if (m_OwnsJobSystem)
             DestroyJobSystem();
-        GlesShaderTest::TearDown();
+        GlesContentTest::TearDown();
     }
 
     Material* LitMaterial(Shader* shader, const ColorRGBAf& color)
     {
         Material* material = Material::CreateMaterial(shader, 0);
-        m_Made.push_back(material->GetInstanceID());
+        Keep(material);
         FastPropertyName colorName;
         colorName.Init("_Color");
         material->SetColor(colorName, color);
@@ -121,7 +122,7 @@ protected:
             }
         }
         Mesh& mesh = *NewTestObject<Mesh>();
-        m_Made.push_back(mesh.GetInstanceID());
+        Keep(&mesh);
         const uint32_t count = static_cast<uint32_t>(positions.size());
         mesh.SetVertices(positions.data(), count);
         mesh.SetNormals(positions.data(), count);

@@ -1,3 +1,4 @@
+#include "Runtime/Core/GameObjects/Transform/TransformChangeFlags.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
@@ -184,6 +185,21 @@ TEST_F(TransformQueryTests, WritesWithoutNotificationStillMarkChangeSystems)
     dynamic_array<TransformAccess> changed(kMemTempAlloc);
     EXPECT_EQ(dispatch.GetAndClearChanged(system, changed), 1u);
     dispatch.UnregisterSystem(system);
+}
+
+TEST_F(TransformQueryTests, AllThreeLocalValuesWrittenWithoutNotificationFlushAsOneChange)
+{
+    Transform* t = MakeTransform(true);
+    RecordedMessages().clear();
+    const Quaternionf turn(0.0f, 0.0f, 0.6f, 0.8f);
+    t->SetLocalTRSWithoutNotification(Vector3f(1, 2, 3), turn, Vector3f(2, 2, 2));
+    EXPECT_TRUE(RecordedMessages().empty());
+    EXPECT_EQ(t->GetLocalPosition(), Vector3f(1, 2, 3));
+    EXPECT_FLOAT_EQ(t->GetLocalRotation().z, turn.z);
+    EXPECT_EQ(t->GetLocalScale(), Vector3f(2, 2, 2));
+    t->SendPendingChanges(0);
+    EXPECT_EQ(ChangedValues(t->GetGameObjectPtr()),
+              (std::vector<int32_t>{kTransformPositionChanged | kTransformRotationChanged | kTransformScaleChanged}));
 }
 } // namespace
 

@@ -1,0 +1,18 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace UI
+{
+struct CanvasDrawRecord;
+
+// Writes the vertices and 16-bit indices of the valid records in order into
+// the mapped buffers, in the canvas layout of the channel flags: positions
+// (and normals, tangents) through each record's matrix, vertex colours (to
+// linear first in a linear colour space) times the record's final colour,
+// indices relative to the record's draw call. Writing stops before a record
+// that would overrun either buffer; indices outside their submesh point at
+// the draw's first vertex. Any thread.
+void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t channelFlags, bool linearColorSpace, uint8_t* vertices,
+                         size_t vertexBytes, uint16_t* indices, size_t indexBytes);
+} // namespace UI
