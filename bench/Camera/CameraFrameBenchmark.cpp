@@ -42,6 +42,9 @@ namespace
 {
 constexpr int32_t kCubeCount = 1000;
 constexpr int32_t kMaterialCount = 10;
+// The cubes' layer, the only one the camera draws: renderers that other
+// benchmarks of the binary leave in the scene stay out of its frame.
+constexpr uint32_t kCubeLayer = 9;
 
 size_t CountDraws(const std::vector<std::string>& log)
 {
@@ -94,6 +97,7 @@ struct CubeFrameScene
         for (int32_t i = 0; i < kCubeCount; ++i)
         {
             GameObject* gameObject = CreateGameObjectWithComponents("Bench Cube", {"Transform"});
+            gameObject->SetLayer(kCubeLayer);
             const Vector3f position(static_cast<float>(i % 40 - 20) * 1.2f, static_cast<float>(i / 40 - 12) * 1.2f, 30.0f);
             gameObject->QueryComponent<Transform>()->SetLocalPosition(position);
             MeshFilter& filter = *static_cast<MeshFilter*>(AddComponent(*gameObject, MeshFilter::GetTypeRecordStatic()));
@@ -115,6 +119,7 @@ struct CubeFrameScene
         GameObject* cameraObject = CreateGameObject("Bench Camera", true, 0, {"Transform", "Camera"});
         camera = cameraObject->QueryComponent<Camera>();
         camera->SetRenderingPath(kRenderPathForward);
+        camera->SetCullingMask(1u << kCubeLayer);
         camera->SetClearFlags(2);
         camera->SetBackgroundColor(ColorRGBAf(0.2f, 0.3f, 0.4f, 1.0f));
         camera->SetTargetTexture(target);
@@ -146,6 +151,7 @@ void FrameCubesKestu(benchmark::State& state)
         state.SkipWithError("the bench shader did not build");
         return;
     }
+    UseBenchRecordingDevice(scene.device);
     PlayerRenderFrame(false);
     const size_t firstDraws = CountDraws(scene.device.GetLog());
     scene.device.ClearLog();
@@ -177,6 +183,7 @@ void FrameCubesNaive(benchmark::State& state)
         state.SkipWithError("the bench shader did not build");
         return;
     }
+    UseBenchRecordingDevice(scene.device);
     ShaderPassContext& passContext = GetGlobalPassContext();
     GfxDevice& device = scene.device;
     size_t calls = 0;
