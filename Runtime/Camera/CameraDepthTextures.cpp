@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraDepthTextureNames.h"
 #include "Runtime/Camera/CameraLimits.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
@@ -28,17 +29,9 @@ constexpr int32_t kEventAfterDepthTexture = 1;
 constexpr int32_t kEventBeforeDepthNormalsTexture = 2;
 constexpr int32_t kEventAfterDepthNormalsTexture = 3;
 
-const QualitySetting* DepthQualityLevel()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || quality->m_CurrentQuality < 0 || quality->m_CurrentQuality >= static_cast<int32_t>(quality->m_QualitySettings.size()))
-        return nullptr;
-    return &quality->m_QualitySettings[quality->m_CurrentQuality];
-}
-
 bool ShadowsEnabled()
 {
-    const QualitySetting* level = DepthQualityLevel();
+    const QualitySetting* level = GetCurrentQualityLevel();
     return GetGraphicsCaps().hasNativeShadowMap && level != nullptr && level->shadows != 0 && level->shadowDistance > 0.0f;
 }
 
@@ -52,26 +45,6 @@ void RunDepthEvent(Camera& camera, int32_t event)
 {
     if (const auto run = GetCameraRenderStageFunctions().runCameraEvent)
         run(camera, event);
-}
-
-FastPropertyName DepthProperty(const char* text)
-{
-    FastPropertyName name;
-    name.Init(text);
-    return name;
-}
-
-struct DepthTexturePropertyNames
-{
-    FastPropertyName depth = DepthProperty("_CameraDepthTexture");
-    FastPropertyName lastDepth = DepthProperty("_LastCameraDepthTexture");
-    FastPropertyName depthNormals = DepthProperty("_CameraDepthNormalsTexture");
-    FastPropertyName lastDepthNormals = DepthProperty("_LastCameraDepthNormalsTexture");
-};
-const DepthTexturePropertyNames& DepthTextureNames()
-{
-    static const DepthTexturePropertyNames s_Names;
-    return s_Names;
 }
 
 RenderTexture* TextureOf(InstanceID id)
@@ -108,13 +81,26 @@ RenderTexture* BeginDepthTarget(InstanceID& slot, int32_t colorFormat, const cha
 }
 }
 
+const CameraDepthTextureNames& GetCameraDepthTextureNames()
+{
+    static const CameraDepthTextureNames s_Names = [] {
+        CameraDepthTextureNames names;
+        names.depth.Init("_CameraDepthTexture");
+        names.lastDepth.Init("_LastCameraDepthTexture");
+        names.depthNormals.Init("_CameraDepthNormalsTexture");
+        names.lastDepthNormals.Init("_LastCameraDepthNormalsTexture");
+        return names;
+    }();
+    return s_Names;
+}
+
 RenderTexture* Camera::GetDepthTexture() const { return TextureOf(m_DepthTexture); }
 RenderTexture* Camera::GetDepthNormalsTexture() const { return TextureOf(m_DepthNormalsTexture); }
 
 void Camera::UpdateDepthTextures(CullResults& results, RenderNodeQueue& queue, ShaderPassContext& passContext)
 {
     passContext.keywords.Disable(kKeywordSoftParticles);
-    const QualitySetting* quality = DepthQualityLevel();
+    const QualitySetting* quality = GetCurrentQualityLevel();
     const bool softParticles = !m_Orthographic && quality != nullptr && quality->softParticles;
     int32_t mode = m_DepthTextureMode;
     const int32_t path = CalculateRenderingPath();
@@ -164,8 +150,8 @@ void Camera::RenderDepthTexture(CullResults& results, RenderNodeQueue& queue, Sh
         device->SetInvertWindingFromTransform(false);
     if (passContext.properties != nullptr)
     {
-        passContext.properties->SetTexture(TexturePropertyKey(DepthTextureNames().depth), texture);
-        passContext.properties->SetTexture(TexturePropertyKey(DepthTextureNames().lastDepth), texture);
+        passContext.properties->SetTexture(TexturePropertyKey(GetCameraDepthTextureNames().depth), texture);
+        passContext.properties->SetTexture(TexturePropertyKey(GetCameraDepthTextureNames().lastDepth), texture);
     }
     RunDepthEvent(*this, kEventAfterDepthTexture);
 }
@@ -187,8 +173,8 @@ void Camera::RenderDepthNormalsTexture(CullResults&, RenderNodeQueue& queue, Sha
         device->SetInvertWindingFromTransform(false);
     if (passContext.properties != nullptr)
     {
-        passContext.properties->SetTexture(TexturePropertyKey(DepthTextureNames().depthNormals), texture);
-        passContext.properties->SetTexture(TexturePropertyKey(DepthTextureNames().lastDepthNormals), texture);
+        passContext.properties->SetTexture(TexturePropertyKey(GetCameraDepthTextureNames().depthNormals), texture);
+        passContext.properties->SetTexture(TexturePropertyKey(GetCameraDepthTextureNames().lastDepthNormals), texture);
     }
     RunDepthEvent(*this, kEventAfterDepthNormalsTexture);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Runtime/Scripting/ScriptingTypes.h"
+
+class Camera;
 class MessageIdentifier;
 
 // The messages camera culling and rendering send: to the camera's game
@@ -9,3 +12,8 @@ extern MessageIdentifier kOnPreCull;           // "OnPreCull"
 extern MessageIdentifier kOnWillRenderObject;  // "OnWillRenderObject"
 extern MessageIdentifier kOnPreRender;         // "OnPreRender"
 extern MessageIdentifier kOnPostRender;        // "OnPostRender"
+
+// The camera's script-side event (its pre-cull, pre-render or post-render
+// method), called with the camera's wrapper while the scripting side is up;
+// nothing without the method or a wrapper. Main thread.
+void FireCameraScriptEvent(Camera& camera, ScriptingMethodPtr method);

@@ -23,8 +23,6 @@
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
-#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
-#include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
@@ -53,22 +51,6 @@ void RunEvent(Camera& camera, int32_t event)
         s_Stages.runCameraEvent(camera, event);
 }
 
-// The camera's script-side event (FireOnPreRender, FireOnPostRender), while
-// the scripting side is up.
-void FireScriptEvent(Camera& camera, ScriptingMethodPtr method)
-{
-    if (method == nullptr)
-        return;
-    ScriptingObjectPtr scriptCamera = GetOrCreateScriptingWrapper(&camera);
-    if (scriptCamera == nullptr)
-        return;
-    ScriptMethodCall call;
-    call.InitStatic(method);
-    call.AddObject(scriptCamera);
-    call.m_ContextInstanceID = camera.GetInstanceID();
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
-}
 
 void SendToGameObject(Camera& camera, const MessageIdentifier& message)
 {
@@ -93,14 +75,6 @@ void SetPoolStereoMode(int32_t mode)
 {
     if (RenderTexturePool* pool = GetRenderTexturePool())
         pool->SetStereoMode(mode);
-}
-
-const QualitySetting* RenderQualityLevel()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || quality->m_CurrentQuality < 0 || quality->m_CurrentQuality >= static_cast<int32_t>(quality->m_QualitySettings.size()))
-        return nullptr;
-    return &quality->m_QualitySettings[quality->m_CurrentQuality];
 }
 
 FastPropertyName ReflectionProperty()
@@ -179,7 +153,7 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
             if (Object::IDToPointer(self) == this && m_CurrentTargetTexture != targetBefore)
                 SetupRenderTarget();
             if (Object::IDToPointer(self) == this)
-                FireScriptEvent(*this, GetCoreModuleScriptingClasses().camera_FireOnPreRender);
+                FireCameraScriptEvent(*this, GetCoreModuleScriptingClasses().camera_FireOnPreRender);
         }
         scene.Unlock();
         // A script may have destroyed the camera outright.
@@ -208,7 +182,7 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
         {
             SendToGameObject(*this, kOnPostRender);
             if (Object::IDToPointer(self) == this)
-                FireScriptEvent(*this, GetCoreModuleScriptingClasses().camera_FireOnPostRender);
+                FireCameraScriptEvent(*this, GetCoreModuleScriptingClasses().camera_FireOnPostRender);
             if (Object::IDToPointer(self) != this)
                 return;
         }
@@ -258,7 +232,7 @@ void Camera::SetupRender(ShaderPassContext& passContext, const RenderState& stat
     device->SetProjectionMatrix(state.projection);
     device->SetViewMatrix(state.worldToCamera);
     SetupShaderParameters(passContext, state);
-    const QualitySetting* quality = RenderQualityLevel();
+    const QualitySetting* quality = GetCurrentQualityLevel();
     SetBillboardCameraParams(passContext.keywords, device->GetBuiltinParamValues(), quality != nullptr && quality->billboardsFaceCameraPosition,
                              state.worldToCamera, state.position);
     SetPoolStereoMode(0);

@@ -1,4 +1,5 @@
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/CameraDepthTextureNames.h"
 #include "Runtime/Camera/CameraRenderStateSnapshot.h"
 #include "Runtime/Camera/BuiltinTempTextures.h"
 #include "Runtime/Camera/CameraStacks.h"
@@ -19,24 +20,6 @@ namespace
 constexpr int32_t kCubeFaceCount = 6;
 constexpr int32_t kCubeDimension = 4;
 constexpr uint32_t kCubemapRenderFlags = kCameraRenderFlagForce | kCameraRenderFlagSetupTarget;
-
-FastPropertyName PropertyName(const char* text)
-{
-    FastPropertyName name;
-    name.Init(text);
-    return name;
-}
-
-struct DepthTextureNames
-{
-    FastPropertyName depth = PropertyName("_CameraDepthTexture");
-    FastPropertyName depthNormals = PropertyName("_CameraDepthNormalsTexture");
-};
-const DepthTextureNames& DepthNames()
-{
-    static const DepthTextureNames s_Names;
-    return s_Names;
-}
 
 void SaveTexture(const ShaderPropertySheet* sheet, FastPropertyName name, bool& has, TexturePropertyValue& value)
 {
@@ -193,8 +176,8 @@ void Camera::SaveRenderState(CameraRenderStateSnapshot& snapshot, ShaderPassCont
         snapshot.stackState = registry->GetCurrentStackState();
     }
     snapshot.renderingState = GetCurrentCameraRenderingState();
-    SaveTexture(passContext.properties, DepthNames().depth, snapshot.hasDepthTexture, snapshot.depthTexture);
-    SaveTexture(passContext.properties, DepthNames().depthNormals, snapshot.hasDepthNormalsTexture, snapshot.depthNormalsTexture);
+    SaveTexture(passContext.properties, GetCameraDepthTextureNames().depth, snapshot.hasDepthTexture, snapshot.depthTexture);
+    SaveTexture(passContext.properties, GetCameraDepthTextureNames().depthNormals, snapshot.hasDepthNormalsTexture, snapshot.depthNormalsTexture);
 }
 
 void Camera::RestoreRenderState(const CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext)
@@ -226,9 +209,9 @@ void Camera::RestoreRenderState(const CameraRenderStateSnapshot& snapshot, Shade
     if (passContext.properties != nullptr)
     {
         if (snapshot.hasDepthTexture)
-            passContext.properties->SetTextureValue(TexturePropertyKey(DepthNames().depth), snapshot.depthTexture);
+            passContext.properties->SetTextureValue(TexturePropertyKey(GetCameraDepthTextureNames().depth), snapshot.depthTexture);
         if (snapshot.hasDepthNormalsTexture)
-            passContext.properties->SetTextureValue(TexturePropertyKey(DepthNames().depthNormals), snapshot.depthNormalsTexture);
+            passContext.properties->SetTextureValue(TexturePropertyKey(GetCameraDepthTextureNames().depthNormals), snapshot.depthNormalsTexture);
     }
 }
 

@@ -1,7 +1,6 @@
 #include "Tools/Content/CameraFixtureScene.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -12,7 +11,6 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tools/Content/LevelLightmapSettings.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/Content/PlayerDataWriter.h"
@@ -65,18 +63,7 @@ bool WriteCameraFixtureScene(const std::string& path, std::string& error)
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(0, material.GetInstanceID());
 
-    int64_t pathID = 1;
-    for (GameObject* gameObject : {cameraObject, cube})
-    {
-        writer.AddObject(pathID++, *gameObject);
-        for (int i = 0; i < gameObject->GetComponentCount(); ++i)
-            writer.AddObject(pathID++, *gameObject->GetComponentAtIndex(i));
-    }
-    writer.AddObject(pathID++, material);
-    RenderSettings& renderSettings = static_cast<RenderSettings&>(*made.Make(RenderSettings::GetTypeRecordStatic(), false));
-    renderSettings.m_SpotCookie.SetInstanceID(kInstanceIDNone);
-    writer.AddObject(pathID++, renderSettings);
-    made.Keep(&AddLevelLightmapSettings(writer, pathID++));
+    AddLevelObjects(writer, made, {cameraObject, cube}, material);
     if (writer.WriteFile(path))
         return true;
     error = "cannot write " + path;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
@@ -311,6 +312,12 @@ bool WriteFirstScene(const std::string& path, std::string& error)
         writer.MapReference(mesh.GetInstanceID(), builtinFile, BuiltinMeshPathID(meshNames[i]));
         AddMeshComponents(*objects[i + 1], mesh.GetInstanceID());
     }
+    AddLevelObjects(writer, made, std::vector<GameObject*>(std::begin(objects), std::end(objects)), material);
+    return Finish(writer, path, error);
+}
+
+void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material)
+{
     int64_t pathID = 1;
     for (GameObject* gameObject : objects)
     {
@@ -325,7 +332,6 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     renderSettings.m_SpotCookie.SetInstanceID(kInstanceIDNone);
     writer.AddObject(pathID++, renderSettings);
     made.Keep(&AddLevelLightmapSettings(writer, pathID++));
-    return Finish(writer, path, error);
 }
 
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material)
