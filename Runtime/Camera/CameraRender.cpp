@@ -29,7 +29,6 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-
 namespace
 {
 // Built-in keywords a camera render switches.

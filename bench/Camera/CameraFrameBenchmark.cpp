@@ -143,47 +143,64 @@ CubeFrameScene& Scene()
     return scene;
 }
 
-void FrameCubesKestu(benchmark::State& state)
+// The scene with its device current; null (the run skipped) when its shader
+// did not build.
+CubeFrameScene* ReadyScene(benchmark::State& state)
 {
     CubeFrameScene& scene = Scene();
     if (!scene.valid)
     {
         state.SkipWithError("the bench shader did not build");
-        return;
+        return nullptr;
     }
     UseBenchRecordingDevice(scene.device);
+    return &scene;
+}
+
+// The last frame's device calls and draws, taken from the log, which is cleared.
+void TakeFrameLog(RecordingGfxDevice& device, size_t& calls, size_t& draws)
+{
+    calls = device.GetLog().size();
+    draws = CountDraws(device.GetLog());
+    device.ClearLog();
+}
+
+void ReportFrames(benchmark::State& state, size_t calls, size_t draws)
+{
+    state.counters["calls"] = static_cast<double>(calls);
+    state.counters["draws"] = static_cast<double>(draws);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCubeCount);
+}
+
+void FrameCubesKestu(benchmark::State& state)
+{
+    CubeFrameScene* scene = ReadyScene(state);
+    if (scene == nullptr)
+        return;
+    size_t calls = 0;
+    size_t draws = 0;
     PlayerRenderFrame(false);
-    const size_t firstDraws = CountDraws(scene.device.GetLog());
-    scene.device.ClearLog();
-    if (firstDraws == 0)
+    TakeFrameLog(scene->device, calls, draws);
+    if (draws == 0)
     {
         state.SkipWithError("the frame drew nothing");
         return;
     }
-    size_t calls = 0;
-    size_t draws = 0;
     for (auto _ : state)
     {
         PlayerRenderFrame(false);
-        calls = scene.device.GetLog().size();
-        draws = CountDraws(scene.device.GetLog());
-        scene.device.ClearLog();
+        TakeFrameLog(scene->device, calls, draws);
     }
-    state.counters["calls"] = static_cast<double>(calls);
-    state.counters["draws"] = static_cast<double>(draws);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCubeCount);
+    ReportFrames(state, calls, draws);
 }
 BENCHMARK(FrameCubesKestu)->Name("Frame/Cubes1000/kestu")->Unit(benchmark::kMillisecond);
 
 void FrameCubesNaive(benchmark::State& state)
 {
-    CubeFrameScene& scene = Scene();
-    if (!scene.valid)
-    {
-        state.SkipWithError("the bench shader did not build");
+    CubeFrameScene* found = ReadyScene(state);
+    if (found == nullptr)
         return;
-    }
-    UseBenchRecordingDevice(scene.device);
+    CubeFrameScene& scene = *found;
     ShaderPassContext& passContext = GetGlobalPassContext();
     GfxDevice& device = scene.device;
     size_t calls = 0;
@@ -203,13 +220,9 @@ void FrameCubesNaive(benchmark::State& state)
             const Transform& transform = *static_cast<const Transform*>(renderer->GetGameObject().GetTransformComponent());
             DrawMeshNow(channels, *scene.mesh, 0, transform.GetLocalToWorldMatrix(), 0);
         }
-        calls = scene.device.GetLog().size();
-        draws = CountDraws(scene.device.GetLog());
-        scene.device.ClearLog();
+        TakeFrameLog(scene.device, calls, draws);
     }
-    state.counters["calls"] = static_cast<double>(calls);
-    state.counters["draws"] = static_cast<double>(draws);
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kCubeCount);
+    ReportFrames(state, calls, draws);
 }
 BENCHMARK(FrameCubesNaive)->Name("Frame/Cubes1000/naive")->Unit(benchmark::kMillisecond);
 }
