@@ -17,12 +17,12 @@
 // source with other defines, build for the device too.
 namespace
 {
-constexpr int32_t kSize = 16;
+constexpr int32_t kBlitTargetSize = 16;
 
 class BlitGles : public GlesContentTest
 {
 protected:
-    BlitGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
+    BlitGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kBlitTargetSize, kBlitTargetSize) {}
 
     void SetUp() override
     {
@@ -43,8 +43,8 @@ TEST_F(BlitGles, ThePlainCopyFillsTheBackBufferWithItsSource)
     Texture2D* source = FlatTexture(ColorRGBA32(200, 100, 50, 255));
     BlitWithMaterial(GetGlobalPassContext(), source, nullptr, 0, *copy, -1, kBlitSetRenderTarget | kBlitSetMainTexture, 0, Vector2f(1.0f, 1.0f),
                      Vector2f(0.0f, 0.0f));
-    const std::vector<uint8_t> pixels = ReadTarget(kSize, kSize);
-    ASSERT_EQ(pixels.size(), static_cast<size_t>(kSize * kSize * 4));
+    const std::vector<uint8_t> pixels = ReadTarget(kBlitTargetSize, kBlitTargetSize);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(kBlitTargetSize * kBlitTargetSize * 4));
     const uint8_t expected[4] = {200, 100, 50, 255};
     int32_t wrong = 0;
     for (size_t i = 0; i < pixels.size(); ++i)
