@@ -214,3 +214,27 @@ TEST(ThreadedDynamicVBO, AChunkReleasedWithoutVerticesSendsNothingAndNeitherDoes
         EXPECT_EQ(ids, c.ids) << c.vertices;
     }
 }
+
+TEST(ThreadedDisplayList, APlayedListLeavesItsShaderStagesAndStencilBitsAndARecordingStartsFromThem)
+{
+    ClientRig rig(false);
+    ThreadedDisplayList* list = MakePatchedList(rig.client, kPatchVector, kColorName, 1);
+    list->shadersSet = true;
+    list->stageActive[kShaderVertex] = true;
+    list->stencilRefBits = 5;
+    list->Call(nullptr);
+    EXPECT_TRUE(rig.client.IsShaderActive(kShaderVertex));
+    EXPECT_FALSE(rig.client.IsShaderActive(kShaderFragment));
+    EXPECT_EQ(rig.client.GetStencilRefBits(), 5);
+
+    rig.client.BeginRecording();
+    EXPECT_TRUE(rig.client.IsShaderActive(kShaderVertex));
+    EXPECT_EQ(rig.client.GetCurrentStreamState().stencilRefBits, 0);
+    ThreadedDisplayList* recorded = nullptr;
+    ASSERT_TRUE(rig.client.EndRecording(&recorded, nullptr));
+    EXPECT_TRUE(recorded->stageActive[kShaderVertex]);
+    EXPECT_FALSE(recorded->shadersSet);
+    EXPECT_TRUE(rig.client.IsShaderActive(kShaderVertex));
+    recorded->Release();
+    list->Release();
+}
