@@ -18,7 +18,6 @@
 
 namespace
 {
-const GfxDeviceRenderer kRecordingRenderer = static_cast<GfxDeviceRenderer>(16);
 
 struct WorkerRig
 {

@@ -19,7 +19,6 @@
 
 namespace
 {
-const GfxDeviceRenderer kRecordingRenderer = static_cast<GfxDeviceRenderer>(16);
 constexpr int32_t kColorName = 7;
 constexpr int32_t kWeightsName = 8;
 constexpr int32_t kTransformName = 9;

@@ -16,6 +16,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
+#include "Tests/Runtime/GfxDevice/threaded/GfxStreamTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -23,7 +24,6 @@
 
 namespace
 {
-const GfxDeviceRenderer kRecordingRenderer = static_cast<GfxDeviceRenderer>(16);
 
 // A client of either kind over its own recording device; the threaded one's
 // worker runs as a thread and has executed everything written so far.
