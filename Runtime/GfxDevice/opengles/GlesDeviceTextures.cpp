@@ -165,8 +165,8 @@ void GlesDeviceTextures::UnregisterNativeTexture(TextureID texture)
     KESTU_DELETE(record, kMemGfxDevice);
 }
 
-void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format, const uint8_t* data, uint64_t sliceSize, int32_t width,
-                                      int32_t height, int32_t depth, int32_t mipCount)
+void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format, const uint8_t* data, uint64_t dataSize, uint64_t sliceSize,
+                                      int32_t width, int32_t height, int32_t depth, int32_t mipCount)
 {
     const GraphicsCaps& caps = GetGraphicsCaps();
     BindTextureToUnit(record.name, record.target, 0, kGlesNoSamplerKey);
@@ -203,7 +203,8 @@ void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format
     const int32_t images = cube ? 6 : layered ? depth : 1;
     for (int32_t image = 0; image < images; ++image)
     {
-        const uint8_t* source = data != nullptr ? data + static_cast<uint64_t>(image) * sliceSize : nullptr;
+        uint64_t consumed = static_cast<uint64_t>(image) * sliceSize;
+        const uint8_t* source = data != nullptr && consumed < dataSize ? data + consumed : nullptr;
         for (int32_t level = 0; level < levels; ++level)
         {
             const int32_t w = std::max(1, width >> level);
@@ -211,6 +212,9 @@ void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format
             const int32_t d = volume ? std::max(1, depth >> level) : 1;
             const uint64_t sourceSize = ComputeTextureSize(w, h, d, format);
             const uint64_t uploadSize = ComputeTextureSize(w, h, d, uploadFormat);
+            // A level the given bytes do not cover is allocated without contents, never read past the data.
+            if (source != nullptr && sourceSize > dataSize - consumed)
+                source = nullptr;
             if (source == nullptr)
                 m_Layer.UploadTextureImage(record.name, record.target, image, uploadFormat, level, w, h, d, static_cast<uint32_t>(uploadSize),
                                            nullptr);
@@ -230,44 +234,47 @@ void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format
                 m_Layer.UploadTextureImage(record.name, record.target, image, uploadFormat, level, w, h, d, static_cast<uint32_t>(uploadSize),
                                            source);
             if (source != nullptr)
+            {
                 source += sourceSize;
+                consumed += sourceSize;
+            }
         }
     }
 }
 
-void GlesDeviceTextures::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, uint64_t, int32_t width, int32_t height,
+void GlesDeviceTextures::UploadTexture2D(TextureID texture, int32_t dimension, const uint8_t* data, uint64_t dataSize, int32_t width, int32_t height,
                                          GraphicsFormat format, int32_t mipCount)
 {
     GlesTexture& record = GetOrCreate(texture, m_Layer.GetTextureTarget(dimension, 0));
-    UploadLevels(record, format, data, 0, width, height, 1, mipCount);
+    UploadLevels(record, format, data, dataSize, 0, width, height, 1, mipCount);
 }
 
 void GlesDeviceTextures::UploadTextureCube(TextureID texture, const uint8_t* data, uint64_t faceSize, int32_t size, GraphicsFormat format,
                                            int32_t mipCount)
 {
     GlesTexture& record = GetOrCreate(texture, GL_TEXTURE_CUBE_MAP);
-    UploadLevels(record, format, data, faceSize, size, size, 1, mipCount);
+    UploadLevels(record, format, data, faceSize * 6, faceSize, size, size, 1, mipCount);
 }
 
-void GlesDeviceTextures::UploadTexture3D(TextureID texture, const uint8_t* data, uint64_t, int32_t width, int32_t height, int32_t depth,
+void GlesDeviceTextures::UploadTexture3D(TextureID texture, const uint8_t* data, uint64_t dataSize, int32_t width, int32_t height, int32_t depth,
                                          GraphicsFormat format, int32_t mipCount)
 {
     GlesTexture& record = GetOrCreate(texture, GL_TEXTURE_3D);
-    UploadLevels(record, format, data, 0, width, height, depth, mipCount);
+    UploadLevels(record, format, data, dataSize, 0, width, height, depth, mipCount);
 }
 
 void GlesDeviceTextures::UploadTexture2DArray(TextureID texture, const uint8_t* data, uint64_t sliceSize, int32_t width, int32_t height,
                                               int32_t slices, GraphicsFormat format, int32_t mipCount)
 {
     GlesTexture& record = GetOrCreate(texture, GL_TEXTURE_2D_ARRAY);
-    UploadLevels(record, format, data, sliceSize, width, height, slices, mipCount);
+    UploadLevels(record, format, data, sliceSize * static_cast<uint64_t>(std::max(slices, 0)), sliceSize, width, height, slices, mipCount);
 }
 
 void GlesDeviceTextures::UploadTextureCubeArray(TextureID texture, const uint8_t* data, uint64_t faceSize, int32_t size, int32_t cubes,
                                                 GraphicsFormat format, int32_t mipCount)
 {
     GlesTexture& record = GetOrCreate(texture, GL_TEXTURE_CUBE_MAP_ARRAY);
-    UploadLevels(record, format, data, faceSize, size, size, cubes * 6, mipCount);
+    UploadLevels(record, format, data, faceSize * 6 * static_cast<uint64_t>(std::max(cubes, 0)), faceSize, size, size, cubes * 6, mipCount);
 }
 
 void GlesDeviceTextures::UploadTextureSubData2D(TextureID texture, const uint8_t* data, uint64_t, int32_t mipLevel, int32_t x, int32_t y,

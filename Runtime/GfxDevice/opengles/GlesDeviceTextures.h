@@ -101,8 +101,9 @@ private:
     struct SparseRegistry;
 
     GlesTexture& GetOrCreate(TextureID texture, GLenum target);
-    void UploadLevels(GlesTexture& record, GraphicsFormat format, const uint8_t* data, uint64_t sliceSize, int32_t width, int32_t height,
-                      int32_t depth, int32_t mipCount);
+    // dataSize bounds every read of data; sliceSize steps from one face or slice to the next.
+    void UploadLevels(GlesTexture& record, GraphicsFormat format, const uint8_t* data, uint64_t dataSize, uint64_t sliceSize, int32_t width,
+                      int32_t height, int32_t depth, int32_t mipCount);
     bool FindCopyPair(TextureID source, TextureID destination, GlesTexture*& sourceRecord, GlesTexture*& destinationRecord) const;
 
     GlesLayer& m_Layer;

@@ -277,6 +277,13 @@ bool Texture2D::CheckStoredSizes(int32_t byteCount)
         RefuseStoredPixels("Texture has out of range width / height");
         return false;
     }
+    // The pixels are held for image count images; a size with none would
+    // have the upload read a whole image from an empty buffer.
+    if (m_ImageCount == 0)
+    {
+        RefuseStoredPixels("Texture has a size but no image");
+        return false;
+    }
     if (m_TextureFormat < 0 || !IsValidTextureFormat(static_cast<TextureFormat>(m_TextureFormat)))
     {
         RefuseStoredPixels("TextureFormat is invalid!");
@@ -443,7 +450,8 @@ void Texture2D::UploadTexture(bool)
     const int32_t colorSpace = GetActiveTextureColorSpace();
     const int32_t masterLimit = GetMasterTextureLimit();
     const uint32_t uploadFlags = m_IsReadable ? (kUploadTextureDefault | kUploadTextureReadable) : kUploadTextureDefault;
-    UploadImageToDevice(m_TexID, main->GetData(), main->GetImageSize(), main->GetWidth(), main->GetHeight(), mipCount, main->GetFormat(),
+    // Only the bytes really held are offered to the device, whatever the sizes say.
+    UploadImageToDevice(m_TexID, main->GetData(), std::min<uint64_t>(main->GetImageSize(), main->GetDataSize()), main->GetWidth(), main->GetHeight(), mipCount, main->GetFormat(),
                         uploadFlags, m_LightmapFormat, colorSpace, masterLimit, device);
     InsertIntoTextureIDMap(m_TexID, this);
     m_TextureSettings.Apply(device, m_TexID, GetDimension(), main->GetMipCount() > 1, colorSpace, GetShadowSamplingMode(),
@@ -458,7 +466,7 @@ void Texture2D::UploadTexture(bool)
     else
     {
         m_PaddedUploaded = true;
-        UploadImageToDevice(m_PaddedTexID, padded->GetData(), padded->GetImageSize(), padded->GetWidth(), padded->GetHeight(),
+        UploadImageToDevice(m_PaddedTexID, padded->GetData(), std::min<uint64_t>(padded->GetImageSize(), padded->GetDataSize()), padded->GetWidth(), padded->GetHeight(),
                             std::min(mipCount, padded->GetMipCount()), padded->GetFormat(), kUploadTextureDefault, m_LightmapFormat, colorSpace,
                             masterLimit, device);
         InsertIntoTextureIDMap(m_PaddedTexID, this);
@@ -500,7 +508,10 @@ void Texture2D::UploadImageToDevice(TextureID texture, const uint8_t* data, uint
     uint64_t offset = 0;
     int32_t skipped = 0;
     const int32_t skip = std::min(masterLimit, mipCount - 1);
-    if (!SkipMipLevels(skip, format, mipCount, offset, width, height, skipped) || offset > size)
+    // Too large for the device, or levels the bytes do not cover: the
+    // placeholder texel instead of a read past the data.
+    if (!SkipMipLevels(skip, format, mipCount, offset, width, height, skipped) || offset > size ||
+        ComputeMipChainSize(width, height, format, mipCount) > size - offset)
     {
         device.UploadTexture2D(texture, kTexDim2D, kOversizeTexel, sizeof(kOversizeTexel), 1, 1, GetGraphicsFormat(kTexFormatARGB32, colorSpace),
                                1, uploadFlags, static_cast<uint32_t>(lightmapFormat));
