@@ -142,6 +142,18 @@ TEST_F(Texture2DTest, DataAboveTheDeviceMaximumUploadsOneMarkerTexel)
     EXPECT_EQ(device.uploads[0].width, 8);
 }
 
+TEST_F(Texture2DTest, SizesWithoutImageBytesUploadOneMarkerTexel)
+{
+    // Sizes that claim a whole image while no image is held: the upload gets
+    // the marker, not a read of 4 x 4 pixels from the near-empty buffer.
+    Texture2D* texture = Make();
+    ASSERT_TRUE(texture->InitTexture(4, 4, kTexFormatRGBA32, 0, 0, -1));
+    texture->UploadTexture(false);
+    ASSERT_EQ(device.uploads.size(), 1u);
+    EXPECT_EQ(device.uploads[0].width, 1);
+    EXPECT_EQ(device.uploads[0].bytes, (std::vector<uint8_t>{0xFF, 0x80, 0x80, 0xFF}));
+}
+
 TEST_F(Texture2DTest, NonReadableTextureDropsItsDataAfterUpload)
 {
     Texture2D* texture = MakeFilled(8, 8, kTexFormatRGBA32, false);

@@ -105,6 +105,22 @@ TEST_F(Texture2DTransferTest, SwappedReadSwapsSixteenBitPixelsOnly)
     }
 }
 
+TEST_F(Texture2DTransferTest, SizeWithoutAnImageIsRefused)
+{
+    // 4 x 4 RGBA32, one mip, not readable, image count 0 and no pixel bytes:
+    // the sizes promise an image that nothing holds.
+    Bytes stored;
+    stored.Text("t").Int(4).Int(4).Int(64).Int(4).Int(1).Raw({0, 0, 0, 0}).Int(0).Int(2).DefaultSettings().Int(0).Int(0);
+    stored.Int(0).Int(0).Int(0).Text("");
+    Texture2D* read = Make();
+    EXPECT_EQ(ReadObject<StreamReadTransfer>(*read, stored.data), stored.data.size());
+    EXPECT_EQ(read->GetTextureData(), nullptr);
+    EXPECT_EQ(read->GetDataWidth(), 0);
+    EXPECT_EQ(log.CountContaining("Texture has a size but no image; the texture is left without pixels"), 1u);
+    read->UploadTexture(false);
+    EXPECT_TRUE(device.uploads.empty());
+}
+
 TEST_F(Texture2DTransferTest, DataShorterThanItsSizesIsRefused)
 {
     Texture2D* texture = MakeFilled(4, 4, kTexFormatRGBA32, false);
