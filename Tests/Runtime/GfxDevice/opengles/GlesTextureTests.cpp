@@ -314,6 +314,23 @@ TEST_F(GlesTextureTest, AFirstUploadMakesTheNameAndASecondReusesIt)
     EXPECT_TRUE(layer.CheckError("uploads", "", 0));
 }
 
+TEST_F(GlesTextureTest, LevelsPastTheGivenBytesAreMadeWithoutReadingThem)
+{
+    // Bytes for level 0 only, three levels asked for: levels 1 and 2 get
+    // storage without contents instead of a read past the buffer.
+    std::vector<uint8_t> texels(4 * 4 * 4, 9);
+    const TextureID id = NewId();
+    textures->UploadTexture2D(id, kTexDim2D, texels.data(), texels.size(), 4, 4, kRGBA8, 3);
+    const GlesTexture* record = GlesDeviceTextures::Find(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->mipCount, 3);
+    EXPECT_TRUE(layer.CheckError("short upload", "", 0));
+    // Too few bytes for even level 0: nothing is read at all.
+    const uint8_t texel[4] = {1, 2, 3, 4};
+    textures->UploadTexture2D(NewId(), kTexDim2D, texel, sizeof(texel), 4, 4, kRGBA8, 1);
+    EXPECT_TRUE(layer.CheckError("short first level", "", 0));
+}
+
 TEST_F(GlesTextureTest, AFormatTheDeviceCannotSampleIsConvertedLevelByLevel)
 {
     // Pretend RGBA16F cannot be sampled: its fallback chain ends at RGBA32F.
