@@ -30,6 +30,9 @@ constexpr int32_t kFirstAttributeTarget = 12;
 constexpr int32_t kLastAttributeTarget = 27;
 // Constant-buffer names that mark a per-instance buffer.
 constexpr const char kInstancingBufferPrefix[] = "KestuInstancing";
+// No device binds a constant buffer above 4096 vectors of 16 bytes; a stored
+// size past that is damage, and would size the device's copy of the buffer.
+constexpr int32_t kMaxConstantBufferSize = 4096 * 16;
 
 uint32_t ReadProgramDataWord(const uint8_t* at)
 {
@@ -166,11 +169,26 @@ bool WithinDeviceLimit(int32_t count, int32_t limit, const char* what, const Sub
     return false;
 }
 
+bool ConstantBufferSizesFit(const SerializedSubProgram& record, const SubProgramSource& source)
+{
+    for (const ConstantBuffer& stored : record.m_ConstantBuffers)
+    {
+        if (stored.m_Size >= 0 && stored.m_Size <= kMaxConstantBufferSize)
+            continue;
+        const core::string message = Format("Shader '%s' has constant buffer '%s' of %d bytes, outside 0 to %d; the program is left out.",
+                                            source.shaderName, stored.m_Name.c_str(), stored.m_Size, kMaxConstantBufferSize);
+        if (ShouldLogMessageOnce(message.c_str(), kLogModeError, source.instanceID))
+            ErrorStringObject(message, source.instanceID);
+        return false;
+    }
+    return true;
+}
+
 // Steps after the program-data entry: the variant from the record itself.
 ShaderSubProgram* CreateFromRecord(const SerializedSubProgram& record, PropertyNameSet* passProperties, const SubProgramSource& source,
                                    int32_t renderer)
 {
-    if (!IsGpuProgramTypeUsable(record.m_GpuProgramType))
+    if (!IsGpuProgramTypeUsable(record.m_GpuProgramType) || !ConstantBufferSizesFit(record, source))
         return nullptr;
     auto* variant = KESTU_NEW(ShaderSubProgram, kMemShader)(source.shaderName, record.m_GpuProgramType, record.m_Code, passProperties,
                                                             record.m_KeywordSet);

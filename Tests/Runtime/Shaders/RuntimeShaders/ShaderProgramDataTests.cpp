@@ -288,6 +288,33 @@ TEST_F(ShaderProgramDataTest, ConstantBuffersAreRoundedKindedAndBoundByTheirLast
     EXPECT_EQ(kConstantBufferInstancing, made[2].kind);
 }
 
+TEST_F(ShaderProgramDataTest, ADamagedConstantBufferSizeGivesNoVariantAndOneError)
+{
+    // Sizes just past the largest bindable buffer, negative, and the
+    // gigabyte a damaged file gave: none may size the device's copy.
+    for (const int32_t size : {4096 * 16 + 1, -16, 0x456c6187})
+    {
+        SerializedSubProgram record = StoredRecord();
+        ConstantBuffer buffer;
+        buffer.m_Name = "Damaged";
+        buffer.m_Size = size;
+        record.m_ConstantBuffers.push_back(buffer);
+        CapturedLog log;
+        EXPECT_EQ(nullptr, CreateSubProgram(record, nullptr, SourceOf({}))) << size;
+        EXPECT_EQ(nullptr, CreateSubProgram(record, nullptr, SourceOf({}))) << size;
+        const std::string expected = "Shader 'Test/Variants' has constant buffer 'Damaged' of " + std::to_string(size) + " bytes";
+        EXPECT_EQ(1u, log.CountContaining(expected.c_str())) << size;
+    }
+    // The largest bindable size itself is kept.
+    SerializedSubProgram record = StoredRecord();
+    ConstantBuffer largest;
+    largest.m_Name = "Largest";
+    largest.m_Size = 4096 * 16;
+    record.m_ConstantBuffers.push_back(largest);
+    VariantPtr variant(CreateSubProgram(record, nullptr, SourceOf({})));
+    EXPECT_NE(nullptr, variant);
+}
+
 TEST_F(ShaderProgramDataTest, TooManyTexturesOrRandomWriteTargetsGiveNoVariantAndOneMessage)
 {
     SerializedSubProgram record = StoredRecord();
