@@ -78,6 +78,11 @@ bool ValidateTypeTree(const TypeTree& tree)
             return Refuse("a string offset names no text", i);
         if (node.m_ByteSize < -1)
             return Refuse("a byte size is negative", i);
+        // Only a node with children can hold one that pads; read on, the flag
+        // would have the reader skip nothing for the field and misplace the rest.
+        const bool hasChildren = i + 1 < count && tree.GetNode(i + 1).m_Depth > node.m_Depth;
+        if ((node.m_MetaFlags & kMetaFlagAnyChildAlignsBytes) != 0 && !hasChildren)
+            return Refuse("a field without children says a child pads", i);
     }
     for (size_t i = 0; i < count; ++i)
     {

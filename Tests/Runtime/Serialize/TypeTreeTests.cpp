@@ -184,6 +184,7 @@ TEST(TypeTree, DamagedBlobTreesAreRefusedBeforeAnyWalk)
         {"a type offset inside a common text", [](TypeTree& t) { t.GetNode(1).m_TypeOffset = int32_t(0x80000001u); }},
         {"a type offset past the common block", [](TypeTree& t) { t.GetNode(1).m_TypeOffset = int32_t(0x80010000u); }},
         {"a byte size below -1", [](TypeTree& t) { t.GetNode(6).m_ByteSize = -5; }},
+        {"a field without children that says a child pads", [](TypeTree& t) { t.GetNode(6).m_MetaFlags = 0x7ffffff0; }},
     };
     for (const Case& c : cases)
     {
