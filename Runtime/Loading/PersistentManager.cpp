@@ -126,6 +126,9 @@ SerializedFile* PersistentManager::GetSerializedFile(int32_t fileIndex)
     const int result = file->Open(openPath.c_str(), images, kSerializedFileCacheBlockSize, false,
                                   builtin ? uint32_t(kSerializedFileBuiltinResources) : 0u);
     m_Files[fileIndex].openResult = result;
+    // The header and type readers report what is wrong, not where: this names the file.
+    if (result == kSerializedFileInvalid)
+        ErrorString(Format("The file '%s' could not be opened: its header or type information is damaged.", openPath.c_str()));
     if (result != kSerializedFileOpened)
     {
         file->Release();

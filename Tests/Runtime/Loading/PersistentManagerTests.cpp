@@ -140,8 +140,11 @@ TEST_F(PersistentManagerTest, FilesThatDoNotOpenKeepTheirResultForTheErrorMessag
 
     bytes[11] = 1;
     WriteBytes("bad.assets", bytes);
+    CapturedLog log;
     EXPECT_EQ(Manager().GetSerializedFileByPath("bad.assets"), nullptr);
     EXPECT_EQ(Manager().GetLoadErrorMessage("bad.assets"), "Unknown error occurred while loading 'bad.assets'.");
+    // The error of the failed open names the file.
+    EXPECT_EQ(log.CountContaining("bad.assets' could not be opened: its header or type information is damaged."), 1u);
 }
 
 TEST_F(PersistentManagerTest, ASizeMismatchIsReportedAndLoadingGoesOn)
