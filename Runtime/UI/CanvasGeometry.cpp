@@ -8,6 +8,7 @@
 
 #include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/UI/Canvas.h"
@@ -204,6 +205,160 @@ inline void Store3(uint8_t*& out, float x, float y, float z)
     std::memcpy(out, v, 12);
     out += 12;
 }
+
+#if defined(__SSE2__)
+using TintVector = __m128;
+#else
+using TintVector = TintLanes;
+#endif
+
+// Quads of one image repeat one vertex colour and most records one tint:
+// the last packed colour is kept, valid while the tint is bit for bit the
+// one it was packed with.
+struct ColorCache
+{
+    float tint[4] = {};
+    bool valid = false;
+    uint32_t source = 0;
+    uint32_t packed = 0;
+};
+
+inline uint32_t CachedTintColor(uint32_t word, const float* byteValue, TintVector tints, ColorCache& cache)
+{
+    if (cache.valid && cache.source == word)
+        return cache.packed;
+    uint8_t c[4];
+    std::memcpy(c, &word, 4);
+    cache.source = word;
+    cache.packed = TintColor(c, byteValue, tints);
+    cache.valid = true;
+    return cache.packed;
+}
+
+inline bool IsFloatSource(const SourceChannel& channel, int dimension)
+{
+    return channel.format == kVertexFormatFloat && channel.dimension >= dimension;
+}
+
+// What a record's vertices are read from when every channel is either
+// missing or stored as the layout wants it (floats, byte colour).
+struct FastVertexSource
+{
+    const SourceChannel& position;
+    const SourceChannel& normal;
+    const SourceChannel& color;
+    const SourceChannel& tangent;
+    const SourceChannel* uv;
+    bool writeNormal;
+    bool writeTangent;
+    const bool* writeUV;
+};
+
+inline bool IsFastSource(const FastVertexSource& source, bool byteColor)
+{
+    if (source.position.pointer == nullptr || !IsFloatSource(source.position, 3))
+        return false;
+    if (source.color.pointer != nullptr && !byteColor)
+        return false;
+    if (source.writeNormal && source.normal.pointer != nullptr && !IsFloatSource(source.normal, 3))
+        return false;
+    if (source.writeTangent && source.tangent.pointer != nullptr && !IsFloatSource(source.tangent, 4))
+        return false;
+    for (int i = 0; i < 4; ++i)
+        if (source.writeUV[i] && source.uv[i].pointer != nullptr && !IsFloatSource(source.uv[i], 2))
+            return false;
+    return true;
+}
+
+inline const float* VertexFloats(const SourceChannel& channel, size_t v)
+{
+    return reinterpret_cast<const float*>(channel.pointer + v * channel.stride);
+}
+
+void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        c[i] = simd::Load(m.m_Data + 4 * i);
+}
+
+// Position, byte colour and first coordinate, all present: the usual layout.
+// The products keep the scalar order (x, y, z, then the translation), so the
+// bytes are those of the general loop. Loads take whole 16-byte groups
+// (vertex blocks keep spare bytes after the last vertex); the 16-byte
+// position store is overwritten by the colour after it.
+void WritePlainVertices(const FastVertexSource& source, const Matrix4x4f& m, size_t count, const float* byteValue, TintVector tints,
+                        ColorCache& cache, uint8_t* out)
+{
+    simd::Float4 c[4];
+    LoadColumns(m, c);
+    for (size_t v = 0; v < count; ++v, out += 24)
+    {
+        simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(VertexFloats(source.position, v))));
+        uint32_t word;
+        std::memcpy(&word, source.color.pointer + v * source.color.stride, 4);
+        word = CachedTintColor(word, byteValue, tints, cache);
+        std::memcpy(out + 12, &word, 4);
+        std::memcpy(out + 16, source.uv[0].pointer + v * source.uv[0].stride, 8);
+    }
+}
+
+// Any layout from a fast source: missing channels take their defaults (the
+// normal and tangent defaults through the matrix once per record).
+void WriteFastVertices(const FastVertexSource& source, const Matrix4x4f& m, size_t count, size_t stride, const float* byteValue, TintVector tints,
+                       ColorCache& cache, uint8_t* out)
+{
+    simd::Float4 c[4];
+    LoadColumns(m, c);
+    static const float kNormal[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+    static const float kTangent[4] = {1.0f, 0.0f, 0.0f, -1.0f};
+    float defaultNormal[4];
+    float defaultTangent[4];
+    simd::Store(defaultNormal, simd::Combine3(c, simd::Load(kNormal)));
+    simd::Store(defaultTangent, simd::Combine3(c, simd::Load(kTangent)));
+    defaultTangent[3] = kTangent[3];
+    static const float kZero[2] = {0.0f, 0.0f};
+    for (size_t v = 0; v < count; ++v, out += stride)
+    {
+        uint8_t* o = out;
+        // Every 16-byte store here is followed by a field that overwrites its tail.
+        simd::Store(reinterpret_cast<float*>(o), simd::CombinePoint(c, simd::Load(VertexFloats(source.position, v))));
+        o += 12;
+        if (source.writeNormal)
+        {
+            if (source.normal.pointer != nullptr)
+                simd::Store(reinterpret_cast<float*>(o), simd::Combine3(c, simd::Load(VertexFloats(source.normal, v))));
+            else
+                std::memcpy(o, defaultNormal, 12);
+            o += 12;
+        }
+        uint32_t word = 0xFFFFFFFFu;
+        if (source.color.pointer != nullptr)
+            std::memcpy(&word, source.color.pointer + v * source.color.stride, 4);
+        word = CachedTintColor(word, byteValue, tints, cache);
+        std::memcpy(o, &word, 4);
+        o += 4;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!source.writeUV[i])
+                continue;
+            std::memcpy(o, source.uv[i].pointer != nullptr ? source.uv[i].pointer + v * source.uv[i].stride : reinterpret_cast<const uint8_t*>(kZero), 8);
+            o += 8;
+        }
+        if (source.writeTangent)
+        {
+            if (source.tangent.pointer != nullptr)
+            {
+                const float* t = VertexFloats(source.tangent, v);
+                simd::Store3(o, simd::Combine3(c, simd::Load(t)));
+                std::memcpy(o + 12, t + 3, 4);
+            }
+            else
+            {
+                std::memcpy(o, defaultTangent, 16);
+            }
+        }
+    }
+}
 } // namespace
 
 void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t flags, bool linear, uint8_t* vertices, size_t vertexBytes,
@@ -215,7 +370,10 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
     const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
     const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
     const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
-    const float* toLinear = GetByteToLinearTable();
+    // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
+    const float* byteValue = linear ? GetByteToLinearTable() : GetByteValueTable();
+    const float scale = linear ? 1.0f : 1.0f / 255.0f;
+    ColorCache colorCache;
     size_t vertexCursor = 0;
     size_t indexCursor = 0;
     MeshChannels channels;
@@ -240,9 +398,6 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         const bool byteColor = channels.byteColor;
         const Matrix4x4f& m = record.matrix;
         const ColorRGBAf& tint = record.finalColor;
-        // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
-        const float scale = linear ? 1.0f : 1.0f / 255.0f;
-        const float* byteValue = linear ? toLinear : GetByteValueTable();
 #if defined(__SSE2__)
         const __m128 tints = _mm_set_ps(tint.a * (1.0f / 255.0f), tint.b * scale, tint.g * scale, tint.r * scale);
 #else
@@ -250,34 +405,24 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
 #endif
 
         uint8_t* out = vertices + vertexCursor * stride;
-        const bool plain = flags == 0 && position.format == kVertexFormatFloat && position.dimension >= 3 && byteColor &&
-                           uv[0].format == kVertexFormatFloat && uv[0].dimension >= 2;
-        if (plain)
+        const FastVertexSource fastSource{position, normal, color, tangent, uv, writeNormal, writeTangent, writeUV};
+        const bool fast = IsFastSource(fastSource, byteColor);
+        if (fast)
         {
-            // The usual layout (position, byte colour, one float pair) read and
-            // written directly, the matrix in locals that the byte stores
-            // cannot alias and the colour packed into one word (byte-wise
-            // stores read back as a wider word stall the store buffer).
-            const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
-            const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
-            const uint8_t* positions = position.pointer;
-            const uint8_t* colors = color.pointer;
-            const uint8_t* coords = uv[0].pointer;
-            const size_t positionStride = position.stride, colorStride = color.stride, coordStride = uv[0].stride;
-            for (size_t v = 0; v < recordVertices; ++v, out += 24)
+            // The colour cache stays good while the tint is the same bit for bit.
+            float tintLanes[4];
+            std::memcpy(tintLanes, &tints, sizeof(tintLanes));
+            if (std::memcmp(tintLanes, colorCache.tint, sizeof(tintLanes)) != 0)
             {
-                float p[3];
-                std::memcpy(p, positions + v * positionStride, 12);
-                const uint8_t* c = colors + v * colorStride;
-                const float w[3] = {m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
-                                    m2 * p[0] + m6 * p[1] + m10 * p[2] + m14};
-                const uint32_t word = TintColor(c, byteValue, tints);
-                std::memcpy(out, w, 12);
-                std::memcpy(out + 12, &word, 4);
-                std::memcpy(out + 16, coords + v * coordStride, 8);
+                std::memcpy(colorCache.tint, tintLanes, sizeof(tintLanes));
+                colorCache.valid = false;
             }
+            if (flags == 0 && uv[0].pointer != nullptr && color.pointer != nullptr)
+                WritePlainVertices(fastSource, m, recordVertices, byteValue, tints, colorCache, out);
+            else
+                WriteFastVertices(fastSource, m, recordVertices, stride, byteValue, tints, colorCache, out);
         }
-        for (size_t v = 0; !plain && v < recordVertices; ++v)
+        for (size_t v = 0; !fast && v < recordVertices; ++v)
         {
             float p[3] = {0.0f, 0.0f, 0.0f};
             if (position.pointer != nullptr)
@@ -331,12 +476,13 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
         const int32_t offset = static_cast<int32_t>(vertexCursor) - record.drawCallFirstVertex;
         uint16_t* target = indices + indexCursor;
+        const int64_t firstVertex = record.firstVertex;
+        const int64_t vertexCount = record.vertexCount;
         for (size_t i = 0; i < recordIndices; ++i)
         {
-            int32_t local = static_cast<int32_t>(source[i]) - record.firstVertex;
-            if (local < 0 || local >= record.vertexCount)
-                local = -offset;
-            target[i] = static_cast<uint16_t>(offset + local);
+            // Outside the submesh: the draw's first vertex (0).
+            const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
+            target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
         }
         vertexCursor += recordVertices;
         indexCursor += recordIndices;
