@@ -212,68 +212,156 @@ using TintVector = __m128;
 using TintVector = TintLanes;
 #endif
 
+// Byte colour to 0..1 (or 0..255 for the value table) times the tint, and
+// the tint vector that folds the scale in.
+TintVector MakeTints(const ColorRGBAf& tint, float scale)
+{
+#if defined(__SSE2__)
+    return _mm_set_ps(tint.a * (1.0f / 255.0f), tint.b * scale, tint.g * scale, tint.r * scale);
+#else
+    return TintLanes{tint.r * scale, tint.g * scale, tint.b * scale, tint.a * (1.0f / 255.0f)};
+#endif
+}
+
 // Quads of one image repeat one vertex colour and most records one tint:
-// the last packed colour is kept, valid while the tint is bit for bit the
-// one it was packed with.
+// the last packed colour is kept, good while the record's final colour is
+// bit for bit the one it was packed under.
 struct ColorCache
 {
-    float tint[4] = {};
-    bool valid = false;
-    uint32_t source = 0;
-    uint32_t packed = 0;
-};
+    const float* byteValue;
+    float scale;
+    ColorRGBAf finalColor;
+    TintVector tints;
+    bool valid;
+    uint32_t source;
+    uint32_t packed;
 
-inline uint32_t CachedTintColor(uint32_t word, const float* byteValue, TintVector tints, ColorCache& cache)
-{
-    if (cache.valid && cache.source == word)
-        return cache.packed;
-    uint8_t c[4];
-    std::memcpy(c, &word, 4);
-    cache.source = word;
-    cache.packed = TintColor(c, byteValue, tints);
-    cache.valid = true;
-    return cache.packed;
-}
+    void SetFinalColor(const ColorRGBAf& color)
+    {
+        if (valid && std::memcmp(&color, &finalColor, sizeof(color)) == 0)
+            return;
+        finalColor = color;
+        tints = MakeTints(color, scale);
+        valid = false;
+    }
+    uint32_t Pack(uint32_t word)
+    {
+        if (valid && source == word)
+            return packed;
+        uint8_t c[4];
+        std::memcpy(c, &word, 4);
+        source = word;
+        packed = TintColor(c, byteValue, tints);
+        valid = true;
+        return packed;
+    }
+};
 
 inline bool IsFloatSource(const SourceChannel& channel, int dimension)
 {
-    return channel.format == kVertexFormatFloat && channel.dimension >= dimension;
+    return channel.pointer != nullptr && channel.format == kVertexFormatFloat && channel.dimension >= dimension;
 }
 
-// What a record's vertices are read from when every channel is either
-// missing or stored as the layout wants it (floats, byte colour).
-struct FastVertexSource
+// How the vectorised writer makes one mesh's vertices in the layout, when
+// every channel is missing or stored as the layout wants it (float
+// position, normal, coordinates and tangent; byte colour): the channels it
+// copies or transforms and where they go, and a template vertex holding the
+// defaults of the missing ones.
+struct FastLayout
 {
-    const SourceChannel& position;
-    const SourceChannel& normal;
-    const SourceChannel& color;
-    const SourceChannel& tangent;
-    const SourceChannel* uv;
-    bool writeNormal;
-    bool writeTangent;
-    const bool* writeUV;
+    bool usable = false;
+    bool plain = false;  // the 24-byte layout with every channel in the mesh
+    uint32_t stride = 0;
+    uint32_t colorOffset = 0;
+    uint32_t tangentOffset = 0;
+    bool normalFromMesh = false;
+    bool defaultNormal = false;
+    bool tangentFromMesh = false;
+    bool defaultTangent = false;
+    int copiedUVs = 0;
+    uint32_t uvOffset[4] = {};
+    int uvChannel[4] = {};
+    // The defaults: opaque white (unused: the colour is always written), zero coordinates.
+    alignas(16) uint8_t defaults[96] = {};
+
+    void Make(const MeshChannels& channels, int32_t flags)
+    {
+        const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
+        const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
+        const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0,
+                                 (flags & kCanvasChannelTexCoord3) != 0};
+        stride = static_cast<uint32_t>(GetCanvasVertexStride(flags));
+        std::memset(defaults, 0, sizeof(defaults));
+        usable = IsFloatSource(channels.position, 3) && (channels.color.pointer == nullptr || channels.byteColor) &&
+                 (!writeNormal || channels.normal.pointer == nullptr || IsFloatSource(channels.normal, 3)) &&
+                 (!writeTangent || channels.tangent.pointer == nullptr || IsFloatSource(channels.tangent, 4)) && stride <= sizeof(defaults);
+        copiedUVs = 0;
+        uint32_t offset = 12;
+        normalFromMesh = writeNormal && channels.normal.pointer != nullptr;
+        defaultNormal = writeNormal && channels.normal.pointer == nullptr;
+        offset += writeNormal ? 12 : 0;
+        colorOffset = offset;
+        offset += 4;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!writeUV[i])
+                continue;
+            if (channels.uv[i].pointer != nullptr)
+            {
+                usable = usable && IsFloatSource(channels.uv[i], 2);
+                uvOffset[copiedUVs] = offset;
+                uvChannel[copiedUVs] = i;
+                ++copiedUVs;
+            }
+            offset += 8;
+        }
+        tangentOffset = offset;
+        tangentFromMesh = writeTangent && channels.tangent.pointer != nullptr;
+        defaultTangent = writeTangent && channels.tangent.pointer == nullptr;
+        plain = flags == 0 && channels.color.pointer != nullptr && copiedUVs == 1;
+    }
 };
 
-inline bool IsFastSource(const FastVertexSource& source, bool byteColor)
+// Where the writers are in the two buffers.
+struct GeometryCursor
 {
-    if (source.position.pointer == nullptr || !IsFloatSource(source.position, 3))
-        return false;
-    if (source.color.pointer != nullptr && !byteColor)
-        return false;
-    if (source.writeNormal && source.normal.pointer != nullptr && !IsFloatSource(source.normal, 3))
-        return false;
-    if (source.writeTangent && source.tangent.pointer != nullptr && !IsFloatSource(source.tangent, 4))
-        return false;
-    for (int i = 0; i < 4; ++i)
-        if (source.writeUV[i] && source.uv[i].pointer != nullptr && !IsFloatSource(source.uv[i], 2))
-            return false;
-    return true;
+    uint8_t* vertices;
+    size_t vertexBytes;
+    uint16_t* indices;
+    size_t indexBytes;
+    size_t stride;
+    size_t vertexCursor;
+    size_t indexCursor;
+
+    // Whether the record's vertices and indices fit after what is written.
+    bool Fits(const CanvasDrawRecord& record) const
+    {
+        return (vertexCursor + static_cast<size_t>(record.vertexCount)) * stride <= vertexBytes &&
+               (indexCursor + static_cast<size_t>(record.indexCount)) * 2 <= indexBytes;
+    }
+};
+
+// The record's indices relative to its draw call; the cursors move past the record.
+void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor)
+{
+    const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
+    const int64_t offset = static_cast<int64_t>(cursor.vertexCursor) - record.drawCallFirstVertex;
+    const int64_t firstVertex = record.firstVertex;
+    const int64_t vertexCount = record.vertexCount;
+    uint16_t* target = cursor.indices + cursor.indexCursor;
+    const size_t count = static_cast<size_t>(record.indexCount);
+    for (size_t i = 0; i < count; ++i)
+    {
+        // Outside the submesh: the draw's first vertex (0).
+        const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
+        target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
+    }
+    cursor.vertexCursor += static_cast<size_t>(record.vertexCount);
+    cursor.indexCursor += count;
 }
 
-inline const float* VertexFloats(const SourceChannel& channel, size_t v)
-{
-    return reinterpret_cast<const float*>(channel.pointer + v * channel.stride);
-}
+inline const uint8_t* VertexAt(const SourceChannel& channel, uint32_t vertex) { return channel.pointer + static_cast<size_t>(vertex) * channel.stride; }
+inline const float* FloatsAt(const SourceChannel& channel, uint32_t vertex) { return reinterpret_cast<const float*>(VertexAt(channel, vertex)); }
 
 void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
 {
@@ -281,81 +369,137 @@ void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
         c[i] = simd::Load(m.m_Data + 4 * i);
 }
 
-// Position, byte colour and first coordinate, all present: the usual layout.
 // The products keep the scalar order (x, y, z, then the translation), so the
 // bytes are those of the general loop. Loads take whole 16-byte groups
-// (vertex blocks keep spare bytes after the last vertex); the 16-byte
-// position store is overwritten by the colour after it.
-void WritePlainVertices(const FastVertexSource& source, const Matrix4x4f& m, size_t count, const float* byteValue, TintVector tints,
-                        ColorCache& cache, uint8_t* out)
+// (vertex blocks keep spare bytes after the last vertex).
+
+// The 24-byte layout, every channel from the mesh: the 16-byte position
+// store's tail is overwritten by the colour.
+void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
 {
     simd::Float4 c[4];
-    LoadColumns(m, c);
-    for (size_t v = 0; v < count; ++v, out += 24)
+    LoadColumns(record.matrix, c);
+    const uint32_t first = static_cast<uint32_t>(record.firstVertex);
+    const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
+    for (uint32_t v = first; v < end; ++v, out += 24)
     {
-        simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(VertexFloats(source.position, v))));
+        simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v))));
         uint32_t word;
-        std::memcpy(&word, source.color.pointer + v * source.color.stride, 4);
-        word = CachedTintColor(word, byteValue, tints, cache);
+        std::memcpy(&word, VertexAt(channels.color, v), 4);
+        word = colors.Pack(word);
         std::memcpy(out + 12, &word, 4);
-        std::memcpy(out + 16, source.uv[0].pointer + v * source.uv[0].stride, 8);
+        std::memcpy(out + 16, VertexAt(channels.uv[0], v), 8);
     }
 }
 
-// Any layout from a fast source: missing channels take their defaults (the
-// normal and tangent defaults through the matrix once per record).
-void WriteFastVertices(const FastVertexSource& source, const Matrix4x4f& m, size_t count, size_t stride, const float* byteValue, TintVector tints,
-                       ColorCache& cache, uint8_t* out)
+// Any layout: the template vertex (the defaults, the normal and tangent
+// ones through this record's matrix), then what the mesh has over it.
+void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
 {
     simd::Float4 c[4];
-    LoadColumns(m, c);
+    LoadColumns(record.matrix, c);
     static const float kNormal[4] = {0.0f, 0.0f, -1.0f, 0.0f};
     static const float kTangent[4] = {1.0f, 0.0f, 0.0f, -1.0f};
-    float defaultNormal[4];
-    float defaultTangent[4];
-    simd::Store(defaultNormal, simd::Combine3(c, simd::Load(kNormal)));
-    simd::Store(defaultTangent, simd::Combine3(c, simd::Load(kTangent)));
-    defaultTangent[3] = kTangent[3];
-    static const float kZero[2] = {0.0f, 0.0f};
-    for (size_t v = 0; v < count; ++v, out += stride)
+    if (layout.defaultNormal)
+        simd::Store3(layout.defaults + 12, simd::Combine3(c, simd::Load(kNormal)));
+    if (layout.defaultTangent)
     {
-        uint8_t* o = out;
-        // Every 16-byte store here is followed by a field that overwrites its tail.
-        simd::Store(reinterpret_cast<float*>(o), simd::CombinePoint(c, simd::Load(VertexFloats(source.position, v))));
-        o += 12;
-        if (source.writeNormal)
-        {
-            if (source.normal.pointer != nullptr)
-                simd::Store(reinterpret_cast<float*>(o), simd::Combine3(c, simd::Load(VertexFloats(source.normal, v))));
-            else
-                std::memcpy(o, defaultNormal, 12);
-            o += 12;
-        }
+        simd::Store3(layout.defaults + layout.tangentOffset, simd::Combine3(c, simd::Load(kTangent)));
+        std::memcpy(layout.defaults + layout.tangentOffset + 12, &kTangent[3], 4);
+    }
+    const uint32_t stride = layout.stride;
+    const uint32_t first = static_cast<uint32_t>(record.firstVertex);
+    const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
+    for (uint32_t v = first; v < end; ++v, out += stride)
+    {
+        // The template in 16-byte pieces, the last one flush with the vertex's end.
+        for (uint32_t k = 0; k + 16 < stride; k += 16)
+            std::memcpy(out + k, layout.defaults + k, 16);
+        std::memcpy(out + stride - 16, layout.defaults + stride - 16, 16);
+        simd::Store3(out, simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v))));
+        if (layout.normalFromMesh)
+            simd::Store3(out + 12, simd::Combine3(c, simd::Load(FloatsAt(channels.normal, v))));
         uint32_t word = 0xFFFFFFFFu;
-        if (source.color.pointer != nullptr)
-            std::memcpy(&word, source.color.pointer + v * source.color.stride, 4);
-        word = CachedTintColor(word, byteValue, tints, cache);
-        std::memcpy(o, &word, 4);
-        o += 4;
+        if (channels.color.pointer != nullptr)
+            std::memcpy(&word, VertexAt(channels.color, v), 4);
+        word = colors.Pack(word);
+        std::memcpy(out + layout.colorOffset, &word, 4);
+        for (int i = 0; i < layout.copiedUVs; ++i)
+            std::memcpy(out + layout.uvOffset[i], VertexAt(channels.uv[layout.uvChannel[i]], v), 8);
+        if (layout.tangentFromMesh)
+        {
+            const float* t = FloatsAt(channels.tangent, v);
+            simd::Store3(out + layout.tangentOffset, simd::Combine3(c, simd::Load(t)));
+            std::memcpy(out + layout.tangentOffset + 12, t + 3, 4);
+        }
+    }
+}
+
+// Every channel read component by component in whatever format the mesh
+// keeps it.
+void WriteConvertedVertices(const MeshChannels& channels, int32_t flags, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
+{
+    const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
+    const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
+    const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
+    const uint32_t first = static_cast<uint32_t>(record.firstVertex);
+    const SourceChannel position = At(channels.position, first);
+    const SourceChannel normal = At(channels.normal, first);
+    const SourceChannel color = At(channels.color, first);
+    const SourceChannel tangent = At(channels.tangent, first);
+    SourceChannel uv[4];
+    for (int i = 0; i < 4; ++i)
+        uv[i] = At(channels.uv[i], first);
+    const Matrix4x4f& m = record.matrix;
+    const size_t recordVertices = static_cast<size_t>(record.vertexCount);
+    for (size_t v = 0; v < recordVertices; ++v)
+    {
+        float p[3] = {0.0f, 0.0f, 0.0f};
+        if (position.pointer != nullptr)
+            ReadComponents(position.pointer + v * position.stride, position.format, position.dimension, p, 3);
+        Store3(out, m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+               m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
+        if (writeNormal)
+        {
+            float n[3] = {0.0f, 0.0f, -1.0f};
+            if (normal.pointer != nullptr)
+                ReadComponents(normal.pointer + v * normal.stride, normal.format, normal.dimension, n, 3);
+            Store3(out, m[0] * n[0] + m[4] * n[1] + m[8] * n[2], m[1] * n[0] + m[5] * n[1] + m[9] * n[2], m[2] * n[0] + m[6] * n[1] + m[10] * n[2]);
+        }
+        uint8_t c[4] = {255, 255, 255, 255};
+        if (channels.byteColor)
+        {
+            std::memcpy(c, color.pointer + v * color.stride, 4);
+        }
+        else if (color.pointer != nullptr)
+        {
+            float f[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            ReadComponents(color.pointer + v * color.stride, color.format, color.dimension, f, 4);
+            for (int i = 0; i < 4; ++i)
+                c[i] = PackChannel(f[i]);
+        }
+        const uint32_t word = TintColor(c, colors.byteValue, colors.tints);
+        std::memcpy(out, &word, 4);
+        out += 4;
         for (int i = 0; i < 4; ++i)
         {
-            if (!source.writeUV[i])
+            if (!writeUV[i])
                 continue;
-            std::memcpy(o, source.uv[i].pointer != nullptr ? source.uv[i].pointer + v * source.uv[i].stride : reinterpret_cast<const uint8_t*>(kZero), 8);
-            o += 8;
+            float t[2] = {0.0f, 0.0f};
+            if (uv[i].pointer != nullptr)
+                ReadComponents(uv[i].pointer + v * uv[i].stride, uv[i].format, uv[i].dimension, t, 2);
+            std::memcpy(out, t, 8);
+            out += 8;
         }
-        if (source.writeTangent)
+        if (writeTangent)
         {
-            if (source.tangent.pointer != nullptr)
-            {
-                const float* t = VertexFloats(source.tangent, v);
-                simd::Store3(o, simd::Combine3(c, simd::Load(t)));
-                std::memcpy(o + 12, t + 3, 4);
-            }
-            else
-            {
-                std::memcpy(o, defaultTangent, 16);
-            }
+            float t[4] = {1.0f, 0.0f, 0.0f, -1.0f};
+            if (tangent.pointer != nullptr)
+                ReadComponents(tangent.pointer + v * tangent.stride, tangent.format, tangent.dimension, t, 4);
+            const float w[4] = {m[0] * t[0] + m[4] * t[1] + m[8] * t[2], m[1] * t[0] + m[5] * t[1] + m[9] * t[2],
+                                m[2] * t[0] + m[6] * t[1] + m[10] * t[2], t[3]};
+            std::memcpy(out, w, 16);
+            out += 16;
         }
     }
 }
@@ -366,126 +510,35 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
 {
     if (records == nullptr || vertices == nullptr || indices == nullptr)
         return;
-    const size_t stride = static_cast<size_t>(GetCanvasVertexStride(flags));
-    const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
-    const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
-    const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
+    GeometryCursor cursor{vertices, vertexBytes, indices, indexBytes, static_cast<size_t>(GetCanvasVertexStride(flags)), 0, 0};
     // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
-    const float* byteValue = linear ? GetByteToLinearTable() : GetByteValueTable();
-    const float scale = linear ? 1.0f : 1.0f / 255.0f;
-    ColorCache colorCache;
-    size_t vertexCursor = 0;
-    size_t indexCursor = 0;
+    ColorCache colors{};
+    colors.byteValue = linear ? GetByteToLinearTable() : GetByteValueTable();
+    colors.scale = linear ? 1.0f : 1.0f / 255.0f;
     MeshChannels channels;
+    FastLayout layout;
     for (int32_t r = 0; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
         if (record.valid == 0 || record.meshData == nullptr)
             continue;
-        const size_t recordVertices = static_cast<size_t>(record.vertexCount);
-        const size_t recordIndices = static_cast<size_t>(record.indexCount);
-        if ((vertexCursor + recordVertices) * stride > vertexBytes || (indexCursor + recordIndices) * 2 > indexBytes)
+        if (!cursor.Fits(record))
             break;
-        channels.Update(record.meshData->m_VertexData);
-        const uint32_t first = static_cast<uint32_t>(record.firstVertex);
-        const SourceChannel position = At(channels.position, first);
-        const SourceChannel normal = At(channels.normal, first);
-        const SourceChannel color = At(channels.color, first);
-        const SourceChannel tangent = At(channels.tangent, first);
-        SourceChannel uv[4];
-        for (int i = 0; i < 4; ++i)
-            uv[i] = At(channels.uv[i], first);
-        const bool byteColor = channels.byteColor;
-        const Matrix4x4f& m = record.matrix;
-        const ColorRGBAf& tint = record.finalColor;
-#if defined(__SSE2__)
-        const __m128 tints = _mm_set_ps(tint.a * (1.0f / 255.0f), tint.b * scale, tint.g * scale, tint.r * scale);
-#else
-        const TintLanes tints{tint.r * scale, tint.g * scale, tint.b * scale, tint.a * (1.0f / 255.0f)};
-#endif
-
-        uint8_t* out = vertices + vertexCursor * stride;
-        const FastVertexSource fastSource{position, normal, color, tangent, uv, writeNormal, writeTangent, writeUV};
-        const bool fast = IsFastSource(fastSource, byteColor);
-        if (fast)
+        const VertexData& data = record.meshData->m_VertexData;
+        if (channels.data != &data)
         {
-            // The colour cache stays good while the tint is the same bit for bit.
-            float tintLanes[4];
-            std::memcpy(tintLanes, &tints, sizeof(tintLanes));
-            if (std::memcmp(tintLanes, colorCache.tint, sizeof(tintLanes)) != 0)
-            {
-                std::memcpy(colorCache.tint, tintLanes, sizeof(tintLanes));
-                colorCache.valid = false;
-            }
-            if (flags == 0 && uv[0].pointer != nullptr && color.pointer != nullptr)
-                WritePlainVertices(fastSource, m, recordVertices, byteValue, tints, colorCache, out);
-            else
-                WriteFastVertices(fastSource, m, recordVertices, stride, byteValue, tints, colorCache, out);
+            channels.Update(data);
+            layout.Make(channels, flags);
         }
-        for (size_t v = 0; !fast && v < recordVertices; ++v)
-        {
-            float p[3] = {0.0f, 0.0f, 0.0f};
-            if (position.pointer != nullptr)
-                ReadComponents(position.pointer + v * position.stride, position.format, position.dimension, p, 3);
-            Store3(out, m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
-                   m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
-            if (writeNormal)
-            {
-                float n[3] = {0.0f, 0.0f, -1.0f};
-                if (normal.pointer != nullptr)
-                    ReadComponents(normal.pointer + v * normal.stride, normal.format, normal.dimension, n, 3);
-                Store3(out, m[0] * n[0] + m[4] * n[1] + m[8] * n[2], m[1] * n[0] + m[5] * n[1] + m[9] * n[2], m[2] * n[0] + m[6] * n[1] + m[10] * n[2]);
-            }
-            uint8_t c[4] = {255, 255, 255, 255};
-            if (byteColor)
-            {
-                std::memcpy(c, color.pointer + v * color.stride, 4);
-            }
-            else if (color.pointer != nullptr)
-            {
-                float f[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-                ReadComponents(color.pointer + v * color.stride, color.format, color.dimension, f, 4);
-                for (int i = 0; i < 4; ++i)
-                    c[i] = PackChannel(f[i]);
-            }
-            const uint32_t word = TintColor(c, byteValue, tints);
-            std::memcpy(out, &word, 4);
-            out += 4;
-            for (int i = 0; i < 4; ++i)
-            {
-                if (!writeUV[i])
-                    continue;
-                float t[2] = {0.0f, 0.0f};
-                if (uv[i].pointer != nullptr)
-                    ReadComponents(uv[i].pointer + v * uv[i].stride, uv[i].format, uv[i].dimension, t, 2);
-                std::memcpy(out, t, 8);
-                out += 8;
-            }
-            if (writeTangent)
-            {
-                float t[4] = {1.0f, 0.0f, 0.0f, -1.0f};
-                if (tangent.pointer != nullptr)
-                    ReadComponents(tangent.pointer + v * tangent.stride, tangent.format, tangent.dimension, t, 4);
-                const float w[4] = {m[0] * t[0] + m[4] * t[1] + m[8] * t[2], m[1] * t[0] + m[5] * t[1] + m[9] * t[2],
-                                    m[2] * t[0] + m[6] * t[1] + m[10] * t[2], t[3]};
-                std::memcpy(out, w, 16);
-                out += 16;
-            }
-        }
-
-        const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
-        const int32_t offset = static_cast<int32_t>(vertexCursor) - record.drawCallFirstVertex;
-        uint16_t* target = indices + indexCursor;
-        const int64_t firstVertex = record.firstVertex;
-        const int64_t vertexCount = record.vertexCount;
-        for (size_t i = 0; i < recordIndices; ++i)
-        {
-            // Outside the submesh: the draw's first vertex (0).
-            const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
-            target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
-        }
-        vertexCursor += recordVertices;
-        indexCursor += recordIndices;
+        colors.SetFinalColor(record.finalColor);
+        uint8_t* out = vertices + cursor.vertexCursor * cursor.stride;
+        if (layout.plain && layout.usable)
+            WritePlainVertices(channels, record, colors, out);
+        else if (layout.usable)
+            WriteFastVertices(channels, layout, record, colors, out);
+        else
+            WriteConvertedVertices(channels, flags, record, colors, out);
+        WriteRecordIndices(record, cursor);
     }
 }
 } // namespace UI
