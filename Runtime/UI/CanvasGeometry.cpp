@@ -336,7 +336,9 @@ struct GeometryCursor
     // Whether the record's vertices and indices fit after what is written.
     bool Fits(const CanvasDrawRecord& record) const
     {
-        return (vertexCursor + static_cast<size_t>(record.vertexCount)) * stride <= vertexBytes &&
+        // A negative count would wrap the sums below.
+        return record.vertexCount >= 0 && record.indexCount >= 0 &&
+               (vertexCursor + static_cast<size_t>(record.vertexCount)) * stride <= vertexBytes &&
                (indexCursor + static_cast<size_t>(record.indexCount)) * 2 <= indexBytes;
     }
 };
@@ -350,7 +352,31 @@ void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor)
     const int64_t vertexCount = record.vertexCount;
     uint16_t* target = cursor.indices + cursor.indexCursor;
     const size_t count = static_cast<size_t>(record.indexCount);
-    for (size_t i = 0; i < count; ++i)
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time (the last four overlapping the ones before, which gives
+    // the same values), in 32-bit lanes that hold every difference exactly.
+    if (count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
+    {
+        const __m128i first = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
+        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
+        const __m128i base = _mm_set1_epi32(static_cast<int32_t>(offset));
+        const __m128i below = _mm_set1_epi32(-1);
+        for (size_t at = 0; at < count; at += 4)
+        {
+            const size_t group = at + 4 <= count ? at : count - 4;
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + group));
+            const __m128i local = _mm_sub_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), first);
+            const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(local, below), _mm_cmplt_epi32(local, limit));
+            const __m128i value = _mm_and_si128(_mm_add_epi32(local, base), inside);
+            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
+            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + group), _mm_packs_epi32(low, low));
+        }
+        i = count;
+    }
+#endif
+    for (; i < count; ++i)
     {
         // Outside the submesh: the draw's first vertex (0).
         const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
@@ -373,8 +399,7 @@ void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
 // bytes are those of the general loop. Loads take whole 16-byte groups
 // (vertex blocks keep spare bytes after the last vertex).
 
-// The 24-byte layout, every channel from the mesh: the 16-byte position
-// store's tail is overwritten by the colour.
+// The 24-byte layout, every channel from the mesh.
 void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
 {
     simd::Float4 c[4];
@@ -383,11 +408,19 @@ void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRecord& re
     const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
     for (uint32_t v = first; v < end; ++v, out += 24)
     {
-        simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v))));
+        const simd::Float4 position = simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v)));
         uint32_t word;
         std::memcpy(&word, VertexAt(channels.color, v), 4);
         word = colors.Pack(word);
+#if defined(__SSE2__)
+        // The colour in lane 3: one 16-byte store and one 8-byte store a vertex.
+        const __m128 color = _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int32_t>(word)));
+        const __m128 zc = _mm_unpackhi_ps(position.v, color);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(position.v, zc, _MM_SHUFFLE(1, 0, 1, 0)));
+#else
+        simd::Store3(out, position);
         std::memcpy(out + 12, &word, 4);
+#endif
         std::memcpy(out + 16, VertexAt(channels.uv[0], v), 8);
     }
 }
