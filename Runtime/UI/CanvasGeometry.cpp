@@ -223,6 +223,17 @@ TintVector MakeTints(const ColorRGBAf& tint, float scale)
 #endif
 }
 
+// Bit for bit equal (two words each, where a call to memcmp would cost more than the vertices).
+inline bool SameBits(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    static_assert(sizeof(ColorRGBAf) == 16, "four floats");
+    uint64_t x[2];
+    uint64_t y[2];
+    std::memcpy(x, &a, 16);
+    std::memcpy(y, &b, 16);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
 // Quads of one image repeat one vertex colour and most records one tint:
 // the last packed colour is kept, good while the record's final colour is
 // bit for bit the one it was packed under.
@@ -238,7 +249,7 @@ struct ColorCache
 
     void SetFinalColor(const ColorRGBAf& color)
     {
-        if (valid && std::memcmp(&color, &finalColor, sizeof(color)) == 0)
+        if (valid && SameBits(color, finalColor))
             return;
         finalColor = color;
         tints = MakeTints(color, scale);
@@ -344,7 +355,7 @@ struct GeometryCursor
 };
 
 // The record's indices relative to its draw call; the cursors move past the record.
-void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor)
+inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor)
 {
     const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
     const int64_t offset = static_cast<int64_t>(cursor.vertexCursor) - record.drawCallFirstVertex;
@@ -400,7 +411,7 @@ void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
 // (vertex blocks keep spare bytes after the last vertex).
 
 // The 24-byte layout, every channel from the mesh.
-void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
+inline void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
 {
     simd::Float4 c[4];
     LoadColumns(record.matrix, c);
@@ -466,6 +477,31 @@ void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const C
             std::memcpy(out + layout.tangentOffset + 12, t + 3, 4);
         }
     }
+}
+
+// The plain records that follow, while they draw the current mesh, in one
+// loop over copies of the cursor and the colour cache: the vertex stores
+// may alias anything whose address is taken, and locals keep them in
+// registers. Answers the first record not taken.
+int32_t WritePlainRun(const CanvasDrawRecord* records, int32_t r, int32_t count, const MeshChannels& channels, ColorCache& sharedColors,
+                      GeometryCursor& sharedCursor)
+{
+    ColorCache colors = sharedColors;
+    GeometryCursor cursor = sharedCursor;
+    for (; r < count; ++r)
+    {
+        const CanvasDrawRecord& record = records[r];
+        if (record.valid == 0 || record.meshData == nullptr)
+            continue;
+        if (&record.meshData->m_VertexData != channels.data || !cursor.Fits(record))
+            break;
+        colors.SetFinalColor(record.finalColor);
+        WritePlainVertices(channels, record, colors, cursor.vertices + cursor.vertexCursor * 24);
+        WriteRecordIndices(record, cursor);
+    }
+    sharedColors = colors;
+    sharedCursor = cursor;
+    return r;
 }
 
 // Every channel read component by component in whatever format the mesh
@@ -563,11 +599,15 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
             channels.Update(data);
             layout.Make(channels, flags);
         }
+        if (layout.plain && layout.usable)
+        {
+            // The run ends at a record of another mesh, or one that does not fit (the loop stops at it).
+            r = WritePlainRun(records, r, count, channels, colors, cursor) - 1;
+            continue;
+        }
         colors.SetFinalColor(record.finalColor);
         uint8_t* out = vertices + cursor.vertexCursor * cursor.stride;
-        if (layout.plain && layout.usable)
-            WritePlainVertices(channels, record, colors, out);
-        else if (layout.usable)
+        if (layout.usable)
             WriteFastVertices(channels, layout, record, colors, out);
         else
             WriteConvertedVertices(channels, flags, record, colors, out);
