@@ -354,8 +354,72 @@ struct GeometryCursor
     }
 };
 
+#if defined(__SSE2__)
+// The indices of a small submesh (4 to 8) as local vertex numbers with a
+// mask that is zero for those outside the submesh; records drawing the same
+// submesh (every image's quad) then cost an add and a mask, in 16 bits,
+// which is the truncation the indices take anyway.
+struct IndexPattern
+{
+    // The submesh as two words (kept whole: comparing words stored as halves would stall on the store).
+    const SharedMeshData* mesh = nullptr;
+    uint64_t vertexRange = 0;
+    uint64_t indexRange = 0;
+    int32_t indexCount = 0;
+    __m128i local[2];  // the first four and the last four
+    __m128i mask[2];
+
+    static uint64_t Pair(int32_t low, int32_t high) { return static_cast<uint32_t>(low) | static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32; }
+    static bool Fits(const CanvasDrawRecord& record) { return record.indexCount >= 4 && record.indexCount <= 8; }
+    bool Matches(const CanvasDrawRecord& record) const
+    {
+        return mesh == record.meshData && vertexRange == Pair(record.firstVertex, record.vertexCount) &&
+               indexRange == Pair(record.firstByte, record.indexCount);
+    }
+    void Make(const CanvasDrawRecord& record, const uint16_t* source)
+    {
+        mesh = record.meshData;
+        vertexRange = Pair(record.firstVertex, record.vertexCount);
+        indexRange = Pair(record.firstByte, record.indexCount);
+        indexCount = record.indexCount;
+        const int64_t firstVertex = record.firstVertex;
+        const int64_t vertexCount = record.vertexCount;
+        for (int half = 0; half < 2; ++half)
+        {
+            uint16_t locals[4];
+            uint16_t masks[4];
+            const int32_t start = half == 0 ? 0 : indexCount - 4;
+            for (int32_t k = 0; k < 4; ++k)
+            {
+                const int64_t value = static_cast<int64_t>(source[start + k]) - firstVertex;
+                const bool inside = value >= 0 && value < vertexCount;
+                locals[k] = static_cast<uint16_t>(value);
+                masks[k] = inside ? 0xFFFFu : 0u;
+            }
+            local[half] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(locals));
+            mask[half] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks));
+        }
+    }
+    // The last four overlap the first ones for fewer than 8, with the same values.
+    void Write(uint16_t* target, int64_t offset) const
+    {
+        const __m128i base = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(offset)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_and_si128(_mm_add_epi16(local[0], base), mask[0]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + indexCount - 4), _mm_and_si128(_mm_add_epi16(local[1], base), mask[1]));
+    }
+};
+#else
+struct IndexPattern
+{
+    static bool Fits(const CanvasDrawRecord&) { return false; }
+    bool Matches(const CanvasDrawRecord&) const { return false; }
+    void Make(const CanvasDrawRecord&, const uint16_t*) {}
+    void Write(uint16_t*, int64_t) const {}
+};
+#endif
+
 // The record's indices relative to its draw call; the cursors move past the record.
-inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor)
+inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor, IndexPattern& pattern)
 {
     const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
     const int64_t offset = static_cast<int64_t>(cursor.vertexCursor) - record.drawCallFirstVertex;
@@ -364,10 +428,17 @@ inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& c
     uint16_t* target = cursor.indices + cursor.indexCursor;
     const size_t count = static_cast<size_t>(record.indexCount);
     size_t i = 0;
+    if (IndexPattern::Fits(record))
+    {
+        if (!pattern.Matches(record))
+            pattern.Make(record, source);
+        pattern.Write(target, offset);
+        i = count;
+    }
 #if defined(__SSE2__)
     // Four at a time (the last four overlapping the ones before, which gives
     // the same values), in 32-bit lanes that hold every difference exactly.
-    if (count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
+    if (i < count && count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
     {
         const __m128i first = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
         const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
@@ -484,10 +555,11 @@ void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const C
 // may alias anything whose address is taken, and locals keep them in
 // registers. Answers the first record not taken.
 int32_t WritePlainRun(const CanvasDrawRecord* records, int32_t r, int32_t count, const MeshChannels& channels, ColorCache& sharedColors,
-                      GeometryCursor& sharedCursor)
+                      GeometryCursor& sharedCursor, IndexPattern& sharedPattern)
 {
     ColorCache colors = sharedColors;
     GeometryCursor cursor = sharedCursor;
+    IndexPattern pattern = sharedPattern;
     for (; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
@@ -497,10 +569,11 @@ int32_t WritePlainRun(const CanvasDrawRecord* records, int32_t r, int32_t count,
             break;
         colors.SetFinalColor(record.finalColor);
         WritePlainVertices(channels, record, colors, cursor.vertices + cursor.vertexCursor * 24);
-        WriteRecordIndices(record, cursor);
+        WriteRecordIndices(record, cursor, pattern);
     }
     sharedColors = colors;
     sharedCursor = cursor;
+    sharedPattern = pattern;
     return r;
 }
 
@@ -586,6 +659,7 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
     colors.scale = linear ? 1.0f : 1.0f / 255.0f;
     MeshChannels channels;
     FastLayout layout;
+    IndexPattern pattern;
     for (int32_t r = 0; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
@@ -602,7 +676,7 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         if (layout.plain && layout.usable)
         {
             // The run ends at a record of another mesh, or one that does not fit (the loop stops at it).
-            r = WritePlainRun(records, r, count, channels, colors, cursor) - 1;
+            r = WritePlainRun(records, r, count, channels, colors, cursor, pattern) - 1;
             continue;
         }
         colors.SetFinalColor(record.finalColor);
@@ -611,7 +685,7 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
             WriteFastVertices(channels, layout, record, colors, out);
         else
             WriteConvertedVertices(channels, flags, record, colors, out);
-        WriteRecordIndices(record, cursor);
+        WriteRecordIndices(record, cursor, pattern);
     }
 }
 } // namespace UI
