@@ -527,11 +527,20 @@ void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const C
     const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
     for (uint32_t v = first; v < end; ++v, out += stride)
     {
-        // The template in 16-byte pieces, the last one flush with the vertex's end.
-        for (uint32_t k = 0; k + 16 < stride; k += 16)
-            std::memcpy(out + k, layout.defaults + k, 16);
-        std::memcpy(out + stride - 16, layout.defaults + stride - 16, 16);
-        simd::Store3(out, simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v))));
+        // The position as a whole register, then the template after it in
+        // 16-byte pieces (the first one overwrites the register's fourth
+        // lane, the last one ends flush with the vertex).
+        simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v))));
+        if (stride >= 28)
+        {
+            for (uint32_t k = 12; k + 16 < stride; k += 16)
+                std::memcpy(out + k, layout.defaults + k, 16);
+            std::memcpy(out + stride - 16, layout.defaults + stride - 16, 16);
+        }
+        else
+        {
+            std::memcpy(out + 12, layout.defaults + 12, 12);
+        }
         if (layout.normalFromMesh)
             simd::Store3(out + 12, simd::Combine3(c, simd::Load(FloatsAt(channels.normal, v))));
         uint32_t word = 0xFFFFFFFFu;
