@@ -509,7 +509,7 @@ inline void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRec
 
 // Any layout: the template vertex (the defaults, the normal and tangent
 // ones through this record's matrix), then what the mesh has over it.
-void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
+inline void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
 {
     simd::Float4 c[4];
     LoadColumns(record.matrix, c);
@@ -559,13 +559,15 @@ void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const C
     }
 }
 
-// The plain records that follow, while they draw the current mesh, in one
-// loop over copies of the cursor and the colour cache: the vertex stores
+// The records that follow, while they draw the current mesh, in one loop
+// over copies of the layout, the cursor and the caches: the vertex stores
 // may alias anything whose address is taken, and locals keep them in
 // registers. Answers the first record not taken.
-int32_t WritePlainRun(const CanvasDrawRecord* records, int32_t r, int32_t count, const MeshChannels& channels, ColorCache& sharedColors,
-                      GeometryCursor& sharedCursor, IndexPattern& sharedPattern)
+template <bool kPlain>
+int32_t WriteFastRun(const CanvasDrawRecord* records, int32_t r, int32_t count, const MeshChannels& channels, const FastLayout& sharedLayout,
+                     ColorCache& sharedColors, GeometryCursor& sharedCursor, IndexPattern& sharedPattern)
 {
+    FastLayout layout = sharedLayout;
     ColorCache colors = sharedColors;
     GeometryCursor cursor = sharedCursor;
     IndexPattern pattern = sharedPattern;
@@ -577,7 +579,11 @@ int32_t WritePlainRun(const CanvasDrawRecord* records, int32_t r, int32_t count,
         if (&record.meshData->m_VertexData != channels.data || !cursor.Fits(record))
             break;
         colors.SetFinalColor(record.finalColor);
-        WritePlainVertices(channels, record, colors, cursor.vertices + cursor.vertexCursor * 24);
+        uint8_t* out = cursor.vertices + cursor.vertexCursor * cursor.stride;
+        if constexpr (kPlain)
+            WritePlainVertices(channels, record, colors, out);
+        else
+            WriteFastVertices(channels, layout, record, colors, out);
         WriteRecordIndices(record, cursor, pattern);
     }
     sharedColors = colors;
@@ -682,18 +688,16 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
             channels.Update(data);
             layout.Make(channels, flags);
         }
-        if (layout.plain && layout.usable)
+        if (layout.usable)
         {
             // The run ends at a record of another mesh, or one that does not fit (the loop stops at it).
-            r = WritePlainRun(records, r, count, channels, colors, cursor, pattern) - 1;
+            r = (layout.plain ? WriteFastRun<true>(records, r, count, channels, layout, colors, cursor, pattern)
+                              : WriteFastRun<false>(records, r, count, channels, layout, colors, cursor, pattern)) -
+                1;
             continue;
         }
         colors.SetFinalColor(record.finalColor);
-        uint8_t* out = vertices + cursor.vertexCursor * cursor.stride;
-        if (layout.usable)
-            WriteFastVertices(channels, layout, record, colors, out);
-        else
-            WriteConvertedVertices(channels, flags, record, colors, out);
+        WriteConvertedVertices(channels, flags, record, colors, vertices + cursor.vertexCursor * cursor.stride);
         WriteRecordIndices(record, cursor, pattern);
     }
 }
