@@ -525,6 +525,8 @@ inline void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, 
     const uint32_t stride = layout.stride;
     const uint32_t first = static_cast<uint32_t>(record.firstVertex);
     const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
+    const SourceChannel firstUV = channels.uv[layout.uvChannel[0]];
+    const uint32_t firstUVOffset = layout.uvOffset[0];
     for (uint32_t v = first; v < end; ++v, out += stride)
     {
         // The position as a whole register, then the template after it in
@@ -548,7 +550,10 @@ inline void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, 
             std::memcpy(&word, VertexAt(channels.color, v), 4);
         word = colors.Pack(word);
         std::memcpy(out + layout.colorOffset, &word, 4);
-        for (int i = 0; i < layout.copiedUVs; ++i)
+        // Usually the mesh has the first coordinate only: that one in locals.
+        if (layout.copiedUVs > 0)
+            std::memcpy(out + firstUVOffset, firstUV.pointer + static_cast<size_t>(v) * firstUV.stride, 8);
+        for (int i = 1; i < layout.copiedUVs; ++i)
             std::memcpy(out + layout.uvOffset[i], VertexAt(channels.uv[layout.uvChannel[i]], v), 8);
         if (layout.tangentFromMesh)
         {
