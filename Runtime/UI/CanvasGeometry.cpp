@@ -496,8 +496,8 @@ inline void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRec
         word = colors.Pack(word);
 #if defined(__SSE2__)
         // The colour in lane 3: one 16-byte store and one 8-byte store a vertex.
-        const __m128 color = _mm_castsi128_ps(_mm_cvtsi32_si128(static_cast<int32_t>(word)));
-        const __m128 zc = _mm_unpackhi_ps(position.v, color);
+        const __m128 color = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(word)));
+        const __m128 zc = _mm_unpackhi_ps(position.v, color);  // z, colour, w, colour
         _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(position.v, zc, _MM_SHUFFLE(1, 0, 1, 0)));
 #else
         simd::Store3(out, position);

@@ -92,6 +92,67 @@ TEST(CanvasGeometry, GeneratedBytesAreTheTransformedMeshWithLinearColours)
     mesh->Release();
 }
 
+// The 24-byte vertex written by hand for records of two meshes: one mesh
+// twice under two tints and matrices, then another starting a draw call.
+TEST(CanvasGeometry, SmallLayoutRecordsOfSeveralMeshesAndTints)
+{
+    SharedMeshData* tinted = MakeQuadMeshData(Rectf(1, 2, 3, 4));
+    SharedMeshData* white = MakeQuadMeshData(Rectf(0, 0, 10, 10));
+    const uint8_t source[4] = {128, 64, 255, 200};
+    for (int v = 0; v < 4; ++v)
+        std::memcpy(tinted->m_VertexData.GetChannelData(kShaderChannelColor, v).pointer, source, 4);
+    struct Case
+    {
+        SharedMeshData* mesh;
+        Vector3f move;
+        float scale;
+        ColorRGBAf tint;
+        int32_t drawCallFirstVertex;
+        uint8_t color[4];
+        float corners[4][2];
+    };
+    const Case cases[3] = {
+        {tinted, Vector3f(10, 20, 0), 2.0f, ColorRGBAf(0.5f, 1.0f, 0.25f, 0.5f), 0, {64, 64, 64, 100}, {{12, 24}, {12, 32}, {18, 32}, {18, 24}}},
+        {tinted, Vector3f(-5, 0, 3), 1.0f, ColorRGBAf(1, 1, 1, 1), 0, {128, 64, 255, 200}, {{-4, 2}, {-4, 6}, {-1, 6}, {-1, 2}}},
+        {white, Vector3f(0, 0, 0), 1.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 8, {51, 102, 153, 255}, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}},
+    };
+    CanvasDrawRecord records[3]{};
+    for (int r = 0; r < 3; ++r)
+    {
+        records[r].meshData = cases[r].mesh;
+        records[r].vertexCount = 4;
+        records[r].indexCount = 6;
+        records[r].matrix.SetTRS(cases[r].move, Quaternionf::identity, Vector3f(cases[r].scale, cases[r].scale, cases[r].scale));
+        records[r].finalColor = cases[r].tint;
+        records[r].drawCallFirstVertex = cases[r].drawCallFirstVertex;
+        records[r].valid = 1;
+    }
+    std::vector<uint8_t> vertices(24 * 12, 0xEE);
+    std::vector<uint16_t> indices(18, 0xEEEE);
+    WriteCanvasGeometry(records, 3, 0, false, vertices.data(), vertices.size(), indices.data(), indices.size() * 2);
+
+    const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t* out = vertices.data() + 24 * (4 * r + v);
+            float f[5];
+            std::memcpy(f, out, 12);
+            std::memcpy(f + 3, out + 16, 8);
+            EXPECT_EQ(f[0], cases[r].corners[v][0]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[1], cases[r].corners[v][1]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[2], cases[r].move.z);
+            EXPECT_EQ(std::memcmp(out + 12, cases[r].color, 4), 0) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[3], uvs[v][0]);
+            EXPECT_EQ(f[4], uvs[v][1]);
+        }
+    }
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 0, 1, 2, 2, 3, 0}));
+    tinted->Release();
+    white->Release();
+}
+
 TEST(CanvasGeometry, IndicesAreRelativeToTheDrawCallAndStayInsideTheirSubmesh)
 {
     SharedMeshData* mesh = MakeQuadMeshData(Rectf(0, 0, 1, 1));
