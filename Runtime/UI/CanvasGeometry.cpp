@@ -71,6 +71,28 @@ struct MeshChannels
             uv[i] = GetSource(source, kShaderChannelTexCoord0 + i);
         byteColor = color.pointer != nullptr && (color.format == kVertexFormatColor || color.format == kVertexFormatUNorm8) && color.dimension == 4;
     }
+
+    // Moves to source when it lays its vertices out as the current data
+    // does (as every image's own quad does): only the block differs, and
+    // what was decided from the layout stands. False otherwise.
+    bool Rebase(const VertexData& source)
+    {
+        if (data == &source)
+            return true;
+        if (data == nullptr || data->GetDataPtr() == nullptr || source.GetDataPtr() == nullptr || source.GetChannelMask() != data->GetChannelMask() ||
+            !(source.GetChannels() == data->GetChannels()))
+            return false;
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+            if (!(source.GetStream(s) == data->GetStream(s)))
+                return false;
+        const uint8_t* from = data->GetDataPtr();
+        const uint8_t* to = source.GetDataPtr();
+        for (SourceChannel* channel : {&position, &normal, &color, &tangent, &uv[0], &uv[1], &uv[2], &uv[3]})
+            if (channel->pointer != nullptr)
+                channel->pointer = to + (channel->pointer - from);
+        data = &source;
+        return true;
+    }
 };
 
 // Reads up to four components into out, keeping out's defaults past the dimension.
@@ -361,43 +383,65 @@ struct GeometryCursor
 // which is the truncation the indices take anyway.
 struct IndexPattern
 {
-    // The submesh as two words (kept whole: comparing words stored as halves would stall on the store).
-    const SharedMeshData* mesh = nullptr;
+    // What the pattern was made from: the first and the last four source
+    // indices, the submesh's vertex range and the count (whole words:
+    // comparing words stored as halves would stall on the store).
+    uint64_t head = 0;
+    uint64_t tail = 0;
     uint64_t vertexRange = 0;
-    uint64_t indexRange = 0;
     int32_t indexCount = 0;
     __m128i local[2];  // the first four and the last four
     __m128i mask[2];
 
-    static uint64_t Pair(int32_t low, int32_t high) { return static_cast<uint32_t>(low) | static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32; }
     static bool Fits(const CanvasDrawRecord& record) { return record.indexCount >= 4 && record.indexCount <= 8; }
-    bool Matches(const CanvasDrawRecord& record) const
+    static uint64_t Pair(int32_t low, int32_t high) { return static_cast<uint32_t>(low) | static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32; }
+
+    // Each image has its own mesh with the same quad, so the key is the indices themselves.
+    void Use(const CanvasDrawRecord& record, const uint16_t* source)
     {
-        return mesh == record.meshData && vertexRange == Pair(record.firstVertex, record.vertexCount) &&
-               indexRange == Pair(record.firstByte, record.indexCount);
-    }
-    void Make(const CanvasDrawRecord& record, const uint16_t* source)
-    {
-        mesh = record.meshData;
-        vertexRange = Pair(record.firstVertex, record.vertexCount);
-        indexRange = Pair(record.firstByte, record.indexCount);
+        uint64_t first;
+        uint64_t last;
+        std::memcpy(&first, source, 8);
+        std::memcpy(&last, source + record.indexCount - 4, 8);
+        const uint64_t range = Pair(record.firstVertex, record.vertexCount);
+        if (first == head && last == tail && range == vertexRange && record.indexCount == indexCount)
+            return;
+        head = first;
+        tail = last;
+        vertexRange = range;
         indexCount = record.indexCount;
         const int64_t firstVertex = record.firstVertex;
         const int64_t vertexCount = record.vertexCount;
+        // Outside the 32-bit lanes' exact range: lane by lane.
+        if (firstVertex < 0 || firstVertex > 0xFFFF)
+        {
+            for (int half = 0; half < 2; ++half)
+            {
+                alignas(16) uint16_t locals[8] = {};
+                alignas(16) uint16_t masks[8] = {};
+                const int32_t start = half == 0 ? 0 : indexCount - 4;
+                for (int32_t k = 0; k < 4; ++k)
+                {
+                    const int64_t value = static_cast<int64_t>(source[start + k]) - firstVertex;
+                    locals[k] = static_cast<uint16_t>(value);
+                    masks[k] = value >= 0 && value < vertexCount ? 0xFFFFu : 0u;
+                }
+                local[half] = _mm_load_si128(reinterpret_cast<const __m128i*>(locals));
+                mask[half] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks));
+            }
+            return;
+        }
+        const __m128i start = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
+        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
+        const uint64_t words[2] = {first, last};
         for (int half = 0; half < 2; ++half)
         {
-            uint16_t locals[4];
-            uint16_t masks[4];
-            const int32_t start = half == 0 ? 0 : indexCount - 4;
-            for (int32_t k = 0; k < 4; ++k)
-            {
-                const int64_t value = static_cast<int64_t>(source[start + k]) - firstVertex;
-                const bool inside = value >= 0 && value < vertexCount;
-                locals[k] = static_cast<uint16_t>(value);
-                masks[k] = inside ? 0xFFFFu : 0u;
-            }
-            local[half] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(locals));
-            mask[half] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks));
+            const __m128i wide = _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(words[half])), _mm_setzero_si128());
+            const __m128i value = _mm_sub_epi32(wide, start);
+            const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi32(value, _mm_setzero_si128()), _mm_cmplt_epi32(value, limit));
+            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
+            local[half] = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(value, 16), 16), _mm_setzero_si128());
+            mask[half] = _mm_packs_epi32(inside, _mm_setzero_si128());
         }
     }
     // The last four overlap the first ones for fewer than 8, with the same values.
@@ -412,8 +456,7 @@ struct IndexPattern
 struct IndexPattern
 {
     static bool Fits(const CanvasDrawRecord&) { return false; }
-    bool Matches(const CanvasDrawRecord&) const { return false; }
-    void Make(const CanvasDrawRecord&, const uint16_t*) {}
+    void Use(const CanvasDrawRecord&, const uint16_t*) {}
     void Write(uint16_t*, int64_t) const {}
 };
 #endif
@@ -430,8 +473,7 @@ inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& c
     size_t i = 0;
     if (IndexPattern::Fits(record))
     {
-        if (!pattern.Matches(record))
-            pattern.Make(record, source);
+        pattern.Use(record, source);
         pattern.Write(target, offset);
         i = count;
     }
@@ -564,14 +606,15 @@ inline void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, 
     }
 }
 
-// The records that follow, while they draw the current mesh, in one loop
-// over copies of the layout, the cursor and the caches: the vertex stores
-// may alias anything whose address is taken, and locals keep them in
-// registers. Answers the first record not taken.
+// The records that follow, while their meshes are laid out as the current
+// one, in one loop over copies of the channels, the layout, the cursor and
+// the caches: the vertex stores may alias anything whose address is taken,
+// and locals keep them in registers. Answers the first record not taken.
 template <bool kPlain>
-int32_t WriteFastRun(const CanvasDrawRecord* records, int32_t r, int32_t count, const MeshChannels& channels, const FastLayout& sharedLayout,
+int32_t WriteFastRun(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& sharedChannels, const FastLayout& sharedLayout,
                      ColorCache& sharedColors, GeometryCursor& sharedCursor, IndexPattern& sharedPattern)
 {
+    MeshChannels channels = sharedChannels;
     FastLayout layout = sharedLayout;
     ColorCache colors = sharedColors;
     GeometryCursor cursor = sharedCursor;
@@ -581,7 +624,7 @@ int32_t WriteFastRun(const CanvasDrawRecord* records, int32_t r, int32_t count, 
         const CanvasDrawRecord& record = records[r];
         if (record.valid == 0 || record.meshData == nullptr)
             continue;
-        if (&record.meshData->m_VertexData != channels.data || !cursor.Fits(record))
+        if (!cursor.Fits(record) || !channels.Rebase(record.meshData->m_VertexData))
             break;
         colors.SetFinalColor(record.finalColor);
         uint8_t* out = cursor.vertices + cursor.vertexCursor * cursor.stride;
@@ -591,6 +634,7 @@ int32_t WriteFastRun(const CanvasDrawRecord* records, int32_t r, int32_t count, 
             WriteFastVertices(channels, layout, record, colors, out);
         WriteRecordIndices(record, cursor, pattern);
     }
+    sharedChannels = channels;
     sharedColors = colors;
     sharedCursor = cursor;
     sharedPattern = pattern;
