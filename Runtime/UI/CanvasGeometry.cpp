@@ -1,5 +1,6 @@
 #include "Runtime/UI/CanvasGeometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -314,8 +315,11 @@ struct FastLayout
     int copiedUVs = 0;
     uint32_t uvOffset[4] = {};
     int uvChannel[4] = {};
-    // The defaults: opaque white (unused: the colour is always written), zero coordinates.
+    // The template vertex: zero coordinates where the mesh has none, and the
+    // default normal and tangent, put in for each record's matrix.
     alignas(16) uint8_t defaults[96] = {};
+    // Four template pieces after the position cover up to 12 + 64 bytes: the widest layout.
+    static constexpr uint32_t kMaxFastStride = 76;
 
     void Make(const MeshChannels& channels, int32_t flags)
     {
@@ -327,7 +331,7 @@ struct FastLayout
         std::memset(defaults, 0, sizeof(defaults));
         usable = IsFloatSource(channels.position, 3) && (channels.color.pointer == nullptr || channels.byteColor) &&
                  (!writeNormal || channels.normal.pointer == nullptr || IsFloatSource(channels.normal, 3)) &&
-                 (!writeTangent || channels.tangent.pointer == nullptr || IsFloatSource(channels.tangent, 4)) && stride <= sizeof(defaults);
+                 (!writeTangent || channels.tangent.pointer == nullptr || IsFloatSource(channels.tangent, 4)) && stride <= kMaxFastStride;
         copiedUVs = 0;
         uint32_t offset = 12;
         normalFromMesh = writeNormal && channels.normal.pointer != nullptr;
@@ -569,17 +573,25 @@ inline void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, 
     const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
     const SourceChannel firstUV = channels.uv[layout.uvChannel[0]];
     const uint32_t firstUVOffset = layout.uvOffset[0];
+    // The template after the position in four 16-byte pieces held in
+    // registers (read back once, not per vertex, from the stores above);
+    // the last ones move back to end flush with the vertex, repeating bytes.
+    const bool pieces = stride >= 28;
+    uint32_t at[4];
+    simd::Float4 piece[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        at[i] = pieces ? std::min<uint32_t>(12 + 16 * i, stride - 16) : 12;
+        piece[i] = simd::Load(reinterpret_cast<const float*>(layout.defaults + at[i]));
+    }
     for (uint32_t v = first; v < end; ++v, out += stride)
     {
-        // The position as a whole register, then the template after it in
-        // 16-byte pieces (the first one overwrites the register's fourth
-        // lane, the last one ends flush with the vertex).
+        // The position as a whole register, then the template over its fourth lane.
         simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v))));
-        if (stride >= 28)
+        if (pieces)
         {
-            for (uint32_t k = 12; k + 16 < stride; k += 16)
-                std::memcpy(out + k, layout.defaults + k, 16);
-            std::memcpy(out + stride - 16, layout.defaults + stride - 16, 16);
+            for (int i = 0; i < 4; ++i)
+                simd::Store(reinterpret_cast<float*>(out + at[i]), piece[i]);
         }
         else
         {
