@@ -153,6 +153,73 @@ TEST(CanvasGeometry, SmallLayoutRecordsOfSeveralMeshesAndTints)
     white->Release();
 }
 
+// The widest layout from a mesh with its own normals and tangents, then
+// from one without (their defaults), in one call.
+TEST(CanvasGeometry, WideLayoutTakesTheMeshNormalsAndTangentsOrTheirDefaults)
+{
+    SharedMeshData* full = MakeQuadMeshData(Rectf(1, 2, 3, 4));
+    VertexData& data = full->m_VertexData;
+    const uint32_t channels = kShaderChannelMaskVertex | kShaderChannelMaskNormal | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0 |
+                              kShaderChannelMaskTangent;
+    MakeLayout(data, 4, channels);
+    const float positions[4][3] = {{1, 2, 0}, {1, 6, 0}, {4, 6, 0}, {4, 2, 0}};
+    const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const float normal[3] = {0, 1, 0};
+    const float tangent[4] = {1, 0, 0, 1};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (uint32_t v = 0; v < 4; ++v)
+    {
+        std::memcpy(data.GetChannelData(kShaderChannelVertex, v).pointer, positions[v], 12);
+        std::memcpy(data.GetChannelData(kShaderChannelNormal, v).pointer, normal, 12);
+        std::memcpy(data.GetChannelData(kShaderChannelColor, v).pointer, white, 4);
+        std::memcpy(data.GetChannelData(kShaderChannelTexCoord0, v).pointer, uvs[v], 8);
+        std::memcpy(data.GetChannelData(kShaderChannelTangent, v).pointer, tangent, 16);
+    }
+    SharedMeshData* bare = MakeQuadMeshData(Rectf(1, 2, 3, 4));
+    CanvasDrawRecord records[2]{};
+    for (int r = 0; r < 2; ++r)
+    {
+        records[r].meshData = r == 0 ? full : bare;
+        records[r].vertexCount = 4;
+        records[r].indexCount = 6;
+        records[r].matrix.SetTRS(Vector3f(10, 20, 0), Quaternionf::identity, Vector3f(2, 2, 2));
+        records[r].finalColor = ColorRGBAf(1, 1, 1, 1);
+        records[r].valid = 1;
+    }
+    std::vector<uint8_t> vertices(76 * 8, 0xEE);
+    std::vector<uint16_t> indices(12, 0xEEEE);
+    WriteCanvasGeometry(records, 2, 31, false, vertices.data(), vertices.size(), indices.data(), indices.size() * 2);
+
+    // Per record: the normal and the tangent through the matrix.
+    const float normals[2][3] = {{0, 2, 0}, {0, 0, -2}};
+    const float tangents[2][4] = {{2, 0, 0, 1}, {2, 0, 0, -1}};
+    for (int r = 0; r < 2; ++r)
+    {
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t* out = vertices.data() + 76 * (4 * r + v);
+            float f[19];
+            std::memcpy(f, out, 24);
+            std::memcpy(f + 6, out + 28, 48);
+            EXPECT_EQ(f[0], 10 + 2 * positions[v][0]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[1], 20 + 2 * positions[v][1]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[2], 0.0f);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(f[3 + i], normals[r][i]) << "record " << r << " vertex " << v << " normal " << i;
+            EXPECT_EQ(std::memcmp(out + 24, white, 4), 0);
+            EXPECT_EQ(f[6], uvs[v][0]);
+            EXPECT_EQ(f[7], uvs[v][1]);
+            for (int i = 8; i < 14; ++i)
+                EXPECT_EQ(f[i], 0.0f);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(f[14 + i], tangents[r][i]) << "record " << r << " vertex " << v << " tangent " << i;
+        }
+    }
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    full->Release();
+    bare->Release();
+}
+
 TEST(CanvasGeometry, IndicesAreRelativeToTheDrawCallAndStayInsideTheirSubmesh)
 {
     SharedMeshData* mesh = MakeQuadMeshData(Rectf(0, 0, 1, 1));
