@@ -17,6 +17,7 @@ namespace
 constexpr int kFactorySlots = 32;
 
 GfxDevice* s_GfxDevice = nullptr;
+uint32_t s_GfxDeviceSerial = 0;
 // Read by IsRealGfxDeviceThreadOwner from any thread, rewritten by the render
 // thread: relaxed atomics, the start and end of that thread order them.
 std::atomic<GfxDevice*> s_RealGfxDevice{nullptr};
@@ -45,7 +46,14 @@ bool IsRealGfxDeviceThreadOwner()
            s_RealGfxDeviceOwner.load(std::memory_order_relaxed) == GetCurrentThreadID();
 }
 
-void SetGfxDevice(GfxDevice* device) { s_GfxDevice = device; }
+void SetGfxDevice(GfxDevice* device)
+{
+    if (device != nullptr && device != s_GfxDevice)
+        ++s_GfxDeviceSerial;
+    s_GfxDevice = device;
+}
+
+uint32_t GetGfxDeviceSerial() { return s_GfxDeviceSerial; }
 
 void SetRealGfxDevice(GfxDevice* device)
 {

@@ -24,6 +24,10 @@ bool IsRealGfxDeviceThreadOwner();
 
 // Installs (or with null removes) the global device without destroying the old one.
 void SetGfxDevice(GfxDevice* device);
+// Counts the devices installed so far (another than the current one each):
+// what was cached of one device (its vertex declarations) is of no use to
+// the next, even at the same address.
+uint32_t GetGfxDeviceSerial();
 // Registers the real device (null: none) and makes the calling thread its owner.
 void SetRealGfxDevice(GfxDevice* device);
 void SetRealGfxDeviceThreadOwner();

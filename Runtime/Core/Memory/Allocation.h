@@ -25,33 +25,20 @@ enum AllocateOptions : uint32_t
 void* AllocateWithLabelThroughManager(size_t size, size_t alignment, MemoryLabel label, uint32_t options, const char* file, int line);
 void FreeWithLabelThroughManager(void* ptr, MemoryLabel label);
 
-// Live blocks per label, counted by the thread that allocates or releases
-// them (Allocation.cpp sums them); inline here for the temporary-stack bump.
-struct ThreadLabelCounts
-{
-    uint64_t live[kMemTotalLabelCount];
-    ThreadLabelCounts* next;
-    bool registered;
-    bool retired;
-};
-extern constinit thread_local ThreadLabelCounts t_LabelCounts;
-// Registers the calling thread's counts (once); before a stack is bound.
-void RegisterThreadLabelCounts();
+// The live-block count of TempAlloc includes the blocks inside the bound
+// stacks, which count them themselves: bound stacks join the count here and
+// leave it (with whatever they still hold) when unbound; false when the stack
+// was not counted. Off the fast path.
+void BeginCountingTempStack(TempStackState& stack);
+bool EndCountingTempStack(TempStackState& stack);
 
 namespace allocation_detail
 {
 // The calling thread's stack when the inline bump may serve it, else null.
-// A thread's counts are registered before its stack is bound and the stack
-// unbound when they retire, so the bump may count without asking.
 inline TempStackState* InlineTempStack()
 {
     TempStackState* stack = t_InlineTempStack;
     return stack != nullptr && g_InlineTempStacksOpen ? stack : nullptr;
-}
-inline void CountTempBlock(uint64_t delta)
-{
-    uint64_t& live = t_LabelCounts.live[kMemTempAlloc];
-    __atomic_store_n(&live, __atomic_load_n(&live, __ATOMIC_RELAXED) + delta, __ATOMIC_RELAXED);
 }
 }
 
@@ -65,10 +52,7 @@ inline void* AllocateWithLabel(size_t size, size_t alignment, MemoryLabel label,
         if (TempStackState* stack = allocation_detail::InlineTempStack())
         {
             if (void* ptr = tempstack::AllocateInBlock(*stack, size, kMinimumAllocationAlignment))
-            {
-                allocation_detail::CountTempBlock(1);
                 return ptr;
-            }
         }
     }
     return AllocateWithLabelThroughManager(size, alignment, label, options, file, line);
@@ -80,10 +64,7 @@ inline void FreeWithLabel(void* ptr, MemoryLabel label)
     {
         TempStackState* stack = allocation_detail::InlineTempStack();
         if (stack != nullptr && tempstack::DeallocateInBlock(*stack, ptr))
-        {
-            allocation_detail::CountTempBlock(static_cast<uint64_t>(-1));
             return;
-        }
     }
     FreeWithLabelThroughManager(ptr, label);
 }

@@ -64,11 +64,13 @@ private:
     int64_t SumDeltas(std::atomic<int64_t> threadcache::StatisticDeltas::*field) const;
 
     // Read by every release and allocation, so on a line of their own: the
-    // locked paths write the mutex and the statistics.
-    alignas(64) AllocationOwnershipMap m_Owned;
+    // locked paths write the mutex and the statistics. The map's root comes
+    // first in it; its spare nodes behind are touched only when nodes come
+    // and go.
     // kMaxThreads entries, each made by the thread holding its index; null
     // while thread caches are off.
-    std::atomic<threadcache::ThreadBins*>* m_ThreadBins = nullptr;
+    alignas(64) std::atomic<threadcache::ThreadBins*>* m_ThreadBins = nullptr;
+    AllocationOwnershipMap m_Owned;
     alignas(64) mutable Mutex m_Mutex;
 };
 

@@ -122,9 +122,9 @@ template <typename Stack>
 void TLSAllocator<Stack>::AttachThreadAllocator(StackAllocator* allocator)
 {
     t_ThreadTempStack = allocator;
-    RegisterThreadLabelCounts();
-    // A thread past its exit clean-up keeps its stack to the full path.
-    t_InlineTempStack = allocator != nullptr && !t_LabelCounts.retired ? &allocator->GetState() : nullptr;
+    t_InlineTempStack = allocator != nullptr ? &allocator->GetState() : nullptr;
+    if (allocator != nullptr)
+        BeginCountingTempStack(allocator->GetState());
     Mutex::AutoLock lock(s_TableMutex);
     for (Stack*& entry : m_ThreadAllocators)
     {
@@ -155,6 +155,7 @@ void TLSAllocator<Stack>::DetachThreadAllocator()
             }
         }
     }
+    EndCountingTempStack(stack->GetState());
     stack->~Stack();
     m_Manager.Deallocate(stack, kMemManager);
 }
@@ -162,8 +163,12 @@ void TLSAllocator<Stack>::DetachThreadAllocator()
 template <typename Stack>
 void TLSAllocator<Stack>::FrameUpdate(bool shuttingDown)
 {
+    // A stack may move its state here: not while the statistics read it.
     if (Stack* stack = t_ThreadTempStack)
+    {
+        Mutex::AutoLock lock(s_TableMutex);
         stack->FrameUpdate(shuttingDown);
+    }
 }
 
 template class TLSAllocator<StackAllocator>;

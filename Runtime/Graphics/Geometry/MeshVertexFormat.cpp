@@ -80,7 +80,7 @@ MeshVertexFormat::MeshVertexFormat(int32_t id, const VertexChannelsInfo& layout,
 
 MeshVertexFormat::MeshVertexFormat(const MeshVertexFormat& other)
     : m_ID(other.m_ID), m_ChannelMask(other.m_ChannelMask), m_Channels(other.m_Channels), m_Declarations(other.m_Declarations),
-      m_RealDevice(other.m_RealDevice), m_InUse(0)
+      m_DeclarationsDevice(other.m_DeclarationsDevice), m_RealDevice(other.m_RealDevice), m_InUse(0)
 {
 }
 
@@ -106,6 +106,11 @@ VertexDeclaration* MeshVertexFormat::GetVertexDeclaration(uint32_t requestedChan
     const int64_t key = static_cast<int64_t>(requested & kShaderChannelMaskAll) | static_cast<int64_t>(floatDefaults != 0 ? 1 : 0) << 24 |
                         static_cast<int64_t>(second != nullptr ? second->GetID() : 0) << 32;
 
+    if (m_DeclarationsDevice != GetGfxDeviceSerial())
+    {
+        m_Declarations.clear();
+        m_DeclarationsDevice = GetGfxDeviceSerial();
+    }
     size_t low = 0;
     size_t high = m_Declarations.size();
     while (low < high)

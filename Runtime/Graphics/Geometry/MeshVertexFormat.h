@@ -24,7 +24,7 @@ public:
     MeshVertexFormat(int32_t id, const VertexChannelsInfo& layout, bool realDevice);
     MeshVertexFormat(const MeshVertexFormat& other);
     MeshVertexFormat& operator=(const MeshVertexFormat&) = delete;
-    // The declarations belong to the device.
+    // The declarations belong to the device that made them.
     ~MeshVertexFormat();
 
     int32_t GetID() const { return m_ID; }
@@ -51,8 +51,10 @@ private:
     int32_t m_ID;
     uint32_t m_ChannelMask;
     VertexChannelsInfo m_Channels;
-    // Sorted by key, searched by halving.
+    // Sorted by key, searched by halving; made by the device of that serial
+    // (a later device starts the cache again: the old one freed them).
     dynamic_array<CachedDeclaration> m_Declarations;
+    uint32_t m_DeclarationsDevice = 0;
     bool m_RealDevice;
     int32_t m_InUse;
 };

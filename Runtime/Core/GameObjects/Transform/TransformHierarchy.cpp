@@ -5,6 +5,7 @@
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
 namespace
@@ -280,16 +281,58 @@ TransformScaleKind ComputeWorldScaleKind(const TransformHierarchy& h, uint32_t i
     return static_cast<TransformScaleKind>(k);
 }
 
+namespace
+{
+using simd::Float4;
+
+// The local matrix's columns in registers, with the products and sums of
+// ComposeLocalMatrix (rotation terms, then each column times its scale), so
+// the pass agrees with the per-transform path.
+inline void ComposeLocalColumns(const TransformTRS& trs, Float4 (&c)[4])
+{
+    const Quaternionf& q = trs.rotation;
+    const float x2 = q.x * 2.0f, y2 = q.y * 2.0f, z2 = q.z * 2.0f;
+    const float xx = q.x * x2, yy = q.y * y2, zz = q.z * z2;
+    const float xy = q.x * y2, xz = q.x * z2, yz = q.y * z2;
+    const float wx = q.w * x2, wy = q.w * y2, wz = q.w * z2;
+    const Float4 scale = simd::Load(&trs.scale.x);
+    c[0] = simd::Mul(simd::Set(1.0f - (yy + zz), xy + wz, xz - wy, 0.0f), simd::Splat<0>(scale));
+    c[1] = simd::Mul(simd::Set(xy - wz, 1.0f - (xx + zz), yz + wx, 0.0f), simd::Splat<1>(scale));
+    c[2] = simd::Mul(simd::Set(xz + wy, yz - wx, 1.0f - (xx + yy), 0.0f), simd::Splat<2>(scale));
+    c[3] = simd::Set(trs.position.x, trs.position.y, trs.position.z, 1.0f);
+}
+
+inline void StoreColumns(Matrix4x4f& m, const Float4 (&c)[4])
+{
+    for (int j = 0; j < 4; ++j)
+        simd::Store(m.m_Data + 4 * j, c[j]);
+}
+} // namespace
+
 void ComputeHierarchyWorldMatrices(const TransformHierarchy& h, Matrix4x4f* out)
 {
+    // Parents come before their children in the list, so each parent's
+    // world matrix is ready (and in cache) when its children need it. Both
+    // matrices are affine: the local columns 0-2 end in 0 and column 3 in 1,
+    // which leaves a parent's last column out of three products and adds it
+    // as is to the fourth.
     for (int32_t i = 0; i != -1; i = h.nextIndices[i])
     {
-        Matrix4x4f local;
-        ComposeLocalMatrix(h.localTRS[i], local);
+        Float4 local[4];
+        ComposeLocalColumns(h.localTRS[i], local);
         const int32_t parent = h.parentIndices[i];
         if (parent == -1)
-            out[i] = local;
-        else
-            MultiplyAffineMatrices(out[parent], local, out[i]);
+        {
+            StoreColumns(out[i], local);
+            continue;
+        }
+        Float4 p[4];
+        for (int j = 0; j < 4; ++j)
+            p[j] = simd::Load(out[parent].m_Data + 4 * j);
+        Float4 world[4];
+        for (int j = 0; j < 3; ++j)
+            world[j] = simd::Combine3(p, local[j]);
+        world[3] = simd::CombinePoint(p, local[3]);
+        StoreColumns(out[i], world);
     }
 }

@@ -18,6 +18,9 @@ inline Float4 Load(const float* p) { return {_mm_loadu_ps(p)}; }
 inline void Store(float* p, Float4 a) { _mm_storeu_ps(p, a.v); }
 inline Float4 Add(Float4 a, Float4 b) { return {_mm_add_ps(a.v, b.v)}; }
 inline Float4 Mul(Float4 a, Float4 b) { return {_mm_mul_ps(a.v, b.v)}; }
+// Lanes from registers: no round trip through memory, whose four scalar
+// stores a vector load could not take from the store buffer.
+inline Float4 Set(float a, float b, float c, float d) { return {_mm_setr_ps(a, b, c, d)}; }
 template <int kLane>
 inline Float4 Splat(Float4 a) { return {_mm_shuffle_ps(a.v, a.v, _MM_SHUFFLE(kLane, kLane, kLane, kLane))}; }
 // The 4 x 4 transpose of four rows.
@@ -36,6 +39,7 @@ inline Float4 Load(const float* p)
 inline void Store(float* p, Float4 a) { std::memcpy(p, a.lane, sizeof(a.lane)); }
 inline Float4 Add(Float4 a, Float4 b) { return {{a.lane[0] + b.lane[0], a.lane[1] + b.lane[1], a.lane[2] + b.lane[2], a.lane[3] + b.lane[3]}}; }
 inline Float4 Mul(Float4 a, Float4 b) { return {{a.lane[0] * b.lane[0], a.lane[1] * b.lane[1], a.lane[2] * b.lane[2], a.lane[3] * b.lane[3]}}; }
+inline Float4 Set(float a, float b, float c, float d) { return {{a, b, c, d}}; }
 template <int kLane>
 inline Float4 Splat(Float4 a) { return {{a.lane[kLane], a.lane[kLane], a.lane[kLane], a.lane[kLane]}}; }
 inline void Transpose(Float4& r0, Float4& r1, Float4& r2, Float4& r3)

@@ -44,6 +44,7 @@ TEST_F(StackAllocatorTest, AnInnerReleaseWaitsForTheTopAndThenBothReturn)
     EXPECT_EQ(m_Stack.GetTop(), nullptr);
     EXPECT_EQ(m_Stack.GetUsedBytes(), 0u);
     EXPECT_EQ(m_Stack.GetAllocationCount(), 0);
+    EXPECT_EQ(m_Stack.GetPeakUsedBytes(), 300u);
     // The space came back: the next allocation starts where the first did.
     EXPECT_EQ(m_Stack.Allocate(100, 16), first);
 }
@@ -85,6 +86,9 @@ TEST_F(StackAllocatorTest, ReallocationGrowsTheTopInPlaceAndMovesAnInnerBlock)
     m_Stack.Deallocate(top);
     EXPECT_EQ(m_Stack.GetTop(), nullptr);
     EXPECT_EQ(m_Stack.GetUsedBytes(), 0u);
+    // Highest while the moved block and the block it left were both live:
+    // 1000 + 32 + 128 bytes.
+    EXPECT_EQ(m_Stack.GetPeakUsedBytes(), 1160u);
 }
 
 TEST_F(StackAllocatorTest, TheThreadLocalFrontAnswersForTheCallingThreadOnly)

@@ -137,6 +137,27 @@ TEST_F(MeshVertexFormatTest, TheSameRequestIsOneDeviceRequest)
     EXPECT_EQ(device.LogOf({"GetVertexDeclaration"}).size(), 3u);
 }
 
+// A declaration belongs to the device that made it: after a device change
+// (a renderer switch; each GLES test's own device) the next device is asked
+// again, even when it sits at the old one's address.
+TEST_F(MeshVertexFormatTest, ANewDeviceIsAskedForItsOwnDeclaration)
+{
+    MeshVertexFormat* format = manager.GetFormat(LayoutOf(kV | kUV0));
+    EXPECT_NE(Declare(*format, kV | kUV0), "(0 requests)");
+    EXPECT_EQ(Declare(*format, kV | kUV0), "(0 requests)");
+    {
+        RecordingGfxDevice next;
+        SetGfxDevice(&next);
+        next.ClearLog();
+        format->GetVertexDeclaration(kV | kUV0, nullptr, 0);
+        format->GetVertexDeclaration(kV | kUV0, nullptr, 0);
+        EXPECT_EQ(next.LogOf({"GetVertexDeclaration"}).size(), 1u);
+        SetGfxDevice(nullptr);
+    }
+    SetGfxDevice(&device);
+    EXPECT_NE(Declare(*format, kV | kUV0), "(0 requests)") << "the same device again after another counts as new";
+}
+
 TEST_F(MeshVertexFormatTest, DefaultStreamsAreAddedInTheDeclarationsOrder)
 {
     VertexStreamSet streams;
