@@ -245,6 +245,35 @@ TEST(CanvasGeometry, IndicesAreRelativeToTheDrawCallAndStayInsideTheirSubmesh)
     mesh->Release();
 }
 
+// A record with a negative count would wrap the fit check: writing stops at it.
+TEST(CanvasGeometry, ARecordWithANegativeCountEndsTheWriting)
+{
+    SharedMeshData* mesh = MakeQuadMeshData(Rectf(0, 0, 1, 1));
+    CanvasDrawRecord records[3]{};
+    for (CanvasDrawRecord& record : records)
+    {
+        record.meshData = mesh;
+        record.vertexCount = 4;
+        record.indexCount = 6;
+        record.matrix = Matrix4x4f::identity;
+        record.finalColor = ColorRGBAf(1, 1, 1, 1);
+        record.valid = 1;
+    }
+    records[1].vertexCount = -1;
+    records[2].indexCount = -1;
+    for (int bad = 1; bad < 3; ++bad)
+    {
+        std::vector<uint8_t> vertices(24 * 12, 0xEE);
+        std::vector<uint16_t> indices(18, 0xEEEE);
+        const CanvasDrawRecord pair[2] = {records[0], records[bad]};
+        WriteCanvasGeometry(pair, 2, 0, false, vertices.data(), vertices.size(), indices.data(), indices.size() * 2);
+        EXPECT_EQ(indices[5], 0) << "record " << bad;
+        EXPECT_EQ(indices[6], 0xEEEE) << "record " << bad;
+        EXPECT_EQ(vertices[24 * 4], 0xEE) << "record " << bad;
+    }
+    mesh->Release();
+}
+
 class CanvasJobs : public CanvasTest
 {
 };
