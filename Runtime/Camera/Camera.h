@@ -18,8 +18,14 @@
 #include "Runtime/Serialize/SerializeTraitsBitField.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
+class GfxDevice;
+class Material;
 class RenderTexture;
 class Shader;
+class Texture;
+struct CameraRenderStateSnapshot;
+class RenderNodeQueue;
+struct ShaderPassContext;
 struct CullingParameters;
 struct CullResults;
 struct Plane;
@@ -241,6 +247,59 @@ public:
     };
     static PerformRenderFunction& GetDefaultPerformRenderFunction();
 
+    // ---- rendering a culled camera (CameraRender.cpp)
+    // What one render of the camera sees: world-to-camera, projection and the
+    // camera's world position.
+    struct RenderState
+    {
+        Matrix4x4f worldToCamera;
+        Matrix4x4f projection;
+        Vector3f position;
+    };
+    // Called once the halos are drawn, with the camera.
+    using AfterRenderCallback = void (*)(Camera& camera);
+    // DoRender with the default render function.
+    void Render(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, AfterRenderCallback afterRender = nullptr);
+    // The whole render of a culled camera (kCameraRenderFlag... bits): the
+    // pre-render messages, the target, matrices and shader values, the render
+    // function, the post-render messages and the final image effects. A
+    // camera already rendering is refused with a warning. Main thread.
+    void DoRender(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, PerformRenderFunction& renderFunction,
+                  AfterRenderCallback afterRender);
+    RenderState GetCameraRenderState() const;
+    void SetupRender(ShaderPassContext& passContext, const RenderState& state, int32_t renderFlags);
+    void SetupRenderTarget();
+    void SetupShaderParameters(ShaderPassContext& passContext, const RenderState& state);
+    // The six frustum planes of the device's projection and view as built-in values.
+    static void SetCameraClipPlanes(GfxDevice& device);
+    // The target by the clear flags; colourOnly drops depth and stencil.
+    void Clear(bool colorOnly) const;
+    // An enabled skybox component's material, else the render settings' one.
+    Material* GetSkyboxMaterial() const;
+
+    // ---- depth textures (CameraDepthTextures.cpp)
+    // Which of the depth and depth-normals textures this render needs (the
+    // depth texture mode, the rendering path, screen-space shadows) and
+    // renders them from the queue's nodes. Main thread.
+    void UpdateDepthTextures(CullResults& results, RenderNodeQueue& queue, ShaderPassContext& passContext);
+    void RenderDepthTexture(CullResults& results, RenderNodeQueue& queue, ShaderPassContext& passContext);
+    void RenderDepthNormalsTexture(CullResults& results, RenderNodeQueue& queue, ShaderPassContext& passContext);
+    RenderTexture* GetDepthTexture() const;
+    RenderTexture* GetDepthNormalsTexture() const;
+
+    // ---- rendering outside the frame's camera loop (CameraStandaloneRender.cpp)
+    // Culls (with the replacement shader and tag) and renders the camera once,
+    // the device state saved around it unless kCameraRenderFlagKeepDeviceState.
+    void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const char* replacementTag, PerformRenderFunction& renderFunction);
+    void StandaloneRenderDefault(int32_t renderFlags, Shader* replacementShader, const char* replacementTag);
+    // The faces of the face mask into a cubemap texture (readable) or a cube
+    // render texture, each rendered factor times larger and copied down. The
+    // camera's settings and the device state are as before afterwards. False
+    // (with an error) for an unusable texture or a refused temporary.
+    bool RenderToCubemap(Texture* texture, int32_t faceMask, int32_t factor);
+    static void SaveRenderState(CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext);
+    static void RestoreRenderState(const CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext);
+
     CameraRenderLoop& GetRenderLoop() { return m_RenderLoop; }
     ShadowMapCache& GetShadowMapCache() { return m_ShadowMapCache; }
 
@@ -372,6 +431,23 @@ private:
 using DoRenderLoopFunction = void (*)(CameraRenderLoop& loop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowCache, bool stereoEye);
 void SetDoRenderLoopFunction(DoRenderLoopFunction function);
 
+
+// The steps of a camera render that the render-loop unit brings, installed
+// with the render loop: the after-everything image effects and the command
+// buffers of one camera event. A null entry does nothing. Main thread.
+struct CameraRenderStageFunctions
+{
+    void (*renderFinalImageEffects)(CameraRenderLoop& loop) = nullptr;
+    void (*runCameraEvent)(Camera& camera, int32_t event) = nullptr;
+    // A plain copy of source into destination (the cube face, -1 for none).
+    void (*blitCopy)(Texture* source, RenderTexture* destination, int32_t face) = nullptr;
+    // The depth pass over every node (with the results' replacement) and the
+    // replacement pass over every node with the shader and tag name.
+    void (*depthPass)(RenderNodeQueue& queue, Shader* replacementShader, int32_t replacementTag, ShaderPassContext& passContext) = nullptr;
+    void (*replacementPass)(RenderNodeQueue& queue, Shader& shader, const char* tagName, ShaderPassContext& passContext) = nullptr;
+};
+void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions);
+const CameraRenderStageFunctions& GetCameraRenderStageFunctions();
 
 // Reports each stand-in camera cull and render, and each
 // PrepareSceneForCulling, as console lines ("PrepareSceneForCulling",

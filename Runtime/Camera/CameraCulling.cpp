@@ -23,39 +23,12 @@
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
-#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
-#include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Runtime/Time/TimeManager.h"
 
 namespace
 {
-const QualitySetting* CurrentQualityLevel()
-{
-    const QualitySettings* quality = GetQualitySettingsPtr();
-    if (quality == nullptr || quality->m_CurrentQuality < 0 || static_cast<size_t>(quality->m_CurrentQuality) >= quality->m_QualitySettings.size())
-        return nullptr;
-    return &quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)];
-}
-
-// The scripts' own pre-cull event, while the scripting side is up.
-void FireOnPreCull(Camera& camera)
-{
-    ScriptingMethodPtr method = GetCoreModuleScriptingClasses().camera_FireOnPreCull;
-    if (method == nullptr)
-        return;
-    ScriptingObjectPtr scriptCamera = GetOrCreateScriptingWrapper(&camera);
-    if (scriptCamera == nullptr)
-        return;
-    ScriptMethodCall call;
-    call.InitStatic(method);
-    call.AddObject(scriptCamera);
-    call.m_ContextInstanceID = camera.GetInstanceID();
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
-}
-
 void PrepareSceneCullingParameters(const Camera& camera, const CullRequest& request, int32_t renderingPath, CullResults& results)
 {
     SceneCullingParameters& parameters = results.sceneCullParameters;
@@ -210,7 +183,7 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results)
     // A script may have destroyed the camera outright.
     if (Object::IDToPointer(self) != this)
         return;
-    FireOnPreCull(*this);
+    FireCameraScriptEvent(*this, GetCoreModuleScriptingClasses().camera_FireOnPreCull);
     if (Object::IDToPointer(self) != this)
         return;
 
@@ -241,7 +214,7 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results)
     }
     if ((request.flags & kCullFlagNeedsLighting) != 0)
     {
-        const QualitySetting* quality = CurrentQualityLevel();
+        const QualitySetting* quality = GetCurrentQualityLevel();
         results.shadowCullData = KESTU_NEW(ShadowCullData, kMemTempJobAlloc)();
         const float shadowDistance = quality != nullptr ? std::min(m_FarClip, quality->shadowDistance) : m_FarClip;
         SetupShadowCulling(*this, results, results.sceneCullParameters, quality != nullptr ? quality->shadowProjection : 0, shadowDistance,

@@ -19,6 +19,13 @@ constexpr int32_t kGraphicsTierCount = 3;
 constexpr int32_t kBuiltinShaderTypeCount = 8;
 // Anti-aliasing samples an intermediate target takes at most.
 constexpr int32_t kCameraMaxAntiAliasing = 8;
+// Flag bits of one camera render.
+constexpr int32_t kCameraRenderFlagForce = 1;          // render even when the camera is not enabled
+constexpr int32_t kCameraRenderFlagSetupTarget = 4;    // set the target and viewport up while preparing
+constexpr int32_t kCameraRenderFlagKeepDeviceState = 16; // standalone: the caller saves the device state
+constexpr int32_t kCameraRenderFlagNoMessages = 64;    // no pre/post-render messages and no GUI layer
+// Hide-flag bit a camera carries while its pre-render scripts run.
+constexpr int32_t kCameraRenderingHideFlag = 0x40;
 // Hide flags of the engine's hidden internal objects.
 constexpr int32_t kCameraHiddenObjectFlags = 61;
 // The tag of the main camera ("MainCamera").

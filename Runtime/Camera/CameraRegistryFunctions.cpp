@@ -19,6 +19,7 @@
 #include "Runtime/Graphics/Textures/RenderTextureCameraHooks.h"
 #include "Runtime/Settings/CameraAspectUpdate.h"
 #include "Runtime/Settings/QualitySettings.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
@@ -35,18 +36,17 @@ void Report(const char* what, Object& camera)
         PrintConsoleMessage("Camera %s: %s\n", camera.GetName(), what);
 }
 
-// Until camera rendering exists: the report, and a culled camera handed to
-// the render loop (which draws nothing until a loop is installed).
-void RenderCamera(Object& object, CullResults& results, int32_t, CameraPerformEyeRender*)
+// The registry's camera render: the report, then the camera's render with
+// the global pass context.
+void RenderCamera(Object& object, CullResults& results, int32_t renderFlags, CameraPerformEyeRender*)
 {
     Camera* camera = AsCameraPtr(object);
     if (camera == nullptr || !camera->IsValidToRender())
         return;
-    camera->SetIsRendering(true);
     Report("render", *camera);
-    if (results.isCulled)
-        Camera::GetDefaultPerformRenderFunction()(camera, camera->CalculateRenderingPath(), &results);
-    camera->SetIsRendering(false);
+    ShaderPassContext* passContext = GetGlobalPassContextPtr();
+    if (passContext != nullptr)
+        camera->Render(results, *passContext, renderFlags);
 }
 
 // Consecutive cameras with equal target descriptions share a stack.

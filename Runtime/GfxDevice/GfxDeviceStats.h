@@ -95,6 +95,7 @@ public:
     void CopyCameraStatsAndMainThreadTimeFrom(const GfxDeviceStats& other);
     // Time the main thread spent blocked on the render thread is not its own work.
     void SubtractMainThreadTime(float seconds) { m_MainThreadTime -= seconds; }
+    void SubtractRenderThreadTime(float seconds) { m_RenderThreadTime -= seconds; }
     void ResetCameraStatsAndMainThreadTime();
 
     // Adds one draw range of a draw call: counts primitives from the index

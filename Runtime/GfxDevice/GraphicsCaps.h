@@ -91,6 +91,7 @@ struct GraphicsCaps
     // less than the whole target is drawn with the clear shader.
     bool clearHonoursViewport = false;
     bool useShaderClear = false;         // every clear is drawn with the clear shader
+    bool needsFullClears = false;        // a camera drawing a skybox still clears colour
     float videoMemoryMB = 16.0f;
     // Scales the 1e-6 margin that keeps infinitely far geometry (the skybox) inside the depth range.
     float depthEpsilonFactor = 1.0f;
@@ -134,6 +135,7 @@ struct GraphicsCaps
     bool hasRGBMLightmaps = true;
     bool hasDeferredLighting = false;
     bool hasDeferredShading = false;
+    bool deferredSuppliesDepthTexture = false; // the deferred paths make the camera's depth texture themselves
     // Component counts d allowed per vertex format, bit d - 1.
     uint8_t vertexFormatDimensionMask[kGraphicsCapsVertexFormatCount] = {};
     // Per texture format: the device samples its linear graphics format.

@@ -67,6 +67,14 @@ QualitySettings* GetQualitySettingsPtr()
     return static_cast<QualitySettings*>(GetGameManagerIfExists(kManagerSlotQualitySettings));
 }
 
+const QualitySetting* GetCurrentQualityLevel()
+{
+    const QualitySettings* quality = GetQualitySettingsPtr();
+    if (quality == nullptr || quality->m_CurrentQuality < 0 || static_cast<size_t>(quality->m_CurrentQuality) >= quality->m_QualitySettings.size())
+        return nullptr;
+    return &quality->m_QualitySettings[static_cast<size_t>(quality->m_CurrentQuality)];
+}
+
 KESTU_IMPLEMENT_TRANSFER(QualitySettings)
 KESTU_REGISTER_NATIVE_CLASS(QualitySettings, {.initCallback = &InitializeQualitySettingsClass,
                                               .cleanupCallback = &CleanupQualitySettingsClass});

@@ -70,6 +70,9 @@ private:
 
 // Null while slot 11 is empty.
 QualitySettings* GetQualitySettingsPtr();
+// The current level; null without the settings or with the current index
+// outside the levels.
+const QualitySetting* GetCurrentQualityLevel();
 
 template <class TransferFunction>
 void QualitySettings::Transfer(TransferFunction& transfer)

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <system_error>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
@@ -47,6 +48,7 @@
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
+#include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/Content/GameSounds.h"
@@ -56,42 +58,6 @@ namespace
 {
 // The first scene's path as the build settings list it.
 constexpr const char* kFirstScenePath = "Assets/Scenes/Main.kestu";
-
-// Objects made for writing; destroyed when the file is written.
-class MadeObjects
-{
-public:
-    MadeObjects() = default;
-    MadeObjects(const MadeObjects&) = delete;
-    MadeObjects& operator=(const MadeObjects&) = delete;
-    ~MadeObjects()
-    {
-        // Game objects take their components and children with them.
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-        {
-            if (Object* object = Object::IDToPointer(*it))
-                DestroyObjectChecked(object);
-        }
-    }
-
-    // Without awake for objects that would start a kit (the audio manager).
-    Object* Make(const TypeRecord* type, bool awake = true)
-    {
-        Object* object = Object::CreateFromType(type, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-        if (object != nullptr)
-        {
-            object->Reset();
-            if (awake)
-                object->AwakeAfterLoad(kAwakeCreated);
-            m_Objects.push_back(object->GetInstanceID());
-        }
-        return object;
-    }
-    void Keep(Object* object) { m_Objects.push_back(object->GetInstanceID()); }
-
-private:
-    std::vector<InstanceID> m_Objects;
-};
 
 // The metadata file's images, the engine's own first: the first opened image
 // is where the engine's exceptions come from.
@@ -346,6 +312,12 @@ bool WriteFirstScene(const std::string& path, std::string& error)
         writer.MapReference(mesh.GetInstanceID(), builtinFile, BuiltinMeshPathID(meshNames[i]));
         AddMeshComponents(*objects[i + 1], mesh.GetInstanceID());
     }
+    AddLevelObjects(writer, made, std::vector<GameObject*>(std::begin(objects), std::end(objects)), material);
+    return Finish(writer, path, error);
+}
+
+void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material)
+{
     int64_t pathID = 1;
     for (GameObject* gameObject : objects)
     {
@@ -360,7 +332,6 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     renderSettings.m_SpotCookie.SetInstanceID(kInstanceIDNone);
     writer.AddObject(pathID++, renderSettings);
     made.Keep(&AddLevelLightmapSettings(writer, pathID++));
-    return Finish(writer, path, error);
 }
 
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material)

@@ -6,7 +6,10 @@
 #include "Runtime/Scripting/ScriptingTypes.h"
 
 class GameObject;
+class MadeObjects;
+class Object;
 class PhysicMaterial;
+class SerializedFileWriter;
 class VurdelScript;
 
 // Writes the player's data folder: globalgamemanagers with the global
@@ -45,6 +48,11 @@ bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const
 // objects, with their defaults; the level's lightmap settings hold no
 // lightmaps (AddLevelLightmapSettings).
 bool WriteFirstScene(const std::string& path, std::string& error);
+// A level's objects into the writer from path ID 1: each game object and its
+// components, then the material, the scene's render settings (with no spot
+// cookie: the player gives them the built-in one) and its lightmap settings,
+// the settings made and kept in made.
+void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material);
 // The first scene's physics: the mover's body and sphere, the area's box.
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
 // A mesh filter naming the mesh (an instance ID the writer maps into the

@@ -26,7 +26,7 @@ void ActiveLights::Clear()
     lights.clear();
     hasMainLight = false;
     directionalCount = spotCount = pointCount = offscreenSpotCount = offscreenPointCount = 0;
-    directionalShadows = directionalShadowmask = localShadowmask = false;
+    directionalShadows = directionalShadowmask = localShadowmask = screenSpaceShadows = false;
 }
 
 void SetupLightCullingParameters(const CameraShadowCullInfo& info, LightCullingParameters& parameters)

@@ -65,6 +65,7 @@ struct ActiveLights
     bool directionalShadows = false;
     bool directionalShadowmask = false;  // some directional light's flags have bit 3
     bool localShadowmask = false;        // the same for an onscreen local light
+    bool screenSpaceShadows = false;     // the main light's shadows are collected in screen space
 
     const ActiveLight* GetMainLight() const { return hasMainLight && !lights.empty() ? &lights[0] : nullptr; }
 };

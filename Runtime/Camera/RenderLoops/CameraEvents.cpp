@@ -1,17 +1,11 @@
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 
 #include "Runtime/Camera/Camera.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
 CameraRenderHooks s_CameraHooks;
-
-// Camera clear flags.
-constexpr uint32_t kClearSkybox = 1;
-constexpr uint32_t kClearSolidColor = 2;
-constexpr uint32_t kClearDepth = 3;
 }
 
 CameraRenderHooks& GetCameraRenderHooks() { return s_CameraHooks; }
@@ -33,18 +27,15 @@ void RunCameraEvent(Camera& camera, int32_t event, ShaderPassContext& passContex
 
 void ClearCamera(const Camera& camera)
 {
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device == nullptr)
-        return;
-    const uint32_t flags = camera.GetClearFlags();
-    if (flags == kClearSkybox || flags == kClearSolidColor)
-        device->Clear(kGfxClearAll, camera.GetBackgroundColor(), 1.0f, 0);
-    else if (flags == kClearDepth)
-        device->Clear(kGfxClearDepth | kGfxClearStencil, camera.GetBackgroundColor(), 1.0f, 0);
+    camera.Clear(false);
 }
 
 void SetupCameraRender(Camera& camera, uint32_t flags)
 {
     if (s_CameraHooks.setupRender != nullptr)
+    {
         s_CameraHooks.setupRender(camera, flags);
+        return;
+    }
+    camera.SetupRender(GetGlobalPassContext(), camera.GetCameraRenderState(), static_cast<int32_t>(flags));
 }

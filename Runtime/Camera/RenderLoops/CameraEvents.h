@@ -42,9 +42,8 @@ CameraRenderHooks& GetCameraRenderHooks();
 // have none), then its command buffers. Main thread.
 void RunCameraEvent(Camera& camera, int32_t event, ShaderPassContext& passContext, RenderNodeQueue& queue);
 
-// Clears the camera's target by its clear flags: skybox and solid colour
-// clear everything to the background colour, depth-only the depth and
-// stencil, "nothing" nothing. Main thread.
+// Clears the camera's target by its clear flags (Camera::Clear). Main thread.
 void ClearCamera(const Camera& camera);
-// The camera's render set-up hook, when installed.
+// The camera's render set-up hook, when installed; else the camera's own
+// set-up with the global pass context.
 void SetupCameraRender(Camera& camera, uint32_t flags);

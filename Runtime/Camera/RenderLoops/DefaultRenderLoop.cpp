@@ -1,12 +1,17 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
+#include "Runtime/Camera/RenderLoops/Blit.h"
+#include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
+#include "Runtime/Camera/RenderLoops/DepthPasses.h"
+#include "Runtime/Camera/RenderLoops/ImageEffects.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 
 
 namespace
@@ -39,11 +44,16 @@ void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, Cul
     RenderLoopContext* context = CreateRenderLoopContext(*renderLoop.camera, *queue, renderLoop);
     context->releaseQueue = &DestroyOwnedQueue;
     ScheduleRenderNodeLightLists(renderingPath, *queue, results.activeLights, context->lightListFence, results.lightCullingFence);
+    renderLoop.camera->UpdateDepthTextures(results, *queue, GetGlobalPassContext());
     DoRenderLoop(renderLoop, renderingPath, results, &shadowMapCache, renderCallFlag);
     ReleaseRenderLoopContext(renderLoop);
 }
 
-const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) { SetDoRenderLoopFunction(nullptr); });
+const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) {
+    SetDoRenderLoopFunction(nullptr);
+    SetCameraRenderStageFunctions(CameraRenderStageFunctions());
+    GetCameraRenderHooks().runImageEffects = nullptr;
+});
 }
 
 DeferredRenderLoopHooks& GetDeferredRenderLoopHooks() { return s_DeferredHooks; }
@@ -51,4 +61,25 @@ DeferredRenderLoopHooks& GetDeferredRenderLoopHooks() { return s_DeferredHooks; 
 void InstallDefaultRenderLoop()
 {
     SetDoRenderLoopFunction(&RenderCulledCamera);
+    CameraRenderStageFunctions stages;
+    stages.renderFinalImageEffects = [](CameraRenderLoop& loop) { RenderImageEffectStage(loop, false); };
+    stages.runCameraEvent = [](Camera& camera, int32_t event) {
+        RenderNodeQueue scratch(kMemTempAlloc);
+        RunCameraEvent(camera, event, GetGlobalPassContext(), scratch);
+        scratch.Cleanup();
+    };
+    stages.blitCopy = [](Texture* source, RenderTexture* destination, int32_t face) {
+        if (Material* copy = GetBlitCopyMaterial(false))
+            BlitWithMaterial(GetGlobalPassContext(), source, destination, 0, *copy, -1, kBlitSetRenderTarget, face, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    };
+    stages.depthPass = [](RenderNodeQueue& queue, Shader* replacementShader, int32_t replacementTag, ShaderPassContext& passContext) {
+        RenderDepthPassForNodes(queue, ReplacementShaderTag{replacementShader, replacementTag}, 0, passContext);
+    };
+    stages.replacementPass = [](RenderNodeQueue& queue, Shader& shader, const char* tagName, ShaderPassContext& passContext) {
+        RenderReplacementPassForNodes(queue, shader, tagName, passContext);
+    };
+    SetCameraRenderStageFunctions(stages);
+    GetCameraRenderHooks().runImageEffects = [](Camera& camera, const ImageFilters& filters, bool opaque) {
+        return opaque ? RenderOpaqueImageEffects(camera, filters) : RenderAllImageEffects(camera, filters);
+    };
 }

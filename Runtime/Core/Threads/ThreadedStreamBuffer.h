@@ -94,6 +94,8 @@ public:
     uint32_t GetReadPosition() const { return m_Reader.position; }
     uint32_t GetWriterBase() const { return m_Writer.base; }
     uint32_t GetReaderBase() const { return m_Reader.base; }
+    // How far the reader has handed bytes back to the writer (base plus position).
+    uint32_t GetPublishedReadPosition() const { return __atomic_load_n(&m_PublishedReadPosition, __ATOMIC_ACQUIRE); }
 
 protected:
     // Restores every field to the defaults (mode read-only, no buffer).

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/GfxDevice/GPUSkinPoseBuffer.h"
 #include "Runtime/GfxDevice/GfxBuffer.h"
 #include "Runtime/GfxDevice/GfxDeviceStates.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
@@ -69,6 +70,18 @@ public:
     size_t stagingSize = 0;
 };
 inline GfxBuffer* RealBufferOf(GfxBuffer* buffer) { return buffer != nullptr ? static_cast<ThreadedBuffer*>(buffer)->realBuffer : nullptr; }
+
+// A pose buffer of the client (label GfxThread): the real one is stored by
+// whoever executes the creating call.
+class ThreadedGPUSkinPoseBuffer : public GPUSkinPoseBuffer
+{
+public:
+    GPUSkinPoseBuffer* realPoseBuffer = nullptr;
+};
+inline GPUSkinPoseBuffer* RealPoseBufferOf(GPUSkinPoseBuffer* poseBuffer)
+{
+    return poseBuffer != nullptr ? static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer)->realPoseBuffer : nullptr;
+}
 
 struct ComputeProgramHandle;
 struct ComputeConstantBufferHandle;

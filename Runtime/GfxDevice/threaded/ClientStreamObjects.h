@@ -8,6 +8,6 @@ class ClientStreamObjects : public GfxStreamObjects
 {
 public:
     uint64_t BufferSize(const void* bufferProxy) const override;
-    // The client records no display lists yet: their calls cannot be sized.
+    // A call carries the values of every patch of the list it plays.
     bool DisplayListPatchBytes(const void* displayList, uint32_t& bytes) const override;
 };

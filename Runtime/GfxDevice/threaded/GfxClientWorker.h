@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class GfxDeviceStats;
+struct GpuProgramRequest;
 
 // What the device client needs of the worker that executes its stream on the
 // render thread: the worker's semaphores and counters. Every call blocks the
@@ -22,4 +23,7 @@ public:
     virtual void CopyStats(GfxDeviceStats& stats) = 0;
     // Wakes the worker when it waits for data, publishing nothing.
     virtual void Wake() = 0;
+    // Queues a program creation that the next program command executes;
+    // false when this worker creates no programs (the caller makes it itself).
+    virtual bool SubmitGpuProgramRequest(GpuProgramRequest*) { return false; }
 };

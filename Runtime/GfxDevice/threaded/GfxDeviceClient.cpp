@@ -8,6 +8,8 @@
 #include "Runtime/GfxDevice/threaded/GfxClientWorker.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 
 ClientRenderSurface* AllocClientRenderSurface(bool colorSurface, bool backBuffer)
 {
@@ -54,6 +56,11 @@ GfxDeviceClient::~GfxDeviceClient()
         GfxEncode::Quit(Writer());
         WaitForWorkerReply();
     }
+    // The worker ends its thread and destroys the real device it was handed.
+    if (m_OwnedWorker != nullptr)
+        KESTU_DELETE(m_OwnedWorker, kMemGfxDevice);
+    if (m_RealDevice != nullptr)
+        GetThreadedVertexDeclarationCache().ForgetRealDeclarations(*m_RealDevice);
     for (ClientStreamState& state : m_StreamStates)
         delete state.stream;
     for (auto& entry : m_BlendStates)

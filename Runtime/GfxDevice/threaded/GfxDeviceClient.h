@@ -5,21 +5,21 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/threaded/ClientDeviceRecords.h"
+#include "Runtime/GfxDevice/threaded/DisplayListPatches.h"
 #include "Runtime/GfxDevice/threaded/GfxStreamItems.h"
 
 class GfxClientWorker;
+class GfxDeviceWorker;
+class ThreadedDisplayList;
 
 // The stream a client writes into and what goes with it: the main ring
 // (index 0) or the recording stream (index 1).
 struct ClientStreamState
 {
     ThreadedStreamBuffer* stream = nullptr;
-    dynamic_array<uint8_t> floatPatches{kMemDynamicArray};
-    dynamic_array<uint8_t> vectorPatches{kMemDynamicArray};
-    dynamic_array<uint8_t> matrixPatches{kMemDynamicArray};
-    dynamic_array<uint8_t> texturePatches{kMemDynamicArray};
-    dynamic_array<uint8_t> bufferPatches{kMemDynamicArray};
-    uint64_t patchTotals[5] = {};
+    DisplayListPatchTables patches;
+    // The lists a recording calls, each with a reference the new list takes over.
+    dynamic_array<ThreadedDisplayList*> calledLists{kMemDynamicArray};
     bool notReplayable = false;
     bool shadersSet = false;
     bool stageActive[kGfxShaderStageCount] = {};
@@ -48,6 +48,22 @@ public:
     // The worker that executes the main stream; without one, nothing waits
     // for replies, presents or fences.
     void SetWorker(GfxClientWorker* worker) { m_Worker = worker; }
+    // The worker that plays display lists on this thread when the client
+    // writes no commands; without one such calls are refused.
+    void SetDisplayListPlayer(GfxDeviceWorker* player) { m_ListPlayer = player; }
+    // The worker that executes the stream and owns the real device from now
+    // on: the client's destructor stops it and so destroys the real device.
+    void HandRealDeviceToWorker(GfxDeviceWorker* worker);
+
+    // ---- display lists: one recording at a time ----
+    bool BeginRecording();
+    // Plays the recording once with the sheet; the list (true) when it can
+    // be played again, else null (false).
+    bool EndRecording(ThreadedDisplayList** list, const ShaderPropertySheet* sheet);
+    // Through the stream, or at once on the list player.
+    void CallDisplayList(ThreadedDisplayList& list, const ShaderPropertySheet* sheet);
+    // Where the parameter writer notes the values a recording re-reads.
+    DisplayListPatchTables& GetCurrentPatchTables() { return m_CurrentState->patches; }
 
     bool IsThreaded() const { return m_Threaded; }
     bool IsSerializing() const { return m_Serializing; }
@@ -57,6 +73,8 @@ public:
     void SetLastCPUFence(uint32_t fence) { m_LastCPUFence = fence; }
     uint32_t GetPresentCount() const { return m_PresentCount; }
     const ClientStreamState& GetCurrentStreamState() const { return *m_CurrentState; }
+    // The writer of the current stream, for the client's own proxies.
+    GfxStreamWriter& GetCommandWriter() { return m_Writer; }
 
     // ---- lifetime, state invalidation and plug-in brackets ----
     void InvalidateState() override;
@@ -325,8 +343,10 @@ private:
     // The writer of the current stream; gates choose between it and the real device.
     GfxStreamWriter& Writer() { return m_Writer; }
     bool WritesS() const { return m_Serializing; }
-    bool WritesT() const { return m_Threaded; }
-    bool WritesTS() const { return m_Threaded || m_Serializing; }
+    // While this thread holds the real device the render thread must not touch it: threaded-only
+    // commands go to the device directly then, as the rest do.
+    bool WritesT() const { return m_Threaded && m_ThreadOwnershipDepth == 0; }
+    bool WritesTS() const { return WritesT() || m_Serializing; }
     void UseStreamState(int index);
     void WaitForWorkerReply();
     void MarkTracking(ClientRenderSurface* surface, ClientSurfaceTracking state);
@@ -346,6 +366,8 @@ private:
 
     uint32_t m_Flags;
     GfxClientWorker* m_Worker = nullptr;
+    GfxDeviceWorker* m_ListPlayer = nullptr;
+    GfxDeviceWorker* m_OwnedWorker = nullptr;
     GfxDevice* m_RealDevice = nullptr;
     bool m_DestroysRealDevice = false;
     bool m_Threaded;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
 #include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
 
@@ -25,6 +26,16 @@ GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint
     }
     SetRealGfxDevice(real);
     client->ConnectToRealDevice(real, true);
+    if ((flags & kGfxCreateSecondary) == 0)
+    {
+        // The worker owns the real device from now on; threaded, its thread takes the device and starts it.
+        GfxDeviceWorker* worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client->GetMainStream());
+        client->HandRealDeviceToWorker(worker);
+        if (threaded && (flags & kGfxCreateNoWorkerThread) == 0)
+            worker->StartThread();
+        else if (threaded)
+            client->SetWorker(nullptr); // nothing executes the stream: the client must not wait for replies
+    }
     client->AcquireThreadOwnership();
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(real))
         threadable->OnRenderThreadStart(false);

@@ -43,7 +43,8 @@ void GfxDeviceClient::BeginFrame()
     {
         CLIENT_DIRECT(BeginFrame());
     }
-    if (m_RealDevice != nullptr)
+    // Only the thread that holds the real device may ask it; threaded, the key read at connection stands.
+    if (m_RealDevice != nullptr && (!m_Threaded || m_ThreadOwnershipDepth != 0))
         m_DeviceCacheKey = m_RealDevice->GetDeviceCacheKey();
 }
 

@@ -7,6 +7,9 @@
 #include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
+#include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
+#include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Shaders/GpuProgramParameterWriter.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -86,7 +89,29 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& prope
 
 GpuProgram* GfxDeviceClient::CreateGpuProgram(int32_t programType, const void* source, size_t sourceSize, CreateGpuProgramOutput& output)
 {
-    // Program creation through the worker's request queue comes with the worker.
+    if (m_Threaded && m_Worker != nullptr && !IsRealGfxDeviceThreadOwner())
+    {
+        // The render thread owns the device: it makes the program while this thread waits.
+        GpuProgram* program = nullptr;
+        GpuProgramRequest* request = KESTU_NEW(GpuProgramRequest, kMemTempJobAlloc)();
+        request->programType = programType;
+        request->source = source;
+        request->sourceSize = sourceSize;
+        request->output = &output;
+        request->result = &program;
+        const bool queued = m_Worker->SubmitGpuProgramRequest(request);
+        if (queued)
+        {
+            // Never into a recording: the program is needed now, not when a list plays.
+            GfxStreamWriter main;
+            main.stream = m_StreamStates[0].stream;
+            GfxEncode::CreateGpuProgram(main);
+            request->done.WaitForSignal();
+        }
+        KESTU_DELETE(request, kMemTempJobAlloc);
+        if (queued)
+            return program;
+    }
     return m_RealDevice != nullptr ? m_RealDevice->CreateGpuProgram(programType, source, sourceSize, output) : nullptr;
 }
 
@@ -200,7 +225,8 @@ void GfxDeviceClient::SetGpuProgramName(GpuProgram* program, const char* name)
 
 VertexDeclaration* GfxDeviceClient::GetVertexDeclaration(const VertexChannelsInfo& channels)
 {
-    return m_RealDevice != nullptr ? m_RealDevice->GetVertexDeclaration(channels) : nullptr;
+    // A proxy shared by every client; the real declaration is made by the first side that draws with it.
+    return GetThreadedVertexDeclarationCache().GetVertexDeclaration(channels);
 }
 
 // ---- draws ----
@@ -223,7 +249,7 @@ void GfxDeviceClient::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSour
         return;
     VertexStreamSource real[kMaxVertexStreams];
     const int32_t count = RealStreams(streams, streamCount, real);
-    m_RealDevice->DrawBuffers(RealBufferOf(indexBuffer), real, count, ranges, rangeCount, declaration, availableChannels);
+    m_RealDevice->DrawBuffers(RealBufferOf(indexBuffer), real, count, ranges, rangeCount, RealDeclarationOf(declaration, *m_RealDevice), availableChannels);
 }
 
 void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount,
@@ -247,7 +273,8 @@ void GfxDeviceClient::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexSt
         return;
     VertexStreamSource real[kMaxVertexStreams];
     const int32_t count = RealStreams(streams, streamCount, real);
-    m_RealDevice->DrawBuffersIndirect(RealBufferOf(indexBuffer), real, count, declaration, topology, argsBuffer, argsOffset, availableChannels);
+    m_RealDevice->DrawBuffersIndirect(RealBufferOf(indexBuffer), real, count, RealDeclarationOf(declaration, *m_RealDevice), topology, argsBuffer, argsOffset,
+                                      availableChannels);
 }
 
 void GfxDeviceClient::DrawNullGeometry(GfxPrimitiveType topology, int32_t vertexCount, int32_t instanceCount)
@@ -312,7 +339,9 @@ void GfxDeviceClient::BeginDynamicBatching(uint32_t channelMask, uint32_t availa
         GfxEncode::BeginDynamicBatching(Writer(), batch);
         return;
     }
-    CLIENT_DIRECT(BeginDynamicBatching(channelMask, availableChannels, stride, declaration, maxVertices, maxIndices, topology));
+    if (m_RealDevice != nullptr)
+        m_RealDevice->BeginDynamicBatching(channelMask, availableChannels, stride, RealDeclarationOf(declaration, *m_RealDevice), maxVertices, maxIndices,
+                                           topology);
 }
 
 void GfxDeviceClient::DynamicBatchMesh(const Matrix4x4f& matrix, const DynamicBatchVertexSource& vertices, uint32_t firstVertex, uint32_t vertexCount,
@@ -354,19 +383,39 @@ void GfxDeviceClient::ReleaseThreadSharedObject(ThreadSharedObjectBase* object)
 
 GPUSkinPoseBuffer* GfxDeviceClient::CreateGPUSkinPoseBuffer()
 {
-    // The pose-buffer proxy of a threaded client comes with the threaded proxies.
-    return !m_Threaded && m_RealDevice != nullptr ? m_RealDevice->CreateGPUSkinPoseBuffer() : nullptr;
+    ThreadedGPUSkinPoseBuffer* proxy = KESTU_NEW(ThreadedGPUSkinPoseBuffer, kMemGfxThread)();
+    if (WritesT())
+        GfxEncode::CreateGPUSkinPoseBuffer(Writer(), proxy);
+    else if (m_RealDevice != nullptr)
+        proxy->realPoseBuffer = m_RealDevice->CreateGPUSkinPoseBuffer();
+    return proxy;
 }
 
 void GfxDeviceClient::DeleteGPUSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer)
 {
-    if (!m_Threaded && m_RealDevice != nullptr && poseBuffer != nullptr)
-        m_RealDevice->DeleteGPUSkinPoseBuffer(poseBuffer);
+    if (poseBuffer == nullptr)
+        return;
+    ThreadedGPUSkinPoseBuffer* proxy = static_cast<ThreadedGPUSkinPoseBuffer*>(poseBuffer);
+    if (WritesT())
+    {
+        // The worker deletes the real pose buffer and the proxy after reading this.
+        GfxEncode::DeleteGPUSkinPoseBuffer(Writer(), proxy);
+        return;
+    }
+    if (m_RealDevice != nullptr && proxy->realPoseBuffer != nullptr)
+        m_RealDevice->DeleteGPUSkinPoseBuffer(proxy->realPoseBuffer);
+    KESTU_DELETE(proxy, kMemGfxThread);
 }
 
 void GfxDeviceClient::UpdateSkinPoseBuffer(GPUSkinPoseBuffer* poseBuffer, const Matrix4x4f* poses)
 {
-    CLIENT_GATE(T, UpdateSkinPoseBuffer(Writer(), poseBuffer, poses), UpdateSkinPoseBuffer(poseBuffer, poses));
+    if (poseBuffer != nullptr && poses != nullptr)
+    {
+        uint32_t value = 0;
+        std::memcpy(&value, poses, sizeof(value));
+        poseBuffer->SetValue(value);
+    }
+    CLIENT_GATE(T, UpdateSkinPoseBuffer(Writer(), poseBuffer, poses), UpdateSkinPoseBuffer(RealPoseBufferOf(poseBuffer), poses));
 }
 
 void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& skin, GfxBuffer* sourceBuffer, GPUSkinPoseBuffer* poseBuffer, GfxBuffer* destBuffer,
@@ -386,14 +435,15 @@ void GfxDeviceClient::SkinOnGPU(const SkinMeshInfo& skin, GfxBuffer* sourceBuffe
         GfxEncode::SkinOnGPU(Writer(), record);
         return;
     }
-    CLIENT_DIRECT(SkinOnGPU(skin, RealBufferOf(sourceBuffer), poseBuffer, RealBufferOf(destBuffer), vertexCount, bonesPerVertex, channelMask,
+    CLIENT_DIRECT(SkinOnGPU(skin, RealBufferOf(sourceBuffer), RealPoseBufferOf(poseBuffer), RealBufferOf(destBuffer), vertexCount, bonesPerVertex, channelMask,
                             lastThisFrame));
 }
 
 DynamicVBO* GfxDeviceClient::CreateDynamicVBO()
 {
-    // The threaded streaming buffer comes with the threaded proxies; direct, the real device's serves.
-    return !m_Threaded && m_RealDevice != nullptr ? m_RealDevice->CreateDynamicVBO() : nullptr;
+    // Serializing, chunks are staged here and streamed; direct, it forwards to the real device's
+    // buffer with the real declarations of the client's proxies.
+    return KESTU_NEW(ThreadedDynamicVBO, kMemGfxDevice)(*this);
 }
 
 // ---- textures ----

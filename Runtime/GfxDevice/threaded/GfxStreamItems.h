@@ -53,7 +53,12 @@ struct GfxStreamWriter
             PutU32(0);
         return stream->GetWriteDataPointer(size, 1);
     }
-    void PutAligned(const void* data, uint32_t size) { std::memcpy(ReserveAligned(size), data, size); }
+    void PutAligned(const void* data, uint32_t size)
+    {
+        void* target = ReserveAligned(size);
+        if (size != 0) // an empty array may come as a null pointer
+            std::memcpy(target, data, size);
+    }
     void PutU64(uint64_t value) { PutAligned(&value, 8); }
     void PutPointer(const void* pointer) { PutAligned(&pointer, 8); }
     void PutRaw(const void* data, uint32_t size)
@@ -140,7 +145,8 @@ struct GfxStreamReader
         if (source == nullptr)
             return;
         values.resize(count);
-        std::memcpy(values.data(), source, count * sizeof(T));
+        if (count != 0)
+            std::memcpy(values.data(), source, count * sizeof(T));
     }
     void GetBytes(GfxStreamBlock& block, uint64_t size);
     void GetStream(GfxStreamBlock& block, uint64_t size);

@@ -31,20 +31,13 @@ struct ClientFactoryScope
 };
 }
 
-TEST(GfxDeviceClientCreation, AMultiThreadedRequestMakesAThreadedClientOverTheRealDevice)
+TEST(GfxDeviceClientCreation, AThreadedClientWithoutAWorkerThreadLeavesItsCommandsInTheRing)
 {
     ClientFactoryScope scope;
-    const uint32_t flags = ComputeGfxDeviceFlags(0, kGfxRendererMetal, kGfxThreadingMultiThreaded, 4, true);
-    ASSERT_EQ(flags, kGfxCreateThreaded);
-    GfxDevice* device = CreateGfxDevice(kGfxRendererMetal, flags);
+    GfxDevice* device = CreateGfxDevice(kGfxRendererMetal, kGfxCreateThreaded | kGfxCreateNoWorkerThread);
     GfxDeviceClient* client = dynamic_cast<GfxDeviceClient*>(device);
     ASSERT_NE(client, nullptr);
     RecordingGfxDevice* real = RecordingGfxDevice::GetLastCreated();
-    EXPECT_TRUE(client->IsThreaded());
-    EXPECT_EQ(GetGfxThreadingState(), kGfxClientWithRenderThread);
-    EXPECT_EQ(client->GetRealDevice(), real);
-    EXPECT_EQ(GetRealGfxDevicePtr(), real);
-    EXPECT_EQ(client->GetRenderer(), kGfxRendererMetal);
     EXPECT_EQ(real->LogOf({"AcquireThreadOwnership", "OnRenderThreadStart", "ReleaseThreadOwnership"}),
               (std::vector<std::string>{"AcquireThreadOwnership()", "OnRenderThreadStart(false)", "ReleaseThreadOwnership()"}));
     EXPECT_EQ(DumpStream(client->GetMainStream()), (std::vector<std::string>{"10137 AcquireThreadOwnership", "10136 ReleaseThreadOwnership"}));

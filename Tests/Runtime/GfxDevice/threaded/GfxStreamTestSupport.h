@@ -4,9 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/threaded/ClientStreamObjects.h"
 #include "Runtime/GfxDevice/threaded/GfxClientWorker.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandDump.h"
+
+// The renderer number the tests register the recording device under.
+inline constexpr GfxDeviceRenderer kRecordingRenderer = static_cast<GfxDeviceRenderer>(16);
 
 // A stream that a test writes with the generated encoders and reads back on
 // the same thread: a ring (zeroed, so skipped bytes compare) or a recording.

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// A level for checking a camera's frame: "Main Camera" at (0, 0, -5) looking
+// down +z, clearing to kCameraFixtureBackground (solid colour), and "Cube",
+// the built-in cube turned to show three faces, drawn unlit in
+// kCameraFixtureCubeColor through "Hidden/Internal-Colored". Needs the
+// object model started; main thread. False with the reason in error.
+bool WriteCameraFixtureScene(const std::string& path, std::string& error);
+
+constexpr float kCameraFixtureBackground[4] = {0.2f, 0.3f, 0.4f, 1.0f};
+constexpr float kCameraFixtureCubeColor[4] = {1.0f, 0.5f, 0.0f, 1.0f};
