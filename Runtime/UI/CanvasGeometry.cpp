@@ -1,5 +1,6 @@
 #include "Runtime/UI/CanvasGeometry.h"
 
+#include <algorithm>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -8,6 +9,7 @@
 
 #include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/UI/Canvas.h"
@@ -69,6 +71,28 @@ struct MeshChannels
         for (int i = 0; i < 4; ++i)
             uv[i] = GetSource(source, kShaderChannelTexCoord0 + i);
         byteColor = color.pointer != nullptr && (color.format == kVertexFormatColor || color.format == kVertexFormatUNorm8) && color.dimension == 4;
+    }
+
+    // Moves to source when it lays its vertices out as the current data
+    // does (as every image's own quad does): only the block differs, and
+    // what was decided from the layout stands. False otherwise.
+    bool Rebase(const VertexData& source)
+    {
+        if (data == &source)
+            return true;
+        if (data == nullptr || data->GetDataPtr() == nullptr || source.GetDataPtr() == nullptr || source.GetChannelMask() != data->GetChannelMask() ||
+            !(source.GetChannels() == data->GetChannels()))
+            return false;
+        for (int s = 0; s < kMaxVertexStreams; ++s)
+            if (!(source.GetStream(s) == data->GetStream(s)))
+                return false;
+        const uint8_t* from = data->GetDataPtr();
+        const uint8_t* to = source.GetDataPtr();
+        for (SourceChannel* channel : {&position, &normal, &color, &tangent, &uv[0], &uv[1], &uv[2], &uv[3]})
+            if (channel->pointer != nullptr)
+                channel->pointer = to + (channel->pointer - from);
+        data = &source;
+        return true;
     }
 };
 
@@ -204,6 +228,499 @@ inline void Store3(uint8_t*& out, float x, float y, float z)
     std::memcpy(out, v, 12);
     out += 12;
 }
+
+#if defined(__SSE2__)
+using TintVector = __m128;
+#else
+using TintVector = TintLanes;
+#endif
+
+// Byte colour to 0..1 (or 0..255 for the value table) times the tint, and
+// the tint vector that folds the scale in.
+TintVector MakeTints(const ColorRGBAf& tint, float scale)
+{
+#if defined(__SSE2__)
+    return _mm_set_ps(tint.a * (1.0f / 255.0f), tint.b * scale, tint.g * scale, tint.r * scale);
+#else
+    return TintLanes{tint.r * scale, tint.g * scale, tint.b * scale, tint.a * (1.0f / 255.0f)};
+#endif
+}
+
+// Bit for bit equal (two words each, where a call to memcmp would cost more than the vertices).
+inline bool SameBits(const ColorRGBAf& a, const ColorRGBAf& b)
+{
+    static_assert(sizeof(ColorRGBAf) == 16, "four floats");
+    uint64_t x[2];
+    uint64_t y[2];
+    std::memcpy(x, &a, 16);
+    std::memcpy(y, &b, 16);
+    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
+}
+
+// Quads of one image repeat one vertex colour and most records one tint:
+// the last packed colour is kept, good while the record's final colour is
+// bit for bit the one it was packed under.
+struct ColorCache
+{
+    const float* byteValue;
+    float scale;
+    ColorRGBAf finalColor;
+    TintVector tints;
+    bool valid;
+    uint32_t source;
+    uint32_t packed;
+
+    void SetFinalColor(const ColorRGBAf& color)
+    {
+        if (valid && SameBits(color, finalColor))
+            return;
+        finalColor = color;
+        tints = MakeTints(color, scale);
+        valid = false;
+    }
+    uint32_t Pack(uint32_t word)
+    {
+        if (valid && source == word)
+            return packed;
+        uint8_t c[4];
+        std::memcpy(c, &word, 4);
+        source = word;
+        packed = TintColor(c, byteValue, tints);
+        valid = true;
+        return packed;
+    }
+};
+
+inline bool IsFloatSource(const SourceChannel& channel, int dimension)
+{
+    return channel.pointer != nullptr && channel.format == kVertexFormatFloat && channel.dimension >= dimension;
+}
+
+// How the vectorised writer makes one mesh's vertices in the layout, when
+// every channel is missing or stored as the layout wants it (float
+// position, normal, coordinates and tangent; byte colour): the channels it
+// copies or transforms and where they go, and a template vertex holding the
+// defaults of the missing ones.
+struct FastLayout
+{
+    bool usable = false;
+    bool plain = false;  // the 24-byte layout with every channel in the mesh
+    uint32_t stride = 0;
+    uint32_t colorOffset = 0;
+    uint32_t tangentOffset = 0;
+    bool normalFromMesh = false;
+    bool defaultNormal = false;
+    bool tangentFromMesh = false;
+    bool defaultTangent = false;
+    int copiedUVs = 0;
+    uint32_t uvOffset[4] = {};
+    int uvChannel[4] = {};
+    // The template vertex: zero coordinates where the mesh has none, and the
+    // default normal and tangent, put in for each record's matrix.
+    alignas(16) uint8_t defaults[96] = {};
+    // Four template pieces after the position cover up to 12 + 64 bytes: the widest layout.
+    static constexpr uint32_t kMaxFastStride = 76;
+
+    void Make(const MeshChannels& channels, int32_t flags)
+    {
+        const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
+        const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
+        const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0,
+                                 (flags & kCanvasChannelTexCoord3) != 0};
+        stride = static_cast<uint32_t>(GetCanvasVertexStride(flags));
+        std::memset(defaults, 0, sizeof(defaults));
+        usable = IsFloatSource(channels.position, 3) && (channels.color.pointer == nullptr || channels.byteColor) &&
+                 (!writeNormal || channels.normal.pointer == nullptr || IsFloatSource(channels.normal, 3)) &&
+                 (!writeTangent || channels.tangent.pointer == nullptr || IsFloatSource(channels.tangent, 4)) && stride <= kMaxFastStride;
+        copiedUVs = 0;
+        uint32_t offset = 12;
+        normalFromMesh = writeNormal && channels.normal.pointer != nullptr;
+        defaultNormal = writeNormal && channels.normal.pointer == nullptr;
+        offset += writeNormal ? 12 : 0;
+        colorOffset = offset;
+        offset += 4;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!writeUV[i])
+                continue;
+            if (channels.uv[i].pointer != nullptr)
+            {
+                usable = usable && IsFloatSource(channels.uv[i], 2);
+                uvOffset[copiedUVs] = offset;
+                uvChannel[copiedUVs] = i;
+                ++copiedUVs;
+            }
+            offset += 8;
+        }
+        tangentOffset = offset;
+        tangentFromMesh = writeTangent && channels.tangent.pointer != nullptr;
+        defaultTangent = writeTangent && channels.tangent.pointer == nullptr;
+        plain = flags == 0 && channels.color.pointer != nullptr && copiedUVs == 1;
+    }
+};
+
+// Where the writers are in the two buffers.
+struct GeometryCursor
+{
+    uint8_t* vertices;
+    size_t vertexBytes;
+    uint16_t* indices;
+    size_t indexBytes;
+    size_t stride;
+    size_t vertexCursor;
+    size_t indexCursor;
+
+    // Whether the record's vertices and indices fit after what is written.
+    bool Fits(const CanvasDrawRecord& record) const
+    {
+        // A negative count would wrap the sums below.
+        return record.vertexCount >= 0 && record.indexCount >= 0 &&
+               (vertexCursor + static_cast<size_t>(record.vertexCount)) * stride <= vertexBytes &&
+               (indexCursor + static_cast<size_t>(record.indexCount)) * 2 <= indexBytes;
+    }
+};
+
+#if defined(__SSE2__)
+// The indices of a small submesh (4 to 8) as local vertex numbers with a
+// mask that is zero for those outside the submesh; records drawing the same
+// submesh (every image's quad) then cost an add and a mask, in 16 bits,
+// which is the truncation the indices take anyway.
+struct IndexPattern
+{
+    // What the pattern was made from: the first and the last four source
+    // indices, the submesh's vertex range and the count (whole words:
+    // comparing words stored as halves would stall on the store).
+    uint64_t head = 0;
+    uint64_t tail = 0;
+    uint64_t vertexRange = 0;
+    int32_t indexCount = 0;
+    __m128i local[2];  // the first four and the last four
+    __m128i mask[2];
+
+    static bool Fits(const CanvasDrawRecord& record) { return record.indexCount >= 4 && record.indexCount <= 8; }
+    static uint64_t Pair(int32_t low, int32_t high) { return static_cast<uint32_t>(low) | static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32; }
+
+    // Each image has its own mesh with the same quad, so the key is the indices themselves.
+    void Use(const CanvasDrawRecord& record, const uint16_t* source)
+    {
+        uint64_t first;
+        uint64_t last;
+        std::memcpy(&first, source, 8);
+        std::memcpy(&last, source + record.indexCount - 4, 8);
+        const uint64_t range = Pair(record.firstVertex, record.vertexCount);
+        if (first == head && last == tail && range == vertexRange && record.indexCount == indexCount)
+            return;
+        head = first;
+        tail = last;
+        vertexRange = range;
+        indexCount = record.indexCount;
+        const int64_t firstVertex = record.firstVertex;
+        const int64_t vertexCount = record.vertexCount;
+        // Outside the 32-bit lanes' exact range: lane by lane.
+        if (firstVertex < 0 || firstVertex > 0xFFFF)
+        {
+            for (int half = 0; half < 2; ++half)
+            {
+                alignas(16) uint16_t locals[8] = {};
+                alignas(16) uint16_t masks[8] = {};
+                const int32_t start = half == 0 ? 0 : indexCount - 4;
+                for (int32_t k = 0; k < 4; ++k)
+                {
+                    const int64_t value = static_cast<int64_t>(source[start + k]) - firstVertex;
+                    locals[k] = static_cast<uint16_t>(value);
+                    masks[k] = value >= 0 && value < vertexCount ? 0xFFFFu : 0u;
+                }
+                local[half] = _mm_load_si128(reinterpret_cast<const __m128i*>(locals));
+                mask[half] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks));
+            }
+            return;
+        }
+        const __m128i start = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
+        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
+        const uint64_t words[2] = {first, last};
+        for (int half = 0; half < 2; ++half)
+        {
+            const __m128i wide = _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(words[half])), _mm_setzero_si128());
+            const __m128i value = _mm_sub_epi32(wide, start);
+            const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi32(value, _mm_setzero_si128()), _mm_cmplt_epi32(value, limit));
+            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
+            local[half] = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(value, 16), 16), _mm_setzero_si128());
+            mask[half] = _mm_packs_epi32(inside, _mm_setzero_si128());
+        }
+    }
+    // The last four overlap the first ones for fewer than 8, with the same values.
+    void Write(uint16_t* target, int64_t offset) const
+    {
+        const __m128i base = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(offset)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_and_si128(_mm_add_epi16(local[0], base), mask[0]));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + indexCount - 4), _mm_and_si128(_mm_add_epi16(local[1], base), mask[1]));
+    }
+};
+#else
+struct IndexPattern
+{
+    static bool Fits(const CanvasDrawRecord&) { return false; }
+    void Use(const CanvasDrawRecord&, const uint16_t*) {}
+    void Write(uint16_t*, int64_t) const {}
+};
+#endif
+
+// The record's indices relative to its draw call; the cursors move past the record.
+inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor, IndexPattern& pattern)
+{
+    const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
+    const int64_t offset = static_cast<int64_t>(cursor.vertexCursor) - record.drawCallFirstVertex;
+    const int64_t firstVertex = record.firstVertex;
+    const int64_t vertexCount = record.vertexCount;
+    uint16_t* target = cursor.indices + cursor.indexCursor;
+    const size_t count = static_cast<size_t>(record.indexCount);
+    size_t i = 0;
+    if (IndexPattern::Fits(record))
+    {
+        pattern.Use(record, source);
+        pattern.Write(target, offset);
+        i = count;
+    }
+#if defined(__SSE2__)
+    // Four at a time (the last four overlapping the ones before, which gives
+    // the same values), in 32-bit lanes that hold every difference exactly.
+    if (i < count && count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
+    {
+        const __m128i first = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
+        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
+        const __m128i base = _mm_set1_epi32(static_cast<int32_t>(offset));
+        const __m128i below = _mm_set1_epi32(-1);
+        for (size_t at = 0; at < count; at += 4)
+        {
+            const size_t group = at + 4 <= count ? at : count - 4;
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + group));
+            const __m128i local = _mm_sub_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), first);
+            const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(local, below), _mm_cmplt_epi32(local, limit));
+            const __m128i value = _mm_and_si128(_mm_add_epi32(local, base), inside);
+            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
+            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + group), _mm_packs_epi32(low, low));
+        }
+        i = count;
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        // Outside the submesh: the draw's first vertex (0).
+        const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
+        target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
+    }
+    cursor.vertexCursor += static_cast<size_t>(record.vertexCount);
+    cursor.indexCursor += count;
+}
+
+inline const uint8_t* VertexAt(const SourceChannel& channel, uint32_t vertex) { return channel.pointer + static_cast<size_t>(vertex) * channel.stride; }
+inline const float* FloatsAt(const SourceChannel& channel, uint32_t vertex) { return reinterpret_cast<const float*>(VertexAt(channel, vertex)); }
+
+void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
+{
+    for (int i = 0; i < 4; ++i)
+        c[i] = simd::Load(m.m_Data + 4 * i);
+}
+
+// The products keep the scalar order (x, y, z, then the translation), so the
+// bytes are those of the general loop. Loads take whole 16-byte groups
+// (vertex blocks keep spare bytes after the last vertex).
+
+// The 24-byte layout, every channel from the mesh.
+inline void WritePlainVertices(const MeshChannels& channels, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
+{
+    simd::Float4 c[4];
+    LoadColumns(record.matrix, c);
+    const uint32_t first = static_cast<uint32_t>(record.firstVertex);
+    const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
+    for (uint32_t v = first; v < end; ++v, out += 24)
+    {
+        const simd::Float4 position = simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v)));
+        uint32_t word;
+        std::memcpy(&word, VertexAt(channels.color, v), 4);
+        word = colors.Pack(word);
+#if defined(__SSE2__)
+        // The colour in lane 3: one 16-byte store and one 8-byte store a vertex.
+        const __m128 color = _mm_castsi128_ps(_mm_set1_epi32(static_cast<int32_t>(word)));
+        const __m128 zc = _mm_unpackhi_ps(position.v, color);  // z, colour, w, colour
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm_shuffle_ps(position.v, zc, _MM_SHUFFLE(1, 0, 1, 0)));
+#else
+        simd::Store3(out, position);
+        std::memcpy(out + 12, &word, 4);
+#endif
+        std::memcpy(out + 16, VertexAt(channels.uv[0], v), 8);
+    }
+}
+
+// Any layout: the template vertex (the defaults, the normal and tangent
+// ones through this record's matrix), then what the mesh has over it.
+inline void WriteFastVertices(const MeshChannels& channels, FastLayout& layout, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
+{
+    simd::Float4 c[4];
+    LoadColumns(record.matrix, c);
+    static const float kNormal[4] = {0.0f, 0.0f, -1.0f, 0.0f};
+    static const float kTangent[4] = {1.0f, 0.0f, 0.0f, -1.0f};
+    if (layout.defaultNormal)
+        simd::Store3(layout.defaults + 12, simd::Combine3(c, simd::Load(kNormal)));
+    if (layout.defaultTangent)
+    {
+        simd::Store3(layout.defaults + layout.tangentOffset, simd::Combine3(c, simd::Load(kTangent)));
+        std::memcpy(layout.defaults + layout.tangentOffset + 12, &kTangent[3], 4);
+    }
+    const uint32_t stride = layout.stride;
+    const uint32_t first = static_cast<uint32_t>(record.firstVertex);
+    const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
+    const SourceChannel firstUV = channels.uv[layout.uvChannel[0]];
+    const uint32_t firstUVOffset = layout.uvOffset[0];
+    // The template after the position in four 16-byte pieces held in
+    // registers (read back once, not per vertex, from the stores above);
+    // the last ones move back to end flush with the vertex, repeating bytes.
+    const bool pieces = stride >= 28;
+    uint32_t at[4];
+    simd::Float4 piece[4];
+    for (int i = 0; i < 4; ++i)
+    {
+        at[i] = pieces ? std::min<uint32_t>(12 + 16 * i, stride - 16) : 12;
+        piece[i] = simd::Load(reinterpret_cast<const float*>(layout.defaults + at[i]));
+    }
+    for (uint32_t v = first; v < end; ++v, out += stride)
+    {
+        // The position as a whole register, then the template over its fourth lane.
+        simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(FloatsAt(channels.position, v))));
+        if (pieces)
+        {
+            for (int i = 0; i < 4; ++i)
+                simd::Store(reinterpret_cast<float*>(out + at[i]), piece[i]);
+        }
+        else
+        {
+            std::memcpy(out + 12, layout.defaults + 12, 12);
+        }
+        if (layout.normalFromMesh)
+            simd::Store3(out + 12, simd::Combine3(c, simd::Load(FloatsAt(channels.normal, v))));
+        uint32_t word = 0xFFFFFFFFu;
+        if (channels.color.pointer != nullptr)
+            std::memcpy(&word, VertexAt(channels.color, v), 4);
+        word = colors.Pack(word);
+        std::memcpy(out + layout.colorOffset, &word, 4);
+        // Usually the mesh has the first coordinate only: that one in locals.
+        if (layout.copiedUVs > 0)
+            std::memcpy(out + firstUVOffset, firstUV.pointer + static_cast<size_t>(v) * firstUV.stride, 8);
+        for (int i = 1; i < layout.copiedUVs; ++i)
+            std::memcpy(out + layout.uvOffset[i], VertexAt(channels.uv[layout.uvChannel[i]], v), 8);
+        if (layout.tangentFromMesh)
+        {
+            const float* t = FloatsAt(channels.tangent, v);
+            simd::Store3(out + layout.tangentOffset, simd::Combine3(c, simd::Load(t)));
+            std::memcpy(out + layout.tangentOffset + 12, t + 3, 4);
+        }
+    }
+}
+
+// The records that follow, while their meshes are laid out as the current
+// one, in one loop over copies of the channels, the layout, the cursor and
+// the caches: the vertex stores may alias anything whose address is taken,
+// and locals keep them in registers. Answers the first record not taken.
+template <bool kPlain>
+int32_t WriteFastRun(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& sharedChannels, const FastLayout& sharedLayout,
+                     ColorCache& sharedColors, GeometryCursor& sharedCursor, IndexPattern& sharedPattern)
+{
+    MeshChannels channels = sharedChannels;
+    FastLayout layout = sharedLayout;
+    ColorCache colors = sharedColors;
+    GeometryCursor cursor = sharedCursor;
+    IndexPattern pattern = sharedPattern;
+    for (; r < count; ++r)
+    {
+        const CanvasDrawRecord& record = records[r];
+        if (record.valid == 0 || record.meshData == nullptr)
+            continue;
+        if (!cursor.Fits(record) || !channels.Rebase(record.meshData->m_VertexData))
+            break;
+        colors.SetFinalColor(record.finalColor);
+        uint8_t* out = cursor.vertices + cursor.vertexCursor * cursor.stride;
+        if constexpr (kPlain)
+            WritePlainVertices(channels, record, colors, out);
+        else
+            WriteFastVertices(channels, layout, record, colors, out);
+        WriteRecordIndices(record, cursor, pattern);
+    }
+    sharedChannels = channels;
+    sharedColors = colors;
+    sharedCursor = cursor;
+    sharedPattern = pattern;
+    return r;
+}
+
+// Every channel read component by component in whatever format the mesh
+// keeps it.
+void WriteConvertedVertices(const MeshChannels& channels, int32_t flags, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
+{
+    const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
+    const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
+    const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
+    const uint32_t first = static_cast<uint32_t>(record.firstVertex);
+    const SourceChannel position = At(channels.position, first);
+    const SourceChannel normal = At(channels.normal, first);
+    const SourceChannel color = At(channels.color, first);
+    const SourceChannel tangent = At(channels.tangent, first);
+    SourceChannel uv[4];
+    for (int i = 0; i < 4; ++i)
+        uv[i] = At(channels.uv[i], first);
+    const Matrix4x4f& m = record.matrix;
+    const size_t recordVertices = static_cast<size_t>(record.vertexCount);
+    for (size_t v = 0; v < recordVertices; ++v)
+    {
+        float p[3] = {0.0f, 0.0f, 0.0f};
+        if (position.pointer != nullptr)
+            ReadComponents(position.pointer + v * position.stride, position.format, position.dimension, p, 3);
+        Store3(out, m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
+               m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
+        if (writeNormal)
+        {
+            float n[3] = {0.0f, 0.0f, -1.0f};
+            if (normal.pointer != nullptr)
+                ReadComponents(normal.pointer + v * normal.stride, normal.format, normal.dimension, n, 3);
+            Store3(out, m[0] * n[0] + m[4] * n[1] + m[8] * n[2], m[1] * n[0] + m[5] * n[1] + m[9] * n[2], m[2] * n[0] + m[6] * n[1] + m[10] * n[2]);
+        }
+        uint8_t c[4] = {255, 255, 255, 255};
+        if (channels.byteColor)
+        {
+            std::memcpy(c, color.pointer + v * color.stride, 4);
+        }
+        else if (color.pointer != nullptr)
+        {
+            float f[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+            ReadComponents(color.pointer + v * color.stride, color.format, color.dimension, f, 4);
+            for (int i = 0; i < 4; ++i)
+                c[i] = PackChannel(f[i]);
+        }
+        const uint32_t word = TintColor(c, colors.byteValue, colors.tints);
+        std::memcpy(out, &word, 4);
+        out += 4;
+        for (int i = 0; i < 4; ++i)
+        {
+            if (!writeUV[i])
+                continue;
+            float t[2] = {0.0f, 0.0f};
+            if (uv[i].pointer != nullptr)
+                ReadComponents(uv[i].pointer + v * uv[i].stride, uv[i].format, uv[i].dimension, t, 2);
+            std::memcpy(out, t, 8);
+            out += 8;
+        }
+        if (writeTangent)
+        {
+            float t[4] = {1.0f, 0.0f, 0.0f, -1.0f};
+            if (tangent.pointer != nullptr)
+                ReadComponents(tangent.pointer + v * tangent.stride, tangent.format, tangent.dimension, t, 4);
+            const float w[4] = {m[0] * t[0] + m[4] * t[1] + m[8] * t[2], m[1] * t[0] + m[5] * t[1] + m[9] * t[2],
+                                m[2] * t[0] + m[6] * t[1] + m[10] * t[2], t[3]};
+            std::memcpy(out, w, 16);
+            out += 16;
+        }
+    }
+}
 } // namespace
 
 void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t flags, bool linear, uint8_t* vertices, size_t vertexBytes,
@@ -211,135 +728,38 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
 {
     if (records == nullptr || vertices == nullptr || indices == nullptr)
         return;
-    const size_t stride = static_cast<size_t>(GetCanvasVertexStride(flags));
-    const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
-    const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
-    const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0, (flags & kCanvasChannelTexCoord3) != 0};
-    const float* toLinear = GetByteToLinearTable();
-    size_t vertexCursor = 0;
-    size_t indexCursor = 0;
+    GeometryCursor cursor{vertices, vertexBytes, indices, indexBytes, static_cast<size_t>(GetCanvasVertexStride(flags)), 0, 0};
+    // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
+    ColorCache colors{};
+    colors.byteValue = linear ? GetByteToLinearTable() : GetByteValueTable();
+    colors.scale = linear ? 1.0f : 1.0f / 255.0f;
     MeshChannels channels;
+    FastLayout layout;
+    IndexPattern pattern;
     for (int32_t r = 0; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
         if (record.valid == 0 || record.meshData == nullptr)
             continue;
-        const size_t recordVertices = static_cast<size_t>(record.vertexCount);
-        const size_t recordIndices = static_cast<size_t>(record.indexCount);
-        if ((vertexCursor + recordVertices) * stride > vertexBytes || (indexCursor + recordIndices) * 2 > indexBytes)
+        if (!cursor.Fits(record))
             break;
-        channels.Update(record.meshData->m_VertexData);
-        const uint32_t first = static_cast<uint32_t>(record.firstVertex);
-        const SourceChannel position = At(channels.position, first);
-        const SourceChannel normal = At(channels.normal, first);
-        const SourceChannel color = At(channels.color, first);
-        const SourceChannel tangent = At(channels.tangent, first);
-        SourceChannel uv[4];
-        for (int i = 0; i < 4; ++i)
-            uv[i] = At(channels.uv[i], first);
-        const bool byteColor = channels.byteColor;
-        const Matrix4x4f& m = record.matrix;
-        const ColorRGBAf& tint = record.finalColor;
-        // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
-        const float scale = linear ? 1.0f : 1.0f / 255.0f;
-        const float* byteValue = linear ? toLinear : GetByteValueTable();
-#if defined(__SSE2__)
-        const __m128 tints = _mm_set_ps(tint.a * (1.0f / 255.0f), tint.b * scale, tint.g * scale, tint.r * scale);
-#else
-        const TintLanes tints{tint.r * scale, tint.g * scale, tint.b * scale, tint.a * (1.0f / 255.0f)};
-#endif
-
-        uint8_t* out = vertices + vertexCursor * stride;
-        const bool plain = flags == 0 && position.format == kVertexFormatFloat && position.dimension >= 3 && byteColor &&
-                           uv[0].format == kVertexFormatFloat && uv[0].dimension >= 2;
-        if (plain)
+        const VertexData& data = record.meshData->m_VertexData;
+        if (channels.data != &data)
         {
-            // The usual layout (position, byte colour, one float pair) read and
-            // written directly, the matrix in locals that the byte stores
-            // cannot alias and the colour packed into one word (byte-wise
-            // stores read back as a wider word stall the store buffer).
-            const float m0 = m[0], m1 = m[1], m2 = m[2], m4 = m[4], m5 = m[5], m6 = m[6];
-            const float m8 = m[8], m9 = m[9], m10 = m[10], m12 = m[12], m13 = m[13], m14 = m[14];
-            const uint8_t* positions = position.pointer;
-            const uint8_t* colors = color.pointer;
-            const uint8_t* coords = uv[0].pointer;
-            const size_t positionStride = position.stride, colorStride = color.stride, coordStride = uv[0].stride;
-            for (size_t v = 0; v < recordVertices; ++v, out += 24)
-            {
-                float p[3];
-                std::memcpy(p, positions + v * positionStride, 12);
-                const uint8_t* c = colors + v * colorStride;
-                const float w[3] = {m0 * p[0] + m4 * p[1] + m8 * p[2] + m12, m1 * p[0] + m5 * p[1] + m9 * p[2] + m13,
-                                    m2 * p[0] + m6 * p[1] + m10 * p[2] + m14};
-                const uint32_t word = TintColor(c, byteValue, tints);
-                std::memcpy(out, w, 12);
-                std::memcpy(out + 12, &word, 4);
-                std::memcpy(out + 16, coords + v * coordStride, 8);
-            }
+            channels.Update(data);
+            layout.Make(channels, flags);
         }
-        for (size_t v = 0; !plain && v < recordVertices; ++v)
+        if (layout.usable)
         {
-            float p[3] = {0.0f, 0.0f, 0.0f};
-            if (position.pointer != nullptr)
-                ReadComponents(position.pointer + v * position.stride, position.format, position.dimension, p, 3);
-            Store3(out, m[0] * p[0] + m[4] * p[1] + m[8] * p[2] + m[12], m[1] * p[0] + m[5] * p[1] + m[9] * p[2] + m[13],
-                   m[2] * p[0] + m[6] * p[1] + m[10] * p[2] + m[14]);
-            if (writeNormal)
-            {
-                float n[3] = {0.0f, 0.0f, -1.0f};
-                if (normal.pointer != nullptr)
-                    ReadComponents(normal.pointer + v * normal.stride, normal.format, normal.dimension, n, 3);
-                Store3(out, m[0] * n[0] + m[4] * n[1] + m[8] * n[2], m[1] * n[0] + m[5] * n[1] + m[9] * n[2], m[2] * n[0] + m[6] * n[1] + m[10] * n[2]);
-            }
-            uint8_t c[4] = {255, 255, 255, 255};
-            if (byteColor)
-            {
-                std::memcpy(c, color.pointer + v * color.stride, 4);
-            }
-            else if (color.pointer != nullptr)
-            {
-                float f[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-                ReadComponents(color.pointer + v * color.stride, color.format, color.dimension, f, 4);
-                for (int i = 0; i < 4; ++i)
-                    c[i] = PackChannel(f[i]);
-            }
-            const uint32_t word = TintColor(c, byteValue, tints);
-            std::memcpy(out, &word, 4);
-            out += 4;
-            for (int i = 0; i < 4; ++i)
-            {
-                if (!writeUV[i])
-                    continue;
-                float t[2] = {0.0f, 0.0f};
-                if (uv[i].pointer != nullptr)
-                    ReadComponents(uv[i].pointer + v * uv[i].stride, uv[i].format, uv[i].dimension, t, 2);
-                std::memcpy(out, t, 8);
-                out += 8;
-            }
-            if (writeTangent)
-            {
-                float t[4] = {1.0f, 0.0f, 0.0f, -1.0f};
-                if (tangent.pointer != nullptr)
-                    ReadComponents(tangent.pointer + v * tangent.stride, tangent.format, tangent.dimension, t, 4);
-                const float w[4] = {m[0] * t[0] + m[4] * t[1] + m[8] * t[2], m[1] * t[0] + m[5] * t[1] + m[9] * t[2],
-                                    m[2] * t[0] + m[6] * t[1] + m[10] * t[2], t[3]};
-                std::memcpy(out, w, 16);
-                out += 16;
-            }
+            // The run ends at a record of another mesh, or one that does not fit (the loop stops at it).
+            r = (layout.plain ? WriteFastRun<true>(records, r, count, channels, layout, colors, cursor, pattern)
+                              : WriteFastRun<false>(records, r, count, channels, layout, colors, cursor, pattern)) -
+                1;
+            continue;
         }
-
-        const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
-        const int32_t offset = static_cast<int32_t>(vertexCursor) - record.drawCallFirstVertex;
-        uint16_t* target = indices + indexCursor;
-        for (size_t i = 0; i < recordIndices; ++i)
-        {
-            int32_t local = static_cast<int32_t>(source[i]) - record.firstVertex;
-            if (local < 0 || local >= record.vertexCount)
-                local = -offset;
-            target[i] = static_cast<uint16_t>(offset + local);
-        }
-        vertexCursor += recordVertices;
-        indexCursor += recordIndices;
+        colors.SetFinalColor(record.finalColor);
+        WriteConvertedVertices(channels, flags, record, colors, vertices + cursor.vertexCursor * cursor.stride);
+        WriteRecordIndices(record, cursor, pattern);
     }
 }
 } // namespace UI

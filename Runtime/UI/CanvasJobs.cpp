@@ -144,6 +144,17 @@ void BatchJob(void* userData)
     data.sorted = nullptr;
 }
 
+// A canvas of one range: bounds, combine, sort and batch run in that order
+// in one job, so the steps pay no hand-off (each would wake a worker for a
+// few microseconds of work).
+void SingleRangeJob(void* userData)
+{
+    BoundsJob(userData, 0);
+    CombineBounds(userData);
+    SortJob(userData);
+    BatchJob(userData);
+}
+
 void GeometryJob(void* userData)
 {
     CanvasGeometryJobData* job = static_cast<CanvasGeometryJobData*>(userData);
@@ -294,20 +305,27 @@ void ScheduleCanvasJobs(CanvasBatchData& batchData, int32_t instructionCount, Re
     data->unsorted = AllocateArray<CanvasElement>(static_cast<size_t>(instructionCount) * kCanvasElementSlotsPerInstruction);
     data->rangeCount = SplitIntoJobRanges(data->ranges, instructionCount, kCanvasMinInstructionsPerJob);
 
-    JobFence boundsFence;
-    JobFence sortFence;
-    if (GetJobQueue() != nullptr)
+    if (data->rangeCount == 1)
     {
-        ScheduleJobForEach(boundsFence, &BoundsJob, data, data->rangeCount, &CombineBounds);
+        Schedule(batchData.fence, &SingleRangeJob, data, JobFence());
     }
     else
     {
-        for (int32_t r = 0; r < data->rangeCount; ++r)
-            BoundsJob(data, static_cast<unsigned>(r));
-        CombineBounds(data);
+        JobFence boundsFence;
+        JobFence sortFence;
+        if (GetJobQueue() != nullptr)
+        {
+            ScheduleJobForEach(boundsFence, &BoundsJob, data, data->rangeCount, &CombineBounds);
+        }
+        else
+        {
+            for (int32_t r = 0; r < data->rangeCount; ++r)
+                BoundsJob(data, static_cast<unsigned>(r));
+            CombineBounds(data);
+        }
+        Schedule(sortFence, &SortJob, data, boundsFence);
+        Schedule(batchData.fence, &BatchJob, data, sortFence);
     }
-    Schedule(sortFence, &SortJob, data, boundsFence);
-    Schedule(batchData.fence, &BatchJob, data, sortFence);
 
     CanvasGeometryJobData* job = KESTU_NEW(CanvasGeometryJobData, kMemTempJobAlloc)();
     job->batchFence = batchData.fence;

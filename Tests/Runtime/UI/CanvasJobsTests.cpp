@@ -92,6 +92,134 @@ TEST(CanvasGeometry, GeneratedBytesAreTheTransformedMeshWithLinearColours)
     mesh->Release();
 }
 
+// The 24-byte vertex written by hand for records of two meshes: one mesh
+// twice under two tints and matrices, then another starting a draw call.
+TEST(CanvasGeometry, SmallLayoutRecordsOfSeveralMeshesAndTints)
+{
+    SharedMeshData* tinted = MakeQuadMeshData(Rectf(1, 2, 3, 4));
+    SharedMeshData* white = MakeQuadMeshData(Rectf(0, 0, 10, 10));
+    const uint8_t source[4] = {128, 64, 255, 200};
+    for (int v = 0; v < 4; ++v)
+        std::memcpy(tinted->m_VertexData.GetChannelData(kShaderChannelColor, v).pointer, source, 4);
+    struct Case
+    {
+        SharedMeshData* mesh;
+        Vector3f move;
+        float scale;
+        ColorRGBAf tint;
+        int32_t drawCallFirstVertex;
+        uint8_t color[4];
+        float corners[4][2];
+    };
+    const Case cases[3] = {
+        {tinted, Vector3f(10, 20, 0), 2.0f, ColorRGBAf(0.5f, 1.0f, 0.25f, 0.5f), 0, {64, 64, 64, 100}, {{12, 24}, {12, 32}, {18, 32}, {18, 24}}},
+        {tinted, Vector3f(-5, 0, 3), 1.0f, ColorRGBAf(1, 1, 1, 1), 0, {128, 64, 255, 200}, {{-4, 2}, {-4, 6}, {-1, 6}, {-1, 2}}},
+        {white, Vector3f(0, 0, 0), 1.0f, ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f), 8, {51, 102, 153, 255}, {{0, 0}, {0, 10}, {10, 10}, {10, 0}}},
+    };
+    CanvasDrawRecord records[3]{};
+    for (int r = 0; r < 3; ++r)
+    {
+        records[r].meshData = cases[r].mesh;
+        records[r].vertexCount = 4;
+        records[r].indexCount = 6;
+        records[r].matrix.SetTRS(cases[r].move, Quaternionf::identity, Vector3f(cases[r].scale, cases[r].scale, cases[r].scale));
+        records[r].finalColor = cases[r].tint;
+        records[r].drawCallFirstVertex = cases[r].drawCallFirstVertex;
+        records[r].valid = 1;
+    }
+    std::vector<uint8_t> vertices(24 * 12, 0xEE);
+    std::vector<uint16_t> indices(18, 0xEEEE);
+    WriteCanvasGeometry(records, 3, 0, false, vertices.data(), vertices.size(), indices.data(), indices.size() * 2);
+
+    const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    for (int r = 0; r < 3; ++r)
+    {
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t* out = vertices.data() + 24 * (4 * r + v);
+            float f[5];
+            std::memcpy(f, out, 12);
+            std::memcpy(f + 3, out + 16, 8);
+            EXPECT_EQ(f[0], cases[r].corners[v][0]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[1], cases[r].corners[v][1]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[2], cases[r].move.z);
+            EXPECT_EQ(std::memcmp(out + 12, cases[r].color, 4), 0) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[3], uvs[v][0]);
+            EXPECT_EQ(f[4], uvs[v][1]);
+        }
+    }
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4, 0, 1, 2, 2, 3, 0}));
+    tinted->Release();
+    white->Release();
+}
+
+// The widest layout from a mesh with its own normals and tangents, then
+// from one without (their defaults), in one call.
+TEST(CanvasGeometry, WideLayoutTakesTheMeshNormalsAndTangentsOrTheirDefaults)
+{
+    SharedMeshData* full = MakeQuadMeshData(Rectf(1, 2, 3, 4));
+    VertexData& data = full->m_VertexData;
+    const uint32_t channels = kShaderChannelMaskVertex | kShaderChannelMaskNormal | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0 |
+                              kShaderChannelMaskTangent;
+    MakeLayout(data, 4, channels);
+    const float positions[4][3] = {{1, 2, 0}, {1, 6, 0}, {4, 6, 0}, {4, 2, 0}};
+    const float uvs[4][2] = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
+    const float normal[3] = {0, 1, 0};
+    const float tangent[4] = {1, 0, 0, 1};
+    const uint8_t white[4] = {255, 255, 255, 255};
+    for (uint32_t v = 0; v < 4; ++v)
+    {
+        std::memcpy(data.GetChannelData(kShaderChannelVertex, v).pointer, positions[v], 12);
+        std::memcpy(data.GetChannelData(kShaderChannelNormal, v).pointer, normal, 12);
+        std::memcpy(data.GetChannelData(kShaderChannelColor, v).pointer, white, 4);
+        std::memcpy(data.GetChannelData(kShaderChannelTexCoord0, v).pointer, uvs[v], 8);
+        std::memcpy(data.GetChannelData(kShaderChannelTangent, v).pointer, tangent, 16);
+    }
+    SharedMeshData* bare = MakeQuadMeshData(Rectf(1, 2, 3, 4));
+    CanvasDrawRecord records[2]{};
+    for (int r = 0; r < 2; ++r)
+    {
+        records[r].meshData = r == 0 ? full : bare;
+        records[r].vertexCount = 4;
+        records[r].indexCount = 6;
+        records[r].matrix.SetTRS(Vector3f(10, 20, 0), Quaternionf::identity, Vector3f(2, 2, 2));
+        records[r].finalColor = ColorRGBAf(1, 1, 1, 1);
+        records[r].valid = 1;
+    }
+    std::vector<uint8_t> vertices(76 * 8, 0xEE);
+    std::vector<uint16_t> indices(12, 0xEEEE);
+    WriteCanvasGeometry(records, 2, 31, false, vertices.data(), vertices.size(), indices.data(), indices.size() * 2);
+
+    // Per record: the normal and the tangent through the matrix.
+    const float normals[2][3] = {{0, 2, 0}, {0, 0, -2}};
+    const float tangents[2][4] = {{2, 0, 0, 1}, {2, 0, 0, -1}};
+    for (int r = 0; r < 2; ++r)
+    {
+        for (int v = 0; v < 4; ++v)
+        {
+            const uint8_t* out = vertices.data() + 76 * (4 * r + v);
+            float f[19];
+            std::memcpy(f, out, 24);
+            std::memcpy(f + 6, out + 28, 48);
+            EXPECT_EQ(f[0], 10 + 2 * positions[v][0]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[1], 20 + 2 * positions[v][1]) << "record " << r << " vertex " << v;
+            EXPECT_EQ(f[2], 0.0f);
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(f[3 + i], normals[r][i]) << "record " << r << " vertex " << v << " normal " << i;
+            EXPECT_EQ(std::memcmp(out + 24, white, 4), 0);
+            EXPECT_EQ(f[6], uvs[v][0]);
+            EXPECT_EQ(f[7], uvs[v][1]);
+            for (int i = 8; i < 14; ++i)
+                EXPECT_EQ(f[i], 0.0f);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(f[14 + i], tangents[r][i]) << "record " << r << " vertex " << v << " tangent " << i;
+        }
+    }
+    EXPECT_EQ(indices, (std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 4, 5, 6, 6, 7, 4}));
+    full->Release();
+    bare->Release();
+}
+
 TEST(CanvasGeometry, IndicesAreRelativeToTheDrawCallAndStayInsideTheirSubmesh)
 {
     SharedMeshData* mesh = MakeQuadMeshData(Rectf(0, 0, 1, 1));
@@ -114,6 +242,35 @@ TEST(CanvasGeometry, IndicesAreRelativeToTheDrawCallAndStayInsideTheirSubmesh)
     std::vector<uint16_t> short_(8, 0xEEEE);
     WriteCanvasGeometry(records, 2, 0, false, vertices.data(), vertices.size(), short_.data(), short_.size() * 2);
     EXPECT_EQ(short_[6], 0xEEEE);
+    mesh->Release();
+}
+
+// A record with a negative count would wrap the fit check: writing stops at it.
+TEST(CanvasGeometry, ARecordWithANegativeCountEndsTheWriting)
+{
+    SharedMeshData* mesh = MakeQuadMeshData(Rectf(0, 0, 1, 1));
+    CanvasDrawRecord records[3]{};
+    for (CanvasDrawRecord& record : records)
+    {
+        record.meshData = mesh;
+        record.vertexCount = 4;
+        record.indexCount = 6;
+        record.matrix = Matrix4x4f::identity;
+        record.finalColor = ColorRGBAf(1, 1, 1, 1);
+        record.valid = 1;
+    }
+    records[1].vertexCount = -1;
+    records[2].indexCount = -1;
+    for (int bad = 1; bad < 3; ++bad)
+    {
+        std::vector<uint8_t> vertices(24 * 12, 0xEE);
+        std::vector<uint16_t> indices(18, 0xEEEE);
+        const CanvasDrawRecord pair[2] = {records[0], records[bad]};
+        WriteCanvasGeometry(pair, 2, 0, false, vertices.data(), vertices.size(), indices.data(), indices.size() * 2);
+        EXPECT_EQ(indices[5], 0) << "record " << bad;
+        EXPECT_EQ(indices[6], 0xEEEE) << "record " << bad;
+        EXPECT_EQ(vertices[24 * 4], 0xEE) << "record " << bad;
+    }
     mesh->Release();
 }
 
