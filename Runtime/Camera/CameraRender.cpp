@@ -26,6 +26,7 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
+#include "Runtime/Shaders/GrabCamera.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -118,6 +119,34 @@ private:
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions) { s_Stages = functions; }
 const CameraRenderStageFunctions& GetCameraRenderStageFunctions() { return s_Stages; }
 
+namespace
+{
+// The camera as grab passes see it while it renders; the camera it
+// interrupted (a render from a script's callback) is seen again after.
+class GrabCameraScope
+{
+public:
+    GrabCameraScope(const Camera& camera, InstanceID target) : m_Previous(GetCurrentGrabCamera())
+    {
+        const Rectf rect = camera.GetPixelRect();
+        m_Grab.pixelX = static_cast<int32_t>(std::lround(rect.x));
+        m_Grab.pixelY = static_cast<int32_t>(std::lround(rect.y));
+        m_Grab.pixelWidth = static_cast<int32_t>(std::lround(rect.width));
+        m_Grab.pixelHeight = static_cast<int32_t>(std::lround(rect.height));
+        if (const auto* texture = dynamic_cast<const RenderTexture*>(Object::IDToPointer(target)))
+            m_Grab.targetColorFormat = texture->GetColorFormat();
+        SetCurrentGrabCamera(&m_Grab);
+    }
+    ~GrabCameraScope() { SetCurrentGrabCamera(m_Previous); }
+    GrabCameraScope(const GrabCameraScope&) = delete;
+    GrabCameraScope& operator=(const GrabCameraScope&) = delete;
+
+private:
+    GrabCamera m_Grab;
+    const GrabCamera* m_Previous;
+};
+}  // namespace
+
 void Camera::Render(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, AfterRenderCallback afterRender)
 {
     DoRender(results, passContext, renderFlags, GetDefaultPerformRenderFunction(), afterRender);
@@ -176,7 +205,10 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
     {
         // The render function prepares the render nodes and the render-loop
         // context around the per-camera loop.
-        renderFunction(this, results.sceneCullParameters.renderPath, &results);
+        {
+            const GrabCameraScope grab(*this, m_CurrentTargetTexture);
+            renderFunction(this, results.sceneCullParameters.renderPath, &results);
+        }
         if ((renderFlags & kCameraRenderFlagNoMessages) == 0)
         {
             SendToGameObject(*this, kOnPostRender);

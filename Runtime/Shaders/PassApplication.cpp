@@ -12,7 +12,7 @@
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/StandIns/GrabCamera.h"
+#include "Runtime/Shaders/GrabCamera.h"
 
 namespace
 {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Settings/PlayerSettings.h"
+#include "Runtime/Shaders/GrabCamera.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -94,9 +96,12 @@ public:
     {
         ++calls;
         renderingWhileCalled = camera->IsRendering();
+        if (const GrabCamera* grab = GetCurrentGrabCamera())
+            grabbed = *grab;
     }
     int calls = 0;
     bool renderingWhileCalled = false;
+    GrabCamera grabbed;
 };
 
 struct ClearCall
@@ -246,6 +251,26 @@ TEST_F(CameraRender, ARenderSendsItsMessagesAroundTheRenderFunction)
     EXPECT_EQ(function.calls, 2);
     EXPECT_EQ(RenderListener::Heard().preRender, 1);
     EXPECT_EQ(RenderListener::Heard().postRender, 1);
+}
+
+// Grab passes copy the rendering camera's pixel rectangle of the screen.
+TEST_F(CameraRender, GrabPassesSeeTheRenderingCamerasPixelRectOnlyDuringItsRender)
+{
+    Camera& camera = MakeCamera();
+    camera.SetNormalizedViewportRect(Rectf(0.25f, 0.5f, 0.5f, 0.5f));
+    camera.SetTargetTexture(&MakeTexture(64, 32, 1, 2));
+    ASSERT_EQ(GetCurrentGrabCamera(), nullptr);
+    RenderCamera(camera);
+    EXPECT_EQ(function.calls, 1);
+    const Rectf rect = camera.GetPixelRect();
+    ASSERT_EQ(rect.width, 32.0f);
+    EXPECT_EQ(function.grabbed.targetColorFormat, 2);
+    EXPECT_EQ(function.grabbed.pixelX, static_cast<int32_t>(std::lround(rect.x)));
+    EXPECT_EQ(function.grabbed.pixelY, static_cast<int32_t>(std::lround(rect.y)));
+    EXPECT_EQ(function.grabbed.pixelWidth, static_cast<int32_t>(std::lround(rect.width)));
+    EXPECT_EQ(function.grabbed.pixelHeight, static_cast<int32_t>(std::lround(rect.height)));
+    EXPECT_GT(function.grabbed.pixelX, 0);
+    EXPECT_EQ(GetCurrentGrabCamera(), nullptr);
 }
 
 TEST_F(CameraRender, RenderingTheCameraFromItsOwnPreRenderWarnsOnceAndTheOuterRenderCompletes)

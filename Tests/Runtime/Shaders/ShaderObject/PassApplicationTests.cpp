@@ -7,7 +7,7 @@
 #include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
-#include "Runtime/Shaders/StandIns/GrabCamera.h"
+#include "Runtime/Shaders/GrabCamera.h"
 #include "Tests/Runtime/Shaders/ShaderObject/ShaderObjectTestSupport.h"
 
 namespace

@@ -1,4 +1,4 @@
-#include "Runtime/Shaders/StandIns/GrabCamera.h"
+#include "Runtime/Shaders/GrabCamera.h"
 
 namespace
 {

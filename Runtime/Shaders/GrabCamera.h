@@ -1,8 +1,9 @@
 #pragma once
 #include <cstdint>
 
-// Stand-in until cameras exist: what a grab pass needs of the camera being
-// rendered. The player has none (grab passes then do nothing); tests set one.
+// What a grab pass needs of the camera being rendered (shaders cannot see
+// cameras): each camera sets it for the length of its render. Without one
+// (nothing rendering) grab passes do nothing.
 struct GrabCamera
 {
     int32_t pixelX = 0, pixelY = 0, pixelWidth = 0, pixelHeight = 0;
