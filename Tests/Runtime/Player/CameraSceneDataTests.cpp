@@ -24,13 +24,7 @@ using CameraSceneData = PlayerStartupTest;
 // the scene's main camera enabled in the camera registry.
 TEST_F(CameraSceneData, TheBuiltSettingsAndMainCameraLoad)
 {
-    std::string error;
-    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
-    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
-    ASSERT_TRUE(WriteFirstScene(DataPath(kFirstSceneName), error)) << error;
-    for (int slot = 0; slot < kManagerSlotCount; ++slot)
-        SetGameManager(slot, nullptr);
-    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+    ASSERT_NO_FATAL_FAILURE(WriteAndLoadBuiltData());
 
     GraphicsSettings* settings = GetGraphicsSettingsIfExists();
     ASSERT_NE(settings, nullptr);
@@ -56,13 +50,7 @@ TEST_F(CameraSceneData, TheBuiltSettingsAndMainCameraLoad)
 // directional light and joins the light manager as the brightest one.
 TEST_F(CameraSceneData, TheScenesDirectionalLightLoadsAndShines)
 {
-    std::string error;
-    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
-    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
-    ASSERT_TRUE(WriteFirstScene(DataPath(kFirstSceneName), error)) << error;
-    for (int slot = 0; slot < kManagerSlotCount; ++slot)
-        SetGameManager(slot, nullptr);
-    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+    ASSERT_NO_FATAL_FAILURE(WriteAndLoadBuiltData());
     ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
 
     Light* light = FindBrightestDirectionalLight(true);

@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Loading/AwakeAfterLoadQueue.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Runtime/Player/PlayerStartupTest.h"
-#include "Tools/Content/PlayerDataWriter.h"
 
 namespace
 {
@@ -26,13 +22,7 @@ void NoteLoadedSettings(RuntimeScene*, AwakeAfterLoadQueue& loaded, int32_t)
 // no GI systems, directional mode and shadow masks on.
 TEST_F(LightmapSceneData, TheFirstSceneBringsEmptyLightmapSettings)
 {
-    std::string error;
-    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
-    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
-    ASSERT_TRUE(WriteFirstScene(DataPath(kFirstSceneName), error)) << error;
-    for (int slot = 0; slot < kManagerSlotCount; ++slot)
-        SetGameManager(slot, nullptr);
-    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+    ASSERT_NO_FATAL_FAILURE(WriteAndLoadBuiltData());
     GlobalCallbacks::Get().sceneActivationLate.Register(&NoteLoadedSettings);
     const bool loaded = PlayerLoadFirstScene(false) == nullptr;
     GlobalCallbacks::Get().sceneActivationLate.Unregister(&NoteLoadedSettings);

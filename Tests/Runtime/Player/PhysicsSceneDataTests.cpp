@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <string>
-
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLookup.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -12,9 +10,7 @@
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/EngineStartup.h"
-#include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Runtime/Player/PlayerStartupTest.h"
-#include "Tools/Content/PlayerDataWriter.h"
 
 namespace
 {
@@ -25,13 +21,7 @@ using PhysicsSceneData = PlayerStartupTest;
 // it for the steps it is inside, and not before or after.
 TEST_F(PhysicsSceneData, TheBuiltScenesTriggerSphereEntersAndLeavesTheSpawnersBoxOnce)
 {
-    std::string error;
-    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
-    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
-    ASSERT_TRUE(WriteFirstScene(DataPath(kFirstSceneName), error)) << error;
-    for (int slot = 0; slot < kManagerSlotCount; ++slot)
-        SetGameManager(slot, nullptr);
-    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+    ASSERT_NO_FATAL_FAILURE(WriteAndLoadBuiltData());
     ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
 
     Transform* playerTransform = FindTransformWithPath("World/Player");

@@ -8,6 +8,9 @@
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Tools/Content/PlayerDataWriter.h"
 
 PlayerStartupTest::PlayerStartupTest() : m_SavedPauseState(GetPlayerPause())
 {
@@ -50,4 +53,17 @@ std::vector<InstanceID> LiveInstanceIDs()
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     Object::FindInstanceIDsOfType(&NativeType::Object, ids, true);
     return std::vector<InstanceID>(ids.begin(), ids.end());
+}
+
+void PlayerStartupTest::WriteAndLoadBuiltData(SceneWriter writeScene)
+{
+    if (writeScene == nullptr)
+        writeScene = &WriteFirstScene;
+    std::string error;
+    ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
+    ASSERT_TRUE(writeScene(DataPath(kFirstSceneName), error)) << error;
+    for (int slot = 0; slot < kManagerSlotCount; ++slot)
+        SetGameManager(slot, nullptr);
+    ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
 }

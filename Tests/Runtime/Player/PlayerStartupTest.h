@@ -30,6 +30,13 @@ protected:
         return *manager;
     }
 
+    // Writes the built global managers, their assets and a first scene (the
+    // game's own unless `writeScene` is given), empties every manager slot and
+    // loads the managers as the player does. Callers wrap it in
+    // ASSERT_NO_FATAL_FAILURE and load the first scene themselves.
+    using SceneWriter = bool (*)(const std::string& path, std::string& error);
+    void WriteAndLoadBuiltData(SceneWriter writeScene = nullptr);
+
     TemporaryFolder m_Folder;
 
 private:

@@ -54,15 +54,9 @@ protected:
         GetGraphicsCaps() = m_SavedCaps;
     }
 
-    void LoadWith(bool (*writeScene)(const std::string& path, std::string& error))
+    void LoadWith(SceneWriter writeScene)
     {
-        std::string error;
-        ASSERT_TRUE(WriteGlobalManagers(DataPath(kGlobalManagersFileName), DefaultGlobalManagerSlots(), error)) << error;
-        ASSERT_TRUE(WriteGlobalManagerAssets(DataPath(kGlobalManagerAssetsFileName), error)) << error;
-        ASSERT_TRUE(writeScene(DataPath(kFirstSceneName), error)) << error;
-        for (int slot = 0; slot < kManagerSlotCount; ++slot)
-            SetGameManager(slot, nullptr);
-        ASSERT_EQ(LoadGlobalManagersAndPreloadData(kGlobalManagersFileName, kGlobalManagerAssetsFileName, kAllGlobalManagerSlots), "");
+        ASSERT_NO_FATAL_FAILURE(WriteAndLoadBuiltData(writeScene));
         ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
     }
 
