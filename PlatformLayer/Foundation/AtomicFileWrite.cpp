@@ -1,7 +1,9 @@
 #include "PlatformLayer/Foundation/AtomicFileWrite.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <filesystem>
 #include <system_error>
 #include <unistd.h>
@@ -29,11 +31,15 @@ bool WriteFileAtomically(const std::string& path, const void* bytes, size_t size
     if (target.has_parent_path())
         std::filesystem::create_directories(target.parent_path(), failure);
 
-    const std::string temporary = path + ".tmp";
-    const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // A temporary of this writer's own: with one shared name, two savers at
+    // once (two players, two threads) would write into the same file and one
+    // rename would find nothing left to move.
+    std::string temporary = path + ".XXXXXX";
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return false;
-    const bool written = WriteAll(descriptor, static_cast<const char*>(bytes), size) && ::fsync(descriptor) == 0;
+    const bool written = ::fchmod(descriptor, 0644) == 0 && WriteAll(descriptor, static_cast<const char*>(bytes), size) &&
+                         ::fsync(descriptor) == 0;
     const bool closed = ::close(descriptor) == 0;
     if (!written || !closed || std::rename(temporary.c_str(), path.c_str()) != 0)
     {
