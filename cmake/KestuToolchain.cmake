@@ -55,10 +55,11 @@ if(KESTU_SANITIZE OR KESTU_FUZZ)
     list(APPEND KESTU_SANITIZER_FLAGS -fno-sanitize=function)
   endif()
   if(KESTU_FUZZ)
-    # Everything is instrumented for coverage, so the test build's own
-    # libraries serve the fuzz targets too; only the fuzz targets link the
-    # fuzzer's main (-fsanitize=fuzzer, in their folders).
-    list(PREPEND KESTU_SANITIZER_FLAGS -fsanitize=fuzzer-no-link)
+    # The fuzz targets and the libraries they link are compiled with coverage
+    # (cmake/KestuFuzzCoverage.cmake), so the test build's own libraries serve
+    # the fuzz targets too; only the fuzz targets link the fuzzer's main
+    # (-fsanitize=fuzzer, in their folders).
+    add_link_options(-fsanitize=fuzzer-no-link)
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND KESTU_SANITIZER_FLAGS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
