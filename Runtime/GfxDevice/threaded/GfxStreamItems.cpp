@@ -57,7 +57,17 @@ void GfxStreamWriter::PutStageBlocks(const void* shaderSetRecord, const GfxStage
         if (StageProgram(shaderSetRecord, stage) == nullptr)
             continue;
         PutU32(blocks[stage].size);
-        PutBytes(blocks[stage].data, blocks[stage].size);
+        // Taken from the reserved bytes themselves: a recording notes where each value sits.
+        const uint32_t padded = static_cast<uint32_t>(RoundUpTo4(blocks[stage].size));
+        if (padded == 0)
+        {
+            blocks[stage].writtenAt = stream->GetWritePosition();
+            continue;
+        }
+        uint8_t* target = static_cast<uint8_t*>(stream->GetWriteDataPointer(padded, 1));
+        std::memcpy(target, blocks[stage].data, blocks[stage].size);
+        std::memset(target + blocks[stage].size, 0, padded - blocks[stage].size);
+        blocks[stage].writtenAt = static_cast<uint64_t>(target - static_cast<const uint8_t*>(stream->GetBuffer()));
     }
 }
 

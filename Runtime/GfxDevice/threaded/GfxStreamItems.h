@@ -23,6 +23,8 @@ struct GfxStageBlock
 {
     const void* data = nullptr;
     uint32_t size = 0;
+    // Where the writer put the block: its offset from the start of the stream's buffer.
+    mutable uint64_t writtenAt = 0;
 };
 
 // The writing end of one command stream (the ring, or a recording). Writer thread only.
