@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -64,6 +65,8 @@ public:
     int32_t GetDepth() const { return m_Depth; }
     bool OwnsRealDevice() const { return m_Ownership; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
+    // The memory held for assembling the main stream's streamed payloads.
+    size_t GetPayloadScratchCapacity() const { return m_PayloadScratch.capacity(); }
     // Lets a test start the counter anywhere.
     void SetFenceForTesting(uint32_t fence) { m_Fence.store(fence, std::memory_order_release); }
 
@@ -76,6 +79,9 @@ private:
     void LeaveDisplayList();
     void SignalReply() { m_ReplySemaphore.Signal(); }
 
+    // Streamed payloads of the main stream arrive here piece by piece; kept
+    // between payloads, freed after texture uploads, the largest ones.
+    dynamic_array<uint8_t> m_PayloadScratch{kMemDynamicArray};
     Semaphore m_PresentSemaphore;
     Semaphore m_FenceSemaphore;
     Semaphore m_ReplySemaphore;

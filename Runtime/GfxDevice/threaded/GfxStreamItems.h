@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
 
@@ -75,7 +76,8 @@ struct GfxStreamWriter
 };
 
 // A block read back: the bytes of an inline or streamed block, or the
-// pointer of a block handed over.
+// pointer of a block handed over (owned) or assembled in the reader's scratch
+// buffer (valid until the reader's next payload).
 struct GfxStreamBlock
 {
     std::vector<uint8_t> bytes;
@@ -102,6 +104,9 @@ struct GfxStreamReader
     ThreadedStreamBuffer* stream = nullptr;
     bool recording = false;
     const GfxStreamObjects* objects = nullptr;
+    // Where streamed payloads are assembled, when not in their command: the
+    // worker's buffer, which keeps its memory from one payload to the next. May be null.
+    dynamic_array<uint8_t>* payloadScratch = nullptr;
     bool failed = false;
     const char* error = nullptr;
     uint32_t lastCommand = 0;    // the id of the last command read whole
@@ -156,6 +161,9 @@ struct GfxStreamReader
     void GetStageBlocks(GfxStreamBlock* blocks, const void* shaderSetRecord);
     void GetPatches(GfxStreamBlock& block, const void* displayList);
     uint64_t BufferSize(const void* bufferProxy);
+    // The chunks of a streamed block, each handed to append (bytes, length, offset). False on failure.
+    template <typename Append>
+    bool GetStreamChunks(uint64_t size, Append append);
     // Whether bytes remain before the end of a stream that has no writer.
     bool AtEnd() const;
 };
