@@ -119,7 +119,8 @@ void GfxDeviceWorker::RunCommand()
     m_LastCommand = static_cast<int32_t>(reader.lastCommand);
     if (GfxCommandUploadsTexture(reader.lastCommand))
         m_PayloadScratch.clear_dealloc();
-    if (GfxCommandPublishesReads(reader.lastCommand))
+    // A returned stream published its reads before it went back to its pool.
+    if (GfxCommandPublishesReads(reader.lastCommand) && reader.lastCommand != 10178)
         stream->PublishReads();
 }
 

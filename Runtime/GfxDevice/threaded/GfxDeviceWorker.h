@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/threaded/ClientStreamObjects.h"
 #include "Runtime/GfxDevice/threaded/GfxClientWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStreamPool.h"
 
 class AtomicQueue;
 class GfxDevice;
@@ -65,6 +66,8 @@ public:
     int32_t GetDepth() const { return m_Depth; }
     bool OwnsRealDevice() const { return m_Ownership; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
+    // The streams other threads fill for the main stream to continue on.
+    GfxCommandStreamPool& GetStreamPool() { return m_StreamPool; }
     // The memory held for assembling the main stream's streamed payloads.
     size_t GetPayloadScratchCapacity() const { return m_PayloadScratch.capacity(); }
     // Lets a test start the counter anywhere.
@@ -105,6 +108,7 @@ private:
     // The reader's wait time when frame statistics began on the render thread.
     double m_ReaderWaitAtStatsStart = 0;
     ClientStreamObjects m_Objects;
+    GfxCommandStreamPool m_StreamPool;
     // The client's handle of the last chunk released and the render thread's handle of the same chunk.
     DynamicVBOChunkHandle m_ClientChunk;
     DynamicVBOChunkHandle m_LastChunk;

@@ -5,6 +5,7 @@
 #include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Memory/Allocation.h"
@@ -13,6 +14,8 @@
 #include "Runtime/GfxDevice/Programs/GpuProgram.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStreamPool.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -272,4 +275,33 @@ TEST(GfxDeviceWorkerThreads, AMultiThreadedRequestMakesAThreadedClientWhoseRende
     SetGfxDeviceClientFactory(nullptr);
     RegisterGfxDeviceFactory(kGfxRendererMetal, nullptr);
     SetGfxThreadingState(kGfxNoClient);
+}
+
+TEST(GfxDeviceWorkerThreads, AStreamFilledOnAnotherThreadPlaysWhereTheMainStreamNamesItAndGoesBackToItsPool)
+{
+    DeviceRig rig(true);
+    GfxCommandStreamPool& pool = rig.worker->GetStreamPool();
+    ThreadedStreamBuffer* side = nullptr;
+    std::thread filler([&] {
+        side = pool.Acquire();
+        GfxStreamWriter writer;
+        writer.stream = side;
+        GfxEncode::SetViewport(writer, GfxRectRecord{2, 0, 1, 1});
+        GfxEncode::SetViewport(writer, GfxRectRecord{3, 0, 1, 1});
+        GfxEncode::ReturnStream(writer, side);
+        side->PublishWrites();
+    });
+    filler.join();
+    rig.client.SetViewport(RectInt{1, 0, 1, 1});
+    GfxEncode::ContinueStream(rig.client.GetCommandWriter(), side);
+    rig.client.SetViewport(RectInt{4, 0, 1, 1});
+    rig.client.FlushCommands();
+    EXPECT_EQ(rig.real.LogOf({"SetViewport"}),
+              (std::vector<std::string>{"SetViewport((1 0 1 1))", "SetViewport((2 0 1 1))", "SetViewport((3 0 1 1))", "SetViewport((4 0 1 1))"}));
+    EXPECT_EQ(pool.CountInUse(), 0u);
+    EXPECT_EQ(pool.CountFree(), 1u);
+    // The next writer gets the same stream back, rewound.
+    EXPECT_EQ(pool.Acquire(), side);
+    EXPECT_EQ(side->GetWritePosition(), 0u);
+    EXPECT_TRUE(pool.Return(side));
 }
