@@ -21,9 +21,9 @@
 #include "Tests/Runtime/GfxDevice/threaded/GfxStreamTestSupport.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
-// Shader changes recorded into display lists and played again, through a
-// client with its worker on the render thread and through one that plays
-// lists at once: each play sets the shaders with the values of its own call.
+// Display lists recorded and played again through a client with its worker
+// on the render thread (and, for shader changes, through one that plays lists
+// at once): each play sets the shaders with the values of its own call.
 
 namespace
 {
@@ -121,7 +121,7 @@ void SetBuiltins(BuiltinShaderParamValues& builtins, float light, TextureID whit
 }
 }
 
-TEST(GfxRecordedShaderThreads, ARecordedShaderChangePlaysWithTheSheetAndBuiltInsOfEachCall)
+TEST(GfxDisplayListThreads, ARecordedShaderChangePlaysWithTheSheetAndBuiltInsOfEachCall)
 {
     ShaderPropertySheet material(kMemDefault), first(kMemDefault), second(kMemDefault);
     material.SetVector(FastPropertyName(kTintName), Vector4f(1, 0, 0, 1), 0);
@@ -165,7 +165,7 @@ TEST(GfxRecordedShaderThreads, ARecordedShaderChangePlaysWithTheSheetAndBuiltIns
     }
 }
 
-TEST(GfxRecordedShaderThreads, AShaderChangeWhoseTextureFallsBackToItsDefaultIsPlayedOnceAndNotKept)
+TEST(GfxDisplayListThreads, AShaderChangeWhoseTextureFallsBackToItsDefaultIsPlayedOnceAndNotKept)
 {
     ShaderPropertySheet material(kMemDefault);
     material.SetTextureFromID(FastPropertyName(kMaterialTexName), 10, kTexDim2D, 0);
@@ -187,4 +187,17 @@ TEST(GfxRecordedShaderThreads, AShaderChangeWhoseTextureFallsBackToItsDefaultIsP
         EXPECT_TRUE(rig.client.EndRecording(&list, nullptr));
         list->Release();
     }
+}
+
+TEST(GfxDisplayListThreads, ARecordingWithAnUploadIsDoneOnceByTheRenderThreadAndNotKept)
+{
+    DeviceRig rig(true);
+    const uint8_t texels[16] = {};
+    ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(1);
+    rig.client.BeginRecording();
+    rig.client.UploadTexture2D(3, kTexDim2D, texels, sizeof(texels), 2, 2, 4, 1, 0, 0);
+    EXPECT_FALSE(rig.client.EndRecording(&list, nullptr));
+    EXPECT_EQ(list, nullptr);
+    rig.client.FlushCommands();
+    EXPECT_EQ(rig.real.LogOf({"UploadTexture2D"}).size(), 1u);
 }
