@@ -159,11 +159,12 @@ struct ParamWriteContext
     bool* usedDefaultTexture;
 };
 
-void AddValuePatch(dynamic_array<PVS::ValuePatch>& list, uint32_t offset, int32_t name, const FoundParamValue& found, int32_t count)
+void AddValuePatch(dynamic_array<PVS::ValuePatch>& list, uint32_t offset, int32_t name, const FoundParamValue& found, int32_t count,
+                   int32_t elementBytes)
 {
     list.push_back(PVS::ValuePatch{offset, name, found.source, found.sourceOffset,
                                    static_cast<uint16_t>(found.data != nullptr ? std::min(found.available, count) : 0),
-                                   static_cast<uint16_t>(count)});
+                                   static_cast<uint16_t>(count), elementBytes});
 }
 
 // One kind's range of a finished list: the element size is known here, so a
@@ -196,7 +197,7 @@ void WriteValueRange(ParamStreamCursor& cursor, const GpuProgramParameters::Valu
             FindBuiltinValue(*context.builtins, value.name, found);
         if (context.patches != nullptr && found.source != PVS::kSourceMaterial)
         {
-            AddValuePatch(context.patches->values, context.baseOffset + cursor.Position(), value.name, found, elements);
+            AddValuePatch(context.patches->values, context.baseOffset + cursor.Position(), value.name, found, elements, ElementBytes);
             context.patches->valueElementCount += elements;
         }
         WriteElements(cursor, found, elements, ElementBytes);
@@ -300,7 +301,7 @@ void WriteValues(const GpuProgramParameters& parameters, const ShaderPropertyShe
         if (patches != nullptr)
         {
             if (source == PVS::kSourceGlobal || source == PVS::kSourceBuiltin)
-                patches->textures.push_back(PVS::ValuePatch{baseOffset + cursor.Position(), record.name, source, valueOffset, 1, 1});
+                patches->textures.push_back(PVS::ValuePatch{baseOffset + cursor.Position(), record.name, source, valueOffset, 1, 1, PVS::kTextureEntryBytes});
             else if (source == PVS::kSourceDefault && outUsedDefaultTexture != nullptr)
                 *outUsedDefaultTexture = true;
         }
@@ -313,7 +314,7 @@ void WriteValues(const GpuProgramParameters& parameters, const ShaderPropertyShe
     {
         cursor.Word(static_cast<uint32_t>(i));
         if (patches != nullptr)
-            patches->buffers.push_back(PVS::ValuePatch{baseOffset + cursor.Position(), buffers[i].name, PVS::kSourceDefault, -1, 0, 1});
+            patches->buffers.push_back(PVS::ValuePatch{baseOffset + cursor.Position(), buffers[i].name, PVS::kSourceDefault, -1, 0, 1, PVS::kWordBytes});
         cursor.Word(0);
     }
     cursor.Word(PVS::kEndOfBuffers);

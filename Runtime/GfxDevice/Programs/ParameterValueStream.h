@@ -93,6 +93,7 @@ struct ValuePatch
     int32_t sourceOffset;     // the value's offset in its sheet, or its built-in index; -1 for defaults
     uint16_t availableCount;  // elements the source held
     uint16_t reservedCount;   // elements the stream has room for
+    int32_t elementBytes;     // of each element: 4, 16 or 64 for values, 12 for a texture entry, 4 for a buffer handle
 };
 
 // The patches of one stream, per block kind; the writer appends to them.

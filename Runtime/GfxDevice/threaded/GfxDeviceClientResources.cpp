@@ -4,10 +4,12 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
+#include "Runtime/GfxDevice/threaded/RecordedShaderPatches.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
 #include "Runtime/Shaders/GpuProgramParameterWriter.h"
@@ -174,6 +176,9 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
                                                            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc),
                                                            dynamic_array<uint8_t>(kMemTempAlloc), dynamic_array<uint8_t>(kMemTempAlloc)};
     GfxStageBlock blocks[kGfxShaderStageCount];
+    const bool recording = IsRecording();
+    ParameterValueStream::ValuePatchLists patches[kGfxShaderStageCount];
+    bool usedDefaultTexture = false;
     for (int stage = 0; stage < kGfxShaderStageCount; ++stage)
     {
         if (programs[stage] == nullptr)
@@ -181,12 +186,26 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
         std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + stage * sizeof(void*), &programs[stage], sizeof(void*));
         const GpuProgramParameters* parameters = &stages[stage]->GetParameters();
         std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + (kGfxShaderStageCount + stage) * sizeof(void*), &parameters, sizeof(void*));
-        bool usedDefault = false;
-        WriteValues(*parameters, properties, nullptr, values[stage], 0, nullptr, &usedDefault, &GetBuiltinParamValues());
+        WriteValues(*parameters, properties, nullptr, values[stage], 0, recording ? &patches[stage] : nullptr, &usedDefaultTexture,
+                    &GetBuiltinParamValues());
         blocks[stage].data = values[stage].data();
         blocks[stage].size = static_cast<uint32_t>(values[stage].size());
     }
     GfxEncode::SetShadersMainThread(Writer(), shaders, blocks);
+    if (!recording)
+        return;
+    // A play writes the patched values over the recorded ones, so it sets the
+    // shaders with the sheet and built-ins of its own time. A texture that fell
+    // back to its default cannot be found again at play.
+    bool replayable = !usedDefaultTexture;
+    for (int stage = 0; stage < kGfxShaderStageCount; ++stage)
+    {
+        if (programs[stage] != nullptr &&
+            !AddRecordedStagePatches(patches[stage], values[stage].data(), blocks[stage].size, blocks[stage].writtenAt, m_CurrentState->patches))
+            replayable = false;
+    }
+    if (!replayable)
+        m_CurrentState->notReplayable = true;
 }
 
 bool GfxDeviceClient::IsShaderActive(ShaderType stage) const

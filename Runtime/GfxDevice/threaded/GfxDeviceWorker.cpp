@@ -102,6 +102,8 @@ void GfxDeviceWorker::RunCommand()
     reader.stream = stream;
     reader.recording = m_Depth > 0;
     reader.objects = &m_Objects;
+    if (m_Depth == 0)
+        reader.payloadScratch = &m_PayloadScratch;
     GfxWorkerCommands commands{*this, *m_RealDevice, reader};
     if (!DecodeGfxCommand(reader, commands))
     {
@@ -115,7 +117,10 @@ void GfxDeviceWorker::RunCommand()
         std::exit(1);
     }
     m_LastCommand = static_cast<int32_t>(reader.lastCommand);
-    if (GfxCommandPublishesReads(reader.lastCommand))
+    if (GfxCommandUploadsTexture(reader.lastCommand))
+        m_PayloadScratch.clear_dealloc();
+    // A returned stream published its reads before it went back to its pool.
+    if (GfxCommandPublishesReads(reader.lastCommand) && reader.lastCommand != 10178)
         stream->PublishReads();
 }
 

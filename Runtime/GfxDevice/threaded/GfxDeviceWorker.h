@@ -3,12 +3,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceStats.h"
 #include "Runtime/GfxDevice/threaded/ClientStreamObjects.h"
 #include "Runtime/GfxDevice/threaded/GfxClientWorker.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStreamPool.h"
 
 class AtomicQueue;
 class GfxDevice;
@@ -64,6 +66,10 @@ public:
     int32_t GetDepth() const { return m_Depth; }
     bool OwnsRealDevice() const { return m_Ownership; }
     ThreadedStreamBuffer* GetCurrentStream() const { return m_CurrentStream; }
+    // The streams other threads fill for the main stream to continue on.
+    GfxCommandStreamPool& GetStreamPool() { return m_StreamPool; }
+    // The memory held for assembling the main stream's streamed payloads.
+    size_t GetPayloadScratchCapacity() const { return m_PayloadScratch.capacity(); }
     // Lets a test start the counter anywhere.
     void SetFenceForTesting(uint32_t fence) { m_Fence.store(fence, std::memory_order_release); }
 
@@ -76,6 +82,9 @@ private:
     void LeaveDisplayList();
     void SignalReply() { m_ReplySemaphore.Signal(); }
 
+    // Streamed payloads of the main stream arrive here piece by piece; kept
+    // between payloads, freed after texture uploads, the largest ones.
+    dynamic_array<uint8_t> m_PayloadScratch{kMemDynamicArray};
     Semaphore m_PresentSemaphore;
     Semaphore m_FenceSemaphore;
     Semaphore m_ReplySemaphore;
@@ -99,6 +108,7 @@ private:
     // The reader's wait time when frame statistics began on the render thread.
     double m_ReaderWaitAtStatsStart = 0;
     ClientStreamObjects m_Objects;
+    GfxCommandStreamPool m_StreamPool;
     // The client's handle of the last chunk released and the render thread's handle of the same chunk.
     DynamicVBOChunkHandle m_ClientChunk;
     DynamicVBOChunkHandle m_LastChunk;

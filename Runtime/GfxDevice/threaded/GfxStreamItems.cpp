@@ -57,7 +57,17 @@ void GfxStreamWriter::PutStageBlocks(const void* shaderSetRecord, const GfxStage
         if (StageProgram(shaderSetRecord, stage) == nullptr)
             continue;
         PutU32(blocks[stage].size);
-        PutBytes(blocks[stage].data, blocks[stage].size);
+        // Taken from the reserved bytes themselves: a recording notes where each value sits.
+        const uint32_t padded = static_cast<uint32_t>(RoundUpTo4(blocks[stage].size));
+        if (padded == 0)
+        {
+            blocks[stage].writtenAt = stream->GetWritePosition();
+            continue;
+        }
+        uint8_t* target = static_cast<uint8_t*>(stream->GetWriteDataPointer(padded, 1));
+        std::memcpy(target, blocks[stage].data, blocks[stage].size);
+        std::memset(target + blocks[stage].size, 0, padded - blocks[stage].size);
+        blocks[stage].writtenAt = static_cast<uint64_t>(target - static_cast<const uint8_t*>(stream->GetBuffer()));
     }
 }
 
@@ -136,15 +146,16 @@ void GfxStreamReader::GetBytes(GfxStreamBlock& block, uint64_t size)
         block.bytes.assign(source, source + size);
 }
 
-void GfxStreamReader::GetStream(GfxStreamBlock& block, uint64_t size)
+template <typename Append>
+bool GfxStreamReader::GetStreamChunks(uint64_t size, Append append)
 {
     const uint32_t total = GetU32();
     if (failed)
-        return;
+        return false;
     if (total != size)
     {
         Fail("a streamed block does not have the size its command gives");
-        return;
+        return false;
     }
     const uint32_t chunk = stream->EffectiveChunkSize(kGfxStreamChunkSize, 4);
     // Recorded bytes are checked before they size memory; a ring's writer is trusted.
@@ -152,20 +163,30 @@ void GfxStreamReader::GetStream(GfxStreamBlock& block, uint64_t size)
     if (recorded && uint64_t(stream->GetReadPosition()) + total > stream->GetBufferSize())
     {
         Fail("the stream ends inside a command");
-        return;
+        return false;
     }
-    block.bytes.reserve(block.bytes.size() + total);
     for (uint64_t offset = 0; offset < total && !failed; offset += chunk)
     {
         const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(chunk, total - offset));
         const uint8_t* source = static_cast<const uint8_t*>(Take(RoundUpTo4(length)));
         if (source == nullptr)
-            return;
-        block.bytes.insert(block.bytes.end(), source, source + length);
+            return false;
+        append(source, length, offset);
         if (GetU32() != kGfxStreamChunkMarker)
             Fail("a streamed block lost its chunk marker");
         stream->PublishReads();
     }
+    return !failed;
+}
+
+void GfxStreamReader::GetStream(GfxStreamBlock& block, uint64_t size)
+{
+    GetStreamChunks(size, [&](const uint8_t* source, uint32_t length, uint64_t offset) {
+        // Sized only once the stream has vouched for the size.
+        if (offset == 0)
+            block.bytes.reserve(block.bytes.size() + size);
+        block.bytes.insert(block.bytes.end(), source, source + length);
+    });
 }
 
 void GfxStreamReader::GetPayload(GfxStreamBlock& block, uint64_t size, bool owned)
@@ -173,6 +194,19 @@ void GfxStreamReader::GetPayload(GfxStreamBlock& block, uint64_t size, bool owne
     block.owned = owned;
     if (owned)
         block.pointer = GetPointer();
+    else if (!recording && size > 0 && payloadScratch != nullptr)
+    {
+        // Grown once to the payload, then filled piece by piece as the pieces arrive.
+        if (size > 0xFFFFFFFFu)
+        {
+            Fail("an item is larger than any stream");
+            return;
+        }
+        payloadScratch->resize_uninitialized(static_cast<size_t>(size));
+        uint8_t* target = payloadScratch->data();
+        if (GetStreamChunks(size, [&](const uint8_t* source, uint32_t length, uint64_t offset) { std::memcpy(target + offset, source, length); }))
+            block.pointer = target;
+    }
     else if (!recording && size > 0)
         GetStream(block, size);
     else

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/ThreadedStreamBuffer.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
 
@@ -23,6 +24,8 @@ struct GfxStageBlock
 {
     const void* data = nullptr;
     uint32_t size = 0;
+    // Where the writer put the block: its offset from the start of the stream's buffer.
+    mutable uint64_t writtenAt = 0;
 };
 
 // The writing end of one command stream (the ring, or a recording). Writer thread only.
@@ -73,7 +76,8 @@ struct GfxStreamWriter
 };
 
 // A block read back: the bytes of an inline or streamed block, or the
-// pointer of a block handed over.
+// pointer of a block handed over (owned) or assembled in the reader's scratch
+// buffer (valid until the reader's next payload).
 struct GfxStreamBlock
 {
     std::vector<uint8_t> bytes;
@@ -100,6 +104,9 @@ struct GfxStreamReader
     ThreadedStreamBuffer* stream = nullptr;
     bool recording = false;
     const GfxStreamObjects* objects = nullptr;
+    // Where streamed payloads are assembled, when not in their command: the
+    // worker's buffer, which keeps its memory from one payload to the next. May be null.
+    dynamic_array<uint8_t>* payloadScratch = nullptr;
     bool failed = false;
     const char* error = nullptr;
     uint32_t lastCommand = 0;    // the id of the last command read whole
@@ -154,6 +161,9 @@ struct GfxStreamReader
     void GetStageBlocks(GfxStreamBlock* blocks, const void* shaderSetRecord);
     void GetPatches(GfxStreamBlock& block, const void* displayList);
     uint64_t BufferSize(const void* bufferProxy);
+    // The chunks of a streamed block, each handed to append (bytes, length, offset). False on failure.
+    template <typename Append>
+    bool GetStreamChunks(uint64_t size, Append append);
     // Whether bytes remain before the end of a stream that has no writer.
     bool AtEnd() const;
 };

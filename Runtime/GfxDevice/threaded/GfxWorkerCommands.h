@@ -21,13 +21,15 @@ struct GfxWorkerCommands
 #undef GFX_COMMAND
 };
 
-// The bytes of an upload payload, wherever the stream left them.
+// The bytes of an upload payload, wherever the stream left them (null for none).
 inline const uint8_t* PayloadBytes(const GfxStreamBlock& block)
 {
-    if (block.owned)
+    if (block.pointer != nullptr)
         return static_cast<const uint8_t*>(block.pointer);
     return block.bytes.empty() ? nullptr : block.bytes.data();
 }
 
 // Whether the worker hands the read position back at once after the command.
 bool GfxCommandPublishesReads(uint32_t id);
+// The texture uploads, after which the worker frees its payload scratch buffer.
+inline bool GfxCommandUploadsTexture(uint32_t id) { return (id >= 10074 && id <= 10079) || id == 10082; }

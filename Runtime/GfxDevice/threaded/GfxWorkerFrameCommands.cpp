@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/threaded/ClientDeviceRecords.h"
@@ -100,9 +101,16 @@ void Do::operator()(const GfxCmdContinueStream& c)
     if (c.stream != nullptr)
         worker.m_CurrentStream = static_cast<ThreadedStreamBuffer*>(c.stream);
 }
-void Do::operator()(const GfxCmdReturnStream&)
+void Do::operator()(const GfxCmdReturnStream& c)
 {
-    // Streams from other threads are not pooled here yet: only the main stream exists.
+    // Read to the end before it goes back: once in the pool, another writer may rewind it.
+    reader.stream->PublishReads();
+    // A stream hands back only itself: another one may still be written.
+    if (c.stream != reader.stream)
+        ErrorString("Gfx command stream return names another stream: it stays in use");
+    // On the main thread a stream is played by whoever gave it, who also takes it back.
+    else if (!CurrentThreadIsMainThread())
+        worker.m_StreamPool.Return(reader.stream);
     worker.m_CurrentStream = worker.m_MainStream;
 }
 void Do::operator()(const GfxCmdCreateGpuProgram&) { worker.ExecuteGpuProgramRequests(); }

@@ -4,7 +4,9 @@
 #include <vector>
 
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStreamPool.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDisplayList.h"
@@ -220,4 +222,60 @@ TEST(GfxDeviceWorker, ConstantBufferCommandsWithMoreThan16RecordsAreRefused)
         EXPECT_EQ(log.CountContaining("more than 16 buffers refused"), refused ? 1u : 0u) << count;
         EXPECT_EQ(rig.real.LogOf({"CreateComputeConstantBuffers"}).size(), refused ? 0u : 1u) << count;
     }
+}
+
+TEST(GfxCommandStreamPool, StreamsAreReusedRewoundAndOnlyAStreamInUseGoesBack)
+{
+    CapturedLog log;
+    ThreadedStreamBuffer foreign(ThreadedStreamBuffer::kModeGrowable, 0);
+    {
+        GfxCommandStreamPool pool;
+        ThreadedStreamBuffer* first = pool.Acquire();
+        ThreadedStreamBuffer* second = pool.Acquire();
+        EXPECT_NE(first, second);
+        first->WriteValueType<uint32_t>(7);
+        EXPECT_TRUE(pool.Return(first));
+        EXPECT_EQ(pool.Acquire(), first);
+        EXPECT_EQ(first->GetWritePosition(), 0u);
+        EXPECT_TRUE(pool.Return(first));
+        EXPECT_FALSE(pool.Return(first)) << "returned twice";
+        EXPECT_FALSE(pool.Return(&foreign)) << "never from the pool";
+        EXPECT_EQ(log.CountContaining("not in use: refused"), 2u);
+        EXPECT_EQ(pool.CountFree(), 1u);
+        EXPECT_EQ(pool.CountInUse(), 1u);
+    }
+    EXPECT_EQ(log.CountContaining("1 streams still in use at shut-down"), 1u);
+}
+
+TEST(GfxDeviceWorker, AStreamTheMainStreamContinuesOnLeadsBackToTheMainStreamAndStaysInUseOnTheMainThread)
+{
+    struct Case
+    {
+        const char* what;
+        bool returnsItself;
+        size_t errors;
+    };
+    const ThreadId savedMain = GetMainThreadID();
+    SetMainThreadID(GetCurrentThreadID());
+    for (const Case& c : {Case{"the stream hands itself back", true, 0}, Case{"its end names another stream", false, 1}})
+    {
+        WorkerRig rig;
+        CapturedLog log;
+        ThreadedStreamBuffer* side = rig.worker.GetStreamPool().Acquire();
+        GfxStreamWriter writer;
+        writer.stream = side;
+        GfxEncode::SetViewport(writer, GfxRectRecord{2, 0, 1, 1});
+        GfxEncode::ReturnStream(writer, c.returnsItself ? side : &rig.ring.stream);
+        side->PublishWrites();
+        rig.Viewport(1);
+        GfxEncode::ContinueStream(rig.ring.writer, side);
+        rig.Viewport(3);
+        rig.Run(5);
+        EXPECT_EQ(rig.real.LogOf({"SetViewport"}), Viewports({1, 2, 3})) << c.what;
+        EXPECT_EQ(rig.worker.GetCurrentStream(), &rig.ring.stream) << c.what;
+        EXPECT_EQ(rig.worker.GetStreamPool().CountInUse(), 1u) << c.what;
+        EXPECT_EQ(log.CountContaining("names another stream"), c.errors) << c.what;
+        rig.worker.GetStreamPool().Return(side);
+    }
+    SetMainThreadID(savedMain);
 }

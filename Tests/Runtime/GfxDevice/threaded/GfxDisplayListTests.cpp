@@ -237,3 +237,45 @@ TEST(ThreadedDisplayList, APlayedListLeavesItsShaderStagesAndStencilBitsAndAReco
     recorded->Release();
     list->Release();
 }
+
+TEST(ThreadedDisplayList, AMatrixPatchLongerThanTheSheetsArrayFillsTheRestWithIdentityMatrices)
+{
+    struct Case
+    {
+        const char* what;
+        DisplayListPatchKind kind;
+        int32_t name;
+        uint16_t elements;
+        std::vector<float> expected;
+    };
+    const Matrix4x4f moved = Translation(6);
+    const std::vector<float> movedFloats(moved.m_Data, moved.m_Data + 16);
+    const std::vector<float> identity(Matrix4x4f::identity.m_Data, Matrix4x4f::identity.m_Data + 16);
+    auto join = [](std::initializer_list<std::vector<float>> parts) {
+        std::vector<float> all;
+        for (const std::vector<float>& part : parts)
+            all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Case cases[] = {
+        {"one matrix of two", kPatchMatrix, kTransformName, 2, join({movedFloats, identity})},
+        {"a missing matrix array", kPatchMatrix, 99, 2, join({identity, identity})},
+    };
+    ClientRig rig(false);
+    ShaderPropertySheet sheet(kMemDefault);
+    sheet.SetArrayValues(FastPropertyName(kTransformName), PropertyKind::Matrix, &moved, 1);
+    for (const Case& c : cases)
+    {
+        DisplayListPatchTables patches;
+        patches.Add(c.kind, DisplayListValuePatch{0, MakePatchLocation(c.name, -1), 0, c.elements});
+        const uint8_t bytes[4] = {};
+        ThreadedDisplayList* list = KESTU_NEW(ThreadedDisplayList, kMemGfxDevice)(rig.client, bytes, sizeof(bytes), patches);
+        dynamic_array<uint8_t> values(kMemTempAlloc);
+        list->ResolvePatchValues(&sheet, rig.client.GetBuiltinParamValues(), values);
+        ASSERT_EQ(values.size(), c.expected.size() * 4) << c.what;
+        std::vector<float> floats(c.expected.size());
+        std::memcpy(floats.data(), values.data(), values.size());
+        EXPECT_EQ(floats, c.expected) << c.what;
+        list->Release();
+    }
+}

@@ -231,6 +231,8 @@ TEST(GpuProgramParameterWriterTest, TexturesComeFromTheSheetsTheBuiltinsOrTheDef
     EXPECT_EQ(1000u + 44u, patches.values[1].offset);
     EXPECT_EQ(ParameterValueStream::kSourceBuiltin, patches.values[1].source);
     EXPECT_EQ(kShaderMatMatrixVP, patches.values[1].sourceOffset);
+    EXPECT_EQ(16, patches.values[0].elementBytes);
+    EXPECT_EQ(64, patches.values[1].elementBytes);
     EXPECT_EQ(2, patches.valueElementCount);
     // Only the global texture; the cube record's default sets the flag instead
     // (an empty material entry takes the default as a material value).

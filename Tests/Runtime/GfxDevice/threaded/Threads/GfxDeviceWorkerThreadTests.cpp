@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Runtime/Core/Memory/Allocation.h"
@@ -12,6 +14,8 @@
 #include "Runtime/GfxDevice/Programs/GpuProgram.h"
 #include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
+#include "Runtime/GfxDevice/threaded/GfxCommandStreamPool.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
@@ -33,7 +37,7 @@ struct DeviceRig
         : client(kMemGfxDevice, threaded, threaded ? kGfxCreateThreaded : 0, threaded ? ringSize : 0)
     {
         client.ConnectToRealDevice(&real);
-        GfxDeviceWorker* worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client.GetMainStream());
+        worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client.GetMainStream());
         client.HandRealDeviceToWorker(worker);
         if (threaded)
         {
@@ -45,6 +49,7 @@ struct DeviceRig
 
     RecordingGfxDevice real{kRecordingRenderer};
     GfxDeviceClient client;
+    GfxDeviceWorker* worker = nullptr; // owned by the client
 };
 
 Matrix4x4f Translation(float x, float y)
@@ -140,8 +145,9 @@ void RunScript(GfxDevice& device)
 }
 
 // The device's work, comparable between the modes: payload pointers are the
-// caller's in one mode and the stream's in the other, so their numbers are
-// left out; the client answers its own state queries when threaded, the
+// caller's in one mode and the render thread's (one buffer reused) in the
+// other, so they are left out and the other pointers numbered again without
+// them; the client answers its own state queries when threaded, the
 // render thread asks whether the device is valid before chunk work, and a
 // present without a display index reaches PresentFrame directly there, and
 // through PresentFrameWithIndex(-1) from the client.
@@ -151,11 +157,26 @@ std::vector<std::string> ComparableWork(std::vector<std::string> lines)
     static const std::regex query("^(GetDeviceCacheKey\\(|IsValidState\\(|PresentFrameWithIndex\\(-1\\))");
     static const std::regex pointer("#[0-9]+");
     std::vector<std::string> work;
+    std::map<std::string, int> numbers;
     for (std::string& line : lines)
     {
         if (std::regex_search(line, query))
             continue;
-        work.push_back(std::regex_search(line, payload) ? std::regex_replace(line, pointer, "#") : line);
+        if (std::regex_search(line, payload))
+        {
+            work.push_back(std::regex_replace(line, pointer, "#"));
+            continue;
+        }
+        std::string renumbered;
+        std::sregex_iterator found(line.begin(), line.end(), pointer), end;
+        size_t copied = 0;
+        for (; found != end; ++found)
+        {
+            const auto inserted = numbers.emplace(found->str(), static_cast<int>(numbers.size()) + 1);
+            renumbered += line.substr(copied, static_cast<size_t>(found->position()) - copied) + "#" + std::to_string(inserted.first->second);
+            copied = static_cast<size_t>(found->position() + found->length());
+        }
+        work.push_back(renumbered + line.substr(copied));
     }
     return work;
 }
@@ -181,7 +202,7 @@ TEST(GfxDeviceWorkerThreads, OneCallScriptGivesTheSameDeviceLogThreadedAsDirect)
     EXPECT_EQ(threaded.real.GetChunks()[0].draws.size(), 1u);
 }
 
-TEST(GfxDeviceWorkerThreads, AnUploadLargerThanTheRingArrivesWhole)
+TEST(GfxDeviceWorkerThreads, AnUploadLargerThanTheRingArrivesWholeAndItsScratchBufferIsFreedAfter)
 {
     constexpr uint32_t kBytes = 16u << 20;
     DeviceRig rig(true);
@@ -191,14 +212,21 @@ TEST(GfxDeviceWorkerThreads, AnUploadLargerThanTheRingArrivesWhole)
     GfxBufferDesc desc{};
     desc.size = kBytes;
     GfxBuffer* buffer = rig.client.CreateBuffer(desc, texels.data(), 0);
+    rig.client.FlushCommands();
+    // A buffer's data leaves the scratch buffer in place for the next payload...
+    EXPECT_GE(rig.worker->GetPayloadScratchCapacity(), kBytes);
     rig.client.UploadTexture2D(3, kTexDim2D, texels.data(), kBytes, 2048, 2048, 4, 1, 0, 0);
     rig.client.FlushCommands();
+    // ...a texture upload frees it.
+    EXPECT_EQ(rig.worker->GetPayloadScratchCapacity(), 0u);
+    const std::vector<std::string> uploads = rig.real.LogOf({"UploadTexture2D"});
+    ASSERT_EQ(uploads.size(), 1u);
+    EXPECT_NE(uploads[0].find(std::to_string(kBytes)), std::string::npos) << uploads[0];
     ASSERT_NE(RealBufferOf(buffer), nullptr);
     const uint8_t* stored = static_cast<const uint8_t*>(rig.real.BeginBufferWrite(RealBufferOf(buffer), 0, kBytes));
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(std::memcmp(stored, texels.data(), kBytes), 0);
     rig.real.EndBufferWrite(RealBufferOf(buffer), 0);
-    EXPECT_EQ(rig.real.LogOf({"UploadTexture2D"}).size(), 1u);
     rig.client.DeleteBuffer(buffer);
 }
 
@@ -247,4 +275,33 @@ TEST(GfxDeviceWorkerThreads, AMultiThreadedRequestMakesAThreadedClientWhoseRende
     SetGfxDeviceClientFactory(nullptr);
     RegisterGfxDeviceFactory(kGfxRendererMetal, nullptr);
     SetGfxThreadingState(kGfxNoClient);
+}
+
+TEST(GfxDeviceWorkerThreads, AStreamFilledOnAnotherThreadPlaysWhereTheMainStreamNamesItAndGoesBackToItsPool)
+{
+    DeviceRig rig(true);
+    GfxCommandStreamPool& pool = rig.worker->GetStreamPool();
+    ThreadedStreamBuffer* side = nullptr;
+    std::thread filler([&] {
+        side = pool.Acquire();
+        GfxStreamWriter writer;
+        writer.stream = side;
+        GfxEncode::SetViewport(writer, GfxRectRecord{2, 0, 1, 1});
+        GfxEncode::SetViewport(writer, GfxRectRecord{3, 0, 1, 1});
+        GfxEncode::ReturnStream(writer, side);
+        side->PublishWrites();
+    });
+    filler.join();
+    rig.client.SetViewport(RectInt{1, 0, 1, 1});
+    GfxEncode::ContinueStream(rig.client.GetCommandWriter(), side);
+    rig.client.SetViewport(RectInt{4, 0, 1, 1});
+    rig.client.FlushCommands();
+    EXPECT_EQ(rig.real.LogOf({"SetViewport"}),
+              (std::vector<std::string>{"SetViewport((1 0 1 1))", "SetViewport((2 0 1 1))", "SetViewport((3 0 1 1))", "SetViewport((4 0 1 1))"}));
+    EXPECT_EQ(pool.CountInUse(), 0u);
+    EXPECT_EQ(pool.CountFree(), 1u);
+    // The next writer gets the same stream back, rewound.
+    EXPECT_EQ(pool.Acquire(), side);
+    EXPECT_EQ(side->GetWritePosition(), 0u);
+    EXPECT_TRUE(pool.Return(side));
 }
