@@ -11,8 +11,10 @@
 #    alone costs as much to load as the batches save by not parsing it;
 #  - in sanitized builds the suites' own sources compile without
 #    optimisation: they are straight-line checks, which -Og makes about 40 %
-#    dearer to compile for no run time worth having (the engine code they
-#    call keeps -Og).
+#    dearer to compile for no run time worth having (under ThreadSanitizer
+#    the engine code they call keeps -Og);
+#  - with KESTU_FUZZ only the fuzz targets and what they link get coverage
+#    instrumentation (cmake/KestuFuzzCoverage.cmake).
 # A file that cannot share a batch (it defines a macro or an internal name
 # that another file of its target defines too, and renaming is not sensible)
 # is kept out with

@@ -70,11 +70,19 @@ endif()
 if(KESTU_SANITIZER_FLAGS)
   add_compile_options(${KESTU_SANITIZER_FLAGS})
   add_link_options(${KESTU_SANITIZER_FLAGS})
-  # Sanitized code needs some optimisation to run the suites quickly; -Og
-  # (the optimisations that keep stacks exact) compiles the engine's code in
-  # about three quarters of -O1's time, and the suites run as fast.
-  string(APPEND CMAKE_CXX_FLAGS_DEBUG " -Og")
-  string(APPEND CMAKE_C_FLAGS_DEBUG " -Og")
+  # Optimisation level of sanitized code. Under AddressSanitizer (clang),
+  # -Og runs the suites about 2.5 times faster than -O0 but makes the cold
+  # test build 1.8 times dearer: 963 against 548 CPU-seconds of compiling for
+  # 56 against 144 seconds of suites, so -O0 is the cheaper whole.
+  # ThreadSanitizer (GCC) keeps -Og: there it compiles almost as fast as -O0,
+  # and the threading suites need the speed.
+  if(KESTU_TSAN)
+    set(KESTU_SANITIZED_OPT -Og)
+  else()
+    set(KESTU_SANITIZED_OPT -O0)
+  endif()
+  string(APPEND CMAKE_CXX_FLAGS_DEBUG " ${KESTU_SANITIZED_OPT}")
+  string(APPEND CMAKE_C_FLAGS_DEBUG " ${KESTU_SANITIZED_OPT}")
   # Sanitizer reports need only file and line; variable information for a
   # debugger roughly doubles the compile time of the CI's builds.
   if(NOT KESTU_FULL_DEBUG_INFO)
