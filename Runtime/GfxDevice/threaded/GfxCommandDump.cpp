@@ -6,7 +6,7 @@
 
 namespace
 {
-std::string Format(const char* format, double value)
+std::string FormatNumber(const char* format, double value)
 {
     char text[64];
     std::snprintf(text, sizeof(text), format, value);
@@ -70,7 +70,7 @@ void GfxDumpContext::StageField(const char* name, int stage, const GfxStreamBloc
 
 std::string GfxDumpContext::Text(uint32_t value) const { return std::to_string(value); }
 std::string GfxDumpContext::Text(uint64_t value) const { return std::to_string(value); }
-std::string GfxDumpContext::Text(float value) const { return Format("%g", value); }
+std::string GfxDumpContext::Text(float value) const { return FormatNumber("%g", value); }
 
 std::string GfxDumpContext::Text(const void* pointer)
 {

@@ -21,6 +21,7 @@
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDeviceLimits.h"
 #include "Tests/Runtime/GfxDevice/threaded/GfxStreamTestSupport.h"
+#include "Tests/Runtime/GfxDevice/threaded/Threads/ThreadedClientRig.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
@@ -29,27 +30,13 @@
 namespace
 {
 
-// A client of either kind over its own recording device; the threaded one's
-// worker runs as a thread and has executed everything written so far.
-struct DeviceRig
+// The threaded one's log starts empty once the rig is handed out.
+struct DeviceRig : ThreadedClientRig<RecordingGfxDevice>
 {
-    explicit DeviceRig(bool threaded, uint32_t ringSize = kGfxClientRingSize)
-        : client(kMemGfxDevice, threaded, threaded ? kGfxCreateThreaded : 0, threaded ? ringSize : 0)
+    explicit DeviceRig(bool threaded, uint32_t ringSize = kGfxClientRingSize) : ThreadedClientRig(threaded, ringSize, kRecordingRenderer)
     {
-        client.ConnectToRealDevice(&real);
-        worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client.GetMainStream());
-        client.HandRealDeviceToWorker(worker);
-        if (threaded)
-        {
-            worker->StartThread();
-            client.FlushCommands();
-        }
         real.ClearLog();
     }
-
-    RecordingGfxDevice real{kRecordingRenderer};
-    GfxDeviceClient client;
-    GfxDeviceWorker* worker = nullptr; // owned by the client
 };
 
 Matrix4x4f Translation(float x, float y)

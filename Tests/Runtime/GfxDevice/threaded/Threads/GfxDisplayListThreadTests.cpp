@@ -19,6 +19,7 @@
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/GfxDevice/threaded/GfxStreamTestSupport.h"
+#include "Tests/Runtime/GfxDevice/threaded/Threads/ThreadedClientRig.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 // Display lists recorded and played again through a client with its worker
@@ -96,22 +97,7 @@ struct VertexStage
     SubProgram* stages[kShaderTypeCount] = {};
 };
 
-// A client of either kind over its own device; the threaded one's worker runs as a thread.
-struct DeviceRig
-{
-    explicit DeviceRig(bool threaded) : client(kMemGfxDevice, threaded, threaded ? kGfxCreateThreaded : 0, threaded ? kGfxClientRingSize : 0)
-    {
-        client.ConnectToRealDevice(&real);
-        GfxDeviceWorker* worker = KESTU_NEW(GfxDeviceWorker, kMemGfxDevice)(kGfxDisplayListNestingLimit, &client.GetMainStream());
-        client.HandRealDeviceToWorker(worker);
-        if (threaded)
-            worker->StartThread();
-        client.FlushCommands();
-    }
-
-    BlockRecordingDevice real;
-    GfxDeviceClient client;
-};
+using ListRig = ThreadedClientRig<BlockRecordingDevice>;
 
 void SetBuiltins(BuiltinShaderParamValues& builtins, float light, TextureID white)
 {
@@ -139,7 +125,7 @@ TEST(GfxDisplayListThreads, ARecordedShaderChangePlaysWithTheSheetAndBuiltInsOfE
     {
         SCOPED_TRACE(threaded ? "threaded" : "without a thread");
         VertexStage stage(kWhiteName);
-        DeviceRig rig(threaded);
+        ListRig rig(threaded, kGfxClientRingSize);
         BuiltinShaderParamValues& builtins = rig.client.GetBuiltinParamValues();
         SetBuiltins(builtins, 9, 30);
         const std::vector<uint8_t> firstPlay = stage.DirectBlock(material, first, builtins);
@@ -173,7 +159,7 @@ TEST(GfxDisplayListThreads, AShaderChangeWhoseTextureFallsBackToItsDefaultIsPlay
     {
         SCOPED_TRACE(threaded ? "threaded" : "without a thread");
         VertexStage stage(kNowhereTexName);
-        DeviceRig rig(threaded);
+        ListRig rig(threaded, kGfxClientRingSize);
         rig.real.blockSize = stage.DirectBlock(material, material, rig.client.GetBuiltinParamValues()).size();
         ThreadedDisplayList* list = nullptr;
         rig.client.BeginRecording();
@@ -191,7 +177,7 @@ TEST(GfxDisplayListThreads, AShaderChangeWhoseTextureFallsBackToItsDefaultIsPlay
 
 TEST(GfxDisplayListThreads, ARecordingWithAnUploadIsDoneOnceByTheRenderThreadAndNotKept)
 {
-    DeviceRig rig(true);
+    ListRig rig(true, kGfxClientRingSize);
     const uint8_t texels[16] = {};
     ThreadedDisplayList* list = reinterpret_cast<ThreadedDisplayList*>(1);
     rig.client.BeginRecording();
