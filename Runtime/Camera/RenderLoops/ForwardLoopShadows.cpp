@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
@@ -68,12 +69,33 @@ void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& 
         passContext.keywords.Enable(kKeywordShadowsDepth);
 }
 
+// Renders the record's map unless it came from the cache, collects a
+// directional light's map into the screen-space mask, and caches what the
+// receivers bind. A map the collection released is not cached: the cache
+// returns what it holds to the pool, and a map goes back exactly once.
 void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
 {
     if (record.cached || s_ShadowHooks.renderShadowMap == nullptr || record.shadowMapJob == nullptr)
         return;
-    if (s_ShadowHooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map) && s_ShadowHooks.storeCachedShadowMap != nullptr)
-        s_ShadowHooks.storeCachedShadowMap(*loop.context, *record.light, record.map);
+    ShaderPassContext& passContext = GetGlobalPassContext();
+    const ActiveLight& light = *record.light;
+    SetShadowCasterKeywords(passContext, light, loop.shadowProjection, false, (loop.flags & kForwardLoopSoftShadows) != 0);
+    if (!s_ShadowHooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map))
+    {
+        record.map = ForwardShadowMap();
+        ForwardLoopClearShadows(passContext);
+        return;
+    }
+    const bool collect = GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
+                         s_ShadowHooks.collectScreenSpaceShadows != nullptr;
+    if (collect)
+    {
+        SetShadowCasterKeywords(passContext, light, loop.shadowProjection, false, (loop.flags & kForwardLoopSoftShadows) != 0);
+        s_ShadowHooks.collectScreenSpaceShadows(*loop.context, light, loop.shadowProjection, record.map);
+    }
+    ForwardLoopClearShadows(passContext);
+    if (record.map.texture != 0 && s_ShadowHooks.storeCachedShadowMap != nullptr)
+        s_ShadowHooks.storeCachedShadowMap(*loop.context, light, record.map);
 }
 }
 
