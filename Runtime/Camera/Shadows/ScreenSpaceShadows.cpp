@@ -128,7 +128,7 @@ void DrawCollectionQuad(GfxDevice& device, const Camera& camera, uint32_t channe
     device.ImmediateEnd();
 }
 
-const RegisterRuntimeInitializeAndCleanup s_Cleanup(nullptr, [](void*) { CleanupScreenSpaceShadows(); });
+const RegisterRuntimeInitializeAndCleanup s_ScreenSpaceShadowsCleanup(nullptr, [](void*) { CleanupScreenSpaceShadows(); });
 } // namespace
 
 bool ScreenSpaceShadowsAreSoft(int32_t shadowType)

@@ -6,6 +6,7 @@
 #include "Runtime/Camera/Billboards.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Lighting/LightingLimits.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
@@ -24,9 +25,6 @@
 
 namespace
 {
-constexpr int32_t kLightSpot = 0;
-constexpr int32_t kLightDirectional = 1;
-constexpr int32_t kLightPoint = 2;
 constexpr int32_t kShadowCastingTwoSided = 2;
 // Activation flags of a shadow pass: the caller's, and no resolve or
 // restore of what the target held.

@@ -145,5 +145,5 @@ void RemoveShadowMapDrawing(void*)
     hooks.storeCachedShadowMap = nullptr;
 }
 
-const RegisterRuntimeInitializeAndCleanup s_Install(&InstallShadowMapDrawing, &RemoveShadowMapDrawing);
+const RegisterRuntimeInitializeAndCleanup s_ShadowMapDrawingInstall(&InstallShadowMapDrawing, &RemoveShadowMapDrawing);
 } // namespace

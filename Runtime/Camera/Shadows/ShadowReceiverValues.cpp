@@ -2,14 +2,12 @@
 
 #include <cmath>
 
+#include "Runtime/Camera/Lighting/LightingLimits.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 namespace
 {
-constexpr int32_t kLightTypeDirectional = 1;
-constexpr int32_t kLightTypePoint = 2;
-
 // Length of the matrix's first row: texels per world unit of the cascade.
 float CascadeScale(const Matrix4x4f& m)
 {
@@ -45,8 +43,8 @@ void SetShadowKeywords(ShaderPassContext& passContext, int32_t lightType, int32_
                        bool softAllowed)
 {
     passContext.keywords.Set(kShadowKeywordSoft, shadowType == 2 && softAllowed);
-    passContext.keywords.Set(kShadowKeywordSplitSpheres, shadowProjection == 1 && shadowType != 0 && lightType == kLightTypeDirectional);
-    const int32_t one = screenSpace ? kShadowKeywordScreen : lightType == kLightTypePoint ? kShadowKeywordCube : kShadowKeywordDepth;
+    passContext.keywords.Set(kShadowKeywordSplitSpheres, shadowProjection == 1 && shadowType != 0 && lightType == kLightDirectional);
+    const int32_t one = screenSpace ? kShadowKeywordScreen : lightType == kLightPoint ? kShadowKeywordCube : kShadowKeywordDepth;
     for (int32_t keyword : {kShadowKeywordDepth, kShadowKeywordScreen, kShadowKeywordCube})
         passContext.keywords.Set(keyword, keyword == one);
 }
