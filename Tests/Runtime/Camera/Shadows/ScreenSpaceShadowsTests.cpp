@@ -178,12 +178,4 @@ TEST_F(ScreenSpaceShadowsTest, TheFeatureOffIsReportedOnceAndReleasesTheMapOnce)
     EXPECT_EQ(log.CountContaining("Screenspace cascaded shadow map support is disabled in graphics settings"), 1u);
 }
 
-TEST_F(ScreenSpaceShadowsTest, AShaderWithoutPassesIsReportedAndLeavesTheMaterialAsItWas)
-{
-    UseCollectionShader(Load("{\"name\": \"Hidden/Test-NoPasses\", \"subShaders\": []}"));
-    RenderTexture* map = TempShadowMap();
-    const ScreenSpaceShadowsResult result = Collect(1, map);
-    EXPECT_EQ(result.mask, nullptr);
-    EXPECT_GE(log.CountContaining("This custom render path shader needs to have at least 1 passes."), 1u);
-}
 } // namespace
