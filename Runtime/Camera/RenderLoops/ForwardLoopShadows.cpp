@@ -11,7 +11,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
-#include "Runtime/Camera/StandIns/ShadowCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -139,7 +138,7 @@ void ForwardLoopGatherShadowLights(ForwardShaderRenderLoop& loop, const ActiveLi
 
 float GetForwardShadowDistance(const CullResults& cullResults)
 {
-    return cullResults.shadowCullData != nullptr ? cullResults.shadowCullData->shadowDistance : 0.0f;
+    return cullResults.shadowCullInfo != nullptr ? cullResults.shadowCullInfo->shadowDistance : 0.0f;
 }
 
 float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const CullResults& cullResults, const RenderNode& node)

@@ -343,6 +343,11 @@ void FillRenderTargets(GlesCapsContext& c)
     gles.hasClearDepthf = c.Between(kGfxLevelCore41, kGfxLevelCore45) || c.ES() || c.Probe("GL_ARB_ES2_compatibility");
     caps.maxRenderTextureSize = Integer(c, GL_MAX_RENDERBUFFER_SIZE);
     caps.hasNativeShadowMap = c.Ext("GL_EXT_shadow_samplers");
+    // Every context renders into textures; a shadow map needs a depth
+    // texture or depth-compare sampling.
+    caps.hasRenderToTexture = true;
+    caps.hasShadows = caps.hasNativeDepthTexture || caps.hasNativeShadowMap;
+    caps.usesLimitedGLES = c.level >= 1 && c.level <= 4;
     gles.reserved41 = false;
 }
 
