@@ -28,8 +28,7 @@ protected:
         SharedLightData& sun = NewLightRecord(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), 10.0f, 1.0f, Vector3f(0.0f, -1.0f, 1.0f));
         sun.shadowType = 1;
         sun.ownerInstanceID = 4242;
-        m_Sun = &sun;
-        AppendActiveLight(cullResults.activeLights, sun);
+        AppendActiveLight(cullResults.activeLights, sun);  // the list holds the light's reference
         cullResults.activeLights.hasMainLight = true;
         cullResults.activeLights.directionalCount = 1;
         Material* lit = MakeMaterial(MakeShader("Test/LitCaster", {"FORWARDBASE", "SHADOWCASTER"}));
@@ -41,7 +40,6 @@ protected:
         camera->GetShadowMapCache().Clear();
         cullResults.activeLights.Clear();
         GetForwardShadowHooks() = m_SavedHooks;
-        m_Sun->Release();
         s_Test = nullptr;
         ShadowDrawingTest::TearDown();
     }
@@ -83,7 +81,6 @@ protected:
 private:
     static inline ForwardShadowCacheTest* s_Test = nullptr;
     ForwardShadowHooks m_SavedHooks;
-    SharedLightData* m_Sun = nullptr;
     MinMaxAABB m_Bounds;
 };
 
