@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr int32_t kShadowCastingTwoSided = 2;
 // Activation flags of a shadow pass: the caller's, and no resolve or
 // restore of what the target held.
 constexpr uint32_t kShadowActivationFlags = 4 | 8;
@@ -346,7 +345,7 @@ uint64_t ShadowCasterSortKey(const RenderNode& node, const ShadowCasterDraw& dra
     }
     const uint64_t batching = static_cast<uint64_t>(node.batchingData[0] & 0xFFFFu) << 24;
     const uint64_t material = draw.material != nullptr ? static_cast<uint64_t>(draw.material->programParameterHash & 0x7FFFFFu) << 40 : 0;
-    const bool twoSided = ((node.flags & kRendererCastShadowsMask) >> kRendererCastShadowsShift) == kShadowCastingTwoSided;
+    const bool twoSided = ((node.flags & kRendererCastShadowsMask) >> kRendererCastShadowsShift) == static_cast<uint32_t>(kShadowCastingTwoSided);
     return low | batching | material | (twoSided ? (uint64_t(1) << 63) : 0);
 }
 

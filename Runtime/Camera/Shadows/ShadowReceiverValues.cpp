@@ -1,6 +1,7 @@
 #include "Runtime/Camera/Shadows/ShadowReceiverValues.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "Runtime/Camera/Lighting/LightingLimits.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
