@@ -208,6 +208,14 @@ ScreenSpaceShadowsResult RenderScreenSpaceShadows(const ScreenSpaceShadowsInput&
     int32_t width = -1;
     int32_t height = -1;
     ScreenSpaceShadowMaskSize(input, width, height);
+    // The screen size is the camera's: the pool would take the current
+    // camera's, which need not be set while this one renders.
+    if (width < 0 || height < 0)
+    {
+        const RectInt pixels = input.camera->GetRoundedPixelRect();
+        width = pixels.width;
+        height = pixels.height;
+    }
     const bool array = input.vrEye && input.eyeArray;
     RenderTexturePool* pool = GetRenderTexturePool();
     RenderTexture* mask = pool != nullptr ? pool->GetTempBufferFromDescriptor(width, height, 0, 0, array ? kTempArrayFlag : 0, array ? 2 : 1, 0, 1, 0)

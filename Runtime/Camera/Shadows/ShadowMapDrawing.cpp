@@ -95,15 +95,21 @@ void MakeScratches(ShadowMapJobHeader& header, int32_t groups, dynamic_array<Sha
 // the pass context as it is now.
 void RunGroup(ShadowMapJobHeader& header, ShaderPassContext& passContext, ShadowMapJobHeaderScratch* const* scratches, int32_t count)
 {
+    if (count <= 0)
+        return;
     GfxDevice& device = GetGfxDevice();
+    // The command records sit behind the scratches' virtual table: each
+    // pointer is converted, not the array.
+    dynamic_array<GfxAsyncCommand*> commands(kMemTempJobAlloc);
+    commands.reserve(count);
     for (int32_t i = 0; i < count; ++i)
     {
         scratches[i]->passContext.CopyFrom(passContext);
         scratches[i]->device = nullptr;
         scratches[i]->release = &ReleaseScratchCommand;
+        commands.push_back(scratches[i]);
     }
-    device.ExecuteAsyncCommands(header.jobFence, reinterpret_cast<GfxAsyncCommand* const*>(scratches), static_cast<uint32_t>(count), &RunScratchJob,
-                                &header);
+    device.ExecuteAsyncCommands(header.jobFence, commands.data(), static_cast<uint32_t>(count), &RunScratchJob, &header);
 }
 
 void ClearShadowMap(GfxDevice& device)
@@ -152,7 +158,7 @@ void RenderDirectional(ShadowMapJobHeader& header, RenderTexture& texture, Shade
             if (header.cascadeCount == 1)
                 device.SetScissorRect(RectInt{column * header.tileWidth + 1, row * header.tileHeight + 1, header.tileWidth - 2, header.tileHeight - 2});
             RunLightEvent(header, 4, 64u << i);
-            if (i < static_cast<int32_t>(scratches.size()) / perGroup)
+            if (perGroup > 0 && (i + 1) * perGroup <= static_cast<int32_t>(scratches.size()))
                 RunGroup(header, passContext, scratches.data() + i * perGroup, perGroup);
             RunLightEvent(header, 5, 64u << i);
             if (header.cascadeCount == 1)
@@ -175,7 +181,7 @@ void RenderPoint(ShadowMapJobHeader& header, RenderTexture& texture, ShaderPassC
         billboards.Set(true, header.pointFaces[face].view, header.lightPosition);
         SetPassMatrices(device, header.pointFaces[face].projection, header.pointFaces[face].view);
         RunLightEvent(header, 4, 1u << face);
-        if (static_cast<int32_t>(scratches.size()) > 5)
+        if (perGroup > 0 && static_cast<int32_t>(scratches.size()) > 5)
             RunGroup(header, passContext, scratches.data() + face * perGroup, perGroup);
         RunLightEvent(header, 5, 1u << face);
     }

@@ -72,7 +72,7 @@ protected:
     {
         int32_t count = 0;
         for (const std::string& line : events)
-            count += line.rfind("Clear(7, ", 0) == 0 ? 1 : 0;
+            count += line.rfind("Clear(7, (1 1 1 1)", 0) == 0 ? 1 : 0;  // a map's clear to white
         return count;
     }
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
@@ -45,9 +46,23 @@ protected:
         quality->m_QualitySettings[0].shadowProjection = 1;
         graphics = Install<GraphicsSettings>(kManagerSlotGraphicsSettings);
         graphics->Reset();
+        for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+            graphics->GetTierSettings(tier).useCascadedShadowMaps = true;
+        // The camera draws into a 64 x 64 texture: the screen the masks take their size from.
+        m_Target = NewTestObject<RenderTexture>();
+        m_Target->Reset();
+        RenderTextureDescriptor desc;
+        desc.width = desc.height = 64;
+        desc.antiAliasing = 1;
+        m_Target->SetRenderTextureDesc(desc);
+        m_Target->AwakeAfterLoad(4);
+        camera->SetTargetTexture(m_Target);
     }
     void TearDown() override
     {
+        CleanupScreenSpaceShadows();
+        camera->SetTargetTexture(nullptr);
+        Object::DestroyObjectImmediately(m_Target);
         for (int slot : m_Slots)
         {
             GameManager* manager = GetGameManager(slot);
@@ -105,6 +120,7 @@ private:
     }
 
     GraphicsCaps m_SavedCaps;
+    RenderTexture* m_Target = nullptr;
     std::vector<int> m_Slots;
     bool m_MadePool = false;
     int m_ShaderCount = 0;

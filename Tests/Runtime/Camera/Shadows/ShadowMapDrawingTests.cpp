@@ -57,6 +57,14 @@ protected:
             cascade.texelSizeY = 0.01f;
         }
     }
+    // The viewports of the passes, after the one the map's activation sets.
+    std::vector<std::string> PassViewports() const
+    {
+        std::vector<std::string> viewports = EventsStartingWith({"SetViewport"});
+        if (!viewports.empty())
+            viewports.erase(viewports.begin());
+        return viewports;
+    }
     // A caster node at the centre drawn into the cascades of the mask.
     int32_t AddCaster(const Vector3f& center, uint32_t cascadeMask, uint16_t staticFirst = 0, uint16_t staticCount = 0)
     {
@@ -92,8 +100,9 @@ protected:
     {
         events.clear();
         RenderTexture* texture = RenderShadowMap(*header, GetGlobalPassContext(), 0);
-        if (texture != nullptr)
-            m_Maps.push_back(texture);
+        const size_t drawn = events.size();
+        RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+        events.resize(drawn);
         return texture;
     }
     void EnableRenderJobs()
@@ -109,7 +118,6 @@ private:
     MinMaxAABB m_Bounds;
     Material* m_CasterMaterial = nullptr;
     std::deque<RenderNodeMaterial> m_Slots;
-    std::vector<RenderTexture*> m_Maps;
 };
 
 TEST_F(ShadowMapDrawingTest, FourCascadesDrawIntoTheTilesOfATwoByTwoAtlasWithoutAScissor)
@@ -121,7 +129,7 @@ TEST_F(ShadowMapDrawingTest, FourCascadesDrawIntoTheTilesOfATwoByTwoAtlasWithout
     EXPECT_STREQ(map->GetName(), "Shadowmap");
     EXPECT_EQ(map->GetDepthFormat(), 1) << "16-bit depth on every OpenGL ES renderer";
     EXPECT_EQ(map->GetColorFormat(), 3);
-    EXPECT_EQ(EventsStartingWith({"SetViewport"}), (std::vector<std::string>{"SetViewport((0 0 1024 1024))", "SetViewport((1024 0 1024 1024))",
+    EXPECT_EQ(PassViewports(), (std::vector<std::string>{"SetViewport((0 0 1024 1024))", "SetViewport((1024 0 1024 1024))",
                                                                              "SetViewport((0 1024 1024 1024))", "SetViewport((1024 1024 1024 1024))"}));
     EXPECT_TRUE(EventsStartingWith({"SetScissorRect"}).empty());
     EXPECT_EQ(EventsStartingWith({"draw node"}).size(), 4u) << "the caster once into every cascade";
@@ -135,7 +143,7 @@ TEST_F(ShadowMapDrawingTest, TwoCascadesSitSideBySideAndOneCascadeKeepsAOneTexel
     LayOutCascades(2048, 1024, 2);
     AddCaster(Vector3f(0.0f, 0.0f, 5.0f), 0x2);
     ASSERT_NE(Render(), nullptr);
-    EXPECT_EQ(EventsStartingWith({"SetViewport"}), (std::vector<std::string>{"SetViewport((0 0 1024 1024))", "SetViewport((1024 0 1024 1024))"}));
+    EXPECT_EQ(PassViewports(), (std::vector<std::string>{"SetViewport((0 0 1024 1024))", "SetViewport((1024 0 1024 1024))"}));
     EXPECT_EQ(EventsStartingWith({"draw node"}).size(), 1u) << "only the second cascade's mask bit is set";
 
     header->casters.clear();
@@ -143,7 +151,7 @@ TEST_F(ShadowMapDrawingTest, TwoCascadesSitSideBySideAndOneCascadeKeepsAOneTexel
     LayOutCascades(2048, 2048, 1);
     AddCaster(Vector3f(0.0f, 0.0f, 5.0f), 0x1);
     ASSERT_NE(Render(), nullptr);
-    EXPECT_EQ(EventsStartingWith({"SetViewport"}), (std::vector<std::string>{"SetViewport((0 0 2048 2048))"}));
+    EXPECT_EQ(PassViewports(), (std::vector<std::string>{"SetViewport((0 0 2048 2048))"}));
     EXPECT_EQ(EventsStartingWith({"SetScissorRect", "DisableScissor"}),
               (std::vector<std::string>{"SetScissorRect((1 1 2046 2046))", "DisableScissor()"}));
 }
