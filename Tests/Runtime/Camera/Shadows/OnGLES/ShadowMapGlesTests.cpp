@@ -100,7 +100,7 @@ protected:
     {
         const Vector3f up(0.0f, 1.0f, 0.0f);
         return MakeMesh({Vector3f(-half, 0.0f, -half), Vector3f(-half, 0.0f, half), Vector3f(half, 0.0f, half), Vector3f(half, 0.0f, -half)},
-                        {up, up, up, up}, {0, 1, 2, 0, 2, 3});
+                        {up, up, up, up}, {0, 2, 1, 0, 3, 2});
     }
     // A unit cube about the origin, each face with its own normal.
     Mesh& Cube()
@@ -192,7 +192,7 @@ protected:
     Matrix4x4f SetCamera()
     {
         const Vector3f eye(0.0f, 5.0f, -5.0f);
-        const Vector3f back = NormalizeSafe(eye);
+        const Vector3f back = Normalize(eye);
         const Vector3f right = Normalize(Cross(Vector3f(0.0f, 1.0f, 0.0f), back));
         const Vector3f up = Cross(back, right);
         Matrix4x4f view;
@@ -219,8 +219,8 @@ protected:
     ShadowMapJobHeader* m_Header = nullptr;
     SharedLightData* m_Light = nullptr;
     MinMaxAABB m_Bounds;
+    PagePool m_PagePool{"ShadowMapGles", kMemTempJobAlloc};
     PageAllocator m_Pages{m_PagePool};
-    PagePool m_PagePool;
     std::deque<RenderNodeMaterial> m_Slots;
     bool m_OwnsJobSystem = false;
     bool m_OwnsPool = false;
@@ -259,8 +259,6 @@ TEST_F(ShadowMapGles, ACubeShadowsThePlaneBelowItThroughItsDepthCompareMap)
     device->SetViewMatrix(Matrix4x4f::identity);
     const uint32_t probeChannels = probeMaterial->SetPass(0, passContext, 0);
     device->ImmediateBegin(kPrimitiveQuads, probeChannels);
-    for (const float* corner : {std::initializer_list<float>{0.0f, 0.0f}.begin(), std::initializer_list<float>{0.0f, 1.0f}.begin()})
-        (void)corner;
     device->ImmediateVertex(0.0f, 0.0f, 0.5f);
     device->ImmediateVertex(0.0f, 1.0f, 0.5f);
     device->ImmediateVertex(1.0f, 1.0f, 0.5f);
@@ -282,10 +280,10 @@ TEST_F(ShadowMapGles, ACubeShadowsThePlaneBelowItThroughItsDepthCompareMap)
     builtins.dirty = true;
     Material* planeMaterial = Lit(lit);
     planeMaterial->SetTexture(shadowMapName, map);
-    ShadowReceiverContext receivers;
-    receivers.context.CopyFrom(passContext);
-    SetShadowKeywords(receivers.context, kLightDirectional, 1, 0, false, false);
-    const uint32_t channels = planeMaterial->SetPass(0, receivers.context, 0);
+    ShaderPassContext receivers;
+    receivers.CopyFrom(passContext);
+    SetShadowKeywords(receivers, kLightDirectional, 1, 0, false, false);
+    const uint32_t channels = planeMaterial->SetPass(0, receivers, 0);
     DrawMeshNow(channels, Plane(3.0f), 0, Matrix4x4f::identity, 0);
     const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
     const int32_t under = PixelOf(worldToClip, Vector3f(0.0f, 0.0f, 0.0f));
