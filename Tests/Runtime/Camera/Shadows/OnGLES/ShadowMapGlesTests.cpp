@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Lighting/LightingLimits.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/Shadows/ScreenSpaceShadows.h"
 #include "Runtime/Camera/Shadows/ShadowMapDrawing.h"
 #include "Runtime/Camera/Shadows/ShadowReceiverValues.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -292,5 +293,42 @@ TEST_F(ShadowMapGles, ACubeShadowsThePlaneBelowItThroughItsDepthCompareMap)
     EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/Camera/Shadows/OnGLES/Golden/PlaneUnderCube.png", "PlaneUnderCube",
                                    kSize, kSize, frame));
     GetRenderTexturePool()->ReleaseTempBuffer(map);
+}
+TEST_F(ShadowMapGles, TheCollectionShaderAndTheLitReceiversCompileForEveryFilterAndKeyword)
+{
+    if (!Ready())
+        GTEST_SKIP() << "no EGL display";
+    Shader* collection = ReadContentShader("Internal-ScreenSpaceShadows.json");
+    ASSERT_NE(collection, nullptr);
+    ASSERT_TRUE(collection->IsSupported());
+    struct FilterCase
+    {
+        bool soft;
+        bool forceInverse;
+        int32_t pass;
+    };
+    for (const FilterCase& c : {FilterCase{false, false, 0}, FilterCase{false, true, 1}, FilterCase{true, false, 2}, FilterCase{true, true, 3}})
+        EXPECT_EQ(SelectScreenSpaceShadowsPass(*collection, c.soft, c.forceInverse), c.pass);
+    Material* material = Keep(Material::CreateMaterial(collection, 0));
+    ShaderPassContext& passContext = GetGlobalPassContext();
+    for (int32_t pass = 0; pass < 4; ++pass)
+        EXPECT_NE(material->SetPass(pass, passContext, 0), 0xFFFFFFFFu) << "pass " << pass;
+
+    Shader* lit = ReadContentShader("Kestu-Lit.json");
+    ASSERT_NE(lit, nullptr);
+    Material* litMaterial = Lit(lit);
+    ShaderPassContext receivers;
+    receivers.CopyFrom(passContext);
+    for (bool screen : {false, true})
+    {
+        for (int32_t shadowType : {1, 2})
+        {
+            SetShadowKeywords(receivers, kLightDirectional, shadowType, 0, screen, true);
+            EXPECT_NE(litMaterial->SetPass(0, receivers, 0), 0xFFFFFFFFu) << "screen " << screen << " type " << shadowType;
+        }
+    }
+    int32_t casterIndex = -1;
+    ASSERT_NE(lit->GetShadowCasterPass(0, casterIndex), nullptr);
+    EXPECT_NE(litMaterial->SetPass(casterIndex, passContext, 0), 0xFFFFFFFFu);
 }
 } // namespace
