@@ -5,6 +5,7 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Camera/Shadows/ShadowCasterPreparation.h"
