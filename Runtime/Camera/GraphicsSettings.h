@@ -105,8 +105,6 @@ struct TierGraphicsSettings
     bool useCascadedShadowMaps = false;
     // Not stored; read by the shadow-map set-up.
     bool semitransparentShadows = false;
-    // Not stored: shadow maps get a 24-bit depth buffer with stencil.
-    bool highPrecisionShadowDepth = false;
     bool enableLPPV = false;
     bool useHDR = false;
 

@@ -10,18 +10,18 @@
 namespace
 {
 // Side planes around the frustum: left, bottom, right, top.
-constexpr int kSideRing[4] = {0, 2, 1, 3};
-constexpr int kNearPlane = 4;
-constexpr int kFarPlane = 5;
+constexpr int kCasterSideRing[4] = {0, 2, 1, 3};
+constexpr int kCasterNearPlane = 4;
+constexpr int kCasterFarPlane = 5;
 
-Vector3f ClipDirection(int plane)
+Vector3f CasterClipDirection(int plane)
 {
     static const Vector3f kDirections[6] = {Vector3f(-1, 0, 0), Vector3f(1, 0, 0), Vector3f(0, -1, 0),
                                             Vector3f(0, 1, 0),  Vector3f(0, 0, -1), Vector3f(0, 0, 1)};
     return kDirections[plane];
 }
 
-struct PlaneBuilder
+struct CasterPlaneBuilder
 {
     bool orthographic;
     const Plane* planes;
@@ -53,9 +53,9 @@ struct PlaneBuilder
     // the light, facing the way the two planes face.
     void AddEdgePlane(int a, int b, int k)
     {
-        const Vector3f mid = ClipDirection(a) + ClipDirection(b);
-        const Vector3f start = EdgePoint(mid - ClipDirection(k));
-        const Vector3f end = EdgePoint(mid + ClipDirection(k));
+        const Vector3f mid = CasterClipDirection(a) + CasterClipDirection(b);
+        const Vector3f start = EdgePoint(mid - CasterClipDirection(k));
+        const Vector3f end = EdgePoint(mid + CasterClipDirection(k));
         const Vector3f outward = planes[a].normal + planes[b].normal;
         Vector3f normal;
         if (directional)
@@ -96,7 +96,7 @@ int32_t CalculateShadowCasterCullingPlanes(bool orthographic, const Plane planes
     Plane adjusted[6];
     bool facing[6];
     bool valid[6];
-    PlaneBuilder builder{orthographic, adjusted, clipToWorld, cameraPosition, directional, lightVector, nearScale, farScale, outPlanes};
+    CasterPlaneBuilder builder{orthographic, adjusted, clipToWorld, cameraPosition, directional, lightVector, nearScale, farScale, outPlanes};
     for (int i = 0; i < 6; ++i)
     {
         adjusted[i] = planes[i];
@@ -123,19 +123,19 @@ int32_t CalculateShadowCasterCullingPlanes(bool orthographic, const Plane planes
     }
     for (int r = 0; r < 4 && !builder.Full(); ++r)
     {
-        const int p = kSideRing[r];
-        const int q = kSideRing[(r + 1) % 4];
+        const int p = kCasterSideRing[r];
+        const int q = kCasterSideRing[(r + 1) % 4];
         if (!skip[p] && facing[p] != facing[q] && valid[p] && valid[q])
-            builder.AddEdgePlane(p, q, kFarPlane);
+            builder.AddEdgePlane(p, q, kCasterFarPlane);
     }
-    for (int cap : {kNearPlane, kFarPlane})
+    for (int cap : {kCasterNearPlane, kCasterFarPlane})
     {
         if (skip[cap])
             continue;
         for (int r = 0; r < 4 && !builder.Full(); ++r)
         {
-            const int s = kSideRing[r];
-            const int next = kSideRing[(r + 1) % 4];
+            const int s = kCasterSideRing[r];
+            const int next = kCasterSideRing[(r + 1) % 4];
             if (facing[s] != facing[cap] && valid[s] && valid[cap])
                 builder.AddEdgePlane(cap, s, next);
         }

@@ -10,6 +10,8 @@ ShadowMapJobHeader::ShadowMapJobHeader(MemoryLabel label, const CameraShadowCull
       casterDraws(kMemTempJobAlloc), renderNodes(kMemTempJobAlloc)
 {
     light->Retain();
+    if (bounds != nullptr)
+        fitBounds = *bounds;
     const float negativeInfinity = -std::numeric_limits<float>::infinity();
     for (int i = 0; i < kMaxShadowCascades; ++i)
     {

@@ -20,7 +20,7 @@
 
 class Shader;
 struct SharedLightData;
-struct SharedMaterialData;
+class SharedMaterialData;
 
 // One directional cascade as the matrix job fits it.
 struct ShadowCascade
@@ -101,6 +101,10 @@ public:
     Matrix4x4f fitProjection = Matrix4x4f::identity;
     Matrix4x4f fitCameraToWorld = Matrix4x4f::identity;
     MinMaxAABB usedCasterBounds;  // the casters the job keeps
+    // What a close-fitted cascade clips the view slice by before extruding
+    // it toward the light: the receivers' box when the light loop gives
+    // one, else the casters'.
+    MinMaxAABB fitBounds;
     CameraShadowCullInfo cameraInfo;
     dynamic_array<ShadowCaster> casters;
     dynamic_array<ShadowCasterDraw> casterDraws;

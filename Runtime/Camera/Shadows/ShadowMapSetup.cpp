@@ -24,7 +24,7 @@
 namespace
 {
 // Smallest power of two at or above n (1 for n <= 1); sizes stay far below 2^30.
-int32_t NextPowerOfTwo(int32_t n)
+int32_t NextShadowMapPowerOfTwo(int32_t n)
 {
     int32_t p = 1;
     while (p < n && p < (1 << 30))
@@ -33,16 +33,16 @@ int32_t NextPowerOfTwo(int32_t n)
 }
 
 // A shift outside 0..31 would be undefined; the resolution setting is 0..3.
-int32_t ShiftDown(int32_t size, int32_t shift) { return shift <= 0 ? size : (shift >= 31 ? 0 : size >> shift); }
+int32_t ShiftShadowMapSize(int32_t size, int32_t shift) { return shift <= 0 ? size : (shift >= 31 ? 0 : size >> shift); }
 
-bool IsEmptyBounds(const MinMaxAABB& box)
+bool IsEmptyCasterBounds(const MinMaxAABB& box)
 {
     const float inf = kFloatInfinity;
     return (box.m_Min.x == inf && box.m_Min.y == inf && box.m_Min.z == inf) || (box.m_Max.x == -inf && box.m_Max.y == -inf && box.m_Max.z == -inf);
 }
 
 // Both of the header's references at once: nothing else holds it yet.
-void Discard(ShadowMapJobHeader* header)
+void DiscardShadowMapHeader(ShadowMapJobHeader* header)
 {
     header->Release();
     header->Release();
@@ -80,11 +80,11 @@ int32_t CalculateShadowMapSize(const CameraShadowCullInfo& info, int32_t lightTy
     {
         int32_t size;
         if (explicitResolution > 0)
-            size = NextPowerOfTwo(explicitResolution);
+            size = NextShadowMapPowerOfTwo(explicitResolution);
         else
         {
             const int32_t viewport = static_cast<int32_t>(std::max(info.viewportWidth, info.viewportHeight));
-            size = ShiftDown(NextPowerOfTwo(static_cast<int32_t>(static_cast<float>(viewport) * 3.8f)), shift);
+            size = ShiftShadowMapSize(NextShadowMapPowerOfTwo(static_cast<int32_t>(static_cast<float>(viewport) * 3.8f)), shift);
         }
         int32_t limit = largeMemory ? (shift == 0 ? 4096 : 2048) : (shift == 0 ? 2048 : 1024);
         limit = std::min(limit, caps.maxRenderTextureSize);
@@ -95,9 +95,9 @@ int32_t CalculateShadowMapSize(const CameraShadowCullInfo& info, int32_t lightTy
         const float pixels = std::max(screenSize.x * info.viewportWidth, screenSize.y * info.viewportHeight);
         int32_t size;
         if (explicitResolution > 0)
-            size = NextPowerOfTwo(explicitResolution);
+            size = NextShadowMapPowerOfTwo(explicitResolution);
         else
-            size = ShiftDown(NextPowerOfTwo(static_cast<int32_t>(lightType == kLightSpot ? 2.0f * pixels : pixels)), shift);
+            size = ShiftShadowMapSize(NextShadowMapPowerOfTwo(static_cast<int32_t>(lightType == kLightSpot ? 2.0f * pixels : pixels)), shift);
         const int32_t limit = lightType == kLightSpot ? std::min(largeMemory ? 2048 : 1024, caps.maxRenderTextureSize)
                                                       : std::min(largeMemory ? 1024 : 512, caps.maxCubeMapSize);
         return size < 16 ? 16 : std::min(size, limit);
@@ -132,9 +132,70 @@ void CalculateShadowCascadeSplits(int32_t cascadeCount, float nearClip, float sh
     }
 }
 
-ShadowMapJobHeader* RenderShadowMaps(CullResults& cullResults, const ActiveLight& light, const MinMaxAABB& casterBounds)
+void ConfigureShadowMapLight(ShadowMapJobHeader& header, const ActiveLight& light, const ShadowCullData& data)
 {
-    if (IsEmptyBounds(casterBounds) || light.light == nullptr || cullResults.shadowCullData == nullptr)
+    const CameraShadowCullInfo& info = header.cameraInfo;
+    const SharedLightData& lightData = *light.light;
+    const QualitySetting* quality = GetCurrentQualityLevel();
+    const int32_t qualityResolution = quality != nullptr ? quality->shadowResolution : 3;
+    header.explicitResolution = lightData.shadowCustomResolution;
+    header.resolutionShift = 3 - (lightData.shadowResolution == -1 ? qualityResolution : lightData.shadowResolution);
+
+    const TierGraphicsSettings& tier = GetActiveTierGraphicsSettings();
+    int32_t cascadeCount = 1;
+    if (light.type == kLightDirectional && !info.orthographic && tier.useCascadedShadowMaps && quality != nullptr)
+        cascadeCount = std::clamp(quality->shadowCascades, 1, kMaxShadowCascades);
+    header.cascadeCount = cascadeCount;
+    const float split4[3] = {data.cascade4Split.x, data.cascade4Split.y, data.cascade4Split.z};
+    CalculateShadowCascadeSplits(cascadeCount, info.nearClip, info.shadowDistance, data.cascade2Split, split4, header.splitDistances,
+                                 header.splitFractions);
+
+    header.shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
+    if (header.shadowProjection == 1)
+    {
+        header.fitProjection = info.standardProjection;
+        header.fitCameraToWorld = info.cameraToWorld;
+    }
+    const BuildSettings* build = GetBuildSettingsPtr();
+    header.tierCascades = tier.useCascadedShadowMaps;
+    header.hasShadows = build == nullptr || build->hasShadows;
+    header.hasSoftShadows = build == nullptr || build->hasSoftShadows;
+    header.qualityShadows = quality != nullptr ? quality->shadows : 0;
+    header.qualityShadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
+    header.nearPlaneOffset = quality != nullptr ? quality->shadowNearPlaneOffset : 0.0f;
+}
+
+bool ConfigureShadowMapFormats(ShadowMapJobHeader& header, const ActiveLight& light)
+{
+    const CameraShadowCullInfo& info = header.cameraInfo;
+    const int32_t cascadeCount = header.cascadeCount;
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // The tier settings keep no 24-bit shadow-depth choice, and the map
+    // drawing uses a 16-bit buffer on every renderer here anyway.
+    header.depthFormat = kShadowMapDepth16;
+    const int32_t size = CalculateShadowMapSize(info, light.type, LightScreenSize(light, info.stereo), header.resolutionShift, header.explicitResolution);
+    header.width = header.height = size;
+    bool supported = true;
+    if (light.type == kLightPoint)
+    {
+        const int32_t format = PointLightColorFormat(caps);
+        supported = format >= 0;
+        header.colorFormat = format;
+        header.isCube = true;
+    }
+    else
+    {
+        if (cascadeCount == 2)
+            header.height = header.width / 2;
+        header.colorFormat = caps.hasNativeShadowMap ? kShadowMapColorFormatShadowMap : kShadowMapColorFormatDepth;
+        header.isCube = false;
+    }
+    return supported;
+}
+
+ShadowMapJobHeader* RenderShadowMaps(CullResults& cullResults, const ActiveLight& light, const MinMaxAABB& casterBounds, const MinMaxAABB* receiverBounds)
+{
+    if (IsEmptyCasterBounds(casterBounds) || light.light == nullptr || cullResults.shadowCullData == nullptr)
         return nullptr;
     ShadowCullData& data = *cullResults.shadowCullData;
     LightShadowCullRecord* record = FindLightShadowCullRecord(data, light);
@@ -142,7 +203,7 @@ ShadowMapJobHeader* RenderShadowMaps(CullResults& cullResults, const ActiveLight
         return nullptr;
     const CameraShadowCullInfo& info = data.cameraInfo;
 
-    SyncFence(record->fence);
+    SyncLightShadowCull(*record);
     GetCullingOutputReadyCallbacks().Invoke(record->visible);
     RendererScene* scene = GetRendererScenePtr();
     if (scene != nullptr && GetScenePreparationSteps().rendererUpdateAll != nullptr)
@@ -150,34 +211,9 @@ ShadowMapJobHeader* RenderShadowMaps(CullResults& cullResults, const ActiveLight
     PrepareShadowCasterRenderNodes(*record, info, light);
 
     ShadowMapJobHeader* header = KESTU_NEW(ShadowMapJobHeader, kMemTempJobAlloc)(kMemTempJobAlloc, info, *light.light, &casterBounds);
-    const SharedLightData& lightData = *light.light;
-    const QualitySetting* quality = GetCurrentQualityLevel();
-    const int32_t qualityResolution = quality != nullptr ? quality->shadowResolution : 3;
-    header->explicitResolution = lightData.shadowCustomResolution;
-    header->resolutionShift = 3 - (lightData.shadowResolution == -1 ? qualityResolution : lightData.shadowResolution);
-
-    const TierGraphicsSettings& tier = GetActiveTierGraphicsSettings();
-    int32_t cascadeCount = 1;
-    if (light.type == kLightDirectional && !info.orthographic && tier.useCascadedShadowMaps && quality != nullptr)
-        cascadeCount = std::clamp(quality->shadowCascades, 1, kMaxShadowCascades);
-    header->cascadeCount = cascadeCount;
-    const float split4[3] = {data.cascade4Split.x, data.cascade4Split.y, data.cascade4Split.z};
-    CalculateShadowCascadeSplits(cascadeCount, info.nearClip, info.shadowDistance, data.cascade2Split, split4, header->splitDistances,
-                                 header->splitFractions);
-
-    header->shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
-    if (header->shadowProjection == 1)
-    {
-        header->fitProjection = info.standardProjection;
-        header->fitCameraToWorld = info.cameraToWorld;
-    }
-    const BuildSettings* build = GetBuildSettingsPtr();
-    header->tierCascades = tier.useCascadedShadowMaps;
-    header->hasShadows = build == nullptr || build->hasShadows;
-    header->hasSoftShadows = build == nullptr || build->hasSoftShadows;
-    header->qualityShadows = quality != nullptr ? quality->shadows : 0;
-    header->qualityShadowDistance = quality != nullptr ? quality->shadowDistance : 0.0f;
-    header->nearPlaneOffset = quality != nullptr ? quality->shadowNearPlaneOffset : 0.0f;
+    ConfigureShadowMapLight(*header, light, data);
+    if (receiverBounds != nullptr && receiverBounds->IsValid())
+        header->fitBounds = *receiverBounds;
 
     RenderNodeSourceList lists[kCullingSourceCount];
     const SceneNode* listNodes[kCullingSourceCount];
@@ -191,44 +227,25 @@ ShadowMapJobHeader* RenderShadowMaps(CullResults& cullResults, const ActiveLight
     RenderNodePrepareJob* prepare = RenderNodePrepareJob::Schedule(header->renderNodes, lists, listNodes, lodData, 0);
     if (prepare == nullptr)
     {
-        Discard(header);
+        DiscardShadowMapHeader(header);
         return nullptr;
     }
 
     // While the preparation runs: depth buffer, size and formats.
-    const GraphicsCaps& caps = GetGraphicsCaps();
-    header->depthFormat = tier.highPrecisionShadowDepth ? kShadowMapDepth24 : kShadowMapDepth16;
-    const int32_t size = CalculateShadowMapSize(info, light.type, LightScreenSize(light, info.stereo), header->resolutionShift, header->explicitResolution);
-    header->width = header->height = size;
-    bool supported = true;
-    if (light.type == kLightPoint)
-    {
-        const int32_t format = PointLightColorFormat(caps);
-        supported = format >= 0;
-        header->colorFormat = format;
-        header->isCube = true;
-    }
-    else
-    {
-        if (cascadeCount == 2)
-            header->height = header->width / 2;
-        header->colorFormat = caps.hasNativeShadowMap ? kShadowMapColorFormatShadowMap : kShadowMapColorFormatDepth;
-        header->isCube = false;
-    }
-
+    const bool supported = ConfigureShadowMapFormats(*header, light);
     RenderNodePrepareJob::Finish(prepare);
     if (!supported || header->renderNodes.GetNodeCount() == 0)
     {
-        Discard(header);
+        DiscardShadowMapHeader(header);
         return nullptr;
     }
-    header->reversedDepth = caps.usesReverseZ;
+    header->reversedDepth = GetGraphicsCaps().usesReverseZ;
     ScheduleSceneJobForEach(
         header->jobFence, [](void* job, unsigned) { CalculateShadowMatricesJob(job); }, header, 1, JobFence(), nullptr);
     return header;
 }
 
-void* RenderShadowMapsForLight(CullResults& cullResults, const ActiveLight& light)
+void* RenderShadowMapsForLight(CullResults& cullResults, const ActiveLight& light, const MinMaxAABB* receiverBounds)
 {
     if (cullResults.shadowCullData == nullptr)
         return nullptr;
@@ -236,8 +253,8 @@ void* RenderShadowMapsForLight(CullResults& cullResults, const ActiveLight& ligh
     if (record == nullptr)
         return nullptr;
     // The bounds are final once the light's caster culling is done.
-    SyncFence(record->fence);
-    return RenderShadowMaps(cullResults, light, record->casterBounds);
+    SyncLightShadowCull(*record);
+    return RenderShadowMaps(cullResults, light, record->casterBounds, receiverBounds);
 }
 
 void ReleaseShadowMapJob(void* job)

@@ -11,11 +11,14 @@ struct ActiveLight;
 struct CameraShadowCullInfo;
 struct CullResults;
 struct MinMaxAABB;
+struct ShadowCullData;
 
 // Null when the casters' bounds are empty, no caster node is prepared or the
 // device lacks what the light's map needs; the light then draws unshadowed.
 // Otherwise the header with two references (one is the matrix job's).
-ShadowMapJobHeader* RenderShadowMaps(CullResults& cullResults, const ActiveLight& light, const MinMaxAABB& casterBounds);
+// receiverBounds, when given, is what the cascades are fitted around.
+ShadowMapJobHeader* RenderShadowMaps(CullResults& cullResults, const ActiveLight& light, const MinMaxAABB& casterBounds,
+                                     const MinMaxAABB* receiverBounds = nullptr);
 
 // Texels of the square map (before the two-cascade halving of the height).
 // screenSize: the light's rectangle as fractions of the viewport.
@@ -27,7 +30,14 @@ int32_t CalculateShadowMapSize(const CameraShadowCullInfo& info, int32_t lightTy
 void CalculateShadowCascadeSplits(int32_t cascadeCount, float nearClip, float shadowDistance, float cascade2Split, const float cascade4Split[3],
                                   float splitDistances[5], float splitFractions[5]);
 
+// The parts of RenderShadowMaps that need no culling: the light's
+// resolution, the cascades and splits and the copied settings; then the
+// depth buffer, size and formats, false when the device has no format for
+// the light's map.
+void ConfigureShadowMapLight(ShadowMapJobHeader& header, const ActiveLight& light, const ShadowCullData& data);
+bool ConfigureShadowMapFormats(ShadowMapJobHeader& header, const ActiveLight& light);
+
 // The forward loop's hooks: a header for a light (through its caster cull
 // record), and its release.
-void* RenderShadowMapsForLight(CullResults& cullResults, const ActiveLight& light);
+void* RenderShadowMapsForLight(CullResults& cullResults, const ActiveLight& light, const MinMaxAABB* receiverBounds = nullptr);
 void ReleaseShadowMapJob(void* job);

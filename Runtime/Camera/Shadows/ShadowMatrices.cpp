@@ -20,7 +20,7 @@
 
 namespace
 {
-Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
+Matrix4x4f MultiplyShadowMatrices(const Matrix4x4f& a, const Matrix4x4f& b)
 {
     Matrix4x4f out;
     MultiplyMatrices4x4(&a, &b, &out);
@@ -28,7 +28,7 @@ Matrix4x4f Multiply(const Matrix4x4f& a, const Matrix4x4f& b)
 }
 
 // Clip space -1..1 to texture space 0..1 on all three axes.
-Matrix4x4f ClipToTexture()
+Matrix4x4f ShadowClipToTexture()
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -40,7 +40,7 @@ Matrix4x4f ClipToTexture()
     return m;
 }
 
-Vector3f NormalizedOr(const Vector3f& v, const Vector3f& fallback)
+Vector3f NormalizedShadowAxis(const Vector3f& v, const Vector3f& fallback)
 {
     const float length = Magnitude(v);
     return length > 1e-7f ? v / length : fallback;
@@ -65,7 +65,9 @@ int32_t CasterSubShader(const CameraShadowCullInfo& info, Shader* materialShader
     return drawShader->GetShadowCasterPass(subShader, passIndex) != nullptr ? subShader : -1;
 }
 
-void GatherCasters(ShadowMapJobHeader& header)
+} // namespace
+
+void GatherShadowCasters(ShadowMapJobHeader& header)
 {
     const bool directional = header.lightType == kLightDirectional;
     MinMaxAABB otherBounds;
@@ -112,14 +114,16 @@ void GatherCasters(ShadowMapJobHeader& header)
         header.usedCasterBounds = otherBounds;
 }
 
-void SetFallback(ShadowCascade& cascade)
+namespace
+{
+void SetFallbackCascade(ShadowCascade& cascade)
 {
     cascade.lightToWorld.SetIdentity();
     cascade.projection.SetOrtho(-1.0f, 1.0f, -1.0f, 1.0f, 0.1f, 10.0f);
     cascade.valid = 0;
 }
 
-struct LightBasis
+struct CascadeLightBasis
 {
     Vector3f right, up, forward, origin;
     Vector3f ToLight(const Vector3f& p) const
@@ -178,15 +182,15 @@ bool FitCascade(ShadowMapJobHeader& header, const SharedLightData& light, int32_
     dynamic_array<Vector3f> points(kMemTempJobAlloc);
     if (!sphereFit)
     {
-        ClipFrustumByBoundsAndExtrude(slice, header.lightDirection, *header.casterBounds, points);
+        ClipFrustumByBoundsAndExtrude(slice, header.lightDirection, header.fitBounds, points);
         if (points.empty())
             return false;
     }
 
-    LightBasis basis;
-    basis.right = NormalizedOr(light.lightToWorld.GetAxisX(), Vector3f(1.0f, 0.0f, 0.0f));
-    basis.up = NormalizedOr(light.lightToWorld.GetAxisY(), Vector3f(0.0f, 1.0f, 0.0f));
-    basis.forward = NormalizedOr(light.lightToWorld.GetAxisZ(), Vector3f(0.0f, 0.0f, 1.0f));
+    CascadeLightBasis basis;
+    basis.right = NormalizedShadowAxis(light.lightToWorld.GetAxisX(), Vector3f(1.0f, 0.0f, 0.0f));
+    basis.up = NormalizedShadowAxis(light.lightToWorld.GetAxisY(), Vector3f(0.0f, 1.0f, 0.0f));
+    basis.forward = NormalizedShadowAxis(light.lightToWorld.GetAxisZ(), Vector3f(0.0f, 0.0f, 1.0f));
     const float halfDiagonal = Magnitude(header.usedCasterBounds.m_Max - header.usedCasterBounds.m_Min) * 0.5f;
     basis.origin = header.usedCasterBounds.GetCenter() - basis.forward * (1.2f * halfDiagonal);
 
@@ -243,13 +247,13 @@ bool FitCascade(ShadowMapJobHeader& header, const SharedLightData& light, int32_
     if (!Matrix4x4f::InvertAffine(lookDown, cascade.view))
         return false;
     const Matrix4x4f device = ApplyReversedDepth(header.reversedDepth, cascade.projection);
-    cascade.worldToClip = Multiply(device, cascade.view);
-    cascade.worldToShadow = Multiply(ClipToTexture(), cascade.worldToClip);
+    cascade.worldToClip = MultiplyShadowMatrices(device, cascade.view);
+    cascade.worldToShadow = MultiplyShadowMatrices(ShadowClipToTexture(), cascade.worldToClip);
     cascade.valid = 1;
     return true;
 }
 
-void CalculateDirectional(ShadowMapJobHeader& header, const SharedLightData& light)
+void CalculateDirectionalMatrices(ShadowMapJobHeader& header, const SharedLightData& light)
 {
     header.cascadeColumns = header.cascadeCount == 4 || header.cascadeCount == 2 ? 2 : 1;
     header.cascadeRows = header.cascadeCount == 4 ? 2 : 1;
@@ -266,7 +270,7 @@ void CalculateDirectional(ShadowMapJobHeader& header, const SharedLightData& lig
             cascade.sphereRadius = -1e9f;
             if (!FitCascade(header, light, idx, cascade))
             {
-                SetFallback(cascade);
+                SetFallbackCascade(cascade);
                 cascade.sphereCenter = Vector3f(0.0f, 0.0f, 0.0f);
                 cascade.sphereRadius = -1e9f;
             }
@@ -290,12 +294,12 @@ void CalculateDirectional(ShadowMapJobHeader& header, const SharedLightData& lig
             atlas.Get(1, 1) = 1.0f / static_cast<float>(header.cascadeRows);
             atlas.Get(0, 3) = static_cast<float>(column) / static_cast<float>(header.cascadeColumns);
             atlas.Get(1, 3) = static_cast<float>(row) / static_cast<float>(header.cascadeRows);
-            header.worldToShadow[idx] = Multiply(atlas, header.cascades[idx].worldToShadow);
+            header.worldToShadow[idx] = MultiplyShadowMatrices(atlas, header.cascades[idx].worldToShadow);
         }
     }
 }
 
-void CalculatePoint(ShadowMapJobHeader& header, const SharedLightData& light)
+void CalculatePointMatrices(ShadowMapJobHeader& header, const SharedLightData& light)
 {
     struct FaceBasis
     {
@@ -314,21 +318,21 @@ void CalculatePoint(ShadowMapJobHeader& header, const SharedLightData& light)
         rotation.SetBasisTransposed(kFaces[f].right, kFaces[f].up, kFaces[f].back);
         Matrix4x4f translation;
         translation.SetTranslate(-header.lightPosition);
-        face.view = Multiply(rotation, translation);
+        face.view = MultiplyShadowMatrices(rotation, translation);
         face.direction = -kFaces[f].back;
         face.projection.SetPerspective(90.0f, 1.0f, nearPlane, farPlane);
     }
 }
 
-void CalculateSpot(ShadowMapJobHeader& header, const SharedLightData& light)
+void CalculateSpotMatrices(ShadowMapJobHeader& header, const SharedLightData& light)
 {
     Matrix4x4f flip;
     flip.SetScale(Vector3f(1.0f, 1.0f, -1.0f));
-    header.spotView = Multiply(flip, light.worldToLight);
+    header.spotView = MultiplyShadowMatrices(flip, light.worldToLight);
     const float nearPlane = std::max(light.shadowNearPlane, std::min(header.range * 0.01f, 0.1f));
     header.spotProjection.SetPerspective(light.spotAngle, 1.0f, nearPlane, header.range);
     const Matrix4x4f device = ApplyReversedDepth(header.reversedDepth, header.spotProjection);
-    header.worldToShadow[0] = Multiply(ClipToTexture(), Multiply(device, header.spotView));
+    header.worldToShadow[0] = MultiplyShadowMatrices(ShadowClipToTexture(), MultiplyShadowMatrices(device, header.spotView));
 }
 } // namespace
 
@@ -336,14 +340,20 @@ void CalculateShadowMatrices(ShadowMapJobHeader& header)
 {
     const SharedLightData& light = *header.light;
     header.lightPosition = light.GetPosition();
-    header.lightDirection = NormalizedOr(light.GetForward(), Vector3f(0.0f, 0.0f, 1.0f));
+    header.lightDirection = NormalizedShadowAxis(light.GetForward(), Vector3f(0.0f, 0.0f, 1.0f));
     header.range = light.type == kLightArea ? light.areaRange : light.range;
     header.shadowType = light.shadowType;
     header.bias = light.shadowBias;
     header.normalBias = light.shadowNormalBias;
     header.lightType = light.type;
 
-    GatherCasters(header);
+    GatherShadowCasters(header);
+    CalculateLightMatrices(header);
+}
+
+void CalculateLightMatrices(ShadowMapJobHeader& header)
+{
+    const SharedLightData& light = *header.light;
     for (int i = 0; i < kMaxShadowCascades; ++i)
     {
         header.worldToShadow[i].SetZero();
@@ -354,11 +364,11 @@ void CalculateShadowMatrices(ShadowMapJobHeader& header)
     if (header.casters.empty())
         return;
     if (header.lightType == kLightDirectional)
-        CalculateDirectional(header, light);
+        CalculateDirectionalMatrices(header, light);
     else if (header.lightType == kLightPoint)
-        CalculatePoint(header, light);
+        CalculatePointMatrices(header, light);
     else
-        CalculateSpot(header, light);
+        CalculateSpotMatrices(header, light);
 }
 
 void CalculateShadowMatricesJob(void* header)

@@ -19,6 +19,10 @@ struct ShadowCaster;
 void CalculateShadowMatricesJob(void* header);
 // The body, without touching the reference count.
 void CalculateShadowMatrices(ShadowMapJobHeader& header);
+// Its two halves: the casters and draws of the header's render nodes, then
+// (with the light values copied) the light's matrices and cascade masks.
+void GatherShadowCasters(ShadowMapJobHeader& header);
+void CalculateLightMatrices(ShadowMapJobHeader& header);
 
 void CalculateCasterCascadeMasks(ShadowCaster* casters, int32_t casterCount, const ShadowCascade* cascades, int32_t cascadeCount,
                                  const Matrix4x4f& lightMatrix, const Vector3f& lightDirection, const CameraShadowCullInfo& info,
