@@ -156,7 +156,7 @@ TEST_F(ShadowMapDrawingTest, TwoCascadesSitSideBySideAndOneCascadeKeepsAOneTexel
               (std::vector<std::string>{"SetScissorRect((1 1 2046 2046))", "DisableScissor()"}));
 }
 
-TEST_F(ShadowMapDrawingTest, SoftShadowsWithEverySwitchOnTripleAndAHalfTheNormalBias)
+TEST_F(ShadowMapDrawingTest, SoftShadowsWithEverySwitchOnMultiplyTheDirectionalNormalBias)
 {
     LayOutCascades(1024, 1024, 1);
     struct SwitchCase
@@ -166,7 +166,7 @@ TEST_F(ShadowMapDrawingTest, SoftShadowsWithEverySwitchOnTripleAndAHalfTheNormal
         float scale;
     };
     const SwitchCase cases[] = {
-        {"every switch on", [](ShadowMapJobHeader&, GraphicsCaps&) {}, kSoftShadowNormalBiasScale},
+        {"every switch on", [](ShadowMapJobHeader&, GraphicsCaps&) {}, 3.65f},
         {"hard shadows", [](ShadowMapJobHeader& h, GraphicsCaps&) { h.shadowType = 1; }, 1.0f},
         {"no soft-shadow capability bit", [](ShadowMapJobHeader&, GraphicsCaps& c) { c.hasSoftShadowSampling = false; }, 1.0f},
         {"soft shadows unsupported", [](ShadowMapJobHeader&, GraphicsCaps& c) { c.hasSoftShadowsUnsupported = true; }, 1.0f},
