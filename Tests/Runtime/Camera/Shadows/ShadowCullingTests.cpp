@@ -251,3 +251,26 @@ TEST_F(ShadowCulling, ACameraCullFindsTheCastersOfItsShadowedSun)
     UpdateChangedLights();
 }
 } // namespace
+
+#include "Runtime/Camera/Scene/CullingTests.h"
+
+namespace
+{
+TEST_F(ShadowCulling, LayerDistancesCountTheFarPlanesBaseOnce)
+{
+    // Far from the origin the base is large: casters up to the far clip stay.
+    for (float z : {-500.0f, 0.0f, 700.0f})
+    {
+        Camera& camera = MakeCamera();
+        camera.SetFar(1000.0f);
+        TransformOf(camera).SetPosition(Vector3f(0.0f, 0.0f, z));
+        const CameraShadowCullInfo info = Record(camera, 0, 150.0f);
+        ShadowCullParameters shadow;
+        shadow.cameraInfo = &info;
+        SceneNode node;
+        node.SetShadowCastingMode(kShadowCastingOn);
+        EXPECT_TRUE(IsShadowCaster(shadow, node, AABB(Vector3f(0.0f, 0.0f, z + 900.0f), Vector3f(1, 1, 1)))) << z;
+        EXPECT_FALSE(IsShadowCaster(shadow, node, AABB(Vector3f(0.0f, 0.0f, z + 1100.0f), Vector3f(1, 1, 1)))) << z;
+    }
+}
+} // namespace
