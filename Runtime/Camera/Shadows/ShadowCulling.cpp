@@ -127,9 +127,13 @@ void SetupCameraShadowCullInfo(const Camera& camera, Shader* replacementShader, 
     }
     info.cullSphereRadiusSq = info.cullSphereRadius * info.cullSphereRadius;
 
+    // Planar distances of the culling parameters already hold the far
+    // plane's base; the shadow tests add it themselves, so it is taken off
+    // here (else a camera far from the origin culls casters by twice it).
+    info.layerCullSpherical = parameters.layerCullMode == kLayerCullSpherical;
+    const float layerBase = parameters.layerCullMode == kLayerCullPlanar ? base : 0.0f;
     for (int layer = 0; layer < kNumLayers; ++layer)
-        info.layerCullDistances[layer] = parameters.layerCullDistances[layer];
-    info.layerCullSpherical = parameters.layerCullMode == 2;
+        info.layerCullDistances[layer] = parameters.layerCullMode == 0 ? 0.0f : parameters.layerCullDistances[layer] - layerBase;
     info.replacementShader = replacementShader;
     info.replacementTag = replacementShader != nullptr ? replacementTag : 0;
     info.sceneCulling = &parameters;

@@ -30,7 +30,7 @@ protected:
     }
 };
 
-void ExpectMatrixNear(const Matrix4x4f& a, const Matrix4x4f& b, float tolerance, const char* what)
+void ExpectCullMatrixNear(const Matrix4x4f& a, const Matrix4x4f& b, float tolerance, const char* what)
 {
     for (int i = 0; i < 16; ++i)
         EXPECT_NEAR(a[i], b[i], tolerance) << what << " element " << i;
@@ -76,7 +76,7 @@ TEST_F(ShadowCulling, APlainCameraCullsShadowsWithItsOwnMatrix)
     Camera& camera = MakeCamera();
     TransformOf(camera).SetPosition(Vector3f(1.0f, 2.0f, 3.0f));
     const CameraShadowCullInfo info = Record(camera, 0, 80.0f);
-    ExpectMatrixNear(info.cullWorldToClip, camera.GetWorldToClipMatrix(), 1e-6f, "cull matrix");
+    ExpectCullMatrixNear(info.cullWorldToClip, camera.GetWorldToClipMatrix(), 1e-6f, "cull matrix");
     EXPECT_NEAR(info.forward.z, 1.0f, 1e-6f);
     // Far planes at the shadow distance and at the far clip, near at the near clip.
     const float base = Dot(info.forward, info.position);
@@ -103,10 +103,10 @@ TEST_F(ShadowCulling, AnObliqueCameraCullsShadowsWithItsFieldOfViewAndAspect)
 
     Matrix4x4f expected;
     MultiplyMatrices4x4(&info.standardProjection, &camera.GetWorldToCameraMatrix(), &expected);
-    ExpectMatrixNear(info.cullWorldToClip, expected, 1e-5f, "rebuilt matrix");
+    ExpectCullMatrixNear(info.cullWorldToClip, expected, 1e-5f, "rebuilt matrix");
     Matrix4x4f standard;
     standard.SetPerspective(50.0f, 1.5f, info.projectionNear, info.projectionFar);
-    ExpectMatrixNear(info.standardProjection, standard, 1e-6f, "standard projection");
+    ExpectCullMatrixNear(info.standardProjection, standard, 1e-6f, "standard projection");
     float difference = 0.0f;
     for (int i = 0; i < 16; ++i)
         difference += std::abs(info.cullWorldToClip[i] - info.worldToClip[i]);
@@ -249,5 +249,28 @@ TEST_F(ShadowCulling, ACameraCullFindsTheCastersOfItsShadowedSun)
     GetRendererScene().ApplyPendingChanges();
     DestroyObjectChecked(sunObject);
     UpdateChangedLights();
+}
+} // namespace
+
+#include "Runtime/Camera/Scene/CullingTests.h"
+
+namespace
+{
+TEST_F(ShadowCulling, LayerDistancesCountTheFarPlanesBaseOnce)
+{
+    // Far from the origin the base is large: casters up to the far clip stay.
+    for (float z : {-500.0f, 0.0f, 700.0f})
+    {
+        Camera& camera = MakeCamera();
+        camera.SetFar(1000.0f);
+        TransformOf(camera).SetPosition(Vector3f(0.0f, 0.0f, z));
+        const CameraShadowCullInfo info = Record(camera, 0, 150.0f);
+        ShadowCullParameters shadow;
+        shadow.cameraInfo = &info;
+        SceneNode node;
+        node.SetShadowCastingMode(kShadowCastingOn);
+        EXPECT_TRUE(IsShadowCaster(shadow, node, AABB(Vector3f(0.0f, 0.0f, z + 900.0f), Vector3f(1, 1, 1)))) << z;
+        EXPECT_FALSE(IsShadowCaster(shadow, node, AABB(Vector3f(0.0f, 0.0f, z + 1100.0f), Vector3f(1, 1, 1)))) << z;
+    }
 }
 } // namespace
