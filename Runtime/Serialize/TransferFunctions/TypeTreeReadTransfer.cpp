@@ -184,6 +184,20 @@ void TypeTreeReadTransfer::PlaceArrayElement(size_t parentIndex, TypeTreeCursor 
 
 int TypeTreeReadTransfer::BeginField(const char* name, const char* typeName, TypeConverter* converter, int options)
 {
+    // A top-level field asked for past the plan (a typeless block, say)
+    // moves the search's resume point: the plan knows nothing of it.
+    if (fieldStack.size() == 1 && planMode != kPlanOff)
+    {
+        if (planMode == kPlanReplay)
+            LeavePlan();
+        else
+            recordingStrayed = true;
+    }
+    return FindField(name, typeName, converter, options);
+}
+
+int TypeTreeReadTransfer::FindField(const char* name, const char* typeName, TypeConverter* converter, int options)
+{
     if (converter != nullptr)
         *converter = nullptr;
     didReadLastField = false;
@@ -191,7 +205,7 @@ int TypeTreeReadTransfer::BeginField(const char* name, const char* typeName, Typ
     if (fieldStack.empty())
     {
         if (!TypeTreeStringEquals(m_OldBaseType.Name(), name))
-            ErrorString("name != m_OldBaseType.Name()");
+            ReportRootNameMismatch();
         fieldStack.push_back({m_OldBaseType, typeName, basePosition, 1, basePosition, m_OldBaseType.FirstChild()});
         return kTypeTreeFieldVariable;
     }
@@ -298,23 +312,19 @@ void TypeTreeReadTransfer::TransferTypelessData(int32_t byteCount, void* destina
         reader->Read(destination, static_cast<size_t>(byteCount));
 }
 
-void TypeTreeReadTransfer::StartPlan(const void* classTag, const char* rootTypeName)
+void TypeTreeReadTransfer::ReportRootNameMismatch()
 {
-    planMode = kPlanOff;
-    planStep = 0;
-    streamedChild = kNoTypeTreeNode;
-    runBytes = nullptr;
+    ErrorString("name != m_OldBaseType.Name()");
+}
+
+void TypeTreeReadTransfer::RecordPlan(const void* classTag, const char* rootTypeName)
+{
+    recordingStrayed = false;
     // An array root has its elements placed by index: no plan.
     if (fieldStack.size() != 1 || m_OldBaseType.GetNode().m_IsArray != 0)
         return;
-    TypeTree& tree = *m_OldBaseType.GetTree();
-    plan = FindTypeTreeReadPlan(tree, m_OldBaseType.GetNodeIndex(), classTag, rootTypeName, flags);
-    if (plan != nullptr)
-    {
-        planMode = kPlanReplay;
-        return;
-    }
     recording = CreateTypeTreeReadPlan(m_OldBaseType, classTag, rootTypeName, flags);
+    recording->rootNameIsBase = TypeTreeStringEquals(m_OldBaseType.Name(), "Base");
     planMode = kPlanRecord;
 }
 
@@ -322,10 +332,14 @@ void TypeTreeReadTransfer::FinishPlan()
 {
     if (recording != nullptr)
     {
-        // Only an object read to its end gives a whole plan.
+        // Only an object read to its end gives a whole plan. One whose class
+        // searched past the recorded steps gives a plan without steps, which
+        // leaves every object of it to the search.
         if (planMode == kPlanRecord)
         {
             CompileTypeTreeReadRuns(*recording);
+            if (recordingStrayed || !CompileTypeTreeReadPlacements(*recording, m_OldBaseType))
+                recording->steps.clear();
             PublishTypeTreeReadPlan(*m_OldBaseType.GetTree(), recording);
         }
         else
@@ -334,6 +348,7 @@ void TypeTreeReadTransfer::FinishPlan()
     }
     planMode = kPlanOff;
     plan = nullptr;
+    planNext = planStepsEnd = nullptr;
 }
 
 void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams,
@@ -368,46 +383,11 @@ void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, Ty
     recording->steps.push_back(step);
 }
 
-bool TypeTreeReadTransfer::PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start)
+void TypeTreeReadTransfer::SkipStoredChildren(uint32_t first, uint32_t end, size_t& position)
 {
-    // Found as the search finds it: the bytes of the stored children before
-    // it skipped from the resume point, or from the first child when it
-    // comes before that.
-    FieldEntry& root = fieldStack[0];
-    int32_t ordinal = step.resumeOrdinal;
-    size_t position = root.resumePosition;
-    if (streamedChild != kNoTypeTreeNode && root.resumeChild.GetNodeIndex() == streamedChild && root.resumePosition == streamedStart)
-    {
-        ordinal = streamedOrdinal + 1;
-        position = streamedEnd;
-    }
-    if (ordinal > step.storedOrdinal)
-    {
-        ordinal = 0;
-        position = root.position;
-    }
-    // Only fields of fixed size are skipped here: one that holds counts is
-    // left to the search, so that damaged data is read in the order the
-    // search reads it.
-    const TypeTree& tree = *root.node.GetTree();
-    for (; ordinal < step.storedOrdinal; ++ordinal)
-    {
-        const TypeTreeNode& skipped = tree.GetNode(plan->children[ordinal]);
-        if (skipped.m_ByteSize == -1 || (skipped.m_MetaFlags & kMetaFlagAnyChildAlignsBytes) != 0)
-            return false;
-        position += static_cast<size_t>(skipped.m_ByteSize);
-        if ((skipped.m_MetaFlags & kMetaFlagAlignBytes) != 0)
-            position = (position + 3) & ~size_t(3);
-    }
-    // A damaged object reads on by the per-field path, which places every
-    // value by itself.
-    if (reader->IsOutOfBounds() || position >= reader->GetRangeEnd())
-    {
-        planMode = kPlanOff;
-        return false;
-    }
-    start = position;
-    return true;
+    TypeTree* tree = m_OldBaseType.GetTree();
+    for (uint32_t ordinal = first; ordinal < end; ++ordinal)
+        SkipField(TypeTreeCursor(tree, plan->children[ordinal]), position);
 }
 
 void TypeTreeReadTransfer::OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)

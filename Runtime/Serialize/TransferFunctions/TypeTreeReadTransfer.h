@@ -46,9 +46,10 @@ enum TypeTreeFieldResult : int
 //
 // Objects read through TransferRoot follow a read plan (TypeTreeReadPlan.h)
 // made from the first object of their class and stored root: top-level
-// fields the stored layout lacks cost nothing, and those stored with the
-// class's own layout are read by the stream back end, which shares this
-// reader. The results are those of the per-field path.
+// fields the stored layout lacks cost nothing, those stored with the class's
+// own layout are read by the stream back end, which shares this reader, and
+// each field's stored position is found by the plan's compiled placement
+// instead of the search. The results are those of the per-field path.
 class TypeTreeReadTransfer : public TransferBase
 {
 public:
@@ -67,9 +68,12 @@ public:
     template <class T>
     void TransferRoot(T& object, const char* typeName)
     {
-        BeginField("Base", typeName, nullptr, kTypeTreeReadAnyStoredType);
-        if (usesReadPlan)
-            StartPlan(&kReadPlanTag<T>, typeName);
+        if (!usesReadPlan || !StartPlan(&kReadPlanTag<T>, typeName))
+        {
+            BeginField("Base", typeName, nullptr, kTypeTreeReadAnyStoredType);
+            if (usesReadPlan)
+                RecordPlan(&kReadPlanTag<T>, typeName);
+        }
         object.Transfer(*this);
         FinishPlan();
         EndField();
@@ -94,7 +98,7 @@ public:
     void TransferSearched(T& data, const char* name)
     {
         TypeConverter converter = nullptr;
-        const int found = BeginField(name, SerializeTraits<T>::GetTypeString(), &converter, ReadOptionsFor<T>());
+        const int found = FindField(name, SerializeTraits<T>::GetTypeString(), &converter, ReadOptionsFor<T>());
         if (found == kTypeTreeFieldMissing)
             return;
         if (found > 0)
@@ -268,69 +272,107 @@ private:
     template <class T>
     static constexpr char kReadPlanTag = 0;
 
-    // A top-level field through the plan; false leaves it to the search.
+    // A top-level field through the plan; false leaves it to the search
+    // (the plan then is off, with the search's resume point rebuilt).
     template <class T>
     bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         const char* typeName = SerializeTraits<T>::GetTypeString();
+        if constexpr (kCopiedAsStored<T>)
+        {
+            // Most fields: a plain value right after the one read before.
+            const TypeTreeReadStep* step = planNext;
+            if (step != planStepsEnd && step->plainSize == sizeof(T) && step->placement == kTypeTreeReadPlaceAfter && !step->skipWalks &&
+                step->runOffset == 0 && step->name == name && step->typeName == typeName && planEnd != kPlanEndUnknown)
+            {
+                const size_t start = planEnd + step->skipBytes;
+                const uint8_t* bytes = nullptr;
+                if (step->runSteps > 1)
+                {
+                    runBytes = bytes = reader->TakeInBlockAt(start, step->runBytes);
+                    runStart = start;
+                    runLast = step + (step->runSteps - 1);
+                }
+                if (bytes == nullptr)
+                    bytes = reader->TakeInBlockAt(start, sizeof(T));
+                if (bytes != nullptr)
+                {
+                    ++planNext;
+                    CopyStoredValue(data, bytes);
+                    FoundAt(*step, start, start + sizeof(T));
+                    return true;
+                }
+            }
+        }
+        return TransferPlannedStep(data, name, typeName, metaFlags);
+    }
+
+    template <class T>
+    bool TransferPlannedStep(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+    {
         if (planMode == kPlanRecord)
         {
             RecordSearched(data, name, typeName, metaFlags);
             return true;
         }
         const TypeTreeReadStep* step = NextPlanStep(name, typeName);
-        if (step == nullptr || step->kind == kTypeTreeReadStepSearch)
+        if (step == nullptr)
             return false;
         if (step->kind == kTypeTreeReadStepMissing)
         {
             didReadLastField = false;
             return true;
         }
+        if (step->kind == kTypeTreeReadStepSearch)
+            return SearchStep(data, name, *step);
         size_t start = 0;
-        bool placed = false;
         if constexpr (kCopiedAsStored<T>)
         {
             if (step->plainSize == sizeof(T) && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()))
             {
-                const uint8_t* bytes = RunFieldBytes(*step);
-                if (bytes == nullptr && step->runSteps != 0)
+                const uint8_t* bytes = nullptr;
+                if (step <= runLast && runBytes != nullptr && reader->HoldsInBlock(runBytes + step->runOffset, sizeof(T)))
+                {
+                    // A later field of the run being copied.
+                    start = runStart + step->runOffset;
+                    bytes = runBytes + step->runOffset;
+                }
+                else
                 {
                     if (!PlaceStep(*step, start))
-                        return false;
-                    placed = true;
-                    bytes = StartRun(*step, start);
+                        return SearchStep(data, name, *step);
+                    if (step->runSteps > 1)
+                    {
+                        runBytes = reader->TakeInBlockAt(start, step->runBytes);
+                        runStart = start;
+                        runLast = step + (step->runSteps - 1);
+                        bytes = runBytes;
+                    }
+                    if (bytes == nullptr)
+                        bytes = reader->TakeInBlockAt(start, sizeof(T));
                 }
                 if (bytes != nullptr)
                 {
                     CopyStoredValue(data, bytes);
-                    FinishPlainStep(*step);
+                    FoundAt(*step, start, start + sizeof(T));
                     return true;
                 }
+                // Across the block's end: read as any other stream step.
+                StreamStep(data, *step, start);
+                return true;
             }
         }
-        if (!placed && !PlaceStep(*step, start))
-            return false;
+        if (!PlaceStep(*step, start))
+            return SearchStep(data, name, *step);
         if (step->kind == kTypeTreeReadStepConvert)
         {
             OpenConvertedField(*step, typeName, start);
             step->converter(&data, *this);
             EndField();
+            FoundAt(*step, start, start + step->storedBytes);
             return true;
         }
-        MoveReaderTo(start);
-        if (ConvertEndianness())
-        {
-            swappedStream.SetUserData(userData);
-            swappedStream.SetMemoryLabel(memoryLabel);
-            SerializeTraits<T>::Transfer(data, swappedStream);
-        }
-        else
-        {
-            plainStream.SetUserData(userData);
-            plainStream.SetMemoryLabel(memoryLabel);
-            SerializeTraits<T>::Transfer(data, plainStream);
-        }
-        FinishStreamStep(*step, start);
+        StreamStep(data, *step, start);
         return true;
     }
 
@@ -357,46 +399,79 @@ private:
         }
     }
 
-    // A later field of the run being copied: its stored bytes while the
-    // reader still holds the run's block, else null (the field then reads
-    // as any other stream step).
-    const uint8_t* RunFieldBytes(const TypeTreeReadStep& step)
+    // The stream back end of the stored byte order reads the field at start.
+    template <class T>
+    void StreamStep(T& data, const TypeTreeReadStep& step, size_t start)
     {
-        if (runBytes == nullptr || planStep > runEndStep)
+        MoveReaderTo(start);
+        if (ConvertEndianness())
         {
-            runBytes = nullptr;
-            return nullptr;
+            swappedStream.SetUserData(userData);
+            swappedStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, swappedStream);
         }
-        const uint8_t* bytes = runBytes + step.runOffset;
-        if (reader->HoldsInBlock(bytes, step.plainSize))
-            return bytes;
-        runBytes = nullptr;
-        return nullptr;
+        else
+        {
+            plainStream.SetUserData(userData);
+            plainStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, plainStream);
+        }
+        // Past damaged data the stream's end says nothing: the search goes on
+        // from the field, skipping it as it skips any other.
+        if (reader->IsOutOfBounds())
+        {
+            lastOrdinal = step.storedOrdinal;
+            lastStart = start;
+            didReadLastField = true;
+            LeavePlan();
+            return;
+        }
+        FoundAt(step, start, reader->GetPosition());
     }
-    // A run's first field, placed at start: the run's bytes when all of them
-    // lie in the locked block, else null.
-    const uint8_t* StartRun(const TypeTreeReadStep& step, size_t start)
+
+    // A step whose field the per-field search reads; the plan goes on from
+    // the stored field the search found.
+    template <class T>
+    bool SearchStep(T& data, const char* name, const TypeTreeReadStep& step)
     {
-        runBytes = reader->TakeInBlockAt(start, step.runBytes);
-        runStart = start;
-        runEndStep = planStep - 1 + step.runSteps;
-        return runBytes;
+        SyncSearchWithPlan();
+        TransferSearched(data, name);
+        const FieldEntry& root = fieldStack[0];
+        if (planMode != kPlanReplay || step.storedOrdinal < 0 || !root.resumeChild.IsValid() ||
+            root.resumeChild.GetNodeIndex() != plan->children[static_cast<size_t>(step.storedOrdinal)])
+        {
+            planMode = kPlanOff;
+            return true;
+        }
+        lastOrdinal = step.storedOrdinal;
+        lastStart = root.resumePosition;
+        planEnd = kPlanEndUnknown;
+        return true;
     }
-    // What a stream step leaves behind, for a field of the run.
-    void FinishPlainStep(const TypeTreeReadStep& step)
+
+    // What a step that read its stored field [start, end) leaves behind.
+    void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
     {
-        const size_t start = runStart + step.runOffset;
-        FieldEntry& root = fieldStack[0];
-        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
-        root.resumePosition = start;
+        lastOrdinal = step.storedOrdinal;
+        lastStart = start;
+        planEnd = step.alignAfter ? (end + 3) & ~size_t(3) : end;
         didReadLastField = true;
-        size_t end = start + step.plainSize;
-        if (step.alignAfter)
-            end = (end + 3) & ~size_t(3);
-        streamedChild = root.resumeChild.GetNodeIndex();
-        streamedOrdinal = step.storedOrdinal;
-        streamedStart = start;
-        streamedEnd = end;
+    }
+
+    // The search resumes at the stored field the plan found last.
+    void SyncSearchWithPlan()
+    {
+        if (lastOrdinal >= 0)
+        {
+            FieldEntry& root = fieldStack[0];
+            root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[static_cast<size_t>(lastOrdinal)]);
+            root.resumePosition = lastStart;
+        }
+    }
+    void LeavePlan()
+    {
+        SyncSearchWithPlan();
+        planMode = kPlanOff;
     }
 
     // The search, noting what it found as the plan's next step.
@@ -405,7 +480,7 @@ private:
     {
         const TypeTreeCursor resumeBefore = fieldStack[0].resumeChild;
         TypeConverter converter = nullptr;
-        const int found = BeginField(name, typeName, &converter, ReadOptionsFor<T>());
+        const int found = FindField(name, typeName, &converter, ReadOptionsFor<T>());
         bool streams = false;
         if (found > 0)
         {
@@ -434,7 +509,31 @@ private:
         EndField();
     }
 
-    void StartPlan(const void* classTag, const char* rootTypeName);
+    // Opens the root and the class's plan for it, when there is one (else
+    // false: the root is left to BeginField, and RecordPlan may follow).
+    bool StartPlan(const void* classTag, const char* rootTypeName)
+    {
+        lastOrdinal = -1;
+        planEnd = basePosition;
+        runLast = nullptr;
+        if (!fieldStack.empty())
+            return false;
+        plan = FindTypeTreeReadPlan(*m_OldBaseType.GetTree(), m_OldBaseType.GetNodeIndex(), classTag, rootTypeName, flags);
+        if (plan == nullptr)
+            return false;
+        // BeginField's root, with what it checks known from the plan.
+        didReadLastField = false;
+        if (!plan->rootNameIsBase)
+            ReportRootNameMismatch();
+        const TypeTreeCursor first = plan->children.empty() ? TypeTreeCursor() : TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[0]);
+        fieldStack.push_back({m_OldBaseType, rootTypeName, basePosition, 1, basePosition, first});
+        planNext = plan->steps.begin();
+        planStepsEnd = plan->steps.end();
+        planMode = kPlanReplay;
+        return true;
+    }
+    void RecordPlan(const void* classTag, const char* rootTypeName);
+    static void ReportRootNameMismatch();
     void FinishPlan();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
                     size_t plainSize);
@@ -442,37 +541,55 @@ private:
     // when the object left the recorded path.
     const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName)
     {
-        if (planStep < plan->steps.size())
+        if (planNext != planStepsEnd)
         {
-            const TypeTreeReadStep& step = plan->steps[planStep];
-            const TypeTreeCursor resume = fieldStack[0].resumeChild;
-            const uint32_t resumeIndex = resume.IsValid() ? resume.GetNodeIndex() : kNoTypeTreeNode;
-            if (resumeIndex == step.resumeBefore && (step.name == name || std::strcmp(step.name, name) == 0) &&
-                (step.typeName == typeName || std::strcmp(step.typeName, typeName) == 0))
+            const TypeTreeReadStep* step = planNext;
+            if ((step->name == name || std::strcmp(step->name, name) == 0) &&
+                (step->typeName == typeName || std::strcmp(step->typeName, typeName) == 0))
             {
-                ++planStep;
-                return &step;
+                ++planNext;
+                return step;
             }
         }
-        planMode = kPlanOff;
+        LeavePlan();
         return nullptr;
     }
-    // Where the step's stored field starts; false leaves the field to the
-    // search (and the rest of the object once the data was found damaged).
+    // Where the step's stored field starts, found as the search finds it;
+    // false leaves the field to the search (so does damaged data).
     bool PlaceStep(const TypeTreeReadStep& step, size_t& start)
     {
-        // Most often the field follows the one the stream back end just read.
-        const FieldEntry& root = fieldStack[0];
-        if (streamedChild != kNoTypeTreeNode && streamedOrdinal + 1 == step.storedOrdinal &&
-            root.resumeChild.GetNodeIndex() == streamedChild && root.resumePosition == streamedStart &&
-            streamedEnd < reader->GetRangeEnd() && !reader->IsOutOfBounds())
+        size_t position = 0;
+        switch (step.placement)
         {
-            start = streamedEnd;
-            return true;
+            case kTypeTreeReadPlaceAfter:
+                if (planEnd != kPlanEndUnknown)
+                {
+                    position = planEnd;
+                }
+                else
+                {
+                    // The search skips the field it found last, then what follows it.
+                    position = lastStart;
+                    SkipField(TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[static_cast<size_t>(lastOrdinal)]), position);
+                }
+                break;
+            case kTypeTreeReadPlaceAgain:
+                start = lastStart;
+                return !reader->IsOutOfBounds() && start < reader->GetRangeEnd();
+            case kTypeTreeReadPlaceFromStart:
+                position = basePosition;
+                break;
+            default:
+                return false;
         }
-        return PlaceStepBySkipping(step, start);
+        if (step.skipWalks)
+            SkipStoredChildren(step.skipFirst, static_cast<uint32_t>(step.storedOrdinal), position);
+        else
+            position += step.skipBytes;
+        start = position;
+        return !reader->IsOutOfBounds() && start < reader->GetRangeEnd();
     }
-    bool PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start);
+    void SkipStoredChildren(uint32_t first, uint32_t end, size_t& position);
     // The reader usually stands at the field already, or before its padding.
     void MoveReaderTo(size_t position)
     {
@@ -486,27 +603,9 @@ private:
     }
     // The field entry BeginField opens for the stored field.
     void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start);
-    void FinishStreamStep(const TypeTreeReadStep& step, size_t start)
-    {
-        FieldEntry& root = fieldStack[0];
-        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
-        root.resumePosition = start;
-        didReadLastField = true;
-        // Past damaged data the stream's end says nothing: the next field is found by skipping.
-        if (reader->IsOutOfBounds())
-        {
-            streamedChild = kNoTypeTreeNode;
-            planMode = kPlanOff;
-            return;
-        }
-        size_t end = reader->GetPosition();
-        if (step.alignAfter)
-            end = (end + 3) & ~size_t(3);
-        streamedChild = root.resumeChild.GetNodeIndex();
-        streamedOrdinal = step.storedOrdinal;
-        streamedStart = start;
-        streamedEnd = end;
-    }
+
+    // BeginField without the check for calls outside the plan.
+    int FindField(const char* name, const char* typeName, TypeConverter* converter, int options);
 
     TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     void PlaceArrayElement(size_t parentIndex, TypeTreeCursor element, size_t& position);
@@ -532,16 +631,19 @@ private:
     PlanMode planMode = kPlanOff;
     const TypeTreeReadPlan* plan = nullptr;
     TypeTreeReadPlan* recording = nullptr;
-    uint32_t planStep = 0;
-    // Where the last field the stream back end read ended, valid while the
-    // search still resumes at it.
-    uint32_t streamedChild = kNoTypeTreeNode;
-    int32_t streamedOrdinal = -1;
-    size_t streamedStart = 0;
-    size_t streamedEnd = 0;
+    // A field was searched for at the top level outside the recorded steps.
+    bool recordingStrayed = false;
+    const TypeTreeReadStep* planNext = nullptr;
+    const TypeTreeReadStep* planStepsEnd = nullptr;
+    // The stored child the plan found last (-1 for none yet) and where it
+    // starts; where it ends (padding included), when known.
+    int32_t lastOrdinal = -1;
+    size_t lastStart = 0;
+    static constexpr size_t kPlanEndUnknown = ~size_t(0);
+    size_t planEnd = 0;
     // The run of plain steps being copied: its bytes in the locked block,
-    // its stored position and the plan step after its last.
+    // its stored position and its last step.
     const uint8_t* runBytes = nullptr;
     size_t runStart = 0;
-    uint32_t runEndStep = 0;
+    const TypeTreeReadStep* runLast = nullptr;
 };
