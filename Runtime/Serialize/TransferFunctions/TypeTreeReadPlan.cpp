@@ -39,6 +39,7 @@ TypeTreeReadPlan* CreateTypeTreeReadPlan(TypeTreeCursor root, const void* classT
     plan->classTag = classTag;
     plan->flags = flags;
     plan->rootTypeName.assign(rootTypeName, rootTypeName + std::strlen(rootTypeName) + 1);
+    plan->rootTypeNameText = rootTypeName;
     for (TypeTreeCursor child = root.FirstChild(); child.IsValid(); child = child.Next())
         plan->children.push_back(child.GetNodeIndex());
     return plan;
@@ -109,12 +110,15 @@ void CompileSkip(TypeTreeReadStep& step, const TypeTreeReadPlan& plan, const Typ
     step.skipFirst = first;
     step.skipBytes = 0;
     step.skipWalks = false;
+    step.skipReads = false;
     uint64_t bytes = 0;
     for (uint32_t ordinal = first; ordinal < static_cast<uint32_t>(step.storedOrdinal); ++ordinal)
     {
         const TypeTreeNode& node = tree.GetNode(plan.children[ordinal]);
         if (!SkipsByItsSize(node))
             step.skipWalks = true;
+        if (!SkipsWithoutReading(node))
+            step.skipReads = true;
         else
             bytes += static_cast<uint64_t>(node.m_ByteSize);
     }
@@ -136,6 +140,9 @@ bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
     for (TypeTreeReadStep& step : plan.steps)
     {
         step.placement = kTypeTreeReadPlaceSearch;
+        step.quickAfter = false;
+        step.quickPlainSize = 0;
+        step.storedNode = step.storedFirstChild = kNoTypeTreeNode;
         const uint32_t resume = previous >= 0 ? plan.children[static_cast<size_t>(previous)]
                                               : (plan.children.empty() ? kNoTypeTreeNode : plan.children[0]);
         if (step.resumeBefore != resume)
@@ -147,6 +154,9 @@ bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
         const int32_t found = step.storedOrdinal;
         const TypeTreeCursor stored(root.GetTree(), plan.children[static_cast<size_t>(found)]);
         const TypeTreeNode& node = stored.GetNode();
+        step.storedNode = stored.GetNodeIndex();
+        const TypeTreeCursor firstChild = stored.FirstChild();
+        step.storedFirstChild = firstChild.IsValid() ? firstChild.GetNodeIndex() : kNoTypeTreeNode;
         const bool placeable = step.kind == kTypeTreeReadStepStream || (step.kind == kTypeTreeReadStepConvert && SkipsWithoutReading(node));
         if (step.kind == kTypeTreeReadStepConvert)
             step.storedBytes = node.m_ByteSize > 0 ? static_cast<uint32_t>(node.m_ByteSize) : 0;
@@ -171,6 +181,9 @@ bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
                 CompileSkip(step, plan, tree, 0);
             }
         }
+        step.quickAfter = step.placement == kTypeTreeReadPlaceAfter && !step.skipWalks;
+        if (step.quickAfter && step.kind == kTypeTreeReadStepStream && step.runOffset == 0)
+            step.quickPlainSize = step.plainSize;
         previous = found;
     }
     return true;

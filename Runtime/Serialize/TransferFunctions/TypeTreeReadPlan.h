@@ -52,6 +52,8 @@ enum TypeTreeReadPlacement : uint8_t
     kTypeTreeReadPlaceFromStart,  // from the object's start, over fixed-size fields only
 };
 
+constexpr uint32_t kNoTypeTreeNode = 0xFFFFFFFFu;
+
 struct TypeTreeReadStep
 {
     const char* name;
@@ -68,12 +70,15 @@ struct TypeTreeReadStep
     bool alignAfter;        // the stored field is followed by padding to 4 bytes
     TypeTreeReadPlacement placement;
     bool skipWalks;         // a skipped stored field holds counts or padding: skipped field by field
+    bool skipReads;         // a skipped stored field holds counts: skipping it reads them
     uint32_t skipFirst;     // ordinal of the first stored child skipped before the field
     uint32_t skipBytes;     // the bytes skipped, when they need no walk
     uint32_t storedBytes;   // a converted field's stored size (it has a fixed one)
+    uint32_t storedNode;    // node index of the stored field, kNoTypeTreeNode for none
+    uint32_t storedFirstChild;  // node index of its first child, kNoTypeTreeNode for none
+    uint16_t quickPlainSize;  // plainSize of a field placed right after the last, outside a run's later fields, else 0
+    bool quickAfter;        // placed after the last field with nothing to walk over
 };
-
-constexpr uint32_t kNoTypeTreeNode = 0xFFFFFFFFu;
 
 struct TypeTreeReadPlan
 {
@@ -85,20 +90,22 @@ struct TypeTreeReadPlan
     int32_t flags = 0;
     bool rootNameIsBase = true;  // the stored root's name is the one the root is asked for by
     dynamic_array<char> rootTypeName;  // with its terminating zero
+    const char* rootTypeNameText = nullptr;  // the text it was copied from
     dynamic_array<uint32_t> children;  // node indices of the stored root's children, in order
     dynamic_array<TypeTreeReadStep> steps;
 };
 
 // The plan a tree holds for the class, root, root type name and flags, or
 // null. Lock-free: plans are only added while the tree lives. Once per
-// object read: inline.
+// object read: inline. Root type names are class names that do not change:
+// the text a plan was recorded with is known by its address too.
 inline const TypeTreeReadPlan* FindTypeTreeReadPlan(const TypeTree& tree, uint32_t rootIndex, const void* classTag, const char* rootTypeName,
                                                     int32_t flags)
 {
     for (const TypeTreeReadPlan* plan = tree.GetReadPlans(); plan != nullptr; plan = plan->next)
     {
         if (plan->rootIndex == rootIndex && plan->classTag == classTag && plan->flags == flags &&
-            TypeTreeStringEquals(plan->rootTypeName.data(), rootTypeName))
+            (plan->rootTypeNameText == rootTypeName || TypeTreeStringEquals(plan->rootTypeName.data(), rootTypeName)))
             return plan;
     }
     return nullptr;

@@ -64,14 +64,12 @@ void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, siz
     // order holds the reader the caller binds next.
     if ((transferFlags & kTransferSwapEndianness) != 0)
     {
-        std::destroy_at(&swappedStream);
-        std::construct_at(&swappedStream, transferFlags, label);
+        swappedStream.Restart(transferFlags, label);
         reader = &swappedStream.GetCachedReader();
     }
     else
     {
-        std::destroy_at(&plainStream);
-        std::construct_at(&plainStream, transferFlags, label);
+        plainStream.Restart(transferFlags, label);
         reader = &plainStream.GetCachedReader();
     }
     basePosition = position;
@@ -79,8 +77,11 @@ void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, siz
     fieldStack.clear();
     arrayStack.clear();
     didReadLastField = false;
-    DestroyTypeTreeReadPlan(recording);
-    recording = nullptr;
+    if (recording != nullptr)
+    {
+        DestroyTypeTreeReadPlan(recording);
+        recording = nullptr;
+    }
     planMode = kPlanOff;
     plan = nullptr;
 }
@@ -383,6 +384,49 @@ void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, Ty
     recording->steps.push_back(step);
 }
 
+TypeTreeReadTransfer::StepPlace TypeTreeReadTransfer::PlaceStepByWalking(const TypeTreeReadStep& step, size_t& start)
+{
+    size_t position = 0;
+    bool reads = false;
+    switch (step.placement)
+    {
+        case kTypeTreeReadPlaceAfter:
+            if (planEnd != kPlanEndUnknown && !step.skipReads)
+            {
+                position = planEnd;
+            }
+            else
+            {
+                // Walking reads counts: walked as the search walks, from the
+                // field it found last (skipped first) or the first child, so
+                // that damaged data reads alike.
+                reads = true;
+                position = lastStart;
+                if (lastOrdinal >= 0)
+                    SkipField(TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[static_cast<size_t>(lastOrdinal)]), position);
+                else
+                    position = basePosition;
+            }
+            break;
+        case kTypeTreeReadPlaceAgain:
+            start = lastStart;
+            return !reader->IsOutOfBounds() && start < reader->GetRangeEnd() ? kStepPlaced : kStepToSearch;
+        case kTypeTreeReadPlaceFromStart:
+            position = basePosition;
+            break;
+        default:
+            return kStepToSearch;
+    }
+    if (step.skipWalks)
+        SkipStoredChildren(step.skipFirst, static_cast<uint32_t>(step.storedOrdinal), position);
+    else
+        position += step.skipBytes;
+    start = position;
+    if (!reader->IsOutOfBounds() && start < reader->GetRangeEnd())
+        return kStepPlaced;
+    return reads ? kStepInDamage : kStepToSearch;
+}
+
 void TypeTreeReadTransfer::SkipStoredChildren(uint32_t first, uint32_t end, size_t& position)
 {
     TypeTree* tree = m_OldBaseType.GetTree();
@@ -390,12 +434,3 @@ void TypeTreeReadTransfer::SkipStoredChildren(uint32_t first, uint32_t end, size
         SkipField(TypeTreeCursor(tree, plan->children[ordinal]), position);
 }
 
-void TypeTreeReadTransfer::OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)
-{
-    FieldEntry& root = fieldStack[0];
-    const TypeTreeCursor stored(root.node.GetTree(), plan->children[step.storedOrdinal]);
-    root.resumeChild = stored;
-    root.resumePosition = start;
-    didReadLastField = false;
-    fieldStack.push_back({stored, typeName, start, 1, start, stored.FirstChild()});
-}

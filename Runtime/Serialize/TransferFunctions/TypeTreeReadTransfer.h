@@ -64,7 +64,8 @@ public:
     static constexpr bool IsWriting() { return false; }
     bool ConvertEndianness() const { return HasFlag(kTransferSwapEndianness); }
 
-    // The stored root is taken as this object, whatever its type name.
+    // The stored root is taken as this object, whatever its type name. The
+    // type name is a class name: its text stays as it is while the tree lives.
     template <class T>
     void TransferRoot(T& object, const char* typeName)
     {
@@ -262,6 +263,14 @@ private:
         }
     }
 
+    // What PlaceStep found.
+    enum StepPlace
+    {
+        kStepToSearch,   // nothing read: the search finds the field
+        kStepPlaced,
+        kStepInDamage,   // the walk to it read counts from damaged data: read as the search would from there
+    };
+
     enum PlanMode : uint8_t
     {
         kPlanOff,
@@ -282,8 +291,8 @@ private:
         {
             // Most fields: a plain value right after the one read before.
             const TypeTreeReadStep* step = planNext;
-            if (step != planStepsEnd && step->plainSize == sizeof(T) && step->placement == kTypeTreeReadPlaceAfter && !step->skipWalks &&
-                step->runOffset == 0 && step->name == name && step->typeName == typeName && planEnd != kPlanEndUnknown)
+            if (step != planStepsEnd && step->quickPlainSize == sizeof(T) && step->name == name && step->typeName == typeName &&
+                planEnd != kPlanEndUnknown)
             {
                 const size_t start = planEnd + step->skipBytes;
                 const uint8_t* bytes = nullptr;
@@ -339,8 +348,9 @@ private:
                 }
                 else
                 {
-                    if (!PlaceStep(*step, start))
-                        return SearchStep(data, name, *step);
+                    const StepPlace place = PlaceStep(*step, start);
+                    if (place != kStepPlaced)
+                        return PlaceFailed(data, name, typeName, *step, place, start);
                     if (step->runSteps > 1)
                     {
                         runBytes = reader->TakeInBlockAt(start, step->runBytes);
@@ -362,8 +372,9 @@ private:
                 return true;
             }
         }
-        if (!PlaceStep(*step, start))
-            return SearchStep(data, name, *step);
+        const StepPlace place = PlaceStep(*step, start);
+        if (place != kStepPlaced)
+            return PlaceFailed(data, name, typeName, *step, place, start);
         if (step->kind == kTypeTreeReadStepConvert)
         {
             OpenConvertedField(*step, typeName, start);
@@ -427,6 +438,17 @@ private:
             return;
         }
         FoundAt(step, start, reader->GetPosition());
+    }
+
+    template <class T>
+    bool PlaceFailed(T& data, const char* name, const char* typeName, const TypeTreeReadStep& step, StepPlace place, size_t start)
+    {
+        if (place == kStepInDamage)
+        {
+            ReadInDamage(data, step, typeName, start);
+            return true;
+        }
+        return SearchStep(data, name, step);
     }
 
     // A step whose field the per-field search reads; the plan goes on from
@@ -554,40 +576,33 @@ private:
         LeavePlan();
         return nullptr;
     }
-    // Where the step's stored field starts, found as the search finds it;
-    // false leaves the field to the search (so does damaged data).
-    bool PlaceStep(const TypeTreeReadStep& step, size_t& start)
+    // Where the step's stored field starts, found as the search finds it.
+    StepPlace PlaceStep(const TypeTreeReadStep& step, size_t& start)
     {
-        size_t position = 0;
-        switch (step.placement)
+        if (step.quickAfter && planEnd != kPlanEndUnknown)
         {
-            case kTypeTreeReadPlaceAfter:
-                if (planEnd != kPlanEndUnknown)
-                {
-                    position = planEnd;
-                }
-                else
-                {
-                    // The search skips the field it found last, then what follows it.
-                    position = lastStart;
-                    SkipField(TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[static_cast<size_t>(lastOrdinal)]), position);
-                }
-                break;
-            case kTypeTreeReadPlaceAgain:
-                start = lastStart;
-                return !reader->IsOutOfBounds() && start < reader->GetRangeEnd();
-            case kTypeTreeReadPlaceFromStart:
-                position = basePosition;
-                break;
-            default:
-                return false;
+            start = planEnd + step.skipBytes;
+            return !reader->IsOutOfBounds() && start < reader->GetRangeEnd() ? kStepPlaced : kStepToSearch;
         }
-        if (step.skipWalks)
-            SkipStoredChildren(step.skipFirst, static_cast<uint32_t>(step.storedOrdinal), position);
+        return PlaceStepByWalking(step, start);
+    }
+    StepPlace PlaceStepByWalking(const TypeTreeReadStep& step, size_t& start);
+    // The stored field the walk reached, opened and read as the search's
+    // BeginField would have; the rest of the object is left to the search.
+    template <class T>
+    void ReadInDamage(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
+    {
+        FieldEntry& root = fieldStack[0];
+        TypeTree* tree = m_OldBaseType.GetTree();
+        root.resumeChild = TypeTreeCursor(tree, step.storedNode);
+        root.resumePosition = start;
+        planMode = kPlanOff;
+        OpenConvertedField(step, typeName, start);
+        if (step.kind == kTypeTreeReadStepConvert)
+            step.converter(&data, *this);
         else
-            position += step.skipBytes;
-        start = position;
-        return !reader->IsOutOfBounds() && start < reader->GetRangeEnd();
+            SerializeTraits<T>::Transfer(data, *this);
+        EndField();
     }
     void SkipStoredChildren(uint32_t first, uint32_t end, size_t& position);
     // The reader usually stands at the field already, or before its padding.
@@ -602,7 +617,13 @@ private:
             reader->SetPosition(position);
     }
     // The field entry BeginField opens for the stored field.
-    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start);
+    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)
+    {
+        TypeTree* tree = m_OldBaseType.GetTree();
+        const TypeTreeCursor firstChild = step.storedFirstChild != kNoTypeTreeNode ? TypeTreeCursor(tree, step.storedFirstChild) : TypeTreeCursor();
+        didReadLastField = false;
+        fieldStack.push_back({TypeTreeCursor(tree, step.storedNode), typeName, start, 1, start, firstChild});
+    }
 
     // BeginField without the check for calls outside the plan.
     int FindField(const char* name, const char* typeName, TypeConverter* converter, int options);
