@@ -231,13 +231,6 @@ int TypeTreeReadTransfer::FindField(const char* name, const char* typeName, Type
     return kTypeTreeFieldConvert;
 }
 
-void TypeTreeReadTransfer::EndField()
-{
-    if (!fieldStack.empty())
-        fieldStack.pop_back();
-    didReadLastField = true;
-}
-
 bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, int32_t& count)
 {
     if (BeginField(name, typeName, nullptr, 0) == kTypeTreeFieldMissing)
@@ -329,27 +322,21 @@ void TypeTreeReadTransfer::RecordPlan(const void* classTag, const char* rootType
     planMode = kPlanRecord;
 }
 
-void TypeTreeReadTransfer::FinishPlan()
+void TypeTreeReadTransfer::FinishRecording()
 {
-    if (recording != nullptr)
+    // Only an object read to its end gives a whole plan. One whose class
+    // searched past the recorded steps gives a plan without steps, which
+    // leaves every object of it to the search.
+    if (planMode == kPlanRecord)
     {
-        // Only an object read to its end gives a whole plan. One whose class
-        // searched past the recorded steps gives a plan without steps, which
-        // leaves every object of it to the search.
-        if (planMode == kPlanRecord)
-        {
-            CompileTypeTreeReadRuns(*recording);
-            if (recordingStrayed || !CompileTypeTreeReadPlacements(*recording, m_OldBaseType))
-                recording->steps.clear();
-            PublishTypeTreeReadPlan(*m_OldBaseType.GetTree(), recording);
-        }
-        else
-            DestroyTypeTreeReadPlan(recording);
-        recording = nullptr;
+        CompileTypeTreeReadRuns(*recording);
+        if (recordingStrayed || !CompileTypeTreeReadPlacements(*recording, m_OldBaseType))
+            recording->steps.clear();
+        PublishTypeTreeReadPlan(*m_OldBaseType.GetTree(), recording);
     }
-    planMode = kPlanOff;
-    plan = nullptr;
-    planNext = planStepsEnd = nullptr;
+    else
+        DestroyTypeTreeReadPlan(recording);
+    recording = nullptr;
 }
 
 void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams,

@@ -176,7 +176,12 @@ public:
 
     // The field brackets every read goes through (results: TypeTreeFieldResult).
     int BeginField(const char* name, const char* typeName, TypeConverter* converter, int options);
-    void EndField();
+    void EndField()
+    {
+        if (!fieldStack.empty())
+            fieldStack.pop_back();
+        didReadLastField = true;
+    }
     // Opens a stored array and gives its stored count (unchanged when the
     // file has no "size"); false when the array is not stored.
     bool BeginArray(const char* name, const char* typeName, int32_t& count);
@@ -287,28 +292,46 @@ private:
     bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         const char* typeName = SerializeTraits<T>::GetTypeString();
-        if constexpr (kCopiedAsStored<T>)
+        // Most fields: the one the step expects, right after the one read before.
+        const TypeTreeReadStep* step = planNext;
+        if (step != planStepsEnd && step->quickAfter && step->name == name && step->typeName == typeName && planEnd != kPlanEndUnknown)
         {
-            // Most fields: a plain value right after the one read before.
-            const TypeTreeReadStep* step = planNext;
-            if (step != planStepsEnd && step->quickPlainSize == sizeof(T) && step->name == name && step->typeName == typeName &&
-                planEnd != kPlanEndUnknown)
+            const size_t start = planEnd + step->skipBytes;
+            if constexpr (kCopiedAsStored<T>)
             {
-                const size_t start = planEnd + step->skipBytes;
-                const uint8_t* bytes = nullptr;
-                if (step->runSteps > 1)
+                if (step->quickPlainSize == sizeof(T))
                 {
-                    runBytes = bytes = reader->TakeInBlockAt(start, step->runBytes);
-                    runStart = start;
-                    runLast = step + (step->runSteps - 1);
+                    const uint8_t* bytes = nullptr;
+                    if (step->runSteps > 1)
+                    {
+                        runBytes = bytes = reader->TakeInBlockAt(start, step->runBytes);
+                        runStart = start;
+                        runLast = step + (step->runSteps - 1);
+                    }
+                    if (bytes == nullptr)
+                        bytes = reader->TakeInBlockAt(start, sizeof(T));
+                    if (bytes != nullptr)
+                    {
+                        ++planNext;
+                        CopyStoredValue(data, bytes);
+                        FoundAt(*step, start, start + sizeof(T));
+                        return true;
+                    }
+                    return TransferPlannedStep(data, name, typeName, metaFlags);
                 }
-                if (bytes == nullptr)
-                    bytes = reader->TakeInBlockAt(start, sizeof(T));
-                if (bytes != nullptr)
+            }
+            if (step->plainSize == 0 && !reader->IsOutOfBounds() && start < reader->GetRangeEnd())
+            {
+                if (step->kind == kTypeTreeReadStepStream)
                 {
                     ++planNext;
-                    CopyStoredValue(data, bytes);
-                    FoundAt(*step, start, start + sizeof(T));
+                    StreamStep(data, *step, start);
+                    return true;
+                }
+                if (step->kind == kTypeTreeReadStepConvert)
+                {
+                    ++planNext;
+                    ConvertStep(data, *step, typeName, start);
                     return true;
                 }
             }
@@ -377,10 +400,7 @@ private:
             return PlaceFailed(data, name, typeName, *step, place, start);
         if (step->kind == kTypeTreeReadStepConvert)
         {
-            OpenConvertedField(*step, typeName, start);
-            step->converter(&data, *this);
-            EndField();
-            FoundAt(*step, start, start + step->storedBytes);
+            ConvertStep(data, *step, typeName, start);
             return true;
         }
         StreamStep(data, *step, start);
@@ -408,6 +428,16 @@ private:
                     SwapEndianBytes(data);
             }
         }
+    }
+
+    // The step's converter reads the stored field at start.
+    template <class T>
+    void ConvertStep(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
+    {
+        OpenConvertedField(step, typeName, start);
+        step.converter(&data, *this);
+        EndField();
+        FoundAt(step, start, start + step.storedBytes);
     }
 
     // The stream back end of the stored byte order reads the field at start.
@@ -556,7 +586,15 @@ private:
     }
     void RecordPlan(const void* classTag, const char* rootTypeName);
     static void ReportRootNameMismatch();
-    void FinishPlan();
+    void FinishPlan()
+    {
+        if (recording != nullptr)
+            FinishRecording();
+        planMode = kPlanOff;
+        plan = nullptr;
+        planNext = planStepsEnd = nullptr;
+    }
+    void FinishRecording();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
                     size_t plainSize);
     // The step for the field asked for, or null (and no plan from here on)
