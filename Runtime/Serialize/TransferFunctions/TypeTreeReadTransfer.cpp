@@ -44,10 +44,12 @@ size_t MinimumElementSize(TypeTreeCursor array)
 }
 
 TypeTreeReadTransfer::TypeTreeReadTransfer()
-    : TransferBase(0, 0), plainStream(0, 0), swappedStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc),
+    : TransferBase(0, 0), plainStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc),
       arrayStack(kMemTempAlloc)
 {
     static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
+    // The stream back ends share storage and are never destroyed.
+    static_assert(std::is_trivially_destructible_v<StreamReadTransfer> && std::is_trivially_destructible_v<SwappedStreamReadTransfer>);
     FieldEntry* fields = reinterpret_cast<FieldEntry*>(fieldStorage);
     ArrayRecord* arrays = reinterpret_cast<ArrayRecord*>(arrayStorage);
     fieldStack.assign_external(fields, fields + kInlineStackDepth);
@@ -64,12 +66,20 @@ void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, siz
     // order holds the reader the caller binds next.
     if ((transferFlags & kTransferSwapEndianness) != 0)
     {
-        swappedStream.Restart(transferFlags, label);
+        if (swappedStreamLives)
+            swappedStream.Restart(transferFlags, label);
+        else
+            std::construct_at(&swappedStream, transferFlags, label);
+        swappedStreamLives = true;
         reader = &swappedStream.GetCachedReader();
     }
     else
     {
-        plainStream.Restart(transferFlags, label);
+        if (swappedStreamLives)
+            std::construct_at(&plainStream, transferFlags, label);
+        else
+            plainStream.Restart(transferFlags, label);
+        swappedStreamLives = false;
         reader = &plainStream.GetCachedReader();
     }
     basePosition = position;

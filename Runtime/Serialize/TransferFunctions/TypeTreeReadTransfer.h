@@ -672,8 +672,13 @@ private:
     int32_t ReadCountAt(size_t position);
 
     // The stream back ends read identical fields; the selected one's reader is the reader.
-    StreamReadTransfer plainStream;
-    SwappedStreamReadTransfer swappedStream;
+    // One lives at a time (Begin picks it): a transfer is made per object.
+    union
+    {
+        StreamReadTransfer plainStream;
+        SwappedStreamReadTransfer swappedStream;
+    };
+    bool swappedStreamLives = false;
     CachedStreamReader* reader;
     size_t basePosition = 0;
     TypeTreeCursor m_OldBaseType;
