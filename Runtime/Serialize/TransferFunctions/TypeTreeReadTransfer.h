@@ -292,9 +292,18 @@ private:
     bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         const char* typeName = SerializeTraits<T>::GetTypeString();
-        // Most fields: the one the step expects, right after the one read before.
+        // Most fields: the one the step expects, right after the one read
+        // before, or one the stored layout lacks.
         const TypeTreeReadStep* step = planNext;
-        if (step != planStepsEnd && step->quickAfter && step->name == name && step->typeName == typeName && planEnd != kPlanEndUnknown)
+        if (step == planStepsEnd || step->name != name || step->typeName != typeName)
+            return TransferPlannedStep(data, name, typeName, metaFlags);
+        if (step->kind == kTypeTreeReadStepMissing)
+        {
+            ++planNext;
+            didReadLastField = false;
+            return true;
+        }
+        if (step->quickAfter && planEnd != kPlanEndUnknown)
         {
             const size_t start = planEnd + step->skipBytes;
             if constexpr (kCopiedAsStored<T>)
