@@ -78,6 +78,7 @@ struct TypeTreeReadStep
     uint32_t storedFirstChild;  // node index of its first child, kNoTypeTreeNode for none
     uint16_t quickPlainSize;  // plainSize of a field placed right after the last, outside a run's later fields, else 0
     bool quickAfter;        // placed after the last field with nothing to walk over
+    StoredNumberKind storedNumber;  // a convert step's stored number, when a standard converter reads it
 };
 
 struct TypeTreeReadPlan

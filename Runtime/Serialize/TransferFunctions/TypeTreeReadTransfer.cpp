@@ -350,7 +350,7 @@ void TypeTreeReadTransfer::FinishRecording()
 }
 
 void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams,
-                                      TypeConverter converter, size_t plainSize)
+                                      TypeConverter converter, size_t plainSize, StoredNumberKind storedNumber)
 {
     TypeTreeReadStep step = {};
     step.name = name;
@@ -375,7 +375,10 @@ void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, Ty
             step.plainSize = static_cast<uint16_t>(plainSize);
         }
         else if (found == kTypeTreeFieldConvert && converter != nullptr && placeable)
+        {
             step.kind = kTypeTreeReadStepConvert;
+            step.storedNumber = storedNumber;
+        }
         step.converter = converter;
     }
     recording->steps.push_back(step);

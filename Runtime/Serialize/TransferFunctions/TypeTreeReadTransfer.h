@@ -443,10 +443,51 @@ private:
     template <class T>
     void ConvertStep(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
     {
+        if constexpr (std::is_arithmetic_v<T>)
+        {
+            if (ConvertInPlace(data, step, start))
+            {
+                FoundAt(step, start, start + step.storedBytes);
+                return;
+            }
+        }
         OpenConvertedField(step, typeName, start);
         step.converter(&data, *this);
         EndField();
         FoundAt(step, start, start + step.storedBytes);
+    }
+
+    // A standard converter's work on a stored number in the locked block:
+    // the bytes it would read, converted as it converts them.
+    template <class T>
+    bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
+    {
+        switch (step.storedNumber)
+        {
+            case kStoredNumberUInt64: return ConvertInPlaceFrom<uint64_t>(data, start);
+            case kStoredNumberInt32: return ConvertInPlaceFrom<int32_t>(data, start);
+            case kStoredNumberUInt32: return ConvertInPlaceFrom<uint32_t>(data, start);
+            case kStoredNumberUInt16: return ConvertInPlaceFrom<uint16_t>(data, start);
+            case kStoredNumberInt16: return ConvertInPlaceFrom<int16_t>(data, start);
+            case kStoredNumberUInt8: return ConvertInPlaceFrom<uint8_t>(data, start);
+            case kStoredNumberInt8: return ConvertInPlaceFrom<int8_t>(data, start);
+            case kStoredNumberBool: return ConvertInPlaceFrom<bool>(data, start);
+            case kStoredNumberFloat: return ConvertInPlaceFrom<float>(data, start);
+            case kStoredNumberDouble: return ConvertInPlaceFrom<double>(data, start);
+            default: return false;
+        }
+    }
+    template <class From, class T>
+    bool ConvertInPlaceFrom(T& data, size_t start)
+    {
+        const uint8_t* bytes = reader->TakeInBlockAt(start, sizeof(From));
+        if (bytes == nullptr)
+            return false;
+        From stored{};
+        CopyStoredValue(stored, bytes);
+        const T converted = ConvertStoredNumber<T>(stored);
+        std::memcpy(static_cast<void*>(&data), &converted, sizeof(T));
+        return true;
     }
 
     // The stream back end of the stored byte order reads the field at start.
@@ -560,7 +601,10 @@ private:
                 fieldStack.back().node.GetNode().m_ByteSize == static_cast<int32_t>(sizeof(T)))
                 plainSize = sizeof(T);
         }
-        RecordStep(name, typeName, resumeBefore, found, streams, converter, plainSize);
+        StoredNumberKind storedNumber = kStoredNumberNone;
+        if constexpr (std::is_arithmetic_v<T>)
+            storedNumber = StandardConverterStoredNumber<T>(converter);
+        RecordStep(name, typeName, resumeBefore, found, streams, converter, plainSize, storedNumber);
         if (found == kTypeTreeFieldMissing)
             return;
         if (found > 0)
@@ -605,7 +649,7 @@ private:
     }
     void FinishRecording();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
-                    size_t plainSize);
+                    size_t plainSize, StoredNumberKind storedNumber);
     // The step for the field asked for, or null (and no plan from here on)
     // when the object left the recorded path.
     const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName)
@@ -720,3 +764,12 @@ private:
     size_t runStart = 0;
     const TypeTreeReadStep* runLast = nullptr;
 };
+
+template <class From, class To>
+void ConvertStoredValue(void* destination, TypeTreeReadTransfer& transfer)
+{
+    From stored{};
+    transfer.ReadStoredValue(stored);
+    const To converted = ConvertStoredNumber<To>(stored);
+    std::memcpy(destination, &converted, sizeof(To));
+}
