@@ -402,8 +402,8 @@ TypeTreeReadTransfer::StepPlace TypeTreeReadTransfer::PlaceStepByWalking(const T
                 // that damaged data reads alike.
                 reads = true;
                 position = lastStart;
-                if (lastOrdinal >= 0)
-                    SkipField(TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[static_cast<size_t>(lastOrdinal)]), position);
+                if (lastFound != nullptr)
+                    SkipField(TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[static_cast<size_t>(lastFound->storedOrdinal)]), position);
                 else
                     position = basePosition;
             }

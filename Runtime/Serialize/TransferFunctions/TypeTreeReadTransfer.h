@@ -511,7 +511,7 @@ private:
         // from the field, skipping it as it skips any other.
         if (reader->IsOutOfBounds())
         {
-            lastOrdinal = step.storedOrdinal;
+            lastFound = &step;
             lastStart = start;
             didReadLastField = true;
             LeavePlan();
@@ -545,7 +545,7 @@ private:
             planMode = kPlanOff;
             return true;
         }
-        lastOrdinal = step.storedOrdinal;
+        lastFound = &step;
         lastStart = root.resumePosition;
         planEnd = kPlanEndUnknown;
         return true;
@@ -554,7 +554,7 @@ private:
     // What a step that read its stored field [start, end) leaves behind.
     void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
     {
-        lastOrdinal = step.storedOrdinal;
+        lastFound = &step;
         lastStart = start;
         planEnd = step.alignAfter ? (end + 3) & ~size_t(3) : end;
         didReadLastField = true;
@@ -563,10 +563,10 @@ private:
     // The search resumes at the stored field the plan found last.
     void SyncSearchWithPlan()
     {
-        if (lastOrdinal >= 0)
+        if (lastFound != nullptr)
         {
             FieldEntry& root = fieldStack[0];
-            root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[static_cast<size_t>(lastOrdinal)]);
+            root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[static_cast<size_t>(lastFound->storedOrdinal)]);
             root.resumePosition = lastStart;
         }
     }
@@ -618,7 +618,7 @@ private:
     // false: the root is left to BeginField, and RecordPlan may follow).
     bool StartPlan(const void* classTag, const char* rootTypeName)
     {
-        lastOrdinal = -1;
+        lastFound = nullptr;
         planEnd = basePosition;
         runLast = nullptr;
         if (!fieldStack.empty())
@@ -752,9 +752,9 @@ private:
     bool recordingStrayed = false;
     const TypeTreeReadStep* planNext = nullptr;
     const TypeTreeReadStep* planStepsEnd = nullptr;
-    // The stored child the plan found last (-1 for none yet) and where it
-    // starts; where it ends (padding included), when known.
-    int32_t lastOrdinal = -1;
+    // The step whose stored child the plan found last (null for none yet)
+    // and where that child starts; where it ends (padding included), when known.
+    const TypeTreeReadStep* lastFound = nullptr;
     size_t lastStart = 0;
     static constexpr size_t kPlanEndUnknown = ~size_t(0);
     size_t planEnd = 0;
