@@ -9,6 +9,46 @@
 
 namespace UI
 {
+namespace CanvasGeometryDetail
+{
+void WriteOtherIndices(const CanvasDrawRecord& record, const uint16_t* source, uint16_t* target, int64_t offset)
+{
+    const int64_t firstVertex = record.firstVertex;
+    const int64_t vertexCount = record.vertexCount;
+    const size_t count = static_cast<size_t>(record.indexCount);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time (the last four overlapping the ones before, which gives
+    // the same values), in 32-bit lanes that hold every difference exactly.
+    if (count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
+    {
+        const __m128i first = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
+        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
+        const __m128i base = _mm_set1_epi32(static_cast<int32_t>(offset));
+        const __m128i below = _mm_set1_epi32(-1);
+        for (size_t at = 0; at < count; at += 4)
+        {
+            const size_t group = at + 4 <= count ? at : count - 4;
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + group));
+            const __m128i local = _mm_sub_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), first);
+            const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(local, below), _mm_cmplt_epi32(local, limit));
+            const __m128i value = _mm_and_si128(_mm_add_epi32(local, base), inside);
+            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
+            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + group), _mm_packs_epi32(low, low));
+        }
+        i = count;
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        // Outside the submesh: the draw's first vertex (0).
+        const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
+        target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
+    }
+}
+} // namespace CanvasGeometryDetail
+
 namespace
 {
 using namespace CanvasGeometryDetail;
@@ -313,22 +353,32 @@ void WriteConvertedVertices(const MeshChannels& channels, int32_t flags, const C
 // The path the writers take (a CanvasGeometryPath); tests force each.
 std::atomic<int> g_GeometryPath{static_cast<int>(CanvasGeometryPath::kWidest)};
 
-bool Avx2Usable()
+// What this processor runs: 0 the baseline only, 1 also AVX2, 2 also AVX-512.
+int WidestLevel()
 {
-    static const bool usable = HasAvx2Runs();
-    return usable;
+    static const int level = !HasAvx2Runs() ? 0 : HasAvx512Quads() ? 2 : 1;
+    return level;
 }
 
-bool UseAvx2Runs()
+int LevelOf(CanvasGeometryPath path)
 {
-    const auto path = static_cast<CanvasGeometryPath>(g_GeometryPath.load(std::memory_order_relaxed));
-    return path != CanvasGeometryPath::kBaseline && Avx2Usable();
+    switch (path)
+    {
+    case CanvasGeometryPath::kBaseline:
+        return 0;
+    case CanvasGeometryPath::kAvx2:
+        return 1;
+    case CanvasGeometryPath::kAvx512:
+        return 2;
+    default:
+        return WidestLevel();
+    }
 }
 } // namespace
 
 bool SetCanvasGeometryPath(CanvasGeometryPath path)
 {
-    if (path == CanvasGeometryPath::kAvx2 && !Avx2Usable())
+    if (LevelOf(path) > WidestLevel())
         return false;
     g_GeometryPath.store(static_cast<int>(path), std::memory_order_relaxed);
     return true;
@@ -342,12 +392,13 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
     GeometryCursor cursor{vertices, vertexBytes, indices, indexBytes, static_cast<size_t>(GetCanvasVertexStride(flags)), 0, 0};
     // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
     ColorCache colors{};
+    colors.source = ColorCache::kNoSource;
     colors.byteValue = linear ? GetByteToLinearTable() : GetByteValueTable();
     colors.scale = linear ? 1.0f : 1.0f / 255.0f;
     MeshChannels channels;
     FastLayout layout;
     IndexPattern pattern;
-    const bool avx2 = UseAvx2Runs();
+    const int level = LevelOf(static_cast<CanvasGeometryPath>(g_GeometryPath.load(std::memory_order_relaxed)));
     for (int32_t r = 0; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
@@ -364,7 +415,9 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         if (layout.usable)
         {
             // The run ends at a record of another mesh, or one that does not fit (the loop stops at it).
-            if (avx2)
+            if (level == 2 && layout.plain)
+                r = WritePlainRunAvx512(records, r, count, channels, layout, colors, cursor, pattern);
+            else if (level >= 1)
                 r = layout.plain ? WritePlainRunAvx2(records, r, count, channels, layout, colors, cursor, pattern)
                                  : WriteFastRunAvx2(records, r, count, channels, layout, colors, cursor, pattern);
             else

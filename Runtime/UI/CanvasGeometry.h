@@ -17,14 +17,15 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
                          size_t vertexBytes, uint16_t* indices, size_t indexBytes);
 
 // Which vertex writer the calls take: the widest the processor runs (the
-// default), the baseline one, or the AVX2 one. Every path writes the same
-// bytes; tests force each. Answers false and keeps the choice for a path
-// this processor cannot run.
+// default), the baseline one, the AVX2 one, or the AVX2 one with AVX-512
+// quads. Every path writes the same bytes; tests force each. Answers false
+// and keeps the choice for a path this processor cannot run.
 enum class CanvasGeometryPath
 {
     kWidest,
     kBaseline,
     kAvx2,
+    kAvx512,
 };
 bool SetCanvasGeometryPath(CanvasGeometryPath path);
 } // namespace UI

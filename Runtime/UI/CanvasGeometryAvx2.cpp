@@ -56,32 +56,155 @@ inline void StoreColor(uint8_t* out, const SourceChannel& color, uint32_t v, Col
     std::memcpy(out, &word, 4);
 }
 
+// Where a plain run reads a record's vertices: the three channels, each
+// with its own stride or (kShared, one interleaved block) the position's.
+template <bool kShared>
+struct PlainSource
+{
+    const uint8_t* position;
+    ptrdiff_t colorAt;  // from the position (kShared) or absolute
+    ptrdiff_t uvAt;
+    size_t positionStride;
+    size_t colorStride;
+    size_t uvStride;
+    bool mirrored;  // laid out as the 24-byte layout: position, colour, coordinates, 24 bytes apart
+
+    const uint8_t* Color(const uint8_t* p, size_t v) const
+    {
+        return kShared ? p + colorAt : reinterpret_cast<const uint8_t*>(colorAt) + v * colorStride;
+    }
+    const uint8_t* UV(const uint8_t* p, size_t v) const { return kShared ? p + uvAt : reinterpret_cast<const uint8_t*>(uvAt) + v * uvStride; }
+};
+
+template <bool kShared>
+PlainSource<kShared> MakePlainSource(const MeshChannels& channels)
+{
+    PlainSource<kShared> source;
+    source.position = channels.position.pointer;
+    source.positionStride = channels.position.stride;
+    source.colorStride = channels.color.stride;
+    source.uvStride = channels.uv[0].stride;
+    const uint8_t* base = kShared ? channels.position.pointer : nullptr;
+    source.colorAt = channels.color.pointer - base;
+    source.uvAt = channels.uv[0].pointer - base;
+    source.mirrored = kShared && source.positionStride == 24 && source.colorAt == 12 && source.uvAt == 16;
+    return source;
+}
+
 // The 24-byte layout, every channel from the mesh: per vertex the position
 // group, the colour over its fourth lane, the coordinates.
-KESTU_AVX2 inline void WritePlainVerticesAvx2(const MeshChannels& channels, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
+template <bool kShared>
+KESTU_AVX2 inline void WritePlainVerticesAvx2(const PlainSource<kShared>& source, const CanvasDrawRecord& record, ColorCache& colors, uint8_t* out)
 {
     __m256 c[4];
     LoadColumnPairs(record.matrix, c);
-    const uint32_t first = static_cast<uint32_t>(record.firstVertex);
-    const uint32_t end = first + static_cast<uint32_t>(record.vertexCount);
-    uint32_t v = first;
-    for (; v + 2 <= end; v += 2, out += 48)
+    size_t v = static_cast<size_t>(record.firstVertex);
+    const size_t stride = source.positionStride;
+    const uint8_t* p = source.position + v * stride;
+    for (uint32_t n = static_cast<uint32_t>(record.vertexCount); n != 0; out += 48, p += 2 * stride, v += 2)
     {
-        const __m256 positions = CombinePairsPoint(c, LoadPair(FloatsAt(channels.position, v), FloatsAt(channels.position, v + 1)));
+        const bool single = n == 1;
+        const uint8_t* q = single ? p : p + stride;
+        const __m256 positions = CombinePairsPoint(c, LoadPair(reinterpret_cast<const float*>(p), reinterpret_cast<const float*>(q)));
+        uint32_t word;
+        std::memcpy(&word, source.Color(p, v), 4);
+        word = colors.Pack(word);
         StoreLow(out, positions);
+        std::memcpy(out + 12, &word, 4);
+        std::memcpy(out + 16, source.UV(p, v), 8);
+        if (single)
+            break;
+        std::memcpy(&word, source.Color(q, v + 1), 4);
+        word = colors.Pack(word);
         StoreHigh(out + 24, positions);
-        StoreColor(out + 12, channels.color, v, colors);
-        StoreColor(out + 36, channels.color, v + 1, colors);
-        std::memcpy(out + 16, VertexAt(channels.uv[0], v), 8);
-        std::memcpy(out + 40, VertexAt(channels.uv[0], v + 1), 8);
+        std::memcpy(out + 36, &word, 4);
+        std::memcpy(out + 40, source.UV(q, v + 1), 8);
+        n -= 2;
     }
-    if (v < end)
+}
+
+#define KESTU_AVX512 __attribute__((target("avx2,avx512f")))
+
+// The four vertices of a quad whose mesh lays them out as the 24-byte
+// layout does (position, colour, coordinates, 24 bytes apart) in 512-bit
+// registers: the four position groups gathered from two loads, moved
+// together, and laid back with the coordinates between them. Answers false,
+// writing nothing, when a vertex colour is not source (packed is its colour).
+KESTU_AVX512 inline bool WriteMirroredQuadAvx512(const uint8_t* vertices, const Matrix4x4f& matrix, __m512i source, __m512i packed, uint8_t* out)
+{
+    const float* s = reinterpret_cast<const float*>(vertices);
+    const __m512 a = _mm512_loadu_ps(s);
+    const __m512 b = _mm512_maskz_loadu_ps(0x00FF, s + 16);  // the last 32 bytes only
+    const __m512 groups = _mm512_permutex2var_ps(a, _mm512_setr_epi32(0, 1, 2, 3, 6, 7, 8, 9, 12, 13, 14, 15, 18, 19, 20, 21), b);
+    const __mmask16 colorLanes = 0x8888;
+    if (_mm512_mask_cmpneq_epi32_mask(colorLanes, _mm512_castps_si512(groups), source) != 0)
+        return false;
+    const float* m = matrix.m_Data;
+    const __m512 x = _mm512_mul_ps(_mm512_broadcast_f32x4(_mm_loadu_ps(m)), _mm512_permute_ps(groups, 0x00));
+    const __m512 y = _mm512_mul_ps(_mm512_broadcast_f32x4(_mm_loadu_ps(m + 4)), _mm512_permute_ps(groups, 0x55));
+    const __m512 z = _mm512_mul_ps(_mm512_broadcast_f32x4(_mm_loadu_ps(m + 8)), _mm512_permute_ps(groups, 0xAA));
+    __m512 moved = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(x, y), z), _mm512_broadcast_f32x4(_mm_loadu_ps(m + 12)));
+    moved = _mm512_mask_blend_ps(colorLanes, moved, _mm512_castsi512_ps(packed));
+    // Lanes from 16 on are the source's: the coordinates.
+    const __m512 low = _mm512_permutex2var_ps(moved, _mm512_setr_epi32(0, 1, 2, 3, 20, 21, 4, 5, 6, 7, 26, 27, 8, 9, 10, 11), a);
+    const __m512 high = _mm512_permutex2var_ps(moved, _mm512_setr_epi32(16, 17, 12, 13, 14, 15, 22, 23, 0, 0, 0, 0, 0, 0, 0, 0), b);
+    _mm512_storeu_ps(reinterpret_cast<float*>(out), low);
+    _mm256_storeu_ps(reinterpret_cast<float*>(out + 64), _mm512_castps512_ps256(high));
+    return true;
+}
+
+KESTU_AVX512 inline bool WriteMirroredQuadAvx512(const uint8_t* vertices, const Matrix4x4f& matrix, const ColorCache& colors, uint8_t* out)
+{
+    return colors.source != ColorCache::kNoSource &&
+           WriteMirroredQuadAvx512(vertices, matrix, _mm512_set1_epi32(static_cast<int32_t>(colors.source)),
+                                   _mm512_set1_epi32(static_cast<int32_t>(colors.packed)), out);
+}
+
+// The common records in a row, with nothing else in the loop: valid quads
+// of the current block, mirrored, under the cached tint and vertex colour,
+// whose indices are the kept pattern. Answers the first record that is not
+// one (or does not fit), for the general loop; writes nothing for it.
+template <bool kShared>
+KESTU_AVX512 inline int32_t WriteCommonQuads(const CanvasDrawRecord* records, int32_t r, int32_t count, const VertexData* data,
+                                             const PlainSource<kShared>& source, const ColorCache& colors, const IndexPattern& pattern,
+                                             GeometryCursor& cursor, size_t vertexLimit, size_t indexLimit)
+{
+    if (!source.mirrored || colors.source == ColorCache::kNoSource || !colors.tinted || pattern.indexCount == 0)
+        return r;
+    const __m128i tint = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&colors.finalColor));
+    const __m512i sourceColor = _mm512_set1_epi32(static_cast<int32_t>(colors.source));
+    const __m512i packed = _mm512_set1_epi32(static_cast<int32_t>(colors.packed));
+    const int32_t indexCount = pattern.indexCount;
+    size_t vertexCursor = cursor.vertexCursor;
+    size_t indexCursor = cursor.indexCursor;
+    for (; r < count; ++r)
     {
-        const float* p = FloatsAt(channels.position, v);
-        StoreLow(out, CombinePairsPoint(c, LoadPair(p, p)));
-        StoreColor(out + 12, channels.color, v, colors);
-        std::memcpy(out + 16, VertexAt(channels.uv[0], v), 8);
+        const CanvasDrawRecord& record = records[r];
+        if (record.valid == 0 || record.meshData == nullptr)
+            continue;
+        if (record.vertexCount != 4 || record.indexCount != indexCount || vertexCursor + 4 > vertexLimit ||
+            indexCursor + static_cast<size_t>(indexCount) > indexLimit || &record.meshData->m_VertexData != data)
+            break;
+        const __m128i differ = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&record.finalColor)), tint);
+        if (!_mm_testz_si128(differ, differ))
+            break;
+        const uint16_t* indices = record.meshData->GetIndices() + record.firstByte / 2;
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, indices, 8);
+        std::memcpy(&tail, indices + indexCount - 4, 8);
+        if (((head ^ pattern.head) | (tail ^ pattern.tail) | (IndexPattern::VertexRange(record) ^ pattern.vertexRange)) != 0)
+            break;
+        if (!WriteMirroredQuadAvx512(source.position + static_cast<size_t>(record.firstVertex) * 24, record.matrix, sourceColor, packed,
+                                     cursor.vertices + vertexCursor * 24))
+            break;
+        pattern.Write(cursor.indices + indexCursor, static_cast<int64_t>(vertexCursor) - record.drawCallFirstVertex);
+        vertexCursor += 4;
+        indexCursor += static_cast<size_t>(indexCount);
     }
+    cursor.vertexCursor = vertexCursor;
+    cursor.indexCursor = indexCursor;
+    return r;
 }
 
 // The template after the position in two registers: the layout's
@@ -232,9 +355,10 @@ KESTU_AVX2 inline void WriteFastVerticesAvx2(const MeshChannels& channels, const
 }
 
 // The records that follow while their meshes are laid out as the current
-// one, as the baseline runs take them (copies in locals, the same stops).
-template <bool kPlain>
-KESTU_AVX2 int32_t WriteRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& sharedChannels, const FastLayout& sharedLayout,
+// one, as the baseline runs take them (the same stops), with the state in
+// locals: the vertex stores may alias anything whose address is taken.
+template <bool kPlain, bool kShared, bool kQuads>
+inline int32_t WriteRun(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& sharedChannels, const FastLayout& sharedLayout,
                                 ColorCache& sharedColors, GeometryCursor& sharedCursor, IndexPattern& sharedPattern)
 {
     MeshChannels channels = sharedChannels;
@@ -245,17 +369,45 @@ KESTU_AVX2 int32_t WriteRunAvx2(const CanvasDrawRecord* records, int32_t r, int3
     TemplatePieces pieces;
     if constexpr (!kPlain)
         MakeTemplatePieces(layout, pieces);
+    PlainSource<kShared> source = MakePlainSource<kShared>(channels);
+    const VertexData* data = channels.data;
+    // The fit in whole vertices and indices: (n + count) * size <= bytes exactly when n + count <= bytes / size.
+    const size_t vertexLimit = cursor.vertexBytes / cursor.stride;
+    const size_t indexLimit = cursor.indexBytes / 2;
     for (; r < count; ++r)
     {
+        if constexpr (kQuads)
+        {
+            r = WriteCommonQuads(records, r, count, data, source, colors, pattern, cursor, vertexLimit, indexLimit);
+            if (r == count)
+                break;
+        }
         const CanvasDrawRecord& record = records[r];
         if (record.valid == 0 || record.meshData == nullptr)
             continue;
-        if (!cursor.Fits(record) || !channels.Rebase(record.meshData->m_VertexData))
+        const int32_t vertexCount = record.vertexCount;
+        const int32_t indexCount = record.indexCount;
+        // A negative count would wrap the sums.
+        if ((vertexCount | indexCount) < 0 || cursor.vertexCursor + static_cast<size_t>(vertexCount) > vertexLimit ||
+            cursor.indexCursor + static_cast<size_t>(indexCount) > indexLimit)
             break;
+        if (&record.meshData->m_VertexData != data)
+        {
+            if (!channels.Rebase(record.meshData->m_VertexData))
+                break;
+            data = channels.data;
+            source = MakePlainSource<kShared>(channels);
+        }
         colors.SetFinalColor(record.finalColor);
         uint8_t* out = cursor.vertices + cursor.vertexCursor * cursor.stride;
-        if constexpr (kPlain)
-            WritePlainVerticesAvx2(channels, record, colors, out);
+        if constexpr (kQuads)
+        {
+            if (!(vertexCount == 4 && source.mirrored &&
+                  WriteMirroredQuadAvx512(source.position + static_cast<size_t>(record.firstVertex) * 24, record.matrix, colors, out)))
+                WritePlainVerticesAvx2(source, record, colors, out);
+        }
+        else if constexpr (kPlain)
+            WritePlainVerticesAvx2(source, record, colors, out);
         else
             WriteFastVerticesAvx2(channels, layout, pieces, record, colors, out);
         WriteRecordIndices(record, cursor, pattern);
@@ -266,7 +418,12 @@ KESTU_AVX2 int32_t WriteRunAvx2(const CanvasDrawRecord* records, int32_t r, int3
     sharedPattern = pattern;
     return r;
 }
-#undef KESTU_AVX2
+
+// Whether the position, colour and first coordinates share one stride (one interleaved block).
+bool SharedStride(const MeshChannels& channels)
+{
+    return channels.color.stride == channels.position.stride && channels.uv[0].stride == channels.position.stride;
+}
 } // namespace
 
 bool HasAvx2Runs()
@@ -275,22 +432,47 @@ bool HasAvx2Runs()
     return __builtin_cpu_supports("avx2");
 }
 
-int32_t WritePlainRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
-                          ColorCache& colors, GeometryCursor& cursor, IndexPattern& pattern)
+bool HasAvx512Quads()
 {
-    return WriteRunAvx2<true>(records, r, count, channels, layout, colors, cursor, pattern);
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f");
 }
 
-int32_t WriteFastRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
-                         ColorCache& colors, GeometryCursor& cursor, IndexPattern& pattern)
+// Each run with every helper inlined into it, compiled for its instructions.
+__attribute__((target("avx2"), flatten)) int32_t WritePlainRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels,
+                                                                    const FastLayout& layout, ColorCache& colors, GeometryCursor& cursor,
+                                                                    IndexPattern& pattern)
 {
-    return WriteRunAvx2<false>(records, r, count, channels, layout, colors, cursor, pattern);
+    return SharedStride(channels) ? WriteRun<true, true, false>(records, r, count, channels, layout, colors, cursor, pattern)
+                                  : WriteRun<true, false, false>(records, r, count, channels, layout, colors, cursor, pattern);
 }
+
+__attribute__((target("avx2,avx512f"), flatten)) int32_t WritePlainRunAvx512(const CanvasDrawRecord* records, int32_t r, int32_t count,
+                                                                              MeshChannels& channels, const FastLayout& layout, ColorCache& colors,
+                                                                              GeometryCursor& cursor, IndexPattern& pattern)
+{
+    return SharedStride(channels) ? WriteRun<true, true, true>(records, r, count, channels, layout, colors, cursor, pattern)
+                                  : WriteRun<true, false, false>(records, r, count, channels, layout, colors, cursor, pattern);
+}
+
+__attribute__((target("avx2"), flatten)) int32_t WriteFastRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels,
+                                                                   const FastLayout& layout, ColorCache& colors, GeometryCursor& cursor,
+                                                                   IndexPattern& pattern)
+{
+    return WriteRun<false, false, false>(records, r, count, channels, layout, colors, cursor, pattern);
+}
+#undef KESTU_AVX512
+#undef KESTU_AVX2
 #else
 bool HasAvx2Runs() { return false; }
+bool HasAvx512Quads() { return false; }
 
 // Never taken: HasAvx2Runs answers false.
 int32_t WritePlainRunAvx2(const CanvasDrawRecord*, int32_t r, int32_t, MeshChannels&, const FastLayout&, ColorCache&, GeometryCursor&, IndexPattern&)
+{
+    return r;
+}
+int32_t WritePlainRunAvx512(const CanvasDrawRecord*, int32_t r, int32_t, MeshChannels&, const FastLayout&, ColorCache&, GeometryCursor&, IndexPattern&)
 {
     return r;
 }

@@ -3,6 +3,7 @@
 // how a layout is made, the colour and index caches and the cursors. Only the
 // writers' own files include this.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -167,31 +168,34 @@ inline bool SameBits(const ColorRGBAf& a, const ColorRGBAf& b)
 // bit for bit the one it was packed under.
 struct ColorCache
 {
+    // What source holds while packed is stale: no 32-bit word equals it.
+    static constexpr uint64_t kNoSource = uint64_t{1} << 32;
+
     const float* byteValue;
     float scale;
     ColorRGBAf finalColor;
     TintVector tints;
-    bool valid;
-    uint32_t source;
+    bool tinted;
+    uint64_t source;
     uint32_t packed;
 
     void SetFinalColor(const ColorRGBAf& color)
     {
-        if (valid && SameBits(color, finalColor))
+        if (tinted && SameBits(color, finalColor))
             return;
         finalColor = color;
         tints = MakeTints(color, scale);
-        valid = false;
+        tinted = true;
+        source = kNoSource;
     }
     uint32_t Pack(uint32_t word)
     {
-        if (valid && source == word)
+        if (source == word)
             return packed;
         uint8_t c[4];
         std::memcpy(c, &word, 4);
         source = word;
         packed = TintColor(c, byteValue, tints);
-        valid = true;
         return packed;
     }
 };
@@ -303,7 +307,14 @@ struct IndexPattern
     __m128i mask[2];
 
     static bool Fits(const CanvasDrawRecord& record) { return record.indexCount >= 4 && record.indexCount <= 8; }
-    static uint64_t Pair(int32_t low, int32_t high) { return static_cast<uint32_t>(low) | static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32; }
+    // The first vertex in the low half, the count in the high: the two fields in one load.
+    static uint64_t VertexRange(const CanvasDrawRecord& record)
+    {
+        static_assert(offsetof(CanvasDrawRecord, vertexCount) == offsetof(CanvasDrawRecord, firstVertex) + 4, "adjacent fields");
+        uint64_t range;
+        std::memcpy(&range, &record.firstVertex, 8);
+        return range;
+    }
 
     // Each image has its own mesh with the same quad, so the key is the indices themselves.
     void Use(const CanvasDrawRecord& record, const uint16_t* source)
@@ -312,7 +323,7 @@ struct IndexPattern
         uint64_t last;
         std::memcpy(&first, source, 8);
         std::memcpy(&last, source + record.indexCount - 4, 8);
-        const uint64_t range = Pair(record.firstVertex, record.vertexCount);
+        const uint64_t range = VertexRange(record);
         if (first == head && last == tail && range == vertexRange && record.indexCount == indexCount)
             return;
         head = first;
@@ -370,53 +381,27 @@ struct IndexPattern
 };
 #endif
 
+// Indices of any count relative to the draw call, those outside the
+// submesh at its first vertex: out of line, for the records the pattern does not take.
+void WriteOtherIndices(const CanvasDrawRecord& record, const uint16_t* source, uint16_t* target, int64_t offset);
+
 // The record's indices relative to its draw call; the cursors move past the record.
 inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor, IndexPattern& pattern)
 {
     const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
     const int64_t offset = static_cast<int64_t>(cursor.vertexCursor) - record.drawCallFirstVertex;
-    const int64_t firstVertex = record.firstVertex;
-    const int64_t vertexCount = record.vertexCount;
     uint16_t* target = cursor.indices + cursor.indexCursor;
-    const size_t count = static_cast<size_t>(record.indexCount);
-    size_t i = 0;
     if (IndexPattern::Fits(record))
     {
         pattern.Use(record, source);
         pattern.Write(target, offset);
-        i = count;
     }
-#if defined(__SSE2__)
-    // Four at a time (the last four overlapping the ones before, which gives
-    // the same values), in 32-bit lanes that hold every difference exactly.
-    if (i < count && count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
+    else
     {
-        const __m128i first = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
-        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
-        const __m128i base = _mm_set1_epi32(static_cast<int32_t>(offset));
-        const __m128i below = _mm_set1_epi32(-1);
-        for (size_t at = 0; at < count; at += 4)
-        {
-            const size_t group = at + 4 <= count ? at : count - 4;
-            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + group));
-            const __m128i local = _mm_sub_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), first);
-            const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(local, below), _mm_cmplt_epi32(local, limit));
-            const __m128i value = _mm_and_si128(_mm_add_epi32(local, base), inside);
-            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
-            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + group), _mm_packs_epi32(low, low));
-        }
-        i = count;
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        // Outside the submesh: the draw's first vertex (0).
-        const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
-        target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
+        WriteOtherIndices(record, source, target, offset);
     }
     cursor.vertexCursor += static_cast<size_t>(record.vertexCount);
-    cursor.indexCursor += count;
+    cursor.indexCursor += static_cast<size_t>(record.indexCount);
 }
 
 inline const uint8_t* VertexAt(const SourceChannel& channel, uint32_t vertex) { return channel.pointer + static_cast<size_t>(vertex) * channel.stride; }
@@ -431,6 +416,10 @@ inline void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
 // The wider-register runs (CanvasGeometryAvx2.cpp): the same bytes as the
 // baseline runs, for processors that have the instructions.
 bool HasAvx2Runs();
+// The 24-byte runs with 512-bit quads where the processor has AVX-512 (and with it AVX2).
+bool HasAvx512Quads();
+int32_t WritePlainRunAvx512(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
+                            ColorCache& colors, GeometryCursor& cursor, IndexPattern& pattern);
 int32_t WritePlainRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
                           ColorCache& colors, GeometryCursor& cursor, IndexPattern& pattern);
 int32_t WriteFastRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,

@@ -30,10 +30,21 @@ protected:
 
 std::string PathName(const ::testing::TestParamInfo<CanvasGeometryPath>& info)
 {
-    return info.param == CanvasGeometryPath::kBaseline ? "Baseline" : info.param == CanvasGeometryPath::kAvx2 ? "Avx2" : "Widest";
+    switch (info.param)
+    {
+    case CanvasGeometryPath::kBaseline:
+        return "Baseline";
+    case CanvasGeometryPath::kAvx2:
+        return "Avx2";
+    case CanvasGeometryPath::kAvx512:
+        return "Avx512";
+    default:
+        return "Widest";
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, CanvasGeometry, ::testing::Values(CanvasGeometryPath::kBaseline, CanvasGeometryPath::kAvx2), PathName);
+INSTANTIATE_TEST_SUITE_P(Paths, CanvasGeometry,
+                         ::testing::Values(CanvasGeometryPath::kBaseline, CanvasGeometryPath::kAvx2, CanvasGeometryPath::kAvx512), PathName);
 
 float ExpectedLinear(uint8_t byte)
 {
@@ -292,15 +303,30 @@ SharedMeshData* MakeFullMesh(uint32_t vertexCount)
     return mesh;
 }
 
-// Meshes of the plain quad, of every channel (odd vertex ranges of it) and
-// without colour, under turned, mirrored and scaled matrices (signed zeros
-// in them, some records sharing one), in every layout and both colour
-// spaces: the AVX2 writer leaves the baseline's bytes.
-TEST(CanvasGeometryPaths, TheAvx2WriterWritesTheBaselineBytes)
+// Meshes of the plain quad (runs of it under one tint, broken by an
+// invalid record, another vertex colour and another tint), of every
+// channel (odd vertex ranges of it) and without colour, under turned,
+// mirrored and scaled matrices (signed zeros in them, some records sharing
+// one), in every layout and both colour spaces, into whole and cut
+// buffers: each wider writer leaves the baseline's bytes.
+class CanvasGeometryWide : public ::testing::TestWithParam<CanvasGeometryPath>
 {
-    if (!SetCanvasGeometryPath(CanvasGeometryPath::kAvx2))
-        GTEST_SKIP() << "this processor cannot run the path";
+protected:
+    void SetUp() override
+    {
+        if (!SetCanvasGeometryPath(GetParam()))
+            GTEST_SKIP() << "this processor cannot run the path";
+    }
+    void TearDown() override { SetCanvasGeometryPath(CanvasGeometryPath::kWidest); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, CanvasGeometryWide, ::testing::Values(CanvasGeometryPath::kAvx2, CanvasGeometryPath::kAvx512), PathName);
+
+TEST_P(CanvasGeometryWide, WritesTheBaselineBytes)
+{
     SharedMeshData* quad = MakeQuadMeshData(Rectf(1, 2, 3, 4));
+    SharedMeshData* other = MakeQuadMeshData(Rectf(0, 0, 5, 5));
+    SetChannel<uint8_t>(other->m_VertexData, kShaderChannelColor, 2, {10, 20, 30, 40});
     SharedMeshData* full = MakeFullMesh(5);
     SharedMeshData* bare = MakeQuadMeshData(Rectf(-1, 0, 2, 2));
     MakeLayout(bare->m_VertexData, 4, kShaderChannelMaskVertex | kShaderChannelMaskTexCoord0);
@@ -310,15 +336,17 @@ TEST(CanvasGeometryPaths, TheAvx2WriterWritesTheBaselineBytes)
         int32_t firstVertex;
         int32_t vertexCount;
         int matrix;
-        ColorRGBAf tint;
+        int tint;
+        bool valid;
     };
     const Piece pieces[] = {
-        {quad, 0, 4, 0, ColorRGBAf(1, 1, 1, 1)},       {quad, 0, 4, 0, ColorRGBAf(0.5f, 0.25f, 1, 0.75f)},
-        {quad, 0, 4, 1, ColorRGBAf(0.5f, 0.25f, 1, 0.75f)}, {full, 0, 5, 1, ColorRGBAf(1, 1, 1, 1)},
-        {full, 1, 3, 2, ColorRGBAf(0.9f, 0.1f, 0.3f, 1)},   {full, 2, 2, 2, ColorRGBAf(0.9f, 0.1f, 0.3f, 1)},
-        {bare, 0, 4, 3, ColorRGBAf(1, 0.5f, 1, 1)},         {bare, 1, 3, 0, ColorRGBAf(1, 0.5f, 1, 1)},
-        {quad, 0, 4, 3, ColorRGBAf(2, -1, 0.5f, 1)},        {full, 0, 1, 0, ColorRGBAf(1, 1, 1, 0.5f)},
+        {quad, 0, 4, 0, 0, true},  {quad, 0, 4, 1, 0, true}, {quad, 0, 4, 2, 0, true},  {quad, 0, 4, 3, 0, false}, {quad, 0, 4, 3, 0, true},
+        {other, 0, 4, 0, 0, true}, {quad, 0, 4, 1, 0, true}, {quad, 0, 4, 1, 1, true},  {quad, 0, 4, 2, 1, true},  {full, 0, 5, 1, 2, true},
+        {full, 1, 3, 2, 3, true},  {full, 2, 2, 2, 3, true}, {bare, 0, 4, 3, 4, true},  {bare, 1, 3, 0, 4, true},  {quad, 0, 4, 3, 5, true},
+        {quad, 0, 4, 0, 5, true},  {full, 0, 1, 0, 6, true}, {quad, 1, 3, 0, 6, true},
     };
+    const ColorRGBAf tints[] = {ColorRGBAf(1, 1, 1, 1),          ColorRGBAf(0.5f, 0.25f, 1, 0.75f), ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0.9f, 0.1f, 0.3f, 1),
+                                ColorRGBAf(1, 0.5f, 1, 1),       ColorRGBAf(2, -1, 0.5f, 1),        ColorRGBAf(1, 1, 1, 0.5f)};
     Matrix4x4f matrices[4];
     matrices[0].SetTRS(Vector3f(10, 20, 0), Quaternionf::identity, Vector3f(1, 1, 1));
     matrices[1].SetTRS(Vector3f(-3, 4, 5), Normalize(Quaternionf{0.1f, 0.3f, -0.2f, 0.9f}), Vector3f(2, -1, 0.5f));
@@ -336,11 +364,11 @@ TEST(CanvasGeometryPaths, TheAvx2WriterWritesTheBaselineBytes)
         record.vertexCount = piece.vertexCount;
         record.indexCount = 6;
         record.matrix = matrices[piece.matrix];
-        record.finalColor = piece.tint;
+        record.finalColor = tints[piece.tint];
         record.drawCallFirstVertex = drawVertex % 8;
-        record.valid = 1;
+        record.valid = piece.valid ? 1 : 0;
         records.push_back(record);
-        drawVertex += piece.vertexCount;
+        drawVertex += piece.valid ? piece.vertexCount : 0;
     }
     const int32_t layouts[] = {0,
                                kCanvasChannelTexCoord1,
@@ -351,35 +379,40 @@ TEST(CanvasGeometryPaths, TheAvx2WriterWritesTheBaselineBytes)
                                kCanvasChannelTexCoord2 | kCanvasChannelTangent,
                                kCanvasChannelsOfOldData,
                                31};
+    // Whole buffers, then ones that stop the writing inside the first run of quads.
+    const int32_t vertexRooms[] = {drawVertex, 10, 13};
     for (const int32_t flags : layouts)
     {
         for (const bool linear : {false, true})
         {
-            const size_t stride = static_cast<size_t>(GetCanvasVertexStride(flags));
-            std::vector<uint8_t> vertices[2];
-            std::vector<uint16_t> indices[2];
-            for (int path = 0; path < 2; ++path)
+            for (const int32_t room : vertexRooms)
             {
-                ASSERT_TRUE(SetCanvasGeometryPath(path == 0 ? CanvasGeometryPath::kBaseline : CanvasGeometryPath::kAvx2));
-                vertices[path].assign(stride * static_cast<size_t>(drawVertex) + 16, 0xEE);
-                indices[path].assign(6 * records.size(), 0xEEEE);
-                WriteCanvasGeometry(records.data(), static_cast<int32_t>(records.size()), flags, linear, vertices[path].data(),
-                                    vertices[path].size(), indices[path].data(), indices[path].size() * 2);
+                const size_t stride = static_cast<size_t>(GetCanvasVertexStride(flags));
+                std::vector<uint8_t> vertices[2];
+                std::vector<uint16_t> indices[2];
+                for (int path = 0; path < 2; ++path)
+                {
+                    ASSERT_TRUE(SetCanvasGeometryPath(path == 0 ? CanvasGeometryPath::kBaseline : GetParam()));
+                    vertices[path].assign(stride * static_cast<size_t>(drawVertex) + 16, 0xEE);
+                    indices[path].assign(6 * records.size(), 0xEEEE);
+                    WriteCanvasGeometry(records.data(), static_cast<int32_t>(records.size()), flags, linear, vertices[path].data(),
+                                        stride * static_cast<size_t>(room), indices[path].data(), indices[path].size() * 2);
+                }
+                size_t differ = 0;
+                while (differ < vertices[0].size() && vertices[0][differ] == vertices[1][differ])
+                    ++differ;
+                EXPECT_EQ(differ, vertices[0].size()) << "flags " << flags << (linear ? " linear" : " gamma") << " room " << room << ": vertex "
+                                                     << differ / stride << " byte " << differ % stride;
+                EXPECT_EQ(indices[0], indices[1]) << "flags " << flags << " room " << room;
+                // Every record that fits was written: the fill is gone up to the last vertex.
+                const size_t last = room == drawVertex ? static_cast<size_t>(drawVertex - 1) : 7;
+                EXPECT_NE(std::memcmp(vertices[0].data() + stride * last, std::vector<uint8_t>(stride, 0xEE).data(), stride), 0);
             }
-            size_t differ = 0;
-            while (differ < vertices[0].size() && vertices[0][differ] == vertices[1][differ])
-                ++differ;
-            EXPECT_EQ(differ, vertices[0].size()) << "flags " << flags << (linear ? " linear" : " gamma") << ": vertex " << differ / stride
-                                                 << " byte " << differ % stride;
-            EXPECT_EQ(indices[0], indices[1]) << "flags " << flags;
-            // Every record was written (the 0xEE fill is gone up to the last vertex).
-            EXPECT_NE(std::memcmp(vertices[0].data() + stride * static_cast<size_t>(drawVertex - 1), std::vector<uint8_t>(stride, 0xEE).data(), stride), 0);
         }
     }
-    SetCanvasGeometryPath(CanvasGeometryPath::kWidest);
     quad->Release();
+    other->Release();
     full->Release();
     bare->Release();
 }
-
 } // namespace
