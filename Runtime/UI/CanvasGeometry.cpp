@@ -415,8 +415,9 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         if (layout.usable)
         {
             // The run ends at a record of another mesh, or one that does not fit (the loop stops at it).
-            if (level == 2 && layout.plain)
-                r = WritePlainRunAvx512(records, r, count, channels, layout, colors, cursor, pattern);
+            if (level == 2)
+                r = layout.plain ? WritePlainRunAvx512(records, r, count, channels, layout, colors, cursor, pattern)
+                                 : WriteFastRunAvx512(records, r, count, channels, layout, colors, cursor, pattern);
             else if (level >= 1)
                 r = layout.plain ? WritePlainRunAvx2(records, r, count, channels, layout, colors, cursor, pattern)
                                  : WriteFastRunAvx2(records, r, count, channels, layout, colors, cursor, pattern);

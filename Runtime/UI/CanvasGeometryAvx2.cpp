@@ -87,7 +87,8 @@ PlainSource<kShared> MakePlainSource(const MeshChannels& channels)
     const uint8_t* base = kShared ? channels.position.pointer : nullptr;
     source.colorAt = channels.color.pointer - base;
     source.uvAt = channels.uv[0].pointer - base;
-    source.mirrored = kShared && source.positionStride == 24 && source.colorAt == 12 && source.uvAt == 16;
+    source.mirrored = kShared && channels.color.pointer != nullptr && channels.uv[0].pointer != nullptr && source.positionStride == 24 &&
+                      source.colorAt == 12 && source.uvAt == 16;
     return source;
 }
 
@@ -175,36 +176,42 @@ KESTU_AVX512 inline int32_t WriteCommonQuads(const CanvasDrawRecord* records, in
     const __m512i sourceColor = _mm512_set1_epi32(static_cast<int32_t>(colors.source));
     const __m512i packed = _mm512_set1_epi32(static_cast<int32_t>(colors.packed));
     const int32_t indexCount = pattern.indexCount;
-    size_t vertexCursor = cursor.vertexCursor;
-    size_t indexCursor = cursor.indexCursor;
-    for (; r < count; ++r)
+    const uint8_t* const vertices = source.position;
+    const size_t firstVertexCursor = cursor.vertexCursor;
+    size_t vertexCursor = firstVertexCursor;
+    uint8_t* out = cursor.vertices + vertexCursor * 24;
+    uint16_t* target = cursor.indices + cursor.indexCursor;
+    // The quads that still fit in both buffers.
+    size_t room = std::min((vertexLimit - vertexCursor) / 4, (indexLimit - cursor.indexCursor) / static_cast<size_t>(indexCount));
+    const CanvasDrawRecord* record = records + r;
+    const CanvasDrawRecord* const end = records + count;
+    for (; record != end; ++record)
     {
-        const CanvasDrawRecord& record = records[r];
-        if (record.valid == 0 || record.meshData == nullptr)
+        if (record->valid == 0 || record->meshData == nullptr)
             continue;
-        if (record.vertexCount != 4 || record.indexCount != indexCount || vertexCursor + 4 > vertexLimit ||
-            indexCursor + static_cast<size_t>(indexCount) > indexLimit || &record.meshData->m_VertexData != data)
+        if (room == 0 || record->vertexCount != 4 || record->indexCount != indexCount || &record->meshData->m_VertexData != data)
             break;
-        const __m128i differ = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&record.finalColor)), tint);
+        const __m128i differ = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&record->finalColor)), tint);
         if (!_mm_testz_si128(differ, differ))
             break;
-        const uint16_t* indices = record.meshData->GetIndices() + record.firstByte / 2;
+        const uint16_t* indices = record->meshData->GetIndices() + record->firstByte / 2;
         uint64_t head;
         uint64_t tail;
         std::memcpy(&head, indices, 8);
         std::memcpy(&tail, indices + indexCount - 4, 8);
-        if (((head ^ pattern.head) | (tail ^ pattern.tail) | (IndexPattern::VertexRange(record) ^ pattern.vertexRange)) != 0)
+        if (((head ^ pattern.head) | (tail ^ pattern.tail) | (IndexPattern::VertexRange(*record) ^ pattern.vertexRange)) != 0)
             break;
-        if (!WriteMirroredQuadAvx512(source.position + static_cast<size_t>(record.firstVertex) * 24, record.matrix, sourceColor, packed,
-                                     cursor.vertices + vertexCursor * 24))
+        if (!WriteMirroredQuadAvx512(vertices + static_cast<size_t>(record->firstVertex) * 24, record->matrix, sourceColor, packed, out))
             break;
-        pattern.Write(cursor.indices + indexCursor, static_cast<int64_t>(vertexCursor) - record.drawCallFirstVertex);
+        pattern.Write(target, static_cast<int64_t>(vertexCursor) - record->drawCallFirstVertex);
         vertexCursor += 4;
-        indexCursor += static_cast<size_t>(indexCount);
+        out += 96;
+        target += indexCount;
+        --room;
     }
     cursor.vertexCursor = vertexCursor;
-    cursor.indexCursor = indexCursor;
-    return r;
+    cursor.indexCursor += (vertexCursor - firstVertexCursor) / 4 * static_cast<size_t>(indexCount);
+    return static_cast<int32_t>(record - records);
 }
 
 // The template after the position in two registers: the layout's
@@ -296,6 +303,92 @@ KESTU_AVX2 inline void StoreTemplate(uint8_t* out, const TemplatePieces& pieces)
     }
 }
 
+// The common records of the 76-byte layout in a row, as WriteCommonQuads
+// takes those of the 24-byte one, from meshes laid out as the 24-byte
+// layout: per vertex its position group, then the template (with the
+// cached colour and the vertex's coordinates put in) as one 64-byte store
+// over the rest. Records whose matrix would move the default normal or
+// tangent differently from the template's go to the general loop.
+template <bool kShared>
+KESTU_AVX512 inline int32_t WriteCommonWideQuads(const CanvasDrawRecord* records, int32_t r, int32_t count, const VertexData* data,
+                                                 const PlainSource<kShared>& source, const FastLayout& layout, const TemplatePieces& pieces,
+                                                 const ColorCache& colors, const IndexPattern& pattern, GeometryCursor& cursor, size_t vertexLimit,
+                                                 size_t indexLimit)
+{
+    // The colour lane and the coordinates' lanes of the template (bytes 24 and 28 of the vertex).
+    constexpr uint32_t kStride = 76;
+    const bool moves = layout.defaultNormal || layout.defaultTangent;
+    if (!source.mirrored || layout.stride != kStride || layout.normalFromMesh || layout.tangentFromMesh || layout.copiedUVs != 1 ||
+        layout.uvChannel[0] != 0 || layout.colorOffset != 24 || layout.uvOffset[0] != 28 || colors.source == ColorCache::kNoSource || !colors.tinted ||
+        pattern.indexCount == 0 || (moves && !pieces.moved))
+        return r;
+    const __m128i tint = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&colors.finalColor));
+    const __m512i sourceColor = _mm512_set1_epi32(static_cast<int32_t>(colors.source));
+    const __m512 packed = _mm512_castsi512_ps(_mm512_set1_epi32(static_cast<int32_t>(colors.packed)));
+    const __m512 base = _mm512_mask_blend_ps(0x0008, _mm512_loadu_ps(reinterpret_cast<const float*>(pieces.bytes + 12)), packed);
+    const int32_t indexCount = pattern.indexCount;
+    size_t vertexCursor = cursor.vertexCursor;
+    size_t indexCursor = cursor.indexCursor;
+    // The quads that still fit in both buffers.
+    size_t room = std::min((vertexLimit - vertexCursor) / 4, (indexLimit - indexCursor) / static_cast<size_t>(indexCount));
+    for (; r < count; ++r)
+    {
+        const CanvasDrawRecord& record = records[r];
+        if (record.valid == 0 || record.meshData == nullptr)
+            continue;
+        if (room == 0 || record.vertexCount != 4 || record.indexCount != indexCount || &record.meshData->m_VertexData != data)
+            break;
+        const __m128i differ = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&record.finalColor)), tint);
+        if (!_mm_testz_si128(differ, differ))
+            break;
+        const float* m = record.matrix.m_Data;
+        if (moves)
+        {
+            const __m256i low = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(m)), pieces.columns[0]);
+            const __m256i high = _mm256_xor_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(m + 8))), pieces.columns[1]);
+            const __m256i either = _mm256_or_si256(low, high);
+            if (!_mm256_testz_si256(either, either))
+                break;
+        }
+        const uint16_t* indices = record.meshData->GetIndices() + record.firstByte / 2;
+        uint64_t head;
+        uint64_t tail;
+        std::memcpy(&head, indices, 8);
+        std::memcpy(&tail, indices + indexCount - 4, 8);
+        if (((head ^ pattern.head) | (tail ^ pattern.tail) | (IndexPattern::VertexRange(record) ^ pattern.vertexRange)) != 0)
+            break;
+        const float* s = reinterpret_cast<const float*>(source.position + static_cast<size_t>(record.firstVertex) * 24);
+        const __m512 a = _mm512_loadu_ps(s);
+        const __m512 b = _mm512_maskz_loadu_ps(0x00FF, s + 16);
+        const __m512 groups = _mm512_permutex2var_ps(a, _mm512_setr_epi32(0, 1, 2, 3, 6, 7, 8, 9, 12, 13, 14, 15, 18, 19, 20, 21), b);
+        if (_mm512_mask_cmpneq_epi32_mask(0x8888, _mm512_castps_si512(groups), sourceColor) != 0)
+            break;
+        const __m512 x = _mm512_mul_ps(_mm512_broadcast_f32x4(_mm_loadu_ps(m)), _mm512_permute_ps(groups, 0x00));
+        const __m512 y = _mm512_mul_ps(_mm512_broadcast_f32x4(_mm_loadu_ps(m + 4)), _mm512_permute_ps(groups, 0x55));
+        const __m512 z = _mm512_mul_ps(_mm512_broadcast_f32x4(_mm_loadu_ps(m + 8)), _mm512_permute_ps(groups, 0xAA));
+        const __m512 moved = _mm512_add_ps(_mm512_add_ps(_mm512_add_ps(x, y), z), _mm512_broadcast_f32x4(_mm_loadu_ps(m + 12)));
+        uint8_t* out = cursor.vertices + vertexCursor * kStride;
+        double uv[4];
+        for (int k = 0; k < 4; ++k)
+            std::memcpy(&uv[k], s + 6 * k + 4, 8);
+        _mm_storeu_ps(reinterpret_cast<float*>(out), _mm512_castps512_ps128(moved));
+        _mm512_storeu_ps(reinterpret_cast<float*>(out + 12), _mm512_mask_blend_ps(0x0030, base, _mm512_castpd_ps(_mm512_set1_pd(uv[0]))));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + kStride), _mm512_extractf32x4_ps(moved, 1));
+        _mm512_storeu_ps(reinterpret_cast<float*>(out + kStride + 12), _mm512_mask_blend_ps(0x0030, base, _mm512_castpd_ps(_mm512_set1_pd(uv[1]))));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 2 * kStride), _mm512_extractf32x4_ps(moved, 2));
+        _mm512_storeu_ps(reinterpret_cast<float*>(out + 2 * kStride + 12), _mm512_mask_blend_ps(0x0030, base, _mm512_castpd_ps(_mm512_set1_pd(uv[2]))));
+        _mm_storeu_ps(reinterpret_cast<float*>(out + 3 * kStride), _mm512_extractf32x4_ps(moved, 3));
+        _mm512_storeu_ps(reinterpret_cast<float*>(out + 3 * kStride + 12), _mm512_mask_blend_ps(0x0030, base, _mm512_castpd_ps(_mm512_set1_pd(uv[3]))));
+        pattern.Write(cursor.indices + indexCursor, static_cast<int64_t>(vertexCursor) - record.drawCallFirstVertex);
+        vertexCursor += 4;
+        indexCursor += static_cast<size_t>(indexCount);
+        --room;
+    }
+    cursor.vertexCursor = vertexCursor;
+    cursor.indexCursor = indexCursor;
+    return r;
+}
+
 // What the mesh has over the template: colour, coordinates, and the normal
 // and tangent through the matrix (from the pair's registers, half h).
 KESTU_AVX2 inline void StoreMeshChannels(uint8_t* out, const MeshChannels& channels, const FastLayout& layout, uint32_t v, ColorCache& colors,
@@ -378,7 +471,10 @@ inline int32_t WriteRun(const CanvasDrawRecord* records, int32_t r, int32_t coun
     {
         if constexpr (kQuads)
         {
-            r = WriteCommonQuads(records, r, count, data, source, colors, pattern, cursor, vertexLimit, indexLimit);
+            if constexpr (kPlain)
+                r = WriteCommonQuads(records, r, count, data, source, colors, pattern, cursor, vertexLimit, indexLimit);
+            else
+                r = WriteCommonWideQuads(records, r, count, data, source, layout, pieces, colors, pattern, cursor, vertexLimit, indexLimit);
             if (r == count)
                 break;
         }
@@ -400,7 +496,7 @@ inline int32_t WriteRun(const CanvasDrawRecord* records, int32_t r, int32_t coun
         }
         colors.SetFinalColor(record.finalColor);
         uint8_t* out = cursor.vertices + cursor.vertexCursor * cursor.stride;
-        if constexpr (kQuads)
+        if constexpr (kQuads && kPlain)
         {
             if (!(vertexCount == 4 && source.mirrored &&
                   WriteMirroredQuadAvx512(source.position + static_cast<size_t>(record.firstVertex) * 24, record.matrix, colors, out)))
@@ -461,6 +557,14 @@ __attribute__((target("avx2"), flatten)) int32_t WriteFastRunAvx2(const CanvasDr
 {
     return WriteRun<false, false, false>(records, r, count, channels, layout, colors, cursor, pattern);
 }
+
+__attribute__((target("avx2,avx512f"), flatten)) int32_t WriteFastRunAvx512(const CanvasDrawRecord* records, int32_t r, int32_t count,
+                                                                             MeshChannels& channels, const FastLayout& layout, ColorCache& colors,
+                                                                             GeometryCursor& cursor, IndexPattern& pattern)
+{
+    return SharedStride(channels) ? WriteRun<false, true, true>(records, r, count, channels, layout, colors, cursor, pattern)
+                                  : WriteRun<false, false, false>(records, r, count, channels, layout, colors, cursor, pattern);
+}
 #undef KESTU_AVX512
 #undef KESTU_AVX2
 #else
@@ -477,6 +581,10 @@ int32_t WritePlainRunAvx512(const CanvasDrawRecord*, int32_t r, int32_t, MeshCha
     return r;
 }
 int32_t WriteFastRunAvx2(const CanvasDrawRecord*, int32_t r, int32_t, MeshChannels&, const FastLayout&, ColorCache&, GeometryCursor&, IndexPattern&)
+{
+    return r;
+}
+int32_t WriteFastRunAvx512(const CanvasDrawRecord*, int32_t r, int32_t, MeshChannels&, const FastLayout&, ColorCache&, GeometryCursor&, IndexPattern&)
 {
     return r;
 }

@@ -420,6 +420,8 @@ bool HasAvx2Runs();
 bool HasAvx512Quads();
 int32_t WritePlainRunAvx512(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
                             ColorCache& colors, GeometryCursor& cursor, IndexPattern& pattern);
+int32_t WriteFastRunAvx512(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
+                           ColorCache& colors, GeometryCursor& cursor, IndexPattern& pattern);
 int32_t WritePlainRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
                           ColorCache& colors, GeometryCursor& cursor, IndexPattern& pattern);
 int32_t WriteFastRunAvx2(const CanvasDrawRecord* records, int32_t r, int32_t count, MeshChannels& channels, const FastLayout& layout,
