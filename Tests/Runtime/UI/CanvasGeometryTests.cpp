@@ -303,8 +303,9 @@ SharedMeshData* MakeFullMesh(uint32_t vertexCount)
     return mesh;
 }
 
-// Meshes of the plain quad (runs of it under one tint, broken by an
-// invalid record, another vertex colour and another tint), of every
+// Meshes of the plain quad (runs of it under one tint and one turn,
+// broken by an invalid record, other turns, another vertex colour and
+// another tint), of every
 // channel (odd vertex ranges of it) and without colour, under turned,
 // mirrored and scaled matrices (signed zeros in them, some records sharing
 // one), in every layout and both colour spaces, into whole and cut
@@ -340,20 +341,22 @@ TEST_P(CanvasGeometryWide, WritesTheBaselineBytes)
         bool valid;
     };
     const Piece pieces[] = {
-        {quad, 0, 4, 0, 0, true},  {quad, 0, 4, 1, 0, true}, {quad, 0, 4, 2, 0, true},  {quad, 0, 4, 3, 0, false}, {quad, 0, 4, 3, 0, true},
+        {quad, 0, 4, 0, 0, true},  {quad, 0, 4, 4, 0, true}, {quad, 0, 4, 0, 0, true},  {quad, 0, 4, 4, 0, false}, {quad, 0, 4, 4, 0, true},
+        {quad, 0, 4, 1, 0, true},  {quad, 0, 4, 2, 0, true}, {quad, 0, 4, 3, 0, true},  {quad, 0, 4, 0, 0, true},
         {other, 0, 4, 0, 0, true}, {quad, 0, 4, 1, 0, true}, {quad, 0, 4, 1, 1, true},  {quad, 0, 4, 2, 1, true},  {full, 0, 5, 1, 2, true},
         {full, 1, 3, 2, 3, true},  {full, 2, 2, 2, 3, true}, {bare, 0, 4, 3, 4, true},  {bare, 1, 3, 0, 4, true},  {quad, 0, 4, 3, 5, true},
         {quad, 0, 4, 0, 5, true},  {full, 0, 1, 0, 6, true}, {quad, 1, 3, 0, 6, true},
     };
     const ColorRGBAf tints[] = {ColorRGBAf(1, 1, 1, 1),          ColorRGBAf(0.5f, 0.25f, 1, 0.75f), ColorRGBAf(1, 1, 1, 1), ColorRGBAf(0.9f, 0.1f, 0.3f, 1),
                                 ColorRGBAf(1, 0.5f, 1, 1),       ColorRGBAf(2, -1, 0.5f, 1),        ColorRGBAf(1, 1, 1, 0.5f)};
-    Matrix4x4f matrices[4];
+    Matrix4x4f matrices[5];
     matrices[0].SetTRS(Vector3f(10, 20, 0), Quaternionf::identity, Vector3f(1, 1, 1));
     matrices[1].SetTRS(Vector3f(-3, 4, 5), Normalize(Quaternionf{0.1f, 0.3f, -0.2f, 0.9f}), Vector3f(2, -1, 0.5f));
     matrices[2].SetTRS(Vector3f(0.5f, 0, -7), Normalize(Quaternionf{0.0f, 0.0f, 0.7f, 0.7f}), Vector3f(-1, 1, 1));
     matrices[3] = matrices[0];
     matrices[3].m_Data[1] = -0.0f;  // a default normal of -0 * -1 is +0, of 0 * -1 -0
     matrices[3].m_Data[8] = -0.0f;
+    matrices[4].SetTRS(Vector3f(-6, 2.5f, 3), Quaternionf::identity, Vector3f(1, 1, 1));  // turns as matrix 0 does
     std::vector<CanvasDrawRecord> records;
     int32_t drawVertex = 0;
     for (const Piece& piece : pieces)
