@@ -10,6 +10,13 @@
 #include <immintrin.h>
 #endif
 
+// The 512-bit broadcast, splat and extracts start from an undefined register
+// that GCC reports as possibly used uninitialised once they are inlined.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
 namespace UI
 {
 namespace CanvasGeometryDetail
@@ -591,3 +598,7 @@ int32_t WriteFastRunAvx512(const CanvasDrawRecord*, int32_t r, int32_t, MeshChan
 #endif
 } // namespace CanvasGeometryDetail
 } // namespace UI
+
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
