@@ -599,6 +599,7 @@ int32_t WriteFastRunAvx512(const CanvasDrawRecord*, int32_t r, int32_t, MeshChan
 } // namespace CanvasGeometryDetail
 } // namespace UI
 
+#undef KESTU_CANVAS_AVX2
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif
