@@ -172,13 +172,12 @@ KESTU_AVX512 inline bool WriteMirroredQuadAvx512(const uint8_t* vertices, const 
 // of the current block, mirrored, under the cached tint and vertex colour,
 // whose indices are the kept pattern. Answers the first record that is not
 // one (or does not fit), for the general loop; writes nothing for it.
-template <bool kShared>
-KESTU_AVX512 inline int32_t WriteCommonQuads(const CanvasDrawRecord* records, int32_t r, int32_t count, const VertexData* data,
-                                             const PlainSource<kShared>& source, const ColorCache& colors, const IndexPattern& pattern,
-                                             GeometryCursor& cursor, size_t vertexLimit, size_t indexLimit)
+// kInside: every index of the pattern lies inside its submesh (no mask).
+template <bool kInside, bool kShared>
+KESTU_AVX512 inline int32_t WriteCommonQuadRun(const CanvasDrawRecord* records, int32_t r, int32_t count, const VertexData* data,
+                                               const PlainSource<kShared>& source, const ColorCache& colors, const IndexPattern& pattern,
+                                               GeometryCursor& cursor, size_t vertexLimit, size_t indexLimit)
 {
-    if (!source.mirrored || colors.source == ColorCache::kNoSource || !colors.tinted || pattern.indexCount == 0)
-        return r;
     const __m128i tint = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&colors.finalColor));
     const __m512i sourceColor = _mm512_set1_epi32(static_cast<int32_t>(colors.source));
     const __m512i packed = _mm512_set1_epi32(static_cast<int32_t>(colors.packed));
@@ -192,25 +191,37 @@ KESTU_AVX512 inline int32_t WriteCommonQuads(const CanvasDrawRecord* records, in
     size_t room = std::min((vertexLimit - vertexCursor) / 4, (indexLimit - cursor.indexCursor) / static_cast<size_t>(indexCount));
     const CanvasDrawRecord* record = records + r;
     const CanvasDrawRecord* const end = records + count;
+    int32_t checkedFirstByte = -1;
     for (; record != end; ++record)
     {
         if (record->valid == 0 || record->meshData == nullptr)
             continue;
-        if (room == 0 || record->vertexCount != 4 || record->indexCount != indexCount || &record->meshData->m_VertexData != data)
+        // The vertex count is checked with the pattern's range; a negative first byte goes to the general loop.
+        if (room == 0 || record->indexCount != indexCount || record->firstByte < 0 || &record->meshData->m_VertexData != data)
             break;
         const __m128i differ = _mm_xor_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(&record->finalColor)), tint);
         if (!_mm_testz_si128(differ, differ))
             break;
-        const uint16_t* indices = record->meshData->GetIndices() + record->firstByte / 2;
-        uint64_t head;
-        uint64_t tail;
-        std::memcpy(&head, indices, 8);
-        std::memcpy(&tail, indices + indexCount - 4, 8);
-        if (((head ^ pattern.head) | (tail ^ pattern.tail) | (IndexPattern::VertexRange(*record) ^ pattern.vertexRange)) != 0)
+        if (IndexPattern::VertexRange(*record) != pattern.vertexRange)
             break;
+        // One block means one mesh: indices from a first byte already compared are the pattern's.
+        if (record->firstByte != checkedFirstByte)
+        {
+            const uint16_t* indices = record->meshData->GetIndices() + static_cast<uint32_t>(record->firstByte) / 2;
+            uint64_t head;
+            uint64_t tail;
+            std::memcpy(&head, indices, 8);
+            std::memcpy(&tail, indices + indexCount - 4, 8);
+            if (((head ^ pattern.head) | (tail ^ pattern.tail)) != 0)
+                break;
+            checkedFirstByte = record->firstByte;
+        }
         if (!WriteMirroredQuadAvx512(vertices + static_cast<size_t>(record->firstVertex) * 24, record->matrix, sourceColor, packed, out))
             break;
-        pattern.Write(target, static_cast<int64_t>(vertexCursor) - record->drawCallFirstVertex);
+        if constexpr (kInside)
+            pattern.WriteInside(target, static_cast<int64_t>(vertexCursor) - record->drawCallFirstVertex);
+        else
+            pattern.Write(target, static_cast<int64_t>(vertexCursor) - record->drawCallFirstVertex);
         vertexCursor += 4;
         out += 96;
         target += indexCount;
@@ -219,6 +230,18 @@ KESTU_AVX512 inline int32_t WriteCommonQuads(const CanvasDrawRecord* records, in
     cursor.vertexCursor = vertexCursor;
     cursor.indexCursor += (vertexCursor - firstVertexCursor) / 4 * static_cast<size_t>(indexCount);
     return static_cast<int32_t>(record - records);
+}
+
+template <bool kShared>
+KESTU_AVX512 inline int32_t WriteCommonQuads(const CanvasDrawRecord* records, int32_t r, int32_t count, const VertexData* data,
+                                             const PlainSource<kShared>& source, const ColorCache& colors, const IndexPattern& pattern,
+                                             GeometryCursor& cursor, size_t vertexLimit, size_t indexLimit)
+{
+    // The pattern's range holds the vertex count of the records it takes: quads only.
+    if (!source.mirrored || colors.source == ColorCache::kNoSource || !colors.tinted || pattern.indexCount == 0 || pattern.vertexRange >> 32 != 4)
+        return r;
+    return pattern.AllInside() ? WriteCommonQuadRun<true>(records, r, count, data, source, colors, pattern, cursor, vertexLimit, indexLimit)
+                               : WriteCommonQuadRun<false>(records, r, count, data, source, colors, pattern, cursor, vertexLimit, indexLimit);
 }
 
 // The template after the position in two registers: the layout's
@@ -338,6 +361,7 @@ KESTU_AVX512 inline int32_t WriteCommonWideQuads(const CanvasDrawRecord* records
     size_t indexCursor = cursor.indexCursor;
     // The quads that still fit in both buffers.
     size_t room = std::min((vertexLimit - vertexCursor) / 4, (indexLimit - indexCursor) / static_cast<size_t>(indexCount));
+    int32_t checkedFirstByte = -1;
     for (; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
@@ -357,13 +381,20 @@ KESTU_AVX512 inline int32_t WriteCommonWideQuads(const CanvasDrawRecord* records
             if (!_mm256_testz_si256(either, either))
                 break;
         }
-        const uint16_t* indices = record.meshData->GetIndices() + record.firstByte / 2;
-        uint64_t head;
-        uint64_t tail;
-        std::memcpy(&head, indices, 8);
-        std::memcpy(&tail, indices + indexCount - 4, 8);
-        if (((head ^ pattern.head) | (tail ^ pattern.tail) | (IndexPattern::VertexRange(record) ^ pattern.vertexRange)) != 0)
+        if (IndexPattern::VertexRange(record) != pattern.vertexRange || record.firstByte < 0)
             break;
+        // One block means one mesh: indices from a first byte already compared are the pattern's.
+        if (record.firstByte != checkedFirstByte)
+        {
+            const uint16_t* indices = record.meshData->GetIndices() + static_cast<uint32_t>(record.firstByte) / 2;
+            uint64_t head;
+            uint64_t tail;
+            std::memcpy(&head, indices, 8);
+            std::memcpy(&tail, indices + indexCount - 4, 8);
+            if (((head ^ pattern.head) | (tail ^ pattern.tail)) != 0)
+                break;
+            checkedFirstByte = record.firstByte;
+        }
         const float* s = reinterpret_cast<const float*>(source.position + static_cast<size_t>(record.firstVertex) * 24);
         const __m512 a = _mm512_loadu_ps(s);
         const __m512 b = _mm512_maskz_loadu_ps(0x00FF, s + 16);

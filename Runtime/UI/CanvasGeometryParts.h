@@ -364,6 +364,19 @@ struct IndexPattern
             mask[half] = _mm_packs_epi32(inside, _mm_setzero_si128());
         }
     }
+    // Whether no index of the pattern lies outside its submesh (the four low words of both masks set).
+    bool AllInside() const
+    {
+        const __m128i ones = _mm_set1_epi32(-1);
+        return (_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi16(mask[0], ones), _mm_cmpeq_epi16(mask[1], ones))) & 0xFF) == 0xFF;
+    }
+    // Write for a pattern AllInside: no mask to apply.
+    void WriteInside(uint16_t* target, int64_t offset) const
+    {
+        const __m128i base = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(offset)));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_add_epi16(local[0], base));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + indexCount - 4), _mm_add_epi16(local[1], base));
+    }
     // The last four overlap the first ones for fewer than 8, with the same values.
     void Write(uint16_t* target, int64_t offset) const
     {

@@ -328,6 +328,10 @@ TEST_P(CanvasGeometryWide, WritesTheBaselineBytes)
     SharedMeshData* quad = MakeQuadMeshData(Rectf(1, 2, 3, 4));
     SharedMeshData* other = MakeQuadMeshData(Rectf(0, 0, 5, 5));
     SetChannel<uint8_t>(other->m_VertexData, kShaderChannelColor, 2, {10, 20, 30, 40});
+    // Two submeshes of other indices: records switching between them in a run.
+    SharedMeshData* halves = MakeQuadMeshData(Rectf(2, 2, 1, 1), 2);
+    const uint16_t turned[6] = {1, 2, 3, 3, 0, 1};
+    std::memcpy(halves->GetIndices() + 6, turned, sizeof(turned));
     SharedMeshData* full = MakeFullMesh(5);
     SharedMeshData* bare = MakeQuadMeshData(Rectf(-1, 0, 2, 2));
     MakeLayout(bare->m_VertexData, 4, kShaderChannelMaskVertex | kShaderChannelMaskTexCoord0);
@@ -339,10 +343,12 @@ TEST_P(CanvasGeometryWide, WritesTheBaselineBytes)
         int matrix;
         int tint;
         bool valid;
+        int32_t firstByte = 0;
     };
     const Piece pieces[] = {
         {quad, 0, 4, 0, 0, true},  {quad, 0, 4, 4, 0, true}, {quad, 0, 4, 0, 0, true},  {quad, 0, 4, 4, 0, false}, {quad, 0, 4, 4, 0, true},
         {quad, 0, 4, 1, 0, true},  {quad, 0, 4, 2, 0, true}, {quad, 0, 4, 3, 0, true},  {quad, 0, 4, 0, 0, true},
+        {halves, 0, 4, 0, 0, true, 0}, {halves, 0, 4, 4, 0, true, 12}, {halves, 0, 4, 0, 0, true, 12}, {halves, 0, 4, 4, 0, true, 0},
         {other, 0, 4, 0, 0, true}, {quad, 0, 4, 1, 0, true}, {quad, 0, 4, 1, 1, true},  {quad, 0, 4, 2, 1, true},  {full, 0, 5, 1, 2, true},
         {full, 1, 3, 2, 3, true},  {full, 2, 2, 2, 3, true}, {bare, 0, 4, 3, 4, true},  {bare, 1, 3, 0, 4, true},  {quad, 0, 4, 3, 5, true},
         {quad, 0, 4, 0, 5, true},  {full, 0, 1, 0, 6, true}, {quad, 1, 3, 0, 6, true},
@@ -365,6 +371,7 @@ TEST_P(CanvasGeometryWide, WritesTheBaselineBytes)
         record.meshData = piece.mesh;
         record.firstVertex = piece.firstVertex;
         record.vertexCount = piece.vertexCount;
+        record.firstByte = piece.firstByte;
         record.indexCount = 6;
         record.matrix = matrices[piece.matrix];
         record.finalColor = tints[piece.tint];
@@ -415,6 +422,7 @@ TEST_P(CanvasGeometryWide, WritesTheBaselineBytes)
     }
     quad->Release();
     other->Release();
+    halves->Release();
     full->Release();
     bare->Release();
 }
