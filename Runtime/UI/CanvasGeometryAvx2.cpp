@@ -1,10 +1,11 @@
 #include "Runtime/UI/CanvasGeometryParts.h"
 
-// The runs of the vectorised writers in 256-bit registers, two vertices a
-// register, compiled for AVX2 function by function (the rest of the engine
-// keeps the baseline) and taken only where the processor reports it. No
-// fused multiply-add: the products and sums round as the baseline's do, so
-// the bytes are the same.
+// The runs of the vectorised writers in wider registers: AVX2, two vertices
+// a 256-bit register; and with AVX-512, the common quads of the 24-byte and
+// 76-byte layouts a 512-bit register each. Compiled for those instructions
+// function by function (the rest of the engine keeps the baseline) and
+// taken only where the processor reports them. No fused multiply-add: the
+// products and sums round as the baseline's do, so the bytes are the same.
 #if defined(__x86_64__) && defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
 #define KESTU_CANVAS_AVX2 1
 #include <immintrin.h>
