@@ -8,6 +8,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <sstream>
+#include <vector>
 
 #include "Runtime/Shaders/ShaderKeywordMap.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -346,25 +347,36 @@ struct SourceReader
         return true;
     }
 
-    // A variant's "defines" become #define lines at the top of its text
-    // (after the #version line, which GLSL wants first), so passes that
-    // differ only in a name or a constant share one file.
-    bool Defines(const JsonValue& variant, std::string& code, const std::string& where)
+    // A variant's keywords, then its "defines", become #define lines at the
+    // top of its text (after the #version line, which GLSL wants first): the
+    // text tests its keywords with #ifdef, and passes that differ only in a
+    // name or a constant share one file. A keyword that is also a define
+    // takes the define's value.
+    bool Defines(const JsonValue& variant, const std::vector<std::string>& keywords, std::string& code, const std::string& where)
     {
         auto it = variant.FindMember("defines");
-        if (it == variant.MemberEnd())
-            return true;
-        if (!it->value.IsObject())
+        if (it != variant.MemberEnd() && !it->value.IsObject())
             return Fail(where, "\"defines\" is not an object of names and values");
+        const bool hasDefines = it != variant.MemberEnd();
         std::string lines;
-        for (const auto& define : it->value.GetObject())
+        for (const std::string& keyword : keywords)
         {
-            if (!IsIdentifier(define.name.GetString()))
-                return Fail(where, "a define is not a name");
-            if (!define.value.IsString() || std::string(define.value.GetString()).find_first_of("\r\n") != std::string::npos)
-                return Fail(where, "a define's value is not one line of text");
-            lines += std::string("#define ") + define.name.GetString() + " " + define.value.GetString() + "\n";
+            if (!hasDefines || !it->value.HasMember(keyword.c_str()))
+                lines += "#define " + keyword + " 1\n";
         }
+        if (hasDefines)
+        {
+            for (const auto& define : it->value.GetObject())
+            {
+                if (!IsIdentifier(define.name.GetString()))
+                    return Fail(where, "a define is not a name");
+                if (!define.value.IsString() || std::string(define.value.GetString()).find_first_of("\r\n") != std::string::npos)
+                    return Fail(where, "a define's value is not one line of text");
+                lines += std::string("#define ") + define.name.GetString() + " " + define.value.GetString() + "\n";
+            }
+        }
+        if (lines.empty())
+            return true;
         size_t at = 0;
         if (code.compare(0, 8, "#version") == 0)
         {
@@ -390,19 +402,22 @@ struct SourceReader
             if (!OnlyKeys(variant, here, {"keywords", "defines", "glsl"}) || !Text(variant, "glsl", file, here))
                 return false;
             ShaderKeywordSet keywords;
+            std::vector<std::string> keywordNames;
             if (const JsonValue* names = List(variant, "keywords", here))
             {
                 for (const JsonValue& name : names->GetArray())
                 {
-                    if (!name.IsString() || name.GetStringLength() == 0)
+                    // The name is also a preprocessor symbol in the text.
+                    if (!name.IsString() || !IsIdentifier(name.GetString()))
                         return Fail(here, "a keyword is not a name");
                     keywords.Enable(ShaderKeywordMap::Create(name.GetString()));
+                    keywordNames.emplace_back(name.GetString());
                 }
             }
             else if (!error.empty())
                 return false;
             std::string code;
-            if (!ReadText(std::string(file.c_str(), file.size()), code, here) || !Defines(variant, code, here))
+            if (!ReadText(std::string(file.c_str(), file.size()), code, here) || !Defines(variant, keywordNames, code, here))
                 return false;
             AddVariant(pass, 1, keywords, code);
             AddVariant(pass, 2, keywords, std::string());

@@ -175,7 +175,9 @@ TEST_F(ShaderSource, EachTextIsOneEntryOfPlatformNine)
     std::unique_ptr<SerializedSubProgram> vertex = ReadEntry(data, forward.m_Programs[1].m_SubPrograms[1].m_BlobIndex);
     ASSERT_NE(vertex, nullptr);
     EXPECT_EQ(vertex->m_GpuProgramType, kGameShaderProgramType);
-    EXPECT_EQ(std::string(vertex->m_Code.begin(), vertex->m_Code.end()), "#ifdef FRAGMENT\nvoid main() {}\n#endif\n");
+    // The variant's keywords are defined in its text, in the listed order.
+    EXPECT_EQ(std::string(vertex->m_Code.begin(), vertex->m_Code.end()),
+              "#define SOURCE_KEY_B 1\n#define SOURCE_KEY_A 1\n#ifdef FRAGMENT\nvoid main() {}\n#endif\n");
     EXPECT_TRUE(vertex->m_KeywordSet.IsEnabled(ShaderKeywordMap::Create("SOURCE_KEY_A")));
     std::unique_ptr<SerializedSubProgram> fragment = ReadEntry(data, forward.m_Programs[2].m_SubPrograms[1].m_BlobIndex);
     ASSERT_NE(fragment, nullptr);
@@ -203,6 +205,7 @@ TEST_F(ShaderSource, BadDescriptionsAreRefusedWithTheReason)
         {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"defines": ["A"], "glsl": "A.glsl"}]}]}]})", "not an object"},
         {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"defines": {"1A": "x"}, "glsl": "A.glsl"}]}]}]})", "not a name"},
         {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"defines": {"A": "x\ny"}, "glsl": "A.glsl"}]}]}]})", "one line"},
+        {R"({"name": "X", "subShaders": [{"passes": [{"variants": [{"keywords": ["SHADOWS-SOFT"], "glsl": "A.glsl"}]}]}]})", "a keyword is not a name"},
         {R"({"name": "X", "subShaders": [{"passes": [{"type": "use"}]}]})", "needs \"use\""},
         {R"({"name": "X", "subShaders": [{"passes": [{"type": "copy"}]}]})", "none of normal, use, grab"},
     };
@@ -235,6 +238,33 @@ TEST_F(ShaderSource, DefinesArePutBeforeTheTextAfterItsVersionLine)
         std::unique_ptr<SerializedSubProgram> vertex = ReadEntry(data, serialized.m_Programs[1].m_SubPrograms[0].m_BlobIndex);
         ASSERT_NE(vertex, nullptr);
         EXPECT_EQ(std::string(vertex->m_Code.begin(), vertex->m_Code.end()), expected[pass]);
+    }
+}
+
+// A variant's keywords are defined in its text, so its #ifdef blocks run;
+// the variant without keywords gets the text unchanged, and a keyword that
+// is also a define keeps the define's value.
+TEST_F(ShaderSource, AVariantsKeywordsAreDefinedInItsText)
+{
+    TemporaryFolder::WriteFile(m_Folder.Path() + "/V.glsl", "#version 300 es\n#ifdef VERTEXLIGHT_ON\n#endif\n");
+    const char json[] = R"({"name": "X", "subShaders": [{"passes": [{"variants": [
+        {"glsl": "V.glsl"},
+        {"keywords": ["VERTEXLIGHT_ON"], "glsl": "V.glsl"},
+        {"keywords": ["SHADOWS_DEPTH", "SHADOWS_SOFT"], "defines": {"SHADOWS_SOFT": "2", "TAPS": "4"}, "glsl": "V.glsl"}]}]}]})";
+    ShaderSourceBuild build;
+    std::string error;
+    ASSERT_TRUE(ParseShaderSource(json, m_Folder.Path(), build, error)) << error;
+    const std::vector<uint8_t>& data = build.platforms[0].programData;
+    const std::string body = "#ifdef VERTEXLIGHT_ON\n#endif\n";
+    const std::string expected[] = {"#version 300 es\n" + body, "#version 300 es\n#define VERTEXLIGHT_ON 1\n" + body,
+                                    "#version 300 es\n#define SHADOWS_DEPTH 1\n#define SHADOWS_SOFT 2\n#define TAPS 4\n" + body};
+    const SerializedPass& serialized = build.parsedForm.m_SubShaders[0].m_Passes[0];
+    ASSERT_EQ(serialized.m_Programs[1].m_SubPrograms.size(), 3u);
+    for (size_t variant = 0; variant < 3; ++variant)
+    {
+        std::unique_ptr<SerializedSubProgram> vertex = ReadEntry(data, serialized.m_Programs[1].m_SubPrograms[variant].m_BlobIndex);
+        ASSERT_NE(vertex, nullptr);
+        EXPECT_EQ(std::string(vertex->m_Code.begin(), vertex->m_Code.end()), expected[variant]) << variant;
     }
 }
 
