@@ -170,12 +170,18 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses()
 
 namespace
 {
-// Every tier renders forward; the built-in steps have no shaders yet, so
-// they are switched off.
-void ApplyGameGraphicsSettings(GraphicsSettings& settings)
+// Every tier renders forward; of the built-in steps only the screen-space
+// shadow collection has a shader (in the built-in resource file), the others
+// are switched off.
+void ApplyGameGraphicsSettings(GraphicsSettings& settings, SerializedFileWriter& writer, MadeObjects& made)
 {
     for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
         settings.GetBuiltinShaderSettings(type).m_Mode = 0;
+    Object* shader = made.Make(Shader::GetTypeRecordStatic(), false);
+    writer.MapReference(shader->GetInstanceID(), writer.AddExternalReference(kBuiltinResourceFileName), kScreenSpaceShadowsShaderFileID);
+    BuiltinShaderSettings& screenSpaceShadows = settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    screenSpaceShadows.m_Shader = PPtr<Shader>(shader->GetInstanceID());
+    screenSpaceShadows.m_Mode = 1;
     for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
         settings.GetTierSettings(tier).renderingPath = kRenderPathForward;
 }
@@ -253,7 +259,7 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         if (slot == kManagerSlotScriptMapper)
             ListDataShaders(static_cast<ScriptMapper&>(*manager), writer, made);
         if (slot == kManagerSlotGraphicsSettings)
-            ApplyGameGraphicsSettings(static_cast<GraphicsSettings&>(*manager));
+            ApplyGameGraphicsSettings(static_cast<GraphicsSettings&>(*manager), writer, made);
         writer.AddObject(slot + 1, *manager);
     }
     return Finish(writer, path, error);
