@@ -15,7 +15,13 @@ constexpr size_t kBackgroundWorkerTempAllocatorSize = 32 * 1024;
 constexpr int kMaxParallelForJobs = 16;
 // Bit 31 of a group's remaining count: a queue or a batch still refers to it.
 constexpr uint32_t kJobGroupHeldBit = 0x80000000u;
-// Job node flags: bits 0-29 the index, bit 30 pass the index, bit 31 a for-each or multi-job node.
+// How long a worker without work, or a thread waiting on a running group,
+// spins before it sleeps: in time-stamp ticks (about 50 us at 2 GHz), the
+// clock read once per that many pause checks.
+constexpr uint64_t kJobSpinTicks = 100000;
+constexpr int kJobSpinChecksPerTick = 16;
+// Job node flags: bits 0-29 an index (unused: a node carries its range of
+// indices), bit 30 pass the index, bit 31 a for-each or multi-job node.
 constexpr uint32_t kJobIndexMask = 0x3FFFFFFFu;
 constexpr uint32_t kJobPassIndexBit = 1u << 30;
 constexpr uint32_t kJobMultiBit = 1u << 31;
