@@ -54,6 +54,29 @@ uint64_t ReadTicks()
     return __builtin_ia32_rdtsc();
 }
 
+// Spins until done() or the budget ran out: pauses at first, then gives the
+// processor to other runnable threads between checks, so that on a busy
+// machine a spinning thread does not hold up the thread it waits for.
+template <typename Done>
+bool SpinFor(uint64_t budget, Done done)
+{
+    const uint64_t start = ReadTicks();
+    for (;;)
+    {
+        for (int i = 0; i < kJobSpinChecksPerRound; ++i)
+        {
+            if (done())
+                return true;
+            AtomicPause();
+        }
+        const uint64_t spent = ReadTicks() - start;
+        if (spent >= budget)
+            return false;
+        if (spent >= kJobPauseOnlyTicks)
+            Yield();
+    }
+}
+
 // The calling thread's semaphore for waiting on a group.
 Semaphore* ThreadWaitSemaphore()
 {
@@ -365,7 +388,7 @@ uint32_t JobQueue::SliceOf(uint32_t left) const
     // Large slices while much is left, single jobs at the end, so that the
     // threads finish together: a for-each costs a handful of hand-overs
     // rather than a trip through the job stack per index.
-    const uint32_t slice = left / (2 * static_cast<uint32_t>(m_WorkerCount + 1));
+    const uint32_t slice = left / (kJobSlicesPerThread * static_cast<uint32_t>(m_WorkerCount + 1));
     return slice > 1 ? slice : 1;
 }
 
@@ -546,17 +569,9 @@ bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
 {
     // The last jobs of a group usually finish within microseconds: waiting
     // for them on a semaphore would cost two kernel calls and a wake-up.
-    const uint64_t start = ReadTicks();
-    do
-    {
-        for (int i = 0; i < kJobSpinChecksPerTick; ++i)
-        {
-            if (static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty())
-                return true;
-            AtomicPause();
-        }
-    } while (ReadTicks() - start < kJobSpinTicks);
-    return false;
+    return SpinFor(kJobWaitSpinTicks, [&] {
+        return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty();
+    });
 }
 
 bool JobQueue::SpinUntilWork() const
@@ -564,17 +579,9 @@ bool JobQueue::SpinUntilWork() const
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
     // kernel wake-up.
-    const uint64_t start = ReadTicks();
-    do
-    {
-        for (int i = 0; i < kJobSpinChecksPerTick; ++i)
-        {
-            if (!m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0)
-                return true;
-            AtomicPause();
-        }
-    } while (ReadTicks() - start < kJobSpinTicks);
-    return false;
+    return SpinFor(kJobWorkerSpinTicks, [&] {
+        return !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
+    });
 }
 
 bool JobQueue::RunReadyJob()
