@@ -13,11 +13,15 @@ class JobQueue;
 // yet started. A for-each group has one node for all its indices: whoever
 // holds the node takes a slice of them and, while some are left, puts the
 // node back for the next thread. Only the holder reads or moves the indices.
+// A for-each of at most 64 jobs keeps them as a mask instead, so that each
+// thread can take the jobs it ran the last time (their data is still in its
+// cache): job i goes first to thread i modulo the queue's thread count.
 struct JobNode : AtomicNode
 {
     JobGroup* group;
     uint32_t nextIndex;
     uint32_t endIndex;
+    uint64_t notStarted;
 
     void* Function() const { return data[0]; }
     void* UserData() const { return data[1]; }

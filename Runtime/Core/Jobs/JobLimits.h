@@ -24,6 +24,8 @@ constexpr uint64_t kJobPauseOnlyTicks = 4000;
 constexpr int kJobSpinChecksPerRound = 16;
 // A thread takes 1 / (this x threads) of a for-each's jobs left, at least one.
 constexpr uint32_t kJobSlicesPerThread = 8;
+// For-eachs of up to this many jobs hand out single jobs by a mask.
+constexpr uint32_t kJobMaskedForEachJobs = 64;
 // Job node flags: bits 0-29 an index (unused: a node carries its range of
 // indices), bit 30 pass the index, bit 31 a for-each or multi-job node.
 constexpr uint32_t kJobIndexMask = 0x3FFFFFFFu;

@@ -49,6 +49,10 @@ void Yield()
     sched_yield();
 }
 
+// The queue the calling thread works for, and its index there.
+thread_local const JobQueue* t_WorkerQueue = nullptr;
+thread_local uint32_t t_WorkerIndex = 0;
+
 uint64_t ReadTicks()
 {
     return __builtin_ia32_rdtsc();
@@ -218,6 +222,8 @@ void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunc function, void* us
 {
     JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state));
     node->Set(reinterpret_cast<void*>(function), userData, kJobPassIndexBit | kJobMultiBit);
+    if (node->endIndex <= kJobMaskedForEachJobs)
+        node->notStarted = node->endIndex == 64 ? ~uint64_t{0} : (uint64_t{1} << node->endIndex) - 1;
     group->completion = combine;
     group->completionUserData = userData;
     if (combine != nullptr)
@@ -392,6 +398,32 @@ uint32_t JobQueue::SliceOf(uint32_t left) const
     return slice > 1 ? slice : 1;
 }
 
+uint32_t JobQueue::ThreadSlot() const
+{
+    return t_WorkerQueue == this ? t_WorkerIndex : static_cast<uint32_t>(m_WorkerCount);
+}
+
+bool JobQueue::TakeJobs(JobNode* node, uint32_t& begin, uint32_t& end) const
+{
+    if ((node->Flags() & kJobPassIndexBit) == 0 || node->endIndex > kJobMaskedForEachJobs)
+    {
+        begin = node->nextIndex;
+        end = begin + SliceOf(node->endIndex - begin);
+        node->nextIndex = end;
+        return end != node->endIndex;
+    }
+    // This thread's own jobs first, then any other not started yet.
+    const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
+    uint64_t own = 0;
+    for (uint32_t index = ThreadSlot(); index < node->endIndex; index += threads)
+        own |= uint64_t{1} << index;
+    const uint64_t candidates = (node->notStarted & own) != 0 ? node->notStarted & own : node->notStarted;
+    begin = static_cast<uint32_t>(__builtin_ctzll(candidates));
+    end = begin + 1;
+    node->notStarted &= ~(uint64_t{1} << begin);
+    return node->notStarted != 0;
+}
+
 int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement)
 {
     JobGroup* group = node->group;
@@ -403,15 +435,12 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     void* const function = node->Function();
     void* const userData = node->UserData();
     const uint32_t flags = node->Flags();
-    const uint32_t begin = node->nextIndex;
-    const uint32_t end = begin + SliceOf(node->endIndex - begin);
-    const bool handedOn = end != node->endIndex;
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    const bool handedOn = TakeJobs(node, begin, end);
     m_PendingJobs.fetch_sub(static_cast<int32_t>(end - begin));
     if (handedOn)
-    {
-        node->nextIndex = end;
         m_Jobs->Push(node);
-    }
 
     if ((flags & kJobPassIndexBit) != 0)
     {
@@ -625,6 +654,8 @@ bool JobQueue::ExecuteOneJob()
 void* JobQueue::WorkerLoop(void* userData)
 {
     JobQueue* queue = static_cast<JobQueue*>(userData);
+    t_WorkerQueue = queue;
+    t_WorkerIndex = static_cast<uint32_t>(queue->m_StartedWorkers.fetch_add(1));
     queue->m_AwakeWorkers.fetch_add(1);
     while (queue->m_QuitMode.load() != 1)
     {

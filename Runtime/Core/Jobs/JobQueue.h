@@ -65,6 +65,12 @@ private:
     bool SpinWhileRunning(const JobGroup* group, int64_t version) const;
     // How many of the indices left on a node the next thread takes.
     uint32_t SliceOf(uint32_t left) const;
+    // The calling thread's place among the queue's threads: a worker's
+    // index, or the worker count for any other thread.
+    uint32_t ThreadSlot() const;
+    // Takes the jobs [begin, end) from a node the caller holds; true when
+    // some are left (the caller then hands the node on).
+    bool TakeJobs(JobNode* node, uint32_t& begin, uint32_t& end) const;
     bool RunQueuedGroup();
     // 1 when it completed the group, else 0.
     int ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement);
@@ -86,6 +92,7 @@ private:
     std::atomic<int32_t> m_PendingJobs{0};
     std::atomic<int32_t> m_AwakeWorkers{0};
     std::atomic<int32_t> m_QuitMode{0};
+    std::atomic<int32_t> m_StartedWorkers{0};
     bool m_Stopped = false;
     const char* m_Name;
     const char* m_ThreadName;

@@ -76,7 +76,7 @@ void MeetOthers(void* userData, unsigned)
 TEST(JobSharing, LargeForEachesFromManyThreadsRunEveryIndexOnceAndCombineLast)
 {
     constexpr int kThreads = 4;
-    constexpr int kCounts[] = {1, 2, 17, 1000, 40000};
+    constexpr int kCounts[] = {1, 2, 17, 63, 64, 65, 1000, 40000};
     std::vector<std::thread> threads;
     std::atomic<int> failures{0};
     for (int t = 0; t < kThreads; ++t)
