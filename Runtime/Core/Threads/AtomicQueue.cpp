@@ -22,7 +22,7 @@ bool AtomicQueue::IsEmpty() const
 bool AtomicQueue::LooksEmpty() const
 {
     const AtomicNode* head = static_cast<const AtomicNode*>(AtomicWordPeekPointer(&m_Head));
-    return __atomic_load_n(&head->_next, __ATOMIC_RELAXED) == nullptr;
+    return __atomic_load_n(&head->_next, __ATOMIC_ACQUIRE) == nullptr;
 }
 
 void AtomicQueue::Enqueue(AtomicNode* node)
