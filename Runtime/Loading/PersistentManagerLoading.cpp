@@ -377,6 +377,8 @@ bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array
     bool blockActive = false;
     if (preallocate && !ids.empty())
         blockActive = m_Remapper->BeginPreallocatedBlock(index, *std::max_element(ids.begin(), ids.end())) != kInstanceIDNone;
+    if (!blockActive)
+        m_Remapper->Reserve(ids.size());
     instanceIDs.resize_uninitialized(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         instanceIDs[i] = m_Remapper->FileAndPathToInstanceID({index, ids[i]});
