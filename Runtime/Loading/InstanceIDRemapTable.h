@@ -5,7 +5,11 @@
 // empty bucket (the remapper hands out only positive IDs). Erasing shifts the
 // rest of the probe run back instead of leaving a deleted marker, so files
 // loaded and unloaded again and again never fill the table with tombstones.
-// HashOf maps an entry to its 64-bit hash; the top bits pick the bucket.
+// HashOf maps an entry to a 64-bit key whose low 5 bits pick the bucket
+// within a run of 32 and whose higher bits, spread by Fibonacci hashing, pick
+// the run: keys in sequence (a file's path IDs, the IDs handed out for them) land
+// in neighbouring buckets and are entered and found in cache order, while
+// keys that differ only in high bits still spread over the whole table.
 #include <cstddef>
 #include <cstdint>
 
@@ -28,11 +32,11 @@ public:
     InstanceIDRemapTable(const InstanceIDRemapTable&) = delete;
     InstanceIDRemapTable& operator=(const InstanceIDRemapTable&) = delete;
 
-    // The entry of the given hash that match accepts, or null.
+    // The entry of the given key that match accepts, or null.
     template <class Match>
-    const InstanceIDRemapEntry* Find(uint64_t hash, Match match) const
+    const InstanceIDRemapEntry* Find(uint64_t key, Match match) const
     {
-        for (size_t index = HomeBucket(hash);; index = (index + 1) & m_Mask)
+        for (size_t index = HomeBucket(key);; index = (index + 1) & m_Mask)
         {
             const InstanceIDRemapEntry& bucket = m_Buckets[index];
             if (bucket.id == 0)
@@ -62,9 +66,9 @@ public:
     }
 
     template <class Match>
-    bool Erase(uint64_t hash, Match match)
+    bool Erase(uint64_t key, Match match)
     {
-        size_t hole = HomeBucket(hash);
+        size_t hole = HomeBucket(key);
         for (;; hole = (hole + 1) & m_Mask)
         {
             if (m_Buckets[hole].id == 0)
@@ -97,10 +101,16 @@ public:
 private:
     static constexpr size_t kMinBuckets = 64;
 
-    size_t HomeBucket(uint64_t hash) const { return static_cast<size_t>(hash >> m_Shift); }
-    size_t EmptyBucketFor(uint64_t hash) const
+    // Runs of 32 entries keep a sequence within a few cache lines and still
+    // leave a displaced run only a short walk.
+    size_t HomeBucket(uint64_t key) const
     {
-        size_t index = HomeBucket(hash);
+        const uint64_t run = ((key >> 5) * 0x9E3779B97F4A7C15ull) >> m_Shift;
+        return static_cast<size_t>((key & 0x1F) ^ run) & m_Mask;
+    }
+    size_t EmptyBucketFor(uint64_t key) const
+    {
+        size_t index = HomeBucket(key);
         while (m_Buckets[index].id != 0)
             index = (index + 1) & m_Mask;
         return index;

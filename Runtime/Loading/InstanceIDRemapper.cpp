@@ -7,17 +7,15 @@
 
 namespace
 {
-constexpr uint64_t kGoldenRatio64 = 0x9E3779B97F4A7C15ull;
-
-// Fibonacci hashing: the top bits of the product pick the bucket, so path IDs
-// in sequence (and IDs in steps of 2, the low bit dropped) spread evenly.
+// The tables' keys: a path ID with its file mixed in (a constant per file, so
+// a file's path IDs in sequence stay in sequence), and an ID without its low
+// bit (IDs step by 2).
 uint64_t LocationHashOf(int32_t fileIndex, int64_t pathID)
 {
-    const uint64_t file = static_cast<uint64_t>(static_cast<uint32_t>(fileIndex)) * 0xC2B2AE3D27D4EB4Full;
-    return (static_cast<uint64_t>(pathID) ^ ((file << 32) | (file >> 32))) * kGoldenRatio64;
+    return static_cast<uint64_t>(pathID) ^ (static_cast<uint64_t>(static_cast<uint32_t>(fileIndex)) * 0x9E3779B97F4A7C15ull);
 }
 
-uint64_t IDHashOf(InstanceID id) { return (static_cast<uint64_t>(static_cast<uint32_t>(id)) >> 1) * kGoldenRatio64; }
+uint64_t IDHashOf(InstanceID id) { return static_cast<uint64_t>(static_cast<uint32_t>(id)) >> 1; }
 
 struct ByLocation
 {
