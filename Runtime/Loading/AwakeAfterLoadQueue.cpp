@@ -168,6 +168,12 @@ void AwakeAfterLoadQueue::AwakeInOrder(int mode)
     }
 }
 
+void AwakeAfterLoadQueue::SortByInstanceID()
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        std::sort(bucket.begin(), bucket.end(), ByInstanceID);
+}
+
 void AwakeAfterLoadQueue::Clear()
 {
     for (dynamic_array<Item>& bucket : m_Buckets)
