@@ -100,7 +100,9 @@ void AwakeAfterLoadQueue::RegisterObjects()
 void AwakeAfterLoadQueue::AwakeBucket(int bucket, int mode)
 {
     dynamic_array<Item>& items = m_Buckets[bucket];
-    std::sort(items.begin(), items.end(), ByInstanceID);
+    // Integration sorted the buckets already; checking is linear, sorting is not.
+    if (!std::is_sorted(items.begin(), items.end(), ByInstanceID))
+        std::sort(items.begin(), items.end(), ByInstanceID);
     const bool restrictMessages = bucket == kBucketGameObjects;
     const int32_t previous = restrictMessages ? SetExecutionRestrictions(kRestrictSendMessage) : 0;
     // An awakening may add to the queue; indices stay valid where iterators would not.
@@ -166,6 +168,12 @@ void AwakeAfterLoadQueue::AwakeInOrder(int mode)
                 object->AwakeAfterLoad(mode);
         }
     }
+}
+
+void AwakeAfterLoadQueue::SortByInstanceID()
+{
+    for (dynamic_array<Item>& bucket : m_Buckets)
+        std::sort(bucket.begin(), bucket.end(), ByInstanceID);
 }
 
 void AwakeAfterLoadQueue::Clear()

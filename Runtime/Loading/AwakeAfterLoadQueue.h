@@ -59,6 +59,9 @@ public:
     // orders, the higher instance ID first.
     void AwakeInOrder(int mode);
 
+    // Each bucket in instance-ID order (the order the loading awakening uses).
+    void SortByInstanceID();
+
     void Clear();
 
     const dynamic_array<Item>& GetBucket(int bucket) const { return m_Buckets[bucket]; }

@@ -1,48 +1,41 @@
 #include "Runtime/Loading/InstanceIDRemapper.h"
 
-#include <functional>
 #include <limits>
-#include <unordered_map>
 
-#include "Runtime/Core/Containers/LabelledAllocator.h"
-#include "Runtime/Core/Hash/IntegerHash.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Loading/InstanceIDRemapTable.h"
 
 namespace
 {
-struct LocationHash
+// The tables' keys: a path ID with its file mixed in (a constant per file, so
+// a file's path IDs in sequence stay in sequence), and an ID without its low
+// bit (IDs step by 2).
+uint64_t LocationHashOf(int32_t fileIndex, int64_t pathID)
 {
-    size_t operator()(const FileIndexAndPathID& location) const
-    {
-        const uint64_t path = static_cast<uint64_t>(location.pathID);
-        return JenkinsIntegerHash(static_cast<uint32_t>(location.fileIndex) ^ JenkinsIntegerHash(static_cast<uint32_t>(path) ^ static_cast<uint32_t>(path >> 32)));
-    }
+    return static_cast<uint64_t>(pathID) ^ (static_cast<uint64_t>(static_cast<uint32_t>(fileIndex)) * 0x9E3779B97F4A7C15ull);
+}
+
+uint64_t IDHashOf(InstanceID id) { return static_cast<uint64_t>(static_cast<uint32_t>(id)) >> 1; }
+
+struct ByLocation
+{
+    uint64_t operator()(const InstanceIDRemapEntry& entry) const { return LocationHashOf(entry.fileIndex, entry.pathID); }
 };
 
-// The IDs are handed out here in sequence, a file's objects together: as
-// their own hash they fill neighbouring buckets.
-struct IDHash
+struct ByID
 {
-    size_t operator()(InstanceID id) const { return static_cast<uint32_t>(id); }
+    uint64_t operator()(const InstanceIDRemapEntry& entry) const { return IDHashOf(entry.id); }
 };
 }
 
-// Node maps: every file load enters its objects and every unload removes
-// them again, which an open table would fill with tombstones.
+// Open tables, entries in place: loading a file enters all its objects, and
+// a node a piece would cost an allocation each.
 struct InstanceIDRemapper::Maps
 {
-    explicit Maps(MemoryLabel label)
-        : idByLocation(0, LocationHash(), std::equal_to<FileIndexAndPathID>(), LabelledAllocator<std::pair<const FileIndexAndPathID, InstanceID>>(label)),
-          locationByID(0, IDHash(), std::equal_to<InstanceID>(), LabelledAllocator<std::pair<const InstanceID, FileIndexAndPathID>>(label)),
-          label(label)
-    {
-    }
+    explicit Maps(MemoryLabel label) : idByLocation(label), locationByID(label), label(label) {}
 
-    std::unordered_map<FileIndexAndPathID, InstanceID, LocationHash, std::equal_to<FileIndexAndPathID>,
-                       LabelledAllocator<std::pair<const FileIndexAndPathID, InstanceID>>>
-        idByLocation;
-    std::unordered_map<InstanceID, FileIndexAndPathID, IDHash, std::equal_to<InstanceID>, LabelledAllocator<std::pair<const InstanceID, FileIndexAndPathID>>>
-        locationByID;
+    InstanceIDRemapTable<ByLocation> idByLocation;
+    InstanceIDRemapTable<ByID> locationByID;
     MemoryLabel label;
 };
 
@@ -62,13 +55,14 @@ bool InstanceIDRemapper::InstanceIDToFileAndPath(InstanceID id, FileIndexAndPath
         location = {m_BlockFile, (int64_t(id) - m_BlockFirstID) / 2};
         return true;
     }
-    auto found = m_Maps->locationByID.find(id);
-    if (found == m_Maps->locationByID.end())
+    const InstanceIDRemapEntry* found = id > 0 ? m_Maps->locationByID.Find(IDHashOf(id), [id](const InstanceIDRemapEntry& entry) { return entry.id == id; })
+                                               : nullptr;
+    if (found == nullptr)
     {
         location = {-1, 0};
         return false;
     }
-    location = found->second;
+    location = {found->fileIndex, found->pathID};
     return true;
 }
 
@@ -80,22 +74,35 @@ InstanceID InstanceIDRemapper::FileAndPathToInstanceID(const FileIndexAndPathID&
     // maps, so they never meet IDs handed out after the block.
     if (InBlock(location))
         return static_cast<InstanceID>(m_BlockFirstID + 2 * location.pathID);
-    auto found = m_Maps->idByLocation.find(location);
-    if (found != m_Maps->idByLocation.end())
-        return found->second;
+    const InstanceIDRemapEntry* found = m_Maps->idByLocation.Find(LocationHashOf(location.fileIndex, location.pathID), [&](const InstanceIDRemapEntry& entry) {
+        return entry.pathID == location.pathID && entry.fileIndex == location.fileIndex;
+    });
+    if (found != nullptr)
+        return found->id;
     m_HighestID += 2;
-    m_Maps->idByLocation.emplace(location, m_HighestID);
-    m_Maps->locationByID.emplace(m_HighestID, location);
+    const InstanceIDRemapEntry entry{m_HighestID, location.fileIndex, location.pathID};
+    m_Maps->idByLocation.Insert(entry);
+    m_Maps->locationByID.Insert(entry);
     return m_HighestID;
 }
 
 void InstanceIDRemapper::Remove(InstanceID id)
 {
-    auto found = m_Maps->locationByID.find(id);
-    if (found == m_Maps->locationByID.end())
+    if (id <= 0)
         return;
-    m_Maps->idByLocation.erase(found->second);
-    m_Maps->locationByID.erase(found);
+    const auto sameID = [id](const InstanceIDRemapEntry& entry) { return entry.id == id; };
+    const InstanceIDRemapEntry* found = m_Maps->locationByID.Find(IDHashOf(id), sameID);
+    if (found == nullptr)
+        return;
+    const InstanceIDRemapEntry entry = *found;
+    m_Maps->idByLocation.Erase(LocationHashOf(entry.fileIndex, entry.pathID), sameID);
+    m_Maps->locationByID.Erase(IDHashOf(id), sameID);
+}
+
+void InstanceIDRemapper::Reserve(size_t count)
+{
+    m_Maps->idByLocation.Reserve(count);
+    m_Maps->locationByID.Reserve(count);
 }
 
 InstanceID InstanceIDRemapper::BeginPreallocatedBlock(int32_t fileIndex, int64_t largestPathID)

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
@@ -23,8 +24,8 @@ struct FileIndexAndPathID
 // removed. A preallocated block reserves first + 2 x path ID for path IDs 0
 // to a largest one of one file without entering them in the maps; while it is
 // active those IDs and locations are computed. Used under the persistent
-// manager's load lock. Both directions are hash maps (kept out of this
-// header): loading a file enters every object of it.
+// manager's load lock. Both directions are open hash tables (kept out of
+// this header): loading a file enters every object of it.
 class InstanceIDRemapper
 {
 public:
@@ -38,6 +39,9 @@ public:
     // 0 for file -1.
     InstanceID FileAndPathToInstanceID(const FileIndexAndPathID& location);
     void Remove(InstanceID id);
+    // Room for count more locations in both directions, so that entering a
+    // whole file grows each table at most once.
+    void Reserve(size_t count);
 
     // The block's first ID, or 0 when first + 2 x largest path ID would not
     // fit an instance ID (or the path ID is negative): the caller then uses

@@ -43,6 +43,7 @@ PersistentManager::PersistentManager(MemoryLabel label)
       m_KeptOpen(label),
       m_DeferredFills(label),
       m_HeldObjects(label),
+      m_UnrequestedRecords(label),
       m_LoadedObjects(KESTU_NEW(LoadedObjectTable, label)(label))
 {
 }
@@ -265,7 +266,9 @@ bool PersistentManager::IsStoredAndAvailable(int32_t fileIndex, SerializedFile* 
 
 SerializedFile* PersistentManager::FileForLocation(const FileIndexAndPathID& location)
 {
-    SerializedFile* file = GetSerializedFile(location.fileIndex);
+    // Callers hold the load lock: an open file is taken from the table as it is.
+    const bool open = location.fileIndex >= 0 && size_t(location.fileIndex) < m_Files.size() && m_Files[location.fileIndex].file != nullptr;
+    SerializedFile* file = open ? m_Files[location.fileIndex].file : GetSerializedFile(location.fileIndex);
     return IsStoredAndAvailable(location.fileIndex, file, location.pathID) ? file : nullptr;
 }
 

@@ -159,6 +159,7 @@ private:
     using LocalFileMap = vector_map<int32_t, int32_t>;
 
     bool IsStoredAndAvailable(int32_t fileIndex, SerializedFile* file, int64_t pathID);
+    // Under the load lock.
     SerializedFile* FileForLocation(const FileIndexAndPathID& location);
     // The open file that stores the object of the ID, with its location; null
     // when the ID is unknown or the object is not available.
@@ -201,6 +202,10 @@ private:
     InstanceID m_ActiveReadObject = kInstanceIDNone;  // while its data is read
     dynamic_array<PendingFill> m_DeferredFills;
     dynamic_array<InstanceID> m_HeldObjects;  // read, released by the fills' end
+    // IDs of records produced without being asked for (references met while
+    // reading), for LoadPendingObjects; may name records gone or asked for
+    // since. Under the integration lock.
+    dynamic_array<InstanceID> m_UnrequestedRecords;
     Mutex m_KeptOpenMutex;
     Mutex m_LoadMutex;
     Mutex m_IntegrationMutex;

@@ -114,6 +114,8 @@ Object* PersistentManager::FindOrProduceRecord(SerializedFile& file, int32_t fil
     if (object == nullptr)
         return nullptr;
     m_LoadedObjects->records[instanceID] = LoadedObjectRecord{instanceID, object, 0, uint8_t(requested ? 1 : 0), 0};
+    if (!requested)
+        m_UnrequestedRecords.push_back(instanceID);
     return object;
 }
 
@@ -220,14 +222,18 @@ void PersistentManager::LoadPendingObjects()
         pending.clear();
         {
             Mutex::AutoLock integration(m_IntegrationMutex);
-            for (const auto& entry : m_LoadedObjects->records)
+            for (InstanceID id : m_UnrequestedRecords)
             {
-                if (entry.second.requested == 0)
-                    pending.push_back(entry.first);
+                if (const LoadedObjectRecord* record = m_LoadedObjects->Find(id); record != nullptr && record->requested == 0)
+                    pending.push_back(id);
             }
+            m_UnrequestedRecords.clear();
         }
         if (pending.empty())
             break;
+        // In ID order, each once: a record dropped and produced again is listed twice.
+        std::sort(pending.begin(), pending.end());
+        pending.erase(std::unique(pending.begin(), pending.end()), pending.end());
         for (InstanceID id : pending)
         {
             LoadObject(id);
@@ -377,6 +383,8 @@ bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array
     bool blockActive = false;
     if (preallocate && !ids.empty())
         blockActive = m_Remapper->BeginPreallocatedBlock(index, *std::max_element(ids.begin(), ids.end())) != kInstanceIDNone;
+    if (!blockActive)
+        m_Remapper->Reserve(ids.size());
     instanceIDs.resize_uninitialized(ids.size());
     for (size_t i = 0; i < ids.size(); ++i)
         instanceIDs[i] = m_Remapper->FileAndPathToInstanceID({index, ids[i]});
@@ -490,6 +498,10 @@ void PersistentManager::IntegrateEverything()
         m_LoadedObjects->records.clear();
         queue.RegisterObjects();
     }
+    // The table hands its records out in hash order: in ID order the checks
+    // and awakenings visit the objects (and their map entries) in the order
+    // they were made.
+    queue.SortByInstanceID();
     queue.AwakeAll(kAwakeAfterLoadFromFile);
 }
 

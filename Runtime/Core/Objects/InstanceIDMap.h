@@ -16,8 +16,8 @@ class Object;
 // empty bucket; -2 is refused as well, so neither is ever a valid instance ID.
 // Erasing shifts the rest of the probe run back instead of leaving a deleted
 // marker, so a lookup stops at the first empty bucket however many objects
-// came and went. Instance IDs step by 2, so the hash drops the low bit before
-// the multiplicative (golden-ratio) spread; the top bits pick the bucket.
+// came and went. Instance IDs step by 2, so the hash drops the low bit; the
+// bits above the lowest five pass a multiplicative (golden-ratio) spread.
 // Not locked: the object model decides who may touch it when.
 class InstanceIDMap
 {
@@ -116,11 +116,15 @@ private:
         Object* value;
     };
 
+    // IDs handed out together (a loaded file's objects) keep their order
+    // within runs of 32 buckets, so walking them in ID order stays within a
+    // few cache lines; the runs themselves are spread.
     size_t HomeBucket(InstanceID id) const
     {
         uint32_t key = static_cast<uint32_t>(id);
         key = (key >> 1) | (key << 31);
-        return static_cast<size_t>((key * 0x9E3779B9u) >> m_Shift);
+        const uint32_t run = ((key >> 5) * 0x9E3779B9u) >> m_Shift;
+        return static_cast<size_t>((key & 0x1Fu) ^ run) & m_Mask;
     }
     // The bucket holding the ID, or the empty bucket where it would go.
     size_t FindBucket(InstanceID id) const

@@ -255,6 +255,13 @@ int32_t SerializedFile::FindOrAddType(const TypeRecord* classType, uint8_t strip
 
 const ObjectEntry* SerializedFile::FindObject(int64_t pathID) const
 {
+    // Path IDs numbered in steps of one from the first: the entry sits at
+    // the distance from it, where the search below would find it too.
+    if (objectsInSequence != 0)
+    {
+        const uint64_t index = static_cast<uint64_t>(pathID) - static_cast<uint64_t>(objects[0].pathID);
+        return index < objects.size() ? &objects[index] : nullptr;
+    }
     const ObjectEntry* found =
         std::lower_bound(objects.begin(), objects.end(), pathID, [](const ObjectEntry& entry, int64_t id) { return entry.pathID < id; });
     return found != objects.end() && found->pathID == pathID ? found : nullptr;

@@ -182,6 +182,8 @@ private:
     uint32_t baseOffset = 0;
     uint32_t length = 0;
     dynamic_array<ObjectEntry> objects;
+    // 1 when the objects' path IDs run first, first + 1, ... in table order.
+    uint8_t objectsInSequence = 0;
     uint8_t byteSwapped = 0;
     uint32_t options = 0;
     uint8_t typeTreesPresent = 0;

@@ -228,6 +228,12 @@ bool SerializedFile::ReadMetadataInOrder(uint32_t fileVersion, uint32_t dataOffs
         object.typeIndex = static_cast<uint32_t>(typeIndex);
         objects.push_back(object);
     }
+    objectsInSequence = objects.empty() ? 0 : 1;
+    for (size_t i = 1; i < objects.size() && objectsInSequence != 0; ++i)
+    {
+        if (objects[i].pathID <= objects[i - 1].pathID || uint64_t(objects[i].pathID) - uint64_t(objects[i - 1].pathID) != 1)
+            objectsInSequence = 0;
+    }
 
     // Files without type trees are only read by the engine that wrote them.
     if (!objects.empty() && typeTreesPresent == 0 && (options & kSerializedFileBuiltinResources) == 0 && !IsEngineVersionAccepted())

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
@@ -40,6 +41,27 @@ protected:
         return ids;
     }
 };
+
+TEST_F(AwakeQueue, SortingPutsEveryBucketInInstanceIDOrder)
+{
+    std::vector<Object*> objects;
+    for (int i = 0; i < 6; ++i)
+    {
+        objects.push_back(Make<StoredAsset>());
+        objects.push_back(Make<RowTransform>());
+    }
+    AwakeAfterLoadQueue queue(kMemTempAlloc);
+    for (auto it = objects.rbegin(); it != objects.rend(); ++it)
+        queue.Add(**it);
+    queue.SortByInstanceID();
+    EXPECT_EQ(queue.GetItemCount(), objects.size());
+    for (int bucket = 0; bucket < kAwakeBucketCount; ++bucket)
+    {
+        const dynamic_array<AwakeAfterLoadQueue::Item>& items = queue.GetBucket(bucket);
+        for (size_t i = 1; i < items.size(); ++i)
+            EXPECT_LT(items[i - 1].instanceID, items[i].instanceID) << "bucket " << bucket;
+    }
+}
 
 TEST_F(AwakeQueue, ClassesAwakeInTheirBucketOrder)
 {

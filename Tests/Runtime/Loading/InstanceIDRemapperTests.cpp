@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "Runtime/Loading/InstanceIDRemapper.h"
 
@@ -72,5 +73,60 @@ TEST(InstanceIDRemapper, ABlockThatWouldNotFitAnInstanceIDIsNotBegun)
     EXPECT_EQ(remapper.BeginPreallocatedBlock(1, fits), 2);
     EXPECT_EQ(remapper.GetHighestID(), std::numeric_limits<InstanceID>::max() - 1);
     EXPECT_EQ(remapper.FileAndPathToInstanceID({1, fits}), std::numeric_limits<InstanceID>::max() - 1);
+}
+TEST(InstanceIDRemapper, ManyLocationsSurviveRemovalsAndReentryInBothDirections)
+{
+    // Two files with the same path IDs in sequence, path IDs far apart, and
+    // ones that differ only in high bits: every kind of key the tables meet.
+    InstanceIDRemapper remapper(kMemSerialization);
+    std::vector<FileIndexAndPathID> locations;
+    for (int64_t pathID = 1; pathID <= 3000; ++pathID)
+    {
+        locations.push_back({0, pathID});
+        locations.push_back({1, pathID});
+        locations.push_back({2, pathID * 7919});
+        locations.push_back({3, pathID << 40});
+        locations.push_back({3, -pathID});
+    }
+    remapper.Reserve(locations.size() / 2);
+    std::vector<InstanceID> ids;
+    for (const FileIndexAndPathID& location : locations)
+        ids.push_back(remapper.FileAndPathToInstanceID(location));
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_EQ(ids[i], InstanceID(2 * (i + 1)));
+
+    // Every other location removed: the rest keep their IDs both ways.
+    for (size_t i = 0; i < ids.size(); i += 2)
+        remapper.Remove(ids[i]);
+    FileIndexAndPathID location;
+    for (size_t i = 0; i < ids.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        if (i % 2 == 0)
+        {
+            ASSERT_FALSE(remapper.InstanceIDToFileAndPath(ids[i], location));
+            continue;
+        }
+        ASSERT_TRUE(remapper.InstanceIDToFileAndPath(ids[i], location));
+        ASSERT_EQ(location, locations[i]);
+        ASSERT_EQ(remapper.FileAndPathToInstanceID(locations[i]), ids[i]);
+    }
+
+    // Removed locations come back under new IDs; after everything is gone
+    // the tables answer nothing for the old IDs.
+    const InstanceID highest = remapper.GetHighestID();
+    for (size_t i = 0; i < ids.size(); i += 2)
+    {
+        const InstanceID again = remapper.FileAndPathToInstanceID(locations[i]);
+        ASSERT_GT(again, highest);
+        ASSERT_TRUE(remapper.InstanceIDToFileAndPath(again, location));
+        ASSERT_EQ(location, locations[i]);
+        remapper.Remove(again);
+    }
+    for (size_t i = 1; i < ids.size(); i += 2)
+        remapper.Remove(ids[i]);
+    for (size_t i = 0; i < ids.size(); ++i)
+        ASSERT_FALSE(remapper.InstanceIDToFileAndPath(ids[i], location));
+    EXPECT_EQ(remapper.FileAndPathToInstanceID({0, 1}), remapper.GetHighestID());
 }
 }

@@ -29,6 +29,11 @@ void ForEachQueuedTransform(const AwakeAfterLoadQueue& queue, Visit visit)
         const dynamic_array<AwakeAfterLoadQueue::Item>& items = queue.GetBucket(bucket);
         for (size_t i = 0; i < items.size(); ++i)
         {
+            // The class an item was queued with is the class of whatever
+            // answers to its ID: an ID names one stored object. Skipping the
+            // others spares a lookup each.
+            if (!items[i].type->IsDerivedFrom(&NativeType::Transform))
+                continue;
             Object* object = Object::IDToPointer(items[i].instanceID);
             if (object != nullptr && object->IsDerivedFrom(&NativeType::Transform))
                 visit(static_cast<Transform&>(*object));

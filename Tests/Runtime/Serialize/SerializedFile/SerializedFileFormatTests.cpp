@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <fcntl.h>
+#include <limits>
 #include <unistd.h>
 
 #include "Runtime/Core/Objects/TypeRegistry.h"
@@ -236,6 +237,45 @@ TEST_F(SerializedFileFormat, WidePathIDsArePaddedToFourBytesFromTheMetadataStart
         ASSERT_EQ(OpenBytes(bytes), kSerializedFileOpened);
         EXPECT_EQ(m_File->GetObjects()[0].pathID, pathID);
         EXPECT_NE(m_File->FindObject(pathID), nullptr);
+    }
+}
+
+TEST_F(SerializedFileFormat, ObjectsAreFoundByPathIDWhetherTheirIDsRunInSequenceOrNot)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> stored;
+        std::vector<int64_t> absent;
+    };
+    const int64_t kMax = std::numeric_limits<int64_t>::max();
+    const int64_t kMin = std::numeric_limits<int64_t>::min();
+    const Case cases[] = {
+        {"in sequence", {5, 6, 7, 8}, {4, 9, 0, -1, kMin, kMax}},
+        {"one", {3}, {2, 4, kMin}},
+        {"with a gap", {5, 6, 8, 9}, {7, 4, 10}},
+        {"negative to positive", {-2, -1, 0, 1}, {-3, 2}},
+        {"far apart", {1, 1000, int64_t(1) << 40}, {2, 999, 1001}},
+        {"at the top", {kMax - 1, kMax}, {kMax - 2, kMin}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        SerializedFileWriter writer(WithoutTrees());
+        SerializedTypeDescription type;
+        type.classID = ClassIDs::GameObject;
+        const int32_t index = writer.AddType(type);
+        for (int64_t pathID : c.stored)
+            writer.AddObjectBytes(pathID, index, std::vector<uint8_t>(4, 0));
+        ASSERT_EQ(OpenBytes(writer.Finish()), kSerializedFileOpened);
+        for (int64_t pathID : c.stored)
+        {
+            const ObjectEntry* found = m_File->FindObject(pathID);
+            ASSERT_NE(found, nullptr) << pathID;
+            EXPECT_EQ(found->pathID, pathID);
+        }
+        for (int64_t pathID : c.absent)
+            EXPECT_EQ(m_File->FindObject(pathID), nullptr) << pathID;
     }
 }
 
