@@ -23,8 +23,8 @@ struct BuiltinExtraShader
     int64_t localFileID;
     const char* resourceName;
 };
-constexpr BuiltinExtraShader kBuiltinExtraShaders[] = {{16001, "Internal-ScreenSpaceShadows.shader"}};
 constexpr int64_t kScreenSpaceShadowsShaderFileID = 16001;
+constexpr BuiltinExtraShader kBuiltinExtraShaders[] = {{kScreenSpaceShadowsShaderFileID, "Internal-ScreenSpaceShadows.shader"}};
 
 // The folder the engine's shader sources are read from (this checkout's
 // Content/Shaders).
