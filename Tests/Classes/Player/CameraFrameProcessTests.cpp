@@ -25,7 +25,9 @@ std::vector<uint8_t> BottomRowFirst(const std::vector<uint8_t>& topFirst, uint32
     return rows;
 }
 
-TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
+// The fixture level in a fresh bundle, played for three frames by the
+// player binary; frame 2 as the player captured it, bottom row first.
+void CaptureFixtureFrame(const char* playerBinary, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
 {
     const TemporaryFolder bundle;
     const TemporaryFolder logs;
@@ -36,13 +38,34 @@ TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
 
     const TemporaryFolder output;
     const ChildProcessResult player =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "3", "--output", output.Path(), "--capture", "2"}, logs.Join("player.log"));
+        RunChildProcess({playerBinary, "--bundle", bundle.Path(), "--frames", "3", "--output", output.Path(), "--capture", "2"}, logs.Join("player.log"));
     ASSERT_EQ(player.status, 0) << player.output;
+    std::vector<uint8_t> topFirst;
+    ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, topFirst));
+    pixels = BottomRowFirst(topFirst, width, height);
+}
+
+void ExpectFixtureFrameMatches(const char* playerBinary, const char* golden)
+{
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
-    ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, pixels));
-    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/CameraFixtureCube.png", "CameraFixtureCube",
-                                   static_cast<int32_t>(width), static_cast<int32_t>(height), BottomRowFirst(pixels, width, height)));
+    ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame(playerBinary, width, height, pixels));
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/" + golden + ".png", golden,
+                                   static_cast<int32_t>(width), static_cast<int32_t>(height), pixels));
+}
+
+TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
+{
+    ExpectFixtureFrameMatches(KESTU_PLAYER_BINARY, "CameraFixtureCube");
+}
+
+// The test player puts a native filter on the camera: its image goes through
+// an eighth-size temporary and back, both blits through a material of the
+// copy shader the player finds in its data, so the cube's edges come out
+// blurred.
+TEST(CameraFrameProcess, ANativeFilterOnTheCameraShowsItsMaterialBlitsThroughATemporary)
+{
+    ExpectFixtureFrameMatches(KESTU_FILTER_PLAYER_BINARY, "CameraFixtureCubeFiltered");
 }
 } // namespace
