@@ -8,6 +8,8 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Camera/ScriptableRenderLoop.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -231,6 +233,13 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
     if (device == nullptr || passContext == nullptr)
         return;
     PrepareSceneForCulling();
+    // Canvases are brought up to date and those this camera sees queued
+    // into it before it culls.
+    RunCanvasUpdateHooks();
+    const InstanceID self = GetInstanceID();
+    GlobalCallbacks::Get().beforeStandaloneRender.Invoke(this);
+    if (Object::IDToPointer(self) != this)
+        return;
     const bool keepState = (renderFlags & kCameraRenderFlagKeepDeviceState) == 0;
     CameraRenderStateSnapshot snapshot;
     if (keepState)

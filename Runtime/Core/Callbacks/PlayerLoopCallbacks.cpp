@@ -37,3 +37,10 @@ uint32_t GetPlayerLoopSlotGate(int slot)
 {
     return slot >= 0 && slot < kPlayerLoopFrameSlotCount ? kSlotGates.gates[slot] : kPlayerLoopGateNone;
 }
+
+void RunCanvasUpdateHooks()
+{
+    for (int hook : {kPlayerLoopHookPrepareCanvases, kPlayerLoopHookUpdateCanvases})
+        if (PlayerLoopFunction function = s_PlayerLoopCallbacks[hook])
+            function();
+}
