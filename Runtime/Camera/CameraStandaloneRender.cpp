@@ -24,7 +24,7 @@ namespace
 constexpr int32_t kCubeFaceCount = 6;
 constexpr int32_t kCubeDimension = 4;
 constexpr uint32_t kCubemapRenderFlags = kCameraRenderFlagForce | kCameraRenderFlagSetupTarget;
-constexpr int32_t kCameraEventAfterEverything = 20;
+constexpr int32_t kPipelineEventAfterEverything = 20;
 
 bool HasLiveScriptedPipeline()
 {
@@ -302,7 +302,7 @@ void Camera::RenderWithScriptedPipeline(ShaderPassContext&, ScriptedRenderCallba
     m_IsRendering = false;
     // The GUI layer, drawn here with the pass context, comes with its own unit.
     if (const auto runEvent = GetCameraRenderStageFunctions().runCameraEvent)
-        runEvent(*this, kCameraEventAfterEverything);
+        runEvent(*this, kPipelineEventAfterEverything);
 }
 
 void Camera::StandaloneRenderDefault(int32_t renderFlags, Shader* replacementShader, const char* replacementTag)

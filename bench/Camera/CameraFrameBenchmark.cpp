@@ -56,7 +56,7 @@
 namespace
 {
 constexpr int32_t kCubeCount = 1000;
-constexpr int32_t kMaterialCount = 10;
+constexpr int32_t kCubeMaterialCount = 10;
 constexpr int32_t kTargetWidth = 1136;
 constexpr int32_t kTargetHeight = 640;
 // The cubes' layers, the only ones their cameras draw: renderers that other
@@ -108,7 +108,7 @@ struct CubeFrameScene
         pass = runtime->GetSubShader(0)->GetPass(0);
         FastPropertyName color;
         color.Init("_Color");
-        for (int32_t m = 0; m < kMaterialCount; ++m)
+        for (int32_t m = 0; m < kCubeMaterialCount; ++m)
         {
             Material* material = Material::CreateMaterial(shader, 0);
             material->SetColor(color, ColorRGBAf(1.0f, 0.1f * static_cast<float>(m), 0.0f, 1.0f));
@@ -135,7 +135,7 @@ struct CubeFrameScene
             filter.SetMesh(mesh->GetInstanceID());
             MeshRenderer& renderer = *static_cast<MeshRenderer*>(AddComponent(*gameObject, MeshRenderer::GetTypeRecordStatic()));
             renderer.SetMaterialCount(1);
-            renderer.SetMaterial(0, materials[static_cast<size_t>(i % kMaterialCount)]->GetInstanceID());
+            renderer.SetMaterial(0, materials[static_cast<size_t>(i % kCubeMaterialCount)]->GetInstanceID());
             renderers.push_back(&renderer);
         }
         GetRendererUpdateManagerPtr()->UpdateAll(GetRendererScenePtr());
@@ -352,7 +352,7 @@ void FrameCubesNaive(benchmark::State& state, bool gles)
         for (size_t i = 0; i < scene.renderers.size(); ++i)
         {
             const MeshRenderer* renderer = scene.renderers[i];
-            Material& material = *scene.materials[i % kMaterialCount];
+            Material& material = *scene.materials[i % kCubeMaterialCount];
             SharedMaterialData* shared = material.AcquireSharedMaterialData();
             const uint32_t channels = ApplyPass(*scene.pass, shared->stateHash, &shared->properties, passContext, scene.shader, 0, nullptr);
             ReleaseSharedMaterialData(shared);
