@@ -452,6 +452,12 @@ struct CameraRenderStageFunctions
     // replacement pass over every node with the shader and tag name.
     void (*depthPass)(RenderNodeQueue& queue, Shader* replacementShader, int32_t replacementTag, ShaderPassContext& passContext) = nullptr;
     void (*replacementPass)(RenderNodeQueue& queue, Shader& shader, const char* tagName, ShaderPassContext& passContext) = nullptr;
+    // Before the render is set up: the render nodes of the visible renderers
+    // prepared into a queue, the camera's render-loop context made over it,
+    // and the depth textures the render needs drawn from it.
+    void (*prepareRender)(Camera& camera, CullResults& results, ShaderPassContext& passContext) = nullptr;
+    // After the render function: the context (and with it the queue) released.
+    void (*finishRender)(Camera& camera) = nullptr;
 };
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions);
 const CameraRenderStageFunctions& GetCameraRenderStageFunctions();

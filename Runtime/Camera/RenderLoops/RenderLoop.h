@@ -20,9 +20,11 @@ struct ShadowMapCache;
 // the context.
 void DoRenderLoop(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowMapCache, bool renderCallFlag);
 
-// Installs the camera's default render function: a render that comes without
-// a context (camera rendering does not make one yet) gets its render nodes
-// prepared from the cull and a context around DoRenderLoop. Main thread.
+// Installs the camera's default render function and the stages camera
+// rendering runs around it: the render nodes, the render-loop context and
+// the depth textures before the render is set up, the context's release
+// after. A culled camera rendered without a context gets them made around
+// DoRenderLoop. Main thread.
 void InstallDefaultRenderLoop();
 
 // One image-effect list between its two events: opaque (12, 13) after the
