@@ -20,6 +20,7 @@
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
 
 namespace
@@ -188,7 +189,7 @@ void RenderDepthTextureAdditions(RenderLoopContext& context, RenderTexture* dept
         {
             RenderTexture::SetActive(depthTexture, 0, -1, 0, 0);
         }
-        else
+        else if (depthTexture->Create())
         {
             const RenderSurfaceHandle color = depthTexture->GetColorSurfaceHandle();
             RenderTexture::SetActiveSurfaces(1, &color, sceneDepth, depthTexture, 0, -1, 0, 0);

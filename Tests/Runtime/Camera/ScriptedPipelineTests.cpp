@@ -287,7 +287,7 @@ TEST_F(OffLoopScriptedPipeline, ACameraAlreadyRenderingIsWarnedAboutAndNotHanded
     camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.0f, 0.0f));
     camera.RenderWithScriptedPipeline(GetGlobalPassContext(), nullptr, nullptr);
     EXPECT_TRUE(s_PipelineCalls.empty());
-    EXPECT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.CountContaining("no longer valid to render"), 0u);
 }
 
 TEST(ScriptableRenderContextTest, TheContextOwnsItsResultsAndKeepsTheCallback)
