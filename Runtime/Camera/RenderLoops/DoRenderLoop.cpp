@@ -183,13 +183,13 @@ void RenderDepthTextureAdditions(RenderLoopContext& context, RenderTexture* dept
     const int32_t mode = camera.GetDepthTextureMode();
     const GraphicsCaps& caps = GetGraphicsCaps();
 
-    if (!skipDepth && caps.hasNativeDepthTexture && caps.hasDepthStencilTexture && (mode & kDepthTextureModeDepth) != 0)
+    if (!skipDepth && caps.hasNativeDepthTexture && caps.hasDepthStencilTexture && (mode & kDepthTextureModeDepth) != 0 && depthTexture->Create())
     {
         if (depthFlag != 0)
         {
             RenderTexture::SetActive(depthTexture, 0, -1, 0, 0);
         }
-        else if (depthTexture->Create())
+        else
         {
             const RenderSurfaceHandle color = depthTexture->GetColorSurfaceHandle();
             RenderTexture::SetActiveSurfaces(1, &color, sceneDepth, depthTexture, 0, -1, 0, 0);
