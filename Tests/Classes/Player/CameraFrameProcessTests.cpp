@@ -26,8 +26,8 @@ std::vector<uint8_t> BottomRowFirst(const std::vector<uint8_t>& topFirst, uint32
 }
 
 // The fixture level in a fresh bundle, played for three frames by the
-// player binary; frame 2 as the player captured it, bottom row first.
-void CaptureFixtureFrame(const char* playerBinary, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
+// player command; frame 2 as the player captured it, bottom row first.
+void CaptureFixtureFrame(const std::vector<std::string>& player, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
 {
     const TemporaryFolder bundle;
     const TemporaryFolder logs;
@@ -37,27 +37,30 @@ void CaptureFixtureFrame(const char* playerBinary, uint32_t& width, uint32_t& he
     ASSERT_TRUE(WriteCameraFixtureScene(bundle.Join(kDataFolderName) + "/" + kFirstSceneName, error)) << error;
 
     const TemporaryFolder output;
-    const ChildProcessResult player =
-        RunChildProcess({playerBinary, "--bundle", bundle.Path(), "--frames", "3", "--output", output.Path(), "--capture", "2"}, logs.Join("player.log"));
-    ASSERT_EQ(player.status, 0) << player.output;
+    std::vector<std::string> arguments = player;
+    for (const std::string& argument : {std::string("--bundle"), bundle.Path(), std::string("--frames"), std::string("3"), std::string("--output"), output.Path(),
+                                        std::string("--capture"), std::string("2")})
+        arguments.push_back(argument);
+    const ChildProcessResult run = RunChildProcess(arguments, logs.Join("player.log"));
+    ASSERT_EQ(run.status, 0) << run.output;
     std::vector<uint8_t> topFirst;
     ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, topFirst));
     pixels = BottomRowFirst(topFirst, width, height);
 }
 
-void ExpectFixtureFrameMatches(const char* playerBinary, const char* golden)
+void ExpectFixtureFrameMatches(const std::vector<std::string>& player, const char* golden)
 {
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
-    ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame(playerBinary, width, height, pixels));
+    ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame(player, width, height, pixels));
     EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/" + golden + ".png", golden,
                                    static_cast<int32_t>(width), static_cast<int32_t>(height), pixels));
 }
 
 TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
 {
-    ExpectFixtureFrameMatches(KESTU_PLAYER_BINARY, "CameraFixtureCube");
+    ExpectFixtureFrameMatches({KESTU_PLAYER_BINARY}, "CameraFixtureCube");
 }
 
 // The test player puts a native filter on the camera: its image goes through
@@ -66,6 +69,9 @@ TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
 // blurred.
 TEST(CameraFrameProcess, ANativeFilterOnTheCameraShowsItsMaterialBlitsThroughATemporary)
 {
-    ExpectFixtureFrameMatches(KESTU_FILTER_PLAYER_BINARY, "CameraFixtureCubeFiltered");
+    // The leak checker's one known report of an object read on demand is
+    // suppressed for this player (see the suppression file).
+    const std::string suppressions = std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/ImageFilter/read-object-leak.supp";
+    ExpectFixtureFrameMatches({"/usr/bin/env", "LSAN_OPTIONS=suppressions=" + suppressions, KESTU_FILTER_PLAYER_BINARY}, "CameraFixtureCubeFiltered");
 }
 } // namespace

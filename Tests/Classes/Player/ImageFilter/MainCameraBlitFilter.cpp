@@ -1,5 +1,5 @@
-// A native image filter for the test player: once a scene has loaded, the
-// main camera gets an after-everything filter that copies its image into a
+// A native image filter for the test player: once a scene has loaded, its
+// cameras get an after-everything filter that copies its image into a
 // temporary an eighth of its size and back into the destination, both
 // through a material of "Hidden/BlitCopy". The frame shows the blits: the
 // scene comes out blurred.
@@ -9,7 +9,6 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/GameObjects/GameObjectLookup.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
@@ -53,6 +52,9 @@ void BlitThroughSmallTemporary(Object*, Object* source, Object* destination)
     if (small == nullptr)
         return;
     small->SetFilterMode(kFilterBilinear);
+    // Drawn into with the render-texture projection flip, like the chain's
+    // own temporaries: it is sampled flipped back (the pool does not mark it).
+    small->SetUVVerticalFlip(true);
     ShaderPassContext& passContext = GetGlobalPassContext();
     const Vector2f scale(1.0f, 1.0f);
     const Vector2f offset(0.0f, 0.0f);
@@ -61,20 +63,26 @@ void BlitThroughSmallTemporary(Object*, Object* source, Object* destination)
     pool->ReleaseTempBuffer(small);
 }
 
-void AttachFilterToMainCamera()
+// Every camera of the loaded scene gets the filter (the fixture's camera
+// carries no main-camera tag); the material is made while the scene loads.
+void AttachFilterToCameras()
 {
-    Kestu::Component* found = FindMainCamera();
-    if (found == nullptr || !found->IsDerivedFrom(&NativeType::Camera))
+    if (FilterMaterial() == nullptr)
         return;
-    Camera& camera = static_cast<Camera&>(*found);
-    // Adding the same filter again keeps one.
-    camera.AddImageEffect(ImageFilter{&camera, &BlitThroughSmallTemporary, false, false});
-    PrintConsoleMessage("test filter: on %s\n", camera.GetGameObject().GetName());
+    dynamic_array<Object*> cameras(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::Camera, cameras);
+    for (Object* object : cameras)
+    {
+        Camera& camera = static_cast<Camera&>(*object);
+        // Adding the same filter again keeps one.
+        camera.AddImageEffect(ImageFilter{&camera, &BlitThroughSmallTemporary, false, false});
+        PrintConsoleMessage("test filter: on %s\n", camera.GetGameObject().GetName());
+    }
 }
 
-const RegisterRuntimeInitializeAndCleanup s_TestFilterRegistration([](void*) { GlobalCallbacks::Get().sceneLoadCleanup.Register(&AttachFilterToMainCamera); },
+const RegisterRuntimeInitializeAndCleanup s_TestFilterRegistration([](void*) { GlobalCallbacks::Get().sceneLoadCleanup.Register(&AttachFilterToCameras); },
                                                                     [](void*) {
-                                                                        GlobalCallbacks::Get().sceneLoadCleanup.Unregister(&AttachFilterToMainCamera);
+                                                                        GlobalCallbacks::Get().sceneLoadCleanup.Unregister(&AttachFilterToCameras);
                                                                         s_FilterMaterial = kInstanceIDNone;
                                                                     });
 } // namespace

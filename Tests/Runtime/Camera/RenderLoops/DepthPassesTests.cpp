@@ -119,6 +119,8 @@ TEST_F(DepthPassesTest, EmptyPassesAndSlices)
 TEST_F(DepthPassesTest, TheDepthAdditionsDrawIntoTheTexturesTheCameraAsksFor)
 {
     const GraphicsCaps savedCaps = GetGraphicsCaps();
+    for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
+        supported = true;
     auto* settings = NewTestObject<GraphicsSettings>();
     settings->Reset();
     SetGameManager(kManagerSlotGraphicsSettings, settings);
