@@ -11,6 +11,7 @@
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Tests/Runtime/Player/PlayerStartupTest.h"
+#include "Tools/Content/PlayerDataWriter.h"
 
 namespace
 {
