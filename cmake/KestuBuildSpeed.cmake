@@ -1,10 +1,13 @@
 # Cold-build cost, applied to every target by kestu_apply_common so that new
 # folders and files are covered without listing them:
 #  - batched builds: a target's C++ sources are compiled in batches of
-#    KESTU_BATCH_SIZE files (batches/<target>/batch_<n>.cpp in the target's
-#    build folder, each including its members), so the headers they share
-#    are parsed and their inline functions compiled once per batch instead of
-#    once per file;
+#    KESTU_BATCH_SIZE files, KESTU_SUITE_BATCH_SIZE for a test suite
+#    (batches/<target>/batch_<n>.cpp in the target's build folder, each
+#    including its members), so the headers they share are parsed and their
+#    inline functions compiled once per batch instead of once per file. A
+#    suite's files share more (GoogleTest's macros, the fixtures' headers)
+#    and are edited one at a time less often than engine files, so their
+#    batches are twice as large: about a fifth cheaper per file;
 #  - one precompiled header for all test suites (GoogleTest, GoogleMock and
 #    the standard headers they pull in), built once and reused by every
 #    suite. The engine's sources get none: a header of the standard library
@@ -12,7 +15,10 @@
 #  - in sanitized builds the suites' own sources compile without
 #    optimisation: they are straight-line checks, which -Og makes about 40 %
 #    dearer to compile for no run time worth having (under ThreadSanitizer
-#    the engine code they call keeps -Og);
+#    the engine code they call keeps -Og); nor with line tables (about an
+#    eighth of their compile time): a failed check names its file and line
+#    itself, and a sanitizer stack still names the suite's functions and the
+#    engine's lines;
 #  - with KESTU_FUZZ only the fuzz targets and what they link get coverage
 #    instrumentation (cmake/KestuFuzzCoverage.cmake).
 # A file that cannot share a batch (it defines a macro or an internal name
@@ -30,6 +36,9 @@ set(KESTU_PCH_TEST_HEADERS
 function(kestu_suite_options target)
   if(KESTU_SANITIZER_FLAGS)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-O0>)
+    if(NOT KESTU_FULL_DEBUG_INFO)
+      target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-g0>)
+    endif()
   endif()
   # ccache caches a GCC compile that uses a precompiled header only when the
   # preprocessed form names the header instead of expanding it.
@@ -69,26 +78,28 @@ function(kestu_build_speed target)
     # class of a file whose members have file-local types: sound in a .cpp.
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
   endif()
+  set(uses_pch OFF)
   set(suite OFF)
   if(ARG_TESTS)
+    set(suite ON)
     kestu_suite_options(${target})
     if(KESTU_PCH AND TARGET kestu_pch_tests)
       target_precompile_headers(${target} REUSE_FROM kestu_pch_tests)
-      set(suite ON)
+      set(uses_pch ON)
     endif()
   endif()
   # Sources and their properties are added and set after the target is made,
   # in the folder's own list file: sort them once the folder is done (a
   # deferred call's arguments are expanded when it runs, hence the
   # evaluation now).
-  cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_build_speed_finish [[${target}]] ${suite})")
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_build_speed_finish [[${target}]] ${suite} ${uses_pch})")
 endfunction()
 
 # A file compiled with options, definitions or include folders of its own
 # cannot share a batch, nor the suites' precompiled header, which were made
 # without them; nor can a file the build generates (it may not exist yet at
 # configure time) or one marked KESTU_NO_BATCH.
-function(kestu_build_speed_finish target uses_pch)
+function(kestu_build_speed_finish target suite uses_pch)
   get_target_property(sources ${target} SOURCES)
   set(kept)
   set(members)
@@ -122,23 +133,28 @@ function(kestu_build_speed_finish target uses_pch)
   if(count LESS 2)
     return()
   endif()
-  kestu_write_batches(${target} batches ${members})
+  if(suite)
+    set(size ${KESTU_SUITE_BATCH_SIZE})
+  else()
+    set(size ${KESTU_BATCH_SIZE})
+  endif()
+  kestu_write_batches(${target} ${size} batches ${members})
   set_property(TARGET ${target} PROPERTY SOURCES ${kept} ${batches})
 endfunction()
 
 # Writes the batch files of a target, batch_<n>.cpp, each including up to
-# KESTU_BATCH_SIZE of the given sources, and returns their paths in out_var.
+# <size> of the given sources, and returns their paths in out_var.
 # A file is rewritten only when its list changes, so a reconfigure rebuilds
 # nothing that did not move. Sources are named from the checkout's root (on
 # every target's include path), which keeps a batch the same text in every
 # checkout and its cached result reusable by ccache.
-function(kestu_write_batches target out_var)
+function(kestu_write_batches target size out_var)
   set(folder ${CMAKE_CURRENT_BINARY_DIR}/batches/${target})
   set(batches)
   list(LENGTH ARGN count)
   set(first 0)
   while(first LESS count)
-    list(SUBLIST ARGN ${first} ${KESTU_BATCH_SIZE} members)
+    list(SUBLIST ARGN ${first} ${size} members)
     list(LENGTH batches index)
     set(text "// Batch ${index} of ${target}, written by cmake/KestuBuildSpeed.cmake.\n")
     foreach(path IN LISTS members)
@@ -151,7 +167,7 @@ function(kestu_write_batches target out_var)
     set(batch ${folder}/batch_${index}.cpp)
     file(CONFIGURE OUTPUT ${batch} CONTENT "${text}" @ONLY)
     list(APPEND batches ${batch})
-    math(EXPR first "${first} + ${KESTU_BATCH_SIZE}")
+    math(EXPR first "${first} + ${size}")
   endwhile()
   # Batches of an earlier configuration with more files.
   file(GLOB stale ${folder}/batch_*.cpp)

@@ -14,11 +14,6 @@ namespace
 {
 int32_t OneArgument(int32_t value) { return value; }
 
-const VurdelType* TypeOf(VurdelClass* klass)
-{
-    return vurdel_class_get_type(klass);
-}
-
 TEST(VurdelClassBuilder, DeclarationsThatCannotWorkAreRefused)
 {
     const TestClasses& classes = GetTestClasses();

@@ -15,10 +15,6 @@ namespace
 {
 const TestClasses* s_Classes = nullptr;
 
-const VurdelType* TypeOf(VurdelClass* klass)
-{
-    return vurdel_class_get_type(klass);
-}
 
 // ---- Calculator: one static body per argument kind -------------------------
 
@@ -212,4 +208,9 @@ std::atomic<int>& StaticConstructorRuns()
 {
     static std::atomic<int> runs{0};
     return runs;
+}
+
+const VurdelType* TypeOf(VurdelClass* klass)
+{
+    return vurdel_class_get_type(klass);
 }

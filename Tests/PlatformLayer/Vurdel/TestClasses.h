@@ -72,6 +72,9 @@ struct TestClasses
 // Built on first use; main thread.
 const TestClasses& GetTestClasses();
 
+// The type of a class's instances, for field and method declarations.
+const VurdelType* TypeOf(VurdelClass* klass);
+
 // What the finaliser of Finalizable saw.
 struct FinalizerRecord
 {

@@ -16,7 +16,6 @@
 
 namespace
 {
-constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 
 class MeshColliders : public PhysicsWorld
 {

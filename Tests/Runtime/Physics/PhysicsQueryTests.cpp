@@ -20,7 +20,6 @@
 
 namespace
 {
-constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
 const Ray kAlongX(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 0.0f, 0.0f));
 
 class PhysicsQueries : public PhysicsWorld

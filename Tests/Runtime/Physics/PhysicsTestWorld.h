@@ -18,6 +18,9 @@ class Mesh;
 class Rigidbody;
 struct Collision;
 
+// A query layer mask that hits every layer.
+constexpr uint32_t kAllLayers = 0xFFFFFFFFu;
+
 // Receives "OnDidVelocityChange" and records its game object's name.
 class VelocityWatcher : public Kestu::Component
 {

@@ -34,8 +34,8 @@ Gradient MakeGradient(std::initializer_list<std::pair<uint16_t, ColorRGBAf>> col
     return g;
 }
 
-const ColorRGBAf kWhite(1, 1, 1);
-const ColorRGBAf kBlack(0, 0, 0);
+const ColorRGBAf kWhiteKey(1, 1, 1);
+const ColorRGBAf kBlackKey(0, 0, 0);
 
 TEST(GradientTest, DefaultIsTwoWhiteOpaqueKeysOfEachKind)
 {
@@ -53,7 +53,7 @@ TEST(GradientTest, DefaultIsTwoWhiteOpaqueKeysOfEachKind)
 
 TEST(GradientTest, BlendInterpolatesAndFixedTakesTheNextKey)
 {
-    const Gradient g = MakeGradient({{0, kWhite}, {65535, kBlack}}, {{0, 1.0f}, {65535, 0.0f}});
+    const Gradient g = MakeGradient({{0, kWhiteKey}, {65535, kBlackKey}}, {{0, 1.0f}, {65535, 0.0f}});
     const float times[4] = {0.0f, 0.25f, 0.5f, 1.0f};
     const ColorRGBAf4 blend = g.EvaluateBlend4(times);
     const float expectedBlend[4] = {1.0f, 0.75f, 0.5f, 0.0f};
@@ -83,7 +83,7 @@ TEST(GradientTest, ASetWithOneKeyLeavesItsChannelsWhite)
 
 TEST(GradientTest, TimesOutsideTheKeysTakeTheEndKeys)
 {
-    const Gradient g = MakeGradient({{10000, kBlack}, {50000, kWhite}}, {{20000, 0.25f}, {30000, 0.75f}});
+    const Gradient g = MakeGradient({{10000, kBlackKey}, {50000, kWhiteKey}}, {{20000, 0.25f}, {30000, 0.75f}});
     const float times[4] = {-1.0f, 0.0f, 0.9f, 5.0f};
     for (const ColorRGBAf4& c : {g.EvaluateBlend4(times), g.EvaluateFixed4(times)})
     {
@@ -169,7 +169,7 @@ TEST(GradientTest, KeyCountsPastTheArrayAreTreatedAsFull)
 
 TEST(OptimizedGradientTest, MergesKeyTimesEndsAtOneAndPadsToFour)
 {
-    const Gradient g = MakeGradient({{0, kBlack}, {32768, kWhite}, {65535, kBlack}}, {{0, 1}, {16384, 0.5f}, {65535, 1}});
+    const Gradient g = MakeGradient({{0, kBlackKey}, {32768, kWhiteKey}, {65535, kBlackKey}}, {{0, 1}, {16384, 0.5f}, {65535, 1}});
     OptimizedGradient optimized;
     optimized.Build(g);
     ASSERT_EQ(optimized.keyCount, 8);
@@ -186,7 +186,7 @@ TEST(OptimizedGradientTest, MergesKeyTimesEndsAtOneAndPadsToFour)
 
 TEST(OptimizedGradientTest, FixedModeSamplesJustBeforeEachKey)
 {
-    const Gradient g = MakeGradient({{0, kBlack}, {32768, ColorRGBAf(1, 0, 0)}, {65535, ColorRGBAf(0, 0, 1)}},
+    const Gradient g = MakeGradient({{0, kBlackKey}, {32768, ColorRGBAf(1, 0, 0)}, {65535, ColorRGBAf(0, 0, 1)}},
                                     {{0, 1}, {65535, 1}}, kGradientModeFixed);
     OptimizedGradient optimized;
     optimized.Build(g);
