@@ -1,7 +1,9 @@
 #version 300 es
 // The lit shader's base pass: the main directional light per pixel, the
 // ambient and probe light from the SH coefficients, and with VERTEXLIGHT_ON
-// up to four point lights per vertex.
+// up to four point lights per vertex. The main light's shadows come from its
+// shadow map (SHADOWS_DEPTH, four taps with SHADOWS_SOFT) or from the
+// screen-space mask collected from it (SHADOWS_SCREEN).
 #ifdef VERTEX
 in highp vec4 _glesVertex;
 in mediump vec3 _glesNormal;
@@ -27,6 +29,13 @@ uniform mediump vec4 kestu_LightColor1;
 uniform mediump vec4 kestu_LightColor2;
 uniform mediump vec4 kestu_LightColor3;
 #endif
+#ifdef SHADOWS_DEPTH
+uniform highp mat4 kestu_WorldToShadow0;
+out highp vec4 shadowCoord;
+#endif
+#ifdef SHADOWS_SCREEN
+out highp vec4 screenPos;
+#endif
 out highp vec2 uv;
 out mediump vec3 worldNormal;
 out mediump vec3 ambient;
@@ -43,6 +52,12 @@ void main()
 {
     highp vec4 world = kestu_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
     gl_Position = kestu_MatrixVP * world;
+#ifdef SHADOWS_DEPTH
+    shadowCoord = kestu_WorldToShadow0 * world;
+#endif
+#ifdef SHADOWS_SCREEN
+    screenPos = vec4((gl_Position.xy + gl_Position.w) * 0.5, gl_Position.zw);
+#endif
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     worldNormal = normalize((vec4(_glesNormal, 0.0) * kestu_WorldToObject).xyz);
     ambient = ShadeSH9(vec4(worldNormal, 1.0));
@@ -63,14 +78,47 @@ uniform lowp sampler2D _MainTex;
 uniform lowp vec4 _Color;
 uniform mediump vec4 _WorldSpaceLightPos0;
 uniform lowp vec4 _LightColor0;
+uniform mediump vec4 _LightShadowData;
+#ifdef SHADOWS_DEPTH
+uniform highp sampler2DShadow _ShadowMapTexture;
+uniform highp vec4 _ShadowOffsets0;
+uniform highp vec4 _ShadowOffsets1;
+uniform highp vec4 _ShadowOffsets2;
+uniform highp vec4 _ShadowOffsets3;
+in highp vec4 shadowCoord;
+#endif
+#ifdef SHADOWS_SCREEN
+uniform lowp sampler2D _ShadowMapTexture;
+in highp vec4 screenPos;
+#endif
 in highp vec2 uv;
 in mediump vec3 worldNormal;
 in mediump vec3 ambient;
 layout(location = 0) out lowp vec4 fragColor;
+
+// 1 lit, down to the light's shadow strength in shadow.
+mediump float MainLightShadow()
+{
+#if defined(SHADOWS_DEPTH)
+    highp vec3 coord = shadowCoord.xyz / shadowCoord.w;
+#ifdef SHADOWS_SOFT
+    mediump float lit = 0.25 * (texture(_ShadowMapTexture, coord + _ShadowOffsets0.xyz) + texture(_ShadowMapTexture, coord + _ShadowOffsets1.xyz) +
+                                texture(_ShadowMapTexture, coord + _ShadowOffsets2.xyz) + texture(_ShadowMapTexture, coord + _ShadowOffsets3.xyz));
+#else
+    mediump float lit = texture(_ShadowMapTexture, coord);
+#endif
+    return mix(_LightShadowData.x, 1.0, lit);
+#elif defined(SHADOWS_SCREEN)
+    return texture(_ShadowMapTexture, screenPos.xy / screenPos.w).r;
+#else
+    return 1.0;
+#endif
+}
+
 void main()
 {
     lowp vec4 albedo = texture(_MainTex, uv) * _Color;
     mediump float ndotl = max(0.0, dot(normalize(worldNormal), _WorldSpaceLightPos0.xyz));
-    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl + ambient), albedo.a);
+    fragColor = vec4(albedo.rgb * (_LightColor0.rgb * ndotl * MainLightShadow() + ambient), albedo.a);
 }
 #endif

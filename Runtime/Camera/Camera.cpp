@@ -536,7 +536,7 @@ void Camera::CleanupAfterRendering(CullResults*)
     m_DepthTexture = kInstanceIDNone;
     m_DepthNormalsTexture = kInstanceIDNone;
     if (!IsStereoEnabled())
-        m_ShadowMapCache.ReleaseAll();
+        m_ShadowMapCache.Clear();
 }
 
 void Camera::GetCameraList(dynamic_array<Camera*>& cameras)

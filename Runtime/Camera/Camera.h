@@ -4,6 +4,7 @@
 #include "Runtime/Camera/CameraLimits.h"
 #include "Runtime/Camera/Scene/IntermediateRenderer.h"
 #include "Runtime/Camera/ScriptedRenderCallback.h"
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/StandIns/CameraOwnedParts.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/IntrusiveList.h"

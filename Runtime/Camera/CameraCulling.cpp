@@ -11,7 +11,7 @@
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
-#include "Runtime/Camera/StandIns/ShadowCulling.h"
+#include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/Camera/VisibleRendererSort.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/GameObjects/Component.h"
@@ -97,7 +97,7 @@ void FinishCull(Camera& camera, CullResults& results)
         scene->Lock();
     ScheduleRendererCullingJobs(results.cullingFence, JobFence(), parameters, results.output);
     ScheduleVisibleRendererSort(results, results.cullingFence);
-    if (parameters.cullShadowCasters && results.shadowCullData != nullptr && HasLightsToCull())
+    if (parameters.cullShadowCasters && results.shadowCullInfo != nullptr && HasLightsToCull())
     {
         // Callbacks that add lights may read the visible renderers.
         if (GetLightCullingCallbacks().GetCount() > 0)
@@ -106,9 +106,11 @@ void FinishCull(Camera& camera, CullResults& results)
         input.cullingPlanes = parameters.cullingPlanes;
         input.cullingPlaneCount = parameters.cullingPlaneCount;
         input.sceneMask = parameters.sceneMask;
-        input.cameraInfo = &results.shadowCullData->cameraInfo;
+        input.cameraInfo = results.shadowCullInfo;
         input.results = &results;
         ScheduleCameraLightCulling(input, results.activeLights, results.lightCullingFence, results.cullingFence);
+        if (GetShadowCullingHooks().scheduleShadowCasterCulling != nullptr)
+            GetShadowCullingHooks().scheduleShadowCasterCulling(results);
     }
     else
     {
@@ -215,10 +217,9 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results)
     if ((request.flags & kCullFlagNeedsLighting) != 0)
     {
         const QualitySetting* quality = GetCurrentQualityLevel();
-        results.shadowCullData = KESTU_NEW(ShadowCullData, kMemTempJobAlloc)();
         const float shadowDistance = quality != nullptr ? std::min(m_FarClip, quality->shadowDistance) : m_FarClip;
-        SetupShadowCulling(*this, results, results.sceneCullParameters, quality != nullptr ? quality->shadowProjection : 0, shadowDistance,
-                           *results.shadowCullData);
+        if (GetShadowCullingHooks().setupShadowCulling != nullptr)
+            GetShadowCullingHooks().setupShadowCulling(*this, results, quality != nullptr ? quality->shadowProjection : 0, shadowDistance);
     }
     FinishCull(*this, results);
     results.isCulled = true;

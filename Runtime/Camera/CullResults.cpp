@@ -1,7 +1,7 @@
 #include "Runtime/Camera/CullResults.h"
 
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
-#include "Runtime/Camera/StandIns/ShadowCulling.h"
+#include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
@@ -18,10 +18,19 @@ CullResults::~CullResults()
     SyncFence(cullingFence);
     SyncFence(sortFence);
     SyncFence(lightCullingFence);
+    // The caster culling jobs read the lights and the visible lists.
+    if (shadowCullData != nullptr && GetShadowCullingHooks().releaseShadowCullData != nullptr)
+        GetShadowCullingHooks().releaseShadowCullData(*this);
+    shadowCullData = nullptr;
+    shadowCullInfo = nullptr;
     activeLights.Clear();
     FreeCullingOutput(output);
     if (visibleEntries != nullptr)
         FreeWithLabel(visibleEntries, kMemTempJobAlloc);
-    if (shadowCullData != nullptr)
-        KESTU_DELETE(shadowCullData, kMemTempJobAlloc);
+}
+
+ShadowCullingHooks& GetShadowCullingHooks()
+{
+    static ShadowCullingHooks hooks;
+    return hooks;
 }

@@ -48,7 +48,10 @@ struct CullResults
     dynamic_array<BaseRenderer*> visibleRenderersByType[kRendererUpdateTypeCount];
     // One slot per level-of-detail manager.
     dynamic_array<LODDataSet> lodDataSets;
+    // Made by the shadow code when the cull needs lighting (see
+    // ShadowCullingHooks); the camera values point into it.
     ShadowCullData* shadowCullData = nullptr;
+    const CameraShadowCullInfo* shadowCullInfo = nullptr;
     // The camera's lights: the directional part is there when the cull
     // returns, the local part once lightCullingFence is done.
     ActiveLights activeLights;

@@ -64,6 +64,15 @@ struct GraphicsCaps
     bool hasNativeDepthTexture;
     bool hasNativeShadowMap;
     bool hasDepthOfColorRenderTextureSampling;
+    bool hasRenderToTexture = false;
+
+    // Shadows.
+    bool hasShadows = false;               // shadow maps can be rendered and sampled
+    bool hasSoftShadowsUnsupported = false;// soft shadows are too costly: draw them hard
+    bool hasSoftShadowSampling = false;    // the device filters soft shadows itself
+    bool shadowMapsAlwaysFiltered = false; // depth-compare maps are always bilinear
+    bool usesDoubleDepthBias = false;      // shadow depth bias counts twice
+    bool usesLimitedGLES = false;          // an early OpenGL ES context (levels 1 to 4)
 
     // Multisampling: bit n of a mask set when n samples are supported.
     bool hasMultisampledRenderTextures;

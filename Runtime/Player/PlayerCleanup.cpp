@@ -1,3 +1,4 @@
+#include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Core/BatchDelete/BatchDeleteObjects.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/ActiveGameObjectMessages.h"
@@ -87,7 +88,9 @@ bool PlayerCleanup(bool forceQuit)
 
 void CleanupEngine()
 {
-    // The pooled textures go while the device that holds their surfaces lives.
+    // The cameras' shadow maps go back to the pool before it goes, and the
+    // pooled textures go while the device that holds their surfaces lives.
+    ReleaseShadowMapCaches();
     DestroyRenderTexturePool();
     DestroyAllObjects();
     DestroyManagedAttributeManager();

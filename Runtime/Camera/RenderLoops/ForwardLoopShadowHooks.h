@@ -23,6 +23,11 @@ struct ForwardShadowHooks
     // Renders the job's shadow map; false when it gives no texture.
     bool (*renderShadowMap)(void* job, GfxDevice& device, ForwardShadowMap& out) = nullptr;
     void (*releaseShadowMapJob)(void* job) = nullptr;
+    // Turns a directional light's freshly rendered map into the camera's
+    // screen-space mask in place: map then names the mask, or no texture when
+    // none was collected (the map has then gone back to the pool).
+    void (*collectScreenSpaceShadows)(const RenderLoopContext& context, const ActiveLight& light, int32_t shadowProjection, ForwardShadowMap& map) =
+        nullptr;
     // The camera's cached map of the light, when it has one.
     bool (*findCachedShadowMap)(const RenderLoopContext& context, const ActiveLight& light, ForwardShadowMap& out) = nullptr;
     void (*storeCachedShadowMap)(const RenderLoopContext& context, const ActiveLight& light, const ForwardShadowMap& map) = nullptr;

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
@@ -10,7 +11,6 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
-#include "Runtime/Camera/StandIns/ShadowCulling.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -68,12 +68,33 @@ void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& 
         passContext.keywords.Enable(kKeywordShadowsDepth);
 }
 
+// Renders the record's map unless it came from the cache, collects a
+// directional light's map into the screen-space mask, and caches what the
+// receivers bind. A map the collection released is not cached: the cache
+// returns what it holds to the pool, and a map goes back exactly once.
 void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
 {
     if (record.cached || s_ShadowHooks.renderShadowMap == nullptr || record.shadowMapJob == nullptr)
         return;
-    if (s_ShadowHooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map) && s_ShadowHooks.storeCachedShadowMap != nullptr)
-        s_ShadowHooks.storeCachedShadowMap(*loop.context, *record.light, record.map);
+    ShaderPassContext& passContext = GetGlobalPassContext();
+    const ActiveLight& light = *record.light;
+    SetShadowCasterKeywords(passContext, light, loop.shadowProjection, false, (loop.flags & kForwardLoopSoftShadows) != 0);
+    if (!s_ShadowHooks.renderShadowMap(record.shadowMapJob, GetGfxDevice(), record.map))
+    {
+        record.map = ForwardShadowMap();
+        ForwardLoopClearShadows(passContext);
+        return;
+    }
+    const bool collect = GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
+                         s_ShadowHooks.collectScreenSpaceShadows != nullptr;
+    if (collect)
+    {
+        SetShadowCasterKeywords(passContext, light, loop.shadowProjection, false, (loop.flags & kForwardLoopSoftShadows) != 0);
+        s_ShadowHooks.collectScreenSpaceShadows(*loop.context, light, loop.shadowProjection, record.map);
+    }
+    ForwardLoopClearShadows(passContext);
+    if (record.map.texture != 0 && s_ShadowHooks.storeCachedShadowMap != nullptr)
+        s_ShadowHooks.storeCachedShadowMap(*loop.context, light, record.map);
 }
 }
 
@@ -117,7 +138,7 @@ void ForwardLoopGatherShadowLights(ForwardShaderRenderLoop& loop, const ActiveLi
 
 float GetForwardShadowDistance(const CullResults& cullResults)
 {
-    return cullResults.shadowCullData != nullptr ? cullResults.shadowCullData->shadowDistance : 0.0f;
+    return cullResults.shadowCullInfo != nullptr ? cullResults.shadowCullInfo->shadowDistance : 0.0f;
 }
 
 float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const CullResults& cullResults, const RenderNode& node)

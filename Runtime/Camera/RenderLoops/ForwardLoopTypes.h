@@ -31,13 +31,20 @@ enum ForwardObjectFlags : uint8_t
 };
 
 
-// A rendered (or cached) shadow map as the shadow code hands it back.
+// A rendered (or cached) shadow map as the shadow code hands it back: the
+// texture to bind (the map, or the screen-space mask collected from it), the
+// temporary render texture behind it, and the values receivers sample with.
 struct ForwardShadowMap
 {
     TextureID texture = 0;
+    InstanceID textureObject = kInstanceIDNone;
     int32_t width = 0;
     int32_t height = 0;
-    Matrix4x4f worldToShadow = Matrix4x4f::identity;
+    Matrix4x4f worldToShadow = Matrix4x4f::identity;  // cascade 0
+    Matrix4x4f cascadeWorldToShadow[4];
+    float splitDistances[5] = {};
+    Vector4f splitSpheres[4];
+    int32_t cascadeCount = 1;
 };
 
 // One shadowed light of the loop.

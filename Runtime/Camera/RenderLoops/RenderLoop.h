@@ -10,7 +10,7 @@ struct CameraRenderLoop;
 struct CullResults;
 struct RenderLoopContext;
 struct ShaderPassContext;
-struct ShadowMapCache;
+class ShadowMapCache;
 
 // One camera's render once it is culled and its render nodes stand in the
 // context's queue: builds the opaque and transparent lists, draws the opaque

@@ -14,7 +14,7 @@ class RenderNodeQueue;
 class Shader;
 struct CameraRenderLoop;
 struct RenderNode;
-struct ShadowMapCache;
+class ShadowMapCache;
 
 // Sort modes of a context: the distance an object sorts by.
 enum RenderLoopSortMode : int32_t

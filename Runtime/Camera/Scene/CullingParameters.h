@@ -83,29 +83,55 @@ struct SceneCullingParameters : CullingParameters
     int32_t requestWords[2] = {};
 };
 
+class Shader;
+
 // The camera's values that shadow and light culling read, taken once per
-// cull: where it is and looks, its clip distances and matrices, the shadow
-// distance with the plane there and the optional shadow cull sphere.
+// cull (TempJobAlloc, with the cull's results): where it is and looks, its
+// clip distances and matrices, the planes of its view with the far plane at
+// the camera's far clip and at the shadow distance, and the optional shadow
+// cull sphere. Copied whole into every light's shadow-map job.
 struct CameraShadowCullInfo
 {
-    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
-    Vector3f forward = Vector3f(0.0f, 0.0f, 1.0f);  // zero for a degenerate view
-    Plane shadowFarPlane = Plane(Vector3f(0.0f, 0.0f, -1.0f), 0.0f);
-    float farPlaneBaseDistance = 0.0f;
-    float layerCullDistances[kNumLayers] = {};
-    bool layerCullSpherical = false;
-    uint32_t cullingMask = 0xFFFFFFFFu;
+    Matrix4x4f cameraToWorld = Matrix4x4f::identity;
+    Matrix4x4f cullClipToWorld = Matrix4x4f::identity;
+    // The matrix the shadow culling planes come from: the camera's own, or
+    // one rebuilt from field of view and aspect for an oblique projection.
+    Matrix4x4f cullWorldToClip = Matrix4x4f::identity;
     Matrix4x4f worldToClip = Matrix4x4f::identity;
     Matrix4x4f eyeWorldToClip[2] = {Matrix4x4f::identity, Matrix4x4f::identity};
+    Matrix4x4f standardProjection = Matrix4x4f::identity;
+    Matrix4x4f cachedWorldToClip = Matrix4x4f::identity;
+    uint32_t cullingMask = 0xFFFFFFFFu;
+    Vector3f position = Vector3f(0.0f, 0.0f, 0.0f);
+    Vector3f forward = Vector3f(0.0f, 0.0f, 1.0f);  // zero for a degenerate view
+    float viewportWidth = 0.0f;
+    float viewportHeight = 0.0f;
     bool stereo = false;
-    float nearClip = 0.3f;
-    float farClip = 1000.0f;
-    float projectionNear = 0.3f;
-    float shadowDistance = 0.0f;
-    bool useCullSphere = false;
+    bool orthographic = false;
+    float orthographicSize = 5.0f;
+    int32_t viewportPixelHeight = 0;
+    float farPlaneBaseDistance = 0.0f;
+    Plane cameraPlanes[kMaxCullingPlanes] = {};
+    Plane shadowPlanes[kMaxCullingPlanes] = {};
+    // shadowPlanes[5]: receivers lie in front of it.
+    Plane shadowFarPlane = Plane(Vector3f(0.0f, 0.0f, -1.0f), 0.0f);
     Vector3f cullSphereCenter = Vector3f(0.0f, 0.0f, 0.0f);
     float cullSphereRadius = 1e15f;
     float cullSphereRadiusSq = 1e30f;
+    bool useCullSphere = false;
+    float shadowDistance = 0.0f;
+    float projectionNear = 0.3f;
+    float projectionFar = 1000.0f;
+    float nearClip = 0.3f;
+    float farClip = 1000.0f;
+    float fieldOfView = 60.0f;
+    float aspect = 1.0f;
+    float shadowDistanceFraction = 0.0f;
+    float layerCullDistances[kNumLayers] = {};
+    bool layerCullSpherical = false;
+    Shader* replacementShader = nullptr;
+    int32_t replacementTag = 0;
+    const SceneCullingParameters* sceneCulling = nullptr;
 };
 
 struct ShadowCullParameters

@@ -5,9 +5,9 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 
-// Thin stand-ins for what a camera owns of the render loop, the command
-// buffers and the shadow-map cache, until those units bring them. They
-// hold only what the camera itself reads. Main thread.
+// Thin stand-ins for what a camera owns of the render loop and the command
+// buffers, until those units bring them. They hold only what the camera
+// itself reads. Main thread.
 
 // The render loop's two lists of image effects: after the opaque objects,
 // and after everything.
@@ -54,8 +54,3 @@ struct CommandBufferEventLists
     }
 };
 
-// Shadow maps kept between the camera's lights for one frame.
-struct ShadowMapCache
-{
-    void ReleaseAll() {}
-};

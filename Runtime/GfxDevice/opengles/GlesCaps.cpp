@@ -342,7 +342,14 @@ void FillRenderTargets(GlesCapsContext& c)
     gles.drawFramebufferTarget = gles.hasSeparateReadDrawFramebuffers && gles.isVivante ? GL_DRAW_FRAMEBUFFER : GL_FRAMEBUFFER;
     gles.hasClearDepthf = c.Between(kGfxLevelCore41, kGfxLevelCore45) || c.ES() || c.Probe("GL_ARB_ES2_compatibility");
     caps.maxRenderTextureSize = Integer(c, GL_MAX_RENDERBUFFER_SIZE);
-    caps.hasNativeShadowMap = c.Ext("GL_EXT_shadow_samplers");
+    // Depth-compare sampling is core from OpenGL ES 3 and in desktop core
+    // contexts; OpenGL ES 2 has it through the extension.
+    caps.hasNativeShadowMap = c.ES3() || c.Desktop() || c.Ext("GL_EXT_shadow_samplers");
+    // Every context renders into textures; a shadow map needs a depth
+    // texture or depth-compare sampling.
+    caps.hasRenderToTexture = true;
+    caps.hasShadows = caps.hasNativeDepthTexture || caps.hasNativeShadowMap;
+    caps.usesLimitedGLES = c.level >= 1 && c.level <= 4;
     gles.reserved41 = false;
 }
 

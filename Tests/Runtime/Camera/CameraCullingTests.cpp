@@ -15,7 +15,6 @@
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
 #include "Runtime/Core/Callbacks/CallbackArray.h"
-#include "Runtime/Camera/StandIns/ShadowCulling.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
@@ -218,26 +217,6 @@ TEST_F(CameraCulling, EveryLayerDistanceIsTheFarPlanesDistance)
     EXPECT_EQ(parameters.cullingMask, camera.GetCullingMask());
     EXPECT_EQ(parameters.sceneMask, kDefaultSceneCullingMask);
     EXPECT_FLOAT_EQ(parameters.lodFieldOfView, camera.GetFieldOfView());
-}
-
-TEST_F(CameraCulling, TheShadowDistanceIsTheNearerOfFarAndTheQualityLevels)
-{
-    Camera& camera = MakeCamera();
-    Quality().shadowDistance = 150.0f;
-    Quality().shadowProjection = 1;
-    camera.SetFar(1000.0f);
-    {
-        CullResults results;
-        camera.Cull(results);
-        ASSERT_NE(results.shadowCullData, nullptr);
-        EXPECT_FLOAT_EQ(results.shadowCullData->shadowDistance, 150.0f);
-        EXPECT_EQ(results.shadowCullData->shadowProjection, 1);
-    }
-    camera.SetFar(100.0f);
-    CullResults results;
-    camera.Cull(results);
-    ASSERT_NE(results.shadowCullData, nullptr);
-    EXPECT_FLOAT_EQ(results.shadowCullData->shadowDistance, 100.0f);
 }
 
 TEST_F(CameraCulling, OcclusionCullingWithoutDataCullsByTheFrustumAlone)

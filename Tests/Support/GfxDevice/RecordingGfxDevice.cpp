@@ -58,6 +58,12 @@ void ApplyGraphicsCapsPreset(GraphicsCapsPreset preset, GraphicsCaps& caps)
     caps.contextLevel = metal ? 0 : 2;
     caps.hasMemorylessSurfaces = metal;
     caps.hasRGBMLightmaps = !metal;
+    // Shadow maps as the back ends report them: ES 3 is a limited context,
+    // the Metal device filters soft shadows itself.
+    caps.hasRenderToTexture = true;
+    caps.hasShadows = true;
+    caps.usesLimitedGLES = !metal;
+    caps.hasSoftShadowSampling = metal;
     caps.defaultStreamChannels = kDefaultVertexStreamChannels;
     // Every vertex format at every component count.
     for (uint8_t& mask : caps.vertexFormatDimensionMask)

@@ -1,0 +1,23 @@
+#pragma once
+// Camera culling's side of shadows. The shadow code sits above the camera
+// and the render loops and installs itself through ShadowCullingHooks; while
+// the hooks are empty a cull gets no shadow record, so neither lights nor
+// shadow casters are culled for it.
+#include <cstdint>
+
+class Camera;
+struct CullResults;
+
+struct ShadowCullingHooks
+{
+    // Builds the cull's shadow record (results.shadowCullData and its
+    // camera values, results.shadowCullInfo) once the scene culling
+    // parameters are set. Main thread.
+    void (*setupShadowCulling)(Camera& camera, CullResults& results, int32_t shadowProjection, float shadowDistance) = nullptr;
+    // After light culling is scheduled: the caster culling of the shadowed
+    // lights it finds. Main thread.
+    void (*scheduleShadowCasterCulling)(CullResults& results) = nullptr;
+    // Waits for the record's jobs and frees it. Main thread.
+    void (*releaseShadowCullData)(CullResults& results) = nullptr;
+};
+ShadowCullingHooks& GetShadowCullingHooks();
