@@ -1,100 +1,57 @@
 #include "Runtime/UI/CanvasGeometry.h"
 
-#include <algorithm>
+#include <atomic>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "Runtime/Core/Math/FloatToHalf.h"
-#include "Runtime/Core/Math/Matrix4x4.h"
-#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
-#include "Runtime/Graphics/Geometry/SharedMeshData.h"
-#include "Runtime/UI/Canvas.h"
-#include "Runtime/UI/CanvasBatching.h"
-#include "Runtime/UI/CanvasVertexFormat.h"
+#include "Runtime/UI/CanvasGeometryParts.h"
 
 namespace UI
 {
+namespace CanvasGeometryDetail
+{
+void WriteOtherIndices(const CanvasDrawRecord& record, const uint16_t* source, uint16_t* target, int64_t offset)
+{
+    const int64_t firstVertex = record.firstVertex;
+    const int64_t vertexCount = record.vertexCount;
+    const size_t count = static_cast<size_t>(record.indexCount);
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time (the last four overlapping the ones before, which gives
+    // the same values), in 32-bit lanes that hold every difference exactly.
+    if (count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
+    {
+        const __m128i first = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
+        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
+        const __m128i base = _mm_set1_epi32(static_cast<int32_t>(offset));
+        const __m128i below = _mm_set1_epi32(-1);
+        for (size_t at = 0; at < count; at += 4)
+        {
+            const size_t group = at + 4 <= count ? at : count - 4;
+            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + group));
+            const __m128i local = _mm_sub_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), first);
+            const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(local, below), _mm_cmplt_epi32(local, limit));
+            const __m128i value = _mm_and_si128(_mm_add_epi32(local, base), inside);
+            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
+            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + group), _mm_packs_epi32(low, low));
+        }
+        i = count;
+    }
+#endif
+    for (; i < count; ++i)
+    {
+        // Outside the submesh: the draw's first vertex (0).
+        const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
+        target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
+    }
+}
+} // namespace CanvasGeometryDetail
+
 namespace
 {
-// One source channel of a record: where its first vertex lies and how to read it.
-struct SourceChannel
-{
-    const uint8_t* pointer;
-    uint32_t stride;
-    uint8_t format;
-    uint8_t dimension;
-};
-
-SourceChannel GetSource(const VertexData& data, int channel)
-{
-    const ChannelInfo& info = data.GetChannel(channel);
-    if (!info.IsValid() || !data.HasChannel(channel))
-        return {nullptr, 0, 0, 0};
-    const VertexChannelData at = data.GetChannelData(channel, 0);
-    return {at.pointer, at.stride, info.format, info.dimension};
-}
-
-// The channel moved to a record's first vertex.
-inline SourceChannel At(const SourceChannel& channel, uint32_t firstVertex)
-{
-    SourceChannel moved = channel;
-    if (moved.pointer != nullptr)
-        moved.pointer += static_cast<size_t>(firstVertex) * channel.stride;
-    return moved;
-}
-
-// The channels of one mesh's vertex data, looked up once for all the
-// records that draw it in a row.
-struct MeshChannels
-{
-    const VertexData* data = nullptr;
-    SourceChannel position{};
-    SourceChannel normal{};
-    SourceChannel color{};
-    SourceChannel tangent{};
-    SourceChannel uv[4]{};
-    bool byteColor = false;
-
-    void Update(const VertexData& source)
-    {
-        if (data == &source)
-            return;
-        data = &source;
-        position = GetSource(source, kShaderChannelVertex);
-        normal = GetSource(source, kShaderChannelNormal);
-        color = GetSource(source, kShaderChannelColor);
-        tangent = GetSource(source, kShaderChannelTangent);
-        for (int i = 0; i < 4; ++i)
-            uv[i] = GetSource(source, kShaderChannelTexCoord0 + i);
-        byteColor = color.pointer != nullptr && (color.format == kVertexFormatColor || color.format == kVertexFormatUNorm8) && color.dimension == 4;
-    }
-
-    // Moves to source when it lays its vertices out as the current data
-    // does (as every image's own quad does): only the block differs, and
-    // what was decided from the layout stands. False otherwise.
-    bool Rebase(const VertexData& source)
-    {
-        if (data == &source)
-            return true;
-        if (data == nullptr || data->GetDataPtr() == nullptr || source.GetDataPtr() == nullptr || source.GetChannelMask() != data->GetChannelMask() ||
-            !(source.GetChannels() == data->GetChannels()))
-            return false;
-        for (int s = 0; s < kMaxVertexStreams; ++s)
-            if (!(source.GetStream(s) == data->GetStream(s)))
-                return false;
-        const uint8_t* from = data->GetDataPtr();
-        const uint8_t* to = source.GetDataPtr();
-        for (SourceChannel* channel : {&position, &normal, &color, &tangent, &uv[0], &uv[1], &uv[2], &uv[3]})
-            if (channel->pointer != nullptr)
-                channel->pointer = to + (channel->pointer - from);
-        data = &source;
-        return true;
-    }
-};
+using namespace CanvasGeometryDetail;
 
 // Reads up to four components into out, keeping out's defaults past the dimension.
 inline void ReadComponents(const uint8_t* p, uint8_t format, uint8_t dimension, float* out, int wanted)
@@ -168,16 +125,6 @@ const float* GetByteToLinearTable()
     return table.values;
 }
 
-// 0..1 to a byte, rounded; below zero (and NaN) to 0, above one to 255.
-inline uint8_t PackChannel(float value)
-{
-    if (!(value > 0.0f))
-        return 0;
-    if (value >= 1.0f)
-        return 255;
-    return static_cast<uint8_t>(value * 255.0f + 0.5f);
-}
-
 struct ByteTable
 {
     float values[256];
@@ -195,32 +142,6 @@ const float* GetByteValueTable()
     return table.values;
 }
 
-// The byte colour c through the byte table (to 0..1 or 0..255) times the
-// tint (already scaled to match), packed as four bytes in memory order.
-#if defined(__SSE2__)
-inline uint32_t TintColor(const uint8_t* c, const float* byteValue, __m128 tint)
-{
-    const __m128 value = _mm_mul_ps(_mm_set_ps(static_cast<float>(c[3]), byteValue[c[2]], byteValue[c[1]], byteValue[c[0]]), tint);
-    // max(value, 0) gives 0 for NaN, as PackChannel does.
-    const __m128 clamped = _mm_min_ps(_mm_max_ps(value, _mm_setzero_ps()), _mm_set1_ps(1.0f));
-    const __m128i bytes = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(255.0f)), _mm_set1_ps(0.5f)));
-    const __m128i words = _mm_packs_epi32(bytes, bytes);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
-}
-#else
-struct TintLanes
-{
-    float r, g, b, a;
-};
-inline uint32_t TintColor(const uint8_t* c, const float* byteValue, const TintLanes& tint)
-{
-    const uint8_t packed[4] = {PackChannel(byteValue[c[0]] * tint.r), PackChannel(byteValue[c[1]] * tint.g), PackChannel(byteValue[c[2]] * tint.b),
-                               PackChannel(static_cast<float>(c[3]) * tint.a)};
-    uint32_t word;
-    std::memcpy(&word, packed, 4);
-    return word;
-}
-#endif
 
 inline void Store3(uint8_t*& out, float x, float y, float z)
 {
@@ -229,299 +150,6 @@ inline void Store3(uint8_t*& out, float x, float y, float z)
     out += 12;
 }
 
-#if defined(__SSE2__)
-using TintVector = __m128;
-#else
-using TintVector = TintLanes;
-#endif
-
-// Byte colour to 0..1 (or 0..255 for the value table) times the tint, and
-// the tint vector that folds the scale in.
-TintVector MakeTints(const ColorRGBAf& tint, float scale)
-{
-#if defined(__SSE2__)
-    return _mm_set_ps(tint.a * (1.0f / 255.0f), tint.b * scale, tint.g * scale, tint.r * scale);
-#else
-    return TintLanes{tint.r * scale, tint.g * scale, tint.b * scale, tint.a * (1.0f / 255.0f)};
-#endif
-}
-
-// Bit for bit equal (two words each, where a call to memcmp would cost more than the vertices).
-inline bool SameBits(const ColorRGBAf& a, const ColorRGBAf& b)
-{
-    static_assert(sizeof(ColorRGBAf) == 16, "four floats");
-    uint64_t x[2];
-    uint64_t y[2];
-    std::memcpy(x, &a, 16);
-    std::memcpy(y, &b, 16);
-    return ((x[0] ^ y[0]) | (x[1] ^ y[1])) == 0;
-}
-
-// Quads of one image repeat one vertex colour and most records one tint:
-// the last packed colour is kept, good while the record's final colour is
-// bit for bit the one it was packed under.
-struct ColorCache
-{
-    const float* byteValue;
-    float scale;
-    ColorRGBAf finalColor;
-    TintVector tints;
-    bool valid;
-    uint32_t source;
-    uint32_t packed;
-
-    void SetFinalColor(const ColorRGBAf& color)
-    {
-        if (valid && SameBits(color, finalColor))
-            return;
-        finalColor = color;
-        tints = MakeTints(color, scale);
-        valid = false;
-    }
-    uint32_t Pack(uint32_t word)
-    {
-        if (valid && source == word)
-            return packed;
-        uint8_t c[4];
-        std::memcpy(c, &word, 4);
-        source = word;
-        packed = TintColor(c, byteValue, tints);
-        valid = true;
-        return packed;
-    }
-};
-
-inline bool IsFloatSource(const SourceChannel& channel, int dimension)
-{
-    return channel.pointer != nullptr && channel.format == kVertexFormatFloat && channel.dimension >= dimension;
-}
-
-// How the vectorised writer makes one mesh's vertices in the layout, when
-// every channel is missing or stored as the layout wants it (float
-// position, normal, coordinates and tangent; byte colour): the channels it
-// copies or transforms and where they go, and a template vertex holding the
-// defaults of the missing ones.
-struct FastLayout
-{
-    bool usable = false;
-    bool plain = false;  // the 24-byte layout with every channel in the mesh
-    uint32_t stride = 0;
-    uint32_t colorOffset = 0;
-    uint32_t tangentOffset = 0;
-    bool normalFromMesh = false;
-    bool defaultNormal = false;
-    bool tangentFromMesh = false;
-    bool defaultTangent = false;
-    int copiedUVs = 0;
-    uint32_t uvOffset[4] = {};
-    int uvChannel[4] = {};
-    // The template vertex: zero coordinates where the mesh has none, and the
-    // default normal and tangent, put in for each record's matrix.
-    alignas(16) uint8_t defaults[96] = {};
-    // Four template pieces after the position cover up to 12 + 64 bytes: the widest layout.
-    static constexpr uint32_t kMaxFastStride = 76;
-
-    void Make(const MeshChannels& channels, int32_t flags)
-    {
-        const bool writeNormal = (flags & kCanvasChannelNormal) != 0;
-        const bool writeTangent = (flags & kCanvasChannelTangent) != 0;
-        const bool writeUV[4] = {true, (flags & kCanvasChannelTexCoord1) != 0, (flags & kCanvasChannelTexCoord2) != 0,
-                                 (flags & kCanvasChannelTexCoord3) != 0};
-        stride = static_cast<uint32_t>(GetCanvasVertexStride(flags));
-        std::memset(defaults, 0, sizeof(defaults));
-        usable = IsFloatSource(channels.position, 3) && (channels.color.pointer == nullptr || channels.byteColor) &&
-                 (!writeNormal || channels.normal.pointer == nullptr || IsFloatSource(channels.normal, 3)) &&
-                 (!writeTangent || channels.tangent.pointer == nullptr || IsFloatSource(channels.tangent, 4)) && stride <= kMaxFastStride;
-        copiedUVs = 0;
-        uint32_t offset = 12;
-        normalFromMesh = writeNormal && channels.normal.pointer != nullptr;
-        defaultNormal = writeNormal && channels.normal.pointer == nullptr;
-        offset += writeNormal ? 12 : 0;
-        colorOffset = offset;
-        offset += 4;
-        for (int i = 0; i < 4; ++i)
-        {
-            if (!writeUV[i])
-                continue;
-            if (channels.uv[i].pointer != nullptr)
-            {
-                usable = usable && IsFloatSource(channels.uv[i], 2);
-                uvOffset[copiedUVs] = offset;
-                uvChannel[copiedUVs] = i;
-                ++copiedUVs;
-            }
-            offset += 8;
-        }
-        tangentOffset = offset;
-        tangentFromMesh = writeTangent && channels.tangent.pointer != nullptr;
-        defaultTangent = writeTangent && channels.tangent.pointer == nullptr;
-        plain = flags == 0 && channels.color.pointer != nullptr && copiedUVs == 1;
-    }
-};
-
-// Where the writers are in the two buffers.
-struct GeometryCursor
-{
-    uint8_t* vertices;
-    size_t vertexBytes;
-    uint16_t* indices;
-    size_t indexBytes;
-    size_t stride;
-    size_t vertexCursor;
-    size_t indexCursor;
-
-    // Whether the record's vertices and indices fit after what is written.
-    bool Fits(const CanvasDrawRecord& record) const
-    {
-        // A negative count would wrap the sums below.
-        return record.vertexCount >= 0 && record.indexCount >= 0 &&
-               (vertexCursor + static_cast<size_t>(record.vertexCount)) * stride <= vertexBytes &&
-               (indexCursor + static_cast<size_t>(record.indexCount)) * 2 <= indexBytes;
-    }
-};
-
-#if defined(__SSE2__)
-// The indices of a small submesh (4 to 8) as local vertex numbers with a
-// mask that is zero for those outside the submesh; records drawing the same
-// submesh (every image's quad) then cost an add and a mask, in 16 bits,
-// which is the truncation the indices take anyway.
-struct IndexPattern
-{
-    // What the pattern was made from: the first and the last four source
-    // indices, the submesh's vertex range and the count (whole words:
-    // comparing words stored as halves would stall on the store).
-    uint64_t head = 0;
-    uint64_t tail = 0;
-    uint64_t vertexRange = 0;
-    int32_t indexCount = 0;
-    __m128i local[2];  // the first four and the last four
-    __m128i mask[2];
-
-    static bool Fits(const CanvasDrawRecord& record) { return record.indexCount >= 4 && record.indexCount <= 8; }
-    static uint64_t Pair(int32_t low, int32_t high) { return static_cast<uint32_t>(low) | static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32; }
-
-    // Each image has its own mesh with the same quad, so the key is the indices themselves.
-    void Use(const CanvasDrawRecord& record, const uint16_t* source)
-    {
-        uint64_t first;
-        uint64_t last;
-        std::memcpy(&first, source, 8);
-        std::memcpy(&last, source + record.indexCount - 4, 8);
-        const uint64_t range = Pair(record.firstVertex, record.vertexCount);
-        if (first == head && last == tail && range == vertexRange && record.indexCount == indexCount)
-            return;
-        head = first;
-        tail = last;
-        vertexRange = range;
-        indexCount = record.indexCount;
-        const int64_t firstVertex = record.firstVertex;
-        const int64_t vertexCount = record.vertexCount;
-        // Outside the 32-bit lanes' exact range: lane by lane.
-        if (firstVertex < 0 || firstVertex > 0xFFFF)
-        {
-            for (int half = 0; half < 2; ++half)
-            {
-                alignas(16) uint16_t locals[8] = {};
-                alignas(16) uint16_t masks[8] = {};
-                const int32_t start = half == 0 ? 0 : indexCount - 4;
-                for (int32_t k = 0; k < 4; ++k)
-                {
-                    const int64_t value = static_cast<int64_t>(source[start + k]) - firstVertex;
-                    locals[k] = static_cast<uint16_t>(value);
-                    masks[k] = value >= 0 && value < vertexCount ? 0xFFFFu : 0u;
-                }
-                local[half] = _mm_load_si128(reinterpret_cast<const __m128i*>(locals));
-                mask[half] = _mm_load_si128(reinterpret_cast<const __m128i*>(masks));
-            }
-            return;
-        }
-        const __m128i start = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
-        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
-        const uint64_t words[2] = {first, last};
-        for (int half = 0; half < 2; ++half)
-        {
-            const __m128i wide = _mm_unpacklo_epi16(_mm_cvtsi64_si128(static_cast<long long>(words[half])), _mm_setzero_si128());
-            const __m128i value = _mm_sub_epi32(wide, start);
-            const __m128i inside = _mm_andnot_si128(_mm_cmplt_epi32(value, _mm_setzero_si128()), _mm_cmplt_epi32(value, limit));
-            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
-            local[half] = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(value, 16), 16), _mm_setzero_si128());
-            mask[half] = _mm_packs_epi32(inside, _mm_setzero_si128());
-        }
-    }
-    // The last four overlap the first ones for fewer than 8, with the same values.
-    void Write(uint16_t* target, int64_t offset) const
-    {
-        const __m128i base = _mm_set1_epi16(static_cast<int16_t>(static_cast<uint16_t>(offset)));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), _mm_and_si128(_mm_add_epi16(local[0], base), mask[0]));
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(target + indexCount - 4), _mm_and_si128(_mm_add_epi16(local[1], base), mask[1]));
-    }
-};
-#else
-struct IndexPattern
-{
-    static bool Fits(const CanvasDrawRecord&) { return false; }
-    void Use(const CanvasDrawRecord&, const uint16_t*) {}
-    void Write(uint16_t*, int64_t) const {}
-};
-#endif
-
-// The record's indices relative to its draw call; the cursors move past the record.
-inline void WriteRecordIndices(const CanvasDrawRecord& record, GeometryCursor& cursor, IndexPattern& pattern)
-{
-    const uint16_t* source = record.meshData->GetIndices() + record.firstByte / 2;
-    const int64_t offset = static_cast<int64_t>(cursor.vertexCursor) - record.drawCallFirstVertex;
-    const int64_t firstVertex = record.firstVertex;
-    const int64_t vertexCount = record.vertexCount;
-    uint16_t* target = cursor.indices + cursor.indexCursor;
-    const size_t count = static_cast<size_t>(record.indexCount);
-    size_t i = 0;
-    if (IndexPattern::Fits(record))
-    {
-        pattern.Use(record, source);
-        pattern.Write(target, offset);
-        i = count;
-    }
-#if defined(__SSE2__)
-    // Four at a time (the last four overlapping the ones before, which gives
-    // the same values), in 32-bit lanes that hold every difference exactly.
-    if (i < count && count >= 4 && firstVertex >= 0 && firstVertex <= 0xFFFF)
-    {
-        const __m128i first = _mm_set1_epi32(static_cast<int32_t>(firstVertex));
-        const __m128i limit = _mm_set1_epi32(static_cast<int32_t>(vertexCount));
-        const __m128i base = _mm_set1_epi32(static_cast<int32_t>(offset));
-        const __m128i below = _mm_set1_epi32(-1);
-        for (size_t at = 0; at < count; at += 4)
-        {
-            const size_t group = at + 4 <= count ? at : count - 4;
-            const __m128i words = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(source + group));
-            const __m128i local = _mm_sub_epi32(_mm_unpacklo_epi16(words, _mm_setzero_si128()), first);
-            const __m128i inside = _mm_and_si128(_mm_cmpgt_epi32(local, below), _mm_cmplt_epi32(local, limit));
-            const __m128i value = _mm_and_si128(_mm_add_epi32(local, base), inside);
-            // The low 16 bits of each lane, sign-extended so that the signed pack keeps them.
-            const __m128i low = _mm_srai_epi32(_mm_slli_epi32(value, 16), 16);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(target + group), _mm_packs_epi32(low, low));
-        }
-        i = count;
-    }
-#endif
-    for (; i < count; ++i)
-    {
-        // Outside the submesh: the draw's first vertex (0).
-        const int64_t local = static_cast<int64_t>(source[i]) - firstVertex;
-        target[i] = local >= 0 && local < vertexCount ? static_cast<uint16_t>(offset + local) : uint16_t{0};
-    }
-    cursor.vertexCursor += static_cast<size_t>(record.vertexCount);
-    cursor.indexCursor += count;
-}
-
-inline const uint8_t* VertexAt(const SourceChannel& channel, uint32_t vertex) { return channel.pointer + static_cast<size_t>(vertex) * channel.stride; }
-inline const float* FloatsAt(const SourceChannel& channel, uint32_t vertex) { return reinterpret_cast<const float*>(VertexAt(channel, vertex)); }
-
-void LoadColumns(const Matrix4x4f& m, simd::Float4 (&c)[4])
-{
-    for (int i = 0; i < 4; ++i)
-        c[i] = simd::Load(m.m_Data + 4 * i);
-}
 
 // The products keep the scalar order (x, y, z, then the translation), so the
 // bytes are those of the general loop. Loads take whole 16-byte groups
@@ -721,7 +349,40 @@ void WriteConvertedVertices(const MeshChannels& channels, int32_t flags, const C
         }
     }
 }
+
+// The path the writers take (a CanvasGeometryPath); tests force each.
+std::atomic<int> g_GeometryPath{static_cast<int>(CanvasGeometryPath::kWidest)};
+
+// What this processor runs: 0 the baseline only, 1 also AVX2, 2 also AVX-512.
+int WidestLevel()
+{
+    static const int level = !HasAvx2Runs() ? 0 : HasAvx512Quads() ? 2 : 1;
+    return level;
+}
+
+int LevelOf(CanvasGeometryPath path)
+{
+    switch (path)
+    {
+    case CanvasGeometryPath::kBaseline:
+        return 0;
+    case CanvasGeometryPath::kAvx2:
+        return 1;
+    case CanvasGeometryPath::kAvx512:
+        return 2;
+    default:
+        return WidestLevel();
+    }
+}
 } // namespace
+
+bool SetCanvasGeometryPath(CanvasGeometryPath path)
+{
+    if (LevelOf(path) > WidestLevel())
+        return false;
+    g_GeometryPath.store(static_cast<int>(path), std::memory_order_relaxed);
+    return true;
+}
 
 void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t flags, bool linear, uint8_t* vertices, size_t vertexBytes,
                          uint16_t* indices, size_t indexBytes)
@@ -731,11 +392,13 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
     GeometryCursor cursor{vertices, vertexBytes, indices, indexBytes, static_cast<size_t>(GetCanvasVertexStride(flags)), 0, 0};
     // Byte to 0..1 with the tint folded in; the linear table already gives 0..1.
     ColorCache colors{};
+    colors.source = ColorCache::kNoSource;
     colors.byteValue = linear ? GetByteToLinearTable() : GetByteValueTable();
     colors.scale = linear ? 1.0f : 1.0f / 255.0f;
     MeshChannels channels;
     FastLayout layout;
     IndexPattern pattern;
+    const int level = LevelOf(static_cast<CanvasGeometryPath>(g_GeometryPath.load(std::memory_order_relaxed)));
     for (int32_t r = 0; r < count; ++r)
     {
         const CanvasDrawRecord& record = records[r];
@@ -752,9 +415,16 @@ void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t
         if (layout.usable)
         {
             // The run ends at a record of another mesh, or one that does not fit (the loop stops at it).
-            r = (layout.plain ? WriteFastRun<true>(records, r, count, channels, layout, colors, cursor, pattern)
-                              : WriteFastRun<false>(records, r, count, channels, layout, colors, cursor, pattern)) -
-                1;
+            if (level == 2)
+                r = layout.plain ? WritePlainRunAvx512(records, r, count, channels, layout, colors, cursor, pattern)
+                                 : WriteFastRunAvx512(records, r, count, channels, layout, colors, cursor, pattern);
+            else if (level >= 1)
+                r = layout.plain ? WritePlainRunAvx2(records, r, count, channels, layout, colors, cursor, pattern)
+                                 : WriteFastRunAvx2(records, r, count, channels, layout, colors, cursor, pattern);
+            else
+                r = layout.plain ? WriteFastRun<true>(records, r, count, channels, layout, colors, cursor, pattern)
+                                 : WriteFastRun<false>(records, r, count, channels, layout, colors, cursor, pattern);
+            --r;
             continue;
         }
         colors.SetFinalColor(record.finalColor);

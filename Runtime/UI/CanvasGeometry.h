@@ -15,4 +15,17 @@ struct CanvasDrawRecord;
 // the draw's first vertex. Any thread.
 void WriteCanvasGeometry(const CanvasDrawRecord* records, int32_t count, int32_t channelFlags, bool linearColorSpace, uint8_t* vertices,
                          size_t vertexBytes, uint16_t* indices, size_t indexBytes);
+
+// Which vertex writer the calls take: the widest the processor runs (the
+// default), the baseline one, the AVX2 one, or the AVX2 one with AVX-512
+// quads. Every path writes the same bytes; tests force each. Answers false
+// and keeps the choice for a path this processor cannot run.
+enum class CanvasGeometryPath
+{
+    kWidest,
+    kBaseline,
+    kAvx2,
+    kAvx512,
+};
+bool SetCanvasGeometryPath(CanvasGeometryPath path);
 } // namespace UI

@@ -9,10 +9,19 @@ class JobQueue;
 // Records of the job queue; only the queue's own files use them.
 
 // A job on the ready stack or in a group's chain: the link, the function,
-// its user data and flags (index, pass-index bit), then the group.
+// its user data and flags (pass-index bit), the group, then the indices not
+// yet started. A for-each group has one node for all its indices: whoever
+// holds the node takes a slice of them and, while some are left, puts the
+// node back for the next thread. Only the holder reads or moves the indices.
+// A for-each of at most 64 jobs keeps them as a mask instead, so that each
+// thread can take the jobs it ran the last time (their data is still in its
+// cache): job i goes first to thread i modulo the queue's thread count.
 struct JobNode : AtomicNode
 {
     JobGroup* group;
+    uint32_t nextIndex;
+    uint32_t endIndex;
+    uint64_t notStarted;
 
     void* Function() const { return data[0]; }
     void* UserData() const { return data[1]; }

@@ -15,7 +15,19 @@ constexpr size_t kBackgroundWorkerTempAllocatorSize = 32 * 1024;
 constexpr int kMaxParallelForJobs = 16;
 // Bit 31 of a group's remaining count: a queue or a batch still refers to it.
 constexpr uint32_t kJobGroupHeldBit = 0x80000000u;
-// Job node flags: bits 0-29 the index, bit 30 pass the index, bit 31 a for-each or multi-job node.
+// How long a worker without work, and a thread waiting on a running group,
+// spin before they sleep, in time-stamp ticks (at 2 GHz about 200 us and
+// 1 ms); after the first ticks they yield between rounds of pause checks.
+constexpr uint64_t kJobWorkerSpinTicks = 400000;
+constexpr uint64_t kJobWaitSpinTicks = 2000000;
+constexpr uint64_t kJobPauseOnlyTicks = 4000;
+constexpr int kJobSpinChecksPerRound = 16;
+// A thread takes 1 / (this x threads) of a for-each's jobs left, at least one.
+constexpr uint32_t kJobSlicesPerThread = 8;
+// For-eachs of up to this many jobs hand out single jobs by a mask.
+constexpr uint32_t kJobMaskedForEachJobs = 64;
+// Job node flags: bits 0-29 an index (unused: a node carries its range of
+// indices), bit 30 pass the index, bit 31 a for-each or multi-job node.
 constexpr uint32_t kJobIndexMask = 0x3FFFFFFFu;
 constexpr uint32_t kJobPassIndexBit = 1u << 30;
 constexpr uint32_t kJobMultiBit = 1u << 31;

@@ -49,6 +49,38 @@ void Yield()
     sched_yield();
 }
 
+// The queue the calling thread works for, and its index there.
+thread_local const JobQueue* t_WorkerQueue = nullptr;
+thread_local uint32_t t_WorkerIndex = 0;
+
+uint64_t ReadTicks()
+{
+    return __builtin_ia32_rdtsc();
+}
+
+// Spins until done() or the budget ran out: pauses at first, then gives the
+// processor to other runnable threads between checks, so that on a busy
+// machine a spinning thread does not hold up the thread it waits for.
+template <typename Done>
+bool SpinFor(uint64_t budget, Done done)
+{
+    const uint64_t start = ReadTicks();
+    for (;;)
+    {
+        for (int i = 0; i < kJobSpinChecksPerRound; ++i)
+        {
+            if (done())
+                return true;
+            AtomicPause();
+        }
+        const uint64_t spent = ReadTicks() - start;
+        if (spent >= budget)
+            return false;
+        if (spent >= kJobPauseOnlyTicks)
+            Yield();
+    }
+}
+
 // The calling thread's semaphore for waiting on a group.
 Semaphore* ThreadWaitSemaphore()
 {
@@ -158,20 +190,18 @@ JobGroup* JobQueue::CreateGroup(int jobCount, JobGroup* dependency, int32_t depe
     __atomic_store_n(&group->queue, this, __ATOMIC_RELAXED);
     const uint64_t tag = AtomicWordLoadTag(&group->state);
 
+    // One node carries all the jobs until the group is set: a for-each keeps
+    // it for all its indices, a multi-job group adds a node per job.
     JobNode* first = nullptr;
-    JobNode* last = nullptr;
-    for (int i = 0; i < jobCount; ++i)
+    if (jobCount > 0)
     {
-        JobNode* node = TakeNode();
-        node->group = group;
-        node->SetNext(nullptr);
-        if (last != nullptr)
-            last->SetNext(node);
-        else
-            first = node;
-        last = node;
+        first = TakeNode();
+        first->group = group;
+        first->SetNext(nullptr);
+        first->nextIndex = 0;
+        first->endIndex = static_cast<uint32_t>(jobCount);
     }
-    group->lastNode = last;
+    group->lastNode = first;
     __atomic_store_n(&group->remaining, static_cast<uint32_t>(jobCount), __ATOMIC_RELAXED);
     group->completion = nullptr;
     group->completionUserData = nullptr;
@@ -185,13 +215,15 @@ void JobQueue::SetSingleJob(JobGroup* group, JobFunc function, void* userData)
 {
     JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state));
     node->Set(reinterpret_cast<void*>(function), userData, 0);
+    node->endIndex = 1;
 }
 
 void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunc function, void* userData, JobFunc combine)
 {
-    uint32_t index = 0;
-    for (JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state)); node != nullptr; node = node->NextNode(), ++index)
-        node->Set(reinterpret_cast<void*>(function), userData, index | kJobPassIndexBit | kJobMultiBit);
+    JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state));
+    node->Set(reinterpret_cast<void*>(function), userData, kJobPassIndexBit | kJobMultiBit);
+    if (node->endIndex <= kJobMaskedForEachJobs)
+        node->notStarted = node->endIndex == 64 ? ~uint64_t{0} : (uint64_t{1} << node->endIndex) - 1;
     group->completion = combine;
     group->completionUserData = userData;
     if (combine != nullptr)
@@ -200,9 +232,23 @@ void JobQueue::SetForEachJobs(JobGroup* group, JobForEachFunc function, void* us
 
 void JobQueue::SetMultipleJobs(JobGroup* group, const JobDescription* jobs)
 {
-    int index = 0;
-    for (JobNode* node = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state)); node != nullptr; node = node->NextNode(), ++index)
+    JobNode* first = static_cast<JobNode*>(AtomicWordLoadPointer(&group->state));
+    const uint32_t count = first->endIndex;
+    first->Set(reinterpret_cast<void*>(jobs[0].function), jobs[0].userData, kJobMultiBit);
+    first->endIndex = 1;
+    JobNode* last = first;
+    for (uint32_t index = 1; index < count; ++index)
+    {
+        JobNode* node = TakeNode();
+        node->group = group;
+        node->SetNext(nullptr);
+        node->nextIndex = 0;
+        node->endIndex = 1;
         node->Set(reinterpret_cast<void*>(jobs[index].function), jobs[index].userData, kJobMultiBit);
+        last->SetNext(node);
+        last = node;
+    }
+    group->lastNode = last;
 }
 
 AtomicNode* JobQueue::HolderOf(JobGroup* group) const
@@ -343,23 +389,73 @@ int JobQueue::KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t 
     return result;
 }
 
+uint32_t JobQueue::SliceOf(uint32_t left) const
+{
+    // Large slices while much is left, single jobs at the end, so that the
+    // threads finish together: a for-each costs a handful of hand-overs
+    // rather than a trip through the job stack per index.
+    const uint32_t slice = left / (kJobSlicesPerThread * static_cast<uint32_t>(m_WorkerCount + 1));
+    return slice > 1 ? slice : 1;
+}
+
+uint32_t JobQueue::ThreadSlot() const
+{
+    return t_WorkerQueue == this ? t_WorkerIndex : static_cast<uint32_t>(m_WorkerCount);
+}
+
+bool JobQueue::TakeJobs(JobNode* node, uint32_t& begin, uint32_t& end) const
+{
+    if ((node->Flags() & kJobPassIndexBit) == 0 || node->endIndex > kJobMaskedForEachJobs)
+    {
+        begin = node->nextIndex;
+        end = begin + SliceOf(node->endIndex - begin);
+        node->nextIndex = end;
+        return end != node->endIndex;
+    }
+    // This thread's own jobs first, then any other not started yet.
+    const uint32_t threads = static_cast<uint32_t>(m_WorkerCount) + 1;
+    uint64_t own = 0;
+    for (uint32_t index = ThreadSlot(); index < node->endIndex; index += threads)
+        own |= uint64_t{1} << index;
+    const uint64_t candidates = (node->notStarted & own) != 0 ? node->notStarted & own : node->notStarted;
+    begin = static_cast<uint32_t>(__builtin_ctzll(candidates));
+    end = begin + 1;
+    node->notStarted &= ~(uint64_t{1} << begin);
+    return node->notStarted != 0;
+}
+
 int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement)
 {
-    m_PendingJobs.fetch_sub(1);
     JobGroup* group = node->group;
     if (IsRealDependency(group->dependency))
         WaitForDependency(group->dependency, group->dependencyVersion);
 
+    // Read before the node is handed on: the thread that takes the last
+    // slice frees it.
+    void* const function = node->Function();
+    void* const userData = node->UserData();
     const uint32_t flags = node->Flags();
-    if ((flags & kJobPassIndexBit) != 0)
-        reinterpret_cast<JobForEachFunc>(node->Function())(node->UserData(), flags & kJobIndexMask);
-    else
-        reinterpret_cast<JobFunc>(node->Function())(node->UserData());
+    uint32_t begin = 0;
+    uint32_t end = 0;
+    const bool handedOn = TakeJobs(node, begin, end);
+    m_PendingJobs.fetch_sub(static_cast<int32_t>(end - begin));
+    if (handedOn)
+        m_Jobs->Push(node);
 
-    // Read before this job counts as done: from then on another thread may
+    if ((flags & kJobPassIndexBit) != 0)
+    {
+        for (uint32_t index = begin; index < end; ++index)
+            reinterpret_cast<JobForEachFunc>(function)(userData, index);
+    }
+    else
+    {
+        reinterpret_cast<JobFunc>(function)(userData);
+    }
+
+    // Read before these jobs count as done: from then on another thread may
     // complete the group and recycle it.
     const JobFunc completion = group->completion;
-    uint32_t remaining = SubtractRemaining(group, decrement);
+    uint32_t remaining = SubtractRemaining(group, decrement + (end - begin - 1));
     if (completion != nullptr && (remaining & ~kJobGroupHeldBit) == 1)
     {
         completion(group->completionUserData);
@@ -367,7 +463,8 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     }
     else if ((remaining & ~kJobGroupHeldBit) != 0)
     {
-        FreeNode(node);
+        if (!handedOn)
+            FreeNode(node);
         return 0;
     }
 
@@ -390,7 +487,8 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
             readyFirst = waiter;
             if (readyLast == nullptr)
                 readyLast = waiter;
-            ++readyCount;
+            // A for-each node carries all its group's jobs: wake for each.
+            readyCount += static_cast<int>(waiter->endIndex - waiter->nextIndex);
         }
         waiter = next;
     }
@@ -398,7 +496,8 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
         PushReady(readyFirst, readyLast, readyCount);
     if (remaining == 0)
         ReleaseHolder(group);
-    FreeNode(node);
+    if (!handedOn)
+        FreeNode(node);
     return 1;
 }
 
@@ -472,6 +571,10 @@ void JobQueue::WaitForFence(const JobFence& fence)
             if (ExecuteJob(node, AtomicWordLoadTag(&owner->state) + 1, 1) == 1 && owner == group)
                 return;
         }
+        else if (SpinWhileRunning(group, version))
+        {
+            // The group completed or a job became ready: look again.
+        }
         else if (Thread::CurrentThreadIsMainThread())
         {
             WaitWithSemaphore(group, fence.version);
@@ -489,6 +592,25 @@ bool JobQueue::IsFenceDone(const JobFence& fence) const
         return true;
     const int64_t tag = static_cast<int64_t>(AtomicWordLoadTag(&fence.group->state));
     return tag != fence.version - 2 && tag != fence.version - 1;
+}
+
+bool JobQueue::SpinWhileRunning(const JobGroup* group, int64_t version) const
+{
+    // The last jobs of a group usually finish within microseconds: waiting
+    // for them on a semaphore would cost two kernel calls and a wake-up.
+    return SpinFor(kJobWaitSpinTicks, [&] {
+        return static_cast<int64_t>(AtomicWordPeekTag(&group->state)) != version - 1 || !m_Jobs->LooksEmpty();
+    });
+}
+
+bool JobQueue::SpinUntilWork() const
+{
+    // Work often follows within microseconds (the next frame stage, the next
+    // group of a loop); a worker that slept would come back only after a
+    // kernel wake-up.
+    return SpinFor(kJobWorkerSpinTicks, [&] {
+        return !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
+    });
 }
 
 bool JobQueue::RunReadyJob()
@@ -532,6 +654,8 @@ bool JobQueue::ExecuteOneJob()
 void* JobQueue::WorkerLoop(void* userData)
 {
     JobQueue* queue = static_cast<JobQueue*>(userData);
+    t_WorkerQueue = queue;
+    t_WorkerIndex = static_cast<uint32_t>(queue->m_StartedWorkers.fetch_add(1));
     queue->m_AwakeWorkers.fetch_add(1);
     while (queue->m_QuitMode.load() != 1)
     {
@@ -539,6 +663,8 @@ void* JobQueue::WorkerLoop(void* userData)
             continue;
         if (queue->m_QuitMode.load() == 2)
             break;
+        if (queue->SpinUntilWork())
+            continue;
         if (queue->m_PendingJobs.load() < queue->m_AwakeWorkers.load())
         {
             queue->m_AwakeWorkers.fetch_sub(1);

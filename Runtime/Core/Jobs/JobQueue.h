@@ -17,6 +17,8 @@ struct JobNode;
 // runs other ready jobs until its group is complete. Ready jobs sit on a
 // lock-free stack (last in, first out), queued groups on a lock-free queue,
 // and each group's state is one 128-bit word changed by compare-and-swap.
+// A for-each group is one node on the stack that threads take slices of.
+// Idle workers and waiting threads spin a little before they sleep.
 // Any thread may schedule and wait; nothing on the job path locks.
 class JobQueue
 {
@@ -57,6 +59,18 @@ public:
 private:
     static void* WorkerLoop(void* queue);
     bool RunReadyJob();
+    // Spin (bounded) on hints before sleeping: true as soon as work shows
+    // (or the group is no longer running), false when the time ran out.
+    bool SpinUntilWork() const;
+    bool SpinWhileRunning(const JobGroup* group, int64_t version) const;
+    // How many of the indices left on a node the next thread takes.
+    uint32_t SliceOf(uint32_t left) const;
+    // The calling thread's place among the queue's threads: a worker's
+    // index, or the worker count for any other thread.
+    uint32_t ThreadSlot() const;
+    // Takes the jobs [begin, end) from a node the caller holds; true when
+    // some are left (the caller then hands the node on).
+    bool TakeJobs(JobNode* node, uint32_t& begin, uint32_t& end) const;
     bool RunQueuedGroup();
     // 1 when it completed the group, else 0.
     int ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decrement);
@@ -78,6 +92,7 @@ private:
     std::atomic<int32_t> m_PendingJobs{0};
     std::atomic<int32_t> m_AwakeWorkers{0};
     std::atomic<int32_t> m_QuitMode{0};
+    std::atomic<int32_t> m_StartedWorkers{0};
     bool m_Stopped = false;
     const char* m_Name;
     const char* m_ThreadName;

@@ -33,6 +33,9 @@ constexpr int kUsedShift = 28;
 constexpr uint64_t kCountMask = (uint64_t(1) << kUsedShift) - 1;
 // The word of one block of the given size.
 constexpr uint64_t BlockWord(uint64_t size) { return (size << kUsedShift) + 1; }
+// The same from a header word whose freed bit is clear (size << 1): one
+// shift fewer on the release of the top, which is never marked freed.
+constexpr uint64_t LiveBlockWord(uint32_t sizeAndFreed) { return (uint64_t(sizeAndFreed) << (kUsedShift - 1)) + 1; }
 
 // Another thread's view of a statistic.
 inline uint64_t Load(const uint64_t& value) { return __atomic_load_n(&value, __ATOMIC_RELAXED); }
@@ -82,7 +85,7 @@ inline void AddToWord(TempStackState& s, uint64_t delta)
 {
     const uint64_t word = s.countAndUsed + delta;
     Publish(s.countAndUsed, word);
-    if (word > s.peakMark)
+    if (__builtin_expect(word > s.peakMark, 0))
         Publish(s.peakMark, word | kCountMask);
 }
 // Adds to the used bytes (count unchanged) and raises the peak.
@@ -98,7 +101,7 @@ inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
     // Room for the header and the size rounded up to the alignment. An
     // address plus at most 2^31 and change does not wrap.
     const size_t needed = (size + headerSize + alignment - 1) & ~(alignment - 1);
-    if (size > kMaxAllocationSize || reinterpret_cast<uintptr_t>(start) + needed > reinterpret_cast<uintptr_t>(s.limit))
+    if (__builtin_expect(size > kMaxAllocationSize || reinterpret_cast<uintptr_t>(start) + needed > reinterpret_cast<uintptr_t>(s.limit), 0))
         return nullptr;
     uint8_t* user = start + headerSize;
     PreviousTopOf(user) = s.top;
@@ -126,16 +129,16 @@ inline void MarkFreed(TempStackState& s, uint8_t* user)
 inline bool DeallocateInBlock(TempStackState& s, void* ptr)
 {
     uint8_t* user = static_cast<uint8_t*>(ptr);
-    if (user != s.top || user == nullptr)
+    if (__builtin_expect(user != s.top || user == nullptr, 0))
     {
         if (!InBlock(s, user))
             return false;
         MarkFreed(s, user);
         return true;
     }
-    Publish(s.countAndUsed, s.countAndUsed - BlockWord(SizeOf(user)));
+    Publish(s.countAndUsed, s.countAndUsed - LiveBlockWord(SizeAndFreedOf(user)));
     uint8_t* top = PreviousTopOf(user);
-    while (top != nullptr && IsFreed(top))
+    while (top != nullptr && __builtin_expect(IsFreed(top), 0))
         top = PreviousTopOf(top);
     s.top = top;
     s.end = top != nullptr ? top + SizeOf(top) : s.block;

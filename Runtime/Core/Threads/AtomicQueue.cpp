@@ -19,6 +19,12 @@ bool AtomicQueue::IsEmpty() const
     return __atomic_load_n(&head->_next, __ATOMIC_ACQUIRE) == nullptr;
 }
 
+bool AtomicQueue::LooksEmpty() const
+{
+    const AtomicNode* head = static_cast<const AtomicNode*>(AtomicWordPeekPointer(&m_Head));
+    return __atomic_load_n(&head->_next, __ATOMIC_ACQUIRE) == nullptr;
+}
+
 void AtomicQueue::Enqueue(AtomicNode* node)
 {
     EnqueueAll(node, node);

@@ -15,6 +15,10 @@ public:
     AtomicQueue& operator=(const AtomicQueue&) = delete;
 
     bool IsEmpty() const;
+    // A hint for spin loops: may be stale, costs no locked instruction. It
+    // may read a node that was dequeued meanwhile, so only for queues whose
+    // nodes outlive every reader (as nodes kept with the queue's dummy do).
+    bool LooksEmpty() const;
     void Enqueue(AtomicNode* node);
     // Enqueues a chain already linked from first to last.
     void EnqueueAll(AtomicNode* first, AtomicNode* last);

@@ -12,6 +12,8 @@ public:
     AtomicStack& operator=(const AtomicStack&) = delete;
 
     bool IsEmpty() const { return AtomicWordLoadPointer(&m_Top) == nullptr; }
+    // A hint for spin loops: may be stale, costs no locked instruction.
+    bool LooksEmpty() const { return AtomicWordPeekPointer(&m_Top) == nullptr; }
     void Push(AtomicNode* node);
     // Pushes a chain already linked from first to last (last's link is overwritten).
     void PushAll(AtomicNode* first, AtomicNode* last);

@@ -48,6 +48,12 @@ void AtomicWordStore(AtomicWord* word, void* pointer, uint64_t tag);
 void* AtomicWordTakeIfUnchanged(AtomicWord* word, void* pointer, uint64_t tag);
 // Swaps (expectedPointer, expectedTag) for (newPointer, newTag).
 bool AtomicWordCompareAndSwap(AtomicWord* word, void* expectedPointer, uint64_t expectedTag, void* newPointer, uint64_t newTag);
+// Hints for spin loops: one half read by a plain aligned load, which takes
+// no ownership of the cache line (a full load is a locked swap). A decision
+// taken on a hint is confirmed with a full load or a swap. The pointer is
+// read with acquire, so that the node it points to may be read (as a hint).
+inline void* AtomicWordPeekPointer(const AtomicWord* word) { return __atomic_load_n(&word->pointer, __ATOMIC_ACQUIRE); }
+inline uint64_t AtomicWordPeekTag(const AtomicWord* word) { return __atomic_load_n(&word->tag, __ATOMIC_RELAXED); }
 // Processor hint inside spin loops.
 inline void AtomicPause() { __builtin_ia32_pause(); }
 // Plain swap of a pointer field on a node the caller owns.

@@ -24,6 +24,16 @@ public:
 
     CachedStreamReader& GetCachedReader() { return reader; }
 
+    // As if built anew with these flags and label; the reader is bound next.
+    void Restart(int32_t transferFlags, int32_t label)
+    {
+        flags = transferFlags;
+        userData = nullptr;
+        memoryLabel = label;
+        for (int i = 0; i < kResourceImageCount; ++i)
+            reader.SetResourceImage(i, nullptr);
+    }
+
     template <class T>
     void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
     {

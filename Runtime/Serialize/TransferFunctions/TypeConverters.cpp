@@ -12,37 +12,6 @@ namespace
 {
 RuntimeStatic<TypeConverterTable> s_TypeConverterTable("TypeConverterTable", "Serialize", kMemSerialization, true, -10);
 
-template <class To, class From>
-To ConvertNumber(From value)
-{
-    if constexpr (std::is_same_v<To, bool>)
-    {
-        return value != From(0);
-    }
-    else if constexpr (std::is_same_v<To, float> && std::is_same_v<From, double>)
-    {
-        // Out of float's range the conversion is undefined; keep the sign as an infinity.
-        if (value > std::numeric_limits<float>::max())
-            return std::numeric_limits<float>::infinity();
-        if (value < -std::numeric_limits<float>::max())
-            return -std::numeric_limits<float>::infinity();
-        return static_cast<float>(value);
-    }
-    else
-    {
-        return static_cast<To>(value);
-    }
-}
-
-template <class From, class To>
-void Convert(void* destination, TypeTreeReadTransfer& transfer)
-{
-    From stored{};
-    transfer.ReadStoredValue(stored);
-    const To converted = ConvertNumber<To>(stored);
-    std::memcpy(destination, &converted, sizeof(To));
-}
-
 // The integer kinds a file may store; each converts to each of them and to "SInt64".
 #define KESTU_STORED_INTEGER_KINDS(X) \
     X(uint64_t, "UInt64")             \
@@ -57,7 +26,7 @@ void Convert(void* destination, TypeTreeReadTransfer& transfer)
 template <class From>
 void RegisterIntegerConvertersFrom(const char* storedName)
 {
-#define KESTU_REGISTER_TO(Type, name) RegisterTypeConverter(storedName, name, &Convert<From, Type>);
+#define KESTU_REGISTER_TO(Type, name) RegisterTypeConverter(storedName, name, &ConvertStoredValue<From, Type>);
     KESTU_STORED_INTEGER_KINDS(KESTU_REGISTER_TO)
     KESTU_REGISTER_TO(int64_t, "SInt64")
 #undef KESTU_REGISTER_TO
@@ -99,9 +68,9 @@ TypeConverter FindTypeConverter(const char* storedType, const char* requestedTyp
 
 void RegisterStandardTypeConverters()
 {
-    RegisterTypeConverter("float", "double", &Convert<float, double>);
-    RegisterTypeConverter("double", "float", &Convert<double, float>);
-    RegisterTypeConverter("int", "float", &Convert<int32_t, float>);
+    RegisterTypeConverter("float", "double", &ConvertStoredValue<float, double>);
+    RegisterTypeConverter("double", "float", &ConvertStoredValue<double, float>);
+    RegisterTypeConverter("int", "float", &ConvertStoredValue<int32_t, float>);
 #define KESTU_REGISTER_FROM(Type, name) RegisterIntegerConvertersFrom<Type>(name);
     KESTU_STORED_INTEGER_KINDS(KESTU_REGISTER_FROM)
 #undef KESTU_REGISTER_FROM

@@ -1,4 +1,8 @@
 #pragma once
+#include <cstdint>
+#include <limits>
+#include <type_traits>
+
 #include "Runtime/Core/Containers/vector_map.h"
 #include "Runtime/Serialize/TransferFunctions/TextPairKey.h"
 
@@ -38,3 +42,76 @@ TypeConverter FindTypeConverter(const char* storedType, const char* requestedTyp
 // "SInt64" (a requested "bool" is true for a stored value other than 0). Run
 // once when the persistent manager is created.
 void RegisterStandardTypeConverters();
+
+// The numeric conversion of the standard converters: a requested bool is
+// true for a stored value other than 0, a double out of float's range keeps
+// its sign as an infinity, anything else is the ordinary conversion.
+template <class To, class From>
+To ConvertStoredNumber(From value)
+{
+    if constexpr (std::is_same_v<To, bool>)
+    {
+        return value != From(0);
+    }
+    else if constexpr (std::is_same_v<To, float> && std::is_same_v<From, double>)
+    {
+        if (value > std::numeric_limits<float>::max())
+            return std::numeric_limits<float>::infinity();
+        if (value < -std::numeric_limits<float>::max())
+            return -std::numeric_limits<float>::infinity();
+        return static_cast<float>(value);
+    }
+    else
+    {
+        return static_cast<To>(value);
+    }
+}
+
+// A standard converter: reads the stored From at the type-tree read's
+// current field and stores it converted to To (defined with the read).
+template <class From, class To>
+void ConvertStoredValue(void* destination, TypeTreeReadTransfer& transfer);
+
+// The stored number a standard converter reads; the type-tree read's plans
+// convert those in place.
+enum StoredNumberKind : uint8_t
+{
+    kStoredNumberNone,
+    kStoredNumberUInt64,
+    kStoredNumberInt32,
+    kStoredNumberUInt32,
+    kStoredNumberUInt16,
+    kStoredNumberInt16,
+    kStoredNumberUInt8,
+    kStoredNumberInt8,
+    kStoredNumberBool,
+    kStoredNumberFloat,
+    kStoredNumberDouble,
+};
+
+// Which standard converter to To the converter is, if it is one.
+template <class To>
+StoredNumberKind StandardConverterStoredNumber(TypeConverter converter)
+{
+    if (converter == &ConvertStoredValue<uint64_t, To>)
+        return kStoredNumberUInt64;
+    if (converter == &ConvertStoredValue<int32_t, To>)
+        return kStoredNumberInt32;
+    if (converter == &ConvertStoredValue<uint32_t, To>)
+        return kStoredNumberUInt32;
+    if (converter == &ConvertStoredValue<uint16_t, To>)
+        return kStoredNumberUInt16;
+    if (converter == &ConvertStoredValue<int16_t, To>)
+        return kStoredNumberInt16;
+    if (converter == &ConvertStoredValue<uint8_t, To>)
+        return kStoredNumberUInt8;
+    if (converter == &ConvertStoredValue<int8_t, To>)
+        return kStoredNumberInt8;
+    if (converter == &ConvertStoredValue<bool, To>)
+        return kStoredNumberBool;
+    if (converter == &ConvertStoredValue<float, To>)
+        return kStoredNumberFloat;
+    if (converter == &ConvertStoredValue<double, To>)
+        return kStoredNumberDouble;
+    return kStoredNumberNone;
+}

@@ -31,18 +31,6 @@ bool StreamSafeSubtree(TypeTreeCursor node)
 }
 }
 
-const TypeTreeReadPlan* FindTypeTreeReadPlan(const TypeTree& tree, uint32_t rootIndex, const void* classTag, const char* rootTypeName,
-                                             int32_t flags)
-{
-    for (const TypeTreeReadPlan* plan = tree.GetReadPlans(); plan != nullptr; plan = plan->next)
-    {
-        if (plan->rootIndex == rootIndex && plan->classTag == classTag && plan->flags == flags &&
-            std::strcmp(plan->rootTypeName.data(), rootTypeName) == 0)
-            return plan;
-    }
-    return nullptr;
-}
-
 TypeTreeReadPlan* CreateTypeTreeReadPlan(TypeTreeCursor root, const void* classTag, const char* rootTypeName, int32_t flags)
 {
     const MemoryLabel label = root.GetTree()->GetMemoryLabel();
@@ -51,6 +39,7 @@ TypeTreeReadPlan* CreateTypeTreeReadPlan(TypeTreeCursor root, const void* classT
     plan->classTag = classTag;
     plan->flags = flags;
     plan->rootTypeName.assign(rootTypeName, rootTypeName + std::strlen(rootTypeName) + 1);
+    plan->rootTypeNameText = rootTypeName;
     for (TypeTreeCursor child = root.FirstChild(); child.IsValid(); child = child.Next())
         plan->children.push_back(child.GetNodeIndex());
     return plan;
@@ -98,6 +87,106 @@ void CompileTypeTreeReadRuns(TypeTreeReadPlan& plan)
         plan.steps[first].runBytes = bytes;
         first = last;
     }
+}
+
+namespace
+{
+constexpr uint32_t kSkipWalkFlags = kMetaFlagAlignBytes | kMetaFlagAnyChildAlignsBytes;
+
+// Skipped by adding its size, with no padding to place.
+bool SkipsByItsSize(const TypeTreeNode& node)
+{
+    return node.m_ByteSize != -1 && (node.m_MetaFlags & kSkipWalkFlags) == 0;
+}
+
+// Skipped without reading anything: its size is fixed (padding aside).
+bool SkipsWithoutReading(const TypeTreeNode& node)
+{
+    return node.m_ByteSize != -1 && (node.m_MetaFlags & kMetaFlagAnyChildAlignsBytes) == 0;
+}
+
+void CompileSkip(TypeTreeReadStep& step, const TypeTreeReadPlan& plan, const TypeTree& tree, uint32_t first)
+{
+    step.skipFirst = first;
+    step.skipBytes = 0;
+    step.skipWalks = false;
+    step.skipReads = false;
+    uint64_t bytes = 0;
+    for (uint32_t ordinal = first; ordinal < static_cast<uint32_t>(step.storedOrdinal); ++ordinal)
+    {
+        const TypeTreeNode& node = tree.GetNode(plan.children[ordinal]);
+        if (!SkipsByItsSize(node))
+            step.skipWalks = true;
+        if (!SkipsWithoutReading(node))
+            step.skipReads = true;
+        else
+            bytes += static_cast<uint64_t>(node.m_ByteSize);
+    }
+    if (bytes > 0xFFFFFFFFu)
+        step.skipWalks = true;
+    if (!step.skipWalks)
+        step.skipBytes = static_cast<uint32_t>(bytes);
+}
+}
+
+bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
+{
+    const TypeTree& tree = *root.GetTree();
+    bool allSkipWithoutReading = true;
+    for (const uint32_t child : plan.children)
+        allSkipWithoutReading = allSkipWithoutReading && SkipsWithoutReading(tree.GetNode(child));
+    // The stored child the search resumes at, as the steps before left it.
+    int32_t previous = -1;
+    for (TypeTreeReadStep& step : plan.steps)
+    {
+        step.placement = kTypeTreeReadPlaceSearch;
+        step.quickAfter = false;
+        step.quickPlainSize = 0;
+        step.storedNode = step.storedFirstChild = kNoTypeTreeNode;
+        const uint32_t resume = previous >= 0 ? plan.children[static_cast<size_t>(previous)]
+                                              : (plan.children.empty() ? kNoTypeTreeNode : plan.children[0]);
+        if (step.resumeBefore != resume)
+            return false;
+        if (step.kind == kTypeTreeReadStepMissing)
+            continue;
+        if (step.storedOrdinal < 0)
+            return false;
+        const int32_t found = step.storedOrdinal;
+        const TypeTreeCursor stored(root.GetTree(), plan.children[static_cast<size_t>(found)]);
+        const TypeTreeNode& node = stored.GetNode();
+        step.storedNode = stored.GetNodeIndex();
+        const TypeTreeCursor firstChild = stored.FirstChild();
+        step.storedFirstChild = firstChild.IsValid() ? firstChild.GetNodeIndex() : kNoTypeTreeNode;
+        const bool placeable = step.kind == kTypeTreeReadStepStream || (step.kind == kTypeTreeReadStepConvert && SkipsWithoutReading(node));
+        if (step.kind == kTypeTreeReadStepConvert)
+            step.storedBytes = node.m_ByteSize > 0 ? static_cast<uint32_t>(node.m_ByteSize) : 0;
+        if (placeable)
+        {
+            // The search goes forward from its resume point first, by name
+            // alone; only then from the first child, by earlier names too
+            // (after skipping the rest, which must read nothing to be left out).
+            const bool sameName = TypeTreeStringEquals(stored.Name(), step.name);
+            if (sameName && found == previous)
+            {
+                step.placement = kTypeTreeReadPlaceAgain;
+            }
+            else if (sameName && found > previous)
+            {
+                step.placement = kTypeTreeReadPlaceAfter;
+                CompileSkip(step, plan, tree, static_cast<uint32_t>(previous + 1));
+            }
+            else if (allSkipWithoutReading)
+            {
+                step.placement = kTypeTreeReadPlaceFromStart;
+                CompileSkip(step, plan, tree, 0);
+            }
+        }
+        step.quickAfter = step.placement == kTypeTreeReadPlaceAfter && !step.skipWalks;
+        if (step.quickAfter && step.kind == kTypeTreeReadStepStream && step.runOffset == 0)
+            step.quickPlainSize = step.plainSize;
+        previous = found;
+    }
+    return true;
 }
 
 int32_t FindTypeTreeReadPlanChild(const TypeTreeReadPlan& plan, TypeTreeCursor child)

@@ -44,10 +44,12 @@ size_t MinimumElementSize(TypeTreeCursor array)
 }
 
 TypeTreeReadTransfer::TypeTreeReadTransfer()
-    : TransferBase(0, 0), plainStream(0, 0), swappedStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc),
+    : TransferBase(0, 0), plainStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc),
       arrayStack(kMemTempAlloc)
 {
     static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
+    // The stream back ends share storage and are never destroyed.
+    static_assert(std::is_trivially_destructible_v<StreamReadTransfer> && std::is_trivially_destructible_v<SwappedStreamReadTransfer>);
     FieldEntry* fields = reinterpret_cast<FieldEntry*>(fieldStorage);
     ArrayRecord* arrays = reinterpret_cast<ArrayRecord*>(arrayStorage);
     fieldStack.assign_external(fields, fields + kInlineStackDepth);
@@ -64,14 +66,20 @@ void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, siz
     // order holds the reader the caller binds next.
     if ((transferFlags & kTransferSwapEndianness) != 0)
     {
-        std::destroy_at(&swappedStream);
-        std::construct_at(&swappedStream, transferFlags, label);
+        if (swappedStreamLives)
+            swappedStream.Restart(transferFlags, label);
+        else
+            std::construct_at(&swappedStream, transferFlags, label);
+        swappedStreamLives = true;
         reader = &swappedStream.GetCachedReader();
     }
     else
     {
-        std::destroy_at(&plainStream);
-        std::construct_at(&plainStream, transferFlags, label);
+        if (swappedStreamLives)
+            std::construct_at(&plainStream, transferFlags, label);
+        else
+            plainStream.Restart(transferFlags, label);
+        swappedStreamLives = false;
         reader = &plainStream.GetCachedReader();
     }
     basePosition = position;
@@ -79,8 +87,11 @@ void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, siz
     fieldStack.clear();
     arrayStack.clear();
     didReadLastField = false;
-    DestroyTypeTreeReadPlan(recording);
-    recording = nullptr;
+    if (recording != nullptr)
+    {
+        DestroyTypeTreeReadPlan(recording);
+        recording = nullptr;
+    }
     planMode = kPlanOff;
     plan = nullptr;
 }
@@ -184,6 +195,20 @@ void TypeTreeReadTransfer::PlaceArrayElement(size_t parentIndex, TypeTreeCursor 
 
 int TypeTreeReadTransfer::BeginField(const char* name, const char* typeName, TypeConverter* converter, int options)
 {
+    // A top-level field asked for past the plan (a typeless block, say)
+    // moves the search's resume point: the plan knows nothing of it.
+    if (fieldStack.size() == 1 && planMode != kPlanOff)
+    {
+        if (planMode == kPlanReplay)
+            LeavePlan();
+        else
+            recordingStrayed = true;
+    }
+    return FindField(name, typeName, converter, options);
+}
+
+int TypeTreeReadTransfer::FindField(const char* name, const char* typeName, TypeConverter* converter, int options)
+{
     if (converter != nullptr)
         *converter = nullptr;
     didReadLastField = false;
@@ -191,7 +216,7 @@ int TypeTreeReadTransfer::BeginField(const char* name, const char* typeName, Typ
     if (fieldStack.empty())
     {
         if (!TypeTreeStringEquals(m_OldBaseType.Name(), name))
-            ErrorString("name != m_OldBaseType.Name()");
+            ReportRootNameMismatch();
         fieldStack.push_back({m_OldBaseType, typeName, basePosition, 1, basePosition, m_OldBaseType.FirstChild()});
         return kTypeTreeFieldVariable;
     }
@@ -214,13 +239,6 @@ int TypeTreeReadTransfer::BeginField(const char* name, const char* typeName, Typ
     if (converter != nullptr)
         *converter = FindTypeConverter(found.Type(), typeName);
     return kTypeTreeFieldConvert;
-}
-
-void TypeTreeReadTransfer::EndField()
-{
-    if (!fieldStack.empty())
-        fieldStack.pop_back();
-    didReadLastField = true;
 }
 
 bool TypeTreeReadTransfer::BeginArray(const char* name, const char* typeName, int32_t& count)
@@ -298,46 +316,41 @@ void TypeTreeReadTransfer::TransferTypelessData(int32_t byteCount, void* destina
         reader->Read(destination, static_cast<size_t>(byteCount));
 }
 
-void TypeTreeReadTransfer::StartPlan(const void* classTag, const char* rootTypeName)
+void TypeTreeReadTransfer::ReportRootNameMismatch()
 {
-    planMode = kPlanOff;
-    planStep = 0;
-    streamedChild = kNoTypeTreeNode;
-    runBytes = nullptr;
+    ErrorString("name != m_OldBaseType.Name()");
+}
+
+void TypeTreeReadTransfer::RecordPlan(const void* classTag, const char* rootTypeName)
+{
+    recordingStrayed = false;
     // An array root has its elements placed by index: no plan.
     if (fieldStack.size() != 1 || m_OldBaseType.GetNode().m_IsArray != 0)
         return;
-    TypeTree& tree = *m_OldBaseType.GetTree();
-    plan = FindTypeTreeReadPlan(tree, m_OldBaseType.GetNodeIndex(), classTag, rootTypeName, flags);
-    if (plan != nullptr)
-    {
-        planMode = kPlanReplay;
-        return;
-    }
     recording = CreateTypeTreeReadPlan(m_OldBaseType, classTag, rootTypeName, flags);
+    recording->rootNameIsBase = TypeTreeStringEquals(m_OldBaseType.Name(), "Base");
     planMode = kPlanRecord;
 }
 
-void TypeTreeReadTransfer::FinishPlan()
+void TypeTreeReadTransfer::FinishRecording()
 {
-    if (recording != nullptr)
+    // Only an object read to its end gives a whole plan. One whose class
+    // searched past the recorded steps gives a plan without steps, which
+    // leaves every object of it to the search.
+    if (planMode == kPlanRecord)
     {
-        // Only an object read to its end gives a whole plan.
-        if (planMode == kPlanRecord)
-        {
-            CompileTypeTreeReadRuns(*recording);
-            PublishTypeTreeReadPlan(*m_OldBaseType.GetTree(), recording);
-        }
-        else
-            DestroyTypeTreeReadPlan(recording);
-        recording = nullptr;
+        CompileTypeTreeReadRuns(*recording);
+        if (recordingStrayed || !CompileTypeTreeReadPlacements(*recording, m_OldBaseType))
+            recording->steps.clear();
+        PublishTypeTreeReadPlan(*m_OldBaseType.GetTree(), recording);
     }
-    planMode = kPlanOff;
-    plan = nullptr;
+    else
+        DestroyTypeTreeReadPlan(recording);
+    recording = nullptr;
 }
 
 void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams,
-                                      TypeConverter converter, size_t plainSize)
+                                      TypeConverter converter, size_t plainSize, StoredNumberKind storedNumber)
 {
     TypeTreeReadStep step = {};
     step.name = name;
@@ -362,60 +375,62 @@ void TypeTreeReadTransfer::RecordStep(const char* name, const char* typeName, Ty
             step.plainSize = static_cast<uint16_t>(plainSize);
         }
         else if (found == kTypeTreeFieldConvert && converter != nullptr && placeable)
+        {
             step.kind = kTypeTreeReadStepConvert;
+            step.storedNumber = storedNumber;
+        }
         step.converter = converter;
     }
     recording->steps.push_back(step);
 }
 
-bool TypeTreeReadTransfer::PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start)
+TypeTreeReadTransfer::StepPlace TypeTreeReadTransfer::PlaceStepByWalking(const TypeTreeReadStep& step, size_t& start)
 {
-    // Found as the search finds it: the bytes of the stored children before
-    // it skipped from the resume point, or from the first child when it
-    // comes before that.
-    FieldEntry& root = fieldStack[0];
-    int32_t ordinal = step.resumeOrdinal;
-    size_t position = root.resumePosition;
-    if (streamedChild != kNoTypeTreeNode && root.resumeChild.GetNodeIndex() == streamedChild && root.resumePosition == streamedStart)
+    size_t position = 0;
+    bool reads = false;
+    switch (step.placement)
     {
-        ordinal = streamedOrdinal + 1;
-        position = streamedEnd;
+        case kTypeTreeReadPlaceAfter:
+            if (planEnd != kPlanEndUnknown && !step.skipReads)
+            {
+                position = planEnd;
+            }
+            else
+            {
+                // Walking reads counts: walked as the search walks, from the
+                // field it found last (skipped first) or the first child, so
+                // that damaged data reads alike.
+                reads = true;
+                position = lastStart;
+                if (lastFound != nullptr)
+                    SkipField(TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[static_cast<size_t>(lastFound->storedOrdinal)]), position);
+                else
+                    position = basePosition;
+            }
+            break;
+        case kTypeTreeReadPlaceAgain:
+            start = lastStart;
+            return !reader->IsOutOfBounds() && start < reader->GetRangeEnd() ? kStepPlaced : kStepToSearch;
+        case kTypeTreeReadPlaceFromStart:
+            position = basePosition;
+            break;
+        default:
+            return kStepToSearch;
     }
-    if (ordinal > step.storedOrdinal)
-    {
-        ordinal = 0;
-        position = root.position;
-    }
-    // Only fields of fixed size are skipped here: one that holds counts is
-    // left to the search, so that damaged data is read in the order the
-    // search reads it.
-    const TypeTree& tree = *root.node.GetTree();
-    for (; ordinal < step.storedOrdinal; ++ordinal)
-    {
-        const TypeTreeNode& skipped = tree.GetNode(plan->children[ordinal]);
-        if (skipped.m_ByteSize == -1 || (skipped.m_MetaFlags & kMetaFlagAnyChildAlignsBytes) != 0)
-            return false;
-        position += static_cast<size_t>(skipped.m_ByteSize);
-        if ((skipped.m_MetaFlags & kMetaFlagAlignBytes) != 0)
-            position = (position + 3) & ~size_t(3);
-    }
-    // A damaged object reads on by the per-field path, which places every
-    // value by itself.
-    if (reader->IsOutOfBounds() || position >= reader->GetRangeEnd())
-    {
-        planMode = kPlanOff;
-        return false;
-    }
+    if (step.skipWalks)
+        SkipStoredChildren(step.skipFirst, static_cast<uint32_t>(step.storedOrdinal), position);
+    else
+        position += step.skipBytes;
     start = position;
-    return true;
+    if (!reader->IsOutOfBounds() && start < reader->GetRangeEnd())
+        return kStepPlaced;
+    return reads ? kStepInDamage : kStepToSearch;
 }
 
-void TypeTreeReadTransfer::OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)
+void TypeTreeReadTransfer::SkipStoredChildren(uint32_t first, uint32_t end, size_t& position)
 {
-    FieldEntry& root = fieldStack[0];
-    const TypeTreeCursor stored(root.node.GetTree(), plan->children[step.storedOrdinal]);
-    root.resumeChild = stored;
-    root.resumePosition = start;
-    didReadLastField = false;
-    fieldStack.push_back({stored, typeName, start, 1, start, stored.FirstChild()});
+    TypeTree* tree = m_OldBaseType.GetTree();
+    for (uint32_t ordinal = first; ordinal < end; ++ordinal)
+        SkipField(TypeTreeCursor(tree, plan->children[ordinal]), position);
 }
+

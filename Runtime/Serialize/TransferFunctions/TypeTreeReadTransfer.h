@@ -46,9 +46,10 @@ enum TypeTreeFieldResult : int
 //
 // Objects read through TransferRoot follow a read plan (TypeTreeReadPlan.h)
 // made from the first object of their class and stored root: top-level
-// fields the stored layout lacks cost nothing, and those stored with the
-// class's own layout are read by the stream back end, which shares this
-// reader. The results are those of the per-field path.
+// fields the stored layout lacks cost nothing, those stored with the class's
+// own layout are read by the stream back end, which shares this reader, and
+// each field's stored position is found by the plan's compiled placement
+// instead of the search. The results are those of the per-field path.
 class TypeTreeReadTransfer : public TransferBase
 {
 public:
@@ -63,13 +64,17 @@ public:
     static constexpr bool IsWriting() { return false; }
     bool ConvertEndianness() const { return HasFlag(kTransferSwapEndianness); }
 
-    // The stored root is taken as this object, whatever its type name.
+    // The stored root is taken as this object, whatever its type name. The
+    // type name is a class name: its text stays as it is while the tree lives.
     template <class T>
     void TransferRoot(T& object, const char* typeName)
     {
-        BeginField("Base", typeName, nullptr, kTypeTreeReadAnyStoredType);
-        if (usesReadPlan)
-            StartPlan(&kReadPlanTag<T>, typeName);
+        if (!usesReadPlan || !StartPlan(&kReadPlanTag<T>, typeName))
+        {
+            BeginField("Base", typeName, nullptr, kTypeTreeReadAnyStoredType);
+            if (usesReadPlan)
+                RecordPlan(&kReadPlanTag<T>, typeName);
+        }
         object.Transfer(*this);
         FinishPlan();
         EndField();
@@ -94,7 +99,7 @@ public:
     void TransferSearched(T& data, const char* name)
     {
         TypeConverter converter = nullptr;
-        const int found = BeginField(name, SerializeTraits<T>::GetTypeString(), &converter, ReadOptionsFor<T>());
+        const int found = FindField(name, SerializeTraits<T>::GetTypeString(), &converter, ReadOptionsFor<T>());
         if (found == kTypeTreeFieldMissing)
             return;
         if (found > 0)
@@ -171,7 +176,12 @@ public:
 
     // The field brackets every read goes through (results: TypeTreeFieldResult).
     int BeginField(const char* name, const char* typeName, TypeConverter* converter, int options);
-    void EndField();
+    void EndField()
+    {
+        if (!fieldStack.empty())
+            fieldStack.pop_back();
+        didReadLastField = true;
+    }
     // Opens a stored array and gives its stored count (unchanged when the
     // file has no "size"); false when the array is not stored.
     bool BeginArray(const char* name, const char* typeName, int32_t& count);
@@ -258,6 +268,14 @@ private:
         }
     }
 
+    // What PlaceStep found.
+    enum StepPlace
+    {
+        kStepToSearch,   // nothing read: the search finds the field
+        kStepPlaced,
+        kStepInDamage,   // the walk to it read counts from damaged data: read as the search would from there
+    };
+
     enum PlanMode : uint8_t
     {
         kPlanOff,
@@ -268,69 +286,133 @@ private:
     template <class T>
     static constexpr char kReadPlanTag = 0;
 
-    // A top-level field through the plan; false leaves it to the search.
+    // A top-level field through the plan; false leaves it to the search
+    // (the plan then is off, with the search's resume point rebuilt).
     template <class T>
     bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         const char* typeName = SerializeTraits<T>::GetTypeString();
+        // Most fields: the one the step expects, right after the one read
+        // before, or one the stored layout lacks.
+        const TypeTreeReadStep* step = planNext;
+        if (step == planStepsEnd || step->name != name || step->typeName != typeName)
+            return TransferPlannedStep(data, name, typeName, metaFlags);
+        if (step->kind == kTypeTreeReadStepMissing)
+        {
+            ++planNext;
+            didReadLastField = false;
+            return true;
+        }
+        if (step->quickAfter && planEnd != kPlanEndUnknown)
+        {
+            const size_t start = planEnd + step->skipBytes;
+            if constexpr (kCopiedAsStored<T>)
+            {
+                if (step->quickPlainSize == sizeof(T))
+                {
+                    const uint8_t* bytes = nullptr;
+                    if (step->runSteps > 1)
+                    {
+                        runBytes = bytes = reader->TakeInBlockAt(start, step->runBytes);
+                        runStart = start;
+                        runLast = step + (step->runSteps - 1);
+                    }
+                    if (bytes == nullptr)
+                        bytes = reader->TakeInBlockAt(start, sizeof(T));
+                    if (bytes != nullptr)
+                    {
+                        ++planNext;
+                        CopyStoredValue(data, bytes);
+                        FoundAt(*step, start, start + sizeof(T));
+                        return true;
+                    }
+                    return TransferPlannedStep(data, name, typeName, metaFlags);
+                }
+            }
+            if (step->plainSize == 0 && !reader->IsOutOfBounds() && start < reader->GetRangeEnd())
+            {
+                if (step->kind == kTypeTreeReadStepStream)
+                {
+                    ++planNext;
+                    StreamStep(data, *step, start);
+                    return true;
+                }
+                if (step->kind == kTypeTreeReadStepConvert)
+                {
+                    ++planNext;
+                    ConvertStep(data, *step, typeName, start);
+                    return true;
+                }
+            }
+        }
+        return TransferPlannedStep(data, name, typeName, metaFlags);
+    }
+
+    template <class T>
+    bool TransferPlannedStep(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+    {
         if (planMode == kPlanRecord)
         {
             RecordSearched(data, name, typeName, metaFlags);
             return true;
         }
         const TypeTreeReadStep* step = NextPlanStep(name, typeName);
-        if (step == nullptr || step->kind == kTypeTreeReadStepSearch)
+        if (step == nullptr)
             return false;
         if (step->kind == kTypeTreeReadStepMissing)
         {
             didReadLastField = false;
             return true;
         }
+        if (step->kind == kTypeTreeReadStepSearch)
+            return SearchStep(data, name, *step);
         size_t start = 0;
-        bool placed = false;
         if constexpr (kCopiedAsStored<T>)
         {
             if (step->plainSize == sizeof(T) && (SerializeTraits<T>::IsBasicType() || !ConvertEndianness()))
             {
-                const uint8_t* bytes = RunFieldBytes(*step);
-                if (bytes == nullptr && step->runSteps != 0)
+                const uint8_t* bytes = nullptr;
+                if (step <= runLast && runBytes != nullptr && reader->HoldsInBlock(runBytes + step->runOffset, sizeof(T)))
                 {
-                    if (!PlaceStep(*step, start))
-                        return false;
-                    placed = true;
-                    bytes = StartRun(*step, start);
+                    // A later field of the run being copied.
+                    start = runStart + step->runOffset;
+                    bytes = runBytes + step->runOffset;
+                }
+                else
+                {
+                    const StepPlace place = PlaceStep(*step, start);
+                    if (place != kStepPlaced)
+                        return PlaceFailed(data, name, typeName, *step, place, start);
+                    if (step->runSteps > 1)
+                    {
+                        runBytes = reader->TakeInBlockAt(start, step->runBytes);
+                        runStart = start;
+                        runLast = step + (step->runSteps - 1);
+                        bytes = runBytes;
+                    }
+                    if (bytes == nullptr)
+                        bytes = reader->TakeInBlockAt(start, sizeof(T));
                 }
                 if (bytes != nullptr)
                 {
                     CopyStoredValue(data, bytes);
-                    FinishPlainStep(*step);
+                    FoundAt(*step, start, start + sizeof(T));
                     return true;
                 }
+                // Across the block's end: read as any other stream step.
+                StreamStep(data, *step, start);
+                return true;
             }
         }
-        if (!placed && !PlaceStep(*step, start))
-            return false;
+        const StepPlace place = PlaceStep(*step, start);
+        if (place != kStepPlaced)
+            return PlaceFailed(data, name, typeName, *step, place, start);
         if (step->kind == kTypeTreeReadStepConvert)
         {
-            OpenConvertedField(*step, typeName, start);
-            step->converter(&data, *this);
-            EndField();
+            ConvertStep(data, *step, typeName, start);
             return true;
         }
-        MoveReaderTo(start);
-        if (ConvertEndianness())
-        {
-            swappedStream.SetUserData(userData);
-            swappedStream.SetMemoryLabel(memoryLabel);
-            SerializeTraits<T>::Transfer(data, swappedStream);
-        }
-        else
-        {
-            plainStream.SetUserData(userData);
-            plainStream.SetMemoryLabel(memoryLabel);
-            SerializeTraits<T>::Transfer(data, plainStream);
-        }
-        FinishStreamStep(*step, start);
+        StreamStep(data, *step, start);
         return true;
     }
 
@@ -357,46 +439,141 @@ private:
         }
     }
 
-    // A later field of the run being copied: its stored bytes while the
-    // reader still holds the run's block, else null (the field then reads
-    // as any other stream step).
-    const uint8_t* RunFieldBytes(const TypeTreeReadStep& step)
+    // The step's converter reads the stored field at start.
+    template <class T>
+    void ConvertStep(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
     {
-        if (runBytes == nullptr || planStep > runEndStep)
+        if constexpr (std::is_arithmetic_v<T>)
         {
-            runBytes = nullptr;
-            return nullptr;
+            if (ConvertInPlace(data, step, start))
+            {
+                FoundAt(step, start, start + step.storedBytes);
+                return;
+            }
         }
-        const uint8_t* bytes = runBytes + step.runOffset;
-        if (reader->HoldsInBlock(bytes, step.plainSize))
-            return bytes;
-        runBytes = nullptr;
-        return nullptr;
+        OpenConvertedField(step, typeName, start);
+        step.converter(&data, *this);
+        EndField();
+        FoundAt(step, start, start + step.storedBytes);
     }
-    // A run's first field, placed at start: the run's bytes when all of them
-    // lie in the locked block, else null.
-    const uint8_t* StartRun(const TypeTreeReadStep& step, size_t start)
+
+    // A standard converter's work on a stored number in the locked block:
+    // the bytes it would read, converted as it converts them.
+    template <class T>
+    bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
     {
-        runBytes = reader->TakeInBlockAt(start, step.runBytes);
-        runStart = start;
-        runEndStep = planStep - 1 + step.runSteps;
-        return runBytes;
+        switch (step.storedNumber)
+        {
+            case kStoredNumberUInt64: return ConvertInPlaceFrom<uint64_t>(data, start);
+            case kStoredNumberInt32: return ConvertInPlaceFrom<int32_t>(data, start);
+            case kStoredNumberUInt32: return ConvertInPlaceFrom<uint32_t>(data, start);
+            case kStoredNumberUInt16: return ConvertInPlaceFrom<uint16_t>(data, start);
+            case kStoredNumberInt16: return ConvertInPlaceFrom<int16_t>(data, start);
+            case kStoredNumberUInt8: return ConvertInPlaceFrom<uint8_t>(data, start);
+            case kStoredNumberInt8: return ConvertInPlaceFrom<int8_t>(data, start);
+            case kStoredNumberBool: return ConvertInPlaceFrom<bool>(data, start);
+            case kStoredNumberFloat: return ConvertInPlaceFrom<float>(data, start);
+            case kStoredNumberDouble: return ConvertInPlaceFrom<double>(data, start);
+            default: return false;
+        }
     }
-    // What a stream step leaves behind, for a field of the run.
-    void FinishPlainStep(const TypeTreeReadStep& step)
+    template <class From, class T>
+    bool ConvertInPlaceFrom(T& data, size_t start)
     {
-        const size_t start = runStart + step.runOffset;
-        FieldEntry& root = fieldStack[0];
-        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
-        root.resumePosition = start;
+        const uint8_t* bytes = reader->TakeInBlockAt(start, sizeof(From));
+        if (bytes == nullptr)
+            return false;
+        From stored{};
+        CopyStoredValue(stored, bytes);
+        const T converted = ConvertStoredNumber<T>(stored);
+        std::memcpy(static_cast<void*>(&data), &converted, sizeof(T));
+        return true;
+    }
+
+    // The stream back end of the stored byte order reads the field at start.
+    template <class T>
+    void StreamStep(T& data, const TypeTreeReadStep& step, size_t start)
+    {
+        MoveReaderTo(start);
+        if (ConvertEndianness())
+        {
+            swappedStream.SetUserData(userData);
+            swappedStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, swappedStream);
+        }
+        else
+        {
+            plainStream.SetUserData(userData);
+            plainStream.SetMemoryLabel(memoryLabel);
+            SerializeTraits<T>::Transfer(data, plainStream);
+        }
+        // Past damaged data the stream's end says nothing: the search goes on
+        // from the field, skipping it as it skips any other.
+        if (reader->IsOutOfBounds())
+        {
+            lastFound = &step;
+            lastStart = start;
+            didReadLastField = true;
+            LeavePlan();
+            return;
+        }
+        FoundAt(step, start, reader->GetPosition());
+    }
+
+    template <class T>
+    bool PlaceFailed(T& data, const char* name, const char* typeName, const TypeTreeReadStep& step, StepPlace place, size_t start)
+    {
+        if (place == kStepInDamage)
+        {
+            ReadInDamage(data, step, typeName, start);
+            return true;
+        }
+        return SearchStep(data, name, step);
+    }
+
+    // A step whose field the per-field search reads; the plan goes on from
+    // the stored field the search found.
+    template <class T>
+    bool SearchStep(T& data, const char* name, const TypeTreeReadStep& step)
+    {
+        SyncSearchWithPlan();
+        TransferSearched(data, name);
+        const FieldEntry& root = fieldStack[0];
+        if (planMode != kPlanReplay || step.storedOrdinal < 0 || !root.resumeChild.IsValid() ||
+            root.resumeChild.GetNodeIndex() != plan->children[static_cast<size_t>(step.storedOrdinal)])
+        {
+            planMode = kPlanOff;
+            return true;
+        }
+        lastFound = &step;
+        lastStart = root.resumePosition;
+        planEnd = kPlanEndUnknown;
+        return true;
+    }
+
+    // What a step that read its stored field [start, end) leaves behind.
+    void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
+    {
+        lastFound = &step;
+        lastStart = start;
+        planEnd = step.alignAfter ? (end + 3) & ~size_t(3) : end;
         didReadLastField = true;
-        size_t end = start + step.plainSize;
-        if (step.alignAfter)
-            end = (end + 3) & ~size_t(3);
-        streamedChild = root.resumeChild.GetNodeIndex();
-        streamedOrdinal = step.storedOrdinal;
-        streamedStart = start;
-        streamedEnd = end;
+    }
+
+    // The search resumes at the stored field the plan found last.
+    void SyncSearchWithPlan()
+    {
+        if (lastFound != nullptr)
+        {
+            FieldEntry& root = fieldStack[0];
+            root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[static_cast<size_t>(lastFound->storedOrdinal)]);
+            root.resumePosition = lastStart;
+        }
+    }
+    void LeavePlan()
+    {
+        SyncSearchWithPlan();
+        planMode = kPlanOff;
     }
 
     // The search, noting what it found as the plan's next step.
@@ -405,7 +582,7 @@ private:
     {
         const TypeTreeCursor resumeBefore = fieldStack[0].resumeChild;
         TypeConverter converter = nullptr;
-        const int found = BeginField(name, typeName, &converter, ReadOptionsFor<T>());
+        const int found = FindField(name, typeName, &converter, ReadOptionsFor<T>());
         bool streams = false;
         if (found > 0)
         {
@@ -424,7 +601,10 @@ private:
                 fieldStack.back().node.GetNode().m_ByteSize == static_cast<int32_t>(sizeof(T)))
                 plainSize = sizeof(T);
         }
-        RecordStep(name, typeName, resumeBefore, found, streams, converter, plainSize);
+        StoredNumberKind storedNumber = kStoredNumberNone;
+        if constexpr (std::is_arithmetic_v<T>)
+            storedNumber = StandardConverterStoredNumber<T>(converter);
+        RecordStep(name, typeName, resumeBefore, found, streams, converter, plainSize, storedNumber);
         if (found == kTypeTreeFieldMissing)
             return;
         if (found > 0)
@@ -434,45 +614,88 @@ private:
         EndField();
     }
 
-    void StartPlan(const void* classTag, const char* rootTypeName);
-    void FinishPlan();
+    // Opens the root and the class's plan for it, when there is one (else
+    // false: the root is left to BeginField, and RecordPlan may follow).
+    bool StartPlan(const void* classTag, const char* rootTypeName)
+    {
+        lastFound = nullptr;
+        planEnd = basePosition;
+        runLast = nullptr;
+        if (!fieldStack.empty())
+            return false;
+        plan = FindTypeTreeReadPlan(*m_OldBaseType.GetTree(), m_OldBaseType.GetNodeIndex(), classTag, rootTypeName, flags);
+        if (plan == nullptr)
+            return false;
+        // BeginField's root, with what it checks known from the plan.
+        didReadLastField = false;
+        if (!plan->rootNameIsBase)
+            ReportRootNameMismatch();
+        const TypeTreeCursor first = plan->children.empty() ? TypeTreeCursor() : TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[0]);
+        fieldStack.push_back({m_OldBaseType, rootTypeName, basePosition, 1, basePosition, first});
+        planNext = plan->steps.begin();
+        planStepsEnd = plan->steps.end();
+        planMode = kPlanReplay;
+        return true;
+    }
+    void RecordPlan(const void* classTag, const char* rootTypeName);
+    static void ReportRootNameMismatch();
+    void FinishPlan()
+    {
+        if (recording != nullptr)
+            FinishRecording();
+        planMode = kPlanOff;
+        plan = nullptr;
+        planNext = planStepsEnd = nullptr;
+    }
+    void FinishRecording();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
-                    size_t plainSize);
+                    size_t plainSize, StoredNumberKind storedNumber);
     // The step for the field asked for, or null (and no plan from here on)
     // when the object left the recorded path.
     const TypeTreeReadStep* NextPlanStep(const char* name, const char* typeName)
     {
-        if (planStep < plan->steps.size())
+        if (planNext != planStepsEnd)
         {
-            const TypeTreeReadStep& step = plan->steps[planStep];
-            const TypeTreeCursor resume = fieldStack[0].resumeChild;
-            const uint32_t resumeIndex = resume.IsValid() ? resume.GetNodeIndex() : kNoTypeTreeNode;
-            if (resumeIndex == step.resumeBefore && (step.name == name || std::strcmp(step.name, name) == 0) &&
-                (step.typeName == typeName || std::strcmp(step.typeName, typeName) == 0))
+            const TypeTreeReadStep* step = planNext;
+            if ((step->name == name || std::strcmp(step->name, name) == 0) &&
+                (step->typeName == typeName || std::strcmp(step->typeName, typeName) == 0))
             {
-                ++planStep;
-                return &step;
+                ++planNext;
+                return step;
             }
         }
-        planMode = kPlanOff;
+        LeavePlan();
         return nullptr;
     }
-    // Where the step's stored field starts; false leaves the field to the
-    // search (and the rest of the object once the data was found damaged).
-    bool PlaceStep(const TypeTreeReadStep& step, size_t& start)
+    // Where the step's stored field starts, found as the search finds it.
+    StepPlace PlaceStep(const TypeTreeReadStep& step, size_t& start)
     {
-        // Most often the field follows the one the stream back end just read.
-        const FieldEntry& root = fieldStack[0];
-        if (streamedChild != kNoTypeTreeNode && streamedOrdinal + 1 == step.storedOrdinal &&
-            root.resumeChild.GetNodeIndex() == streamedChild && root.resumePosition == streamedStart &&
-            streamedEnd < reader->GetRangeEnd() && !reader->IsOutOfBounds())
+        if (step.quickAfter && planEnd != kPlanEndUnknown)
         {
-            start = streamedEnd;
-            return true;
+            start = planEnd + step.skipBytes;
+            return !reader->IsOutOfBounds() && start < reader->GetRangeEnd() ? kStepPlaced : kStepToSearch;
         }
-        return PlaceStepBySkipping(step, start);
+        return PlaceStepByWalking(step, start);
     }
-    bool PlaceStepBySkipping(const TypeTreeReadStep& step, size_t& start);
+    StepPlace PlaceStepByWalking(const TypeTreeReadStep& step, size_t& start);
+    // The stored field the walk reached, opened and read as the search's
+    // BeginField would have; the rest of the object is left to the search.
+    template <class T>
+    void ReadInDamage(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
+    {
+        FieldEntry& root = fieldStack[0];
+        TypeTree* tree = m_OldBaseType.GetTree();
+        root.resumeChild = TypeTreeCursor(tree, step.storedNode);
+        root.resumePosition = start;
+        planMode = kPlanOff;
+        OpenConvertedField(step, typeName, start);
+        if (step.kind == kTypeTreeReadStepConvert)
+            step.converter(&data, *this);
+        else
+            SerializeTraits<T>::Transfer(data, *this);
+        EndField();
+    }
+    void SkipStoredChildren(uint32_t first, uint32_t end, size_t& position);
     // The reader usually stands at the field already, or before its padding.
     void MoveReaderTo(size_t position)
     {
@@ -485,28 +708,16 @@ private:
             reader->SetPosition(position);
     }
     // The field entry BeginField opens for the stored field.
-    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start);
-    void FinishStreamStep(const TypeTreeReadStep& step, size_t start)
+    void OpenConvertedField(const TypeTreeReadStep& step, const char* typeName, size_t start)
     {
-        FieldEntry& root = fieldStack[0];
-        root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[step.storedOrdinal]);
-        root.resumePosition = start;
-        didReadLastField = true;
-        // Past damaged data the stream's end says nothing: the next field is found by skipping.
-        if (reader->IsOutOfBounds())
-        {
-            streamedChild = kNoTypeTreeNode;
-            planMode = kPlanOff;
-            return;
-        }
-        size_t end = reader->GetPosition();
-        if (step.alignAfter)
-            end = (end + 3) & ~size_t(3);
-        streamedChild = root.resumeChild.GetNodeIndex();
-        streamedOrdinal = step.storedOrdinal;
-        streamedStart = start;
-        streamedEnd = end;
+        TypeTree* tree = m_OldBaseType.GetTree();
+        const TypeTreeCursor firstChild = step.storedFirstChild != kNoTypeTreeNode ? TypeTreeCursor(tree, step.storedFirstChild) : TypeTreeCursor();
+        didReadLastField = false;
+        fieldStack.push_back({TypeTreeCursor(tree, step.storedNode), typeName, start, 1, start, firstChild});
     }
+
+    // BeginField without the check for calls outside the plan.
+    int FindField(const char* name, const char* typeName, TypeConverter* converter, int options);
 
     TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
     void PlaceArrayElement(size_t parentIndex, TypeTreeCursor element, size_t& position);
@@ -514,8 +725,13 @@ private:
     int32_t ReadCountAt(size_t position);
 
     // The stream back ends read identical fields; the selected one's reader is the reader.
-    StreamReadTransfer plainStream;
-    SwappedStreamReadTransfer swappedStream;
+    // One lives at a time (Begin picks it): a transfer is made per object.
+    union
+    {
+        StreamReadTransfer plainStream;
+        SwappedStreamReadTransfer swappedStream;
+    };
+    bool swappedStreamLives = false;
     CachedStreamReader* reader;
     size_t basePosition = 0;
     TypeTreeCursor m_OldBaseType;
@@ -532,16 +748,28 @@ private:
     PlanMode planMode = kPlanOff;
     const TypeTreeReadPlan* plan = nullptr;
     TypeTreeReadPlan* recording = nullptr;
-    uint32_t planStep = 0;
-    // Where the last field the stream back end read ended, valid while the
-    // search still resumes at it.
-    uint32_t streamedChild = kNoTypeTreeNode;
-    int32_t streamedOrdinal = -1;
-    size_t streamedStart = 0;
-    size_t streamedEnd = 0;
+    // A field was searched for at the top level outside the recorded steps.
+    bool recordingStrayed = false;
+    const TypeTreeReadStep* planNext = nullptr;
+    const TypeTreeReadStep* planStepsEnd = nullptr;
+    // The step whose stored child the plan found last (null for none yet)
+    // and where that child starts; where it ends (padding included), when known.
+    const TypeTreeReadStep* lastFound = nullptr;
+    size_t lastStart = 0;
+    static constexpr size_t kPlanEndUnknown = ~size_t(0);
+    size_t planEnd = 0;
     // The run of plain steps being copied: its bytes in the locked block,
-    // its stored position and the plan step after its last.
+    // its stored position and its last step.
     const uint8_t* runBytes = nullptr;
     size_t runStart = 0;
-    uint32_t runEndStep = 0;
+    const TypeTreeReadStep* runLast = nullptr;
 };
+
+template <class From, class To>
+void ConvertStoredValue(void* destination, TypeTreeReadTransfer& transfer)
+{
+    From stored{};
+    transfer.ReadStoredValue(stored);
+    const To converted = ConvertStoredNumber<To>(stored);
+    std::memcpy(destination, &converted, sizeof(To));
+}

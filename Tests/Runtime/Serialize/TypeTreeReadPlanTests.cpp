@@ -304,3 +304,202 @@ TEST(TypeTreeReadPlan, AnObjectOffTheRecordedPathFallsBackToTheSearch)
     EXPECT_EQ(other.id, 17);
     EXPECT_EQ(other.weight, 41);
 }
+
+namespace
+{
+// A stored layout of fixed-size fields only.
+struct FixedStored
+{
+    DECLARE_SERIALIZE(FixedStored)
+    int32_t a = 0;
+    float oldSpeed = 0;
+    int16_t small = 0;
+    int32_t extra = 0;
+    int32_t b = 0;
+};
+
+template <class TransferFunction>
+void FixedStored::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(a, "m_A");
+    transfer.Transfer(oldSpeed, "m_OldSpeed");
+    transfer.Transfer(small, "m_Small");
+    transfer.Transfer(extra, "m_Extra");
+    transfer.Transfer(b, "m_B");
+}
+
+// Asks for the last stored field first, then an earlier one, one under its
+// new name, one widened, that one again and one never stored; m_Extra is
+// stored but not asked for.
+struct FixedReordered
+{
+    DECLARE_SERIALIZE(FixedReordered)
+    int32_t b = -1;
+    int32_t a = -1;
+    float speed = -1;
+    int32_t small = -1;
+    int32_t smallAgain = -1;
+    int32_t missing = 77;
+};
+
+template <class TransferFunction>
+void FixedReordered::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(b, "m_B");
+    transfer.Transfer(a, "m_A");
+    transfer.Transfer(speed, "m_Speed");
+    transfer.Transfer(small, "m_Small");
+    transfer.Transfer(smallAgain, "m_Small");
+    transfer.Transfer(missing, "m_Missing");
+}
+
+// A stored layout with counts between the two fields asked for.
+struct CountedStored
+{
+    DECLARE_SERIALIZE(CountedStored)
+    int32_t id = 0;
+    core::string gone;
+    std::vector<core::string> names;
+    int32_t value = 0;
+};
+
+template <class TransferFunction>
+void CountedStored::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(id, "m_ID");
+    transfer.Transfer(gone, "m_Gone");
+    transfer.Transfer(names, "m_Names");
+    transfer.Transfer(value, "m_Value");
+}
+
+struct CountedCurrent
+{
+    DECLARE_SERIALIZE(CountedCurrent)
+    int32_t id = -1;
+    int32_t value = -1;
+};
+
+template <class TransferFunction>
+void CountedCurrent::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(id, "m_ID");
+    transfer.Transfer(value, "m_Value");
+}
+
+// Per step where its field is found: A after the last one (by adding sizes),
+// W after the last one (walking over stored counts), G the last one again,
+// F from the object's start, - by the search, . not at all.
+std::string PlanPlacements(const TypeTree& tree)
+{
+    std::string placements;
+    if (const TypeTreeReadPlan* plan = tree.GetReadPlans())
+    {
+        for (const TypeTreeReadStep& step : plan->steps)
+        {
+            if (step.kind == kTypeTreeReadStepMissing)
+                placements += '.';
+            else if (step.placement == kTypeTreeReadPlaceAfter)
+                placements += step.skipReads ? 'W' : 'A';
+            else
+                placements += "-?GF"[step.placement];
+        }
+    }
+    return placements;
+}
+
+void AppendLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size)
+{
+    for (int i = 0; i < size; ++i)
+        bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+}
+
+TEST(TypeTreeReadPlan, PlacesReorderedRenamedWidenedAndMissingFieldsOverHandLaidBytes)
+{
+    FixedStored layout;
+    TypeTree tree;
+    BuildTypeTree(tree, layout, "Test");
+    // m_A 11, m_OldSpeed 2.5f, m_Small -3 (2 bytes, no padding), m_Extra 99, m_B 5.
+    std::vector<uint8_t> bytes;
+    AppendLittleEndian(bytes, 11, 4);
+    AppendLittleEndian(bytes, 0x40200000u, 4);
+    AppendLittleEndian(bytes, 0xFFFDu, 2);
+    AppendLittleEndian(bytes, 99, 4);
+    AppendLittleEndian(bytes, 5, 4);
+    ASSERT_EQ(bytes.size(), 18u);
+    // Recorded, then replayed within one block and across blocks of 4.
+    for (const size_t blockSize : {size_t(4096), size_t(4096), size_t(4)})
+    {
+        SCOPED_TRACE(testing::Message() << "blocks of " << blockSize);
+        FixedReordered read;
+        ReadByTypeTree(tree, bytes, read, kTransferNoFlags, blockSize);
+        EXPECT_EQ(read.b, 5);
+        EXPECT_EQ(read.a, 11);
+        EXPECT_EQ(read.speed, 2.5f);
+        EXPECT_EQ(read.small, -3);
+        EXPECT_EQ(read.smallAgain, -3);
+        EXPECT_EQ(read.missing, 77);
+    }
+    // m_A comes before the field read last and m_OldSpeed is found by its
+    // earlier name: both by the search's restart from the first child.
+    EXPECT_EQ(PlanKinds(tree), "SSSCCM");
+    EXPECT_EQ(PlanPlacements(tree), "AFFAG.");
+}
+
+TEST(TypeTreeReadPlan, WalksOverStoredCountsAsTheSearchDoes)
+{
+    CountedStored layout;
+    TypeTree tree;
+    BuildTypeTree(tree, layout, "Test");
+    // m_ID 7, m_Gone "xyz" (padded to 4), m_Names {"ab", "c"}, m_Value 42.
+    std::vector<uint8_t> bytes;
+    AppendLittleEndian(bytes, 7, 4);
+    AppendLittleEndian(bytes, 3, 4);
+    for (const char c : {'x', 'y', 'z', '\0'})
+        bytes.push_back(static_cast<uint8_t>(c));
+    AppendLittleEndian(bytes, 2, 4);
+    AppendLittleEndian(bytes, 2, 4);
+    for (const char c : {'a', 'b', '\0', '\0'})
+        bytes.push_back(static_cast<uint8_t>(c));
+    AppendLittleEndian(bytes, 1, 4);
+    for (const char c : {'c', '\0', '\0', '\0'})
+        bytes.push_back(static_cast<uint8_t>(c));
+    AppendLittleEndian(bytes, 42, 4);
+    for (const size_t blockSize : {size_t(4096), size_t(4096), size_t(8)})
+    {
+        CountedCurrent read;
+        ReadByTypeTree(tree, bytes, read, kTransferNoFlags, blockSize);
+        EXPECT_EQ(read.id, 7) << "blocks of " << blockSize;
+        EXPECT_EQ(read.value, 42) << "blocks of " << blockSize;
+    }
+    EXPECT_EQ(PlanPlacements(tree), "AW");
+
+    // Cut inside the counted fields, or with a count that cannot fit: the
+    // replayed plan reads what the search reads, reports included.
+    std::vector<uint8_t> damagedCount = bytes;
+    damagedCount[16] = 0x7F;
+    for (const std::vector<uint8_t>& damaged : {std::vector<uint8_t>(bytes.begin(), bytes.begin() + 22), damagedCount})
+    {
+        for (const size_t blockSize : {size_t(4), size_t(8), size_t(4096)})
+        {
+            SCOPED_TRACE(testing::Message() << damaged.size() << " bytes, blocks of " << blockSize);
+            CapturedLog log;
+            CountedCurrent searched;
+            const size_t searchedEnd = ReadByTypeTreeThrough(
+                tree, damaged,
+                [&](TypeTreeReadTransfer& transfer) {
+                    transfer.SetUsesReadPlan(false);
+                    transfer.TransferRoot(searched, "Test");
+                },
+                kTransferNoFlags, kMemTempAlloc, blockSize);
+            const std::string searchedLog = log.Console();
+            log.Clear();
+            CountedCurrent replayed;
+            const size_t replayedEnd = ReadByTypeTree(tree, damaged, replayed, kTransferNoFlags, blockSize);
+            EXPECT_EQ(replayed.id, searched.id);
+            EXPECT_EQ(replayed.value, searched.value);
+            EXPECT_EQ(replayedEnd, searchedEnd);
+            EXPECT_EQ(log.Console(), searchedLog);
+        }
+    }
+}

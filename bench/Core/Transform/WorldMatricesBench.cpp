@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <vector>
 
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
@@ -83,6 +84,18 @@ struct Forest
     }
 };
 
+// The passes take milliseconds, so on a busy machine the scheduler takes the
+// thread off its core inside many iterations, and by different amounts for
+// the long naive pass and the short hierarchy pass: their wall-clock ratio
+// swung from 4.5x to 12x between runs while their CPU times stayed within a
+// few percent. Each iteration is timed by the thread's own CPU clock instead.
+double ThreadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 Forest& GetForest()
 {
     static Forest forest;
@@ -106,11 +119,13 @@ void Transforms_WorldMatrices_Hierarchy(benchmark::State& state)
     std::vector<Matrix4x4f> out(kPerTree);
     for (auto _ : state)
     {
+        const double start = ThreadSeconds();
         for (const TransformHierarchy* h : forest.hierarchies)
         {
             ComputeHierarchyWorldMatrices(*h, out.data());
             benchmark::DoNotOptimize(out.data());
         }
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     state.SetItemsProcessed(state.iterations() * kTrees * kPerTree);
 }
@@ -121,12 +136,14 @@ void Transforms_WorldMatrices_ParentWalk(benchmark::State& state)
     std::vector<Matrix4x4f> out(kPerTree);
     for (auto _ : state)
     {
+        const double start = ThreadSeconds();
         for (const TransformHierarchy* h : forest.hierarchies)
         {
             for (uint32_t i = 0; i < kPerTree; ++i)
                 CalculateLocalToWorldMatrix(*h, i, out[i]);
             benchmark::DoNotOptimize(out.data());
         }
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     state.SetItemsProcessed(state.iterations() * kTrees * kPerTree);
 }
@@ -137,17 +154,19 @@ void Transforms_WorldMatrices_NaiveRecursive(benchmark::State& state)
     std::vector<Matrix4x4f> out(kPerTree);
     for (auto _ : state)
     {
+        const double start = ThreadSeconds();
         for (const std::vector<NaiveNode>& nodes : forest.naiveTrees)
         {
             Matrix4x4f* cursor = out.data();
             ComposeNaive(nodes, 0, Matrix4x4f::identity, cursor);
             benchmark::DoNotOptimize(out.data());
         }
+        state.SetIterationTime(ThreadSeconds() - start);
     }
     state.SetItemsProcessed(state.iterations() * kTrees * kPerTree);
 }
 } // namespace
 
-BENCHMARK(Transforms_WorldMatrices_Hierarchy)->Name("Transforms/WorldMatrices/Hierarchy");
-BENCHMARK(Transforms_WorldMatrices_ParentWalk)->Name("Transforms/WorldMatrices/ParentWalk");
-BENCHMARK(Transforms_WorldMatrices_NaiveRecursive)->Name("Transforms/WorldMatrices/NaiveRecursive");
+BENCHMARK(Transforms_WorldMatrices_Hierarchy)->Name("Transforms/WorldMatrices/Hierarchy")->UseManualTime();
+BENCHMARK(Transforms_WorldMatrices_ParentWalk)->Name("Transforms/WorldMatrices/ParentWalk")->UseManualTime();
+BENCHMARK(Transforms_WorldMatrices_NaiveRecursive)->Name("Transforms/WorldMatrices/NaiveRecursive")->UseManualTime();

@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "Runtime/Core/Jobs/JobLimits.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+// How the jobs of one group are shared out among threads: every index once,
+// the combine last, and the jobs of one for-each on several threads at once.
+
+namespace
+{
+struct IndexTally
+{
+    explicit IndexTally(int count) : runs(new std::atomic<int>[static_cast<size_t>(count)]), count(count)
+    {
+        for (int i = 0; i < count; ++i)
+            runs[i] = 0;
+    }
+    std::unique_ptr<std::atomic<int>[]> runs;
+    int count;
+    std::atomic<int> done{0};
+    std::atomic<int> combines{0};
+    std::atomic<int> doneSeenByCombine{-1};
+
+    int IndicesNotRunOnce() const
+    {
+        int wrong = 0;
+        for (int i = 0; i < count; ++i)
+            wrong += runs[i].load() != 1 ? 1 : 0;
+        return wrong;
+    }
+};
+
+void TallyIndex(void* userData, unsigned index)
+{
+    IndexTally* tally = static_cast<IndexTally*>(userData);
+    tally->runs[index].fetch_add(1);
+    tally->done.fetch_add(1);
+}
+
+void TallyCombine(void* userData)
+{
+    IndexTally* tally = static_cast<IndexTally*>(userData);
+    tally->doneSeenByCombine = tally->done.load();
+    tally->combines.fetch_add(1);
+}
+
+// Jobs that return only once `size` of them run at the same time (or the
+// time ran out): they pass only if the group's jobs reach several threads.
+struct Rendezvous
+{
+    int size;
+    std::atomic<int> arrived{0};
+    std::atomic<int> met{0};
+};
+
+void MeetOthers(void* userData, unsigned)
+{
+    Rendezvous* rendezvous = static_cast<Rendezvous*>(userData);
+    rendezvous->arrived.fetch_add(1);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (rendezvous->arrived.load() < rendezvous->size && std::chrono::steady_clock::now() < deadline)
+        Thread::Sleep(0.0002);
+    if (rendezvous->arrived.load() >= rendezvous->size)
+        rendezvous->met.fetch_add(1);
+}
+}
+
+TEST(JobSharing, LargeForEachesFromManyThreadsRunEveryIndexOnceAndCombineLast)
+{
+    constexpr int kThreads = 4;
+    constexpr int kCounts[] = {1, 2, 17, 63, 64, 65, 1000, 40000};
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t] {
+            for (int count : kCounts)
+            {
+                for (int mode : {kJobModePushJobs, kJobModeQueueGroup})
+                {
+                    IndexTally tally(count);
+                    JobFence fence;
+                    ScheduleJobForEach(fence, &TallyIndex, &tally, count, (t + count) % 2 == 0 ? &TallyCombine : nullptr, mode);
+                    SyncFence(fence);
+                    const bool combined = (t + count) % 2 == 0;
+                    if (tally.IndicesNotRunOnce() != 0 || tally.combines.load() != (combined ? 1 : 0) ||
+                        (combined && tally.doneSeenByCombine.load() != count))
+                        failures.fetch_add(1);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+TEST(JobSharing, AForEachBehindADependencyRunsEveryIndexAfterIt)
+{
+    for (int round = 0; round < 20; ++round)
+    {
+        std::atomic<int> firstDone{0};
+        IndexTally tally(5000);
+        struct Check
+        {
+            std::atomic<int>* firstDone;
+            IndexTally* tally;
+            std::atomic<int> early{0};
+        } check{&firstDone, &tally};
+        JobFence first, second;
+        ScheduleJob(first, [](void* data) {
+            Thread::Sleep(0.0002);
+            static_cast<std::atomic<int>*>(data)->store(1);
+        }, &firstDone, round % 2);
+        ScheduleJobForEachDepends(second, [](void* data, unsigned index) {
+            Check* c = static_cast<Check*>(data);
+            if (c->firstDone->load() != 1)
+                c->early.fetch_add(1);
+            TallyIndex(c->tally, index);
+        }, &check, 5000, first, nullptr, (round / 2) % 2);
+        SyncFence(second);
+        EXPECT_EQ(check.early.load(), 0) << "round " << round;
+        EXPECT_EQ(tally.IndicesNotRunOnce(), 0) << "round " << round;
+        SyncFence(first);
+    }
+}
+
+TEST(JobSharing, TheJobsOfOneForEachRunOnSeveralThreadsAtOnce)
+{
+    // Three workers and the waiting thread: four jobs can meet only if the
+    // group is handed on after each thread takes its first job.
+    JobQueue queue(3, 64 * 1024, -1, "Sharing Jobs", "Sharing Worker");
+    for (int mode : {kJobModePushJobs, kJobModeQueueGroup})
+    {
+        Rendezvous rendezvous{4};
+        JobGroup* group = queue.CreateGroup(4, queue.GetRootGroup(), queue.GetRootVersion());
+        queue.SetForEachJobs(group, &MeetOthers, &rendezvous, nullptr);
+        const JobFence fence = queue.ScheduleGroup(group, mode);
+        queue.WaitForFence(fence);
+        EXPECT_EQ(rendezvous.met.load(), 4) << "mode " << mode;
+    }
+    queue.Shutdown(2);
+}
+
+TEST(JobSharing, WorkersThatSpunOrSleptPickUpWorkThatArrivesLater)
+{
+    // Gaps shorter and longer than a worker spins before it sleeps: either
+    // way the next group runs in full.
+    for (double gap : {0.0, 0.00002, 0.002, 0.02})
+    {
+        IndexTally tally(64);
+        Thread::Sleep(gap);
+        JobFence fence;
+        ScheduleJobForEach(fence, &TallyIndex, &tally, 64, &TallyCombine, kJobModePushJobs);
+        SyncFence(fence);
+        EXPECT_EQ(tally.IndicesNotRunOnce(), 0) << "gap " << gap;
+        EXPECT_EQ(tally.combines.load(), 1) << "gap " << gap;
+    }
+}
