@@ -3,6 +3,7 @@
 
 #include "Runtime/Camera/CameraLimits.h"
 #include "Runtime/Camera/Scene/IntermediateRenderer.h"
+#include "Runtime/Camera/ScriptedRenderCallback.h"
 #include "Runtime/Camera/ShadowMapCache.h"
 #include "Runtime/Camera/StandIns/CameraOwnedParts.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
@@ -294,10 +295,16 @@ public:
     void StandaloneRender(int32_t renderFlags, Shader* replacementShader, const char* replacementTag, PerformRenderFunction& renderFunction);
     void StandaloneRenderDefault(int32_t renderFlags, Shader* replacementShader, const char* replacementTag);
     // The faces of the face mask into a cubemap texture (readable) or a cube
-    // render texture, each rendered factor times larger and copied down. The
-    // camera's settings and the device state are as before afterwards. False
-    // (with an error) for an unusable texture or a refused temporary.
-    bool RenderToCubemap(Texture* texture, int32_t faceMask, int32_t factor);
+    // render texture, each rendered factor times larger and copied down;
+    // with a live scripted pipeline each face is the pipeline's to render,
+    // the callback and argument handed through. The camera's settings and
+    // the device state are as before afterwards. False (with an error) for
+    // an unusable texture or a refused temporary.
+    bool RenderToCubemap(Texture* texture, int32_t faceMask, ScriptedRenderCallback callback, void* argument, int32_t factor);
+    // The camera alone through the live scripted pipeline, instead of
+    // culling and DoRender: the same re-entry and validity checks, then
+    // camera event 20. Main thread.
+    void RenderWithScriptedPipeline(ShaderPassContext& passContext, ScriptedRenderCallback callback, void* argument);
     static void SaveRenderState(CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext);
     static void RestoreRenderState(const CameraRenderStateSnapshot& snapshot, ShaderPassContext& passContext);
 
@@ -446,6 +453,12 @@ struct CameraRenderStageFunctions
     // replacement pass over every node with the shader and tag name.
     void (*depthPass)(RenderNodeQueue& queue, Shader* replacementShader, int32_t replacementTag, ShaderPassContext& passContext) = nullptr;
     void (*replacementPass)(RenderNodeQueue& queue, Shader& shader, const char* tagName, ShaderPassContext& passContext) = nullptr;
+    // Before the render is set up: the render nodes of the visible renderers
+    // prepared into a queue, the camera's render-loop context made over it,
+    // and the depth textures the render needs drawn from it.
+    void (*prepareRender)(Camera& camera, CullResults& results, ShaderPassContext& passContext) = nullptr;
+    // After the render function: the context (and with it the queue) released.
+    void (*finishRender)(Camera& camera) = nullptr;
 };
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions);
 const CameraRenderStageFunctions& GetCameraRenderStageFunctions();

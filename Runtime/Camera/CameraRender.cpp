@@ -196,6 +196,10 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
     }
 
     SetCurrentTargetTexture(GetTargetTexture());
+    // The nodes and depth textures come before the target is set up: the
+    // depth passes draw into textures of their own.
+    if (s_Stages.prepareRender != nullptr)
+        s_Stages.prepareRender(*this, results, passContext);
     if (CameraRenderingState* state = GetCurrentCameraRenderingState())
         SetCurrentTargetTexture(state->GetTargetTexture());
     SetupRender(passContext, GetCameraRenderState(), renderFlags);
@@ -203,12 +207,13 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
     const bool enabledOrForced = (renderFlags & kCameraRenderFlagForce) != 0 || GetEnabled();
     if (IsValidToRender())
     {
-        // The render function prepares the render nodes and the render-loop
-        // context around the per-camera loop.
         {
             const GrabCameraScope grab(*this, m_CurrentTargetTexture);
             renderFunction(this, results.sceneCullParameters.renderPath, &results);
         }
+        // Before the post-render scripts, which may destroy the camera.
+        if (s_Stages.finishRender != nullptr)
+            s_Stages.finishRender(*this);
         if ((renderFlags & kCameraRenderFlagNoMessages) == 0)
         {
             SendToGameObject(*this, kOnPostRender);
@@ -219,6 +224,10 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
         }
         if (device != nullptr)
             device->SetInvertWindingFromTransform(false);
+    }
+    else if (s_Stages.finishRender != nullptr)
+    {
+        s_Stages.finishRender(*this);
     }
 
     if (enabledOrForced)

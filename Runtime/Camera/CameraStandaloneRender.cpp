@@ -4,8 +4,12 @@
 #include "Runtime/Camera/BuiltinTempTextures.h"
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/ScenePreparation.h"
+#include "Runtime/Camera/ScriptableRenderLoop.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -20,6 +24,13 @@ namespace
 constexpr int32_t kCubeFaceCount = 6;
 constexpr int32_t kCubeDimension = 4;
 constexpr uint32_t kCubemapRenderFlags = kCameraRenderFlagForce | kCameraRenderFlagSetupTarget;
+constexpr int32_t kPipelineEventAfterEverything = 20;
+
+bool HasLiveScriptedPipeline()
+{
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    return settings != nullptr && settings->HasLiveObjectReference();
+}
 
 void SaveTexture(const ShaderPropertySheet* sheet, FastPropertyName name, bool& has, TexturePropertyValue& value)
 {
@@ -222,6 +233,13 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
     if (device == nullptr || passContext == nullptr)
         return;
     PrepareSceneForCulling();
+    // Canvases are brought up to date and those this camera sees queued
+    // into it before it culls.
+    RunCanvasUpdateHooks();
+    const InstanceID self = GetInstanceID();
+    GlobalCallbacks::Get().beforeStandaloneRender.Invoke(this);
+    if (Object::IDToPointer(self) != this)
+        return;
     const bool keepState = (renderFlags & kCameraRenderFlagKeepDeviceState) == 0;
     CameraRenderStateSnapshot snapshot;
     if (keepState)
@@ -234,15 +252,57 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
         if (device->IsValidState())
         {
             UpdateVelocity();
-            CullResults results;
-            CullWithReplacementTag(replacementShader, replacementTag, results);
-            const int32_t flags = renderFlags | kCameraRenderFlagForce | (replacementShader != nullptr ? kCameraRenderFlagNoMessages : 0);
-            DoRender(results, *passContext, flags, renderFunction, nullptr);
-            ClearIntermediateRenderers(0);
+            if (HasLiveScriptedPipeline())
+            {
+                RenderWithScriptedPipeline(*passContext, nullptr, nullptr);
+            }
+            else
+            {
+                CullResults results;
+                CullWithReplacementTag(replacementShader, replacementTag, results);
+                const int32_t flags = renderFlags | kCameraRenderFlagForce | (replacementShader != nullptr ? kCameraRenderFlagNoMessages : 0);
+                DoRender(results, *passContext, flags, renderFunction, nullptr);
+                ClearIntermediateRenderers(0);
+            }
         }
     }
     if (keepState)
         RestoreRenderState(snapshot, *passContext);
+}
+
+void Camera::RenderWithScriptedPipeline(ShaderPassContext&, ScriptedRenderCallback callback, void* argument)
+{
+    if (!IsValidToRender())
+        return;
+    if (m_IsRendering)
+    {
+        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do "
+                            "this.",
+                            GetInstanceID());
+        return;
+    }
+    GfxDevice* device = GetGfxDevicePtr();
+    if (device != nullptr && !device->IsInsideFrame())
+        device->BeginFrame();
+    m_IsRendering = true;
+    if (!IsValidToRender())
+    {
+        WarningStringObject("After executing OnPreRender callback Camera is no longer valid to render.", GetInstanceID());
+        m_IsRendering = false;
+        return;
+    }
+    PrepareSceneForCulling();
+    const InstanceID self = GetInstanceID();
+    Camera* cameras[] = {this};
+    DoScriptedRenderLoop(cameras, 1, callback, argument);
+    // The pipeline may have destroyed the camera.
+    if (Object::IDToPointer(self) != this)
+        return;
+    SetCurrentTargetTexture(GetTargetTexture());
+    m_IsRendering = false;
+    // The GUI layer, drawn here with the pass context, comes with its own unit.
+    if (const auto runEvent = GetCameraRenderStageFunctions().runCameraEvent)
+        runEvent(*this, kPipelineEventAfterEverything);
 }
 
 void Camera::StandaloneRenderDefault(int32_t renderFlags, Shader* replacementShader, const char* replacementTag)
@@ -250,7 +310,7 @@ void Camera::StandaloneRenderDefault(int32_t renderFlags, Shader* replacementSha
     StandaloneRender(renderFlags, replacementShader, replacementTag, GetDefaultPerformRenderFunction());
 }
 
-bool Camera::RenderToCubemap(Texture* texturePtr, int32_t faceMask, int32_t factor)
+bool Camera::RenderToCubemap(Texture* texturePtr, int32_t faceMask, ScriptedRenderCallback callback, void* argument, int32_t factor)
 {
     Camera& camera = *this;
     GfxDevice* device = GetGfxDevicePtr();
@@ -330,11 +390,19 @@ bool Camera::RenderToCubemap(Texture* texturePtr, int32_t faceMask, int32_t fact
                 continue;
             camera.SetCurrentTargetTexture(temporary);
             camera.SetWorldToCameraMatrix(FaceWorldToCamera(face, position));
-            CullResults results;
-            camera.CullWithReplacementTag(nullptr, "", results);
-            camera.UpdateVelocity();
-            camera.DoRender(results, *passContext, kCubemapRenderFlags, Camera::GetDefaultPerformRenderFunction(), nullptr);
-            camera.ClearIntermediateRenderers(0);
+            if (HasLiveScriptedPipeline())
+            {
+                camera.UpdateVelocity();
+                camera.RenderWithScriptedPipeline(*passContext, callback, argument);
+            }
+            else
+            {
+                CullResults results;
+                camera.CullWithReplacementTag(nullptr, "", results);
+                camera.UpdateVelocity();
+                camera.DoRender(results, *passContext, kCubemapRenderFlags, Camera::GetDefaultPerformRenderFunction(), nullptr);
+                camera.ClearIntermediateRenderers(0);
+            }
             if (Object::IDToPointer(self) != &camera)
                 break;
             if (cubeTarget != nullptr)

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Camera/ScriptedRenderCallback.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/PagePool.h"
 #include "Runtime/Core/Objects/InstanceID.h"
@@ -8,9 +9,6 @@
 class Camera;
 class RenderTexture;
 struct CullResults;
-
-// What the caller of a scripted pipeline render hands through to it.
-using ScriptedRenderCallback = void (*)(void* argument);
 
 // The native side of one scripted pipeline call: the memory the pipeline's
 // commands are built in, and the cull results and temporary render textures

@@ -39,9 +39,6 @@ void SetPresentHook(PresentHookFunction hook);
 
 // The end-of-frame coroutines and delayed calls, then hook 122.
 void RunEndOfFrameCalls();
-// Hooks 115 and 116 when set: the canvas update, for a camera that renders
-// outside the frame.
-void RunCanvasUpdateHooks();
 // Sleeps 0.01 seconds (blocking waits that poll).
 void SleepBriefly();
 

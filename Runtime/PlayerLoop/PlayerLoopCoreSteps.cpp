@@ -206,12 +206,6 @@ void RunEndOfFrameCalls()
     CallHook(kPlayerLoopHookAfterEndOfFrameCalls);
 }
 
-void RunCanvasUpdateHooks()
-{
-    CallHook(kPlayerLoopHookPrepareCanvases);
-    CallHook(kPlayerLoopHookUpdateCanvases);
-}
-
 void RegisterCorePlayerLoopCallbacks()
 {
     PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();

@@ -68,6 +68,12 @@ void OverlayHook(int displayIndex)
         s_Manager->DrawOverlays(displayIndex);
 }
 
+void StandaloneCameraHook(Camera* camera)
+{
+    if (s_Manager != nullptr && camera != nullptr)
+        s_Manager->EmitForStandaloneCamera(*camera);
+}
+
 void OnGfxDeviceEvent(int event)
 {
     if (event != kGfxDeviceGoingEvent)
@@ -200,11 +206,14 @@ void SetUpCanvasManager()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.gfxDeviceEvent.IsRegistered(&OnGfxDeviceEvent))
         callbacks.gfxDeviceEvent.Register(&OnGfxDeviceEvent);
+    if (!callbacks.beforeStandaloneRender.IsRegistered(&StandaloneCameraHook))
+        callbacks.beforeStandaloneRender.Register(&StandaloneCameraHook);
 }
 
 void ShutDownCanvasManager()
 {
     GlobalCallbacks::Get().gfxDeviceEvent.Unregister(&OnGfxDeviceEvent);
+    GlobalCallbacks::Get().beforeStandaloneRender.Unregister(&StandaloneCameraHook);
     PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();
     for (int slot : {kPlayerLoopCanvasRectTransforms, kPlayerLoopCanvasRectTransformsAgain, kPlayerLoopHookPrepareCanvases, kPlayerLoopHookUpdateCanvases,
                      kPlayerLoopHookEmitCanvasGeometryMode1, kPlayerLoopHookEmitCanvasGeometryMode2, kPlayerLoopHookRenderScreenSpaceCanvases})

@@ -50,7 +50,12 @@ std::vector<std::string> BuiltinShaderNames(const std::vector<BuiltinShaderSourc
 
 bool AddBuiltinShaders(SerializedFileWriter& writer, std::string& error, std::vector<std::string>* shaderNames, const std::string& folder)
 {
-    const std::vector<BuiltinShaderSource> sources = BuiltinShaderSources(folder);
+    return AddShaderSources(writer, BuiltinShaderSources(folder), error, shaderNames);
+}
+
+bool AddShaderSources(SerializedFileWriter& writer, const std::vector<BuiltinShaderSource>& sources, std::string& error,
+                      std::vector<std::string>* shaderNames)
+{
     if (sources.empty())
         return true;
     // The type tree comes from the class's own transfer; the objects' bytes

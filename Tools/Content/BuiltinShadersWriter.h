@@ -11,7 +11,7 @@ class SerializedFileWriter;
 struct BuiltinShaderSource
 {
     int64_t localFileID;
-    std::string resourceName; // the row's name, "Internal-ErrorShader.shader"
+    std::string resourceName; // the row's name, "Internal-ErrorShader.shader" (the source's file name outside the rows)
     std::string sourcePath;   // the description
 };
 
@@ -38,6 +38,9 @@ std::vector<BuiltinShaderSource> BuiltinShaderSources(const std::string& folder 
 // shaderNames in the same order. False with the reason in error.
 bool AddBuiltinShaders(SerializedFileWriter& writer, std::string& error, std::vector<std::string>* shaderNames = nullptr,
                        const std::string& folder = ContentShaderFolder());
+// The same for any list of sources, each at its own local file ID.
+bool AddShaderSources(SerializedFileWriter& writer, const std::vector<BuiltinShaderSource>& sources, std::string& error,
+                      std::vector<std::string>* shaderNames = nullptr);
 // The names the sources declare, read without writing anything; empty
 // strings for sources that do not read.
 std::vector<std::string> BuiltinShaderNames(const std::vector<BuiltinShaderSource>& sources);

@@ -45,6 +45,7 @@
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Tools/Content/BuiltinExtraWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
@@ -109,21 +110,28 @@ int64_t GameClipLocalIdentifier(const char* name)
     return 0;
 }
 
-// Every shader the data holds, by the name its source gives it: stand-ins
+// The shaders of one file by the names their sources give them: stand-ins
 // that the writer maps to where the shaders are stored.
-void ListDataShaders(ScriptMapper& mapper, SerializedFileWriter& writer, MadeObjects& made)
+void ListFileShaders(ScriptMapper& mapper, SerializedFileWriter& writer, MadeObjects& made, const char* file,
+                     const std::vector<BuiltinShaderSource>& sources)
 {
-    const std::vector<BuiltinShaderSource> sources = BuiltinShaderSources();
     const std::vector<std::string> names = BuiltinShaderNames(sources);
-    const int32_t builtinFile = writer.AddExternalReference(kBuiltinResourceFileName);
+    const int32_t fileIndex = writer.AddExternalReference(file);
     for (size_t i = 0; i < sources.size(); ++i)
     {
         if (names[i].empty())
             continue;
         Object* shader = made.Make(Shader::GetTypeRecordStatic(), false);
-        writer.MapReference(shader->GetInstanceID(), builtinFile, sources[i].localFileID);
+        writer.MapReference(shader->GetInstanceID(), fileIndex, sources[i].localFileID);
         mapper.m_Shaders.m_ObjectToName.emplace(PPtr<Shader>(shader->GetInstanceID()), core::string(names[i].c_str()));
     }
+}
+
+// Every shader the data holds: the built-in resources' and the extra file's.
+void ListDataShaders(ScriptMapper& mapper, SerializedFileWriter& writer, MadeObjects& made)
+{
+    ListFileShaders(mapper, writer, made, kBuiltinResourceFileName, BuiltinShaderSources());
+    ListFileShaders(mapper, writer, made, kBuiltinExtraResourcesPath, BuiltinExtraShaderSources());
     mapper.m_Shaders.RebuildNameIndex();
 }
 
@@ -461,7 +469,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteScriptingMetadata(folder + kManagedFolderName, error) &&
-           WriteBuiltinResources(folder + kBuiltinResourcesFileName, error);
+           WriteBuiltinResources(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);
 }
 
 bool WriteInfoPropertyList(const std::string& path, std::string& error)

@@ -33,7 +33,8 @@ constexpr int64_t kFirstScriptLocalIdentifier = 3;
 
 // Each manager at local identifier slot + 1; the build settings list level0,
 // the scripting manager the script assets, the quality settings their six
-// default levels with "Ultra" current.
+// default levels with "Ultra" current, the script mapper every shader of the
+// built-in and the extra built-in resources by name.
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
                          const std::vector<VurdelScript*>& scripts = {});
 // The preload data, a text asset and the script assets.
@@ -77,7 +78,8 @@ bool WriteSharedAssets(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset
-// for every linked script class.
+// for every linked script class, the built-in resources (MeshWriter.h) and
+// the extra built-in resources (BuiltinExtraWriter.h).
 bool WritePlayerData(const std::string& dataFolder, std::string& error);
 // The bundle's "Info.plist": the supported orientations and the status bar.
 bool WriteInfoPropertyList(const std::string& path, std::string& error);

@@ -46,6 +46,11 @@ Shader* LoadBenchShader(const std::string& folderName, const std::string& json, 
     std::filesystem::create_directories(folder);
     for (const char* file : glslFiles)
         std::ofstream(folder + "/" + file) << "#ifdef VERTEX\nvoid main() {}\n#endif\n";
+    return LoadBenchShaderFrom(folder, json);
+}
+
+Shader* LoadBenchShaderFrom(const std::string& folder, const std::string& json)
+{
     ShaderSourceBuild build;
     std::string error;
     if (!ParseShaderSource(json, folder, build, error))

@@ -13,3 +13,5 @@ void UseBenchRecordingDevice(RecordingGfxDevice& device);
 // The shader of the description; every GLSL text it names is written first
 // as an empty vertex program under that name. Null when it does not build.
 Shader* LoadBenchShader(const std::string& folderName, const std::string& json, std::initializer_list<const char*> glslFiles);
+// The same over GLSL texts already in the folder (real programs, for a real device).
+Shader* LoadBenchShaderFrom(const std::string& folder, const std::string& json);

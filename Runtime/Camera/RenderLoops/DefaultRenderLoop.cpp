@@ -24,8 +24,35 @@ void DestroyOwnedQueue(RenderNodeQueue* queue)
     KESTU_DELETE(queue, kMemTempJobAlloc);
 }
 
-// Camera rendering will prepare the nodes and make the context itself; until
-// it does, a render without a context prepares them here from the cull.
+// The render nodes of the cull in a queue of their own, a context over it in
+// the camera's loop (the queue goes with the context), the light lists
+// scheduled and the depth textures drawn.
+void PrepareCameraRender(Camera& camera, CullResults& results, int32_t renderingPath, ShaderPassContext& passContext)
+{
+    CameraRenderLoop& renderLoop = camera.GetRenderLoop();
+    if (renderLoop.context != nullptr)
+        return;
+    RenderNodeQueue* queue = KESTU_NEW(RenderNodeQueue, kMemTempJobAlloc)(kMemTempJobAlloc);
+    const SceneNode* listNodes[kCullingSourceCount];
+    for (int32_t i = 0; i < kCullingSourceCount; ++i)
+        listNodes[i] = results.sceneCullParameters.renderers[i].nodes;
+    PrepareRenderNodes(results.output, listNodes, results.lodDataSets.empty() ? nullptr : results.lodDataSets.data(), kRenderNodePrepareProjectors,
+                       *queue);
+    RenderLoopContext* context = CreateRenderLoopContext(camera, *queue, renderLoop);
+    context->releaseQueue = &DestroyOwnedQueue;
+    ScheduleRenderNodeLightLists(renderingPath, *queue, results.activeLights, context->lightListFence, results.lightCullingFence);
+    camera.UpdateDepthTextures(results, *queue, passContext);
+}
+
+void FinishCameraRender(Camera& camera)
+{
+    if (camera.GetRenderLoop().context != nullptr)
+        ReleaseRenderLoopContext(camera.GetRenderLoop());
+}
+
+// Camera rendering prepares the nodes and the context before it calls the
+// render function; a caller that renders a culled camera directly gets
+// them made here.
 void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResults& results, ShadowMapCache& shadowMapCache, bool renderCallFlag)
 {
     if (renderLoop.context != nullptr)
@@ -35,18 +62,9 @@ void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, Cul
     }
     if (renderLoop.camera == nullptr)
         return;
-    RenderNodeQueue* queue = KESTU_NEW(RenderNodeQueue, kMemTempJobAlloc)(kMemTempJobAlloc);
-    const SceneNode* listNodes[kCullingSourceCount];
-    for (int32_t i = 0; i < kCullingSourceCount; ++i)
-        listNodes[i] = results.sceneCullParameters.renderers[i].nodes;
-    PrepareRenderNodes(results.output, listNodes, results.lodDataSets.empty() ? nullptr : results.lodDataSets.data(), kRenderNodePrepareProjectors,
-                       *queue);
-    RenderLoopContext* context = CreateRenderLoopContext(*renderLoop.camera, *queue, renderLoop);
-    context->releaseQueue = &DestroyOwnedQueue;
-    ScheduleRenderNodeLightLists(renderingPath, *queue, results.activeLights, context->lightListFence, results.lightCullingFence);
-    renderLoop.camera->UpdateDepthTextures(results, *queue, GetGlobalPassContext());
+    PrepareCameraRender(*renderLoop.camera, results, renderingPath, GetGlobalPassContext());
     DoRenderLoop(renderLoop, renderingPath, results, &shadowMapCache, renderCallFlag);
-    ReleaseRenderLoopContext(renderLoop);
+    FinishCameraRender(*renderLoop.camera);
 }
 
 const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) {
@@ -78,6 +96,10 @@ void InstallDefaultRenderLoop()
     stages.replacementPass = [](RenderNodeQueue& queue, Shader& shader, const char* tagName, ShaderPassContext& passContext) {
         RenderReplacementPassForNodes(queue, shader, tagName, passContext);
     };
+    stages.prepareRender = [](Camera& camera, CullResults& results, ShaderPassContext& passContext) {
+        PrepareCameraRender(camera, results, results.sceneCullParameters.renderPath, passContext);
+    };
+    stages.finishRender = &FinishCameraRender;
     SetCameraRenderStageFunctions(stages);
     GetCameraRenderHooks().runImageEffects = [](Camera& camera, const ImageFilters& filters, bool opaque) {
         return opaque ? RenderOpaqueImageEffects(camera, filters) : RenderAllImageEffects(camera, filters);

@@ -3,9 +3,11 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraSkybox.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
+#include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopLists.h"
@@ -13,13 +15,24 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderTags.h"
 
 namespace
 {
 constexpr uint32_t kClearFlagSkybox = 1;
+// Bits of the camera's depth texture mode.
+constexpr int32_t kDepthTextureModeDepth = 1;
+constexpr int32_t kDepthTextureModeDepthNormals = 2;
+// The camera's set-up after an addition sets its target up again (bit 4);
+// outside the deferred paths bit 32 goes with it.
+constexpr uint32_t kAdditionsSetupAfterDeferred = 4;
+constexpr uint32_t kAdditionsSetupForward = 36;
 
 // Restores the device's wireframe state however the render is left.
 class WireframeScope
@@ -155,13 +168,51 @@ void RenderForwardObjectsAfterDeferred(int32_t renderingPath, RenderLoopContext&
         settings->SetUseFog(fog);
 }
 
-void RenderDepthTextureAdditions(RenderLoopContext& context, RenderTexture* depthTexture, RenderTexture*, const dynamic_array<RenderObjectData>& objects,
-                                 int32_t, bool, bool, ShaderPassContext&)
+void RenderDepthTextureAdditions(RenderLoopContext& context, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
+                                 const dynamic_array<RenderObjectData>& objects, int32_t depthFlag, bool skipDepth, bool afterDeferred,
+                                 ShaderPassContext& passContext)
 {
-    if (depthTexture == nullptr || objects.empty())
+    GfxDevice* device = GetGfxDevicePtr();
+    if (depthTexture == nullptr || objects.empty() || context.camera == nullptr || context.renderNodeQueue == nullptr || device == nullptr)
         return;
-    // The depth and replacement passes that draw the additions are not built
-    // yet; only the deferred paths, which are not built either, give a
-    // depth texture here.
-    (void)context;
+    Camera& camera = *context.camera;
+    // The camera's own depth stays bound: the additions test against what the scene drew.
+    const RenderTexture* current = camera.GetCurrentTargetTexture();
+    const RenderSurfaceHandle sceneDepth = current != nullptr ? current->GetDepthSurfaceHandle() : device->GetBackBufferDepthSurface();
+    const uint32_t setupFlags = afterDeferred ? kAdditionsSetupAfterDeferred : kAdditionsSetupForward;
+    const int32_t mode = camera.GetDepthTextureMode();
+    const GraphicsCaps& caps = GetGraphicsCaps();
+
+    if (!skipDepth && caps.hasNativeDepthTexture && caps.hasDepthStencilTexture && (mode & kDepthTextureModeDepth) != 0 && depthTexture->Create())
+    {
+        if (depthFlag != 0)
+        {
+            RenderTexture::SetActive(depthTexture, 0, -1, 0, 0);
+        }
+        else
+        {
+            const RenderSurfaceHandle color = depthTexture->GetColorSurfaceHandle();
+            RenderTexture::SetActiveSurfaces(1, &color, sceneDepth, depthTexture, 0, -1, 0, 0);
+        }
+        const ReplacementShaderTag replacement{context.depthReplacementShader, context.depthReplacementTag};
+        RenderDepthPass(objects, *context.renderNodeQueue, replacement, 0, passContext);
+        SetupCameraRender(camera, setupFlags);
+    }
+
+    if (depthNormalsTexture == nullptr || (mode & kDepthTextureModeDepthNormals) == 0)
+        return;
+    const GraphicsSettings* settings = GetGraphicsSettingsIfExists();
+    if (settings == nullptr)
+        return;
+    const BuiltinShaderSettings& depthNormals = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    Shader* shader = depthNormals.m_Mode != 0 ? depthNormals.m_Shader.Get() : nullptr;
+    if (shader == nullptr)
+        return;
+    if (!depthNormalsTexture->Create())
+        return;
+    const RenderSurfaceHandle color = depthNormalsTexture->GetColorSurfaceHandle();
+    RenderTexture::SetActiveSurfaces(1, &color, sceneDepth, depthNormalsTexture, 0, -1, 0, 0);
+    const ReplacementShaderTag replacement{shader, Plexform::GetShaderTagID("RenderType")};
+    RenderReplacementPass(objects, *context.renderNodeQueue, replacement, passContext);
+    SetupCameraRender(camera, setupFlags);
 }

@@ -20,9 +20,11 @@ class ShadowMapCache;
 // the context.
 void DoRenderLoop(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResults& cullResults, ShadowMapCache* shadowMapCache, bool renderCallFlag);
 
-// Installs the camera's default render function: a render that comes without
-// a context (camera rendering does not make one yet) gets its render nodes
-// prepared from the cull and a context around DoRenderLoop. Main thread.
+// Installs the camera's default render function and the stages camera
+// rendering runs around it: the render nodes, the render-loop context and
+// the depth textures before the render is set up, the context's release
+// after. A culled camera rendered without a context gets them made around
+// DoRenderLoop. Main thread.
 void InstallDefaultRenderLoop();
 
 // One image-effect list between its two events: opaque (12, 13) after the
@@ -36,8 +38,12 @@ void SetCameraViewProjection(const Camera& camera, bool useCameraProjection);
 void RenderForwardObjectsAfterDeferred(int32_t renderingPath, RenderLoopContext& context, CullResults& cullResults, int32_t depthFlag,
                                        RenderTexture* depthTexture, RenderTexture* depthNormalsTexture, dynamic_array<RenderObjectData>& objects);
 
-// Draws the objects into the camera's depth textures; nothing without a
-// depth texture or objects (the depth passes come with a later unit).
+// Draws the objects into the camera's depth textures (those its depth
+// texture mode asks for): the depth pass into the depth texture (skipped on
+// request, or without depth textures with stencil), the depth-normals
+// replacement pass into the other; each against the scene's depth surface
+// (the depth texture alone with depthFlag) and followed by the camera's
+// set-up again. Nothing without a depth texture or objects.
 void RenderDepthTextureAdditions(RenderLoopContext& context, RenderTexture* depthTexture, RenderTexture* depthNormalsTexture,
                                  const dynamic_array<RenderObjectData>& objects, int32_t depthFlag, bool skipDepth, bool afterDeferred,
                                  ShaderPassContext& passContext);

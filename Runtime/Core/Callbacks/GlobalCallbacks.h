@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/CallbackArray.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 
+class Camera;
 class RuntimeScene;
 class AwakeAfterLoadQueue;
 class GameObject;
@@ -46,7 +47,9 @@ struct GlobalCallbacks
     Event midDestroyAllObjects;                            // 19: between the two destruction passes
     Event afterDestroyAllObjects;                          // 20
     Event audioConfigurationChanged;                       // 21: the audio output's configuration changed (the kit restarted)
-    Event list22, list23, list24, list25, list26, list27, list28;
+    Event list22, list23, list24, list25;
+    CallbackArray<Camera*> beforeStandaloneRender;         // 26: a camera renders outside the frame's camera loop
+    Event list27, list28;
     CallbackArray<bool> playerPauseChanged;                // 29: argument: paused by the application
     Event list30;
     Event lowMemoryWarning;                                // 31

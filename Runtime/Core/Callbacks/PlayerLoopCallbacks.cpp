@@ -1,5 +1,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 
+#include <initializer_list>
+
 static_assert(sizeof(PlayerLoopCallbacks) == kPlayerLoopCallbackCount * sizeof(PlayerLoopFunction), "the table is its 126 pointers");
 #define PLAYER_LOOP_SLOT(number, Name, gate) static_assert((number) >= 0 && (number) < kPlayerLoopFrameSlotCount, #Name " is a frame slot");
 #define PLAYER_LOOP_HOOK(number, Name, takesDisplay) \
@@ -36,4 +38,11 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks()
 uint32_t GetPlayerLoopSlotGate(int slot)
 {
     return slot >= 0 && slot < kPlayerLoopFrameSlotCount ? kSlotGates.gates[slot] : kPlayerLoopGateNone;
+}
+
+void RunCanvasUpdateHooks()
+{
+    for (int hook : {kPlayerLoopHookPrepareCanvases, kPlayerLoopHookUpdateCanvases})
+        if (PlayerLoopFunction function = s_PlayerLoopCallbacks[hook])
+            function();
 }

@@ -56,3 +56,7 @@ PlayerLoopCallbacks& GetPlayerLoopCallbacks();
 // The gate bits of a frame slot; kPlayerLoopGateNone for a slot that no
 // subsystem of this program fills.
 uint32_t GetPlayerLoopSlotGate(int slot);
+
+// Hooks 115 and 116 when set: the canvas update, also run by a camera that
+// renders outside the frame.
+void RunCanvasUpdateHooks();

@@ -25,7 +25,9 @@ std::vector<uint8_t> BottomRowFirst(const std::vector<uint8_t>& topFirst, uint32
     return rows;
 }
 
-TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
+// The fixture level in a fresh bundle, played for three frames by the
+// player command; frame 2 as the player captured it, bottom row first.
+void CaptureFixtureFrame(const std::vector<std::string>& player, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
 {
     const TemporaryFolder bundle;
     const TemporaryFolder logs;
@@ -35,14 +37,41 @@ TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
     ASSERT_TRUE(WriteCameraFixtureScene(bundle.Join(kDataFolderName) + "/" + kFirstSceneName, error)) << error;
 
     const TemporaryFolder output;
-    const ChildProcessResult player =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "3", "--output", output.Path(), "--capture", "2"}, logs.Join("player.log"));
-    ASSERT_EQ(player.status, 0) << player.output;
+    std::vector<std::string> arguments = player;
+    for (const std::string& argument : {std::string("--bundle"), bundle.Path(), std::string("--frames"), std::string("3"), std::string("--output"), output.Path(),
+                                        std::string("--capture"), std::string("2")})
+        arguments.push_back(argument);
+    const ChildProcessResult run = RunChildProcess(arguments, logs.Join("player.log"));
+    ASSERT_EQ(run.status, 0) << run.output;
+    std::vector<uint8_t> topFirst;
+    ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, topFirst));
+    pixels = BottomRowFirst(topFirst, width, height);
+}
+
+void ExpectFixtureFrameMatches(const std::vector<std::string>& player, const char* golden)
+{
     uint32_t width = 0;
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
-    ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, pixels));
-    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/CameraFixtureCube.png", "CameraFixtureCube",
-                                   static_cast<int32_t>(width), static_cast<int32_t>(height), BottomRowFirst(pixels, width, height)));
+    ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame(player, width, height, pixels));
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/" + golden + ".png", golden,
+                                   static_cast<int32_t>(width), static_cast<int32_t>(height), pixels));
+}
+
+TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
+{
+    ExpectFixtureFrameMatches({KESTU_PLAYER_BINARY}, "CameraFixtureCube");
+}
+
+// The test player puts a native filter on the camera: its image goes through
+// an eighth-size temporary and back, both blits through a material of the
+// copy shader the player finds in its data, so the cube's edges come out
+// blurred.
+TEST(CameraFrameProcess, ANativeFilterOnTheCameraShowsItsMaterialBlitsThroughATemporary)
+{
+    // The leak checker's one known report of an object read on demand is
+    // suppressed for this player (see the suppression file).
+    const std::string suppressions = std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/ImageFilter/read-object-leak.supp";
+    ExpectFixtureFrameMatches({"/usr/bin/env", "LSAN_OPTIONS=suppressions=" + suppressions, KESTU_FILTER_PLAYER_BINARY}, "CameraFixtureCubeFiltered");
 }
 } // namespace

@@ -428,7 +428,7 @@ TEST_F(CameraOffLoopRender, FaceMaskFiveRendersAndCopiesFacesZeroAndTwoAndPutsTh
     camera.SetTargetTexture(&target);
     RenderTexture& cube = MakeTexture(16, 16);
     cube.SetDimension(4);
-    ASSERT_TRUE(camera.RenderToCubemap(&cube, 5, 1));
+    ASSERT_TRUE(camera.RenderToCubemap(&cube, 5, nullptr, nullptr, 1));
 
     const RenderListener::Record& heard = RenderListener::Heard();
     ASSERT_EQ(heard.preRender, 2);
@@ -447,7 +447,7 @@ TEST_F(CameraOffLoopRender, FactorTwoRendersFacesAtTwiceTheSize)
     Camera& camera = ListenedCamera();
     Cubemap* cubemap = NewTestObject<Cubemap>();
     ASSERT_TRUE(cubemap->InitTexture(8, 8, kTexFormatRGBA32, 0, 6, 1));
-    ASSERT_TRUE(camera.RenderToCubemap(cubemap, 1, 2));
+    ASSERT_TRUE(camera.RenderToCubemap(cubemap, 1, nullptr, nullptr, 2));
     EXPECT_EQ(RenderListener::Heard().targetWidths, (std::vector<int32_t>{16}));
     EXPECT_EQ(s_Copies, (std::vector<std::pair<int32_t, int32_t>>{{-1, 8}})) << "copied down before the read";
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
@@ -469,7 +469,7 @@ TEST_F(CameraOffLoopRender, UnusableCubemapTargetsAreRefusedWithTheirErrors)
     for (const Case& c : {Case{unreadable, "Unable to render to cubemap, make sure it's marked as'Readable'"},
                           Case{&flat, "Render texture must be a cubemap"}, Case{nullptr, "A valid Cubemap texture or render texture must be provided"}})
     {
-        EXPECT_FALSE(camera.RenderToCubemap(c.texture, 63, 1));
+        EXPECT_FALSE(camera.RenderToCubemap(c.texture, 63, nullptr, nullptr, 1));
         EXPECT_EQ(log.CountContaining(c.error), 1u);
     }
     EXPECT_EQ(RenderListener::Heard().preRender, 0);

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/ScriptableRenderLoop.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
@@ -24,6 +25,8 @@ struct PipelineCall
     intptr_t cameraCount;
     bool arrayGiven;
     bool contextGiven;
+    ScriptedRenderCallback callback = nullptr;
+    void* argument = nullptr;
 };
 std::vector<PipelineCall> s_PipelineCalls;
 bool s_PipelineThrows = false;
@@ -32,7 +35,13 @@ int s_RenderLoopRuns = 0;
 void DoRenderLoopBody(VurdelObject*, VurdelObject* cameras, void* context)
 {
     VurdelArray* array = reinterpret_cast<VurdelArray*>(cameras);
-    s_PipelineCalls.push_back(PipelineCall{array != nullptr ? static_cast<intptr_t>(vurdel_array_length(array)) : -1, array != nullptr, context != nullptr});
+    PipelineCall call{array != nullptr ? static_cast<intptr_t>(vurdel_array_length(array)) : -1, array != nullptr, context != nullptr};
+    if (context != nullptr)
+    {
+        call.callback = static_cast<ScriptableRenderContext*>(context)->GetCallback();
+        call.argument = static_cast<ScriptableRenderContext*>(context)->GetCallbackArgument();
+    }
+    s_PipelineCalls.push_back(call);
     if (context == nullptr || !s_PipelineThrows)
         return;
     // Results and a temporary texture in the context's hands, then a failure.
@@ -188,6 +197,97 @@ TEST_F(ScriptedPipeline, AnEmptyCameraListPassesAnEmptyArray)
     ASSERT_EQ(s_PipelineCalls.size(), 1u);
     EXPECT_TRUE(s_PipelineCalls[0].arrayGiven);
     EXPECT_EQ(s_PipelineCalls[0].cameraCount, 0);
+}
+
+// Standalone and cubemap rendering hand a camera to a live pipeline
+// instead of culling it for the engine's loop.
+class OffLoopScriptedPipeline : public ScriptedPipeline
+{
+protected:
+    void SetUp() override
+    {
+        ScriptedPipeline::SetUp();
+        if (GetGlobalPassContextPtr() == nullptr)
+        {
+            CreateGlobalPassContext();
+            m_OwnsContext = true;
+        }
+        s_Events.clear();
+        m_Stages = GetCameraRenderStageFunctions();
+        CameraRenderStageFunctions stages = m_Stages;
+        stages.runCameraEvent = [](Camera&, int32_t event) { s_Events.push_back(event); };
+        SetCameraRenderStageFunctions(stages);
+        MakeGraphicsSettings().m_CustomRenderPipeline = PPtr<VurdelBehaviour>(MakePipeline().GetInstanceID());
+    }
+    void TearDown() override
+    {
+        SetCameraRenderStageFunctions(m_Stages);
+        if (m_OwnsContext)
+            DestroyGlobalPassContext();
+        ScriptedPipeline::TearDown();
+    }
+    static inline std::vector<int32_t> s_Events;
+
+private:
+    CameraRenderStageFunctions m_Stages;
+    bool m_OwnsContext = false;
+};
+
+void NoteCubeFace(void*) {}
+
+TEST_F(OffLoopScriptedPipeline, AStandaloneRenderGoesToThePipelineAndPutsTheRegistryBack)
+{
+    Camera& camera = MakeCamera("Probe");
+    QueueRenderer(camera);
+    Camera& current = MakeCamera("Current");
+    GetRenderManager().SetCurrentCamera(&current);
+
+    camera.StandaloneRenderDefault(0, nullptr, "");
+    ASSERT_EQ(s_PipelineCalls.size(), 1u);
+    EXPECT_EQ(s_PipelineCalls[0].cameraCount, 1);
+    EXPECT_EQ(s_PipelineCalls[0].callback, nullptr);
+    EXPECT_EQ(s_RenderLoopRuns, 0) << "nothing was culled for the engine's loop";
+    EXPECT_EQ(s_Events, (std::vector<int32_t>{20}));
+    EXPECT_FALSE(camera.IsRendering());
+    EXPECT_EQ(camera.GetIntermediateRenderers().GetCount(), 0);
+    EXPECT_EQ(GetRenderManager().GetCurrentCamera(), &current);
+}
+
+TEST_F(OffLoopScriptedPipeline, EachCubeFaceGoesToThePipelineWithTheCallersCallback)
+{
+    Camera& camera = MakeCamera("Probe");
+    camera.SetFieldOfView(50.0f);
+    RenderTexture& cube = MakeTexture(16, 16);
+    cube.SetDimension(4);
+    int argument = 0;
+    ASSERT_TRUE(camera.RenderToCubemap(&cube, 5, &NoteCubeFace, &argument, 1));
+    ASSERT_EQ(s_PipelineCalls.size(), 2u) << "faces 0 and 2";
+    for (const PipelineCall& call : s_PipelineCalls)
+    {
+        EXPECT_EQ(call.cameraCount, 1);
+        EXPECT_EQ(call.callback, &NoteCubeFace);
+        EXPECT_EQ(call.argument, &argument);
+    }
+    EXPECT_EQ(s_RenderLoopRuns, 0);
+    EXPECT_FLOAT_EQ(camera.GetFieldOfView(), 50.0f);
+    EXPECT_EQ(camera.GetTargetTexture(), nullptr);
+}
+
+TEST_F(OffLoopScriptedPipeline, ACameraAlreadyRenderingIsWarnedAboutAndNotHandedOver)
+{
+    Camera& camera = MakeCamera();
+    camera.SetIsRendering(true);
+    camera.RenderWithScriptedPipeline(GetGlobalPassContext(), nullptr, nullptr);
+    EXPECT_TRUE(s_PipelineCalls.empty());
+    EXPECT_EQ(log.CountContaining("Attempting to render from a camera that is currently rendering."), 1u);
+    EXPECT_TRUE(s_Events.empty());
+    camera.SetIsRendering(false);
+
+    // An empty viewport is not valid to render: skipped without a word.
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.0f, 0.0f));
+    camera.RenderWithScriptedPipeline(GetGlobalPassContext(), nullptr, nullptr);
+    EXPECT_TRUE(s_PipelineCalls.empty());
+    EXPECT_EQ(log.CountContaining("no longer valid to render"), 0u);
 }
 
 TEST(ScriptableRenderContextTest, TheContextOwnsItsResultsAndKeepsTheCallback)

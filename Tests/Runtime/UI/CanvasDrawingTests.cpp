@@ -3,6 +3,7 @@
 #include "Runtime/Camera/CanvasBatchIntermediateRenderer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/SceneNode.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Tests/Runtime/UI/UITestSupport.h"
 
 using namespace UI;
@@ -112,6 +113,39 @@ TEST_F(CanvasDrawing, WorldCanvasesGoToEveryCameraAndScreenCameraCanvasesToTheir
     first.SetEnabled(false);
     Manager().EmitForStandaloneCamera(first);
     EXPECT_EQ(RenderersOf(first), 1);
+}
+
+// What the camera's render function finds queued in the camera.
+class CountingRenderFunction : public Camera::PerformRenderFunction
+{
+public:
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        ++calls;
+        seen = camera->GetIntermediateRenderers().GetCount();
+    }
+    int calls = 0;
+    int32_t seen = -1;
+};
+
+TEST_F(CanvasDrawing, AStandaloneRenderUpdatesAndQueuesTheCanvasesItsCameraSees)
+{
+    const bool ownsContext = GetGlobalPassContextPtr() == nullptr;
+    if (ownsContext)
+        CreateGlobalPassContext();
+    Camera& camera = MakeCamera("Probe");
+    camera.SetEnabled(false);
+    MakeDrawnCanvas("World", kRenderModeWorld);
+    Canvas& elsewhere = MakeDrawnCanvas("Elsewhere", kRenderModeScreenCamera);
+    elsewhere.SetCamera(&MakeCamera("Other"));
+    // Not updated here: the render brings the canvases up to date itself.
+    CountingRenderFunction render;
+    camera.StandaloneRender(0, nullptr, "", render);
+    if (ownsContext)
+        DestroyGlobalPassContext();
+    EXPECT_EQ(render.calls, 1);
+    EXPECT_EQ(render.seen, 1) << "the world canvas, not the other camera's";
+    EXPECT_EQ(RenderersOf(camera), 0) << "the queued batches go with the render";
 }
 
 TEST_F(CanvasDrawing, EachBatchCarriesTheSortingWordAndACountedInstanceNumber)

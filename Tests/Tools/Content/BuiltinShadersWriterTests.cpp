@@ -10,6 +10,7 @@
 #include "Runtime/Shaders/Serialized/SerializedShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Tools/Content/ContentWriterTest.h"
+#include "Tools/Content/BuiltinExtraWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/Content/PlayerDataWriter.h"
@@ -70,7 +71,7 @@ TEST_F(BuiltinShadersWriter, TheScriptMapperListsEveryShaderOfTheData)
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->GetTypeRecord(), &NativeType::ScriptMapper);
     const ScriptMapper& mapper = *static_cast<ScriptMapper*>(object);
-    EXPECT_EQ(mapper.m_Shaders.m_ObjectToName.size(), BuiltinShaderSources().size());
+    EXPECT_EQ(mapper.m_Shaders.m_ObjectToName.size(), BuiltinShaderSources().size() + BuiltinExtraShaderSources().size());
     for (const char* name : {"Hidden/InternalErrorShader", "Hidden/Internal-Clear"})
     {
         Shader* shader = mapper.FindShader(core::string(name));

@@ -3,7 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
+#include "Runtime/Camera/RenderLoops/RenderLoop.h"
+#include "Runtime/Camera/RenderLoops/RenderLoopLists.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
@@ -11,6 +16,9 @@
 namespace
 {
 constexpr uint32_t kShadowsOnlyFlags = 3u << kRendererCastShadowsShift;
+// Render-texture formats.
+constexpr int32_t kARGB32Format = 0;
+constexpr int32_t kDepthFormat = 1;
 
 // Depth and replacement passes over hand-laid nodes; each draw names its
 // node ("draw node 2 sub 0 channels 1").
@@ -107,5 +115,73 @@ TEST_F(DepthPassesTest, EmptyPassesAndSlices)
     };
     for (const Case& c : {Case{600, 8, 3}, Case{600, 2, 2}, Case{0, 8, 1}, Case{255, 8, 1}, Case{256, 8, 2}})
         EXPECT_EQ(DepthPassSliceCount(c.items, c.jobs), c.slices) << c.items << " items, " << c.jobs << " jobs";
+}
+TEST_F(DepthPassesTest, TheDepthAdditionsDrawIntoTheTexturesTheCameraAsksFor)
+{
+    const GraphicsCaps savedCaps = GetGraphicsCaps();
+    for (bool& supported : GetGraphicsCaps().supportsRenderTextureFormat)
+        supported = true;
+    auto* settings = NewTestObject<GraphicsSettings>();
+    settings->Reset();
+    SetGameManager(kManagerSlotGraphicsSettings, settings);
+    BuiltinShaderSettings& depthNormals = settings->GetBuiltinShaderSettings(kBuiltinShaderDepthNormals);
+    depthNormals.m_Shader = PPtr<Shader>(ReplacementShader()->GetInstanceID());
+    // A caster the replacement's "Opaque" sub-shader stands in for.
+    AddNode(Vector3f(0.0f, 0.0f, 3.0f), {MakeMaterial(MakeShader("Test/OpaqueCaster", {"SHADOWCASTER"}, "\"RenderType\": \"Opaque\""))});
+    RenderLoopContext& context = MakeContext();
+    BuildRenderObjectLists(context, nullptr, 0);
+    ASSERT_EQ(context.opaqueObjects.size(), 1u);
+    RenderTexture* depth = NewTestObject<RenderTexture>();
+    RenderTexture* normals = NewTestObject<RenderTexture>();
+    for (RenderTexture* texture : {depth, normals})
+    {
+        texture->Reset();
+        RenderTextureDescriptor desc;
+        desc.width = desc.height = 16;
+        desc.colorFormat = texture == depth ? kDepthFormat : kARGB32Format;
+        desc.depthFormat = texture == depth ? 2 : 0;
+        texture->SetRenderTextureDesc(desc);
+        texture->AwakeAfterLoad(4);
+    }
+
+    struct Case
+    {
+        const char* name;
+        int32_t mode;
+        bool skipDepth;
+        bool withDepthTexture;
+        int32_t depthNormalsMode;
+        bool depthStencilTextures;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"mode 0: nothing", 0, false, true, 1, true, 0},
+        {"depth: the depth pass", 1, false, true, 1, true, 1},
+        {"depth skipped on request", 1, true, true, 1, true, 0},
+        {"depth-normals: the replacement pass", 2, false, true, 1, true, 1},
+        {"both", 3, false, true, 1, true, 2},
+        {"depth-normals setting off", 3, false, true, 0, true, 1},
+        {"no depth texture: nothing at all", 3, false, false, 1, true, 0},
+        {"no depth textures with stencil: depth-normals only", 3, false, true, 1, false, 1},
+    };
+    for (const Case& c : cases)
+    {
+        camera->SetDepthTextureMode(c.mode);
+        depthNormals.m_Mode = c.depthNormalsMode;
+        GetGraphicsCaps().hasNativeDepthTexture = true;
+        GetGraphicsCaps().hasDepthStencilTexture = c.depthStencilTextures;
+        RenderTexture::SetActive(depth, 0, -1, 0, 0);
+        events.clear();
+        RenderDepthTextureAdditions(context, c.withDepthTexture ? depth : nullptr, normals, context.opaqueObjects, 0, c.skipDepth, false,
+                                    GetGlobalPassContext());
+        EXPECT_EQ(Draws().size(), c.draws) << c.name;
+        if (c.draws != 0)
+            EXPECT_EQ(RenderTexture::GetActive(0), nullptr) << c.name << ": the camera's target is set up again";
+    }
+    ReleaseContext();
+    SetGameManager(kManagerSlotGraphicsSettings, nullptr);
+    for (Object* object : {static_cast<Object*>(depth), static_cast<Object*>(normals), static_cast<Object*>(settings)})
+        Object::DestroyObjectImmediately(object);
+    GetGraphicsCaps() = savedCaps;
 }
 } // namespace

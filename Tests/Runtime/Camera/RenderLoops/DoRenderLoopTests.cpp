@@ -162,4 +162,30 @@ TEST_F(DoRenderLoopTest, TheDefaultRenderFunctionRendersACulledCameraInAContextO
               (std::vector<std::string>{"event 10", "event 11", "event 12", "event 13", "event 16", "event 17"}));
     EXPECT_EQ(camera->GetRenderLoop().context, nullptr) << "released after the render";
 }
+
+// What a render function finds of camera rendering's preparation.
+class ContextProbe : public Camera::PerformRenderFunction
+{
+public:
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        const RenderLoopContext* context = camera->GetRenderLoop().context;
+        hadContext = context != nullptr;
+        queueGiven = context != nullptr && context->renderNodeQueue != nullptr;
+    }
+    bool hadContext = false;
+    bool queueGiven = false;
+};
+
+TEST_F(DoRenderLoopTest, CameraRenderingPreparesTheNodesAndContextBeforeTheRenderFunctionAndReleasesThemAfter)
+{
+    InstallDefaultRenderLoop();
+    cullResults.isCulled = true;
+    ContextProbe probe;
+    camera->DoRender(cullResults, GetGlobalPassContext(), kCameraRenderFlagForce | kCameraRenderFlagNoMessages, probe, nullptr);
+    SetDoRenderLoopFunction(nullptr);
+    EXPECT_TRUE(probe.hadContext);
+    EXPECT_TRUE(probe.queueGiven);
+    EXPECT_EQ(camera->GetRenderLoop().context, nullptr) << "released after the render function";
+}
 }

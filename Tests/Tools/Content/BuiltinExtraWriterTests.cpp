@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Misc/BuiltinResourceRows.h"
+#include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Shaders/ScriptMapper.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tests/Tools/Content/ContentWriterTest.h"
+#include "Tools/Content/BuiltinExtraWriter.h"
+#include "Tools/Content/MeshWriter.h"
+#include "Tools/Content/PlayerDataWriter.h"
+
+namespace
+{
+using BuiltinExtraWriter = ContentWriterTest;
+
+// The data as the player finds it: the global managers and the extra file in
+// its data folder (the current directory), the built-in resources beside it
+// under the application folder.
+TEST_F(BuiltinExtraWriter, ThePlayersDataGivesTheCopyAndCanvasShadersByName)
+{
+    std::string error;
+    std::filesystem::create_directories(FullPath(kDataFolderName));
+    ASSERT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
+    ASSERT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), {kManagerSlotScriptMapper}, error)) << error;
+    RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
+
+    Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, kManagerSlotScriptMapper + 1)).Get();
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetTypeRecord(), &NativeType::ScriptMapper);
+    const ScriptMapper& mapper = *static_cast<ScriptMapper*>(object);
+    struct Case
+    {
+        const char* name;
+        int64_t localFileID;
+    };
+    const Case cases[] = {{"Hidden/BlitCopy", 1}, {"Hidden/BlitCopyDepth", 2}, {"Hidden/VR/BlitCopyFromTexArray", 3}, {"UI/Default", 4}, {"UI/DefaultETC1", 5}};
+    for (const Case& c : cases)
+    {
+        Shader* shader = mapper.FindShader(core::string(c.name));
+        ASSERT_NE(shader, nullptr) << c.name;
+        EXPECT_STREQ(shader->GetName(), c.name);
+        EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, c.localFileID)) << c.name;
+    }
+    // The row shaders still come from the built-in resources.
+    Shader* errorShader = mapper.FindShader(core::string("Hidden/InternalErrorShader"));
+    ASSERT_NE(errorShader, nullptr);
+    EXPECT_EQ(errorShader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinResourceFileName, 17));
+}
+
+TEST_F(BuiltinExtraWriter, AMissingSourceIsReportedAndNothingIsWritten)
+{
+    std::string error;
+    EXPECT_FALSE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error, FullPath("no shaders")));
+    EXPECT_NE(error.find("extra built-in shaders"), std::string::npos) << error;
+    EXPECT_FALSE(std::filesystem::exists(FullPath(kBuiltinExtraResourcesPath)));
+}
+} // namespace

@@ -1,0 +1,61 @@
+#include "Tools/Content/BuiltinExtraWriter.h"
+
+#include <cstdint>
+#include <filesystem>
+
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+struct ExtraShader
+{
+    int64_t localFileID;
+    const char* source;  // the description under the shader folder
+};
+
+// Never renumber a row: levels and the script mapper keep these identifiers.
+constexpr ExtraShader kExtraShaders[] = {
+    {1, "BlitCopy.json"},
+    {2, "BlitCopyDepth.json"},
+    {3, "BlitCopyFromTexArray.json"},
+    {4, "UI-Default.json"},
+    {5, "UI-DefaultETC1.json"},
+};
+} // namespace
+
+std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder)
+{
+    std::vector<BuiltinShaderSource> sources;
+    for (const ExtraShader& shader : kExtraShaders)
+    {
+        const std::string path = folder + "/" + shader.source;
+        std::error_code failure;
+        if (std::filesystem::is_regular_file(path, failure))
+            sources.push_back({shader.localFileID, shader.source, path});
+    }
+    return sources;
+}
+
+bool WriteBuiltinExtraResources(const std::string& path, std::string& error, const std::string& folder)
+{
+    const std::vector<BuiltinShaderSource> sources = BuiltinExtraShaderSources(folder);
+    if (sources.size() != sizeof(kExtraShaders) / sizeof(kExtraShaders[0]))
+    {
+        error = "a source of the extra built-in shaders is missing from " + folder;
+        return false;
+    }
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), failure);
+    if (failure)
+    {
+        error = "cannot make the folder of " + path + ": " + failure.message();
+        return false;
+    }
+    SerializedFileWriter writer;
+    if (!AddShaderSources(writer, sources, error))
+        return false;
+    if (writer.WriteFile(path))
+        return true;
+    error = "cannot write " + path;
+    return false;
+}
