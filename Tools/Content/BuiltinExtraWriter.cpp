@@ -20,6 +20,7 @@ constexpr ExtraShader kExtraShaders[] = {
     {3, "BlitCopyFromTexArray.json"},
     {4, "UI-Default.json"},
     {5, "UI-DefaultETC1.json"},
+    {kScreenSpaceShadowsExtraFileID, "Internal-ScreenSpaceShadows.json"},
 };
 } // namespace
 

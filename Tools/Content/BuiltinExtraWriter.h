@@ -6,8 +6,12 @@
 
 // The extra built-in resource file ("Resources/kestu_builtin_extra" in the
 // data folder): shaders the engine finds by name rather than by row, the
-// blit copies and the canvas's default shaders. Each source's local file ID
-// is fixed here; the script mapper names them (PlayerDataWriter.h).
+// blit copies, the canvas's default shaders and the screen-space shadow
+// collection. Each source's local file ID is fixed here; the script mapper
+// names them (PlayerDataWriter.h).
+// The screen-space shadow collection shader, which the graphics settings name.
+constexpr int64_t kScreenSpaceShadowsExtraFileID = 6;
+
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 
 // Writes the file at path with each of those shaders. False with the reason in error.

@@ -18,21 +18,16 @@ std::vector<BuiltinShaderSource> BuiltinShaderSources(const std::string& folder)
     constexpr const char kSuffix[] = ".shader";
     constexpr size_t kSuffixLength = sizeof(kSuffix) - 1;
     std::vector<BuiltinShaderSource> sources;
-    auto add = [&](int64_t localFileID, const std::string& name) {
-        if (name.size() <= kSuffixLength || name.compare(name.size() - kSuffixLength, kSuffixLength, kSuffix) != 0)
-            return;
+    for (const BuiltinResourceRow& row : kBuiltinResourceRows)
+    {
+        const std::string name = row.name;
+        if (row.type != &NativeType::Shader || name.size() <= kSuffixLength || name.compare(name.size() - kSuffixLength, kSuffixLength, kSuffix) != 0)
+            continue;
         const std::string path = folder + "/" + name.substr(0, name.size() - kSuffixLength) + ".json";
         std::error_code failure;
         if (std::filesystem::is_regular_file(path, failure))
-            sources.push_back({localFileID, name, path});
-    };
-    for (const BuiltinResourceRow& row : kBuiltinResourceRows)
-    {
-        if (row.type == &NativeType::Shader)
-            add(row.localFileID, row.name);
+            sources.push_back({row.localFileID, name, path});
     }
-    for (const BuiltinExtraShader& extra : kBuiltinExtraShaders)
-        add(extra.localFileID, extra.resourceName);
     return sources;
 }
 

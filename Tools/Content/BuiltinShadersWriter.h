@@ -15,22 +15,10 @@ struct BuiltinShaderSource
     std::string sourcePath;   // the description
 };
 
-// Built-in shaders the engine draws with that have no built-in resource
-// row: written into the built-in resource file at these local file IDs after
-// the rows' shaders, and named by the data like them.
-struct BuiltinExtraShader
-{
-    int64_t localFileID;
-    const char* resourceName;
-};
-constexpr int64_t kScreenSpaceShadowsShaderFileID = 16001;
-constexpr BuiltinExtraShader kBuiltinExtraShaders[] = {{kScreenSpaceShadowsShaderFileID, "Internal-ScreenSpaceShadows.shader"}};
-
 // The folder the engine's shader sources are read from (this checkout's
 // Content/Shaders).
 const std::string& ContentShaderFolder();
-// The built-in resource rows of class Shader whose source is in folder, in
-// row order, then the extra shaders whose source is there.
+// The built-in resource rows of class Shader whose source is in folder, in row order.
 std::vector<BuiltinShaderSource> BuiltinShaderSources(const std::string& folder = ContentShaderFolder());
 
 // Adds each of them, read through the shader writer, at its row's local

@@ -179,14 +179,14 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses()
 namespace
 {
 // Every tier renders forward; of the built-in steps only the screen-space
-// shadow collection has a shader (in the built-in resource file), the others
-// are switched off.
+// shadow collection has a shader (in the extra built-in resources), the
+// others are switched off.
 void ApplyGameGraphicsSettings(GraphicsSettings& settings, SerializedFileWriter& writer, MadeObjects& made)
 {
     for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
         settings.GetBuiltinShaderSettings(type).m_Mode = 0;
     Object* shader = made.Make(Shader::GetTypeRecordStatic(), false);
-    writer.MapReference(shader->GetInstanceID(), writer.AddExternalReference(kBuiltinResourceFileName), kScreenSpaceShadowsShaderFileID);
+    writer.MapReference(shader->GetInstanceID(), writer.AddExternalReference(kBuiltinExtraResourcesPath), kScreenSpaceShadowsExtraFileID);
     BuiltinShaderSettings& screenSpaceShadows = settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
     screenSpaceShadows.m_Shader = PPtr<Shader>(shader->GetInstanceID());
     screenSpaceShadows.m_Mode = 1;

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
@@ -39,7 +40,8 @@ TEST_F(BuiltinExtraWriter, ThePlayersDataGivesTheCopyAndCanvasShadersByName)
         const char* name;
         int64_t localFileID;
     };
-    const Case cases[] = {{"Hidden/BlitCopy", 1}, {"Hidden/BlitCopyDepth", 2}, {"Hidden/VR/BlitCopyFromTexArray", 3}, {"UI/Default", 4}, {"UI/DefaultETC1", 5}};
+    const Case cases[] = {{"Hidden/BlitCopy", 1}, {"Hidden/BlitCopyDepth", 2}, {"Hidden/VR/BlitCopyFromTexArray", 3}, {"UI/Default", 4}, {"UI/DefaultETC1", 5},
+                           {"Hidden/Internal-ScreenSpaceShadows", kScreenSpaceShadowsExtraFileID}};
     for (const Case& c : cases)
     {
         Shader* shader = mapper.FindShader(core::string(c.name));
@@ -51,6 +53,31 @@ TEST_F(BuiltinExtraWriter, ThePlayersDataGivesTheCopyAndCanvasShadersByName)
     Shader* errorShader = mapper.FindShader(core::string("Hidden/InternalErrorShader"));
     ASSERT_NE(errorShader, nullptr);
     EXPECT_EQ(errorShader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinResourceFileName, 17));
+}
+
+// The forward loop collects screen-space shadows with the shader the
+// graphics settings name: the data names the extra file's collection shader
+// there, with the slot on; every built-in step without a shader stays off.
+TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheScreenSpaceShadowShader)
+{
+    std::string error;
+    std::filesystem::create_directories(FullPath(kDataFolderName));
+    ASSERT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
+    ASSERT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), {kManagerSlotGraphicsSettings}, error)) << error;
+    RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
+    Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, kManagerSlotGraphicsSettings + 1)).Get();
+    ASSERT_NE(object, nullptr);
+    ASSERT_EQ(object->GetTypeRecord(), &NativeType::GraphicsSettings);
+    const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
+    const BuiltinShaderSettings& slot = settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
+    EXPECT_EQ(slot.m_Mode, 1);
+    Shader* shader = slot.m_Shader.Get();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_STREQ(shader->GetName(), "Hidden/Internal-ScreenSpaceShadows");
+    EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kScreenSpaceShadowsExtraFileID));
+    for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
+        EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, type == kBuiltinShaderScreenSpaceShadows ? 1 : 0) << type;
 }
 
 TEST_F(BuiltinExtraWriter, AMissingSourceIsReportedAndNothingIsWritten)

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Loading/PersistentManager.h"
@@ -78,36 +77,5 @@ TEST_F(BuiltinShadersWriter, TheScriptMapperListsEveryShaderOfTheData)
         ASSERT_NE(shader, nullptr) << name;
         EXPECT_STREQ(shader->GetName(), name);
     }
-}
-} // namespace
-
-namespace
-{
-// The forward loop collects screen-space shadows with the shader the
-// graphics settings name: the data names it, by name in the script mapper
-// too, and the slot is on.
-TEST_F(BuiltinShadersWriter, TheGraphicsSettingsNameTheScreenSpaceShadowShader)
-{
-    std::string error;
-    ASSERT_TRUE(WriteBuiltinResources(FullPath("kestu default resources"), error)) << error;
-    ASSERT_TRUE(WriteGlobalManagers(FullPath("globalgamemanagers"), {kManagerSlotScriptMapper, kManagerSlotGraphicsSettings}, error)) << error;
-    GetPersistentManager().SetPathRemap(kBuiltinResourceFileName, FullPath("kestu default resources").c_str());
-    Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath("globalgamemanagers", kManagerSlotGraphicsSettings + 1)).Get();
-    ASSERT_NE(object, nullptr);
-    ASSERT_EQ(object->GetTypeRecord(), &NativeType::GraphicsSettings);
-    const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
-    const BuiltinShaderSettings& slot = settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
-    EXPECT_EQ(slot.m_Mode, 1);
-    Shader* shader = slot.m_Shader.Get();
-    ASSERT_NE(shader, nullptr);
-    EXPECT_STREQ(shader->GetName(), "Hidden/Internal-ScreenSpaceShadows");
-    EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinResourceFileName, kScreenSpaceShadowsShaderFileID));
-
-    object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath("globalgamemanagers", kManagerSlotScriptMapper + 1)).Get();
-    ASSERT_NE(object, nullptr);
-    EXPECT_EQ(static_cast<ScriptMapper*>(object)->FindShader(core::string("Hidden/Internal-ScreenSpaceShadows")), shader);
-    // The steps without a shader stay off.
-    for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
-        EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, type == kBuiltinShaderScreenSpaceShadows ? 1 : 0) << type;
 }
 } // namespace
