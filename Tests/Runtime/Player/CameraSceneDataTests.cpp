@@ -20,8 +20,9 @@ namespace
 using CameraSceneData = PlayerStartupTest;
 
 // The built global managers and first scene, loaded as the player loads
-// them: forward-rendering graphics settings without built-in shaders, and
-// the scene's main camera enabled in the camera registry.
+// them: forward-rendering graphics settings whose only built-in shader is
+// the screen-space shadow collection, and the scene's main camera enabled in
+// the camera registry.
 TEST_F(CameraSceneData, TheBuiltSettingsAndMainCameraLoad)
 {
     ASSERT_NO_FATAL_FAILURE(WriteAndLoadBuiltData());
@@ -31,7 +32,7 @@ TEST_F(CameraSceneData, TheBuiltSettingsAndMainCameraLoad)
     for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
         EXPECT_EQ(settings->GetTierSettings(tier).renderingPath, kRenderPathForward) << tier;
     for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
-        EXPECT_EQ(settings->GetBuiltinShaderSettings(type).m_Mode, 0) << type;
+        EXPECT_EQ(settings->GetBuiltinShaderSettings(type).m_Mode, type == kBuiltinShaderScreenSpaceShadows ? 1 : 0) << type;
 
     ASSERT_EQ(PlayerLoadFirstScene(false), nullptr);
     Kestu::Component* found = FindMainCamera();
