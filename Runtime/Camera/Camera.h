@@ -333,6 +333,9 @@ public:
     static int32_t GetAllCamerasCount();
 
 private:
+    // Marks the camera rendering and opens the device's frame; false, with
+    // the re-entry warning, when the camera is already rendering.
+    bool BeginRendering();
     void MarkProjectionDirty();
     void MarkAllMatricesDirty();
     void Reregister();

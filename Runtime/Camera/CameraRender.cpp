@@ -152,22 +152,29 @@ void Camera::Render(CullResults& results, ShaderPassContext& passContext, int32_
     DoRender(results, passContext, renderFlags, GetDefaultPerformRenderFunction(), afterRender);
 }
 
-void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, PerformRenderFunction& renderFunction,
-                      AfterRenderCallback afterRender)
+bool Camera::BeginRendering()
 {
-    if (!IsValidToRender() || !results.isCulled)
-        return;
     if (m_IsRendering)
     {
         WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do "
                             "this.",
                             GetInstanceID());
-        return;
+        return false;
     }
     GfxDevice* device = GetGfxDevicePtr();
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
     m_IsRendering = true;
+    return true;
+}
+
+void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, PerformRenderFunction& renderFunction,
+                      AfterRenderCallback afterRender)
+{
+    if (!IsValidToRender() || !results.isCulled)
+        return;
+    if (!BeginRendering())
+        return;
     const InstanceID self = GetInstanceID();
 
     if ((renderFlags & kCameraRenderFlagNoMessages) == 0)
@@ -222,7 +229,7 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
             if (Object::IDToPointer(self) != this)
                 return;
         }
-        if (device != nullptr)
+        if (GfxDevice* device = GetGfxDevicePtr())
             device->SetInvertWindingFromTransform(false);
     }
     else if (s_Stages.finishRender != nullptr)

@@ -274,17 +274,8 @@ void Camera::RenderWithScriptedPipeline(ShaderPassContext&, ScriptedRenderCallba
 {
     if (!IsValidToRender())
         return;
-    if (m_IsRendering)
-    {
-        WarningStringObject("Attempting to render from a camera that is currently rendering. Create a copy of the camera (Camera.CopyFrom) if you wish to do "
-                            "this.",
-                            GetInstanceID());
+    if (!BeginRendering())
         return;
-    }
-    GfxDevice* device = GetGfxDevicePtr();
-    if (device != nullptr && !device->IsInsideFrame())
-        device->BeginFrame();
-    m_IsRendering = true;
     if (!IsValidToRender())
     {
         WarningStringObject("After executing OnPreRender callback Camera is no longer valid to render.", GetInstanceID());
