@@ -127,6 +127,7 @@ TEST(InstanceIDRemapper, ManyLocationsSurviveRemovalsAndReentryInBothDirections)
         remapper.Remove(ids[i]);
     for (size_t i = 0; i < ids.size(); ++i)
         ASSERT_FALSE(remapper.InstanceIDToFileAndPath(ids[i], location));
-    EXPECT_EQ(remapper.FileAndPathToInstanceID({0, 1}), remapper.GetHighestID());
+    const InstanceID fresh = remapper.FileAndPathToInstanceID({0, 1});
+    EXPECT_EQ(fresh, remapper.GetHighestID());
 }
 }

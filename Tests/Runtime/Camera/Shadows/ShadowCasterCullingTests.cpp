@@ -50,6 +50,7 @@ protected:
         InstallShadowHooks();
         if (GetParam() > 0)
         {
+            m_HadJobSystem = GetJobQueue() != nullptr;
             DestroyJobSystem();
             CreateJobSystemWithWorkers(GetParam());
         }
@@ -80,13 +81,18 @@ protected:
     }
     ~ShadowCasterCulling() override
     {
+        // Back to the job system the suite had: workers left running at exit
+        // race with the process's static destructors.
         if (GetParam() > 0)
         {
             DestroyJobSystem();
-            CreateJobSystem();
+            if (m_HadJobSystem)
+                CreateJobSystem();
         }
         RemoveShadowHooks();
     }
+
+    bool m_HadJobSystem = false;
 
     CameraShadowCullInfo View()
     {
