@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/IntHashMap.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 
 namespace
@@ -20,18 +21,30 @@ NativeTextureMap* s_Map = nullptr;
 // of its own: every reader writes it, and the map it guards is only read.
 alignas(64) std::atomic<int64_t> s_Lock{0};
 
+// Writers take turns on their own mutex, so only one marks the lock.
+Mutex s_WriterMutex;
+
 class WriteLock
 {
 public:
+    // The mark goes on at once and turns new readers away; the writer then
+    // waits for the readers inside to leave. Waiting for a moment without
+    // readers instead starves the writer while readers keep overlapping.
     WriteLock()
     {
-        int64_t expected = 0;
-        while (!s_Lock.compare_exchange_weak(expected, kTextureIdMapWriterHeld))
-            expected = 0;
+        s_WriterMutex.Lock();
+        s_Lock.fetch_add(kTextureIdMapWriterHeld);
+        while (s_Lock.load(std::memory_order_acquire) != kTextureIdMapWriterHeld)
+        {
+        }
     }
     // Adding the mark back rather than storing 0 keeps the count of readers
     // that are still backing out.
-    ~WriteLock() { s_Lock.fetch_sub(kTextureIdMapWriterHeld); }
+    ~WriteLock()
+    {
+        s_Lock.fetch_sub(kTextureIdMapWriterHeld);
+        s_WriterMutex.Unlock();
+    }
 };
 
 class ReadLock
