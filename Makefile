@@ -70,7 +70,8 @@ tsan: deps
 	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
-	@ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
+	@TSAN_OPTIONS="suppressions=$(CURDIR)/cmake/tsan-suppressions.txt $$TSAN_OPTIONS" \
+	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
 # The libFuzzer targets, built in the test build (all in one build, so that
 # the build keeps every core busy), then run up to JOBS at a time, each for
