@@ -5,6 +5,7 @@
 #include <vector>
 #include <limits>
 
+#include "Runtime/Camera/CameraShadowCullSetup.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Shadows/ShadowCullData.h"
 #include "Runtime/Camera/Shadows/ShadowCulling.h"
@@ -46,9 +47,11 @@ TEST_F(ShadowCulling, TheShadowDistanceIsTheNearerOfFarAndTheQualityLevels)
         CullResults results;
         camera.Cull(results);
         ASSERT_NE(results.shadowCullData, nullptr);
-        ASSERT_EQ(results.shadowCullInfo, &results.shadowCullData->cameraInfo);
+        ASSERT_NE(results.shadowCullInfo, nullptr);
         EXPECT_FLOAT_EQ(results.shadowCullData->shadowDistance, 150.0f);
         EXPECT_FLOAT_EQ(results.shadowCullInfo->shadowDistance, 150.0f);
+        EXPECT_FLOAT_EQ(results.shadowCullData->cameraInfo.shadowDistance, 150.0f) << "the record copies the cull's camera values";
+        EXPECT_EQ(results.shadowCullData->cameraInfo.cullSphereCenter, results.shadowCullInfo->cullSphereCenter);
         EXPECT_EQ(results.shadowCullData->shadowProjection, 1);
         EXPECT_EQ(results.shadowCullData->cascadeCount, 4);
     }
@@ -59,7 +62,7 @@ TEST_F(ShadowCulling, TheShadowDistanceIsTheNearerOfFarAndTheQualityLevels)
     EXPECT_FLOAT_EQ(results.shadowCullData->shadowDistance, 100.0f);
 }
 
-TEST_F(ShadowCulling, WithoutTheShadowCodeACullHasNoShadowRecord)
+TEST_F(ShadowCulling, WithoutTheShadowCodeACullHasNoShadowRecordButItsCameraValues)
 {
     RemoveShadowHooks();
     Camera& camera = MakeCamera();
@@ -67,7 +70,8 @@ TEST_F(ShadowCulling, WithoutTheShadowCodeACullHasNoShadowRecord)
     camera.Cull(results);
     EXPECT_TRUE(results.isCulled);
     EXPECT_EQ(results.shadowCullData, nullptr);
-    EXPECT_EQ(results.shadowCullInfo, nullptr);
+    ASSERT_NE(results.shadowCullInfo, nullptr) << "light culling still reads them";
+    EXPECT_FLOAT_EQ(results.shadowCullInfo->shadowDistance, 150.0f);
     InstallShadowHooks();
 }
 
