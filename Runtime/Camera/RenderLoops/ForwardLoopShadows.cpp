@@ -170,7 +170,7 @@ float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const RenderN
         static_cast<size_t>(quality->m_CurrentQuality) >= quality->m_QualitySettings.size() ||
         quality->m_QualitySettings[quality->m_CurrentQuality].shadowmaskMode != 1)
         return 0.0f;
-    const Vector4f scaleBias = ComputeShadowFadeScaleBias(loop.context->snapshot.farClip, 1.0f, loop.shadowFade[0], loop.shadowFade[1]);
+    const Vector4f scaleBias = ComputeShadowFadeScaleBias(loop.shadowCullInfo.farClip, 1.0f, loop.shadowFade[0], loop.shadowFade[1]);
     // Into a receiver sphere the distance runs from its centre, as the fade
     // distance (its radius) does; else from the camera.
     const Vector4f& centerAndType = loop.shadowFadeCenterAndType;
@@ -259,7 +259,8 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
     if (passContext.properties != nullptr)
         passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, 2, 0);
     // The light's strength and the receivers' fade toward the volume's edge.
-    const Vector4f fade = ComputeShadowFadeScaleBias(loop.context->snapshot.farClip, light->light->shadowStrength, loop.shadowFade[0], loop.shadowFade[1]);
+    const Vector4f fade =
+        ComputeShadowFadeScaleBias(loop.shadowCullInfo.farClip, light->light->shadowStrength, loop.shadowFade[0], loop.shadowFade[1]);
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     builtins.Vector(kShaderVecLightmapFade) = fade;
     builtins.Vector(kShaderVecLightShadowData) = fade;

@@ -47,6 +47,7 @@ protected:
         record.cullSphereRadius = 10.0f;
         record.cullSphereRadiusSq = 100.0f;
         record.shadowDistance = 20.0f;
+        record.farClip = 300.0f;
     }
     void TearDown() override
     {
@@ -151,7 +152,7 @@ TEST_F(ForwardShadowReceiverTest, TheLoopWritesTheCullsFadeValues)
     const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
     EXPECT_EQ(builtins.Vector(kShaderVecShadowFadeCenterAndType), Vector4f(0.0f, 0.0f, 0.0f, 1.0f)) << "the sphere's centre and type";
     // (1 - strength, far / distance, 5 / distance, 1 - 5 radius / distance).
-    const Vector4f expected(0.25f, camera->GetFarClipPlane() / 20.0f, 0.25f, -1.5f);
+    const Vector4f expected(0.25f, 300.0f / 20.0f, 0.25f, -1.5f);
     for (BuiltinShaderVectorParam which : {kShaderVecLightShadowData, kShaderVecLightmapFade})
     {
         const Vector4f& f = builtins.Vector(which);
@@ -170,7 +171,6 @@ protected:
     {
         ShadowDrawingTest::SetUp();
         loopContext.cameraPosition = Vector3f(0.0f, 0.0f, 0.0f);
-        loopContext.snapshot.farClip = 1000.0f;
         loop.context = &loopContext;
         // The camera's record of the volume tests: sphere centre z 26.67, radius 73.33, distance 100.
         sphere.useCullSphere = true;
