@@ -4,7 +4,6 @@
 
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
-#include "Runtime/Camera/ShadowReceiverVolume.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
@@ -12,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/Camera/ShadowReceiverVolume.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
