@@ -7,8 +7,8 @@
 // A block sits behind a 16-byte header {previous top, size << 1 | freed,
 // unused}. The end of the top's bytes is not kept: it is the top plus the
 // size in its header (the block start when the stack is empty), so a bump
-// and a release each store one word less, and the bump spends its time on
-// stores. The statistics are written by the owning thread only and read by
+// and a release each store one word less: stores are much of what a bump
+// costs. The statistics are written by the owning thread only and read by
 // anyone, as whole words: the live blocks and their bytes share one word (a
 // block adds size << 28 + 1), so a bump changes one counter; the overhead is
 // 16 bytes per live block. The peak is kept as the word it takes to pass it
@@ -64,8 +64,8 @@ inline uint64_t AllocationCount(const TempStackState& s) { return Load(s.countAn
 inline uint64_t PeakUsedBytes(const TempStackState& s) { return Load(s.peakMark) >> kUsedShift; }
 
 // A header is reached as a struct of its own type: the compiler then knows
-// that writing one leaves the state alone, and keeps the state in registers
-// from one bump to the next instead of reloading it after every header.
+// that writing one leaves the state alone, so it need not reload the state
+// after every header write (a uint8_t** store could alias its pointers).
 struct BlockHeader
 {
     uint8_t* previousTop;
