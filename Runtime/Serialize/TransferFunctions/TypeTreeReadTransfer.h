@@ -53,9 +53,44 @@ enum TypeTreeFieldResult : int
 class TypeTreeReadTransfer : public TransferBase
 {
 public:
-    TypeTreeReadTransfer();
+    // Readers make one per object: the making and Begin are inline.
+    TypeTreeReadTransfer()
+        : TransferBase(0, 0), plainStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc), arrayStack(kMemTempAlloc)
+    {
+        static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
+        // The stream back ends share storage and are never destroyed.
+        static_assert(std::is_trivially_destructible_v<StreamReadTransfer> && std::is_trivially_destructible_v<SwappedStreamReadTransfer>);
+        FieldEntry* fields = reinterpret_cast<FieldEntry*>(fieldStorage);
+        ArrayRecord* arrays = reinterpret_cast<ArrayRecord*>(arrayStorage);
+        fieldStack.assign_external(fields, fields + kInlineStackDepth);
+        fieldStack.clear();
+        arrayStack.assign_external(arrays, arrays + kInlineStackDepth);
+        arrayStack.clear();
+    }
 
-    void Begin(TypeTreeCursor storedRoot, size_t basePosition, size_t size, int32_t transferFlags, int32_t label);
+    void Begin(TypeTreeCursor storedRoot, size_t position, size_t, int32_t transferFlags, int32_t label)
+    {
+        flags = transferFlags;
+        memoryLabel = label;
+        // The stream back ends take the same flags; the one of the stored byte
+        // order holds the reader the caller binds next.
+        if ((transferFlags & kTransferSwapEndianness) != 0 || swappedStreamLives || recording != nullptr)
+        {
+            BeginStreams(transferFlags, label);
+        }
+        else
+        {
+            plainStream.Restart(transferFlags, label);
+            reader = &plainStream.GetCachedReader();
+        }
+        basePosition = position;
+        m_OldBaseType = storedRoot;
+        fieldStack.clear();
+        arrayStack.clear();
+        didReadLastField = false;
+        planMode = kPlanOff;
+        plan = nullptr;
+    }
     CachedStreamReader& GetCachedReader() { return *reader; }
     // Off: every field goes through the per-field search (the plan's reference).
     void SetUsesReadPlan(bool uses) { usesReadPlan = uses; }
@@ -771,6 +806,9 @@ private:
         EndField();
     }
     void SkipStoredChildren(uint32_t first, uint32_t end, size_t& position);
+    // Begin's stream selection for the other byte order, or after it, and
+    // the end of a recording left unfinished.
+    void BeginStreams(int32_t transferFlags, int32_t label);
     // The reader usually stands at the field already, or before its padding.
     void MoveReaderTo(size_t position)
     {
