@@ -118,11 +118,13 @@ public:
             size = before <= size ? size - before : 0;
         }
     }
-    // The bytes of the whole range when all of them lie in the locked block, else null.
+    // The bytes of the whole range when all of them lie in the locked block
+    // and its end falls inside the block too (so that no position of the
+    // range, its end included, belongs to another block), else null.
     const uint8_t* GetRangeInBlock() const
     {
         const size_t base = blockIndex * blockSize;
-        if (!blockLocked || rangeStart < base || rangeEnd - base > static_cast<size_t>(blockEnd - blockBegin))
+        if (!blockLocked || rangeStart < base || rangeEnd - base > static_cast<size_t>(blockEnd - blockBegin) || rangeEnd - base >= blockSize)
             return nullptr;
         return blockBegin + (rangeStart - base);
     }
