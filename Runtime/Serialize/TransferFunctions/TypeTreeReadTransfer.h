@@ -55,8 +55,9 @@ class TypeTreeReadTransfer : public TransferBase
 public:
     // Readers make one per object: the making and Begin are inline.
     TypeTreeReadTransfer()
-        : TransferBase(0, 0), plainStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc), arrayStack(kMemTempAlloc)
+        : TransferBase(0, 0), plainStream(0, 0), fieldStack(kMemTempAlloc), arrayStack(kMemTempAlloc)
     {
+        reader = &plainStream.GetCachedReader();
         static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
         // The stream back ends share storage and are never destroyed.
         static_assert(std::is_trivially_destructible_v<StreamReadTransfer> && std::is_trivially_destructible_v<SwappedStreamReadTransfer>);
