@@ -67,31 +67,30 @@ test: deps
 
 # The threading tests under ThreadSanitizer (only the suites labelled threads are built).
 tsan: deps
-	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	@{ grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(TSAN_DIR)/CMakeCache.txt || rm -f $(TSAN_DIR)/CMakeCache.txt; } && \
+	  cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@TSAN_OPTIONS="suppressions=$(CURDIR)/cmake/tsan-suppressions.txt $$TSAN_OPTIONS" \
 	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
 # The libFuzzer targets, built in the test build (all in one build, so that
-# the build keeps every core busy), then run up to JOBS at a time, each for
-# FUZZ_TIME seconds from a corpus seeded with files of the project's own
-# writers (the scene-load target also with the content builder's level
-# files). Each target's output is printed whole when it ends (in
+# the build keeps every core busy), then run JOBS at a time, each for
+# FUZZ_TIME seconds in all from a corpus seeded with files of the project's
+# own writers (the scene-load target also with the content builder's level
+# files). Tools/run-fuzzers cuts each target's time into equal slices where
+# the targets do not divide evenly among the jobs, so no core waits for the
+# last target. Each run's output is printed whole when it ends (in
 # build/test/fuzz/logs/ too).
 FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob
 fuzz: deps
 	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))
-	@mkdir -p $(addprefix $(FUZZ_DIR)/corpus/,$(FUZZ_TARGETS)) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/logs
+	@mkdir -p $(FUZZ_DIR)/corpus/sceneload
 	@$(TEST_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
 	@cp $(FUZZ_DIR)/content/Data/level* $(FUZZ_DIR)/corpus/sceneload/
-	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} bash -c '\
-	  KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/{} $(TEST_DIR)/bin/kestu-fuzz-{} \
-	    -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	    $(FUZZ_DIR)/corpus/{} > $(FUZZ_DIR)/logs/{}.log 2>&1; status=$$?; \
-	  exec 9>> $(FUZZ_DIR)/logs/print.lock; flock 9; \
-	  echo "=== kestu-fuzz-{}: exit $$status"; cat $(FUZZ_DIR)/logs/{}.log; exit $$((status != 0))'
+	@Tools/run-fuzzers $(TEST_DIR)/bin $(FUZZ_DIR) $(FUZZ_TIME) $(JOBS) $(FUZZ_TARGETS)
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)
