@@ -55,10 +55,22 @@ run: build
 # so make fuzz builds only the fuzz targets' own sources on top of it instead
 # of a second build of the engine. A folder configured earlier with another
 # compiler starts from a fresh cache (CMake cannot switch compilers in place).
-CONFIGURE_TEST = { grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(TEST_DIR)/CMakeCache.txt || rm -f $(TEST_DIR)/CMakeCache.txt; } && \
-	  cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
+TEST_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS)
+TSAN_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS)
+# $(call configure,<folder>,<arguments>): configures the folder, unless the
+# last configure there had the same arguments and the cache has not changed
+# since (a configure costs several seconds, and make fuzz follows make test
+# on the same folder; the build itself re-runs CMake when a list file or a
+# globbed folder changes).
+configure = stamp=$(1)/.kestu-configure-args; \
+	  if [ "$$(cat $$stamp 2>/dev/null)" != '$(strip $(2))' ] || [ $(1)/CMakeCache.txt -nt $$stamp ]; then \
+	    rm -f $$stamp; \
+	    { grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(1)/CMakeCache.txt || rm -f $(1)/CMakeCache.txt; } && \
+	    cmake -S . -B $(1) $(2) >/dev/null && echo '$(strip $(2))' > $$stamp; \
+	  fi
+CONFIGURE_TEST = $(call configure,$(TEST_DIR),$(TEST_ARGS))
 
 test: deps
 	@$(CONFIGURE_TEST)
@@ -67,10 +79,7 @@ test: deps
 
 # The threading tests under ThreadSanitizer (only the suites labelled threads are built).
 tsan: deps
-	@{ grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(TSAN_DIR)/CMakeCache.txt || rm -f $(TSAN_DIR)/CMakeCache.txt; } && \
-	  cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
+	@$(call configure,$(TSAN_DIR),$(TSAN_ARGS))
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@TSAN_OPTIONS="suppressions=$(CURDIR)/cmake/tsan-suppressions.txt $$TSAN_OPTIONS" \
 	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
