@@ -9,6 +9,7 @@
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
@@ -379,6 +380,16 @@ TEST_F(ReadObject, ObjectsReadOnDemandAndDestroyedLeaveNoHeapBlockBehind)
         Object::DestroyObjectImmediately(read);
     };
     ASSERT_NO_FATAL_FAILURE(readAndDestroy(0));
+    // The read thread sets up its temporary stack (two blocks of the tables'
+    // heap) whenever it gets to start: one request through it first, so the
+    // counts below see only what reading objects does.
+    AsyncReadCommand startedReader;
+    char firstByte = 0;
+    startedReader.path = "demand.assets";
+    startedReader.buffer = &firstByte;
+    startedReader.size = 1;
+    GetAsyncReadManager().Request(startedReader);
+    GetAsyncReadManager().WaitForRequest(startedReader);
     const BaseAllocator* tables = GetMemoryManager().GetAllocator(kMemManager);
     const BaseAllocator* objects = GetMemoryManager().GetAllocator(kMemBaseObject);
     ASSERT_NE(tables, nullptr);
