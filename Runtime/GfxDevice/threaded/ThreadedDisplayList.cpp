@@ -7,7 +7,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include "Runtime/Shaders/GpuProgramParameterWriter.h"
+#include "Runtime/Graphics/Textures/DefaultTextures.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -101,13 +101,19 @@ void AppendTexture(const DisplayListTexturePatch& patch, const ShaderPropertyShe
     }
     else if (sheet != nullptr && size_t(offset) + sizeof(TexturePropertyValue) <= sheet->GetValueByteSize())
     {
-        id = sheet->GetTextureValueAt(offset).textureID;
-        dimension = sheet->GetTextureValueAt(offset).dimension;
+        const TexturePropertyValue& entry = sheet->GetTextureValueAt(offset);
+        id = entry.textureID;
+        dimension = entry.dimension;
+        // An entry without a texture binds the built-in its default names, as
+        // the recording did (the recording checked the dimension).
+        const FastPropertyName defaultName = entry.defaultName;
+        if (id == 0 && defaultName.IsBuiltinTexEnv() && defaultName.BuiltinIndex() < kBuiltinTexEnvParamCount)
+            id = builtins.texEnvs[defaultName.BuiltinIndex()].textureID;
     }
     if (offset >= 0 || BuiltinKind(name) != 0)
     {
         if (id == 0)
-            id = GetDefaultTextureForDimension(dimension);
+            id = GetDefaultTextureIDForDimension(dimension);
         std::memcpy(&value[2], &id, 4);
     }
     const size_t start = values.size();
