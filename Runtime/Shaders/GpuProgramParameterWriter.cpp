@@ -223,7 +223,8 @@ TextureID NamedDefaultTexture(const TexturePropertyValue& value, int32_t dimensi
     if (builtins == nullptr || value.textureID != 0 || !defaultName.IsBuiltinTexEnv() || defaultName.BuiltinIndex() >= kBuiltinTexEnvParamCount)
         return 0;
     const BuiltinTexEnv& slot = builtins->texEnvs[defaultName.BuiltinIndex()];
-    const bool accepted = dimension == kTexDimAny || static_cast<int32_t>(slot.dimension) == dimension;
+    // A slot's second word is its texture's dimension (the third the one it accepts).
+    const bool accepted = dimension == kTexDimAny || static_cast<int32_t>(slot.word1) == dimension;
     return accepted ? slot.textureID : TextureID(0);
 }
 

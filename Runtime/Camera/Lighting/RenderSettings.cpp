@@ -332,10 +332,22 @@ void RenderSettings::InitializeClass()
 {
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
-    GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveSceneChanged);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+    // The built-in textures (shader texture defaults such as "white",
+    // placeholders, lookup tables) need the device for their upload and
+    // their bindings, which class initialisation runs before: they are made
+    // once the engine's graphics are up, before any level is drawn.
+    if (!callbacks.afterEngineGraphicsInit.IsRegistered(&CreateBuiltinTextures))
+        callbacks.afterEngineGraphicsInit.Register(&CreateBuiltinTextures);
 }
 
-void RenderSettings::CleanupClass() { GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveSceneChanged); }
+void RenderSettings::CleanupClass()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
+    callbacks.afterEngineGraphicsInit.Unregister(&CreateBuiltinTextures);
+}
 
 KESTU_IMPLEMENT_TRANSFER(RenderSettings)
 KESTU_REGISTER_NATIVE_CLASS(RenderSettings, {.initCallback = &RenderSettings::InitializeClass, .cleanupCallback = &RenderSettings::CleanupClass});

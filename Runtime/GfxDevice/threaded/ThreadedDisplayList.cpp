@@ -101,14 +101,8 @@ void AppendTexture(const DisplayListTexturePatch& patch, const ShaderPropertyShe
     }
     else if (sheet != nullptr && size_t(offset) + sizeof(TexturePropertyValue) <= sheet->GetValueByteSize())
     {
-        const TexturePropertyValue& entry = sheet->GetTextureValueAt(offset);
-        id = entry.textureID;
-        dimension = entry.dimension;
-        // An entry without a texture binds the built-in its default names, as
-        // the recording did (the recording checked the dimension).
-        const FastPropertyName defaultName = entry.defaultName;
-        if (id == 0 && defaultName.IsBuiltinTexEnv() && defaultName.BuiltinIndex() < kBuiltinTexEnvParamCount)
-            id = builtins.texEnvs[defaultName.BuiltinIndex()].textureID;
+        id = sheet->GetTextureValueAt(offset).textureID;
+        dimension = sheet->GetTextureValueAt(offset).dimension;
     }
     if (offset >= 0 || BuiltinKind(name) != 0)
     {

@@ -270,7 +270,7 @@ TEST(GpuProgramParameterWriterTest, AnEmptyEntryBindsTheBuiltinItsDefaultNamesEl
     addDefault("_OwnName", "_NotBuiltin", kTexDim2D);
     BuiltinShaderParamValues builtins = Builtins();
     builtins.texEnvs[kShaderTexEnvWhite].textureID = 30;
-    builtins.texEnvs[kShaderTexEnvWhite].dimension = kTexDim2D;
+    builtins.texEnvs[kShaderTexEnvWhite].word1 = kTexDim2D; // the texture's dimension
     builtins.texEnvs[kShaderTexEnvBump].textureID = 0;
     SetDefaultTextureIDForDimension(kTexDim2D, 2);
     SetDefaultTextureIDForDimension(kTexDimCube, 4);
