@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -325,6 +327,17 @@ float ComputeFogExp2Amount(float density, float distance)
     return 1.0f - std::exp(-(x * x));
 }
 
+namespace
+{
+// What the render loops and node filling light objects with that no light
+// probe lights: the active scene's ambient probe in effect.
+void CopyAmbientProbeInEffect(float (&ambientSH)[27])
+{
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        std::memcpy(ambientSH, settings->GetAmbientProbeInEffect().sh, sizeof(ambientSH));
+}
+} // namespace
+
 RenderSettings* GetRenderSettingsPtr() { return static_cast<RenderSettings*>(GetGameManagerIfExists(kManagerSlotRenderSettings)); }
 RenderSettings& GetRenderSettings() { return *GetRenderSettingsPtr(); }
 
@@ -340,6 +353,7 @@ void RenderSettings::InitializeClass()
     // once the engine's graphics are up, before any level is drawn.
     if (!callbacks.afterEngineGraphicsInit.IsRegistered(&CreateBuiltinTextures))
         callbacks.afterEngineGraphicsInit.Register(&CreateBuiltinTextures);
+    GetLightingSnapshotAmbientSource() = &CopyAmbientProbeInEffect;
 }
 
 void RenderSettings::CleanupClass()
@@ -347,6 +361,8 @@ void RenderSettings::CleanupClass()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
     callbacks.afterEngineGraphicsInit.Unregister(&CreateBuiltinTextures);
+    if (GetLightingSnapshotAmbientSource() == &CopyAmbientProbeInEffect)
+        GetLightingSnapshotAmbientSource() = nullptr;
 }
 
 KESTU_IMPLEMENT_TRANSFER(RenderSettings)

@@ -286,6 +286,9 @@ private:
     bool m_SRGBWriteRequested;
     uint32_t m_SRGBWriteApplied;
     dynamic_array<RenderSurfaceGLES*> m_PendingMipmaps;
+    // The value stream of the last copied property sheet; the device's own, so
+    // that it goes with the device rather than outliving the memory manager.
+    dynamic_array<uint8_t> m_SheetValues;
 };
 
 // Makes the device for a renderer (8, 11 or 17) at the level the renderer

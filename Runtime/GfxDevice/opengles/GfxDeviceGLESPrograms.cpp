@@ -16,13 +16,6 @@ bool IsGlslProgram(const GpuProgram* program)
 {
     return program != nullptr && program->GetImplementationKind() == kGpuProgramKindCombinedGLSL;
 }
-
-// Per-draw scratch for the value stream a property sheet gives.
-dynamic_array<uint8_t>& ValueScratch()
-{
-    static dynamic_array<uint8_t> scratch(kMemGfxDevice);
-    return scratch;
-}
 } // namespace
 
 void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const parameters[kShaderTypeCount],
@@ -71,7 +64,7 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& propert
     const GfxDeviceServices& services = GetGfxDeviceServices();
     if (m_CurrentProgram == nullptr || m_CurrentParameters == nullptr || services.writeValuesFromSheet == nullptr)
         return;
-    dynamic_array<uint8_t>& scratch = ValueScratch();
+    dynamic_array<uint8_t>& scratch = m_SheetValues;
     scratch.clear();
     services.writeValuesFromSheet(*m_CurrentParameters, properties, scratch);
     if (!scratch.empty())
