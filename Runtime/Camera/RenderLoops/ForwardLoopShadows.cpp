@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -68,6 +69,50 @@ void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& 
         passContext.keywords.Enable(kKeywordShadowsDepth);
 }
 
+// Whether the loop turns a light's map into a screen-space mask: only a
+// directional light's, and only on a tier with cascaded shadow maps. Else
+// the receivers sample the map itself.
+bool CollectsScreenSpaceShadows(const ActiveLight& light)
+{
+    return GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
+           s_ShadowHooks.collectScreenSpaceShadows != nullptr;
+}
+
+// (1 - strength, far / a, 5 / a, 1 - 5 b / a) for the fade values (a, b);
+// without a fade distance (b <= 0) nothing fades: (1 - strength, infinity, 0, 1).
+Vector4f ShadowFadeScaleBias(float farClip, float strength, float a, float b)
+{
+    if (b > 0.0f && a != 0.0f)
+        return Vector4f(1.0f - strength, farClip / a, 5.0f / a, 1.0f - 5.0f * b / a);
+    return Vector4f(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
+}
+
+// The values a receiver reads beside the map: its world-to-shadow matrix,
+// the light's shadowing and fade, the soft-filter tap offsets of a w x h
+// map and a point light's position and range.
+void SetShadowMapParams(const ForwardShaderRenderLoop& loop, const ForwardShadowRecord& record, const ActiveLight& light)
+{
+    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
+    if (builtins == nullptr)
+        return;
+    const ForwardShadowMap& map = record.map;
+    builtins->Matrix(kShaderMatWorldToShadow0) = map.worldToShadow;
+    if (light.type == kLightPoint)
+        builtins->Vector(kShaderVecLightPositionRange) =
+            Vector4f(light.position.x, light.position.y, light.position.z, light.range > 0.0f ? 1.0f / light.range : 0.0f);
+    const float strength = light.light != nullptr ? light.light->shadowStrength : 1.0f;
+    const Vector4f fade = ShadowFadeScaleBias(loop.context->snapshot.farClip, strength, loop.shadowFade[0], loop.shadowFade[1]);
+    builtins->Vector(kShaderVecLightmapFade) = fade;
+    builtins->Vector(kShaderVecLightShadowData) = fade;
+    const float x = map.width > 0 ? 0.5f / static_cast<float>(map.width) : 0.0f;
+    const float y = map.height > 0 ? 0.5f / static_cast<float>(map.height) : 0.0f;
+    builtins->Vector(kShaderVecShadowOffsets0) = Vector4f(-x, -y, 0.0f, 0.0f);
+    builtins->Vector(kShaderVecShadowOffsets1) = Vector4f(x, -y, 0.0f, 0.0f);
+    builtins->Vector(kShaderVecShadowOffsets2) = Vector4f(-x, y, 0.0f, 0.0f);
+    builtins->Vector(kShaderVecShadowOffsets3) = Vector4f(x, y, 0.0f, 0.0f);
+    builtins->dirty = true;
+}
+
 // Renders the record's map unless it came from the cache, collects a
 // directional light's map into the screen-space mask, and caches what the
 // receivers bind. A map the collection released is not cached: the cache
@@ -85,9 +130,7 @@ void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
         ForwardLoopClearShadows(passContext);
         return;
     }
-    const bool collect = GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
-                         s_ShadowHooks.collectScreenSpaceShadows != nullptr;
-    if (collect)
+    if (CollectsScreenSpaceShadows(light))
     {
         SetShadowCasterKeywords(passContext, light, loop.shadowProjection, false, (loop.flags & kForwardLoopSoftShadows) != 0);
         s_ShadowHooks.collectScreenSpaceShadows(*loop.context, light, loop.shadowProjection, record.map);
@@ -233,9 +276,11 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
         ForwardLoopClearShadows(passContext);
         return false;
     }
+    SetShadowMapParams(loop, *record, *light);
     if (passContext.properties != nullptr)
         passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, 2, 0);
-    const bool screenSpace = record == &loop.mainShadow || light->type == kLightDirectional;
-    SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, screenSpace, (loop.flags & kForwardLoopSoftShadows) != 0);
+    // A record holds a mask only where the loop collected one: a map left
+    // as it is (no cascaded shadow maps on the tier) is sampled as a depth map.
+    SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, CollectsScreenSpaceShadows(*light), (loop.flags & kForwardLoopSoftShadows) != 0);
     return true;
 }
