@@ -2,6 +2,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CameraShadowCullSetup.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -218,8 +219,15 @@ void Camera::CustomCull(const CullRequest& request, CullResults& results)
     {
         const QualitySetting* quality = GetCurrentQualityLevel();
         const float shadowDistance = quality != nullptr ? std::min(m_FarClip, quality->shadowDistance) : m_FarClip;
+        const int32_t shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
+        // Light culling reads the camera values with or without shadow code.
+        if (results.ownedShadowCullInfo == nullptr)
+            results.ownedShadowCullInfo = KESTU_NEW(CameraShadowCullInfo, kMemTempJobAlloc)();
+        SetupCameraShadowCullInfo(*this, results.replacementShader, results.replacementTag, results.sceneCullParameters, shadowProjection,
+                                  *results.ownedShadowCullInfo, shadowDistance);
+        results.shadowCullInfo = results.ownedShadowCullInfo;
         if (GetShadowCullingHooks().setupShadowCulling != nullptr)
-            GetShadowCullingHooks().setupShadowCulling(*this, results, quality != nullptr ? quality->shadowProjection : 0, shadowDistance);
+            GetShadowCullingHooks().setupShadowCulling(*this, results, shadowProjection, shadowDistance);
     }
     FinishCull(*this, results);
     results.isCulled = true;

@@ -23,6 +23,8 @@ CullResults::~CullResults()
         GetShadowCullingHooks().releaseShadowCullData(*this);
     shadowCullData = nullptr;
     shadowCullInfo = nullptr;
+    if (ownedShadowCullInfo != nullptr)
+        KESTU_DELETE(ownedShadowCullInfo, kMemTempJobAlloc);
     activeLights.Clear();
     FreeCullingOutput(output);
     if (visibleEntries != nullptr)

@@ -48,10 +48,14 @@ struct CullResults
     dynamic_array<BaseRenderer*> visibleRenderersByType[kRendererUpdateTypeCount];
     // One slot per level-of-detail manager.
     dynamic_array<LODDataSet> lodDataSets;
-    // Made by the shadow code when the cull needs lighting (see
-    // ShadowCullingHooks); the camera values point into it.
-    ShadowCullData* shadowCullData = nullptr;
+    // The camera values of a cull that needs lighting, which light culling
+    // and the shadow code read; camera culling fills them in
+    // ownedShadowCullInfo (TempJobAlloc, freed with the results).
     const CameraShadowCullInfo* shadowCullInfo = nullptr;
+    CameraShadowCullInfo* ownedShadowCullInfo = nullptr;
+    // Made by the shadow code when the cull needs lighting (see
+    // ShadowCullingHooks): fade values, cascade inputs, caster culling.
+    ShadowCullData* shadowCullData = nullptr;
     // The camera's lights: the directional part is there when the cull
     // returns, the local part once lightCullingFence is done.
     ActiveLights activeLights;

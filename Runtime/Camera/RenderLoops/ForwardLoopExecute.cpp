@@ -175,7 +175,7 @@ struct RenderJob
         else if (lightMode == Plexform::kLightModeForwardBase)
         {
             SetupBaseLightParameters(block, passContext, &loop.defaultSpotCookie, &loop.attenuationTexture);
-            const bool applied = ForwardLoopApplyShadows(loop, block.mainLight, receivesShadows, passContext);
+            const bool applied = ForwardLoopApplyShadows(loop, block.mainLight, receivesShadows, passContext, device);
             SetShadowmask(block, node);
             if (!applied && shadowsOn)
                 ForwardLoopClearShadows(passContext);
@@ -218,7 +218,7 @@ struct RenderJob
             const bool local = light.type != kLightDirectional;
             if (local)
                 SetLightScissorRect(light.screenRects, light.stereo, context.targetRect, scissorFlags, device);
-            const bool applied = ForwardLoopApplyShadows(loop, &light, receivesShadows, passContext);
+            const bool applied = ForwardLoopApplyShadows(loop, &light, receivesShadows, passContext, device);
             if (!applied && shadowsOn)
                 ForwardLoopClearShadows(passContext);
             shadowsOn = applied;
@@ -244,8 +244,7 @@ struct RenderJob
             return;
         const int32_t lightMode = ForwardPassLightMode(record.flags);
         const ForwardLightsBlock& block = GetForwardLightsBlock(loop.lightBlocks, loop.lightBlockOffsets[record.objectIndex]);
-        const bool receivesShadows = (loop.flags & kForwardLoopRenderShadows) != 0 && (node.flags & kRendererReceiveShadowsBit) != 0 &&
-                                     IsReceiverInView(node);
+        const bool receivesShadows = ForwardRecordReceivesShadows(loop, node);
 
         DrawState state;
         state.material = material;
@@ -300,8 +299,6 @@ struct RenderJob
         }
         batch.Add(RenderNodeBatchEntry{object.nodeIndex, object.subMeshIndex});
     }
-
-    bool IsReceiverInView(const RenderNode&) const { return true; }
 
     void Run()
     {

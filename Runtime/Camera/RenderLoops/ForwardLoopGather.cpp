@@ -98,7 +98,7 @@ int32_t ResolveSubShader(RenderObjectData& object, const Plexform::RuntimeShader
 void GatherShadowReceivers(ForwardShaderRenderLoop& loop, const ForwardLightsBlock& block, const RenderNode& node, const Plexform::SubShader& subShader,
                            bool additionalShadows, float shadowDistance)
 {
-    if ((node.flags & kRendererReceiveShadowsBit) == 0 || !IsInShadowReceiverVolume(*loop.context, node.worldAABB))
+    if ((node.flags & kRendererReceiveShadowsBit) == 0 || !ForwardLoopIsShadowReceiver(loop, node.worldAABB))
         return;
     const ActiveLight* main = block.mainLight;
     if (main != nullptr && main->light != nullptr && main->light->CastsShadows())
@@ -175,7 +175,7 @@ void ForwardLoopGatherObjects(ForwardShaderRenderLoop& loop, CullResults& cullRe
             if (lightCount < 0)
                 lightCount = 0;
         }
-        const float fade = node.proxyVolumeIndex != -1 ? 1.0f : ForwardObjectShadowFade(loop, cullResults, node);
+        const float fade = node.proxyVolumeIndex != -1 ? 1.0f : ForwardObjectShadowFade(loop, node);
 
         ForwardLightSettings settings;
         settings.flags = flags & (kForwardLightsLightmapped | kForwardLightsVertexLit | kForwardLightsProbes | kForwardLightsNoAdditional |

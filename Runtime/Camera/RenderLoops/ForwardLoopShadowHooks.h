@@ -34,13 +34,16 @@ struct ForwardShadowHooks
 };
 ForwardShadowHooks& GetForwardShadowHooks();
 
-// Whether the bounds can receive shadows in view. The shadow cull sets up
-// no receiver volume yet, so every receiver counts.
-bool IsInShadowReceiverVolume(const RenderLoopContext& context, const AABB& bounds);
+// Copies the cull's camera values and fade values into the loop.
+void ForwardLoopSetShadowCullInfo(ForwardShaderRenderLoop& loop, const CullResults& cullResults);
+// Whether the bounds lie in the cull's shadow receiver volume (always, for a
+// cull without camera values). Any thread.
+bool ForwardLoopIsShadowReceiver(const ForwardShaderRenderLoop& loop, const AABB& bounds);
 void GrowShadowReceivers(ForwardShadowRecord& record, const AABB& bounds);
 // Grows the light's additional record, or appends one unless a local light
 // lies wholly beyond the shadow distance.
 void ForwardLoopGatherShadowLights(ForwardShaderRenderLoop& loop, const ActiveLight& light, const AABB& bounds, float shadowDistance);
 float GetForwardShadowDistance(const CullResults& cullResults);
-// How far the object is into the shadow fade (shadow mask mode 1 only).
-float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const CullResults& cullResults, const RenderNode& node);
+// The share of real-time shadow the object keeps, 1 inside the receiver
+// volume falling to 0 at its edge (shadow mask mode 1 only, else 0).
+float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const RenderNode& node);

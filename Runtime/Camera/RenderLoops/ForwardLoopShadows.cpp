@@ -11,6 +11,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/Camera/ShadowReceiverVolume.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -78,39 +79,23 @@ bool CollectsScreenSpaceShadows(const ActiveLight& light)
            s_ShadowHooks.collectScreenSpaceShadows != nullptr;
 }
 
-// (1 - strength, far / a, 5 / a, 1 - 5 b / a) for the fade values (a, b);
-// without a fade distance (b <= 0) nothing fades: (1 - strength, infinity, 0, 1).
-Vector4f ShadowFadeScaleBias(float farClip, float strength, float a, float b)
-{
-    if (b > 0.0f && a != 0.0f)
-        return Vector4f(1.0f - strength, farClip / a, 5.0f / a, 1.0f - 5.0f * b / a);
-    return Vector4f(1.0f - strength, std::numeric_limits<float>::infinity(), 0.0f, 1.0f);
-}
-
 // The values a receiver reads beside the map: its world-to-shadow matrix,
-// the light's shadowing and fade, the soft-filter tap offsets of a w x h
-// map and a point light's position and range.
-void SetShadowMapParams(const ForwardShaderRenderLoop& loop, const ForwardShadowRecord& record, const ActiveLight& light)
+// the soft-filter tap offsets of a w x h map and a point light's position
+// and range.
+void SetShadowMapParams(const ForwardShadowRecord& record, const ActiveLight& light, BuiltinShaderParamValues& builtins)
 {
-    BuiltinShaderParamValues* builtins = GetBuiltinParamValuesPtr();
-    if (builtins == nullptr)
-        return;
     const ForwardShadowMap& map = record.map;
-    builtins->Matrix(kShaderMatWorldToShadow0) = map.worldToShadow;
+    builtins.Matrix(kShaderMatWorldToShadow0) = map.worldToShadow;
     if (light.type == kLightPoint)
-        builtins->Vector(kShaderVecLightPositionRange) =
+        builtins.Vector(kShaderVecLightPositionRange) =
             Vector4f(light.position.x, light.position.y, light.position.z, light.range > 0.0f ? 1.0f / light.range : 0.0f);
-    const float strength = light.light != nullptr ? light.light->shadowStrength : 1.0f;
-    const Vector4f fade = ShadowFadeScaleBias(loop.context->snapshot.farClip, strength, loop.shadowFade[0], loop.shadowFade[1]);
-    builtins->Vector(kShaderVecLightmapFade) = fade;
-    builtins->Vector(kShaderVecLightShadowData) = fade;
     const float x = map.width > 0 ? 0.5f / static_cast<float>(map.width) : 0.0f;
     const float y = map.height > 0 ? 0.5f / static_cast<float>(map.height) : 0.0f;
-    builtins->Vector(kShaderVecShadowOffsets0) = Vector4f(-x, -y, 0.0f, 0.0f);
-    builtins->Vector(kShaderVecShadowOffsets1) = Vector4f(x, -y, 0.0f, 0.0f);
-    builtins->Vector(kShaderVecShadowOffsets2) = Vector4f(-x, y, 0.0f, 0.0f);
-    builtins->Vector(kShaderVecShadowOffsets3) = Vector4f(x, y, 0.0f, 0.0f);
-    builtins->dirty = true;
+    builtins.Vector(kShaderVecShadowOffsets0) = Vector4f(-x, -y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets1) = Vector4f(x, -y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets2) = Vector4f(-x, y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets3) = Vector4f(x, y, 0.0f, 0.0f);
+    builtins.dirty = true;
 }
 
 // Renders the record's map unless it came from the cache, collects a
@@ -143,7 +128,28 @@ void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
 
 ForwardShadowHooks& GetForwardShadowHooks() { return s_ShadowHooks; }
 
-bool IsInShadowReceiverVolume(const RenderLoopContext&, const AABB&) { return true; }
+void ForwardLoopSetShadowCullInfo(ForwardShaderRenderLoop& loop, const CullResults& cullResults)
+{
+    loop.hasShadowCullInfo = cullResults.shadowCullInfo != nullptr;
+    if (!loop.hasShadowCullInfo)
+        return;
+    loop.shadowCullInfo = *cullResults.shadowCullInfo;
+    const ShadowFadeParams fade = GetShadowFadeParams(loop.shadowCullInfo);
+    loop.shadowFadeCenterAndType = fade.centerAndType;
+    loop.shadowFade[0] = fade.shadowDistance;
+    loop.shadowFade[1] = fade.fadeDistance;
+}
+
+bool ForwardLoopIsShadowReceiver(const ForwardShaderRenderLoop& loop, const AABB& bounds)
+{
+    return !loop.hasShadowCullInfo || IsInShadowReceiverVolume(loop.shadowCullInfo, bounds);
+}
+
+bool ForwardRecordReceivesShadows(const ForwardShaderRenderLoop& loop, const RenderNode& node)
+{
+    return (loop.flags & kForwardLoopRenderShadows) != 0 && (node.flags & kRendererReceiveShadowsBit) != 0 &&
+           ForwardLoopIsShadowReceiver(loop, node.worldAABB);
+}
 
 void GrowShadowReceivers(ForwardShadowRecord& record, const AABB& bounds)
 {
@@ -184,23 +190,20 @@ float GetForwardShadowDistance(const CullResults& cullResults)
     return cullResults.shadowCullInfo != nullptr ? cullResults.shadowCullInfo->shadowDistance : 0.0f;
 }
 
-float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const CullResults& cullResults, const RenderNode& node)
+float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const RenderNode& node)
 {
     const QualitySettings* quality = GetQualitySettingsPtr();
     if (!loop.useShadowmask || quality == nullptr || quality->m_CurrentQuality < 0 ||
         static_cast<size_t>(quality->m_CurrentQuality) >= quality->m_QualitySettings.size() ||
         quality->m_QualitySettings[quality->m_CurrentQuality].shadowmaskMode != 1)
         return 0.0f;
-    // Without a receiver sphere both fade values are the shadow distance:
-    // the fade runs over the last fifth of it.
-    const float distance = GetForwardShadowDistance(cullResults);
-    if (distance <= 0.0f)
-        return 0.0f;
-    const float scale = 5.0f / distance;
-    const float bias = 1.0f - 5.0f;
-    const Vector3f delta = node.worldAABB.GetCenter() - loop.context->cameraPosition;
-    const float d = std::sqrt(delta.x * delta.x + delta.y * delta.y + delta.z * delta.z);
-    return 1.0f - std::clamp(d * scale + bias, 0.0f, 1.0f);
+    const Vector4f scaleBias = ComputeShadowFadeScaleBias(loop.shadowCullInfo.farClip, 1.0f, loop.shadowFade[0], loop.shadowFade[1]);
+    // Into a receiver sphere the distance runs from its centre, as the fade
+    // distance (its radius) does; else from the camera.
+    const Vector4f& centerAndType = loop.shadowFadeCenterAndType;
+    const Vector3f origin = centerAndType.w != 0.0f ? Vector3f(centerAndType.x, centerAndType.y, centerAndType.z) : loop.context->cameraPosition;
+    const float d = Magnitude(node.worldAABB.GetCenter() - origin);
+    return 1.0f - std::clamp(d * scaleBias.z + scaleBias.w, 0.0f, 1.0f);
 }
 
 void ForwardLoopSetupShadowRecords(ForwardShaderRenderLoop& loop, CullResults& cullResults)
@@ -229,6 +232,9 @@ void ForwardLoopRenderShadows(ForwardShaderRenderLoop& loop, uint32_t cameraSetu
     ForwardLoopClearShadows(passContext);
     if (loop.mainShadowLight != nullptr || !loop.additionalShadows.empty())
         loop.flags |= kForwardLoopRenderShadows;
+    BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    builtins.Vector(kShaderVecShadowFadeCenterAndType) = loop.shadowFadeCenterAndType;
+    builtins.dirty = true;
     if ((loop.flags & kForwardLoopRenderShadows) == 0)
         return;
     if (loop.mainShadowLight != nullptr)
@@ -259,7 +265,8 @@ void ForwardLoopClearShadows(ShaderPassContext& passContext)
         passContext.keywords.Disable(keyword);
 }
 
-bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLight* light, bool receivesShadows, ShaderPassContext& passContext)
+bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLight* light, bool receivesShadows, ShaderPassContext& passContext,
+                             GfxDevice& device)
 {
     if (!receivesShadows || light == nullptr || light->light == nullptr || !light->light->CastsShadows())
         return false;
@@ -276,9 +283,16 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
         ForwardLoopClearShadows(passContext);
         return false;
     }
-    SetShadowMapParams(loop, *record, *light);
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    SetShadowMapParams(*record, *light, builtins);
     if (passContext.properties != nullptr)
         passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, 2, 0);
+    // The light's strength and the receivers' fade toward the volume's edge.
+    const Vector4f fade =
+        ComputeShadowFadeScaleBias(loop.shadowCullInfo.farClip, light->light->shadowStrength, loop.shadowFade[0], loop.shadowFade[1]);
+    builtins.Vector(kShaderVecLightmapFade) = fade;
+    builtins.Vector(kShaderVecLightShadowData) = fade;
+    builtins.dirty = true;
     // A record holds a mask only where the loop collected one: a map left
     // as it is (no cascaded shadow maps on the tier) is sampled as a depth map.
     SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, CollectsScreenSpaceShadows(*light), (loop.flags & kForwardLoopSoftShadows) != 0);

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/ForwardPassRecord.h"
 #include "Runtime/Camera/RenderLoops/RenderObjectData.h"
+#include "Runtime/Camera/Scene/CullingParameters.h"
 #include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
@@ -19,6 +20,7 @@ class SharedLightmapSettingsData;
 struct ActiveLight;
 struct CullResults;
 struct RenderLoopContext;
+struct RenderNode;
 
 // Per object while gathering.
 enum ForwardObjectFlags : uint8_t
@@ -84,6 +86,14 @@ struct ForwardShaderRenderLoop
     dynamic_array<ForwardPassRecord> records;
     ForwardShadowRecord mainShadow;
     dynamic_array<ForwardShadowRecord> additionalShadows;
+    // The cull's camera values, copied (a threaded device runs the jobs after
+    // the cull's results are gone) for the receiver volume and the fade;
+    // without them (hasShadowCullInfo false) every receiver counts.
+    CameraShadowCullInfo shadowCullInfo;
+    bool hasShadowCullInfo = false;
+    // The receivers' fade: centre and type, then the shadow distance and the
+    // fade distance (ShadowReceiverVolume.h).
+    Vector4f shadowFadeCenterAndType = Vector4f(0.0f, 0.0f, 0.0f, 0.0f);
     float shadowFade[2] = {0.0f, 0.0f};
     int32_t shadowProjection = 0;
     LightingSnapshot lighting;
@@ -136,9 +146,14 @@ void ForwardLoopGatherObjects(ForwardShaderRenderLoop& loop, CullResults& cullRe
 void ForwardLoopSetupShadowRecords(ForwardShaderRenderLoop& loop, CullResults& cullResults);
 void ForwardLoopRenderShadows(ForwardShaderRenderLoop& loop, uint32_t cameraSetupFlags);
 void ForwardLoopReleaseShadows(ForwardShaderRenderLoop& loop);
+// Whether a record's node receives shadows in this loop (bit 18 of its
+// sub-shader word): the loop renders shadows, the node receives them and it
+// lies in the receiver volume. Render jobs.
+bool ForwardRecordReceivesShadows(const ForwardShaderRenderLoop& loop, const RenderNode& node);
 // The shadow state of one pass: applies the record of the light (or switches
 // shadows off) and answers whether shadows are now on. Render jobs.
-bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLight* light, bool receivesShadows, ShaderPassContext& passContext);
+bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLight* light, bool receivesShadows, ShaderPassContext& passContext,
+                             GfxDevice& device);
 void ForwardLoopClearShadows(ShaderPassContext& passContext);
 
 // The render jobs over the sorted records, on the device, in chunk order.

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Lighting/ObjectLightmapSetup.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
+#include "Runtime/Camera/RenderLoops/ForwardLoopShadowHooks.h"
 #include "Runtime/Camera/RenderLoops/ForwardLoopTypes.h"
 #include "Runtime/Camera/RenderLoops/ForwardSortKeys.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -126,6 +127,7 @@ void DoForwardShaderRenderLoop(RenderLoopContext& context, const dynamic_array<R
     loop->lightBlockOffsets.reserve(objects.size());
     loop->lightBlocks.reserve(objects.size() * kLightBlockBytesPerObject);
     loop->shadowProjection = quality != nullptr ? quality->shadowProjection : 0;
+    ForwardLoopSetShadowCullInfo(*loop, cullResults);
     FillLightingSnapshot(loop->lighting);
     loop->opaque = opaque;
     loop->frontToBack = ForwardFrontToBack(camera.GetOpaqueSortMode(), false);

@@ -1,6 +1,6 @@
 #pragma once
-// The shadow record of one camera cull: the camera values shadow work reads,
-// the receiver volume and fade values, the cascade inputs, and one caster
+// The shadow record of one camera cull: the camera values shadow work reads
+// (copied from the cull), the fade values, the cascade inputs, and one caster
 // culling record per shadow-casting light. Made by SetupShadowCulling under
 // TempJobAlloc and freed with the cull's results.
 #include <cstdint>
@@ -45,6 +45,8 @@ struct ShadowCullData
 
     int32_t shadowProjection = 0;  // the quality level's: 1 = receiver sphere
     float shadowDistance = 0.0f;   // min(camera far clip, quality distance)
+    // A copy of the cull's camera values: job headers and caster records
+    // point at or copy it while the record lives.
     CameraShadowCullInfo cameraInfo;
 
     // Receiver fade: (sphere centre, 1) with the sphere radius as fade

@@ -382,3 +382,73 @@ TEST_F(CameraCulling, VisibleRenderersHearOnWillRenderObjectAndTheirTypesCallbac
     DestroyObjectChecked(hiddenObject);
 }
 } // namespace
+
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Camera/Lighting/LightManager.h"
+
+namespace
+{
+// This suite links no shadow code: a lighting cull still gets the camera's
+// values from camera culling, and light culling works from them.
+TEST_F(CameraCulling, WithoutShadowCodeLightsAreCulledWithTheCamerasOwnValues)
+{
+    QualitySetting& quality = Quality();
+    quality.shadowDistance = 50.0f;
+    quality.shadowProjection = 0;
+    Camera& camera = MakeCamera();
+    TransformOf(camera).SetPosition(Vector3f(2.0f, 0.0f, -10.0f));
+    camera.SetFar(200.0f);
+    // In view within the shadow distance, in view beyond it, and behind the camera.
+    std::vector<GameObject*> objects;
+    std::vector<const SharedLightData*> lights;
+    for (float z : {20.0f, 100.0f, -30.0f})
+    {
+        GameObject* object = CreateGameObject("Point", true, 0, {"Transform", "Light"});
+        object->QueryComponent<Transform>()->SetPosition(Vector3f(2.0f, 0.0f, z));
+        Light& light = *object->QueryComponent<Light>();
+        light.SetType(kLightPoint);
+        light.SetRange(2.0f);
+        light.SetShadowType(1);
+        objects.push_back(object);
+    }
+    UpdateChangedLights();
+    for (GameObject* object : objects)
+        lights.push_back(&object->QueryComponent<Light>()->GetLightData());
+    {
+        CullResults results;
+        camera.Cull(results);
+        ASSERT_TRUE(results.isCulled);
+        EXPECT_EQ(results.shadowCullData, nullptr) << "no shadow code, no shadow record";
+        ASSERT_NE(results.shadowCullInfo, nullptr);
+        const CameraShadowCullInfo& info = *results.shadowCullInfo;
+        EXPECT_EQ(info.position, Vector3f(2.0f, 0.0f, -10.0f));
+        EXPECT_NEAR(info.forward.z, 1.0f, 1e-6f);
+        for (int i = 0; i < 16; ++i)
+            EXPECT_FLOAT_EQ(info.worldToClip[i], camera.GetWorldToClipMatrix()[i]) << i;
+        EXPECT_FLOAT_EQ(info.nearClip, camera.GetNearClipPlane());
+        EXPECT_FLOAT_EQ(info.farClip, 200.0f);
+        EXPECT_FLOAT_EQ(info.shadowDistance, 50.0f) << "the nearer of far clip and quality distance";
+        EXPECT_NEAR(info.shadowPlanes[5].distance, -10.0f + 50.0f, 1e-4f);
+        EXPECT_NEAR(info.cameraPlanes[5].distance, -10.0f + 200.0f, 1e-3f);
+        EXPECT_FALSE(info.useCullSphere);
+
+        SyncFence(results.lightCullingFence);
+        const ActiveLight* found[3] = {};
+        for (const ActiveLight& active : results.activeLights.lights)
+        {
+            for (int k = 0; k < 3; ++k)
+                found[k] = active.light == lights[k] ? &active : found[k];
+        }
+        ASSERT_NE(found[0], nullptr);
+        EXPECT_TRUE(found[0]->onscreen);
+        EXPECT_TRUE(found[0]->shadowsVisible) << "within the shadow distance";
+        ASSERT_NE(found[1], nullptr);
+        EXPECT_TRUE(found[1]->onscreen);
+        EXPECT_FALSE(found[1]->shadowsVisible) << "beyond the shadow distance";
+        EXPECT_EQ(found[2], nullptr) << "behind the camera";
+    }
+    for (GameObject* object : objects)
+        DestroyObjectChecked(object);
+    UpdateChangedLights();
+}
+} // namespace
