@@ -474,11 +474,14 @@ TEST_F(RenderSettingsTest, TheFramesLightingSnapshotTakesTheAmbientProbeInEffect
         EXPECT_EQ(lighting.ambientSH[i], probe.sh[i]) << "sh[" << i << "]";
 }
 
-// The shader texture defaults ("white" ...) exist once the engine's
-// graphics are up, bound to the device's built-in names.
+// The shader texture defaults ("white" ...) are made at the end of the
+// engine's graphics start-up (invoking the whole list here would also make
+// the default material, which outlives the test), bound to the device's
+// built-in names.
 TEST_F(RenderSettingsTest, TheBuiltinTexturesAreMadeAtTheEndOfTheGraphicsStartUp)
 {
-    GlobalCallbacks::Get().afterEngineGraphicsInit.Invoke();
+    ASSERT_TRUE(GlobalCallbacks::Get().afterEngineGraphicsInit.IsRegistered(&CreateBuiltinTextures));
+    CreateBuiltinTextures();
     ASSERT_NE(GetWhiteTexture(), nullptr);
     EXPECT_EQ(device.GetBuiltinParamValues().texEnvs[kShaderTexEnvWhite].textureID, GetWhiteTexture()->GetTextureID());
 }
