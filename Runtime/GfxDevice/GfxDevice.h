@@ -100,6 +100,9 @@ public:
     // ---- clear, projection flip and render jobs ----------------------------------
     virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
     virtual void SetInvertProjectionMatrix(bool invert);
+    // Whether SetInvertProjectionMatrix turns what is drawn upside down; a
+    // back end that ignores it keeps its render textures upright.
+    virtual bool InvertsProjection() const { return true; }
     virtual void BlendBarrier();
     virtual int32_t GetRenderJobCount() const;
     virtual int32_t GetMinRenderJobBatchSize() const;

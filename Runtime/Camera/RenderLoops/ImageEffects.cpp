@@ -24,7 +24,10 @@ RenderTexture* NamedTemp(RenderTextureDescriptor& desc)
     RenderTexture* texture = pool != nullptr ? pool->GetTempBufferWithDesc(desc) : nullptr;
     if (texture == nullptr)
         return nullptr;
-    texture->SetUVVerticalFlip(true);
+    // Marked as it will be drawn: upside down only where the device turns
+    // its projection over (activation marks it again).
+    GfxDevice* device = GetGfxDevicePtr();
+    texture->SetUVVerticalFlip(texture->IsFlipped() && device != nullptr && device->InvertsProjection());
     texture->SetName(kImageEffectTempName);
     return texture;
 }

@@ -109,7 +109,7 @@ GfxDeviceGLES::GfxDeviceGLES()
     : GfxThreadableDevice(kMemGfxDevice), m_Contexts(nullptr), m_State(nullptr), m_Textures(nullptr),
       m_ConstantBuffers(KESTU_NEW(GlesConstantBufferSet, kMemGfxDevice)(GlesBufferPool::Get())), m_Compute(nullptr), m_Level(0),
       m_CurrentProgram(nullptr), m_CurrentParameters(nullptr), m_BuiltinMatrices(), m_Viewport(), m_Scissor(), m_ScissorEnabled(false),
-      m_InvertWinding(false), m_SRGBWriteRequested(false), m_SRGBWriteApplied(0), m_PendingMipmaps(kMemGfxDevice), m_SheetValues(kMemGfxDevice)
+      m_InvertWinding(false), m_SRGBWriteRequested(false), m_SRGBWriteApplied(0), m_PendingMipmaps(kMemGfxDevice), m_ValueScratch(kMemGfxDevice)
 {
     SetThreadableShaders(true);
 }

@@ -60,6 +60,7 @@ public:
     // ---- clear and render states (GfxDeviceGLESStates.cpp) -------------------------
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool) override {}
+    bool InvertsProjection() const override { return false; }
     void BlendBarrier() override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;
@@ -286,9 +287,9 @@ private:
     bool m_SRGBWriteRequested;
     uint32_t m_SRGBWriteApplied;
     dynamic_array<RenderSurfaceGLES*> m_PendingMipmaps;
-    // The value stream of the last copied property sheet; the device's own, so
-    // that it goes with the device rather than outliving the memory manager.
-    dynamic_array<uint8_t> m_SheetValues;
+    // The value stream a copied property sheet gives, kept for the next
+    // draw; it goes with the device, before the engine's heaps do.
+    dynamic_array<uint8_t> m_ValueScratch;
 };
 
 // Makes the device for a renderer (8, 11 or 17) at the level the renderer

@@ -64,11 +64,10 @@ void GfxDeviceGLES::SetShaderPropertiesCopied(const ShaderPropertySheet& propert
     const GfxDeviceServices& services = GetGfxDeviceServices();
     if (m_CurrentProgram == nullptr || m_CurrentParameters == nullptr || services.writeValuesFromSheet == nullptr)
         return;
-    dynamic_array<uint8_t>& scratch = m_SheetValues;
-    scratch.clear();
-    services.writeValuesFromSheet(*m_CurrentParameters, properties, scratch);
-    if (!scratch.empty())
-        m_CurrentProgram->ApplyGpuProgram(*m_CurrentParameters, scratch.data(), *m_ConstantBuffers, *this);
+    m_ValueScratch.clear();
+    services.writeValuesFromSheet(*m_CurrentParameters, properties, m_ValueScratch);
+    if (!m_ValueScratch.empty())
+        m_CurrentProgram->ApplyGpuProgram(*m_CurrentParameters, m_ValueScratch.data(), *m_ConstantBuffers, *this);
 }
 
 bool GfxDeviceGLES::IsShaderActive(ShaderType stage) const

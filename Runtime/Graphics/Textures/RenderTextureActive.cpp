@@ -188,8 +188,14 @@ void RenderTexture::SetActiveSurfaces(int32_t count, const RenderSurfaceHandle* 
     if ((flags & 0x1u) == 0 && first != nullptr)
         device.SetViewport(ChooseViewport(*first, texture, mipLevel));
     const bool backBuffer = first == nullptr || first->backBuffer;
-    device.SetInvertProjectionMatrix(!backBuffer && texture != nullptr && (texture->m_Flags & kRTFlagFlipWhenActive) != 0 &&
-                                     !GetGraphicsCaps().usesTopUVOrigin);
+    const bool invert = !backBuffer && texture != nullptr && (texture->m_Flags & kRTFlagFlipWhenActive) != 0 && !GetGraphicsCaps().usesTopUVOrigin;
+    device.SetInvertProjectionMatrix(invert);
+    // What is drawn from now on lands upside down exactly when the device
+    // turned its projection over (OpenGL ES never does): the texture's texel
+    // size says so, and every blit out of it turns the image back, so a
+    // chain of blits through any number of targets ends upright.
+    if (!backBuffer && texture != nullptr)
+        texture->SetUVVerticalFlip(invert && device.InvertsProjection());
 }
 
 RenderTexture* RenderTexture::GetActive(int32_t index)

@@ -69,9 +69,8 @@ TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
 // blurred.
 TEST(CameraFrameProcess, ANativeFilterOnTheCameraShowsItsMaterialBlitsThroughATemporary)
 {
-    // The leak checker's one known report of an object read on demand is
-    // suppressed for this player (see the suppression file).
-    const std::string suppressions = std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/ImageFilter/read-object-leak.supp";
-    ExpectFixtureFrameMatches({"/usr/bin/env", "LSAN_OPTIONS=suppressions=" + suppressions, KESTU_FILTER_PLAYER_BINARY}, "CameraFixtureCubeFiltered");
+    // The player's exit status carries the leak checker's verdict too: a
+    // blit's copied shader values must not outlive the engine's heaps.
+    ExpectFixtureFrameMatches({KESTU_FILTER_PLAYER_BINARY}, "CameraFixtureCubeFiltered");
 }
 } // namespace

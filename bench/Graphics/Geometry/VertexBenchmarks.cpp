@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <cstring>
@@ -247,9 +248,20 @@ __attribute__((target("avx,f16c"))) void ConvertWithF16C(const float* in, uint16
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm256_cvtps_ph(_mm256_loadu_ps(in + i), _MM_FROUND_TO_NEAREST_INT));
 }
 
+// F16C read from CPUID leaf 1 itself: not every compiler's
+// __builtin_cpu_supports knows the feature (clang 14 rejects the name). AVX
+// through the builtin, which also asks whether the system saves the wide registers.
+bool HasF16CAndAvx()
+{
+    unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
+    if (__get_cpuid(1, &eax, &ebx, &ecx, &edx) == 0)
+        return false;
+    return (ecx & bit_F16C) != 0 && __builtin_cpu_supports("avx");
+}
+
 void BM_FloatToHalfF16C(benchmark::State& state)
 {
-    if (!__builtin_cpu_supports("f16c") || !__builtin_cpu_supports("avx"))
+    if (!HasF16CAndAvx())
     {
         state.SkipWithError("no F16C on this processor");
         return;

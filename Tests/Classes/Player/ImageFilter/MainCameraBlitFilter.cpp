@@ -52,9 +52,6 @@ void BlitThroughSmallTemporary(Object*, Object* source, Object* destination)
     if (small == nullptr)
         return;
     small->SetFilterMode(kFilterBilinear);
-    // Drawn into with the render-texture projection flip, like the chain's
-    // own temporaries: it is sampled flipped back (the pool does not mark it).
-    small->SetUVVerticalFlip(true);
     ShaderPassContext& passContext = GetGlobalPassContext();
     const Vector2f scale(1.0f, 1.0f);
     const Vector2f offset(0.0f, 0.0f);

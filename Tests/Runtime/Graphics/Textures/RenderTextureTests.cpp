@@ -277,6 +277,48 @@ TEST_F(RenderTextureTest, ActivationSetsTargetsViewportAndFlipAndReleaseFallsBac
     EXPECT_EQ(Calls("SetViewport"), std::vector<std::string>{"(10 20 300 200)"});
 }
 
+namespace
+{
+// A device that ignores the projection flip, as the OpenGL ES one does.
+class UprightTargetsDevice : public SizeLimitedGfxDevice
+{
+public:
+    bool InvertsProjection() const override { return false; }
+};
+} // namespace
+
+// Activation marks the texture as stored upside down (negative vertical
+// texel size) exactly when what is drawn into it lands so: flag bit 7, the
+// texture origin at the bottom and a device that turns its projection over.
+// The mark follows each activation, whatever was set before (the camera's
+// temporaries come marked, the pool's unmarked).
+TEST_F(RenderTextureTest, ActivationMarksTheTextureAsDrawnUpsideDownOnlyWhenItIs)
+{
+    RenderTexture* texture = Make(Desc(32, 16));
+    ASSERT_TRUE(RenderTexture::SetActive(texture, 0, -1, 0, 0));
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeY(), -1.0f / 16.0f) << "drawn through the flipped projection";
+    EXPECT_FLOAT_EQ(texture->GetTexelSizeX(), 1.0f / 32.0f);
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    EXPECT_LT(texture->GetTexelSizeY(), 0.0f) << "the back buffer changes no texture's mark";
+
+    RenderTextureDescriptor straight = Desc(32, 16);
+    straight.flags &= ~kRTFlagFlipWhenActive;
+    RenderTexture* unflipped = Make(straight);
+    unflipped->SetUVVerticalFlip(true);
+    RenderTexture::SetActive(unflipped, 0, -1, 0, 0);
+    EXPECT_FLOAT_EQ(unflipped->GetTexelSizeY(), 1.0f / 16.0f) << "without flag bit 7";
+
+    UprightTargetsDevice upright;
+    SetGfxDevice(&upright);
+    RenderTexture* onUpright = Make(Desc(32, 16));
+    onUpright->SetUVVerticalFlip(true);
+    RenderTexture::SetActive(onUpright, 0, -1, 0, 0);
+    EXPECT_FLOAT_EQ(onUpright->GetTexelSizeY(), 1.0f / 16.0f) << "a device that ignores the flip draws upright";
+    RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
+    onUpright->Release();
+    SetGfxDevice(&device);
+}
+
 TEST_F(RenderTextureTest, GrabsAreClampedAndCounted)
 {
     RenderTexture* texture = Make(Desc(64, 64));

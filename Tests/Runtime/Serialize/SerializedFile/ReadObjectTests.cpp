@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Serialize/SerializedFile/GenerateTypeTree.h"
 #include "Runtime/Serialize/SerializedFile/SerializedFile.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
@@ -344,4 +350,45 @@ TEST_F(ReadObject, GenerateTypeTreeReplacesTheTreeWithTheCurrentLayout)
         }
     }
 }
+}
+
+// Objects read on demand (each a reference dereferenced, whose read
+// integrates what it produced and clears the table of loaded objects) and
+// destroyed again leave no block behind in the heaps of the loading tables
+// and of the objects, one read after another. The first read opens the
+// file, which stays open; every ID is entered before counting.
+TEST_F(ReadObject, ObjectsReadOnDemandAndDestroyedLeaveNoHeapBlockBehind)
+{
+    constexpr int64_t kObjects = 5;
+    SerializedFileWriter writer;
+    for (int64_t pathID = 1; pathID <= kObjects; ++pathID)
+    {
+        StoredAsset* asset = Make<StoredAsset>();
+        asset->value = static_cast<int32_t>(pathID);
+        writer.AddObject(pathID, *asset);
+    }
+    Write("demand.assets", writer);
+    std::vector<InstanceID> ids;
+    for (int64_t pathID = 1; pathID <= kObjects; ++pathID)
+        ids.push_back(GetPersistentManager().GetInstanceIDForPath("demand.assets", pathID));
+
+    const auto readAndDestroy = [&](size_t index) {
+        StoredAsset* read = PPtr<StoredAsset>(ids[index]).Get();
+        ASSERT_NE(read, nullptr);
+        EXPECT_EQ(read->value, static_cast<int32_t>(index + 1));
+        Object::DestroyObjectImmediately(read);
+    };
+    ASSERT_NO_FATAL_FAILURE(readAndDestroy(0));
+    const BaseAllocator* tables = GetMemoryManager().GetAllocator(kMemManager);
+    const BaseAllocator* objects = GetMemoryManager().GetAllocator(kMemBaseObject);
+    ASSERT_NE(tables, nullptr);
+    ASSERT_NE(objects, nullptr);
+    const int32_t tableBlocks = tables->GetAllocationCount();
+    const int32_t objectBlocks = objects->GetAllocationCount();
+    for (size_t index = 1; index < ids.size(); ++index)
+    {
+        ASSERT_NO_FATAL_FAILURE(readAndDestroy(index));
+        EXPECT_EQ(tables->GetAllocationCount(), tableBlocks) << "object " << index + 1;
+        EXPECT_EQ(objects->GetAllocationCount(), objectBlocks) << "object " << index + 1;
+    }
 }
