@@ -361,6 +361,8 @@ void RenderSettings::CleanupClass()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
     callbacks.afterEngineGraphicsInit.Unregister(&CreateBuiltinTextures);
+    // Engine clean-up destroyed every object before the classes' clean-up.
+    ForgetBuiltinTextures();
     if (GetLightingSnapshotAmbientSource() == &CopyAmbientProbeInEffect)
         GetLightingSnapshotAmbientSource() = nullptr;
 }
