@@ -55,10 +55,22 @@ run: build
 # so make fuzz builds only the fuzz targets' own sources on top of it instead
 # of a second build of the engine. A folder configured earlier with another
 # compiler starts from a fresh cache (CMake cannot switch compilers in place).
-CONFIGURE_TEST = { grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(TEST_DIR)/CMakeCache.txt || rm -f $(TEST_DIR)/CMakeCache.txt; } && \
-	  cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
+TEST_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS)
+TSAN_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS)
+# $(call configure,<folder>,<arguments>): configures the folder, unless the
+# last configure there had the same arguments and the cache has not changed
+# since (a configure costs several seconds, and make fuzz follows make test
+# on the same folder; the build itself re-runs CMake when a list file or a
+# globbed folder changes).
+configure = stamp=$(1)/.kestu-configure-args; \
+	  if [ "$$(cat $$stamp 2>/dev/null)" != '$(strip $(2))' ] || [ $(1)/CMakeCache.txt -nt $$stamp ]; then \
+	    rm -f $$stamp; \
+	    { grep -qs '^CMAKE_CXX_COMPILER:.*clang++-14' $(1)/CMakeCache.txt || rm -f $(1)/CMakeCache.txt; } && \
+	    cmake -S . -B $(1) $(2) >/dev/null && echo '$(strip $(2))' > $$stamp; \
+	  fi
+CONFIGURE_TEST = $(call configure,$(TEST_DIR),$(TEST_ARGS))
 
 test: deps
 	@$(CONFIGURE_TEST)
@@ -67,31 +79,27 @@ test: deps
 
 # The threading tests under ThreadSanitizer (only the suites labelled threads are built).
 tsan: deps
-	@cmake -S . -B $(TSAN_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS) >/dev/null
+	@$(call configure,$(TSAN_DIR),$(TSAN_ARGS))
 	@cmake --build $(TSAN_DIR) -j $(JOBS) --target kestu_threads_tests
 	@TSAN_OPTIONS="suppressions=$(CURDIR)/cmake/tsan-suppressions.txt $$TSAN_OPTIONS" \
 	  ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -L threads
 
 # The libFuzzer targets, built in the test build (all in one build, so that
-# the build keeps every core busy), then run up to JOBS at a time, each for
-# FUZZ_TIME seconds from a corpus seeded with files of the project's own
-# writers (the scene-load target also with the content builder's level
-# files). Each target's output is printed whole when it ends (in
+# the build keeps every core busy), then run JOBS at a time, each for
+# FUZZ_TIME seconds in all from a corpus seeded with files of the project's
+# own writers (the scene-load target also with the content builder's level
+# files). Tools/run-fuzzers cuts each target's time into equal slices where
+# the targets do not divide evenly among the jobs, so no core waits for the
+# last target. Each run's output is printed whole when it ends (in
 # build/test/fuzz/logs/ too).
 FUZZ_TARGETS := serializedfile sceneload archive mesh cookedmesh image shaderblob
 fuzz: deps
 	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu-content $(addprefix kestu-fuzz-,$(FUZZ_TARGETS))
-	@mkdir -p $(addprefix $(FUZZ_DIR)/corpus/,$(FUZZ_TARGETS)) $(FUZZ_DIR)/artifacts $(FUZZ_DIR)/logs
+	@mkdir -p $(FUZZ_DIR)/corpus/sceneload
 	@$(TEST_DIR)/bin/kestu-content --out $(FUZZ_DIR)/content >/dev/null
 	@cp $(FUZZ_DIR)/content/Data/level* $(FUZZ_DIR)/corpus/sceneload/
-	@printf '%s\n' $(FUZZ_TARGETS) | xargs -P $(JOBS) -I{} bash -c '\
-	  KESTU_FUZZ_SEED_DIR=$(FUZZ_DIR)/corpus/{} $(TEST_DIR)/bin/kestu-fuzz-{} \
-	    -max_total_time=$(FUZZ_TIME) -timeout=30 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/artifacts/ \
-	    $(FUZZ_DIR)/corpus/{} > $(FUZZ_DIR)/logs/{}.log 2>&1; status=$$?; \
-	  exec 9>> $(FUZZ_DIR)/logs/print.lock; flock 9; \
-	  echo "=== kestu-fuzz-{}: exit $$status"; cat $(FUZZ_DIR)/logs/{}.log; exit $$((status != 0))'
+	@Tools/run-fuzzers $(TEST_DIR)/bin $(FUZZ_DIR) $(FUZZ_TIME) $(JOBS) $(FUZZ_TARGETS)
 
 bench: build
 	@$(RELEASE_DIR)/bin/kestu-bench $(BENCH_ARGS)

@@ -13,9 +13,9 @@
 #    suite. The engine's sources get none: a header of the standard library
 #    alone costs as much to load as the batches save by not parsing it;
 #  - in sanitized builds the suites' own sources compile without
-#    optimisation: they are straight-line checks, which -Og makes about 40 %
-#    dearer to compile for no run time worth having (under ThreadSanitizer
-#    the engine code they call keeps -Og); nor with line tables (about an
+#    optimisation, like the engine code they call (cmake/KestuToolchain.cmake):
+#    they are straight-line checks, which -Og makes about 40 % dearer to
+#    compile for no run time worth having; nor with line tables (about an
 #    eighth of their compile time): a failed check names its file and line
 #    itself, and a sanitizer stack still names the suite's functions and the
 #    engine's lines;

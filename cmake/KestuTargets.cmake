@@ -87,13 +87,16 @@ function(kestu_executable name)
   target_link_libraries(${name} PRIVATE ${deps})
 endfunction()
 
-# kestu_test(<name> [DEPS ...] [LABELS ...] [LAUNCHER ...]): one GoogleTest binary of the
-# folder's sources, registered with CTest. Its cases must pass in one process.
+# kestu_test(<name> [DEPS ...] [LABELS ...] [LAUNCHER ...] [COST seconds]): one GoogleTest
+# binary of the folder's sources, registered with CTest. Its cases must pass in one process.
+# COST: about how long the suite runs in the test build; a fresh build folder has no
+# timings of an earlier run, and CTest starts the suites with the highest cost first, so
+# that no long suite starts last and runs on alone.
 function(kestu_test name)
   if(NOT KESTU_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;LAUNCHER" ${ARGN})
+  cmake_parse_arguments(ARG "" "COST" "DEPS;LABELS;LAUNCHER" ${ARGN})
   kestu_collect_sources(sources)
   add_executable(${name} ${sources})
   kestu_apply_common(${name} TESTS)
@@ -114,6 +117,9 @@ function(kestu_test name)
     # cases themselves under the sanitizers.
     add_test(NAME ${name} COMMAND ${ARG_LAUNCHER} $<TARGET_FILE:${name}> WORKING_DIRECTORY ${CMAKE_BINARY_DIR})
     set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
+    if(ARG_COST)
+      set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+    endif()
   endif()
   # `make tsan` builds only the suites labelled threads.
   if("threads" IN_LIST ARG_LABELS)

@@ -70,17 +70,15 @@ endif()
 if(KESTU_SANITIZER_FLAGS)
   add_compile_options(${KESTU_SANITIZER_FLAGS})
   add_link_options(${KESTU_SANITIZER_FLAGS})
-  # Optimisation level of sanitized code. Under AddressSanitizer (clang),
-  # -Og runs the suites about 2.5 times faster than -O0 but makes the cold
-  # test build 1.8 times dearer: 963 against 548 CPU-seconds of compiling for
-  # 56 against 144 seconds of suites, so -O0 is the cheaper whole.
-  # ThreadSanitizer (GCC) keeps -Og: there it compiles almost as fast as -O0,
-  # and the threading suites need the speed.
-  if(KESTU_TSAN)
-    set(KESTU_SANITIZED_OPT -Og)
-  else()
-    set(KESTU_SANITIZED_OPT -O0)
-  endif()
+  # Optimisation level of sanitized code: -O0 under both sanitizers (both
+  # builds are clang's). Under AddressSanitizer, -Og runs the suites about 2.5
+  # times faster than -O0 but makes the cold test build 1.8 times dearer: 963
+  # against 548 CPU-seconds of compiling for 56 against 144 seconds of
+  # suites, so -O0 is the cheaper whole. Under ThreadSanitizer, clang at -O0
+  # compiles the engine's batches about 30 % and the suites' about 40 % cheaper
+  # than GCC at -Og, and the threading suites run in about two thirds
+  # of GCC's CPU time.
+  set(KESTU_SANITIZED_OPT -O0)
   string(APPEND CMAKE_CXX_FLAGS_DEBUG " ${KESTU_SANITIZED_OPT}")
   string(APPEND CMAKE_C_FLAGS_DEBUG " ${KESTU_SANITIZED_OPT}")
   # Sanitizer reports need only file and line; variable information for a

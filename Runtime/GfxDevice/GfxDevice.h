@@ -101,8 +101,9 @@ public:
     virtual void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) = 0;
     virtual void SetInvertProjectionMatrix(bool invert);
     // Whether SetInvertProjectionMatrix turns what is drawn upside down; a
-    // back end that ignores it keeps its render textures upright.
-    virtual bool InvertsProjection() const { return true; }
+    // back end that ignores it keeps its render textures upright. A plain
+    // flag, not an operation: the table of operations has fixed slots.
+    bool InvertsProjection() const { return m_InvertsProjection; }
     virtual void BlendBarrier();
     virtual int32_t GetRenderJobCount() const;
     virtual int32_t GetMinRenderJobBatchSize() const;
@@ -525,6 +526,7 @@ protected:
     void SetClientConnectionWord(int32_t word) { m_ClientConnectionWord = word; }
     void SetBackBufferSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* depth);
     RenderState& GetMutableRenderState() { return m_State; }
+    void SetInvertsProjection(bool inverts) { m_InvertsProjection = inverts; }
 
 private:
     void UpdateViewProjection();
@@ -538,6 +540,7 @@ private:
     Matrix4x4f m_WorldViewMatrix;
     bool m_WorldViewDirty;
     RenderState m_State;
+    bool m_InvertsProjection = true;
     GfxDeviceStats m_Stats;
     GfxDeviceStats m_SavedStats;
     bool m_IsRecording;

@@ -100,6 +100,36 @@ public:
         cursor = taken + n;
         return taken;
     }
+    // The bytes TakeInBlockAt can give while the locked block stays: those of
+    // the block from the range start on, beginning at the absolute position
+    // start (size 0 while no block is locked).
+    void GetTakeWindow(const uint8_t*& begin, size_t& start, size_t& size) const
+    {
+        const size_t base = blockIndex * blockSize;
+        const size_t length = static_cast<size_t>(blockEnd - blockBegin);
+        begin = blockBegin;
+        start = base;
+        size = blockLocked ? length : 0;
+        if (rangeStart > base)
+        {
+            const size_t before = rangeStart - base;
+            begin += before <= size ? before : size;
+            start = rangeStart;
+            size = before <= size ? size - before : 0;
+        }
+    }
+    // The bytes of the whole range when all of them lie in the locked block
+    // and its end falls inside the block too (so that no position of the
+    // range, its end included, belongs to another block), else null.
+    const uint8_t* GetRangeInBlock() const
+    {
+        const size_t base = blockIndex * blockSize;
+        if (!blockLocked || rangeStart < base || rangeEnd - base > static_cast<size_t>(blockEnd - blockBegin) || rangeEnd - base >= blockSize)
+            return nullptr;
+        return blockBegin + (rangeStart - base);
+    }
+    // Moves the cursor to bytes of the locked block (as TakeInBlockAt does).
+    void MoveCursorInBlock(const uint8_t* at) { cursor = at; }
     // True while bytes TakeInBlockAt gave are still those of the locked block.
     bool HoldsInBlock(const uint8_t* bytes, size_t n) const
     {

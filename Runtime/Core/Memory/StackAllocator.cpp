@@ -94,10 +94,9 @@ void* StackAllocator::Reallocate(void* ptr, size_t size, int alignment)
     const bool aligned = (reinterpret_cast<uintptr_t>(block) & (align - 1)) == 0;
     if ((size <= oldSize || block == state.top) && aligned && oldSize + freeBytes > size && size <= tempstack::kMaxAllocationSize)
     {
+        // The top's end follows its header's size.
         uint32_t& sizeAndFreed = tempstack::SizeAndFreedOf(block);
         sizeAndFreed = static_cast<uint32_t>(size << 1) | (sizeAndFreed & 1);
-        if (block == state.top)
-            state.end = block + size;
         tempstack::AddUsed(state, static_cast<int64_t>(size) - static_cast<int64_t>(oldSize));
         return block;
     }

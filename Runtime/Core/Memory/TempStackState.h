@@ -5,7 +5,10 @@
 // The state of one thread's temporary stack and its pointer bump, apart from
 // the allocator class so that the labelled entry points can bump inline.
 // A block sits behind a 16-byte header {previous top, size << 1 | freed,
-// unused}. The statistics are written by the owning thread only and read by
+// unused}. The end of the top's bytes is not kept: it is the top plus the
+// size in its header (the block start when the stack is empty), so a bump
+// and a release each store one word less: stores are much of what a bump
+// costs. The statistics are written by the owning thread only and read by
 // anyone, as whole words: the live blocks and their bytes share one word (a
 // block adds size << 28 + 1), so a bump changes one counter; the overhead is
 // 16 bytes per live block. The peak is kept as the word it takes to pass it
@@ -19,7 +22,6 @@ struct TempStackState
     uint8_t* limit = nullptr;  // block + blockSize
     size_t blockSize = 0;
     uint8_t* top = nullptr;    // the last block handed out, null when empty
-    uint8_t* end = nullptr;    // the end of the top block's bytes, block when empty
     uint64_t countAndUsed = 0;
     uint64_t peakMark = (uint64_t(1) << 28) - 1;
     TempStackState* nextCounted = nullptr; // the label count's list of bound stacks
@@ -61,11 +63,23 @@ inline uint64_t UsedBytes(const TempStackState& s) { return Load(s.countAndUsed)
 inline uint64_t AllocationCount(const TempStackState& s) { return Load(s.countAndUsed) & kCountMask; }
 inline uint64_t PeakUsedBytes(const TempStackState& s) { return Load(s.peakMark) >> kUsedShift; }
 
-inline uint8_t*& PreviousTopOf(uint8_t* user) { return *reinterpret_cast<uint8_t**>(user - kHeaderSize); }
-inline uint32_t& SizeAndFreedOf(uint8_t* user) { return *reinterpret_cast<uint32_t*>(user - kHeaderSize + sizeof(uint8_t*)); }
+// A header is reached as a struct of its own type: the compiler then knows
+// that writing one leaves the state alone, so it need not reload the state
+// after every header write (a uint8_t** store could alias its pointers).
+struct BlockHeader
+{
+    uint8_t* previousTop;
+    uint32_t sizeAndFreed;
+    uint32_t unused;
+};
+static_assert(sizeof(BlockHeader) == kHeaderSize);
+inline BlockHeader& HeaderOf(uint8_t* user) { return *reinterpret_cast<BlockHeader*>(user - kHeaderSize); }
+inline uint8_t*& PreviousTopOf(uint8_t* user) { return HeaderOf(user).previousTop; }
+inline uint32_t& SizeAndFreedOf(uint8_t* user) { return HeaderOf(user).sizeAndFreed; }
 inline uint32_t SizeOf(const uint8_t* user) { return SizeAndFreedOf(const_cast<uint8_t*>(user)) >> 1; }
 inline bool IsFreed(const uint8_t* user) { return (SizeAndFreedOf(const_cast<uint8_t*>(user)) & 1) != 0; }
-inline uint8_t* EndOfTop(const TempStackState& s) { return s.end; }
+// The top is never marked freed, so its header's size is its size.
+inline uint8_t* EndOfTop(const TempStackState& s) { return s.top != nullptr ? s.top + SizeOf(s.top) : s.block; }
 inline bool InBlock(const TempStackState& s, const void* ptr)
 {
     const uint8_t* address = static_cast<const uint8_t*>(ptr);
@@ -77,7 +91,6 @@ inline void Bind(TempStackState& s, uint8_t* block, size_t blockSize)
     s.block = block;
     s.blockSize = block != nullptr ? blockSize : 0;
     s.limit = block + s.blockSize;
-    s.end = block;
 }
 
 // Adds to the statistics word and raises the peak.
@@ -95,7 +108,7 @@ inline void AddUsed(TempStackState& s, int64_t delta) { AddToWord(s, static_cast
 // alignment is a power of two of at least 16.
 inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
 {
-    const uintptr_t end = reinterpret_cast<uintptr_t>(s.end);
+    const uintptr_t end = reinterpret_cast<uintptr_t>(EndOfTop(s));
     uint8_t* start = reinterpret_cast<uint8_t*>((end + alignment - 1) & ~(alignment - 1));
     const size_t headerSize = (kHeaderSize + alignment - 1) & ~(alignment - 1);
     // Room for the header and the size rounded up to the alignment. An
@@ -107,7 +120,6 @@ inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
     PreviousTopOf(user) = s.top;
     SizeAndFreedOf(user) = static_cast<uint32_t>(size << 1);
     s.top = user;
-    s.end = user + size;
     AddToWord(s, BlockWord(size));
     return user;
 }
@@ -141,7 +153,6 @@ inline bool DeallocateInBlock(TempStackState& s, void* ptr)
     while (top != nullptr && __builtin_expect(IsFreed(top), 0))
         top = PreviousTopOf(top);
     s.top = top;
-    s.end = top != nullptr ? top + SizeOf(top) : s.block;
     return true;
 }
 } // namespace tempstack

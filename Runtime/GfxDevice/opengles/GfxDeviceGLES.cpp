@@ -112,6 +112,8 @@ GfxDeviceGLES::GfxDeviceGLES()
       m_InvertWinding(false), m_SRGBWriteRequested(false), m_SRGBWriteApplied(0), m_PendingMipmaps(kMemGfxDevice), m_ValueScratch(kMemGfxDevice)
 {
     SetThreadableShaders(true);
+    // OpenGL ES draws render textures the way it samples them.
+    SetInvertsProjection(false);
 }
 
 bool GfxDeviceGLES::Init(int32_t level)

@@ -60,7 +60,6 @@ public:
     // ---- clear and render states (GfxDeviceGLESStates.cpp) -------------------------
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool) override {}
-    bool InvertsProjection() const override { return false; }
     void BlendBarrier() override;
     DeviceBlendState* CreateBlendState(const GfxBlendState& state) override;
     DeviceDepthState* CreateDepthState(const GfxDepthState& state) override;

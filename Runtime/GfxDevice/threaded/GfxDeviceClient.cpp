@@ -82,6 +82,8 @@ void GfxDeviceClient::ConnectToRealDevice(GfxDevice* realDevice, bool registered
 {
     m_RealDevice = realDevice;
     m_DestroysRealDevice = registered;
+    // The worker's device decides; fixed from its creation.
+    SetInvertsProjection(realDevice == nullptr || realDevice->InvertsProjection());
     if (realDevice == nullptr)
     {
         SetRenderer(kGfxRendererNull);

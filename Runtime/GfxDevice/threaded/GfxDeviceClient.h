@@ -86,8 +86,6 @@ public:
     // ---- clear, projection flip and render jobs ----
     void Clear(uint32_t clearFlags, const ColorRGBAf& color, float depth, uint32_t stencil) override;
     void SetInvertProjectionMatrix(bool invert) override;
-    // The worker's device decides; fixed from its creation, so read directly.
-    bool InvertsProjection() const override { return m_RealDevice == nullptr || m_RealDevice->InvertsProjection(); }
     void BlendBarrier() override;
     int32_t GetRenderJobCount() const override;
     int32_t GetMinRenderJobBatchSize() const override;

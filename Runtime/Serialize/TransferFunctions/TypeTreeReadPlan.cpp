@@ -142,6 +142,7 @@ bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
         step.placement = kTypeTreeReadPlaceSearch;
         step.quickAfter = false;
         step.quickPlainSize = 0;
+        step.quick = step.kind == kTypeTreeReadStepMissing ? kTypeTreeReadQuickMissing : kTypeTreeReadQuickNone;
         step.storedNode = step.storedFirstChild = kNoTypeTreeNode;
         const uint32_t resume = previous >= 0 ? plan.children[static_cast<size_t>(previous)]
                                               : (plan.children.empty() ? kNoTypeTreeNode : plan.children[0]);
@@ -184,6 +185,15 @@ bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
         step.quickAfter = step.placement == kTypeTreeReadPlaceAfter && !step.skipWalks;
         if (step.quickAfter && step.kind == kTypeTreeReadStepStream && step.runOffset == 0)
             step.quickPlainSize = step.plainSize;
+        if (step.quickAfter)
+        {
+            if (step.quickPlainSize != 0)
+                step.quick = kTypeTreeReadQuickPlain;
+            else if (step.kind == kTypeTreeReadStepStream && step.plainSize == 0)
+                step.quick = kTypeTreeReadQuickStream;
+            else if (step.kind == kTypeTreeReadStepConvert)
+                step.quick = kTypeTreeReadQuickConvert;
+        }
         previous = found;
     }
     return true;

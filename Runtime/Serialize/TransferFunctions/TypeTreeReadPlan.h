@@ -52,6 +52,17 @@ enum TypeTreeReadPlacement : uint8_t
     kTypeTreeReadPlaceFromStart,  // from the object's start, over fixed-size fields only
 };
 
+// What a replayed step does without the general step path, once the field
+// asked for is the step's: the compiled placement and kind in one byte.
+enum TypeTreeReadQuick : uint8_t
+{
+    kTypeTreeReadQuickNone,     // the general step path
+    kTypeTreeReadQuickMissing,  // not stored: nothing to do
+    kTypeTreeReadQuickPlain,    // a plain value right after the last field, copied as stored
+    kTypeTreeReadQuickStream,   // read by the stream back end right after the last field
+    kTypeTreeReadQuickConvert,  // converted right after the last field
+};
+
 constexpr uint32_t kNoTypeTreeNode = 0xFFFFFFFFu;
 
 struct TypeTreeReadStep
@@ -78,6 +89,7 @@ struct TypeTreeReadStep
     uint32_t storedFirstChild;  // node index of its first child, kNoTypeTreeNode for none
     uint16_t quickPlainSize;  // plainSize of a field placed right after the last, outside a run's later fields, else 0
     bool quickAfter;        // placed after the last field with nothing to walk over
+    TypeTreeReadQuick quick;
     StoredNumberKind storedNumber;  // a convert step's stored number, when a standard converter reads it
 };
 

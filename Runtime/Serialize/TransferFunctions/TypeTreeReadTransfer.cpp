@@ -43,27 +43,8 @@ size_t MinimumElementSize(TypeTreeCursor array)
 }
 }
 
-TypeTreeReadTransfer::TypeTreeReadTransfer()
-    : TransferBase(0, 0), plainStream(0, 0), reader(&plainStream.GetCachedReader()), fieldStack(kMemTempAlloc),
-      arrayStack(kMemTempAlloc)
+void TypeTreeReadTransfer::BeginStreams(int32_t transferFlags, int32_t label)
 {
-    static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
-    // The stream back ends share storage and are never destroyed.
-    static_assert(std::is_trivially_destructible_v<StreamReadTransfer> && std::is_trivially_destructible_v<SwappedStreamReadTransfer>);
-    FieldEntry* fields = reinterpret_cast<FieldEntry*>(fieldStorage);
-    ArrayRecord* arrays = reinterpret_cast<ArrayRecord*>(arrayStorage);
-    fieldStack.assign_external(fields, fields + kInlineStackDepth);
-    fieldStack.clear();
-    arrayStack.assign_external(arrays, arrays + kInlineStackDepth);
-    arrayStack.clear();
-}
-
-void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, size_t, int32_t transferFlags, int32_t label)
-{
-    flags = transferFlags;
-    memoryLabel = label;
-    // The stream back ends take the same flags; the one of the stored byte
-    // order holds the reader the caller binds next.
     if ((transferFlags & kTransferSwapEndianness) != 0)
     {
         if (swappedStreamLives)
@@ -82,18 +63,11 @@ void TypeTreeReadTransfer::Begin(TypeTreeCursor storedRoot, size_t position, siz
         swappedStreamLives = false;
         reader = &plainStream.GetCachedReader();
     }
-    basePosition = position;
-    m_OldBaseType = storedRoot;
-    fieldStack.clear();
-    arrayStack.clear();
-    didReadLastField = false;
     if (recording != nullptr)
     {
         DestroyTypeTreeReadPlan(recording);
         recording = nullptr;
     }
-    planMode = kPlanOff;
-    plan = nullptr;
 }
 
 int32_t TypeTreeReadTransfer::ReadCountAt(size_t position)

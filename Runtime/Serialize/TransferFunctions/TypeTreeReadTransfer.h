@@ -53,9 +53,45 @@ enum TypeTreeFieldResult : int
 class TypeTreeReadTransfer : public TransferBase
 {
 public:
-    TypeTreeReadTransfer();
+    // Readers make one per object: the making and Begin are inline.
+    TypeTreeReadTransfer()
+        : TransferBase(0, 0), plainStream(0, 0), fieldStack(kMemTempAlloc), arrayStack(kMemTempAlloc)
+    {
+        reader = &plainStream.GetCachedReader();
+        static_assert(std::is_trivially_destructible_v<FieldEntry> && std::is_trivially_destructible_v<ArrayRecord>);
+        // The stream back ends share storage and are never destroyed.
+        static_assert(std::is_trivially_destructible_v<StreamReadTransfer> && std::is_trivially_destructible_v<SwappedStreamReadTransfer>);
+        FieldEntry* fields = reinterpret_cast<FieldEntry*>(fieldStorage);
+        ArrayRecord* arrays = reinterpret_cast<ArrayRecord*>(arrayStorage);
+        fieldStack.assign_external(fields, fields + kInlineStackDepth);
+        fieldStack.clear();
+        arrayStack.assign_external(arrays, arrays + kInlineStackDepth);
+        arrayStack.clear();
+    }
 
-    void Begin(TypeTreeCursor storedRoot, size_t basePosition, size_t size, int32_t transferFlags, int32_t label);
+    void Begin(TypeTreeCursor storedRoot, size_t position, size_t, int32_t transferFlags, int32_t label)
+    {
+        flags = transferFlags;
+        memoryLabel = label;
+        // The stream back ends take the same flags; the one of the stored byte
+        // order holds the reader the caller binds next.
+        if ((transferFlags & kTransferSwapEndianness) != 0 || swappedStreamLives || recording != nullptr)
+        {
+            BeginStreams(transferFlags, label);
+        }
+        else
+        {
+            plainStream.Restart(transferFlags, label);
+            reader = &plainStream.GetCachedReader();
+        }
+        basePosition = position;
+        m_OldBaseType = storedRoot;
+        fieldStack.clear();
+        arrayStack.clear();
+        didReadLastField = false;
+        planMode = kPlanOff;
+        plan = nullptr;
+    }
     CachedStreamReader& GetCachedReader() { return *reader; }
     // Off: every field goes through the per-field search (the plan's reference).
     void SetUsesReadPlan(bool uses) { usesReadPlan = uses; }
@@ -81,11 +117,11 @@ public:
     }
 
     template <class T>
-    void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
+    [[gnu::always_inline]] void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
     {
         if (planMode != kPlanOff && fieldStack.size() == 1 && TransferPlanned(data, name, metaFlags))
             return;
-        TransferSearched(data, name);
+        TransferOffPlan(data, name);
     }
 
     template <class T>
@@ -95,6 +131,11 @@ public:
     }
 
     // The per-field path: the stored field found by name, read field by field.
+    template <class T>
+    [[gnu::noinline]] void TransferOffPlan(T& data, const char* name)
+    {
+        TransferSearched(data, name);
+    }
     template <class T>
     void TransferSearched(T& data, const char* name)
     {
@@ -289,7 +330,7 @@ private:
     // A top-level field through the plan; false leaves it to the search
     // (the plan then is off, with the search's resume point rebuilt).
     template <class T>
-    bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
+    [[gnu::always_inline]] bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         const char* typeName = SerializeTraits<T>::GetTypeString();
         // Most fields: the one the step expects, right after the one read
@@ -297,59 +338,74 @@ private:
         const TypeTreeReadStep* step = planNext;
         if (step == planStepsEnd || step->name != name || step->typeName != typeName)
             return TransferPlannedStep(data, name, typeName, metaFlags);
-        if (step->kind == kTypeTreeReadStepMissing)
+        const TypeTreeReadQuick quick = step->quick;
+        if constexpr (kCopiedAsStored<T>)
         {
-            ++planNext;
+            if (quick == kTypeTreeReadQuickPlain)
+            {
+                if (step->quickPlainSize != sizeof(T) || planEnd == kPlanEndUnknown)
+                    return TransferPlannedStep(data, name, typeName, metaFlags);
+                const size_t start = planEnd + step->skipBytes;
+                const uint8_t* bytes = nullptr;
+                if (step->runSteps > 1)
+                {
+                    runBytes = bytes = TakeFromWindow(start, step->runBytes);
+                    runStart = start;
+                    runLast = step + (step->runSteps - 1);
+                }
+                if (bytes == nullptr)
+                    bytes = TakeFromWindow(start, sizeof(T));
+                if (bytes == nullptr)
+                    return TransferPlannedStep(data, name, typeName, metaFlags);
+                planNext = step + 1;
+                CopyStoredValue(data, bytes);
+                FoundAt(*step, start, start + sizeof(T));
+                return true;
+            }
+        }
+        if (quick == kTypeTreeReadQuickMissing)
+        {
+            planNext = step + 1;
             didReadLastField = false;
             return true;
         }
-        if (step->quickAfter && planEnd != kPlanEndUnknown)
+        if (quick < kTypeTreeReadQuickStream || planEnd == kPlanEndUnknown)
+            return TransferPlannedStep(data, name, typeName, metaFlags);
+        const size_t start = planEnd + step->skipBytes;
+        if (reader->IsOutOfBounds() || start >= reader->GetRangeEnd())
+            return TransferPlannedStep(data, name, typeName, metaFlags);
+        planNext = step + 1;
+        if (quick == kTypeTreeReadQuickStream)
         {
-            const size_t start = planEnd + step->skipBytes;
-            if constexpr (kCopiedAsStored<T>)
+            StreamStep(data, *step, start);
+            return true;
+        }
+        if constexpr (std::is_arithmetic_v<T>)
+        {
+            // A standard number conversion from the locked block, inline.
+            if (ConvertInPlace(data, *step, start))
             {
-                if (step->quickPlainSize == sizeof(T))
-                {
-                    const uint8_t* bytes = nullptr;
-                    if (step->runSteps > 1)
-                    {
-                        runBytes = bytes = reader->TakeInBlockAt(start, step->runBytes);
-                        runStart = start;
-                        runLast = step + (step->runSteps - 1);
-                    }
-                    if (bytes == nullptr)
-                        bytes = reader->TakeInBlockAt(start, sizeof(T));
-                    if (bytes != nullptr)
-                    {
-                        ++planNext;
-                        CopyStoredValue(data, bytes);
-                        FoundAt(*step, start, start + sizeof(T));
-                        return true;
-                    }
-                    return TransferPlannedStep(data, name, typeName, metaFlags);
-                }
-            }
-            if (step->plainSize == 0 && !reader->IsOutOfBounds() && start < reader->GetRangeEnd())
-            {
-                if (step->kind == kTypeTreeReadStepStream)
-                {
-                    ++planNext;
-                    StreamStep(data, *step, start);
-                    return true;
-                }
-                if (step->kind == kTypeTreeReadStepConvert)
-                {
-                    ++planNext;
-                    ConvertStep(data, *step, typeName, start);
-                    return true;
-                }
+                FoundAt(*step, start, start + step->storedBytes);
+                return true;
             }
         }
-        return TransferPlannedStep(data, name, typeName, metaFlags);
+        ConvertByConverter(data, *step, typeName, start);
+        return true;
     }
 
+    // The general step path. Whatever it reads may move the reader to
+    // another block: the window is taken again after it.
     template <class T>
-    bool TransferPlannedStep(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+    [[gnu::noinline]] bool TransferPlannedStep(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
+    {
+        // Placing the field may move the reader before the window is used.
+        ForgetWindow();
+        const bool planned = TransferPlannedGeneral(data, name, typeName, metaFlags);
+        ForgetWindow();
+        return planned;
+    }
+    template <class T>
+    bool TransferPlannedGeneral(T& data, const char* name, const char* typeName, TransferMetaFlags metaFlags)
     {
         if (planMode == kPlanRecord)
         {
@@ -422,7 +478,7 @@ private:
     static constexpr bool kCopiedAsStored = SerializeTraits<T>::IsBasicType() || SerializeTraits<T>::AllowTransferOptimization();
 
     template <class T>
-    void CopyStoredValue(T& data, const uint8_t* bytes)
+    [[gnu::always_inline]] void CopyStoredValue(T& data, const uint8_t* bytes)
     {
         if constexpr (std::is_same_v<T, bool>)
         {
@@ -445,54 +501,66 @@ private:
     {
         if constexpr (std::is_arithmetic_v<T>)
         {
+            // Placing the field may have moved the reader.
+            ForgetWindow();
             if (ConvertInPlace(data, step, start))
             {
                 FoundAt(step, start, start + step.storedBytes);
                 return;
             }
         }
+        ConvertByConverter(data, step, typeName, start);
+    }
+    template <class T>
+    [[gnu::noinline]] void ConvertByConverter(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
+    {
         OpenConvertedField(step, typeName, start);
         step.converter(&data, *this);
         EndField();
         FoundAt(step, start, start + step.storedBytes);
+        ForgetWindow();
     }
 
     // A standard converter's work on a stored number in the locked block:
     // the bytes it would read, converted as it converts them.
     template <class T>
-    bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
+    [[gnu::always_inline]] bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
     {
-        switch (step.storedNumber)
-        {
-            case kStoredNumberUInt64: return ConvertInPlaceFrom<uint64_t>(data, start);
-            case kStoredNumberInt32: return ConvertInPlaceFrom<int32_t>(data, start);
-            case kStoredNumberUInt32: return ConvertInPlaceFrom<uint32_t>(data, start);
-            case kStoredNumberUInt16: return ConvertInPlaceFrom<uint16_t>(data, start);
-            case kStoredNumberInt16: return ConvertInPlaceFrom<int16_t>(data, start);
-            case kStoredNumberUInt8: return ConvertInPlaceFrom<uint8_t>(data, start);
-            case kStoredNumberInt8: return ConvertInPlaceFrom<int8_t>(data, start);
-            case kStoredNumberBool: return ConvertInPlaceFrom<bool>(data, start);
-            case kStoredNumberFloat: return ConvertInPlaceFrom<float>(data, start);
-            case kStoredNumberDouble: return ConvertInPlaceFrom<double>(data, start);
-            default: return false;
-        }
-    }
-    template <class From, class T>
-    bool ConvertInPlaceFrom(T& data, size_t start)
-    {
-        const uint8_t* bytes = reader->TakeInBlockAt(start, sizeof(From));
+        static constexpr uint8_t kStoredBytes[] = {0, 8, 4, 4, 2, 2, 1, 1, 1, 4, 8};
+        static_assert(sizeof(kStoredBytes) == kStoredNumberDouble + 1);
+        const StoredNumberKind kind = step.storedNumber;
+        if (kind == kStoredNumberNone || kind > kStoredNumberDouble)
+            return false;
+        const uint8_t* bytes = TakeFromWindow(start, kStoredBytes[kind]);
         if (bytes == nullptr)
             return false;
+        switch (kind)
+        {
+            case kStoredNumberUInt64: ConvertStoredBytes<uint64_t>(data, bytes); break;
+            case kStoredNumberInt32: ConvertStoredBytes<int32_t>(data, bytes); break;
+            case kStoredNumberUInt32: ConvertStoredBytes<uint32_t>(data, bytes); break;
+            case kStoredNumberUInt16: ConvertStoredBytes<uint16_t>(data, bytes); break;
+            case kStoredNumberInt16: ConvertStoredBytes<int16_t>(data, bytes); break;
+            case kStoredNumberUInt8: ConvertStoredBytes<uint8_t>(data, bytes); break;
+            case kStoredNumberInt8: ConvertStoredBytes<int8_t>(data, bytes); break;
+            case kStoredNumberBool: ConvertStoredBytes<bool>(data, bytes); break;
+            case kStoredNumberFloat: ConvertStoredBytes<float>(data, bytes); break;
+            default: ConvertStoredBytes<double>(data, bytes); break;
+        }
+        return true;
+    }
+    template <class From, class T>
+    [[gnu::always_inline]] void ConvertStoredBytes(T& data, const uint8_t* bytes)
+    {
         From stored{};
         CopyStoredValue(stored, bytes);
         const T converted = ConvertStoredNumber<T>(stored);
         std::memcpy(static_cast<void*>(&data), &converted, sizeof(T));
-        return true;
     }
 
     // The stream back end of the stored byte order reads the field at start.
     template <class T>
-    void StreamStep(T& data, const TypeTreeReadStep& step, size_t start)
+    [[gnu::noinline]] void StreamStep(T& data, const TypeTreeReadStep& step, size_t start)
     {
         MoveReaderTo(start);
         if (ConvertEndianness())
@@ -518,6 +586,7 @@ private:
             return;
         }
         FoundAt(step, start, reader->GetPosition());
+        ForgetWindow();
     }
 
     template <class T>
@@ -552,12 +621,42 @@ private:
     }
 
     // What a step that read its stored field [start, end) leaves behind.
-    void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
+    [[gnu::always_inline]] void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
     {
         lastFound = &step;
         lastStart = start;
         planEnd = step.alignAfter ? (end + 3) & ~size_t(3) : end;
         didReadLastField = true;
+    }
+
+    // The plan's copies come from the reader's locked block, as TakeInBlockAt
+    // gives them. The block's bytes are kept as a window, taken when the plan
+    // starts; unless they hold the whole object, they are forgotten after any
+    // step that may have moved the reader, and taken again when a copy misses.
+    void ForgetWindow()
+    {
+        if (!windowHoldsObject)
+            windowSize = 0;
+    }
+    void TakeWindow() { reader->GetTakeWindow(windowBegin, windowStart, windowSize); }
+    [[gnu::always_inline]] const uint8_t* TakeFromWindow(size_t position, size_t n)
+    {
+        const size_t offset = position - windowStart;
+        if (offset > windowSize || n > windowSize - offset)
+            return TakeFromNewWindow(position, n);
+        const uint8_t* bytes = windowBegin + offset;
+        reader->MoveCursorInBlock(bytes + n);
+        return bytes;
+    }
+    [[gnu::noinline]] const uint8_t* TakeFromNewWindow(size_t position, size_t n)
+    {
+        TakeWindow();
+        const size_t offset = position - windowStart;
+        if (offset > windowSize || n > windowSize - offset)
+            return nullptr;
+        const uint8_t* bytes = windowBegin + offset;
+        reader->MoveCursorInBlock(bytes + n);
+        return bytes;
     }
 
     // The search resumes at the stored field the plan found last.
@@ -635,6 +734,18 @@ private:
         planNext = plan->steps.begin();
         planStepsEnd = plan->steps.end();
         planMode = kPlanReplay;
+        // An object whose range lies in the locked block stays in it: reads
+        // inside the range need no other block, and reads outside it leave
+        // the range (out of bounds) without locking one.
+        windowBegin = reader->GetRangeInBlock();
+        windowHoldsObject = windowBegin != nullptr;
+        if (windowHoldsObject)
+        {
+            windowStart = reader->GetRangeStart();
+            windowSize = reader->GetRangeEnd() - windowStart;
+        }
+        else
+            TakeWindow();
         return true;
     }
     void RecordPlan(const void* classTag, const char* rootTypeName);
@@ -696,9 +807,19 @@ private:
         EndField();
     }
     void SkipStoredChildren(uint32_t first, uint32_t end, size_t& position);
+    // Begin's stream selection for the other byte order, or after it, and
+    // the end of a recording left unfinished.
+    void BeginStreams(int32_t transferFlags, int32_t label);
     // The reader usually stands at the field already, or before its padding.
     void MoveReaderTo(size_t position)
     {
+        // Within the window, as SetPosition would place it.
+        const size_t offset = position - windowStart;
+        if (offset < windowSize && !reader->IsOutOfBounds())
+        {
+            reader->MoveCursorInBlock(windowBegin + offset);
+            return;
+        }
         const size_t at = reader->GetPosition();
         if (at == position)
             return;
@@ -763,6 +884,11 @@ private:
     const uint8_t* runBytes = nullptr;
     size_t runStart = 0;
     const TypeTreeReadStep* runLast = nullptr;
+    // The locked block's bytes the plan copies from (size 0: not taken yet).
+    const uint8_t* windowBegin = nullptr;
+    size_t windowStart = 0;
+    size_t windowSize = 0;
+    bool windowHoldsObject = false;
 };
 
 template <class From, class To>

@@ -25,40 +25,61 @@ std::vector<uint8_t> BottomRowFirst(const std::vector<uint8_t>& topFirst, uint32
     return rows;
 }
 
-// The fixture level in a fresh bundle, played for three frames by the
-// player command; frame 2 as the player captured it, bottom row first.
-void CaptureFixtureFrame(const std::vector<std::string>& player, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
+// The builder's data with the fixture level as its first scene, written
+// once for the cases; each case plays a copy of it.
+class CameraFrameProcess : public ::testing::Test
 {
-    const TemporaryFolder bundle;
-    const TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
-    ASSERT_EQ(content.status, 0) << content.output;
-    std::string error;
-    ASSERT_TRUE(WriteCameraFixtureScene(bundle.Join(kDataFolderName) + "/" + kFirstSceneName, error)) << error;
+protected:
+    static void SetUpTestSuite()
+    {
+        s_Built = new TemporaryFolder();
+        const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", s_Built->Path()}, s_Built->Join("content.log"));
+        ASSERT_EQ(content.status, 0) << content.output;
+        std::string error;
+        ASSERT_TRUE(WriteCameraFixtureScene(s_Built->Join(kDataFolderName) + "/" + kFirstSceneName, error)) << error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_Built;
+        s_Built = nullptr;
+    }
 
-    const TemporaryFolder output;
-    std::vector<std::string> arguments = player;
-    for (const std::string& argument : {std::string("--bundle"), bundle.Path(), std::string("--frames"), std::string("3"), std::string("--output"), output.Path(),
-                                        std::string("--capture"), std::string("2")})
-        arguments.push_back(argument);
-    const ChildProcessResult run = RunChildProcess(arguments, logs.Join("player.log"));
-    ASSERT_EQ(run.status, 0) << run.output;
-    std::vector<uint8_t> topFirst;
-    ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, topFirst));
-    pixels = BottomRowFirst(topFirst, width, height);
-}
+    // The fixture level in a fresh bundle, played for three frames by the
+    // player command; frame 2 as the player captured it, bottom row first.
+    void CaptureFixtureFrame(const std::vector<std::string>& player, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
+    {
+        const TemporaryFolder bundle;
+        const TemporaryFolder logs;
+        std::filesystem::copy(s_Built->Join(kDataFolderName), bundle.Join(kDataFolderName), std::filesystem::copy_options::recursive);
 
-void ExpectFixtureFrameMatches(const std::vector<std::string>& player, const char* golden)
-{
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> pixels;
-    ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame(player, width, height, pixels));
-    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/" + golden + ".png", golden,
-                                   static_cast<int32_t>(width), static_cast<int32_t>(height), pixels));
-}
+        const TemporaryFolder output;
+        std::vector<std::string> arguments = player;
+        for (const std::string& argument : {std::string("--bundle"), bundle.Path(), std::string("--frames"), std::string("3"), std::string("--output"), output.Path(),
+                                            std::string("--capture"), std::string("2")})
+            arguments.push_back(argument);
+        const ChildProcessResult run = RunChildProcess(arguments, logs.Join("player.log"));
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::vector<uint8_t> topFirst;
+        ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, topFirst));
+        pixels = BottomRowFirst(topFirst, width, height);
+    }
 
-TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
+    void ExpectFixtureFrameMatches(const std::vector<std::string>& player, const char* golden)
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> pixels;
+        ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame(player, width, height, pixels));
+        EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/" + golden + ".png", golden,
+                                       static_cast<int32_t>(width), static_cast<int32_t>(height), pixels));
+    }
+
+    static TemporaryFolder* s_Built;
+};
+
+TemporaryFolder* CameraFrameProcess::s_Built = nullptr;
+
+TEST_F(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
 {
     ExpectFixtureFrameMatches({KESTU_PLAYER_BINARY}, "CameraFixtureCube");
 }
@@ -67,7 +88,7 @@ TEST(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
 // an eighth-size temporary and back, both blits through a material of the
 // copy shader the player finds in its data, so the cube's edges come out
 // blurred.
-TEST(CameraFrameProcess, ANativeFilterOnTheCameraShowsItsMaterialBlitsThroughATemporary)
+TEST_F(CameraFrameProcess, ANativeFilterOnTheCameraShowsItsMaterialBlitsThroughATemporary)
 {
     // The player's exit status carries the leak checker's verdict too: a
     // blit's copied shader values must not outlive the engine's heaps.

@@ -271,6 +271,68 @@ TEST(TypeTreeReadPlan, RunsReadBoolsAsTheSearchReadsThem)
     EXPECT_EQ(PlanRuns(tree), "01020010001");
 }
 
+namespace
+{
+// One object of a stream read as a serialized file reads it: a transfer of
+// its own over its range; the object written back out, and the position reached.
+template <class Current>
+std::vector<uint8_t> ReadObjectAt(TypeTree& tree, ByteCacher& cacher, size_t position, size_t size, bool usesPlan, size_t& end)
+{
+    Current read;
+    TypeTreeReadTransfer transfer;
+    transfer.Begin(tree.Root(), position, size, kTransferNoFlags, kMemTempAlloc);
+    transfer.GetCachedReader().InitRead(cacher, position, size);
+    transfer.SetUsesReadPlan(usesPlan);
+    transfer.TransferRoot(read, "Test");
+    end = transfer.GetCachedReader().End();
+    return Write(read);
+}
+}
+
+// Objects of different sizes back to back, read one by one: their ranges
+// start and end inside blocks, on block edges and across them, and the last
+// one is cut short. The plan's copies come from the locked block, so every
+// such place must read as the search reads it.
+TEST(TypeTreeReadPlan, ReadsObjectsAnywhereInTheBlocksAsTheSearchDoes)
+{
+    Stored layout;
+    TypeTree tree;
+    BuildTypeTree(tree, layout, "Test");
+    std::vector<uint8_t> bytes;
+    std::vector<size_t> starts;
+    for (int i = 0; i < 12; ++i)
+    {
+        while (bytes.size() % 4 != 0)
+            bytes.push_back(0);
+        starts.push_back(bytes.size());
+        Stored object;
+        object.id = i;
+        object.name = core::string(std::string(static_cast<size_t>(i), 'n').c_str());
+        object.weight = 3 * i;
+        const std::vector<uint8_t> one = Write(object);
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    for (const size_t blockSize : {size_t(8), size_t(12), size_t(20), size_t(28), size_t(64), size_t(4096)})
+    {
+        ByteCacher cacher(bytes, blockSize);
+        TypeTree planned;
+        planned.CopyFrom(tree);
+        CapturedLog log;
+        for (size_t i = 0; i < starts.size(); ++i)
+        {
+            SCOPED_TRACE(testing::Message() << "object " << i << ", blocks of " << blockSize);
+            const size_t end = i + 1 < starts.size() ? starts[i + 1] : bytes.size() - 5;
+            size_t searchedEnd = 0;
+            size_t plannedEnd = 0;
+            const std::vector<uint8_t> searched = ReadObjectAt<Changed>(tree, cacher, starts[i], end - starts[i], false, searchedEnd);
+            const std::vector<uint8_t> read = ReadObjectAt<Changed>(planned, cacher, starts[i], end - starts[i], true, plannedEnd);
+            EXPECT_EQ(read, searched);
+            EXPECT_EQ(plannedEnd, searchedEnd);
+        }
+        EXPECT_EQ(PlanKinds(planned), "SSSSSCS--MS");
+    }
+}
+
 TEST(TypeTreeReadPlan, PlansAreKeptPerClassAndRootTypeAndDroppedWhenTheTreeChanges)
 {
     Stored stored;

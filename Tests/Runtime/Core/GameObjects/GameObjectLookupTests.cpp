@@ -25,10 +25,13 @@ protected:
     void SetUp() override { SetGameManager(kManagerSlotTagManager, &MakeLoose<TagManager>()); }
     void TearDown() override { SetGameManager(kManagerSlotTagManager, nullptr); }
 
+    // The lookups read names only. Fresh objects have identity values, so
+    // keeping the local ones places them as keeping the world ones would,
+    // without a walk to the root per reparent (quadratic in a deep chain).
     GameObject& MakeChild(GameObject& parent, const char* name)
     {
         GameObject& child = MakeGameObject(name);
-        TransformOf(child).SetParent(&TransformOf(parent));
+        TransformOf(child).SetParent(&TransformOf(parent), kKeepLocal);
         return child;
     }
     Transform* Of(GameObject& gameObject) { return &TransformOf(gameObject); }

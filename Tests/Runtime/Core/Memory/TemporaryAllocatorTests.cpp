@@ -91,6 +91,31 @@ TEST_F(StackAllocatorTest, ReallocationGrowsTheTopInPlaceAndMovesAnInnerBlock)
     EXPECT_EQ(m_Stack.GetPeakUsedBytes(), 1160u);
 }
 
+// The next block starts after the top's bytes as they are now: after the
+// top grew or shrank in place, and after a pop down to a block that was
+// resized while it was inside.
+TEST_F(StackAllocatorTest, TheNextBlockStartsAfterTheTopsCurrentSize)
+{
+    uint8_t* bottom = static_cast<uint8_t*>(m_Stack.Allocate(100, 16));
+    uint8_t* top = static_cast<uint8_t*>(m_Stack.Allocate(64, 16));
+    ASSERT_EQ(m_Stack.Reallocate(top, 500, 16), top);
+    uint8_t* above = static_cast<uint8_t*>(m_Stack.Allocate(16, 16));
+    EXPECT_EQ(above, top + 512 + 16); // 500 rounded up to 16, then the header
+    m_Stack.Deallocate(above);
+    ASSERT_EQ(m_Stack.Reallocate(top, 20, 16), top);
+    above = static_cast<uint8_t*>(m_Stack.Allocate(16, 16));
+    EXPECT_EQ(above, top + 32 + 16);
+    m_Stack.Deallocate(above);
+
+    ASSERT_EQ(m_Stack.Reallocate(bottom, 40, 16), bottom); // shrinks below the top
+    m_Stack.Deallocate(top);
+    EXPECT_EQ(m_Stack.GetTop(), bottom);
+    EXPECT_EQ(m_Stack.Allocate(16, 16), bottom + 48 + 16);
+    EXPECT_EQ(m_Stack.GetUsedBytes(), 56u);
+    EXPECT_EQ(m_Stack.GetAllocationCount(), 2);
+    EXPECT_EQ(m_Stack.GetPeakUsedBytes(), 616u); // 100 + 500 + 16
+}
+
 TEST_F(StackAllocatorTest, TheThreadLocalFrontAnswersForTheCallingThreadOnly)
 {
     TLSAllocator<StackAllocator>* front = m_Manager->GetThreadTempAllocator();

@@ -101,9 +101,17 @@ TEST(Thread, WaitForExitOnARecordThatNeverRanDoesNothing)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+// GCC says ThreadSanitizer is on with __SANITIZE_THREAD__, clang through __has_feature.
+#if defined(__SANITIZE_THREAD__)
+#define KESTU_UNDER_THREAD_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define KESTU_UNDER_THREAD_SANITIZER 1
+#endif
+#endif
 TEST(Thread, JoiningItselfIsReportedTwice)
 {
-#if defined(__SANITIZE_THREAD__)
+#if defined(KESTU_UNDER_THREAD_SANITIZER)
     GTEST_SKIP() << "ThreadSanitizer cannot join a thread that tried to join itself";
 #endif
     struct Context

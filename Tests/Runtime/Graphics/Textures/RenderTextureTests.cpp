@@ -283,7 +283,7 @@ namespace
 class UprightTargetsDevice : public SizeLimitedGfxDevice
 {
 public:
-    bool InvertsProjection() const override { return false; }
+    UprightTargetsDevice() { SetInvertsProjection(false); }
 };
 } // namespace
 
