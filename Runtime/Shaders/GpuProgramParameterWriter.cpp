@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
+#include "Runtime/Graphics/Textures/DefaultTextures.h"
 #include "Runtime/Shaders/ShaderProgram.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -17,8 +18,6 @@ namespace PVS = ParameterValueStream;
 
 namespace
 {
-TextureID s_DefaultTextures[kTexDimCubeArray + 1] = {};
-
 void InstallWriterService(void*) { GetGfxDeviceServices().writeValuesFromSheet = &WriteValuesFromSheet; }
 void RemoveWriterService(void*)
 {
@@ -214,9 +213,26 @@ void WriteValueList(ParamStreamCursor& cursor, const GpuProgramParameters::Value
     cursor.Word(PVS::kEndOfValues);
 }
 
-// The sheet's texture for a record, when it has one of an accepted dimension.
-bool FindSheetTexture(const ShaderPropertySheet* sheet, const GpuProgramParameters::TextureParameter& record, TextureID& texture,
-                      int32_t& valueOffset)
+// The built-in texture an entry without a texture names as its default
+// ("white", "bump" ...), when the built-ins hold one of an accepted
+// dimension; else 0. A material left with a shader's texture default must
+// bind what the shader asks for, not an unbound unit (black on GLES).
+TextureID NamedDefaultTexture(const TexturePropertyValue& value, int32_t dimension, const BuiltinShaderParamValues* builtins)
+{
+    const FastPropertyName defaultName = value.defaultName;
+    if (builtins == nullptr || value.textureID != 0 || !defaultName.IsBuiltinTexEnv() || defaultName.BuiltinIndex() >= kBuiltinTexEnvParamCount)
+        return 0;
+    const BuiltinTexEnv& slot = builtins->texEnvs[defaultName.BuiltinIndex()];
+    // A slot's second word is its texture's dimension (the third the one it accepts).
+    const bool accepted = dimension == kTexDimAny || static_cast<int32_t>(slot.word1) == dimension;
+    return accepted ? slot.textureID : TextureID(0);
+}
+
+// The sheet's texture for a record: a texture of an accepted dimension, the
+// built-in its empty entry names, or for an empty entry of the record's
+// dimension the default texture of that dimension.
+bool FindSheetTexture(const ShaderPropertySheet* sheet, const GpuProgramParameters::TextureParameter& record, const BuiltinShaderParamValues* builtins,
+                      TextureID& texture, int32_t& valueOffset)
 {
     if (sheet == nullptr)
         return false;
@@ -224,9 +240,10 @@ bool FindSheetTexture(const ShaderPropertySheet* sheet, const GpuProgramParamete
     if (offset < 0)
         return false;
     const TexturePropertyValue& value = sheet->GetTextureValueAt(offset);
-    if (record.dimension != kTexDimAny && value.dimension != record.dimension)
+    const TextureID named = NamedDefaultTexture(value, record.dimension, builtins);
+    if (named == 0 && record.dimension != kTexDimAny && value.dimension != record.dimension)
         return false;
-    texture = value.textureID != 0 ? value.textureID : GetDefaultTextureForDimension(record.dimension);
+    texture = value.textureID != 0 ? value.textureID : named != 0 ? named : GetDefaultTextureIDForDimension(record.dimension);
     valueOffset = offset;
     return true;
 }
@@ -279,10 +296,10 @@ void WriteValues(const GpuProgramParameters& parameters, const ShaderPropertyShe
         TextureID texture = 0;
         int32_t valueOffset = -1;
         int32_t source = PVS::kSourceMaterial;
-        if (!FindSheetTexture(materialSheet, record, texture, valueOffset))
+        if (!FindSheetTexture(materialSheet, record, context.builtins, texture, valueOffset))
         {
             source = PVS::kSourceGlobal;
-            if (!FindSheetTexture(globalSheet, record, texture, valueOffset))
+            if (!FindSheetTexture(globalSheet, record, context.builtins, texture, valueOffset))
             {
                 const FastPropertyName id(record.name);
                 if (id.IsBuiltinTexEnv() && id.BuiltinIndex() < kBuiltinTexEnvParamCount)
@@ -294,7 +311,7 @@ void WriteValues(const GpuProgramParameters& parameters, const ShaderPropertyShe
                 else
                 {
                     source = PVS::kSourceDefault;
-                    texture = GetDefaultTextureForDimension(record.dimension);
+                    texture = GetDefaultTextureIDForDimension(record.dimension);
                 }
             }
         }
@@ -366,7 +383,9 @@ void WriteValuesFromSheet(const GpuProgramParameters& parameters, const ShaderPr
     {
         TextureID texture = 0;
         int32_t valueOffset = -1;
-        if (!FindSheetTexture(&sheet, record, texture, valueOffset))
+        // The device writes this stream itself, off the thread that owns the
+        // built-in values: named defaults are not looked up here.
+        if (!FindSheetTexture(&sheet, record, nullptr, texture, valueOffset))
             continue;
         WriteTextureEntry(cursor, record, texture);
         ++written;
@@ -379,17 +398,6 @@ void WriteValuesFromSheet(const GpuProgramParameters& parameters, const ShaderPr
 
     WriteSamplerBlock(cursor, parameters);
     FinishStream(output, cursor);
-}
-
-TextureID GetDefaultTextureForDimension(int32_t dimension)
-{
-    return dimension >= 0 && dimension <= kTexDimCubeArray ? s_DefaultTextures[dimension] : 0;
-}
-
-void SetDefaultTextureForDimension(int32_t dimension, TextureID texture)
-{
-    if (dimension >= 0 && dimension <= kTexDimCubeArray)
-        s_DefaultTextures[dimension] = texture;
 }
 
 void PackStageParameterValues(dynamic_array<uint8_t>& buffer, GpuProgram* programsOut[6], const GpuProgramParameters* parametersOut[6],

@@ -21,7 +21,9 @@ struct ValuePatchLists;
 // Appends the stream for a draw. A name is looked up in the material sheet,
 // then the global one (either may be null), then among the built-ins of the
 // given values (the global device's when null), else it is written as
-// zeros, or as the default texture of the record's dimension. With patch
+// zeros, or as the default texture of the record's dimension
+// (DefaultTextures.h). A sheet entry without a texture binds the built-in
+// texture its default names ("white" ...), else that default. With patch
 // lists, every value and buffer that did not come from the material gets a
 // patch record, and so does every texture from the global sheet or the
 // built-ins; a texture that fell back to its default sets the flag instead.
@@ -44,8 +46,3 @@ void PackStageParameterValues(dynamic_array<uint8_t>& buffer, GpuProgram* progra
                               const uint8_t* dataOut[6], ShaderSubProgram* const stageVariants[6], const ShaderPropertySheet* materialSheet,
                               const ShaderPropertySheet* contextSheet);
 
-// The texture a texture parameter of a dimension falls back to (0 until the
-// built-in textures set it). Set on the main thread at start-up; read by the
-// writers.
-TextureID GetDefaultTextureForDimension(int32_t dimension);
-void SetDefaultTextureForDimension(int32_t dimension, TextureID texture);

@@ -21,6 +21,7 @@ constexpr ExtraShader kExtraShaders[] = {
     {4, "UI-Default.json"},
     {5, "UI-DefaultETC1.json"},
     {kScreenSpaceShadowsExtraFileID, "Internal-ScreenSpaceShadows.json"},
+    {kLitShaderExtraFileID, "Kestu-Lit.json"},
 };
 } // namespace
 

@@ -330,7 +330,8 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     return Finish(writer, path, error);
 }
 
-void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material)
+void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material,
+                     const ColorRGBAf* flatAmbient)
 {
     int64_t pathID = 1;
     for (GameObject* gameObject : objects)
@@ -344,6 +345,11 @@ void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std:
     // the built-in spot cookie when they load without one.
     RenderSettings& renderSettings = static_cast<RenderSettings&>(*made.Make(RenderSettings::GetTypeRecordStatic(), false));
     renderSettings.m_SpotCookie.SetInstanceID(kInstanceIDNone);
+    if (flatAmbient != nullptr)
+    {
+        renderSettings.m_AmbientMode = kAmbientModeFlat;
+        renderSettings.m_AmbientSkyColor = *flatAmbient;
+    }
     writer.AddObject(pathID++, renderSettings);
     made.Keep(&AddLevelLightmapSettings(writer, pathID++));
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Math/Color.h"
 #include <string>
 #include <vector>
 
@@ -53,7 +54,10 @@ bool WriteFirstScene(const std::string& path, std::string& error);
 // components, then the material, the scene's render settings (with no spot
 // cookie: the player gives them the built-in one) and its lightmap settings,
 // the settings made and kept in made.
-void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material);
+// With flatAmbient, the render settings light the level with that flat
+// ambient colour instead of their default.
+void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material,
+                     const ColorRGBAf* flatAmbient = nullptr);
 // The first scene's physics: the mover's body and sphere, the area's box.
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
 // A mesh filter naming the mesh (an instance ID the writer maps into the

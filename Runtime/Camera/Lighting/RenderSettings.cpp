@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/LightManager.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -325,6 +327,17 @@ float ComputeFogExp2Amount(float density, float distance)
     return 1.0f - std::exp(-(x * x));
 }
 
+namespace
+{
+// What the render loops and node filling light objects with that no light
+// probe lights: the active scene's ambient probe in effect.
+void CopyAmbientProbeInEffect(float (&ambientSH)[27])
+{
+    if (const RenderSettings* settings = GetRenderSettingsPtr())
+        std::memcpy(ambientSH, settings->GetAmbientProbeInEffect().sh, sizeof(ambientSH));
+}
+} // namespace
+
 RenderSettings* GetRenderSettingsPtr() { return static_cast<RenderSettings*>(GetGameManagerIfExists(kManagerSlotRenderSettings)); }
 RenderSettings& GetRenderSettings() { return *GetRenderSettingsPtr(); }
 
@@ -332,10 +345,27 @@ void RenderSettings::InitializeClass()
 {
     RegisterFieldRename("RenderSettings", "m_Ambient", "m_AmbientLight");
     RegisterFieldRename("RenderSettings", "m_AmbientSkyboxAmount", "m_AmbientIntensity");
-    GlobalCallbacks::Get().activeSceneChanged.Register(&OnActiveSceneChanged);
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.activeSceneChanged.Register(&OnActiveSceneChanged);
+    // The built-in textures (shader texture defaults such as "white",
+    // placeholders, lookup tables) need the device for their upload and
+    // their bindings, which class initialisation runs before: they are made
+    // once the engine's graphics are up, before any level is drawn.
+    if (!callbacks.afterEngineGraphicsInit.IsRegistered(&CreateBuiltinTextures))
+        callbacks.afterEngineGraphicsInit.Register(&CreateBuiltinTextures);
+    GetLightingSnapshotAmbientSource() = &CopyAmbientProbeInEffect;
 }
 
-void RenderSettings::CleanupClass() { GlobalCallbacks::Get().activeSceneChanged.Unregister(&OnActiveSceneChanged); }
+void RenderSettings::CleanupClass()
+{
+    GlobalCallbacks& callbacks = GlobalCallbacks::Get();
+    callbacks.activeSceneChanged.Unregister(&OnActiveSceneChanged);
+    callbacks.afterEngineGraphicsInit.Unregister(&CreateBuiltinTextures);
+    // Engine clean-up destroyed every object before the classes' clean-up.
+    ForgetBuiltinTextures();
+    if (GetLightingSnapshotAmbientSource() == &CopyAmbientProbeInEffect)
+        GetLightingSnapshotAmbientSource() = nullptr;
+}
 
 KESTU_IMPLEMENT_TRANSFER(RenderSettings)
 KESTU_REGISTER_NATIVE_CLASS(RenderSettings, {.initCallback = &RenderSettings::InitializeClass, .cleanupCallback = &RenderSettings::CleanupClass});

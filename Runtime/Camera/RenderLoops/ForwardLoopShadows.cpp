@@ -12,6 +12,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopShaderProperties.h"
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/ShadowReceiverVolume.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
@@ -69,6 +70,34 @@ void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& 
         passContext.keywords.Enable(kKeywordShadowsDepth);
 }
 
+// Whether the loop turns a light's map into a screen-space mask: only a
+// directional light's, and only on a tier with cascaded shadow maps. Else
+// the receivers sample the map itself.
+bool CollectsScreenSpaceShadows(const ActiveLight& light)
+{
+    return GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
+           s_ShadowHooks.collectScreenSpaceShadows != nullptr;
+}
+
+// The values a receiver reads beside the map: its world-to-shadow matrix,
+// the soft-filter tap offsets of a w x h map and a point light's position
+// and range.
+void SetShadowMapParams(const ForwardShadowRecord& record, const ActiveLight& light, BuiltinShaderParamValues& builtins)
+{
+    const ForwardShadowMap& map = record.map;
+    builtins.Matrix(kShaderMatWorldToShadow0) = map.worldToShadow;
+    if (light.type == kLightPoint)
+        builtins.Vector(kShaderVecLightPositionRange) =
+            Vector4f(light.position.x, light.position.y, light.position.z, light.range > 0.0f ? 1.0f / light.range : 0.0f);
+    const float x = map.width > 0 ? 0.5f / static_cast<float>(map.width) : 0.0f;
+    const float y = map.height > 0 ? 0.5f / static_cast<float>(map.height) : 0.0f;
+    builtins.Vector(kShaderVecShadowOffsets0) = Vector4f(-x, -y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets1) = Vector4f(x, -y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets2) = Vector4f(-x, y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets3) = Vector4f(x, y, 0.0f, 0.0f);
+    builtins.dirty = true;
+}
+
 // Renders the record's map unless it came from the cache, collects a
 // directional light's map into the screen-space mask, and caches what the
 // receivers bind. A map the collection released is not cached: the cache
@@ -86,9 +115,7 @@ void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
         ForwardLoopClearShadows(passContext);
         return;
     }
-    const bool collect = GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
-                         s_ShadowHooks.collectScreenSpaceShadows != nullptr;
-    if (collect)
+    if (CollectsScreenSpaceShadows(light))
     {
         SetShadowCasterKeywords(passContext, light, loop.shadowProjection, false, (loop.flags & kForwardLoopSoftShadows) != 0);
         s_ShadowHooks.collectScreenSpaceShadows(*loop.context, light, loop.shadowProjection, record.map);
@@ -256,16 +283,18 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
         ForwardLoopClearShadows(passContext);
         return false;
     }
+    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
+    SetShadowMapParams(*record, *light, builtins);
     if (passContext.properties != nullptr)
         passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, 2, 0);
     // The light's strength and the receivers' fade toward the volume's edge.
     const Vector4f fade =
         ComputeShadowFadeScaleBias(loop.shadowCullInfo.farClip, light->light->shadowStrength, loop.shadowFade[0], loop.shadowFade[1]);
-    BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     builtins.Vector(kShaderVecLightmapFade) = fade;
     builtins.Vector(kShaderVecLightShadowData) = fade;
     builtins.dirty = true;
-    const bool screenSpace = record == &loop.mainShadow || light->type == kLightDirectional;
-    SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, screenSpace, (loop.flags & kForwardLoopSoftShadows) != 0);
+    // A record holds a mask only where the loop collected one: a map left
+    // as it is (no cascaded shadow maps on the tier) is sampled as a depth map.
+    SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, CollectsScreenSpaceShadows(*light), (loop.flags & kForwardLoopSoftShadows) != 0);
     return true;
 }

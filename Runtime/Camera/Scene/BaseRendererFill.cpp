@@ -17,6 +17,7 @@ namespace
 RendererVisibilityCallbacks s_VisibilityCallbacks[kRendererUpdateTypeCount];
 CurrentCameraViewFunction s_CurrentCameraView = nullptr;
 LightProbeTetrahedronSearch s_TetrahedronSearch = nullptr;
+LightingSnapshotAmbientSource s_AmbientSource = nullptr;
 
 // The node's material count and room for its slots (none without a
 // material): the allocator opens a page of max(16 n, 32 KiB) when the
@@ -46,7 +47,14 @@ CurrentCameraViewFunction& GetCurrentCameraViewFunction() { return s_CurrentCame
 
 LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch() { return s_TetrahedronSearch; }
 
-void FillLightingSnapshot(LightingSnapshot& lighting) { lighting = LightingSnapshot(); }
+LightingSnapshotAmbientSource& GetLightingSnapshotAmbientSource() { return s_AmbientSource; }
+
+void FillLightingSnapshot(LightingSnapshot& lighting)
+{
+    lighting = LightingSnapshot();
+    if (s_AmbientSource != nullptr)
+        s_AmbientSource(lighting.ambientSH);
+}
 
 BaseRenderer::BaseRenderer(uint32_t rendererType)
     : m_RendererFlags(((rendererType & kRendererTypeMask) + kBaseRendererDefaultFlags) & ~kRendererLightProbeUsageMask)

@@ -29,7 +29,13 @@ enum LightingSnapshotFlags : uint8_t
 using LightProbeTetrahedronSearch = void (*)(const LightingSnapshot& lighting, const Vector3f& position, int32_t& hint, float weights[4]);
 LightProbeTetrahedronSearch& GetLightProbeTetrahedronSearch();
 
-// The frame's snapshot from the lightmap and render settings; those units
-// do not exist yet, so this is the snapshot of a scene without light probes
-// or lightmaps. Main thread.
+// Writes the scene's ambient probe in effect into a snapshot's ambientSH.
+// Registered by the render settings, which live above this unit; null
+// while there are none (the ambient stays zero). Main thread.
+using LightingSnapshotAmbientSource = void (*)(float (&ambientSH)[27]);
+LightingSnapshotAmbientSource& GetLightingSnapshotAmbientSource();
+
+// The frame's snapshot: the ambient from the render settings' source; no
+// lightmap or light-probe unit exists yet, so never light probes or
+// lightmaps. Main thread.
 void FillLightingSnapshot(LightingSnapshot& lighting);

@@ -252,6 +252,9 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& pa
     RenderTexturePool* pool = GetRenderTexturePool();
     if (pool == nullptr || header.width <= 0 || header.height <= 0)
         return nullptr;
+    // The matrix job writes the light's values (its shadow type among them)
+    // into the header on a worker: nothing of the header is read before it ends.
+    SyncFenceNoClear(header.jobFence);
     GfxDevice& device = GetGfxDevice();
     // The OpenGL ES and Metal renderers take a 16-bit depth buffer.
     const int32_t depthFormat = kShadowMapDepth16;
@@ -272,7 +275,6 @@ RenderTexture* RenderShadowMap(ShadowMapJobHeader& header, ShaderPassContext& pa
     const uint32_t eventMask = header.lightType == kLightPoint ? kShadowEventMaskAllFaces
                                : header.lightType == kLightSpot ? kShadowEventMaskSpot
                                                                 : kShadowEventMaskAllCascades;
-    SyncFenceNoClear(header.jobFence);
     SetLightValues(header);
 
     const int32_t groups = header.lightType == kLightDirectional ? std::max(0, std::min(header.cascadesComputed, kMaxShadowCascades))

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include "Runtime/Shaders/GpuProgramParameterWriter.h"
+#include "Runtime/Graphics/Textures/DefaultTextures.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -107,7 +107,7 @@ void AppendTexture(const DisplayListTexturePatch& patch, const ShaderPropertyShe
     if (offset >= 0 || BuiltinKind(name) != 0)
     {
         if (id == 0)
-            id = GetDefaultTextureForDimension(dimension);
+            id = GetDefaultTextureIDForDimension(dimension);
         std::memcpy(&value[2], &id, 4);
     }
     const size_t start = values.size();

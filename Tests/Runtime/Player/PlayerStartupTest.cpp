@@ -5,6 +5,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Files/FileSystem.h"
+#include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
@@ -46,6 +47,9 @@ void DestroyLiveObjects()
         DestroyObjectChecked(Object::IDToPointer(id));
     for (InstanceID id : LiveInstanceIDs())
         Object::DestroyObjectImmediately(Object::IDToPointer(id));
+    // The built-in textures a graphics start-up made went with them, as in
+    // the engine's clean-up.
+    ForgetBuiltinTextures();
 }
 
 std::vector<InstanceID> LiveInstanceIDs()

@@ -424,6 +424,17 @@ void CreateBuiltinTextures()
     SetBuiltinTextureProperties();
 }
 
+void ForgetBuiltinTextures()
+{
+    s_Builtins = BuiltinTextureSet();
+    for (TexturePropertyValue& value : s_DefaultValues)
+        value = MakeEmptyDefaultValue();
+    for (int32_t dimension = 0; dimension < kDimensionCount; ++dimension)
+        SetDefaultTextureIDForDimension(dimension, 0);
+    const uint32_t start[4] = {0, 1, 1812433254u, 1900727103u};
+    std::copy(start, start + 4, s_RandomState);
+}
+
 Texture2D* GetWhiteTexture() { return s_Builtins.white; }
 Texture2D* GetBlackTexture() { return s_Builtins.black; }
 Texture2D* GetAttenuationTexture() { return s_Builtins.attenuation; }

@@ -12,6 +12,10 @@ struct TexturePropertyValue;
 // call it when their class is first initialised. The textures are never
 // released. Main thread, with the graphics device made.
 void CreateBuiltinTextures();
+// Drops the pointers to the built-in textures once the engine's objects are
+// gone (engine clean-up), so that a later start-up in the same process makes
+// them again instead of handing out destroyed textures. Main thread.
+void ForgetBuiltinTextures();
 
 // Null (or 0) before creation.
 Texture2D* GetWhiteTexture();

@@ -5,6 +5,10 @@
 #include <vector>
 
 #include "Runtime/Camera/Lighting/RenderSettings.h"
+#include "Runtime/Camera/Scene/LightingSnapshot.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -449,6 +453,37 @@ TEST_F(RenderSettingsTest, AwakeAppliesOnlyForTheSettingsInEffect)
     settings->AwakeAfterLoad(0);
     EXPECT_EQ(Vec(kShaderVecFogEnd).x, 2.0f);
     EXPECT_EQ(GetRenderSettingsPtr(), settings);
+}
+
+// What lights objects no light probe lights in the render loops.
+TEST_F(RenderSettingsTest, TheFramesLightingSnapshotTakesTheAmbientProbeInEffectOfTheSettingsInEffect)
+{
+    settings->m_AmbientMode = kAmbientModeFlat;
+    settings->m_AmbientSkyColor = ColorRGBAf(0.2f, 0.4f, 0.6f, 1.0f);
+    settings->ApplySettings();
+    LightingSnapshot lighting;
+    FillLightingSnapshot(lighting);
+    for (float value : lighting.ambientSH)
+        EXPECT_EQ(value, 0.0f) << "no settings in effect";
+
+    SetGameManager(kManagerSlotRenderSettings, settings);
+    FillLightingSnapshot(lighting);
+    const SphericalHarmonicsL2& probe = settings->GetAmbientProbeInEffect();
+    EXPECT_GT(probe.sh[0], 0.0f);
+    for (int i = 0; i < kSphericalHarmonicsL2Floats; ++i)
+        EXPECT_EQ(lighting.ambientSH[i], probe.sh[i]) << "sh[" << i << "]";
+}
+
+// The shader texture defaults ("white" ...) are made at the end of the
+// engine's graphics start-up (invoking the whole list here would also make
+// the default material, which outlives the test), bound to the device's
+// built-in names.
+TEST_F(RenderSettingsTest, TheBuiltinTexturesAreMadeAtTheEndOfTheGraphicsStartUp)
+{
+    ASSERT_TRUE(GlobalCallbacks::Get().afterEngineGraphicsInit.IsRegistered(&CreateBuiltinTextures));
+    CreateBuiltinTextures();
+    ASSERT_NE(GetWhiteTexture(), nullptr);
+    EXPECT_EQ(device.GetBuiltinParamValues().texEnvs[kShaderTexEnvWhite].textureID, GetWhiteTexture()->GetTextureID());
 }
 
 TEST(RenderSettingsFog, ExponentialSquaredAmount)

@@ -85,6 +85,8 @@ protected:
         header->tileWidth = header->tileHeight = 512;
         header->cascadesComputed = 1;
         header->cascades[0].valid = 1;
+        header->worldToShadow[0] = Matrix4x4f::identity;
+        header->worldToShadow[0].m_Data[12] = 7.0f;  // a translation x the receivers must get
         return header;
     }
     void RenderOpaque()
@@ -161,6 +163,32 @@ TEST_F(ForwardShadowReceiverTest, TheLoopWritesTheCullsFadeValues)
         EXPECT_FLOAT_EQ(f.z, expected.z) << which;
         EXPECT_FLOAT_EQ(f.w, expected.w) << which;
     }
+}
+
+// Without cascaded shadow maps on the tier nothing is collected: the
+// receivers sample the map itself (the depth variant, channels 4) with the
+// map's own values, not as if it were a screen-space mask.
+TEST_F(ForwardShadowReceiverTest, OnATierWithoutCascadedShadowMapsTheReceiversSampleTheMapItself)
+{
+    for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
+        graphics->GetTierSettings(tier).useCascadedShadowMaps = false;
+    const std::string base = "{\"name\": \"Base\", \"tags\": {\"LightMode\": \"FORWARDBASE\"}, \"variants\": [{\"glsl\": \"channels1.glsl\"}, "
+                             "{\"keywords\": [\"SHADOWS_SCREEN\"], \"glsl\": \"channels2.glsl\"}, "
+                             "{\"keywords\": [\"SHADOWS_DEPTH\"], \"glsl\": \"channels4.glsl\"}]}";
+    const std::string caster = NormalPass("Caster", "channels3.glsl", ", \"tags\": {\"LightMode\": \"SHADOWCASTER\"}");
+    Material* material = MakeMaterial(Load("{\"name\": \"Test/DepthReceiver\", \"subShaders\": [{\"passes\": [" + base + ", " + caster + "]}]}"));
+    const int32_t node = AddReceiver(Vector3f(0.0f, 0.0f, 4.0f), material);
+    RenderOpaque();
+    EXPECT_EQ(DrawsOf(node), std::vector<std::string>{"channels 4"});
+    const BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
+    EXPECT_EQ(builtins.Matrix(kShaderMatWorldToShadow0).m_Data[12], 7.0f) << "the map's world-to-shadow matrix";
+    // Half a texel of the 512 x 512 map each way.
+    const float t = 0.5f / 512.0f;
+    EXPECT_EQ(builtins.Vector(kShaderVecShadowOffsets0), Vector4f(-t, -t, 0.0f, 0.0f));
+    EXPECT_EQ(builtins.Vector(kShaderVecShadowOffsets1), Vector4f(t, -t, 0.0f, 0.0f));
+    EXPECT_EQ(builtins.Vector(kShaderVecShadowOffsets2), Vector4f(-t, t, 0.0f, 0.0f));
+    EXPECT_EQ(builtins.Vector(kShaderVecShadowOffsets3), Vector4f(t, t, 0.0f, 0.0f));
+    EXPECT_FLOAT_EQ(builtins.Vector(kShaderVecLightShadowData).x, 0.25f) << "1 - the light's strength";
 }
 
 // The loop's own tests, on a loop laid out by hand.

@@ -1,8 +1,14 @@
+#include <chrono>
+#include <thread>
+
 #include "Runtime/Camera/Lighting/SharedLightData.h"
+#include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Camera/Shadows/ShadowMapDrawing.h"
 #include "Runtime/Camera/Shadows/ShadowReceiverValues.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Tests/Runtime/Camera/Shadows/ShadowDrawingTestSupport.h"
 
@@ -241,6 +247,31 @@ TEST_F(ShadowMapDrawingTest, CasterJobsAreOnePer128CastersOfACascadeAtMostTheDev
     ASSERT_NE(Render(), nullptr);
     for (const std::string& job : EventsStartingWith({"ExecuteAsyncCommands"}))
         EXPECT_NE(job.find(", 1, "), std::string::npos) << "one job for up to 128 casters: " << job;
+}
+
+// The matrix job writes the light's values (its shadow type among them)
+// into the header on a worker; the map is drawn, and its filter chosen, only
+// after the job ended. The job takes its time, so a map made before it
+// ends would take the hard light's point filter.
+TEST_F(ShadowMapDrawingTest, TheMapIsDrawnAfterTheMatrixJobWroteTheLightsShadowType)
+{
+    const bool ownsJobs = GetJobQueue() == nullptr;
+    if (ownsJobs)
+        CreateJobSystemWithWorkers(2);
+    LayOutCascades(256, 256, 1);
+    header->shadowType = 0;
+    ScheduleSceneJobForEach(
+        header->jobFence,
+        [](void* job, unsigned) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            static_cast<ShadowMapJobHeader*>(job)->shadowType = 2;
+        },
+        header, 1, JobFence(), nullptr);
+    RenderTexture* map = Render();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->GetSettings().m_FilterMode, 1) << "bilinear: the soft light's map";
+    if (ownsJobs)
+        DestroyJobSystem();
 }
 
 TEST_F(ShadowMapDrawingTest, AMapOfNoSizeIsNotRenderedAndACasterlessMapIsOnlyCleared)

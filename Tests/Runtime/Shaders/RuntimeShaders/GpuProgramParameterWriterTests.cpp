@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
+#include "Runtime/Graphics/Textures/DefaultTextures.h"
 #include "Runtime/Shaders/GpuProgramParameterWriter.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -202,8 +203,8 @@ TEST(GpuProgramParameterWriterTest, TexturesComeFromTheSheetsTheBuiltinsOrTheDef
     ShaderPropertySheet global(kMemShader);
     global.SetVector(FastPropertyName(Id("_GlobalTint")), Vector4f(0, 1, 0, 1), 0);
     global.SetTextureFromID(FastPropertyName(Id("_GlobalTex")), 20, kTexDim3D, 0);
-    SetDefaultTextureForDimension(kTexDim2D, 2);
-    SetDefaultTextureForDimension(kTexDimCube, 4);
+    SetDefaultTextureIDForDimension(kTexDim2D, 2);
+    SetDefaultTextureIDForDimension(kTexDimCube, 4);
     const BuiltinShaderParamValues builtins = Builtins();
 
     dynamic_array<uint8_t> output;
@@ -241,8 +242,60 @@ TEST(GpuProgramParameterWriterTest, TexturesComeFromTheSheetsTheBuiltinsOrTheDef
     EXPECT_TRUE(usedDefault);
     ASSERT_EQ(1u, patches.buffers.size());
     EXPECT_EQ(ParameterValueStream::kSourceDefault, patches.buffers[0].source);
-    SetDefaultTextureForDimension(kTexDim2D, 0);
-    SetDefaultTextureForDimension(kTexDimCube, 0);
+    SetDefaultTextureIDForDimension(kTexDim2D, 0);
+    SetDefaultTextureIDForDimension(kTexDimCube, 0);
+}
+
+// A material built from a shader's defaults holds, for a texture property
+// nobody set, an empty entry naming the default ("white", "bump" ...).
+TEST(GpuProgramParameterWriterTest, AnEmptyEntryBindsTheBuiltinItsDefaultNamesElseTheDefaultOfItsDimension)
+{
+    GpuProgramParameters parameters;
+    parameters.AddTextureParam(Id("_MainTex"), 0, 0, kTexDim2D, nullptr);
+    parameters.AddTextureParam(Id("_BumpMap"), 1, -1, kTexDim2D, nullptr);
+    parameters.AddTextureParam(Id("_Cube"), 2, -1, kTexDimCube, nullptr);
+    parameters.AddTextureParam(Id("_OwnName"), 3, -1, kTexDim2D, nullptr);
+    parameters.MakeReady();
+
+    ShaderPropertySheet material(kMemShader);
+    const auto addDefault = [&material](const char* property, const char* defaultName, int32_t dimension) {
+        TexturePropertyDefault texture;
+        texture.dimension = dimension;
+        texture.defaultName.Init(defaultName);
+        material.AddTextureProperty(TexturePropertyKey(FastPropertyName(Id(property))), &texture);
+    };
+    addDefault("_MainTex", "white", kTexDim2D);
+    addDefault("_BumpMap", "bump", kTexDim2D);    // its built-in not made
+    addDefault("_Cube", "white", kTexDimCube);    // white is 2D
+    addDefault("_OwnName", "_NotBuiltin", kTexDim2D);
+    BuiltinShaderParamValues builtins = Builtins();
+    builtins.texEnvs[kShaderTexEnvWhite].textureID = 30;
+    builtins.texEnvs[kShaderTexEnvWhite].word1 = kTexDim2D; // the texture's dimension
+    builtins.texEnvs[kShaderTexEnvBump].textureID = 0;
+    SetDefaultTextureIDForDimension(kTexDim2D, 2);
+    SetDefaultTextureIDForDimension(kTexDimCube, 4);
+
+    dynamic_array<uint8_t> output;
+    ParameterValueStream::ValuePatchLists patches;
+    bool usedDefault = false;
+    WriteValues(parameters, &material, nullptr, output, 0, &patches, &usedDefault, &builtins);
+    const Bytes expected = Bytes().W(kEnd).W(4).W(0).W(0).W(30).W(1).W(0xFFFFFFFF).W(2).W(2).W(0xFFFFFFFF).W(4).W(3).W(0xFFFFFFFF).W(2).W(0xFFFFFFFF).W(0);
+    EXPECT_EQ(expected.data, std::vector<uint8_t>(output.begin(), output.end()));
+    // The white one is the material's value: nothing to patch at play.
+    EXPECT_TRUE(patches.textures.empty());
+    EXPECT_TRUE(usedDefault);
+
+    // Only the white one: no default texture was used.
+    GpuProgramParameters whiteOnly;
+    whiteOnly.AddTextureParam(Id("_MainTex"), 0, 0, kTexDim2D, nullptr);
+    whiteOnly.MakeReady();
+    output.clear();
+    usedDefault = false;
+    WriteValues(whiteOnly, &material, nullptr, output, 0, &patches, &usedDefault, &builtins);
+    EXPECT_EQ(Bytes().W(kEnd).W(1).W(0).W(0).W(30).W(0xFFFFFFFF).W(0).data, std::vector<uint8_t>(output.begin(), output.end()));
+    EXPECT_FALSE(usedDefault);
+    SetDefaultTextureIDForDimension(kTexDim2D, 0);
+    SetDefaultTextureIDForDimension(kTexDimCube, 0);
 }
 
 TEST(GpuProgramParameterWriterTest, StreamsAppendWithoutReallocatingOnceTheOutputHasGrown)

@@ -1,0 +1,98 @@
+#include "Tools/Content/ShadowFixtureScene.h"
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Lighting/Light.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/Misc/BuiltinResourceRows.h"
+#include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Tools/Content/BuiltinExtraWriter.h"
+#include "Tools/Content/MadeObjects.h"
+#include "Tools/Content/MeshWriter.h"
+#include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
+
+namespace
+{
+constexpr uint32_t kShadowFixtureClearSolid = 2;
+// Scene angles go z, then x, then y.
+constexpr int kShadowFixtureEulerOrder = 4;
+constexpr int32_t kSoftShadows = 2;
+
+ColorRGBAf FixtureColor(const float (&value)[4]) { return ColorRGBAf(value[0], value[1], value[2], value[3]); }
+
+// A game object of the built-in mesh drawn with the material; null without a renderer.
+GameObject* AddMeshObject(MadeObjects& made, SerializedFileWriter& writer, int32_t builtinFile, const char* name, const char* meshName,
+                          const Vector3f& position, const Vector3f& scale, Material& material)
+{
+    GameObject* object = CreateGameObjectWithComponents(name, {"Transform"});
+    made.Keep(object);
+    object->QueryComponent<Transform>()->SetLocalPosition(position);
+    object->QueryComponent<Transform>()->SetLocalScale(scale);
+    Object& mesh = *made.Make(Mesh::GetTypeRecordStatic(), false);
+    writer.MapReference(mesh.GetInstanceID(), builtinFile, BuiltinMeshPathID(meshName));
+    AddMeshComponents(*object, mesh.GetInstanceID());
+    Renderer* renderer = object->QueryComponent<Renderer>();
+    if (renderer == nullptr)
+        return nullptr;
+    renderer->SetMaterialCount(1);
+    renderer->SetMaterial(0, material.GetInstanceID());
+    return object;
+}
+}
+
+bool WriteShadowFixtureScene(const std::string& path, std::string& error)
+{
+    MadeObjects made;
+    SerializedFileWriter writer;
+    const int32_t builtinFile = writer.AddExternalReference(kBuiltinResourceFileName);
+    const int32_t extraFile = writer.AddExternalReference(kBuiltinExtraResourcesPath);
+
+    GameObject* cameraObject = CreateGameObjectWithComponents("Main Camera", {"Transform", "Camera"});
+    made.Keep(cameraObject);
+    Transform& cameraTransform = *cameraObject->QueryComponent<Transform>();
+    cameraTransform.SetLocalPosition(Vector3f(0.0f, 4.0f, -6.0f));
+    cameraTransform.SetLocalRotation(EulerToQuaternion(Vector3f(30.0f, 0.0f, 0.0f) * kDeg2Rad, kShadowFixtureEulerOrder));
+    Camera& camera = *cameraObject->QueryComponent<Camera>();
+    camera.SetClearFlags(kShadowFixtureClearSolid);
+    camera.SetBackgroundColor(FixtureColor(kShadowFixtureBackground));
+
+    GameObject* sun = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    made.Keep(sun);
+    sun->QueryComponent<Transform>()->SetLocalRotation(EulerToQuaternion(Vector3f(50.0f, -30.0f, 0.0f) * kDeg2Rad, kShadowFixtureEulerOrder));
+    Light& light = *sun->QueryComponent<Light>();
+    light.SetType(kLightDirectional);
+    light.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
+    light.SetIntensity(1.0f);
+    light.SetShadowType(kSoftShadows);
+    light.SetShadowStrength(1.0f);
+
+    Shader& shader = static_cast<Shader&>(*made.Make(Shader::GetTypeRecordStatic(), false));
+    writer.MapReference(shader.GetInstanceID(), extraFile, kLitShaderExtraFileID);
+    Material& material = static_cast<Material&>(*made.Make(Material::GetTypeRecordStatic(), false));
+    material.SetName("Lit Grey");
+    material.SetShader(&shader);
+    FastPropertyName color;
+    color.Init("_Color");
+    material.GetSavedProperties().GetOrAddColor(color) = FixtureColor(kShadowFixtureAlbedo);
+
+    GameObject* ground = AddMeshObject(made, writer, builtinFile, "Ground", "Cube.fbx", Vector3f(0.0f, -0.05f, 0.0f), Vector3f(10.0f, 0.1f, 10.0f), material);
+    GameObject* cube = AddMeshObject(made, writer, builtinFile, "Cube", "Cube.fbx", Vector3f(0.0f, 1.0f, 0.0f), Vector3f(1.0f, 1.0f, 1.0f), material);
+    if (ground == nullptr || cube == nullptr)
+    {
+        error = "a fixture mesh object has no renderer";
+        return false;
+    }
+    const ColorRGBAf ambient = FixtureColor(kShadowFixtureAmbient);
+    AddLevelObjects(writer, made, {cameraObject, sun, ground, cube}, material, &ambient);
+    if (writer.WriteFile(path))
+        return true;
+    error = "cannot write " + path;
+    return false;
+}
