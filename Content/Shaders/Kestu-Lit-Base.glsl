@@ -48,6 +48,14 @@ mediump vec3 ShadeSH9(mediump vec4 n)
     return max(linearPart + quadratic + kestu_SHC.rgb * (n.x * n.x - n.y * n.y), vec3(0.0));
 }
 
+// The ambient probe is kept in linear space whatever the colour space; the
+// game's data is built for the gamma colour space (every other colour here is
+// a gamma value), so the probe's light is brought to gamma before it is added.
+mediump vec3 LinearToGamma(mediump vec3 c)
+{
+    return max(1.055 * pow(max(c, vec3(0.0)), vec3(0.416666667)) - 0.055, vec3(0.0));
+}
+
 void main()
 {
     highp vec4 world = kestu_ObjectToWorld * vec4(_glesVertex.xyz, 1.0);
@@ -60,7 +68,7 @@ void main()
 #endif
     uv = _glesMultiTexCoord0.xy * _MainTex_ST.xy + _MainTex_ST.zw;
     worldNormal = normalize((vec4(_glesNormal, 0.0) * kestu_WorldToObject).xyz);
-    ambient = ShadeSH9(vec4(worldNormal, 1.0));
+    ambient = LinearToGamma(ShadeSH9(vec4(worldNormal, 1.0)));
 #ifdef VERTEXLIGHT_ON
     highp vec4 dx = kestu_4LightPosX0 - world.x;
     highp vec4 dy = kestu_4LightPosY0 - world.y;

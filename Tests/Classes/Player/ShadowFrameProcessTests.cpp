@@ -42,6 +42,13 @@ TEST(ShadowFrameProcess, TheFixtureSunShadowsThePlaneUnderTheCube)
     uint32_t height = 0;
     std::vector<uint8_t> pixels;
     ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, pixels));
+    // Inside the cube's shadow the ground gets the flat ambient alone: the
+    // albedo times the ambient, both gamma values as the level writes them
+    // (the ambient probe is kept linear and must come back to gamma).
+    const size_t shadowX = width * 520 / 1136;
+    const size_t shadowY = height * 345 / 640;
+    const float shadowed = pixels[(shadowY * width + shadowX) * 4];
+    EXPECT_NEAR(shadowed, kShadowFixtureAlbedo[0] * kShadowFixtureAmbient[0] * 255.0f, 3.0f);
     EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/ShadowFixtureFrame.png", "ShadowFixtureFrame",
                                    static_cast<int32_t>(width), static_cast<int32_t>(height), ShadowFrameBottomRowFirst(pixels, width, height)))
         << player.output;

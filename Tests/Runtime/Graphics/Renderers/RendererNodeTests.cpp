@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
+#include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
@@ -25,6 +27,12 @@ protected:
     {
         if (Material* material = GetDefaultMaterial())
             Object::DestroyObjectImmediately(material);
+        // The graphics start-up also made the built-in textures.
+        dynamic_array<Object*> textures(kMemTempAlloc);
+        Object::FindObjectsOfType(&NativeType::Texture, textures);
+        for (Object* texture : textures)
+            Object::DestroyObjectImmediately(texture);
+        ForgetBuiltinTextures();
         Material::CleanupClass();
         Material::InitializeClass();
     }
