@@ -85,5 +85,5 @@ private:
     // A line of its own: every reader writes the word, and the registry data
     // read beside it must not share the line.
     alignas(64) std::atomic<uint64_t> m_Word{0};
-    char m_Padding[64 - sizeof(std::atomic<uint64_t>)] = {};
+    [[maybe_unused]] char m_Padding[64 - sizeof(std::atomic<uint64_t>)] = {};
 };
