@@ -7,6 +7,7 @@
 
 struct AABB;
 struct ActiveLight;
+struct BuiltinShaderParamValues;
 struct CullResults;
 struct ForwardShaderRenderLoop;
 struct ForwardShadowMap;
@@ -47,3 +48,6 @@ float GetForwardShadowDistance(const CullResults& cullResults);
 // The share of real-time shadow the object keeps, 1 inside the receiver
 // volume falling to 0 at its edge (shadow mask mode 1 only, else 0).
 float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const RenderNode& node);
+// Writes how a receiver samples the map itself: its world-to-shadow matrix
+// and the four soft-filter taps half a texel apart. Leaves dirty unset.
+void WriteShadowMapSampling(const ForwardShadowMap& map, BuiltinShaderParamValues& builtins);

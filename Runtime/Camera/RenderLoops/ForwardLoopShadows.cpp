@@ -84,17 +84,10 @@ bool CollectsScreenSpaceShadows(const ActiveLight& light)
 // and range.
 void SetShadowMapParams(const ForwardShadowRecord& record, const ActiveLight& light, BuiltinShaderParamValues& builtins)
 {
-    const ForwardShadowMap& map = record.map;
-    builtins.Matrix(kShaderMatWorldToShadow0) = map.worldToShadow;
+    WriteShadowMapSampling(record.map, builtins);
     if (light.type == kLightPoint)
         builtins.Vector(kShaderVecLightPositionRange) =
             Vector4f(light.position.x, light.position.y, light.position.z, light.range > 0.0f ? 1.0f / light.range : 0.0f);
-    const float x = map.width > 0 ? 0.5f / static_cast<float>(map.width) : 0.0f;
-    const float y = map.height > 0 ? 0.5f / static_cast<float>(map.height) : 0.0f;
-    builtins.Vector(kShaderVecShadowOffsets0) = Vector4f(-x, -y, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecShadowOffsets1) = Vector4f(x, -y, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecShadowOffsets2) = Vector4f(-x, y, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecShadowOffsets3) = Vector4f(x, y, 0.0f, 0.0f);
     builtins.dirty = true;
 }
 
@@ -297,4 +290,15 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
     // as it is (no cascaded shadow maps on the tier) is sampled as a depth map.
     SetShadowCasterKeywords(passContext, *light, loop.shadowProjection, CollectsScreenSpaceShadows(*light), (loop.flags & kForwardLoopSoftShadows) != 0);
     return true;
+}
+
+void WriteShadowMapSampling(const ForwardShadowMap& map, BuiltinShaderParamValues& builtins)
+{
+    builtins.Matrix(kShaderMatWorldToShadow0) = map.worldToShadow;
+    const float x = map.width > 0 ? 0.5f / static_cast<float>(map.width) : 0.0f;
+    const float y = map.height > 0 ? 0.5f / static_cast<float>(map.height) : 0.0f;
+    builtins.Vector(kShaderVecShadowOffsets0) = Vector4f(-x, -y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets1) = Vector4f(x, -y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets2) = Vector4f(-x, y, 0.0f, 0.0f);
+    builtins.Vector(kShaderVecShadowOffsets3) = Vector4f(x, y, 0.0f, 0.0f);
 }

@@ -49,13 +49,7 @@ bool RenderShadowMapHook(void* job, GfxDevice&, ForwardShadowMap& out)
 void SetShadowMapBuiltins(const ForwardShadowMap& map, const ActiveLight& light)
 {
     BuiltinShaderParamValues& builtins = GetGfxDevice().GetBuiltinParamValues();
-    builtins.Matrix(kShaderMatWorldToShadow0) = map.worldToShadow;
-    const float x = map.width > 0 ? 0.5f / static_cast<float>(map.width) : 0.0f;
-    const float y = map.height > 0 ? 0.5f / static_cast<float>(map.height) : 0.0f;
-    builtins.Vector(kShaderVecShadowOffsets0) = Vector4f(-x, -y, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecShadowOffsets1) = Vector4f(x, -y, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecShadowOffsets2) = Vector4f(-x, y, 0.0f, 0.0f);
-    builtins.Vector(kShaderVecShadowOffsets3) = Vector4f(x, y, 0.0f, 0.0f);
+    WriteShadowMapSampling(map, builtins);
     const float strength = light.light != nullptr ? light.light->shadowStrength : 1.0f;
     builtins.Vector(kShaderVecLightShadowData).x = 1.0f - strength;
     builtins.dirty = true;
