@@ -2,6 +2,7 @@
 #include "Runtime/Audio/AudioLimits.h"
 
 #include "Runtime/Audio/AudioCustomFilter.h"
+#include "Runtime/Audio/AudioKitVector.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -16,8 +17,6 @@
 namespace
 {
 constexpr float kMinDirectionLength = 1e-5f;
-
-FMOD_VECTOR ToKit(const Vector3f& v) { return FMOD_VECTOR{v.x, v.y, v.z}; }
 
 void ApplyFiltersOnAddComponent(Object* receiver, int, MessageData&) { static_cast<AudioListener*>(receiver)->ApplyFilters(); }
 

@@ -8,6 +8,7 @@
 
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioKitVector.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/Objects/LoadedValueChecks.h"
@@ -21,8 +22,6 @@
 
 namespace
 {
-FMOD_VECTOR ToKit(const Vector3f& v) { return FMOD_VECTOR{v.x, v.y, v.z}; }
-
 // A curve with no keys gets `key`; a curve with one key has its value clamped.
 void DefaultOrClampSingleKey(AnimationCurve& curve, float value, float maxValue)
 {

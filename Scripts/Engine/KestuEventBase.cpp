@@ -15,8 +15,6 @@ namespace
 // BindingFlags Instance | Public | NonPublic.
 constexpr int32_t kListenerMethodFlags = 52;
 
-VurdelReflectionType* TypeObject(VurdelClass* klass) { return vurdel_type_get_object(vurdel_class_get_type(klass)); }
-
 template <typename T>
 T InvokeLibrary(const VurdelMethod* method, void* self, void** arguments)
 {

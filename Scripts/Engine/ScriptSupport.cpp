@@ -12,6 +12,8 @@
 
 namespace KestuEngine
 {
+VurdelReflectionType* TypeObject(VurdelClass* klass) { return vurdel_type_get_object(vurdel_class_get_type(klass)); }
+
 VurdelString* ClassLiteral(VurdelClass* klass, const char* constantName)
 {
     VurdelField* field = vurdel_class_get_field_from_name(klass, constantName);

@@ -4,6 +4,8 @@
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 
+struct VurdelReflectionType;
+
 // What translated engine classes share: literals from the metadata, the
 // float equality of Single.Equals, bit-pattern hashes, boxed Equals and
 // ToString through KestuString.Format.
@@ -12,6 +14,9 @@ namespace KestuEngine
 // The text of a string constant of the class (VURDEL_CONSTANT), as kept in
 // the metadata; a missing constant raises System.MissingFieldException.
 VurdelString* ClassLiteral(VurdelClass* klass, const char* constantName);
+
+// The reflection object (System.Type) of the class.
+VurdelReflectionType* TypeObject(VurdelClass* klass);
 
 // System.IndexOutOfRangeException with the class's string constant "IndexError".
 [[noreturn]] void RaiseIndexOutOfRange(VurdelClass* klass);

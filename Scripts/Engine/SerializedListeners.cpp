@@ -15,8 +15,6 @@ namespace KestuEngine
 {
 namespace
 {
-VurdelReflectionType* TypeObject(VurdelClass* klass) { return vurdel_type_get_object(vurdel_class_get_type(klass)); }
-
 bool IsNullOrEmpty(const VurdelString* text) { return text == nullptr || text->length == 0; }
 
 // Type.GetType(name, false).

@@ -79,6 +79,9 @@ void* ArgumentFor(const VurdelType* type, VurdelObject* argument, VurdelObject**
 // System.Reflection.TargetParameterCountException for a wrong count.
 std::vector<void*> ReflectionArguments(const VurdelMethod* method, VurdelArray* parameters, VurdelArray** defaults);
 
+// Raises System.ArgumentOutOfRangeException with the parameter's name.
+[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* message);
+
 // Raises System.Reflection.TargetInvocationException around the exception
 // the method run through reflection threw.
 [[noreturn]] void RaiseTargetInvocation(VurdelException* thrown);

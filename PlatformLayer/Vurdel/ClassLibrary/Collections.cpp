@@ -33,13 +33,6 @@ struct ListEnumerator_t : VurdelObject
     int32_t version;
 };
 
-[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* message)
-{
-    VurdelException* exception = NewException(Corlib().argumentOutOfRangeException, (std::string(message) + "\nParameter name: " + parameter).c_str());
-    reinterpret_cast<VurdelArgumentException*>(exception)->paramName = NewString(parameter);
-    Raise(exception);
-}
-
 size_t SizeOf(const VurdelClass* element)
 {
     return static_cast<size_t>(element->arrayElementSize);

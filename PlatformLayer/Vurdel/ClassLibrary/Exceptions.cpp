@@ -11,6 +11,13 @@
 // System.Exception and the exceptions of the class library.
 namespace vurdel
 {
+[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* message)
+{
+    VurdelException* exception = NewException(Corlib().argumentOutOfRangeException, (std::string(message) + "\nParameter name: " + parameter).c_str());
+    reinterpret_cast<VurdelArgumentException*>(exception)->paramName = NewString(parameter);
+    Raise(exception);
+}
+
 namespace
 {
 // Offsets the runtime reads and writes when it raises.

@@ -23,13 +23,6 @@ VurdelString* Empty()
     return StringFromUTF16(nullptr, 0);
 }
 
-[[noreturn]] void RaiseOutOfRange(const char* parameter, const char* message)
-{
-    VurdelException* exception = NewException(Corlib().argumentOutOfRangeException, (std::string(message) + "\nParameter name: " + parameter).c_str());
-    reinterpret_cast<VurdelArgumentException*>(exception)->paramName = NewString(parameter);
-    Raise(exception);
-}
-
 [[noreturn]] void RaiseArgumentNull(const char* parameter)
 {
     Raise(vurdel_get_exception_argument_null(parameter));

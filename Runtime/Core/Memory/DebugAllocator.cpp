@@ -9,7 +9,7 @@ namespace
 constexpr uint32_t kDebugTag = 0x0D09F00D;
 constexpr int kMappingTries = 33;
 
-size_t RoundUp(size_t value, size_t granule) { return (value + granule - 1) / granule * granule; }
+size_t RoundUpToGranule(size_t value, size_t granule) { return (value + granule - 1) / granule * granule; }
 }
 
 DebugAllocator::DebugAllocator(const char* name) : BaseAllocator(name)
@@ -31,7 +31,7 @@ void* DebugAllocator::MapAtHint(size_t length)
     for (int attempt = 0; attempt < kMappingTries; ++attempt)
     {
         // Each failed try skips a larger stretch of address space.
-        const size_t step = RoundUp(length - pageSize + (pageSize << attempt), granularity);
+        const size_t step = RoundUpToGranule(length - pageSize + (pageSize << attempt), granularity);
         const uintptr_t hint = m_NextAddress.fetch_add(step);
         void* mapping = mmap(reinterpret_cast<void*>(hint), length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)

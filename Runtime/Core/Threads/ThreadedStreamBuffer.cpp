@@ -13,7 +13,7 @@ constexpr uint32_t kStreamingMarker = 1234;
 constexpr uint32_t kBufferAlignment = 64;
 constexpr int64_t kSpinLockHeldByReader = -15;
 
-uint32_t RoundUp(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
+uint32_t AlignStreamPosition(uint32_t value, uint32_t alignment) { return (value + alignment - 1) & ~(alignment - 1); }
 
 double MonotonicSeconds()
 {
@@ -116,7 +116,7 @@ void ThreadedStreamBuffer::ResetGrowable()
 
 void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignment)
 {
-    uint32_t pos = alignment > 1 ? RoundUp(m_Writer.position, alignment) : m_Writer.position;
+    uint32_t pos = alignment > 1 ? AlignStreamPosition(m_Writer.position, alignment) : m_Writer.position;
     uint32_t end = pos + size;
     if (end > m_Writer.limit)
         HandleWriteOverflow(pos, end);
@@ -126,7 +126,7 @@ void* ThreadedStreamBuffer::GetWriteDataPointer(uint32_t size, uint32_t alignmen
 
 const void* ThreadedStreamBuffer::GetReadDataPointer(uint32_t size, uint32_t alignment)
 {
-    uint32_t pos = alignment > 1 ? RoundUp(m_Reader.position, alignment) : m_Reader.position;
+    uint32_t pos = alignment > 1 ? AlignStreamPosition(m_Reader.position, alignment) : m_Reader.position;
     uint32_t end = pos + size;
     if (end > m_Reader.limit)
     {
@@ -336,7 +336,7 @@ void ThreadedStreamBuffer::WriteStreamingData(const void* data, uint32_t size, u
     for (uint32_t offset = 0; offset < size; offset += chunk)
     {
         const uint32_t length = size - offset < chunk ? size - offset : chunk;
-        const uint32_t padded = RoundUp(length, step);
+        const uint32_t padded = AlignStreamPosition(length, step);
         uint8_t* target = static_cast<uint8_t*>(GetWriteDataPointer(padded, alignment > 4 ? alignment : 1));
         std::memcpy(target, source + offset, length);
         // Zeroed so that equal payloads give equal streams, byte for byte.
@@ -356,7 +356,7 @@ void ThreadedStreamBuffer::ReadStreamingData(void* destination, uint32_t size, u
     for (uint32_t offset = 0; offset < size; offset += chunk)
     {
         const uint32_t length = size - offset < chunk ? size - offset : chunk;
-        const void* source = GetReadDataPointer(RoundUp(length, step), alignment > 4 ? alignment : 1);
+        const void* source = GetReadDataPointer(AlignStreamPosition(length, step), alignment > 4 ? alignment : 1);
         if (target != nullptr && source != nullptr)
             std::memcpy(target + offset, source, length);
         ReadValueType<uint32_t>();

@@ -2,6 +2,7 @@
 // each other, and bilinear filtering within one format.
 #include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/GfxDevice/Formats/BlitKernels.h"
+#include "Runtime/GfxDevice/Formats/FormatArithmetic.h"
 
 namespace blit
 {
@@ -11,9 +12,6 @@ constexpr TextureFormat kFloatFormats[] = {kTexFormatRFloat,  kTexFormatRGFloat,
                                            kTexFormatRGBAFloat, kTexFormatARGBFloat, kTexFormatRHalf,
                                            kTexFormatRGHalf,  kTexFormatRGBAHalf};
 constexpr int kFloatFormatCount = sizeof(kFloatFormats) / sizeof(kFloatFormats[0]);
-
-// 1/255 as the single-precision constant the conversions multiply by.
-constexpr float kByteToFloat = 0.003921569f;
 
 enum Channel
 {

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
 #include "Runtime/GfxDevice/Formats/TextureDecompression.h"
+#include "Runtime/GfxDevice/Formats/FormatArithmetic.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 
 namespace
@@ -52,8 +53,6 @@ static_assert(RowsAreInIdOrder(), "descriptor rows are listed by id without gaps
 
 constexpr GraphicsFormat kPVRTCFirst = 103, kPVRTCLast = 110;
 constexpr GraphicsFormat kYUVFormat = 136, kVideoFormat = 141;
-
-uint32_t CeilDiv(uint32_t value, uint32_t divisor) { return (value + divisor - 1) / divisor; }
 
 // The first rule that applies, in this order.
 const char* NumericKindSuffix(GraphicsFormat format, uint32_t flags)

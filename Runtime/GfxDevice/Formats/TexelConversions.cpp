@@ -5,6 +5,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/Core/Math/SharedExponentColor.h"
+#include "Runtime/GfxDevice/Formats/FormatArithmetic.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 
 namespace
@@ -19,7 +20,6 @@ constexpr const char* kUnsupportedWriteMessage =
 constexpr float kOneFifteenth = 1.0f / 15.0f;
 constexpr float kOneThirtyFirst = 1.0f / 31.0f;
 constexpr float kOneSixtyThird = 1.0f / 63.0f;
-constexpr float kByteToFloat = 0.003921569f;
 
 template <typename T>
 T LoadWord(const void* texel, int index = 0)

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "Runtime/GfxDevice/Formats/FormatArithmetic.h"
+
 namespace
 {
 constexpr GraphicsFormatPair kNoFormat = {0, 0};
@@ -23,8 +25,6 @@ bool IsFourByFourBlockFormat(TextureFormat format)
 {
     return TextureFormatInRange(format, 10, 12) || TextureFormatInRange(format, 24, 29) || TextureFormatInRange(format, 34, 36) || TextureFormatInRange(format, 41, 47);
 }
-
-uint32_t CeilDiv(uint32_t value, uint32_t divisor) { return (value + divisor - 1) / divisor; }
 
 // The exponent of the smallest power of two not below the value.
 int CeilLog2(int value)

@@ -5,6 +5,7 @@
 #include <type_traits>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Utilities/Inlining.h"
 #include "Runtime/Serialize/CachedStreamReader.h"
 #include "Runtime/Serialize/LocalReference.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -117,7 +118,7 @@ public:
     }
 
     template <class T>
-    [[gnu::always_inline]] void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
+    KESTU_FORCE_INLINE void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
     {
         if (planMode != kPlanOff && fieldStack.size() == 1 && TransferPlanned(data, name, metaFlags))
             return;
@@ -330,7 +331,7 @@ private:
     // A top-level field through the plan; false leaves it to the search
     // (the plan then is off, with the search's resume point rebuilt).
     template <class T>
-    [[gnu::always_inline]] bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
+    KESTU_FORCE_INLINE bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         const char* typeName = SerializeTraits<T>::GetTypeString();
         // Most fields: the one the step expects, right after the one read
@@ -478,7 +479,7 @@ private:
     static constexpr bool kCopiedAsStored = SerializeTraits<T>::IsBasicType() || SerializeTraits<T>::AllowTransferOptimization();
 
     template <class T>
-    [[gnu::always_inline]] void CopyStoredValue(T& data, const uint8_t* bytes)
+    KESTU_FORCE_INLINE void CopyStoredValue(T& data, const uint8_t* bytes)
     {
         if constexpr (std::is_same_v<T, bool>)
         {
@@ -524,7 +525,7 @@ private:
     // A standard converter's work on a stored number in the locked block:
     // the bytes it would read, converted as it converts them.
     template <class T>
-    [[gnu::always_inline]] bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
+    KESTU_FORCE_INLINE bool ConvertInPlace(T& data, const TypeTreeReadStep& step, size_t start)
     {
         static constexpr uint8_t kStoredBytes[] = {0, 8, 4, 4, 2, 2, 1, 1, 1, 4, 8};
         static_assert(sizeof(kStoredBytes) == kStoredNumberDouble + 1);
@@ -550,7 +551,7 @@ private:
         return true;
     }
     template <class From, class T>
-    [[gnu::always_inline]] void ConvertStoredBytes(T& data, const uint8_t* bytes)
+    KESTU_FORCE_INLINE void ConvertStoredBytes(T& data, const uint8_t* bytes)
     {
         From stored{};
         CopyStoredValue(stored, bytes);
@@ -621,7 +622,7 @@ private:
     }
 
     // What a step that read its stored field [start, end) leaves behind.
-    [[gnu::always_inline]] void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
+    KESTU_FORCE_INLINE void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
     {
         lastFound = &step;
         lastStart = start;
@@ -639,7 +640,7 @@ private:
             windowSize = 0;
     }
     void TakeWindow() { reader->GetTakeWindow(windowBegin, windowStart, windowSize); }
-    [[gnu::always_inline]] const uint8_t* TakeFromWindow(size_t position, size_t n)
+    KESTU_FORCE_INLINE const uint8_t* TakeFromWindow(size_t position, size_t n)
     {
         const size_t offset = position - windowStart;
         if (offset > windowSize || n > windowSize - offset)

@@ -165,7 +165,7 @@ TEST(TransformVertices, ExtraBlocksCopyWholeWordsAndNothingForNoVertices)
     EXPECT_EQ(untouched, std::vector<unsigned char>(8, 0xEE));
 }
 
-Matrix4x4f RandomMatrix(TestRandom& random)
+Matrix4x4f RandomTRS(TestRandom& random)
 {
     Matrix4x4f m;
     m.SetTRS(random.Vector(-5, 5), random.Rotation(), random.Vector(0.5f, 2));
@@ -188,7 +188,7 @@ TEST(TransformVertices, SpecialisedKernelsMatchTheGenericKernel)
             const int32_t stride = 12 + (layout >= 1 ? 12 : 0) + (layout == 2 ? 16 : 0) + 24;
             SourceVertices source(kCount, stride);
             source.Randomise(random);
-            const Matrix4x4f m = RandomMatrix(random);
+            const Matrix4x4f m = RandomTRS(random);
             const unsigned char* extra = source.Vertex(0) + stride - 24;
             const uint32_t size = GetTransformedVertexSize(layout >= 1, layout == 2, true, extraBytes, 0);
             std::vector<unsigned char> fast(kCount * size + 1, 0xEE);
@@ -214,7 +214,7 @@ TEST(TransformVertices, VectorisedSpriteKernelsMatchTheGenericKernel)
             const uint32_t flags = 0x22u | generated | mirror;
             SourceVertices source(kCount, 20);
             source.Randomise(random);
-            const Matrix4x4f m = RandomMatrix(random);
+            const Matrix4x4f m = RandomTRS(random);
             const uint32_t size = GetTransformedVertexSize(false, false, true, 8, flags);
             std::vector<unsigned char> fast(kCount * size + 1, 0xEE);
             std::vector<unsigned char> reference(kCount * size + 1, 0xEE);
