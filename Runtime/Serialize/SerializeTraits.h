@@ -113,6 +113,24 @@ KESTU_BASIC_SERIALIZE_TRAITS(double, "double", true)
 
 static_assert(sizeof(long) == 8 && sizeof(long long) == 8, "SInt64 and UInt64 are 8 bytes");
 
+// The basic types above, for back ends that compile their per-type paths
+// once, in their own source, instead of in every file that transfers.
+#define KESTU_BASIC_TRANSFER_TYPES(X) \
+    X(bool)                           \
+    X(char)                           \
+    X(signed char)                    \
+    X(unsigned char)                  \
+    X(int16_t)                        \
+    X(uint16_t)                       \
+    X(int32_t)                        \
+    X(uint32_t)                       \
+    X(float)                          \
+    X(long)                           \
+    X(unsigned long)                  \
+    X(long long)                      \
+    X(unsigned long long)             \
+    X(double)
+
 // Whether a field of this kind can hold object references; the reference
 // remap visits only those. Basic values, plain structures and strings cannot;
 // a container can when its elements can. A trait says otherwise with a

@@ -900,3 +900,41 @@ void ConvertStoredValue(void* destination, TypeTreeReadTransfer& transfer)
     const To converted = ConvertStoredNumber<To>(stored);
     std::memcpy(destination, &converted, sizeof(To));
 }
+
+// The per-type paths of the basic types and of strings are compiled once, in
+// TypeTreeReadTransfer.cpp: nearly every class transfers the same few types,
+// and each file that transfers would otherwise compile its own copies of
+// these paths (a large share of an unoptimised build's code). Inline calls
+// still inline in an optimised build.
+#define KESTU_TYPE_TREE_READ_VALUE_PATHS(Keyword, T)                                                                                        \
+    Keyword template void TypeTreeReadTransfer::Transfer<T>(T&, const char*, TransferMetaFlags);                                            \
+    Keyword template void TypeTreeReadTransfer::TransferOffPlan<T>(T&, const char*);                                                        \
+    Keyword template bool TypeTreeReadTransfer::TransferPlannedStep<T>(T&, const char*, const char*, TransferMetaFlags);                   \
+    Keyword template void TypeTreeReadTransfer::StreamStep<T>(T&, const TypeTreeReadStep&, size_t);                                         \
+    Keyword template void TypeTreeReadTransfer::ConvertByConverter<T>(T&, const TypeTreeReadStep&, const char*, size_t);
+#define KESTU_TYPE_TREE_READ_BASIC_PATHS(Keyword, T)                                \
+    KESTU_TYPE_TREE_READ_VALUE_PATHS(Keyword, T)                                    \
+    Keyword template void TypeTreeReadTransfer::TransferBasicData<T>(T&);           \
+    Keyword template void TypeTreeReadTransfer::ReadStoredValue<T>(T&);             \
+    Keyword template void TypeTreeReadTransfer::ReadElements<T>(T*, int32_t);
+// The standard converters: from each stored number kind to each basic type.
+#define KESTU_STORED_NUMBER_CONVERTERS(Keyword, To)                                                  \
+    Keyword template void ConvertStoredValue<uint64_t, To>(void*, TypeTreeReadTransfer&);           \
+    Keyword template void ConvertStoredValue<int32_t, To>(void*, TypeTreeReadTransfer&);            \
+    Keyword template void ConvertStoredValue<uint32_t, To>(void*, TypeTreeReadTransfer&);           \
+    Keyword template void ConvertStoredValue<uint16_t, To>(void*, TypeTreeReadTransfer&);           \
+    Keyword template void ConvertStoredValue<int16_t, To>(void*, TypeTreeReadTransfer&);            \
+    Keyword template void ConvertStoredValue<uint8_t, To>(void*, TypeTreeReadTransfer&);            \
+    Keyword template void ConvertStoredValue<int8_t, To>(void*, TypeTreeReadTransfer&);             \
+    Keyword template void ConvertStoredValue<bool, To>(void*, TypeTreeReadTransfer&);               \
+    Keyword template void ConvertStoredValue<float, To>(void*, TypeTreeReadTransfer&);              \
+    Keyword template void ConvertStoredValue<double, To>(void*, TypeTreeReadTransfer&);
+#define KESTU_TYPE_TREE_READ_PATHS(Keyword)                                                               \
+    KESTU_TYPE_TREE_READ_VALUE_PATHS(Keyword, core::string)                                               \
+    Keyword template void TypeTreeReadTransfer::TransferSTLStyleArray<core::string>(core::string&, TransferMetaFlags);
+#define KESTU_EXTERN_TYPE_TREE_READ_BASIC(T) \
+    KESTU_TYPE_TREE_READ_BASIC_PATHS(extern, T) \
+    KESTU_STORED_NUMBER_CONVERTERS(extern, T)
+KESTU_BASIC_TRANSFER_TYPES(KESTU_EXTERN_TYPE_TREE_READ_BASIC)
+KESTU_TYPE_TREE_READ_PATHS(extern)
+#undef KESTU_EXTERN_TYPE_TREE_READ_BASIC
