@@ -4,10 +4,10 @@
 #    KESTU_BATCH_SIZE files, KESTU_SUITE_BATCH_SIZE for a test suite
 #    (batches/<target>/batch_<n>.cpp in the target's build folder, each
 #    including its members), so the headers they share are parsed and their
-#    inline functions compiled once per batch instead of once per file. A
-#    suite's files share more (GoogleTest's macros, the fixtures' headers)
-#    and are edited one at a time less often than engine files, so their
-#    batches are twice as large: about a fifth cheaper per file;
+#    inline functions compiled once per batch instead of once per file.
+#    Engine batches of 16 files compile about a sixth cheaper than batches
+#    of 8; few suites have more than 16 files, so larger suite batches gain
+#    nothing;
 #  - one precompiled header for all test suites (GoogleTest, GoogleMock and
 #    the standard headers they pull in), built once and reused by every
 #    suite. The engine's sources get none: a header of the standard library

@@ -63,6 +63,11 @@ if(KESTU_SANITIZE OR KESTU_FUZZ)
   endif()
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     list(APPEND KESTU_SANITIZER_FLAGS -fsanitize-ignorelist=${PROJECT_SOURCE_DIR}/cmake/sanitizer-ignorelist.txt)
+    # Use after return is detected only when ASAN_OPTIONS asks for it
+    # (detect_stack_use_after_return, off by default with this clang), yet
+    # its support is compiled into every function with locals: about a tenth
+    # of an engine batch's compile time for a check the tests never run.
+    list(APPEND KESTU_SANITIZER_FLAGS -fsanitize-address-use-after-return=never)
   endif()
 elseif(KESTU_TSAN)
   set(KESTU_SANITIZER_FLAGS -fsanitize=thread -fno-omit-frame-pointer)
