@@ -32,6 +32,24 @@ set(KESTU_PCH_TEST_HEADERS
     <algorithm> <atomic> <cstdint> <cstring> <functional> <map> <memory> <mutex> <string> <vector>
     <gtest/gtest.h> <gmock/gmock.h>)
 
+# Under UndefinedBehaviorSanitizer the suites' own functions (test bodies,
+# fixtures, GoogleTest's and GoogleMock's templates) carry no checks: they
+# are the checks, and their operand tests were about a twentieth of the suites'
+# compile time. The engine's functions keep theirs, also those inline in
+# its headers that a suite compiles, and AddressSanitizer still covers the
+# suites' own memory (their buffers keep their guard zones).
+function(kestu_suite_sanitizer_ignorelist out_var)
+  set(list ${CMAKE_BINARY_DIR}/suite-ubsan-ignorelist.txt)
+  find_path(KESTU_GTEST_INCLUDE_DIR gtest/gtest.h)
+  find_path(KESTU_GMOCK_INCLUDE_DIR gmock/gmock.h)
+  file(CONFIGURE OUTPUT ${list} CONTENT "[undefined]
+src:${PROJECT_SOURCE_DIR}/Tests/*
+src:${KESTU_GTEST_INCLUDE_DIR}/gtest/*
+src:${KESTU_GMOCK_INCLUDE_DIR}/gmock/*
+")
+  set(${out_var} ${list} PARENT_SCOPE)
+endfunction()
+
 # Options of the suites' sources, which their precompiled header shares.
 function(kestu_suite_options target)
   if(KESTU_SANITIZER_FLAGS)
@@ -39,6 +57,10 @@ function(kestu_suite_options target)
     if(NOT KESTU_FULL_DEBUG_INFO)
       target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-g0>)
     endif()
+  endif()
+  if((KESTU_SANITIZE OR KESTU_FUZZ) AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    kestu_suite_sanitizer_ignorelist(ignorelist)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fsanitize-ignorelist=${ignorelist}>)
   endif()
   # ccache caches a GCC compile that uses a precompiled header only when the
   # preprocessed form names the header instead of expanding it.
