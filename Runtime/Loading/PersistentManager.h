@@ -165,16 +165,26 @@ private:
     // when the ID is unknown or the object is not available.
     SerializedFile* FindStoredObject(InstanceID instanceID, FileIndexAndPathID& location);
     void RegisterExternalReferences(int32_t fileIndex, SerializedFile& file);
+    // Under the load lock: relative to the file being read.
+    InstanceID ResolveLocalReference(const LocalReference& reference);
     const core::string* FindPathRemap(const char* from) const;
 
     Object* LoadObject(InstanceID instanceID);
     // The produced object of the ID (made when there is none); the caller
-    // holds the load lock.
+    // holds the load lock (and, for the Locked form, the integration lock).
     Object* FindOrProduceRecord(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID, bool requested);
+    Object* FindOrProduceRecordLocked(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID, bool requested);
     Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID);
     void ReadProduced(SerializedFile& file, int32_t fileIndex, int64_t pathID, bool persistent, InstanceID instanceID, Object& object,
                       LoadProgress* progress);
     void MarkRead(InstanceID instanceID);
+    void MarkReadLocked(InstanceID instanceID);
+    // True on the thread that reads a file whole for this manager: it holds
+    // the load and the integration lock from the making of the file's records
+    // to the end of its reads, so nothing else changes the records then (and
+    // an ID with a record is not in the instance-ID map). Its reads look up
+    // records and resolve references without locking per object.
+    bool IsWholeFileReader() const { return s_WholeFileReader == this; }
     // Reads every object produced for a reference and not read yet, then
     // runs the deferred fills and releases the objects they held: the end of
     // every batch of reads. The caller holds the load lock.
@@ -207,6 +217,8 @@ private:
     // since. Under the integration lock.
     dynamic_array<InstanceID> m_UnrequestedRecords;
     Mutex m_KeptOpenMutex;
+    // Set by LoadFileCompletely for the span described at IsWholeFileReader.
+    static constinit thread_local const PersistentManager* s_WholeFileReader;
     Mutex m_LoadMutex;
     Mutex m_IntegrationMutex;
     LoadedObjectTable* m_LoadedObjects;

@@ -61,7 +61,26 @@ private:
     int32_t& m_Active;
     int32_t m_Previous;
 };
+
+// The manager whose file this thread reads whole, restored afterwards.
+class WholeFileReadScope
+{
+public:
+    WholeFileReadScope(const PersistentManager*& reader, const PersistentManager* manager) : m_Reader(reader), m_Previous(reader)
+    {
+        m_Reader = manager;
+    }
+    ~WholeFileReadScope() { m_Reader = m_Previous; }
+    WholeFileReadScope(const WholeFileReadScope&) = delete;
+    WholeFileReadScope& operator=(const WholeFileReadScope&) = delete;
+
+private:
+    const PersistentManager*& m_Reader;
+    const PersistentManager* m_Previous;
+};
 }
+
+constinit thread_local const PersistentManager* PersistentManager::s_WholeFileReader = nullptr;
 
 // ---------------------------------------------------------------------------
 // Producing and reading
@@ -104,6 +123,12 @@ Object* PersistentManager::FindOrProduceRecord(SerializedFile& file, int32_t fil
                                                bool requested)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
+    return FindOrProduceRecordLocked(file, fileIndex, pathID, instanceID, requested);
+}
+
+Object* PersistentManager::FindOrProduceRecordLocked(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID,
+                                                     bool requested)
+{
     if (LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
     {
         if (requested)
@@ -137,7 +162,14 @@ void PersistentManager::ReadProduced(SerializedFile& file, int32_t fileIndex, in
 
 void PersistentManager::MarkRead(InstanceID instanceID)
 {
+    if (IsWholeFileReader())
+        return MarkReadLocked(instanceID);
     Mutex::AutoLock lock(m_IntegrationMutex);
+    MarkReadLocked(instanceID);
+}
+
+void PersistentManager::MarkReadLocked(InstanceID instanceID)
+{
     LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID);
     // A held object is marked once its batch's fills have run.
     if (record == nullptr || record->held != 0)
@@ -298,6 +330,13 @@ Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
 {
     if (instanceID == kInstanceIDNone)
         return nullptr;
+    // The whole-file reader's records cannot be integrated meanwhile, so an
+    // ID with a record is not live: the record answers without the map.
+    if (IsWholeFileReader())
+    {
+        if (const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
+            return record->object;
+    }
     if (Object* object = Object::InstanceIDToObjectThreadSafe(instanceID, 1))
         return object;
     // Callers are inside a read and hold the load lock already; taking it
@@ -389,23 +428,26 @@ bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array
     for (size_t i = 0; i < ids.size(); ++i)
         instanceIDs[i] = m_Remapper->FileAndPathToInstanceID({index, ids[i]});
     FilterLoaded(instanceIDs.data(), static_cast<int32_t>(instanceIDs.size()));
-    {
-        // One growth of the table for the whole file rather than one per doubling.
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
-    }
 
     {
+        // The integration lock is held from the making of the records to the
+        // end of the reads (the main thread's time-sliced integration gives up
+        // for the frame meanwhile): the records are made in one pass, and the
+        // reads find them and resolve their references without a lock each.
+        Mutex::AutoLock integration(m_IntegrationMutex);
+        WholeFileReadScope whole(s_WholeFileReader, this);
         ActiveReadScope scope(m_ActiveReadFile, index);
+        // One growth of the table for the whole file rather than one per doubling.
+        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        objects.resize_uninitialized(ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            objects[i] = instanceIDs[i] != kInstanceIDNone ? FindOrProduceRecordLocked(*file, index, ids[i], instanceIDs[i], true) : nullptr;
         for (size_t i = 0; i < ids.size(); ++i)
         {
             StepProgress(progress);
-            if (instanceIDs[i] == kInstanceIDNone)
-                continue;
-            Object* object = FindOrProduceRecord(*file, index, ids[i], instanceIDs[i], true);
-            if (object == nullptr)
-                continue;
-            ReadProduced(*file, index, ids[i], !preallocate, instanceIDs[i], *object, &progress);
+            if (objects[i] != nullptr)
+                ReadProduced(*file, index, ids[i], !preallocate, instanceIDs[i], *objects[i], &progress);
         }
     }
     LoadPendingObjects();
