@@ -395,6 +395,11 @@ InstanceID PersistentManager::ResolveLocalReference(const LocalReference& refere
             return kInstanceIDNone;
         fileIndex = found->second;
     }
+    if (IsWholeFileReader() && fileIndex == s_WholeFileRead->fileIndex)
+    {
+        if (const InstanceID id = s_WholeFileRead->Find(reference.pathID); id != kInstanceIDNone)
+            return id;
+    }
     return m_Remapper->FileAndPathToInstanceID({fileIndex, reference.pathID});
 }
 

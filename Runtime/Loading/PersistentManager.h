@@ -20,11 +20,12 @@ struct PersistentFileEntry
     int32_t openResult = kSerializedFileOpened;  // of the last open attempt
 };
 
-// An object the manager produced and has not integrated yet.
+// An object the manager produced and has not integrated yet; the table's key
+// is its instance ID.
 struct LoadedObjectRecord
 {
-    InstanceID instanceID;
     Object* object;
+    const TypeRecord* type; // the object's class: handing over need not touch the object
     uint8_t readDone;  // its data has been read
     uint8_t requested; // 0: produced only for a reference met while reading
     uint8_t held;      // read, waiting for the batch's deferred fills
@@ -179,12 +180,25 @@ private:
                       LoadProgress* progress);
     void MarkRead(InstanceID instanceID);
     void MarkReadLocked(InstanceID instanceID);
-    // True on the thread that reads a file whole for this manager: it holds
-    // the load and the integration lock from the making of the file's records
-    // to the end of its reads, so nothing else changes the records then (and
-    // an ID with a record is not in the instance-ID map). Its reads look up
-    // records and resolve references without locking per object.
-    bool IsWholeFileReader() const { return s_WholeFileReader == this; }
+    // What the thread that reads a file whole for this manager holds: it
+    // keeps the load and the integration lock from the making of the file's
+    // records to the end of its reads, so nothing else changes the records
+    // or the remapper then (and an ID with a record is not in the instance-ID
+    // map). Its reads look up records and resolve references without locking
+    // per object, and references inside the file through the IDs the load
+    // computed for its path IDs.
+    struct WholeFileRead
+    {
+        const PersistentManager* manager;
+        int32_t fileIndex;
+        const int64_t* pathIDs; // ascending, or null
+        const InstanceID* instanceIDs; // of the path IDs; 0 for objects loaded already
+        size_t count;
+
+        // 0 when the path ID is not among the load's (the remapper answers).
+        InstanceID Find(int64_t pathID) const;
+    };
+    bool IsWholeFileReader() const { return s_WholeFileRead != nullptr && s_WholeFileRead->manager == this; }
     // Reads every object produced for a reference and not read yet, then
     // runs the deferred fills and releases the objects they held: the end of
     // every batch of reads. The caller holds the load lock.
@@ -217,8 +231,8 @@ private:
     // since. Under the integration lock.
     dynamic_array<InstanceID> m_UnrequestedRecords;
     Mutex m_KeptOpenMutex;
-    // Set by LoadFileCompletely for the span described at IsWholeFileReader.
-    static constinit thread_local const PersistentManager* s_WholeFileReader;
+    // Set by LoadFileCompletely for the span described at WholeFileRead.
+    static constinit thread_local const WholeFileRead* s_WholeFileRead;
     Mutex m_LoadMutex;
     Mutex m_IntegrationMutex;
     LoadedObjectTable* m_LoadedObjects;

@@ -62,25 +62,35 @@ private:
     int32_t m_Previous;
 };
 
-// The manager whose file this thread reads whole, restored afterwards.
+// The file this thread reads whole, restored afterwards.
+template <class Read>
 class WholeFileReadScope
 {
 public:
-    WholeFileReadScope(const PersistentManager*& reader, const PersistentManager* manager) : m_Reader(reader), m_Previous(reader)
-    {
-        m_Reader = manager;
-    }
-    ~WholeFileReadScope() { m_Reader = m_Previous; }
+    WholeFileReadScope(const Read*& current, const Read& read) : m_Current(current), m_Previous(current) { m_Current = &read; }
+    ~WholeFileReadScope() { m_Current = m_Previous; }
     WholeFileReadScope(const WholeFileReadScope&) = delete;
     WholeFileReadScope& operator=(const WholeFileReadScope&) = delete;
 
 private:
-    const PersistentManager*& m_Reader;
-    const PersistentManager* m_Previous;
+    const Read*& m_Current;
+    const Read* m_Previous;
 };
 }
 
-constinit thread_local const PersistentManager* PersistentManager::s_WholeFileReader = nullptr;
+constinit thread_local const PersistentManager::WholeFileRead* PersistentManager::s_WholeFileRead = nullptr;
+
+InstanceID PersistentManager::WholeFileRead::Find(int64_t pathID) const
+{
+    if (pathIDs == nullptr || count == 0)
+        return kInstanceIDNone;
+    // Path IDs in sequence (as files are written) sit at their distance from the first.
+    const uint64_t offset = static_cast<uint64_t>(pathID) - static_cast<uint64_t>(pathIDs[0]);
+    if (offset < count && pathIDs[offset] == pathID)
+        return instanceIDs[offset];
+    const int64_t* found = std::lower_bound(pathIDs, pathIDs + count, pathID);
+    return found != pathIDs + count && *found == pathID ? instanceIDs[found - pathIDs] : kInstanceIDNone;
+}
 
 // ---------------------------------------------------------------------------
 // Producing and reading
@@ -138,7 +148,7 @@ Object* PersistentManager::FindOrProduceRecordLocked(SerializedFile& file, int32
     Object* object = ProduceObject(file, fileIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
-    m_LoadedObjects->records[instanceID] = LoadedObjectRecord{instanceID, object, 0, uint8_t(requested ? 1 : 0), 0};
+    m_LoadedObjects->records[instanceID] = LoadedObjectRecord{object, object->GetTypeRecord(), 0, uint8_t(requested ? 1 : 0), 0};
     if (!requested)
         m_UnrequestedRecords.push_back(instanceID);
     return object;
@@ -435,7 +445,8 @@ bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array
         // for the frame meanwhile): the records are made in one pass, and the
         // reads find them and resolve their references without a lock each.
         Mutex::AutoLock integration(m_IntegrationMutex);
-        WholeFileReadScope whole(s_WholeFileReader, this);
+        const WholeFileRead read{this, index, std::is_sorted(ids.begin(), ids.end()) ? ids.data() : nullptr, instanceIDs.data(), ids.size()};
+        WholeFileReadScope<WholeFileRead> whole(s_WholeFileRead, read);
         ActiveReadScope scope(m_ActiveReadFile, index);
         // One growth of the table for the whole file rather than one per doubling.
         m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
@@ -536,14 +547,15 @@ void PersistentManager::IntegrateEverything()
         Mutex::AutoLock integration(m_IntegrationMutex);
         queue.Reserve(m_LoadedObjects->records.size());
         for (const auto& entry : m_LoadedObjects->records)
-            queue.Add(*entry.second.object);
+            queue.Add(*entry.second.object, entry.first, entry.second.type);
         m_LoadedObjects->records.clear();
+        // The table hands its records out in hash order: in ID order the
+        // registration, checks and awakenings visit the objects (and their
+        // map entries) in the order they were made, which is the order they
+        // lie in memory.
+        queue.SortByInstanceID();
         queue.RegisterObjects();
     }
-    // The table hands its records out in hash order: in ID order the checks
-    // and awakenings visit the objects (and their map entries) in the order
-    // they were made.
-    queue.SortByInstanceID();
     queue.AwakeAll(kAwakeAfterLoadFromFile);
 }
 
