@@ -159,13 +159,17 @@ Object* PersistentManager::FindOrProduceRecordLocked(SerializedFile& file, int32
 void PersistentManager::ReadProduced(SerializedFile& file, int32_t fileIndex, int64_t pathID, bool persistent, InstanceID id, Object& object,
                                      LoadProgress* progress)
 {
-    file.Retain();
+    // A whole-file read holds the file for all of its objects.
+    const bool hold = !IsWholeFileReader();
+    if (hold)
+        file.Retain();
     {
         ActiveReadScope scope(m_ActiveReadFile, fileIndex);
         ActiveReadScope objectScope(m_ActiveReadObject, id);
         file.ReadObject(pathID, 1, persistent, object);
     }
-    file.Release();
+    if (hold)
+        file.Release();
     MarkRead(id);
     NotifyProgress(progress, object);
 }
