@@ -180,13 +180,19 @@ private:
                       LoadProgress* progress);
     void MarkRead(InstanceID instanceID);
     void MarkReadLocked(InstanceID instanceID);
-    // What the thread that reads a file whole for this manager holds: it
-    // keeps the load and the integration lock from the making of the file's
-    // records to the end of its reads, so nothing else changes the records
-    // or the remapper then (and an ID with a record is not in the instance-ID
-    // map). Its reads look up records and resolve references without locking
-    // per object, and references inside the file through the IDs the load
-    // computed for its path IDs.
+    bool LoadWholeFile(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs, bool preallocate,
+                       LoadProgress& progress, bool ownRecords);
+    // What the thread that reads a file whole for this manager holds. It
+    // keeps the load lock for the whole read, so nothing else changes the
+    // remapper or the file table: references resolve without locking each,
+    // those inside the file through the IDs the load computed for its path
+    // IDs. With ownsRecords it keeps the integration lock too, from the
+    // making of the file's records to the end of its reads: nothing else
+    // changes the records then (and an ID with a record is not in the
+    // instance-ID map), so its reads find records and mark them read without
+    // locking each. Only a load that integrates on its own thread afterwards
+    // owns its records: a loading thread's read leaves the lock free between
+    // objects for the main thread's time-sliced integration and lookups.
     struct WholeFileRead
     {
         const PersistentManager* manager;
@@ -194,11 +200,13 @@ private:
         const int64_t* pathIDs; // ascending, or null
         const InstanceID* instanceIDs; // of the path IDs; 0 for objects loaded already
         size_t count;
+        bool ownsRecords;
 
         // 0 when the path ID is not among the load's (the remapper answers).
         InstanceID Find(int64_t pathID) const;
     };
     bool IsWholeFileReader() const { return s_WholeFileRead != nullptr && s_WholeFileRead->manager == this; }
+    bool OwnsWholeFileRecords() const { return IsWholeFileReader() && s_WholeFileRead->ownsRecords; }
     // Reads every object produced for a reference and not read yet, then
     // runs the deferred fills and releases the objects they held: the end of
     // every batch of reads. The caller holds the load lock.
@@ -231,7 +239,7 @@ private:
     // since. Under the integration lock.
     dynamic_array<InstanceID> m_UnrequestedRecords;
     Mutex m_KeptOpenMutex;
-    // Set by LoadFileCompletely for the span described at WholeFileRead.
+    // Set by LoadWholeFile for the span described at WholeFileRead.
     static constinit thread_local const WholeFileRead* s_WholeFileRead;
     Mutex m_LoadMutex;
     Mutex m_IntegrationMutex;

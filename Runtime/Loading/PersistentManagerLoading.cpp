@@ -176,7 +176,7 @@ void PersistentManager::ReadProduced(SerializedFile& file, int32_t fileIndex, in
 
 void PersistentManager::MarkRead(InstanceID instanceID)
 {
-    if (IsWholeFileReader())
+    if (OwnsWholeFileRecords())
         return MarkReadLocked(instanceID);
     Mutex::AutoLock lock(m_IntegrationMutex);
     MarkReadLocked(instanceID);
@@ -344,9 +344,9 @@ Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
 {
     if (instanceID == kInstanceIDNone)
         return nullptr;
-    // The whole-file reader's records cannot be integrated meanwhile, so an
+    // Records a whole-file reader owns cannot be integrated meanwhile, so an
     // ID with a record is not live: the record answers without the map.
-    if (IsWholeFileReader())
+    if (OwnsWholeFileRecords())
     {
         if (const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
             return record->object;
@@ -404,6 +404,12 @@ void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count
 bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs,
                                            bool preallocate, LoadProgress& progress)
 {
+    return LoadWholeFile(path, pathIDs, instanceIDs, preallocate, progress, false);
+}
+
+bool PersistentManager::LoadWholeFile(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs,
+                                      bool preallocate, LoadProgress& progress, bool ownRecords)
+{
     LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     const int32_t index = InsertPathName(path, true);
@@ -444,26 +450,29 @@ bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array
     FilterLoaded(instanceIDs.data(), static_cast<int32_t>(instanceIDs.size()));
 
     {
-        // The integration lock is held from the making of the records to the
-        // end of the reads (the main thread's time-sliced integration gives up
-        // for the frame meanwhile): the records are made in one pass, and the
-        // reads find them and resolve their references without a lock each.
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        const WholeFileRead read{this, index, std::is_sorted(ids.begin(), ids.end()) ? ids.data() : nullptr, instanceIDs.data(), ids.size()};
+        // The records are made in one locked pass; see WholeFileRead for what
+        // the reads may skip.
+        const int64_t* sortedPathIDs = std::is_sorted(ids.begin(), ids.end()) ? ids.data() : nullptr;
+        const WholeFileRead read{this, index, sortedPathIDs, instanceIDs.data(), ids.size(), ownRecords};
         WholeFileReadScope<WholeFileRead> whole(s_WholeFileRead, read);
         ActiveReadScope scope(m_ActiveReadFile, index);
-        // One growth of the table for the whole file rather than one per doubling.
-        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
         dynamic_array<Object*> objects(kMemTempAlloc);
         objects.resize_uninitialized(ids.size());
+        m_IntegrationMutex.Lock();
+        // One growth of the table for the whole file rather than one per doubling.
+        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
         for (size_t i = 0; i < ids.size(); ++i)
             objects[i] = instanceIDs[i] != kInstanceIDNone ? FindOrProduceRecordLocked(*file, index, ids[i], instanceIDs[i], true) : nullptr;
+        if (!ownRecords)
+            m_IntegrationMutex.Unlock();
         for (size_t i = 0; i < ids.size(); ++i)
         {
             StepProgress(progress);
             if (objects[i] != nullptr)
                 ReadProduced(*file, index, ids[i], !preallocate, instanceIDs[i], *objects[i], &progress);
         }
+        if (ownRecords)
+            m_IntegrationMutex.Unlock();
     }
     LoadPendingObjects();
     if (blockActive)
@@ -484,7 +493,8 @@ bool PersistentManager::LoadFileCompletelyAndIntegrate(const char* path)
     Mutex::AutoLock lock(m_LoadMutex);
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     LoadProgress progress;
-    const bool failed = LoadFileCompletely(path, nullptr, ids, false, progress);
+    // Integrated on this thread right after: the records are this load's own.
+    const bool failed = LoadWholeFile(path, nullptr, ids, false, progress, true);
     IntegrateAllLoadedObjects();
     return failed;
 }

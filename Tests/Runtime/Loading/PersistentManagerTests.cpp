@@ -794,14 +794,18 @@ TEST_F(PersistentManagerTest, AFileReadWholeResolvesReferencesInsideItselfAndBey
         std::vector<int64_t> pathIDs;
         bool preallocate;
         int loadedBefore; // index of an object read before the whole file, or -1
+        bool integrating; // loaded and integrated in one call
     };
     const Case cases[] = {
-        {"path IDs in sequence", {1, 2, 3, 4, 5}, false, -1},
-        {"path IDs with gaps", {3, 10, 11, 500, 501}, false, -1},
-        {"one object in memory already", {1, 2, 3, 4}, false, 2},
-        {"preallocated", {1, 2, 3, 4}, true, -1},
-        {"preallocated, path IDs too large for a block", {1, int64_t(1) << 40, (int64_t(1) << 40) + 1}, true, -1},
-        {"a single object", {9}, false, -1},
+        {"path IDs in sequence", {1, 2, 3, 4, 5}, false, -1, false},
+        {"path IDs in sequence, integrating", {1, 2, 3, 4, 5}, false, -1, true},
+        {"path IDs with gaps", {3, 10, 11, 500, 501}, false, -1, false},
+        {"path IDs with gaps, integrating", {3, 10, 11, 500, 501}, false, -1, true},
+        {"one object in memory already", {1, 2, 3, 4}, false, 2, false},
+        {"one object in memory already, integrating", {1, 2, 3, 4}, false, 1, true},
+        {"preallocated", {1, 2, 3, 4}, true, -1, false},
+        {"preallocated, path IDs too large for a block", {1, int64_t(1) << 40, (int64_t(1) << 40) + 1}, true, -1, false},
+        {"a single object", {9}, false, -1, false},
     };
     int file = 0;
     for (const Case& c : cases)
@@ -813,9 +817,18 @@ TEST_F(PersistentManagerTest, AFileReadWholeResolvesReferencesInsideItselfAndBey
         StoredAsset* before = c.loadedBefore >= 0 ? Load(name, c.pathIDs[c.loadedBefore]) : nullptr;
 
         dynamic_array<InstanceID> ids(kMemTempAlloc);
-        LoadProgress progress;
-        ASSERT_FALSE(Manager().LoadFileCompletely(name.c_str(), nullptr, ids, c.preallocate, progress));
-        Manager().IntegrateAllLoadedObjects();
+        if (c.integrating)
+        {
+            ASSERT_FALSE(Manager().LoadFileCompletelyAndIntegrate(name.c_str()));
+            for (size_t i = 0; i < n; ++i)
+                ids.push_back(int(i) == c.loadedBefore ? kInstanceIDNone : IDOf(name, c.pathIDs[i]));
+        }
+        else
+        {
+            LoadProgress progress;
+            ASSERT_FALSE(Manager().LoadFileCompletely(name.c_str(), nullptr, ids, c.preallocate, progress));
+            Manager().IntegrateAllLoadedObjects();
+        }
         ASSERT_EQ(ids.size(), n);
         // Preallocated IDs come from the load; the others are the file's own.
         std::vector<InstanceID> expected;
