@@ -180,6 +180,7 @@ private:
                       LoadProgress* progress);
     void MarkRead(InstanceID instanceID);
     void MarkReadLocked(InstanceID instanceID);
+    // LoadFileCompletely; ownRecords as WholeFileRead::ownsRecords.
     bool LoadWholeFile(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs, bool preallocate,
                        LoadProgress& progress, bool ownRecords);
     // What the thread that reads a file whole for this manager holds. It

@@ -344,8 +344,9 @@ Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
 {
     if (instanceID == kInstanceIDNone)
         return nullptr;
-    // Records a whole-file reader owns cannot be integrated meanwhile, so an
-    // ID with a record is not live: the record answers without the map.
+    // While a whole-file reader keeps the integration lock no record is
+    // integrated, so an ID with a record is not live: the record answers
+    // without the map.
     if (OwnsWholeFileRecords())
     {
         if (const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
