@@ -47,34 +47,20 @@ void CheckConsistencyThenAwake(Object& object, int mode)
         object.AwakeAfterLoad(mode);
 }
 
-// The file (or the object) being read while a read runs on this thread,
-// restored afterwards.
+// The file (or the object, or the whole-file read) being read while a read
+// runs on this thread, restored afterwards.
+template <class T>
 class ActiveReadScope
 {
 public:
-    ActiveReadScope(int32_t& active, int32_t fileIndex) : m_Active(active), m_Previous(active) { m_Active = fileIndex; }
+    ActiveReadScope(T& active, T value) : m_Active(active), m_Previous(active) { m_Active = value; }
     ~ActiveReadScope() { m_Active = m_Previous; }
     ActiveReadScope(const ActiveReadScope&) = delete;
     ActiveReadScope& operator=(const ActiveReadScope&) = delete;
 
 private:
-    int32_t& m_Active;
-    int32_t m_Previous;
-};
-
-// The file this thread reads whole, restored afterwards.
-template <class Read>
-class WholeFileReadScope
-{
-public:
-    WholeFileReadScope(const Read*& current, const Read& read) : m_Current(current), m_Previous(current) { m_Current = &read; }
-    ~WholeFileReadScope() { m_Current = m_Previous; }
-    WholeFileReadScope(const WholeFileReadScope&) = delete;
-    WholeFileReadScope& operator=(const WholeFileReadScope&) = delete;
-
-private:
-    const Read*& m_Current;
-    const Read* m_Previous;
+    T& m_Active;
+    T m_Previous;
 };
 }
 
@@ -455,7 +441,7 @@ bool PersistentManager::LoadWholeFile(const char* path, const dynamic_array<int6
         // the reads may skip.
         const int64_t* sortedPathIDs = std::is_sorted(ids.begin(), ids.end()) ? ids.data() : nullptr;
         const WholeFileRead read{this, index, sortedPathIDs, instanceIDs.data(), ids.size(), ownRecords};
-        WholeFileReadScope<WholeFileRead> whole(s_WholeFileRead, read);
+        ActiveReadScope whole(s_WholeFileRead, &read);
         ActiveReadScope scope(m_ActiveReadFile, index);
         dynamic_array<Object*> objects(kMemTempAlloc);
         objects.resize_uninitialized(ids.size());
