@@ -32,6 +32,48 @@ bool ByInstanceID(const AwakeAfterLoadQueue::Item& a, const AwakeAfterLoadQueue:
 }
 
 const LoadedObjectsRepairs* s_Repairs = nullptr;
+
+// Slots per item up to which placing items by their ID beats comparing them.
+constexpr uint64_t kPlacementSlotsPerItem = 4;
+
+// A load's IDs lie close together (they are handed out in sequence, two
+// apart): each item is placed at its distance from the smallest ID, which is
+// linear, where the table's hash order would cost a full comparison sort.
+void SortItemsByInstanceID(dynamic_array<AwakeAfterLoadQueue::Item>& items)
+{
+    if (std::is_sorted(items.begin(), items.end(), ByInstanceID))
+        return;
+    const auto [lowest, highest] = std::minmax_element(items.begin(), items.end(), ByInstanceID);
+    const uint64_t slotCount = (static_cast<uint64_t>(int64_t(highest->instanceID) - lowest->instanceID) >> 1) + 1;
+    if (slotCount > kPlacementSlotsPerItem * items.size())
+    {
+        std::sort(items.begin(), items.end(), ByInstanceID);
+        return;
+    }
+    const InstanceID base = lowest->instanceID;
+    constexpr uint32_t kFree = ~0u;
+    dynamic_array<uint32_t> slots(static_cast<size_t>(slotCount), kFree, kMemTempAlloc);
+    for (size_t i = 0; i < items.size(); ++i)
+    {
+        uint32_t& slot = slots[static_cast<size_t>((int64_t(items[i].instanceID) - base) >> 1)];
+        // Two items in one slot (an odd ID beside its neighbour, or an object
+        // queued twice): comparing decides.
+        if (slot != kFree)
+        {
+            std::sort(items.begin(), items.end(), ByInstanceID);
+            return;
+        }
+        slot = static_cast<uint32_t>(i);
+    }
+    dynamic_array<AwakeAfterLoadQueue::Item> sorted(items.get_memory_label());
+    sorted.reserve(items.size());
+    for (uint32_t slot : slots)
+    {
+        if (slot != kFree)
+            sorted.push_back(items[slot]);
+    }
+    items.swap(sorted);
+}
 }
 
 void SetLoadedObjectsRepairs(const LoadedObjectsRepairs* repairs) { s_Repairs = repairs; }
@@ -82,8 +124,12 @@ void AwakeAfterLoadQueue::Reserve(size_t n)
 
 void AwakeAfterLoadQueue::Add(Object& object)
 {
-    const TypeRecord* type = object.GetTypeRecord();
-    m_Buckets[AwakeBucketOfClass(type)].push_back({&object, object.GetInstanceID(), type});
+    Add(object, object.GetInstanceID(), object.GetTypeRecord());
+}
+
+void AwakeAfterLoadQueue::Add(Object& object, InstanceID instanceID, const TypeRecord* type)
+{
+    m_Buckets[AwakeBucketOfClass(type)].push_back({&object, instanceID, type});
 }
 
 void AwakeAfterLoadQueue::RegisterObjects()
@@ -173,7 +219,7 @@ void AwakeAfterLoadQueue::AwakeInOrder(int mode)
 void AwakeAfterLoadQueue::SortByInstanceID()
 {
     for (dynamic_array<Item>& bucket : m_Buckets)
-        std::sort(bucket.begin(), bucket.end(), ByInstanceID);
+        SortItemsByInstanceID(bucket);
 }
 
 void AwakeAfterLoadQueue::Clear()

@@ -38,6 +38,10 @@ public:
     // Room for n items in buckets 1 to 15; bucket 0 grows on demand.
     void Reserve(size_t n);
     void Add(Object& object);
+    // The same for a caller that knows the object's ID and class: the object
+    // itself is not touched (objects handed over in bulk are reached in ID
+    // order afterwards, which is the order they lie in memory).
+    void Add(Object& object, InstanceID instanceID, const TypeRecord* type);
     // Enters every queued object in the instance-ID map under its lock.
     void RegisterObjects();
 
@@ -60,6 +64,7 @@ public:
     void AwakeInOrder(int mode);
 
     // Each bucket in instance-ID order (the order the loading awakening uses).
+    // IDs close together (a load's) are put in order in linear time.
     void SortByInstanceID();
 
     void Clear();

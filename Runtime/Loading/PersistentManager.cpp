@@ -375,7 +375,15 @@ InstanceID PersistentManager::LocalReferenceToInstanceID(const LocalReference& r
 {
     if (reference.pathID == 0)
         return kInstanceIDNone;
+    // A file read whole holds the load lock for all of its references.
+    if (IsWholeFileReader())
+        return ResolveLocalReference(reference);
     Mutex::AutoLock lock(m_LoadMutex);
+    return ResolveLocalReference(reference);
+}
+
+InstanceID PersistentManager::ResolveLocalReference(const LocalReference& reference)
+{
     int32_t fileIndex = m_ActiveReadFile;
     if (reference.fileID != 0)
     {
@@ -386,6 +394,11 @@ InstanceID PersistentManager::LocalReferenceToInstanceID(const LocalReference& r
         if (found == map.end())
             return kInstanceIDNone;
         fileIndex = found->second;
+    }
+    if (IsWholeFileReader() && fileIndex == s_WholeFileRead->fileIndex)
+    {
+        if (const InstanceID id = s_WholeFileRead->Find(reference.pathID); id != kInstanceIDNone)
+            return id;
     }
     return m_Remapper->FileAndPathToInstanceID({fileIndex, reference.pathID});
 }

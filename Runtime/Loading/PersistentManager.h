@@ -20,11 +20,12 @@ struct PersistentFileEntry
     int32_t openResult = kSerializedFileOpened;  // of the last open attempt
 };
 
-// An object the manager produced and has not integrated yet.
+// An object the manager produced and has not integrated yet; the table's key
+// is its instance ID.
 struct LoadedObjectRecord
 {
-    InstanceID instanceID;
     Object* object;
+    const TypeRecord* type; // the object's class: handing over need not touch the object
     uint8_t readDone;  // its data has been read
     uint8_t requested; // 0: produced only for a reference met while reading
     uint8_t held;      // read, waiting for the batch's deferred fills
@@ -165,16 +166,48 @@ private:
     // when the ID is unknown or the object is not available.
     SerializedFile* FindStoredObject(InstanceID instanceID, FileIndexAndPathID& location);
     void RegisterExternalReferences(int32_t fileIndex, SerializedFile& file);
+    // Under the load lock: relative to the file being read.
+    InstanceID ResolveLocalReference(const LocalReference& reference);
     const core::string* FindPathRemap(const char* from) const;
 
     Object* LoadObject(InstanceID instanceID);
     // The produced object of the ID (made when there is none); the caller
-    // holds the load lock.
+    // holds the load lock (and, for the Locked form, the integration lock).
     Object* FindOrProduceRecord(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID, bool requested);
+    Object* FindOrProduceRecordLocked(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID, bool requested);
     Object* ProduceObject(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID);
     void ReadProduced(SerializedFile& file, int32_t fileIndex, int64_t pathID, bool persistent, InstanceID instanceID, Object& object,
                       LoadProgress* progress);
     void MarkRead(InstanceID instanceID);
+    void MarkReadLocked(InstanceID instanceID);
+    // LoadFileCompletely; ownRecords as WholeFileRead::ownsRecords.
+    bool LoadWholeFile(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs, bool preallocate,
+                       LoadProgress& progress, bool ownRecords);
+    // What the thread that reads a file whole for this manager holds. It
+    // keeps the load lock for the whole read, so nothing else changes the
+    // remapper or the file table: references resolve without locking each,
+    // those inside the file through the IDs the load computed for its path
+    // IDs. With ownsRecords it keeps the integration lock too, from the
+    // making of the file's records to the end of its reads: nothing else
+    // changes the records then (and an ID with a record is not in the
+    // instance-ID map), so its reads find records and mark them read without
+    // locking each. Only a load that integrates on its own thread afterwards
+    // owns its records: a loading thread's read leaves the lock free between
+    // objects for the main thread's time-sliced integration and lookups.
+    struct WholeFileRead
+    {
+        const PersistentManager* manager;
+        int32_t fileIndex;
+        const int64_t* pathIDs; // ascending, or null
+        const InstanceID* instanceIDs; // of the path IDs; 0 for objects loaded already
+        size_t count;
+        bool ownsRecords;
+
+        // 0 when the path ID is not among the load's (the remapper answers).
+        InstanceID Find(int64_t pathID) const;
+    };
+    bool IsWholeFileReader() const { return s_WholeFileRead != nullptr && s_WholeFileRead->manager == this; }
+    bool OwnsWholeFileRecords() const { return IsWholeFileReader() && s_WholeFileRead->ownsRecords; }
     // Reads every object produced for a reference and not read yet, then
     // runs the deferred fills and releases the objects they held: the end of
     // every batch of reads. The caller holds the load lock.
@@ -207,6 +240,8 @@ private:
     // since. Under the integration lock.
     dynamic_array<InstanceID> m_UnrequestedRecords;
     Mutex m_KeptOpenMutex;
+    // Set by LoadWholeFile for the span described at WholeFileRead.
+    static constinit thread_local const WholeFileRead* s_WholeFileRead;
     Mutex m_LoadMutex;
     Mutex m_IntegrationMutex;
     LoadedObjectTable* m_LoadedObjects;

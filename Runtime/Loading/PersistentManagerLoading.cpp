@@ -47,20 +47,35 @@ void CheckConsistencyThenAwake(Object& object, int mode)
         object.AwakeAfterLoad(mode);
 }
 
-// The file (or the object) being read while a read runs on this thread,
-// restored afterwards.
+// The file (or the object, or the whole-file read) being read while a read
+// runs on this thread, restored afterwards.
+template <class T>
 class ActiveReadScope
 {
 public:
-    ActiveReadScope(int32_t& active, int32_t fileIndex) : m_Active(active), m_Previous(active) { m_Active = fileIndex; }
+    ActiveReadScope(T& active, T value) : m_Active(active), m_Previous(active) { m_Active = value; }
     ~ActiveReadScope() { m_Active = m_Previous; }
     ActiveReadScope(const ActiveReadScope&) = delete;
     ActiveReadScope& operator=(const ActiveReadScope&) = delete;
 
 private:
-    int32_t& m_Active;
-    int32_t m_Previous;
+    T& m_Active;
+    T m_Previous;
 };
+}
+
+constinit thread_local const PersistentManager::WholeFileRead* PersistentManager::s_WholeFileRead = nullptr;
+
+InstanceID PersistentManager::WholeFileRead::Find(int64_t pathID) const
+{
+    if (pathIDs == nullptr || count == 0)
+        return kInstanceIDNone;
+    // Path IDs in sequence (as files are written) sit at their distance from the first.
+    const uint64_t offset = static_cast<uint64_t>(pathID) - static_cast<uint64_t>(pathIDs[0]);
+    if (offset < count && pathIDs[offset] == pathID)
+        return instanceIDs[offset];
+    const int64_t* found = std::lower_bound(pathIDs, pathIDs + count, pathID);
+    return found != pathIDs + count && *found == pathID ? instanceIDs[found - pathIDs] : kInstanceIDNone;
 }
 
 // ---------------------------------------------------------------------------
@@ -104,6 +119,12 @@ Object* PersistentManager::FindOrProduceRecord(SerializedFile& file, int32_t fil
                                                bool requested)
 {
     Mutex::AutoLock lock(m_IntegrationMutex);
+    return FindOrProduceRecordLocked(file, fileIndex, pathID, instanceID, requested);
+}
+
+Object* PersistentManager::FindOrProduceRecordLocked(SerializedFile& file, int32_t fileIndex, int64_t pathID, InstanceID instanceID,
+                                                     bool requested)
+{
     if (LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
     {
         if (requested)
@@ -113,7 +134,7 @@ Object* PersistentManager::FindOrProduceRecord(SerializedFile& file, int32_t fil
     Object* object = ProduceObject(file, fileIndex, pathID, instanceID);
     if (object == nullptr)
         return nullptr;
-    m_LoadedObjects->records[instanceID] = LoadedObjectRecord{instanceID, object, 0, uint8_t(requested ? 1 : 0), 0};
+    m_LoadedObjects->records[instanceID] = LoadedObjectRecord{object, object->GetTypeRecord(), 0, uint8_t(requested ? 1 : 0), 0};
     if (!requested)
         m_UnrequestedRecords.push_back(instanceID);
     return object;
@@ -124,20 +145,31 @@ Object* PersistentManager::FindOrProduceRecord(SerializedFile& file, int32_t fil
 void PersistentManager::ReadProduced(SerializedFile& file, int32_t fileIndex, int64_t pathID, bool persistent, InstanceID id, Object& object,
                                      LoadProgress* progress)
 {
-    file.Retain();
+    // A whole-file read holds the file for all of its objects.
+    const bool hold = !IsWholeFileReader();
+    if (hold)
+        file.Retain();
     {
         ActiveReadScope scope(m_ActiveReadFile, fileIndex);
         ActiveReadScope objectScope(m_ActiveReadObject, id);
         file.ReadObject(pathID, 1, persistent, object);
     }
-    file.Release();
+    if (hold)
+        file.Release();
     MarkRead(id);
     NotifyProgress(progress, object);
 }
 
 void PersistentManager::MarkRead(InstanceID instanceID)
 {
+    if (OwnsWholeFileRecords())
+        return MarkReadLocked(instanceID);
     Mutex::AutoLock lock(m_IntegrationMutex);
+    MarkReadLocked(instanceID);
+}
+
+void PersistentManager::MarkReadLocked(InstanceID instanceID)
+{
     LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID);
     // A held object is marked once its batch's fills have run.
     if (record == nullptr || record->held != 0)
@@ -298,6 +330,14 @@ Object* PersistentManager::DereferenceOnLoadingThread(InstanceID instanceID)
 {
     if (instanceID == kInstanceIDNone)
         return nullptr;
+    // While a whole-file reader keeps the integration lock no record is
+    // integrated, so an ID with a record is not live: the record answers
+    // without the map.
+    if (OwnsWholeFileRecords())
+    {
+        if (const LoadedObjectRecord* record = m_LoadedObjects->Find(instanceID))
+            return record->object;
+    }
     if (Object* object = Object::InstanceIDToObjectThreadSafe(instanceID, 1))
         return object;
     // Callers are inside a read and hold the load lock already; taking it
@@ -351,6 +391,12 @@ void PersistentManager::LoadObjects(const InstanceID* instanceIDs, int32_t count
 bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs,
                                            bool preallocate, LoadProgress& progress)
 {
+    return LoadWholeFile(path, pathIDs, instanceIDs, preallocate, progress, false);
+}
+
+bool PersistentManager::LoadWholeFile(const char* path, const dynamic_array<int64_t>* pathIDs, dynamic_array<InstanceID>& instanceIDs,
+                                      bool preallocate, LoadProgress& progress, bool ownRecords)
+{
     LoadedDataErrorScope damage;
     Mutex::AutoLock lock(m_LoadMutex);
     const int32_t index = InsertPathName(path, true);
@@ -389,24 +435,31 @@ bool PersistentManager::LoadFileCompletely(const char* path, const dynamic_array
     for (size_t i = 0; i < ids.size(); ++i)
         instanceIDs[i] = m_Remapper->FileAndPathToInstanceID({index, ids[i]});
     FilterLoaded(instanceIDs.data(), static_cast<int32_t>(instanceIDs.size()));
-    {
-        // One growth of the table for the whole file rather than one per doubling.
-        Mutex::AutoLock integration(m_IntegrationMutex);
-        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
-    }
 
     {
+        // The records are made in one locked pass; see WholeFileRead for what
+        // the reads may skip.
+        const int64_t* sortedPathIDs = std::is_sorted(ids.begin(), ids.end()) ? ids.data() : nullptr;
+        const WholeFileRead read{this, index, sortedPathIDs, instanceIDs.data(), ids.size(), ownRecords};
+        ActiveReadScope whole(s_WholeFileRead, &read);
         ActiveReadScope scope(m_ActiveReadFile, index);
+        dynamic_array<Object*> objects(kMemTempAlloc);
+        objects.resize_uninitialized(ids.size());
+        m_IntegrationMutex.Lock();
+        // One growth of the table for the whole file rather than one per doubling.
+        m_LoadedObjects->records.resize(m_LoadedObjects->records.size() + ids.size());
+        for (size_t i = 0; i < ids.size(); ++i)
+            objects[i] = instanceIDs[i] != kInstanceIDNone ? FindOrProduceRecordLocked(*file, index, ids[i], instanceIDs[i], true) : nullptr;
+        if (!ownRecords)
+            m_IntegrationMutex.Unlock();
         for (size_t i = 0; i < ids.size(); ++i)
         {
             StepProgress(progress);
-            if (instanceIDs[i] == kInstanceIDNone)
-                continue;
-            Object* object = FindOrProduceRecord(*file, index, ids[i], instanceIDs[i], true);
-            if (object == nullptr)
-                continue;
-            ReadProduced(*file, index, ids[i], !preallocate, instanceIDs[i], *object, &progress);
+            if (objects[i] != nullptr)
+                ReadProduced(*file, index, ids[i], !preallocate, instanceIDs[i], *objects[i], &progress);
         }
+        if (ownRecords)
+            m_IntegrationMutex.Unlock();
     }
     LoadPendingObjects();
     if (blockActive)
@@ -427,7 +480,8 @@ bool PersistentManager::LoadFileCompletelyAndIntegrate(const char* path)
     Mutex::AutoLock lock(m_LoadMutex);
     dynamic_array<InstanceID> ids(kMemTempAlloc);
     LoadProgress progress;
-    const bool failed = LoadFileCompletely(path, nullptr, ids, false, progress);
+    // Integrated on this thread right after: the records are this load's own.
+    const bool failed = LoadWholeFile(path, nullptr, ids, false, progress, true);
     IntegrateAllLoadedObjects();
     return failed;
 }
@@ -494,14 +548,15 @@ void PersistentManager::IntegrateEverything()
         Mutex::AutoLock integration(m_IntegrationMutex);
         queue.Reserve(m_LoadedObjects->records.size());
         for (const auto& entry : m_LoadedObjects->records)
-            queue.Add(*entry.second.object);
+            queue.Add(*entry.second.object, entry.first, entry.second.type);
         m_LoadedObjects->records.clear();
+        // The table hands its records out in hash order: in ID order the
+        // registration, checks and awakenings visit the objects (and their
+        // map entries) in the order they were made, which is the order they
+        // lie in memory.
+        queue.SortByInstanceID();
         queue.RegisterObjects();
     }
-    // The table hands its records out in hash order: in ID order the checks
-    // and awakenings visit the objects (and their map entries) in the order
-    // they were made.
-    queue.SortByInstanceID();
     queue.AwakeAll(kAwakeAfterLoadFromFile);
 }
 

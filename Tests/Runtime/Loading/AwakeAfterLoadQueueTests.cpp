@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -60,6 +61,54 @@ TEST_F(AwakeQueue, SortingPutsEveryBucketInInstanceIDOrder)
         const dynamic_array<AwakeAfterLoadQueue::Item>& items = queue.GetBucket(bucket);
         for (size_t i = 1; i < items.size(); ++i)
             EXPECT_LT(items[i - 1].instanceID, items[i].instanceID) << "bucket " << bucket;
+    }
+}
+
+TEST_F(AwakeQueue, SortingOrdersIDsWhateverTheirSpacing)
+{
+    // Add with a known ID and class touches no object, so one object stands
+    // for every ID. Each case's order is compared with a plain sort's.
+    StoredAsset* asset = Make<StoredAsset>();
+    const int bucket = AwakeBucketOfClass(StoredAsset::GetTypeRecordStatic());
+    std::vector<InstanceID> scrambledRuns;
+    for (int run = 0; run < 40; ++run)
+    {
+        const int start = (run * 17) % 40 * 32;
+        for (int i = 0; i < 16; ++i)
+            scrambledRuns.push_back(1000 + 2 * (start + 2 * i));
+    }
+    struct Case
+    {
+        const char* name;
+        std::vector<InstanceID> ids;
+    };
+    const Case cases[] = {
+        {"in order already", {2, 4, 6, 10}},
+        {"close, backwards", {20, 18, 16, 14, 12, 10}},
+        {"close, in runs handed out in hash order", scrambledRuns},
+        {"negative and positive", {6, -12, 2, -14, 4}},
+        {"odd beside even", {7, 6, 2, 4}},
+        {"far apart", {2000000, 2, 1000, 40}},
+        {"one object queued twice", {8, 4, 8, 6}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        AwakeAfterLoadQueue queue(kMemTempAlloc);
+        for (InstanceID id : c.ids)
+            queue.Add(*asset, id, StoredAsset::GetTypeRecordStatic());
+        queue.SortByInstanceID();
+        std::vector<InstanceID> expected = c.ids;
+        std::sort(expected.begin(), expected.end());
+        std::vector<InstanceID> sorted;
+        for (const AwakeAfterLoadQueue::Item& item : queue.GetBucket(bucket))
+        {
+            EXPECT_EQ(item.object, asset);
+            EXPECT_EQ(item.type, StoredAsset::GetTypeRecordStatic());
+            sorted.push_back(item.instanceID);
+        }
+        EXPECT_EQ(sorted, expected);
+        EXPECT_EQ(queue.GetItemCount(), c.ids.size());
     }
 }
 

@@ -57,8 +57,41 @@ protected:
         return Write(name, writer);
     }
 
+    // Assets with the given path IDs in one file: each refers (other) to the
+    // next one, the last to the first, and links to itself, to the one before and
+    // to the object of path ID 7 in "beyond.assets" (written with the first ring).
+    std::string WriteRing(const std::string& name, const std::vector<int64_t>& pathIDs)
+    {
+        if (m_Beyond == nullptr)
+        {
+            SerializedFileWriter beyond;
+            m_Beyond = Asset(700);
+            beyond.AddObject(7, *m_Beyond);
+            Write("beyond.assets", beyond);
+        }
+        StoredAsset* far = m_Beyond;
+        SerializedFileWriter writer;
+        const int32_t beyondFile = writer.AddExternalReference("beyond.assets");
+        writer.MapReference(far->GetInstanceID(), beyondFile, 7);
+        std::vector<StoredAsset*> assets;
+        for (size_t i = 0; i < pathIDs.size(); ++i)
+        {
+            assets.push_back(Asset(static_cast<int32_t>(100 + i)));
+        }
+        const size_t n = assets.size();
+        for (size_t i = 0; i < n; ++i)
+        {
+            assets[i]->other = PPtr<Object>(assets[(i + 1) % n]);
+            assets[i]->links = {PPtr<Object>(assets[i]), PPtr<Object>(assets[(i + n - 1) % n]), PPtr<Object>(far)};
+            writer.AddObject(pathIDs[i], *assets[i]);
+        }
+        return Write(name, writer);
+    }
+
     InstanceID IDOf(const std::string& name, int64_t pathID) { return Manager().GetInstanceIDForPath(name.c_str(), pathID); }
     StoredAsset* Load(const std::string& name, int64_t pathID) { return PPtr<StoredAsset>(IDOf(name, pathID)).Get(); }
+
+    StoredAsset* m_Beyond = nullptr;
 };
 
 TEST_F(PersistentManagerTest, AReferenceIntoAnotherFileLoadsThatFilesObject)
@@ -751,4 +784,194 @@ TEST_F(PersistentManagerTest, TheMainThreadIntegratesWhileTheLoadingThreadReads)
     }
     EXPECT_EQ(AwakeLog().size(), size_t(kCount));
 }
+}
+
+TEST_F(PersistentManagerTest, AFileReadWholeResolvesReferencesInsideItselfAndBeyond)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<int64_t> pathIDs;
+        bool preallocate;
+        int loadedBefore; // index of an object read before the whole file, or -1
+        bool integrating; // loaded and integrated in one call
+    };
+    const Case cases[] = {
+        {"path IDs in sequence", {1, 2, 3, 4, 5}, false, -1, false},
+        {"path IDs in sequence, integrating", {1, 2, 3, 4, 5}, false, -1, true},
+        {"path IDs with gaps", {3, 10, 11, 500, 501}, false, -1, false},
+        {"path IDs with gaps, integrating", {3, 10, 11, 500, 501}, false, -1, true},
+        {"one object in memory already", {1, 2, 3, 4}, false, 2, false},
+        {"one object in memory already, integrating", {1, 2, 3, 4}, false, 1, true},
+        {"preallocated", {1, 2, 3, 4}, true, -1, false},
+        {"preallocated, path IDs too large for a block", {1, int64_t(1) << 40, (int64_t(1) << 40) + 1}, true, -1, false},
+        {"a single object", {9}, false, -1, false},
+    };
+    int file = 0;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string name = Format("ring%d.assets", file++).c_str();
+        WriteRing(name, c.pathIDs);
+        const size_t n = c.pathIDs.size();
+        StoredAsset* before = c.loadedBefore >= 0 ? Load(name, c.pathIDs[c.loadedBefore]) : nullptr;
+
+        dynamic_array<InstanceID> ids(kMemTempAlloc);
+        if (c.integrating)
+        {
+            ASSERT_FALSE(Manager().LoadFileCompletelyAndIntegrate(name.c_str()));
+            for (size_t i = 0; i < n; ++i)
+                ids.push_back(int(i) == c.loadedBefore ? kInstanceIDNone : IDOf(name, c.pathIDs[i]));
+        }
+        else
+        {
+            LoadProgress progress;
+            ASSERT_FALSE(Manager().LoadFileCompletely(name.c_str(), nullptr, ids, c.preallocate, progress));
+            Manager().IntegrateAllLoadedObjects();
+        }
+        ASSERT_EQ(ids.size(), n);
+        // Preallocated IDs come from the load; the others are the file's own.
+        std::vector<InstanceID> expected;
+        for (size_t i = 0; i < n; ++i)
+            expected.push_back(c.preallocate ? ids[i] : IDOf(name, c.pathIDs[i]));
+        for (size_t i = 0; i < n; ++i)
+        {
+            SCOPED_TRACE(i);
+            EXPECT_NE(expected[i], kInstanceIDNone);
+            StoredAsset* asset = static_cast<StoredAsset*>(Object::IDToPointer(expected[i]));
+            ASSERT_NE(asset, nullptr);
+            EXPECT_EQ(asset->value, static_cast<int32_t>(100 + i));
+            EXPECT_EQ(asset->threadedAwakenings, 1);
+            EXPECT_EQ(asset->other.GetInstanceID(), expected[(i + 1) % n]);
+            ASSERT_EQ(asset->links.size(), 3u);
+            EXPECT_EQ(asset->links[0].GetInstanceID(), expected[i]);
+            EXPECT_EQ(asset->links[1].GetInstanceID(), expected[(i + n - 1) % n]);
+            EXPECT_EQ(asset->links[2].GetInstanceID(), IDOf("beyond.assets", 7));
+            if (int(i) == c.loadedBefore)
+            {
+                EXPECT_EQ(asset, before) << "read once";
+                EXPECT_EQ(ids[i], kInstanceIDNone) << "skipped as loaded";
+            }
+        }
+        EXPECT_EQ(PPtr<StoredAsset>(IDOf("beyond.assets", 7))->value, 700);
+    }
+}
+
+TEST_F(PersistentManagerTest, RecordsMadeForAWholeFileMatchThoseMadeOneByOne)
+{
+    // The same objects in two files: one read whole, the other object by
+    // object in a batch; both on a loading thread and not integrated yet.
+    const std::vector<int64_t> pathIDs = {1, 2, 3, 4, 5, 6};
+    WriteRing("whole.assets", pathIDs);
+    WriteRing("single.assets", pathIDs);
+    std::vector<InstanceID> single;
+    for (int64_t pathID : pathIDs)
+        single.push_back(IDOf("single.assets", pathID));
+    std::thread loader([&] {
+        dynamic_array<InstanceID> ids(kMemTempAlloc);
+        LoadProgress whole;
+        Manager().LoadFileCompletely("whole.assets", nullptr, ids, false, whole);
+        LoadProgress batch;
+        Manager().LoadObjects(single.data(), static_cast<int32_t>(single.size()), batch);
+    });
+    loader.join();
+
+    dynamic_array<InstanceID> produced(kMemTempAlloc);
+    Manager().CollectLoadedObjects(produced);
+    EXPECT_EQ(produced.size(), 2 * pathIDs.size());
+    for (size_t i = 0; i < pathIDs.size(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const size_t next = (i + 1) % pathIDs.size();
+        StoredAsset* whole = static_cast<StoredAsset*>(Manager().FindReadObject(IDOf("whole.assets", pathIDs[i])));
+        StoredAsset* one = static_cast<StoredAsset*>(Manager().FindReadObject(single[i]));
+        ASSERT_NE(whole, nullptr);
+        ASSERT_NE(one, nullptr);
+        EXPECT_EQ(whole->GetInstanceID(), IDOf("whole.assets", pathIDs[i]));
+        EXPECT_EQ(whole->value, one->value);
+        EXPECT_EQ(whole->threadedAwakenings, one->threadedAwakenings);
+        EXPECT_EQ(whole->threadedAwakenings, 1);
+        EXPECT_EQ(whole->IsPersistent(), one->IsPersistent());
+        EXPECT_EQ(whole->other.GetInstanceID(), IDOf("whole.assets", pathIDs[next]));
+        EXPECT_EQ(one->other.GetInstanceID(), single[next]);
+        EXPECT_EQ(whole->links[2].GetInstanceID(), one->links[2].GetInstanceID());
+    }
+    Manager().IntegrateAllLoadedObjects();
+    // Each file's objects awake in ID order, as objects of one bucket do.
+    std::vector<size_t> wholeOrder;
+    std::vector<size_t> singleOrder;
+    for (const AwakeRecord& record : AwakeLog())
+    {
+        for (size_t i = 0; i < pathIDs.size(); ++i)
+        {
+            if (record.instanceID == IDOf("whole.assets", pathIDs[i]))
+                wholeOrder.push_back(i);
+            if (record.instanceID == single[i])
+                singleOrder.push_back(i);
+        }
+    }
+    EXPECT_EQ(wholeOrder, singleOrder);
+    EXPECT_EQ(wholeOrder.size(), pathIDs.size());
+}
+
+TEST_F(PersistentManagerTest, AFileReadWholeOnTheLoadingThreadStaysCorrectWhileTheMainThreadWorks)
+{
+    // The loading thread reads a file whole while the main thread reads
+    // another file whole, looks objects up and integrates what it may, the
+    // way a frame does.
+    constexpr int kCount = 300;
+    std::vector<int64_t> pathIDs;
+    for (int i = 0; i < kCount; ++i)
+        pathIDs.push_back(i + 1);
+    WriteRing("background.assets", pathIDs);
+    WriteAssets("foreground.assets", {1, 2, 3});
+    std::vector<InstanceID> ids;
+    for (int64_t pathID : pathIDs)
+        ids.push_back(IDOf("background.assets", pathID));
+
+    std::thread loader([&] {
+        dynamic_array<InstanceID> loaded(kMemTempAlloc);
+        LoadProgress progress;
+        Manager().LoadFileCompletely("background.assets", nullptr, loaded, false, progress);
+    });
+    EXPECT_FALSE(Manager().LoadFileCompletelyAndIntegrate("foreground.assets"));
+    size_t integrated = 0;
+    std::vector<bool> done(kCount, false);
+    while (integrated < size_t(kCount))
+    {
+        for (int i = 0; i < kCount; ++i)
+        {
+            if (done[i])
+                continue;
+            // A lookup that never loads, from any thread.
+            if (Object* found = Object::InstanceIDToObjectThreadSafe(ids[i], 1))
+                EXPECT_EQ(found->GetInstanceID(), ids[i]);
+            if (!Manager().GetIntegrationMutex().TryLock())
+                continue;
+            if (Manager().IntegrateLoadedObject(ids[i]) != nullptr || Object::IDToPointer(ids[i]) != nullptr)
+            {
+                done[i] = true;
+                ++integrated;
+            }
+        }
+    }
+    loader.join();
+    Manager().IntegrateAllLoadedObjects();
+    for (int i = 0; i < kCount; ++i)
+    {
+        SCOPED_TRACE(i);
+        const StoredAsset* asset = static_cast<StoredAsset*>(Object::IDToPointer(ids[i]));
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->value, 100 + i);
+        EXPECT_EQ(asset->threadedAwakenings, 1);
+        EXPECT_EQ(asset->other.GetInstanceID(), ids[(i + 1) % kCount]);
+        EXPECT_EQ(asset->links[1].GetInstanceID(), ids[(i + kCount - 1) % kCount]);
+        EXPECT_EQ(asset->links[2].GetInstanceID(), IDOf("beyond.assets", 7));
+    }
+    for (int64_t pathID = 1; pathID <= 3; ++pathID)
+    {
+        const StoredAsset* asset = static_cast<StoredAsset*>(Object::IDToPointer(IDOf("foreground.assets", pathID)));
+        ASSERT_NE(asset, nullptr);
+        EXPECT_EQ(asset->value, pathID);
+    }
 }
