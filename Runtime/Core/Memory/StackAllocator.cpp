@@ -60,9 +60,9 @@ constexpr int kReadAttempts = 4096;
 
 namespace tempstack
 {
-void RaisePeak(TempStackState& s, uint64_t used)
+void RaisePeak(TempStackState& s, uint32_t used)
 {
-    Publish(s.peak, static_cast<uint32_t>(used - s.freedBytes));
+    Publish(s.peak, used - s.freedBytes);
     s.peakMark = used;
 }
 
@@ -71,17 +71,17 @@ void MarkFreed(TempStackState& s, uint8_t* user)
     if (user == Sentinel(s))
         return;
     BlockHeader& header = HeaderOf(user);
-    if ((header.sizeAndFreed & kFreedBit) != 0)
+    if ((header.extentAndFreed & kFreedBit) != 0)
         return;
-    const uint32_t size = header.sizeAndFreed;
+    const uint32_t size = SizeOf(user);
     BeginChange(s);
     Publish(s.freedBytes, s.freedBytes + size);
     s.peakMark += size;
-    Publish(header.sizeAndFreed, size | kFreedBit);
+    Publish(header.extentAndFreed, header.extentAndFreed | kFreedBit);
     EndChange(s);
 }
 
-void PopToMarked(TempStackState& s, uint8_t* below)
+uint8_t* PopToMarked(TempStackState& s, uint8_t* below)
 {
     BeginChange(s);
     uint32_t freed = s.freedBytes;
@@ -95,6 +95,7 @@ void PopToMarked(TempStackState& s, uint8_t* below)
     Publish(s.freedBytes, freed);
     Publish(s.top, below);
     EndChange(s);
+    return below;
 }
 
 uint64_t UsedBytes(const TempStackState& s)
@@ -111,7 +112,7 @@ uint64_t UsedBytes(const TempStackState& s)
         const BlockHeader& header = HeaderOf(top);
         const uint8_t* below = Load(header.previousTop);
         const uint32_t used = Load(header.used);
-        const uint32_t sizeAndFreed = Load(header.sizeAndFreed);
+        const uint32_t extentAndFreed = Load(header.extentAndFreed);
         const uint32_t freed = Load(s.freedBytes);
         __atomic_thread_fence(__ATOMIC_ACQUIRE);
         const bool steady = Load(s.changes) == changes && Load(s.top) == top;
@@ -121,9 +122,10 @@ uint64_t UsedBytes(const TempStackState& s)
                 return 0;
             continue;
         }
-        if (!PlausibleTop(s, below, reinterpret_cast<uintptr_t>(top), limit) || (sizeAndFreed & kFreedBit) != 0 || used < freed)
+        if (!PlausibleTop(s, below, reinterpret_cast<uintptr_t>(top), limit) || (extentAndFreed & kFreedBit) != 0 || used < freed)
             continue;
-        if (Load(HeaderOf(below).used) + uint64_t(sizeAndFreed) != used)
+        const uint32_t usedBelow = Load(HeaderOf(below).used);
+        if (usedBelow > used || ExtentOf(used - usedBelow) != extentAndFreed)
             continue;
         result = used - freed;
         if (steady)
@@ -149,7 +151,7 @@ uint64_t AllocationCount(const TempStackState& s)
         for (const uint8_t* user = top; plausible && user != sentinel;)
         {
             const BlockHeader& header = HeaderOf(user);
-            if ((Load(header.sizeAndFreed) & kFreedBit) == 0)
+            if ((Load(header.extentAndFreed) & kFreedBit) == 0)
                 ++live;
             const uint8_t* below = Load(header.previousTop);
             plausible = PlausibleTop(s, below, reinterpret_cast<uintptr_t>(user), limit);
@@ -257,10 +259,11 @@ void StackAllocator::ResizeInPlace(uint8_t* block, uint32_t size)
 {
     TempStackState& state = *m_State;
     tempstack::BlockHeader& header = tempstack::HeaderOf(block);
-    const uint32_t oldSize = header.sizeAndFreed & ~tempstack::kFreedBit;
+    const uint32_t oldSize = tempstack::SizeOf(block);
+    const uint32_t freed = header.extentAndFreed & tempstack::kFreedBit;
     BeginChange(state);
-    tempstack::Publish(header.sizeAndFreed, size | (header.sizeAndFreed & tempstack::kFreedBit));
-    if ((header.sizeAndFreed & tempstack::kFreedBit) != 0)
+    tempstack::Publish(header.extentAndFreed, tempstack::ExtentOf(size) | freed);
+    if (freed != 0)
     {
         tempstack::Publish(state.freedBytes, state.freedBytes - oldSize + size);
         state.peakMark = state.peakMark - oldSize + size;
@@ -272,7 +275,7 @@ void StackAllocator::ResizeInPlace(uint8_t* block, uint32_t size)
         tempstack::Publish(above.used, above.used - oldSize + size);
     }
     EndChange(state);
-    const uint64_t used = tempstack::HeaderOf(state.top).used;
+    const uint32_t used = tempstack::HeaderOf(state.top).used;
     if (used > state.peakMark)
         tempstack::RaisePeak(state, used);
 }

@@ -5,16 +5,18 @@
 // The state of one thread's temporary stack and its pointer bump, apart from
 // the allocator class so that the labelled entry points can bump inline.
 //
-// A block sits behind a 16-byte header {previous top, size | freed << 31,
+// A block sits behind a 16-byte header {previous top, extent | freed << 31,
 // running used}. The running used is the stack's used bytes up to and
 // including the block, so the used total is the top header's: a bump writes
 // it once into the header it writes anyway and a release of the top changes
-// no counter at all. The end of the top's bytes is not kept either: it is the
-// top plus the size in its header. The top is never null: an empty stack's
-// top is a sentinel header of size 0 just before the block, so neither the
-// bump nor the release tests for an empty stack. The live-block count is not
-// kept; it is the length of the chain of live headers, counted when asked
-// (statistics are rare, bumps are not).
+// no counter at all. A block's size is its running used less its previous
+// top's. The extent is the size rounded up to 16, so the top plus its extent
+// is where the next block may start, with no rounding for the common
+// alignment of 16 (a larger one rounds further). The top is never null: an
+// empty stack's top is a sentinel header of size 0 just before the block, so
+// neither the bump nor the release tests for an empty stack. The live-block
+// count is not kept; it is the length of the chain of live headers, counted
+// when asked (statistics are rare, bumps are not).
 //
 // Marked (freed inner) blocks stay in the chain and in the running totals
 // until the top comes down to them; their bytes are kept apart in
@@ -22,7 +24,7 @@
 // against peakMark (the peak plus freedBytes).
 //
 // Only the owning thread writes. Other threads read whole words and check
-// what they read (see ReadUsed and CountBlocks): a release of the top is one
+// what they read (UsedBytes, AllocationCount): a release of the top is one
 // store, and the rarer changes of several words (a marked block, a pop past
 // marked blocks, a resize in place) are bracketed by changes, odd while one
 // is under way.
@@ -31,8 +33,8 @@ namespace tempstack
 struct BlockHeader
 {
     uint8_t* previousTop;
-    uint32_t sizeAndFreed; // the top is never marked, so this is its size
-    uint32_t used;         // the stack's running used bytes, this block included
+    uint32_t extentAndFreed; // the top is never marked, so this is its extent
+    uint32_t used;           // the stack's running used bytes, this block included
 };
 static_assert(sizeof(BlockHeader) == 16);
 }
@@ -45,14 +47,14 @@ struct TempStackState
 
     uint8_t* top;              // the last block handed out, the sentinel when empty
     uint8_t* limit = nullptr;  // the end of the bytes the bump may use (null: no block)
-    uint64_t peakMark = 0;     // peak + freedBytes
+    uint32_t peakMark = 0;     // peak + freedBytes
+    uint32_t peak = 0;
     uint32_t changes = 0;      // odd while a change of several words is under way
     uint32_t freedBytes = 0;   // bytes of marked blocks still in the chain
-    uint32_t peak = 0;
     TempStackState* nextCounted = nullptr; // the label count's list of bound stacks
     // The empty stack's top: its own previous top, so the chain ends here.
     // Last, so that a bound block starts right after it.
-    tempstack::BlockHeader sentinel;
+    alignas(16) tempstack::BlockHeader sentinel;
 };
 
 namespace tempstack
@@ -60,8 +62,10 @@ namespace tempstack
 constexpr size_t kHeaderSize = 16;
 constexpr size_t kMaxAllocationSize = 0x7FFFFFFF;
 constexpr uint32_t kFreedBit = 0x80000000u;
-// The running totals are 32-bit: the bump uses at most this much of a block.
-constexpr size_t kMaxUsableBytes = 0xFFFFFFFF;
+// The bump uses at most this much of a block, so that an extent leaves the
+// freed bit alone and the peak plus the marked bytes fits 32 bits.
+constexpr size_t kMaxUsableBytes = 0x7FFFFFFF;
+constexpr uint32_t ExtentOf(size_t size) { return static_cast<uint32_t>((size + kHeaderSize - 1) & ~(kHeaderSize - 1)); }
 
 // The owner's writes of what other threads read: plain aligned stores, which
 // other threads see whole. Atomic stores would be no dearer as instructions,
@@ -92,21 +96,22 @@ inline void Publish(T& field, T value)
 inline BlockHeader& HeaderOf(uint8_t* user) { return *reinterpret_cast<BlockHeader*>(user - kHeaderSize); }
 inline const BlockHeader& HeaderOf(const uint8_t* user) { return *reinterpret_cast<const BlockHeader*>(user - kHeaderSize); }
 inline uint8_t* PreviousTopOf(uint8_t* user) { return HeaderOf(user).previousTop; }
-inline uint32_t SizeOf(const uint8_t* user) { return HeaderOf(user).sizeAndFreed & ~kFreedBit; }
+inline uint32_t SizeOf(const uint8_t* user) { return HeaderOf(user).used - HeaderOf(HeaderOf(user).previousTop).used; }
 // The freed bit is the sign of the word's top byte (little-endian): tested
 // in place, with no load into a register first.
 inline bool IsFreed(const uint8_t* user)
 {
     static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__);
-    return reinterpret_cast<const int8_t*>(&HeaderOf(user).sizeAndFreed)[3] < 0;
+    return reinterpret_cast<const int8_t*>(&HeaderOf(user).extentAndFreed)[3] < 0;
 }
 
 // The empty stack's top; a bound block starts here.
 inline uint8_t* Sentinel(TempStackState& s) { return reinterpret_cast<uint8_t*>(&s.sentinel + 1); }
 inline const uint8_t* Sentinel(const TempStackState& s) { return reinterpret_cast<const uint8_t*>(&s.sentinel + 1); }
 inline bool IsEmpty(const TempStackState& s) { return s.top == Sentinel(s); }
-// The top is never marked freed, so its header's size is its size.
-inline uint8_t* EndOfTop(const TempStackState& s) { return s.top + HeaderOf(s.top).sizeAndFreed; }
+// The end of the top's bytes rounded up to 16. The top is never marked
+// freed, so its header's word is its extent.
+inline uint8_t* EndOfTop(const TempStackState& s) { return s.top + HeaderOf(s.top).extentAndFreed; }
 inline bool InBlock(const TempStackState& s, const void* ptr)
 {
     const uint8_t* address = static_cast<const uint8_t*>(ptr);
@@ -126,10 +131,11 @@ uint64_t UsedBytes(const TempStackState& s);
 uint64_t AllocationCount(const TempStackState& s);
 inline uint64_t PeakUsedBytes(const TempStackState& s) { return __atomic_load_n(&s.peak, __ATOMIC_RELAXED); }
 
-// The rare halves of the bump and the release, out of line.
-void RaisePeak(TempStackState& s, uint64_t used);
+// The rare halves of the bump and the release, out of line. PopToMarked
+// answers the new top, so that the caller knows it without a reload.
+void RaisePeak(TempStackState& s, uint32_t used);
 void MarkFreed(TempStackState& s, uint8_t* user);
-void PopToMarked(TempStackState& s, uint8_t* below);
+uint8_t* PopToMarked(TempStackState& s, uint8_t* below);
 
 // A block inside the stack's own block, or null when it does not fit.
 // alignment is a power of two of at least 16.
@@ -137,8 +143,8 @@ inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
 {
     uint8_t* const top = s.top;
     const BlockHeader& below = HeaderOf(top);
-    const uintptr_t end = reinterpret_cast<uintptr_t>(top) + below.sizeAndFreed;
-    uint8_t* start = reinterpret_cast<uint8_t*>((end + alignment - 1) & ~(alignment - 1));
+    const uintptr_t end = reinterpret_cast<uintptr_t>(top) + below.extentAndFreed;
+    uint8_t* start = reinterpret_cast<uint8_t*>(alignment <= kHeaderSize ? end : (end + alignment - 1) & ~(alignment - 1));
     const size_t headerSize = (kHeaderSize + alignment - 1) & ~(alignment - 1);
     // Room for the header and the size rounded up to the alignment. An
     // address plus at most 2^31 and change does not wrap.
@@ -150,7 +156,7 @@ inline void* AllocateInBlock(TempStackState& s, size_t size, size_t alignment)
     const uint32_t used = below.used + static_cast<uint32_t>(size);
     BlockHeader& header = HeaderOf(user);
     Publish(header.previousTop, top);
-    Publish(header.sizeAndFreed, static_cast<uint32_t>(size));
+    Publish(header.extentAndFreed, ExtentOf(size));
     Publish(header.used, used);
     Publish(s.top, user);
     if (__builtin_expect(used > s.peakMark, 0))
@@ -176,9 +182,8 @@ inline bool DeallocateInBlock(TempStackState& s, void* ptr)
     }
     uint8_t* below = PreviousTopOf(user);
     if (__builtin_expect(IsFreed(below), 0))
-        PopToMarked(s, below);
-    else
-        Publish(s.top, below);
+        below = PopToMarked(s, below);
+    Publish(s.top, below);
     return true;
 }
 } // namespace tempstack

@@ -130,7 +130,7 @@ void ReadWhileOwnerWorks(Churn& churn, Read read)
         ASSERT_GE(overhead, kBaseBlocks * 16u);
         ASSERT_LE(overhead, (kBaseBlocks + kChurnDepth) * 16u);
     }
-    RecordProperty("strictReads", strictReads);
+    ::testing::Test::RecordProperty("strictReads", strictReads);
 }
 
 struct Reading
