@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <thread>
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Memory/LowLevelAllocator.h"
@@ -51,11 +52,19 @@ bool PlausibleTop(const TempStackState& s, const uint8_t* user, uintptr_t above,
            ((address - sentinel) & (tempstack::kHeaderSize - 1)) == 0;
 }
 
-// Readers on other threads race the owner: a read counts when no change of
-// several words was under way or happened meanwhile, the top is the same
-// afterwards and what it read hangs together. A reader that never sees that
-// takes its last read that hung together (or none: 0).
+// Readers on other threads race the owner: a read counts when the top is the
+// same afterwards and what it read hangs together (for the used bytes, also
+// when no change of several words was under way or happened meanwhile). An
+// owner may be descheduled in the middle of a change, so after a few quick
+// tries a reader yields between tries. A reader that never sees a steady
+// state takes its last read that hung together (or none: 0).
 constexpr int kReadAttempts = 4096;
+constexpr int kQuickReadAttempts = 64;
+void BeforeNextRead(int attempt)
+{
+    if (attempt >= kQuickReadAttempts)
+        std::this_thread::yield();
+}
 }
 
 namespace tempstack
@@ -102,7 +111,7 @@ uint64_t UsedBytes(const TempStackState& s)
 {
     uint64_t result = 0;
     const uint8_t* limit = s.limit;
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt)
+    for (int attempt = 0; attempt < kReadAttempts; BeforeNextRead(attempt++))
     {
         const uint32_t changes = __atomic_load_n(&s.changes, __ATOMIC_ACQUIRE);
         const uint8_t* top = Load(s.top);
@@ -139,12 +148,11 @@ uint64_t AllocationCount(const TempStackState& s)
     uint64_t result = 0;
     const uint8_t* limit = s.limit;
     const uint8_t* sentinel = Sentinel(s);
-    for (int attempt = 0; attempt < kReadAttempts; ++attempt)
+    // Every change the walk can meet is one word (a link of the top, a freed
+    // bit), so it needs no change bracket.
+    for (int attempt = 0; attempt < kReadAttempts; BeforeNextRead(attempt++))
     {
-        const uint32_t changes = __atomic_load_n(&s.changes, __ATOMIC_ACQUIRE);
-        const uint8_t* top = Load(s.top);
-        if ((changes & 1) != 0)
-            continue;
+        const uint8_t* top = __atomic_load_n(&s.top, __ATOMIC_ACQUIRE);
         // Down the chain: every link lower than the last, so the walk ends.
         uint64_t live = 0;
         bool plausible = PlausibleTop(s, top, UINTPTR_MAX, limit);
@@ -161,7 +169,7 @@ uint64_t AllocationCount(const TempStackState& s)
             continue;
         __atomic_thread_fence(__ATOMIC_ACQUIRE);
         result = live;
-        if (Load(s.changes) == changes && Load(s.top) == top)
+        if (Load(s.top) == top)
             break;
     }
     return result;
