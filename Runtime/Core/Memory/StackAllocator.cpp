@@ -117,12 +117,14 @@ uint64_t UsedBytes(const TempStackState& s)
         const uint8_t* top = Load(s.top);
         if ((changes & 1) != 0 || !PlausibleTop(s, top, UINTPTR_MAX, limit))
             continue;
-        // The top's total is its predecessor's plus its size.
         const BlockHeader& header = HeaderOf(top);
         const uint8_t* below = Load(header.previousTop);
         const uint32_t used = Load(header.used);
         const uint32_t extentAndFreed = Load(header.extentAndFreed);
         const uint32_t freed = Load(s.freedBytes);
+        // The sentinel links to itself.
+        const bool linked = PlausibleTop(s, below, top == Sentinel(s) ? UINTPTR_MAX : reinterpret_cast<uintptr_t>(top), limit);
+        const uint32_t usedBelow = linked ? Load(HeaderOf(below).used) : 0;
         __atomic_thread_fence(__ATOMIC_ACQUIRE);
         const bool steady = Load(s.changes) == changes && Load(s.top) == top;
         if (top == Sentinel(s))
@@ -131,10 +133,8 @@ uint64_t UsedBytes(const TempStackState& s)
                 return 0;
             continue;
         }
-        if (!PlausibleTop(s, below, reinterpret_cast<uintptr_t>(top), limit) || (extentAndFreed & kFreedBit) != 0 || used < freed)
-            continue;
-        const uint32_t usedBelow = Load(HeaderOf(below).used);
-        if (usedBelow > used || ExtentOf(used - usedBelow) != extentAndFreed)
+        // The top's total is its predecessor's plus its size.
+        if (!linked || (extentAndFreed & kFreedBit) != 0 || used < freed || usedBelow > used || ExtentOf(used - usedBelow) != extentAndFreed)
             continue;
         result = used - freed;
         if (steady)
