@@ -9,7 +9,7 @@
 class MemoryManager;
 
 // Short-lived memory of one thread: a pointer bump inside one block, each
-// allocation behind a 16-byte header {previous top, size << 1 | freed}. The
+// allocation behind a 16-byte header (TempStackState.h). The
 // top releases at once (with freed blocks below it); an inner block is only
 // marked and returns when everything above it is gone. What does not fit goes
 // to the allocator of the overflow label. One thread only; no lock.
@@ -51,19 +51,22 @@ public:
     uint64_t GetOverheadBytes() const override { return tempstack::AllocationCount(*m_State) * tempstack::kHeaderSize; }
     int32_t GetAllocationCount() const override { return static_cast<int32_t>(tempstack::AllocationCount(*m_State)); }
     MemoryLabel GetOverflowLabel() const { return m_OverflowLabel; }
-    const void* GetTop() const { return m_State->top; }
-    size_t GetBlockSize() const { return m_State->blockSize; }
+    // The last block handed out, null when the stack is empty.
+    const void* GetTop() const { return tempstack::IsEmpty(*m_State) ? nullptr : m_State->top; }
+    size_t GetBlockSize() const { return m_BlockSize; }
 
 private:
     BaseAllocator* OverflowAllocator() const;
     // The state and a block of blockSize bytes in one system allocation;
     // false (nothing changed) when the system has no memory for it.
     bool TakeBlock(size_t blockSize);
+    void ResizeInPlace(uint8_t* block, uint32_t size);
 
     MemoryManager& m_Manager;
     TempStackState* m_State;         // in m_Allocation, or m_NoBlockState
     void* m_Allocation = nullptr;    // from the low-level allocator
     TempStackState m_NoBlockState;   // the state of a stack without a block
+    size_t m_BlockSize = 0;
     size_t m_InitialBlockSize;
     MemoryLabel m_OverflowLabel;
 };

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/Memory/MemoryManager.h"
 #include "Runtime/Core/Memory/StackAllocator.h"
@@ -114,6 +116,147 @@ TEST_F(StackAllocatorTest, TheNextBlockStartsAfterTheTopsCurrentSize)
     EXPECT_EQ(m_Stack.GetUsedBytes(), 56u);
     EXPECT_EQ(m_Stack.GetAllocationCount(), 2);
     EXPECT_EQ(m_Stack.GetPeakUsedBytes(), 616u); // 100 + 500 + 16
+}
+
+namespace
+{
+// One step of a statistics case: a new block (into the next slot), a release
+// of a slot's block, or a reallocation of a slot's block.
+struct StackStep
+{
+    enum Kind
+    {
+        kAllocate,
+        kFree,
+        kReallocate,
+    } kind;
+    int slot;    // kFree, kReallocate
+    size_t size; // kAllocate, kReallocate
+};
+StackStep Push(size_t size) { return {StackStep::kAllocate, -1, size}; }
+StackStep Release(int slot) { return {StackStep::kFree, slot, 0}; }
+StackStep Resize(int slot, size_t size) { return {StackStep::kReallocate, slot, size}; }
+
+struct StackStatisticsCase
+{
+    const char* name;
+    std::vector<StackStep> steps;
+};
+
+// What the stack should report: the live bytes and blocks inside its block,
+// the highest live bytes so far, and the top (the live block highest up).
+struct StackModel
+{
+    struct Block
+    {
+        uint8_t* ptr = nullptr;
+        size_t size = 0;
+        bool inStack = false;
+    };
+    std::vector<Block> slots;
+    uint64_t used = 0;
+    uint64_t peak = 0;
+
+    void Add(uint8_t* ptr, size_t size, bool inStack)
+    {
+        if (!inStack)
+            return;
+        used += size;
+        peak = std::max(peak, used);
+    }
+    void Remove(const Block& block)
+    {
+        if (block.inStack)
+            used -= block.size;
+    }
+    int32_t Count() const
+    {
+        int32_t count = 0;
+        for (const Block& block : slots)
+            count += block.ptr != nullptr && block.inStack ? 1 : 0;
+        return count;
+    }
+    const void* Top() const
+    {
+        const uint8_t* top = nullptr;
+        for (const Block& block : slots)
+        {
+            if (block.ptr != nullptr && block.inStack && block.ptr > top)
+                top = block.ptr;
+        }
+        return top;
+    }
+};
+}
+
+// The used bytes, the live-block count, the overhead and the peak stay exact
+// through pushes, pops, marked inner blocks, pops past them and reallocations
+// in place or away, after every step.
+TEST_F(StackAllocatorTest, StatisticsStayExactThroughEverySequence)
+{
+    const StackStatisticsCase cases[] = {
+        {"nested blocks released in reverse", {Push(64), Push(256), Push(1024), Release(2), Release(1), Release(0)}},
+        {"blocks released in allocation order", {Push(100), Push(200), Push(300), Release(0), Release(1), Release(2), Push(50), Release(3)}},
+        {"a pop past marked blocks; the peak counts live bytes only",
+         {Push(100), Push(200), Push(300), Release(1), Push(250), Release(3), Release(2), Push(700), Release(0), Release(4)}},
+        {"the top resizes in place and an inner block shrinks in place",
+         {Push(100), Push(64), Resize(1, 500), Push(16), Resize(0, 40), Release(2), Resize(1, 20), Push(8), Release(3), Release(1), Release(0)}},
+        {"the top shrinks above a marked block", {Push(300), Push(100), Push(200), Release(1), Resize(2, 50), Push(30), Release(0), Release(3), Release(2)}},
+        {"an inner block that grows moves above the top", {Push(64), Push(64), Resize(0, 128), Release(1), Push(32), Release(0), Release(2)}},
+        {"an inner block shrinks below a marked block", {Push(500), Push(100), Push(40), Release(1), Resize(0, 10), Release(2), Release(0)}},
+        {"the top grows past the block into the overflow and back", {Push(64), Push(512), Resize(1, 8192), Push(32), Resize(1, 16), Release(2), Release(1), Release(0)}},
+        {"an allocation too large for the block", {Push(100), Push(5000), Push(20), Release(1), Release(2), Release(0)}},
+    };
+    for (const StackStatisticsCase& testCase : cases)
+    {
+        SCOPED_TRACE(testCase.name);
+        StackAllocator stack{*m_Manager, 4096, kMemTempOverflow, "statistics stack"};
+        StackModel model;
+        int stepIndex = 0;
+        for (const StackStep& step : testCase.steps)
+        {
+            SCOPED_TRACE(stepIndex++);
+            if (step.kind == StackStep::kAllocate)
+            {
+                uint8_t* ptr = static_cast<uint8_t*>(stack.Allocate(step.size, 16));
+                ASSERT_NE(ptr, nullptr);
+                model.slots.push_back({ptr, step.size, stack.InBlock(ptr)});
+                model.Add(ptr, step.size, stack.InBlock(ptr));
+            }
+            else if (step.kind == StackStep::kFree)
+            {
+                StackModel::Block& block = model.slots[step.slot];
+                stack.Deallocate(block.ptr);
+                model.Remove(block);
+                block = {};
+            }
+            else
+            {
+                StackModel::Block& block = model.slots[step.slot];
+                uint8_t* ptr = static_cast<uint8_t*>(stack.Reallocate(block.ptr, step.size, 16));
+                ASSERT_NE(ptr, nullptr);
+                if (ptr == block.ptr)
+                {
+                    // In place: only the size changes.
+                    model.Remove(block);
+                    model.Add(ptr, step.size, block.inStack);
+                }
+                else
+                {
+                    // Moved: the new block is taken before the old one goes.
+                    model.Add(ptr, step.size, stack.InBlock(ptr));
+                    model.Remove(block);
+                }
+                block = {ptr, step.size, stack.InBlock(ptr)};
+            }
+            EXPECT_EQ(stack.GetUsedBytes(), model.used);
+            EXPECT_EQ(stack.GetAllocationCount(), model.Count());
+            EXPECT_EQ(stack.GetOverheadBytes(), uint64_t(model.Count()) * 16);
+            EXPECT_EQ(stack.GetPeakUsedBytes(), model.peak);
+            EXPECT_EQ(stack.GetTop(), model.Top());
+        }
+        EXPECT_EQ(stack.GetTop(), nullptr);
+    }
 }
 
 TEST_F(StackAllocatorTest, TheThreadLocalFrontAnswersForTheCallingThreadOnly)
