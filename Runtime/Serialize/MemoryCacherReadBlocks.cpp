@@ -37,17 +37,22 @@ bool MemoryCacherReadBlocks::ReadDirect(void* destination, size_t position, size
         std::memset(out, 0, size);
         return false;
     }
-    const size_t last = (position + size - 1) / blockSize;
-    for (size_t index = position / blockSize; index <= last; ++index)
+    const size_t endPosition = position + size;
+    const size_t last = (endPosition - 1) / blockSize;
+    size_t index = position / blockSize;
+    while (index <= last)
     {
-        const uint8_t* begin;
-        const uint8_t* end;
-        LockBlock(index, begin, end);
-        const size_t blockStart = index * blockSize;
-        const size_t from = std::max(position, blockStart);
-        const size_t to = std::min(position + size, blockStart + static_cast<size_t>(end - begin));
-        std::memcpy(out + (from - position), begin + (from - blockStart), to - from);
-        UnlockBlock(index);
+        // Blocks that follow one another in memory (those of one buffer) are
+        // copied as one run: one large copy moves bytes several times faster
+        // than thousands of block-sized ones.
+        const size_t runFirst = index;
+        while (index < last && blocks[index + 1] == blocks[index] + blockSize)
+            ++index;
+        const size_t runStart = runFirst * blockSize;
+        const size_t from = std::max(position, runStart);
+        const size_t to = std::min(endPosition, (index + 1) * blockSize);
+        std::memcpy(out + (from - position), blocks[runFirst] + (from - runStart), to - from);
+        ++index;
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
@@ -139,6 +141,42 @@ TEST(MemoryCacherReadBlocks, LastBlockIsShort)
     std::vector<uint8_t> out(600);
     ASSERT_TRUE(blocks.ReadDirect(out.data(), 0, 600));
     EXPECT_EQ(out, bytes);
+}
+
+// Blocks of one buffer are copied as runs, blocks elsewhere one by one: the
+// bytes come out the same for every layout and range, the short last block
+// included.
+TEST(MemoryCacherReadBlocks, DirectReadsMatchTheBytesWhereverTheBlocksLie)
+{
+    constexpr size_t kBlock = 256, kLength = 1000; // four blocks, the last 232 bytes
+    const std::vector<uint8_t> bytes = CountingBytes(kLength);
+    std::vector<uint8_t> contiguous(bytes);
+    std::vector<std::vector<uint8_t>> apart;
+    for (size_t start = 0; start < kLength; start += kBlock)
+        apart.emplace_back(bytes.begin() + start, bytes.begin() + std::min(kLength, start + kBlock));
+    struct Layout
+    {
+        const char* name;
+        std::vector<uint8_t*> blocks;
+    };
+    const std::vector<Layout> layouts = {
+        {"one buffer", {contiguous.data(), contiguous.data() + 256, contiguous.data() + 512, contiguous.data() + 768}},
+        {"apart", {apart[0].data(), apart[1].data(), apart[2].data(), apart[3].data()}},
+        {"two runs", {contiguous.data(), contiguous.data() + 256, apart[2].data(), contiguous.data() + 768}},
+        {"runs broken by a block elsewhere", {contiguous.data(), apart[1].data(), contiguous.data() + 512, contiguous.data() + 768}},
+    };
+    const std::pair<size_t, size_t> ranges[] = {{0, kLength}, {5, kLength - 12}, {256, 256}, {300, 10}, {255, 2}, {700, 300}, {999, 1}};
+    for (const Layout& layout : layouts)
+    {
+        MemoryCacherReadBlocks blocks(layout.blocks.data(), kLength, kBlock);
+        for (const auto& [position, size] : ranges)
+        {
+            std::vector<uint8_t> out(size, 0xEE);
+            ASSERT_TRUE(blocks.ReadDirect(out.data(), position, size)) << layout.name << " at " << position;
+            EXPECT_EQ(out, std::vector<uint8_t>(bytes.begin() + position, bytes.begin() + position + size))
+                << layout.name << " at " << position << ", " << size << " bytes";
+        }
+    }
 }
 
 TEST(CachedStreamWriter, WriteReachingTheBlockEndMovesToTheNextBlock)
