@@ -378,6 +378,11 @@ private:
         planNext = step + 1;
         if (quick == kTypeTreeReadQuickStream)
         {
+            if constexpr (kReadFromWindow<T>)
+            {
+                if (ReadElementsFromWindow(data, *step, start))
+                    return true;
+            }
             StreamStep(data, *step, start);
             return true;
         }
@@ -557,6 +562,53 @@ private:
         CopyStoredValue(stored, bytes);
         const T converted = ConvertStoredNumber<T>(stored);
         std::memcpy(static_cast<void*>(&data), &converted, sizeof(T));
+    }
+
+    // Strings and arrays of plain numbers whose stored bytes lie in the
+    // window: the count and the elements are copied from there, as the
+    // stream back end would read them, without moving the reader and taking
+    // the window again. Anything else (swapped bytes, a count past the
+    // object, bytes beyond the window) takes the stream step.
+    template <class T>
+    static constexpr bool kReadFromWindow = [] {
+        if constexpr (std::is_same_v<T, core::string>)
+            return true;
+        else if constexpr (requires { typename SerializeContainer<T>::value_type; })
+        {
+            using Element = typename SerializeContainer<T>::value_type;
+            return SerializeTraits<Element>::IsBasicType() && !std::is_same_v<Element, bool>;
+        }
+        else
+            return false;
+    }();
+    template <class T>
+    bool ReadElementsFromWindow(T& data, const TypeTreeReadStep& step, size_t start)
+    {
+        using Access = SerializeContainer<T>;
+        using Element = typename Access::value_type;
+        if (ConvertEndianness())
+            return false;
+        const uint8_t* countBytes = TakeFromWindow(start, sizeof(int32_t));
+        if (countBytes == nullptr)
+            return false;
+        int32_t count;
+        std::memcpy(&count, countBytes, sizeof(count));
+        const size_t first = start + sizeof(int32_t);
+        const size_t rangeEnd = reader->GetRangeEnd();
+        if (count < 0 || first > rangeEnd || static_cast<size_t>(count) > (rangeEnd - first) / sizeof(Element))
+            return false;
+        const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
+        const uint8_t* elements = TakeFromWindow(first, bytes);
+        if (elements == nullptr)
+            return false;
+        Access::ResizeForRead(data, static_cast<size_t>(count), GetMemoryLabel());
+        if (bytes != 0)
+            std::memcpy(static_cast<void*>(Access::Data(data)), elements, bytes);
+        // A string pads its characters to 4, as the stream back end aligns.
+        if constexpr (std::is_same_v<T, core::string>)
+            reader->Align4();
+        FoundAt(step, start, reader->GetPosition());
+        return true;
     }
 
     // The stream back end of the stored byte order reads the field at start.
