@@ -93,43 +93,30 @@ struct PlainValueSerializeTraits
         static void Transfer(type& data, TransferFunction& transfer) { transfer.TransferBasicData(data); } \
     };
 
-// bool is not moved in bulk: a stored byte other than 0 and 1 must not become
-// an invalid bool.
-KESTU_BASIC_SERIALIZE_TRAITS(bool, "bool", false)
-KESTU_BASIC_SERIALIZE_TRAITS(char, "char", true)
-KESTU_BASIC_SERIALIZE_TRAITS(signed char, "SInt8", true)
-KESTU_BASIC_SERIALIZE_TRAITS(unsigned char, "UInt8", true)
-KESTU_BASIC_SERIALIZE_TRAITS(int16_t, "SInt16", true)
-KESTU_BASIC_SERIALIZE_TRAITS(uint16_t, "UInt16", true)
-KESTU_BASIC_SERIALIZE_TRAITS(int32_t, "int", true)
-KESTU_BASIC_SERIALIZE_TRAITS(uint32_t, "unsigned int", true)
-KESTU_BASIC_SERIALIZE_TRAITS(float, "float", true)
-KESTU_BASIC_SERIALIZE_TRAITS(long, "SInt64", true)
-KESTU_BASIC_SERIALIZE_TRAITS(unsigned long, "UInt64", true)
-KESTU_BASIC_SERIALIZE_TRAITS(long long, "SInt64", true)
-KESTU_BASIC_SERIALIZE_TRAITS(unsigned long long, "UInt64", true)
-KESTU_BASIC_SERIALIZE_TRAITS(double, "double", true)
+// The basic types: the type, its stored name, and whether arrays of it move
+// in bulk. bool is not moved in bulk: a stored byte other than 0 and 1 must
+// not become an invalid bool. Back ends that compile their per-type paths
+// once, in their own source, take their list from here too.
+#define KESTU_BASIC_TRANSFER_TYPES(X)    \
+    X(bool, "bool", false)               \
+    X(char, "char", true)                \
+    X(signed char, "SInt8", true)        \
+    X(unsigned char, "UInt8", true)      \
+    X(int16_t, "SInt16", true)           \
+    X(uint16_t, "UInt16", true)          \
+    X(int32_t, "int", true)              \
+    X(uint32_t, "unsigned int", true)    \
+    X(float, "float", true)              \
+    X(long, "SInt64", true)              \
+    X(unsigned long, "UInt64", true)     \
+    X(long long, "SInt64", true)         \
+    X(unsigned long long, "UInt64", true) \
+    X(double, "double", true)
+
+KESTU_BASIC_TRANSFER_TYPES(KESTU_BASIC_SERIALIZE_TRAITS)
 #undef KESTU_BASIC_SERIALIZE_TRAITS
 
 static_assert(sizeof(long) == 8 && sizeof(long long) == 8, "SInt64 and UInt64 are 8 bytes");
-
-// The basic types above, for back ends that compile their per-type paths
-// once, in their own source, instead of in every file that transfers.
-#define KESTU_BASIC_TRANSFER_TYPES(X) \
-    X(bool)                           \
-    X(char)                           \
-    X(signed char)                    \
-    X(unsigned char)                  \
-    X(int16_t)                        \
-    X(uint16_t)                       \
-    X(int32_t)                        \
-    X(uint32_t)                       \
-    X(float)                          \
-    X(long)                           \
-    X(unsigned long)                  \
-    X(long long)                      \
-    X(unsigned long long)             \
-    X(double)
 
 // Whether a field of this kind can hold object references; the reference
 // remap visits only those. Basic values, plain structures and strings cannot;

@@ -410,7 +410,7 @@ void TypeTreeReadTransfer::SkipStoredChildren(uint32_t first, uint32_t end, size
 
 
 // The per-type paths every other file takes from here (see the header).
-#define KESTU_INSTANTIATE_TYPE_TREE_READ_BASIC(T) \
+#define KESTU_INSTANTIATE_TYPE_TREE_READ_BASIC(T, ...) \
     KESTU_TYPE_TREE_READ_BASIC_PATHS(, T)        \
     KESTU_STORED_NUMBER_CONVERTERS(, T)
 KESTU_BASIC_TRANSFER_TYPES(KESTU_INSTANTIATE_TYPE_TREE_READ_BASIC)

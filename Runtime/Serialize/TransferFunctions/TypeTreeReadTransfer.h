@@ -984,7 +984,7 @@ void ConvertStoredValue(void* destination, TypeTreeReadTransfer& transfer)
 #define KESTU_TYPE_TREE_READ_PATHS(Keyword)                                                               \
     KESTU_TYPE_TREE_READ_VALUE_PATHS(Keyword, core::string)                                               \
     Keyword template void TypeTreeReadTransfer::TransferSTLStyleArray<core::string>(core::string&, TransferMetaFlags);
-#define KESTU_EXTERN_TYPE_TREE_READ_BASIC(T) \
+#define KESTU_EXTERN_TYPE_TREE_READ_BASIC(T, ...) \
     KESTU_TYPE_TREE_READ_BASIC_PATHS(extern, T) \
     KESTU_STORED_NUMBER_CONVERTERS(extern, T)
 KESTU_BASIC_TRANSFER_TYPES(KESTU_EXTERN_TYPE_TREE_READ_BASIC)
