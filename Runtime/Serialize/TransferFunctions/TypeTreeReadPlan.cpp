@@ -183,7 +183,7 @@ bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
             }
         }
         step.quickAfter = step.placement == kTypeTreeReadPlaceAfter && !step.skipWalks;
-        if (step.quickAfter && step.kind == kTypeTreeReadStepStream && step.runOffset == 0)
+        if (step.quickAfter && step.kind == kTypeTreeReadStepStream)
             step.quickPlainSize = step.plainSize;
         if (step.quickAfter)
         {

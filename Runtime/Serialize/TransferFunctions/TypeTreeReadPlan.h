@@ -87,7 +87,7 @@ struct TypeTreeReadStep
     uint32_t storedBytes;   // a converted field's stored size (it has a fixed one)
     uint32_t storedNode;    // node index of the stored field, kNoTypeTreeNode for none
     uint32_t storedFirstChild;  // node index of its first child, kNoTypeTreeNode for none
-    uint16_t quickPlainSize;  // plainSize of a field placed right after the last, outside a run's later fields, else 0
+    uint16_t quickPlainSize;  // plainSize of a field placed right after the last, else 0
     bool quickAfter;        // placed after the last field with nothing to walk over
     TypeTreeReadQuick quick;
     StoredNumberKind storedNumber;  // a convert step's stored number, when a standard converter reads it

@@ -92,6 +92,7 @@ public:
         didReadLastField = false;
         planMode = kPlanOff;
         plan = nullptr;
+        quickStep = nullptr;
     }
     CachedStreamReader& GetCachedReader() { return *reader; }
     // Off: every field goes through the per-field search (the plan's reference).
@@ -120,9 +121,12 @@ public:
     template <class T>
     KESTU_FORCE_INLINE void Transfer(T& data, const char* name, TransferMetaFlags metaFlags = kMetaFlagNone)
     {
-        if (planMode != kPlanOff && fieldStack.size() == 1 && TransferPlanned(data, name, metaFlags))
+        // Most top-level fields of a replayed object: the field the next step
+        // expects, placed right after the one read before.
+        const TypeTreeReadStep* step = quickStep;
+        if (step != nullptr && step->name == name && step->typeName == SerializeTraits<T>::GetTypeString() && TransferQuick(data, *step))
             return;
-        TransferOffPlan(data, name);
+        TransferOffPlan(data, name, metaFlags);
     }
 
     template <class T>
@@ -131,11 +135,16 @@ public:
         ReadStoredValue(data);
     }
 
-    // The per-field path: the stored field found by name, read field by field.
+    // Every field the quick step does not take: through the plan's general
+    // step path at the top level, else found by name and read field by field.
     template <class T>
-    [[gnu::noinline]] void TransferOffPlan(T& data, const char* name)
+    [[gnu::noinline]] void TransferOffPlan(T& data, const char* name, TransferMetaFlags metaFlags)
     {
-        TransferSearched(data, name);
+        // What this reads may open fields of its own, which the quick step must not take.
+        quickStep = nullptr;
+        if (planMode == kPlanOff || fieldStack.size() != 1 || !TransferPlannedStep(data, name, SerializeTraits<T>::GetTypeString(), metaFlags))
+            TransferSearched(data, name);
+        ArmQuickStep();
     }
     template <class T>
     void TransferSearched(T& data, const char* name)
@@ -328,75 +337,74 @@ private:
     template <class T>
     static constexpr char kReadPlanTag = 0;
 
-    // A top-level field through the plan; false leaves it to the search
-    // (the plan then is off, with the search's resume point rebuilt).
+    // The field of the step the quick state allows (see quickStep), when it
+    // needs nothing of the general step path; false, with nothing changed,
+    // leaves it to that path.
     template <class T>
-    KESTU_FORCE_INLINE bool TransferPlanned(T& data, const char* name, TransferMetaFlags metaFlags)
+    KESTU_FORCE_INLINE bool TransferQuick(T& data, const TypeTreeReadStep& step)
     {
-        const char* typeName = SerializeTraits<T>::GetTypeString();
-        // Most fields: the one the step expects, right after the one read
-        // before, or one the stored layout lacks.
-        const TypeTreeReadStep* step = planNext;
-        if (step == planStepsEnd || step->name != name || step->typeName != typeName)
-            return TransferPlannedStep(data, name, typeName, metaFlags);
-        const TypeTreeReadQuick quick = step->quick;
+        const TypeTreeReadQuick quick = step.quick;
         if constexpr (kCopiedAsStored<T>)
         {
             if (quick == kTypeTreeReadQuickPlain)
             {
-                if (step->quickPlainSize != sizeof(T) || planEnd == kPlanEndUnknown)
-                    return TransferPlannedStep(data, name, typeName, metaFlags);
-                const size_t start = planEnd + step->skipBytes;
-                const uint8_t* bytes = nullptr;
-                if (step->runSteps > 1)
-                {
-                    runBytes = bytes = TakeFromWindow(start, step->runBytes);
-                    runStart = start;
-                    runLast = step + (step->runSteps - 1);
-                }
+                if (step.quickPlainSize != sizeof(T))
+                    return false;
+                const size_t start = planEnd + step.skipBytes;
+                const uint8_t* bytes = TakeFromWindow(start, sizeof(T));
                 if (bytes == nullptr)
-                    bytes = TakeFromWindow(start, sizeof(T));
-                if (bytes == nullptr)
-                    return TransferPlannedStep(data, name, typeName, metaFlags);
-                planNext = step + 1;
+                    return false;
+                AdvanceQuickStep(step);
                 CopyStoredValue(data, bytes);
-                FoundAt(*step, start, start + sizeof(T));
+                FoundAt(step, start, start + sizeof(T));
                 return true;
             }
         }
         if (quick == kTypeTreeReadQuickMissing)
         {
-            planNext = step + 1;
+            AdvanceQuickStep(step);
             didReadLastField = false;
             return true;
         }
-        if (quick < kTypeTreeReadQuickStream || planEnd == kPlanEndUnknown)
-            return TransferPlannedStep(data, name, typeName, metaFlags);
-        const size_t start = planEnd + step->skipBytes;
+        if (quick < kTypeTreeReadQuickStream)
+            return false;
+        const size_t start = planEnd + step.skipBytes;
         if (reader->IsOutOfBounds() || start >= reader->GetRangeEnd())
-            return TransferPlannedStep(data, name, typeName, metaFlags);
-        planNext = step + 1;
+            return false;
+        AdvanceQuickStep(step);
         if (quick == kTypeTreeReadQuickStream)
         {
             if constexpr (kReadFromWindow<T>)
             {
-                if (ReadElementsFromWindow(data, *step, start))
+                if (ReadElementsFromWindow(data, step, start))
                     return true;
             }
-            StreamStep(data, *step, start);
+            StreamStep(data, step, start);
             return true;
         }
         if constexpr (std::is_arithmetic_v<T>)
         {
             // A standard number conversion from the locked block, inline.
-            if (ConvertInPlace(data, *step, start))
+            if (ConvertInPlace(data, step, start))
             {
-                FoundAt(*step, start, start + step->storedBytes);
+                FoundAt(step, start, start + step.storedBytes);
                 return true;
             }
         }
-        ConvertByConverter(data, *step, typeName, start);
+        ConvertByConverter(data, step, SerializeTraits<T>::GetTypeString(), start);
         return true;
+    }
+    KESTU_FORCE_INLINE void AdvanceQuickStep(const TypeTreeReadStep& step)
+    {
+        planNext = &step + 1;
+        quickStep = planNext != planStepsEnd ? planNext : nullptr;
+    }
+    // The quick step is allowed while an object is replayed at the top level
+    // with the end of the field read last known.
+    void ArmQuickStep()
+    {
+        const bool quick = planMode == kPlanReplay && fieldStack.size() == 1 && planEnd != kPlanEndUnknown && planNext != planStepsEnd;
+        quickStep = quick ? planNext : nullptr;
     }
 
     // The general step path. Whatever it reads may move the reader to
@@ -520,11 +528,16 @@ private:
     template <class T>
     [[gnu::noinline]] void ConvertByConverter(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
     {
+        // The converter may read through this transfer: no quick step inside.
+        const TypeTreeReadStep* const quick = quickStep;
+        quickStep = nullptr;
         OpenConvertedField(step, typeName, start);
         step.converter(&data, *this);
         EndField();
         FoundAt(step, start, start + step.storedBytes);
         ForgetWindow();
+        if (quick != nullptr)
+            ArmQuickStep();
     }
 
     // A standard converter's work on a stored number in the locked block:
@@ -582,7 +595,7 @@ private:
             return false;
     }();
     template <class T>
-    bool ReadElementsFromWindow(T& data, const TypeTreeReadStep& step, size_t start)
+    KESTU_FORCE_INLINE bool ReadElementsFromWindow(T& data, const TypeTreeReadStep& step, size_t start)
     {
         using Access = SerializeContainer<T>;
         using Element = typename Access::value_type;
@@ -726,6 +739,7 @@ private:
     {
         SyncSearchWithPlan();
         planMode = kPlanOff;
+        quickStep = nullptr;
     }
 
     // The search, noting what it found as the plan's next step.
@@ -787,6 +801,7 @@ private:
         planNext = plan->steps.begin();
         planStepsEnd = plan->steps.end();
         planMode = kPlanReplay;
+        quickStep = planNext != planStepsEnd ? planNext : nullptr;
         // An object whose range lies in the locked block stays in it: reads
         // inside the range need no other block, and reads outside it leave
         // the range (out of bounds) without locking one.
@@ -809,7 +824,7 @@ private:
             FinishRecording();
         planMode = kPlanOff;
         plan = nullptr;
-        planNext = planStepsEnd = nullptr;
+        planNext = planStepsEnd = quickStep = nullptr;
     }
     void FinishRecording();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
@@ -926,6 +941,10 @@ private:
     bool recordingStrayed = false;
     const TypeTreeReadStep* planNext = nullptr;
     const TypeTreeReadStep* planStepsEnd = nullptr;
+    // planNext while the inline quick path may take it: an object replayed
+    // at the top level, the end of the field read last known, a step left;
+    // else null. Whatever opens a field or leaves the plan clears it.
+    const TypeTreeReadStep* quickStep = nullptr;
     // The step whose stored child the plan found last (null for none yet)
     // and where that child starts; where it ends (padding included), when known.
     const TypeTreeReadStep* lastFound = nullptr;
@@ -960,7 +979,7 @@ void ConvertStoredValue(void* destination, TypeTreeReadTransfer& transfer)
 // still inline in an optimised build.
 #define KESTU_TYPE_TREE_READ_VALUE_PATHS(Keyword, T)                                                                                        \
     Keyword template void TypeTreeReadTransfer::Transfer<T>(T&, const char*, TransferMetaFlags);                                            \
-    Keyword template void TypeTreeReadTransfer::TransferOffPlan<T>(T&, const char*);                                                        \
+    Keyword template void TypeTreeReadTransfer::TransferOffPlan<T>(T&, const char*, TransferMetaFlags);                                     \
     Keyword template bool TypeTreeReadTransfer::TransferPlannedStep<T>(T&, const char*, const char*, TransferMetaFlags);                   \
     Keyword template void TypeTreeReadTransfer::StreamStep<T>(T&, const TypeTreeReadStep&, size_t);                                         \
     Keyword template void TypeTreeReadTransfer::ConvertByConverter<T>(T&, const TypeTreeReadStep&, const char*, size_t);
