@@ -376,7 +376,7 @@ TypeTreeReadTransfer::StepPlace TypeTreeReadTransfer::PlaceStepByWalking(const T
                 // that damaged data reads alike.
                 reads = true;
                 position = lastStart;
-                if (lastFound != nullptr)
+                if (const TypeTreeReadStep* lastFound = LastFoundStep(&step))
                     SkipField(TypeTreeCursor(m_OldBaseType.GetTree(), plan->children[static_cast<size_t>(lastFound->storedOrdinal)]), position);
                 else
                     position = basePosition;

@@ -92,7 +92,7 @@ public:
         didReadLastField = false;
         planMode = kPlanOff;
         plan = nullptr;
-        quickStep = nullptr;
+        quickStep = &kNoQuickStep;
     }
     CachedStreamReader& GetCachedReader() { return *reader; }
     // Off: every field goes through the per-field search (the plan's reference).
@@ -124,7 +124,7 @@ public:
         // Most top-level fields of a replayed object: the field the next step
         // expects, placed right after the one read before.
         const TypeTreeReadStep* step = quickStep;
-        if (step != nullptr && step->name == name && step->typeName == SerializeTraits<T>::GetTypeString() && TransferQuick(data, *step))
+        if (step->name == name && step->typeName == SerializeTraits<T>::GetTypeString() && TransferQuick(data, *step))
             return;
         TransferOffPlan(data, name, metaFlags);
     }
@@ -141,7 +141,7 @@ public:
     [[gnu::noinline]] void TransferOffPlan(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         // What this reads may open fields of its own, which the quick step must not take.
-        quickStep = nullptr;
+        quickStep = &kNoQuickStep;
         if (planMode == kPlanOff || fieldStack.size() != 1 || !TransferPlannedStep(data, name, SerializeTraits<T>::GetTypeString(), metaFlags))
             TransferSearched(data, name);
         ArmQuickStep();
@@ -397,14 +397,14 @@ private:
     KESTU_FORCE_INLINE void AdvanceQuickStep(const TypeTreeReadStep& step)
     {
         planNext = &step + 1;
-        quickStep = planNext != planStepsEnd ? planNext : nullptr;
+        quickStep = planNext != planStepsEnd ? planNext : &kNoQuickStep;
     }
     // The quick step is allowed while an object is replayed at the top level
     // with the end of the field read last known.
     void ArmQuickStep()
     {
         const bool quick = planMode == kPlanReplay && fieldStack.size() == 1 && planEnd != kPlanEndUnknown && planNext != planStepsEnd;
-        quickStep = quick ? planNext : nullptr;
+        quickStep = quick ? planNext : &kNoQuickStep;
     }
 
     // The general step path. Whatever it reads may move the reader to
@@ -529,14 +529,14 @@ private:
     [[gnu::noinline]] void ConvertByConverter(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
     {
         // The converter may read through this transfer: no quick step inside.
-        const TypeTreeReadStep* const quick = quickStep;
-        quickStep = nullptr;
+        const bool quick = quickStep != &kNoQuickStep;
+        quickStep = &kNoQuickStep;
         OpenConvertedField(step, typeName, start);
         step.converter(&data, *this);
         EndField();
         FoundAt(step, start, start + step.storedBytes);
         ForgetWindow();
-        if (quick != nullptr)
+        if (quick)
             ArmQuickStep();
     }
 
@@ -606,12 +606,12 @@ private:
             return false;
         int32_t count;
         std::memcpy(&count, countBytes, sizeof(count));
-        const size_t first = start + sizeof(int32_t);
-        const size_t rangeEnd = reader->GetRangeEnd();
-        if (count < 0 || first > rangeEnd || static_cast<size_t>(count) > (rangeEnd - first) / sizeof(Element))
+        if (count < 0)
             return false;
+        // The window lies in the object's range: elements found in it fit in
+        // what is left of the range, as the stream back end checks.
         const size_t bytes = static_cast<size_t>(count) * sizeof(Element);
-        const uint8_t* elements = TakeFromWindow(first, bytes);
+        const uint8_t* elements = TakeFromWindow(start + sizeof(int32_t), bytes);
         if (elements == nullptr)
             return false;
         Access::ResizeForRead(data, static_cast<size_t>(count), GetMemoryLabel());
@@ -645,7 +645,6 @@ private:
         // from the field, skipping it as it skips any other.
         if (reader->IsOutOfBounds())
         {
-            lastFound = &step;
             lastStart = start;
             didReadLastField = true;
             LeavePlan();
@@ -671,7 +670,7 @@ private:
     template <class T>
     bool SearchStep(T& data, const char* name, const TypeTreeReadStep& step)
     {
-        SyncSearchWithPlan();
+        SyncSearchWithPlan(&step);
         TransferSearched(data, name);
         const FieldEntry& root = fieldStack[0];
         if (planMode != kPlanReplay || step.storedOrdinal < 0 || !root.resumeChild.IsValid() ||
@@ -680,7 +679,6 @@ private:
             planMode = kPlanOff;
             return true;
         }
-        lastFound = &step;
         lastStart = root.resumePosition;
         planEnd = kPlanEndUnknown;
         return true;
@@ -689,7 +687,6 @@ private:
     // What a step that read its stored field [start, end) leaves behind.
     KESTU_FORCE_INLINE void FoundAt(const TypeTreeReadStep& step, size_t start, size_t end)
     {
-        lastFound = &step;
         lastStart = start;
         planEnd = step.alignAfter ? (end + 3) & ~size_t(3) : end;
         didReadLastField = true;
@@ -702,44 +699,71 @@ private:
     void ForgetWindow()
     {
         if (!windowHoldsObject)
-            windowSize = 0;
+            SetWindow(nullptr, kNoWindowStart, 0);
     }
-    void TakeWindow() { reader->GetTakeWindow(windowBegin, windowStart, windowSize); }
+    void SetWindow(const uint8_t* begin, size_t start, size_t size)
+    {
+        windowOrigin = reinterpret_cast<uintptr_t>(begin) - start;
+        windowStart = start;
+        windowEnd = start + size;
+    }
+    void TakeWindow()
+    {
+        const uint8_t* begin = nullptr;
+        size_t start = 0;
+        size_t size = 0;
+        reader->GetTakeWindow(begin, start, size);
+        SetWindow(begin, start, size);
+    }
+    bool WindowHolds(size_t position, size_t n) const { return position >= windowStart && position + n <= windowEnd; }
+    const uint8_t* WindowBytesAt(size_t position) const { return reinterpret_cast<const uint8_t*>(windowOrigin + position); }
     KESTU_FORCE_INLINE const uint8_t* TakeFromWindow(size_t position, size_t n)
     {
-        const size_t offset = position - windowStart;
-        if (offset > windowSize || n > windowSize - offset)
+        if (!WindowHolds(position, n))
             return TakeFromNewWindow(position, n);
-        const uint8_t* bytes = windowBegin + offset;
+        const uint8_t* bytes = WindowBytesAt(position);
         reader->MoveCursorInBlock(bytes + n);
         return bytes;
     }
     [[gnu::noinline]] const uint8_t* TakeFromNewWindow(size_t position, size_t n)
     {
         TakeWindow();
-        const size_t offset = position - windowStart;
-        if (offset > windowSize || n > windowSize - offset)
+        if (!WindowHolds(position, n))
             return nullptr;
-        const uint8_t* bytes = windowBegin + offset;
+        const uint8_t* bytes = WindowBytesAt(position);
         reader->MoveCursorInBlock(bytes + n);
         return bytes;
     }
 
-    // The search resumes at the stored field the plan found last.
-    void SyncSearchWithPlan()
+    // The search resumes at the stored field the plan found last, before
+    // the step unread.
+    void SyncSearchWithPlan(const TypeTreeReadStep* unread)
     {
-        if (lastFound != nullptr)
+        if (const TypeTreeReadStep* lastFound = LastFoundStep(unread))
         {
             FieldEntry& root = fieldStack[0];
             root.resumeChild = TypeTreeCursor(root.node.GetTree(), plan->children[static_cast<size_t>(lastFound->storedOrdinal)]);
             root.resumePosition = lastStart;
         }
     }
+    // The step before unread whose stored child the plan found last, null
+    // for none: every step replayed reads its stored child, except those of
+    // fields the stored layout lacks.
+    const TypeTreeReadStep* LastFoundStep(const TypeTreeReadStep* unread) const
+    {
+        for (const TypeTreeReadStep* step = unread; step != plan->steps.begin();)
+        {
+            --step;
+            if (step->kind != kTypeTreeReadStepMissing)
+                return step;
+        }
+        return nullptr;
+    }
     void LeavePlan()
     {
-        SyncSearchWithPlan();
+        SyncSearchWithPlan(planNext);
         planMode = kPlanOff;
-        quickStep = nullptr;
+        quickStep = &kNoQuickStep;
     }
 
     // The search, noting what it found as the plan's next step.
@@ -784,7 +808,6 @@ private:
     // false: the root is left to BeginField, and RecordPlan may follow).
     bool StartPlan(const void* classTag, const char* rootTypeName)
     {
-        lastFound = nullptr;
         planEnd = basePosition;
         runLast = nullptr;
         if (!fieldStack.empty())
@@ -801,17 +824,14 @@ private:
         planNext = plan->steps.begin();
         planStepsEnd = plan->steps.end();
         planMode = kPlanReplay;
-        quickStep = planNext != planStepsEnd ? planNext : nullptr;
+        quickStep = planNext != planStepsEnd ? planNext : &kNoQuickStep;
         // An object whose range lies in the locked block stays in it: reads
         // inside the range need no other block, and reads outside it leave
         // the range (out of bounds) without locking one.
-        windowBegin = reader->GetRangeInBlock();
-        windowHoldsObject = windowBegin != nullptr;
+        const uint8_t* object = reader->GetRangeInBlock();
+        windowHoldsObject = object != nullptr;
         if (windowHoldsObject)
-        {
-            windowStart = reader->GetRangeStart();
-            windowSize = reader->GetRangeEnd() - windowStart;
-        }
+            SetWindow(object, reader->GetRangeStart(), reader->GetRangeEnd() - reader->GetRangeStart());
         else
             TakeWindow();
         return true;
@@ -824,7 +844,8 @@ private:
             FinishRecording();
         planMode = kPlanOff;
         plan = nullptr;
-        planNext = planStepsEnd = quickStep = nullptr;
+        planNext = planStepsEnd = nullptr;
+        quickStep = &kNoQuickStep;
     }
     void FinishRecording();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
@@ -882,10 +903,9 @@ private:
     void MoveReaderTo(size_t position)
     {
         // Within the window, as SetPosition would place it.
-        const size_t offset = position - windowStart;
-        if (offset < windowSize && !reader->IsOutOfBounds())
+        if (position >= windowStart && position < windowEnd && !reader->IsOutOfBounds())
         {
-            reader->MoveCursorInBlock(windowBegin + offset);
+            reader->MoveCursorInBlock(WindowBytesAt(position));
             return;
         }
         const size_t at = reader->GetPosition();
@@ -943,11 +963,12 @@ private:
     const TypeTreeReadStep* planStepsEnd = nullptr;
     // planNext while the inline quick path may take it: an object replayed
     // at the top level, the end of the field read last known, a step left;
-    // else null. Whatever opens a field or leaves the plan clears it.
-    const TypeTreeReadStep* quickStep = nullptr;
-    // The step whose stored child the plan found last (null for none yet)
-    // and where that child starts; where it ends (padding included), when known.
-    const TypeTreeReadStep* lastFound = nullptr;
+    // else kNoQuickStep, which no field matches. Whatever opens a field or
+    // leaves the plan clears it.
+    static constexpr TypeTreeReadStep kNoQuickStep{};
+    const TypeTreeReadStep* quickStep = &kNoQuickStep;
+    // Where the stored child the plan found last starts (see LastFoundStep);
+    // where it ends (padding included), when known.
     size_t lastStart = 0;
     static constexpr size_t kPlanEndUnknown = ~size_t(0);
     size_t planEnd = 0;
@@ -956,10 +977,13 @@ private:
     const uint8_t* runBytes = nullptr;
     size_t runStart = 0;
     const TypeTreeReadStep* runLast = nullptr;
-    // The locked block's bytes the plan copies from (size 0: not taken yet).
-    const uint8_t* windowBegin = nullptr;
-    size_t windowStart = 0;
-    size_t windowSize = 0;
+    // The locked block's bytes the plan copies from: the stored positions
+    // [windowStart, windowEnd), those at position at windowOrigin + position
+    // (none while not taken).
+    static constexpr size_t kNoWindowStart = ~size_t(0);
+    uintptr_t windowOrigin = 0;
+    size_t windowStart = kNoWindowStart;
+    size_t windowEnd = 0;
     bool windowHoldsObject = false;
 };
 
