@@ -469,10 +469,49 @@ std::string PlanPlacements(const TypeTree& tree)
     return placements;
 }
 
+// Between a string and the field after the stored counts, one the stored
+// layout lacks.
+struct CountedWithAdded
+{
+    DECLARE_SERIALIZE(CountedWithAdded)
+    int32_t id = -1;
+    core::string gone;
+    int32_t added = 5;
+    int32_t value = -1;
+};
+
+template <class TransferFunction>
+void CountedWithAdded::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(id, "m_ID");
+    transfer.Transfer(gone, "m_Gone");
+    transfer.Transfer(added, "m_Added");
+    transfer.Transfer(value, "m_Value");
+}
+
 void AppendLittleEndian(std::vector<uint8_t>& bytes, uint32_t value, int size)
 {
     for (int i = 0; i < size; ++i)
         bytes.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+// CountedStored's bytes: m_ID 7, m_Gone "xyz" (padded to 4), m_Names {"ab", "c"}, m_Value 42.
+std::vector<uint8_t> CountedBytes()
+{
+    std::vector<uint8_t> bytes;
+    AppendLittleEndian(bytes, 7, 4);
+    AppendLittleEndian(bytes, 3, 4);
+    for (const char c : {'x', 'y', 'z', '\0'})
+        bytes.push_back(static_cast<uint8_t>(c));
+    AppendLittleEndian(bytes, 2, 4);
+    AppendLittleEndian(bytes, 2, 4);
+    for (const char c : {'a', 'b', '\0', '\0'})
+        bytes.push_back(static_cast<uint8_t>(c));
+    AppendLittleEndian(bytes, 1, 4);
+    for (const char c : {'c', '\0', '\0', '\0'})
+        bytes.push_back(static_cast<uint8_t>(c));
+    AppendLittleEndian(bytes, 42, 4);
+    return bytes;
 }
 }
 
@@ -513,20 +552,7 @@ TEST(TypeTreeReadPlan, WalksOverStoredCountsAsTheSearchDoes)
     CountedStored layout;
     TypeTree tree;
     BuildTypeTree(tree, layout, "Test");
-    // m_ID 7, m_Gone "xyz" (padded to 4), m_Names {"ab", "c"}, m_Value 42.
-    std::vector<uint8_t> bytes;
-    AppendLittleEndian(bytes, 7, 4);
-    AppendLittleEndian(bytes, 3, 4);
-    for (const char c : {'x', 'y', 'z', '\0'})
-        bytes.push_back(static_cast<uint8_t>(c));
-    AppendLittleEndian(bytes, 2, 4);
-    AppendLittleEndian(bytes, 2, 4);
-    for (const char c : {'a', 'b', '\0', '\0'})
-        bytes.push_back(static_cast<uint8_t>(c));
-    AppendLittleEndian(bytes, 1, 4);
-    for (const char c : {'c', '\0', '\0', '\0'})
-        bytes.push_back(static_cast<uint8_t>(c));
-    AppendLittleEndian(bytes, 42, 4);
+    const std::vector<uint8_t> bytes = CountedBytes();
     for (const size_t blockSize : {size_t(4096), size_t(4096), size_t(8)})
     {
         CountedCurrent read;
@@ -564,4 +590,40 @@ TEST(TypeTreeReadPlan, WalksOverStoredCountsAsTheSearchDoes)
             EXPECT_EQ(log.Console(), searchedLog);
         }
     }
+}
+
+// The walk over stored counts starts from the field found last, which the
+// step of a field the stored layout lacks does not move: damaged or not, the
+// replayed plan reads what the search reads.
+TEST(TypeTreeReadPlan, WalksFromTheFieldFoundLastPastOnesNotStored)
+{
+    CountedStored layout;
+    TypeTree tree;
+    BuildTypeTree(tree, layout, "Test");
+    const std::vector<uint8_t> bytes = CountedBytes();
+    std::vector<uint8_t> damagedCount = bytes;
+    damagedCount[16] = 0x7F;
+    for (const std::vector<uint8_t>& read : {bytes, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 22), damagedCount})
+    {
+        for (const size_t blockSize : {size_t(4), size_t(8), size_t(4096)})
+        {
+            SCOPED_TRACE(testing::Message() << read.size() << " bytes, blocks of " << blockSize);
+            TypeTree planned;
+            planned.CopyFrom(tree);
+            CapturedLog log;
+            const std::vector<uint8_t> searched = ReadOnce<CountedWithAdded>(tree, read, kTransferNoFlags, blockSize, false);
+            const std::vector<uint8_t> recorded = ReadOnce<CountedWithAdded>(planned, read, kTransferNoFlags, blockSize, true);
+            const std::vector<uint8_t> replayed = ReadOnce<CountedWithAdded>(planned, read, kTransferNoFlags, blockSize, true);
+            EXPECT_EQ(recorded, searched);
+            EXPECT_EQ(replayed, searched);
+            EXPECT_EQ(PlanPlacements(planned), "AA.W");
+        }
+    }
+    CountedWithAdded whole;
+    ReadByTypeTree(tree, bytes, whole);
+    ReadByTypeTree(tree, bytes, whole);
+    EXPECT_EQ(whole.id, 7);
+    EXPECT_EQ(whole.gone, "xyz");
+    EXPECT_EQ(whole.added, 5);
+    EXPECT_EQ(whole.value, 42);
 }
