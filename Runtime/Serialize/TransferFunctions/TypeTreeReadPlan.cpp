@@ -196,6 +196,8 @@ bool CompileTypeTreeReadPlacements(TypeTreeReadPlan& plan, TypeTreeCursor root)
         }
         previous = found;
     }
+    for (size_t i = 0; i < plan.steps.size(); ++i)
+        plan.steps[i].follower = i + 1 < plan.steps.size() ? &plan.steps[i + 1] : &kNoTypeTreeReadStep;
     return true;
 }
 

@@ -91,7 +91,11 @@ struct TypeTreeReadStep
     bool quickAfter;        // placed after the last field with nothing to walk over
     TypeTreeReadQuick quick;
     StoredNumberKind storedNumber;  // a convert step's stored number, when a standard converter reads it
+    const TypeTreeReadStep* follower;  // the next step, kNoTypeTreeReadStep after the last
 };
+
+// A step no field is asked for by (its name is null): where a replay has no step to offer.
+inline constexpr TypeTreeReadStep kNoTypeTreeReadStep{};
 
 struct TypeTreeReadPlan
 {

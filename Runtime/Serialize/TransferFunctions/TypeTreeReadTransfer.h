@@ -92,7 +92,7 @@ public:
         didReadLastField = false;
         planMode = kPlanOff;
         plan = nullptr;
-        quickStep = &kNoQuickStep;
+        quickStep = &kNoTypeTreeReadStep;
     }
     CachedStreamReader& GetCachedReader() { return *reader; }
     // Off: every field goes through the per-field search (the plan's reference).
@@ -141,7 +141,7 @@ public:
     [[gnu::noinline]] void TransferOffPlan(T& data, const char* name, TransferMetaFlags metaFlags)
     {
         // What this reads may open fields of its own, which the quick step must not take.
-        quickStep = &kNoQuickStep;
+        quickStep = &kNoTypeTreeReadStep;
         if (planMode == kPlanOff || fieldStack.size() != 1 || !TransferPlannedStep(data, name, SerializeTraits<T>::GetTypeString(), metaFlags))
             TransferSearched(data, name);
         ArmQuickStep();
@@ -397,14 +397,14 @@ private:
     KESTU_FORCE_INLINE void AdvanceQuickStep(const TypeTreeReadStep& step)
     {
         planNext = &step + 1;
-        quickStep = planNext != planStepsEnd ? planNext : &kNoQuickStep;
+        quickStep = step.follower;
     }
     // The quick step is allowed while an object is replayed at the top level
     // with the end of the field read last known.
     void ArmQuickStep()
     {
         const bool quick = planMode == kPlanReplay && fieldStack.size() == 1 && planEnd != kPlanEndUnknown && planNext != planStepsEnd;
-        quickStep = quick ? planNext : &kNoQuickStep;
+        quickStep = quick ? planNext : &kNoTypeTreeReadStep;
     }
 
     // The general step path. Whatever it reads may move the reader to
@@ -529,8 +529,8 @@ private:
     [[gnu::noinline]] void ConvertByConverter(T& data, const TypeTreeReadStep& step, const char* typeName, size_t start)
     {
         // The converter may read through this transfer: no quick step inside.
-        const bool quick = quickStep != &kNoQuickStep;
-        quickStep = &kNoQuickStep;
+        const bool quick = quickStep != &kNoTypeTreeReadStep;
+        quickStep = &kNoTypeTreeReadStep;
         OpenConvertedField(step, typeName, start);
         step.converter(&data, *this);
         EndField();
@@ -763,7 +763,7 @@ private:
     {
         SyncSearchWithPlan(planNext);
         planMode = kPlanOff;
-        quickStep = &kNoQuickStep;
+        quickStep = &kNoTypeTreeReadStep;
     }
 
     // The search, noting what it found as the plan's next step.
@@ -824,7 +824,7 @@ private:
         planNext = plan->steps.begin();
         planStepsEnd = plan->steps.end();
         planMode = kPlanReplay;
-        quickStep = planNext != planStepsEnd ? planNext : &kNoQuickStep;
+        quickStep = planNext != planStepsEnd ? planNext : &kNoTypeTreeReadStep;
         // An object whose range lies in the locked block stays in it: reads
         // inside the range need no other block, and reads outside it leave
         // the range (out of bounds) without locking one.
@@ -845,7 +845,7 @@ private:
         planMode = kPlanOff;
         plan = nullptr;
         planNext = planStepsEnd = nullptr;
-        quickStep = &kNoQuickStep;
+        quickStep = &kNoTypeTreeReadStep;
     }
     void FinishRecording();
     void RecordStep(const char* name, const char* typeName, TypeTreeCursor resumeBefore, int found, bool streams, TypeConverter converter,
@@ -963,10 +963,9 @@ private:
     const TypeTreeReadStep* planStepsEnd = nullptr;
     // planNext while the inline quick path may take it: an object replayed
     // at the top level, the end of the field read last known, a step left;
-    // else kNoQuickStep, which no field matches. Whatever opens a field or
-    // leaves the plan clears it.
-    static constexpr TypeTreeReadStep kNoQuickStep{};
-    const TypeTreeReadStep* quickStep = &kNoQuickStep;
+    // else kNoTypeTreeReadStep, which no field matches. Whatever opens a
+    // field or leaves the plan clears it.
+    const TypeTreeReadStep* quickStep = &kNoTypeTreeReadStep;
     // Where the stored child the plan found last starts (see LastFoundStep);
     // where it ends (padding included), when known.
     size_t lastStart = 0;
