@@ -32,9 +32,11 @@
 //
 // Stream steps of plain values (numbers, and without byte swapping plain
 // structures whose stored bytes are their memory bytes) that follow each
-// other in the stored layout form runs: the first field of a run checks once
-// that the whole run lies in the reader's locked block, and every field of it
-// is then copied from its known offset.
+// other in the stored layout form runs for the general step path: the first
+// field of a run checks once that the whole run lies in the reader's locked
+// block, and every field of it is then copied from its known offset. The
+// quick path (TypeTreeReadQuick) copies each plain field from the block on
+// its own, which costs it no more than a run's check.
 enum TypeTreeReadStepKind : uint8_t
 {
     kTypeTreeReadStepMissing,
