@@ -1,6 +1,7 @@
 #pragma once
-// The map from instance ID to live object. Internal to the object model:
-// everyone else goes through Object's lookups, which own the locking rules.
+// The map from instance ID to live object. The object model's own (Object.h
+// sees it only for the inline main-thread lookup): everyone else goes through
+// Object's lookups, which own the locking rules.
 #include <cstddef>
 #include <cstdint>
 

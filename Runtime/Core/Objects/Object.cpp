@@ -27,6 +27,8 @@ struct ObjectLayout
     static_assert(kVurdelObjectHeaderSize == 16, "managed engine objects keep the native pointer at byte offset 16");
 };
 
+InstanceIDMap* g_InstanceIDMap = nullptr;
+
 namespace
 {
 constinit std::atomic<int64_t> s_RuntimeInstanceIDCounter{kRuntimeInstanceIDCounterStart};
@@ -34,7 +36,6 @@ constinit std::atomic<int64_t> s_RuntimeInstanceIDCounter{kRuntimeInstanceIDCoun
 // Created by the unit's static initialisation, so it exists before any
 // runtime initialisation and until process exit.
 Mutex s_InstanceIDMapLock;
-InstanceIDMap* s_InstanceIDMap = nullptr;
 MemoryPool* s_EventPool = nullptr;
 Object::DestroyedCallback s_DestroyedCallback = nullptr;
 
@@ -53,8 +54,8 @@ inline bool IsMainThreadOrUnset()
 
 InstanceIDMap& GetMap()
 {
-    Assert(s_InstanceIDMap != nullptr);
-    return *s_InstanceIDMap;
+    Assert(g_InstanceIDMap != nullptr);
+    return *g_InstanceIDMap;
 }
 
 void InsertIntoMap(Object* object)
@@ -66,7 +67,7 @@ void InsertIntoMap(Object* object)
 void InitializeObjectModel(void*)
 {
     TypeRegistry::CreateGlobal();
-    s_InstanceIDMap = KESTU_NEW(InstanceIDMap, kMemBaseObject)();
+    g_InstanceIDMap = KESTU_NEW(InstanceIDMap, kMemBaseObject)();
     s_EventPool = KESTU_NEW(MemoryPool, kMemManager)(kMemManager, false, "EventManager", kEventEntrySize, kEventPoolBubbleSize, kEventPoolAlignment);
 
     ClassRegistrationRecord registration = {};
@@ -84,8 +85,8 @@ void CleanupObjectModel(void*)
 {
     KESTU_DELETE(s_EventPool, kMemManager);
     s_EventPool = nullptr;
-    KESTU_DELETE(s_InstanceIDMap, kMemBaseObject);
-    s_InstanceIDMap = nullptr;
+    KESTU_DELETE(g_InstanceIDMap, kMemBaseObject);
+    g_InstanceIDMap = nullptr;
     TypeRegistry::DestroyGlobal();
 }
 
@@ -235,12 +236,9 @@ void Object::SetIsPersistent(Object* object, bool persistent)
 // ---------------------------------------------------------------------------
 // Lookup
 
-Object* Object::IDToPointer(InstanceID id)
+void Object::AssertMayReadIDMapUnlocked()
 {
-    if (id == kInstanceIDNone || s_InstanceIDMap == nullptr)
-        return nullptr;
     AssertMainThreadMapAccess();
-    return s_InstanceIDMap->Find(id);
 }
 
 Object* PPtrBase::Dereference(const InstanceID* instanceID)
@@ -275,7 +273,7 @@ Object* DereferenceInstanceID(InstanceID id, bool fromLoadingThread)
     if (IPersistentManager* manager = GetPersistentManagerInterface())
         return manager->DereferenceOnLoadingThread(id);
     Mutex::AutoLock lock(s_InstanceIDMapLock);
-    return s_InstanceIDMap != nullptr ? s_InstanceIDMap->Find(id) : nullptr;
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->Find(id) : nullptr;
 }
 
 Object* Object::InstanceIDToObjectThreadSafe(InstanceID id, int lookupFlags)
@@ -286,7 +284,7 @@ Object* Object::InstanceIDToObjectThreadSafe(InstanceID id, int lookupFlags)
         return nullptr;
     {
         Mutex::AutoLock lock(s_InstanceIDMapLock);
-        if (Object* object = s_InstanceIDMap != nullptr ? s_InstanceIDMap->Find(id) : nullptr)
+        if (Object* object = g_InstanceIDMap != nullptr ? g_InstanceIDMap->Find(id) : nullptr)
             return object;
     }
     IPersistentManager* manager = GetPersistentManagerInterface();
@@ -344,7 +342,7 @@ void Object::FindInstanceIDsOfType(const TypeRecord* type, dynamic_array<Instanc
 
 size_t Object::GetLoadedObjectCount()
 {
-    return s_InstanceIDMap != nullptr ? s_InstanceIDMap->Size() : 0;
+    return g_InstanceIDMap != nullptr ? g_InstanceIDMap->Size() : 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -499,7 +497,7 @@ bool Object_DoesObjectWithInstanceIDExist(InstanceID id)
         return false;
     {
         Mutex::AutoLock lock(s_InstanceIDMapLock);
-        if (s_InstanceIDMap != nullptr && s_InstanceIDMap->Find(id) != nullptr)
+        if (g_InstanceIDMap != nullptr && g_InstanceIDMap->Find(id) != nullptr)
             return true;
     }
     IPersistentManager* manager = GetPersistentManagerInterface();

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Objects/InstanceID.h"
+#include "Runtime/Core/Objects/InstanceIDMap.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/ObjectLimits.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
@@ -12,6 +13,11 @@
 #include "Runtime/Scripting/ScriptingObjectHandle.h"
 
 class Object;
+
+// The object model's map from instance ID to live object, there for Object's
+// inline lookup: everything else goes through Object's lookups, which own
+// its locking rules (null outside the object model's lifetime).
+extern InstanceIDMap* g_InstanceIDMap;
 
 // Kinds of object events in use: 0 and 1 a renderer became visible or
 // invisible, 2 the object is being destroyed, 3 sent by the animator.
@@ -118,7 +124,17 @@ public:
 
     // Lookup.
     // The map entry, without locking and without loading; main thread.
-    static Object* IDToPointer(InstanceID id);
+    // Inline: every object reference takes it.
+    static Object* IDToPointer(InstanceID id)
+    {
+        const InstanceIDMap* map = g_InstanceIDMap;
+        if (id == kInstanceIDNone || map == nullptr)
+            return nullptr;
+#if !defined(NDEBUG)
+        AssertMayReadIDMapUnlocked();
+#endif
+        return map->Find(id);
+    }
     // Flag bit 0 clear: PPtr dereference. Set: a locked map lookup, then the
     // object the loading thread holds; never loads.
     static Object* InstanceIDToObjectThreadSafe(InstanceID id, int flags);
@@ -155,6 +171,9 @@ public:
     Object& operator=(const Object&) = delete;
 
 private:
+    // Asserts the thread may read the map without its lock (the main thread).
+    static void AssertMayReadIDMapUnlocked();
+
     static void Unregister(Object* object);
     static void ReleaseObjectMemory(Object* object);
     void SetRuntimeTypeIndexFromRecord();
