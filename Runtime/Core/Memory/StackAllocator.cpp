@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <chrono>
 #include <thread>
 
 #include "Runtime/Core/Memory/Allocation.h"
@@ -56,13 +57,18 @@ bool PlausibleTop(const TempStackState& s, const uint8_t* user, uintptr_t above,
 // same afterwards and what it read hangs together (for the used bytes, also
 // when no change of several words was under way or happened meanwhile). An
 // owner may be descheduled in the middle of a change, so after a few quick
-// tries a reader yields between tries. A reader that never sees a steady
+// tries a reader yields between tries, and then sleeps between them: on a
+// busy machine a yield can come straight back while the owner waits for a
+// core, for longer than every try takes. A reader that never sees a steady
 // state takes its last read that hung together (or none: 0).
 constexpr int kReadAttempts = 4096;
 constexpr int kQuickReadAttempts = 64;
+constexpr int kYieldingReadAttempts = 256;
 void BeforeNextRead(int attempt)
 {
-    if (attempt >= kQuickReadAttempts)
+    if (attempt >= kYieldingReadAttempts)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    else if (attempt >= kQuickReadAttempts)
         std::this_thread::yield();
 }
 }
