@@ -192,7 +192,7 @@ void Mesh::AcquireMeshRenderingData(MeshRenderingData& data, Mesh* additionalMes
 
 void Mesh::UnshareMeshData()
 {
-    if (m_SharedData->GetRefCount() == 1)
+    if (m_SharedData->IsSoleReference())
         return;
     SharedMeshData* copy = SharedMeshData::CreateCopy(*m_SharedData);
     m_SharedData->Release();
@@ -201,7 +201,7 @@ void Mesh::UnshareMeshData()
 
 void Mesh::UnshareMeshBuffers()
 {
-    if (m_Buffers->GetRefCount() == 1)
+    if (m_Buffers->IsSoleReference())
         return;
     MeshBuffers* copy = MeshBuffers::CreateCopy(*m_Buffers);
     m_Buffers->Release();

@@ -70,6 +70,9 @@ public:
     // Frees the block at 0 (after a full barrier). Any thread.
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // Whether this is the only reference, with acquire ordering: a caller that
+    // then writes the record in place sees the other holders' reads done.
+    bool IsSoleReference() const { return m_RefCount.load(std::memory_order_acquire) == 1; }
     MemoryLabel GetMemoryLabel() const { return static_cast<MemoryLabel>(m_Label); }
 
     uint32_t GetVertexCount() const { return m_VertexData.GetVertexCount(); }
@@ -109,6 +112,8 @@ public:
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
     int32_t GetRefCount() const { return m_RefCount.load(std::memory_order_relaxed); }
+    // As SharedMeshData's: the only reference, with acquire ordering.
+    bool IsSoleReference() const { return m_RefCount.load(std::memory_order_acquire) == 1; }
 
     // Deletes every buffer through the device (when there is one) and forgets the format.
     void ReleaseAll();
