@@ -1,8 +1,8 @@
 #include "Runtime/Core/Memory/StackAllocator.h"
 
+#include <chrono>
 #include <cstring>
 #include <new>
-#include <chrono>
 #include <thread>
 
 #include "Runtime/Core/Memory/Allocation.h"

@@ -717,22 +717,21 @@ private:
     }
     bool WindowHolds(size_t position, size_t n) const { return position >= windowStart && position + n <= windowEnd; }
     const uint8_t* WindowBytesAt(size_t position) const { return reinterpret_cast<const uint8_t*>(windowOrigin + position); }
-    KESTU_FORCE_INLINE const uint8_t* TakeFromWindow(size_t position, size_t n)
+    // The n bytes at position, which the window holds, with the reader moved past them.
+    KESTU_FORCE_INLINE const uint8_t* TakeHeld(size_t position, size_t n)
     {
-        if (!WindowHolds(position, n))
-            return TakeFromNewWindow(position, n);
         const uint8_t* bytes = WindowBytesAt(position);
         reader->MoveCursorInBlock(bytes + n);
         return bytes;
     }
+    KESTU_FORCE_INLINE const uint8_t* TakeFromWindow(size_t position, size_t n)
+    {
+        return WindowHolds(position, n) ? TakeHeld(position, n) : TakeFromNewWindow(position, n);
+    }
     [[gnu::noinline]] const uint8_t* TakeFromNewWindow(size_t position, size_t n)
     {
         TakeWindow();
-        if (!WindowHolds(position, n))
-            return nullptr;
-        const uint8_t* bytes = WindowBytesAt(position);
-        reader->MoveCursorInBlock(bytes + n);
-        return bytes;
+        return WindowHolds(position, n) ? TakeHeld(position, n) : nullptr;
     }
 
     // The search resumes at the stored field the plan found last, before
@@ -824,7 +823,6 @@ private:
         planNext = plan->steps.begin();
         planStepsEnd = plan->steps.end();
         planMode = kPlanReplay;
-        quickStep = planNext != planStepsEnd ? planNext : &kNoTypeTreeReadStep;
         // An object whose range lies in the locked block stays in it: reads
         // inside the range need no other block, and reads outside it leave
         // the range (out of bounds) without locking one.
@@ -834,6 +832,8 @@ private:
             SetWindow(object, reader->GetRangeStart(), reader->GetRangeEnd() - reader->GetRangeStart());
         else
             TakeWindow();
+        // The root is open and the plan starts at the object's start.
+        ArmQuickStep();
         return true;
     }
     void RecordPlan(const void* classTag, const char* rootTypeName);
