@@ -1,31 +1,37 @@
 #include "Classes/Headless/HeadlessApplication.h"
 
 #include <atomic>
-#include <filesystem>
+#include <chrono>
+#include <csignal>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "Classes/Headless/DesktopWindow.h"
 #include "Classes/Headless/HeadlessFrameOutput.h"
+#include "Classes/Headless/HeadlessQuitSignals.h"
+#include "Classes/Headless/HeadlessRunFolders.h"
+#include "Classes/Headless/HeadlessRunSummary.h"
 #include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Kestu/DeviceGlue.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/KestuAppController.h"
 #include "Classes/UI/KestuView.h"
 #include "PlatformLayer/Foundation/NSRunLoop.h"
+#include "PlatformLayer/Foundation/PlatformLog.h"
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "PlatformLayer/UIKit/Input/UIWindow.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
@@ -40,6 +46,10 @@ namespace
 constexpr float kScreenDPI = 326.0f;
 // Replayed input is timed on a fixed frame rate, so a run repeats exactly.
 constexpr double kReplayFrameSeconds = 1.0 / 60.0;
+// Each display-link frame is a sixtieth of a second of audio (800 frames
+// at 48 kHz), so a run's sound is as long as its frames, whatever the
+// machine's speed.
+constexpr double kAudioSecondsPerFrame = 1.0 / 60.0;
 
 // What the headless platform keeps beside the controller's window: the
 // simulated touch screen, the replay that drives it and the frame output.
@@ -50,13 +60,6 @@ struct HeadlessWindow
     std::unique_ptr<HeadlessFrameOutput> frames;
     std::unique_ptr<DesktopWindow> desktop;  // with --window
 };
-
-// Frames go into the output folder; an output that is a file is the audio's alone.
-std::string FrameOutputFolder(const std::string& output)
-{
-    std::error_code failure;
-    return !output.empty() && std::filesystem::is_directory(output, failure) ? output : std::string();
-}
 
 // The last presented frame is written while the engine and its GL contexts still live.
 void WriteLastFrame(const void* userData)
@@ -99,10 +102,45 @@ struct SteppedClock
         return clock.start + clock.step * static_cast<double>(clock.frames.load(std::memory_order_relaxed));
     }
 };
+
+// A quit signal becomes the engine's own quit request, acted on after the
+// frame it reaches (once the input manager exists to carry it).
+void PassOnQuitSignal(bool& passed)
+{
+    const int signal = ReceivedQuitSignal();
+    InputManager* input = GetInputManagerPtr();
+    if (passed || signal == 0 || input == nullptr)
+        return;
+    passed = true;
+    PlatformLog("kestu-player: %s: quitting after this frame\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    input->SetQuitRequested(true);
+}
+
+// What the run wrote, read after the shut-down: the audio writer reports
+// nothing itself, so its file is checked for being whole.
+HeadlessRunFiles WrittenFiles(const HeadlessOptions& options, HeadlessOutputRecord& record)
+{
+    HeadlessRunFiles files;
+    files.folder = HeadlessFrameFolder(options.output);
+    files.captures = record.captures.load();
+    files.lastFrame = record.lastFrame.load();
+    if (options.output.empty())
+        return files;
+    const std::string audio = HeadlessAudioPath(options.output);
+    if (IsCompleteWavFile(audio))
+        files.audio = audio;
+    else
+    {
+        PlatformLog("kestu-player: the audio could not be written to '%s'\n", audio.c_str());
+        record.failures.fetch_add(1);
+    }
+    return files;
+}
 } // namespace
 
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
+    InstallQuitSignalHandlers();
     // A replay that cannot be read ends the run before the engine starts. It
     // lives in engine memory, so it goes before the runtime is cleaned up.
     std::unique_ptr<InputReplay> replay;
@@ -133,22 +171,21 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     }
 
     ResetLoadedDataErrorCount();
+    // On the stack: it is read after the shut-down, when the engine's heaps are gone.
+    HeadlessOutputRecord record;
     KestuAppController controller;
-    {
-        // The platform's bundle path is absolute: the engine resolves relative
-        // paths against the data folder, not the process's directory. (Scoped:
-        // engine memory must be given back before the engine shuts down.)
-        std::error_code failure;
-        const std::string bundle = options.bundle.empty() ? std::string(GetBundlePath() != nullptr ? GetBundlePath() : "")
-                                                          : std::filesystem::absolute(options.bundle, failure).string();
-        SetBundlePath(bundle.c_str());
-        ConfigureHeadlessServices(options);
-        controller.applicationDidFinishLaunching(bundle.c_str());
-    }
+    // The bundle path was made absolute when the folders were checked.
+    SetBundlePath(options.bundle.c_str());
+    ConfigureHeadlessServices(options);
+    controller.applicationDidFinishLaunching(options.bundle.c_str());
+    // The run ends through the loop like any other: a quit request must not
+    // leave the process before the files are checked and the summary given.
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    controller.quitHandler = [&loop] { loop.stop(); };
 
     auto window = std::make_unique<HeadlessWindow>();
     KestuView* view = controller.kestuView();
-    window->frames = std::make_unique<HeadlessFrameOutput>(FrameOutputFolder(options.output), options.captureFrames);
+    window->frames = std::make_unique<HeadlessFrameOutput>(HeadlessFrameFolder(options.output), options.captureFrames, &record);
     window->frames->SetLayer(view != nullptr ? dynamic_cast<CAEAGLLayer*>(view->layer()) : nullptr);
     GetInputPlatformFacts().screenDPI = kScreenDPI;
     if (replay)
@@ -159,7 +196,6 @@ int RunHeadlessApplication(const HeadlessOptions& options)
 
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&WriteLastFrame, &window);
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
-    NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (desktop)
     {
         // Closing the window ends the run as the last frame would.
@@ -182,11 +218,14 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     // A frame is one turn of the loop in which the display link fires: the
     // frame count runs the frames back to back, otherwise the link paces them.
     int64_t frame = 0;
+    bool quitPassedOn = false;
     loop.setPaced(options.frames < 0);
     const int32_t before = loop.addObserver(NSRunLoop::kBeforeTimers, [&] {
         if (!window)
             return;
+        PassOnQuitSignal(quitPassedOn);
         stepped.frames.store(frame + 1, std::memory_order_relaxed);
+        AdvanceAudioOutputClock(kAudioSecondsPerFrame);
         if (window->replay)
             window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
         // The headless user finishes with the views shown since the last tick.
@@ -198,9 +237,11 @@ int RunHeadlessApplication(const HeadlessOptions& options)
             window->frames->BeforeFrame(frame);
     });
     const int32_t after = loop.addObserver(NSRunLoop::kAfterTimers, [&] {
-        // A shut-down inside the frame has released the window already.
+        // A shut-down inside the frame (a quit request) has released the
+        // window already; the frame itself ran.
         if (!window || IsEngineShutDown())
         {
+            ++frame;
             loop.stop();
             return;
         }
@@ -210,10 +251,12 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         if (options.frames >= 0 && frame >= options.frames)
             loop.stop();
     });
+    const auto started = std::chrono::steady_clock::now();
     if (options.frames == 0)
         loop.runPendingBlocks();
     else
         loop.run();
+    const std::chrono::duration<double> played = std::chrono::steady_clock::now() - started;
     loop.removeObserver(before);
     loop.removeObserver(after);
 
@@ -224,7 +267,12 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     controller.applicationWillTerminate();
     if (options.frameStep > 0.0)
         SetStartupClockSource(nullptr, nullptr);
-    // Damaged data was reported (and repaired or left out where it could be):
-    // the run played its frames, but it did not succeed.
-    return GetLoadedDataErrorCount() > 0 ? 1 : 0;
+
+    // The engine is down, so the audio file is closed.
+    const HeadlessRunFiles files = WrittenFiles(options, record);
+    PlatformLog("%s\n", HeadlessRunSummary(frame, played.count(), files).c_str());
+    // Damaged data was reported (and repaired or left out where it could be),
+    // or a file the run was asked for is missing: the run played its frames,
+    // but it did not succeed.
+    return GetLoadedDataErrorCount() > 0 || record.failures.load() > 0 ? 1 : 0;
 }
