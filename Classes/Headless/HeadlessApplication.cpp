@@ -31,7 +31,6 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
-#include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
@@ -103,17 +102,17 @@ struct SteppedClock
     }
 };
 
-// A quit signal becomes the engine's own quit request, acted on after the
-// frame it reaches (once the input manager exists to carry it).
-void PassOnQuitSignal(bool& passed)
+// A quit signal ends the frames after the one it reached, as the last of
+// --frames would: the termination that follows runs the engine's quit (the
+// scripts hear of it, the engine shuts down) outside the run loop, so
+// nothing the loop holds outlives the engine's heaps.
+bool QuitSignalEndsTheFrames()
 {
     const int signal = ReceivedQuitSignal();
-    InputManager* input = GetInputManagerPtr();
-    if (passed || signal == 0 || input == nullptr)
-        return;
-    passed = true;
-    PlatformLog("kestu-player: %s: quitting after this frame\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
-    input->SetQuitRequested(true);
+    if (signal == 0)
+        return false;
+    PlatformLog("kestu-player: %s: quitting\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    return true;
 }
 
 // What the run wrote, read after the shut-down: the audio writer reports
@@ -178,10 +177,6 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     SetBundlePath(options.bundle.c_str());
     ConfigureHeadlessServices(options);
     controller.applicationDidFinishLaunching(options.bundle.c_str());
-    // The run ends through the loop like any other: a quit request must not
-    // leave the process before the files are checked and the summary given.
-    NSRunLoop& loop = NSRunLoop::mainRunLoop();
-    controller.quitHandler = [&loop] { loop.stop(); };
 
     auto window = std::make_unique<HeadlessWindow>();
     KestuView* view = controller.kestuView();
@@ -196,6 +191,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
 
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&WriteLastFrame, &window);
     GlobalCallbacks::Get().beforePlayerCleanup.Register(&ReleaseWindow, &window);
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
     if (desktop)
     {
         // Closing the window ends the run as the last frame would.
@@ -218,12 +214,10 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     // A frame is one turn of the loop in which the display link fires: the
     // frame count runs the frames back to back, otherwise the link paces them.
     int64_t frame = 0;
-    bool quitPassedOn = false;
     loop.setPaced(options.frames < 0);
     const int32_t before = loop.addObserver(NSRunLoop::kBeforeTimers, [&] {
         if (!window)
             return;
-        PassOnQuitSignal(quitPassedOn);
         stepped.frames.store(frame + 1, std::memory_order_relaxed);
         AdvanceAudioOutputClock(kAudioSecondsPerFrame);
         if (window->replay)
@@ -237,18 +231,16 @@ int RunHeadlessApplication(const HeadlessOptions& options)
             window->frames->BeforeFrame(frame);
     });
     const int32_t after = loop.addObserver(NSRunLoop::kAfterTimers, [&] {
-        // A shut-down inside the frame (a quit request) has released the
-        // window already; the frame itself ran.
+        // A shut-down inside the frame has released the window already.
         if (!window || IsEngineShutDown())
         {
-            ++frame;
             loop.stop();
             return;
         }
         if (window->frames)
             window->frames->AfterFrame();
         ++frame;
-        if (options.frames >= 0 && frame >= options.frames)
+        if ((options.frames >= 0 && frame >= options.frames) || QuitSignalEndsTheFrames())
             loop.stop();
     });
     const auto started = std::chrono::steady_clock::now();
