@@ -420,3 +420,40 @@ TEST_F(PlayerProcess, TheGamesAudioGoesToAWavFileOfASixtiethOfASecondPerFrame)
     EXPECT_GT(std::filesystem::file_size(DataFile("sharedassets0.assets.resS")), 0u);
 }
 } // namespace
+
+namespace
+{
+// The content builder logs only what it wrote: one line per file, then the sum.
+TEST(ContentBuilderProcess, WritesItsFilesWithOneLineEachAndNothingElse)
+{
+    const TemporaryFolder bundle;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, bundle.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < content.output.size();)
+    {
+        const size_t end = content.output.find('\n', start);
+        lines.push_back(content.output.substr(start, end - start));
+        start = end == std::string::npos ? content.output.size() : end + 1;
+    }
+    ASSERT_GE(lines.size(), 2u) << content.output;
+    std::vector<std::string> names;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        ASSERT_TRUE(line.rfind("  ", 0) == 0 && line.size() > 6 && line.compare(line.size() - 6, 6, " bytes") == 0) << line;
+        names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    for (const char* name : {"Data/globalgamemanagers", "Data/level0", "Data/sharedassets0.assets.resS", "Data/Managed/global-metadata.dat", "Info.plist"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << content.output;
+    EXPECT_EQ(lines.back().rfind("kestu-content: wrote " + std::to_string(names.size()) + " files (", 0), 0u) << lines.back();
+    EXPECT_TRUE(Contains(lines.back(), " bytes) into " + bundle.Path())) << lines.back();
+
+    const ChildProcessResult help = RunChildProcess({KESTU_CONTENT_BINARY, "--help"}, bundle.Join("help.log"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: kestu-content --out DIR [--archive]\n", 0), 0u) << help.output;
+    const ChildProcessResult wrong = RunChildProcess({KESTU_CONTENT_BINARY, "--output", bundle.Path()}, bundle.Join("wrong.log"));
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.output, "kestu-content: unknown argument --output\nusage: kestu-content --out DIR [--archive]\n");
+}
+} // namespace
