@@ -123,7 +123,8 @@ HeadlessRunFiles WrittenFiles(const HeadlessOptions& options, HeadlessOutputReco
     files.folder = HeadlessFrameFolder(options.output);
     files.captures = record.captures.load();
     files.lastFrame = record.lastFrame.load();
-    if (options.output.empty())
+    // Only the WAV writer writes the audio file (a windowed run may play it instead).
+    if (options.output.empty() || GetAudioOutputOptions().output != FMOD_OUTPUTTYPE_WAVWRITER)
         return files;
     const std::string audio = HeadlessAudioPath(options.output);
     if (IsCompleteWavFile(audio))
