@@ -50,7 +50,6 @@ public:
     // The last presented frame, when one was presented.
     void WriteLastFrame();
 
-    const HeadlessOutputRecord& record() const { return *m_Record; }
     static constexpr const char* kLastFrameName = "last-frame.png";
 
     static std::string CaptureFileName(int64_t frame);

@@ -1,22 +1,24 @@
 #include "Classes/Headless/HeadlessQuitSignals.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace
 {
-volatile std::sig_atomic_t s_QuitSignal = 0;
+// Lock-free, so the handler may use it; any thread may take a signal, two
+// at once too, and only the first of them is noted.
+std::atomic<int> s_QuitSignal{0};
+static_assert(std::atomic<int>::is_always_lock_free);
 
 // Only async-signal-safe calls: the signal is blocked while this runs, so
 // the one raised again is delivered, with its default action, on return.
 void OnQuitSignal(int signal)
 {
-    if (s_QuitSignal != 0)
-    {
-        std::signal(signal, SIG_DFL);
-        std::raise(signal);
+    int none = 0;
+    if (s_QuitSignal.compare_exchange_strong(none, signal))
         return;
-    }
-    s_QuitSignal = signal;
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
 }
 } // namespace
 
@@ -35,5 +37,5 @@ void InstallQuitSignalHandlers()
 
 int ReceivedQuitSignal()
 {
-    return s_QuitSignal;
+    return s_QuitSignal.load();
 }

@@ -6,6 +6,8 @@
 #include <system_error>
 #include <vector>
 
+#include "Classes/Headless/HeadlessFrameOutput.h"
+
 namespace
 {
 constexpr size_t kWavHeaderBytes = 44;
@@ -51,7 +53,7 @@ std::string HeadlessRunSummary(int64_t frames, double seconds, const HeadlessRun
         items.push_back(std::to_string(files.captures) + (files.captures == 1 ? " captured frame (" : " captured frames (") +
                         (folder / "frame-*.png").string() + ")");
     if (files.lastFrame)
-        items.push_back((folder / "last-frame.png").string());
+        items.push_back((folder / HeadlessFrameOutput::kLastFrameName).string());
     if (!files.audio.empty())
         items.push_back(files.audio);
 

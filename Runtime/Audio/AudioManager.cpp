@@ -101,6 +101,7 @@ void AdvanceAudioOutputClock(double seconds)
     if (seconds > 0.0)
         s_SuppliedClockSeconds += seconds;
 }
+
 const AudioOutputOptions& GetAudioOutputOptions() { return s_OutputOptions; }
 
 int MasterDSPProcess(EffectState* state, float* in, float* out, unsigned length, int inChannels, int outChannels)
