@@ -114,8 +114,7 @@ RenderTexture* RenderTexturePool::GetTempBufferWithDesc(RenderTextureDescriptor&
     if (desc.width < 1 || desc.height < 1)
     {
         RectInt pixelRect = {0, 0, 0, 0};
-        float viewport[4];
-        if (cube || !GetCurrentCameraRects(pixelRect, viewport))
+        if (cube || !GetCurrentCameraPixelRect(pixelRect))
             return nullptr;
         desc.width = desc.width < 0 ? pixelRect.width / -desc.width : pixelRect.width;
         desc.height = desc.height < 0 ? pixelRect.height / -desc.height : pixelRect.height;
