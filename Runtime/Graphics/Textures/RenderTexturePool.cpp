@@ -116,8 +116,9 @@ RenderTexture* RenderTexturePool::GetTempBufferWithDesc(RenderTextureDescriptor&
         RectInt pixelRect = {0, 0, 0, 0};
         if (cube || !GetCurrentCameraPixelRect(pixelRect))
             return nullptr;
-        desc.width = desc.width < 0 ? pixelRect.width / -desc.width : pixelRect.width;
-        desc.height = desc.height < 0 ? pixelRect.height / -desc.height : pixelRect.height;
+        // Negated in 64 bits: a script may pass INT32_MIN.
+        desc.width = desc.width < 0 ? static_cast<int32_t>(pixelRect.width / -static_cast<int64_t>(desc.width)) : pixelRect.width;
+        desc.height = desc.height < 0 ? static_cast<int32_t>(pixelRect.height / -static_cast<int64_t>(desc.height)) : pixelRect.height;
     }
     if (cube && (desc.width != desc.height || !IsPositivePowerOfTwo(desc.width)))
         return nullptr;

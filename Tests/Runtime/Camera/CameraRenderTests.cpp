@@ -308,6 +308,11 @@ TEST_F(CameraRender, ACameraRelativeTemporaryTakesTheCurrentCamerasSizeInAndOuts
     EXPECT_EQ(outside->GetWidth(), 320);
     EXPECT_EQ(outside->GetHeight(), 480);
     GetRenderTexturePool()->ReleaseTempBuffer(outside);
+    RenderTexture* narrowest = GetRenderTexturePool()->GetTempBuffer(INT32_MIN, -1, 0, 0, 0, 0, 1, 0);
+    ASSERT_NE(narrowest, nullptr);
+    EXPECT_EQ(narrowest->GetWidth(), 1) << "a width of 0, as small as a texture gets";
+    EXPECT_EQ(narrowest->GetHeight(), 480);
+    GetRenderTexturePool()->ReleaseTempBuffer(narrowest);
 
     TemporaryAskingRenderFunction asking;
     CullResults results;
