@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/Headless/DesktopWindow.h"
+#include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/KestuAppController.h"
 #include "Classes/UI/KestuView.h"
@@ -18,6 +19,8 @@
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
+#include "PlatformLayer/FMOD/FMODKestu.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
@@ -213,6 +216,67 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     desktop->Detach();
     EXPECT_EQ(layer->windowSurface(), nullptr);
     detachFirst.desktop = nullptr;
+    desktop.reset();
+    controller.applicationWillTerminate();
+    EXPECT_TRUE(IsEngineShutDown());
+    loop.reset();
+}
+
+// A window's run mixes its sound through SDL2 in real time: the device pulls
+// mixed blocks while the frames go on (SDL's dummy driver stands in for a
+// sound card). One engine start-up per process.
+TEST(DesktopWindow, AWindowedRunMixesItsSoundInRealTime)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    TemporaryFolder bundle;
+    TemporaryFolder library;
+    setenv("XDG_DATA_HOME", library.Path().c_str(), 1);
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, library.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+
+    const char* const arguments[] = {"kestu-player"};
+    InitializeRuntimeFromCommandLine(1, arguments);
+    SetBundlePath(bundle.Path().c_str());
+    HeadlessOptions options;
+    options.window = true;
+    options.gameService = "missing";
+    ConfigureHeadlessServices(options);
+    std::string error;
+    std::unique_ptr<DesktopWindow> desktop = DesktopWindow::Open(error);
+    ASSERT_TRUE(desktop) << error;
+    KestuAppController controller;
+    FMOD::Kestu_SetTraceEnabled(true);
+    FMOD::Kestu_ClearTrace();
+    controller.applicationDidFinishLaunching(bundle.Path().c_str());
+    UITouchScreen touches;
+    desktop->Attach(controller, touches);
+    controller.applicationDidBecomeActive();
+    NSRunLoop& loop = NSRunLoop::mainRunLoop();
+    loop.runPendingBlocks();
+    ASSERT_TRUE(controller.isEngineStarted());
+
+    FMOD::System* system = GetAudioManager().GetFMODSystem();
+    ASSERT_NE(system, nullptr);
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND;
+    system->getOutput(&output);
+    EXPECT_EQ(output, FMOD_OUTPUTTYPE_SDL2);
+    const auto pulls = [] {
+        int count = 0;
+        for (int i = 0; i < FMOD::Kestu_GetTraceCount(); ++i)
+        {
+            const char* entry = FMOD::Kestu_GetTraceEntry(i);
+            count += entry != nullptr && std::string(entry).rfind("Output::pull(", 0) == 0 ? 1 : 0;
+        }
+        return count;
+    };
+    const int32_t firstFrame = GetTimeManager().GetFrameCount();
+    ASSERT_TRUE(TurnUntil([&] { return pulls() >= 4 && GetTimeManager().GetFrameCount() > firstFrame + 2; })) << pulls() << " blocks pulled";
+    FMOD::Kestu_SetTraceEnabled(false);
+    EXPECT_GT(GetAudioManager().GetDSPClock(), 0u);
+
+    desktop->Detach();
     desktop.reset();
     controller.applicationWillTerminate();
     EXPECT_TRUE(IsEngineShutDown());
