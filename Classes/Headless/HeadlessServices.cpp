@@ -49,8 +49,9 @@ std::string DefaultsFileName()
     return (meaningful ? name : std::string(kDefaultDefaultsName)) + ".plist";
 }
 
-// The audio manager has started its output by now; without any device it
-// fell back to no sound, and the window's run goes on silent.
+// The global managers are loaded and the audio manager has started its
+// output by now; without any device it fell back to no sound, and the
+// window's run goes on silent.
 void WarnWhenTheWindowIsSilent()
 {
     const AudioManager* manager = GetAudioManagerPtr();
@@ -84,8 +85,8 @@ void ConfigureHeadlessServices(const HeadlessOptions& options)
         // A window shows the game as it happens: SDL2's device pulls the mix
         // in real time.
         audio.output = FMOD_OUTPUTTYPE_SDL2;
-        if (!GlobalCallbacks::Get().afterEngineStartNoGraphics.IsRegistered(&WarnWhenTheWindowIsSilent))
-            GlobalCallbacks::Get().afterEngineStartNoGraphics.Register(&WarnWhenTheWindowIsSilent);
+        if (!GlobalCallbacks::Get().afterPlayerGraphicsInit.IsRegistered(&WarnWhenTheWindowIsSilent))
+            GlobalCallbacks::Get().afterPlayerGraphicsInit.Register(&WarnWhenTheWindowIsSilent);
     }
     else
     {

@@ -73,6 +73,18 @@ bool TurnUntil(Condition condition)
     return condition();
 }
 
+// The audio kit's traced entries that start with the text.
+int CountTraced(const char* start)
+{
+    int count = 0;
+    for (int i = 0; i < FMOD::Kestu_GetTraceCount(); ++i)
+    {
+        const char* entry = FMOD::Kestu_GetTraceEntry(i);
+        count += entry != nullptr && std::string(entry).rfind(start, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 // The pixel at the centre of a kept window frame (rows bottom first).
 std::vector<uint8_t> CentrePixel(const EAGLWindowSurface& surface)
 {
@@ -87,7 +99,8 @@ std::vector<uint8_t> CentrePixel(const EAGLWindowSurface& surface)
 
 // The whole engine behind a real window: the splash first, then the game's
 // frames; keys, the mouse, focus, a new size and closing, as the window
-// system delivers them. One engine start-up per process.
+// system delivers them; the sound mixed through SDL2 in real time. One engine
+// start-up per process.
 TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
 {
     if (!HasDisplay())
@@ -98,10 +111,19 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     ASSERT_EQ(content.status, 0) << content.output;
     // A red launch image for the headless screen (568 x 320 points at two pixels a point).
     TemporaryFolder::WriteFile(bundle.Join("LaunchImage-700-568h@2x.png"), MakeTestPNG(4, 4, 0xFF0000FFu));
+    // The player's services for a window, its stores in the test's folder;
+    // SDL's dummy driver stands in for a sound card.
+    setenv("XDG_DATA_HOME", logs.Path().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const char* const arguments[] = {"kestu-player"};
     InitializeRuntimeFromCommandLine(1, arguments);
     SetBundlePath(bundle.Path().c_str());
+    HeadlessOptions options;
+    options.window = true;
+    options.gameService = "missing";
+    ConfigureHeadlessServices(options);
+    FMOD::Kestu_SetTraceEnabled(true);
     std::string error;
     std::unique_ptr<DesktopWindow> desktop = DesktopWindow::Open(error);
     ASSERT_TRUE(desktop) << error;
@@ -140,6 +162,14 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     const uint64_t splashPresents = desktop->splashPresentCount();
     const uint64_t windowPresents = desktop->surface()->presentCount();
     ASSERT_TRUE(TurnUntil([&] { return desktop->surface()->presentCount() >= windowPresents + 3; })) << "the game's frames reach the window";
+    // The sound is mixed as SDL2's device pulls it, while the frames go on.
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND;
+    ASSERT_NE(GetAudioManager().GetFMODSystem(), nullptr);
+    GetAudioManager().GetFMODSystem()->getOutput(&output);
+    EXPECT_EQ(output, FMOD_OUTPUTTYPE_SDL2);
+    EXPECT_TRUE(TurnUntil([] { return CountTraced("Output::pull(") >= 4; })) << CountTraced("Output::pull(") << " blocks pulled";
+    FMOD::Kestu_SetTraceEnabled(false);
+    EXPECT_GT(GetAudioManager().GetDSPClock(), 0u);
     EXPECT_EQ(desktop->splashPresentCount(), splashPresents) << "no splash once the game's frames are shown";
     EXPECT_GT(layer->presentCount(), 0u);
     int32_t shownWidth = 0;
@@ -216,67 +246,6 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     desktop->Detach();
     EXPECT_EQ(layer->windowSurface(), nullptr);
     detachFirst.desktop = nullptr;
-    desktop.reset();
-    controller.applicationWillTerminate();
-    EXPECT_TRUE(IsEngineShutDown());
-    loop.reset();
-}
-
-// A window's run mixes its sound through SDL2 in real time: the device pulls
-// mixed blocks while the frames go on (SDL's dummy driver stands in for a
-// sound card). One engine start-up per process.
-TEST(DesktopWindow, AWindowedRunMixesItsSoundInRealTime)
-{
-    if (!HasDisplay())
-        GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    TemporaryFolder bundle;
-    TemporaryFolder library;
-    setenv("XDG_DATA_HOME", library.Path().c_str(), 1);
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, library.Join("content.log"));
-    ASSERT_EQ(content.status, 0) << content.output;
-
-    const char* const arguments[] = {"kestu-player"};
-    InitializeRuntimeFromCommandLine(1, arguments);
-    SetBundlePath(bundle.Path().c_str());
-    HeadlessOptions options;
-    options.window = true;
-    options.gameService = "missing";
-    ConfigureHeadlessServices(options);
-    std::string error;
-    std::unique_ptr<DesktopWindow> desktop = DesktopWindow::Open(error);
-    ASSERT_TRUE(desktop) << error;
-    KestuAppController controller;
-    FMOD::Kestu_SetTraceEnabled(true);
-    FMOD::Kestu_ClearTrace();
-    controller.applicationDidFinishLaunching(bundle.Path().c_str());
-    UITouchScreen touches;
-    desktop->Attach(controller, touches);
-    controller.applicationDidBecomeActive();
-    NSRunLoop& loop = NSRunLoop::mainRunLoop();
-    loop.runPendingBlocks();
-    ASSERT_TRUE(controller.isEngineStarted());
-
-    FMOD::System* system = GetAudioManager().GetFMODSystem();
-    ASSERT_NE(system, nullptr);
-    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND;
-    system->getOutput(&output);
-    EXPECT_EQ(output, FMOD_OUTPUTTYPE_SDL2);
-    const auto pulls = [] {
-        int count = 0;
-        for (int i = 0; i < FMOD::Kestu_GetTraceCount(); ++i)
-        {
-            const char* entry = FMOD::Kestu_GetTraceEntry(i);
-            count += entry != nullptr && std::string(entry).rfind("Output::pull(", 0) == 0 ? 1 : 0;
-        }
-        return count;
-    };
-    const int32_t firstFrame = GetTimeManager().GetFrameCount();
-    ASSERT_TRUE(TurnUntil([&] { return pulls() >= 4 && GetTimeManager().GetFrameCount() > firstFrame + 2; })) << pulls() << " blocks pulled";
-    FMOD::Kestu_SetTraceEnabled(false);
-    EXPECT_GT(GetAudioManager().GetDSPClock(), 0u);
-
-    desktop->Detach();
     desktop.reset();
     controller.applicationWillTerminate();
     EXPECT_TRUE(IsEngineShutDown());
