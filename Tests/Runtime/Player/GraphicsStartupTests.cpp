@@ -21,6 +21,8 @@
 namespace
 {
 using Lines = std::vector<std::string>;
+// The error shader's row in the built-in resource table.
+constexpr int64_t kErrorShaderFileID = 17;
 
 // The built-in resources beside the data, as the player finds them, and a
 // recording device whose programs the fake back end makes.
@@ -34,23 +36,13 @@ protected:
         ASSERT_TRUE(WriteBuiltinResources(m_Folder.Join(kBuiltinResourcesFile), error)) << error;
         RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
         m_SavedCaps = GetGraphicsCaps();
-        SetGfxDevice(&m_Device);
-        SetRealGfxDevice(&m_Device);
-        InstallGpuProgramServices();
-        RegisterGlslGpuProgramConstructor(&MakeFakeGpuProgram);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.gles.shaderProgramTypeCount = 1;
-        caps.gles.shaderProgramTypes[0] = kGpuProgramGLES3;
-        caps.activeTier = kGraphicsTier3;
-        m_ErrorShader = GetPersistentManager().GetInstanceIDForPath(kBuiltinResourceFileName, 17);
+        InstallFakeProgramDevice(m_Device);
+        m_ErrorShader = GetPersistentManager().GetInstanceIDForPath(kBuiltinResourceFileName, kErrorShaderFileID);
     }
     void TearDown() override
     {
         ReleaseEngineGraphics();
-        RegisterGlslGpuProgramConstructor(nullptr);
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
+        RemoveFakeProgramDevice(m_SavedCaps);
     }
 
     RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
