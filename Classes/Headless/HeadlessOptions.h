@@ -31,12 +31,12 @@ struct HeadlessOptions
     OPTION("--bundle", "DIR", bundle, Text, "the folder holding Data/, or Data/ itself (default: the executable's folder)")                            \
     OPTION("--frames", "N", frames, FrameCount, "stop after N frames (default: run until a quit request, Ctrl-C or SIGTERM)")                          \
     OPTION("--input", "FILE", input, Text, "replay the input events of FILE")                                                                          \
-    OPTION("--output", "FILE|DIR/", output, Text, "the audio as a WAV file; a folder (made when the name ends in /) gets audio.wav and last-frame.png") \
+    OPTION("--output", "FILE|DIR/", output, Text, "headless, the audio as a WAV file; a folder (made when its name ends in /) gets audio.wav and last-frame.png") \
     OPTION("--capture", "N,M,...", captureFrames, FrameList, "also write these frames (from 0) as frame-NNNNNN.png into the --output folder")          \
     OPTION("--frame-step", "S", frameStep, Seconds, "every frame advances the engine's clock by exactly S seconds (default: the real clock)")         \
     OPTION("--game-service", "FILE|missing", gameService, Text, "the game service's document, or no game service")                                  \
     OPTION("--stand-in-cameras", "", standInCameras, Flag, "two stand-in cameras that print their culls and renders")                                \
-    OPTION("--window", "", window, Flag, "show the frames in a desktop window (needs an X display)")                                                 \
+    OPTION("--window", "", window, Flag, "show the frames in a desktop window (needs an X display); the sound plays on SDL2's audio device")                                                 \
     OPTION("--help", "", help, Flag, "print this help and exit (also -h)")                                                                           \
     OPTION("--version", "", version, Flag, "print the engine version and exit")
 
