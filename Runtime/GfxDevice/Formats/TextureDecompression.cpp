@@ -30,6 +30,12 @@ bool IsCompressedFormatUnsupported(TextureFormat format, const bool (&sampleSupp
     return IsInDecompressionSet(format) && !sampleSupport[format];
 }
 
+bool HasNativeTextureDecoder(TextureFormat format)
+{
+    return TextureFormatInRange(format, kTexFormatPVRTC2BPP_RGB, kTexFormatETC_RGB) ||
+           TextureFormatInRange(format, kTexFormatETC2_RGB, kTexFormatETC2_RGBA) || AstcBlockSide(format) != 0;
+}
+
 void WarnTextureFormatDecompressed(TextureFormat format)
 {
     const char* family = nullptr;

@@ -154,6 +154,7 @@ void CubemapArray::UploadTexture()
     if (device == nullptr || !GetGraphicsCaps().hasCubemapArrayTexture || !m_Buffer.Exists() || m_FaceSize == 0 || !BufferCoversFaces())
         return;
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
+    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTextureCubeArray(m_TexID, m_Buffer.GetData(), m_FaceSize, m_Width, m_CubemapCount, format, m_MipCount, 0);
     FinishBufferTextureUpload(*this, m_TexID);
     m_Uploaded = true;

@@ -125,6 +125,7 @@ void Texture2DArray::UploadTexture()
     if (device == nullptr || !GetGraphicsCaps().has2DArrayTexture || !m_Buffer.Exists() || m_SliceSize == 0 || !BufferCoversSlices())
         return;
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
+    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTexture2DArray(m_TexID, m_Buffer.GetData(), m_SliceSize, m_Width, m_Height, m_Depth, format, m_MipCount, 0);
     FinishBufferTextureUpload(*this, m_TexID);
     m_Uploaded = true;

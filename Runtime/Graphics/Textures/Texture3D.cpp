@@ -139,6 +139,8 @@ void Texture3D::UploadTexture()
         return;
     // A buffer that does not hold the volume its sizes describe is not handed over.
     const bool usable = BufferCoversVolume();
+    if (usable)
+        CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTexture3D(m_TexID, usable ? m_Buffer.GetData() : nullptr, usable ? static_cast<uint32_t>(m_DataSize) : 0, m_Width, m_Height,
                             m_Depth, GetGraphicsFormat(GetTextureFormat(), 0), m_MipCount, 0);
     FinishBufferTextureUpload(*this, m_TexID);
