@@ -32,14 +32,7 @@ const TypeRecord* CubemapArray::GetCubemapArrayTypeRecord()
     return &record;
 }
 
-CubemapArray::CubemapArray(MemoryLabel label) : Texture(label) {}
-
-CubemapArray::~CubemapArray()
-{
-    m_Buffer.Free();
-    m_DataSize = m_FaceSize = 0;
-    UnloadFromDevice();
-}
+CubemapArray::CubemapArray(MemoryLabel label) : BufferTexture(label) {}
 
 CubemapArray* CubemapArray::CreateObjectFromCode(int awakeMode, MemoryLabel label)
 {
@@ -49,35 +42,6 @@ CubemapArray* CubemapArray::CreateObjectFromCode(int awakeMode, MemoryLabel labe
     texture->AwakeAfterLoad(awakeMode);
     return texture;
 }
-
-void CubemapArray::MainThreadCleanup()
-{
-    UnloadFromDevice();
-    Super::MainThreadCleanup();
-}
-
-void CubemapArray::AwakeAfterLoad(int mode)
-{
-    Super::AwakeAfterLoad(mode);
-    if ((mode == 0 || mode == kCreatedFromCodeAwakeMode) && !m_Buffer.Exists())
-        return;
-    if (!UploadStreamedData())
-        UploadTexture();
-}
-
-void CubemapArray::AwakeAfterLoadThreaded()
-{
-    Super::AwakeAfterLoadThreaded();
-    BeginStreamedUpload(0, m_MipCount);
-}
-
-void CubemapArray::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool CubemapArray::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
 
 bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCount, TextureFormat format, bool mipChain)
 {
@@ -127,13 +91,6 @@ bool CubemapArray::BufferCoversFaces() const
            static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount <= m_Buffer.GetSize();
 }
 
-void CubemapArray::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMap();
-    UploadTexture();
-}
-
 void CubemapArray::RebuildMipMap()
 {
     if (m_MipCount == 1 || !m_Buffer.Exists() || !BufferCoversFaces())
@@ -156,27 +113,8 @@ void CubemapArray::UploadTexture()
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
     CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTextureCubeArray(m_TexID, m_Buffer.GetData(), m_FaceSize, m_Width, m_CubemapCount, format, m_MipCount, 0);
-    FinishBufferTextureUpload(*this, m_TexID);
+    FinishUpload();
     m_Uploaded = true;
-}
-
-void CubemapArray::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
-
-void CubemapArray::UnloadFromGfxDevice(bool force)
-{
-    if (m_Unreloadable && !force)
-        return;
-    UnloadFromDevice();
-}
-
-void CubemapArray::UploadToGfxDevice()
-{
-    if (m_Unreloadable)
-        return;
-    if (!m_Buffer.Exists() && !m_IsReadable)
-        ReloadFromDiskKeepingSettings(nullptr, false);
-    else
-        UploadTexture();
 }
 
 bool CubemapArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const

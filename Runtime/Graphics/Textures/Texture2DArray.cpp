@@ -12,43 +12,7 @@
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 
-Texture2DArray::Texture2DArray(MemoryLabel label) : Texture(label) {}
-
-Texture2DArray::~Texture2DArray()
-{
-    m_Buffer.Free();
-    m_DataSize = m_SliceSize = 0;
-    UnloadFromDevice();
-}
-
-void Texture2DArray::MainThreadCleanup()
-{
-    UnloadFromDevice();
-    Super::MainThreadCleanup();
-}
-
-void Texture2DArray::AwakeAfterLoad(int mode)
-{
-    Super::AwakeAfterLoad(mode);
-    if ((mode & ~kCreatedFromCodeAwakeMode) == 0 && !m_Buffer.Exists())
-        return;
-    if (!UploadStreamedData())
-        UploadTexture();
-}
-
-void Texture2DArray::AwakeAfterLoadThreaded()
-{
-    Super::AwakeAfterLoadThreaded();
-    BeginStreamedUpload(0, m_MipCount);
-}
-
-void Texture2DArray::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture2DArray::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
+Texture2DArray::Texture2DArray(MemoryLabel label) : BufferTexture(label) {}
 
 bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain)
 {
@@ -112,13 +76,6 @@ void Texture2DArray::RebuildMipMap()
         CreateMipMap(m_Buffer.GetData() + m_SliceSize * static_cast<uint64_t>(slice), m_Width, m_Height, 1, format, m_MipCount);
 }
 
-void Texture2DArray::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMap();
-    UploadTexture();
-}
-
 void Texture2DArray::UploadTexture()
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -127,25 +84,8 @@ void Texture2DArray::UploadTexture()
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
     CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTexture2DArray(m_TexID, m_Buffer.GetData(), m_SliceSize, m_Width, m_Height, m_Depth, format, m_MipCount, 0);
-    FinishBufferTextureUpload(*this, m_TexID);
+    FinishUpload();
     m_Uploaded = true;
-}
-
-void Texture2DArray::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
-
-void Texture2DArray::UnloadFromGfxDevice(bool force)
-{
-    if (m_DeviceRetained && !force)
-        return;
-    UnloadFromDevice();
-}
-
-void Texture2DArray::UploadToGfxDevice()
-{
-    if (m_DeviceRetained)
-        return;
-    if (!ReloadFromDiskKeepingSettings(nullptr, m_IsReadable || m_Buffer.Exists()))
-        UploadTexture();
 }
 
 bool Texture2DArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const

@@ -26,43 +26,7 @@ uint64_t ComputeTexture3DSize(int32_t mipCount, int32_t width, int32_t height, i
     return size;
 }
 
-Texture3D::Texture3D(MemoryLabel label) : Texture(label) {}
-
-Texture3D::~Texture3D()
-{
-    m_Buffer.Free();
-    m_DataSize = 0;
-    UnloadFromDevice();
-}
-
-void Texture3D::MainThreadCleanup()
-{
-    UnloadFromDevice();
-    Super::MainThreadCleanup();
-}
-
-void Texture3D::AwakeAfterLoad(int mode)
-{
-    Super::AwakeAfterLoad(mode);
-    if ((mode & ~kCreatedFromCodeAwakeMode) == 0 && !m_Buffer.Exists())
-        return;
-    if (!UploadStreamedData())
-        UploadTexture();
-}
-
-void Texture3D::AwakeAfterLoadThreaded()
-{
-    Super::AwakeAfterLoadThreaded();
-    BeginStreamedUpload(0, m_MipCount);
-}
-
-void Texture3D::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture3D::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
+Texture3D::Texture3D(MemoryLabel label) : BufferTexture(label) {}
 
 bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain)
 {
@@ -125,13 +89,6 @@ void Texture3D::RebuildMipMap()
     CreateMipMap(m_Buffer.GetData(), m_Width, m_Height, m_Depth, format, m_MipCount);
 }
 
-void Texture3D::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMap();
-    UploadTexture();
-}
-
 void Texture3D::UploadTexture()
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -143,30 +100,13 @@ void Texture3D::UploadTexture()
         CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTexture3D(m_TexID, usable ? m_Buffer.GetData() : nullptr, usable ? static_cast<uint32_t>(m_DataSize) : 0, m_Width, m_Height,
                             m_Depth, GetGraphicsFormat(GetTextureFormat(), 0), m_MipCount, 0);
-    FinishBufferTextureUpload(*this, m_TexID);
+    FinishUpload();
     m_Uploaded = true;
     if (!m_IsReadable)
     {
         m_Buffer.Free();
         m_DataSize = 0;
     }
-}
-
-void Texture3D::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
-
-void Texture3D::UnloadFromGfxDevice(bool force)
-{
-    if (m_DeviceRetained && !force)
-        return;
-    UnloadFromDevice();
-}
-
-void Texture3D::UploadToGfxDevice()
-{
-    if (m_DeviceRetained)
-        return;
-    if (!ReloadFromDiskKeepingSettings(nullptr, m_IsReadable || m_Buffer.Exists()))
-        UploadTexture();
 }
 
 bool Texture3D::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const

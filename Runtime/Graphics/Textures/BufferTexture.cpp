@@ -1,0 +1,77 @@
+#include "Runtime/Graphics/Textures/BufferTexture.h"
+
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Textures/TextureLimits.h"
+
+BufferTexture::~BufferTexture()
+{
+    m_Buffer.Free();
+    UnloadFromDevice();
+}
+
+void BufferTexture::MainThreadCleanup()
+{
+    UnloadFromDevice();
+    Texture::MainThreadCleanup();
+}
+
+void BufferTexture::AwakeAfterLoad(int mode)
+{
+    Texture::AwakeAfterLoad(mode);
+    if ((mode & ~kCreatedFromCodeAwakeMode) == 0 && !m_Buffer.Exists())
+        return;
+    if (!UploadStreamedData())
+        UploadTexture();
+}
+
+void BufferTexture::AwakeAfterLoadThreaded()
+{
+    Texture::AwakeAfterLoadThreaded();
+    BeginStreamedUpload(0, m_MipCount);
+}
+
+void BufferTexture::Reset()
+{
+    Texture::Reset();
+    m_TextureSettings.Reset();
+}
+
+void BufferTexture::UnloadFromGfxDevice(bool force)
+{
+    if (m_DeviceRetained && !force)
+        return;
+    UnloadFromDevice();
+}
+
+void BufferTexture::UploadToGfxDevice()
+{
+    if (m_DeviceRetained)
+        return;
+    if (!ReloadFromDiskKeepingSettings(nullptr, m_IsReadable || m_Buffer.Exists()))
+        UploadTexture();
+}
+
+void BufferTexture::Apply(bool updateMipmaps)
+{
+    if (updateMipmaps)
+        RebuildMipMap();
+    UploadTexture();
+}
+
+void BufferTexture::UnloadFromDevice()
+{
+    if (!m_Uploaded)
+        return;
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->DeleteTexture(m_TexID);
+    m_Uploaded = false;
+}
+
+void BufferTexture::FinishUpload()
+{
+    InsertIntoTextureIDMap(m_TexID, this);
+    ApplySettings();
+    if (GfxDevice* device = GetGfxDevicePtr())
+        device->SetTextureName(m_TexID, GetName());
+}

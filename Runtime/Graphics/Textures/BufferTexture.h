@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/TextureBuffer.h"
+
+// The base of the textures whose pixels lie in one owned CPU buffer (2D
+// arrays, volumes, cube arrays) and are uploaded in one call: the buffer, the
+// format, the readable and uploaded flags and the life cycle they share. An
+// object made from code uploads only once it has a buffer; a loaded one
+// uploads its buffer or queues the read of its streamed pixels. Cleaning up
+// deletes the device texture. Main thread, except reading and the after-load
+// preparation.
+class BufferTexture : public Texture
+{
+public:
+    explicit BufferTexture(MemoryLabel label) : Texture(label) {}
+    ~BufferTexture() override;
+
+    // ---- Object operations
+    void MainThreadCleanup() override;
+    void AwakeAfterLoad(int mode) override;
+    void AwakeAfterLoadThreaded() override;
+    void Reset() override;
+
+    // ---- Texture operations
+    bool IsReloadable() const override { return m_Buffer.Exists() || HasDiskData(); }
+    bool IsReadable() const override { return m_IsReadable; }
+    void UnloadFromGfxDevice(bool force) override;
+    // A texture without its pixels (not readable, buffer freed) reads them
+    // from its file again; otherwise the buffer is uploaded.
+    void UploadToGfxDevice() override;
+
+    // ---- the buffer textures' operations
+    virtual void RebuildMipMap() = 0;
+    // The buffer to the device; nothing without a device, the device's
+    // support for the kind, or a buffer that covers the sizes.
+    virtual void UploadTexture() = 0;
+    void Apply(bool updateMipmaps);
+    // Deletes the device texture when one was uploaded; the identifier stays.
+    void UnloadFromDevice();
+
+    uint8_t* GetImageData() const { return m_Buffer.GetData(); }
+    TextureFormat GetTextureFormat() const { return static_cast<TextureFormat>(m_Format); }
+    bool IsUploaded() const { return m_Uploaded; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+
+protected:
+    // After a device upload: the identifier enters the texture map, the
+    // settings are applied and the device texture is named.
+    void FinishUpload();
+
+    TextureBuffer m_Buffer;
+    int32_t m_Format = 5;
+    bool m_Uploaded = false;
+    bool m_IsReadable = true;
+    // A texture whose device texture survives device reloads.
+    bool m_DeviceRetained = false;
+};
