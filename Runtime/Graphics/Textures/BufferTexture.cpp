@@ -1,7 +1,11 @@
 #include "Runtime/Graphics/Textures/BufferTexture.h"
 
+#include <algorithm>
+
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/TextureLimits.h"
 
 BufferTexture::~BufferTexture()
@@ -74,4 +78,20 @@ void BufferTexture::FinishUpload()
     ApplySettings();
     if (GfxDevice* device = GetGfxDevicePtr())
         device->SetTextureName(m_TexID, GetName());
+}
+
+void BufferTexture::FillImagesUploadDescription(AsyncUploadCommand& command, uint64_t bytesPerImage)
+{
+    const TextureFormat format = GetTextureFormat();
+    command.format = format;
+    command.bytesPerImage = bytesPerImage;
+    command.imageCount = GetImageCount();
+    const uint64_t readSize = format == kTexFormatDXT1Crunch || format == kTexFormatDXT5Crunch
+                                  ? m_StreamData.size
+                                  : ComputeMipChainSize(command.width, command.height, format, command.GetMipCount()) *
+                                        static_cast<uint64_t>(std::max(command.imageCount, 0));
+    FillStreamedReadRange(command, m_StreamData.offset, readSize);
+    if (HasMipMap())
+        command.flags |= kAsyncUploadHasMips;
+    m_Uploaded = true;
 }

@@ -19,12 +19,14 @@ public:
     ~BufferTexture() override;
 
     // ---- Object operations
+    size_t GetDataMemorySize() const override { return static_cast<size_t>(m_DataSize); }
     void MainThreadCleanup() override;
     void AwakeAfterLoad(int mode) override;
     void AwakeAfterLoadThreaded() override;
     void Reset() override;
 
     // ---- Texture operations
+    int32_t GetDataWidth() const override { return m_Width; }
     bool IsReloadable() const override { return m_Buffer.Exists() || HasDiskData(); }
     bool IsReadable() const override { return m_IsReadable; }
     void UnloadFromGfxDevice(bool force) override;
@@ -42,6 +44,9 @@ public:
     void UnloadFromDevice();
 
     uint8_t* GetImageData() const { return m_Buffer.GetData(); }
+    uint64_t GetDataSize() const { return m_DataSize; }
+    // Bytes of the allocation, which may pass the data.
+    uint64_t GetAllocatedSize() const { return m_Buffer.GetSize(); }
     TextureFormat GetTextureFormat() const { return static_cast<TextureFormat>(m_Format); }
     bool IsUploaded() const { return m_Uploaded; }
     void SetIsReadable(bool readable) { m_IsReadable = readable; }
@@ -50,8 +55,13 @@ protected:
     // After a device upload: the identifier enters the texture map, the
     // settings are applied and the device texture is named.
     void FinishUpload();
+    // The upload command of a texture streamed as equal images (slices,
+    // faces), each bytesPerImage long: their mip chains are read in one.
+    void FillImagesUploadDescription(AsyncUploadCommand& command, uint64_t bytesPerImage);
 
     TextureBuffer m_Buffer;
+    uint64_t m_DataSize = 0; // bytes of pixel data in the buffer
+    int32_t m_Width = 0;
     int32_t m_Format = 5;
     bool m_Uploaded = false;
     bool m_IsReadable = true;

@@ -129,21 +129,7 @@ bool CubemapArray::ExtractImage(ImageReference& destination, BlitMode mode, bool
     return true;
 }
 
-void CubemapArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
-{
-    const TextureFormat format = GetTextureFormat();
-    command.format = format;
-    command.bytesPerImage = m_FaceSize;
-    command.imageCount = GetImageCount();
-    const uint64_t readSize = format == kTexFormatDXT1Crunch || format == kTexFormatDXT5Crunch
-                                  ? m_StreamData.size
-                                  : ComputeMipChainSize(command.width, command.height, format, command.GetMipCount()) *
-                                        static_cast<uint64_t>(std::max(GetImageCount(), 0));
-    FillStreamedReadRange(command, m_StreamData.offset, readSize);
-    if (HasMipMap())
-        command.flags |= kAsyncUploadHasMips;
-    m_Uploaded = true;
-}
+void CubemapArray::FillUploadDescription(AsyncUploadCommand& command, int32_t) { FillImagesUploadDescription(command, m_FaceSize); }
 
 void CubemapArray::CheckStoredSizes(bool streamed)
 {
@@ -184,7 +170,7 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CubemapCount, "m_CubemapCount", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
-    uint32_t storedDataSize = m_DataSize;
+    uint32_t storedDataSize = static_cast<uint32_t>(m_DataSize);
     transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");

@@ -19,11 +19,7 @@ public:
     // A new cube array: registered under a new instance ID, reset and awakened.
     static CubemapArray* CreateObjectFromCode(int awakeMode, MemoryLabel label);
 
-    // ---- Object operations
-    size_t GetDataMemorySize() const override { return static_cast<size_t>(m_DataSize); }
-
     // ---- Texture operations
-    int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Width; }
     int32_t GetImageCount() const override { return m_CubemapCount * kCubemapFaceCount; }
     int32_t GetDimension() const override { return kTexDimCubeArray; }
@@ -37,7 +33,6 @@ public:
     void RebuildMipMap() override;
     void UploadTexture() override;
 
-    uint32_t GetDataSize() const { return m_DataSize; }
     uint32_t GetFaceSize() const { return m_FaceSize; }
 
 private:
@@ -47,8 +42,6 @@ private:
     void CheckStoredSizes(bool streamed);
     bool BufferCoversFaces() const;
 
-    int32_t m_Width = 0;
     int32_t m_CubemapCount = 0;
-    uint32_t m_DataSize = 0;
     uint32_t m_FaceSize = 0;
 };

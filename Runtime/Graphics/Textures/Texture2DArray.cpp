@@ -98,21 +98,7 @@ bool Texture2DArray::ExtractImage(ImageReference& destination, BlitMode mode, bo
     return true;
 }
 
-void Texture2DArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
-{
-    const TextureFormat format = GetTextureFormat();
-    command.format = format;
-    command.bytesPerImage = m_SliceSize;
-    command.imageCount = GetImageCount();
-    const uint64_t readSize = format == kTexFormatDXT1Crunch || format == kTexFormatDXT5Crunch
-                                  ? m_StreamData.size
-                                  : ComputeMipChainSize(command.width, command.height, format, command.GetMipCount()) *
-                                        static_cast<uint64_t>(std::max(m_Depth, 0));
-    FillStreamedReadRange(command, m_StreamData.offset, readSize);
-    if (HasMipMap())
-        command.flags |= kAsyncUploadHasMips;
-    m_Uploaded = true;
-}
+void Texture2DArray::FillUploadDescription(AsyncUploadCommand& command, int32_t) { FillImagesUploadDescription(command, m_SliceSize); }
 
 void Texture2DArray::CheckStoredSizes(uint64_t storedDataSize, bool streamed)
 {

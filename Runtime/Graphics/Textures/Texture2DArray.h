@@ -15,11 +15,7 @@ class Texture2DArray : public BufferTexture
 public:
     explicit Texture2DArray(MemoryLabel label);
 
-    // ---- Object operations
-    size_t GetDataMemorySize() const override { return static_cast<size_t>(m_DataSize); }
-
     // ---- Texture operations
-    int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetImageCount() const override { return m_Depth; }
     int32_t GetDimension() const override { return kTexDim2DArray; }
@@ -32,9 +28,7 @@ public:
     void RebuildMipMap() override;
     void UploadTexture() override;
 
-    uint64_t GetDataSize() const { return m_DataSize; }
     uint64_t GetSliceSize() const { return m_SliceSize; }
-    uint64_t GetAllocatedSize() const { return m_Buffer.GetSize(); }
     int32_t GetDepth() const { return m_Depth; }
 
 private:
@@ -44,9 +38,7 @@ private:
     // Whether the buffer holds every slice the sizes describe.
     bool BufferCoversSlices() const;
 
-    int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Depth = 0;
-    uint64_t m_DataSize = 0;
     uint64_t m_SliceSize = 0;
 };

@@ -15,11 +15,7 @@ class Texture3D : public BufferTexture
 public:
     explicit Texture3D(MemoryLabel label);
 
-    // ---- Object operations
-    size_t GetDataMemorySize() const override { return static_cast<size_t>(m_DataSize); }
-
     // ---- Texture operations
-    int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetImageCount() const override { return m_Depth; }
     int32_t GetDimension() const override { return kTexDim3D; }
@@ -32,9 +28,6 @@ public:
     void RebuildMipMap() override;
     void UploadTexture() override;
 
-    uint64_t GetDataSize() const { return m_DataSize; }
-    // Bytes of the allocation: the data plus one pixel.
-    uint64_t GetAllocatedSize() const { return m_Buffer.GetSize(); }
     int32_t GetDepth() const { return m_Depth; }
 
 private:
@@ -43,10 +36,8 @@ private:
     void CheckStoredSizes(bool streamed);
     bool BufferCoversVolume() const;
 
-    int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Depth = 0;
-    uint64_t m_DataSize = 0;
 };
 
 // Bytes of the first mipCount mips of a volume, in 64 bits; 0 below one mip.
