@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -94,4 +96,30 @@ void BufferTexture::FillImagesUploadDescription(AsyncUploadCommand& command, uin
     if (HasMipMap())
         command.flags |= kAsyncUploadHasMips;
     m_Uploaded = true;
+}
+
+void BufferTexture::DropStoredPixels(const char* reason)
+{
+    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
+    m_Buffer.Free();
+    m_DataSize = 0;
+    m_Width = 0;
+    m_MipCount = 1;
+    m_StreamData = StreamingInfo();
+}
+
+bool BufferTexture::ReplaceBuffer(uint64_t dataSize, uint64_t extraBytes, uint8_t fill, const char* tooLarge)
+{
+    if (dataSize >= kTextureBufferSizeLimit)
+    {
+        ErrorStringObject(tooLarge, GetInstanceID());
+        return false;
+    }
+    uint8_t* buffer = TextureBuffer::AllocateFilled(dataSize + extraBytes, fill);
+    if (buffer == nullptr)
+        return false;
+    UnloadFromDevice();
+    m_Buffer.Adopt(buffer, dataSize + extraBytes);
+    m_DataSize = dataSize;
+    return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <cstdint>
 
 #include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/Graphics/Textures/TextureBuffer.h"
+#include "Runtime/Serialize/TransferFlags.h"
 
 // The base of the textures whose pixels lie in one owned CPU buffer (2D
 // arrays, volumes, cube arrays) and are uploaded in one call: the buffer, the
@@ -58,6 +60,22 @@ protected:
     // The upload command of a texture streamed as equal images (slices,
     // faces), each bytesPerImage long: their mip chains are read in one.
     void FillImagesUploadDescription(AsyncUploadCommand& command, uint64_t bytesPerImage);
+    // A new buffer of dataSize bytes and extraBytes more, every byte fill,
+    // in place of the old one (the device texture goes). False with the
+    // error tooLarge when the data would reach the buffer limit, or without
+    // one when the memory cannot be had; the old buffer then stays.
+    bool ReplaceBuffer(uint64_t dataSize, uint64_t extraBytes, uint8_t fill, const char* tooLarge);
+    // Stored sizes that failed their check: the error with the reason, and
+    // the pixels, data size, width and mips go; the caller clears the sizes
+    // of its own.
+    void DropStoredPixels(const char* reason);
+    // The pixel bytes of the stored form, "image data": written from the
+    // buffer; read into a new buffer of the stored count and extraBytes more,
+    // made even for no bytes when the texture is readable or a built-in
+    // resource (a streamed one reads its pixels later). The device texture
+    // goes first.
+    template <class TransferFunction>
+    void TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags = kMetaFlagNone);
 
     TextureBuffer m_Buffer;
     uint64_t m_DataSize = 0; // bytes of pixel data in the buffer
@@ -68,3 +86,26 @@ protected:
     // A texture whose device texture survives device reloads.
     bool m_DeviceRetained = false;
 };
+
+template <class TransferFunction>
+void BufferTexture::TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags)
+{
+    if constexpr (!TransferFunction::IsReading())
+    {
+        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
+        transfer.TransferTypeless(byteCount, "image data", metaFlags);
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    }
+    else
+    {
+        const bool keepBuffer = IsReadable() || (transfer.GetFlags() & kTransferBuiltinResourcesFile) != 0;
+        int32_t byteCount = 0;
+        transfer.TransferTypeless(byteCount, "image data", metaFlags);
+        m_Buffer.Free();
+        UnloadFromDevice();
+        m_DataSize = static_cast<uint64_t>(std::max(byteCount, 0));
+        if (byteCount > 0 || keepBuffer)
+            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize + extraBytes), m_DataSize + extraBytes);
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    }
+}

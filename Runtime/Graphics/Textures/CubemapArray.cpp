@@ -69,17 +69,8 @@ bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCou
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, width, 1) : 1;
     const uint64_t faceSize = ComputeMipChainSize(width, width, format, m_MipCount);
     const uint64_t total = faceSize * static_cast<uint64_t>(cubemapCount) * kCubemapFaceCount;
-    if (total >= kTextureBufferSizeLimit)
-    {
-        ErrorStringObject("TextureCubeArray is too large; only support up to 2GB sizes", GetInstanceID());
+    if (!ReplaceBuffer(total, 0, 0xFF, "TextureCubeArray is too large; only support up to 2GB sizes"))
         return false;
-    }
-    uint8_t* buffer = TextureBuffer::AllocateFilled(total, 0xFF);
-    if (buffer == nullptr)
-        return false;
-    UnloadFromDevice();
-    m_Buffer.Adopt(buffer, total);
-    m_DataSize = static_cast<uint32_t>(total);
     m_FaceSize = static_cast<uint32_t>(faceSize);
     SetTexelSizeFromSize(width, width);
     return true;
@@ -154,12 +145,9 @@ void CubemapArray::CheckStoredSizes(bool streamed)
     }
     if (reason == nullptr)
         return;
-    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
-    m_Buffer.Free();
-    m_DataSize = m_FaceSize = 0;
-    m_Width = m_CubemapCount = 0;
-    m_MipCount = 1;
-    m_StreamData = StreamingInfo();
+    DropStoredPixels(reason);
+    m_FaceSize = 0;
+    m_CubemapCount = 0;
 }
 
 template <class TransferFunction>
@@ -176,26 +164,11 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
-    if constexpr (!TransferFunction::IsReading())
+    TransferImageData(transfer, 0, kMetaFlagHidden);
+    if constexpr (TransferFunction::IsReading())
     {
-        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
-        transfer.TransferTypeless(byteCount, "image data", kMetaFlagHidden);
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
-    }
-    else
-    {
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(byteCount, "image data", kMetaFlagHidden);
-        m_Buffer.Free();
-        m_DataSize = m_FaceSize = 0;
-        UnloadFromDevice();
-        m_DataSize = static_cast<uint32_t>(std::max(byteCount, 0));
         const uint64_t faces = static_cast<uint64_t>(static_cast<uint32_t>(m_CubemapCount)) * kCubemapFaceCount;
         m_FaceSize = storedDataSize != 0 && faces != 0 ? static_cast<uint32_t>(storedDataSize / faces) : 0;
-        const bool streamable = !m_IsReadable && (transfer.GetFlags() & kTransferBuiltinResourcesFile) == 0;
-        if (byteCount > 0 || !streamable)
-            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize), m_DataSize);
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
         SetTexelSizeFromSize(m_Width, m_Width);
     }
     transfer.Transfer(m_StreamData, "m_StreamData");

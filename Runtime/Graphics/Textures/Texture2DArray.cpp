@@ -40,18 +40,8 @@ bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, T
     m_Format = static_cast<int32_t>(format);
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, 1) : 1;
     const uint64_t sliceSize = ComputeMipChainSize(width, height, format, m_MipCount);
-    const uint64_t dataSize = sliceSize * static_cast<uint64_t>(depth);
-    if (dataSize >= kTextureBufferSizeLimit)
-    {
-        ErrorStringObject("Texture2DArray is too large; only support up to 2GB sizes", GetInstanceID());
+    if (!ReplaceBuffer(sliceSize * static_cast<uint64_t>(depth), 0, 0xFF, "Texture2DArray is too large; only support up to 2GB sizes"))
         return false;
-    }
-    uint8_t* buffer = TextureBuffer::AllocateFilled(dataSize, 0xFF);
-    if (buffer == nullptr)
-        return false;
-    UnloadFromDevice();
-    m_Buffer.Adopt(buffer, dataSize);
-    m_DataSize = dataSize;
     m_SliceSize = sliceSize;
     SetTexelSizeFromSize(width, height);
     return true;
@@ -122,12 +112,9 @@ void Texture2DArray::CheckStoredSizes(uint64_t storedDataSize, bool streamed)
     }
     if (reason == nullptr)
         return;
-    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
-    m_Buffer.Free();
-    m_DataSize = m_SliceSize = 0;
-    m_Width = m_Height = m_Depth = 0;
-    m_MipCount = 1;
-    m_StreamData = StreamingInfo();
+    DropStoredPixels(reason);
+    m_SliceSize = 0;
+    m_Height = m_Depth = 0;
 }
 
 template <class TransferFunction>
@@ -145,25 +132,10 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
-    if constexpr (!TransferFunction::IsReading())
+    TransferImageData(transfer, 0);
+    if constexpr (TransferFunction::IsReading())
     {
-        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
-    }
-    else
-    {
-        const bool keepBuffer = IsReadable() || (transfer.GetFlags() & kTransferBuiltinResourcesFile) != 0;
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        m_Buffer.Free();
-        m_DataSize = m_SliceSize = 0;
-        UnloadFromDevice();
-        m_DataSize = static_cast<uint64_t>(std::max(byteCount, 0));
         m_SliceSize = storedDataSize != 0 && m_Depth != 0 ? storedDataSize / static_cast<uint32_t>(m_Depth) : 0;
-        if (byteCount > 0 || keepBuffer)
-            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize), m_DataSize);
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
         SetTexelSizeFromSize(m_Width, m_Height);
     }
     transfer.Transfer(m_StreamData, "m_StreamData");

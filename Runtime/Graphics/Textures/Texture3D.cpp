@@ -54,18 +54,9 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, Textur
     m_Format = static_cast<int32_t>(format);
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, depth) : 1;
     const uint64_t dataSize = ComputeTexture3DSize(m_MipCount, width, height, depth, format);
-    if (dataSize >= kTextureBufferSizeLimit)
-    {
-        ErrorStringObject(FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth), GetInstanceID());
+    const core::string tooLarge = FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth);
+    if (!ReplaceBuffer(dataSize, static_cast<uint64_t>(GetBytesPerPixel(format)), 0xCD, tooLarge.c_str()))
         return false;
-    }
-    const uint64_t allocated = dataSize + static_cast<uint64_t>(GetBytesPerPixel(format));
-    uint8_t* buffer = TextureBuffer::AllocateFilled(allocated, 0xCD);
-    if (buffer == nullptr)
-        return false;
-    UnloadFromDevice();
-    m_Buffer.Adopt(buffer, allocated);
-    m_DataSize = dataSize;
     SetTexelSizeFromSize(width, height);
     return true;
 }
@@ -161,12 +152,8 @@ void Texture3D::CheckStoredSizes(bool streamed)
     }
     if (reason == nullptr)
         return;
-    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
-    m_Buffer.Free();
-    m_DataSize = 0;
-    m_Width = m_Height = m_Depth = 0;
-    m_MipCount = 1;
-    m_StreamData = StreamingInfo();
+    DropStoredPixels(reason);
+    m_Height = m_Depth = 0;
 }
 
 template <class TransferFunction>
@@ -194,30 +181,11 @@ void Texture3D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
-    if constexpr (!TransferFunction::IsReading())
-    {
-        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
-    }
-    else
-    {
-        const bool keepBuffer = IsReadable() || (transfer.GetFlags() & kTransferBuiltinResourcesFile) != 0;
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        m_Buffer.Free();
-        m_DataSize = 0;
-        UnloadFromDevice();
-        m_DataSize = static_cast<uint64_t>(std::max(byteCount, 0));
-        if (byteCount > 0 || keepBuffer)
-        {
-            const TextureFormat format = GetTextureFormat();
-            const uint64_t allocated = m_DataSize + static_cast<uint64_t>(IsValidTextureFormat(format) ? GetBytesPerPixel(format) : 0);
-            m_Buffer.Adopt(TextureBuffer::Allocate(allocated), allocated);
-        }
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    // The buffer is one pixel longer than the data.
+    const TextureFormat format = GetTextureFormat();
+    TransferImageData(transfer, static_cast<uint64_t>(IsValidTextureFormat(format) ? GetBytesPerPixel(format) : 0));
+    if constexpr (TransferFunction::IsReading())
         SetTexelSizeFromSize(m_Width, m_Height);
-    }
     transfer.Transfer(m_StreamData, "m_StreamData");
     if constexpr (TransferFunction::IsReading())
         CheckStoredSizes(!m_StreamData.path.empty());
