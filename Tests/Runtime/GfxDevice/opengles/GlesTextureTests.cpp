@@ -358,22 +358,6 @@ TEST_F(GlesTextureTest, AFormatTheDeviceCannotSampleIsConvertedLevelByLevel)
     EXPECT_TRUE(layer.CheckError("converted upload", "", 0));
 }
 
-// RGBA8 texels of level 0 of a 2D texture, read through a framebuffer.
-std::vector<uint8_t> ReadTextureLevel0(GlesLayer& layer, GLuint texture, int32_t width, int32_t height)
-{
-    const GlesEntryPoints& api = layer.GetEntryPoints();
-    GLuint framebuffer = 0;
-    api.glGenFramebuffers(1, &framebuffer);
-    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
-    std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xEE);
-    EXPECT_EQ(api.glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-    api.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-    api.glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    api.glDeleteFramebuffers(1, &framebuffer);
-    return texels;
-}
-
 TEST_F(GlesTextureTest, ACompressedFormatWithoutSamplingOrDecoderUploadsClearedLevels)
 {
     // ATC RGB: Mesa cannot sample it and the engine has no decoder, so the

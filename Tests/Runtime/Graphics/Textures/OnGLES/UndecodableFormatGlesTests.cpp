@@ -10,6 +10,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/OpenGLES/GlesDeviceTest.h"
+#include "Tests/Support/GfxDevice/OpenGLES/GlesTestContext.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
@@ -19,23 +20,10 @@ namespace
 class UndecodableFormatOnGles : public GlesDeviceTest
 {
 protected:
-    // RGBA8 texels of level 0 of the device's texture, read through a framebuffer.
     std::vector<uint8_t> ReadLevel0(TextureID texture, int32_t width, int32_t height)
     {
-        const GlesEntryPoints& api = device->GetLayer().GetEntryPoints();
         const GLuint name = static_cast<GLuint>(reinterpret_cast<uintptr_t>(device->GetNativeTexturePointer(texture)));
-        GLint previous = 0;
-        api.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
-        GLuint framebuffer = 0;
-        api.glGenFramebuffers(1, &framebuffer);
-        api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-        api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, name, 0);
-        std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xEE);
-        EXPECT_EQ(api.glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
-        api.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
-        api.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
-        api.glDeleteFramebuffers(1, &framebuffer);
-        return texels;
+        return ReadTextureLevel0(device->GetLayer(), name, width, height);
     }
 };
 
