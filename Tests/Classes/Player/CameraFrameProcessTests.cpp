@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Tests/Classes/Player/PlayerFrameCapture.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Images/GoldenImage.h"
-#include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Content/CameraFixtureScene.h"
 
@@ -16,15 +15,6 @@
 // player captures it from Mesa's OpenGL ES, against a kept image.
 namespace
 {
-std::vector<uint8_t> BottomRowFirst(const std::vector<uint8_t>& topFirst, uint32_t width, uint32_t height)
-{
-    std::vector<uint8_t> rows(topFirst.size());
-    const size_t stride = static_cast<size_t>(width) * 4;
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(rows.data() + y * stride, topFirst.data() + (height - 1 - y) * stride, stride);
-    return rows;
-}
-
 // The builder's data with the fixture level as its first scene, written
 // once for the cases; each case plays a copy of it.
 class CameraFrameProcess : public ::testing::Test
@@ -45,33 +35,15 @@ protected:
     }
 
     // The fixture level in a fresh bundle, played for three frames by the
-    // player command; frame 2 as the player captured it, bottom row first.
-    void CaptureFixtureFrame(const std::vector<std::string>& player, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
-    {
-        const TemporaryFolder bundle;
-        const TemporaryFolder logs;
-        std::filesystem::copy(s_Built->Join(kDataFolderName), bundle.Join(kDataFolderName), std::filesystem::copy_options::recursive);
-
-        const TemporaryFolder output;
-        std::vector<std::string> arguments = player;
-        for (const std::string& argument : {std::string("--bundle"), bundle.Path(), std::string("--frames"), std::string("3"), std::string("--output"), output.Path(),
-                                            std::string("--capture"), std::string("2")})
-            arguments.push_back(argument);
-        const ChildProcessResult run = RunChildProcess(arguments, logs.Join("player.log"));
-        ASSERT_EQ(run.status, 0) << run.output;
-        std::vector<uint8_t> topFirst;
-        ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, topFirst));
-        pixels = BottomRowFirst(topFirst, width, height);
-    }
-
+    // player command; frame 2 as the player captured it.
     void ExpectFixtureFrameMatches(const std::vector<std::string>& player, const char* golden)
     {
-        uint32_t width = 0;
-        uint32_t height = 0;
-        std::vector<uint8_t> pixels;
-        ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame(player, width, height, pixels));
+        const TemporaryFolder bundle;
+        std::filesystem::copy(s_Built->Join(kDataFolderName), bundle.Join(kDataFolderName), std::filesystem::copy_options::recursive);
+        std::vector<PlayerFrame> frames;
+        ASSERT_TRUE(CapturePlayerFrames(player, bundle.Path(), 3, {2}, frames));
         EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/" + golden + ".png", golden,
-                                       static_cast<int32_t>(width), static_cast<int32_t>(height), pixels));
+                                       static_cast<int32_t>(frames[0].width), static_cast<int32_t>(frames[0].height), frames[0].pixels));
     }
 
     static TemporaryFolder* s_Built;
