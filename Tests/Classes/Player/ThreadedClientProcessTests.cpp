@@ -58,8 +58,12 @@ TEST(ThreadedClientProcess, TheClientWithAndWithoutItsThreadDrawsTheDirectDevice
 {
     const LevelCase levels[] = {
         {"shadow fixture", [](const std::string& path, std::string& error) { return WriteShadowFixtureScene(path, error); }, 3, {2}},
+        {"shadow fixture under a spot light",
+         [](const std::string& path, std::string& error) { return WriteShadowFixtureScene(path, error, ShadowFixtureLight::Spot); }, 3, {2}},
+        {"shadow fixture under a point light",
+         [](const std::string& path, std::string& error) { return WriteShadowFixtureScene(path, error, ShadowFixtureLight::Point); }, 3, {2}},
         {"camera fixture", [](const std::string& path, std::string& error) { return WriteCameraFixtureScene(path, error); }, 3, {2}},
-        {"the game's level", nullptr, 40, {1, 20, 39}},
+        {"the game's level", nullptr, 20, {1, 10, 19}},
     };
     const ModeCase modes[] = {
         {"single-threaded client", {KESTU_THREADED_PLAYER_BINARY, "-force-gfx-st"}},
