@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +30,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/InputPlatformFacts.h"
@@ -59,6 +62,36 @@ struct HeadlessWindow
     std::unique_ptr<HeadlessFrameOutput> frames;
     std::unique_ptr<DesktopWindow> desktop;  // with --window
 };
+
+// With a render thread the device presents after the main thread's frame:
+// the frame output waits for what was sent, and reads the last frame back
+// while this thread holds the device (its context is current on one thread
+// at a time).
+bool HasRenderThread()
+{
+    return GetGfxThreadingState() == kGfxClientWithRenderThread && GetGfxDevicePtr() != nullptr;
+}
+
+void WaitForPresents()
+{
+    if (!HasRenderThread())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.WaitOnCPUFence(device.InsertCPUFence());
+}
+
+void WithDeviceHeld(const std::function<void()>& readBack)
+{
+    if (!HasRenderThread())
+    {
+        readBack();
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.AcquireThreadOwnership();
+    readBack();
+    device.ReleaseThreadOwnership();
+}
 
 // The last presented frame is written while the engine and its GL contexts still live.
 void WriteLastFrame(const void* userData)
@@ -183,6 +216,8 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     KestuView* view = controller.kestuView();
     window->frames = std::make_unique<HeadlessFrameOutput>(HeadlessFrameFolder(options.output), options.captureFrames, &record);
     window->frames->SetLayer(view != nullptr ? dynamic_cast<CAEAGLLayer*>(view->layer()) : nullptr);
+    window->frames->SetPresentWait(&WaitForPresents);
+    window->frames->SetReadBackScope(&WithDeviceHeld);
     GetInputPlatformFacts().screenDPI = kScreenDPI;
     if (replay)
     {

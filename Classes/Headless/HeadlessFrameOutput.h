@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -43,6 +44,12 @@ public:
 
     // The layer frames come from (null: none, as without a rendering device).
     void SetLayer(CAEAGLLayer* layer);
+    // Waits until every frame the main thread has ended is presented: a
+    // render thread presents after it. Run around a captured frame, so the
+    // capture takes that frame's present and no other; none by default.
+    void SetPresentWait(std::function<void()> wait) { m_PresentWait = std::move(wait); }
+    // Holds the presenting device while the last frame is read back; none by default.
+    void SetReadBackScope(std::function<void(const std::function<void()>&)> scope) { m_ReadBackScope = std::move(scope); }
     // Before the frame's tick: its present is captured when the frame is listed.
     void BeforeFrame(int64_t frame);
     // After the tick: a capture the frame did not present is withdrawn.
@@ -71,4 +78,6 @@ private:
     std::shared_ptr<Pending> m_Pending;
     HeadlessOutputRecord m_OwnRecord;
     HeadlessOutputRecord* m_Record;
+    std::function<void()> m_PresentWait;
+    std::function<void(const std::function<void()>&)> m_ReadBackScope;
 };
