@@ -16,13 +16,6 @@ constexpr float kDoubleIntegralStep = 0.05f;
 constexpr int kNumericSteps = 256;
 constexpr float kDerivativeEpsilon = 1e-5f;
 
-float FirstLane(simd::Float4 v)
-{
-    float lanes[4];
-    simd::Store(lanes, v);
-    return lanes[0];
-}
-
 // Adds the integral where the integrand c (x measured from start) changes
 // sign inside [start, end), then at end; integralAt gives the integral at a time.
 template <class IntegralAt>
@@ -42,7 +35,7 @@ void EncapsulateSegment(MinMaxCurveRange& range, const float (&integrated)[4], f
 MinMaxCurveRange SplitIntegralRange(const MinMaxSplitCubics::Half& half)
 {
     MinMaxCurveRange range = {0.0f, 0.0f};
-    const auto at = [&half](float t) { return FirstLane(EvaluateSplitIntegral4(half, simd::Splat(t))); };
+    const auto at = [&half](float t) { return simd::GetLane0(EvaluateSplitIntegral4(half, simd::Splat(t))); };
     EncapsulateSegment(range, half.segment[0], 0.0f, half.split, at);
     EncapsulateSegment(range, half.segment[1], half.split, 1.0f, at);
     return range;

@@ -167,9 +167,4 @@ simd::Float4 MinMaxCurve::Evaluate4(simd::Float4 t, simd::Float4 r) const
     return Lerp4(min, max, r);
 }
 
-float MinMaxCurve::Evaluate(float t, float r) const
-{
-    float lanes[4];
-    simd::Store(lanes, Evaluate4(simd::Splat(t), simd::Splat(r)));
-    return lanes[0];
-}
+float MinMaxCurve::Evaluate(float t, float r) const { return simd::GetLane0(Evaluate4(simd::Splat(t), simd::Splat(r))); }

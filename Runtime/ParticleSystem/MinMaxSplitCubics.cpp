@@ -1,12 +1,10 @@
 #include "Runtime/ParticleSystem/MinMaxSplitCubics.h"
 
+#include "Runtime/ParticleSystem/CubicIntegration.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 
 namespace
 {
-const float kIntegrateFactors[4] = {1.0f / 4.0f, 1.0f / 3.0f, 1.0f / 2.0f, 1.0f};
-const float kDoubleIntegrateFactors[4] = {1.0f / 20.0f, 1.0f / 12.0f, 1.0f / 6.0f, 1.0f / 2.0f};
-
 void CopyForm(const SplitCubicCurve& form, MinMaxSplitCubics::Half& half)
 {
     for (int s = 0; s < 2; ++s)
@@ -24,7 +22,7 @@ void Scale(MinMaxSplitCubics::Half& half, const float (&factors)[4])
 }
 
 // d + x (c + x (b + x a)) of one segment, four lanes.
-simd::Float4 Polynomial(const float (&c)[4], simd::Float4 x)
+simd::Float4 HalfPolynomial(const float (&c)[4], simd::Float4 x)
 {
     using namespace simd;
     return Add(Splat(c[3]), Mul(x, Add(Splat(c[2]), Mul(x, Add(Splat(c[1]), Mul(x, Splat(c[0])))))));
@@ -60,7 +58,7 @@ simd::Float4 EvaluateSplitIntegral4(const MinMaxSplitCubics::Half& half, simd::F
     const Float4 split = Splat(half.split);
     const Float4 x0 = Min(t, split);
     const Float4 x1 = Max(Sub(t, split), Splat(0.0f));
-    return Add(Mul(x0, Polynomial(half.segment[0], x0)), Mul(x1, Polynomial(half.segment[1], x1)));
+    return Add(Mul(x0, HalfPolynomial(half.segment[0], x0)), Mul(x1, HalfPolynomial(half.segment[1], x1)));
 }
 
 simd::Float4 EvaluateSplitDoubleIntegral4(const MinMaxSplitCubics::Half& half, simd::Float4 t)
@@ -69,6 +67,6 @@ simd::Float4 EvaluateSplitDoubleIntegral4(const MinMaxSplitCubics::Half& half, s
     const Float4 split = Splat(half.split);
     const Float4 x0 = Min(t, split);
     const Float4 u = Max(Sub(t, split), Splat(0.0f));
-    return Add(Add(Mul(u, Splat(half.integralAtSplit)), Mul(Mul(x0, x0), Polynomial(half.segment[0], x0))),
-               Mul(Mul(u, u), Polynomial(half.segment[1], u)));
+    return Add(Add(Mul(u, Splat(half.integralAtSplit)), Mul(Mul(x0, x0), HalfPolynomial(half.segment[0], x0))),
+               Mul(Mul(u, u), HalfPolynomial(half.segment[1], u)));
 }

@@ -2,13 +2,11 @@
 
 #include <cstring>
 
+#include "Runtime/ParticleSystem/CubicIntegration.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 
 namespace
 {
-const float kIntegrateFactors[4] = {1.0f / 4.0f, 1.0f / 3.0f, 1.0f / 2.0f, 1.0f};
-const float kDoubleIntegrateFactors[4] = {1.0f / 20.0f, 1.0f / 12.0f, 1.0f / 6.0f, 1.0f / 2.0f};
-
 // A stored pre- or post-infinity as a wrap mode repeats for 0 (ping-pong)
 // and 1 (loop); 2, 3 and everything else hold.
 bool WrapRepeats(int32_t stored) { return stored == kInternalWrapModePingPong || stored == kInternalWrapModeRepeat; }
@@ -95,17 +93,10 @@ bool NothingToEvaluate(const PiecewiseCubicCurve& curve, simd::Float4 t)
 }
 
 // C3 + u (C2 + u (C1 + u C0)).
-simd::Float4 Polynomial(const Segment4& s, simd::Float4 u)
+simd::Float4 SegmentPolynomial(const Segment4& s, simd::Float4 u)
 {
     using namespace simd;
     return Add(s.c[3], Mul(u, Add(s.c[2], Mul(u, Add(s.c[1], Mul(u, s.c[0]))))));
-}
-
-float FirstLane(simd::Float4 v)
-{
-    float lanes[4];
-    simd::Store(lanes, v);
-    return lanes[0];
 }
 } // namespace
 
@@ -204,7 +195,7 @@ simd::Float4 PiecewiseCubicCurve::EvaluateIntegral4(simd::Float4 t) const
         return Splat(1.0f);
     const Segment4 s = FindSegments(*this, t);
     const Float4 u = Sub(t, s.start);
-    return Add(s.offset, Mul(u, Polynomial(s, u)));
+    return Add(s.offset, Mul(u, SegmentPolynomial(s, u)));
 }
 
 simd::Float4 PiecewiseCubicCurve::EvaluateDoubleIntegral4(simd::Float4 t) const
@@ -214,11 +205,11 @@ simd::Float4 PiecewiseCubicCurve::EvaluateDoubleIntegral4(simd::Float4 t) const
         return Splat(1.0f);
     const Segment4 s = FindSegments(*this, t);
     const Float4 u = Sub(t, s.start);
-    return Add(Add(s.secondOffset, Mul(u, s.offset)), Mul(Mul(u, u), Polynomial(s, u)));
+    return Add(Add(s.secondOffset, Mul(u, s.offset)), Mul(Mul(u, u), SegmentPolynomial(s, u)));
 }
 
-float PiecewiseCubicCurve::EvaluateIntegral(float t) const { return FirstLane(EvaluateIntegral4(simd::Splat(t))); }
-float PiecewiseCubicCurve::EvaluateDoubleIntegral(float t) const { return FirstLane(EvaluateDoubleIntegral4(simd::Splat(t))); }
+float PiecewiseCubicCurve::EvaluateIntegral(float t) const { return simd::GetLane0(EvaluateIntegral4(simd::Splat(t))); }
+float PiecewiseCubicCurve::EvaluateDoubleIntegral(float t) const { return simd::GetLane0(EvaluateDoubleIntegral4(simd::Splat(t))); }
 
 bool MinMaxPiecewiseCubics::Build(MinMaxCurve& curve)
 {

@@ -9,15 +9,9 @@
 #include "Runtime/ParticleSystem/SolveCubic.h"
 #include "Tests/Runtime/ParticleSystem/ParticleCurveTestSupport.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace curve_integral_tests
 {
-float Lane(simd::Float4 v, int i)
-{
-    float lanes[4];
-    simd::Store(lanes, v);
-    return lanes[i];
-}
-
 // Simpson's rule in double precision over the general evaluator, once and
 // twice integrated, at t.
 struct NumericIntegral
@@ -320,4 +314,4 @@ TEST(CurveRanges, SpeedRangeToScaleOffset)
     EXPECT_EQ(s.scale, 0.25f);
     EXPECT_EQ(s.offset, -0.5f);
 }
-} // namespace
+} // namespace curve_integral_tests

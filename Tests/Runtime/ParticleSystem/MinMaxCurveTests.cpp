@@ -5,18 +5,12 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Tests/Runtime/ParticleSystem/ParticleCurveTestSupport.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace minmax_curve_tests
 {
 constexpr float kInfinity = __builtin_inff();
 
 float Horner(const float (&c)[4], float x) { return ((c[0] * x + c[1]) * x + c[2]) * x + c[3]; }
-
-float Lane(simd::Float4 v, int i)
-{
-    float lanes[4];
-    simd::Store(lanes, v);
-    return lanes[i];
-}
 
 TEST(SplitCubicCurve, ThreeKeysSplitAtTheMiddleKey)
 {
@@ -221,4 +215,4 @@ TEST(MinMaxCurve, CopiesOwnTheirCurves)
     copy = original;
     EXPECT_FLOAT_EQ(copy.Evaluate(1.0f, 1.0f), 27.0f);
 }
-} // namespace
+} // namespace minmax_curve_tests

@@ -3,7 +3,8 @@
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 #include "Tests/Runtime/ParticleSystem/ParticleCurveTestSupport.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace minmax_gradient_tests
 {
 void ExpectColor(ColorRGBA32 c, uint8_t r, uint8_t g, uint8_t b, uint8_t a, const char* what)
 {
@@ -116,4 +117,4 @@ TEST(MinMaxGradient, OptimizedFormsFollowTheMode)
     EXPECT_EQ(out[0].keyCount, -1);
     EXPECT_EQ(out[1].keyCount, -1);
 }
-} // namespace
+} // namespace minmax_gradient_tests

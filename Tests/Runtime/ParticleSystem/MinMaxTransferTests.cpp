@@ -8,7 +8,8 @@
 #include "Tests/Runtime/ParticleSystem/ParticleCurveTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace minmax_transfer_tests
 {
 // The value as an owner's field.
 template <class T>
@@ -283,4 +284,4 @@ TEST(MinMaxGradientTransfer, UnknownModeReadsAsAColour)
         EXPECT_EQ(out[1], ColorRGBA32(10, 20, 30, 40)) << how;
     });
 }
-} // namespace
+} // namespace minmax_transfer_tests

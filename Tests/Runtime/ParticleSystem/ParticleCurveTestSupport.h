@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
 // A curve of the given keys, in time order.
@@ -16,3 +17,11 @@ inline void SetKeys(AnimationCurve& curve, std::initializer_list<Keyframe> keys)
 
 // Blocks live under the particle label right now.
 inline uint64_t LiveParticleBlocks() { return GetLiveAllocationCount(kMemParticles); }
+
+// Lane i of four results.
+inline float Lane(simd::Float4 v, int i)
+{
+    float lanes[4];
+    simd::Store(lanes, v);
+    return lanes[i];
+}

@@ -4,7 +4,8 @@
 
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace particle_random_tests
 {
 TEST(ParticleRandom, FirstValueOfSeedZero)
 {
@@ -62,4 +63,4 @@ TEST(ParticleRandom, FourLanesAreFourSeededGenerators)
     simd::Store(values, floats.Draw01());
     EXPECT_EQ(values[0], RandomBitsToUnit(first.Get()));
 }
-} // namespace
+} // namespace particle_random_tests

@@ -173,6 +173,7 @@ inline Int4 FloatToIntTruncate(Float4 a)
     }
     return r;
 }
+inline float GetLane0(Float4 a) { return a.lane[0]; }
 inline Float4 AsFloat(Int4 a)
 {
     Float4 r;
@@ -242,6 +243,7 @@ inline Int4 ShiftRightArithmetic(Int4 a) { return {_mm_srai_epi32(a.v, kBits)}; 
 inline Int4 CmpGtInt(Int4 a, Int4 b) { return {_mm_cmpgt_epi32(a.v, b.v)}; }
 inline Float4 IntToFloat(Int4 a) { return {_mm_cvtepi32_ps(a.v)}; }
 inline Int4 FloatToIntTruncate(Float4 a) { return {_mm_cvttps_epi32(a.v)}; }
+inline float GetLane0(Float4 a) { return _mm_cvtss_f32(a.v); }
 inline Float4 AsFloat(Int4 a) { return {_mm_castsi128_ps(a.v)}; }
 inline Int4 AsInt(Float4 a) { return {_mm_castps_si128(a.v)}; }
 #else

@@ -6,7 +6,8 @@
 
 #include "Runtime/Core/Math/Simd/Float4.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace float4_tests
 {
 // The vector path and the plain lanes, held to the same bits.
 struct Lanes
@@ -154,4 +155,4 @@ TEST(Float4, IntLanesWrapShiftAndConvertAsThePlainLanes)
     ExpectSameBits(back, plainBack);
     EXPECT_EQ(back.f[3], -8.0f);
 }
-} // namespace
+} // namespace float4_tests
