@@ -5,8 +5,10 @@
 
 #include "Runtime/ParticleSystem/MinMaxCurveTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Runtime/ParticleSystem/ParticleCurveTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tools/SerializedFileWriter/TypeTrees/TypeTreeWriter.h"
 
 // Named: the batched build puts several suites in one translation unit.
 namespace minmax_transfer_tests
@@ -116,8 +118,18 @@ void ForEveryReader(Stored& stored, Check check, bool streamLayoutMatches = true
     }
     for (bool swap : {false, true})
     {
+        // The stored layout as a file holds it: the built tree through the
+        // type-tree writer and the file's tree reader.
+        TypeTree built;
+        BuildTypeTree(built, stored, "Test");
+        const std::vector<uint8_t> treeBytes = BlobTypeTreeBytes(built, swap);
+        TypeTree fromFile;
+        const uint8_t* position = treeBytes.data();
+        ASSERT_TRUE(TypeTree::ReadBlob(fromFile, position, treeBytes.data() + treeBytes.size(), swap));
         Read byTree;
-        ReadUnderStoredLayout(stored, byTree, swap);
+        ReadByTypeTreeThrough(
+            fromFile, swap ? WriteSwapped(stored) : Write(stored),
+            [&byTree](TypeTreeReadTransfer& reader) { reader.TransferRoot(byTree, "Test"); }, swap ? kTransferSwapEndianness : 0);
         check(byTree, swap ? "type-tree read, swapped" : "type-tree read");
     }
 }
