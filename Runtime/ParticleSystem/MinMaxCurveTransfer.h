@@ -31,7 +31,9 @@ struct SerializeTraits<MinMaxCurve>
         float minScalar = data.GetMinScalar();
         transfer.Transfer(scalar, "scalar");
         transfer.Transfer(minScalar, "minScalar");
-        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapReferenceTransfer())
+        // Setting the state makes the curves it uses, so no pass ever meets a
+        // curve state without its curves.
+        if constexpr (TransferFunction::IsReading())
         {
             // States above 3 are curves to the modules, so they read as one.
             data.SetState(state);
@@ -40,8 +42,8 @@ struct SerializeTraits<MinMaxCurve>
         }
 
         AnimationCurve unusedMax(kMemTempAlloc), unusedMin(kMemTempAlloc);
-        AnimationCurve& maxCurve = CurveToTransfer<TransferFunction>(data, data.UsesCurves(), true, unusedMax);
-        AnimationCurve& minCurve = CurveToTransfer<TransferFunction>(data, data.UsesMinCurve(), false, unusedMin);
+        AnimationCurve& maxCurve = CurveToTransfer(data, data.UsesCurves(), true, unusedMax);
+        AnimationCurve& minCurve = CurveToTransfer(data, data.UsesMinCurve(), false, unusedMin);
         transfer.Transfer(maxCurve, "maxCurve");
         transfer.Transfer(minCurve, "minCurve");
 
@@ -61,7 +63,6 @@ struct SerializeTraits<MinMaxCurve>
 private:
     // The owner's curve when the state uses it; otherwise the empty curve to
     // write, or the temporary that a read fills.
-    template <class TransferFunction>
     static AnimationCurve& CurveToTransfer(MinMaxCurve& data, bool used, bool max, AnimationCurve& unused)
     {
         if (used)
@@ -89,7 +90,7 @@ struct SerializeTraits<MinMaxGradient>
         uint16_t mode = data.GetMode();
         transfer.Transfer(mode, "minMaxState");
         transfer.Align();
-        if constexpr (TransferFunction::IsReading() || TransferFunction::IsRemapReferenceTransfer())
+        if constexpr (TransferFunction::IsReading())
             data.SetMode(mode);
 
         if (transfer.IsReading() && transfer.StoredVersionAtMost(1))

@@ -46,7 +46,7 @@ ColorRGBA32 MixColors32(ColorRGBA32 lo, ColorRGBA32 hi, float r)
 }
 
 MinMaxGradient::MinMaxGradient()
-    : minColor(kOpaqueWhite), maxColor(kOpaqueWhite), m_MinGradient(nullptr), m_MaxGradient(nullptr), m_MinMaxState(kMinMaxGradientColor)
+    : m_MinGradient(nullptr), m_MaxGradient(nullptr), minColor(kOpaqueWhite), maxColor(kOpaqueWhite), m_MinMaxState(kMinMaxGradientColor)
 {
 }
 

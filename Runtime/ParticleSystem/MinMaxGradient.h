@@ -43,14 +43,18 @@ public:
     // Colours for four particles at normalized times t with random values r.
     void Evaluate4(const float t[4], const float r[4], ColorRGBA32 out[4]) const;
 
+private:
+    void CopyFrom(const MinMaxGradient& other);
+
+    // The type's declared order: the gradients, the colours, the mode.
+    Gradient* m_MinGradient;
+    Gradient* m_MaxGradient;
+
+public:
     ColorRGBAf minColor;
     ColorRGBAf maxColor;
 
 private:
-    void CopyFrom(const MinMaxGradient& other);
-
-    Gradient* m_MinGradient;
-    Gradient* m_MaxGradient;
     uint16_t m_MinMaxState;
 };
 
