@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 
+#include <cmath>
+
 #include "Runtime/Core/Memory/Allocation.h"
 
 namespace
@@ -41,7 +43,8 @@ uint8_t MixChannel(uint8_t lo, uint8_t hi, int32_t w)
 
 ColorRGBA32 MixColors32(ColorRGBA32 lo, ColorRGBA32 hi, float r)
 {
-    const int32_t w = static_cast<int32_t>(r * 255.0f);
+    // r lies in [0, 1]; the clamp only keeps a stray value from an undefined conversion.
+    const int32_t w = static_cast<int32_t>(std::fmin(std::fmax(r, 0.0f), 1.0f) * 255.0f);
     return {MixChannel(lo.r, hi.r, w), MixChannel(lo.g, hi.g, w), MixChannel(lo.b, hi.b, w), MixChannel(lo.a, hi.a, w)};
 }
 
