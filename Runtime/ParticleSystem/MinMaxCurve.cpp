@@ -86,9 +86,15 @@ MinMaxCurveBlock& MinMaxCurve::EnsureCurve(MinMaxCurveBlock*& block, float flatF
 AnimationCurve& MinMaxCurve::GetMaxCurve() { return EnsureCurve(m_MaxCurve, m_Scalar).curve; }
 AnimationCurve& MinMaxCurve::GetMinCurve() { return EnsureCurve(m_MinCurve, m_MinScalar).curve; }
 
+namespace
+{
+// The modules take every state above 3 for a curve.
+uint16_t KnownState(uint16_t state) { return state > kMinMaxCurveTwoConstants ? uint16_t(kMinMaxCurveCurve) : state; }
+} // namespace
+
 void MinMaxCurve::SetState(uint16_t state)
 {
-    m_MinMaxState = state > kMinMaxCurveTwoConstants ? kMinMaxCurveCurve : state;
+    m_MinMaxState = KnownState(state);
     if (UsesCurves())
         GetMaxCurve();
     if (UsesMinCurve())
@@ -97,7 +103,7 @@ void MinMaxCurve::SetState(uint16_t state)
 
 void MinMaxCurve::Reset(uint16_t state, float value)
 {
-    m_MinMaxState = state > kMinMaxCurveTwoConstants ? kMinMaxCurveCurve : state;
+    m_MinMaxState = KnownState(state);
     SetReady(false);
     m_MinScalar = m_Scalar = value;
     if (m_MinCurve != nullptr)

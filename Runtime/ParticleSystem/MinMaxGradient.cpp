@@ -94,7 +94,7 @@ void MinMaxGradient::Reset(uint16_t mode)
 
 void MinMaxGradient::SetMode(uint16_t mode)
 {
-    m_MinMaxState = mode > kMinMaxGradientRandomColor ? kMinMaxGradientColor : mode;
+    m_MinMaxState = mode > kMinMaxGradientRandomColor ? uint16_t(kMinMaxGradientColor) : mode;
     if (UsesMaxGradient(m_MinMaxState))
         GetMaxGradient();
     if (m_MinMaxState == kMinMaxGradientTwoGradients)
