@@ -70,6 +70,15 @@ void RaiseArgumentException(const char* format, ...)
     vurdel::Raise(exception);
 }
 
+void RaiseArgumentOutOfRangeException(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    ScriptingExceptionPtr exception = CreateScriptingExceptionFormatted("System", "ArgumentOutOfRangeException", format, arguments);
+    va_end(arguments);
+    vurdel::Raise(exception);
+}
+
 void RaiseInvalidOperationException(const char* format, ...)
 {
     va_list arguments;

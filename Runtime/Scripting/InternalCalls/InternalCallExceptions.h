@@ -20,6 +20,7 @@ ScriptingExceptionPtr CreateScriptingExceptionFormatted(const char* namespaze, c
 [[noreturn]] void RaiseNullReferenceExceptionEmpty();
 [[noreturn]] void RaiseNullReferenceException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseArgumentException(const char* format, ...) __attribute__((format(printf, 1, 2)));
+[[noreturn]] void RaiseArgumentOutOfRangeException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 [[noreturn]] void RaiseInvalidOperationException(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // KestuEngine.KestuException of the first loaded script image, else of
 // "KestuEngine.dll"; System.Exception while neither defines it.

@@ -7,3 +7,5 @@
 // with its own classes and methods of the same names. Call after each
 // rebuild of the table; main thread.
 void FillMissingCoreModuleEntries(ScriptingImagePtr image);
+// The same for the text-rendering module's table.
+void FillMissingTextRenderingModuleEntries(ScriptingImagePtr image);
