@@ -1,5 +1,7 @@
 #include "Runtime/Scripting/ScriptingLists.h"
 
+#include <cstring>
+
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -24,4 +26,14 @@ ScriptingArrayPtr PrepareScriptingListForResults(ScriptingObjectPtr list, Script
     fields->size = static_cast<int32_t>(count);
     ++fields->version;
     return items;
+}
+
+bool FillScriptingList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* values, uint32_t count, size_t elementSize)
+{
+    ScriptingArrayPtr items = PrepareScriptingListForResults(list, elementClass, count);
+    if (items == nullptr)
+        return false;
+    if (count != 0)
+        std::memcpy(ScriptingArrayElementAddress(items, 0, elementSize), values, elementSize * count);
+    return true;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingTypes.h"
@@ -14,3 +15,7 @@ bool IsScriptingList(ScriptingObjectPtr list);
 // count - 1 of the answered array. Null (the list unchanged) when no array
 // can be made. The list must be one (IsScriptingList).
 ScriptingArrayPtr PrepareScriptingListForResults(ScriptingObjectPtr list, ScriptingClassPtr elementClass, uint32_t count);
+// PrepareScriptingListForResults, then the `count` elements of
+// `elementSize` bytes copied in from `values`. False (the list unchanged)
+// when no array can be made.
+bool FillScriptingList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const void* values, uint32_t count, size_t elementSize);

@@ -1,5 +1,3 @@
-#include <cstring>
-
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
@@ -40,11 +38,8 @@ template <class T>
 void FillList(ScriptingObjectPtr list, ScriptingClassPtr elementClass, const T* values, uint32_t count)
 {
     ListOrThrow(list);
-    if (elementClass == nullptr)
-        return;
-    ScriptingArrayPtr items = PrepareScriptingListForResults(list, elementClass, count);
-    if (items != nullptr && count != 0)
-        std::memcpy(ScriptingArrayElementAddress(items, 0, sizeof(T)), values, sizeof(T) * count);
+    if (elementClass != nullptr)
+        FillScriptingList(list, elementClass, values, count, sizeof(T));
 }
 
 // One channel of the vertices gathered into a temporary array, then given to its list.

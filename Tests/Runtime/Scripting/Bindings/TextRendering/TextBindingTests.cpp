@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
+#include "Runtime/TextRendering/TextGenerator.h"
+#include "Runtime/TextRendering/TextMesh.h"
+#include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
+#include "Tests/Runtime/TextRendering/TextTestSupport.h"
+
+namespace
+{
+class TextBindings : public TextTestOn<BindingTest>
+{
+protected:
+    // A script generator with its native record.
+    ScriptingObjectPtr NewGenerator()
+    {
+        ScriptingObjectPtr generator = NewHolder();
+        TextGeneratorBindings::Init(generator);
+        m_Generators.push_back(generator);
+        return generator;
+    }
+
+    ~TextBindings() override
+    {
+        for (ScriptingObjectPtr generator : m_Generators)
+            TextGeneratorBindings::Dispose_cpp(generator);
+    }
+
+    TextRenderingPrivate::TextMesh& MakeTextMesh()
+    {
+        GameObject& gameObject = *CreateGameObjectWithComponents("Text", {"Transform"});
+        Keep(gameObject);
+        return *static_cast<TextRenderingPrivate::TextMesh*>(
+            AddComponentUnchecked(gameObject, TextRenderingPrivate::TextMesh::GetTypeRecordStatic()));
+    }
+
+private:
+    std::vector<ScriptingObjectPtr> m_Generators;
+};
+
+TEST_F(TextBindings, EveryNameOfTheFamilyResolvesToItsBody)
+{
+    using Table = InternalCallTable<TextRenderingInternalCalls>;
+    static_assert(Table::count == 17);
+    for (const char* name : Table::names)
+        EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
+}
+
+TEST_F(TextBindings, ANewGeneratorHasNoCharactersLinesOrExtents)
+{
+    ScriptingObjectPtr generator = NewGenerator();
+    EXPECT_EQ(TextGeneratorBindings::get_characterCount(generator), 0);
+    EXPECT_EQ(TextGeneratorBindings::get_lineCount(generator), 0);
+    Rectf extents(1, 2, 3, 4);
+    TextGeneratorBindings::INTERNAL_get_rectExtents(generator, &extents);
+    EXPECT_EQ(extents, Rectf(0, 0, 0, 0));
+}
+
+TEST_F(TextBindings, ANullResultsListRaisesBeforeTheGeneratorIsLookedAt)
+{
+    ScriptingObjectPtr withoutRecord = NewHolder();
+    const CaughtScriptingException caught = CatchScriptingException([&] { TextGeneratorBindings::GetVerticesInternal(withoutRecord, nullptr); });
+    EXPECT_EQ(caught.className, "System.ArgumentException");
+    EXPECT_EQ(caught.message, "The results list cannot be null");
+}
+
+TEST_F(TextBindings, AGeneratorWithoutItsRecordRaisesGetRefAndDisposeDoesNothing)
+{
+    ScriptingObjectPtr withoutRecord = NewHolder();
+    const CaughtScriptingException caught = CatchScriptingException([&] { TextGeneratorBindings::get_lineCount(withoutRecord); });
+    EXPECT_EQ(caught.className, "System.NullReferenceException");
+    EXPECT_EQ(caught.message, "GetRef");
+    EXPECT_FALSE(CatchScriptingException([&] {
+                     TextGeneratorBindings::Dispose_cpp(withoutRecord);
+                     TextGeneratorBindings::Dispose_cpp(nullptr);
+                 }).Raised());
+}
+
+TEST_F(TextBindings, PopulateLaysTheTextOutWithTheFont)
+{
+    TextRendering::Font& font = MakeDejaVu(16);
+    ScriptingObjectPtr generator = NewGenerator();
+    const ColorRGBAf white(1, 1, 1, 1);
+    uint32_t errors = 99;
+    const bool populated = TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(
+        generator, String("Hi you"), Wrap(font), &white, 16, 1.0f, 1.0f, 0, false, false, 0, 0, 1, 1, true, 0, 200.0f, 50.0f, 0.5f, 0.5f, false,
+        false, &errors);
+    EXPECT_TRUE(populated);
+    EXPECT_EQ(errors, 0u);
+    // One record per character and one for the cursor after the last.
+    EXPECT_EQ(TextGeneratorBindings::get_characterCount(generator), 7);
+    EXPECT_EQ(TextGeneratorBindings::get_lineCount(generator), 1);
+    const TextRendering::TextGenerator& record = *NativeOf<TextRendering::TextGenerator>(generator);
+    EXPECT_GT(record.extentsWidth, 0.0f);
+    Rectf extents;
+    TextGeneratorBindings::INTERNAL_get_rectExtents(generator, &extents);
+    EXPECT_EQ(extents, Rectf(0, 0, record.extentsWidth, record.extentsHeight));
+}
+
+TEST_F(TextBindings, PopulateWithoutAFontRaisesTheEmptyNullReference)
+{
+    ScriptingObjectPtr generator = NewGenerator();
+    const ColorRGBAf white(1, 1, 1, 1);
+    uint32_t errors = 0;
+    const CaughtScriptingException caught = CatchScriptingException([&] {
+        TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(generator, String("x"), nullptr, &white, 0, 1.0f, 1.0f, 0, false, false, 0, 0,
+                                                                  0, 0, false, 0, 10.0f, 10.0f, 0.0f, 0.0f, false, false, &errors);
+    });
+    EXPECT_EQ(caught.className, "System.NullReferenceException");
+    EXPECT_EQ(caught.message, "");
+}
+
+TEST_F(TextBindings, ADynamicFontHasEveryCharacterFromSpaceUp)
+{
+    ScriptingObjectPtr font = Wrap(MakeDejaVu(16));
+    EXPECT_TRUE(FontBindings::get_dynamic(font));
+    EXPECT_EQ(FontBindings::get_fontSize(font), 16);
+    EXPECT_TRUE(FontBindings::HasCharacter(font, 32));
+    EXPECT_FALSE(FontBindings::HasCharacter(font, 31));
+}
+
+TEST_F(TextBindings, TextMeshColourIsClampedAndRoundedToBytes)
+{
+    TextRenderingPrivate::TextMesh& mesh = MakeTextMesh();
+    ScriptingObjectPtr managed = Wrap(mesh);
+    const ColorRGBAf set(1.2f, -1.0f, 0.5f, 1.0f);
+    TextMeshBindings::INTERNAL_set_color(managed, &set);
+    EXPECT_EQ(mesh.GetColor(), ColorRGBA32(255, 0, 128, 255));
+    ColorRGBAf read(0, 0, 0, 0);
+    TextMeshBindings::INTERNAL_get_color(managed, &read);
+    EXPECT_EQ(read.r, 1.0f);
+    EXPECT_EQ(read.g, 0.0f);
+    EXPECT_EQ(read.b, 128.0f / 255.0f);
+    EXPECT_EQ(read.a, 1.0f);
+
+    TextMeshBindings::set_text(managed, String("Score"));
+    EXPECT_EQ(mesh.GetText(), core::string("Score"));
+    TextMeshBindings::set_fontSize(managed, 24);
+    EXPECT_EQ(mesh.GetFontSize(), 24);
+}
+}
