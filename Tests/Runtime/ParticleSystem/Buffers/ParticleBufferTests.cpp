@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdint>
+#include <thread>
+#include <vector>
 
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 
@@ -278,5 +281,30 @@ TEST(ParticleBuffer, LastReferenceFreesUnderTheCreationLabel)
     EXPECT_EQ(buffer->position[0][9], 9.0f); // still readable by the job
     EXPECT_TRUE(ParticleBuffer::Release(buffer));
     EXPECT_FALSE(ParticleBuffer::Release(nullptr));
+}
+
+TEST(ParticleBuffer, ReleasesRacingOnWorkersFreeExactlyOnce)
+{
+    constexpr int kJobs = 4;
+    for (int round = 0; round < 50; ++round)
+    {
+        ParticleBuffer* buffer = ParticleBuffer::Create(kMemParticles);
+        FillNumbered(*buffer, 8);
+        for (int i = 0; i < kJobs; ++i)
+            buffer->AddReference();
+        std::atomic<int> freed{0};
+        std::vector<std::thread> jobs;
+        for (int i = 0; i < kJobs; ++i)
+            jobs.emplace_back([buffer, &freed] {
+                // A geometry job reads, then lets go.
+                volatile float read = buffer->position[0][7];
+                (void)read;
+                freed += ParticleBuffer::Release(buffer) ? 1 : 0;
+            });
+        freed += ParticleBuffer::Release(buffer) ? 1 : 0;
+        for (std::thread& job : jobs)
+            job.join();
+        EXPECT_EQ(freed.load(), 1);
+    }
 }
 }
