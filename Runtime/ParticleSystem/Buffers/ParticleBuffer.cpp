@@ -117,6 +117,8 @@ void ParticleBuffer::CopyParticle(size_t destination, size_t source)
 
 void ParticleBuffer::RemoveParticleSwappingLast(size_t index)
 {
+    if (index >= Count())
+        return;
     const size_t last = Count() - 1;
     CopyParticle(index, last);
     Resize(last);
@@ -223,6 +225,8 @@ void ParticleBuffer::EnableLightBits()
 
 void ParticleBuffer::EnableCustomData(int channel)
 {
+    if (channel < 0 || channel >= kCustomDataChannels)
+        return;
     customDataOn[channel] = true;
     for (ParticleFloats& array : customData[channel])
         FillGroupArray(array, Capacity(), Count(), 0.0f);

@@ -138,6 +138,8 @@ TEST(ParticleBuffer, RemovingMovesTheLastParticleIntoTheSlot)
     ASSERT_EQ(buffer.Count(), 2u);
     EXPECT_EQ(buffer.position[0][0], 0.0f);
     EXPECT_EQ(buffer.position[0][1], 3.0f);
+    buffer.RemoveParticleSwappingLast(5); // past the count: nothing
+    EXPECT_EQ(buffer.Count(), 2u);
 }
 
 TEST(ParticleBuffer, SwitchingSize3DCopiesXAndRotationAxisStartsUp)
