@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+
 #include <algorithm>
 #include <new>
 #include <type_traits>
@@ -19,11 +21,12 @@ size_t PadToCapacityStep(size_t count)
 
 ParticleBuffer::ParticleBuffer() : lightBits(kMemDefault), triggerInsideBits(kMemDefault) {}
 
-ParticleBuffer* ParticleBuffer::Create(MemoryLabel label)
+ParticleBuffer* ParticleBuffer::Create(MemoryLabel label, ParticleModuleSet* modules)
 {
     void* storage = NewWithLabel(sizeof(ParticleBuffer), label, 16, __FILE__, __LINE__);
     ParticleBuffer* buffer = new (storage) ParticleBuffer;
     buffer->m_AllocationLabel = label;
+    buffer->m_Modules = modules;
     return buffer;
 }
 
@@ -31,7 +34,9 @@ bool ParticleBuffer::Release(ParticleBuffer* buffer)
 {
     if (buffer == nullptr || buffer->m_ReferenceCount.fetch_sub(1, std::memory_order_acq_rel) != 1)
         return false;
-    KESTU_DELETE(buffer, buffer->m_AllocationLabel);
+    const MemoryLabel label = buffer->m_AllocationLabel;
+    KESTU_DELETE(buffer->m_Modules, label);
+    KESTU_DELETE(buffer, label);
     return true;
 }
 

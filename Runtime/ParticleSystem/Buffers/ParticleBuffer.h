@@ -7,6 +7,8 @@
 #include "Runtime/Core/Containers/dynamic_bitset.h"
 #include "Runtime/Core/Math/Color.h"
 
+struct ParticleModuleSet;
+
 // One float per particle; the allocator raises every block to 16-byte
 // alignment, so the simulation reads four particles per vector load.
 using ParticleFloats = dynamic_array<float>;
@@ -17,8 +19,9 @@ using ParticleFloats = dynamic_array<float>;
 // them on; once on, their arrays stay allocated for the buffer's life.
 //
 // The reference count is shared with the frame's geometry jobs, which read
-// the buffer on worker threads after the update: whoever releases the last
-// reference frees the buffer, under the label it was allocated with.
+// the buffer and the system's modules on worker threads after the update:
+// whoever releases the last reference frees the modules and then the buffer,
+// under the label they were allocated with.
 class ParticleBuffer
 {
 public:
@@ -31,8 +34,10 @@ public:
     ParticleBuffer(const ParticleBuffer&) = delete;
     ParticleBuffer& operator=(const ParticleBuffer&) = delete;
 
-    // A buffer in labelled memory (alignment 16) holding one reference.
-    static ParticleBuffer* Create(MemoryLabel label);
+    // A buffer in labelled memory (alignment 16) holding one reference. It
+    // takes the module set, made under the same label, and frees it with itself.
+    static ParticleBuffer* Create(MemoryLabel label, ParticleModuleSet* modules = nullptr);
+    ParticleModuleSet* GetModules() const { return m_Modules; }
     // Another holder (a geometry job) takes a reference.
     void AddReference() { m_ReferenceCount.fetch_add(1, std::memory_order_acq_rel); }
     // Drops one reference; the last one destroys and frees the buffer under
@@ -122,6 +127,7 @@ private:
     void ForEachArrayInUse(Visit&& visit);
 
     std::atomic<int32_t> m_ReferenceCount{1};
+    ParticleModuleSet* m_Modules = nullptr;
     MemoryLabel m_AllocationLabel = kMemParticles;
 };
 
