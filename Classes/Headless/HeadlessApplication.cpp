@@ -103,6 +103,14 @@ struct SteppedClock
 
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
+    std::string serviceError;
+    if (!CheckGameServiceDocument(options, serviceError))
+    {
+        ErrorString(serviceError.c_str());
+        RuntimeCleanup();
+        return 1;
+    }
+
     // A replay that cannot be read ends the run before the engine starts. It
     // lives in engine memory, so it goes before the runtime is cleaned up.
     std::unique_ptr<InputReplay> replay;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Classes/Kestu/BundleInformation.h"
+#include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/NSBundle.h"
 #include "PlatformLayer/Foundation/NSUserDefaults.h"
 #include "PlatformLayer/GameKit/GameService.h"
@@ -46,6 +47,17 @@ std::string DefaultsFileName()
     }
     return (meaningful ? name : std::string(kDefaultDefaultsName)) + ".plist";
 }
+}
+
+bool CheckGameServiceDocument(const HeadlessOptions& options, std::string& error)
+{
+    if (options.gameService.empty() || options.gameService == "missing")
+        return true;
+    FileReadError readError;
+    if (ReadFileContents(options.gameService, &readError))
+        return true;
+    error = "--game-service: " + readError.message;
+    return false;
 }
 
 void ConfigureHeadlessServices(const HeadlessOptions& options)

@@ -7,6 +7,7 @@
 #include "Runtime/Audio/sound/SoundLimits.h"
 #include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -102,6 +103,10 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subsou
         return SoundHandle();
     // Every request opens its own kit sound: a sibling (forceNew) and a first open alike.
     (void)forceNew;
+    // The resource is named by loaded data (a clip's stream or its later
+    // open): a sound that cannot be made from it is damage in that data, and
+    // counts as an error found while the data was read.
+    LoadedDataErrorScope damage;
     Instance* instance = nullptr;
     if (CreateKitSound(m_System, resource.m_Source.c_str(), mode, clip, resource.m_Size, resource.m_Offset, nullptr, &instance) != FMOD_OK)
         return SoundHandle();

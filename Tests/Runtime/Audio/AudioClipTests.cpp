@@ -3,6 +3,7 @@
 #include <cstring>
 #include <thread>
 
+#include "PlatformLayer/FMOD/SoundBankFormat.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitFiles.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -402,6 +403,55 @@ TEST_F(AudioClipTest, EveryLoadedClipsResourceIsCheckedAsItIsRead)
         EXPECT_EQ(clip.GetPreloadedInstance(), nullptr);
     }
     ResetLoadedDataErrorCount();
+}
+
+// A clip left for its first play opens its bank then, long after the file
+// was read: a bank the kit cannot make a sound of is still damage in the
+// data, and the run counts it (its status is 1) without any scope of the
+// caller's.
+TEST_F(AudioClipTest, ADamagedBankOpenedAtTheFirstPlayCountsAsDamagedData)
+{
+    StartManager();
+    SoundBankWriter::BankSound tone;
+    tone.signal = SoundBankWriter::MakeTone(440.0, 0.5, 48000);
+    std::vector<uint8_t> bank = SoundBankWriter::WriteSoundBank({tone});
+    const size_t channels = FMOD::SoundBank::kHeaderSize + FMOD::SoundBank::kEntryChannels;
+    std::memset(bank.data() + channels, 0, 4);
+    StreamedResource damaged;
+    ASSERT_TRUE(SoundBankWriter::AppendToResourceFile(FullPath("damaged.resS"), bank, damaged.m_Offset, damaged.m_Size));
+    damaged.m_Source = "damaged.resS";
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t loadType;
+    };
+    const Case cases[] = {
+        {"a clip without preload", false, 0},
+        {"a stream", true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_LoadType = c.loadType;
+        clip.m_Resource = damaged;
+        clip.AwakeAfterLoadThreaded();
+        clip.AwakeAfterLoad(3);
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        EXPECT_FALSE(clip.CreateChannel(false).IsValid());
+        EXPECT_EQ(log.CountContaining("Error: Cannot create FMOD::Sound instance for resource damaged.resS"), 1u);
+        EXPECT_EQ(GetLoadedDataErrorCount(), 1u);
+    }
+    // A sound the bank can make counts nothing.
+    AudioClip& intact = ToneClip();
+    intact.m_PreloadAudioData = false;
+    intact.AwakeAfterLoad(3);
+    ResetLoadedDataErrorCount();
+    EXPECT_TRUE(intact.CreateChannel(false).IsValid());
+    EXPECT_EQ(GetLoadedDataErrorCount(), 0u);
 }
 
 // A sub-sound index below 0, or (for a container opened as the clip is

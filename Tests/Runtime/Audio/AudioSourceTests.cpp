@@ -285,6 +285,22 @@ TEST_F(AudioSourceTest, APositiveStartTimeCountsUnpausedDSPTime)
     EXPECT_EQ(FirstSound(MixedLeft()), static_cast<long>(72000 + 4 * kTestBlockLength));
 }
 
+// Clock 0 is a moment like any other: a pause that begins there moves a
+// scheduled start and counts as paused time.
+TEST_F(AudioSourceTest, APauseThatBeginsAtClockZeroMovesTheScheduledStartAndCountsAsPausedTime)
+{
+    AudioSource& delayed = NewSource(&MakeClip(Constant(96000, 0.25f)));
+    delayed.Play(-1.0);
+    manager->Update();
+    ASSERT_EQ(manager->GetDSPClock(), 0u);
+    manager->SetListenerPause(true);
+    Mix(7);
+    manager->SetListenerPause(false);
+    EXPECT_EQ(manager->m_PausedDSPTicks, 7u * kTestBlockLength);
+    Mix(60);
+    EXPECT_EQ(FirstSound(MixedLeft()), static_cast<long>(48000 + 7 * kTestBlockLength));
+}
+
 TEST_F(AudioSourceTest, A2DToneHardLeftLeavesTheRightChannelSilentAndItsEnergyAt440HzOnTheLeft)
 {
     AudioSource& source = NewSource(&MakeClip(Sine(440.0, 48000)));

@@ -1,0 +1,19 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// Why a whole-file read gave nothing.
+struct FileReadError
+{
+    // Nothing is at the path: for many callers an absent file is no fault.
+    bool missing = false;
+    // A sentence naming the path and the reason, e.g. "'x' is a directory".
+    std::string message;
+};
+
+// The whole regular file at `path`. A missing path, a directory or other
+// non-regular file, a file that cannot be opened, a read that fails and a
+// file longer than `maxBytes` give none, with `error` (when given) saying
+// which. Never throws. Any thread.
+std::optional<std::string> ReadFileContents(const std::string& path, FileReadError* error = nullptr, uint64_t maxBytes = UINT64_MAX);
