@@ -103,10 +103,17 @@ struct SteppedClock
 
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
-    std::string serviceError;
-    if (!CheckGameServiceDocument(options, serviceError))
+    // A game-service document that cannot be read ends the run before the
+    // engine starts. Its message lives in engine memory: given back first.
+    bool serviceReadable = true;
     {
-        ErrorString(serviceError.c_str());
+        std::string serviceError;
+        serviceReadable = CheckGameServiceDocument(options, serviceError);
+        if (!serviceReadable)
+            ErrorString(serviceError.c_str());
+    }
+    if (!serviceReadable)
+    {
         RuntimeCleanup();
         return 1;
     }

@@ -33,9 +33,10 @@ std::nullopt_t Fail(FileReadError* error, const std::string& path, const char* w
     if (error != nullptr)
     {
         error->missing = number == ENOENT || number == ENOTDIR;
-        error->message = "'" + path + "' " + what;
+        error->reason = what;
         if (number != 0)
-            error->message += std::string(" (") + std::strerror(number) + ")";
+            error->reason += std::string(" (") + std::strerror(number) + ")";
+        error->message = "'" + path + "' " + error->reason;
     }
     return std::nullopt;
 }

@@ -8,7 +8,9 @@ struct FileReadError
 {
     // Nothing is at the path: for many callers an absent file is no fault.
     bool missing = false;
-    // A sentence naming the path and the reason, e.g. "'x' is a directory".
+    // The reason alone, e.g. "is a directory, not a file".
+    std::string reason;
+    // The path quoted, then the reason: "'x' is a directory, not a file".
     std::string message;
 };
 

@@ -235,6 +235,7 @@ TEST_F(PlayerProcess, AGameServiceDocumentThatCannotBeReadEndsTheRunWithItsReaso
             ++count;
         EXPECT_EQ(count, 1u) << line << "\n" << player.output;
         EXPECT_FALSE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
+        EXPECT_FALSE(Contains(player.output, "Sanitizer")) << "nothing of the engine's memory outlives its clean-up\n" << player.output;
     }
 }
 
