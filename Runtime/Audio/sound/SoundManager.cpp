@@ -1,6 +1,7 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 
 #include <cstring>
+#include <optional>
 
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/MainThreadCheck.h"
@@ -160,6 +161,8 @@ SoundHandle SoundManager::IntegrateFMODSound(Instance* instance, const StreamedR
     // The sound this step was given: the container while one is open.
     FMOD::Sound* given = instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
     instance->m_SubsoundIndex = subsoundIndex;
+    // Set before the sub-sound is resolved: a refused index names its resource.
+    instance->m_Resource = resource;
     if (state == LoadState::OpeningFile && (instance->m_Mode & FMOD_NONBLOCKING) == 0)
     {
         // The container opened synchronously: its sub-sound is resolved now.
@@ -174,7 +177,6 @@ SoundHandle SoundManager::IntegrateFMODSound(Instance* instance, const StreamedR
     }
     instance->m_Flags = flags;
     instance->m_LoadState = state;
-    instance->m_Resource = resource;
     if (instance->m_Sound != nullptr)
         FMOD_CHECK(instance->m_Sound->setUserData(&instance->m_UserData));
     if (state == LoadState::Ready)
@@ -255,7 +257,14 @@ void SoundManager::Update()
             StartPendingChannels(instance);
     });
     ForEachSafe(m_LoadingSounds, [&](Instance& instance) {
-        instance.UpdateLoadState();
+        {
+            // An open of loaded data that completes here: its damage counts
+            // as the damage found while the data was read.
+            std::optional<LoadedDataErrorScope> damage;
+            if (!instance.m_Resource.m_Source.empty())
+                damage.emplace();
+            instance.UpdateLoadState();
+        }
         if (instance.m_LoadState == LoadState::Ready)
         {
             StartPendingChannels(instance);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -452,6 +453,53 @@ TEST_F(AudioClipTest, ADamagedBankOpenedAtTheFirstPlayCountsAsDamagedData)
     ResetLoadedDataErrorCount();
     EXPECT_TRUE(intact.CreateChannel(false).IsValid());
     EXPECT_EQ(GetLoadedDataErrorCount(), 0u);
+}
+
+// A clip opened at its first play learns only then how many sub-sounds its
+// container holds: an index past them is refused there (the first is used),
+// and counts as damaged data, whether the open completes at once or in the
+// background.
+TEST_F(AudioClipTest, ASubsoundIndexPastTheContainerMetAtTheFirstPlayIsRefusedAndCounted)
+{
+    StartManager();
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t loadType;
+        bool inBackground;
+    };
+    const Case cases[] = {
+        {"a clip without preload", false, 0, false},
+        {"a stream", true, 2, false},
+        {"a clip opened in the background", false, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_LoadType = c.loadType;
+        clip.m_LoadInBackground = c.inBackground;
+        clip.m_SubsoundIndex = 0x01000000;
+        clip.AwakeAfterLoadThreaded();
+        clip.AwakeAfterLoad(3);
+        EXPECT_EQ(clip.m_SubsoundIndex, 0x01000000) << "not refused as it was read: no container was open";
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        SoundChannel channel = clip.CreateChannel(false);
+        for (int i = 0; i < 200 && clip.GetLoadState() != LoadState::Ready; ++i)
+        {
+            GetSoundManager()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(clip.GetLoadState(), LoadState::Ready);
+        EXPECT_EQ(log.CountContaining("AudioClip: sub-sound index 16777216 is not one of the 1 sub-sounds of clips.resS; the first is used"), 1u);
+        EXPECT_EQ(log.CountContaining("Sound could not be played"), 0u);
+        EXPECT_EQ(GetLoadedDataErrorCount(), 1u);
+        EXPECT_TRUE(channel.IsValid());
+    }
+    ResetLoadedDataErrorCount();
 }
 
 // A sub-sound index below 0, or (for a container opened as the clip is
