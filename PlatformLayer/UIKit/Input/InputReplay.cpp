@@ -414,7 +414,7 @@ bool InputReplay::Load(const std::string& path, InputReplay& replay)
     const std::optional<std::string> contents = ReadFileContents(path, &error);
     if (!contents)
     {
-        ErrorString(Format("Input replay %s cannot be read: %s", path.c_str(), error.message.c_str()));
+        ErrorString(Format("Input replay %s cannot be read: it %s", path.c_str(), error.reason.c_str()));
         return false;
     }
     replay = Parse(*contents, path);

@@ -273,7 +273,6 @@ TEST_F(AudioSourceTest, AListenerPauseInBetweenMovesAScheduledStartByItsLength)
 
 TEST_F(AudioSourceTest, APositiveStartTimeCountsUnpausedDSPTime)
 {
-    // (A pause that began at clock 0 would not count: 0 marks "not paused".)
     Mix(1);
     manager->SetListenerPause(true);
     Mix(4);
