@@ -218,15 +218,18 @@ TEST_F(PlayerProcess, AGameServiceDocumentThatCannotBeReadEndsTheRunWithItsReaso
         std::string path;
         std::string reason;
     };
+    const std::string writeOnly = "/proc/sys/vm/compact_memory";
     const Case cases[] = {
         {m_Logs.Join("service"), "is a directory, not a file"},
         {m_Logs.Join("absent.json"), "does not exist (No such file or directory)"},
-        {rootReads ? std::string("/proc/sys/vm/compact_memory") : m_Logs.Join("locked.json"), "cannot be opened (Permission denied)"},
+        {rootReads ? writeOnly : m_Logs.Join("locked.json"), "cannot be opened (Permission denied)"},
         // The kernel refuses a read of the process's memory at address 0.
         {"/proc/self/mem", "could not be read (Input/output error)"},
     };
     for (const Case& c : cases)
     {
+        if (c.path == writeOnly && !std::filesystem::exists(writeOnly))
+            continue; // root on a kernel without the setting: nothing here refuses a reader
         const ChildProcessResult player = RunPlayer({"--frames", "3", "--game-service", c.path});
         EXPECT_EQ(player.status, 1) << c.path << ": " << player.output;
         const std::string line = "--game-service: '" + c.path + "' " + c.reason;
