@@ -711,8 +711,19 @@ def cmd_run(opts):
         if stop.is_set() or (deadline and time.monotonic() > deadline):
             return None
         target, payload, damage = case_plan(opts.seed, index, targets, pristine)
-        case_dir, replay_path = make_case_dir(work, "case-%05d" % index, data_dir, target, payload, None, archive_dir)
-        status, timed_out, output, seconds = runner.execute(case_dir, replay_path)
+        try:
+            case_dir, replay_path = make_case_dir(work, "case-%05d" % index, data_dir, target, payload, None,
+                                                  archive_dir)
+            status, timed_out, output, seconds = runner.execute(case_dir, replay_path)
+        except OSError as failure:
+            # The machine, not the player (a full disk): the run stops as an interrupted one does.
+            with lock:
+                if not stop.is_set():
+                    sys.stderr.write("case %d could not be run: %s\n" % (index, failure))
+            stop.set()
+            runner.stop_all()
+            shutil.rmtree(os.path.join(work, "case-%05d" % index), ignore_errors=True)
+            return None
         if stop.is_set():  # interrupted: the run was killed, its outcome says nothing
             shutil.rmtree(case_dir, ignore_errors=True)
             return None
