@@ -8,9 +8,13 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/IAudio.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/PlayerLoop/PlayerLoopTestSupport.h"
 
 namespace
@@ -106,6 +110,37 @@ TEST_F(Pause, ResigningDeliversThePauseMessageInTheNextFrameAndActivationTheResu
     EXPECT_EQ(Messages(), (EventList{"receiver:OnApplicationPause(0)", "receiver:OnApplicationFocus(1)"}));
     PlayerLoop();
     EXPECT_EQ(Messages().size(), 2u);
+}
+
+// A playable that records the application pauses it is told of.
+class PauseRecordingPlayable : public Playable
+{
+public:
+    void OnApplicationPause(bool paused) override { Events().push_back(std::string("playable:pause(") + (paused ? "1" : "0") + ")"); }
+};
+
+TEST_F(Pause, ThePauseReachesThePlayingGraphsWhichContinueFromTheirTimeAfterTheResume)
+{
+    CreateDirectorManager();
+    PlayableGraph* graph = GetDirectorManager()->CreateGraph();
+    graph->SetTimeUpdateMode(kGraphTimeGameTime);
+    Playable* playable = graph->CreatePlayable<PauseRecordingPlayable>();
+    graph->CreateOutput<ScriptPlayableOutput>("out")->SetSourcePlayable(playable);
+    graph->Play();
+    PlayerLoop();
+    PlayerLoop();
+    const double beforePause = playable->GetTime();
+    EXPECT_GT(beforePause, 0.0);
+    Events().clear();
+    KestuPause(1);
+    EXPECT_EQ(EventsStartingWith({"playable:"}), (EventList{"playable:pause(1)"}));
+    // The shell runs no frame while paused.
+    KestuPause(0);
+    EXPECT_EQ(EventsStartingWith({"playable:"}), (EventList{"playable:pause(1)", "playable:pause(0)"}));
+    EXPECT_EQ(playable->GetTime(), beforePause);
+    PlayerLoop();
+    EXPECT_NEAR(playable->GetTime(), beforePause + GetTimeManager().GetDeltaTime(), 1e-6);
+    DestroyDirectorManager();
 }
 
 TEST_F(Pause, KestuPauseWithoutAQueuedMessageSendsItItself)
