@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Core/Objects/IAudio.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Tests/Support/NullAudio.h"
 
 // A mixer whose clock, rate and block size the test sets.
-class FakeAudio : public IAudio
+class FakeAudio : public NullAudio
 {
 public:
     uint64_t clock = 0;
@@ -21,27 +21,6 @@ public:
     uint64_t GetDSPClock() override { return clock; }
     uint32_t GetOutputSampleRate() override { return sampleRate; }
     uint32_t GetDSPBufferSize() override { return bufferSize; }
-    void SetListenerPause(bool) override {}
-    void SetApplicationPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update() override {}
-    void VideoPlayersOnQuit() override {}
-    void VideoPlayersUpdate() override {}
-    void VideoPlayersOnSceneChange() override {}
-    void VideoPlayersFourthHook() override {}
-    void VideoPlayersFifthHook() override {}
-    AudioClip* CreateAudioClipFromDownload(AudioDownloadSource*, const char*, bool, bool, int32_t) override { return nullptr; }
-    bool IsDownloadTypeSupported(const char*) override { return false; }
-    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateAudioCustomFilter(VurdelBehaviour*) override { return nullptr; }
-    void DestroyAudioCustomFilter(AudioCustomFilter*) override {}
-    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    int32_t SetDSPBypass(FMOD::DSP*, bool) override { return 0; }
-    void ApplyAudioSettings(int) override {}
-    bool SelectOutputDevice(const uint8_t*) override { return false; }
-    void SetOutputDeviceGUID(const uint8_t*) override {}
-    int32_t GetOutputDriverCount() override { return 0; }
-    bool IsAudioDisabled() override { return false; }
 };
 
 // A playable that counts its prepare and process steps and records play-state changes.

@@ -6,7 +6,6 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/Objects/IAudio.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
@@ -16,38 +15,16 @@
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/PlayerLoop/PlayerLoopTestSupport.h"
+#include "Tests/Support/NullAudio.h"
 
 namespace
 {
 using EventList = std::vector<std::string>;
 
-class RecordingAudio : public IAudio
+class RecordingAudio : public NullAudio
 {
 public:
     void SetApplicationPause(bool paused) override { Events().push_back(std::string("audio:pause(") + (paused ? "1" : "0") + ")"); }
-    void SetListenerPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update() override {}
-    uint64_t GetDSPClock() override { return 0; }
-    uint32_t GetOutputSampleRate() override { return 0; }
-    uint32_t GetDSPBufferSize() override { return 0; }
-    void VideoPlayersOnQuit() override {}
-    void VideoPlayersUpdate() override {}
-    void VideoPlayersOnSceneChange() override {}
-    void VideoPlayersFourthHook() override {}
-    void VideoPlayersFifthHook() override {}
-    AudioClip* CreateAudioClipFromDownload(AudioDownloadSource*, const char*, bool, bool, int32_t) override { return nullptr; }
-    bool IsDownloadTypeSupported(const char*) override { return false; }
-    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateAudioCustomFilter(VurdelBehaviour*) override { return nullptr; }
-    void DestroyAudioCustomFilter(AudioCustomFilter*) override {}
-    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    int32_t SetDSPBypass(FMOD::DSP*, bool) override { return 0; }
-    void ApplyAudioSettings(int) override {}
-    bool SelectOutputDevice(const uint8_t*) override { return false; }
-    void SetOutputDeviceGUID(const uint8_t*) override {}
-    int32_t GetOutputDriverCount() override { return 0; }
-    bool IsAudioDisabled() override { return true; }
 };
 
 void RecordPauseChanged(bool byApplication) { Events().push_back(std::string("callback:pauseChanged(") + (byApplication ? "1" : "0") + ")"); }
