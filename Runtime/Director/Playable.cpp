@@ -190,31 +190,20 @@ bool Playable::ConnectOutput(Playable* playable, int32_t index)
     return true;
 }
 
-bool Playable::DisconnectInput(int32_t index)
+bool Playable::EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, const char* invalidMessage)
 {
-    dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
-    if (index < 0 || static_cast<size_t>(index) >= inputs.size())
+    if (index < 0 || static_cast<size_t>(index) >= ports.size())
     {
-        LogPortError("Attempt to disconnect invalid input (%d)", index);
+        LogPortError(invalidMessage, index);
         return false;
     }
-    inputs[index] = {1.0f, nullptr};
+    ports[index] = {1.0f, nullptr};
     m_Flags |= kPlayableConnectionsChanged;
     return true;
 }
 
-bool Playable::DisconnectOutput(int32_t index)
-{
-    dynamic_array<PlayablePort>& outputs = m_Connections->outputs;
-    if (index < 0 || static_cast<size_t>(index) >= outputs.size())
-    {
-        LogPortError("Attempt to disconnect invalid output (%d)", index);
-        return false;
-    }
-    outputs[index] = {1.0f, nullptr};
-    m_Flags |= kPlayableConnectionsChanged;
-    return true;
-}
+bool Playable::DisconnectInput(int32_t index) { return EmptyPort(m_Connections->inputs, index, "Attempt to disconnect invalid input (%d)"); }
+bool Playable::DisconnectOutput(int32_t index) { return EmptyPort(m_Connections->outputs, index, "Attempt to disconnect invalid output (%d)"); }
 
 void Playable::Disconnect(int32_t index)
 {

@@ -101,6 +101,8 @@ private:
     friend class PlayableGraph;
 
     void GrowInputs();
+    // Empties a valid port (weight back to 1) or logs the message with the index.
+    bool EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, const char* invalidMessage);
 
     Playable* m_Previous = nullptr; // the graph's playables list
     Playable* m_Next = nullptr;
