@@ -107,7 +107,6 @@ private:
     Playable* m_Previous = nullptr; // the graph's playables list
     Playable* m_Next = nullptr;
     PlayableConnections* m_Connections;
-    void* m_PropertyEvaluator = nullptr;
     uint64_t m_LastFrameId = ~0ull;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;

@@ -15,6 +15,7 @@
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/PlayerLoop/PlayerLoopTestSupport.h"
+#include "Tests/Runtime/Time/ManualClock.h"
 #include "Tests/Support/NullAudio.h"
 
 namespace
@@ -98,14 +99,21 @@ public:
 
 TEST_F(Pause, ThePauseReachesThePlayingGraphsWhichContinueFromTheirTimeAfterTheResume)
 {
+    ManualClock clock;
+    InstallManager<TimeManager>(kManagerSlotTimeManager);
+    // The runtime initialisation of this binary may have made the manager already.
+    const bool ownManager = GetDirectorManager() == nullptr;
     CreateDirectorManager();
     PlayableGraph* graph = GetDirectorManager()->CreateGraph();
     graph->SetTimeUpdateMode(kGraphTimeGameTime);
     Playable* playable = graph->CreatePlayable<PauseRecordingPlayable>();
     graph->CreateOutput<ScriptPlayableOutput>("out")->SetSourcePlayable(playable);
     graph->Play();
-    PlayerLoop();
-    PlayerLoop();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock.now += 0.02;
+        PlayerLoop();
+    }
     const double beforePause = playable->GetTime();
     EXPECT_GT(beforePause, 0.0);
     Events().clear();
@@ -115,9 +123,17 @@ TEST_F(Pause, ThePauseReachesThePlayingGraphsWhichContinueFromTheirTimeAfterTheR
     KestuPause(0);
     EXPECT_EQ(EventsStartingWith({"playable:"}), (EventList{"playable:pause(1)", "playable:pause(0)"}));
     EXPECT_EQ(playable->GetTime(), beforePause);
+    clock.now += 5.0; // the time spent paused does not count
     PlayerLoop();
+    EXPECT_LT(GetTimeManager().GetDeltaTime(), 1.0f);
     EXPECT_NEAR(playable->GetTime(), beforePause + GetTimeManager().GetDeltaTime(), 1e-6);
-    DestroyDirectorManager();
+    if (ownManager)
+        DestroyDirectorManager();
+    else
+    {
+        GetDirectorManager()->DestroyGraph(graph->GetHandle());
+        GetDirectorManager()->ApplyPendingOperations();
+    }
 }
 
 TEST_F(Pause, KestuPauseWithoutAQueuedMessageSendsItItself)
