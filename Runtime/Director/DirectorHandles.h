@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Threads/AtomicWord.h"
+#include "Runtime/Director/DirectorLimits.h"
 
 class Playable;
 class PlayableGraph;
@@ -25,10 +26,6 @@ enum DirectorHandleKind
     kOutputHandleNodes,
     kDirectorHandleKindCount
 };
-
-// The version of a node made on demand; pre-filled playable nodes start one above.
-constexpr uint32_t kHandleNodeFirstVersion = 10;
-constexpr int kPrefilledPlayableHandleNodes = 128;
 
 // Any thread.
 DirectorHandleNode* AcquireDirectorHandleNode(DirectorHandleKind kind);

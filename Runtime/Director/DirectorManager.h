@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Director/DirectorHandles.h"
+#include "Runtime/Director/DirectorLimits.h"
 #include "Runtime/Director/PlayableOutput.h"
 
 class AtomicStack;
@@ -44,9 +45,6 @@ enum DirectorGraphOperationKind : int32_t
     kGraphOperationStop = 1,
     kGraphOperationDestroy = 2,
 };
-
-constexpr int kDirectorPhaseCount = 7;
-constexpr int kMaxOperationDrains = 10;
 
 // Owns every playable graph and evaluates the playing ones in their phase.
 // Main thread; multi-threaded graphs are evaluated as jobs, one per graph.

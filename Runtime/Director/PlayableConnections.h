@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Threads/AtomicWord.h"
+#include "Runtime/Director/DirectorLimits.h"
 
 class Playable;
 
@@ -24,7 +25,6 @@ struct PlayableConnections
     PlayableConnections* allNext; // every record made, for the final release
 };
 
-constexpr int kConnectionSizeClassCount = 5;
 constexpr int ConnectionClassCapacity(int sizeClass) { return 4 << sizeClass; }
 
 // The shared pool of connection records, one free list per size class.
