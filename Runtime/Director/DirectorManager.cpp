@@ -105,6 +105,7 @@ void DirectorManager::DestroyGraph(PlayableGraphHandle handle)
         return;
     ReleaseDirectorHandleNode(kGraphHandleNodes, graph->m_HandleNode);
     graph->m_HandleNode = nullptr;
+    graph->m_Flags |= kGraphDestroyQueued;
     QueueOperation(graph, kGraphOperationDestroy);
 }
 

@@ -42,6 +42,8 @@ PlayableGraph::~PlayableGraph() { ReleaseDirectorHandleNode(kGraphHandleNodes, m
 
 PlayableGraphHandle PlayableGraph::GetHandle()
 {
+    if ((m_Flags & kGraphDestroyQueued) != 0)
+        return PlayableGraphHandle();
     if (m_HandleNode == nullptr)
     {
         m_HandleNode = AcquireDirectorHandleNode(kGraphHandleNodes);

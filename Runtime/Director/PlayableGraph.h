@@ -21,6 +21,7 @@ enum PlayableGraphFlags : uint8_t
     kGraphPlaying = 0x1,
     kGraphDeferredEvaluation = 0x2,
     kGraphMultiThreaded = 0x4,
+    kGraphDestroyQueued = 0x8, // its handle was released: it hands out no new one
 };
 
 constexpr uint64_t kGraphFirstFrameId = 0xDEADBEEF;
@@ -36,6 +37,7 @@ public:
     PlayableGraph(const PlayableGraph&) = delete;
     PlayableGraph& operator=(const PlayableGraph&) = delete;
 
+    // The null handle once the graph is queued for destruction.
     PlayableGraphHandle GetHandle();
     void Play();
     void Stop();

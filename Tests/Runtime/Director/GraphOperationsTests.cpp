@@ -102,6 +102,7 @@ TEST_F(GraphOperations, DestroyGraphInvalidatesItsHandleAtOnce)
     EXPECT_TRUE(handle.IsValid());
     Manager().DestroyGraph(handle);
     EXPECT_FALSE(handle.IsValid());
+    EXPECT_FALSE(graph->GetHandle().IsValid());
     EXPECT_EQ(Manager().GetGraphCount(), 1);
     Manager().DestroyGraph(handle); // stale: ignored, never freed twice
     Manager().ApplyPendingOperations();
