@@ -1,14 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/TextRendering/TextTestSupport.h"
+#include "Tests/Support/Scripting/MissingEngineEntries.h"
 
 namespace
 {
@@ -141,5 +150,59 @@ TEST_F(TextBindings, TextMeshColourIsClampedAndRoundedToBytes)
     EXPECT_EQ(mesh.GetText(), core::string("Score"));
     TextMeshBindings::set_fontSize(managed, 24);
     EXPECT_EQ(mesh.GetFontSize(), 24);
+}
+}
+
+namespace
+{
+std::vector<ScriptingObjectPtr>& RebuiltFonts()
+{
+    static std::vector<ScriptingObjectPtr> fonts;
+    return fonts;
+}
+
+void Font_InvokeTextureRebuilt_Internal(VurdelObject* font) { RebuiltFonts().push_back(font); }
+
+// A stand-in for the engine image's Font entry point, which records the
+// fonts it is called with.
+ScriptingImagePtr RebuiltRecorderImage()
+{
+    static ScriptingImagePtr image = [] {
+        vurdel::ImageBuilder builder("Assembly - TextBindings.dll", "KestuEngine");
+        builder.Class("public sealed class KestuEngine.Font : Object")
+            .Method<&Font_InvokeTextureRebuilt_Internal>("private static void InvokeTextureRebuilt_Internal(Font font)");
+        std::string error;
+        VurdelImage* built = builder.Build(&error);
+        if (built == nullptr)
+        {
+            std::fprintf(stderr, "the text binding test image did not build: %s\n", error.c_str());
+            std::abort();
+        }
+        return built;
+    }();
+    return image;
+}
+
+using TextureRebuiltHook = TextBindings;
+
+TEST_F(TextureRebuiltHook, AGrowingAtlasTellsTheScriptOnceAndAFontWithoutAScriptObjectTellsNoOne)
+{
+    FillMissingTextRenderingModuleEntries(RebuiltRecorderImage());
+    ASSERT_NE(GetTextRenderingModuleScriptingClasses().font_InvokeTextureRebuilt_Internal, nullptr);
+    std::vector<uint16_t> text;
+    for (uint16_t c = 0x21; c < 0x21 + 150; ++c)
+        text.push_back(c);
+
+    TextRendering::Font& withoutScript = MakeDejaVu(32);
+    RebuiltFonts().clear();
+    ASSERT_TRUE(withoutScript.GetImpl().CacheFontForText(text.data(), static_cast<int32_t>(text.size()), 0, 0, nullptr, 1.0f));
+    EXPECT_TRUE(RebuiltFonts().empty());
+
+    TextRendering::Font& font = MakeDejaVu(32);
+    ScriptingObjectPtr managed = Wrap(font);
+    RebuiltFonts().clear();
+    ASSERT_TRUE(font.GetImpl().CacheFontForText(text.data(), static_cast<int32_t>(text.size()), 0, 0, nullptr, 1.0f));
+    ASSERT_EQ(RebuiltFonts().size(), 1u);
+    EXPECT_EQ(RebuiltFonts()[0], managed);
 }
 }
