@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -13,6 +15,8 @@
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/TextRendering/UIVertex.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextMesh.h"
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
@@ -163,14 +167,29 @@ std::vector<ScriptingObjectPtr>& RebuiltFonts()
 
 void Font_InvokeTextureRebuilt_Internal(VurdelObject* font) { RebuiltFonts().push_back(font); }
 
-// A stand-in for the engine image's Font entry point, which records the
-// fonts it is called with.
-ScriptingImagePtr RebuiltRecorderImage()
+// Stand-ins for the engine image's text classes: the Font entry point,
+// which records the fonts it is called with, and the list element records.
+ScriptingImagePtr TextClassesImage()
 {
     static ScriptingImagePtr image = [] {
         vurdel::ImageBuilder builder("Assembly - TextBindings.dll", "KestuEngine");
         builder.Class("public sealed class KestuEngine.Font : Object")
             .Method<&Font_InvokeTextureRebuilt_Internal>("private static void InvokeTextureRebuilt_Internal(Font font)");
+        builder.Class("public struct KestuEngine.UIVertex")
+            .Field("public Vector3 position")
+            .Field("public Vector3 normal")
+            .Field("public Color32 color")
+            .Field("public Vector2 uv0")
+            .Field("public Vector2 uv1")
+            .Field("public Vector2 uv2")
+            .Field("public Vector2 uv3")
+            .Field("public Vector4 tangent");
+        builder.Class("public struct KestuEngine.UICharInfo").Field("public Vector2 cursorPos").Field("public float charWidth");
+        builder.Class("public struct KestuEngine.UILineInfo")
+            .Field("public int startCharIdx")
+            .Field("public int height")
+            .Field("public float topY")
+            .Field("public float leading");
         std::string error;
         VurdelImage* built = builder.Build(&error);
         if (built == nullptr)
@@ -187,7 +206,7 @@ using TextureRebuiltHook = TextBindings;
 
 TEST_F(TextureRebuiltHook, AGrowingAtlasTellsTheScriptOnceAndAFontWithoutAScriptObjectTellsNoOne)
 {
-    FillMissingTextRenderingModuleEntries(RebuiltRecorderImage());
+    FillMissingTextRenderingModuleEntries(TextClassesImage());
     ASSERT_NE(GetTextRenderingModuleScriptingClasses().font_InvokeTextureRebuilt_Internal, nullptr);
     std::vector<uint16_t> text;
     for (uint16_t c = 0x21; c < 0x21 + 150; ++c)
@@ -204,5 +223,55 @@ TEST_F(TextureRebuiltHook, AGrowingAtlasTellsTheScriptOnceAndAFontWithoutAScript
     ASSERT_TRUE(font.GetImpl().CacheFontForText(text.data(), static_cast<int32_t>(text.size()), 0, 0, nullptr, 1.0f));
     ASSERT_EQ(RebuiltFonts().size(), 1u);
     EXPECT_EQ(RebuiltFonts()[0], managed);
+}
+}
+
+namespace
+{
+template <class T>
+std::vector<T> ListElements(ScriptingObjectPtr managed)
+{
+    const VurdelList* list = reinterpret_cast<const VurdelList*>(managed);
+    std::vector<T> values;
+    for (int32_t i = 0; i < list->size; ++i)
+        values.push_back(*static_cast<const T*>(ScriptingArrayElementAddress(list->items, i, sizeof(T))));
+    return values;
+}
+
+TEST_F(TextBindings, ThePopulatedRecordsAreCopiedIntoTheScriptLists)
+{
+    FillMissingTextRenderingModuleEntries(TextClassesImage());
+    const TextRenderingModuleScriptingClasses& classes = GetTextRenderingModuleScriptingClasses();
+    ASSERT_NE(classes.uIVertex, nullptr);
+    ASSERT_NE(classes.uICharInfo, nullptr);
+    ASSERT_NE(classes.uILineInfo, nullptr);
+    TextRendering::Font& font = MakeDejaVu(16);
+    ScriptingObjectPtr generator = NewGenerator();
+    const ColorRGBAf white(1, 1, 1, 1);
+    uint32_t errors = 0;
+    ASSERT_TRUE(TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(generator, String("ab\ncd"), Wrap(font), &white, 16, 1.0f, 1.0f, 0, false,
+                                                                          false, 0, 0, 1, 1, true, 0, 200.0f, 50.0f, 0.5f, 0.5f, false, false,
+                                                                          &errors));
+    const TextRendering::TextGenerator& record = *NativeOf<TextRendering::TextGenerator>(generator);
+
+    ScriptingObjectPtr vertices = vurdel::NewList(classes.uIVertex);
+    ScriptingObjectPtr characters = vurdel::NewList(classes.uICharInfo);
+    ScriptingObjectPtr lines = vurdel::NewList(classes.uILineInfo);
+    TextGeneratorBindings::GetVerticesInternal(generator, vertices);
+    TextGeneratorBindings::GetCharactersInternal(generator, characters);
+    TextGeneratorBindings::GetLinesInternal(generator, lines);
+
+    const std::vector<UIVertex> readVertices = ListElements<UIVertex>(vertices);
+    ASSERT_EQ(readVertices.size(), record.vertices.size());
+    ASSERT_FALSE(readVertices.empty());
+    EXPECT_EQ(std::memcmp(readVertices.data(), record.vertices.data(), sizeof(UIVertex) * readVertices.size()), 0);
+    const std::vector<UICharInfo> readCharacters = ListElements<UICharInfo>(characters);
+    ASSERT_EQ(readCharacters.size(), 6u);
+    EXPECT_EQ(readCharacters[1].cursorPos.x, record.characters[1].cursorPos.x);
+    EXPECT_EQ(readCharacters[1].charWidth, record.characters[1].charWidth);
+    const std::vector<UILineInfo> readLines = ListElements<UILineInfo>(lines);
+    ASSERT_EQ(readLines.size(), 2u);
+    EXPECT_EQ(readLines[1].startCharIdx, 3);
+    EXPECT_EQ(readLines[1].topY, record.lines[1].topY);
 }
 }
