@@ -1,5 +1,7 @@
-// kestu-content --out DIR [--archive]: writes the player's data into DIR/Data/,
-// with --archive packed into DIR/Data/data.kestu3d.
+// kestu-content --out DIR [--archive] [--first-level camera|shadow]: writes the
+// player's data into DIR/Data/, with --archive packed into DIR/Data/data.kestu3d;
+// --first-level puts a fixture level (one unlit cube, or a lit slab and cube
+// with the sun's shadow) in place of the game's first scene.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -9,14 +11,16 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Tools/Content/CameraFixtureScene.h"
 #include "Tools/Content/PlayerDataArchive.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/ShadowFixtureScene.h"
 
 namespace
 {
 int Usage(const char* problem)
 {
-    std::fprintf(stderr, "kestu-content: %s\nusage: kestu-content --out DIR [--archive]\n", problem);
+    std::fprintf(stderr, "kestu-content: %s\nusage: kestu-content --out DIR [--archive] [--first-level camera|shadow]\n", problem);
     return 1;
 }
 }
@@ -25,17 +29,22 @@ int main(int argc, char** argv)
 {
     std::string out;
     bool archive = false;
+    std::string firstLevel;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
             out = argv[++i];
         else if (std::strcmp(argv[i], "--archive") == 0)
             archive = true;
+        else if (std::strcmp(argv[i], "--first-level") == 0 && i + 1 < argc)
+            firstLevel = argv[++i];
         else
             return Usage((std::string("unknown argument ") + argv[i]).c_str());
     }
     if (out.empty())
         return Usage("--out is missing");
+    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow")
+        return Usage(("unknown first level " + firstLevel).c_str());
 
     // The object model as the player starts it: the same classes, managers
     // and transfer functions write what the player reads. The scripting
@@ -49,6 +58,11 @@ int main(int argc, char** argv)
 
     std::string error;
     bool written = WritePlayerData(out + "/" + kDataFolderName, error);
+    if (written && !firstLevel.empty())
+    {
+        const std::string level = out + "/" + kDataFolderName + "/" + kFirstSceneName;
+        written = firstLevel == "camera" ? WriteCameraFixtureScene(level, error) : WriteShadowFixtureScene(level, error);
+    }
     if (written)
         written = WriteInfoPropertyList(out + "/Info.plist", error);
     if (written && archive)
