@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Loading/LoadedObjectChecks.h"

@@ -3,7 +3,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
+#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteRendererStandIn.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
@@ -25,6 +25,7 @@ constexpr int kQuietAwakeModes = 0xD;
 constexpr int kRectTransformBindingKind = 28;
 
 ReapplyDrivenPropertiesFunction s_ReapplyDrivenProperties = nullptr;
+SpriteRectFunction s_SpriteRect = nullptr;
 RectTransformPropertyBinding* s_PropertyBinding = nullptr;
 
 void OnTransformChangedMessage(Object* receiver, int, MessageData& data)
@@ -60,6 +61,7 @@ Vector2f PivotPoint(const Rectf& r, const Vector2f& pivot) { return {r.x + r.wid
 } // namespace
 
 void SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function) { s_ReapplyDrivenProperties = function; }
+void SetSpriteRectFunction(SpriteRectFunction function) { s_SpriteRect = function; }
 
 RectTransform::RectTransform(MemoryLabel label) : Transform(label) {}
 RectTransform::~RectTransform() = default;
@@ -93,19 +95,22 @@ void RectTransform::ResetToDefaults()
     const SpriteRenderer* renderer = static_cast<const SpriteRenderer*>(m_GameObject->QueryComponentByType(&NativeType::SpriteRenderer));
     if (renderer == nullptr)
         return;
-    const Sprite* sprite = renderer->m_Sprite;
+    const Object* sprite = renderer->m_Sprite;
     if (sprite == nullptr)
     {
         SetSizeDelta(Vector2f(1.0f, 1.0f));
         return;
     }
-    const float width = sprite->m_Rect.width / sprite->m_PixelsToUnits;
-    const float height = sprite->m_Rect.height / sprite->m_PixelsToUnits;
-    SetSizeDelta(Vector2f(width, height));
-    if (width != 0.0f && height != 0.0f)
+    if (s_SpriteRect == nullptr)
+        return;
+    Vector2f size(0.0f, 0.0f);
+    AABB bounds(Vector3f::zero, Vector3f::zero);
+    s_SpriteRect(*sprite, size, bounds);
+    SetSizeDelta(size);
+    if (size.x != 0.0f && size.y != 0.0f)
     {
-        const Vector3f lower = sprite->m_Bounds.m_Center - sprite->m_Bounds.m_Extent;
-        SetPivot(Vector2f(-lower.x / width, -lower.y / height));
+        const Vector3f lower = bounds.m_Center - bounds.m_Extent;
+        SetPivot(Vector2f(-lower.x / size.x, -lower.y / size.y));
     }
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
 
@@ -11,6 +12,12 @@ class RectTransform;
 // scripting bridge installs it. Called only while the scripting manager exists.
 using ReapplyDrivenPropertiesFunction = void (*)(RectTransform& transform);
 void SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function);
+
+// A sprite's size in world units and its local bounds, for the rect
+// transform of a sprite renderer's game object; the sprites library installs
+// it (null: sprites are unknown and the rect is left as it is).
+using SpriteRectFunction = void (*)(const Object& sprite, Vector2f& size, AABB& bounds);
+void SetSpriteRectFunction(SpriteRectFunction function);
 
 // UpdateRect result bits.
 enum RectTransformUpdateBits : uint32_t

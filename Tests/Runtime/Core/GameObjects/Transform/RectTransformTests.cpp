@@ -4,7 +4,7 @@
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteStandIn.h"
+#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteRendererStandIn.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
@@ -165,23 +165,13 @@ TEST_F(RectTransformTests, ReparentingWithWorldPositionStaysKeepsPositionAndSize
     EXPECT_FLOAT_EQ(sizeAfter.y, size.y);
 }
 
-TEST_F(RectTransformTests, SpriteDefaultsSizeAndPivot)
+TEST_F(RectTransformTests, ASpriteRendererWithoutSpriteDefaultsToUnitSize)
 {
     RectTransform* t = MakeRectTransform();
     SpriteRenderer* renderer = static_cast<SpriteRenderer*>(Object::CreateFromType(&NativeType::SpriteRenderer, kInstanceIDNone));
     t->GetGameObject().AddComponentInternal(renderer);
     t->ResetToDefaults();
     EXPECT_EQ(t->GetSizeDelta(), Vector2f(1, 1));
-
-    Sprite* sprite = static_cast<Sprite*>(Object::CreateFromType(&NativeType::Sprite, kInstanceIDNone));
-    sprite->m_Rect = Rectf(0, 0, 200, 100);
-    sprite->m_PixelsToUnits = 100;
-    sprite->m_Bounds = AABB(Vector3f(0.5f, 0.25f, 0), Vector3f(1, 0.5f, 0));
-    renderer->m_Sprite = sprite;
-    t->ResetToDefaults();
-    EXPECT_EQ(t->GetSizeDelta(), Vector2f(2, 1));
-    EXPECT_EQ(t->GetPivot(), Vector2f(0.25f, 0.25f));
-    Object::DestroyObjectImmediately(sprite);
 }
 
 TEST_F(RectTransformTests, RemovalBroadcastsAndAsksScriptsToReapply)

@@ -1,0 +1,123 @@
+#include "Runtime/Graphics/Sprites/Sprite.h"
+
+#include <algorithm>
+
+#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Containers/VersionedIndexPool.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+
+namespace
+{
+struct SpriteIDPool : VersionedIndexPool
+{
+    SpriteIDPool() : VersionedIndexPool(kMemUtility) {}
+};
+RuntimeStatic<SpriteIDPool> s_SpriteIDGenerator("SpriteIDGenerator", "Sprite", kMemResource, true, 0, 16);
+
+// What a rect transform on a sprite renderer's game object takes its size
+// and pivot from.
+void GetSpriteRect(const Object& object, Vector2f& size, AABB& bounds)
+{
+    if (!object.IsDerivedFrom(Sprite::GetTypeRecordStatic()))
+        return;
+    const Sprite& sprite = static_cast<const Sprite&>(object);
+    size = Vector2f(sprite.m_Rect.width / sprite.m_PixelsToUnits, sprite.m_Rect.height / sprite.m_PixelsToUnits);
+    bounds = sprite.GetBounds();
+}
+void InstallSpriteRect(void*) { SetSpriteRectFunction(&GetSpriteRect); }
+void RemoveSpriteRect(void*) { SetSpriteRectFunction(nullptr); }
+const RegisterRuntimeInitializeAndCleanup s_SpriteRect(&InstallSpriteRect, &RemoveSpriteRect);
+} // namespace
+
+Sprite::Sprite(MemoryLabel label) : NamedObject(label), m_AtlasTags(label), m_PhysicsShape(label) {}
+
+Sprite::~Sprite()
+{
+    if (m_SpriteID != 0 && s_SpriteIDGenerator.Get() != nullptr)
+        s_SpriteIDGenerator->ReleaseIndex(m_SpriteID);
+}
+
+void Sprite::MainThreadCleanup()
+{
+    m_RD.Release();
+    if (m_SpriteID != 0 && s_SpriteIDGenerator.Get() != nullptr)
+        s_SpriteIDGenerator->ReleaseIndex(m_SpriteID);
+    m_SpriteID = 0;
+    Super::MainThreadCleanup();
+}
+
+void Sprite::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (m_SpriteID == 0 && s_SpriteIDGenerator.Get() != nullptr)
+        m_SpriteID = s_SpriteIDGenerator->AllocateIndex();
+}
+
+bool Sprite::PrepareRenderData()
+{
+    if (m_RD.texture.Get() == nullptr)
+        return false;
+    m_RD.UpdateMesh(m_Pivot, m_Rect);
+    m_RD.CreateMeshBuffers();
+    return true;
+}
+
+AABB Sprite::GetBounds(const Vector2f& position, bool flipX, bool flipY) const
+{
+    const float ppu = m_PixelsToUnits;
+    const float halfWidth = m_Rect.width / ppu * 0.5f;
+    const float halfHeight = m_Rect.height / ppu * 0.5f;
+    const float offsetX = m_Offset.x / ppu;
+    const float offsetY = m_Offset.y / ppu;
+    float minX = -halfWidth - offsetX + position.x, maxX = halfWidth - offsetX + position.x;
+    float minY = -halfHeight - offsetY + position.y, maxY = halfHeight - offsetY + position.y;
+    if (flipX)
+    {
+        const float a = minX;
+        minX = -maxX;
+        maxX = -a;
+    }
+    if (flipY)
+    {
+        const float a = minY;
+        minY = -maxY;
+        maxY = -a;
+    }
+    return AABB(Vector3f((minX + maxX) * 0.5f, (minY + maxY) * 0.5f, 0.0f), Vector3f((maxX - minX) * 0.5f, (maxY - minY) * 0.5f, 0.1f));
+}
+
+Vector4f Sprite::GetPadding() const
+{
+    const Rectf& tr = m_RD.textureRect;
+    const Vector2f& to = m_RD.textureRectOffset;
+    return Vector4f(to.x, to.y, m_Rect.width - (to.x + tr.width), m_Rect.height - (to.y + tr.height));
+}
+
+Vector4f Sprite::GetOuterUV() const
+{
+    const Texture2D* texture = m_RD.texture.Get();
+    if (texture == nullptr)
+        return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
+    const float sx = texture->GetTexelSizeX(), sy = texture->GetTexelSizeY();
+    const Rectf& tr = m_RD.textureRect;
+    return Vector4f(tr.x * sx, tr.y * sy, (tr.x + tr.width) * sx, (tr.y + tr.height) * sy);
+}
+
+Vector4f Sprite::GetInnerUV() const
+{
+    const Texture2D* texture = m_RD.texture.Get();
+    if (texture == nullptr)
+        return Vector4f(0.0f, 0.0f, 1.0f, 1.0f);
+    const float sx = texture->GetTexelSizeX(), sy = texture->GetTexelSizeY();
+    const Rectf& tr = m_RD.textureRect;
+    const Vector2f& to = m_RD.textureRectOffset;
+    const Rectf& r = m_Rect;
+    const Vector4f& b = m_Border;
+    return Vector4f(sx * (tr.x + b.x - to.x), sy * (tr.y + b.y - to.y), sx * (tr.x + tr.width - (b.z - (r.width - (to.x + tr.width)))),
+                    sy * (tr.y + tr.height - (b.w - (r.height - (to.y + tr.height)))));
+}
+
+KESTU_REGISTER_NATIVE_CLASS(Sprite);
