@@ -39,6 +39,16 @@ struct Matrix4x4_t
     float m00, m10, m20, m30, m01, m11, m21, m31, m02, m12, m22, m32, m03, m13, m23, m33;
 };
 
+struct Color_t
+{
+    float r, g, b, a;
+};
+
+struct Color32_t
+{
+    uint8_t r, g, b, a;
+};
+
 struct Rect_t
 {
     float x, y, width, height;
