@@ -177,7 +177,6 @@ TestEngineImage Build()
     // The engine classes the tests need that the engine image does not
     // declare yet, in the engine's namespace, resolving against its classes.
     vurdel::ImageBuilder builder("Assembly - EngineTestExtras.dll", "KestuEngine");
-    builder.Class("public class KestuEngine.Texture : Object");
     builder.Class("public class KestuEngine.RenderTexture : Texture");
     builder.Class("public sealed class KestuEngine.BitStream");
     {
@@ -204,8 +203,6 @@ TestEngineImage Build()
         .Method<&AttributeHelperEngine_GetRequiredComponents>("public static Type[] GetRequiredComponents(Type type)");
 
     // The value types and wrapper classes that script fields hold.
-    builder.Class("public struct KestuEngine.Color").Field("public float r").Field("public float g").Field("public float b").Field("public float a");
-    builder.Class("public struct KestuEngine.Color32").Field("public byte r").Field("public byte g").Field("public byte b").Field("public byte a");
     builder.Class("public struct KestuEngine.Bounds").Field("private Vector3 m_Center").Field("private Vector3 m_Extents");
     builder.Class("public struct KestuEngine.LayerMask").Field("private int m_Mask");
     builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
