@@ -8,6 +8,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableScriptCallbacks.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 
@@ -161,6 +162,22 @@ void Playable::ProcessFrame(int32_t index, const FrameData& frame, void* userDat
     (void)index;
     if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
         CallScript(callbacks->processFrame, &frame, userData, true);
+}
+
+void Playable::ForwardToInputs(void* a, void* b)
+{
+    for (const PlayablePort& input : m_Connections->inputs)
+    {
+        if (IsPlayable(input.playable))
+            input.playable->ForwardToInputs(a, b);
+    }
+}
+
+ScriptingClassPtr Playable::GetScriptClass() const
+{
+    if (ScriptingObjectPtr instance = m_ScriptInstance.Resolve())
+        return ScriptingObjectGetClass(instance);
+    return GetCoreModuleScriptingClasses().playable;
 }
 
 void Playable::Cleanup()

@@ -58,7 +58,12 @@ public:
     virtual double GetTime() const { return m_Time; }
     virtual void SetPlayState(int32_t state) { m_PlayState = state; }
     virtual int32_t GetPlayState() const { return m_PlayState; }
+    // Calls the same slot on every connected input, nothing else.
+    virtual void ForwardToInputs(void* a, void* b);
     virtual void ProcessFrame(int32_t index, const FrameData& frame, void* userData);
+    // The script instance's class, else the managed Playable class.
+    virtual ScriptingClassPtr GetScriptClass() const;
+    virtual bool IsOfClass(ScriptingClassPtr klass) const { return klass == GetScriptClass(); }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnPlayStateChanged(int32_t state) { (void)state; }
     virtual void Cleanup();

@@ -4,6 +4,7 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Director/PlayableScriptCallbacks.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Tests/Runtime/Director/DirectorTestSupport.h"
 
@@ -220,5 +221,45 @@ TEST_F(PlayableScriptCallbacksTest, APlayableWithoutAScriptInstanceCallsNothingA
     EXPECT_EQ(playable->GetScriptCallbacks(), 0);
     EXPECT_TRUE(playable->CanRunMultiThreaded());
     EXPECT_TRUE(s_Calls.empty());
+}
+TEST_F(PlayableScriptCallbacksTest, TheScriptClassIsTheInstancesOrThePlayableClass)
+{
+    PlayableGraph* graph = Manager().CreateGraph();
+    Playable* script = graph->CreatePlayable<Playable>(NewRecorder(1), kPlayableTypeGeneric);
+    Playable* plain = graph->CreatePlayable<Playable>();
+    EXPECT_EQ(script->GetScriptClass(), vurdel::ClassOf<Recorder_t>());
+    EXPECT_TRUE(script->IsOfClass(vurdel::ClassOf<Recorder_t>()));
+    EXPECT_FALSE(script->IsOfClass(vurdel::ClassOf<Behaviour_t>()));
+    EXPECT_EQ(plain->GetScriptClass(), GetCoreModuleScriptingClasses().playable);
+    EXPECT_FALSE(plain->IsOfClass(vurdel::ClassOf<Recorder_t>()));
+}
+
+// Counts the forwarded calls that reach it.
+class ForwardCountingPlayable : public Playable
+{
+public:
+    int forwarded = 0;
+    void ForwardToInputs(void* a, void* b) override
+    {
+        ++forwarded;
+        Playable::ForwardToInputs(a, b);
+    }
+};
+
+TEST_F(PlayableScriptCallbacksTest, ForwardingReachesEveryConnectedInputOnce)
+{
+    PlayableGraph* graph = Manager().CreateGraph();
+    auto* root = graph->CreatePlayable<ForwardCountingPlayable>();
+    Playable* middle = graph->CreatePlayable<Playable>();
+    auto* direct = graph->CreatePlayable<ForwardCountingPlayable>();
+    auto* deep = graph->CreatePlayable<ForwardCountingPlayable>();
+    ASSERT_TRUE(ConnectPlayables(middle, root, 0, -1));
+    ASSERT_TRUE(ConnectPlayables(direct, root, 0, -1));
+    ASSERT_TRUE(ConnectPlayables(deep, middle, 0, -1));
+    root->SetInputCount(4); // empty slots are skipped
+    root->ForwardToInputs(nullptr, nullptr);
+    EXPECT_EQ(root->forwarded, 1);
+    EXPECT_EQ(direct->forwarded, 1);
+    EXPECT_EQ(deep->forwarded, 1);
 }
 } // namespace
