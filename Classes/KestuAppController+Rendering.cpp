@@ -12,7 +12,7 @@
 #include "PlatformLayer/QuartzCore/CADisplayLink.h"
 #include "PlatformLayer/UIKit/UIApplication.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GlesShellGlue.h"
 #include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Platform/ShellGlue/ShellSettingsGlue.h"

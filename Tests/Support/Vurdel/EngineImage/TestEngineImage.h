@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The image "KestuEngine.dll" with the engine's managed classes that the
 // behaviour bridge names (Object with its native pointer first, Component,
