@@ -59,8 +59,10 @@ function(kestu_apply_common target)
 endfunction()
 
 # kestu_library(<name> [DEPS public...] [PRIVATE_DEPS ...] [EXCLUDE regex...])
+# Every dependency must lie in the library's layer or below (cmake/Layers.cmake).
 function(kestu_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  kestu_check_layers(${name} ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   kestu_collect_sources(sources)
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
