@@ -68,6 +68,8 @@ function(kestu_library name)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   add_library(${name} STATIC ${sources})
+  # Deferred arguments are read when the call runs: bake the name in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_finish_library_links ${name})")
   kestu_apply_common(${name})
   kestu_wrap_deps(deps ${ARG_DEPS})
   kestu_wrap_deps(private_deps ${ARG_PRIVATE_DEPS})

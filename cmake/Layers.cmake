@@ -37,13 +37,12 @@ kestu_layer(scripting
 
 kestu_layer(device
   "the graphics device, its formats, programs, command stream and back ends; platform services, settings and input"
-  kestu_gfxdevice kestu_gfxdevice_formats kestu_gfxdevice_programs kestu_gfxdevice_opengles
+  kestu_gfxdevice kestu_gfxdevice_formats kestu_gfxdevice_programs kestu_gfxdevice_opengles kestu_gfxdevice_threaded
   kestu_platform kestu_settings kestu_input kestu_input_gui)
 
 kestu_layer(assets
   "textures, meshes, shaders and materials, resources and asset bundles, scenes"
-  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_shaders kestu_scenemanager
-  kestu_gfxdevice_threaded)
+  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_shaders kestu_scenemanager)
 
 kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
@@ -53,7 +52,7 @@ kestu_layer(rendering
 
 kestu_layer(player
   "the frame loop, audio, physics, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
-  kestu_playerloop kestu_audio kestu_audio_sound kestu_physics kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  kestu_playerloop kestu_audio kestu_physics kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_platform_gamecenter kestu_platform_shellglue kestu_player)
 
 kestu_layer(scripts
