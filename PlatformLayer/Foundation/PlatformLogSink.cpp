@@ -12,7 +12,7 @@ namespace
 std::atomic<PlatformLogSink> s_Sink{nullptr};
 }
 
-void SetPlatformLogSink(PlatformLogSink sink) { s_Sink.store(sink, std::memory_order_release); }
+PlatformLogSink SetPlatformLogSink(PlatformLogSink sink) { return s_Sink.exchange(sink, std::memory_order_acq_rel); }
 
 void PlatformLogTo(PlatformLogLevel level, int line, const char* format, ...)
 {

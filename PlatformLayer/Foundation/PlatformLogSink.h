@@ -16,8 +16,8 @@ enum class PlatformLogLevel
 // `line` is the reporting line in the layer's source. Any thread.
 using PlatformLogSink = void (*)(PlatformLogLevel level, const char* message, int line);
 
-// Null goes back to standard error. Any thread.
-void SetPlatformLogSink(PlatformLogSink sink);
+// Null goes back to standard error; answers the sink it replaces. Any thread.
+PlatformLogSink SetPlatformLogSink(PlatformLogSink sink);
 
 // Formats one message and hands it to the sink. Any thread.
 void PlatformLogTo(PlatformLogLevel level, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -24,9 +24,7 @@ DelayedCallClocks ReadClocks()
 // smaller of the two, as the mode allows it to run.
 double TimeBaseFor(int32_t mode)
 {
-    DelayedCallClocks time;
-    if (s_ClockHook == nullptr || !s_ClockHook(time))
-        return 0.0;
+    const DelayedCallClocks time = ReadClocks();
     double base = DBL_MAX;
     if (mode & kDelayedCallFixedStep)
         base = time.fixedTime;

@@ -102,7 +102,7 @@ void ScheduleDelayedCall(DelayedCallFunction callback, InstanceID objectID, void
 using DelayedCallPassHook = void (*)();
 void SetDelayedCallPassHook(DelayedCallPassHook hook);
 
-// The clocks new calls are timed by. The time manager lies above the object
+// The clocks new calls are timed by. The time manager is built on the object
 // model, so it provides them through this hook while the program starts;
 // without one (or while it answers false: no time manager) every clock reads
 // 0. Main thread.
