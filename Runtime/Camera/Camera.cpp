@@ -12,9 +12,11 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/LoadedValueChecks.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -28,8 +30,14 @@
 namespace
 {
 constexpr ColorRGBAf kDefaultBackgroundColor(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f);
+constexpr Rectf kDefaultViewport(0.0f, 0.0f, 1.0f, 1.0f);
+constexpr float kDefaultNearClip = 0.3f;
+constexpr float kDefaultFarClip = 1000.0f;
+constexpr float kDefaultFieldOfView = 60.0f;
 constexpr float kMinNearClip = 0.01f;
 constexpr float kMinClipRange = 0.01f;
+// A perspective projection needs a field of view strictly inside this (degrees).
+constexpr float kMaxFieldOfView = 180.0f;
 
 // Linked through the cameras themselves: the list never allocates.
 List<Camera>& AllCameras()
@@ -136,10 +144,10 @@ void Camera::Reset()
     Super::Reset();
     m_ClearFlags = 1;
     m_BackGroundColor = kDefaultBackgroundColor;
-    m_NormalizedViewPortRect = Rectf(0.0f, 0.0f, 1.0f, 1.0f);
-    m_NearClip = 0.3f;
-    m_FarClip = 1000.0f;
-    m_FieldOfView = 60.0f;
+    m_NormalizedViewPortRect = kDefaultViewport;
+    m_NearClip = kDefaultNearClip;
+    m_FarClip = kDefaultFarClip;
+    m_FieldOfView = kDefaultFieldOfView;
     m_Orthographic = false;
     m_OrthographicSize = 5.0f;
     m_Depth = 0.0f;
@@ -162,6 +170,21 @@ void Camera::CheckConsistency()
 {
     Super::CheckConsistency();
     m_RenderingPath = std::clamp(m_RenderingPath, static_cast<int32_t>(kRenderPathUseGraphicsSettings), static_cast<int32_t>(kRenderPathDeferredShading));
+    // A value that is not finite passes every clamp below, and a pixel
+    // rectangle or projection made from it draws nothing (or worse).
+    const InstanceID id = GetInstanceID();
+    ResetLoadedNonFinite(m_NormalizedViewPortRect, kDefaultViewport, "Camera", "m_NormalizedViewPortRect", id);
+    ResetLoadedNonFinite(m_NearClip, kDefaultNearClip, "Camera", "near clip plane", id);
+    ResetLoadedNonFinite(m_FarClip, kDefaultFarClip, "Camera", "far clip plane", id);
+    ResetLoadedNonFinite(m_FieldOfView, kDefaultFieldOfView, "Camera", "field of view", id);
+    // An orthographic camera does not use its field of view.
+    if (!m_Orthographic && !(m_FieldOfView > 0.0f && m_FieldOfView < kMaxFieldOfView))
+    {
+        LogMessageWithLocation(Format("CheckConsistency: Camera field of view is %g, not between 0 and %g degrees; it was reset to %g", m_FieldOfView,
+                                      kMaxFieldOfView, kDefaultFieldOfView),
+                               0, __FILE__, __LINE__, kLogModeError, id);
+        m_FieldOfView = kDefaultFieldOfView;
+    }
     if (!m_Orthographic && m_NearClip < kMinNearClip)
         m_NearClip = kMinNearClip;
     m_FarClip = std::max(m_FarClip, m_NearClip + kMinClipRange);

@@ -75,11 +75,16 @@ uint64_t CameraStackKey(Object& object)
     return XXHash64(&key, sizeof(key), 0);
 }
 
-bool CurrentCameraRects(RectInt& pixelRect, float viewportRect[4])
+Camera* CurrentCamera()
 {
     RenderManager* manager = GetRenderManagerPtr();
     Object* current = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    Camera* camera = current != nullptr ? AsCameraPtr(*current) : nullptr;
+    return current != nullptr ? AsCameraPtr(*current) : nullptr;
+}
+
+bool CurrentCameraRects(RectInt& pixelRect, float viewportRect[4])
+{
+    Camera* camera = CurrentCamera();
     if (camera == nullptr || !camera->IsRendering())
         return false;
     pixelRect = camera->GetRoundedPixelRect();
@@ -88,6 +93,15 @@ bool CurrentCameraRects(RectInt& pixelRect, float viewportRect[4])
     viewportRect[1] = viewport.y;
     viewportRect[2] = viewport.width;
     viewportRect[3] = viewport.height;
+    return true;
+}
+
+bool CurrentCameraPixelRect(RectInt& pixelRect)
+{
+    Camera* camera = CurrentCamera();
+    if (camera == nullptr)
+        return false;
+    pixelRect = camera->GetRoundedPixelRect();
     return true;
 }
 
@@ -107,9 +121,7 @@ void DropTargetTexture(RenderTexture& texture)
 // The current camera for a renderer's visibility callbacks.
 bool CurrentCameraView(Object*& current, Matrix4x4f& worldToCamera)
 {
-    RenderManager* manager = GetRenderManagerPtr();
-    Object* object = manager != nullptr ? manager->GetCurrentCamera() : nullptr;
-    Camera* camera = object != nullptr ? AsCameraPtr(*object) : nullptr;
+    Camera* camera = CurrentCamera();
     if (camera == nullptr)
         return false;
     current = camera;
@@ -198,6 +210,7 @@ void InstallCameraFunctions()
 
     RenderTextureCameraHooks& hooks = GetRenderTextureCameraHooks();
     hooks.getCurrentCamera = &CurrentCameraRects;
+    hooks.getCurrentCameraPixelRect = &CurrentCameraPixelRect;
     hooks.forgetRenderSurface = &ForgetRenderSurface;
     hooks.dropTargetTexture = &DropTargetTexture;
     SetCameraAspectUpdate(&ResetRegistryCameraAspects);

@@ -60,7 +60,8 @@ void ApplyLevelDefaults(QualitySetting& setting, const QualityLevelDefaults& def
 }
 
 QualitySetting::QualitySetting()
-    : shadowProjection(1),
+    : name(kQualityLevelNames[0]),
+      shadowProjection(1),
       shadowNearPlaneOffset(3.0f),
       shadowCascade2Split(1.0f / 3.0f),
       shadowCascade4Split(1.0f / 15.0f, 0.2f, 7.0f / 15.0f),

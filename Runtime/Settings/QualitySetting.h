@@ -8,8 +8,8 @@
 #include "Runtime/Settings/SettingsLimits.h"
 
 // One named quality level: the rendering settings the lighting, shadow,
-// texture, particle and upload code apply. A new level has the "Very Low"
-// values.
+// texture, particle and upload code apply. A new level is "Very Low", name
+// and values, so a level read from data that stores no name has that one.
 struct QualitySetting
 {
     DECLARE_SERIALIZE(QualitySetting)

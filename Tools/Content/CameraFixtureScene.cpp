@@ -26,7 +26,7 @@ constexpr int64_t kInternalColoredShaderID = 69;
 ColorRGBAf ColorOf(const float (&value)[4]) { return ColorRGBAf(value[0], value[1], value[2], value[3]); }
 }
 
-bool WriteCameraFixtureScene(const std::string& path, std::string& error)
+bool WriteCameraFixtureScene(const std::string& path, std::string& error, const std::function<void(Camera&)>& adjustCamera)
 {
     MadeObjects made;
     SerializedFileWriter writer;
@@ -63,6 +63,8 @@ bool WriteCameraFixtureScene(const std::string& path, std::string& error)
     renderer->SetMaterialCount(1);
     renderer->SetMaterial(0, material.GetInstanceID());
 
+    if (adjustCamera)
+        adjustCamera(camera);
     AddLevelObjects(writer, made, {cameraObject, cube}, material);
     if (writer.WriteFile(path))
         return true;

@@ -39,6 +39,14 @@ void ResetLoadedNonFinite(Vector3f& value, const Vector3f& reset, const char* cl
     LogLoadedValueReset(className, field, "not finite", instanceID);
 }
 
+void ResetLoadedNonFinite(Rectf& value, const Rectf& reset, const char* className, const char* field, InstanceID instanceID)
+{
+    if (std::isfinite(value.x) && std::isfinite(value.y) && std::isfinite(value.width) && std::isfinite(value.height))
+        return;
+    value = reset;
+    LogLoadedValueReset(className, field, "not finite", instanceID);
+}
+
 void ResetLoadedOutOfRange(int32_t& value, int32_t first, int32_t last, int32_t reset, const char* className, const char* field,
                            InstanceID instanceID)
 {

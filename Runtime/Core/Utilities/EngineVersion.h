@@ -3,7 +3,7 @@
 
 // The engine's own version, in the form the version parser reads, and the
 // build changeset printed beside it at start-up.
-#define KESTU_VERSION "5.6.0f1"
+#define KESTU_VERSION "2026.1.0f1"
 #define KESTU_BUILD_CHANGESET "4b65737475a1"
 
 // KESTU_VERSION followed by the changeset in parentheses.
@@ -19,7 +19,7 @@ enum EngineReleaseType : int32_t
     kReleaseExperimental = 4,
 };
 
-// A version text such as "5.6.1p2": major.minor.patch, the release letter and
+// A version text such as "2026.1.2p3": major.minor.patch, the release letter and
 // the build number.
 struct EngineVersion
 {

@@ -12,6 +12,11 @@ bool GetCurrentCameraRects(RectInt& pixelRect, float viewportRect[4])
     return s_Hooks.getCurrentCamera != nullptr && s_Hooks.getCurrentCamera(pixelRect, viewportRect);
 }
 
+bool GetCurrentCameraPixelRect(RectInt& pixelRect)
+{
+    return s_Hooks.getCurrentCameraPixelRect != nullptr && s_Hooks.getCurrentCameraPixelRect(pixelRect);
+}
+
 void CamerasForgetRenderSurface(RenderSurfaceBase* surface)
 {
     if (s_Hooks.forgetRenderSurface != nullptr)

@@ -15,6 +15,10 @@ struct RenderTextureCameraHooks
     // The camera in the middle of rendering: its pixel rectangle rounded to
     // whole pixels and its normalized viewport rectangle. False when none.
     bool (*getCurrentCamera)(RectInt& pixelRect, float viewportRect[4]);
+    // The registry's current camera, rendering or not (it stays current
+    // after its render): its pixel rectangle rounded to whole pixels. False
+    // when there is none.
+    bool (*getCurrentCameraPixelRect)(RectInt& pixelRect);
     // Every camera forgets what it cached of a surface being destroyed.
     void (*forgetRenderSurface)(RenderSurfaceBase* surface);
     // Every camera whose target is the texture being destroyed drops it (an
@@ -27,5 +31,6 @@ RenderTextureCameraHooks& GetRenderTextureCameraHooks();
 
 // The hooks' answers, with the defaults of a null entry.
 bool GetCurrentCameraRects(RectInt& pixelRect, float viewportRect[4]);
+bool GetCurrentCameraPixelRect(RectInt& pixelRect);
 void CamerasForgetRenderSurface(RenderSurfaceBase* surface);
 void CamerasDropTargetTexture(RenderTexture& texture);

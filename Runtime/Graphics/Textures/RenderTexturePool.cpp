@@ -114,11 +114,11 @@ RenderTexture* RenderTexturePool::GetTempBufferWithDesc(RenderTextureDescriptor&
     if (desc.width < 1 || desc.height < 1)
     {
         RectInt pixelRect = {0, 0, 0, 0};
-        float viewport[4];
-        if (cube || !GetCurrentCameraRects(pixelRect, viewport))
+        if (cube || !GetCurrentCameraPixelRect(pixelRect))
             return nullptr;
-        desc.width = desc.width < 0 ? pixelRect.width / -desc.width : pixelRect.width;
-        desc.height = desc.height < 0 ? pixelRect.height / -desc.height : pixelRect.height;
+        // Negated in 64 bits: a script may pass INT32_MIN.
+        desc.width = desc.width < 0 ? static_cast<int32_t>(pixelRect.width / -static_cast<int64_t>(desc.width)) : pixelRect.width;
+        desc.height = desc.height < 0 ? static_cast<int32_t>(pixelRect.height / -static_cast<int64_t>(desc.height)) : pixelRect.height;
     }
     if (cube && (desc.width != desc.height || !IsPositivePowerOfTwo(desc.width)))
         return nullptr;

@@ -80,13 +80,15 @@ JSONReadTransfer::JSONReadTransfer(const char* text, int32_t transferFlags, Memo
     m_MetaFlagStack.push_back(0);
     JSONDocument* document = new (m_DocumentStorage) JSONDocument();
     // A failed parse leaves the root null: every named visit then finds no
-    // object and reads nothing.
+    // object and reads nothing. The text may come from the network, so the
+    // parser keeps its nesting on the heap: a recursive one overflows the
+    // stack on a deep enough document.
     if (text != nullptr)
     {
         if (inPlace)
-            document->document.ParseInsitu(const_cast<char*>(text));
+            document->document.ParseInsitu<rapidjson::kParseIterativeFlag>(const_cast<char*>(text));
         else
-            document->document.Parse(text);
+            document->document.Parse<rapidjson::kParseIterativeFlag>(text);
     }
     m_Current = &document->document;
 }

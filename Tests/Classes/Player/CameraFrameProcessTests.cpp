@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/Camera.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Images/GoldenImage.h"
@@ -44,13 +47,22 @@ protected:
         s_Built = nullptr;
     }
 
-    // The fixture level in a fresh bundle, played for three frames by the
-    // player command; frame 2 as the player captured it, bottom row first.
-    void CaptureFixtureFrame(const std::vector<std::string>& player, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels)
+    // The fixture level in a fresh bundle (rewritten with its camera
+    // adjusted, when adjustCamera is given), played for three frames by the
+    // player command, which must end with expectedStatus; frame 2 as the
+    // player captured it, bottom row first, and the player's output.
+    void CaptureFixtureFrame(const std::vector<std::string>& player, uint32_t& width, uint32_t& height, std::vector<uint8_t>& pixels,
+                             std::string* playerOutput = nullptr, int expectedStatus = 0,
+                             const std::function<void(Camera&)>& adjustCamera = {})
     {
         const TemporaryFolder bundle;
         const TemporaryFolder logs;
         std::filesystem::copy(s_Built->Join(kDataFolderName), bundle.Join(kDataFolderName), std::filesystem::copy_options::recursive);
+        if (adjustCamera)
+        {
+            std::string error;
+            ASSERT_TRUE(WriteCameraFixtureScene(bundle.Join(kDataFolderName) + "/" + kFirstSceneName, error, adjustCamera)) << error;
+        }
 
         const TemporaryFolder output;
         std::vector<std::string> arguments = player;
@@ -58,7 +70,9 @@ protected:
                                             std::string("--capture"), std::string("2")})
             arguments.push_back(argument);
         const ChildProcessResult run = RunChildProcess(arguments, logs.Join("player.log"));
-        ASSERT_EQ(run.status, 0) << run.output;
+        ASSERT_EQ(run.status, expectedStatus) << run.output;
+        if (playerOutput != nullptr)
+            *playerOutput = run.output;
         std::vector<uint8_t> topFirst;
         ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, topFirst));
         pixels = BottomRowFirst(topFirst, width, height);
@@ -82,6 +96,30 @@ TemporaryFolder* CameraFrameProcess::s_Built = nullptr;
 TEST_F(CameraFrameProcess, TheFixtureCameraDrawsItsUnlitCubeOverTheSolidClear)
 {
     ExpectFixtureFrameMatches({KESTU_PLAYER_BINARY}, "CameraFixtureCube");
+}
+
+// A level whose camera view is not a number anywhere: the load puts the
+// camera's defaults back (the fixture's own values), with one error per
+// field, and the run draws every frame as from the sound level, then ends
+// with 1 for the damaged data.
+TEST_F(CameraFrameProcess, ANaNCameraViewIsRepairedWithAnErrorEachAndDrawsTheSoundFrame)
+{
+    const float nan = std::nanf("");
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+    std::string output;
+    ASSERT_NO_FATAL_FAILURE(CaptureFixtureFrame({KESTU_PLAYER_BINARY}, width, height, pixels, &output, 1, [nan](Camera& camera) {
+        camera.SetNormalizedViewportRect(Rectf(nan, nan, nan, nan));
+        camera.SetNear(nan);
+        camera.SetFar(nan);
+        camera.SetFieldOfView(nan);
+    }));
+    for (const char* field : {"m_NormalizedViewPortRect", "near clip plane", "far clip plane", "field of view"})
+        EXPECT_NE(output.find(std::string("CheckConsistency: Camera ") + field + " is not finite; it was reset"), std::string::npos) << field << "\n"
+                                                                                                                                 << output;
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/CameraFixtureCube.png", "CameraFixtureCube",
+                                   static_cast<int32_t>(width), static_cast<int32_t>(height), pixels));
 }
 
 // The test player puts a native filter on the camera: its image goes through

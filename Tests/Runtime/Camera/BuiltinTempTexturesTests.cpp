@@ -56,10 +56,17 @@ bool TestCurrentCamera(RectInt& pixelRect, float viewport[4])
     return true;
 }
 
+bool TestCurrentCameraPixelRect(RectInt& pixelRect)
+{
+    float viewport[4];
+    return TestCurrentCamera(pixelRect, viewport);
+}
+
 TEST_F(BuiltinTempTexturesTest, AFailedCreationIsLoggedWithTheAskedSizeAndTriedAgainLater)
 {
     s_HasCamera = false;
     GetRenderTextureCameraHooks().getCurrentCamera = &TestCurrentCamera;
+    GetRenderTextureCameraHooks().getCurrentCameraPixelRect = &TestCurrentCameraPixelRect;
     // No camera and no screen: a screen-sized request cannot be made.
     EXPECT_EQ(GetBuiltinTempRenderTexture(outer, kBuiltinTempMotionVectors, -1, -1, 2, 7, 0, 0, 1), nullptr);
     EXPECT_EQ(log.CountContaining("Failed to create temporary builtin render texture (type 15 size -1x-1 color format 7 depth format 2)"), 1u);

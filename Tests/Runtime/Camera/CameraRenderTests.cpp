@@ -29,6 +29,7 @@ enum class PreRenderAction
     None,
     RenderAgain,  // renders its own camera again
     Invalidate,   // leaves the camera with a far plane before its near plane
+    SwitchOff,    // disables its camera, which leaves the registry
 };
 
 // Counts the camera's render messages and acts on "OnPreRender".
@@ -73,6 +74,10 @@ void OnPreRenderHeard(Object* receiver, int, MessageData&)
     else if (record.action == PreRenderAction::Invalidate)
     {
         camera.SetFar(0.1f);
+    }
+    else if (record.action == PreRenderAction::SwitchOff)
+    {
+        camera.SetEnabled(false);
     }
 }
 
@@ -273,6 +278,54 @@ TEST_F(CameraRender, GrabPassesSeeTheRenderingCamerasPixelRectOnlyDuringItsRende
     EXPECT_EQ(GetCurrentGrabCamera(), nullptr);
 }
 
+// Asks the pool for a half-width, full-height temporary while the camera renders.
+class TemporaryAskingRenderFunction : public Camera::PerformRenderFunction
+{
+public:
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        renderingWhileCalled = camera->IsRendering();
+        texture = AskHalfWidth();
+    }
+    static RenderTexture* AskHalfWidth() { return GetRenderTexturePool()->GetTempBuffer(-2, 0, 0, 0, 0, 0, 1, 0); }
+    bool renderingWhileCalled = false;
+    RenderTexture* texture = nullptr;
+};
+
+// Sizes below 1 come from the registry's current camera, which stays
+// current after its render, so a script's request between renders works.
+TEST_F(CameraRender, ACameraRelativeTemporaryTakesTheCurrentCamerasSizeInAndOutsideItsRender)
+{
+    Camera& camera = MakeCamera();
+    camera.SetTargetTexture(&MakeTexture(640, 480));
+    GetRenderManager().SetCurrentCamera(nullptr);
+    EXPECT_EQ(TemporaryAskingRenderFunction::AskHalfWidth(), nullptr) << "without a current camera";
+
+    GetRenderManager().SetCurrentCamera(&camera);
+    ASSERT_FALSE(camera.IsRendering());
+    RenderTexture* outside = TemporaryAskingRenderFunction::AskHalfWidth();
+    ASSERT_NE(outside, nullptr);
+    EXPECT_EQ(outside->GetWidth(), 320);
+    EXPECT_EQ(outside->GetHeight(), 480);
+    GetRenderTexturePool()->ReleaseTempBuffer(outside);
+    RenderTexture* narrowest = GetRenderTexturePool()->GetTempBuffer(INT32_MIN, -1, 0, 0, 0, 0, 1, 0);
+    ASSERT_NE(narrowest, nullptr);
+    EXPECT_EQ(narrowest->GetWidth(), 1) << "a width of 0, as small as a texture gets";
+    EXPECT_EQ(narrowest->GetHeight(), 480);
+    GetRenderTexturePool()->ReleaseTempBuffer(narrowest);
+
+    TemporaryAskingRenderFunction asking;
+    CullResults results;
+    camera.Cull(results);
+    camera.DoRender(results, context, 4, asking, nullptr);
+    EXPECT_TRUE(asking.renderingWhileCalled);
+    ASSERT_NE(asking.texture, nullptr);
+    EXPECT_EQ(asking.texture->GetWidth(), 320);
+    EXPECT_EQ(asking.texture->GetHeight(), 480);
+    GetRenderTexturePool()->ReleaseTempBuffer(asking.texture);
+    GetRenderManager().SetCurrentCamera(nullptr);
+}
+
 TEST_F(CameraRender, RenderingTheCameraFromItsOwnPreRenderWarnsOnceAndTheOuterRenderCompletes)
 {
     Camera& camera = MakeCamera();
@@ -452,6 +505,30 @@ TEST_F(CameraOffLoopRender, FactorTwoRendersFacesAtTwiceTheSize)
     EXPECT_EQ(s_Copies, (std::vector<std::pair<int32_t, int32_t>>{{-1, 8}})) << "copied down before the read";
     EXPECT_EQ(camera.GetTargetTexture(), nullptr);
     Object::DestroyObjectImmediately(cubemap);
+}
+
+// A supersampled face is read back through a second, face-sized temporary.
+// A cubemap without pixels asks for camera-sized ones; once its camera has
+// switched itself off there is no current camera to size the second one by,
+// so it is refused: the error is logged, nothing is copied into it and the
+// render fails.
+TEST_F(CameraOffLoopRender, ARefusedReadBackTemporaryFailsTheRenderWithItsError)
+{
+    Camera& camera = ListenedCamera();
+    camera.SetTargetTexture(&MakeTexture(8, 8));
+    GetRenderManager().SetCurrentCamera(&camera);
+    RenderListener::Heard().action = PreRenderAction::SwitchOff;
+    Cubemap* empty = NewTestObject<Cubemap>();
+    ASSERT_TRUE(empty->InitTexture(0, 0, kTexFormatRGBA32, 0, 6, 1));
+    const size_t inUse = GetRenderTexturePool()->GetInUseCount();
+    log.Clear();
+    EXPECT_FALSE(camera.RenderToCubemap(empty, 1, nullptr, nullptr, 2));
+    EXPECT_EQ(RenderListener::Heard().preRender, 1) << "the face itself rendered";
+    EXPECT_EQ(log.CountContaining("Error while rendering to cubemap - failed to get temporary render texture"), 1u);
+    EXPECT_TRUE(s_Copies.empty()) << "no copy into a missing temporary";
+    EXPECT_EQ(GetRenderTexturePool()->GetInUseCount(), inUse) << "the face temporary went back";
+    Object::DestroyObjectImmediately(empty);
+    GetRenderManager().SetCurrentCamera(nullptr);
 }
 
 TEST_F(CameraOffLoopRender, UnusableCubemapTargetsAreRefusedWithTheirErrors)

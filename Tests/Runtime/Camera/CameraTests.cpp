@@ -75,6 +75,61 @@ TEST_F(CameraTest, ConsistencyClampsThePathAndThePlanes)
     }
 }
 
+TEST_F(CameraTest, ConsistencyRepairsAViewAThatIsNotFiniteOrOutOfRangeWithAnErrorEach)
+{
+    const float nan = std::nanf("");
+    const float inf = INFINITY;
+    struct Case
+    {
+        const char* name;
+        bool orthographic;
+        Rectf viewport;
+        float nearClip, farClip, fieldOfView;
+        Rectf expectedViewport;
+        float expectedNear, expectedFar, expectedFieldOfView;
+        size_t errors;
+    };
+    const Case cases[] = {
+        {"sound", false, {0.25f, 0.0f, 0.5f, 1.0f}, 1.0f, 50.0f, 179.0f, {0.25f, 0.0f, 0.5f, 1.0f}, 1.0f, 50.0f, 179.0f, 0},
+        {"NaN viewport x", false, {nan, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 40.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 40.0f, 1},
+        {"infinite viewport height", false, {0.5f, 0.5f, 0.5f, -inf}, 1.0f, 50.0f, 40.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 40.0f, 1},
+        {"NaN near", false, {0.0f, 0.0f, 1.0f, 1.0f}, nan, 50.0f, 40.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 0.3f, 50.0f, 40.0f, 1},
+        {"infinite far", false, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, inf, 40.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 1000.0f, 40.0f, 1},
+        {"NaN field of view", false, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, nan, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 60.0f, 1},
+        {"no field of view", false, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 0.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 60.0f, 1},
+        {"negative field of view", false, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, -30.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 60.0f, 1},
+        {"half-turn field of view", false, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 180.0f, {0.0f, 0.0f, 1.0f, 1.0f}, 1.0f, 50.0f, 60.0f, 1},
+        {"orthographic without field of view", true, {0.0f, 0.0f, 1.0f, 1.0f}, -1.0f, 50.0f, 0.0f, {0.0f, 0.0f, 1.0f, 1.0f}, -1.0f, 50.0f, 0.0f, 0},
+        {"orthographic NaN field of view", true, {0.0f, 0.0f, 1.0f, 1.0f}, -1.0f, 50.0f, nan, {0.0f, 0.0f, 1.0f, 1.0f}, -1.0f, 50.0f, 60.0f, 1},
+        {"all four", false, {nan, nan, nan, nan}, nan, nan, nan, {0.0f, 0.0f, 1.0f, 1.0f}, 0.3f, 1000.0f, 60.0f, 4},
+    };
+    Camera& camera = MakeCamera();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        camera.SetOrthographic(c.orthographic);
+        camera.SetNormalizedViewportRect(c.viewport);
+        camera.SetNear(c.nearClip);
+        camera.SetFar(c.farClip);
+        camera.SetFieldOfView(c.fieldOfView);
+        log.Clear();
+        camera.CheckConsistency();
+        ExpectRect(camera.GetNormalizedViewportRect(), c.expectedViewport.x, c.expectedViewport.y, c.expectedViewport.width,
+                   c.expectedViewport.height);
+        EXPECT_FLOAT_EQ(camera.GetNearClipPlane(), c.expectedNear);
+        EXPECT_FLOAT_EQ(camera.GetFarClipPlane(), c.expectedFar);
+        EXPECT_FLOAT_EQ(camera.GetFieldOfView(), c.expectedFieldOfView);
+        ASSERT_EQ(log.Entries().size(), c.errors);
+        for (const CapturedLog::Entry& entry : log.Entries())
+        {
+            EXPECT_EQ(entry.type, kLogTypeError) << entry.message;
+            EXPECT_EQ(entry.instanceID, camera.GetInstanceID()) << entry.message;
+            EXPECT_NE(entry.message.find("Camera"), std::string::npos) << entry.message;
+        }
+    }
+    EXPECT_TRUE(camera.IsValidToRender()) << "the repaired view renders";
+}
+
 TEST_F(CameraTest, TheViewportIsCutToTheTarget)
 {
     struct Case
@@ -112,6 +167,12 @@ TEST_F(CameraTest, RectanglesRoundFromTheirEdges)
         {{-0.7f, 0.0f, 1.0f, 1.0f}, {-1, 0, 1, 1}},
         {{0.0f, 0.0f, 1024.0f, 768.0f}, {0, 0, 1024, 768}},
         {{-3.0f, -3.0f, 1.0f, 1.0f}, {-3, -3, 3, 3}},
+        // Values no int32 holds never reach a conversion: NaN is 0, the
+        // rest the nearest whole value, and a size stays within int32.
+        {{std::nanf(""), 0.0f, std::nanf(""), 1.0f}, {0, 0, 0, 1}},
+        {{0.0f, 0.0f, INFINITY, INFINITY}, {0, 0, 2147483520, 2147483520}},
+        {{1e30f, 2.0f, 1e30f, -INFINITY}, {2147483520, 2, 0, -2}},
+        {{-INFINITY, -INFINITY, INFINITY, INFINITY}, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundRectToPixelRect(c.rect), c.expected) << c.rect.x << " " << c.rect.y;

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Threads/Thread.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Loading/PreloadManager.h"
@@ -82,7 +83,7 @@ KESTU_LEVEL_MANAGER_ROW_STANDIN_BODY(RowLightmapSettings, LightmapSettings)
 void PlayerDataFixture::SetUp()
 {
     DataFolderTest::SetUp();
-    WriteGlobalGameManagers("5.6.0f1");
+    WriteGlobalGameManagers(KESTU_VERSION);
     WriteLevel("level0", "Title", "TitleText");
     WriteLevel("level1", "Arena", nullptr);
     WriteSharedAssets("sharedassets0.assets", 10);

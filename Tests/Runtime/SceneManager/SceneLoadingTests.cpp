@@ -214,7 +214,7 @@ TEST_F(SceneLoadingTests, GlobalManagersOfALevelFileAreNeverLoadedAndNoSharedAss
     StartPlayer();
     GameObject* root = CreateGameObjectWithComponents("Lone", {"Transform"});
     BuildSettings* stray = Make<BuildSettings>();
-    stray->m_Version = "5.6.0f1";
+    stray->m_Version = "2025.3.1p2";
     SerializedFileWriter writer;
     writer.AddObject(1, *root, writer.AddTypeOf(*root));
     writer.AddObject(2, *root->GetComponentAtIndex(0), writer.AddTypeOf(*root->GetComponentAtIndex(0)));
@@ -239,7 +239,7 @@ using SceneLoadingDeathTests = SceneLoadingTests;
 TEST_F(SceneLoadingDeathTests, BuildSettingsOlderThanTheOldestSupportedVersionEndTheProcess)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    WriteGlobalGameManagers("4.6.3f1");
+    WriteGlobalGameManagers("4.9.9p9");
     EXPECT_EXIT(
         {
             SetConsoleHook(&ConsoleToStandardError);

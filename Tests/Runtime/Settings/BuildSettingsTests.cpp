@@ -4,6 +4,7 @@
 
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Settings/SceneNames.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
@@ -92,7 +93,7 @@ TEST(SceneNamesTest, PathPrefixesEndAtPathBoundaries)
 TEST_F(BuildSettingsTest, ReadingSortsTheClassHashesAndKeepsUnregisteredClassesAsPlaceholders)
 {
     SetScenes({"Assets/A.kestu"});
-    settings->m_Version = "5.6.0f1";
+    settings->m_Version = "2025.3.1p2";
     settings->runtimeClassHashes.entries.push_back({&NativeType::Transform, HashOf(2)});
     settings->runtimeClassHashes.entries.push_back({&NativeType::GameObject, HashOf(9)});
     settings->runtimeClassHashes.entries.push_back({&NativeType::Transform, HashOf(1)});
@@ -151,7 +152,7 @@ TEST_F(BuildSettingsTest, TheTypeTreeListsTheStoredFieldsInOrder)
 
 TEST(BuildSettingsVersionTest, VersionsFromTheOldestSupportedOnAreAccepted)
 {
-    for (const char* version : {"5.0.0a1", "5.0.0b1", "5.6.0f1", "2017.1.0f3"})
+    for (const char* version : {"5.0.0a1", "5.0.0b1", "2025.3.1p2", KESTU_VERSION})
     {
         CapturedLog log;
         CheckBuildSettingsVersion(core::string(version));
@@ -162,7 +163,7 @@ TEST(BuildSettingsVersionTest, VersionsFromTheOldestSupportedOnAreAccepted)
 TEST(BuildSettingsVersionDeathTest, OlderOrMissingVersionsEndTheProcessWhenRead)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    for (const char* version : {"4.6.3f1", ""})
+    for (const char* version : {"4.9.9p9", ""})
     {
         BuildSettings* old = NewTestObject<BuildSettings>();
         old->m_Version = version;

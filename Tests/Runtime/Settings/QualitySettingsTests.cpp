@@ -282,6 +282,20 @@ TEST_F(QualitySettingsTest, AVersionOneLevelTakesItsVerticalSyncFromTheOldFlag)
     EXPECT_EQ(vSyncCountOf(StoredSyncLevel<1, false, false>{}), 0);
     EXPECT_EQ(vSyncCountOf(StoredSyncLevel<2, true, true>{true, 3}), 3) << "version 2 has its own count";
 }
+
+TEST_F(QualitySettingsTest, ANewLevelAndALevelStoredWithoutANameAreVeryLow)
+{
+    EXPECT_STREQ(QualitySetting().name.c_str(), "Very Low");
+    StoredLevelList<StoredSyncLevel<2, false, true>> stored;
+    stored.version = 5;
+    stored.levels.push_back({false, 1, 3});
+    stored.levels.push_back({false, 0, 2});
+    ReadStored(stored);
+    ASSERT_EQ(settings->m_QualitySettings.size(), 2u);
+    for (const QualitySetting& level : settings->m_QualitySettings)
+        EXPECT_STREQ(level.name.c_str(), "Very Low");
+    EXPECT_EQ(settings->m_QualitySettings[1].pixelLightCount, 2);
+}
 }
 
 namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <string>
@@ -230,7 +231,31 @@ TEST_F(RenderNodeQueueTest, AFillPastItsSlotIsRefused)
     renderers[2]->m_NodesToWrite = 3;
     Prepare();
     EXPECT_EQ(queue.GetNodeCount(), 3);
-    EXPECT_LE(log.CountContaining("past its node slot"), 1u) << "logged once per process";
+}
+
+// The refusal is reported once per process, so the report is counted in a
+// process of its own: one error for the first refused fill, none for the
+// next. The child's exit status is 0 for exactly that, else 100 plus the
+// number of entries logged.
+using RenderNodeQueueDeathTest = RenderNodeQueueTest;
+TEST_F(RenderNodeQueueDeathTest, AFillPastItsSlotIsReportedOncePerProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ScopedJobSystem jobs(2);
+            CapturedLog log;
+            MakeRenderers(3, kPlainType);
+            renderers[0]->m_NodesToWrite = 2;
+            Prepare();
+            const bool reportedFirst = log.CountContaining("A render node fill wrote past its node slot; the extra nodes are dropped") == 1;
+            renderers[2]->m_NodesToWrite = 3;
+            Prepare();
+            const size_t entries = log.Entries().size();
+            // No clean-up in the child: the status is all it reports.
+            std::_Exit(reportedFirst && entries == 1 ? 0 : 100 + static_cast<int>(entries));
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 int s_Cleanups = 0;

@@ -61,6 +61,7 @@ protected:
         s_CameraRect = RectInt{0, 0, 0, 0};
         s_HasCamera = false;
         GetRenderTextureCameraHooks().getCurrentCamera = &CurrentCamera;
+        GetRenderTextureCameraHooks().getCurrentCameraPixelRect = &CurrentCameraPixelRect;
         log.SetSuppressConsole(true);
     }
     ~RenderTextureTest() override
@@ -68,6 +69,7 @@ protected:
         for (Object* object : m_Objects)
             Object::DestroyObjectImmediately(object);
         GetRenderTextureCameraHooks().getCurrentCamera = nullptr;
+        GetRenderTextureCameraHooks().getCurrentCameraPixelRect = nullptr;
         SetGameManager(kManagerSlotPlayerSettings, nullptr);
         if (m_Settings != nullptr)
             Object::DestroyObjectImmediately(m_Settings);
@@ -138,6 +140,12 @@ private:
         viewportRect[0] = viewportRect[1] = 0.0f;
         viewportRect[2] = viewportRect[3] = 1.0f;
         return true;
+    }
+
+    static bool CurrentCameraPixelRect(RectInt& pixelRect)
+    {
+        float viewportRect[4];
+        return CurrentCamera(pixelRect, viewportRect);
     }
 
     static inline RectInt s_CameraRect = {0, 0, 0, 0};

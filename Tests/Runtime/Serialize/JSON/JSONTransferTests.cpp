@@ -258,6 +258,41 @@ TEST(JSONReadTransferTests, AbsentMembersAndInvalidTextKeepValuesSilently)
     EXPECT_TRUE(log.Entries().empty());
 }
 
+// Network text nested a million deep: a recursive parser runs off the stack
+// (under AddressSanitizer a tenth of that suffices).
+std::string DeeplyNested(size_t depth, bool closed)
+{
+    std::string text = R"({"n":)";
+    text.append(depth, '[');
+    if (closed)
+        text.append(depth, ']').append(R"(,"after":7})");
+    return text;
+}
+
+TEST(JSONReadTransferTests, DeeplyNestedTextParsesWithoutRecursion)
+{
+    constexpr size_t kDepth = 1000000;
+    CapturedLog log;
+    for (const bool inPlace : {false, true})
+    {
+        SCOPED_TRACE(inPlace ? "in place" : "copied");
+        const struct
+        {
+            bool closed;
+            int32_t expected;
+        } cases[] = {{true, 7}, {false, 42}};
+        for (const auto& c : cases)
+        {
+            std::string text = DeeplyNested(kDepth, c.closed);
+            JSONReadTransfer reader(text.data(), kTransferNoFlags, kMemTempAlloc, inPlace);
+            int32_t after = 42;
+            reader.Transfer(after, "after");
+            EXPECT_EQ(after, c.expected) << (c.closed ? "closed" : "unterminated");
+        }
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
 TEST(JSONReadTransferTests, AClassReadsFromAnObjectAndFindsEarlierNames)
 {
     // Inside a class the rename table is asked; the current name wins when both are there.

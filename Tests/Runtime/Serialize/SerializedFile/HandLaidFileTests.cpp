@@ -63,7 +63,7 @@ private:
 
 // The content of every fixture.
 constexpr int32_t kFixtureClassID = 49;
-const char* const kEngineVersion = "5.6.0f1";
+const char* const kEngineVersion = "2025.3.1p2";
 const char* const kUserInformation = "fixture";
 const char* const kExternalAssetPath = "Assets/Other.asset";
 const char* const kExternalPathName = "library/other.assets";
