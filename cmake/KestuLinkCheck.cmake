@@ -9,6 +9,9 @@
 function(kestu_declared_links out_var library)
   get_target_property(links ${library} LINK_LIBRARIES)
   set(names)
+  if(NOT links)
+    set(links)
+  endif()
   foreach(item IN LISTS links)
     # Engine libraries are linked through $<LINK_LIBRARY:WHOLE_ARCHIVE,name>.
     string(REGEX REPLACE "^\\$<LINK_LIBRARY:[A-Z_]+,(.+)>$" "\\1" name "${item}")
