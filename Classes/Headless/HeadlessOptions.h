@@ -8,15 +8,16 @@
 //   --bundle DIR   the folder holding Data/ (default: the executable's folder)
 //   --frames N     stop after N frames (default: run until a quit request)
 //   --input FILE   an input replay file
-//   --output FILE|DIR   the run's audio as a WAV file; a folder gets "audio.wav"
-//                  and the last presented frame as "last-frame.png"
+//   --output FILE|DIR   headless, the run's audio as a WAV file; a folder gets
+//                  "audio.wav" and the last presented frame as "last-frame.png"
 //   --capture N,M,...   frames (counted from 0) also written into the output
 //                  folder as "frame-NNNNNN.png"
 //   --game-service FILE|missing   the game service's document, or no service
 //   --stand-in-cameras   two stand-in cameras that report their culls and renders
 //   --frame-step S   every frame advances the engine's clock by exactly S seconds
 //   --window       the frames are shown in a desktop window, which also
-//                  gives keys, the mouse as one finger, focus and closing
+//                  gives keys, the mouse as one finger, focus and closing;
+//                  the sound goes to SDL2's audio device in real time
 struct HeadlessOptions
 {
     std::string bundle;

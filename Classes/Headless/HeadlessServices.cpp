@@ -9,6 +9,8 @@
 #include "PlatformLayer/Foundation/NSUserDefaults.h"
 #include "PlatformLayer/GameKit/GameService.h"
 #include "Runtime/Audio/AudioManager.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 
 namespace
@@ -46,6 +48,20 @@ std::string DefaultsFileName()
     }
     return (meaningful ? name : std::string(kDefaultDefaultsName)) + ".plist";
 }
+
+// The global managers are loaded and the audio manager has started its
+// output by now; without any device it fell back to no sound, and the
+// window's run goes on silent.
+void WarnWhenTheWindowIsSilent()
+{
+    const AudioManager* manager = GetAudioManagerPtr();
+    FMOD::System* system = manager != nullptr ? manager->GetFMODSystem() : nullptr;
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND;
+    if (system != nullptr)
+        system->getOutput(&output);
+    if (manager != nullptr && output != FMOD_OUTPUTTYPE_SDL2)
+        WarningString("No audio device could be opened for the window: the game runs without sound.");
+}
 }
 
 void ConfigureHeadlessServices(const HeadlessOptions& options)
@@ -63,11 +79,22 @@ void ConfigureHeadlessServices(const HeadlessOptions& options)
         service.storePath = libraryPath + "/GameService/game-service.json";
     ConfigureGameService(service);
 
-    // Headless there is no audio device: no sound, or the WAV writer with --output.
     AudioOutputOptions audio;
-    audio.output = options.output.empty() ? FMOD_OUTPUTTYPE_NOSOUND : FMOD_OUTPUTTYPE_WAVWRITER;
-    if (!options.output.empty())
-        audio.wavPath = AudioOutputPath(options.output);
-    audio.clockStepSeconds = kHeadlessAudioSecondsPerFrame;
+    if (options.window)
+    {
+        // A window shows the game as it happens: SDL2's device pulls the mix
+        // in real time.
+        audio.output = FMOD_OUTPUTTYPE_SDL2;
+        if (!GlobalCallbacks::Get().afterPlayerGraphicsInit.IsRegistered(&WarnWhenTheWindowIsSilent))
+            GlobalCallbacks::Get().afterPlayerGraphicsInit.Register(&WarnWhenTheWindowIsSilent);
+    }
+    else
+    {
+        // Headless there is no audio device: no sound, or the WAV writer with --output.
+        audio.output = options.output.empty() ? FMOD_OUTPUTTYPE_NOSOUND : FMOD_OUTPUTTYPE_WAVWRITER;
+        if (!options.output.empty())
+            audio.wavPath = AudioOutputPath(options.output);
+        audio.clockStepSeconds = kHeadlessAudioSecondsPerFrame;
+    }
     SetAudioOutputOptions(audio);
 }

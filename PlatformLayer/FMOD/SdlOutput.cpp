@@ -68,6 +68,9 @@ public:
         const char* name = (m_Driver >= 0 && m_Driver < static_cast<int>(m_Names.size())) ? m_Names[m_Driver].c_str() : nullptr;
         // The mixer's format is kept: SDL converts when the device differs.
         m_Device = SDL_OpenAudioDevice(name, 0, &want, &have, 0);
+        // A named device that went away, or none named: SDL's own default.
+        if (m_Device == 0 && name != nullptr)
+            m_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         if (m_Device == 0)
             return FMOD_ERR_OUTPUT_INIT;
         m_Block.resize(static_cast<size_t>(system.bufferLength) * system.outputChannels);
@@ -109,6 +112,8 @@ private:
                 // this thread). A busy system gives one block of silence.
                 if (self.m_System->lock.try_lock())
                 {
+                    // Traced like a call, so that a run can show the device pulling.
+                    EnterCall("Output::pull", "%llu", static_cast<unsigned long long>(self.m_System->dspClock.load(std::memory_order_relaxed)));
                     MixBlockInto(*self.m_System, self.m_Block.data());
                     self.m_System->lock.unlock();
                 }
@@ -135,11 +140,22 @@ private:
 
 std::unique_ptr<Output> MakeSdlOutput(int driver) { return std::make_unique<SdlOutput>(driver); }
 
-int SdlDriverCount() { return static_cast<int>(DeviceNames().size()); }
+// With SDL's audio up but no device listed, SDL's default device is the one
+// driver: SDL opens it when no name is given.
+int SdlDriverCount()
+{
+    const size_t listed = DeviceNames().size();
+    return listed > 0 ? static_cast<int>(listed) : (EnsureSdlAudio() ? 1 : 0);
+}
 
 bool SdlDriverInfo(int id, std::string& name, FMOD_GUID& guid)
 {
     std::vector<std::string> names = DeviceNames();
+    if (names.empty() && id == 0 && EnsureSdlAudio())
+    {
+        const char* driver = SDL_GetCurrentAudioDriver();
+        names.emplace_back(driver != nullptr ? driver : "");
+    }
     if (id < 0 || id >= static_cast<int>(names.size()))
         return false;
     name = names[static_cast<size_t>(id)];

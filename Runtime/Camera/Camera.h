@@ -127,6 +127,7 @@ public:
     void SetDepthTextureMode(int32_t mode) { m_DepthTextureMode = mode; }
     int32_t GetDepthTextureMode() const { return m_DepthTextureMode; }
     int32_t GetCameraKind() const { return m_CameraKind; }
+    void SetCameraKind(int32_t kind) { m_CameraKind = kind; }
     int32_t GetOpaqueSortMode() const { return m_OpaqueSortMode; }
     int32_t GetTransparencySortMode() const { return m_TransparencySortMode; }
     const Vector3f& GetTransparencySortAxis() const { return m_TransparencySortAxis; }

@@ -49,6 +49,10 @@ enum DepthTextureModeBits : int32_t
     kDepthTexMotionVectorsBit = 4,
 };
 
-// Camera kinds; kind 8 is an eye camera of a VR device.
+// Camera kinds; kind 8 is an eye camera of a VR device. A camera of kind 4
+// renders outside the frame's camera loop without the canvases' hooks; kind
+// 16 is the realtime reflection probes' camera.
 constexpr int32_t kCameraKindGame = 1;
+constexpr int32_t kCameraKindWithoutCanvases = 4;
 constexpr int32_t kCameraKindVR = 8;
+constexpr int32_t kCameraKindReflectionProbe = 16;

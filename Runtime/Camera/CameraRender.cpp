@@ -9,6 +9,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Geometry/Plane.h"
@@ -165,7 +166,9 @@ bool Camera::BeginRendering()
     if (device != nullptr && !device->IsInsideFrame())
         device->BeginFrame();
     m_IsRendering = true;
-    return true;
+    const InstanceID self = GetInstanceID();
+    GlobalCallbacks::Get().beforeCameraRender.Invoke(this);
+    return Object::IDToPointer(self) == this;
 }
 
 void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int32_t renderFlags, PerformRenderFunction& renderFunction,

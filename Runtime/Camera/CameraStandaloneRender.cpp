@@ -235,11 +235,14 @@ void Camera::StandaloneRender(int32_t renderFlags, Shader* replacementShader, co
     PrepareSceneForCulling();
     // Canvases are brought up to date and those this camera sees queued
     // into it before it culls.
-    RunCanvasUpdateHooks();
-    const InstanceID self = GetInstanceID();
-    GlobalCallbacks::Get().beforeStandaloneRender.Invoke(this);
-    if (Object::IDToPointer(self) != this)
-        return;
+    if (GetCameraKind() != kCameraKindWithoutCanvases)
+    {
+        RunCanvasUpdateHooks();
+        const InstanceID self = GetInstanceID();
+        GlobalCallbacks::Get().beforeStandaloneRender.Invoke(this);
+        if (Object::IDToPointer(self) != this)
+            return;
+    }
     const bool keepState = (renderFlags & kCameraRenderFlagKeepDeviceState) == 0;
     CameraRenderStateSnapshot snapshot;
     if (keepState)

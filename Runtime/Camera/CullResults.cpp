@@ -1,5 +1,6 @@
 #include "Runtime/Camera/CullResults.h"
 
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Camera/ShadowCullingHooks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -18,6 +19,12 @@ CullResults::~CullResults()
     SyncFence(cullingFence);
     SyncFence(sortFence);
     SyncFence(lightCullingFence);
+    if (renderNodeQueue != nullptr)
+    {
+        renderNodeQueue->Cleanup();
+        KESTU_DELETE(renderNodeQueue, kMemTempJobAlloc);
+        renderNodeQueue = nullptr;
+    }
     // The caster culling jobs read the lights and the visible lists.
     if (shadowCullData != nullptr && GetShadowCullingHooks().releaseShadowCullData != nullptr)
         GetShadowCullingHooks().releaseShadowCullData(*this);
@@ -29,6 +36,13 @@ CullResults::~CullResults()
     FreeCullingOutput(output);
     if (visibleEntries != nullptr)
         FreeWithLabel(visibleEntries, kMemTempJobAlloc);
+}
+
+RenderNodeQueue& CullResults::GetRenderNodeQueue()
+{
+    if (renderNodeQueue == nullptr)
+        renderNodeQueue = KESTU_NEW(RenderNodeQueue, kMemTempJobAlloc)(kMemTempJobAlloc);
+    return *renderNodeQueue;
 }
 
 ShadowCullingHooks& GetShadowCullingHooks()

@@ -8,6 +8,7 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 
 class BaseRenderer;
+class RenderNodeQueue;
 class Shader;
 struct ShadowCullData;
 
@@ -60,6 +61,12 @@ struct CullResults
     // returns, the local part once lightCullingFence is done.
     ActiveLights activeLights;
     JobFence lightCullingFence;
+
+    // The render nodes of the visible renderers, made by the first render of
+    // these results (GetRenderNodeQueue makes the empty queue) and freed with
+    // them.
+    RenderNodeQueue* renderNodeQueue = nullptr;
+    RenderNodeQueue& GetRenderNodeQueue();
 
     Shader* replacementShader = nullptr;
     int32_t replacementTag = 0;

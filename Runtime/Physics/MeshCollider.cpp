@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Physics/CastFilter.h"
 #include "Runtime/Physics/CollisionMeshCooking.h"
 #include "Runtime/Physics/CollisionMeshData.h"
@@ -126,8 +127,14 @@ void MeshCollider::CheckConsistency()
 void MeshCollider::Reset()
 {
     Super::Reset();
-    // A game object's mesh filter would lend its mesh here; this player has
-    // no mesh filter component.
+    // A collider added beside a mesh filter collides with the mesh it draws.
+    const MeshFilter* filter = m_Mesh.IsNull() && GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<MeshFilter>() : nullptr;
+    if (filter != nullptr && filter->GetMeshID() != kInstanceIDNone)
+    {
+        m_Mesh.SetInstanceID(filter->GetMeshID());
+        if (GetGameObject().IsActive())
+            Create(nullptr);
+    }
     m_Convex = false;
     m_InflateMesh = false;
     m_SkinWidth = kDefaultSkinWidth;

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/EngineStartup.h"
+#include "Runtime/Shaders/Material.h"
 
 namespace
 {
@@ -85,6 +86,11 @@ void DestroyAllObjects()
         SetGameManager(slot, nullptr);
     }
     DestroyRemainingObjects(false, false);
+    // A material made while the last sweep ran still holds its built sheet.
+    dynamic_array<Object*> materials(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::Material, materials);
+    for (Object* material : materials)
+        static_cast<Material*>(material)->UnloadProperties();
     Object::UnlockInstanceIDMap();
     callbacks.afterDestroyAllObjects.Invoke();
 }

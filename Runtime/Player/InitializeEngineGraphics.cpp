@@ -54,6 +54,9 @@ bool InitializeEngineGraphics()
     // Before any geometry is drawn.
     StaticMeshVertexFormat::InitializeAll();
     InitializeBuiltinResources();
+    // Loaded now so that its run-time shader is the default one before any
+    // shader is parsed or a preloaded variant falls back to it.
+    GetErrorShader();
     if (GraphicsSettings* settings = GetGraphicsSettingsIfExists())
     {
         settings->WarmUpPreloadedShaders();

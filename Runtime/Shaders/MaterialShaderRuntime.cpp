@@ -145,11 +145,11 @@ ShaderKeywordSet* MaterialShaderRuntime::GetPassContextKeywords(ShaderPassContex
 }
 
 uint32_t MaterialShaderRuntime::ApplyPass(Plexform::Pass& pass, uint32_t stateHash, const ShaderPropertySheet& material, ShaderPassContext& context,
-                                          Shader& shader, int passIndex, void*, SelectedPrograms* selected)
+                                          Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected)
 {
     static_assert(SelectedPrograms::kKindCount == kShaderStageCount, "one selected program per stage");
     ShaderSubProgram* chosen[kShaderStageCount] = {};
-    const uint32_t result = ::ApplyPass(pass, stateHash, &material, context, &shader, passIndex, chosen);
+    const uint32_t result = ::ApplyPass(pass, stateHash, &material, context, &shader, passIndex, chosen, static_cast<GrabPassState*>(grabTarget));
     if (selected != nullptr)
     {
         for (int i = 0; i < kShaderStageCount; ++i)

@@ -70,7 +70,8 @@ public:
     virtual const ShaderPropertySheet* GetGlobalProperties();
     virtual ShaderKeywordSet* GetPassContextKeywords(ShaderPassContext& context);
     // Plexform::Pass::ApplyPass: its result, 0xFFFFFFFF for a pass it does not
-    // apply. The grab target is not used by the device's pass application.
+    // apply. The grab target is a render loop's GrabPassState, or null (a
+    // grab pass then grabs at once).
     virtual uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateHash, const ShaderPropertySheet& material, ShaderPassContext& context,
                                Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected);
 };

@@ -1,5 +1,6 @@
 #include "Runtime/Shaders/PassApplication.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
@@ -46,9 +47,11 @@ RenderTexture* NewGrabTexture(const GrabCamera& camera)
     return texture;
 }
 
-// The texture of the name, grabbed now unless it already was this frame.
-RenderTexture* GrabIntoTexture(const GrabCamera& camera, FastPropertyName name, bool perUse)
+// The texture of the name, made and (with grabNow) grabbed unless the frame
+// already has it.
+RenderTexture* GrabIntoTexture(const GrabCamera& camera, FastPropertyName name, bool perUse, bool grabNow, bool& existed)
 {
+    existed = false;
     RenderTexture* texture = nullptr;
     if (perUse)
     {
@@ -64,7 +67,10 @@ RenderTexture* GrabIntoTexture(const GrabCamera& camera, FastPropertyName name, 
         for (const auto& [id, existing] : s_GrabTextures.named)
         {
             if (id == name.index && existing != nullptr)
+            {
+                existed = true;
                 return existing;
+            }
         }
         texture = NewGrabTexture(camera);
         if (texture != nullptr)
@@ -74,11 +80,33 @@ RenderTexture* GrabIntoTexture(const GrabCamera& camera, FastPropertyName name, 
         return nullptr;
     texture->Create();
     texture->SetUVVerticalFlip(false);
-    texture->GrabScreenRect(camera.pixelX, camera.pixelY, camera.pixelWidth, camera.pixelHeight);
+    if (grabNow)
+        texture->GrabScreenRect(camera.pixelX, camera.pixelY, camera.pixelWidth, camera.pixelHeight);
     texture->SetFilterMode(1);
     return texture;
 }
+
+FastPropertyName GrabTextureNameOf(const Plexform::Pass& pass)
+{
+    return pass.m_GrabTextureName == -1 ? DefaultGrabTextureName() : FastPropertyName(pass.m_GrabTextureName);
+}
+
+void BindGrabTexture(ShaderPassContext& passContext, FastPropertyName name, RenderTexture* texture)
+{
+    if (passContext.properties != nullptr)
+        passContext.properties->SetTextureWithScaleOffset(TexturePropertyKey(name), texture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+}
 } // namespace
+
+GrabPassState::Record* GrabPassState::Find(int32_t nameID)
+{
+    for (Record& record : m_Records)
+    {
+        if (record.nameID == nameID)
+            return &record;
+    }
+    return nullptr;
+}
 
 void GrabPass::ApplyImmediate(const Plexform::Pass& pass, ShaderPassContext& passContext)
 {
@@ -86,11 +114,54 @@ void GrabPass::ApplyImmediate(const Plexform::Pass& pass, ShaderPassContext& pas
     if (camera == nullptr)
         return;
     const bool perUse = pass.m_GrabTextureName == -1;
-    const FastPropertyName name = perUse ? DefaultGrabTextureName() : FastPropertyName(pass.m_GrabTextureName);
-    RenderTexture* texture = GrabIntoTexture(*camera, name, perUse);
+    const FastPropertyName name = GrabTextureNameOf(pass);
+    bool existed = false;
+    RenderTexture* texture = GrabIntoTexture(*camera, name, perUse, true, existed);
+    if (texture != nullptr)
+        BindGrabTexture(passContext, name, texture);
+}
+
+bool GrabPass::PrepareForRenderLoop(GrabPassState& state, const Plexform::Pass& pass, const GrabCamera& camera)
+{
+    const bool perUse = pass.m_GrabTextureName == -1;
+    const FastPropertyName name = GrabTextureNameOf(pass);
+    if (state.Find(name.index) != nullptr)
+        return true;
+    bool existed = false;
+    RenderTexture* texture = GrabIntoTexture(camera, name, perUse, false, existed);
     if (texture == nullptr)
+        return false;
+    GrabPassState::Record record;
+    record.nameID = name.index;
+    record.texture = texture;
+    record.surface = texture->GetAntiAliasing() > 1 ? texture->GetResolvedColorSurfaceHandle() : texture->GetColorSurfaceHandle();
+    if (!record.surface.IsValid())
+        return false;
+    // The camera's rectangle, clipped to the texture.
+    record.x = camera.pixelX;
+    record.y = camera.pixelY;
+    record.width = std::min(camera.pixelWidth, texture->GetWidth());
+    record.height = std::min(camera.pixelHeight, texture->GetHeight());
+    record.perUse = perUse;
+    record.grabbed = existed;
+    state.Add(record);
+    if (ShaderPassContext* global = GetGlobalPassContextPtr())
+        BindGrabTexture(*global, name, texture);
+    return true;
+}
+
+void GrabPass::ApplyPrepared(const Plexform::Pass& pass, ShaderPassContext& passContext, GrabPassState& state)
+{
+    const FastPropertyName name = GrabTextureNameOf(pass);
+    GrabPassState::Record* record = state.Find(name.index);
+    if (record == nullptr || record->texture == nullptr)
         return;
-    passContext.properties->SetTextureWithScaleOffset(TexturePropertyKey(name), texture, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+    if (record->perUse || !record->grabbed)
+    {
+        RenderTexture::GrabScreenRect(record->surface, RenderSurfaceHandle(), record->x, record->y, record->width, record->height);
+        record->grabbed = true;
+    }
+    BindGrabTexture(passContext, name, record->texture);
 }
 
 void GrabPass::ReleaseFrameTextures()
@@ -116,13 +187,15 @@ void GrabPass::ResetFrameTextures()
 }
 
 uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateKey, const ShaderPropertySheet* materialSheet, ShaderPassContext& passContext,
-                   Shader* shader, int32_t, ShaderSubProgram** outPrograms)
+                   Shader* shader, int32_t, ShaderSubProgram** outPrograms, GrabPassState* grabs)
 {
     GfxDevice& device = GetGfxDevice();
     device.NotifySetPass();
     if (pass.m_Kind != Plexform::kPassNormal)
     {
-        if (pass.m_Kind == Plexform::kPassGrab)
+        if (pass.m_Kind == Plexform::kPassGrab && grabs != nullptr)
+            GrabPass::ApplyPrepared(pass, passContext, *grabs);
+        else if (pass.m_Kind == Plexform::kPassGrab)
             GrabPass::ApplyImmediate(pass, passContext);
         if (outPrograms != nullptr)
         {

@@ -10,6 +10,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -18,36 +19,40 @@ namespace
 {
 DeferredRenderLoopHooks s_DeferredHooks;
 
-void DestroyOwnedQueue(RenderNodeQueue* queue)
-{
-    queue->Cleanup();
-    KESTU_DELETE(queue, kMemTempJobAlloc);
-}
-
-// The render nodes of the cull in a queue of their own, a context over it in
-// the camera's loop (the queue goes with the context), the light lists
-// scheduled and the depth textures drawn.
+// The render nodes of the cull, prepared once and kept by the results (every
+// camera rendering the same results draws from them), a context over them in
+// the camera's loop, the light lists scheduled with the nodes and the depth
+// textures drawn.
 void PrepareCameraRender(Camera& camera, CullResults& results, int32_t renderingPath, ShaderPassContext& passContext)
 {
     CameraRenderLoop& renderLoop = camera.GetRenderLoop();
     if (renderLoop.context != nullptr)
         return;
-    RenderNodeQueue* queue = KESTU_NEW(RenderNodeQueue, kMemTempJobAlloc)(kMemTempJobAlloc);
-    const SceneNode* listNodes[kCullingSourceCount];
-    for (int32_t i = 0; i < kCullingSourceCount; ++i)
-        listNodes[i] = results.sceneCullParameters.renderers[i].nodes;
-    PrepareRenderNodes(results.output, listNodes, results.lodDataSets.empty() ? nullptr : results.lodDataSets.data(), kRenderNodePrepareProjectors,
-                       *queue);
-    RenderLoopContext* context = CreateRenderLoopContext(camera, *queue, renderLoop);
-    context->releaseQueue = &DestroyOwnedQueue;
-    ScheduleRenderNodeLightLists(renderingPath, *queue, results.activeLights, context->lightListFence, results.lightCullingFence);
-    camera.UpdateDepthTextures(results, *queue, passContext);
+    const bool prepared = results.renderNodeQueue != nullptr;
+    RenderNodeQueue& queue = results.GetRenderNodeQueue();
+    if (!prepared)
+    {
+        const SceneNode* listNodes[kCullingSourceCount];
+        for (int32_t i = 0; i < kCullingSourceCount; ++i)
+            listNodes[i] = results.sceneCullParameters.renderers[i].nodes;
+        PrepareRenderNodes(results.output, listNodes, results.lodDataSets.empty() ? nullptr : results.lodDataSets.data(), kRenderNodePrepareProjectors,
+                           queue);
+    }
+    RenderLoopContext* context = CreateRenderLoopContext(camera, queue, renderLoop);
+    if (!prepared)
+        ScheduleRenderNodeLightLists(renderingPath, queue, results.activeLights, context->lightListFence, results.lightCullingFence);
+    camera.UpdateDepthTextures(results, queue, passContext);
 }
 
 void FinishCameraRender(Camera& camera)
 {
-    if (camera.GetRenderLoop().context != nullptr)
-        ReleaseRenderLoopContext(camera.GetRenderLoop());
+    RenderLoopContext* context = camera.GetRenderLoop().context;
+    if (context == nullptr)
+        return;
+    // The light-list jobs write into the results' queue, which outlives the
+    // context: a loop that never read the lists has not waited for them.
+    SyncFence(context->lightListFence);
+    ReleaseRenderLoopContext(camera.GetRenderLoop());
 }
 
 // Camera rendering prepares the nodes and the context before it calls the

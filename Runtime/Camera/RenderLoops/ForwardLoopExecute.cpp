@@ -222,7 +222,7 @@ struct RenderJob
             if (!applied && shadowsOn)
                 ForwardLoopClearShadows(passContext);
             shadowsOn = applied;
-            batch.RenderSingle(passContext, material, *object.shader, *record.pass, passIndex, nullptr, object.nodeIndex, object.subMeshIndex, false);
+            batch.RenderSingle(passContext, material, *object.shader, *record.pass, passIndex, &loop.grabs, object.nodeIndex, object.subMeshIndex, false);
             if (local)
                 ApplyLightScissor(false, RectInt(), device);
         }
@@ -295,7 +295,7 @@ struct RenderJob
             SetupLights(lightMode, block, node, receivesShadows);
             SetLightmaps(node);
             batch.ApplyPass(passContext, *material, *object.shader, *record.pass, static_cast<int32_t>(record.flags & kForwardPassIndexMask), batchingByte,
-                            (record.flags & kForwardPassObjectMultiPass) != 0, nullptr);
+                            (record.flags & kForwardPassObjectMultiPass) != 0, &loop.grabs);
         }
         batch.Add(RenderNodeBatchEntry{object.nodeIndex, object.subMeshIndex});
     }

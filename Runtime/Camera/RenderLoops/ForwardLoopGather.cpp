@@ -8,6 +8,7 @@
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
+#include "Runtime/Shaders/GrabCamera.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderTags.h"
@@ -215,12 +216,14 @@ void ForwardLoopGatherObjects(ForwardShaderRenderLoop& loop, CullResults& cullRe
                 recordFlags |= kForwardPassObjectMultiPass;
             if ((flags & (kForwardObjectLightmapped | kForwardObjectProbeLit)) != 0)
                 recordFlags |= kForwardPassLightmappedOrProbes;
-            // Every grab of the camera takes place here: nothing registers
-            // named grabs across the camera's loops yet.
             if (pass->m_Kind == Plexform::kPassGrab)
             {
-                recordFlags |= kForwardPassGrabTakesPlace;
-                loop.flags |= kForwardLoopHasGrabPass;
+                const GrabCamera* camera = GetCurrentGrabCamera();
+                if (camera != nullptr && GrabPass::PrepareForRenderLoop(loop.grabs, *pass, *camera))
+                {
+                    recordFlags |= kForwardPassGrabTakesPlace;
+                    loop.flags |= kForwardLoopHasGrabPass;
+                }
             }
             loop.records.push_back(ForwardPassRecord{pass, objectIndex, recordFlags});
             first = false;

@@ -14,6 +14,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
 class SharedLightmapSettingsData;
@@ -84,6 +85,9 @@ struct ForwardShaderRenderLoop
     dynamic_array<uint32_t> lightBlockOffsets;
     dynamic_array<uint8_t> lightBlocks;
     dynamic_array<ForwardPassRecord> records;
+    // The grabs of the records' grab passes, prepared while gathering; the
+    // one job of a loop with grabs marks them taken as it draws.
+    mutable GrabPassState grabs{kMemTempJobAlloc};
     ForwardShadowRecord mainShadow;
     dynamic_array<ForwardShadowRecord> additionalShadows;
     // The cull's camera values, copied (a threaded device runs the jobs after

@@ -47,7 +47,8 @@ struct GlobalCallbacks
     Event midDestroyAllObjects;                            // 19: between the two destruction passes
     Event afterDestroyAllObjects;                          // 20
     Event audioConfigurationChanged;                       // 21: the audio output's configuration changed (the kit restarted)
-    Event list22, list23, list24, list25;
+    Event list22, list23, list24;
+    CallbackArray<Camera*> beforeCameraRender;             // 25: a culled camera starts rendering (its rendering flag is set)
     CallbackArray<Camera*> beforeStandaloneRender;         // 26: a camera renders outside the frame's camera loop
     Event list27, list28;
     CallbackArray<bool> playerPauseChanged;                // 29: argument: paused by the application

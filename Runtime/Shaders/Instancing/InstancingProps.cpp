@@ -19,10 +19,11 @@
 #include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
-static_assert(sizeof(IntermediateRenderer) <= kMeshIntermediateRendererBlockSize, "a pool block holds one intermediate renderer");
-
 namespace
 {
+// One intermediate renderer a block, rounded up to the blocks' alignment.
+constexpr uint32_t kMeshIntermediateRendererBlockSize = (sizeof(IntermediateRenderer) + 15u) & ~15u;
+
 // The built-in array names in bit order, and the base instance's name.
 FastPropertyName s_BuiltinNames[kInstancingBuiltinCount];
 FastPropertyName s_BaseInstanceIDName;

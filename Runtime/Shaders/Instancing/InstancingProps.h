@@ -131,7 +131,6 @@ bool IsGpuInstancingSupported();
 
 // Blocks for the intermediate renderers of instanced and indirect mesh draws
 // (one renderer each, 16-byte aligned); any thread.
-constexpr uint32_t kMeshIntermediateRendererBlockSize = 1024;
 void* AllocateInstancedMeshRendererBlock();
 void FreeInstancedMeshRendererBlock(void* block);
 void* AllocateIndirectMeshRendererBlock();

@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "Runtime/Camera/BuiltinTempTextures.h"
+#include "Runtime/Camera/GraphicsSettings.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -23,7 +26,19 @@ constexpr float kWarmupOrthoNear = -1.0f;
 constexpr float kWarmupOrthoFar = 100.0f;
 
 StaticMeshVertexFormat s_WarmupFormat(kWarmupChannelMask);
+
+// The graphics settings name their preloaded collections by reference only.
+const bool s_WarmUpHookInstalled = [] {
+    GetGraphicsSettingsShaderHooks().warmUpCollection = [](InstanceID id) {
+        Object* object = Object::IDToPointer(id);
+        if (object != nullptr && object->IsDerivedFrom(&NativeType::ShaderVariantCollection))
+            static_cast<ShaderVariantCollection*>(object)->WarmUp();
+    };
+    return true;
+}();
 }
+
+ShaderVariantCollection::~ShaderVariantCollection() = default;
 
 void ShaderVariantCollection::WarmUp()
 {
@@ -120,3 +135,6 @@ void WarmupDrawPass(Shader& shader, int32_t, int32_t passIndex, Plexform::Pass& 
         return;
     buffer.DrawChunk(chunk, channels, format->GetChannelMask(), format->GetVertexDeclaration(channels, nullptr, 0), nullptr, 0);
 }
+
+KESTU_IMPLEMENT_TRANSFER(ShaderVariantCollection)
+KESTU_REGISTER_NATIVE_CLASS(ShaderVariantCollection);

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 
@@ -19,10 +20,18 @@ class Pass;
 // up applies each listed variant's pass once and draws a triangle whose
 // vertices are all zero (it covers no pixel), so that every listed program
 // is made and used before the frames that need it. Once in the collection's
-// life. Main thread.
-class ShaderVariantCollection
+// life. The graphics settings warm up the collections they preload at
+// graphics start-up. Only its name is stored: the variants are listed in
+// code. Main thread.
+class ShaderVariantCollection : public NamedObject
 {
+    KESTU_DECLARE_NATIVE_CLASS(ShaderVariantCollection, NamedObject)
+    KESTU_DECLARE_TRANSFER()
+
 public:
+    explicit ShaderVariantCollection(MemoryLabel label) : NamedObject(label) {}
+    ~ShaderVariantCollection() override;
+
     struct Variant
     {
         ShaderKeywordSet keywords;
@@ -65,3 +74,9 @@ DynamicVBO* PrepareWarmupTriangle(DynamicVBOChunkHandle& chunk);
 // properties and draws the triangle with the program's channels.
 void WarmupDrawPass(Shader& shader, int32_t subShaderIndex, int32_t passIndex, Plexform::Pass& pass, const ShaderVariantCollection::Variant& variant,
                     DynamicVBO& buffer, const DynamicVBOChunkHandle& chunk, ShaderPassContext& passContext);
+
+template <class TransferFunction>
+void ShaderVariantCollection::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}

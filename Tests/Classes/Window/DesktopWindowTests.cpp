@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Classes/Headless/DesktopWindow.h"
+#include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/KestuAppController.h"
 #include "Classes/UI/KestuView.h"
@@ -18,6 +19,8 @@
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
+#include "PlatformLayer/FMOD/FMODKestu.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/Input/Touch/TouchInput.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
@@ -70,6 +73,18 @@ bool TurnUntil(Condition condition)
     return condition();
 }
 
+// The audio kit's traced entries that start with the text.
+int CountTraced(const char* start)
+{
+    int count = 0;
+    for (int i = 0; i < FMOD::Kestu_GetTraceCount(); ++i)
+    {
+        const char* entry = FMOD::Kestu_GetTraceEntry(i);
+        count += entry != nullptr && std::string(entry).rfind(start, 0) == 0 ? 1 : 0;
+    }
+    return count;
+}
+
 // The pixel at the centre of a kept window frame (rows bottom first).
 std::vector<uint8_t> CentrePixel(const EAGLWindowSurface& surface)
 {
@@ -84,7 +99,8 @@ std::vector<uint8_t> CentrePixel(const EAGLWindowSurface& surface)
 
 // The whole engine behind a real window: the splash first, then the game's
 // frames; keys, the mouse, focus, a new size and closing, as the window
-// system delivers them. One engine start-up per process.
+// system delivers them; the sound mixed through SDL2 in real time. One engine
+// start-up per process.
 TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
 {
     if (!HasDisplay())
@@ -95,10 +111,19 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     ASSERT_EQ(content.status, 0) << content.output;
     // A red launch image for the headless screen (568 x 320 points at two pixels a point).
     TemporaryFolder::WriteFile(bundle.Join("LaunchImage-700-568h@2x.png"), MakeTestPNG(4, 4, 0xFF0000FFu));
+    // The player's services for a window, its stores in the test's folder;
+    // SDL's dummy driver stands in for a sound card.
+    setenv("XDG_DATA_HOME", logs.Path().c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
 
     const char* const arguments[] = {"kestu-player"};
     InitializeRuntimeFromCommandLine(1, arguments);
     SetBundlePath(bundle.Path().c_str());
+    HeadlessOptions options;
+    options.window = true;
+    options.gameService = "missing";
+    ConfigureHeadlessServices(options);
+    FMOD::Kestu_SetTraceEnabled(true);
     std::string error;
     std::unique_ptr<DesktopWindow> desktop = DesktopWindow::Open(error);
     ASSERT_TRUE(desktop) << error;
@@ -137,6 +162,14 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     const uint64_t splashPresents = desktop->splashPresentCount();
     const uint64_t windowPresents = desktop->surface()->presentCount();
     ASSERT_TRUE(TurnUntil([&] { return desktop->surface()->presentCount() >= windowPresents + 3; })) << "the game's frames reach the window";
+    // The sound is mixed as SDL2's device pulls it, while the frames go on.
+    FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND;
+    ASSERT_NE(GetAudioManager().GetFMODSystem(), nullptr);
+    GetAudioManager().GetFMODSystem()->getOutput(&output);
+    EXPECT_EQ(output, FMOD_OUTPUTTYPE_SDL2);
+    EXPECT_TRUE(TurnUntil([] { return CountTraced("Output::pull(") >= 4; })) << CountTraced("Output::pull(") << " blocks pulled";
+    FMOD::Kestu_SetTraceEnabled(false);
+    EXPECT_GT(GetAudioManager().GetDSPClock(), 0u);
     EXPECT_EQ(desktop->splashPresentCount(), splashPresents) << "no splash once the game's frames are shown";
     EXPECT_GT(layer->presentCount(), 0u);
     int32_t shownWidth = 0;

@@ -11,6 +11,7 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/Settings/PlayerSettings.h"
@@ -256,6 +257,38 @@ TEST_F(CameraRender, ARenderSendsItsMessagesAroundTheRenderFunction)
     EXPECT_EQ(function.calls, 2);
     EXPECT_EQ(RenderListener::Heard().preRender, 1);
     EXPECT_EQ(RenderListener::Heard().postRender, 1);
+}
+
+// Who the before-camera-render list heard, and what the camera had heard
+// of its own render by then.
+struct BeforeRenderHeard
+{
+    std::vector<Camera*> cameras;
+    std::vector<int> preRendersBefore;
+    std::vector<bool> rendering;
+};
+BeforeRenderHeard s_BeforeRender;
+
+void HearBeforeCameraRender(Camera* camera)
+{
+    s_BeforeRender.cameras.push_back(camera);
+    s_BeforeRender.preRendersBefore.push_back(RenderListener::Heard().preRender);
+    s_BeforeRender.rendering.push_back(camera->IsRendering());
+}
+
+TEST_F(CameraRender, TheBeforeCameraRenderListHearsTheRenderingCameraBeforeItsPreRender)
+{
+    s_BeforeRender = {};
+    ASSERT_TRUE(GlobalCallbacks::Get().beforeCameraRender.Register(&HearBeforeCameraRender));
+    Camera& camera = MakeCamera();
+    AddComponent(camera.GetGameObject(), RenderListener::GetTypeRecordStatic());
+    RenderCamera(camera);
+    RenderCamera(camera, 4 | kCameraRenderFlagNoMessages);
+    GlobalCallbacks::Get().beforeCameraRender.Unregister(&HearBeforeCameraRender);
+    EXPECT_EQ(s_BeforeRender.cameras, (std::vector<Camera*>{&camera, &camera})) << "with or without messages";
+    EXPECT_EQ(s_BeforeRender.preRendersBefore, (std::vector<int>{0, 1}));
+    EXPECT_EQ(s_BeforeRender.rendering, (std::vector<bool>{true, true}));
+    EXPECT_EQ(function.calls, 2);
 }
 
 // Grab passes copy the rendering camera's pixel rectangle of the screen.
@@ -551,6 +584,24 @@ TEST_F(CameraOffLoopRender, UnusableCubemapTargetsAreRefusedWithTheirErrors)
     }
     EXPECT_EQ(RenderListener::Heard().preRender, 0);
     Object::DestroyObjectImmediately(unreadable);
+}
+
+int s_StandaloneHeard = 0;
+
+TEST_F(CameraOffLoopRender, AStandaloneRenderOfACameraOfKindFourRunsNoCanvasHooks)
+{
+    s_StandaloneHeard = 0;
+    const auto hear = [](Camera*) { ++s_StandaloneHeard; };
+    ASSERT_TRUE(GlobalCallbacks::Get().beforeStandaloneRender.Register(+hear));
+    Camera& camera = ListenedCamera();
+    camera.SetCameraKind(kCameraKindWithoutCanvases);
+    camera.StandaloneRenderDefault(0, nullptr, "");
+    EXPECT_EQ(s_StandaloneHeard, 0);
+    EXPECT_EQ(RenderListener::Heard().preRender, 1) << "the camera still renders";
+    camera.SetCameraKind(kCameraKindGame);
+    camera.StandaloneRenderDefault(0, nullptr, "");
+    EXPECT_EQ(s_StandaloneHeard, 1);
+    GlobalCallbacks::Get().beforeStandaloneRender.Unregister(+hear);
 }
 
 TEST_F(CameraOffLoopRender, AStandaloneRenderLeavesTheDeviceAndTheRegistryAsItFoundThem)

@@ -6,7 +6,9 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Physics/MeshCollider.h"
 #include "Runtime/Physics/PhysicsConversions.h"
 #include "Runtime/Physics/PhysicsQueries.h"
@@ -206,5 +208,23 @@ TEST_F(MeshColliders, ADisabledColliderStoresItsPropertiesAndMakesNoShape)
     collider.SetEnabled(true);
     ASSERT_NE(collider.GetShape(), nullptr);
     EXPECT_EQ(collider.GetShape()->getGeometryType(), physx::PxGeometryType::eCONVEXMESH);
+}
+
+TEST_F(MeshColliders, AColliderAddedBesideAMeshFilterTakesItsMesh)
+{
+    Mesh& box = Box();
+    GameObject* rock = MakeEmpty("Rock");
+    AddComponentsByName(*rock, {"MeshFilter"});
+    rock->QueryComponent<MeshFilter>()->SetMesh(box.GetInstanceID());
+    MeshCollider& collider = Add<MeshCollider>(*rock, "MeshCollider");
+    EXPECT_EQ(collider.GetSharedMesh(), box.GetInstanceID());
+    ASSERT_NE(collider.GetShape(), nullptr);
+    EXPECT_EQ(collider.GetShape()->getGeometryType(), physx::PxGeometryType::eTRIANGLEMESH);
+    // A filter without a mesh lends nothing.
+    GameObject* bare = MakeEmpty("Bare");
+    AddComponentsByName(*bare, {"MeshFilter"});
+    MeshCollider& empty = Add<MeshCollider>(*bare, "MeshCollider");
+    EXPECT_EQ(empty.GetSharedMesh(), kInstanceIDNone);
+    EXPECT_EQ(empty.GetShape(), nullptr);
 }
 }

@@ -7,6 +7,9 @@
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopLists.h"
+#include "Runtime/Camera/Scene/BaseRenderer.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
+#include "Runtime/Camera/Scene/SceneNode.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Tests/Runtime/Camera/Lighting/ActiveLightTestSupport.h"
@@ -187,5 +190,65 @@ TEST_F(DoRenderLoopTest, CameraRenderingPreparesTheNodesAndContextBeforeTheRende
     EXPECT_TRUE(probe.hadContext);
     EXPECT_TRUE(probe.queueGiven);
     EXPECT_EQ(camera->GetRenderLoop().context, nullptr) << "released after the render function";
+}
+
+// A renderer of a type with no fill of its own: counts the fills of its node.
+class FillCountingRenderer : public BaseRenderer
+{
+public:
+    FillCountingRenderer() : BaseRenderer(kRenderNodePrepareTypeCount - 1) {}
+    int32_t FillRenderNode(RenderNodeQueue& queue, const RenderNodeFillRequest& request) override
+    {
+        ++fills;
+        return BaseRenderer::FillRenderNode(queue, request);
+    }
+    int32_t GetLayer() const override { return 0; }
+    int32_t GetMaterialCount() const override { return 0; }
+    InstanceID GetMaterialInstanceID(int32_t) const override { return kInstanceIDNone; }
+    void RefreshSceneState() override {}
+    int fills = 0;
+};
+
+// The queue each render's context was given.
+class QueueProbe : public Camera::PerformRenderFunction
+{
+public:
+    void operator()(Camera* camera, int32_t, CullResults*) override
+    {
+        const RenderLoopContext* context = camera->GetRenderLoop().context;
+        queues.push_back(context != nullptr ? context->renderNodeQueue : nullptr);
+    }
+    std::vector<const RenderNodeQueue*> queues;
+};
+
+TEST_F(DoRenderLoopTest, TwoCamerasOverOneCullShareTheNodesPreparedOnceWithTheResults)
+{
+    InstallDefaultRenderLoop();
+    FillCountingRenderer renderer;
+    SceneNode node;
+    node.renderer = &renderer;
+    int32_t visible[] = {0};
+    cullResults.sceneCullParameters.renderers[0].nodes = &node;
+    cullResults.sceneCullParameters.renderers[0].count = 1;
+    cullResults.output.visible[0] = IndexList(visible, 1, 1);
+    cullResults.isCulled = true;
+    GameObject* other = CreateGameObject("Second camera", true, 0, {"Transform", "Camera"});
+    Camera& second = *other->QueryComponent<Camera>();
+
+    QueueProbe probe;
+    const int32_t flags = kCameraRenderFlagForce | kCameraRenderFlagNoMessages;
+    camera->DoRender(cullResults, GetGlobalPassContext(), flags, probe, nullptr);
+    second.DoRender(cullResults, GetGlobalPassContext(), flags, probe, nullptr);
+    SetDoRenderLoopFunction(nullptr);
+    EXPECT_EQ(renderer.fills, 1);
+    ASSERT_EQ(probe.queues.size(), 2u);
+    ASSERT_NE(cullResults.renderNodeQueue, nullptr);
+    EXPECT_EQ(probe.queues[0], cullResults.renderNodeQueue);
+    EXPECT_EQ(probe.queues[1], cullResults.renderNodeQueue);
+    EXPECT_EQ(cullResults.renderNodeQueue->GetNodeCount(), 1);
+
+    // The results own the nodes; the test's list is not theirs to free.
+    cullResults.output.visible[0] = IndexList();
+    DestroyObjectChecked(other);
 }
 }

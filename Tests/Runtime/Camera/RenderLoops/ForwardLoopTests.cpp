@@ -7,6 +7,9 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Shaders/GrabCamera.h"
+#include "Runtime/Shaders/PassApplication.h"
 #include "Tests/Runtime/Camera/RenderLoops/ForwardRenderFixture.h"
 #include "Tests/Support/Shaders/ContentShaderSupport.h"
 
@@ -173,10 +176,25 @@ TEST_F(ForwardLoopTest, AGrabPassForcesOneJob)
     Shader* grab = Load("{\"name\": \"Test/Grab\", \"subShaders\": [{\"passes\": [{\"type\": \"grab\"}, " +
                         NormalPass("Lit", "channels1.glsl", ", \"tags\": {\"LightMode\": \"FORWARDBASE\"}") + "]}]}");
     AddNode(Vector3f(0.0f, 0.0f, 1.0f), {MakeMaterial(grab)});
+    // The grab is prepared for the rendering camera while the loop gathers.
+    const bool ownPool = GetRenderTexturePool() == nullptr;
+    if (ownPool)
+        CreateRenderTexturePool();
+    GetGraphicsCaps().supportsRenderTextureFormat[0] = true;
+    GrabCamera grabCamera;
+    grabCamera.pixelWidth = 64;
+    grabCamera.pixelHeight = 32;
+    SetCurrentGrabCamera(&grabCamera);
     RenderForward(true);
+    SetCurrentGrabCamera(nullptr);
+    GrabPass::ReleaseFrameTextures();
+    GetRenderTexturePool()->ReleaseAll();
+    if (ownPool)
+        DestroyRenderTexturePool();
     const std::vector<std::string> grabJobs = EventsStartingWith({"ExecuteAsyncCommands"});
     ASSERT_EQ(grabJobs.size(), 1u);
     EXPECT_NE(grabJobs[0].find(", 1, "), std::string::npos) << grabJobs[0];
+    EXPECT_EQ(EventsStartingWith({"GrabIntoRenderTexture"}).size(), 1u) << "grabbed where the grab pass draws";
 }
 
 TEST_F(ForwardLoopTest, TheLitShaderDrawsBaseAndAddPassesForwardAndItsVertexPassVertexLit)

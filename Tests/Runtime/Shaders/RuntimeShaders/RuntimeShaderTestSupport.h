@@ -37,8 +37,32 @@ inline GpuProgram* MakeFakeGpuProgram(int32_t type, const void* blob, size_t siz
     return KESTU_NEW(FakeGpuProgram, kMemGfxDevice)(type, code);
 }
 
-// A recording device of the renderer as the global and the real device, the
-// OpenGL ES 3.0 program type listed, tier 3, and the fake program maker.
+// The device as the global and the real device, the OpenGL ES 3.0 program
+// type listed, tier 3, and the fake program maker; the removal puts the
+// saved capabilities back.
+inline void InstallFakeProgramDevice(GfxDevice& device)
+{
+    SetGfxDevice(&device);
+    SetRealGfxDevice(&device);
+    InstallGpuProgramServices();
+    RegisterGlslGpuProgramConstructor(&MakeFakeGpuProgram);
+    GraphicsCaps& caps = GetGraphicsCaps();
+    caps.gles.shaderProgramTypeCount = 1;
+    caps.gles.shaderProgramTypes[0] = kGpuProgramGLES3;
+    caps.activeTier = kGraphicsTier3;
+    caps.maxTexUnits = 8;
+    caps.maxRandomWrites = 0;
+    g_FakeProgramsMade = 0;
+}
+inline void RemoveFakeProgramDevice(const GraphicsCaps& savedCaps)
+{
+    RegisterGlslGpuProgramConstructor(nullptr);
+    SetRealGfxDevice(nullptr);
+    SetGfxDevice(nullptr);
+    GetGraphicsCaps() = savedCaps;
+}
+
+// A recording device of the renderer installed as above for each test.
 class RecordingDeviceTest : public ::testing::Test
 {
 protected:
@@ -47,25 +71,9 @@ protected:
     void SetUp() override
     {
         m_SavedCaps = GetGraphicsCaps();
-        SetGfxDevice(&m_Device);
-        SetRealGfxDevice(&m_Device);
-        InstallGpuProgramServices();
-        RegisterGlslGpuProgramConstructor(&MakeFakeGpuProgram);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.gles.shaderProgramTypeCount = 1;
-        caps.gles.shaderProgramTypes[0] = kGpuProgramGLES3;
-        caps.activeTier = kGraphicsTier3;
-        caps.maxTexUnits = 8;
-        caps.maxRandomWrites = 0;
-        g_FakeProgramsMade = 0;
+        InstallFakeProgramDevice(m_Device);
     }
-    void TearDown() override
-    {
-        RegisterGlslGpuProgramConstructor(nullptr);
-        SetRealGfxDevice(nullptr);
-        SetGfxDevice(nullptr);
-        GetGraphicsCaps() = m_SavedCaps;
-    }
+    void TearDown() override { RemoveFakeProgramDevice(m_SavedCaps); }
 
     RecordingGfxDevice m_Device;
     GraphicsCaps m_SavedCaps;

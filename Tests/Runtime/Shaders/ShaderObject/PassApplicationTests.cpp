@@ -110,6 +110,44 @@ TEST_F(PassApplicationTest, NamedGrabsGrabOncePerCameraRenderUnnamedOnesEveryTim
     EXPECT_EQ(CountStarting(m_Device.GetLog(), "GrabIntoRenderTexture"), 0u);
 }
 
+// A render loop prepares its grabs while it gathers and grabs as it draws:
+// the named texture once in the camera's render, the unnamed one each time.
+TEST_F(PassApplicationTest, PreparedGrabsGrabAtTheDrawAndBindTheirTexture)
+{
+    Shader* shader = Load(OneSubShader("Test/Prepared", "{\"type\": \"grab\", \"texture\": \"_Named\"}, {\"type\": \"grab\", \"texture\": \"_Named\"},"
+                                                       "{\"type\": \"grab\"}"));
+    GrabPassState grabs(kMemTempAlloc);
+    m_Device.ClearLog();
+    for (int32_t index : {0, 1, 2})
+        ASSERT_TRUE(GrabPass::PrepareForRenderLoop(grabs, PassOf(*shader, index), m_Camera)) << index;
+    EXPECT_EQ(grabs.GetCount(), 2) << "one record per texture name";
+    EXPECT_EQ(CountStarting(m_Device.GetLog(), "GrabIntoRenderTexture"), 0u) << "nothing is grabbed while gathering";
+    ASSERT_NE(GetGlobalPassContextPtr(), nullptr);
+    EXPECT_GE(GetGlobalPassContextPtr()->properties->FindTexture(Name("_Named")), 0) << "the loop's jobs see the texture";
+
+    struct Case
+    {
+        int32_t pass;
+        size_t grabs;
+        const char* property;
+    };
+    for (const Case& c : {Case{0, 1, "_Named"}, Case{1, 0, "_Named"}, Case{2, 1, "_GrabTexture"}, Case{2, 1, "_GrabTexture"}})
+    {
+        m_Device.ClearLog();
+        ShaderPassContext jobContext;
+        EXPECT_EQ(ApplyPass(PassOf(*shader, c.pass), 0, nullptr, jobContext, shader, c.pass, nullptr, &grabs), 0xFFFFFFFFu);
+        EXPECT_EQ(CountStarting(m_Device.GetLog(), "GrabIntoRenderTexture"), c.grabs) << c.pass;
+        const int32_t offset = jobContext.properties->FindTexture(Name(c.property));
+        ASSERT_GE(offset, 0) << c.property;
+        EXPECT_NE(jobContext.properties->GetTextureValueAt(offset).textureID, 0);
+    }
+    // A name the loop never prepared grabs nothing.
+    GrabPassState empty(kMemTempAlloc);
+    m_Device.ClearLog();
+    ApplyPass(PassOf(*shader, 0), 0, nullptr, m_Context, shader, 0, nullptr, &empty);
+    EXPECT_EQ(CountStarting(m_Device.GetLog(), "GrabIntoRenderTexture"), 0u);
+}
+
 TEST_F(PassApplicationTest, ANormalPassSetsProgramsThenItsStatesInOrder)
 {
     Shader* shader = Load(OneSubShader("Test/ApplyNormal", NormalPass("P", "ok.glsl", ", \"state\": {\"stencilRef\": 2}")));

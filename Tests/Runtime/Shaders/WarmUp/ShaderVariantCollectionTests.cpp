@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
@@ -53,6 +54,13 @@ protected:
         m_Device.ClearLog();
     }
 
+    // Destroyed with the test's shaders.
+    ShaderVariantCollection& MakeCollection()
+    {
+        ShaderVariantCollection* collection = NewTestObject<ShaderVariantCollection>();
+        m_Made.push_back(collection->GetInstanceID());
+        return *collection;
+    }
     static ShaderVariantCollection::Variant VariantOf(int32_t passType, uint64_t keywordWord = 0)
     {
         ShaderVariantCollection::Variant variant;
@@ -77,7 +85,7 @@ protected:
 TEST_F(WarmUpTest, EachVariantDrawsOneZeroTriangleOnceInTheCollectionsLife)
 {
     Shader* shader = Load(OneSubShader("Test/Lit", NormalPass("Unlit") + ", " + Tagged("Base", "FORWARDBASE")));
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(Plexform::kLightModeAlways), VariantOf(Plexform::kLightModeForwardBase)});
     const Matrix4x4f world = Matrix4x4f::identity;
     m_Device.SetWorldMatrix(world);
@@ -96,7 +104,7 @@ TEST_F(WarmUpTest, EachVariantDrawsOneZeroTriangleOnceInTheCollectionsLife)
 TEST_F(WarmUpTest, ADeviceInsideAFrameIsUsedWithoutABracket)
 {
     Shader* shader = Load(OneSubShader("Test/Plain", NormalPass("P")));
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(0)});
     m_Device.BeginFrame();
     m_Device.ClearLog();
@@ -109,7 +117,7 @@ TEST_F(WarmUpTest, ADeviceInsideAFrameIsUsedWithoutABracket)
 TEST_F(WarmUpTest, ADeviceThatCannotRenderEndsTheFrameAtOnce)
 {
     Shader* shader = Load(OneSubShader("Test/Plain", NormalPass("P")));
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(0)});
     m_Device.valid = false;
     collection.WarmUp();
@@ -123,7 +131,7 @@ TEST_F(WarmUpTest, OnTheNullRendererNothingIsDrawnYetTheCollectionIsWarm)
     Shader* shader = Load(OneSubShader("Test/Plain", NormalPass("P")));
     RecordingGfxDevice nullDevice(kGfxRendererNull);
     SetGfxDevice(&nullDevice);
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(0)});
     collection.WarmUp();
     SetGfxDevice(&m_Device);
@@ -137,7 +145,7 @@ TEST_F(WarmUpTest, MissingAndUnbuiltShadersAreSkippedSilently)
     Shader* shader = Load(OneSubShader("Test/Plain", NormalPass("P")));
     Shader* unbuilt = Read(OneSubShader("Test/Unbuilt", NormalPass("P")));
     ASSERT_EQ(unbuilt->GetRuntimeShader(), nullptr);
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(0)});
     List(collection, unbuilt, {VariantOf(0)});
     collection.GetShaders()[PPtr<Shader>(InstanceID(987654))].push_back(VariantOf(0));
@@ -151,7 +159,7 @@ TEST_F(WarmUpTest, MissingAndUnbuiltShadersAreSkippedSilently)
 TEST_F(WarmUpTest, PassTypesOutsideTheLightModesOrWithoutAPassDrawNothing)
 {
     Shader* shader = Load(OneSubShader("Test/Plain", NormalPass("P")));
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(14), VariantOf(-1), VariantOf(Plexform::kLightModeShadowCaster), VariantOf(0, 5)});
     Walk(collection);
     ASSERT_EQ(s_Visits.size(), 1u);
@@ -169,7 +177,7 @@ TEST_F(WarmUpTest, TheFirstSubShaderWithinTheLODThatHasThePassTypeServes)
     Shader* shader = Load(json);
     ASSERT_NE(shader->GetRuntimeShader(), nullptr);
     ASSERT_EQ(shader->GetRuntimeShader()->GetSubShaderCount(), 3);
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(Plexform::kLightModeForwardBase)});
     const int32_t savedLOD = Plexform::GetGlobalMaximumLOD();
     Plexform::SetGlobalMaximumLOD(200);
@@ -187,7 +195,7 @@ TEST_F(WarmUpTest, AGrabPassAsTheMatchingPassDrawsNothingAndEndsTheSearch)
                              R"(]}, {"passes": [)" + Tagged("Later", "FORWARDBASE") + R"(]}]})";
     Shader* shader = Load(json);
     ASSERT_NE(shader->GetRuntimeShader(), nullptr);
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     List(collection, shader, {VariantOf(Plexform::kLightModeForwardBase)});
     Walk(collection);
     EXPECT_TRUE(s_Visits.empty());
@@ -197,9 +205,24 @@ TEST_F(WarmUpTest, AGrabPassAsTheMatchingPassDrawsNothingAndEndsTheSearch)
 
 TEST_F(WarmUpTest, AnEmptyCollectionIsWarmWithoutTouchingTheDevice)
 {
-    ShaderVariantCollection collection;
+    ShaderVariantCollection& collection = MakeCollection();
     collection.WarmUp();
     EXPECT_TRUE(collection.IsWarmedUp());
     EXPECT_EQ(m_Device.GetLog(), Lines{});
+}
+
+TEST_F(WarmUpTest, TheGraphicsSettingsWarmUpEachPreloadedCollectionThatResolves)
+{
+    Shader* shader = Load(OneSubShader("Test/Plain", NormalPass("P")));
+    ShaderVariantCollection& collection = MakeCollection();
+    List(collection, shader, {VariantOf(0)});
+    GraphicsSettings* settings = NewTestObject<GraphicsSettings>();
+    m_Made.push_back(settings->GetInstanceID());
+    settings->m_PreloadedShaders.push_back(ShaderVariantCollectionReference{987654});
+    settings->m_PreloadedShaders.push_back(ShaderVariantCollectionReference{shader->GetInstanceID()});
+    settings->m_PreloadedShaders.push_back(ShaderVariantCollectionReference{collection.GetInstanceID()});
+    settings->WarmUpPreloadedShaders();
+    EXPECT_TRUE(collection.IsWarmedUp());
+    EXPECT_EQ(Draws().size(), 1u) << "a gone reference and an object of another class are passed over";
 }
 }

@@ -22,7 +22,10 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/Shaders/GrabCamera.h"
+#include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
@@ -230,5 +233,47 @@ TEST_F(ForwardLoopGles, LitSpheresOnTheForwardAndVertexLitPathsMatchTheirKeptIma
         EXPECT_EQ(NotOpaquePixels(frame), 0) << "the spheres' alpha stays opaque";
         EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls - callsBefore, c.draws);
     }
+}
+
+// A grab pass in a material: the transparent sphere's first pass grabs what
+// the opaque sphere and the clear left on the screen, its second pass draws
+// that grab inverted where the sphere covers it.
+TEST_F(ForwardLoopGles, AGrabPassGrabsTheScreenThatTheNextPassSamples)
+{
+    Shader* lit = ReadContentShader("Kestu-Lit.json");
+    Shader* invert = ReadContentShader("../../Tests/Runtime/Camera/RenderLoops/OnGLES/Shaders/GrabInvert.json");
+    ASSERT_NE(lit, nullptr);
+    ASSERT_NE(invert, nullptr);
+    ASSERT_TRUE(invert->IsSupported());
+    Mesh& sphere = Sphere();
+    AddSphereNode(sphere, Vector3f(-0.7f, 0.0f, 5.0f), LitMaterial(lit, ColorRGBAf(1.0f, 0.5f, 0.1f, 1.0f)));
+    AddSphereNode(sphere, Vector3f(0.7f, 0.3f, 4.0f), Keep(Material::CreateMaterial(invert, 0)));
+    SharedLightData& sun = NewLightRecord(kLightDirectional, Vector3f(0.0f, 0.0f, 0.0f), 10.0f, 1.0f, Vector3f(1.0f, -1.0f, 1.0f));
+    sun.color = ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f);
+    ComputeDerivedLightValues(sun, LightGraphicsFlags(), false);
+    AppendActiveLight(cullResults.activeLights, sun);
+    cullResults.activeLights.hasMainLight = true;
+    cullResults.activeLights.directionalCount = 1;
+
+    const bool ownPool = GetRenderTexturePool() == nullptr;
+    if (ownPool)
+        CreateRenderTexturePool();
+    GrabCamera grabCamera;
+    grabCamera.pixelWidth = kSize;
+    grabCamera.pixelHeight = kSize;
+    SetCurrentGrabCamera(&grabCamera);
+    const std::vector<uint8_t> frame = RenderCamera(1);
+    SetCurrentGrabCamera(nullptr);
+    GrabPass::ReleaseFrameTextures();
+    GetRenderTexturePool()->ReleaseAll();
+    if (ownPool)
+        DestroyRenderTexturePool();
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/Camera/RenderLoops/OnGLES/Golden/GrabInverted.png", "GrabInverted", kSize,
+                                   kSize, frame));
+    // Inside the grabbing sphere and clear of the lit one: the inverted background.
+    const size_t inside = (static_cast<size_t>(kSize / 2 + 12) * kSize + static_cast<size_t>(kSize / 2 + 14)) * 4;
+    EXPECT_NEAR(frame[inside + 0], 230, 3);
+    EXPECT_NEAR(frame[inside + 1], 230, 3);
+    EXPECT_NEAR(frame[inside + 2], 204, 3);
 }
 } // namespace
