@@ -11,6 +11,7 @@
 #include "PlatformLayer/Foundation/NSRunLoop.h"
 #include "PlatformLayer/QuartzCore/CADisplayLink.h"
 #include "PlatformLayer/UIKit/UIApplication.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
 #include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GlesShellGlue.h"
@@ -318,8 +319,10 @@ void ShellRenderFrame()
     EngineFrameOutcome outcome;
     {
         // The previous context comes back on leaving; the scope goes before
-        // a quit is acted on.
-        GlesContextScope scope(MainSurface());
+        // a quit is acted on. A render thread keeps the rendering context:
+        // the frame then only writes commands for it.
+        const bool renderThread = GetGfxThreadingState() == kGfxClientWithRenderThread;
+        GlesContextScope scope(renderThread ? nullptr : MainSurface());
         BeginShellFrame();
         outcome = RunEngineFrame();
     }

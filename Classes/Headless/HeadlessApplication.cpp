@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <system_error>
@@ -24,6 +25,8 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/InputPlatformFacts.h"
@@ -50,6 +53,36 @@ struct HeadlessWindow
     std::unique_ptr<HeadlessFrameOutput> frames;
     std::unique_ptr<DesktopWindow> desktop;  // with --window
 };
+
+// With a render thread the device presents after the main thread's frame:
+// the frame output waits for what was sent, and reads the last frame back
+// while this thread holds the device (its context is current on one thread
+// at a time).
+bool HasRenderThread()
+{
+    return GetGfxThreadingState() == kGfxClientWithRenderThread && GetGfxDevicePtr() != nullptr;
+}
+
+void WaitForPresents()
+{
+    if (!HasRenderThread())
+        return;
+    GfxDevice& device = GetGfxDevice();
+    device.WaitOnCPUFence(device.InsertCPUFence());
+}
+
+void WithDeviceHeld(const std::function<void()>& readBack)
+{
+    if (!HasRenderThread())
+    {
+        readBack();
+        return;
+    }
+    GfxDevice& device = GetGfxDevice();
+    device.AcquireThreadOwnership();
+    readBack();
+    device.ReleaseThreadOwnership();
+}
 
 // Frames go into the output folder; an output that is a file is the audio's alone.
 std::string FrameOutputFolder(const std::string& output)
@@ -150,6 +183,8 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     KestuView* view = controller.kestuView();
     window->frames = std::make_unique<HeadlessFrameOutput>(FrameOutputFolder(options.output), options.captureFrames);
     window->frames->SetLayer(view != nullptr ? dynamic_cast<CAEAGLLayer*>(view->layer()) : nullptr);
+    window->frames->SetPresentWait(&WaitForPresents);
+    window->frames->SetReadBackScope(&WithDeviceHeld);
     GetInputPlatformFacts().screenDPI = kScreenDPI;
     if (replay)
     {

@@ -65,6 +65,9 @@ void HeadlessFrameOutput::BeforeFrame(int64_t frame)
     if (!m_Layer || m_Folder.empty() || m_NextCapture >= m_Capture.size() || m_Capture[m_NextCapture] != frame)
         return;
     ++m_NextCapture;
+    // An earlier frame still to be presented would take this frame's capture.
+    if (m_PresentWait)
+        m_PresentWait();
     {
         std::lock_guard<std::mutex> lock(m_Pending->mutex);
         m_Pending->frames.push_back(frame);
@@ -76,6 +79,12 @@ void HeadlessFrameOutput::AfterFrame()
 {
     if (!m_Layer || !m_Layer->isFrameCapturePending())
         return;
+    if (m_PresentWait)
+    {
+        m_PresentWait();
+        if (!m_Layer->isFrameCapturePending())
+            return;
+    }
     m_Layer->cancelFrameCapture();
     std::lock_guard<std::mutex> lock(m_Pending->mutex);
     m_Pending->frames.clear();
@@ -85,8 +94,16 @@ void HeadlessFrameOutput::WriteLastFrame()
 {
     if (!m_Layer || m_Folder.empty())
         return;
+    if (m_PresentWait)
+        m_PresentWait();
     CAEAGLLayerFrame frame;
-    if (!m_Layer->readPresentedFrame(frame))
+    bool read = false;
+    const std::function<void()> readBack = [&] { read = m_Layer->readPresentedFrame(frame); };
+    if (m_ReadBackScope)
+        m_ReadBackScope(readBack);
+    else
+        readBack();
+    if (!read)
         return;
     const std::string path = InFolder(m_Folder, kLastFrameName);
     if (!WriteFrame(path, frame))

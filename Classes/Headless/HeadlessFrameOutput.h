@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -28,6 +29,12 @@ public:
 
     // The layer frames come from (null: none, as without a rendering device).
     void SetLayer(CAEAGLLayer* layer);
+    // Waits until every frame the main thread has ended is presented: a
+    // render thread presents after it. Run around a captured frame, so the
+    // capture takes that frame's present and no other; none by default.
+    void SetPresentWait(std::function<void()> wait) { m_PresentWait = std::move(wait); }
+    // Holds the presenting device while the last frame is read back; none by default.
+    void SetReadBackScope(std::function<void(const std::function<void()>&)> scope) { m_ReadBackScope = std::move(scope); }
     // Before the frame's tick: its present is captured when the frame is listed.
     void BeforeFrame(int64_t frame);
     // After the tick: a capture the frame did not present is withdrawn.
@@ -51,4 +58,6 @@ private:
     size_t m_NextCapture = 0;
     StrongRef<CAEAGLLayer> m_Layer;
     std::shared_ptr<Pending> m_Pending;
+    std::function<void()> m_PresentWait;
+    std::function<void(const std::function<void()>&)> m_ReadBackScope;
 };

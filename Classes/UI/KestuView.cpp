@@ -133,9 +133,13 @@ void KestuView::recreateGLESSurface()
     {
         RenderingSurfaceParams params = WantedSurfaceParams();
         RenderDelegateBeforeSurfaceRecreate(&params);
-        main->recreateSurface(params);
-        if (const KestuDisplaySurfaceBase* surface = main->surface())
-            AdoptMainDisplayBuffers(surface->renderColorBuffer, surface->renderDepthBuffer);
+        {
+            // The buffers are made in the rendering context.
+            const ShellDeviceOwnershipScope ownership;
+            main->recreateSurface(params);
+            if (const KestuDisplaySurfaceBase* surface = main->surface())
+                AdoptMainDisplayBuffers(surface->renderColorBuffer, surface->renderDepthBuffer);
+        }
         RenderDelegateAfterSurfaceRecreate();
         if (flags.engineStarted)
         {

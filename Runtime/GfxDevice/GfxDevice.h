@@ -38,7 +38,6 @@ struct GeometryJobBufferItem;
 struct GeometryJobChunkItem;
 struct GfxPluginCustomBlitParams;
 struct GfxTextureSamplingParams;
-struct GpuProgramPerCallData;
 struct JobFence;
 struct SkinMeshInfo;
 struct VertexChannelsInfo;
@@ -165,8 +164,9 @@ public:
     virtual void SetShaderPropertiesShared(const ShaderPropertySheet& properties);
     // Through the shader code's program factory; null without one.
     virtual GpuProgram* CreateGpuProgram(int32_t programType, const void* source, size_t sourceSize, CreateGpuProgramOutput& output);
+    // The variants' values come from the material's sheet, then the pass context's.
     virtual void SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties,
-                                      const GpuProgramPerCallData* perCallData) = 0;
+                                      const ShaderPropertySheet* contextProperties) = 0;
     virtual bool IsShaderActive(ShaderType stage) const = 0;
     virtual void DestroySubProgram(SubProgram* subProgram) = 0;
     virtual void DestroyGpuProgram(GpuProgram* program);

@@ -229,7 +229,7 @@ uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateKey, const ShaderProperty
     else
     {
         // The device's variant handle is the shader's own variant.
-        device.SetShadersMainThread(reinterpret_cast<SubProgram* const*>(variants), materialSheet, nullptr);
+        device.SetShadersMainThread(reinterpret_cast<SubProgram* const*>(variants), materialSheet, contextSheet);
     }
     const uint32_t channels =
         variants[kShaderVertex] != nullptr ? static_cast<uint32_t>(variants[kShaderVertex]->GetChannelMask()) : kApplyPassNothingToDraw;

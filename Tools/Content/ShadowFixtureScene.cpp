@@ -47,7 +47,7 @@ GameObject* AddMeshObject(MadeObjects& made, SerializedFileWriter& writer, int32
 }
 }
 
-bool WriteShadowFixtureScene(const std::string& path, std::string& error)
+bool WriteShadowFixtureScene(const std::string& path, std::string& error, ShadowFixtureLight kind)
 {
     MadeObjects made;
     SerializedFileWriter writer;
@@ -63,15 +63,40 @@ bool WriteShadowFixtureScene(const std::string& path, std::string& error)
     camera.SetClearFlags(kShadowFixtureClearSolid);
     camera.SetBackgroundColor(FixtureColor(kShadowFixtureBackground));
 
-    GameObject* sun = CreateGameObjectWithComponents("Sun", {"Transform", "Light"});
+    const char* lightName = kind == ShadowFixtureLight::Sun ? "Sun" : kind == ShadowFixtureLight::Spot ? "Spot" : "Point";
+    GameObject* sun = CreateGameObjectWithComponents(lightName, {"Transform", "Light"});
     made.Keep(sun);
-    sun->QueryComponent<Transform>()->SetLocalRotation(EulerToQuaternion(Vector3f(50.0f, -30.0f, 0.0f) * kDeg2Rad, kShadowFixtureEulerOrder));
+    Transform& lightTransform = *sun->QueryComponent<Transform>();
+    const Quaternionf sunRotation = EulerToQuaternion(Vector3f(50.0f, -30.0f, 0.0f) * kDeg2Rad, kShadowFixtureEulerOrder);
+    lightTransform.SetLocalRotation(sunRotation);
     Light& light = *sun->QueryComponent<Light>();
-    light.SetType(kLightDirectional);
     light.SetColor(ColorRGBAf(1.0f, 1.0f, 1.0f, 1.0f));
-    light.SetIntensity(1.0f);
     light.SetShadowType(kSoftShadows);
     light.SetShadowStrength(1.0f);
+    // The local lights sit up the sun's direction from the cube, so their
+    // shadows fall the sun's way; their range reaches well past the slab.
+    const Vector3f cubeCentre(0.0f, 1.0f, 0.0f);
+    const Vector3f towardLight = -RotateVectorByQuat(sunRotation, Vector3f(0.0f, 0.0f, 1.0f));
+    switch (kind)
+    {
+    case ShadowFixtureLight::Sun:
+        light.SetType(kLightDirectional);
+        light.SetIntensity(1.0f);
+        break;
+    case ShadowFixtureLight::Spot:
+        light.SetType(kLightSpot);
+        lightTransform.SetLocalPosition(cubeCentre + towardLight * 5.0f);
+        light.SetSpotAngle(70.0f);
+        light.SetRange(30.0f);
+        light.SetIntensity(1.5f);
+        break;
+    case ShadowFixtureLight::Point:
+        light.SetType(kLightPoint);
+        lightTransform.SetLocalPosition(cubeCentre + towardLight * 3.0f);
+        light.SetRange(30.0f);
+        light.SetIntensity(1.0f);
+        break;
+    }
 
     Shader& shader = static_cast<Shader&>(*made.Make(Shader::GetTypeRecordStatic(), false));
     writer.MapReference(shader.GetInstanceID(), extraFile, kLitShaderExtraFileID);

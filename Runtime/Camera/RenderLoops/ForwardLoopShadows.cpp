@@ -279,7 +279,11 @@ bool ForwardLoopApplyShadows(const ForwardShaderRenderLoop& loop, const ActiveLi
     BuiltinShaderParamValues& builtins = device.GetBuiltinParamValues();
     SetShadowMapParams(*record, *light, builtins);
     if (passContext.properties != nullptr)
-        passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, 2, 0);
+    {
+        // A point light's map is a cube: bound as a 2D texture, its sampler would get the default cube instead.
+        const int32_t dimension = light->type == kLightPoint ? kTexDimCube : kTexDim2D;
+        passContext.properties->SetTextureFromID(RenderLoopShaderProperties::kForwardShadowMapTexture, record->map.texture, dimension, 0);
+    }
     // The light's strength and the receivers' fade toward the volume's edge.
     const Vector4f fade =
         ComputeShadowFadeScaleBias(loop.shadowCullInfo.farClip, light->light->shadowStrength, loop.shadowFade[0], loop.shadowFade[1]);

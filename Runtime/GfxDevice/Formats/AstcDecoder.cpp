@@ -16,8 +16,8 @@ namespace blockdecode
 {
 namespace
 {
-constexpr int kFootprints[] = {4, 5, 6, 8, 10, 12};
-constexpr int kFootprintCount = sizeof(kFootprints) / sizeof(kFootprints[0]);
+// Contexts by block side; the sides the format descriptors give are 4 to 12.
+constexpr int kLargestFootprint = 12;
 
 struct AstcContext
 {
@@ -28,7 +28,7 @@ struct AstcContext
 
 // Process-lifetime contexts: freeing them at exit would race decodes still
 // running on other threads during shut-down.
-AstcContext s_Contexts[kFootprintCount];
+AstcContext s_Contexts[kLargestFootprint + 1];
 Mutex s_CreateLock;
 
 void ReportCodecError(astcenc_error status, int line) { AstcCodecInternalError(astcenc_get_error_string(status), line); }
@@ -37,10 +37,9 @@ void ReportCodecError(astcenc_error status, int line) { AstcCodecInternalError(a
 // The caller holds the footprint's lock afterwards.
 AstcContext* AcquireContext(int blockSide)
 {
-    const int* found = std::find(kFootprints, kFootprints + kFootprintCount, blockSide);
-    if (found == kFootprints + kFootprintCount)
+    if (blockSide < 4 || blockSide > kLargestFootprint)
         return nullptr;
-    AstcContext& slot = s_Contexts[found - kFootprints];
+    AstcContext& slot = s_Contexts[blockSide];
     {
         Mutex::AutoLock create(s_CreateLock);
         if (slot.context == nullptr && !slot.failed)

@@ -222,15 +222,12 @@ void WarnFormatNotSupported(GraphicsFormat format)
     PrintConsoleMessage("WARNING: %s format is not supported, decompressing texture\n", GetFormatName(format));
 }
 
-void ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int dstRowBytes,
-                   int width, int height, int count)
+bool ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int dstRowBytes, int width,
+                   int height, int count)
 {
     if (IsCompressedFormat(srcFormat))
-    {
-        DecompressNativeTextureFormat(GetTextureFormat(srcFormat), GetTextureFormat(dstFormat), width, height, srcData, width, height,
-                                      dstData);
-        return;
-    }
+        return DecompressNativeTextureFormat(GetTextureFormat(srcFormat), GetTextureFormat(dstFormat), width, height, srcData, width, height,
+                                             dstData);
     const int srcRowBytes = NaturalRowBytes(srcFormat, width);
     const uint64_t srcImageSize = ComputeMipmapSize(width, height, srcFormat);
     const uint64_t dstImageSize = ComputeMipmapSize(width, height, dstFormat);
@@ -244,16 +241,19 @@ void ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat
         const ImageReference source(width, height, srcRowBytes, srcTextureFormat,
                                     const_cast<uint8_t*>(static_cast<const uint8_t*>(srcData)) + srcOffset);
         ImageReference destination(width, height, dstRowBytes, dstTextureFormat, static_cast<uint8_t*>(dstData) + dstOffset);
+        if (source.GetImageData() == nullptr || destination.GetImageData() == nullptr)
+            return false;
         destination.BlitImage(source, BlitMode::NoScale);
         srcOffset += srcImageSize;
         dstOffset += dstImageSize;
     }
+    return count > 0 && srcData != nullptr && dstData != nullptr;
 }
 
-void ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int width, int height,
+bool ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int width, int height,
                    int count)
 {
-    ConvertImages(srcFormat, srcData, dstFormat, dstData, NaturalRowBytes(dstFormat, width), width, height, count);
+    return ConvertImages(srcFormat, srcData, dstFormat, dstData, NaturalRowBytes(dstFormat, width), width, height, count);
 }
 
 FormatUsageBits GetFormatUsageBits(uint32_t usage)

@@ -97,11 +97,13 @@ void WarnFormatNotSupported(GraphicsFormat format);
 // Converts count images from one graphics format to another. A compressed
 // source decompresses its first image only; otherwise each image is blitted
 // (no scaling) and both sides advance by their own image size. Formats the CPU
-// image code does not handle are skipped.
-void ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int dstRowBytes,
-                   int width, int height, int count);
+// image code does not handle are skipped. False when nothing could be
+// converted (no decoder for the compressed source, a format the image code
+// does not handle, or no data): the destination is then left as it was.
+[[nodiscard]] bool ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int dstRowBytes,
+                                 int width, int height, int count);
 // The same with rows of the destination format's natural length.
-void ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int width, int height,
+[[nodiscard]] bool ConvertImages(GraphicsFormat srcFormat, const void* srcData, GraphicsFormat dstFormat, void* dstData, int width, int height,
                    int count);
 
 // The bit of a device's per-format usage word for usage 0..3 (first) and the

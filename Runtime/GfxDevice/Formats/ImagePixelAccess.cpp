@@ -53,12 +53,8 @@ bool IsWriteFormat(TextureFormat format)
 // The block side of a partially decompressible format.
 int BlockFootprint(TextureFormat format)
 {
-    static constexpr int kAstcSides[6] = {4, 5, 6, 8, 10, 12};
-    if (format >= kTexFormatASTC4X4_RGB && format <= kTexFormatASTC12X12_RGB)
-        return kAstcSides[format - kTexFormatASTC4X4_RGB];
-    if (format >= kTexFormatASTC4X4_RGBA && format <= kTexFormatASTC12X12_RGBA)
-        return kAstcSides[format - kTexFormatASTC4X4_RGBA];
-    return 4;
+    const int side = GetAstcBlockSide(format);
+    return side != 0 ? side : 4;
 }
 
 // Places a coordinate outside 0 .. n - 1 back on the axis.

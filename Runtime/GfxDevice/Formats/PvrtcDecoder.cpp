@@ -95,10 +95,11 @@ private:
         return {channel(p.r, q.r, r.r, s.r), channel(p.g, q.g, r.g, s.g), channel(p.b, q.b, r.b, s.b), (alpha >> shift) + (alpha >> (shift - 4))};
     }
 
-    // The block's index in the Morton order: column bits in the even
-    // positions, row bits in the odd ones, the larger dimension's remaining
-    // high bits above. Grids that are not powers of two could index past
-    // the data, so the index wraps over the block count.
+    // The block's index in the Morton order: row bits in the even
+    // positions (the lowest bit is the row's), column bits in the odd ones,
+    // the larger dimension's remaining high bits above. Grids that are not
+    // powers of two could index past the data, so the index wraps over the
+    // block count.
     size_t BlockOffset(int bx, int by) const
     {
         const uint32_t column = static_cast<uint32_t>(Wrap(bx, m_Columns));
@@ -108,9 +109,9 @@ private:
         int shift = 0;
         for (uint32_t bit = 1; bit < smaller; bit <<= 1, ++shift)
         {
-            if (column & bit)
-                twiddled |= 1u << (2 * shift);
             if (row & bit)
+                twiddled |= 1u << (2 * shift);
+            if (column & bit)
                 twiddled |= 1u << (2 * shift + 1);
         }
         const uint32_t rest = (m_Columns < m_Rows ? row : column) >> shift;

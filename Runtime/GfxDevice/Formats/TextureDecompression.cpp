@@ -12,22 +12,17 @@ bool IsInDecompressionSet(TextureFormat format)
     return TextureFormatInRange(format, kTexFormatDXT1, kTexFormatDXT5) || TextureFormatInRange(format, kTexFormatBC6H, kTexFormatATC_RGBA) ||
            TextureFormatInRange(format, kTexFormatEAC_R, kTexFormatASTC12X12_RGBA);
 }
-
-// The block side of an ASTC format; 0 for other formats.
-int AstcBlockSide(TextureFormat format)
-{
-    static constexpr int kSides[6] = {4, 5, 6, 8, 10, 12};
-    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGB))
-        return kSides[format - kTexFormatASTC4X4_RGB];
-    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGBA, kTexFormatASTC12X12_RGBA))
-        return kSides[format - kTexFormatASTC4X4_RGBA];
-    return 0;
-}
 } // namespace
 
 bool IsCompressedFormatUnsupported(TextureFormat format, const bool (&sampleSupport)[kTextureFormatCount])
 {
     return IsInDecompressionSet(format) && !sampleSupport[format];
+}
+
+bool HasNativeTextureDecoder(TextureFormat format)
+{
+    return TextureFormatInRange(format, kTexFormatPVRTC2BPP_RGB, kTexFormatETC_RGB) ||
+           TextureFormatInRange(format, kTexFormatETC2_RGB, kTexFormatETC2_RGBA) || GetAstcBlockSide(format) != 0;
 }
 
 void WarnTextureFormatDecompressed(TextureFormat format)
@@ -85,7 +80,7 @@ bool DecompressNativeTextureFormat(TextureFormat srcFormat, TextureFormat, int w
         blockdecode::DecodeEtc(EtcKind::Rgba, width, height, src, dstWidth, dstHeight, dst);
         return true;
     default:
-        if (const int side = AstcBlockSide(srcFormat))
+        if (const int side = GetAstcBlockSide(srcFormat))
             return blockdecode::DecodeAstc(side, width, height, src, dstWidth, dstHeight, dst);
         return false;
     }

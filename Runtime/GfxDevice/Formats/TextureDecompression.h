@@ -14,6 +14,9 @@
 // per-format sample flags (indexed by texture format) say it cannot sample it.
 bool IsCompressedFormatUnsupported(TextureFormat format, const bool (&sampleSupport)[kTextureFormatCount]);
 
+// Whether DecompressNativeTextureFormat decodes the format.
+bool HasNativeTextureDecoder(TextureFormat format);
+
 // The console warning, by format family, that the texture is decompressed.
 void WarnTextureFormatDecompressed(TextureFormat format);
 

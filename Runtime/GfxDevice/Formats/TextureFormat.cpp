@@ -49,12 +49,8 @@ uint32_t NextPowerOfTwo(uint32_t value)
 // The block side of the ASTC formats, 4 for every other block format.
 uint32_t BlockDimensionForCopy(TextureFormat format)
 {
-    static constexpr uint8_t kASTCSides[6] = {4, 5, 6, 8, 10, 12};
-    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGB))
-        return kASTCSides[format - kTexFormatASTC4X4_RGB];
-    if (TextureFormatInRange(format, kTexFormatASTC4X4_RGBA, kTexFormatASTC12X12_RGBA))
-        return kASTCSides[format - kTexFormatASTC4X4_RGBA];
-    return 4;
+    const int side = GetAstcBlockSide(format);
+    return side != 0 ? static_cast<uint32_t>(side) : 4u;
 }
 
 uint32_t BlockBytesForCopy(TextureFormat format)
@@ -145,6 +141,14 @@ int GetTextureFormatBlockDimension(TextureFormat format) { return IsFourByFourBl
 bool IsValidTextureFormat(TextureFormat format)
 {
     return TextureFormatInRange(format, 1, 27) || TextureFormatInRange(format, 30, 36) || TextureFormatInRange(format, 41, 63);
+}
+
+int GetAstcBlockSide(TextureFormat format)
+{
+    if (!TextureFormatInRange(format, kTexFormatASTC4X4_RGB, kTexFormatASTC12X12_RGB) &&
+        !TextureFormatInRange(format, kTexFormatASTC4X4_RGBA, kTexFormatASTC12X12_RGBA))
+        return 0;
+    return GetDesc(GetGraphicsFormat(format, 0)).blockWidth;
 }
 
 bool IsCompressedTextureFormat(TextureFormat format)

@@ -46,6 +46,9 @@ int64_t GetRowBytesForFormat(int width, TextureFormat format);
 int GetUncompressedBytesPerPixel(TextureFormat format);
 // 4 for the 4 x 4 block formats, else 1.
 int GetTextureFormatBlockDimension(TextureFormat format);
+// The block side of an ASTC format (its descriptor's square block); 0 for
+// every other format.
+int GetAstcBlockSide(TextureFormat format);
 
 // --- predicates
 

@@ -116,7 +116,7 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     // Refused: programs reach this device through SetShadersThreadable.
     void SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties,
-                              const GpuProgramPerCallData* perCallData) override;
+                              const ShaderPropertySheet* contextProperties) override;
     void SetShadersThreadable(GpuProgram* const programs[kShaderTypeCount], const GpuProgramParameters* const parameters[kShaderTypeCount],
                               const uint8_t* const parameterBlocks[kShaderTypeCount]) override;
     bool IsShaderActive(ShaderType stage) const override;

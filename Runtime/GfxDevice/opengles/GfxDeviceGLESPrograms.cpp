@@ -54,7 +54,7 @@ void GfxDeviceGLES::SetShadersThreadable(GpuProgram* const programs[kShaderTypeC
     }
 }
 
-void GfxDeviceGLES::SetShadersMainThread(SubProgram* const[kShaderTypeCount], const ShaderPropertySheet*, const GpuProgramPerCallData*)
+void GfxDeviceGLES::SetShadersMainThread(SubProgram* const[kShaderTypeCount], const ShaderPropertySheet*, const ShaderPropertySheet*)
 {
     ErrorString("SetShadersMainThread is not supported on this device: passes reach it through SetShadersThreadable");
 }

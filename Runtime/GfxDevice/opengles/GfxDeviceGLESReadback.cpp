@@ -229,7 +229,8 @@ bool GfxDeviceGLES::ReadbackImage(ImageReference& image, int32_t left, int32_t b
             dynamic_array<uint8_t> pixels(kMemTempAlloc);
             pixels.resize_uninitialized(static_cast<size_t>(ComputeMipmapSize(width, height, readFormat)));
             api.glReadPixels(left, bottom, width, height, GL_RGBA, sourceFloat ? GL_FLOAT : GL_UNSIGNED_BYTE, pixels.data());
-            ConvertImages(readFormat, pixels.data(), imageFormat, destination, image.GetRowBytes(), width, height, 1);
+            // Cannot fail: an image with data has a format the image code handles, as both read formats are.
+            (void)ConvertImages(readFormat, pixels.data(), imageFormat, destination, image.GetRowBytes(), width, height, 1);
         }
     }
 

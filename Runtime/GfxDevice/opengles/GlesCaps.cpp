@@ -292,6 +292,9 @@ void FillDepthAndFramebuffers(GlesCapsContext& c)
         gles.backBufferFormatHint = bits.red == 5 && bits.green == 6 && bits.blue == 5 ? 4 : 0;
     }
     caps.hasRenderTo3D = caps.has3DTexture && (caps.shaderCaps & 0x400) != 0;
+    // A cube map's faces are framebuffer attachments at every level: point
+    // lights draw their shadows into them.
+    caps.hasRenderToCubemap = true;
     gles.lacksDepthCubeMaps = c.ES2() && gles.isAdreno && !c.Ext("GL_OES_depth_texture_cube_map");
     if (!c.ES2() || c.Ext("GL_OES_depth_texture") || c.Ext("GL_GOOGLE_depth_texture") || c.Ext("WEBGL_depth_texture") ||
         c.Ext("GL_WEBGL_depth_texture"))

@@ -1,11 +1,13 @@
 #include "Runtime/GfxDevice/opengles/GlesDeviceTextures.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
@@ -21,17 +23,26 @@ struct SparseTextureEntry
     GraphicsFormat format;
 };
 
-// Conversion space for one level, from the temporary allocator.
+// Conversion space for one level, from the temporary allocator. It starts
+// cleared and is cleared again when a conversion fails (a compressed format
+// without a decoder, a format the image code does not handle), so such a
+// level uploads as zeros, never as whatever the allocator held.
 class TemporaryLevel
 {
 public:
-    explicit TemporaryLevel(uint64_t size) : m_Data(static_cast<uint8_t*>(KESTU_MALLOC(kMemTempAlloc, std::max<uint64_t>(size, 1)))) {}
+    explicit TemporaryLevel(uint64_t size)
+        : m_Size(std::max<uint64_t>(size, 1)), m_Data(static_cast<uint8_t*>(KESTU_MALLOC(kMemTempAlloc, m_Size)))
+    {
+        Clear();
+    }
     ~TemporaryLevel() { KESTU_FREE(kMemTempAlloc, m_Data); }
     TemporaryLevel(const TemporaryLevel&) = delete;
     TemporaryLevel& operator=(const TemporaryLevel&) = delete;
     uint8_t* Get() const { return m_Data; }
+    void Clear() { std::memset(m_Data, 0, static_cast<size_t>(m_Size)); }
 
 private:
+    uint64_t m_Size;
     uint8_t* m_Data;
 };
 
@@ -191,7 +202,8 @@ void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format
     const bool cube = record.target == GL_TEXTURE_CUBE_MAP;
     const bool volume = record.target == GL_TEXTURE_3D;
     const bool layered = record.target == GL_TEXTURE_2D_ARRAY || record.target == GL_TEXTURE_CUBE_MAP_ARRAY;
-    int32_t levels = std::max(1, mipCount);
+    // Never more levels than the size has: the shifts below stay under 32.
+    int32_t levels = std::clamp(mipCount, 1, CalculateMipMapCount3D(width, height, volume ? depth : 1));
     if (volume || layered || (m_Layer.GetTextureFormat(uploadFormat).flags & kGlesTextureFormatImmutable) != 0)
         levels = m_Layer.AllocateTextureStorage(record.name, record.target, uploadFormat, levels, width, height, depth);
     record.mipCount = levels;
@@ -221,12 +233,16 @@ void GlesDeviceTextures::UploadLevels(GlesTexture& record, GraphicsFormat format
             else if (convert)
             {
                 TemporaryLevel converted(uploadSize);
+                bool convertedAll = true;
                 if (IsCompressedFormat(format))
-                    for (int32_t slice = 0; slice < d; ++slice)
-                        ConvertImages(format, source + slice * ComputeMipmapSize(w, h, format), uploadFormat,
-                                      converted.Get() + slice * ComputeMipmapSize(w, h, uploadFormat), w, h, 1);
+                    for (int32_t slice = 0; slice < d && convertedAll; ++slice)
+                        convertedAll = ConvertImages(format, source + slice * ComputeMipmapSize(w, h, format), uploadFormat,
+                                                     converted.Get() + slice * ComputeMipmapSize(w, h, uploadFormat), w, h, 1);
                 else
-                    ConvertImages(format, source, uploadFormat, converted.Get(), w, h, d);
+                    convertedAll = ConvertImages(format, source, uploadFormat, converted.Get(), w, h, d);
+                // Uploaded cleared; the texture classes log which texture it is, by name.
+                if (!convertedAll)
+                    converted.Clear();
                 m_Layer.UploadTextureImage(record.name, record.target, image, uploadFormat, level, w, h, d, static_cast<uint32_t>(uploadSize),
                                            converted.Get());
             }
@@ -293,7 +309,8 @@ void GlesDeviceTextures::UploadTextureSubData2D(TextureID texture, const uint8_t
         return;
     }
     TemporaryLevel converted(uploadSize);
-    ConvertImages(format, data, uploadFormat, converted.Get(), width, height, 1);
+    if (!ConvertImages(format, data, uploadFormat, converted.Get(), width, height, 1))
+        converted.Clear();
     m_Layer.UploadTextureSubImage(record.name, record.target, uploadFormat, mipLevel, x, y, 0, width, height, 1,
                                   static_cast<uint32_t>(uploadSize), converted.Get());
 }

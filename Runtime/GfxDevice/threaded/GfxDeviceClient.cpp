@@ -33,6 +33,7 @@ GfxDeviceClient::GfxDeviceClient(MemoryLabel label, bool threaded, uint32_t flag
     : GfxDevice(label), m_Flags(flags), m_Threaded(threaded), m_Serializing(threaded)
 {
     MarkStateChanged();
+    AcquireThreadedVertexDeclarationCache();
     m_StreamStates[0].stream = new ThreadedStreamBuffer();
     if (threaded)
     {
@@ -61,6 +62,7 @@ GfxDeviceClient::~GfxDeviceClient()
         KESTU_DELETE(m_OwnedWorker, kMemGfxDevice);
     if (m_RealDevice != nullptr)
         GetThreadedVertexDeclarationCache().ForgetRealDeclarations(*m_RealDevice);
+    ReleaseThreadedVertexDeclarationCache();
     for (ClientStreamState& state : m_StreamStates)
         delete state.stream;
     for (auto& entry : m_BlendStates)

@@ -130,7 +130,7 @@ public:
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     GpuProgram* CreateGpuProgram(int32_t programType, const void* source, size_t sourceSize, CreateGpuProgramOutput& output) override;
     void SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties,
-                              const GpuProgramPerCallData* perCallData) override;
+                              const ShaderPropertySheet* contextProperties) override;
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

@@ -128,7 +128,7 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 }
 
 void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties,
-                                           const GpuProgramPerCallData* perCallData)
+                                           const ShaderPropertySheet* contextProperties)
 {
     const ShaderDataHooks& shaderData = GetShaderDataHooks();
     SubProgram* const* stages = subPrograms;
@@ -161,12 +161,12 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
             GpuProgram* packedPrograms[kShaderTypeCount];
             const GpuProgramParameters* parameters[kShaderTypeCount];
             const uint8_t* blocks[kShaderTypeCount];
-            shaderData.packStageValues(packed, packedPrograms, parameters, blocks, stages, properties, nullptr);
+            shaderData.packStageValues(packed, packedPrograms, parameters, blocks, stages, properties, contextProperties);
             threadable->SetShadersThreadable(packedPrograms, parameters, blocks);
         }
         else
         {
-            m_RealDevice->SetShadersMainThread(subPrograms, properties, perCallData);
+            m_RealDevice->SetShadersMainThread(subPrograms, properties, contextProperties);
         }
         // The worker clears the same flags after it sets shaders.
         m_RealDevice->ClearChangedMatrices(~0);
@@ -187,8 +187,8 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
         std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + stage * sizeof(void*), &programs[stage], sizeof(void*));
         const GpuProgramParameters* parameters = shaderData.parameters(*stages[stage]);
         std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + (kGfxShaderStageCount + stage) * sizeof(void*), &parameters, sizeof(void*));
-        shaderData.writeValues(*parameters, properties, nullptr, values[stage], 0, recording ? &patches[stage] : nullptr, &usedDefaultTexture,
-                               &GetBuiltinParamValues());
+        shaderData.writeValues(*parameters, properties, contextProperties, values[stage], 0, recording ? &patches[stage] : nullptr,
+                               &usedDefaultTexture, &GetBuiltinParamValues());
         blocks[stage].data = values[stage].data();
         blocks[stage].size = static_cast<uint32_t>(values[stage].size());
     }

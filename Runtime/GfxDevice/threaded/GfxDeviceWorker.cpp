@@ -25,7 +25,8 @@ GfxDeviceWorker::GfxDeviceWorker(int32_t nestingLimit, ThreadedStreamBuffer* mai
 
 GfxDeviceWorker::~GfxDeviceWorker()
 {
-    if (m_Thread != nullptr)
+    const bool hadThread = m_Thread != nullptr;
+    if (hadThread)
     {
         m_Thread->WaitForExit(true);
         delete m_Thread;
@@ -38,6 +39,9 @@ GfxDeviceWorker::~GfxDeviceWorker()
     }
     if (m_RealDevice != nullptr && m_OwnsRealDevice)
     {
+        // The render thread let the device go when it ended.
+        if (hadThread)
+            m_RealDevice->AcquireThreadOwnership();
         SetRealGfxDeviceThreadOwner();
         if (GetRealGfxDevicePtr() == m_RealDevice)
             DestroyRealGfxDevice();
@@ -77,6 +81,10 @@ void* GfxDeviceWorker::ThreadMain(void* user)
     if (GfxThreadableDevice* threadable = dynamic_cast<GfxThreadableDevice*>(worker->m_RealDevice))
         threadable->OnRenderThreadStart(true);
     worker->Run();
+    // A context stays current on its thread past the thread's end: the
+    // device is let go here, so that the thread that destroys it can take it.
+    if (worker->m_Ownership)
+        worker->m_RealDevice->ReleaseThreadOwnership();
     return nullptr;
 }
 

@@ -83,6 +83,10 @@ void ThreadedDynamicVBO::ReleaseChunk(DynamicVBOChunkHandle& handle, uint32_t ve
 void ThreadedDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels, uint32_t availableChannels,
                                    VertexDeclaration* declaration, const DynamicVBODrawRange* ranges, int32_t rangeCount)
 {
+    // As a direct buffer does: the geometry job writing the chunk ends and the
+    // chunk is released first, so its bytes reach the device (or the stream)
+    // before the draw that reads them.
+    m_Client.FinishPendingGeometryChunk();
     if (!m_Client.IsSerializing())
     {
         DynamicVBO* real = RealBuffer();

@@ -58,8 +58,29 @@ void ThreadedVertexDeclarationCache::DestroyVertexDeclaration(VertexDeclaration*
     KESTU_DELETE(proxy, kMemGfxThread);
 }
 
-ThreadedVertexDeclarationCache& GetThreadedVertexDeclarationCache()
+namespace
 {
-    static ThreadedVertexDeclarationCache cache;
-    return cache;
+// Made by the first client and destroyed by the last, while the engine's
+// heaps still take its frees (a static would outlive them).
+ThreadedVertexDeclarationCache* s_Cache = nullptr;
+int32_t s_CacheReferences = 0;
+Mutex s_CacheMutex;
+} // namespace
+
+void AcquireThreadedVertexDeclarationCache()
+{
+    Mutex::AutoLock lock(s_CacheMutex);
+    if (s_CacheReferences++ == 0)
+        s_Cache = KESTU_NEW(ThreadedVertexDeclarationCache, kMemGfxDevice)();
 }
+
+void ReleaseThreadedVertexDeclarationCache()
+{
+    Mutex::AutoLock lock(s_CacheMutex);
+    if (s_CacheReferences <= 0 || --s_CacheReferences > 0)
+        return;
+    KESTU_DELETE(s_Cache, kMemGfxDevice);
+    s_Cache = nullptr;
+}
+
+ThreadedVertexDeclarationCache& GetThreadedVertexDeclarationCache() { return *s_Cache; }

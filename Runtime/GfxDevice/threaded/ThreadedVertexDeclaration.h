@@ -44,7 +44,10 @@ private:
     dynamic_array<ThreadedVertexDeclaration*> m_Proxies{kMemGfxThread};
 };
 
-// The process-wide cache the clients share.
+// The process-wide cache the clients share: each client takes a reference
+// for its lifetime, the first making the cache and the last destroying it.
+void AcquireThreadedVertexDeclarationCache();
+void ReleaseThreadedVertexDeclarationCache();
 ThreadedVertexDeclarationCache& GetThreadedVertexDeclarationCache();
 
 // The real declaration of a client's declaration (null stays null).

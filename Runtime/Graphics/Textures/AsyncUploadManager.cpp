@@ -380,6 +380,7 @@ bool AsyncUploadManager::UploadCommand(GfxDevice& device, AsyncUploadCommand& co
     const uint8_t* pixels = command.ownedData != nullptr ? command.ownedData : command.data;
     const uint64_t totalBytes = command.bytesPerImage * static_cast<uint64_t>(std::max(command.imageCount, 0));
 
+    CheckDeviceTakesTextureFormat(command.name.c_str(), 0, command.format);
     auto uploadImage = [&](TextureID id, const AsyncUploadImage& image) {
         device.DeleteTexture(id);
         Texture2D::UploadImageToDevice(id, image.data, image.bytesPerImage, image.width, image.height, image.mipCount, image.format,

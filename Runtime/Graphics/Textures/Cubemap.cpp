@@ -69,6 +69,7 @@ void Cubemap::UploadTexture(bool)
     const int32_t faceWidth = m_TexData->GetWidth();
     const int32_t mipCount = std::min(m_MipCount, CalculateMipMapCount3D(faceWidth, faceWidth, 1));
     const uint64_t imageSize = m_TexData->GetImageSize();
+    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), m_TexData->GetFormat());
     device->UploadTextureCube(m_TexID, m_TexData->GetData(), static_cast<uint32_t>(imageSize * kCubemapFaceCount), static_cast<uint32_t>(imageSize),
                               faceWidth, format, mipCount, kUploadTextureDefault);
     device->ReleaseSharedArrayData(m_TexData);

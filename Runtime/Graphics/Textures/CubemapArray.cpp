@@ -32,14 +32,7 @@ const TypeRecord* CubemapArray::GetCubemapArrayTypeRecord()
     return &record;
 }
 
-CubemapArray::CubemapArray(MemoryLabel label) : Texture(label) {}
-
-CubemapArray::~CubemapArray()
-{
-    m_Buffer.Free();
-    m_DataSize = m_FaceSize = 0;
-    UnloadFromDevice();
-}
+CubemapArray::CubemapArray(MemoryLabel label) : BufferTexture(label) {}
 
 CubemapArray* CubemapArray::CreateObjectFromCode(int awakeMode, MemoryLabel label)
 {
@@ -49,35 +42,6 @@ CubemapArray* CubemapArray::CreateObjectFromCode(int awakeMode, MemoryLabel labe
     texture->AwakeAfterLoad(awakeMode);
     return texture;
 }
-
-void CubemapArray::MainThreadCleanup()
-{
-    UnloadFromDevice();
-    Super::MainThreadCleanup();
-}
-
-void CubemapArray::AwakeAfterLoad(int mode)
-{
-    Super::AwakeAfterLoad(mode);
-    if ((mode == 0 || mode == kCreatedFromCodeAwakeMode) && !m_Buffer.Exists())
-        return;
-    if (!UploadStreamedData())
-        UploadTexture();
-}
-
-void CubemapArray::AwakeAfterLoadThreaded()
-{
-    Super::AwakeAfterLoadThreaded();
-    BeginStreamedUpload(0, m_MipCount);
-}
-
-void CubemapArray::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool CubemapArray::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
 
 bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCount, TextureFormat format, bool mipChain)
 {
@@ -105,17 +69,8 @@ bool CubemapArray::InitTexture(int32_t width, int32_t height, int32_t cubemapCou
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, width, 1) : 1;
     const uint64_t faceSize = ComputeMipChainSize(width, width, format, m_MipCount);
     const uint64_t total = faceSize * static_cast<uint64_t>(cubemapCount) * kCubemapFaceCount;
-    if (total >= kTextureBufferSizeLimit)
-    {
-        ErrorStringObject("TextureCubeArray is too large; only support up to 2GB sizes", GetInstanceID());
+    if (!ReplaceBuffer(total, 0, 0xFF, "TextureCubeArray is too large; only support up to 2GB sizes"))
         return false;
-    }
-    uint8_t* buffer = TextureBuffer::AllocateFilled(total, 0xFF);
-    if (buffer == nullptr)
-        return false;
-    UnloadFromDevice();
-    m_Buffer.Adopt(buffer, total);
-    m_DataSize = static_cast<uint32_t>(total);
     m_FaceSize = static_cast<uint32_t>(faceSize);
     SetTexelSizeFromSize(width, width);
     return true;
@@ -125,13 +80,6 @@ bool CubemapArray::BufferCoversFaces() const
 {
     return m_Buffer.Exists() && m_CubemapCount >= 0 &&
            static_cast<uint64_t>(m_FaceSize) * static_cast<uint64_t>(m_CubemapCount) * kCubemapFaceCount <= m_Buffer.GetSize();
-}
-
-void CubemapArray::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMap();
-    UploadTexture();
 }
 
 void CubemapArray::RebuildMipMap()
@@ -154,28 +102,10 @@ void CubemapArray::UploadTexture()
     if (device == nullptr || !GetGraphicsCaps().hasCubemapArrayTexture || !m_Buffer.Exists() || m_FaceSize == 0 || !BufferCoversFaces())
         return;
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
+    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTextureCubeArray(m_TexID, m_Buffer.GetData(), m_FaceSize, m_Width, m_CubemapCount, format, m_MipCount, 0);
-    FinishBufferTextureUpload(*this, m_TexID);
+    FinishUpload();
     m_Uploaded = true;
-}
-
-void CubemapArray::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
-
-void CubemapArray::UnloadFromGfxDevice(bool force)
-{
-    if (m_Unreloadable && !force)
-        return;
-    UnloadFromDevice();
-}
-
-void CubemapArray::UploadToGfxDevice()
-{
-    if (m_Unreloadable)
-        return;
-    if (!m_Buffer.Exists() && !m_IsReadable)
-        ReloadFromDiskKeepingSettings(nullptr, false);
-    else
-        UploadTexture();
 }
 
 bool CubemapArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const
@@ -190,21 +120,7 @@ bool CubemapArray::ExtractImage(ImageReference& destination, BlitMode mode, bool
     return true;
 }
 
-void CubemapArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
-{
-    const TextureFormat format = GetTextureFormat();
-    command.format = format;
-    command.bytesPerImage = m_FaceSize;
-    command.imageCount = GetImageCount();
-    const uint64_t readSize = format == kTexFormatDXT1Crunch || format == kTexFormatDXT5Crunch
-                                  ? m_StreamData.size
-                                  : ComputeMipChainSize(command.width, command.height, format, command.GetMipCount()) *
-                                        static_cast<uint64_t>(std::max(GetImageCount(), 0));
-    FillStreamedReadRange(command, m_StreamData.offset, readSize);
-    if (HasMipMap())
-        command.flags |= kAsyncUploadHasMips;
-    m_Uploaded = true;
-}
+void CubemapArray::FillUploadDescription(AsyncUploadCommand& command, int32_t) { FillImagesUploadDescription(command, m_FaceSize); }
 
 void CubemapArray::CheckStoredSizes(bool streamed)
 {
@@ -229,12 +145,9 @@ void CubemapArray::CheckStoredSizes(bool streamed)
     }
     if (reason == nullptr)
         return;
-    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
-    m_Buffer.Free();
-    m_DataSize = m_FaceSize = 0;
-    m_Width = m_CubemapCount = 0;
-    m_MipCount = 1;
-    m_StreamData = StreamingInfo();
+    DropStoredPixels(reason);
+    m_FaceSize = 0;
+    m_CubemapCount = 0;
 }
 
 template <class TransferFunction>
@@ -245,32 +158,17 @@ void CubemapArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_CubemapCount, "m_CubemapCount", kMetaFlagRecorded0x10);
     transfer.Transfer(m_Format, "m_Format");
     transfer.Transfer(m_MipCount, "m_MipCount", kMetaFlagRecorded0x10);
-    uint32_t storedDataSize = m_DataSize;
+    uint32_t storedDataSize = static_cast<uint32_t>(m_DataSize);
     transfer.Transfer(storedDataSize, "m_DataSize", kMetaFlagRecorded0x10);
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
-    if constexpr (!TransferFunction::IsReading())
+    TransferImageData(transfer, 0, kMetaFlagHidden);
+    if constexpr (TransferFunction::IsReading())
     {
-        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
-        transfer.TransferTypeless(byteCount, "image data", kMetaFlagHidden);
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
-    }
-    else
-    {
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(byteCount, "image data", kMetaFlagHidden);
-        m_Buffer.Free();
-        m_DataSize = m_FaceSize = 0;
-        UnloadFromDevice();
-        m_DataSize = static_cast<uint32_t>(std::max(byteCount, 0));
         const uint64_t faces = static_cast<uint64_t>(static_cast<uint32_t>(m_CubemapCount)) * kCubemapFaceCount;
         m_FaceSize = storedDataSize != 0 && faces != 0 ? static_cast<uint32_t>(storedDataSize / faces) : 0;
-        const bool streamable = !m_IsReadable && (transfer.GetFlags() & kTransferBuiltinResourcesFile) == 0;
-        if (byteCount > 0 || !streamable)
-            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize), m_DataSize);
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
         SetTexelSizeFromSize(m_Width, m_Width);
     }
     transfer.Transfer(m_StreamData, "m_StreamData");

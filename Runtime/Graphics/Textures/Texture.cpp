@@ -9,11 +9,14 @@
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Files/DataFolderPaths.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/Formats/ImageReference.h"
+#include "Runtime/GfxDevice/Formats/TextureDecompression.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
@@ -383,3 +386,16 @@ Texture* CreateTextureObjectFromCode(const TypeRecord* type, MemoryLabel label, 
 
 KESTU_IMPLEMENT_TRANSFER(Texture)
 KESTU_REGISTER_NATIVE_CLASS(Texture, {.initCallback = &Texture::InitializeClass, .cleanupCallback = &Texture::CleanupClass});
+
+bool CheckDeviceTakesTextureFormat(const char* textureName, int32_t instanceID, uint32_t textureFormat)
+{
+    const GraphicsCaps& caps = GetGraphicsCaps();
+    // Every device samples RGBA32: without that flag the device filled none.
+    if (!caps.supportsTextureFormat[kTexFormatRGBA32] || textureFormat >= kTextureFormatCount ||
+        !IsCompressedFormatUnsupported(textureFormat, caps.supportsTextureFormat) || HasNativeTextureDecoder(textureFormat))
+        return true;
+    ErrorStringObject(FormatString("Texture '%s': the device cannot sample %s and it cannot be decoded; the texture is uploaded cleared",
+                                   textureName != nullptr ? textureName : "", GetFormatName(GetGraphicsFormat(textureFormat, 0))),
+                      instanceID);
+    return false;
+}

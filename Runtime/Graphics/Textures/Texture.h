@@ -150,6 +150,13 @@ protected:
     uint32_t m_UploadFence = 0;
 };
 
+// Whether the active device can take a texture of the texture format: it
+// samples the format, or the engine decodes it for the device. When neither,
+// one error names the texture and the format; the device then uploads
+// cleared levels. A device that reported no per-format support (the
+// recording ones) takes every format.
+bool CheckDeviceTakesTextureFormat(const char* textureName, int32_t instanceID, uint32_t textureFormat);
+
 // A texture of a registered class made from code: created under the label,
 // registered with a new instance ID, reset and awakened with the mode; null
 // for a class without factory. Main thread only: the instance-ID map takes

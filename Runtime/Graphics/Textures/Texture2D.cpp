@@ -450,6 +450,7 @@ void Texture2D::UploadTexture(bool)
     const int32_t colorSpace = GetActiveTextureColorSpace();
     const int32_t masterLimit = GetMasterTextureLimit();
     const uint32_t uploadFlags = m_IsReadable ? (kUploadTextureDefault | kUploadTextureReadable) : kUploadTextureDefault;
+    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), main->GetFormat());
     // Only the bytes really held are offered to the device, whatever the sizes say.
     UploadImageToDevice(m_TexID, main->GetData(), std::min<uint64_t>(main->GetImageSize(), main->GetDataSize()), main->GetWidth(), main->GetHeight(), mipCount, main->GetFormat(),
                         uploadFlags, m_LightmapFormat, colorSpace, masterLimit, device);

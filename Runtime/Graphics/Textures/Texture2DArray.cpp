@@ -12,43 +12,7 @@
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
 
-Texture2DArray::Texture2DArray(MemoryLabel label) : Texture(label) {}
-
-Texture2DArray::~Texture2DArray()
-{
-    m_Buffer.Free();
-    m_DataSize = m_SliceSize = 0;
-    UnloadFromDevice();
-}
-
-void Texture2DArray::MainThreadCleanup()
-{
-    UnloadFromDevice();
-    Super::MainThreadCleanup();
-}
-
-void Texture2DArray::AwakeAfterLoad(int mode)
-{
-    Super::AwakeAfterLoad(mode);
-    if ((mode & ~kCreatedFromCodeAwakeMode) == 0 && !m_Buffer.Exists())
-        return;
-    if (!UploadStreamedData())
-        UploadTexture();
-}
-
-void Texture2DArray::AwakeAfterLoadThreaded()
-{
-    Super::AwakeAfterLoadThreaded();
-    BeginStreamedUpload(0, m_MipCount);
-}
-
-void Texture2DArray::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture2DArray::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
+Texture2DArray::Texture2DArray(MemoryLabel label) : BufferTexture(label) {}
 
 bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain)
 {
@@ -76,18 +40,8 @@ bool Texture2DArray::InitTexture(int32_t width, int32_t height, int32_t depth, T
     m_Format = static_cast<int32_t>(format);
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, 1) : 1;
     const uint64_t sliceSize = ComputeMipChainSize(width, height, format, m_MipCount);
-    const uint64_t dataSize = sliceSize * static_cast<uint64_t>(depth);
-    if (dataSize >= kTextureBufferSizeLimit)
-    {
-        ErrorStringObject("Texture2DArray is too large; only support up to 2GB sizes", GetInstanceID());
+    if (!ReplaceBuffer(sliceSize * static_cast<uint64_t>(depth), 0, 0xFF, "Texture2DArray is too large; only support up to 2GB sizes"))
         return false;
-    }
-    uint8_t* buffer = TextureBuffer::AllocateFilled(dataSize, 0xFF);
-    if (buffer == nullptr)
-        return false;
-    UnloadFromDevice();
-    m_Buffer.Adopt(buffer, dataSize);
-    m_DataSize = dataSize;
     m_SliceSize = sliceSize;
     SetTexelSizeFromSize(width, height);
     return true;
@@ -112,39 +66,16 @@ void Texture2DArray::RebuildMipMap()
         CreateMipMap(m_Buffer.GetData() + m_SliceSize * static_cast<uint64_t>(slice), m_Width, m_Height, 1, format, m_MipCount);
 }
 
-void Texture2DArray::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMap();
-    UploadTexture();
-}
-
 void Texture2DArray::UploadTexture()
 {
     GfxDevice* device = GetGfxDevicePtr();
     if (device == nullptr || !GetGraphicsCaps().has2DArrayTexture || !m_Buffer.Exists() || m_SliceSize == 0 || !BufferCoversSlices())
         return;
     const GraphicsFormat format = GetGraphicsFormat(GetTextureFormat(), GetActiveTextureColorSpace());
+    CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTexture2DArray(m_TexID, m_Buffer.GetData(), m_SliceSize, m_Width, m_Height, m_Depth, format, m_MipCount, 0);
-    FinishBufferTextureUpload(*this, m_TexID);
+    FinishUpload();
     m_Uploaded = true;
-}
-
-void Texture2DArray::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
-
-void Texture2DArray::UnloadFromGfxDevice(bool force)
-{
-    if (m_DeviceRetained && !force)
-        return;
-    UnloadFromDevice();
-}
-
-void Texture2DArray::UploadToGfxDevice()
-{
-    if (m_DeviceRetained)
-        return;
-    if (!ReloadFromDiskKeepingSettings(nullptr, m_IsReadable || m_Buffer.Exists()))
-        UploadTexture();
 }
 
 bool Texture2DArray::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const
@@ -157,21 +88,7 @@ bool Texture2DArray::ExtractImage(ImageReference& destination, BlitMode mode, bo
     return true;
 }
 
-void Texture2DArray::FillUploadDescription(AsyncUploadCommand& command, int32_t)
-{
-    const TextureFormat format = GetTextureFormat();
-    command.format = format;
-    command.bytesPerImage = m_SliceSize;
-    command.imageCount = GetImageCount();
-    const uint64_t readSize = format == kTexFormatDXT1Crunch || format == kTexFormatDXT5Crunch
-                                  ? m_StreamData.size
-                                  : ComputeMipChainSize(command.width, command.height, format, command.GetMipCount()) *
-                                        static_cast<uint64_t>(std::max(m_Depth, 0));
-    FillStreamedReadRange(command, m_StreamData.offset, readSize);
-    if (HasMipMap())
-        command.flags |= kAsyncUploadHasMips;
-    m_Uploaded = true;
-}
+void Texture2DArray::FillUploadDescription(AsyncUploadCommand& command, int32_t) { FillImagesUploadDescription(command, m_SliceSize); }
 
 void Texture2DArray::CheckStoredSizes(uint64_t storedDataSize, bool streamed)
 {
@@ -195,12 +112,9 @@ void Texture2DArray::CheckStoredSizes(uint64_t storedDataSize, bool streamed)
     }
     if (reason == nullptr)
         return;
-    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
-    m_Buffer.Free();
-    m_DataSize = m_SliceSize = 0;
-    m_Width = m_Height = m_Depth = 0;
-    m_MipCount = 1;
-    m_StreamData = StreamingInfo();
+    DropStoredPixels(reason);
+    m_SliceSize = 0;
+    m_Height = m_Depth = 0;
 }
 
 template <class TransferFunction>
@@ -218,25 +132,10 @@ void Texture2DArray::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_ColorSpace, "m_ColorSpace");
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
-    if constexpr (!TransferFunction::IsReading())
+    TransferImageData(transfer, 0);
+    if constexpr (TransferFunction::IsReading())
     {
-        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
-    }
-    else
-    {
-        const bool keepBuffer = IsReadable() || (transfer.GetFlags() & kTransferBuiltinResourcesFile) != 0;
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        m_Buffer.Free();
-        m_DataSize = m_SliceSize = 0;
-        UnloadFromDevice();
-        m_DataSize = static_cast<uint64_t>(std::max(byteCount, 0));
         m_SliceSize = storedDataSize != 0 && m_Depth != 0 ? storedDataSize / static_cast<uint32_t>(m_Depth) : 0;
-        if (byteCount > 0 || keepBuffer)
-            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize), m_DataSize);
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
         SetTexelSizeFromSize(m_Width, m_Height);
     }
     transfer.Transfer(m_StreamData, "m_StreamData");

@@ -1,58 +1,35 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
-#include "Runtime/Graphics/Textures/Texture.h"
-#include "Runtime/Graphics/Textures/TextureBuffer.h"
+#include "Runtime/Graphics/Textures/BufferTexture.h"
 
 // An array of equally sized 2D slices sampled as one texture. The pixels lie
 // in one CPU buffer, slice after slice, each slice its mip chain from level
 // 0; the whole buffer is uploaded in one call. Main thread, except reading
 // and the after-load preparation.
-class Texture2DArray : public Texture
+class Texture2DArray : public BufferTexture
 {
-    KESTU_DECLARE_NATIVE_CLASS(Texture2DArray, Texture)
+    KESTU_DECLARE_NATIVE_CLASS(Texture2DArray, BufferTexture)
     KESTU_DECLARE_TRANSFER()
 
 public:
     explicit Texture2DArray(MemoryLabel label);
-    ~Texture2DArray() override;
-
-    // ---- Object operations
-    void MainThreadCleanup() override;
-    void AwakeAfterLoad(int mode) override;
-    void AwakeAfterLoadThreaded() override;
-    void Reset() override;
-    size_t GetDataMemorySize() const override { return static_cast<size_t>(m_DataSize); }
 
     // ---- Texture operations
-    bool IsReloadable() const override;
-    int32_t GetDataWidth() const override { return m_Width; }
     int32_t GetDataHeight() const override { return m_Height; }
     int32_t GetImageCount() const override { return m_Depth; }
     int32_t GetDimension() const override { return kTexDim2DArray; }
     void FillUploadDescription(AsyncUploadCommand& command, int32_t extra) override;
-    bool IsReadable() const override { return m_IsReadable; }
-    void UnloadFromGfxDevice(bool force) override;
-    void UploadToGfxDevice() override;
     bool ExtractImage(ImageReference& destination, BlitMode mode, bool matchMip, int32_t image) const override;
 
     // ---- Texture2DArray operations
     // Refusals are logged against the texture, which keeps what it had.
     bool InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain);
-    void RebuildMipMap();
-    void Apply(bool updateMipmaps);
-    void UploadTexture();
-    void UnloadFromDevice();
+    void RebuildMipMap() override;
+    void UploadTexture() override;
 
-    uint8_t* GetImageData() const { return m_Buffer.GetData(); }
-    uint64_t GetDataSize() const { return m_DataSize; }
     uint64_t GetSliceSize() const { return m_SliceSize; }
-    uint64_t GetAllocatedSize() const { return m_Buffer.GetSize(); }
-    TextureFormat GetTextureFormat() const { return static_cast<TextureFormat>(m_Format); }
     int32_t GetDepth() const { return m_Depth; }
-    bool IsUploaded() const { return m_Uploaded; }
-    void SetIsReadable(bool readable) { m_IsReadable = readable; }
 
 private:
     // The stored sizes must be covered by the bytes read; otherwise the
@@ -61,14 +38,7 @@ private:
     // Whether the buffer holds every slice the sizes describe.
     bool BufferCoversSlices() const;
 
-    int32_t m_Width = 0;
     int32_t m_Height = 0;
     int32_t m_Depth = 0;
-    int32_t m_Format = 5;
-    TextureBuffer m_Buffer;
-    uint64_t m_DataSize = 0;
     uint64_t m_SliceSize = 0;
-    bool m_Uploaded = false;
-    bool m_IsReadable = true;
-    bool m_DeviceRetained = false;
 };

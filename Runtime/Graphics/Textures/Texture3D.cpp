@@ -26,43 +26,7 @@ uint64_t ComputeTexture3DSize(int32_t mipCount, int32_t width, int32_t height, i
     return size;
 }
 
-Texture3D::Texture3D(MemoryLabel label) : Texture(label) {}
-
-Texture3D::~Texture3D()
-{
-    m_Buffer.Free();
-    m_DataSize = 0;
-    UnloadFromDevice();
-}
-
-void Texture3D::MainThreadCleanup()
-{
-    UnloadFromDevice();
-    Super::MainThreadCleanup();
-}
-
-void Texture3D::AwakeAfterLoad(int mode)
-{
-    Super::AwakeAfterLoad(mode);
-    if ((mode & ~kCreatedFromCodeAwakeMode) == 0 && !m_Buffer.Exists())
-        return;
-    if (!UploadStreamedData())
-        UploadTexture();
-}
-
-void Texture3D::AwakeAfterLoadThreaded()
-{
-    Super::AwakeAfterLoadThreaded();
-    BeginStreamedUpload(0, m_MipCount);
-}
-
-void Texture3D::Reset()
-{
-    Super::Reset();
-    m_TextureSettings.Reset();
-}
-
-bool Texture3D::IsReloadable() const { return m_Buffer.Exists() || HasDiskData(); }
+Texture3D::Texture3D(MemoryLabel label) : BufferTexture(label) {}
 
 bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, TextureFormat format, bool mipChain)
 {
@@ -90,18 +54,9 @@ bool Texture3D::InitTexture(int32_t width, int32_t height, int32_t depth, Textur
     m_Format = static_cast<int32_t>(format);
     m_MipCount = mipChain ? CalculateMipMapCount3D(width, height, depth) : 1;
     const uint64_t dataSize = ComputeTexture3DSize(m_MipCount, width, height, depth, format);
-    if (dataSize >= kTextureBufferSizeLimit)
-    {
-        ErrorStringObject(FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth), GetInstanceID());
+    const core::string tooLarge = FormatString("Texture3D (%dx%dx%d) is too large, currently up to 2GB is allowed", width, height, depth);
+    if (!ReplaceBuffer(dataSize, static_cast<uint64_t>(GetBytesPerPixel(format)), 0xCD, tooLarge.c_str()))
         return false;
-    }
-    const uint64_t allocated = dataSize + static_cast<uint64_t>(GetBytesPerPixel(format));
-    uint8_t* buffer = TextureBuffer::AllocateFilled(allocated, 0xCD);
-    if (buffer == nullptr)
-        return false;
-    UnloadFromDevice();
-    m_Buffer.Adopt(buffer, allocated);
-    m_DataSize = dataSize;
     SetTexelSizeFromSize(width, height);
     return true;
 }
@@ -125,13 +80,6 @@ void Texture3D::RebuildMipMap()
     CreateMipMap(m_Buffer.GetData(), m_Width, m_Height, m_Depth, format, m_MipCount);
 }
 
-void Texture3D::Apply(bool updateMipmaps)
-{
-    if (updateMipmaps)
-        RebuildMipMap();
-    UploadTexture();
-}
-
 void Texture3D::UploadTexture()
 {
     GfxDevice* device = GetGfxDevicePtr();
@@ -139,32 +87,17 @@ void Texture3D::UploadTexture()
         return;
     // A buffer that does not hold the volume its sizes describe is not handed over.
     const bool usable = BufferCoversVolume();
+    if (usable)
+        CheckDeviceTakesTextureFormat(GetName(), GetInstanceID(), GetTextureFormat());
     device->UploadTexture3D(m_TexID, usable ? m_Buffer.GetData() : nullptr, usable ? static_cast<uint32_t>(m_DataSize) : 0, m_Width, m_Height,
                             m_Depth, GetGraphicsFormat(GetTextureFormat(), 0), m_MipCount, 0);
-    FinishBufferTextureUpload(*this, m_TexID);
+    FinishUpload();
     m_Uploaded = true;
     if (!m_IsReadable)
     {
         m_Buffer.Free();
         m_DataSize = 0;
     }
-}
-
-void Texture3D::UnloadFromDevice() { DeleteUploadedDeviceTexture(m_TexID, m_Uploaded); }
-
-void Texture3D::UnloadFromGfxDevice(bool force)
-{
-    if (m_DeviceRetained && !force)
-        return;
-    UnloadFromDevice();
-}
-
-void Texture3D::UploadToGfxDevice()
-{
-    if (m_DeviceRetained)
-        return;
-    if (!ReloadFromDiskKeepingSettings(nullptr, m_IsReadable || m_Buffer.Exists()))
-        UploadTexture();
 }
 
 bool Texture3D::ExtractImage(ImageReference& destination, BlitMode mode, bool, int32_t) const
@@ -219,12 +152,8 @@ void Texture3D::CheckStoredSizes(bool streamed)
     }
     if (reason == nullptr)
         return;
-    ErrorStringObject(FormatString("%s; the texture is left without pixels", reason), GetInstanceID());
-    m_Buffer.Free();
-    m_DataSize = 0;
-    m_Width = m_Height = m_Depth = 0;
-    m_MipCount = 1;
-    m_StreamData = StreamingInfo();
+    DropStoredPixels(reason);
+    m_Height = m_Depth = 0;
 }
 
 template <class TransferFunction>
@@ -252,30 +181,11 @@ void Texture3D::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_TextureSettings, "m_TextureSettings");
     transfer.Transfer(m_IsReadable, "m_IsReadable");
     transfer.Align();
-    if constexpr (!TransferFunction::IsReading())
-    {
-        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
-    }
-    else
-    {
-        const bool keepBuffer = IsReadable() || (transfer.GetFlags() & kTransferBuiltinResourcesFile) != 0;
-        int32_t byteCount = 0;
-        transfer.TransferTypeless(byteCount, "image data");
-        m_Buffer.Free();
-        m_DataSize = 0;
-        UnloadFromDevice();
-        m_DataSize = static_cast<uint64_t>(std::max(byteCount, 0));
-        if (byteCount > 0 || keepBuffer)
-        {
-            const TextureFormat format = GetTextureFormat();
-            const uint64_t allocated = m_DataSize + static_cast<uint64_t>(IsValidTextureFormat(format) ? GetBytesPerPixel(format) : 0);
-            m_Buffer.Adopt(TextureBuffer::Allocate(allocated), allocated);
-        }
-        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    // The buffer is one pixel longer than the data.
+    const TextureFormat format = GetTextureFormat();
+    TransferImageData(transfer, static_cast<uint64_t>(IsValidTextureFormat(format) ? GetBytesPerPixel(format) : 0));
+    if constexpr (TransferFunction::IsReading())
         SetTexelSizeFromSize(m_Width, m_Height);
-    }
     transfer.Transfer(m_StreamData, "m_StreamData");
     if constexpr (TransferFunction::IsReading())
         CheckStoredSizes(!m_StreamData.path.empty());

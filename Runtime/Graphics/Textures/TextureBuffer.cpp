@@ -3,9 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/GfxDevice/GfxDevice.h"
-#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/TextureLimits.h"
 
 uint8_t* TextureBuffer::Allocate(uint64_t size)
 {
@@ -36,21 +34,4 @@ void TextureBuffer::Free()
     FreeWithLabel(m_Data, kMemTexture);
     m_Data = nullptr;
     m_Size = 0;
-}
-
-void FinishBufferTextureUpload(Texture& texture, TextureID id)
-{
-    Texture::InsertIntoTextureIDMap(id, &texture);
-    texture.ApplySettings();
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->SetTextureName(id, texture.GetName());
-}
-
-void DeleteUploadedDeviceTexture(TextureID id, bool& uploaded)
-{
-    if (!uploaded)
-        return;
-    if (GfxDevice* device = GetGfxDevicePtr())
-        device->DeleteTexture(id);
-    uploaded = false;
 }

@@ -3,8 +3,6 @@
 
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 
-class Texture;
-
 // The owned CPU pixels of the array, volume and cube-array textures: one
 // block under the Texture label, 32-byte aligned. Main thread (and the
 // loading thread while the owner is being read).
@@ -33,9 +31,3 @@ private:
     uint8_t* m_Data = nullptr;
     uint64_t m_Size = 0;
 };
-
-// After a device upload of a buffer texture: the identifier enters the
-// texture map, the settings are applied and the device texture is named.
-void FinishBufferTextureUpload(Texture& texture, TextureID id);
-// Deletes the device texture when one was uploaded; the identifier stays.
-void DeleteUploadedDeviceTexture(TextureID id, bool& uploaded);

@@ -124,19 +124,29 @@ void SetRenderTargetsToSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
     device->SetRenderTargets(setup);
 }
 
+ShellDeviceOwnershipScope::ShellDeviceOwnershipScope()
+    : m_Device(GetRealGfxDevicePtr() != nullptr && !IsRealGfxDeviceThreadOwner() ? GetGfxDevicePtr() : nullptr)
+{
+    // Through the global device: a client takes the real device from its render thread first.
+    if (m_Device != nullptr)
+        m_Device->AcquireThreadOwnership();
+}
+
+ShellDeviceOwnershipScope::~ShellDeviceOwnershipScope()
+{
+    if (m_Device != nullptr)
+        m_Device->ReleaseThreadOwnership();
+}
+
 void AdoptMainDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth)
 {
     GfxDevice* device = GetRealGfxDevicePtr();
     if (device == nullptr || color == nullptr)
         return;
-    const bool acquire = !IsRealGfxDeviceThreadOwner();
-    if (acquire)
-        device->AcquireThreadOwnership();
+    const ShellDeviceOwnershipScope ownership;
     device->SetBackBufferColorDepthSurface(color, depth);
     SetScreenSize(color->width, color->height);
     SetRenderTargetsToSurfaces(color, depth);
-    if (acquire)
-        device->ReleaseThreadOwnership();
 }
 
 void FinalBlitToSystemSurfaces(RenderSurfaceBase* source, RenderSurfaceBase* systemColor, RenderSurfaceBase* systemDepth)

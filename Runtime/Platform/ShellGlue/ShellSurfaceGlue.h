@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+class GfxDevice;
 class GfxDeviceGLES;
 struct RenderSurfaceBase;
 struct KestuSurfaceDescription;
@@ -48,6 +49,21 @@ void SetRenderTargetsToSurfaces(RenderSurfaceBase* color, RenderSurfaceBase* dep
 // the active render target. Holds the real device's thread ownership for the
 // while unless the calling thread owns the device already. Main thread.
 void AdoptMainDisplayBuffers(RenderSurfaceBase* color, RenderSurfaceBase* depth);
+// Holds the graphics device's thread ownership for the shell's own work on
+// the rendering context (unless this thread owns the real device already):
+// behind a client with a render thread, that thread holds the context
+// between the client's hand-overs.
+class ShellDeviceOwnershipScope
+{
+public:
+    ShellDeviceOwnershipScope();
+    ~ShellDeviceOwnershipScope();
+    ShellDeviceOwnershipScope(const ShellDeviceOwnershipScope&) = delete;
+    ShellDeviceOwnershipScope& operator=(const ShellDeviceOwnershipScope&) = delete;
+
+private:
+    GfxDevice* m_Device;
+};
 // Copies the display's rendering surface into the system surfaces with the
 // back end's final blit, through the screen manager's lower-resolution blit
 // texture. Nothing without an OpenGL ES device or a source texture.

@@ -1,56 +1,60 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Tests/Classes/Player/PlayerFrameCapture.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Images/GoldenImage.h"
-#include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/Content/ShadowFixtureScene.h"
 
-// The built player on the shadow fixture level: a lit cube over a lit plane
-// under a sun with soft shadows, as the player captures it from Mesa's
-// OpenGL ES, against a kept image.
+// The built player on the shadow fixture level: a lit cube over a lit slab
+// under one light with soft shadows (the sun, a spot or a point light), as
+// the player captures it from Mesa's OpenGL ES, against a kept image.
 namespace
 {
-std::vector<uint8_t> ShadowFrameBottomRowFirst(const std::vector<uint8_t>& topFirst, uint32_t width, uint32_t height)
+struct ShadowCase
 {
-    std::vector<uint8_t> rows(topFirst.size());
-    const size_t stride = static_cast<size_t>(width) * 4;
-    for (uint32_t y = 0; y < height; ++y)
-        std::memcpy(rows.data() + y * stride, topFirst.data() + (height - 1 - y) * stride, stride);
-    return rows;
-}
+    ShadowFixtureLight light;
+    const char* golden;
+    // A point of the slab in the cube's shadow and one in the light beside
+    // it, as fractions of the frame from its top left.
+    float shadowX, shadowY;
+    float litX, litY;
+};
 
-TEST(ShadowFrameProcess, TheFixtureSunShadowsThePlaneUnderTheCube)
+TEST(ShadowFrameProcess, EachFixtureLightShadowsTheSlabUnderTheCube)
 {
-    const TemporaryFolder bundle;
-    const TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    const ShadowCase cases[] = {
+        {ShadowFixtureLight::Sun, "ShadowFixtureFrame", 520.0f / 1136, 345.0f / 640, 700.0f / 1136, 345.0f / 640},
+        {ShadowFixtureLight::Spot, "ShadowFixtureSpotFrame", 495.0f / 1136, 330.0f / 640, 700.0f / 1136, 345.0f / 640},
+        {ShadowFixtureLight::Point, "ShadowFixturePointFrame", 495.0f / 1136, 330.0f / 640, 700.0f / 1136, 345.0f / 640},
+    };
+    const TemporaryFolder built;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path()}, built.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
-    std::string error;
-    ASSERT_TRUE(WriteShadowFixtureScene(bundle.Join(kDataFolderName) + "/" + kFirstSceneName, error)) << error;
-
-    const TemporaryFolder output;
-    const ChildProcessResult player =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "3", "--output", output.Path(), "--capture", "2"}, logs.Join("player.log"));
-    ASSERT_EQ(player.status, 0) << player.output;
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> pixels;
-    ASSERT_TRUE(ReadTestPNGFile(output.Join("frame-000002.png"), width, height, pixels));
-    // Inside the cube's shadow the ground gets the flat ambient alone: the
-    // albedo times the ambient, both gamma values as the level writes them
-    // (the ambient probe is kept linear and must come back to gamma).
-    const size_t shadowX = width * 520 / 1136;
-    const size_t shadowY = height * 345 / 640;
-    const float shadowed = pixels[(shadowY * width + shadowX) * 4];
-    EXPECT_NEAR(shadowed, kShadowFixtureAlbedo[0] * kShadowFixtureAmbient[0] * 255.0f, 3.0f);
-    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/ShadowFixtureFrame.png", "ShadowFixtureFrame",
-                                   static_cast<int32_t>(width), static_cast<int32_t>(height), ShadowFrameBottomRowFirst(pixels, width, height)))
-        << player.output;
+    for (const ShadowCase& c : cases)
+    {
+        SCOPED_TRACE(c.golden);
+        std::string error;
+        ASSERT_TRUE(WriteShadowFixtureScene(built.Join(kDataFolderName) + "/" + kFirstSceneName, error, c.light)) << error;
+        std::vector<PlayerFrame> frames;
+        ASSERT_TRUE(CapturePlayerFrames({KESTU_PLAYER_BINARY}, built.Path(), 3, {2}, frames));
+        const PlayerFrame& frame = frames[0];
+        const auto red = [&frame](float x, float y) {
+            const size_t column = static_cast<size_t>(frame.width * x);
+            const size_t row = frame.height - 1 - static_cast<size_t>(frame.height * y);
+            return static_cast<float>(frame.pixels[(row * frame.width + column) * 4]);
+        };
+        // Inside the cube's shadow the slab gets the flat ambient alone: the
+        // albedo times the ambient, both gamma values as the level writes them
+        // (the ambient probe is kept linear and must come back to gamma).
+        EXPECT_NEAR(red(c.shadowX, c.shadowY), kShadowFixtureAlbedo[0] * kShadowFixtureAmbient[0] * 255.0f, 3.0f);
+        EXPECT_GT(red(c.litX, c.litY), red(c.shadowX, c.shadowY) + 40.0f) << "beside the shadow the light reaches the slab";
+        EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/" + c.golden + ".png", c.golden,
+                                       static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height), frame.pixels));
+    }
 }
 } // namespace

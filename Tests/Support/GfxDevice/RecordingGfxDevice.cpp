@@ -619,9 +619,9 @@ GpuProgram* RecordingGfxDevice::CreateGpuProgram(int32_t programType, const void
     return GfxDevice::CreateGpuProgram(programType, source, sourceSize, output);
 }
 
-void RecordingGfxDevice::SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties, const GpuProgramPerCallData* perCallData)
+void RecordingGfxDevice::SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties, const ShaderPropertySheet* contextProperties)
 {
-    Record("SetShadersMainThread", subPrograms, properties, perCallData);
+    Record("SetShadersMainThread", subPrograms, properties, contextProperties);
 }
 
 bool RecordingGfxDevice::IsShaderActive(ShaderType stage) const

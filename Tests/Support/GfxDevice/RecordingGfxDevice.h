@@ -148,7 +148,7 @@ public:
     void SetShaderPropertiesCopied(const ShaderPropertySheet& properties) override;
     void SetShaderPropertiesShared(const ShaderPropertySheet& properties) override;
     GpuProgram* CreateGpuProgram(int32_t programType, const void* source, size_t sourceSize, CreateGpuProgramOutput& output) override;
-    void SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties, const GpuProgramPerCallData* perCallData) override;
+    void SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties, const ShaderPropertySheet* contextProperties) override;
     bool IsShaderActive(ShaderType stage) const override;
     void DestroySubProgram(SubProgram* subProgram) override;
     void DestroyGpuProgram(GpuProgram* program) override;

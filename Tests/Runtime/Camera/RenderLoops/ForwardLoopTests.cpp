@@ -209,6 +209,7 @@ TEST_F(ForwardLoopTest, TheLitShaderDrawsBaseAndAddPassesForwardAndItsVertexPass
     EXPECT_EQ(runtime->GetSubShaderIndexForPassType(2), 0) << "forward";
     EXPECT_EQ(runtime->GetSubShaderIndexForPassType(0), 1) << "vertex-lit";
     EXPECT_TRUE(runtime->GetSubShader(0)->m_HasForwardAdd);
+    EXPECT_TRUE(runtime->GetSubShader(0)->m_ForwardAddShadows) << "spot and point lights cast shadows through the add pass";
 
     AddNode(Vector3f(0.0f, 0.0f, 3.0f), {MakeMaterial(shader)});
     RenderForward(true);

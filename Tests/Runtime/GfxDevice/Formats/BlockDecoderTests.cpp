@@ -193,28 +193,100 @@ TEST(BlockDecoders, Pvrtc4bppPunchthroughClearsAlpha)
     EXPECT_EQ(PixelAt(pixels, 8, 0, 3), (Rgba{0, 0, 255, 255}));
 }
 
-TEST(BlockDecoders, PvrtcBlocksLieInMortonOrderAndColoursBlendAcrossThem)
+// An 8-bit channel from a 5-bit one by bit replication.
+uint8_t Widen5(uint32_t value)
 {
-    // A 4 x 2 grid (16 x 8 pixels): block (column, row) has red
-    // 8 column + 4 row + 1 (5 bits), stored at index
-    // (column & 1) | (row & 1) << 1 | (column >> 1) << 2.
-    const int kStored[8][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}, {2, 0}, {3, 0}, {2, 1}, {3, 1}};
-    std::vector<uint8_t> blocks;
-    for (const auto& position : kStored)
+    return static_cast<uint8_t>((value << 3) | (value >> 2));
+}
+
+// The colour word of an opaque block whose low colour has red 2k + 1 and
+// green 30 - 2k for storage index k (the high colour, unused under
+// modulation 0, is white).
+uint32_t StoredBlockColor(int k)
+{
+    const uint32_t red = static_cast<uint32_t>(2 * k + 1), green = static_cast<uint32_t>(30 - 2 * k);
+    return 0xFFFF8000u | (red << 10) | (green << 5);
+}
+
+struct PvrtcOrderCase
+{
+    const char* name;
+    TextureFormat format;
+    int width, height;
+    // The storage index of the block at [row][column], laid out by hand:
+    // the index interleaves the row's bits (lowest) and the column's up to
+    // the smaller grid side; the larger side's remaining bits come above.
+    std::vector<std::vector<int>> stored;
+};
+
+TEST(BlockDecoders, PvrtcBlocksLieInMortonOrderWithTheRowBitLowest)
+{
+    const std::vector<std::vector<int>> square2 = {{0, 2}, {1, 3}};
+    const std::vector<std::vector<int>> square4 = {{0, 2, 8, 10}, {1, 3, 9, 11}, {4, 6, 12, 14}, {5, 7, 13, 15}};
+    const std::vector<std::vector<int>> wide4x2 = {{0, 2, 4, 6}, {1, 3, 5, 7}};
+    const std::vector<std::vector<int>> wide8x2 = {{0, 2, 4, 6, 8, 10, 12, 14}, {1, 3, 5, 7, 9, 11, 13, 15}};
+    const std::vector<std::vector<int>> tall2x4 = {{0, 2}, {1, 3}, {4, 6}, {5, 7}};
+    const PvrtcOrderCase cases[] = {
+        {"4 bpp 8 x 8", kTexFormatPVRTC4BPP_RGB, 8, 8, square2},
+        {"4 bpp 16 x 16", kTexFormatPVRTC4BPP_RGB, 16, 16, square4},
+        {"4 bpp 16 x 8", kTexFormatPVRTC4BPP_RGB, 16, 8, wide4x2},
+        {"4 bpp 32 x 8", kTexFormatPVRTC4BPP_RGBA, 32, 8, wide8x2},
+        {"4 bpp 8 x 16", kTexFormatPVRTC4BPP_RGB, 8, 16, tall2x4},
+        {"2 bpp 16 x 8", kTexFormatPVRTC2BPP_RGB, 16, 8, square2},
+        {"2 bpp 32 x 16", kTexFormatPVRTC2BPP_RGBA, 32, 16, square4},
+        {"2 bpp 32 x 8", kTexFormatPVRTC2BPP_RGB, 32, 8, wide4x2},
+        {"2 bpp 16 x 16", kTexFormatPVRTC2BPP_RGB, 16, 16, tall2x4},
+    };
+    for (const PvrtcOrderCase& c : cases)
     {
-        const uint32_t red = static_cast<uint32_t>(position[0] * 8 + position[1] * 4 + 1);
+        const int rows = static_cast<int>(c.stored.size()), columns = static_cast<int>(c.stored[0].size());
+        std::vector<uint8_t> blocks;
+        for (int k = 0; k < rows * columns; ++k)
+        {
+            AppendWord(blocks, 0);
+            AppendWord(blocks, StoredBlockColor(k));
+        }
+        const std::vector<uint8_t> pixels = Decode(c.format, c.width, c.height, blocks);
+        // At a block's centre the bilinear weights fall on that block alone.
+        const int blockWidth = c.width / columns;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+            {
+                const int k = c.stored[row][column];
+                const Rgba expected = {Widen5(2 * k + 1), Widen5(30 - 2 * k), 0, 255};
+                EXPECT_EQ(PixelAt(pixels, c.width, column * blockWidth + blockWidth / 2, row * 4 + 2), expected)
+                    << c.name << ": block column " << column << ", row " << row;
+            }
+    }
+}
+
+TEST(BlockDecoders, PvrtcColoursBlendAcrossTheGridsWrap)
+{
+    // 16 x 8 at 4 bpp: (0, 2) lies half-way between the centres of the last
+    // and the first block of row 0, stored at 6 and 0: red (13 + 1) / 2 = 7.
+    std::vector<uint8_t> blocks;
+    for (int k = 0; k < 8; ++k)
+    {
         AppendWord(blocks, 0);
-        AppendWord(blocks, 0x80008000u | (red << 10));
+        AppendWord(blocks, StoredBlockColor(k));
     }
     const std::vector<uint8_t> pixels = Decode(kTexFormatPVRTC4BPP_RGB, 16, 8, blocks);
-    // Block centres give the block's own colour, the red widened to 8 bits.
-    const uint8_t kCentreRed[2][4] = {{8, 74, 140, 206}, {41, 107, 173, 239}};
-    for (int row = 0; row < 2; ++row)
-        for (int column = 0; column < 4; ++column)
-            EXPECT_EQ(PixelAt(pixels, 16, column * 4 + 2, row * 4 + 2)[0], kCentreRed[row][column]) << column << ", " << row;
-    // Half-way between the last column and the first, across the wrap:
-    // (8 x 25 + 8 x 1) / 16 in 5 bits, widened: 107.
-    EXPECT_EQ(PixelAt(pixels, 16, 0, 2)[0], 107);
+    EXPECT_EQ(PixelAt(pixels, 16, 0, 2)[0], Widen5(7));
+}
+
+TEST(BlockDecoders, PvrtcTwoByTwoGridPutsStorageIndexTwoRightOfTheFirst)
+{
+    // Four opaque blocks with red 8k + 1 for storage index k: block (1, 0)
+    // is stored at 2 (red 17, widened 140), block (0, 1) at 1 (red 9: 74).
+    std::vector<uint8_t> blocks;
+    for (uint32_t k = 0; k < 4; ++k)
+    {
+        AppendWord(blocks, 0);
+        AppendWord(blocks, 0x80008000u | ((8 * k + 1) << 10));
+    }
+    const std::vector<uint8_t> pixels = Decode(kTexFormatPVRTC4BPP_RGB, 8, 8, blocks);
+    EXPECT_EQ(PixelAt(pixels, 8, 6, 2)[0], 140);
+    EXPECT_EQ(PixelAt(pixels, 8, 2, 6)[0], 74);
 }
 
 TEST(BlockDecoders, Pvrtc2bppDirectAndInterpolatedModulation)

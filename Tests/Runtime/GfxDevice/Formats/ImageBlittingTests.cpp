@@ -307,11 +307,17 @@ TEST(Blitter, ConvertImagesBetweenGraphicsFormats)
     // Two 2 x 1 RGBA8 images to BGRA8 (texture formats RGBA32 and BGRA32).
     const Bytes source = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
     Bytes destination(16, 0);
-    ConvertImages(8, source.data(), 66, destination.data(), 2, 1, 2);
+    EXPECT_TRUE(ConvertImages(8, source.data(), 66, destination.data(), 2, 1, 2));
     EXPECT_EQ(destination, Bytes({3, 2, 1, 4, 7, 6, 5, 8, 11, 10, 9, 12, 15, 14, 13, 16}));
-    // A format without CPU image support is skipped.
+    // A format without CPU image support is skipped, and said to be.
     Bytes untouched(16, 0xEE);
-    ConvertImages(56, source.data(), 8, untouched.data(), 2, 1, 2);
+    EXPECT_FALSE(ConvertImages(56, source.data(), 8, untouched.data(), 2, 1, 2));
     EXPECT_EQ(untouched, Bytes(16, 0xEE));
+    EXPECT_FALSE(ConvertImages(8, nullptr, 66, untouched.data(), 2, 1, 2));
+    // A compressed source without a decoder (ATC RGB) writes nothing.
+    const Bytes atc(8, 0x5A);
+    Bytes undecoded(4 * 4 * 4, 0xEE);
+    EXPECT_FALSE(ConvertImages(GetGraphicsFormat(kTexFormatATC_RGB, 0), atc.data(), 8, undecoded.data(), 4, 4, 1));
+    EXPECT_EQ(undecoded, Bytes(4 * 4 * 4, 0xEE));
 }
 } // namespace

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/opengles/GlesBlitProgram.h"
 #include "Runtime/GfxDevice/opengles/GlesDeviceTextures.h"
@@ -352,6 +356,52 @@ TEST_F(GlesTextureTest, AFormatTheDeviceCannotSampleIsConvertedLevelByLevel)
     EXPECT_EQ(record->internalFormat, layer.GetTextureFormat(converted).internalFormat);
     EXPECT_EQ(CountNamed(TakeCallNames(trace), "glTexSubImage2D"), 2u) << "one upload per level, in the converted format";
     EXPECT_TRUE(layer.CheckError("converted upload", "", 0));
+}
+
+TEST_F(GlesTextureTest, ACompressedFormatWithoutSamplingOrDecoderUploadsClearedLevels)
+{
+    // ATC RGB: Mesa cannot sample it and the engine has no decoder, so the
+    // RGBA8 level it is converted to stays as it was cleared. Scratch memory
+    // of the level's size, filled and given back first, would otherwise be
+    // what the level shows.
+    const GraphicsFormat atc = GetGraphicsFormat(kTexFormatATC_RGB, 0);
+    ASSERT_EQ(GetGraphicsCaps().GetSampleCompatibleFormat(atc), kRGBA8) << "this test needs a device without ATC";
+    for (int i = 0; i < 4; ++i)
+    {
+        void* stale = KESTU_MALLOC(kMemTempAlloc, 16 * 16 * 4);
+        std::memset(stale, 0xA5, 16 * 16 * 4);
+        KESTU_FREE(kMemTempAlloc, stale);
+    }
+    const std::vector<uint8_t> blocks(ComputeMipChainSize(16, 16, kTexFormatATC_RGB, 2), 0x5A);
+    const TextureID id = NewId();
+    CapturedLog log;
+    log.SetSuppressConsole(true);
+    textures->UploadTexture2D(id, kTexDim2D, blocks.data(), blocks.size(), 16, 16, atc, 2);
+    const GlesTexture* record = GlesDeviceTextures::Find(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->format, kRGBA8);
+    EXPECT_EQ(ReadTextureLevel0(layer, record->name, 16, 16), std::vector<uint8_t>(16 * 16 * 4, 0));
+    EXPECT_TRUE(layer.CheckError("undecodable upload", "", 0));
+}
+
+TEST_F(GlesTextureTest, MipCountsPastTheSizeAreCutToTheLevelsItHas)
+{
+    // 4 x 4 has three levels (4, 2, 1), however many are asked for.
+    std::vector<uint8_t> texels(ComputeMipChainSize(4, 4, kTexFormatRGBA32, 3), 3);
+    for (const int32_t asked : {4, 33, 1000})
+    {
+        const TextureID id = NewId();
+        textures->UploadTexture2D(id, kTexDim2D, texels.data(), texels.size(), 4, 4, kRGBA8, asked);
+        ASSERT_NE(GlesDeviceTextures::Find(id), nullptr);
+        EXPECT_EQ(GlesDeviceTextures::Find(id)->mipCount, 3) << asked << " levels asked for";
+    }
+    // A volume counts its depth too: 2 x 2 x 8 has four.
+    const TextureID volume = NewId();
+    std::vector<uint8_t> voxels(4096, 1);
+    textures->UploadTexture3D(volume, voxels.data(), voxels.size(), 2, 2, 8, kRGBA8, 1000);
+    ASSERT_NE(GlesDeviceTextures::Find(volume), nullptr);
+    EXPECT_EQ(GlesDeviceTextures::Find(volume)->mipCount, 4);
+    EXPECT_TRUE(layer.CheckError("clamped mips", "", 0));
 }
 
 TEST_F(GlesTextureTest, CopyingBetweenFormatGroupsLogsAndCopiesNothing)

@@ -36,6 +36,26 @@ protected:
         return texture;
     }
 
+    // A streamed RGBA32 texture whose pixels, every byte the fill value, lie
+    // at offset 32 of a resource file of its own; a fill of 0 writes no file.
+    Texture2D* MakeStreamedFromFile(const char* name, const char* file, int32_t width, int32_t height, uint8_t fill)
+    {
+        Texture2D* texture = MakeStreamed(name, width, height, kTexFormatRGBA32, false, false);
+        texture->GetStreamData().path = file;
+        if (fill != 0)
+            WriteBytes(file, std::vector<uint8_t>(32 + pixels.size(), fill));
+        return texture;
+    }
+
+    // The bytes of the one upload to the texture.
+    std::vector<uint8_t> UploadedBytes(const Texture2D& texture) const
+    {
+        for (const CapturingGfxDevice::Upload& upload : device.uploads)
+            if (upload.texture == texture.GetMainTextureID())
+                return upload.bytes;
+        return {};
+    }
+
     // One time slice as the player loop gives it.
     void Slice(int32_t milliseconds = 5, int32_t bufferMB = 4) { device.ExecuteAsyncUploads(milliseconds, bufferMB, 0); }
 
@@ -103,6 +123,43 @@ TEST_F(AsyncUploadTest, CommandLargerThanTheRingWaitsForItToGrow)
     EXPECT_EQ(device.uploads[0].bytes.size(), 5u * kMebibyte);
     EXPECT_EQ(device.uploads[0].bytes == pixels, true);
     EXPECT_EQ(Manager().GetPeakRingSize(), 5u * kMebibyte + 4u);
+}
+
+TEST_F(AsyncUploadTest, AFailedReadGivesItsBytesBackOnlyAfterTheReadsBeforeIt)
+{
+    // A 4 MiB ring: "first" (1 MiB) and "missing" (2.5 MiB, its file absent)
+    // take 3.5 MiB; "third" (0.75 MiB) fits neither the 0.5 MiB left at the
+    // end nor, while "first" waits to upload from it, the ring's start.
+    log.Clear();
+    Texture2D* first = MakeStreamedFromFile("first", "first.resS", 512, 512, 0x11);
+    Texture2D* missing = MakeStreamedFromFile("missing", "absent.resS", 1024, 640, 0);
+    Texture2D* third = MakeStreamedFromFile("third", "third.resS", 512, 384, 0xCC);
+    for (Texture2D* texture : {first, missing, third})
+        texture->AwakeAfterLoadThreaded();
+    AsyncUploadCommand* failing = missing->GetPendingUploadCommand();
+    AsyncUploadCommand* last = third->GetPendingUploadCommand();
+    const uint32_t failingFence = missing->GetPendingUploadFence(), lastFence = third->GetPendingUploadFence();
+    Slice(0);
+    EXPECT_EQ(Manager().GetRingCapacity(), 4u * kMebibyte);
+    EXPECT_EQ(Manager().GetIssuedCount(), 2u);
+    // Zero-length slices collect the reads and upload nothing: the failed
+    // read comes back while "first" is still to upload.
+    for (int i = 0; i < 100 && !AsyncUploadManager::IsDone(failing, failingFence); ++i)
+    {
+        Manager().WaitForCurrentRead();
+        Slice(0);
+    }
+    ASSERT_TRUE(AsyncUploadManager::IsDone(failing, failingFence));
+    EXPECT_TRUE(device.uploads.empty());
+    EXPECT_EQ(Manager().GetIssuedCount(), 2u) << "the failed read's bytes were given back before those of the read ahead of it";
+    for (int i = 0; i < 100 && !AsyncUploadManager::IsDone(last, lastFence); ++i)
+    {
+        Slice();
+        Manager().WaitForCurrentRead();
+    }
+    EXPECT_EQ(UploadedBytes(*first), std::vector<uint8_t>(512 * 512 * 4, 0x11));
+    EXPECT_EQ(UploadedBytes(*third), std::vector<uint8_t>(512 * 384 * 4, 0xCC));
+    EXPECT_NE(log.Console().find("async texture load: failed to load missing from "), std::string::npos);
 }
 
 TEST_F(AsyncUploadTest, MissingShortOrOutsideFilesFailWithTheirLine)

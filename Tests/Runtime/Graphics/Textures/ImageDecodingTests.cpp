@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
@@ -10,6 +11,7 @@
 #include "Tests/Runtime/Graphics/Textures/TextureTestSupport.h"
 #include "Tests/Support/Images/TestJPEG.h"
 #include "Tests/Support/Images/TestPNG.h"
+#include "Tests/Support/LargestAllocation.h"
 
 namespace
 {
@@ -236,21 +238,27 @@ TEST_F(ImageDecodingTest, TruncatedJpegEndsCleanly)
     EXPECT_NEAR(bytes[(63 * 64 + 10) * 3], 40, 4);
 }
 
-TEST_F(ImageDecodingTest, UndecodableDataGivesTheErrorPicture)
+// An 8 x 8 JPEG whose frame header says 20000 x 20000.
+std::string HugeJpeg()
 {
-    const std::string jpeg = EncodeTestJPEG(8, 8, Solid(8, 8, 1, 2, 3));
-    std::string hugeJpeg = jpeg;
-    for (size_t at = 2; at + 9 < hugeJpeg.size(); ++at)
-        if (uint8_t(hugeJpeg[at]) == 0xFF && uint8_t(hugeJpeg[at + 1]) == 0xC0)
+    std::string jpeg = EncodeTestJPEG(8, 8, Solid(8, 8, 1, 2, 3));
+    for (size_t at = 2; at + 9 < jpeg.size(); ++at)
+        if (uint8_t(jpeg[at]) == 0xFF && uint8_t(jpeg[at + 1]) == 0xC0)
         {
             // Height then width, 20000 each.
             for (size_t field : {at + 5, at + 7})
             {
-                hugeJpeg[field] = static_cast<char>(20000 >> 8);
-                hugeJpeg[field + 1] = static_cast<char>(20000 & 0xFF);
+                jpeg[field] = static_cast<char>(20000 >> 8);
+                jpeg[field + 1] = static_cast<char>(20000 & 0xFF);
             }
             break;
         }
+    return jpeg;
+}
+
+TEST_F(ImageDecodingTest, UndecodableDataGivesTheErrorPicture)
+{
+    const std::string hugeJpeg = HugeJpeg();
     const std::string gif = "GIF89a\x08\x00\x08\x00";
     const std::string hugePng = PngHeaderOnly(20000, 20000);
     const std::string emptyPng = PngHeaderOnly(0, 4);
@@ -271,6 +279,35 @@ TEST_F(ImageDecodingTest, UndecodableDataGivesTheErrorPicture)
     Texture2D* texture = Make();
     EXPECT_FALSE(LoadImageIntoTexture(*texture, nullptr, 0));
     EXPECT_EQ(PixelBytes(*texture), ErrorPicture());
+}
+
+TEST_F(ImageDecodingTest, ImagesPastTheLargestSizeAreRefusedBeforeTheirPixelsAreAllocated)
+{
+    // 20000 x 20000 would take 1.6 GB as 32-bit pixels: the decoders refuse
+    // the header, and the texture would refuse the size, so nothing near it
+    // is ever asked for.
+    const std::string hugePng = PngHeaderOnly(20000, 20000), hugeJpeg = HugeJpeg();
+    PngDecoder png;
+    png.InitFromMemory(reinterpret_cast<const uint8_t*>(hugePng.data()), hugePng.size());
+    EXPECT_TRUE(png.HasFailed());
+    JpegDecoder jpeg;
+    jpeg.InitFromMemory(reinterpret_cast<const uint8_t*>(hugeJpeg.data()), hugeJpeg.size());
+    EXPECT_TRUE(jpeg.HasFailed());
+
+    if (!LargestAllocationIsWatched())
+        GTEST_SKIP() << "allocations are watched only under a sanitizer";
+    ASSERT_GE(LargestAllocationDuring([] { std::vector<uint8_t> block(size_t{32} << 20); }), size_t{32} << 20) << "the watch sees large blocks";
+    const std::pair<const char*, std::string> kCases[] = {{"PNG", hugePng}, {"JPEG", hugeJpeg}};
+    for (const auto& [name, image] : kCases)
+    {
+        Texture2D* texture = MakeFilled(32, 32, kTexFormatARGB32, true);
+        const std::string& bytes = image;
+        bool loaded = true;
+        const size_t largest = LargestAllocationDuring([&] { loaded = LoadImageIntoTexture(*texture, bytes.data(), bytes.size()); });
+        EXPECT_FALSE(loaded) << name;
+        EXPECT_LT(largest, size_t{16} << 20) << name;
+        EXPECT_EQ(PixelBytes(*texture), ErrorPicture()) << name;
+    }
 }
 
 TEST_F(ImageDecodingTest, MatchingTextureKeepsItsBufferAndMips)

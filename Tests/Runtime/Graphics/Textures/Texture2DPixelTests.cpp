@@ -209,6 +209,27 @@ TEST_F(Texture2DPixelTest, ReadPixelsRefusals)
     }
 }
 
+TEST_F(Texture2DPixelTest, ANegativeReadSizeStopsTheWholeCall)
+{
+    // The later checks and the mip rebuild never run: image 1 does not
+    // exist and the level below the top keeps its bytes.
+    for (const auto& [width, height] : {std::pair{-4, 4}, std::pair{4, -1}})
+    {
+        log.Clear();
+        Texture2D* texture = MakeNamed(8, 8, kTexFormatRGBA32, true);
+        const std::vector<uint8_t> before(texture->GetTextureData()->GetData(),
+                                          texture->GetTextureData()->GetData() + texture->GetTextureData()->GetImageSize());
+        texture->ReadPixels(1, 0, 0, width, height, 0, 0, kReadPixelsRebuildMips);
+        EXPECT_EQ(Errors(), std::vector<std::string>{"Negative read pixels rectangle width|height"}) << width << " x " << height;
+        texture->ReadPixels(0, 0, 0, width, height, 0, 0, kReadPixelsRebuildMips);
+        EXPECT_TRUE(readback.readbacks.empty());
+        EXPECT_EQ(std::vector<uint8_t>(texture->GetTextureData()->GetData(),
+                                       texture->GetTextureData()->GetData() + texture->GetTextureData()->GetImageSize()),
+                  before)
+            << width << " x " << height;
+    }
+}
+
 TEST_F(Texture2DPixelTest, ReadPixelsOutsideAFrameWarnsAndGoesOn)
 {
     Texture2D* texture = MakeNamed(8, 8, kTexFormatRGBA32, false);

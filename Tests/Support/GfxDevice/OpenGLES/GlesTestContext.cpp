@@ -4,6 +4,23 @@
 #include "Runtime/GfxDevice/opengles/GlesHeaders.h"
 #include "Tests/Support/CapturedLog.h"
 
+std::vector<uint8_t> ReadTextureLevel0(GlesLayer& layer, GLuint texture, int32_t width, int32_t height)
+{
+    const GlesEntryPoints& api = layer.GetEntryPoints();
+    GLint previous = 0;
+    api.glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+    GLuint framebuffer = 0;
+    api.glGenFramebuffers(1, &framebuffer);
+    api.glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    api.glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    std::vector<uint8_t> texels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0xEE);
+    EXPECT_EQ(api.glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+    api.glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, texels.data());
+    api.glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+    api.glDeleteFramebuffers(1, &framebuffer);
+    return texels;
+}
+
 EAGLContext* CreateContextForLevel(int32_t level)
 {
     if (!EAGLIsAvailable())

@@ -16,6 +16,10 @@
 // Null when no EGL display exists or the driver refuses.
 EAGLContext* CreateContextForLevel(int32_t level);
 
+// RGBA8 texels of level 0 of a 2D texture, read through a framebuffer of
+// its own; the framebuffer bound before is bound again.
+std::vector<uint8_t> ReadTextureLevel0(GlesLayer& layer, GLuint texture, int32_t width, int32_t height);
+
 // The context record ResetState asks: framebuffer 0 and a vertex array made
 // on first use in the current context.
 class TestContextDefaults : public GlesContextDefaults

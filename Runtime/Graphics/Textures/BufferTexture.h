@@ -1,0 +1,111 @@
+#pragma once
+#include <algorithm>
+#include <cstdint>
+
+#include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
+#include "Runtime/Graphics/Textures/Texture.h"
+#include "Runtime/Graphics/Textures/TextureBuffer.h"
+#include "Runtime/Serialize/TransferFlags.h"
+
+// The base of the textures whose pixels lie in one owned CPU buffer (2D
+// arrays, volumes, cube arrays) and are uploaded in one call: the buffer, the
+// format, the readable and uploaded flags and the life cycle they share. An
+// object made from code uploads only once it has a buffer; a loaded one
+// uploads its buffer or queues the read of its streamed pixels. Cleaning up
+// deletes the device texture. Main thread, except reading and the after-load
+// preparation.
+class BufferTexture : public Texture
+{
+public:
+    explicit BufferTexture(MemoryLabel label) : Texture(label) {}
+    ~BufferTexture() override;
+
+    // ---- Object operations
+    size_t GetDataMemorySize() const override { return static_cast<size_t>(m_DataSize); }
+    void MainThreadCleanup() override;
+    void AwakeAfterLoad(int mode) override;
+    void AwakeAfterLoadThreaded() override;
+    void Reset() override;
+
+    // ---- Texture operations
+    int32_t GetDataWidth() const override { return m_Width; }
+    bool IsReloadable() const override { return m_Buffer.Exists() || HasDiskData(); }
+    bool IsReadable() const override { return m_IsReadable; }
+    void UnloadFromGfxDevice(bool force) override;
+    // A texture without its pixels (not readable, buffer freed) reads them
+    // from its file again; otherwise the buffer is uploaded.
+    void UploadToGfxDevice() override;
+
+    // ---- the buffer textures' operations
+    virtual void RebuildMipMap() = 0;
+    // The buffer to the device; nothing without a device, the device's
+    // support for the kind, or a buffer that covers the sizes.
+    virtual void UploadTexture() = 0;
+    void Apply(bool updateMipmaps);
+    // Deletes the device texture when one was uploaded; the identifier stays.
+    void UnloadFromDevice();
+
+    uint8_t* GetImageData() const { return m_Buffer.GetData(); }
+    uint64_t GetDataSize() const { return m_DataSize; }
+    // Bytes of the allocation, which may pass the data.
+    uint64_t GetAllocatedSize() const { return m_Buffer.GetSize(); }
+    TextureFormat GetTextureFormat() const { return static_cast<TextureFormat>(m_Format); }
+    bool IsUploaded() const { return m_Uploaded; }
+    void SetIsReadable(bool readable) { m_IsReadable = readable; }
+
+protected:
+    // After a device upload: the identifier enters the texture map, the
+    // settings are applied and the device texture is named.
+    void FinishUpload();
+    // The upload command of a texture streamed as equal images (slices,
+    // faces), each bytesPerImage long: their mip chains are read in one.
+    void FillImagesUploadDescription(AsyncUploadCommand& command, uint64_t bytesPerImage);
+    // A new buffer of dataSize bytes and extraBytes more, every byte fill,
+    // in place of the old one (the device texture goes). False with the
+    // error tooLarge when the data would reach the buffer limit, or without
+    // one when the memory cannot be had; the old buffer then stays.
+    bool ReplaceBuffer(uint64_t dataSize, uint64_t extraBytes, uint8_t fill, const char* tooLarge);
+    // Stored sizes that failed their check: the error with the reason, and
+    // the pixels, data size, width and mips go; the caller clears the sizes
+    // of its own.
+    void DropStoredPixels(const char* reason);
+    // The pixel bytes of the stored form, "image data": written from the
+    // buffer; read into a new buffer of the stored count and extraBytes more,
+    // made even for no bytes when the texture is readable or a built-in
+    // resource (a streamed one reads its pixels later). The device texture
+    // goes first.
+    template <class TransferFunction>
+    void TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags = kMetaFlagNone);
+
+    TextureBuffer m_Buffer;
+    uint64_t m_DataSize = 0; // bytes of pixel data in the buffer
+    int32_t m_Width = 0;
+    int32_t m_Format = 5;
+    bool m_Uploaded = false;
+    bool m_IsReadable = true;
+    // A texture whose device texture survives device reloads.
+    bool m_DeviceRetained = false;
+};
+
+template <class TransferFunction>
+void BufferTexture::TransferImageData(TransferFunction& transfer, uint64_t extraBytes, TransferMetaFlags metaFlags)
+{
+    if constexpr (!TransferFunction::IsReading())
+    {
+        int32_t byteCount = m_Buffer.Exists() && m_DataSize <= m_Buffer.GetSize() ? static_cast<int32_t>(m_DataSize) : 0;
+        transfer.TransferTypeless(byteCount, "image data", metaFlags);
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    }
+    else
+    {
+        const bool keepBuffer = IsReadable() || (transfer.GetFlags() & kTransferBuiltinResourcesFile) != 0;
+        int32_t byteCount = 0;
+        transfer.TransferTypeless(byteCount, "image data", metaFlags);
+        m_Buffer.Free();
+        UnloadFromDevice();
+        m_DataSize = static_cast<uint64_t>(std::max(byteCount, 0));
+        if (byteCount > 0 || keepBuffer)
+            m_Buffer.Adopt(TextureBuffer::Allocate(m_DataSize + extraBytes), m_DataSize + extraBytes);
+        transfer.TransferTypelessData(byteCount, m_Buffer.GetData());
+    }
+}
