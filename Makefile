@@ -40,16 +40,16 @@ configure-release: deps
 build: configure-release
 	@cmake --build $(RELEASE_DIR) -j $(JOBS)
 
-# Builds the game's data folder, then runs the player headless on it.
+# Builds the game's data folder, then runs the player headless on it: its
+# output (both streams) goes to the terminal and into player.log, and the
+# files it wrote are listed at the end.
 run: build
-	@mkdir -p $(RUN_DIR)
-	@if [ -x $(RELEASE_DIR)/bin/kestu-content ]; then \
-	  $(RELEASE_DIR)/bin/kestu-content --out $(BUNDLE_DIR); fi
-	@$(RELEASE_DIR)/bin/kestu-player --bundle $(BUNDLE_DIR) --frames $(FRAMES) \
-	  --output $(RUN_DIR) 2> >(tee $(RUN_DIR)/player.log >&2)
+	@mkdir -p $(RUN_DIR) && rm -f $(RUN_DIR)/*.png $(RUN_DIR)/*.wav
+	@$(RELEASE_DIR)/bin/kestu-content --out $(BUNDLE_DIR)
+	@set -o pipefail; $(RELEASE_DIR)/bin/kestu-player --bundle $(BUNDLE_DIR) --frames $(FRAMES) \
+	  --output $(RUN_DIR)/ 2>&1 | tee -i $(RUN_DIR)/player.log
 	@echo "Player log: $(RUN_DIR)/player.log"
-	@if ls $(RUN_DIR)/*.png >/dev/null 2>&1; then echo "Player frames: $(RUN_DIR)"; \
-	  else echo "No frames: the player draws nothing yet"; fi
+	@echo "Player outputs:"; ls -1 $(RUN_DIR)/*.png $(RUN_DIR)/*.wav | sed 's/^/  /'
 
 # The test build is clang's, instrumented for libFuzzer as well as sanitized,
 # so make fuzz builds only the fuzz targets' own sources on top of it instead

@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include "Classes/Headless/HeadlessApplication.h"
+#include "Classes/Headless/HeadlessRunFolders.h"
 #include "Classes/Kestu/StartupClock.h"
 #include "Classes/Kestu/UncaughtExceptionHandler.h"
 #include "Classes/KestuAppController.h"
 #include "PlatformLayer/UIKit/UIDevice.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Settings/DeviceInformation.h"
 
 // GCC says so with __SANITIZE_ADDRESS__, clang through __has_feature.
@@ -64,9 +66,26 @@ int main(int argc, char** argv)
 {
     RecordLaunchTime(GetAbsoluteTimeTicks());
 
+    // The player's own options are settled before the engine starts: a
+    // mistyped option or a path that cannot serve ends the run at once.
     HeadlessOptions options;
     std::string error;
     if (!ParseHeadlessOptions(argc, argv, options, error))
+    {
+        std::fprintf(stderr, "kestu-player: %s\n%s\n", error.c_str(), HeadlessUsageLine().c_str());
+        return 2;
+    }
+    if (options.help)
+    {
+        std::fputs(HeadlessHelpText().c_str(), stdout);
+        return 0;
+    }
+    if (options.version)
+    {
+        std::printf("kestu-player %s\n", GetEngineVersionString());
+        return 0;
+    }
+    if (!PrepareHeadlessRunFolders(options, error))
     {
         std::fprintf(stderr, "kestu-player: %s\n", error.c_str());
         return 1;

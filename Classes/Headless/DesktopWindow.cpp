@@ -1,5 +1,7 @@
 #include "Classes/Headless/DesktopWindow.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "Classes/KestuAppController.h"
@@ -15,6 +17,9 @@
 #include "PlatformLayer/UIKit/Input/UIWindow.h"
 #include "PlatformLayer/UIKit/UIImage.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 
 // The window system's headers come last: X11's macros name nothing of ours then.
 #include <SDL.h>
@@ -39,6 +44,19 @@ int32_t KeyCodeOfScancode(SDL_Scancode scancode)
     return name.empty() ? 0 : DesktopKeyNameToKeyCode(name.c_str());
 }
 } // namespace
+
+bool FitViewToDeviceLimit(double& width, double& height, double scale, int32_t limit)
+{
+    if (limit <= 0 || scale <= 0.0)
+        return false;
+    const double largest = std::max(width, height) * scale;
+    if (largest <= limit)
+        return false;
+    // Whole points, rounded down, so the surface stays within the limit.
+    width = std::max(1.0, std::floor(width * limit / largest));
+    height = std::max(1.0, std::floor(height * limit / largest));
+    return true;
+}
 
 struct DesktopWindow::Native
 {
@@ -275,7 +293,16 @@ void DesktopWindow::ApplySize(int32_t width, int32_t height)
     UIWindow* window = m_Controller != nullptr ? m_Controller->window() : nullptr;
     if (window == nullptr)
         return;
-    window->setFrame(CGRectMake(0.0, 0.0, width, height));
+    KestuView* view = m_Controller->kestuView();
+    double viewWidth = width;
+    double viewHeight = height;
+    const int32_t limit = GetGraphicsCaps().maxRenderTextureSize;
+    if (view != nullptr && FitViewToDeviceLimit(viewWidth, viewHeight, view->contentScaleFactor(), limit))
+        WarningString(FormatString("The window of %d x %d points needs a surface larger than the device's largest (%d pixels a side): "
+                                   "the view is made %.0f x %.0f points and its frames are scaled up to the window",
+                                   width, height, limit, viewWidth, viewHeight)
+                          .c_str());
+    window->setFrame(CGRectMake(0.0, 0.0, viewWidth, viewHeight));
     window->layoutIfNeeded();
     ShowSplash();
 }

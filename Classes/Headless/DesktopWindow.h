@@ -10,6 +10,13 @@ class EAGLWindowSurface;
 class KestuAppController;
 class UITouchScreen;
 
+// The size in points the rendering view takes in a window of width x
+// height points: the window's own, unless the surface it needs (points
+// times scale, in pixels) would be wider or taller than limit, the
+// device's largest (0: not known yet); then the largest size of the
+// window's shape that fits. True when it was made smaller.
+bool FitViewToDeviceLimit(double& width, double& height, double scale, int32_t limit);
+
 // The desktop window of a windowed run: a resizable window of the main
 // screen's size in points on the X server that $DISPLAY names, opened
 // through SDL2. The frames the main display presents are shown in it,
@@ -17,8 +24,9 @@ class UITouchScreen;
 // events become the platform's: keys are pressed on the hardware keyboard,
 // the left mouse button is one finger on the touch screen, losing and
 // gaining the focus resign and activate the application, a new size lays
-// the window's views out again (and so re-creates the main surface) and
-// closing ends the run. Main thread.
+// the window's views out again (and so re-creates the main surface; a size
+// past the device's limit is clamped, with a warning, and the frames are
+// scaled up to the window) and closing ends the run. Main thread.
 class DesktopWindow
 {
 public:

@@ -1,26 +1,31 @@
 #include "Classes/Headless/HeadlessApplication.h"
 
 #include <atomic>
-#include <filesystem>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <string>
-#include <system_error>
 
 #include "Classes/Headless/DesktopWindow.h"
 #include "Classes/Headless/HeadlessFrameOutput.h"
+#include "Classes/Headless/HeadlessQuitSignals.h"
+#include "Classes/Headless/HeadlessRunFolders.h"
+#include "Classes/Headless/HeadlessRunSummary.h"
 #include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Kestu/DeviceGlue.h"
 #include "Classes/Kestu/DisplayManager.h"
 #include "Classes/KestuAppController.h"
 #include "Classes/UI/KestuView.h"
 #include "PlatformLayer/Foundation/NSRunLoop.h"
+#include "PlatformLayer/Foundation/PlatformLog.h"
 #include "PlatformLayer/UIKit/Input/InputReplay.h"
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
 #include "PlatformLayer/UIKit/Input/UIWindow.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
+#include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
@@ -43,6 +48,10 @@ namespace
 constexpr float kScreenDPI = 326.0f;
 // Replayed input is timed on a fixed frame rate, so a run repeats exactly.
 constexpr double kReplayFrameSeconds = 1.0 / 60.0;
+// Each display-link frame is a sixtieth of a second of audio (800 frames
+// at 48 kHz), so a run's sound is as long as its frames, whatever the
+// machine's speed.
+constexpr double kAudioSecondsPerFrame = 1.0 / 60.0;
 
 // What the headless platform keeps beside the controller's window: the
 // simulated touch screen, the replay that drives it and the frame output.
@@ -82,13 +91,6 @@ void WithDeviceHeld(const std::function<void()>& readBack)
     device.AcquireThreadOwnership();
     readBack();
     device.ReleaseThreadOwnership();
-}
-
-// Frames go into the output folder; an output that is a file is the audio's alone.
-std::string FrameOutputFolder(const std::string& output)
-{
-    std::error_code failure;
-    return !output.empty() && std::filesystem::is_directory(output, failure) ? output : std::string();
 }
 
 // The last presented frame is written while the engine and its GL contexts still live.
@@ -132,10 +134,46 @@ struct SteppedClock
         return clock.start + clock.step * static_cast<double>(clock.frames.load(std::memory_order_relaxed));
     }
 };
+
+// A quit signal ends the frames after the one it reached, as the last of
+// --frames would: the termination that follows runs the engine's quit (the
+// scripts hear of it, the engine shuts down) outside the run loop, so
+// nothing the loop holds outlives the engine's heaps.
+bool QuitSignalEndsTheFrames()
+{
+    const int signal = ReceivedQuitSignal();
+    if (signal == 0)
+        return false;
+    PlatformLog("kestu-player: %s: quitting\n", signal == SIGINT ? "SIGINT" : "SIGTERM");
+    return true;
+}
+
+// What the run wrote, read after the shut-down: the audio writer reports
+// nothing itself, so its file is checked for being whole.
+HeadlessRunFiles WrittenFiles(const HeadlessOptions& options, HeadlessOutputRecord& record)
+{
+    HeadlessRunFiles files;
+    files.folder = HeadlessFrameFolder(options.output);
+    files.captures = record.captures.load();
+    files.lastFrame = record.lastFrame.load();
+    // Only the WAV writer writes the audio file (a windowed run may play it instead).
+    if (options.output.empty() || GetAudioOutputOptions().output != FMOD_OUTPUTTYPE_WAVWRITER)
+        return files;
+    const std::string audio = HeadlessAudioPath(options.output);
+    if (IsCompleteWavFile(audio))
+        files.audio = audio;
+    else
+    {
+        PlatformLog("kestu-player: the audio could not be written to '%s'\n", audio.c_str());
+        record.failures.fetch_add(1);
+    }
+    return files;
+}
 } // namespace
 
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
+    InstallQuitSignalHandlers();
     // A replay that cannot be read ends the run before the engine starts. It
     // lives in engine memory, so it goes before the runtime is cleaned up.
     std::unique_ptr<InputReplay> replay;
@@ -166,22 +204,17 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     }
 
     ResetLoadedDataErrorCount();
+    // On the stack: it is read after the shut-down, when the engine's heaps are gone.
+    HeadlessOutputRecord record;
     KestuAppController controller;
-    {
-        // The platform's bundle path is absolute: the engine resolves relative
-        // paths against the data folder, not the process's directory. (Scoped:
-        // engine memory must be given back before the engine shuts down.)
-        std::error_code failure;
-        const std::string bundle = options.bundle.empty() ? std::string(GetBundlePath() != nullptr ? GetBundlePath() : "")
-                                                          : std::filesystem::absolute(options.bundle, failure).string();
-        SetBundlePath(bundle.c_str());
-        ConfigureHeadlessServices(options);
-        controller.applicationDidFinishLaunching(bundle.c_str());
-    }
+    // The bundle path was made absolute when the folders were checked.
+    SetBundlePath(options.bundle.c_str());
+    ConfigureHeadlessServices(options);
+    controller.applicationDidFinishLaunching(options.bundle.c_str());
 
     auto window = std::make_unique<HeadlessWindow>();
     KestuView* view = controller.kestuView();
-    window->frames = std::make_unique<HeadlessFrameOutput>(FrameOutputFolder(options.output), options.captureFrames);
+    window->frames = std::make_unique<HeadlessFrameOutput>(HeadlessFrameFolder(options.output), options.captureFrames, &record);
     window->frames->SetLayer(view != nullptr ? dynamic_cast<CAEAGLLayer*>(view->layer()) : nullptr);
     window->frames->SetPresentWait(&WaitForPresents);
     window->frames->SetReadBackScope(&WithDeviceHeld);
@@ -222,6 +255,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         if (!window)
             return;
         stepped.frames.store(frame + 1, std::memory_order_relaxed);
+        AdvanceAudioOutputClock(kAudioSecondsPerFrame);
         if (window->replay)
             window->replay->ApplyFrame(frame, static_cast<double>(frame) * kReplayFrameSeconds);
         // The headless user finishes with the views shown since the last tick.
@@ -242,13 +276,15 @@ int RunHeadlessApplication(const HeadlessOptions& options)
         if (window->frames)
             window->frames->AfterFrame();
         ++frame;
-        if (options.frames >= 0 && frame >= options.frames)
+        if ((options.frames >= 0 && frame >= options.frames) || QuitSignalEndsTheFrames())
             loop.stop();
     });
+    const auto started = std::chrono::steady_clock::now();
     if (options.frames == 0)
         loop.runPendingBlocks();
     else
         loop.run();
+    const std::chrono::duration<double> played = std::chrono::steady_clock::now() - started;
     loop.removeObserver(before);
     loop.removeObserver(after);
 
@@ -259,7 +295,12 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     controller.applicationWillTerminate();
     if (options.frameStep > 0.0)
         SetStartupClockSource(nullptr, nullptr);
-    // Damaged data was reported (and repaired or left out where it could be):
-    // the run played its frames, but it did not succeed.
-    return GetLoadedDataErrorCount() > 0 ? 1 : 0;
+
+    // The engine is down, so the audio file is closed.
+    const HeadlessRunFiles files = WrittenFiles(options, record);
+    PlatformLog("%s\n", HeadlessRunSummary(frame, played.count(), files).c_str());
+    // Damaged data was reported (and repaired or left out where it could be),
+    // or a file the run was asked for is missing: the run played its frames,
+    // but it did not succeed.
+    return GetLoadedDataErrorCount() > 0 || record.failures.load() > 0 ? 1 : 0;
 }

@@ -11,16 +11,29 @@
 
 namespace
 {
-constexpr const char kLastFrameName[] = "last-frame.png";
-
 std::string InFolder(const std::string& folder, const std::string& name)
 {
     return (std::filesystem::path(folder) / name).string();
 }
+
+// The frame's write into the record: capture is false for the last frame.
+void WriteInto(HeadlessOutputRecord& record, const std::string& path, const CAEAGLLayerFrame& frame, bool capture)
+{
+    if (!HeadlessFrameOutput::WriteFrame(path, frame))
+    {
+        PlatformLog("kestu-player: the frame could not be written to '%s'\n", path.c_str());
+        record.failures.fetch_add(1);
+    }
+    else if (capture)
+        record.captures.fetch_add(1);
+    else
+        record.lastFrame.store(true);
+}
 } // namespace
 
-HeadlessFrameOutput::HeadlessFrameOutput(std::string folder, std::vector<int64_t> captureFrames)
-    : m_Folder(std::move(folder)), m_Capture(std::move(captureFrames)), m_Pending(std::make_shared<Pending>())
+HeadlessFrameOutput::HeadlessFrameOutput(std::string folder, std::vector<int64_t> captureFrames, HeadlessOutputRecord* record)
+    : m_Folder(std::move(folder)), m_Capture(std::move(captureFrames)), m_Pending(std::make_shared<Pending>()),
+      m_Record(record != nullptr ? record : &m_OwnRecord)
 {
 }
 
@@ -43,7 +56,7 @@ void HeadlessFrameOutput::SetLayer(CAEAGLLayer* layer)
         return;
     // The handler runs on the presenting thread: it names the frame from the
     // queue the main thread filled.
-    m_Layer->setFrameHandler([pending = m_Pending, folder = m_Folder](const CAEAGLLayerFrame& frame) {
+    m_Layer->setFrameHandler([pending = m_Pending, folder = m_Folder, record = m_Record](const CAEAGLLayerFrame& frame) {
         int64_t number = -1;
         {
             std::lock_guard<std::mutex> lock(pending->mutex);
@@ -52,9 +65,7 @@ void HeadlessFrameOutput::SetLayer(CAEAGLLayer* layer)
             number = pending->frames.front();
             pending->frames.pop_front();
         }
-        const std::string path = InFolder(folder, CaptureFileName(number));
-        if (!WriteFrame(path, frame))
-            PlatformLog("kestu-player: the frame could not be written to '%s'\n", path.c_str());
+        WriteInto(*record, InFolder(folder, CaptureFileName(number)), frame, true);
     });
 }
 
@@ -105,9 +116,7 @@ void HeadlessFrameOutput::WriteLastFrame()
         readBack();
     if (!read)
         return;
-    const std::string path = InFolder(m_Folder, kLastFrameName);
-    if (!WriteFrame(path, frame))
-        PlatformLog("kestu-player: the frame could not be written to '%s'\n", path.c_str());
+    WriteInto(*m_Record, InFolder(m_Folder, kLastFrameName), frame, false);
 }
 
 std::string HeadlessFrameOutput::CaptureFileName(int64_t frame)
@@ -121,12 +130,17 @@ bool HeadlessFrameOutput::WriteFrame(const std::string& path, const CAEAGLLayerF
 {
     if (frame.width <= 0 || frame.height <= 0 || frame.pixels.size() < static_cast<size_t>(frame.width) * frame.height * 4)
         return false;
-    // The frame's rows are kept bottom first: the PNG's rows are walked from the top.
-    const UIImageRef image = UIImage::imageWithRGBARows(static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height), frame.row(0),
-                                                        -static_cast<ptrdiff_t>(frame.rowBytes()));
+    // The screen shows no alpha: what the clears and blends left there (the
+    // game's background clears it to 0) would make a viewer show the page
+    // behind the picture.
+    std::vector<uint8_t> pixels = frame.topDownPixels();
+    for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+        pixels[alpha] = 255;
+    const UIImageRef image = UIImage::imageWithRGBAPixels(static_cast<uint32_t>(frame.width), static_cast<uint32_t>(frame.height), pixels.data());
     if (!image)
         return false;
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(image->pngData().data(), static_cast<std::streamsize>(image->pngData().size()));
-    return static_cast<bool>(file);
+    file.close();
+    return !file.fail();
 }

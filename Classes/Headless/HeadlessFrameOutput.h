@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -12,17 +13,31 @@
 class CAEAGLLayer;
 struct CAEAGLLayerFrame;
 
+// What a run's frame output wrote and how many of its writes failed (each
+// failure is logged with its path). It allocates nothing: the run reads it
+// after the engine's shut-down, whose heaps are gone by then. Filled from
+// the main and the presenting thread.
+struct HeadlessOutputRecord
+{
+    std::atomic<bool> lastFrame{false};
+    std::atomic<int64_t> captures{0};
+    std::atomic<int32_t> failures{0};
+};
+
 // The frames a headless run writes into its output folder as PNG files: the
 // frames named for capture as "frame-NNNNNN.png" (the frame number, counted
 // from 0) and the last presented frame as "last-frame.png". Frames are read
 // back from the main display's layer only when they are written, so a frame
-// nobody captures costs no read-back. Main thread; a captured frame is
-// written on the thread that presents it.
+// nobody captures costs no read-back. Frames are written as the screen
+// shows them, opaque: the framebuffer's alpha is no part of the picture.
+// Each write, done or failed, goes into the record. Main thread; a captured
+// frame is written on the thread that presents it.
 class HeadlessFrameOutput
 {
 public:
-    // Writes nothing without a folder; frames ascending, as parsed.
-    HeadlessFrameOutput(std::string folder, std::vector<int64_t> captureFrames);
+    // Writes nothing without a folder; frames ascending, as parsed. The
+    // record outlives the output; without one the output keeps its own.
+    HeadlessFrameOutput(std::string folder, std::vector<int64_t> captureFrames, HeadlessOutputRecord* record = nullptr);
     ~HeadlessFrameOutput();
     HeadlessFrameOutput(const HeadlessFrameOutput&) = delete;
     HeadlessFrameOutput& operator=(const HeadlessFrameOutput&) = delete;
@@ -42,8 +57,11 @@ public:
     // The last presented frame, when one was presented.
     void WriteLastFrame();
 
+    static constexpr const char* kLastFrameName = "last-frame.png";
+
     static std::string CaptureFileName(int64_t frame);
-    // False when the frame is empty or the file cannot be written.
+    // With alpha 255 in every pixel. False when the frame is empty or the
+    // file cannot be written.
     static bool WriteFrame(const std::string& path, const CAEAGLLayerFrame& frame);
 
 private:
@@ -58,6 +76,8 @@ private:
     size_t m_NextCapture = 0;
     StrongRef<CAEAGLLayer> m_Layer;
     std::shared_ptr<Pending> m_Pending;
+    HeadlessOutputRecord m_OwnRecord;
+    HeadlessOutputRecord* m_Record;
     std::function<void()> m_PresentWait;
     std::function<void(const std::function<void()>&)> m_ReadBackScope;
 };

@@ -9,6 +9,11 @@
 
 namespace
 {
+// The longest frame step: a longer one is a mistake, not a slow clock.
+constexpr double kMaxFrameStepSeconds = 3600.0;
+// The help's option column is this wide.
+constexpr size_t kHelpColumn = 31;
+
 bool ParseFrameCount(const char* text, int64_t& frames)
 {
     if (*text < '0' || *text > '9')
@@ -23,7 +28,7 @@ bool ParseFrameCount(const char* text, int64_t& frames)
 }
 
 // "N,M,...": each a frame count; kept ascending, each once.
-bool ParseCaptureFrames(const char* text, std::vector<int64_t>& frames)
+bool ParseFrameList(const char* text, std::vector<int64_t>& frames)
 {
     std::vector<int64_t> parsed;
     const std::string list(text);
@@ -46,73 +51,142 @@ bool ParseCaptureFrames(const char* text, std::vector<int64_t>& frames)
     return true;
 }
 
-bool ParseFrameStep(const char* text, double& step)
+bool ParseSeconds(const char* text, double& step)
 {
     char* end = nullptr;
     errno = 0;
     const double value = std::strtod(text, &end);
-    if (errno != 0 || end == text || *end != '\0' || !(value > 0.0) || value > 3600.0)
+    if (errno != 0 || end == text || *end != '\0' || !(value > 0.0) || value > kMaxFrameStepSeconds)
         return false;
     step = value;
     return true;
 }
+
+bool ParseText(const char* text, std::string& value)
+{
+    value = text;
+    return true;
 }
+
+bool ParseFlag(const char*, bool& value)
+{
+    value = true;
+    return true;
+}
+
+// What a malformed value of each kind should have been.
+const char* const kFrameCountExpected = "a non-negative number";
+const char* const kFrameListExpected = "frame numbers separated by commas";
+const char* const kSecondsExpected = "a positive number of seconds";
+const char* const kTextExpected = "";
+const char* const kFlagExpected = "";
+
+struct OptionRule
+{
+    const char* name;
+    const char* value;  // "": the option takes none
+    const char* meaning;
+    const char* expected;
+    bool (*apply)(HeadlessOptions& options, const char* value);
+};
+
+#define KESTU_OPTION_RULE(name, value, member, kind, meaning) \
+    {name, value, meaning, k##kind##Expected, [](HeadlessOptions& options, const char* text) { return Parse##kind(text, options.member); }},
+const OptionRule kRules[] = {KESTU_HEADLESS_OPTIONS(KESTU_OPTION_RULE)};
+#undef KESTU_OPTION_RULE
+
+// The engine reads these itself (one dash, any case); --help lists them.
+struct EngineOptionHelp
+{
+    const char* options;
+    const char* meaning;
+};
+const EngineOptionHelp kEngineOptions[] = {
+    {"-batchmode", "run the frames without rendering"},
+    {"-stackTraceLogType None|ScriptOnly|Full", "the stack traces logged with messages"},
+    {"-runTests, -runEditorTests, -automated", "the run is not an interactive session"},
+    {"-force-gfx-direct, -force-gfx-st, -force-gfx-mt", "the graphics device's threading"},
+    {"-force-gfx-jobs native|legacy|off", "the graphics jobs mode"},
+    {"-force-metal", "ask for Metal (this machine has none)"},
+    {"-force-clamped, -no-extensions", "OpenGL ES limited to its core capabilities"},
+    {"-debugallocator [0|1|2]", "the debugging allocator and its protection mode"},
+    {"-fmodprofiler", "the audio kit's profiler"},
+};
+
+const OptionRule* FindRule(const char* name)
+{
+    if (std::strcmp(name, "-h") == 0)
+        name = "--help";
+    for (const OptionRule& rule : kRules)
+        if (std::strcmp(rule.name, name) == 0)
+            return &rule;
+    return nullptr;
+}
+
+bool IsDoubleDash(const char* argument)
+{
+    return argument[0] == '-' && argument[1] == '-';
+}
+
+// A name too wide for the column puts its meaning on the next line.
+void AppendHelpLine(std::string& text, const std::string& left, const char* meaning)
+{
+    text += "  " + left;
+    if (left.size() + 3 > kHelpColumn)
+        text += "\n" + std::string(kHelpColumn, ' ');
+    else
+        text.append(kHelpColumn - left.size() - 2, ' ');
+    text += meaning;
+    text += '\n';
+}
+} // namespace
 
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error)
 {
     for (int i = 1; i < argc; ++i)
     {
         const char* name = argv[i];
-        std::string* target = nullptr;
-        if (std::strcmp(name, "--bundle") == 0)
-            target = &options.bundle;
-        else if (std::strcmp(name, "--input") == 0)
-            target = &options.input;
-        else if (std::strcmp(name, "--output") == 0)
-            target = &options.output;
-        else if (std::strcmp(name, "--game-service") == 0)
-            target = &options.gameService;
-        else if (std::strcmp(name, "--stand-in-cameras") == 0)
+        const OptionRule* rule = FindRule(name);
+        if (rule == nullptr)
         {
-            options.standInCameras = true;
+            if (!IsDoubleDash(name))
+                continue;  // the engine's
+            error = std::string("unknown option ") + name;
+            return false;
+        }
+        if (rule->value[0] == '\0')
+        {
+            rule->apply(options, "");
             continue;
         }
-        else if (std::strcmp(name, "--window") == 0)
+        if (i + 1 >= argc || IsDoubleDash(argv[i + 1]))
         {
-            options.window = true;
-            continue;
-        }
-        else if (std::strcmp(name, "--frames") != 0 && std::strcmp(name, "--frame-step") != 0 && std::strcmp(name, "--capture") != 0)
-            continue;
-        if (i + 1 >= argc)
-        {
-            error = std::string(name) + " needs a value";
+            error = std::string(rule->name) + " needs a value";
             return false;
         }
         const char* value = argv[++i];
-        if (target != nullptr)
-            *target = value;
-        else if (std::strcmp(name, "--capture") == 0)
+        if (!rule->apply(options, value))
         {
-            if (!ParseCaptureFrames(value, options.captureFrames))
-            {
-                error = std::string("--capture needs frame numbers separated by commas, not '") + value + "'";
-                return false;
-            }
-        }
-        else if (std::strcmp(name, "--frame-step") == 0)
-        {
-            if (!ParseFrameStep(value, options.frameStep))
-            {
-                error = std::string("--frame-step needs a positive number of seconds, not '") + value + "'";
-                return false;
-            }
-        }
-        else if (!ParseFrameCount(value, options.frames))
-        {
-            error = std::string("--frames needs a non-negative number, not '") + value + "'";
+            error = std::string(rule->name) + " needs " + rule->expected + ", not '" + value + "'";
             return false;
         }
     }
     return true;
+}
+
+std::string HeadlessUsageLine()
+{
+    return "usage: kestu-player [--OPTION [VALUE]]... [-ENGINE-OPTION [VALUE]]... (kestu-player --help lists them)";
+}
+
+std::string HeadlessHelpText()
+{
+    std::string text = "usage: kestu-player [--OPTION [VALUE]]... [-ENGINE-OPTION [VALUE]]...\n"
+                       "Plays the game in the bundle folder's Data/ headless.\n\nOptions:\n";
+    for (const OptionRule& rule : kRules)
+        AppendHelpLine(text, rule.value[0] != '\0' ? std::string(rule.name) + " " + rule.value : std::string(rule.name), rule.meaning);
+    text += "\nEngine options (one dash, in any case; the engine reads them):\n";
+    for (const EngineOptionHelp& option : kEngineOptions)
+        AppendHelpLine(text, option.options, option.meaning);
+    return text;
 }

@@ -3,35 +3,54 @@
 #include <string>
 #include <vector>
 
-// The headless player's own options; every other argument is left for the
-// engine's command line ("-batchmode", "-stackTraceLogType" ...).
-//   --bundle DIR   the folder holding Data/ (default: the executable's folder)
-//   --frames N     stop after N frames (default: run until a quit request)
-//   --input FILE   an input replay file
-//   --output FILE|DIR   headless, the run's audio as a WAV file; a folder gets
-//                  "audio.wav" and the last presented frame as "last-frame.png"
-//   --capture N,M,...   frames (counted from 0) also written into the output
-//                  folder as "frame-NNNNNN.png"
-//   --game-service FILE|missing   the game service's document, or no service
-//   --stand-in-cameras   two stand-in cameras that report their culls and renders
-//   --frame-step S   every frame advances the engine's clock by exactly S seconds
-//   --window       the frames are shown in a desktop window, which also
-//                  gives keys, the mouse as one finger, focus and closing;
-//                  the sound goes to SDL2's audio device in real time
+// The headless player's own options, each written with two dashes. Every
+// argument that does not begin with two dashes is left for the engine's
+// command line ("-batchmode", "-stackTraceLogType Full" ...), which reads
+// its options itself.
 struct HeadlessOptions
 {
     std::string bundle;
     int64_t frames = -1;  // -1: until quit
     std::string input;
     std::string output;
+    std::vector<int64_t> captureFrames;  // ascending, each once
+    double frameStep = 0.0;  // 0: the real clock
     std::string gameService;  // empty: the document in the library folder
     bool standInCameras = false;
     bool window = false;
-    double frameStep = 0.0;  // 0: the real clock
-    std::vector<int64_t> captureFrames;  // ascending, each once
+    bool help = false;     // print the options and end
+    bool version = false;  // print the engine version and end
 };
 
-// False with the reason when an option lacks its value, the frame count is
-// no non-negative number, the frame step no positive one or the capture list
-// no comma-separated list of non-negative numbers.
+// The one table of the options: the parser, --help and the usage line all
+// come from it. OPTION(name, value, member, kind, meaning): the value's
+// placeholder in the help ("" for an option without value), the member of
+// HeadlessOptions it sets, how its value is read (Text, FrameCount,
+// FrameList, Seconds, or Flag for none) and the help's one line.
+#define KESTU_HEADLESS_OPTIONS(OPTION)                                                                                                                   \
+    OPTION("--bundle", "DIR", bundle, Text, "the folder holding Data/, or Data/ itself (default: the executable's folder)")                            \
+    OPTION("--frames", "N", frames, FrameCount, "stop after N frames (default: run until a quit request, Ctrl-C or SIGTERM)")                          \
+    OPTION("--input", "FILE", input, Text, "replay the input events of FILE")                                                                          \
+    OPTION("--output", "FILE|DIR/", output, Text, "headless, the audio as a WAV file; a folder (made when its name ends in /) gets audio.wav and last-frame.png") \
+    OPTION("--capture", "N,M,...", captureFrames, FrameList, "also write these frames (from 0) as frame-NNNNNN.png into the --output folder")          \
+    OPTION("--frame-step", "S", frameStep, Seconds, "every frame advances the engine's clock by exactly S seconds (default: the real clock)")         \
+    OPTION("--game-service", "FILE|missing", gameService, Text, "the game service's document, or no game service")                                  \
+    OPTION("--stand-in-cameras", "", standInCameras, Flag, "two stand-in cameras that print their culls and renders")                                \
+    OPTION("--window", "", window, Flag, "show the frames in a desktop window (needs an X display); the sound plays on SDL2's audio device")                                                 \
+    OPTION("--help", "", help, Flag, "print this help and exit (also -h)")                                                                           \
+    OPTION("--version", "", version, Flag, "print the engine version and exit")
+
+// Reads the options into options. False with a one-line reason naming the
+// option when an argument begins with two dashes but is no option of the
+// table, or an option's value is missing (the next argument is absent or
+// is itself a double-dash option) or malformed: a frame count that is no
+// non-negative number, a frame step that is no positive number of seconds
+// (at most an hour), a capture list that is no comma-separated list of
+// frame counts. "-h" is --help.
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error);
+
+// "usage: kestu-player ..." on one line, without the line's end.
+std::string HeadlessUsageLine();
+// The usage line, every option of the table with its one line, then the
+// engine's one-dash options; each line ends with a newline.
+std::string HeadlessHelpText();

@@ -29,6 +29,8 @@
 namespace
 {
 AudioOutputOptions s_OutputOptions;
+// The seconds the shell supplied since the last update.
+double s_SuppliedClockSeconds = 0.0;
 
 constexpr EffectDefinition MakeMasterDefinition()
 {
@@ -88,7 +90,18 @@ void UnlinkAll(List<T>& list)
 }
 } // namespace
 
-void SetAudioOutputOptions(const AudioOutputOptions& options) { s_OutputOptions = options; }
+void SetAudioOutputOptions(const AudioOutputOptions& options)
+{
+    s_OutputOptions = options;
+    s_SuppliedClockSeconds = 0.0;
+}
+
+void AdvanceAudioOutputClock(double seconds)
+{
+    if (seconds > 0.0)
+        s_SuppliedClockSeconds += seconds;
+}
+
 const AudioOutputOptions& GetAudioOutputOptions() { return s_OutputOptions; }
 
 int MasterDSPProcess(EffectState* state, float* in, float* out, unsigned length, int inChannels, int outChannels)
@@ -772,7 +785,12 @@ void AudioManager::Update()
     clock.status = (clock.status & ~3u) | 1u | (GetPlayerPause() != 0 ? 2u : 0u);
 
     // The outputs that do not run in real time mix what the supplied clock allows.
-    const double step = s_OutputOptions.clockStepSeconds > 0.0 ? s_OutputOptions.clockStepSeconds : (time != nullptr ? time->GetUnscaledDeltaTime() : 0.0);
+    double step = time != nullptr ? time->GetUnscaledDeltaTime() : 0.0;
+    if (s_OutputOptions.clockSuppliedByShell)
+    {
+        step = s_SuppliedClockSeconds;
+        s_SuppliedClockSeconds = 0.0;
+    }
     if (step > 0.0)
         FMOD::Kestu_AdvanceClock(m_FMODSystem, step);
     FMOD_CHECK_TEXT(m_FMODSystem->update(), "m_FMODSystem->update()");

@@ -55,16 +55,21 @@ struct AudioConfiguration
 
 // How the process wants its audio out, set by the shell before start-up:
 // the kit output to use (auto-detect leaves the kit's choice), the WAV
-// writer's file, and the supplied clock's step per frame for the outputs
-// that do not run in real time (0: the frame's delta time).
+// writer's file, and who moves the supplied clock of the outputs that do
+// not run in real time: each frame by its delta time, or the shell through
+// AdvanceAudioOutputClock (so frames the shell does not count, such as
+// those start-up runs, mix nothing).
 struct AudioOutputOptions
 {
     FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_AUTODETECT;
     std::string wavPath;
-    double clockStepSeconds = 0.0;
+    bool clockSuppliedByShell = false;
 };
 void SetAudioOutputOptions(const AudioOutputOptions& options);
 const AudioOutputOptions& GetAudioOutputOptions();
+// With clockSuppliedByShell: the next audio update mixes these seconds more
+// (added up until it runs). Main thread.
+void AdvanceAudioOutputClock(double seconds);
 
 class AudioManager : public GlobalGameManager
 {

@@ -69,4 +69,52 @@ TEST(HeadlessOptions, CapturedFramesAreACommaSeparatedListOfFrameNumbers)
     EXPECT_EQ(error, "--capture needs a value");
 }
 
+TEST(HeadlessOptions, OnlyTheTablesDoubleDashOptionsAreAccepted)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        const char* error;  // empty: accepted
+    };
+    const Case cases[] = {
+        {{"-batchmode", "-stackTraceLogType", "Full", "plain"}, ""},
+        {{"--frame", "2"}, "unknown option --frame"},
+        {{"--batchmode"}, "unknown option --batchmode"},
+        {{"--"}, "unknown option --"},
+        {{"--output", "--frames", "3"}, "--output needs a value"},
+        {{"--bundle"}, "--bundle needs a value"},
+        {{"--output", "-"}, ""},
+        {{"--help"}, ""},
+        {{"-h"}, ""},
+        {{"--version"}, ""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.arguments.front());
+        HeadlessOptions options;
+        std::string error;
+        EXPECT_EQ(Parse(c.arguments, options, error), c.error[0] == '\0');
+        EXPECT_EQ(error, c.error);
+    }
+    HeadlessOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"-h", "--version", "--window", "--frames", "7", "--output", "run/"}, options, error));
+    EXPECT_TRUE(options.help);
+    EXPECT_TRUE(options.version);
+    EXPECT_TRUE(options.window);
+    EXPECT_EQ(options.frames, 7);
+    EXPECT_EQ(options.output, "run/");
+}
+
+TEST(HeadlessOptions, TheHelpGivesEveryOptionOneLine)
+{
+    const std::string help = HeadlessHelpText();
+    EXPECT_EQ(help.rfind("usage: kestu-player ", 0), 0u);
+    // Each option the parser takes is listed at the start of a line, with its value.
+    for (const char* line : {"  --bundle DIR ", "  --frames N ", "  --input FILE ", "  --output FILE|DIR/ ", "  --capture N,M,... ",
+                             "  --frame-step S ", "  --game-service FILE|missing ", "  --stand-in-cameras ", "  --window ", "  --help ",
+                             "  --version ", "  -batchmode ", "  -force-gfx-jobs native|legacy|off\n"})
+        EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << "\n" << help;
+    EXPECT_EQ(HeadlessUsageLine().find('\n'), std::string::npos);
+}
 }

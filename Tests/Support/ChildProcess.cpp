@@ -9,11 +9,10 @@
 
 extern char** environ;
 
-ChildProcessResult RunChildProcess(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& directory)
+int StartChildProcess(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& directory)
 {
-    ChildProcessResult result;
     if (arguments.empty())
-        return result;
+        return -1;
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
@@ -28,11 +27,27 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& arguments, co
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0)
+    return spawned == 0 ? static_cast<int>(pid) : -1;
+}
+
+ChildProcessResult WaitForChildProcess(int pid, const std::string& outputPath)
+{
+    ChildProcessResult result;
+    if (pid <= 0)
         return result;
     int status = 0;
-    if (waitpid(pid, &status, 0) == pid && WIFEXITED(status))
-        result.status = WEXITSTATUS(status);
+    if (waitpid(pid, &status, 0) == pid)
+    {
+        if (WIFEXITED(status))
+            result.status = WEXITSTATUS(status);
+        else if (WIFSIGNALED(status))
+            result.signal = WTERMSIG(status);
+    }
     result.output = TemporaryFolder::ReadFile(outputPath);
     return result;
+}
+
+ChildProcessResult RunChildProcess(const std::vector<std::string>& arguments, const std::string& outputPath, const std::string& directory)
+{
+    return WaitForChildProcess(StartChildProcess(arguments, outputPath, directory), outputPath);
 }

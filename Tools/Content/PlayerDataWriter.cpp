@@ -62,19 +62,20 @@ constexpr const char* kFirstScenePath = "Assets/Scenes/Main.kestu";
 
 // The metadata file's images, the engine's own first: the first opened image
 // is where the engine's exceptions come from.
+constexpr const char kEngineAssemblyName[] = "KestuEngine.dll";
+
 dynamic_array<core::string> ScriptAssemblyNames()
 {
-    constexpr const char kEngineAssembly[] = "KestuEngine.dll";
     dynamic_array<core::string> names(kMemScriptManager);
     const std::vector<std::string> images = vurdel::CompiledInImageNames();
     for (const std::string& image : images)
     {
-        if (image == kEngineAssembly)
-            names.push_back(core::string(kEngineAssembly));
+        if (image == kEngineAssemblyName)
+            names.push_back(core::string(kEngineAssemblyName));
     }
     for (const std::string& image : images)
     {
-        if (image != kEngineAssembly)
+        if (image != kEngineAssemblyName)
             names.push_back(core::string(image.c_str()));
     }
     return names;
@@ -83,13 +84,18 @@ dynamic_array<core::string> ScriptAssemblyNames()
 // The script assemblies, class tables and script transfer tables as the
 // player sets them up when it reads VurdelManager: behaviours' script fields
 // are then written through the command lists the player reads them with.
+// Without the engine's assembly no script class can derive from its
+// behaviour, so there are no fields to write and no engine classes to find.
 void PrepareScriptFieldTransfers()
 {
     if (vurdel_thread_current() == nullptr)
         return;
+    const dynamic_array<core::string> names = ScriptAssemblyNames();
+    if (names.empty() || names[0] != kEngineAssemblyName)
+        return;
     ScriptingDomainPtr domain = vurdel_domain_get();
     dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    for (const core::string& name : ScriptAssemblyNames())
+    for (const core::string& name : names)
     {
         VurdelAssembly* assembly = vurdel_domain_assembly_open(domain, name.c_str());
         images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);

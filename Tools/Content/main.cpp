@@ -1,11 +1,19 @@
 // kestu-content --out DIR [--archive]: writes the player's data into DIR/Data/,
 // with --archive packed into DIR/Data/data.kestu3d.
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Files/AsyncReadManager.h"
+#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
@@ -14,12 +22,56 @@
 
 namespace
 {
+namespace fs = std::filesystem;
+
+constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive]";
+constexpr const char kHelp[] =
+    "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
+    "Options:\n"
+    "  --out DIR    the bundle folder to write into (made when missing)\n"
+    "  --archive    pack the data files into DIR/Data/data.kestu3d\n"
+    "  --help, -h   print this help and exit\n";
+
 int Usage(const char* problem)
 {
-    std::fprintf(stderr, "kestu-content: %s\nusage: kestu-content --out DIR [--archive]\n", problem);
-    return 1;
+    std::fprintf(stderr, "kestu-content: %s\n%s\n", problem, kUsage);
+    return 2;
 }
+
+// What writing needs of the engine's graphics start-up: the classes'
+// post-initialisation, the message callbacks and the vertex formats meshes
+// are written with. No device, no built-in resources (which the data being
+// written holds) and no shaders are loaded.
+void InitializeForWriting()
+{
+    CreateJobSystem();
+    TypeRegistry::Get().CallPostInitializeCallbacks();
+    GetMessageHandler().ResolveCallbacks();
+    StaticMeshVertexFormat::InitializeAll();
 }
+
+// One line per file this run wrote below the bundle folder (modified since
+// it started: a file left from an earlier run is not listed), then the sum.
+void ReportWrittenFiles(const std::string& out, fs::file_time_type started)
+{
+    std::vector<std::pair<std::string, uintmax_t>> files;
+    std::error_code failure;
+    for (fs::recursive_directory_iterator it(out, failure), end; !failure && it != end; it.increment(failure))
+    {
+        std::error_code unreadable;
+        if (it->is_regular_file(unreadable) && it->last_write_time(unreadable) >= started)
+            files.emplace_back(fs::relative(it->path(), out).generic_string(), it->file_size(unreadable));
+    }
+    std::sort(files.begin(), files.end());
+    uintmax_t total = 0;
+    for (const auto& [name, size] : files)
+    {
+        std::printf("  %-40s %10ju bytes\n", name.c_str(), size);
+        total += size;
+    }
+    std::printf("kestu-content: wrote %zu files (%ju bytes) into %s\n", files.size(), total, out.c_str());
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -27,8 +79,17 @@ int main(int argc, char** argv)
     bool archive = false;
     for (int i = 1; i < argc; ++i)
     {
-        if (std::strcmp(argv[i], "--out") == 0 && i + 1 < argc)
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
+        {
+            std::printf("%s\n%s", kUsage, kHelp);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--out") == 0)
+        {
+            if (i + 1 >= argc)
+                return Usage("--out needs a value");
             out = argv[++i];
+        }
         else if (std::strcmp(argv[i], "--archive") == 0)
             archive = true;
         else
@@ -42,11 +103,17 @@ int main(int argc, char** argv)
     // runtime runs on the declarations linked in, which name the script
     // classes to make assets of.
     if (!StartScriptingRuntime("", "", argc, argv))
-        return Usage("the scripting runtime did not start");
+    {
+        std::fprintf(stderr, "kestu-content: the scripting runtime did not start\n");
+        return 1;
+    }
     RuntimeInitialize();
     InitializeEngine();
-    InitializeEngineGraphics();
+    InitializeForWriting();
 
+    // Timestamps come from a coarse clock: a second's margin keeps the
+    // first files written in the list.
+    const fs::file_time_type started = fs::file_time_type::clock::now() - std::chrono::seconds(1);
     std::string error;
     bool written = WritePlayerData(out + "/" + kDataFolderName, error);
     if (written)
@@ -56,7 +123,7 @@ int main(int argc, char** argv)
     if (!written)
         std::fprintf(stderr, "kestu-content: %s\n", error.c_str());
     else
-        std::printf("Player data written to %s/%s\n", out.c_str(), kDataFolderName);
+        ReportWrittenFiles(out, started);
 
     // In the player's order of shutting down.
     CleanupEngine();

@@ -10,6 +10,13 @@
 
 #include "Runtime/GfxDevice/threaded/GfxCommandDump.h"
 
+namespace
+{
+constexpr const char kUsage[] = "usage: gfxstream-dump [--recording] <stream file>\n"
+                                "  --recording   payloads were copied inline (a recorded display list)\n"
+                                "  --help, -h    print this help and exit\n";
+}
+
 int main(int argc, char** argv)
 {
     bool recording = false;
@@ -17,15 +24,24 @@ int main(int argc, char** argv)
     for (int index = 1; index < argc; ++index)
     {
         const std::string argument = argv[index];
+        if (argument == "--help" || argument == "-h")
+        {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
         if (argument == "--recording")
             recording = true;
-        else if (path == nullptr)
+        else if (argument.rfind("--", 0) == 0 || path != nullptr)
+        {
+            std::fprintf(stderr, "gfxstream-dump: unexpected argument %s\n%s", argv[index], kUsage);
+            return 2;
+        }
+        else
             path = argv[index];
     }
     if (path == nullptr)
     {
-        std::fprintf(stderr, "usage: gfxstream-dump [--recording] <stream file>\n"
-                             "  --recording: payloads were copied inline (a recorded display list)\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     std::ifstream file(path, std::ios::binary);

@@ -68,6 +68,23 @@ T EvaluateCubic(const typename AnimationCurveTpl<T>::Cache& cache, float t)
 }
 } // namespace
 
+void HermiteSegmentCoefficients(float t0, float v0, float m0, float t1, float v1, float m1, float coeff[4])
+{
+    const float dx = Max(t1 - t0, kMinSegmentLength);
+    const float delta = v1 - v0;
+    float a = 0.0f, b = 0.0f, c = 0.0f;
+    if (m0 != kFloatInfinity && m1 != kFloatInfinity)
+    {
+        a = (m0 * dx + m1 * dx - 2.0f * delta) / (dx * dx * dx);
+        b = (3.0f * delta - 2.0f * m0 * dx - m1 * dx) / (dx * dx);
+        c = m0;
+    }
+    coeff[0] = a;
+    coeff[1] = b;
+    coeff[2] = c;
+    coeff[3] = v0;
+}
+
 int32_t InternalWrapModeToScriptWrapMode(int32_t internalMode)
 {
     switch (internalMode)
@@ -165,24 +182,13 @@ void AnimationCurveTpl<T>::FillCache(int lhs, float timeOffset, Cache& cache) co
     cache.time = k0.time + timeOffset;
     cache.timeEnd = k1.time + timeOffset;
 
-    const float dx = Max(k1.time - k0.time, kMinSegmentLength);
     for (int i = 0; i < C::kCount; ++i)
     {
-        const float m0 = C::Get(k0.outSlope, i);
-        const float m1 = C::Get(k1.inSlope, i);
-        const float v0 = C::Get(k0.value, i);
-        const float delta = C::Get(k1.value, i) - v0;
-        float a = 0.0f, b = 0.0f, c = 0.0f;
-        if (m0 != kFloatInfinity && m1 != kFloatInfinity)
-        {
-            a = (m0 * dx + m1 * dx - 2.0f * delta) / (dx * dx * dx);
-            b = (3.0f * delta - 2.0f * m0 * dx - m1 * dx) / (dx * dx);
-            c = m0;
-        }
-        C::Get(cache.coeff[0], i) = a;
-        C::Get(cache.coeff[1], i) = b;
-        C::Get(cache.coeff[2], i) = c;
-        C::Get(cache.coeff[3], i) = v0;
+        float coeff[4];
+        HermiteSegmentCoefficients(k0.time, C::Get(k0.value, i), C::Get(k0.outSlope, i), k1.time, C::Get(k1.value, i),
+                                   C::Get(k1.inSlope, i), coeff);
+        for (int j = 0; j < 4; ++j)
+            C::Get(cache.coeff[j], i) = coeff[j];
     }
 }
 

@@ -21,6 +21,11 @@ constexpr int32_t kDefaultCurveRotationOrder = 4;
 // 3 -> 0, anything else -> 8.
 int32_t InternalWrapModeToScriptWrapMode(int32_t internalMode);
 
+// The cubic a, b, c, d (value = d + u(c + u(b + u a)), u from t0) of one
+// channel's segment between two keys: spans under 1e-4 count as 1e-4, and an
+// out- or in-slope of +infinity makes the segment the constant v0.
+void HermiteSegmentCoefficients(float t0, float v0, float m0, float t1, float v1, float m1, float coeff[4]);
+
 template <typename T>
 struct KeyframeTpl
 {

@@ -243,6 +243,57 @@ TEST_F(MesaDisplayTest, CapturedFramesAreNamedByTheirNumberAndAnUnpresentedCaptu
     EXPECT_TRUE(AllPixels(pixels, 0, 64, 0, 255));
 }
 
+TEST_F(MesaDisplayTest, WrittenFramesAreOpaqueWhateverAlphaTheClearLeft)
+{
+    connection->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
+    const TemporaryFolder temporary;
+    const std::string& folder = temporary.Path();
+    HeadlessOutputRecord record;
+    {
+        HeadlessFrameOutput output(folder, {0}, &record);
+        output.SetLayer(&Layer());
+        output.BeforeFrame(0);
+        // The game's background: a colour with alpha 0.
+        ClearEngineSurfaces(ColorRGBAf(49.0f / 255.0f, 77.0f / 255.0f, 121.0f / 255.0f, 0.0f));
+        connection->present();
+        output.AfterFrame();
+        output.WriteLastFrame();
+    }
+    CAEAGLLayerFrame presented;
+    ASSERT_TRUE(Layer().readPresentedFrame(presented));
+    ASSERT_TRUE(AllPixels(presented.pixels, 49, 77, 121, 0)) << "the framebuffer keeps the clear's alpha";
+    for (const char* name : {"frame-000000.png", "last-frame.png"})
+    {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::vector<uint8_t> pixels;
+        ASSERT_TRUE(ReadTestPNGFile(folder + "/" + name, width, height, pixels)) << name;
+        EXPECT_TRUE(AllPixels(pixels, 49, 77, 121, 255)) << name;
+    }
+    EXPECT_EQ(record.captures.load(), 1);
+    EXPECT_TRUE(record.lastFrame.load());
+    EXPECT_EQ(record.failures.load(), 0);
+}
+
+TEST_F(MesaDisplayTest, AFrameThatCannotBeWrittenIsRecordedAsAFailure)
+{
+    connection->recreateSurface(RenderingSurfaceParams{0, -1, -1, 0, 0, 0});
+    HeadlessOutputRecord record;
+    {
+        // The folder went away after the run's checks.
+        HeadlessFrameOutput output("/nonexistent-folder", {0}, &record);
+        output.SetLayer(&Layer());
+        output.BeforeFrame(0);
+        ClearEngineSurfaces(ColorRGBAf(0.0f, 0.0f, 1.0f, 1.0f));
+        connection->present();
+        output.AfterFrame();
+        output.WriteLastFrame();
+    }
+    EXPECT_EQ(record.failures.load(), 2) << "the captured frame and the last one";
+    EXPECT_EQ(record.captures.load(), 0);
+    EXPECT_FALSE(record.lastFrame.load());
+}
+
 TEST(HeadlessFrameOutput, WithoutAFolderOrALayerNothingIsWritten)
 {
     HeadlessFrameOutput output("", {0});

@@ -14,8 +14,9 @@
 
 namespace
 {
-// The run's lines without those that differ between any two runs (addresses
-// and timings) or between data sources (the archive's own notice).
+// The run's lines without those that differ between any two runs (addresses,
+// timings and the summary's, which names the output folder too) or between
+// data sources (the archive's own notice).
 std::string ComparableOutput(const std::string& output, const std::string& bundle)
 {
     std::istringstream lines(output);
@@ -23,7 +24,8 @@ std::string ComparableOutput(const std::string& output, const std::string& bundl
     for (std::string line; std::getline(lines, line);)
     {
         if (line.find("registered vurdel modules") != std::string::npos || line.rfind("UnloadTime:", 0) == 0 ||
-            line.find("Player data archive not found at") != std::string::npos)
+            line.find("Player data archive not found at") != std::string::npos ||
+            (line.rfind("kestu-player: ", 0) == 0 && line.find(" frames in ") != std::string::npos))
             continue;
         for (size_t at = line.find(bundle); at != std::string::npos; at = line.find(bundle))
             line.replace(at, bundle.size(), "<bundle>");

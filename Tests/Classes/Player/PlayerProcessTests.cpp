@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/ChildProcess.h"
@@ -18,6 +21,12 @@ namespace
 bool Contains(const std::string& text, const std::string& part)
 {
     return text.find(part) != std::string::npos;
+}
+
+uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at)
+{
+    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) | (static_cast<uint32_t>(bytes[at + 2]) << 16) |
+           (static_cast<uint32_t>(bytes[at + 3]) << 24);
 }
 
 // A bundle folder of the content builder's data for each test, copied from
@@ -87,8 +96,51 @@ TEST_F(PlayerProcess, FramesArePresentedThroughTheOpenGLESDeviceAndTheLastOneIsW
         ASSERT_TRUE(ReadTestPNGFile(output.Join(name), width, height, pixels)) << name;
         EXPECT_EQ(width, 1136u) << name;
         EXPECT_EQ(height, 640u) << name;
+        // The game clears its background with alpha 0; the screen shows no alpha.
+        size_t translucent = 0;
+        for (size_t alpha = 3; alpha < pixels.size(); alpha += 4)
+            translucent += pixels[alpha] != 255 ? 1 : 0;
+        EXPECT_EQ(translucent, 0u) << name;
+        EXPECT_EQ(std::vector<uint8_t>(pixels.begin(), pixels.begin() + 3), (std::vector<uint8_t>{49, 77, 121})) << name << ": the background";
     }
     EXPECT_FALSE(std::filesystem::exists(output.Join("frame-000003.png"))) << "three frames ran, counted from 0";
+}
+
+TEST_F(PlayerProcess, AnInterruptEndsTheRunCleanlyAndASecondOneAtOnce)
+{
+    for (int second : {0, SIGTERM})
+    {
+        SCOPED_TRACE(second);
+        const TemporaryFolder output;
+        const std::string log = m_Logs.Join("interrupted.log");
+        // Paced frames, until a quit; frame 10's capture tells the test it has run.
+        const int pid = StartChildProcess({KESTU_PLAYER_BINARY, "--bundle", m_Bundle.Path(), "--output", output.Path(), "--capture", "10"}, log);
+        ASSERT_GT(pid, 0);
+        for (int wait = 0; wait < 2400 && !std::filesystem::exists(output.Join("frame-000010.png")); ++wait)
+            usleep(50 * 1000);
+        ASSERT_TRUE(std::filesystem::exists(output.Join("frame-000010.png"))) << TemporaryFolder::ReadFile(log);
+        kill(pid, SIGINT);
+        if (second != 0)
+            kill(pid, second);
+        const ChildProcessResult player = WaitForChildProcess(pid, log);
+        // Engine threads may take the two signals in either order.
+        if (second != 0)
+        {
+            EXPECT_TRUE(player.signal == SIGINT || player.signal == second) << player.signal << "\n" << player.output;
+            continue;
+        }
+        EXPECT_EQ(player.status, 0) << player.output;
+        EXPECT_TRUE(Contains(player.output, "kestu-player: SIGINT: quitting\n")) << player.output;
+        EXPECT_TRUE(Contains(player.output, "-> applicationWillTerminate()")) << player.output;
+        EXPECT_TRUE(std::filesystem::exists(output.Join("last-frame.png")));
+        // The header is the final one: its sizes match the file.
+        const std::string wav = TemporaryFolder::ReadFile(output.Join("audio.wav"));
+        ASSERT_GE(wav.size(), 44u);
+        const std::vector<uint8_t> header(wav.begin(), wav.begin() + 44);
+        EXPECT_EQ(Read32(header, 4) + 8u, wav.size());
+        EXPECT_EQ(Read32(header, 40) + 44u, wav.size());
+        EXPECT_GE(Read32(header, 40), 11u * 800u * 4u) << "at least the eleven frames that ran, one channel or more";
+    }
 }
 
 TEST_F(PlayerProcess, StartupFailuresNameTheirCauseAndExitWithOne)
@@ -178,24 +230,103 @@ TEST_F(PlayerProcess, AReplayFileFeedsTheFrames)
     EXPECT_TRUE(Contains(player.output, "line 4: unknown event kind")) << player.output;
 }
 
-TEST_F(PlayerProcess, OwnOptionsAreChecked)
+// The first line of the output.
+std::string FirstLine(const std::string& text)
 {
-    const char* const frameCounts[] = {"-1", "ten", ""};
-    for (const char* frames : frameCounts)
+    return text.substr(0, text.find('\n'));
+}
+
+TEST_F(PlayerProcess, ABadCommandLineEndsBeforeTheEngineStartsWithItsReason)
+{
+    const TemporaryFolder noData;
+    const std::string wavFile = m_Logs.Join("out.wav");
+    const std::string usage = "usage: kestu-player [--OPTION [VALUE]]... [-ENGINE-OPTION [VALUE]]... (kestu-player --help lists them)";
+    struct Case
     {
-        const ChildProcessResult player = RunPlayer({"--frames", frames});
-        EXPECT_EQ(player.status, 1) << frames;
-        EXPECT_TRUE(Contains(player.output, "--frames needs a non-negative number")) << player.output;
+        std::vector<std::string> arguments;  // after --bundle and the bundle
+        int status;
+        std::string firstLine;  // the start of the output's first line
+        bool usageFollows;      // the usage line is the second
+        std::string bundle = "";  // empty: the built data's bundle
+    };
+    const Case cases[] = {
+        {{"--frame", "2"}, 2, "kestu-player: unknown option --frame", true},
+        {{"--frames", "100", "--batchmode"}, 2, "kestu-player: unknown option --batchmode", true},
+        {{"--frames", "x"}, 2, "kestu-player: --frames needs a non-negative number, not 'x'", true},
+        {{"--frames", "-1"}, 2, "kestu-player: --frames needs a non-negative number, not '-1'", true},
+        {{"--frames", "ten"}, 2, "kestu-player: --frames needs a non-negative number, not 'ten'", true},
+        {{"--frames", ""}, 2, "kestu-player: --frames needs a non-negative number, not ''", true},
+        {{"--frame-step", "-1"}, 2, "kestu-player: --frame-step needs a positive number of seconds, not '-1'", true},
+        {{"--capture", "1,,2"}, 2, "kestu-player: --capture needs frame numbers separated by commas, not '1,,2'", true},
+        {{"--input"}, 2, "kestu-player: --input needs a value", true},
+        {{"--output", "--frames", "3"}, 2, "kestu-player: --output needs a value", true},
+        {{"--frames", "3"}, 1,
+         "kestu-player: no Data/ folder in " + noData.Path() + ": write one with kestu-content --out " + noData.Path() + ", or pass --bundle DIR",
+         false, noData.Path()},
+        {{"--frames", "3", "--output", "/proc/kestu-nothing/out.wav"}, 1, "kestu-player: cannot write the audio file /proc/kestu-nothing/out.wav: ",
+         false},
+        {{"--frames", "3", "--output", "/proc/kestu-nothing/run/"}, 1, "kestu-player: cannot make the output folder /proc/kestu-nothing/run/: ", false},
+        {{"--frames", "3", "--capture", "1"}, 1, "kestu-player: --capture needs an --output folder to write the frames into", false},
+        {{"--frames", "3", "--capture", "1", "--output", wavFile}, 1,
+         "kestu-player: --capture needs an --output folder to write the frames into, but " + wavFile + " is a file (a folder's name ends in /)", false},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<std::string> arguments = {KESTU_PLAYER_BINARY, "--bundle", c.bundle.empty() ? m_Bundle.Path() : c.bundle};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(c.firstLine);
+        const ChildProcessResult player = RunChildProcess(arguments, m_Logs.Join("player.log"));
+        EXPECT_EQ(player.status, c.status) << player.output;
+        EXPECT_EQ(FirstLine(player.output).rfind(c.firstLine, 0), 0u) << player.output;
+        if (c.usageFollows)
+            EXPECT_EQ(FirstLine(player.output.substr(player.output.find('\n') + 1)), usage) << player.output;
+        EXPECT_FALSE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
+        EXPECT_FALSE(std::filesystem::exists(wavFile)) << "the check leaves no file behind";
     }
-    const ChildProcessResult player = RunPlayer({"--input"});
-    EXPECT_EQ(player.status, 1);
-    EXPECT_TRUE(Contains(player.output, "--input needs a value")) << player.output;
 
     // A replay file that cannot be read ends the run before the engine starts.
     const ChildProcessResult missing = RunPlayer({"--frames", "3", "--input", m_Logs.Join("missing.txt")});
     EXPECT_EQ(missing.status, 1) << missing.output;
     EXPECT_TRUE(Contains(missing.output, "missing.txt cannot be read")) << missing.output;
     EXPECT_FALSE(Contains(missing.output, "-> applicationDidFinishLaunching()")) << missing.output;
+}
+
+TEST_F(PlayerProcess, HelpAndVersionPrintTheirTextAndEndWithZero)
+{
+    for (const char* help : {"--help", "-h"})
+    {
+        SCOPED_TRACE(help);
+        const ChildProcessResult player = RunChildProcess({KESTU_PLAYER_BINARY, help}, m_Logs.Join("help.log"));
+        EXPECT_EQ(player.status, 0) << player.output;
+        EXPECT_EQ(FirstLine(player.output), "usage: kestu-player [--OPTION [VALUE]]... [-ENGINE-OPTION [VALUE]]...");
+        for (const char* line : {"\n  --bundle DIR ", "\n  --frames N ", "\n  --output FILE|DIR/ ", "\n  --capture N,M,... ", "\n  --frame-step S ",
+                                 "\n  --window ", "\n  --version ", "\n  -batchmode ", "\n  -stackTraceLogType None|ScriptOnly|Full\n"})
+            EXPECT_TRUE(Contains(player.output, line)) << line << "\n" << player.output;
+        EXPECT_FALSE(Contains(player.output, "Vurdel")) << "the engine does not start";
+    }
+    const ChildProcessResult version = RunChildProcess({KESTU_PLAYER_BINARY, "--version"}, m_Logs.Join("version.log"));
+    EXPECT_EQ(version.status, 0) << version.output;
+    // The text graphics start-up prints.
+    const ChildProcessResult run = RunPlayer({"--frames", "1"});
+    const size_t at = run.output.find("Initialize engine version: ");
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(version.output, "kestu-player " + FirstLine(run.output.substr(at + std::strlen("Initialize engine version: "))) + "\n");
+}
+
+TEST_F(PlayerProcess, TheDataFolderItselfServesAsTheBundleAndAnOutputFolderIsMade)
+{
+    const std::string output = m_Logs.Join("made/run/");
+    const ChildProcessResult player =
+        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", DataFolder() + "/", "--frames", "3", "--output", output}, m_Logs.Join("player.log"));
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_TRUE(std::filesystem::exists(output + "last-frame.png")) << player.output;
+    EXPECT_TRUE(std::filesystem::exists(output + "audio.wav")) << player.output;
+    // The run ends with its summary, after the engine's shut-down.
+    const size_t summary = player.output.find("\nkestu-player: 3 frames in ");
+    ASSERT_NE(summary, std::string::npos) << player.output;
+    EXPECT_GT(summary, player.output.find("-> applicationWillTerminate()"));
+    const std::string line = FirstLine(player.output.substr(summary + 1));
+    EXPECT_TRUE(Contains(line, "; wrote " + output + "last-frame.png and " + output + "audio.wav")) << line;
 }
 }
 
@@ -246,12 +377,6 @@ TEST_F(PlayerProcess, StandInCamerasRenderOffscreenFirstThenDisplayZeroEachFrame
     EXPECT_EQ(CameraLines(player.output), expected) << player.output;
 }
 
-uint32_t Read32(const std::vector<uint8_t>& bytes, size_t at)
-{
-    return static_cast<uint32_t>(bytes[at]) | (static_cast<uint32_t>(bytes[at + 1]) << 8) | (static_cast<uint32_t>(bytes[at + 2]) << 16) |
-           (static_cast<uint32_t>(bytes[at + 3]) << 24);
-}
-
 TEST_F(PlayerProcess, TheGamesAudioGoesToAWavFileOfASixtiethOfASecondPerFrame)
 {
     const std::string wav = m_Logs.Join("out.wav");
@@ -271,11 +396,13 @@ TEST_F(PlayerProcess, TheGamesAudioGoesToAWavFileOfASixtiethOfASecondPerFrame)
     EXPECT_EQ(header[20], 3) << "32-bit float samples";
     EXPECT_EQ(Read32(header, 24), 48000u);
     ASSERT_GT(channels, 0u);
-    // The 120 display-link frames, after the two the game view's
-    // appearance runs (one to fill the surface, one presented).
+    // 800 audio frames for each of the 120 display-link frames; the two the
+    // game view's appearance runs before them (one to fill the surface, one
+    // presented) mix nothing.
     const uint32_t frames = Read32(header, 40) / (4u * channels);
-    EXPECT_EQ(frames, 122u * 800u);
-    EXPECT_EQ(static_cast<uint64_t>(size), 44u + 122u * 800u * 4u * channels);
+    EXPECT_EQ(frames, 96000u);
+    EXPECT_EQ(Read32(header, 4), 36u + 96000u * 4u * channels);
+    EXPECT_EQ(static_cast<uint64_t>(size), 44u + 96000u * 4u * channels);
 
     // The scene's music source plays from its first frames on.
     file = std::fopen(wav.c_str(), "rb");
@@ -292,5 +419,42 @@ TEST_F(PlayerProcess, TheGamesAudioGoesToAWavFileOfASixtiethOfASecondPerFrame)
     // The clips and their sound banks are part of the data.
     EXPECT_TRUE(std::filesystem::exists(DataFile(kSharedAssetsFileName)));
     EXPECT_GT(std::filesystem::file_size(DataFile("sharedassets0.assets.resS")), 0u);
+}
+} // namespace
+
+namespace
+{
+// The content builder logs only what it wrote: one line per file, then the sum.
+TEST(ContentBuilderProcess, WritesItsFilesWithOneLineEachAndNothingElse)
+{
+    const TemporaryFolder bundle;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, bundle.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+    std::vector<std::string> lines;
+    for (size_t start = 0; start < content.output.size();)
+    {
+        const size_t end = content.output.find('\n', start);
+        lines.push_back(content.output.substr(start, end - start));
+        start = end == std::string::npos ? content.output.size() : end + 1;
+    }
+    ASSERT_GE(lines.size(), 2u) << content.output;
+    std::vector<std::string> names;
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+        const std::string& line = lines[i];
+        ASSERT_TRUE(line.rfind("  ", 0) == 0 && line.size() > 6 && line.compare(line.size() - 6, 6, " bytes") == 0) << line;
+        names.push_back(line.substr(2, line.find(' ', 2) - 2));
+    }
+    for (const char* name : {"Data/globalgamemanagers", "Data/level0", "Data/sharedassets0.assets.resS", "Data/Managed/global-metadata.dat", "Info.plist"})
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name << "\n" << content.output;
+    EXPECT_EQ(lines.back().rfind("kestu-content: wrote " + std::to_string(names.size()) + " files (", 0), 0u) << lines.back();
+    EXPECT_TRUE(Contains(lines.back(), " bytes) into " + bundle.Path())) << lines.back();
+
+    const ChildProcessResult help = RunChildProcess({KESTU_CONTENT_BINARY, "--help"}, bundle.Join("help.log"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: kestu-content --out DIR [--archive]\n", 0), 0u) << help.output;
+    const ChildProcessResult wrong = RunChildProcess({KESTU_CONTENT_BINARY, "--output", bundle.Path()}, bundle.Join("wrong.log"));
+    EXPECT_EQ(wrong.status, 2);
+    EXPECT_EQ(wrong.output, "kestu-content: unknown argument --output\nusage: kestu-content --out DIR [--archive]\n");
 }
 } // namespace

@@ -69,8 +69,9 @@ TEST(ThreadedClientProcess, TheClientWithAndWithoutItsThreadDrawsTheDirectDevice
         {"single-threaded client", {KESTU_THREADED_PLAYER_BINARY, "-force-gfx-st"}},
         {"multi-threaded client", {KESTU_THREADED_PLAYER_BINARY, "-force-gfx-mt"}},
     };
-    // The game's clock and random streams fixed, so that its frames repeat.
-    const std::vector<std::string> repeatable = {"--frame-step", "0.0166666", "--seed", "7"};
+    // The game's clock fixed, so that its frames repeat (the player takes no
+    // --seed: these levels' frames repeat without one).
+    const std::vector<std::string> repeatable = {"--frame-step", "0.0166666"};
     const TemporaryFolder built;
     const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path()}, built.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;

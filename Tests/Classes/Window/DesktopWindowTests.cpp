@@ -18,6 +18,7 @@
 #include "PlatformLayer/QuartzCore/CADisplayLink.h"
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "PlatformLayer/UIKit/Input/UITouchScreen.h"
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
 #include "PlatformLayer/FMOD/FMODKestu.h"
 #include "Runtime/Audio/AudioManager.h"
@@ -26,6 +27,7 @@
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Images/TestPNG.h"
 #include "Tests/Support/TemporaryFolder.h"
@@ -232,6 +234,23 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
         return shownWidth == 400 && shownHeight == 300;
     }));
 
+    // A size past the device's largest surface: the view keeps the window's
+    // shape within the limit, with a warning, and the window shows it scaled.
+    {
+        CapturedLog log;
+        desktop->Resize(9000, 7000);
+        ASSERT_TRUE(TurnUntil([&] { return desktop->width() == 9000 && desktop->height() == 7000; }));
+        const uint32_t limit = static_cast<uint32_t>(GetGraphicsCaps().maxRenderTextureSize);
+        ASSERT_GT(limit, 0u);
+        ASSERT_TRUE(TurnUntil([&] { return surface->renderWidth != 400 * scale; }));
+        EXPECT_LE(surface->renderWidth, limit);
+        EXPECT_LE(surface->renderHeight, limit);
+        EXPECT_NEAR(static_cast<double>(surface->renderWidth) / surface->renderHeight, 9000.0 / 7000.0, 0.01);
+        EXPECT_EQ(log.CountContaining("needs a surface larger than the device's largest"), 1u);
+        const uint64_t presents = layer->presentCount();
+        ASSERT_TRUE(TurnUntil([&] { return layer->presentCount() > presents + 2; })) << "frames go on at the clamped size";
+    }
+
     // Closing ends the run.
     bool closed = false;
     desktop->onClose = [&] {
@@ -250,6 +269,36 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     controller.applicationWillTerminate();
     EXPECT_TRUE(IsEngineShutDown());
     loop.reset();
+}
+
+TEST(DesktopWindow, AViewPastTheDevicesLimitKeepsTheWindowsShapeWithinIt)
+{
+    struct Case
+    {
+        double width, height, scale;
+        int32_t limit;
+        bool clamped;
+        double fittedWidth, fittedHeight;
+    };
+    const Case cases[] = {
+        {9000, 7000, 2.0, 16384, true, 8192, 6371},
+        {7000, 9000, 2.0, 16384, true, 6371, 8192},
+        {8192, 100, 2.0, 16384, false, 8192, 100},
+        {8193, 100, 2.0, 16384, true, 8192, 99},
+        {9000, 7000, 1.0, 8192, true, 8192, 6371},
+        {9000, 7000, 2.0, 0, false, 9000, 7000},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << " at " << c.scale);
+        double width = c.width;
+        double height = c.height;
+        EXPECT_EQ(FitViewToDeviceLimit(width, height, c.scale, c.limit), c.clamped);
+        EXPECT_EQ(width, c.fittedWidth);
+        EXPECT_EQ(height, c.fittedHeight);
+        if (c.limit > 0)
+            EXPECT_LE(std::max(width, height) * c.scale, c.limit);
+    }
 }
 
 TEST(DesktopWindowPlayer, AWindowedRunPlaysItsFramesAndWritesTheLastOne)

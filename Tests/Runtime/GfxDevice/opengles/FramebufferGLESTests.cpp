@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/opengles/FramebufferGLES.h"
 #include "Runtime/GfxDevice/opengles/GfxContextGLES.h"
 #include "Runtime/GfxDevice/opengles/GlesCallTrace.h"
@@ -55,6 +56,35 @@ TEST_F(GlesFramebuffers, AWholeTargetClearAfterDontCareLoadsIsOneClear)
     Framebuffers().ApplyPendingRenderTargets();
     EXPECT_EQ(CountCallsNamed(TakeCallNames(trace), "glClear"), 1u);
     EXPECT_EQ(color.object->loadAction, kRenderBufferLoad) << "load actions are consumed when the setup is applied";
+}
+
+TEST_F(GlesFramebuffers, ContentsDiscardedWhileBoundAreInvalidatedWhenLeftAndOnesDiscardedBeforeABindAreCleared)
+{
+    ASSERT_TRUE(GetGraphicsCaps().gles.hasInvalidateFramebuffer);
+    RenderSurfaceHandle color = MakeColor(32, 32);
+    const RenderSurfaceHandle other = MakeColor(16, 16);
+    Target(color);
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+
+    GlesCallTrace trace(device->GetLayer());
+    device->DiscardContents(color);
+    EXPECT_TRUE(TakeCalls(trace).empty()) << "the store action waits for the target to be left";
+    Target(other);
+    const std::string invalidate = "glInvalidateFramebuffer(" + std::to_string(GL_FRAMEBUFFER) + ", 1, ";
+    std::vector<std::string> calls = TakeCalls(trace);
+    EXPECT_EQ(CountCallsNamed(calls, "glInvalidateFramebuffer"), 1u);
+    EXPECT_TRUE(HasCallStartingWith(calls, invalidate)) << (calls.empty() ? std::string("no call") : calls.front());
+    device->Clear(kGfxClearColor, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
+    trace.Clear();
+
+    // Not in the set-up: its next bind clears it instead of loading it, and
+    // only a device that invalidates on load would also invalidate.
+    device->DiscardContents(color);
+    Target(color);
+    Framebuffers().ApplyPendingRenderTargets();
+    calls = TakeCallNames(trace);
+    EXPECT_EQ(CountCallsNamed(calls, "glClear"), 1u);
+    EXPECT_EQ(CountCallsNamed(calls, "glInvalidateFramebuffer"), GetGraphicsCaps().gles.invalidateOnLoad ? 1u : 0u);
 }
 
 TEST_F(GlesFramebuffers, ASurfaceDestroyedInOneContextLeavesTheOtherAtItsNextActivation)

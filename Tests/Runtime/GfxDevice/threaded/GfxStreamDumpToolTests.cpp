@@ -41,3 +41,14 @@ TEST(GfxStreamDumpTool, PrintsOneCommandALineAndFailsOnWhatItCannotRead)
     const ChildProcessResult missing = RunChildProcess({KESTU_GFXSTREAM_DUMP_BINARY, folder.Join("none.bin")}, folder.Join("none.txt"));
     EXPECT_EQ(missing.status, 1);
 }
+
+TEST(GfxStreamDumpTool, HelpIsPrintedAndAnUnknownOptionRefused)
+{
+    const TemporaryFolder folder;
+    const ChildProcessResult help = RunChildProcess({KESTU_GFXSTREAM_DUMP_BINARY, "--help"}, folder.Join("help.txt"));
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: gfxstream-dump [--recording] <stream file>\n", 0), 0u) << help.output;
+    const ChildProcessResult unknown = RunChildProcess({KESTU_GFXSTREAM_DUMP_BINARY, "--record", folder.Join("x.bin")}, folder.Join("unknown.txt"));
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_EQ(unknown.output.rfind("gfxstream-dump: unexpected argument --record\n", 0), 0u) << unknown.output;
+}

@@ -64,8 +64,9 @@ TEST_F(Messages, AnArgumentNativeCodeCannotConvertGoesThroughInvokeMember)
     AddScript(gameObject, scripts.receiver);
     SendMessageToGameObject(gameObject, "Take", Text("seven"));
     EXPECT_EQ(InvokeMemberCalls(), (std::vector<std::string>{"Take(seven)"}));
-    // The scripting API's conversion refused: its exception is logged.
-    EXPECT_EQ(CountLogged(log, kLogModeScriptException, "ArgumentException"), 1u);
+    // The scripting API's reflection call finds no Take taking a string: its
+    // exception is logged.
+    EXPECT_EQ(CountLogged(log, kLogModeScriptException, "MissingMethodException: Method 'Game.Receiver.Take' not found."), 1u);
 
     SendMessageToGameObject(gameObject, "Take", nullptr);
     EXPECT_EQ(CountLogged(log, kLogModeError, "Failed to call function Take of class Receiver\nCalling function Take with no parameters but the function requires 1."),

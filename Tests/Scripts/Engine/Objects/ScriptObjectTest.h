@@ -11,8 +11,7 @@
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
 // The translated engine classes over the engine they are written for: the
-// compiled-in "KestuEngine.dll" (not the bridge tests' run-time stand-in of
-// the same name, which this binary does not link) and the script image
+// compiled-in "KestuEngine.dll" and the script image
 // "Assembly - ScriptObjects.dll" of the probes below.
 
 // Game.Probe : VurdelBehaviour, whose methods record their calls in Calls().

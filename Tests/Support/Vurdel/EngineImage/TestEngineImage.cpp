@@ -2,10 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <map>
 #include <string>
 
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
@@ -17,31 +17,23 @@
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/IMGUI/RectOffset.h"
-#include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
+#include "Scripts/Engine/Time.h"
 #include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/Scripting/MissingEngineEntries.h"
 
 namespace
 {
-struct EngineObject_t : VurdelObject
-{
-    void* cachedPtr;
-};
-
 struct NativePointer_t : VurdelObject
 {
     void* ptr;
-};
-
-struct WaitForSeconds_t : VurdelObject
-{
-    float seconds;
 };
 
 struct NetworkMessageInfo_t
@@ -59,12 +51,6 @@ std::vector<ScriptingImagePtr>& ScriptImages()
 {
     static std::vector<ScriptingImagePtr> images;
     return images;
-}
-
-ScriptingMethodPtr EnumeratorMethod(const char* name)
-{
-    ScriptingClassPtr enumerator = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections", "IEnumerator");
-    return vurdel::FindMethod(enumerator, name, 0);
 }
 
 // ---- The wrapper classes: their constructors make the native record
@@ -93,31 +79,6 @@ void AnimationCurve_ctor(VurdelObject* self) { MakeRecord<AnimationCurve>(self, 
 void Gradient_ctor(VurdelObject* self) { MakeRecord<Gradient>(self); }
 void RectOffset_ctor(VurdelObject* self) { MakeRecord<RectOffset>(self); }
 
-// ---- KestuEngine.Coroutine
-
-void Coroutine_Finalize(NativePointer_t* self)
-{
-    Coroutine::ReleaseCoroutine(static_cast<Coroutine*>(self->ptr));
-}
-
-// ---- KestuEngine.WaitForSeconds
-
-void WaitForSeconds_ctor(WaitForSeconds_t* self, float seconds)
-{
-    self->seconds = seconds;
-}
-
-// ---- KestuEngine.SetupCoroutine
-
-void SetupCoroutine_InvokeMoveNext(VurdelObject* enumerator, void* returnValueAddress)
-{
-    VURDEL_METHOD_FRAME(SetupCoroutine_InvokeMoveNext);
-    if (returnValueAddress == nullptr)
-        vurdel::RaiseArgument("Return value address cannot be 0.");
-    VurdelObject* moved = vurdel::Invoke(EnumeratorMethod("MoveNext"), enumerator, nullptr);
-    *static_cast<bool*>(returnValueAddress) = moved != nullptr && *static_cast<const bool*>(vurdel_object_unbox(moved));
-}
-
 std::string DescribeArgument(VurdelObject* variable)
 {
     if (variable == nullptr)
@@ -133,31 +94,16 @@ std::string DescribeArgument(VurdelObject* variable)
     return vurdel_class_get_name(klass);
 }
 
-// The reflection call of the scripting API: the method of the name with one
-// parameter, given the argument as it is (the unboxed value for a value
-// parameter of the argument's class); one the argument does not fit raises.
-VurdelObject* SetupCoroutine_InvokeMember(VurdelObject* behaviour, VurdelString* name, VurdelObject* variable)
+// Records native code's reflection calls, then makes them through the
+// engine's SetupCoroutine.InvokeMember.
+VurdelObject* RecordingSetupCoroutine_InvokeMember(VurdelObject* behaviour, VurdelString* name, VurdelObject* variable)
 {
-    VURDEL_METHOD_FRAME(SetupCoroutine_InvokeMember);
-    const std::string methodName = vurdel::ToUTF8(name);
-    InvokeMemberCalls().push_back(methodName + "(" + DescribeArgument(variable) + ")");
-    ScriptingMethodPtr method = ScriptingFindMethodWithFlags(vurdel_object_get_class(behaviour), methodName.c_str(), 1, 0);
-    if (method == nullptr)
-        vurdel::RaiseArgument("No method of that name takes one argument.");
-    ScriptingClassPtr parameter = ScriptingClassFromType(ScriptingMethodGetParam(method, 0));
-    void* argument = variable;
-    if (vurdel_class_is_valuetype(parameter))
-    {
-        if (variable == nullptr || vurdel_object_get_class(variable) != parameter)
-            vurdel::RaiseArgument("The argument does not convert to the parameter.");
-        argument = vurdel_object_unbox(variable);
-    }
-    else if (variable != nullptr && !vurdel_class_is_subclass_of(vurdel_object_get_class(variable), parameter, true))
-    {
-        vurdel::RaiseArgument("The argument does not convert to the parameter.");
-    }
-    void* arguments[] = {argument};
-    return vurdel::Invoke(method, behaviour, arguments);
+    VURDEL_METHOD_FRAME(RecordingSetupCoroutine_InvokeMember);
+    InvokeMemberCalls().push_back(vurdel::ToUTF8(name) + "(" + DescribeArgument(variable) + ")");
+    static const VurdelMethod* invokeMember =
+        vurdel::FindMethod(vurdel_class_from_name(GetTestEngineImage().image, "KestuEngine", "SetupCoroutine"), "InvokeMember", 3);
+    void* arguments[] = {behaviour, name, variable};
+    return vurdel::Invoke(invokeMember, nullptr, arguments);
 }
 
 // ---- KestuEngine.StackTraceUtility
@@ -187,10 +133,30 @@ ScriptingClassPtr ClassNamed(VurdelImage* image, const char* name)
     return vurdel_class_from_name(image, "KestuEngine", name);
 }
 
-void LoadImagesAndTables(ScriptingImagePtr engine)
+// The engine image compiled into the binary with the engine's script classes.
+VurdelImage* RealEngineImage()
+{
+    VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), "KestuEngine.dll");
+    if (assembly == nullptr)
+    {
+        std::fprintf(stderr, "the binary links no engine image\n");
+        std::abort();
+    }
+    return vurdel_assembly_get_image(assembly);
+}
+
+// Native code's reflection calls go through the recording wrapper.
+void RecordInvokeMember(ScriptingImagePtr extras)
+{
+    GetCoreModuleScriptingClasses().setupCoroutine_InvokeMember =
+        ScriptingFindMethod(vurdel_class_from_name(extras, "KestuEngine.Tests", "RecordingSetupCoroutine"), "InvokeMember", 3);
+}
+
+void LoadImagesAndTables(const TestEngineImage& engine)
 {
     dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    images.push_back(engine);
+    images.push_back(engine.image);
+    images.push_back(engine.extras);
     for (ScriptingImagePtr image : ScriptImages())
         images.push_back(image);
     SetLoadedScriptingImages(images);
@@ -199,29 +165,18 @@ void LoadImagesAndTables(ScriptingImagePtr engine)
     CapturedLog missingClasses;
     BuildCommonScriptingClasses();
     RebuildCoreModuleScriptingClasses();
-}
-
-// The signatures must outlive the builder.
-const char* MatrixFieldSignature(const char* element)
-{
-    static std::deque<std::string> signatures;
-    signatures.push_back(std::string("public float ") + element);
-    return signatures.back().c_str();
+    FillMissingCoreModuleEntries(engine.extras);
+    RecordInvokeMember(engine.extras);
 }
 
 TestEngineImage Build()
 {
-    vurdel::ImageBuilder builder("KestuEngine.dll", "KestuEngine");
-    {
-        auto c = builder.Class<EngineObject_t>("public class KestuEngine.Object");
-        VURDEL_FIELD("private IntPtr m_CachedPtr", cachedPtr);
-    }
-    builder.Class("public class KestuEngine.Component : Object");
-    builder.Class("public class KestuEngine.Behaviour : Component");
-    builder.Class("public class KestuEngine.Transform : Component");
-    builder.Class("public sealed class KestuEngine.GameObject : Object");
-    builder.Class("public class KestuEngine.VurdelBehaviour : Behaviour");
-    builder.Class("public class KestuEngine.ScriptableObject : Object");
+    // The engine's classes reach the engine through its internal calls.
+    RegisterInternalCallList();
+    VurdelImage* engine = RealEngineImage();
+    // The engine classes the tests need that the engine image does not
+    // declare yet, in the engine's namespace, resolving against its classes.
+    vurdel::ImageBuilder builder("Assembly - EngineTestExtras.dll", "KestuEngine");
     builder.Class("public class KestuEngine.Texture : Object");
     builder.Class("public class KestuEngine.RenderTexture : Texture");
     builder.Class("public sealed class KestuEngine.BitStream");
@@ -233,27 +188,12 @@ TestEngineImage Build()
     builder.Class("public sealed class KestuEngine.ImageEffectOpaque : Attribute");
     builder.Class("public sealed class KestuEngine.ImageEffectTransformsToLDR : Attribute");
     builder.Class("public class KestuEngine.Collision");
-    builder.Class("public class KestuEngine.KestuException : Exception");
-    builder.Class("public class KestuEngine.YieldInstruction");
-    {
-        auto c = builder.Class<NativePointer_t>("public sealed class KestuEngine.Coroutine : YieldInstruction");
-        VURDEL_FIELD("internal IntPtr m_Ptr", ptr);
-        c.Method<&Coroutine_Finalize>("protected override void Finalize()");
-    }
-    {
-        auto c = builder.Class<WaitForSeconds_t>("public sealed class KestuEngine.WaitForSeconds : YieldInstruction");
-        VURDEL_FIELD("internal float m_Seconds", seconds);
-        c.Method<&WaitForSeconds_ctor>("public .ctor(float seconds)");
-    }
-    builder.Class("public sealed class KestuEngine.WaitForFixedUpdate : YieldInstruction");
-    builder.Class("public sealed class KestuEngine.WaitForEndOfFrame : YieldInstruction");
     {
         auto c = builder.Class<NativePointer_t>("public class KestuEngine.AsyncOperation : YieldInstruction");
         VURDEL_FIELD("internal IntPtr m_Ptr", ptr);
     }
-    builder.Class("internal class KestuEngine.SetupCoroutine")
-        .Method<&SetupCoroutine_InvokeMoveNext>("public static void InvokeMoveNext(IEnumerator enumerator, IntPtr returnValueAddress)")
-        .Method<&SetupCoroutine_InvokeMember>("public static object InvokeMember(object behaviour, string name, object variable)");
+    builder.Class("internal class KestuEngine.Tests.RecordingSetupCoroutine")
+        .Method<&RecordingSetupCoroutine_InvokeMember>("public static object InvokeMember(object behaviour, string name, object variable)");
     builder.Class("public static class KestuEngine.StackTraceUtility")
         .Method<&StackTraceUtility_ExtractStringFromExceptionInternal>(
             "internal static void ExtractStringFromExceptionInternal(object exceptionObject, out string message, out string stackTrace)");
@@ -263,60 +203,40 @@ TestEngineImage Build()
             "public static Type GetParentTypeDisallowingMultipleInclusion(Type type)")
         .Method<&AttributeHelperEngine_GetRequiredComponents>("public static Type[] GetRequiredComponents(Type type)");
 
-
-    // The value types and wrapper classes that script fields hold, and the
-    // attributes and interface of their serialization.
-    builder.Class("public struct KestuEngine.Vector2").Field("public float x").Field("public float y");
-    builder.Class("public struct KestuEngine.Vector3").Field("public float x").Field("public float y").Field("public float z");
-    builder.Class("public struct KestuEngine.Vector4").Field("public float x").Field("public float y").Field("public float z").Field("public float w");
-    builder.Class("public struct KestuEngine.Quaternion").Field("public float x").Field("public float y").Field("public float z").Field("public float w");
+    // The value types and wrapper classes that script fields hold.
     builder.Class("public struct KestuEngine.Color").Field("public float r").Field("public float g").Field("public float b").Field("public float a");
     builder.Class("public struct KestuEngine.Color32").Field("public byte r").Field("public byte g").Field("public byte b").Field("public byte a");
     builder.Class("public struct KestuEngine.Bounds").Field("private Vector3 m_Center").Field("private Vector3 m_Extents");
-    builder.Class("public struct KestuEngine.Rect")
-        .Field("private float m_XMin")
-        .Field("private float m_YMin")
-        .Field("private float m_Width")
-        .Field("private float m_Height");
-    {
-        auto matrix = builder.Class("public struct KestuEngine.Matrix4x4");
-        for (const char* element : {"m00", "m10", "m20", "m30", "m01", "m11", "m21", "m31", "m02", "m12", "m22", "m32", "m03", "m13", "m23", "m33"})
-            matrix.Field(MatrixFieldSignature(element));
-    }
     builder.Class("public struct KestuEngine.LayerMask").Field("private int m_Mask");
     builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
     builder.Class("public sealed class KestuEngine.AnimationCurve").Field("internal IntPtr m_Ptr").Method<&AnimationCurve_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.RectOffset").Field("internal IntPtr m_Ptr").Method<&RectOffset_ctor>("public .ctor()");
-    builder.Class("public sealed class KestuEngine.SerializeField : Attribute");
-    builder.Class("public sealed class KestuEngine.SerializePrivateVariables : Attribute");
-    builder.Class("public interface KestuEngine.ISerializationCallbackReceiver")
-        .Method("void OnBeforeSerialize()")
-        .Method("void OnAfterDeserialize()");
 
     std::string error;
-    VurdelImage* image = builder.Build(&error);
-    if (image == nullptr)
+    VurdelImage* extras = builder.Build(&error);
+    if (extras == nullptr)
     {
-        std::fprintf(stderr, "the test engine image did not build: %s\n", error.c_str());
+        std::fprintf(stderr, "the engine test extras did not build: %s\n", error.c_str());
         std::abort();
     }
     TestEngineImage built{};
-    built.image = image;
-    built.object = ClassNamed(image, "Object");
-    built.component = ClassNamed(image, "Component");
-    built.behaviour = ClassNamed(image, "Behaviour");
-    built.transform = ClassNamed(image, "Transform");
-    built.gameObject = ClassNamed(image, "GameObject");
-    built.vurdelBehaviour = ClassNamed(image, "VurdelBehaviour");
-    built.scriptableObject = ClassNamed(image, "ScriptableObject");
-    built.coroutine = ClassNamed(image, "Coroutine");
-    built.waitForSeconds = ClassNamed(image, "WaitForSeconds");
-    built.waitForFixedUpdate = ClassNamed(image, "WaitForFixedUpdate");
-    built.waitForEndOfFrame = ClassNamed(image, "WaitForEndOfFrame");
-    built.asyncOperation = ClassNamed(image, "AsyncOperation");
-    built.renderTexture = ClassNamed(image, "RenderTexture");
-    built.rpc = ClassNamed(image, "RPC");
+    built.image = engine;
+    built.extras = extras;
+    built.object = ClassNamed(engine, "Object");
+    built.component = ClassNamed(engine, "Component");
+    built.behaviour = ClassNamed(engine, "Behaviour");
+    built.transform = ClassNamed(engine, "Transform");
+    built.gameObject = ClassNamed(engine, "GameObject");
+    built.vurdelBehaviour = ClassNamed(engine, "VurdelBehaviour");
+    built.scriptableObject = ClassNamed(engine, "ScriptableObject");
+    built.coroutine = ClassNamed(engine, "Coroutine");
+    built.waitForSeconds = ClassNamed(engine, "WaitForSeconds");
+    built.waitForFixedUpdate = ClassNamed(engine, "WaitForFixedUpdate");
+    built.waitForEndOfFrame = ClassNamed(engine, "WaitForEndOfFrame");
+    built.asyncOperation = ClassNamed(extras, "AsyncOperation");
+    built.renderTexture = ClassNamed(extras, "RenderTexture");
+    built.rpc = ClassNamed(extras, "RPC");
     return built;
 }
 }
@@ -332,7 +252,7 @@ const TestEngineImage& GetTestEngineImage()
 {
     static const TestEngineImage image = [] {
         TestEngineImage built = Build();
-        LoadImagesAndTables(built.image);
+        LoadImagesAndTables(built);
         return built;
     }();
     return image;
@@ -342,7 +262,7 @@ void AddTestScriptImage(ScriptingImagePtr image)
 {
     const TestEngineImage& engine = GetTestEngineImage();
     ScriptImages().push_back(image);
-    LoadImagesAndTables(engine.image);
+    LoadImagesAndTables(engine);
 }
 
 void SetTestDefaultExecutionOrder(ScriptingClassPtr klass, int32_t order)
@@ -359,7 +279,7 @@ std::vector<std::string>& InvokeMemberCalls()
 ScriptingObjectPtr NewWaitForSeconds(float seconds)
 {
     ScriptingObjectPtr wait = ScriptingObjectNew(GetTestEngineImage().waitForSeconds);
-    reinterpret_cast<WaitForSeconds_t*>(wait)->seconds = seconds;
+    KestuEngine::WaitForSeconds_ctor(reinterpret_cast<KestuEngine::WaitForSeconds_t*>(wait), seconds);
     return wait;
 }
 

@@ -5,20 +5,23 @@
 
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
 
-// The image "KestuEngine.dll" with the engine's managed classes that the
-// behaviour bridge names (Object with its native pointer first, Component,
-// Behaviour, Transform, GameObject, VurdelBehaviour, ScriptableObject,
-// Coroutine, the three waits, AsyncOperation, SetupCoroutine), the classes
-// the method cache checks signatures against (RenderTexture, BitStream,
-// NetworkMessageInfo, the RPC and image-effect attributes), KestuException,
-// AttributeHelperEngine, and the value types, wrapper classes (AnimationCurve,
-// Gradient, RectOffset), attributes and interface of script field
-// serialization. Built on first use on the main thread; it
-// becomes the first loaded image and the class tables are built again.
+// The engine's own image "KestuEngine.dll" with its script classes, and
+// beside it the image "Assembly - EngineTestExtras.dll" of the engine classes
+// the bridge's tests need that the engine does not declare yet: Texture,
+// RenderTexture, BitStream, NetworkMessageInfo, the RPC and image-effect
+// attributes, Collision, AsyncOperation, StackTraceUtility,
+// AttributeHelperEngine, and the value types and wrapper classes
+// (AnimationCurve, Gradient, RectOffset) of script field serialization. The
+// core table's entries the engine image leaves empty are filled from the
+// extras, and native code's SetupCoroutine.InvokeMember calls are recorded
+// on their way to the engine's. Built on first use on the main thread; the
+// engine image becomes the first loaded image and the class tables are
+// built again.
 
 struct TestEngineImage
 {
-    ScriptingImagePtr image;
+    ScriptingImagePtr image;   // the engine's
+    ScriptingImagePtr extras;
     ScriptingClassPtr object;
     ScriptingClassPtr component;
     ScriptingClassPtr behaviour;
