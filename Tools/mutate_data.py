@@ -2,12 +2,14 @@
 """Mutation driver for the player's data readers (standard library only).
 
 The project's copy of the shared campaign tool; it differs in taking the errors a pristine run
-logs as the baseline instead of refusing to run, and in also damaging the shared-assets file and
-the built-in resource file.
+logs as the baseline instead of refusing to run, and in also damaging the shared-assets file, the
+built-in resource files, the streamed resources (every `.resS` file) and the player-data archive.
 
 Each case damages one file of a pristine Data folder (written by kestu-content)
 or of an input replay file, runs the player on it under a timeout and sorts the
-outcome into one class:
+outcome into one class. The archive's cases run on a second Data folder that
+`kestu-content --archive` wrote (--archive-data, or built with the kestu-content
+beside the player):
 
   ok        exit 0, no error logged
   refused   exit 1 after a log line saying why
@@ -19,7 +21,7 @@ outcome into one class:
 
 Case n's damage depends only on (seed, n), so a case repeats exactly.
 
-  mutate_data.py run --player P --data DIR [--cases N] [--seed S] [--jobs J] ...
+  mutate_data.py run --player P --data DIR [--archive-data DIR] [--cases N] [--seed S] [--jobs J] ...
   mutate_data.py minimise KEPT_CASE_DIR --player P
   mutate_data.py replay-file OUT     (writes the built-in pristine replay file)
 
@@ -52,9 +54,16 @@ TARGETS = {
     "level0": "Data/level0",
     "sharedassets0.assets": "Data/sharedassets0.assets",
     "kestu default resources": "Data/kestu default resources",
+    "kestu_builtin_extra": "Data/Resources/kestu_builtin_extra",
     "global-metadata.dat": "Data/Managed/global-metadata.dat",
     "replay": None,
+    "data.kestu3d": "Data/data.kestu3d",
 }
+# The archive target's file lives in the archive's Data folder, not the loose one.
+ARCHIVE_TARGET = "data.kestu3d"
+# Streamed resources (sound banks, texture data) are found in the Data folder: one target each.
+STREAMED_SUFFIX = ".resS"
+SERIALIZED_TARGETS = ("globalgamemanagers", "globalgamemanagers.assets", "level0", "kestu_builtin_extra")
 
 # A replay file that uses every kind of event, all due within the first five frames.
 PRISTINE_REPLAY = """\
@@ -109,6 +118,24 @@ SANITIZER_ENV = {
     "LSAN_OPTIONS": "exitcode=88",
 }
 
+def target_path(target):
+    """The damaged file's path below the bundle folder (None: the replay file)."""
+    if target in TARGETS:
+        return TARGETS[target]
+    return "Data/" + target if target.endswith(STREAMED_SUFFIX) else None
+
+
+def streamed_targets(data_dir):
+    """Every streamed-resource file directly in the Data folder, by name."""
+    folder = os.path.join(data_dir, "Data")
+    return sorted(n for n in os.listdir(folder) if n.endswith(STREAMED_SUFFIX)
+                  and os.path.isfile(os.path.join(folder, n)))
+
+
+def baseline_kind(target, replay_path):
+    return "replay" if replay_path else "archive" if target == ARCHIVE_TARGET else "data"
+
+
 # ---------------------------------------------------------------- damage
 
 BYTE_VALUES = [0x00, 0xFF, 0x7F, 0x80]
@@ -131,7 +158,7 @@ def file_regions(target, data):
     serialized file so does its object data (the object table ends the metadata block)."""
     size = len(data)
     whole = [(0, size, 0.5), (0, min(size, 256), 0.5)]
-    if target in ("globalgamemanagers", "globalgamemanagers.assets", "level0") and size >= 20:
+    if target in SERIALIZED_TARGETS and size >= 20:
         metadata_size, file_size, version, data_offset = struct.unpack(">IIII", data[:16])
         if 9 <= version <= 64 and 20 <= data_offset <= size and 20 + metadata_size <= size:
             table_end = 20 + metadata_size
@@ -139,6 +166,18 @@ def file_regions(target, data):
                     (data_offset, size, 0.3)]
     if target == "replay":
         return [(0, size, 1.0)]
+    if target.endswith(STREAMED_SUFFIX):
+        # Sound banks: their header and entry tables, where counts, sizes and offsets are.
+        regions = [(0, size, 0.3)]
+        at = data.find(b"KSBK")
+        while at >= 0 and size >= at + 16:
+            count = struct.unpack_from("<I", data, at + 8)[0]
+            regions.append((at, min(size, at + 16 + 48 * min(count, 64)), 0.7))
+            at = data.find(b"KSBK", at + 4)
+        if len(regions) > 1:
+            share = 0.7 / (len(regions) - 1)
+            regions = [regions[0]] + [(a, b, share) for a, b, _ in regions[1:]]
+        return regions
     return whole
 
 
@@ -461,9 +500,9 @@ class Runner:
         for proc in procs:
             kill_group(proc)
 
-    def classify(self, status, timed_out, output, bundle, replay_path):
-        """(class, signature, detail, frames)."""
-        baseline = self.baseline.get(bool(replay_path), set())
+    def classify(self, status, timed_out, output, bundle, replay_path, kind):
+        """(class, signature, detail, frames); kind names the pristine run to compare with."""
+        baseline = self.baseline.get(kind, set())
         norm = [normalise(l, bundle, replay_path) for l in output.splitlines()]
         norm_text = "\n".join(norm)
         frames = parse_frames(output)
@@ -530,26 +569,28 @@ def kill_group(proc):
         pass
 
 
-def make_case_dir(work, name, data_dir, target, payload, replay_text):
+def make_case_dir(work, name, data_dir, target, payload, replay_text, archive_dir=None):
     case_dir = os.path.join(work, name)
     shutil.rmtree(case_dir, ignore_errors=True)
     os.makedirs(case_dir)
-    shutil.copytree(os.path.join(data_dir, "Data"), os.path.join(case_dir, "bundle", "Data"))
+    source = archive_dir if target == ARCHIVE_TARGET else data_dir
+    shutil.copytree(os.path.join(source, "Data"), os.path.join(case_dir, "bundle", "Data"))
     replay_path = None
     if target == "replay":
         replay_path = os.path.join(case_dir, "replay.txt")
         with open(replay_path, "wb") as f:
             f.write(payload)
     else:
-        with open(os.path.join(case_dir, "bundle", TARGETS[target]), "wb") as f:
+        with open(os.path.join(case_dir, "bundle", target_path(target)), "wb") as f:
             f.write(payload)
     return case_dir, replay_path
 
 
-def pristine_bytes(data_dir, target):
+def pristine_bytes(data_dir, target, archive_dir=None):
     if target == "replay":
         return PRISTINE_REPLAY.encode()
-    with open(os.path.join(data_dir, TARGETS[target]), "rb") as f:
+    folder = archive_dir if target == ARCHIVE_TARGET else data_dir
+    with open(os.path.join(folder, target_path(target)), "rb") as f:
         return f.read()
 
 
@@ -563,13 +604,15 @@ def case_plan(seed, index, targets, pristine):
     return target, payload, damage
 
 
-def establish_baseline(runner, data_dir, work):
-    """Runs the pristine data with and without the replay; both must end cleanly."""
-    for with_replay in (False, True):
-        target = "replay" if with_replay else "globalgamemanagers"
-        payload = pristine_bytes(data_dir, target)
-        case_dir, replay_path = make_case_dir(work, "pristine-%s" % ("replay" if with_replay else "data"), data_dir,
-                                              target, payload, None)
+def establish_baseline(runner, data_dir, work, archive_dir=None):
+    """Runs the pristine data with and without the replay, and the pristine archive when there is
+    one; each must end cleanly."""
+    kinds = ["data", "replay"] + (["archive"] if archive_dir else [])
+    for kind in kinds:
+        with_replay = kind == "replay"
+        target = {"data": "globalgamemanagers", "replay": "replay", "archive": ARCHIVE_TARGET}[kind]
+        payload = pristine_bytes(data_dir, target, archive_dir)
+        case_dir, replay_path = make_case_dir(work, "pristine-%s" % kind, data_dir, target, payload, None, archive_dir)
         if with_replay:
             replay_path = os.path.join(case_dir, "replay.txt")
         status, timed_out, output, seconds = runner.execute(case_dir, replay_path, timeout=max(runner.timeout, 60))
@@ -578,7 +621,7 @@ def establish_baseline(runner, data_dir, work):
             sys.stderr.write("the pristine data does not run cleanly (exit %s%s):\n%s\n"
                              % (status, ", timed out" if timed_out else "", output[-3000:]))
             return False
-        runner.baseline[with_replay] = {normalise(l, bundle, replay_path) for l in output.splitlines()}
+        runner.baseline[kind] = {normalise(l, bundle, replay_path) for l in output.splitlines()}
         blocks, plain = error_lines("\n".join(normalise(l, bundle, replay_path) for l in output.splitlines()), set())
         if blocks:
             # Errors of parts the project does not have yet (script classes the
@@ -610,23 +653,51 @@ def keep_case(keep, result, case_dir, target, pristine, runner):
     return dest
 
 
+def archive_folder(opts, work):
+    """The folder whose Data/ holds the pristine archive: --archive-data, or one the kestu-content
+    beside the player writes; None when there is neither."""
+    if opts.archive_data:
+        folder = os.path.abspath(opts.archive_data)
+        return folder if os.path.isfile(os.path.join(folder, TARGETS[ARCHIVE_TARGET])) else None
+    content = os.path.join(os.path.dirname(os.path.abspath(opts.player)), "kestu-content")
+    if not os.access(content, os.X_OK):
+        return None
+    folder = os.path.join(work, "archive-data")
+    shutil.rmtree(folder, ignore_errors=True)
+    built = subprocess.run([content, "--out", folder, "--archive"], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                           stdin=subprocess.DEVNULL)
+    if built.returncode != 0:
+        sys.stderr.write("kestu-content --archive failed: %s\n" % built.stderr.decode("utf-8", "replace")[-500:])
+        return None
+    return folder
+
+
 def cmd_run(opts):
     data_dir = os.path.abspath(opts.data)
     if not os.path.isfile(os.path.join(data_dir, TARGETS["globalgamemanagers"])):
         sys.stderr.write("no Data/globalgamemanagers under %s\n" % data_dir)
         return 2
-    targets = [t.strip() for t in opts.targets.split(",") if t.strip()]
+    known = list(TARGETS) + streamed_targets(data_dir)
+    targets = [t.strip() for t in opts.targets.split(",") if t.strip()] if opts.targets else known
     for t in targets:
-        if t not in TARGETS:
-            sys.stderr.write("unknown target %s (known: %s)\n" % (t, ", ".join(TARGETS)))
+        if t not in known:
+            sys.stderr.write("unknown target %s (known: %s)\n" % (t, ", ".join(known)))
             return 2
-    pristine = {t: pristine_bytes(data_dir, t) for t in targets}
     work = os.path.abspath(opts.work or tempfile.mkdtemp(prefix="kestu-mutate-"))
     keep = os.path.abspath(opts.keep or os.path.join(work, "kept"))
     os.makedirs(work, exist_ok=True)
     os.makedirs(keep, exist_ok=True)
+    archive_dir = archive_folder(opts, work) if ARCHIVE_TARGET in targets else None
+    if ARCHIVE_TARGET in targets and archive_dir is None:
+        if opts.targets:
+            sys.stderr.write("no archive to damage: give --archive-data DIR (from kestu-content --archive)\n")
+            return 2
+        sys.stderr.write("note: no archive (no --archive-data, no kestu-content beside the player): %s left out\n"
+                         % ARCHIVE_TARGET)
+        targets.remove(ARCHIVE_TARGET)
+    pristine = {t: pristine_bytes(data_dir, t, archive_dir) for t in targets}
     runner = Runner(opts.player, opts.frames, opts.timeout)
-    if not establish_baseline(runner, data_dir, work):
+    if not establish_baseline(runner, data_dir, work, archive_dir):
         print("mutated data: 0 cases, driver could not start: the pristine data fails")
         return 2
 
@@ -640,13 +711,25 @@ def cmd_run(opts):
         if stop.is_set() or (deadline and time.monotonic() > deadline):
             return None
         target, payload, damage = case_plan(opts.seed, index, targets, pristine)
-        case_dir, replay_path = make_case_dir(work, "case-%05d" % index, data_dir, target, payload, None)
-        status, timed_out, output, seconds = runner.execute(case_dir, replay_path)
+        try:
+            case_dir, replay_path = make_case_dir(work, "case-%05d" % index, data_dir, target, payload, None,
+                                                  archive_dir)
+            status, timed_out, output, seconds = runner.execute(case_dir, replay_path)
+        except OSError as failure:
+            # The machine, not the player (a full disk): the run stops as an interrupted one does.
+            with lock:
+                if not stop.is_set():
+                    sys.stderr.write("case %d could not be run: %s\n" % (index, failure))
+            stop.set()
+            runner.stop_all()
+            shutil.rmtree(os.path.join(work, "case-%05d" % index), ignore_errors=True)
+            return None
         if stop.is_set():  # interrupted: the run was killed, its outcome says nothing
             shutil.rmtree(case_dir, ignore_errors=True)
             return None
         bundle = os.path.join(case_dir, "bundle")
-        klass, signature, detail, top = runner.classify(status, timed_out, output, bundle, replay_path)
+        klass, signature, detail, top = runner.classify(status, timed_out, output, bundle, replay_path,
+                                                        baseline_kind(target, replay_path))
         result = {"case": index, "target": target, "damage": damage, "class": klass, "status": status,
                   "signature": signature, "detail": detail[:300], "seconds": round(seconds, 2),
                   "frames": ["%s %s" % f for f in top]}
@@ -762,7 +845,7 @@ def cmd_minimise(opts):
     with open(os.path.join(kept, "original.bin"), "rb") as f:
         original = f.read()
     mutated_path = os.path.join(kept, "replay.txt") if target == "replay" else os.path.join(kept, "bundle",
-                                                                                            TARGETS[target])
+                                                                                            target_path(target))
     with open(mutated_path, "rb") as f:
         mutated = f.read()
     work = tempfile.mkdtemp(prefix="kestu-shrink-")
@@ -771,19 +854,22 @@ def cmd_minimise(opts):
     pristine_dir = os.path.join(work, "pristine")
     shutil.copytree(os.path.join(kept, "bundle", "Data"), os.path.join(pristine_dir, "Data"))
     if target != "replay":
-        with open(os.path.join(pristine_dir, TARGETS[target]), "wb") as f:
+        with open(os.path.join(pristine_dir, target_path(target)), "wb") as f:
             f.write(original)
+    # A kept archive case's bundle holds the archive's Data folder.
+    archive_dir = pristine_dir if target == ARCHIVE_TARGET else None
     runner.baseline = {}
-    if not establish_baseline(runner, pristine_dir, work):
+    if not establish_baseline(runner, pristine_dir, work, archive_dir):
         return 2
     runs = [0]
 
     def outcome(payload):
         runs[0] += 1
         payload = finish(target, payload, case["damage"], len(original))
-        case_dir, replay_path = make_case_dir(work, "try", pristine_dir, target, payload, None)
+        case_dir, replay_path = make_case_dir(work, "try", pristine_dir, target, payload, None, archive_dir)
         status, timed_out, output, _ = runner.execute(case_dir, replay_path)
-        result = runner.classify(status, timed_out, output, os.path.join(case_dir, "bundle"), replay_path)
+        result = runner.classify(status, timed_out, output, os.path.join(case_dir, "bundle"), replay_path,
+                                 baseline_kind(target, replay_path))
         return result, output
 
     (klass, signature, _, _), _ = outcome(mutated)
@@ -818,7 +904,7 @@ def cmd_minimise(opts):
     (k, s, detail, frames), output = outcome(best)
     shrunk = os.path.join(kept, "minimised")
     os.makedirs(shrunk, exist_ok=True)
-    name = "replay.txt" if target == "replay" else os.path.basename(TARGETS[target])
+    name = "replay.txt" if target == "replay" else os.path.basename(target_path(target))
     with open(os.path.join(shrunk, name), "wb") as f:
         f.write(best)
     with open(os.path.join(shrunk, "output.txt"), "w") as f:
@@ -928,7 +1014,9 @@ def main(argv):
     run.add_argument("--timeout", type=float, default=20.0, help="seconds before a run counts as hung")
     run.add_argument("--budget", type=float, default=0, help="seconds after which no new case starts (0: none)")
     run.add_argument("--frames", type=int, default=5)
-    run.add_argument("--targets", default=",".join(TARGETS))
+    run.add_argument("--archive-data", help="a folder holding Data/ that kestu-content --archive wrote (default: "
+                     "written by the kestu-content beside the player)")
+    run.add_argument("--targets", help="comma-separated (default: %s and every .resS file)" % ", ".join(TARGETS))
     run.add_argument("--work", help="scratch folder (default: a new temporary folder)")
     run.add_argument("--keep", help="where crashing and hanging cases are kept (default: WORK/kept)")
     run.add_argument("--progress", type=int, default=0, help="report progress every N cases")

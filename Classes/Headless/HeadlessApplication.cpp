@@ -174,6 +174,21 @@ HeadlessRunFiles WrittenFiles(const HeadlessOptions& options, HeadlessOutputReco
 int RunHeadlessApplication(const HeadlessOptions& options)
 {
     InstallQuitSignalHandlers();
+    // A game-service document that cannot be read ends the run before the
+    // engine starts. Its message lives in engine memory: given back first.
+    bool serviceReadable = true;
+    {
+        std::string serviceError;
+        serviceReadable = CheckGameServiceDocument(options, serviceError);
+        if (!serviceReadable)
+            ErrorString(serviceError.c_str());
+    }
+    if (!serviceReadable)
+    {
+        RuntimeCleanup();
+        return 1;
+    }
+
     // A replay that cannot be read ends the run before the engine starts. It
     // lives in engine memory, so it goes before the runtime is cleaned up.
     std::unique_ptr<InputReplay> replay;

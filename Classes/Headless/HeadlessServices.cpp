@@ -5,6 +5,7 @@
 
 #include "Classes/Headless/HeadlessRunFolders.h"
 #include "Classes/Kestu/BundleInformation.h"
+#include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/NSBundle.h"
 #include "PlatformLayer/Foundation/NSUserDefaults.h"
 #include "PlatformLayer/GameKit/GameService.h"
@@ -49,6 +50,17 @@ void WarnWhenTheWindowIsSilent()
     if (manager != nullptr && output != FMOD_OUTPUTTYPE_SDL2)
         WarningString("No audio device could be opened for the window: the game runs without sound.");
 }
+}
+
+bool CheckGameServiceDocument(const HeadlessOptions& options, std::string& error)
+{
+    if (options.gameService.empty() || options.gameService == "missing")
+        return true;
+    FileReadError readError;
+    if (ReadFileContents(options.gameService, &readError))
+        return true;
+    error = "--game-service: " + readError.message;
+    return false;
 }
 
 void ConfigureHeadlessServices(const HeadlessOptions& options)

@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+
 #include "Classes/Headless/HeadlessOptions.h"
 
 // Where the platform services keep their stores on this machine: the user
@@ -9,3 +11,8 @@
 // document. Called once the bundle folder is set, before the engine starts.
 // Main thread.
 void ConfigureHeadlessServices(const HeadlessOptions& options);
+
+// A document named by --game-service must be a file that can be read: false,
+// with the reason in `error`, when it is missing, a directory or unreadable.
+// The run ends before the engine starts then. Main thread.
+bool CheckGameServiceDocument(const HeadlessOptions& options, std::string& error);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/NSBundle.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 

@@ -1,9 +1,9 @@
 #include "PlatformLayer/Foundation/NSBundle.h"
 
-#include <fstream>
-#include <iterator>
 #include <sys/stat.h>
 #include <utility>
+
+#include "PlatformLayer/Foundation/FileContents.h"
 
 NSBundle::NSBundle(std::string path) : m_Path(std::move(path)) {}
 NSBundle::~NSBundle() = default;
@@ -42,15 +42,4 @@ void NSBundle::releaseInfoDictionary()
 std::optional<std::string> NSBundle::infoDictionaryString(const char* key) const
 {
     return infoDictionary().ObjectForKey(key).StringValue();
-}
-
-std::optional<std::string> ReadFileContents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        return std::nullopt;
-    std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    if (file.bad())
-        return std::nullopt;
-    return contents;
 }

@@ -31,6 +31,3 @@ private:
     mutable std::unique_ptr<PropertyList> m_InfoDictionary;
     mutable bool m_InfoDictionaryRead = false;
 };
-
-// The whole file, none when it cannot be read.
-std::optional<std::string> ReadFileContents(const std::string& path);

@@ -1,10 +1,10 @@
 #include "PlatformLayer/Foundation/NSDataAsset.h"
 
 #include <atomic>
-#include <filesystem>
 #include <mutex>
 
-#include "PlatformLayer/Foundation/NSBundle.h"
+#include "PlatformLayer/Foundation/FileContents.h"
+#include "PlatformLayer/Foundation/PlatformLog.h"
 
 namespace
 {
@@ -54,13 +54,15 @@ std::shared_ptr<NSDataAsset> NSDataAsset::initWithName(const char* name)
     }
     if (folder.empty())
         return nullptr;
-    const std::string path = folder + "/" + assetName;
-    std::error_code failure;
-    if (!std::filesystem::is_regular_file(path, failure))
-        return nullptr;
-    std::optional<std::string> bytes = ReadFileContents(path);
+    FileReadError error;
+    std::optional<std::string> bytes = ReadFileContents(folder + "/" + assetName, &error);
     if (!bytes)
+    {
+        // An absent name is an ordinary miss; anything else standing there is worth a line.
+        if (!error.missing)
+            PlatformLog("Data asset: %s\n", error.message.c_str());
         return nullptr;
+    }
     return std::make_shared<NSDataAsset>(std::make_shared<const std::string>(std::move(*bytes)));
 }
 

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "PlatformLayer/Foundation/AtomicFileWrite.h"
-#include "PlatformLayer/Foundation/NSBundle.h"
+#include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 
 namespace
@@ -125,15 +125,18 @@ void* NSUserDefaults::LoadedLocked() const
         std::error_code failure;
         if (std::filesystem::exists(m_Path, failure))
         {
-            const std::optional<std::string> bytes = ReadFileContents(m_Path);
-            if (bytes && bytes->size() <= std::numeric_limits<uint32_t>::max())
+            FileReadError error;
+            const std::optional<std::string> bytes = ReadFileContents(m_Path, &error, std::numeric_limits<uint32_t>::max());
+            if (bytes)
                 plist_from_memory(bytes->data(), static_cast<uint32_t>(bytes->size()), &root);
             if (root != nullptr && plist_get_node_type(root) != PLIST_DICT)
             {
                 plist_free(root);
                 root = nullptr;
             }
-            if (root == nullptr)
+            if (!bytes)
+                PlatformLog("User defaults: %s; starting empty\n", error.message.c_str());
+            else if (root == nullptr)
                 PlatformLog("User defaults: '%s' is no readable property list; starting empty\n", m_Path.c_str());
         }
     }

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "PlatformLayer/Foundation/AtomicFileWrite.h"
-#include "PlatformLayer/Foundation/NSBundle.h"
+#include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/NSOperationQueue.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "PlatformLayer/GameKit/GameServiceInternal.h"
@@ -60,12 +60,16 @@ void ReadDocumentLocked(ServiceState& state)
     std::error_code failure;
     if (path.empty() || !std::filesystem::exists(path, failure))
         return;
-    std::string error = "the file cannot be read";
-    const std::optional<std::string> text = ReadFileContents(path);
+    FileReadError readError;
+    const std::optional<std::string> text = ReadFileContents(path, &readError);
+    std::string error;
     if (text && ReadGameServiceDocument(*text, state.document, error))
         return;
     state.documentUnreadable = true;
-    PlatformLog("Game service: '%s' cannot be used (%s); starting empty\n", path.c_str(), error.c_str());
+    if (!text)
+        PlatformLog("Game service: %s; starting empty\n", readError.message.c_str());
+    else
+        PlatformLog("Game service: '%s' cannot be used (%s); starting empty\n", path.c_str(), error.c_str());
 }
 
 void SaveLocked(ServiceState& state)

@@ -3,10 +3,13 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sys/random.h>
 #include <sys/utsname.h>
 #include <unistd.h>
+
+#include "PlatformLayer/Foundation/FileContents.h"
 
 namespace
 {
@@ -44,10 +47,10 @@ std::optional<std::string> UnameField(std::string (*pick)(const struct utsname&)
 
 std::string ReadKeptIdentifier(const std::string& path)
 {
-    std::ifstream file(path);
-    std::string text;
-    if (!file || !std::getline(file, text))
+    const std::optional<std::string> contents = ReadFileContents(path);
+    if (!contents)
         return std::string();
+    const std::string text = contents->substr(0, contents->find('\n'));
     return IsUUIDString(text) ? text : std::string();
 }
 

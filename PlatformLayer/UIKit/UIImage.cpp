@@ -3,7 +3,8 @@
 #include <cstring>
 #include <utility>
 
-#include "PlatformLayer/Foundation/NSBundle.h"
+#include "PlatformLayer/Foundation/FileContents.h"
+#include "PlatformLayer/Foundation/PlatformLog.h"
 
 namespace
 {
@@ -37,8 +38,15 @@ UIImageRef UIImage::imageWithData(std::string pngBytes)
 
 UIImageRef UIImage::imageWithContentsOfFile(const std::string& path)
 {
-    std::optional<std::string> bytes = ReadFileContents(path);
-    return bytes ? imageWithData(std::move(*bytes)) : nullptr;
+    FileReadError error;
+    std::optional<std::string> bytes = ReadFileContents(path, &error);
+    if (!bytes)
+    {
+        if (!error.missing)
+            PlatformLog("UIImage: %s\n", error.message.c_str());
+        return nullptr;
+    }
+    return imageWithData(std::move(*bytes));
 }
 
 std::string UIImagePNGRepresentation(const UIImage* image)

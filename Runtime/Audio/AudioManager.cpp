@@ -153,6 +153,7 @@ AudioManager::AudioManager(MemoryLabel label)
     m_DriverCaps = 0;
     m_PausedDSPTicks = 0;
     m_PauseStartDSPClock = 0;
+    m_PauseStarted = false;
     m_DefaultDSPBufferLength = 0;
     m_ConfigurationChanged = false;
     m_DeviceWasChanged = false;
@@ -678,12 +679,16 @@ void AudioManager::UpdatePauseState()
         return;
     const uint64_t clock = GetDSPClock();
     const bool paused = m_ListenerPause || m_PlayerPause;
-    if (paused && m_PauseStartDSPClock == 0)
+    if (paused && !m_PauseStarted)
+    {
         m_PauseStartDSPClock = clock;
-    else if (!paused && m_PauseStartDSPClock != 0)
+        m_PauseStarted = true;
+    }
+    else if (!paused && m_PauseStarted)
     {
         m_PausedDSPTicks += clock - m_PauseStartDSPClock;
         m_PauseStartDSPClock = 0;
+        m_PauseStarted = false;
     }
     ForEachSafe(m_Sources, [](AudioManagerEntry& source) { source.RefreshPauseState(); });
 }

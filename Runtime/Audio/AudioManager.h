@@ -160,7 +160,10 @@ public:
     core::string m_SpatializerPlugin;
     core::string m_AmbisonicDecoderPlugin;
     uint64_t m_PausedDSPTicks;
+    // Where the running pause began; meaningful only while m_PauseStarted
+    // (a pause may begin at clock 0).
     uint64_t m_PauseStartDSPClock;
+    bool m_PauseStarted;
     uint32_t m_DefaultDSPBufferLength;
     bool m_DisableAudio;
     bool m_VirtualizeEffects;

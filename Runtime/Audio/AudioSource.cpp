@@ -320,13 +320,17 @@ void AudioSource::RefreshPauseState()
     if (manager == nullptr)
         return;
     const bool paused = manager->IsPaused(false);
-    if (paused && m_PauseStartClock == 0)
+    if (paused && !m_PauseStarted)
+    {
         m_PauseStartClock = manager->GetDSPClock();
-    else if (!paused && m_PauseStartClock != 0)
+        m_PauseStarted = true;
+    }
+    else if (!paused && m_PauseStarted)
     {
         if (m_HasScheduledStart)
             ShiftScheduledDelays(manager->GetDSPClock() - m_PauseStartClock);
         m_PauseStartClock = 0;
+        m_PauseStarted = false;
     }
     const bool channelPaused = paused || m_PausedByUser;
     if (SoundChannelInstance* main = m_MainChannel.GetInstance())

@@ -161,7 +161,10 @@ private:
     FMOD::ChannelGroup* m_wetGroup = nullptr;
     bool m_PlayOnAwakePending = false;
     int32_t m_UpdateMode = 0;
+    // Where the manager's running pause began for this source; meaningful
+    // only while m_PauseStarted (a pause may begin at clock 0).
     uint64_t m_PauseStartClock = 0;
+    bool m_PauseStarted = false;
     bool m_PausedByUser = true;
     bool m_EffectsInactive = false;
     FMOD::DSP* m_PlayingDSP = nullptr;

@@ -8,10 +8,10 @@
 #include "Runtime/Core/Objects/IAudio.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Threads/ThreadId.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/PlayerLoop/ApplicationMessages.h"
 #include "Runtime/Platform/PlayerPreferences.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
-#include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Settings/ScreenManager.h"
 #include "Runtime/Time/TimeManager.h"
@@ -38,7 +38,8 @@ void SetPlayerPause(int32_t state, bool notify)
     const bool paused = state != kPlayerRunning;
     if (IAudio* audio = GetIAudio())
         audio->SetApplicationPause(paused);
-    DirectorSetPaused(paused);
+    if (DirectorManager* director = GetDirectorManager())
+        director->NotifyApplicationPause(paused);
     if (TimeManager* time = GetTimeManagerPtr())
         time->RequestNominalStep();
     if (state == kPlayerPausedByApplication)

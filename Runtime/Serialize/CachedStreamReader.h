@@ -57,6 +57,17 @@ public:
         }
     }
 
+    // The next n bytes when all of them lie in the locked block, with the
+    // cursor moved past them; null, nothing moved, otherwise.
+    const uint8_t* TakeInBlock(size_t n)
+    {
+        if (cursor > blockEnd || n > static_cast<size_t>(blockEnd - cursor))
+            return nullptr;
+        const uint8_t* bytes = cursor;
+        cursor += n;
+        return bytes;
+    }
+
     // n bytes, at most one block, across the block edge.
     void ReadSlow(void* destination, size_t n) { ReadSlowAt(static_cast<uint8_t*>(destination), n, GetPosition()); }
 

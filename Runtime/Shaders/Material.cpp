@@ -613,25 +613,31 @@ uint32_t Material::SetPass(int passIndex, ShaderPassContext& context, int subSha
     return pass != nullptr ? ApplyPass(*pass, context, shader, passIndex) : kPassNotApplied;
 }
 
+// Out of line, so that the cached path of ApplyPass stays a short leaf.
+__attribute__((noinline)) const SharedMaterialData& Material::PrepareForPass()
+{
+    GetOrCreateSharedData();
+    BuildIfNeeded();
+    if (m_SharedMaterialData->HasFlag(SharedMaterialData::kHashesStale))
+        UpdateStateHashes();
+    return *m_SharedMaterialData;
+}
+
 uint32_t Material::ApplyPass(Plexform::Pass& pass, ShaderPassContext& context, Shader* shader, int passIndex)
 {
     MaterialShaderRuntime& runtime = GetMaterialShaderRuntime();
     if (shader == nullptr)
         shader = GetShader();
-    PassKeywordScope keywords(runtime.GetPassContextKeywords(context), GetOrCreateSharedData().keywords);
     // An unchanged material goes straight to the pass: no build, no hash.
     const SharedMaterialData* data = m_SharedMaterialData;
-    if ((data->flags & (SharedMaterialData::kBuilt | SharedMaterialData::kHashesStale)) != SharedMaterialData::kBuilt || data->shader == nullptr)
-    {
-        BuildIfNeeded();
-        if (m_SharedMaterialData->HasFlag(SharedMaterialData::kHashesStale))
-            UpdateStateHashes();
-        data = m_SharedMaterialData;
-    }
+    if (data == nullptr || (data->flags & (SharedMaterialData::kBuilt | SharedMaterialData::kHashesStale)) != SharedMaterialData::kBuilt ||
+        data->shader == nullptr)
+        data = &PrepareForPass();
     if (shader == nullptr)
         return kPassNotApplied;
-    SelectedPrograms selected;
-    return runtime.ApplyPass(pass, data->stateHash, data->properties, context, *shader, passIndex, nullptr, &selected);
+    PassKeywordScope keywords(runtime.GetPassContextKeywords(context), data->keywords);
+    // Nobody here reads the chosen programs: the runtime skips reporting them.
+    return runtime.ApplyPass(pass, data->stateHash, data->properties, context, *shader, passIndex, nullptr, nullptr);
 }
 
 uint32_t ApplySharedMaterialPass(SharedMaterialData& data, ShaderPassContext& context, Shader& shader, Plexform::Pass& pass, int passIndex,

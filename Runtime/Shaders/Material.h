@@ -137,6 +137,8 @@ public:
 private:
     SharedMaterialData& GetOrCreateSharedData() { return m_SharedMaterialData != nullptr ? *m_SharedMaterialData : CreateSharedData(); }
     SharedMaterialData& CreateSharedData();
+    // Creates, builds and hashes the shared data as a pass needs it.
+    const SharedMaterialData& PrepareForPass();
     // Unshared, created when missing.
     SharedMaterialData& WritableData();
     bool NeedsBuild() const;

@@ -5,6 +5,12 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+// The sheet's three short hashes run one after another on every material
+// change: the library's code compiled in here, so the calls inline and the
+// arrays' 4-byte alignment is known.
+#define XXH_INLINE_ALL
+#define XXH_FORCE_ALIGN_CHECK 0
+#include <xxhash.h>
 #endif
 
 #include "Runtime/Core/Hash/XXHash.h"
@@ -657,9 +663,9 @@ uint32_t ShaderPropertySheet::ComputeHash()
         m_LayoutHash = 0;
         return 0;
     }
-    const uint32_t names = XXHash32(m_Names.data(), m_Names.size() * sizeof(int32_t), kSheetHashSeed);
-    m_LayoutHash = XXHash32(m_Descriptors.data(), m_Descriptors.size() * sizeof(uint32_t), names);
-    m_ContentHash = XXHash32(m_Values.data(), m_Values.size(), m_LayoutHash);
+    const uint32_t names = XXH32(m_Names.data(), m_Names.size() * sizeof(int32_t), kSheetHashSeed);
+    m_LayoutHash = XXH32(m_Descriptors.data(), m_Descriptors.size() * sizeof(uint32_t), names);
+    m_ContentHash = XXH32(m_Values.data(), m_Values.size(), m_LayoutHash);
     return m_ContentHash;
 }
 

@@ -3,12 +3,12 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <strings.h>
 
 #include "PlatformLayer/CoreMotion/CLLocationManager.h"
 #include "PlatformLayer/CoreMotion/CMMotionManager.h"
+#include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/PlatformLogSink.h"
 #include "PlatformLayer/GameController/GCController.h"
 #include "PlatformLayer/UIKit/Input/UIHardwareKeyboard.h"
@@ -409,15 +409,14 @@ InputReplay InputReplay::Parse(const std::string& contents, const std::string& s
 
 bool InputReplay::Load(const std::string& path, InputReplay& replay)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
+    FileReadError error;
+    const std::optional<std::string> contents = ReadFileContents(path, &error);
+    if (!contents)
     {
-        PLATFORM_LOG_ERROR("Input replay %s cannot be read", path.c_str());
+        PLATFORM_LOG_ERROR("Input replay %s cannot be read: it %s", path.c_str(), error.reason.c_str());
         return false;
     }
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    replay = Parse(contents.str(), path);
+    replay = Parse(*contents, path);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <thread>
 
+#include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/PlatformLog.h"
 #include "PlatformLayer/Vurdel/Metadata/Declarations.h"
 #include "PlatformLayer/Vurdel/Metadata/MetadataLoader.h"
@@ -16,7 +17,7 @@ namespace vurdel
 namespace
 {
 // A metadata file larger than this is not one this program wrote.
-constexpr long kMaxMetadataFileBytes = 256L << 20;
+constexpr uint64_t kMaxMetadataFileBytes = 256ull << 20;
 
 enum class LoadState
 {
@@ -60,26 +61,18 @@ uint64_t CompiledInHash()
     return hash;
 }
 
+// The caller names the path: error gets the reason only.
 bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& error)
 {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
+    FileReadError failure;
+    const std::optional<std::string> contents = ReadFileContents(path, &failure, kMaxMetadataFileBytes);
+    if (!contents)
     {
-        error = "missing";
+        error = failure.missing ? "missing" : failure.reason;
         return false;
     }
-    bool ok = std::fseek(file, 0, SEEK_END) == 0;
-    const long size = ok ? std::ftell(file) : -1;
-    ok = ok && size >= 0 && size <= kMaxMetadataFileBytes && std::fseek(file, 0, SEEK_SET) == 0;
-    if (ok)
-    {
-        bytes.resize(static_cast<size_t>(size));
-        ok = size == 0 || std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    }
-    std::fclose(file);
-    if (!ok)
-        error = size > kMaxMetadataFileBytes ? "corrupt: larger than any metadata file" : "cannot be read";
-    return ok;
+    bytes.assign(contents->begin(), contents->end());
+    return true;
 }
 
 bool LoadCompiledIn(std::string& error)

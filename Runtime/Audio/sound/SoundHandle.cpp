@@ -162,8 +162,18 @@ FMOD::Sound* Instance::ResolveSubsound(FMOD::Sound* container) const
     int count = 0;
     if (container->getNumSubSounds(&count) != FMOD_OK || count <= 0)
         return nullptr;
+    int index = m_SubsoundIndex;
+    if (index >= count)
+    {
+        // Only the container tells how many it holds, so a clip opened at
+        // its first play meets a damaged index here: the first sub-sound
+        // stands in, as it does when the index is refused while the clip is read.
+        ErrorString(FormatString("AudioClip: sub-sound index %d is not one of the %d sub-sounds of %s; the first is used", index, count,
+                                 m_Resource.m_Source.c_str()));
+        index = 0;
+    }
     FMOD::Sound* subsound = nullptr;
-    if (container->getSubSound(m_SubsoundIndex, &subsound) != FMOD_OK)
+    if (container->getSubSound(index, &subsound) != FMOD_OK)
         return nullptr;
     return subsound;
 }

@@ -1,12 +1,14 @@
 #include "Runtime/Audio/sound/SoundManager.h"
 
 #include <cstring>
+#include <optional>
 
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/MainThreadCheck.h"
 #include "Runtime/Audio/sound/SoundLimits.h"
 #include "Runtime/Audio/SampleClip.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Threads/Thread.h"
@@ -102,6 +104,10 @@ SoundHandle SoundManager::GetHandle(const StreamedResource& resource, int subsou
         return SoundHandle();
     // Every request opens its own kit sound: a sibling (forceNew) and a first open alike.
     (void)forceNew;
+    // The resource is named by loaded data (a clip's stream or its later
+    // open): a sound that cannot be made from it is damage in that data, and
+    // counts as an error found while the data was read.
+    LoadedDataErrorScope damage;
     Instance* instance = nullptr;
     if (CreateKitSound(m_System, resource.m_Source.c_str(), mode, clip, resource.m_Size, resource.m_Offset, nullptr, &instance) != FMOD_OK)
         return SoundHandle();
@@ -155,6 +161,8 @@ SoundHandle SoundManager::IntegrateFMODSound(Instance* instance, const StreamedR
     // The sound this step was given: the container while one is open.
     FMOD::Sound* given = instance->m_FSB != nullptr ? instance->m_FSB : instance->m_Sound;
     instance->m_SubsoundIndex = subsoundIndex;
+    // Set before the sub-sound is resolved: a refused index names its resource.
+    instance->m_Resource = resource;
     if (state == LoadState::OpeningFile && (instance->m_Mode & FMOD_NONBLOCKING) == 0)
     {
         // The container opened synchronously: its sub-sound is resolved now.
@@ -169,7 +177,6 @@ SoundHandle SoundManager::IntegrateFMODSound(Instance* instance, const StreamedR
     }
     instance->m_Flags = flags;
     instance->m_LoadState = state;
-    instance->m_Resource = resource;
     if (instance->m_Sound != nullptr)
         FMOD_CHECK(instance->m_Sound->setUserData(&instance->m_UserData));
     if (state == LoadState::Ready)
@@ -250,7 +257,14 @@ void SoundManager::Update()
             StartPendingChannels(instance);
     });
     ForEachSafe(m_LoadingSounds, [&](Instance& instance) {
-        instance.UpdateLoadState();
+        {
+            // An open of loaded data that completes here: its damage counts
+            // as the damage found while the data was read.
+            std::optional<LoadedDataErrorScope> damage;
+            if (!instance.m_Resource.m_Source.empty())
+                damage.emplace();
+            instance.UpdateLoadState();
+        }
         if (instance.m_LoadState == LoadState::Ready)
         {
             StartPendingChannels(instance);

@@ -85,6 +85,15 @@ void BaseBehaviourManager::CommonUpdate()
             // Back in the live list before the call: a behaviour removed during
             // its own or an earlier call is simply unlinked from wherever it is.
             live.push_back(*node);
+            // Every behaviour and game object of a long list is a cache miss
+            // of its own: start loading the next two while this one runs.
+            // A prefetch never faults, so a node unlinked meanwhile is harmless.
+            if (BehaviourListNode* next = pass.front())
+            {
+                __builtin_prefetch(next->GetData()->GetGameObjectPtr());
+                if (next->m_Next != pass.head())
+                    __builtin_prefetch(next->m_Next->GetData());
+            }
             (node->GetData()->*Operation)();
         }
         index = LowerBound(key) + 1;

@@ -27,14 +27,27 @@ void TransformVertices(const void* source, const void* sourceEnd, const void* ex
     const unsigned char* extra = static_cast<const unsigned char*>(extraSource);
     const unsigned char* tangent = static_cast<const unsigned char*>(tangentSource);
     unsigned char* out = static_cast<unsigned char*>(destination);
+    const unsigned char* last = static_cast<const unsigned char*>(sourceEnd) - stride;
     do
     {
         const float* position = reinterpret_cast<const float*>(in);
-        simd::Store3(out, simd::CombinePoint(c, simd::Load(position)));
-        out += 12;
+        // Whole 16-byte stores where the next field overwrites the fourth
+        // lane (and the next vertex the normal's, except after the last
+        // vertex): no lane shuffles, half the store operations.
         if constexpr (kKind >= 1)
         {
-            simd::Store3(out, simd::Combine3(c, simd::Load(position + 3)));
+            simd::Store(reinterpret_cast<float*>(out), simd::CombinePoint(c, simd::Load(position)));
+            out += 12;
+            const simd::Float4 normal = simd::Combine3(c, simd::Load(position + 3));
+            if (kExtraBytes > 0 || kKind == 2 || in != last)
+                simd::Store(reinterpret_cast<float*>(out), normal);
+            else
+                simd::Store3(out, normal);
+            out += 12;
+        }
+        else
+        {
+            simd::Store3(out, simd::CombinePoint(c, simd::Load(position)));
             out += 12;
         }
         if constexpr (kExtraBytes > 0)

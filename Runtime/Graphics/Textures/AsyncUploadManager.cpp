@@ -4,6 +4,8 @@
 #include <chrono>
 #include <new>
 
+#include <sys/mman.h>
+
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
@@ -127,6 +129,11 @@ private:
 namespace
 {
 AsyncUploadManager* s_Manager = nullptr;
+
+// The large-page size of x86-64 Linux.
+constexpr uint32_t kRingAlignment = 2u * 1024u * 1024u;
+// Where each block of read data starts in the ring.
+constexpr uint32_t kRingBlockAlignment = 64;
 
 // A texture whose data cannot be read from its file was damaged on disk: the
 // texture stays without its pixels and the run counts the damage.
@@ -496,7 +503,7 @@ void AsyncUploadManager::FreeRing()
 {
     if (m_Ring == nullptr)
         return;
-    FreeWithLabel(m_Ring->data, kMemGfxDevice);
+    FreeAsyncUploadRingData(m_Ring->data);
     m_Ring->~AsyncUploadRing();
     FreeWithLabel(m_Ring, kMemGfxDevice);
     m_Ring = nullptr;
@@ -526,7 +533,7 @@ void AsyncUploadManager::AdjustRing(int32_t bufferSizeMB)
     void* memory = AllocateWithLabel(sizeof(AsyncUploadRing), alignof(AsyncUploadRing), kMemGfxDevice, kAllocateOptionNone, __FILE__, __LINE__);
     m_Ring = new (memory) AsyncUploadRing();
     m_Ring->size = NextPowerOfTwo(static_cast<uint32_t>(m_RingSize));
-    m_Ring->data = static_cast<uint8_t*>(AllocateWithLabel(m_Ring->size, 16, kMemGfxDevice, kAllocateOptionNone, __FILE__, __LINE__));
+    m_Ring->data = AllocateAsyncUploadRingData(m_Ring->size);
 }
 
 void AsyncUploadManager::IssueReads()
@@ -578,13 +585,18 @@ bool AsyncUploadManager::IssueRead(AsyncUploadCommand& command)
     }
     if (size >= static_cast<uint64_t>(m_RingSize))
         m_RequestedRingSize = std::max(m_RequestedRingSize, static_cast<int32_t>(size));
+    // Every block starts on a cache line: a read into a misaligned
+    // destination copies at a fraction of the speed. The ring's size is a
+    // power of two of at least a mebibyte, so the rounding never makes a
+    // block that fits too large.
+    const uint32_t reserved = static_cast<uint32_t>((size + kRingBlockAlignment - 1) & ~uint64_t(kRingBlockAlignment - 1));
     uint32_t offset = 0, sequence = 0;
-    if (!m_Ring->Reserve(static_cast<uint32_t>(size), offset, sequence))
+    if (!m_Ring->Reserve(reserved, offset, sequence))
         return false;
     AsyncReadCommand& slot = m_Slots[m_IssueCursor].read;
     {
         Mutex::AutoLock lock(m_SlotMutex);
-        command.reservedBytes = static_cast<uint32_t>(size);
+        command.reservedBytes = reserved;
         command.reservationSequence = sequence;
         command.data = m_Ring->data + offset;
         if (prepared)
@@ -603,6 +615,19 @@ bool AsyncUploadManager::IssueRead(AsyncUploadCommand& command)
     ++m_IssuedCount;
     return true;
 }
+
+uint8_t* AllocateAsyncUploadRingData(uint32_t size)
+{
+    void* data = AllocateWithLabel(size, kRingAlignment, kMemGfxDevice, kAllocateOptionNone, __FILE__, __LINE__);
+    // The ring is new for every burst of uploads and every byte of it is
+    // first written by a read: large pages turn thousands of first-touch
+    // faults on the read thread into a few.
+    if (size >= kRingAlignment)
+        madvise(data, size, MADV_HUGEPAGE);
+    return static_cast<uint8_t*>(data);
+}
+
+void FreeAsyncUploadRingData(uint8_t* data) { FreeWithLabel(data, kMemGfxDevice); }
 
 uint32_t AsyncUploadManager::GetRingCapacity() const { return m_Ring != nullptr ? m_Ring->size : 0; }
 

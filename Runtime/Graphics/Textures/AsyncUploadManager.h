@@ -172,6 +172,11 @@ struct AsyncUploadTicket
 // for every other class. The manager is not consulted. Any thread.
 AsyncUploadTicket GetTextureUploadTicket(const AsyncUploadManager* manager, const Object* object);
 
+// The ring's data block: label GfxDevice, aligned and advised for large
+// pages, since a ring lives for one burst of uploads and is then freed.
+uint8_t* AllocateAsyncUploadRingData(uint32_t size);
+void FreeAsyncUploadRingData(uint8_t* data);
+
 AsyncUploadManager& GetAsyncUploadManager();
 // Null before start-up and after clean-up.
 AsyncUploadManager* GetAsyncUploadManagerPtr();

@@ -144,6 +144,36 @@ inline FieldCommandRange TakeNestedCommands(const SerializationCommand& command,
 
 // ---- Plain values: the managed bytes are the stored form's bytes
 
+// n >= 1 bytes of a few plain fields, copied in fixed-size pieces (the last
+// two overlapping) instead of a library call sized at run time.
+inline void CopyFieldBytes(char* destination, const uint8_t* source, uint32_t n)
+{
+    if (n >= 16)
+    {
+        uint32_t done = 0;
+        for (; done + 16 <= n; done += 16)
+            std::memcpy(destination + done, source + done, 16);
+        if (done != n)
+            std::memcpy(destination + n - 16, source + n - 16, 16);
+    }
+    else if (n >= 8)
+    {
+        std::memcpy(destination, source, 8);
+        std::memcpy(destination + n - 8, source + n - 8, 8);
+    }
+    else if (n >= 4)
+    {
+        std::memcpy(destination, source, 4);
+        std::memcpy(destination + n - 4, source + n - 4, 4);
+    }
+    else
+    {
+        destination[0] = static_cast<char>(source[0]);
+        destination[n - 1] = static_cast<char>(source[n - 1]);
+        destination[n / 2] = static_cast<char>(source[n / 2]);
+    }
+}
+
 // The native-order streams move a value whose stored bytes are its memory
 // bytes as one copy, without its member-by-member form.
 template <class TF, class N>
@@ -852,6 +882,12 @@ ScriptTypeTransfer PlainEntry(ScriptingClassPtr klass, uint32_t metaFlags, bool 
     entry.array = &PlainArray<TF, N, kAlign>;
     entry.fixedBuffer = fixedBuffer ? &PlainFixedBuffer<TF, N, kAlign> : nullptr;
     entry.metaFlags = metaFlags;
+    if constexpr (kCopiedWhole<TF, N>)
+    {
+        static_assert(sizeof(N) <= UINT16_MAX);
+        entry.copiedBytes = sizeof(N);
+        entry.paddedAfter = kAlign ? 1 : 0;
+    }
     return entry;
 }
 
@@ -916,6 +952,27 @@ void TransferScriptFields(TransferFunction& transfer, ScriptingObjectPtr managed
     state.object = managedObject;
     state.klass = klass;
     state.baseOffset = -1;
+    if constexpr (scriptfields::kCopiedWhole<TransferFunction, int32_t>)
+    {
+        // The whole list is byte copies: each one moves the bytes the field
+        // commands would have moved, in one call.
+        if (list != nullptr && list->copiesOnly != 0 && managedObject != nullptr)
+        {
+            char* base = reinterpret_cast<char*>(managedObject);
+            for (const SerializationCopy& copy : list->copies)
+            {
+                if constexpr (scriptfields::kIsWrite<TransferFunction>)
+                    transfer.GetCachedWriter().Write(base + copy.offset, copy.bytes);
+                else if (const uint8_t* bytes = transfer.GetCachedReader().TakeInBlock(copy.bytes))
+                    scriptfields::CopyFieldBytes(base + copy.offset, bytes, copy.bytes);
+                else
+                    transfer.GetCachedReader().Read(base + copy.offset, copy.bytes);
+                if (copy.paddedAfter != 0)
+                    transfer.Align();
+            }
+            return;
+        }
+    }
     if (list != nullptr)
     {
         RunSerializationCommands(*list, &transfer, state);

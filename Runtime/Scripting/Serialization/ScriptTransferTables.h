@@ -17,6 +17,8 @@ struct ScriptTypeTransfer
     SerializationOperation fixedBuffer = nullptr;  // primitive types only
     uint32_t metaFlags = 0;  // added to every command made from the entry
     uint8_t holdsReferences = 0;  // kept by reference scans
+    uint16_t copiedBytes = 0;  // a single value moves as this many bytes; 0: it does not
+    uint8_t paddedAfter = 0;  // with copiedBytes: the stream aligns to 4 after the value
 };
 
 struct ScriptTransferTable

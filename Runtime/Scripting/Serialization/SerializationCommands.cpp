@@ -317,6 +317,8 @@ void EmitFieldCommands(SerializationCommandList& list, const ScriptTransferTable
             return;
         SerializationCommand command = MakeFieldCommand(single);
         command.operation = transfer->single;
+        command.copiedBytes = transfer->copiedBytes;
+        command.paddedAfter = transfer->paddedAfter;
         list.commands.push_back(command);
         return;
     }
@@ -383,13 +385,43 @@ void DeleteList(SerializationCommandList* list)
 }
 } // namespace
 
-SerializationCommandList::SerializationCommandList() : commands(kMemDynamicArray)
+SerializationCommandList::SerializationCommandList() : commands(kMemDynamicArray), copies(kMemDynamicArray)
 {
 }
 
 void BuildSerializationCommands(ScriptingClassPtr klass, SerializationCommandList& list, SerializationCommandKey key, int32_t depth)
 {
     WalkClass(klass, list, key, depth, nullptr, true);
+    PlanSerializationCopies(list);
+}
+
+void PlanSerializationCopies(SerializationCommandList& list)
+{
+    list.copies.clear();
+    list.copiesOnly = 0;
+    if (list.commands.empty())
+        return;
+    for (const SerializationCommand& command : list.commands)
+    {
+        if (command.copiedBytes == 0 || command.nestedCommandCount != 0)
+            return;
+    }
+    for (const SerializationCommand& command : list.commands)
+    {
+        SerializationCopy* last = list.copies.empty() ? nullptr : &list.copies.back();
+        if (last != nullptr && last->paddedAfter == 0 && last->offset + static_cast<int64_t>(last->bytes) == command.offset)
+        {
+            last->bytes += command.copiedBytes;
+            last->paddedAfter = command.paddedAfter;
+            continue;
+        }
+        SerializationCopy copy;
+        copy.offset = command.offset;
+        copy.bytes = command.copiedBytes;
+        copy.paddedAfter = command.paddedAfter;
+        list.copies.push_back(copy);
+    }
+    list.copiesOnly = 1;
 }
 
 void DestroySerializationCommandCache(SerializationCommandCache* cache)

@@ -74,12 +74,27 @@ struct SerializationCommand
     uint8_t callbackDetail = 0;
     uint8_t beforeSerialize = 0;
     uint8_t afterDeserialize = 0;
+    uint16_t copiedBytes = 0;  // the entry's: the value moves as this many bytes; 0: it does not
+    uint8_t paddedAfter = 0;
+};
+
+// Bytes that lie together both in a boxed object and in the stream.
+struct SerializationCopy
+{
+    int32_t offset = 0;  // counted from the start of the boxed object
+    uint32_t bytes = 0;
+    uint8_t paddedAfter = 0;  // the stream aligns to 4 after them
 };
 
 struct SerializationCommandList
 {
     SerializationCommandList();
     dynamic_array<SerializationCommand> commands;
+    // Set when every command moves its value as bytes (the native-order
+    // streams over plain fields): the same transfer as a few copies, with
+    // the fields that lie together merged into one.
+    dynamic_array<SerializationCopy> copies;
+    uint8_t copiesOnly = 0;
     // Set once the depth-limit warning was reported for this list or one merged into it.
     uint8_t depthWarningReported = 0;
 };
@@ -126,6 +141,8 @@ inline const SerializationCommandList* GetSerializationCommands(VurdelScriptCach
 // Appends the commands of the class to the list. The list's warning flag
 // starts from that of the list it will be merged into.
 void BuildSerializationCommands(ScriptingClassPtr klass, SerializationCommandList& list, SerializationCommandKey key, int32_t depth);
+// Fills the list's copies from its commands (BuildSerializationCommands does).
+void PlanSerializationCopies(SerializationCommandList& list);
 
 void DestroySerializationCommandCache(SerializationCommandCache* cache);
 

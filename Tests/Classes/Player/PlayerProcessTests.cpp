@@ -332,6 +332,47 @@ TEST_F(PlayerProcess, TheDataFolderItselfServesAsTheBundleAndAnOutputFolderIsMad
 
 namespace
 {
+// A game-service document that cannot be read ends the run before the engine
+// starts, with one line that names the path and the reason.
+TEST_F(PlayerProcess, AGameServiceDocumentThatCannotBeReadEndsTheRunWithItsReason)
+{
+    TemporaryFolder::MakeFolder(m_Logs.Join("service"));
+    TemporaryFolder::WriteFile(m_Logs.Join("locked.json"), "{}");
+    std::filesystem::permissions(m_Logs.Join("locked.json"), std::filesystem::perms::none);
+    // Permissions do not stop root: a write-only kernel setting refuses every reader.
+    std::FILE* probe = std::fopen(m_Logs.Join("locked.json").c_str(), "rb");
+    const bool rootReads = probe != nullptr;
+    if (probe != nullptr)
+        std::fclose(probe);
+    struct Case
+    {
+        std::string path;
+        std::string reason;
+    };
+    const std::string writeOnly = "/proc/sys/vm/compact_memory";
+    const Case cases[] = {
+        {m_Logs.Join("service"), "is a directory, not a file"},
+        {m_Logs.Join("absent.json"), "does not exist (No such file or directory)"},
+        {rootReads ? writeOnly : m_Logs.Join("locked.json"), "cannot be opened (Permission denied)"},
+        // The kernel refuses a read of the process's memory at address 0.
+        {"/proc/self/mem", "could not be read (Input/output error)"},
+    };
+    for (const Case& c : cases)
+    {
+        if (c.path == writeOnly && !std::filesystem::exists(writeOnly))
+            continue; // root on a kernel without the setting: nothing here refuses a reader
+        const ChildProcessResult player = RunPlayer({"--frames", "3", "--game-service", c.path});
+        EXPECT_EQ(player.status, 1) << c.path << ": " << player.output;
+        const std::string line = "--game-service: '" + c.path + "' " + c.reason;
+        size_t count = 0;
+        for (size_t at = player.output.find(line); at != std::string::npos; at = player.output.find(line, at + 1))
+            ++count;
+        EXPECT_EQ(count, 1u) << line << "\n" << player.output;
+        EXPECT_FALSE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
+        EXPECT_FALSE(Contains(player.output, "Sanitizer")) << "nothing of the engine's memory outlives its clean-up\n" << player.output;
+    }
+}
+
 TEST_F(PlayerProcess, ThePhysicsSettingsLoadAndTheFramesStepWithoutAKitError)
 {
     const ChildProcessResult player = RunPlayer();

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "Tests/Support/AudioKitMemorySystem.h"
 
@@ -112,7 +115,23 @@ TEST(AudioKitOutputs, SdlDeviceMixesInRealTimeWhenADeviceIsThere)
     EXPECT_EQ(std::memcmp(&first, &again, sizeof(first)), 0) << "the GUID follows the name";
     ASSERT_EQ(system->init(32, FMOD_INIT_NORMAL, nullptr), FMOD_OK);
     EXPECT_EQ(FMOD::Kestu_MixBlocks(system, 1), FMOD_ERR_UNSUPPORTED);
-    system->update();
+    // The device's own thread asks for blocks: the mix clock moves by whole
+    // blocks without anyone stepping it.
+    unsigned int blockLength = 0;
+    ASSERT_EQ(system->getDSPBufferSize(&blockLength, nullptr), FMOD_OK);
+    ASSERT_GT(blockLength, 0u);
+    uint64_t clock = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (clock == 0 && std::chrono::steady_clock::now() < deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        system->update();
+        unsigned int hi = 0, lo = 0;
+        ASSERT_EQ(system->getDSPClock(&hi, &lo), FMOD_OK);
+        clock = (static_cast<uint64_t>(hi) << 32) | lo;
+    }
+    EXPECT_GE(clock, blockLength) << "no block was mixed";
+    EXPECT_EQ(clock % blockLength, 0u) << "the clock moves by whole blocks";
     system->release();
 }
 

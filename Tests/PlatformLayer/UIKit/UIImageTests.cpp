@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "PlatformLayer/UIKit/UIImage.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -28,5 +30,19 @@ TEST(UIImage, RGBAPixelsAreEncodedAsAPNGOfTheirSize)
     EXPECT_EQ(walked->pngData(), image->pngData());
     EXPECT_EQ(UIImage::imageWithRGBAPixels(0, 2, pixels.data()), nullptr);
     EXPECT_EQ(UIImage::imageWithRGBAPixels(2, 2, nullptr), nullptr);
+}
+
+// A file that is not there, a folder and a read that fails give no image
+// (and no exception); a PNG file gives its image.
+TEST(UIImage, AFileThatCannotBeReadGivesNoImage)
+{
+    TemporaryFolder folder;
+    const UIImageRef image = UIImage::imageWithRGBAPixels(1, 1, std::vector<uint8_t>{1, 2, 3, 4}.data());
+    ASSERT_NE(image, nullptr);
+    TemporaryFolder::WriteFile(folder.Join("pixel.png"), image->pngData());
+    TemporaryFolder::MakeFolder(folder.Join("folder.png"));
+    EXPECT_NE(UIImage::imageWithContentsOfFile(folder.Join("pixel.png")), nullptr);
+    for (const std::string& path : {folder.Join("absent.png"), folder.Join("folder.png"), std::string("/proc/self/mem")})
+        EXPECT_EQ(UIImage::imageWithContentsOfFile(path), nullptr) << path;
 }
 } // namespace

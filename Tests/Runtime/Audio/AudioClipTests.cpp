@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
+#include "PlatformLayer/FMOD/SoundBankFormat.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioKitFiles.h"
 #include "Runtime/Audio/sound/SoundManager.h"
@@ -400,6 +402,102 @@ TEST_F(AudioClipTest, EveryLoadedClipsResourceIsCheckedAsItIsRead)
         EXPECT_EQ(GetLoadedDataErrorCount(), c.errors);
         EXPECT_EQ(log.CountContaining("Error: Cannot create FMOD::Sound instance for resource"), c.errors);
         EXPECT_EQ(clip.GetPreloadedInstance(), nullptr);
+    }
+    ResetLoadedDataErrorCount();
+}
+
+// A clip left for its first play opens its bank then, long after the file
+// was read: a bank the kit cannot make a sound of is still damage in the
+// data, and the run counts it (its status is 1) without any scope of the
+// caller's.
+TEST_F(AudioClipTest, ADamagedBankOpenedAtTheFirstPlayCountsAsDamagedData)
+{
+    StartManager();
+    SoundBankWriter::BankSound tone;
+    tone.signal = SoundBankWriter::MakeTone(440.0, 0.5, 48000);
+    std::vector<uint8_t> bank = SoundBankWriter::WriteSoundBank({tone});
+    const size_t channels = FMOD::SoundBank::kHeaderSize + FMOD::SoundBank::kEntryChannels;
+    std::memset(bank.data() + channels, 0, 4);
+    StreamedResource damaged;
+    ASSERT_TRUE(SoundBankWriter::AppendToResourceFile(FullPath("damaged.resS"), bank, damaged.m_Offset, damaged.m_Size));
+    damaged.m_Source = "damaged.resS";
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t loadType;
+    };
+    const Case cases[] = {
+        {"a clip without preload", false, 0},
+        {"a stream", true, 2},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_LoadType = c.loadType;
+        clip.m_Resource = damaged;
+        clip.AwakeAfterLoadThreaded();
+        clip.AwakeAfterLoad(3);
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        EXPECT_FALSE(clip.CreateChannel(false).IsValid());
+        EXPECT_EQ(log.CountContaining("Error: Cannot create FMOD::Sound instance for resource damaged.resS"), 1u);
+        EXPECT_EQ(GetLoadedDataErrorCount(), 1u);
+    }
+    // A sound the bank can make counts nothing.
+    AudioClip& intact = ToneClip();
+    intact.m_PreloadAudioData = false;
+    intact.AwakeAfterLoad(3);
+    ResetLoadedDataErrorCount();
+    EXPECT_TRUE(intact.CreateChannel(false).IsValid());
+    EXPECT_EQ(GetLoadedDataErrorCount(), 0u);
+}
+
+// A clip opened at its first play learns only then how many sub-sounds its
+// container holds: an index past them is refused there (the first is used),
+// and counts as damaged data, whether the open completes at once or in the
+// background.
+TEST_F(AudioClipTest, ASubsoundIndexPastTheContainerMetAtTheFirstPlayIsRefusedAndCounted)
+{
+    StartManager();
+    struct Case
+    {
+        const char* label;
+        bool preload;
+        int32_t loadType;
+        bool inBackground;
+    };
+    const Case cases[] = {
+        {"a clip without preload", false, 0, false},
+        {"a stream", true, 2, false},
+        {"a clip opened in the background", false, 0, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.label);
+        AudioClip& clip = ToneClip();
+        clip.m_PreloadAudioData = c.preload;
+        clip.m_LoadType = c.loadType;
+        clip.m_LoadInBackground = c.inBackground;
+        clip.m_SubsoundIndex = 0x01000000;
+        clip.AwakeAfterLoadThreaded();
+        clip.AwakeAfterLoad(3);
+        EXPECT_EQ(clip.m_SubsoundIndex, 0x01000000) << "not refused as it was read: no container was open";
+        CapturedLog log;
+        ResetLoadedDataErrorCount();
+        SoundChannel channel = clip.CreateChannel(false);
+        for (int i = 0; i < 200 && clip.GetLoadState() != LoadState::Ready; ++i)
+        {
+            GetSoundManager()->Update();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(clip.GetLoadState(), LoadState::Ready);
+        EXPECT_EQ(log.CountContaining("AudioClip: sub-sound index 16777216 is not one of the 1 sub-sounds of clips.resS; the first is used"), 1u);
+        EXPECT_EQ(log.CountContaining("Sound could not be played"), 0u);
+        EXPECT_EQ(GetLoadedDataErrorCount(), 1u);
+        EXPECT_TRUE(channel.IsValid());
     }
     ResetLoadedDataErrorCount();
 }

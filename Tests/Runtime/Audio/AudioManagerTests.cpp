@@ -315,6 +315,20 @@ TEST_F(AudioManagerTest, PausedTimeIsBankedOnceAndOnePauseFlagKeepsThePause)
     EXPECT_EQ(manager->m_PausedDSPTicks, 24000u + 2u * kTestBlockLength);
 }
 
+TEST_F(AudioManagerTest, APauseThatBeginsAtClockZeroIsBanked)
+{
+    StartManager();
+    ASSERT_EQ(manager->GetDSPClock(), 0u);
+    manager->SetApplicationPause(true);
+    FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 5);
+    manager->SetApplicationPause(false);
+    EXPECT_EQ(manager->m_PausedDSPTicks, 5u * kTestBlockLength);
+    manager->SetApplicationPause(true);
+    FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 2);
+    manager->SetApplicationPause(false);
+    EXPECT_EQ(manager->m_PausedDSPTicks, 7u * kTestBlockLength) << "the second pause starts a new span";
+}
+
 TEST_F(AudioManagerTest, TheMasterUnitCountsTheClockAndUpdateSetsTheStatus)
 {
     StartManager();

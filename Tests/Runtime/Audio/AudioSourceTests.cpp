@@ -273,7 +273,6 @@ TEST_F(AudioSourceTest, AListenerPauseInBetweenMovesAScheduledStartByItsLength)
 
 TEST_F(AudioSourceTest, APositiveStartTimeCountsUnpausedDSPTime)
 {
-    // (A pause that began at clock 0 would not count: 0 marks "not paused".)
     Mix(1);
     manager->SetListenerPause(true);
     Mix(4);
@@ -283,6 +282,22 @@ TEST_F(AudioSourceTest, APositiveStartTimeCountsUnpausedDSPTime)
     source.Play(1.5);
     Frame(90);
     EXPECT_EQ(FirstSound(MixedLeft()), static_cast<long>(72000 + 4 * kTestBlockLength));
+}
+
+// Clock 0 is a moment like any other: a pause that begins there moves a
+// scheduled start and counts as paused time.
+TEST_F(AudioSourceTest, APauseThatBeginsAtClockZeroMovesTheScheduledStartAndCountsAsPausedTime)
+{
+    AudioSource& delayed = NewSource(&MakeClip(Constant(96000, 0.25f)));
+    delayed.Play(-1.0);
+    manager->Update();
+    ASSERT_EQ(manager->GetDSPClock(), 0u);
+    manager->SetListenerPause(true);
+    Mix(7);
+    manager->SetListenerPause(false);
+    EXPECT_EQ(manager->m_PausedDSPTicks, 7u * kTestBlockLength);
+    Mix(60);
+    EXPECT_EQ(FirstSound(MixedLeft()), static_cast<long>(48000 + 7 * kTestBlockLength));
 }
 
 TEST_F(AudioSourceTest, A2DToneHardLeftLeavesTheRightChannelSilentAndItsEnergyAt440HzOnTheLeft)

@@ -6,7 +6,6 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Input/InputManager.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
-#include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
 #include "Runtime/Settings/QualitySettings.h"
 #include "Runtime/Settings/ScreenManager.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"

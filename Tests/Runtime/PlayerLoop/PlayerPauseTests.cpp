@@ -6,44 +6,26 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
-#include "Runtime/Core/Objects/IAudio.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"
 #include "Runtime/PlayerLoop/PlayerLoop.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/PlayerLoop/PlayerLoopTestSupport.h"
+#include "Tests/Runtime/Time/ManualClock.h"
+#include "Tests/Support/NullAudio.h"
 
 namespace
 {
 using EventList = std::vector<std::string>;
 
-class RecordingAudio : public IAudio
+class RecordingAudio : public NullAudio
 {
 public:
     void SetApplicationPause(bool paused) override { Events().push_back(std::string("audio:pause(") + (paused ? "1" : "0") + ")"); }
-    void SetListenerPause(bool) override {}
-    void FixedUpdate() override {}
-    void Update() override {}
-    uint64_t GetDSPClock() override { return 0; }
-    uint32_t GetOutputSampleRate() override { return 0; }
-    uint32_t GetDSPBufferSize() override { return 0; }
-    void VideoPlayersOnQuit() override {}
-    void VideoPlayersUpdate() override {}
-    void VideoPlayersOnSceneChange() override {}
-    void VideoPlayersFourthHook() override {}
-    void VideoPlayersFifthHook() override {}
-    AudioClip* CreateAudioClipFromDownload(AudioDownloadSource*, const char*, bool, bool, int32_t) override { return nullptr; }
-    bool IsDownloadTypeSupported(const char*) override { return false; }
-    FMOD::DSP* GetOrCreateCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    AudioCustomFilter* CreateAudioCustomFilter(VurdelBehaviour*) override { return nullptr; }
-    void DestroyAudioCustomFilter(AudioCustomFilter*) override {}
-    FMOD::DSP* GetCustomFilterDSP(AudioCustomFilter*) override { return nullptr; }
-    int32_t SetDSPBypass(FMOD::DSP*, bool) override { return 0; }
-    void ApplyAudioSettings(int) override {}
-    bool SelectOutputDevice(const uint8_t*) override { return false; }
-    void SetOutputDeviceGUID(const uint8_t*) override {}
-    int32_t GetOutputDriverCount() override { return 0; }
-    bool IsAudioDisabled() override { return true; }
 };
 
 void RecordPauseChanged(bool byApplication) { Events().push_back(std::string("callback:pauseChanged(") + (byApplication ? "1" : "0") + ")"); }
@@ -106,6 +88,52 @@ TEST_F(Pause, ResigningDeliversThePauseMessageInTheNextFrameAndActivationTheResu
     EXPECT_EQ(Messages(), (EventList{"receiver:OnApplicationPause(0)", "receiver:OnApplicationFocus(1)"}));
     PlayerLoop();
     EXPECT_EQ(Messages().size(), 2u);
+}
+
+// A playable that records the application pauses it is told of.
+class PauseRecordingPlayable : public Playable
+{
+public:
+    void OnApplicationPause(bool paused) override { Events().push_back(std::string("playable:pause(") + (paused ? "1" : "0") + ")"); }
+};
+
+TEST_F(Pause, ThePauseReachesThePlayingGraphsWhichContinueFromTheirTimeAfterTheResume)
+{
+    ManualClock clock;
+    InstallManager<TimeManager>(kManagerSlotTimeManager);
+    // The runtime initialisation of this binary may have made the manager already.
+    const bool ownManager = GetDirectorManager() == nullptr;
+    CreateDirectorManager();
+    PlayableGraph* graph = GetDirectorManager()->CreateGraph();
+    graph->SetTimeUpdateMode(kGraphTimeGameTime);
+    Playable* playable = graph->CreatePlayable<PauseRecordingPlayable>();
+    graph->CreateOutput<ScriptPlayableOutput>("out")->SetSourcePlayable(playable);
+    graph->Play();
+    for (int frame = 0; frame < 3; ++frame)
+    {
+        clock.now += 0.02;
+        PlayerLoop();
+    }
+    const double beforePause = playable->GetTime();
+    EXPECT_GT(beforePause, 0.0);
+    Events().clear();
+    KestuPause(1);
+    EXPECT_EQ(EventsStartingWith({"playable:"}), (EventList{"playable:pause(1)"}));
+    // The shell runs no frame while paused.
+    KestuPause(0);
+    EXPECT_EQ(EventsStartingWith({"playable:"}), (EventList{"playable:pause(1)", "playable:pause(0)"}));
+    EXPECT_EQ(playable->GetTime(), beforePause);
+    clock.now += 5.0; // the time spent paused does not count
+    PlayerLoop();
+    EXPECT_LT(GetTimeManager().GetDeltaTime(), 1.0f);
+    EXPECT_NEAR(playable->GetTime(), beforePause + GetTimeManager().GetDeltaTime(), 1e-6);
+    if (ownManager)
+        DestroyDirectorManager();
+    else
+    {
+        GetDirectorManager()->DestroyGraph(graph->GetHandle());
+        GetDirectorManager()->ApplyPendingOperations();
+    }
 }
 
 TEST_F(Pause, KestuPauseWithoutAQueuedMessageSendsItItself)

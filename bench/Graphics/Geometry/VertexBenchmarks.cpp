@@ -141,9 +141,12 @@ void BM_ConvertNaive(benchmark::State& state)
 }
 BENCHMARK(BM_ConvertNaive)->Name("Vertex/Convert/NaivePerComponent");
 
-// ---- Vertex/Transform: 1M position-normal vertices ------------------------------------
+// ---- Vertex/Transform: 10,000 position-normal vertices -------------------------------
+// The transform pre-transforms batches (dynamic batching, sprites) whose
+// source and output stay in the caches; at a million vertices (48 MB in and
+// out) both loops would only measure the memory bus.
 
-constexpr int32_t kTransformVertices = 1000000;
+constexpr int32_t kTransformVertices = 10000;
 constexpr int32_t kPositionNormalStride = 24;
 
 struct TransformScene

@@ -168,17 +168,20 @@ void BM_AsyncUploadKestu(benchmark::State& state)
 void BM_AsyncUploadPread(benchmark::State& state)
 {
     StreamFixture fixture;
-    std::vector<uint8_t> buffer(kStreamTextureBytes * kStreamTextureCount);
     for (auto _ : state)
     {
+        // The manager's ring exists only while uploads are pending, so each
+        // burst reads into new memory: the peer takes the same block.
+        uint8_t* buffer = AllocateAsyncUploadRingData(kStreamTextureBytes * kStreamTextureCount);
         const int descriptor = open(fixture.file.c_str(), O_RDONLY);
         for (int i = 0; i < kStreamTextureCount; ++i)
         {
-            const ssize_t read = pread(descriptor, buffer.data() + i * kStreamTextureBytes, kStreamTextureBytes, static_cast<off_t>(i * kStreamTextureBytes));
+            const ssize_t read = pread(descriptor, buffer + i * kStreamTextureBytes, kStreamTextureBytes, static_cast<off_t>(i * kStreamTextureBytes));
             benchmark::DoNotOptimize(read);
         }
         close(descriptor);
-        benchmark::DoNotOptimize(buffer.data());
+        benchmark::DoNotOptimize(buffer);
+        FreeAsyncUploadRingData(buffer);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kStreamTextureBytes * kStreamTextureCount));
 }

@@ -130,6 +130,9 @@ TEST(InputReplayParse, AnUnreadableFileIsAnError)
     EXPECT_EQ(log.CountContaining("cannot be read"), 1u);
 
     TemporaryFolder folder;
+    EXPECT_FALSE(InputReplay::Load(folder.Path(), replay)) << "a folder is no replay";
+    EXPECT_EQ(log.CountContaining("Input replay " + folder.Path() + " cannot be read: it is a directory, not a file"), 1u);
+
     const std::string path = folder.Path() + "/taps.replay";
     FILE* file = std::fopen(path.c_str(), "w");
     ASSERT_NE(file, nullptr);

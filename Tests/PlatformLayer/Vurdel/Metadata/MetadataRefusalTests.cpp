@@ -193,7 +193,7 @@ std::pair<int, std::string> StartUpOn(const std::string& folder)
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, output};
 }
 
-TEST(VurdelMetadataRefusal, StartUpFailsOnATruncatedABitFlippedOrAMissingFile)
+TEST(VurdelMetadataRefusal, StartUpFailsOnATruncatedABitFlippedAMissingFileOrADirectory)
 {
     const std::vector<uint8_t> file = WrittenFile();
     struct Case
@@ -203,12 +203,14 @@ TEST(VurdelMetadataRefusal, StartUpFailsOnATruncatedABitFlippedOrAMissingFile)
         size_t keep;
         size_t flipAt;
         const char* reason;
+        bool folder = false;
     };
     const Case cases[] = {
         {"intact", true, SIZE_MAX, SIZE_MAX, nullptr},
         {"truncated", true, file.size() - 100, SIZE_MAX, "truncated"},
         {"bit-flipped", true, SIZE_MAX, file.size() / 3, "checksum does not match"},
         {"missing", false, SIZE_MAX, SIZE_MAX, "global-metadata.dat: missing"},
+        {"a directory", false, SIZE_MAX, SIZE_MAX, "global-metadata.dat: is a directory, not a file", true},
     };
     for (const Case& test : cases)
     {
@@ -222,6 +224,8 @@ TEST(VurdelMetadataRefusal, StartUpFailsOnATruncatedABitFlippedOrAMissingFile)
                 bytes[test.flipAt] = static_cast<char>(bytes[test.flipAt] ^ 0x10);
             TemporaryFolder::WriteFile(folder.Join(vurdel::kMetadataFileName), bytes);
         }
+        if (test.folder)
+            TemporaryFolder::MakeFolder(folder.Join(vurdel::kMetadataFileName));
         const auto [status, log] = StartUpOn(folder.Path());
         if (test.reason == nullptr)
         {

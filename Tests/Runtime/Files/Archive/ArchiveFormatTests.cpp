@@ -1,5 +1,10 @@
 // The parsing procedure over each archive form, with bytes laid out field by
 // field from the format's tables and with archives from the writer.
+#include <algorithm>
+
+#include "Runtime/Core/Memory/BaseAllocator.h"
+#include "Runtime/Core/Memory/MemoryManager.h"
+#include "Runtime/Files/Archive/ArchiveLimits.h"
 #include "Runtime/Files/Archive/ArchiveParser.h"
 #include "Tests/Runtime/Files/Archive/ArchiveTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
@@ -387,16 +392,28 @@ TEST_F(ArchiveFormat, CorruptCountsAndSizesFailBeforeTheySizeAnything)
     EXPECT_EQ(result, 1);
 }
 
-TEST_F(ArchiveFormat, ABlockAboveTheSizeLimitFailsItsRead)
+// A 2 GiB block of 16 stored bytes fails before its size is allocated: LZ4's
+// expansion rule refuses the claim first, LZMA has no such rule and only the
+// block limit stops it.
+TEST_F(ArchiveFormat, ABlockAboveTheSizeLimitFailsItsReadWithoutAllocatingIt)
 {
-    BigEndianBytes section;
-    section.Zeros(16).U32(1).U32(0x80000000u).U32(16).U16(kCompressionLz4).U32(1).U64(0).U64(100).U32(0).String("big");
-    int32_t result = 0;
-    ArchiveStorageReader* reader = Open(HandLaidArchive(section.bytes, kArchiveDirectoryWithBlocksInfo, std::string(16, '\0')), &result);
-    ASSERT_EQ(result, 0);
-    char buffer[100];
-    uint64_t read = 7;
-    EXPECT_FALSE(reader->ReadData(0, sizeof(buffer), buffer, &read));
-    EXPECT_EQ(read, 0u);
-    reader->CloseFile();
+    for (uint16_t kind : {static_cast<uint16_t>(kCompressionLz4), static_cast<uint16_t>(kCompressionLzma)})
+    {
+        SCOPED_TRACE(kind);
+        BigEndianBytes section;
+        section.Zeros(16).U32(1).U32(0x80000000u).U32(16).U16(kind).U32(1).U64(0).U64(100).U32(0).String("big");
+        int32_t result = 0;
+        ArchiveStorageReader* reader = Open(HandLaidArchive(section.bytes, kArchiveDirectoryWithBlocksInfo, std::string(16, '\0')), &result,
+                                            "big" + std::to_string(kind) + ".kestu3d");
+        ASSERT_EQ(result, 0);
+        const BaseAllocator* blocks = GetMemoryManager().GetAllocator(kMemDynamicArray);
+        ASSERT_NE(blocks, nullptr);
+        const uint64_t peakBefore = std::max(blocks->GetPeakUsedBytes(), blocks->GetUsedBytes());
+        char buffer[100];
+        uint64_t read = 7;
+        EXPECT_FALSE(reader->ReadData(0, sizeof(buffer), buffer, &read));
+        EXPECT_EQ(read, 0u);
+        EXPECT_LT(blocks->GetPeakUsedBytes(), peakBefore + kArchiveMaxBlockSize) << "the claimed size was allocated";
+        reader->CloseFile();
+    }
 }

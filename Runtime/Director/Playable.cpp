@@ -1,0 +1,329 @@
+#include "Runtime/Director/Playable.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Director/PlayableGraph.h"
+
+namespace
+{
+// A slot value that holds a port open without a playable in it.
+Playable* const kReservedPortMarker = reinterpret_cast<Playable*>(2);
+
+void LogPortError(const char* format, int32_t index)
+{
+    char message[160];
+    std::snprintf(message, sizeof(message), format, index);
+    ErrorString(message);
+}
+
+bool IsPlayable(Playable* p) { return p != nullptr && p != kReservedPortMarker; }
+}
+
+Playable::Playable(int32_t type) : m_Connections(AcquireConnections(0)), m_Duration(DBL_MAX), m_PlayableType(type)
+{
+    m_Connections->outputs.push_back({1.0f, nullptr});
+}
+
+Playable::~Playable()
+{
+    ReleaseConnections(m_Connections);
+    ReleaseDirectorHandleNode(kPlayableHandleNodes, m_HandleNode);
+}
+
+PlayableHandle Playable::GetHandle()
+{
+    if (m_HandleNode == nullptr)
+        m_HandleNode = AcquireDirectorHandleNode(kPlayableHandleNodes);
+    m_HandleNode->target = this;
+    return {m_HandleNode, __atomic_load_n(&m_HandleNode->version, __ATOMIC_ACQUIRE)};
+}
+
+void Playable::SetInputWeight(uint32_t index, float weight)
+{
+    if (weight < 0.0f || index >= m_Connections->inputs.size())
+        return;
+    m_Connections->inputs[index].weight = weight;
+}
+
+float Playable::GetInputWeight(uint32_t index) const
+{
+    return index < m_Connections->inputs.size() ? m_Connections->inputs[index].weight : -1.0f;
+}
+
+void Playable::SetTime(double time)
+{
+    m_Time = time;
+    m_Flags |= kPlayableTimeSet;
+    if ((m_Flags & kPlayableSetTimePropagates) == 0)
+        return;
+    for (const PlayablePort& port : m_Connections->inputs)
+        if (IsPlayable(port.playable))
+            port.playable->SetTime(time);
+}
+
+void Playable::UpdateTime(double delta)
+{
+    m_Flags &= ~(kPlayableLooped | kPlayableReachedEnd);
+    const bool explicitTime = (m_Flags & kPlayableTimeSet) != 0;
+    if (!explicitTime)
+    {
+        m_PreviousTime = m_Time;
+        switch (m_Extrapolation)
+        {
+        case kExtrapolationNone:
+            m_Time = std::fmin(m_Time + delta, m_Duration);
+            break;
+        case kExtrapolationLoop:
+        {
+            const double before = m_Time;
+            m_Time += delta;
+            if (m_Time >= m_Duration)
+            {
+                m_Time = std::fabs(m_Duration) > 1e-6 ? std::fmod(m_Time, m_Duration) : 0.0;
+                if (m_Time <= before)
+                    m_Flags |= kPlayableLooped;
+            }
+            break;
+        }
+        case kExtrapolationHold:
+            m_Time = std::fmin(m_Time + delta, m_Duration);
+            if (m_Time == m_Duration)
+                m_Flags |= kPlayableReachedEnd;
+            break;
+        default:
+            m_Time += delta;
+            break;
+        }
+    }
+    if (explicitTime)
+        m_Flags &= ~kPlayableTimeAdvanced;
+    else
+        m_Flags |= kPlayableTimeAdvanced;
+    m_Flags &= ~kPlayableTimeSet;
+}
+
+void Playable::NotifyPlayState(const FrameData& frame)
+{
+    const int32_t type = frame.evaluationType;
+    if ((type == kEvaluateGraphStart || type == kEvaluateOnRequest) && (m_Flags & kPlayableGraphStartSent) == 0)
+    {
+        m_Flags |= kPlayableGraphStartSent;
+        m_Flags &= ~(kPlayableGraphStopSent | 0x20u);
+    }
+    if (frame.effectivePlayState != m_LastNotifiedPlayState)
+    {
+        m_LastNotifiedPlayState = frame.effectivePlayState;
+        OnPlayStateChanged(frame.effectivePlayState);
+    }
+    if (type == kEvaluateGraphStop && (m_Flags & (kPlayableGraphStartSent | kPlayableGraphStopSent)) == kPlayableGraphStartSent)
+    {
+        m_Flags |= kPlayableGraphStopSent;
+        m_Flags &= ~kPlayableGraphStartSent;
+    }
+}
+
+void Playable::Cleanup()
+{
+    if ((m_Flags & (kPlayableGraphStartSent | kPlayableGraphStopSent)) == kPlayableGraphStartSent)
+    {
+        m_Flags |= kPlayableGraphStopSent;
+        m_Flags &= ~kPlayableGraphStartSent;
+    }
+    m_ScriptCallbacks = 0;
+    if (m_HandleNode != nullptr)
+        __atomic_add_fetch(&m_HandleNode->version, 1, __ATOMIC_RELEASE);
+}
+
+void Playable::GrowInputs()
+{
+    PlayableConnections* record = m_Connections;
+    if (record->sizeClass == kConnectionSizeClassCount - 1)
+    {
+        record->inputs.reserve(record->inputs.capacity() * 2);
+        record->outputs.reserve(record->outputs.capacity() * 2);
+        return;
+    }
+    PlayableConnections* larger = AcquireConnections(record->sizeClass + 1);
+    larger->inputs.assign(record->inputs.begin(), record->inputs.end());
+    larger->outputs.assign(record->outputs.begin(), record->outputs.end());
+    ReleaseConnections(record);
+    m_Connections = larger;
+}
+
+bool Playable::ConnectInput(Playable* playable, int32_t index)
+{
+    dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
+    if (index == -1)
+    {
+        if (inputs.size() + 1 >= inputs.capacity())
+            GrowInputs();
+        m_Connections->inputs.push_back({1.0f, playable});
+    }
+    else if (index >= 0 && static_cast<size_t>(index) < inputs.size() && inputs[index].playable != kReservedPortMarker)
+        inputs[index].playable = playable;
+    else
+        return false;
+    m_Flags |= kPlayableConnectionsChanged;
+    return true;
+}
+
+bool Playable::ConnectOutput(Playable* playable, int32_t index)
+{
+    if (index == -1)
+        index = 0;
+    dynamic_array<PlayablePort>& outputs = m_Connections->outputs;
+    if (index < 0 || static_cast<size_t>(index) >= outputs.size())
+    {
+        ErrorString("attempting to explicitely set an output connection to a non-existing port");
+        return false;
+    }
+    if (IsPlayable(outputs[index].playable))
+    {
+        LogPortError("Cannot connect output %d, it is already connected, the tree topology will be invalid. Disconnect it first", index);
+        return false;
+    }
+    outputs[index].playable = playable;
+    m_Flags |= kPlayableConnectionsChanged;
+    return true;
+}
+
+bool Playable::EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, const char* invalidMessage)
+{
+    if (index < 0 || static_cast<size_t>(index) >= ports.size())
+    {
+        LogPortError(invalidMessage, index);
+        return false;
+    }
+    ports[index] = {1.0f, nullptr};
+    m_Flags |= kPlayableConnectionsChanged;
+    return true;
+}
+
+bool Playable::DisconnectInput(int32_t index) { return EmptyPort(m_Connections->inputs, index, "Attempt to disconnect invalid input (%d)"); }
+bool Playable::DisconnectOutput(int32_t index) { return EmptyPort(m_Connections->outputs, index, "Attempt to disconnect invalid output (%d)"); }
+
+void Playable::Disconnect(int32_t index)
+{
+    if (index < 0 || index >= GetInputCount())
+    {
+        LogPortError("Attempt to disconnect invalid input (%d)", index);
+        return;
+    }
+    Playable* child = m_Connections->inputs[index].playable;
+    DisconnectInput(index);
+    if (IsPlayable(child))
+        child->DisconnectOutput(0);
+}
+
+void Playable::DisconnectAllInputs()
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (m_Connections->inputs[i].playable != nullptr)
+            Disconnect(i);
+}
+
+void Playable::DisconnectFromConsumers()
+{
+    for (int32_t port = 0; port < GetOutputCount(); ++port)
+    {
+        Playable* consumer = m_Connections->outputs[port].playable;
+        if (!IsPlayable(consumer))
+            continue;
+        for (int32_t i = 0; i < consumer->GetInputCount(); ++i)
+            if (consumer->m_Connections->inputs[i].playable == this)
+            {
+                consumer->Disconnect(i);
+                break;
+            }
+    }
+}
+
+bool Playable::SetInputCount(int32_t count)
+{
+    if (count < 0)
+        return false;
+    dynamic_array<PlayablePort>& inputs = m_Connections->inputs;
+    if (static_cast<size_t>(count) > inputs.size())
+    {
+        while (static_cast<size_t>(count) >= m_Connections->inputs.capacity())
+            GrowInputs();
+        m_Connections->inputs.resize_initialized(count, PlayablePort{0.0f, nullptr});
+    }
+    else
+        inputs.resize_uninitialized(count);
+    return true;
+}
+
+Playable* Playable::GetInput(int32_t index) const
+{
+    if (index < 0 || index >= GetInputCount())
+        return nullptr;
+    Playable* p = m_Connections->inputs[index].playable;
+    return IsPlayable(p) ? p : nullptr;
+}
+
+Playable* Playable::GetOutput(int32_t index) const
+{
+    if (index < 0 || index >= GetOutputCount())
+        return nullptr;
+    Playable* p = m_Connections->outputs[index].playable;
+    return IsPlayable(p) ? p : nullptr;
+}
+
+bool ConnectPlayables(Playable* source, Playable* target, int32_t sourcePort, int32_t targetPort)
+{
+    if (source != nullptr && !source->CanRunMultiThreaded())
+        if (PlayableGraph* graph = source->GetGraph(); graph != nullptr && graph->IsPlaying() && graph->IsMultiThreaded())
+            return false;
+    if (target == nullptr)
+        return true;
+    if (target == kReservedPortMarker)
+        return source != nullptr && source->ConnectOutput(target, sourcePort);
+    if (source != nullptr && !source->ConnectOutput(target, sourcePort))
+        return false;
+    if (target->ConnectInput(source, targetPort))
+        return true;
+    if (source != nullptr)
+        source->DisconnectOutput(sourcePort == -1 ? 0 : sourcePort);
+    return false;
+}
+
+void VisitPlayableTree(PlayableVisitor visitor, void* userData, PlayableTreeNode& node)
+{
+    FrameData& frame = *node.frame;
+    Playable* playable = node.playable;
+    if (node.parent == nullptr)
+    {
+        frame.rootTime = playable->GetTime();
+        if (frame.effectivePlayState == 1)
+            frame.effectivePlayState = playable->GetPlayState();
+        frame.effectiveSpeed = static_cast<float>(playable->GetSpeed());
+        frame.effectiveWeight = frame.inputWeight = node.weight;
+    }
+    if (!visitor(node, userData))
+        return;
+    const float weight = frame.effectiveWeight;
+    const float speed = frame.effectiveSpeed;
+    const int32_t playState = frame.effectivePlayState;
+    const PlayableConnections& connections = playable->GetConnections();
+    for (size_t i = 0; i < connections.inputs.size(); ++i)
+    {
+        Playable* child = playable->GetInput(static_cast<int32_t>(i));
+        if (child == nullptr)
+            continue;
+        const float w = connections.inputs[i].weight;
+        frame.inputWeight = w;
+        frame.effectiveWeight = weight * w;
+        frame.effectiveSpeed = speed * static_cast<float>(child->GetSpeed());
+        frame.effectivePlayState = playState == 1 && child->GetPlayState() == 1 ? 1 : 0;
+        PlayableTreeNode childNode = {node.frame, child, playable, w, false};
+        VisitPlayableTree(visitor, userData, childNode);
+        node.changed |= childNode.changed;
+    }
+    frame.effectiveWeight = weight;
+    frame.effectiveSpeed = speed;
+    frame.effectivePlayState = playState;
+}

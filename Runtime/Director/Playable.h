@@ -1,0 +1,126 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Director/DirectorHandles.h"
+#include "Runtime/Director/FrameData.h"
+#include "Runtime/Director/PlayableConnections.h"
+
+class PlayableGraph;
+
+enum PlayableType : int32_t
+{
+    kPlayableTypeAnimation = 0,
+    kPlayableTypeAudio = 1,
+    kPlayableTypeGeneric = 3, // every output accepts it
+};
+
+enum PlayableFlags : uint32_t
+{
+    kPlayableDestroyed = 0x1,
+    kPlayableTimeSet = 0x2,
+    kPlayableSetTimePropagates = 0x4,
+    kPlayableGraphStartSent = 0x8,
+    kPlayableGraphStopSent = 0x10,
+    kPlayableTimeAdvanced = 0x40,
+    kPlayableConnectionsChanged = 0x80,
+    kPlayableLooped = 0x100,
+    kPlayableReachedEnd = 0x200,
+};
+
+enum PlayableExtrapolation : int32_t
+{
+    kExtrapolationHold = 0,
+    kExtrapolationLoop = 1,
+    kExtrapolationNone = 2, // stops at the duration
+};
+
+// A node of a playable graph: numbered weighted inputs, one output port, a
+// local time advancing by its speed and a play state. Structure changes run
+// on the main thread; a multi-threaded graph's evaluation may run in a job.
+class Playable
+{
+public:
+    explicit Playable(int32_t type = kPlayableTypeGeneric);
+    virtual ~Playable();
+    Playable(const Playable&) = delete;
+    Playable& operator=(const Playable&) = delete;
+
+    virtual bool CanRunMultiThreaded() const { return m_ScriptCallbacks == 0; }
+    virtual void SetInputWeight(uint32_t index, float weight);
+    virtual float GetInputWeight(uint32_t index) const;
+    virtual void PrepareFrame(const FrameData& frame) { (void)frame; }
+    virtual void SetTime(double time);
+    virtual double GetTime() const { return m_Time; }
+    virtual void SetPlayState(int32_t state) { m_PlayState = state; }
+    virtual int32_t GetPlayState() const { return m_PlayState; }
+    virtual void ProcessFrame(int32_t index, const FrameData& frame, void* userData) { (void)index, (void)frame, (void)userData; }
+    virtual void OnApplicationPause(bool paused) { (void)paused; }
+    virtual void OnPlayStateChanged(int32_t state) { (void)state; }
+    virtual void Cleanup();
+    virtual void UpdateTime(double delta);
+    virtual bool ConnectInput(Playable* playable, int32_t index);
+    virtual bool ConnectOutput(Playable* playable, int32_t index);
+    virtual bool DisconnectInput(int32_t index);
+    virtual bool DisconnectOutput(int32_t index);
+
+    PlayableHandle GetHandle();
+    // Disconnects both sides of an input.
+    void Disconnect(int32_t index);
+    void DisconnectAllInputs();
+    void DisconnectFromConsumers();
+    // False for a negative count (the script call raises then).
+    bool SetInputCount(int32_t count);
+    int32_t GetInputCount() const { return static_cast<int32_t>(m_Connections->inputs.size()); }
+    Playable* GetInput(int32_t index) const;
+    int32_t GetOutputCount() const { return static_cast<int32_t>(m_Connections->outputs.size()); }
+    Playable* GetOutput(int32_t index) const;
+    const PlayableConnections& GetConnections() const { return *m_Connections; }
+
+    // The evaluation's start, state-change and stop notifications.
+    void NotifyPlayState(const FrameData& frame);
+
+    void SetDuration(double duration) { m_Duration = duration; }
+    double GetDuration() const { return m_Duration; }
+    void SetSpeed(double speed) { m_Speed = speed; }
+    double GetSpeed() const { return m_Speed; }
+    double GetPreviousTime() const { return m_PreviousTime; }
+    void SetExtrapolation(int32_t mode) { m_Extrapolation = mode; }
+    int32_t GetPlayableType() const { return m_PlayableType; }
+    uint32_t GetFlags() const { return m_Flags; }
+    void SetFlags(uint32_t flags) { m_Flags |= flags; }
+    void ClearFlags(uint32_t flags) { m_Flags &= ~flags; }
+    bool IsDestroyed() const { return (m_Flags & kPlayableDestroyed) != 0; }
+    uint64_t GetLastFrameId() const { return m_LastFrameId; }
+    void SetLastFrameId(uint64_t id) { m_LastFrameId = id; }
+    int32_t GetLastNotifiedPlayState() const { return m_LastNotifiedPlayState; }
+    PlayableGraph* GetGraph() const { return m_Graph; }
+    int16_t GetScriptCallbacks() const { return m_ScriptCallbacks; }
+    void SetScriptCallbacks(int16_t index) { m_ScriptCallbacks = index; }
+
+private:
+    friend class PlayableGraph;
+
+    void GrowInputs();
+    // Empties a valid port (weight back to 1) or logs the message with the index.
+    bool EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, const char* invalidMessage);
+
+    Playable* m_Previous = nullptr; // the graph's playables list
+    Playable* m_Next = nullptr;
+    PlayableConnections* m_Connections;
+    uint64_t m_LastFrameId = ~0ull;
+    double m_Time = 0.0;
+    double m_PreviousTime = 0.0;
+    double m_Duration;
+    double m_Speed = 1.0;
+    int32_t m_PlayState = 1;
+    int32_t m_LastNotifiedPlayState = -1;
+    int32_t m_PlayableType;
+    DirectorHandleNode* m_HandleNode = nullptr;
+    int16_t m_ScriptCallbacks = 0;
+    PlayableGraph* m_Graph = nullptr;
+    uint32_t m_Flags = kPlayableConnectionsChanged;
+    int32_t m_Extrapolation = kExtrapolationNone;
+};
+
+// Either side may be null. False when a side refuses the port.
+bool ConnectPlayables(Playable* source, Playable* target, int32_t sourcePort, int32_t targetPort);

@@ -1,3 +1,0 @@
-#include "Runtime/PlayerLoop/StandIns/PlayerServices.h"
-
-void DirectorSetPaused(bool) {}
