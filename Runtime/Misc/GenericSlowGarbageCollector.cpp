@@ -18,7 +18,7 @@ int32_t GenericSlowGarbageCollector::MarkInstanceID(InstanceID id, GarbageCollec
     if (id == kInstanceIDNone)
         return -1;
     GarbageCollectorState& state = *walker.state;
-    const int32_t index = state.indexMap.Find(id);
+    const int32_t index = FindCollectorIndex(state, id);
     if (index < 0 || static_cast<size_t>(index) >= state.objects.size())
         return -1;
     uint32_t& flags = state.objects[index].flags;

@@ -54,6 +54,10 @@ double Milliseconds(Clock::duration duration)
     return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(duration).count()) * 1e-9 * 1000.0;
 }
 
+// The entry's class is exactly the type: its runtime type index, read with
+// the flags, saves a virtual call per object.
+bool IsExactly(uint32_t typeIndex, const TypeRecord& type) { return typeIndex == type.runtimeTypeIndex; }
+
 void MarkObject(const Object* object, GarbageCollectorWalker& walker)
 {
     if (object != nullptr)
@@ -72,10 +76,9 @@ bool KeepCandidate(GarbageCollectorState& state, int32_t index)
     bool root = dontUnload;
     if ((entry.flags & kCollectorPersistentBit) == 0)
     {
-        const TypeRecord* type = entry.object->GetTypeRecord();
-        if (type == &NativeType::GameObject || type == &NativeType::Transform)
+        if (IsExactly(typeIndex, NativeType::GameObject) || IsExactly(typeIndex, NativeType::Transform))
             return false;
-        if (type == &NativeType::VurdelBehaviour)
+        if (IsExactly(typeIndex, NativeType::VurdelBehaviour))
             root = static_cast<const Kestu::Component*>(entry.object)->GetGameObjectPtr() != nullptr || dontUnload;
         else if (IsDerivedFrom(typeIndex, &NativeType::Component))
             root = true;
@@ -98,7 +101,7 @@ void FindLiveObjects(GarbageCollectorState& state)
             flags |= kCollectorPersistentBit;
         if ((object->GetHideFlags() & kHideFlagDontUnloadUnusedAsset) != 0)
             flags |= kCollectorDontUnloadBit;
-        state.objects.push_back(GarbageCollectorObjectEntry{object, flags});
+        state.objects.push_back(GarbageCollectorObjectEntry{object, flags, object->GetInstanceID()});
     }
     size_t index = 0;
     while (index < state.objects.size())
@@ -117,6 +120,12 @@ void FindLiveObjects(GarbageCollectorState& state)
 void CreateObjectMapping(GarbageCollectorState& state)
 {
     state.indexMap.Clear();
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    ids.resize_uninitialized(state.objects.size());
+    for (size_t i = 0; i < state.objects.size(); ++i)
+        ids[i] = (state.objects[i].flags & kCollectorMarkedBit) == 0 ? state.objects[i].id : kInstanceIDNone;
+    if (state.indexPages.Build(ids.data(), ids.size()))
+        return;
     state.indexMap.Reserve(2 * state.objects.size());
     for (size_t i = 0; i < state.objects.size(); ++i)
         if ((state.objects[i].flags & kCollectorMarkedBit) == 0)
@@ -183,7 +192,7 @@ size_t DeleteObjects(GarbageCollectorState& state)
         if ((entry.flags & kCollectorMarkedBit) != 0)
             continue;
         unused.push_back(entry.object->GetInstanceID());
-        if (entry.object->GetTypeRecord() == &NativeType::VurdelBehaviour)
+        if (IsExactly(entry.flags & kCollectorTypeIndexMask, NativeType::VurdelBehaviour))
             behaviours.push_back(entry.object->GetInstanceID());
     }
     // The scripts' notifications may destroy objects: each is looked up again.
@@ -219,7 +228,7 @@ void MarkRootInstanceID(InstanceID id, GarbageCollectorState& state)
 {
     if (id == kInstanceIDNone)
         return;
-    const int32_t index = state.indexMap.Find(id);
+    const int32_t index = FindCollectorIndex(state, id);
     if (index < 0 || static_cast<size_t>(index) >= state.objects.size() || (state.objects[index].flags & kCollectorMarkedBit) != 0)
         return;
     MarkEntry(state, index, state.rootStack);
@@ -239,8 +248,8 @@ void MarkDependencies(GarbageCollectorWalker& walker, int32_t index)
     const GarbageCollectorObjectEntry entry = state.objects[index];
     const bool persistent = (entry.flags & kCollectorPersistentBit) != 0;
     Object* object = entry.object;
-    const TypeRecord* type = object->GetTypeRecord();
-    if (type == &NativeType::GameObject)
+    const uint32_t typeIndex = entry.flags & kCollectorTypeIndexMask;
+    if (IsExactly(typeIndex, NativeType::GameObject))
     {
         if (persistent)
         {
@@ -250,7 +259,7 @@ void MarkDependencies(GarbageCollectorWalker& walker, int32_t index)
         }
         return;
     }
-    if (type == &NativeType::Transform)
+    if (IsExactly(typeIndex, NativeType::Transform))
     {
         const Transform& transform = *static_cast<Transform*>(object);
         if (persistent)
@@ -260,7 +269,7 @@ void MarkDependencies(GarbageCollectorWalker& walker, int32_t index)
         MarkObject(transform.GetParent(), walker);
         return;
     }
-    if (type == &NativeType::VurdelBehaviour && state.includeScripts)
+    if (IsExactly(typeIndex, NativeType::VurdelBehaviour) && state.includeScripts)
     {
         VurdelBehaviour& behaviour = *static_cast<VurdelBehaviour*>(object);
         if (persistent)

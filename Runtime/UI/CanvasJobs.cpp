@@ -145,8 +145,7 @@ void BatchJob(void* userData)
 }
 
 // A canvas of one range: bounds, combine, sort and batch run in that order
-// in one job, so the steps pay no hand-off (each would wake a worker for a
-// few microseconds of work).
+// on the calling thread, so the steps pay no hand-off.
 void SingleRangeJob(void* userData)
 {
     BoundsJob(userData, 0);
@@ -307,7 +306,10 @@ void ScheduleCanvasJobs(CanvasBatchData& batchData, int32_t instructionCount, Re
 
     if (data->rangeCount == 1)
     {
-        Schedule(batchData.fence, &SingleRangeJob, data, JobFence());
+        // One range has no step that runs in parallel: on a worker it would
+        // only add the hand-offs (measured slower than the calling thread at
+        // every size on 4 workers), so it runs here.
+        SingleRangeJob(data);
     }
     else
     {

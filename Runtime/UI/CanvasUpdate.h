@@ -25,7 +25,10 @@ void UpdateCanvas(Canvas& canvas);
 // transform order, with markers for nested canvases, and numbers depths.
 void RecollectCanvas(Canvas& canvas);
 // Bounds, sort and batch jobs, then the geometry job into the shared
-// buffers. The instructions must stay unchanged until the fence is done.
+// buffers; a canvas of one bounds range (fewer than two ranges'
+// instructions) is bounded, sorted and batched right here, since its steps
+// have nothing to run in parallel. The instructions must stay unchanged
+// until the fence is done.
 // Main thread.
 void ScheduleCanvasJobs(CanvasBatchData& batchData, int32_t instructionCount, RenderInstruction* instructions, int32_t vertexTotal,
                         int32_t indexTotal, const CanvasJobParameters& parameters);

@@ -1,5 +1,7 @@
-// kestu-content --out DIR [--archive]: writes the player's data into DIR/Data/,
-// with --archive packed into DIR/Data/data.kestu3d.
+// kestu-content --out DIR [--archive] [--first-level camera|shadow]: writes the
+// player's data into DIR/Data/, with --archive packed into DIR/Data/data.kestu3d;
+// --first-level puts a fixture level (one unlit cube, or a lit slab and cube
+// with the sun's shadow) in place of the game's first scene.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,19 +19,24 @@
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
+#include "Tools/Content/CameraFixtureScene.h"
 #include "Tools/Content/PlayerDataArchive.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/ShadowFixtureScene.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive]";
+constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
     "  --out DIR    the bundle folder to write into (made when missing)\n"
     "  --archive    pack the data files into DIR/Data/data.kestu3d\n"
+    "  --first-level camera|shadow\n"
+    "               put a fixture level in place of the game's first scene: one\n"
+    "               unlit cube, or a lit slab and cube with the sun's shadow\n"
     "  --help, -h   print this help and exit\n";
 
 int Usage(const char* problem)
@@ -77,6 +84,7 @@ int main(int argc, char** argv)
 {
     std::string out;
     bool archive = false;
+    std::string firstLevel;
     for (int i = 1; i < argc; ++i)
     {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0)
@@ -92,11 +100,19 @@ int main(int argc, char** argv)
         }
         else if (std::strcmp(argv[i], "--archive") == 0)
             archive = true;
+        else if (std::strcmp(argv[i], "--first-level") == 0)
+        {
+            if (i + 1 >= argc)
+                return Usage("--first-level needs a value");
+            firstLevel = argv[++i];
+        }
         else
             return Usage((std::string("unknown argument ") + argv[i]).c_str());
     }
     if (out.empty())
         return Usage("--out is missing");
+    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow")
+        return Usage(("unknown first level " + firstLevel).c_str());
 
     // The object model as the player starts it: the same classes, managers
     // and transfer functions write what the player reads. The scripting
@@ -116,6 +132,11 @@ int main(int argc, char** argv)
     const fs::file_time_type started = fs::file_time_type::clock::now() - std::chrono::seconds(1);
     std::string error;
     bool written = WritePlayerData(out + "/" + kDataFolderName, error);
+    if (written && !firstLevel.empty())
+    {
+        const std::string level = out + "/" + kDataFolderName + "/" + kFirstSceneName;
+        written = firstLevel == "camera" ? WriteCameraFixtureScene(level, error) : WriteShadowFixtureScene(level, error);
+    }
     if (written)
         written = WriteInfoPropertyList(out + "/Info.plist", error);
     if (written && archive)

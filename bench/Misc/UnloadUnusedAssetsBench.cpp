@@ -3,6 +3,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "Runtime/Core/BatchDelete/BatchDeleteObjects.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/PPtr.h"
@@ -12,8 +14,9 @@
 
 // One collection over 100000 runtime objects, each referencing up to two
 // others (binary trees under 1000 roots kept by hide flag 32), 10 % of them
-// referenced by nothing, against a naive recursive mark of the same graph.
-// Reports objects per second.
+// referenced by nothing, against the same collection done plainly: the
+// objects listed, a recursive mark into a hash set, the unmarked deleted.
+// Both find, mark and delete the same objects. Reports objects per second.
 
 namespace
 {
@@ -119,14 +122,21 @@ void BM_NaiveRecursiveMark(benchmark::State& state)
     Graph& graph = GetGraph();
     for (auto _ : state)
     {
+        state.PauseTiming();
+        AddUnreferenced();
+        state.ResumeTiming();
+        // The unreferenced objects are found only by listing every object.
+        dynamic_array<Object*> all(kMemTempAlloc);
+        Object::FindObjectsOfType(&BenchNode::s_TypeRecord, all);
         std::unordered_set<InstanceID> marked;
         for (InstanceID root : graph.roots)
             MarkRecursively(root, marked);
-        size_t unmarked = 0;
-        for (InstanceID id : graph.all)
-            unmarked += marked.count(id) == 0 ? 1 : 0;
-        unmarked += kUnreferencedCount; // the unreferenced objects are never reached
-        benchmark::DoNotOptimize(unmarked);
+        dynamic_array<InstanceID> unmarked(kMemTempAlloc);
+        for (Object* object : all)
+            if (marked.count(object->GetInstanceID()) == 0)
+                unmarked.push_back(object->GetInstanceID());
+        BatchDeleteObjects(unmarked.data(), static_cast<int32_t>(unmarked.size()));
+        benchmark::DoNotOptimize(unmarked.size());
     }
     state.SetItemsProcessed(state.iterations() * kObjectCount);
 }

@@ -43,13 +43,13 @@ constexpr float kCell = 12.0f;
 class CanvasScene
 {
 public:
-    CanvasScene()
+    explicit CanvasScene(int32_t images = kImages)
     {
         SetGfxDevice(&device);
         m_Materials[0] = Material::CreateEmpty();
         m_Materials[1] = Material::CreateEmpty();
-        instructions.resize(kImages);
-        for (int32_t i = 0; i < kImages; ++i)
+        instructions.resize(static_cast<size_t>(images));
+        for (int32_t i = 0; i < images; ++i)
         {
             RenderInstruction& instruction = instructions[i];
             std::memset(static_cast<void*>(&instruction), 0, sizeof(instruction));
@@ -69,8 +69,8 @@ public:
             instruction.localAABB = MinMaxAABB(Vector3f(0, 0, 0), Vector3f(10, 10, 0));
             instruction.UpdateCanvasBounds();
         }
-        vertexTotal = 4 * kImages;
-        indexTotal = 6 * kImages;
+        vertexTotal = 4 * images;
+        indexTotal = 6 * images;
         parameters = {true, kCanvasDefaultNormalizedBucketSize, ComputeMinimumBucketSize(800, 600, kCanvasDefaultNormalizedBucketSize, true), 0, 1.0f};
     }
     ~CanvasScene()
@@ -85,7 +85,7 @@ public:
 
     void Rebuild()
     {
-        ScheduleCanvasJobs(batchData, kImages, instructions.data(), vertexTotal, indexTotal, parameters);
+        ScheduleCanvasJobs(batchData, static_cast<int32_t>(instructions.size()), instructions.data(), vertexTotal, indexTotal, parameters);
         EndCanvasGeometryJob(batchData);
         device.ClearLog();
     }
@@ -145,6 +145,20 @@ void BM_CanvasRebuild(benchmark::State& state)
 BENCHMARK(BM_CanvasRebuild)->Name("Canvas/Rebuild1000/CallingThread")->Arg(0)->UseRealTime();
 BENCHMARK(BM_CanvasRebuild)->Name("Canvas/Rebuild1000/Jobs1")->Arg(1)->UseRealTime();
 BENCHMARK(BM_CanvasRebuild)->Name("Canvas/Rebuild1000/Jobs4")->Arg(4)->UseRealTime();
+
+// The same rebuild at other sizes, on the calling thread and on 4 workers:
+// where the workers start to pay.
+void BM_CanvasRebuildSized(benchmark::State& state)
+{
+    const int32_t images = static_cast<int32_t>(state.range(1));
+    CanvasScene scene(images);
+    Workers workers(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        scene.Rebuild();
+    state.SetItemsProcessed(state.iterations() * images);
+}
+BENCHMARK(BM_CanvasRebuildSized)->Name("Canvas/RebuildSized/CallingThread")->ArgNames({"workers", "images"})->ArgsProduct({{0}, {2000, 4000, 8000, 16000}})->UseRealTime();
+BENCHMARK(BM_CanvasRebuildSized)->Name("Canvas/RebuildSized/Jobs4")->ArgNames({"workers", "images"})->ArgsProduct({{4}, {2000, 4000, 8000, 16000}})->UseRealTime();
 
 // The peer's overlap order: an element goes one above every earlier element
 // it overlaps and cannot share a draw with, or level with the highest

@@ -1,7 +1,12 @@
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
 
 #include <algorithm>
+#include <cmath>
 #include <new>
+#include <utility>
+#if defined(__SSE2__)
+#include <xmmintrin.h>
+#endif
 
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
@@ -28,13 +33,50 @@ constexpr int32_t kLastOpaqueQueue = 2500;
 constexpr int32_t kDeferredLightingPassType = 3;
 constexpr int32_t kDeferredShadingPassType = 4;
 
+// The point lights as the node loop tests them: their spheres four to a
+// block, lane by lane (unused lanes have a negative squared range, which no
+// distance is below), and what else decides and ranks a pair, so that a
+// node's pass over the point lights reads two small arrays instead of every
+// light's whole record.
+struct PointLightBlock
+{
+    float x[4], y[4], z[4];
+    float rangeSquared[4];
+};
+
+struct PointLightTest
+{
+    Vector3f position;
+    float range;
+    uint32_t cullingMask;
+    uint32_t lightIndex;
+    bool lightsLightmapped; // realtime: it lights lightmapped nodes too
+    // LightImportance's terms: brightness x 1 / (falloff x d² + 1), plus the
+    // render mode's boost when it has one.
+    float brightness;
+    float falloff;
+    bool boosted;
+    float boost;
+};
+
+// One group of point lights (the onscreen or the offscreen ones).
+struct PointLightGroup
+{
+    const PointLightBlock* blocks;
+    const PointLightTest* lights;
+    uint32_t count;
+};
+
 struct LightListJob
 {
     RenderNodeQueue* queue;
     const ActiveLights* lights;
     int32_t nodeCount;
-    uint8_t* needsLights;  // one byte per node
+    int32_t renderingPath;
     uint32_t* offsets;     // node count entries, job-relative until the combine
+    void* pointMemory;     // the blocks, then the tests, of both groups
+    PointLightGroup onscreenPoints;
+    PointLightGroup offscreenPoints;
     JobRange ranges[kMaxLightListJobs];
     int32_t rangeCount;
     dynamic_array<RenderNodeLightPair> pairs[kMaxLightListJobs];
@@ -54,17 +96,114 @@ bool PassesLightmapAndLayer(const ActiveLight& light, uint32_t layerBit, bool li
     return (light.cullingMask & layerBit) != 0 && (!lightmapped || light.lightmappingMode == kLightmappingRealtime);
 }
 
-bool PointLightReaches(const ActiveLight& light, const RenderNode& node)
+// Which lights of the group touch the box, a bit per light: the squared
+// distance from each centre to the box, summed as SqrDistancePointAABB sums
+// it, against the squared range.
+uint32_t TouchingLightsOfBlock(const PointLightBlock& block, const AABB& box)
 {
-    const Sphere sphere(light.position, light.range);
-    if (!IntersectAABBSphere(node.worldAABB, sphere))
-        return false;
-    const TransformScaleKind kind = static_cast<TransformScaleKind>(node.transformType & ~static_cast<uint32_t>(kOddNegativeScaleTransform));
-    return IntersectTransformedAABBSphere(node.localAABB, node.worldMatrix, kind, sphere);
+#if defined(__SSE2__)
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 dx = _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_loadu_ps(block.x), _mm_set1_ps(box.m_Center.x))), _mm_set1_ps(box.m_Extent.x));
+    const __m128 dy = _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_loadu_ps(block.y), _mm_set1_ps(box.m_Center.y))), _mm_set1_ps(box.m_Extent.y));
+    const __m128 dz = _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_loadu_ps(block.z), _mm_set1_ps(box.m_Center.z))), _mm_set1_ps(box.m_Extent.z));
+    // max(d, 0) is d > 0 ? d : 0, lane by lane.
+    const __m128 ox = _mm_max_ps(dx, zero);
+    const __m128 oy = _mm_max_ps(dy, zero);
+    const __m128 oz = _mm_max_ps(dz, zero);
+    const __m128 d2 = _mm_add_ps(_mm_add_ps(_mm_mul_ps(ox, ox), _mm_mul_ps(oy, oy)), _mm_mul_ps(oz, oz));
+    return static_cast<uint32_t>(_mm_movemask_ps(_mm_cmplt_ps(d2, _mm_loadu_ps(block.rangeSquared))));
+#else
+    uint32_t mask = 0;
+    for (int lane = 0; lane < 4; ++lane)
+    {
+        const float dx = std::abs(block.x[lane] - box.m_Center.x) - box.m_Extent.x;
+        const float dy = std::abs(block.y[lane] - box.m_Center.y) - box.m_Extent.y;
+        const float dz = std::abs(block.z[lane] - box.m_Center.z) - box.m_Extent.z;
+        const float ox = dx > 0.0f ? dx : 0.0f;
+        const float oy = dy > 0.0f ? dy : 0.0f;
+        const float oz = dz > 0.0f ? dz : 0.0f;
+        if (ox * ox + oy * oy + oz * oz < block.rangeSquared[lane])
+            mask |= 1u << lane;
+    }
+    return mask;
+#endif
 }
 
-// Main thread, at scheduling: the deferred paths leave only some nodes to
-// the forward loop.
+// A light whose sphere touches the node's world bounds: its masks, then the
+// node's own box through its matrix.
+bool PointLightReaches(const PointLightTest& light, const RenderNode& node, uint32_t layerBit, bool lightmapped)
+{
+    if ((light.cullingMask & layerBit) == 0 || (lightmapped && !light.lightsLightmapped))
+        return false;
+    const TransformScaleKind kind = static_cast<TransformScaleKind>(node.transformType & ~static_cast<uint32_t>(kOddNegativeScaleTransform));
+    return IntersectTransformedAABBSphere(node.localAABB, node.worldMatrix, kind, Sphere(light.position, light.range));
+}
+
+// LightImportance of a point light, from the terms taken once per light.
+float PointLightImportance(const PointLightTest& light, const Vector3f& center)
+{
+    const float attenuation = 1.0f / (light.falloff * SqrMagnitude(center - light.position) + 1.0f);
+    float importance = light.brightness * attenuation;
+    if (light.boosted)
+        importance += light.boost;
+    return importance;
+}
+
+// The group's lights that reach the node, in light order.
+void AddPointLights(const PointLightGroup& group, const RenderNode& node, uint32_t layerBit, bool lightmapped, const Vector3f& center,
+                    dynamic_array<RenderNodeLightPair>& pairs)
+{
+    for (uint32_t first = 0; first < group.count; first += 4)
+    {
+        for (uint32_t mask = TouchingLightsOfBlock(group.blocks[first / 4], node.worldAABB); mask != 0; mask &= mask - 1)
+        {
+            const PointLightTest& light = group.lights[first + static_cast<uint32_t>(__builtin_ctz(mask))];
+            if (PointLightReaches(light, node, layerBit, lightmapped))
+                pairs.push_back(RenderNodeLightPair{light.lightIndex, PointLightImportance(light, center)});
+        }
+    }
+}
+
+// Blocks and tests of the point lights [begin, begin + count), written from
+// blocks and tests on (both move past what was written).
+PointLightGroup MakePointLightGroup(const ActiveLights& lights, uint32_t begin, uint32_t count, PointLightBlock*& blocks, PointLightTest*& tests)
+{
+    const PointLightGroup group{blocks, tests, count};
+    for (uint32_t k = 0; k < count; k += 4)
+    {
+        PointLightBlock& block = *blocks++;
+        for (uint32_t lane = 0; lane < 4; ++lane)
+        {
+            const bool used = k + lane < count;
+            const ActiveLight* light = used ? &lights.lights[begin + k + lane] : nullptr;
+            block.x[lane] = used ? light->position.x : 0.0f;
+            block.y[lane] = used ? light->position.y : 0.0f;
+            block.z[lane] = used ? light->position.z : 0.0f;
+            block.rangeSquared[lane] = used ? light->range * light->range : -1.0f;
+        }
+    }
+    for (uint32_t i = begin; i < begin + count; ++i)
+    {
+        const ActiveLight& light = lights.lights[i];
+        // As LightImportance ranks a local light (an area light by its own range).
+        const float range = light.type == kLightArea ? light.light->areaRange : light.range;
+        PointLightTest& test = *tests++;
+        test.position = light.position;
+        test.range = light.range;
+        test.cullingMask = light.cullingMask;
+        test.lightIndex = i;
+        test.lightsLightmapped = light.lightmappingMode == kLightmappingRealtime;
+        test.brightness = light.brightness;
+        test.falloff = kLightFalloffFactor / (range * range);
+        test.boosted = light.renderMode == kLightRenderModeImportant || light.renderMode == kLightRenderModeNotImportant;
+        test.boost = light.renderMode == kLightRenderModeImportant ? kImportantLightBoost : -kImportantLightBoost;
+    }
+    return group;
+}
+
+// The deferred paths leave only some nodes to the forward loop. Reads
+// only: any thread.
 bool NodeNeedsLights(int32_t renderingPath, const RenderNode& node, const ActiveLights& lights)
 {
     if (renderingPath != 2 && renderingPath != 3)
@@ -104,7 +243,7 @@ void BuildRange(void* userData, unsigned index)
     const uint32_t spotEnd = directionalEnd + static_cast<uint32_t>(active.spotCount);
     const uint32_t pointEnd = spotEnd + static_cast<uint32_t>(active.pointCount);
     const uint32_t offscreenSpotEnd = pointEnd + static_cast<uint32_t>(active.offscreenSpotCount);
-    const uint32_t offscreenPointEnd = offscreenSpotEnd + static_cast<uint32_t>(active.offscreenPointCount);
+    const bool everyNode = job.renderingPath != 2 && job.renderingPath != 3;
     const RenderNode* nodes = job.queue->GetNodes();
     const int32_t first = static_cast<int32_t>(job.ranges[index].start);
     const int32_t end = first + static_cast<int32_t>(job.ranges[index].count);
@@ -112,12 +251,12 @@ void BuildRange(void* userData, unsigned index)
     for (int32_t n = first; n < end; ++n)
     {
         const uint32_t start = static_cast<uint32_t>(pairs.size());
-        if (job.needsLights[n] == 0)
+        const RenderNode& node = nodes[n];
+        if (!everyNode && !NodeNeedsLights(job.renderingPath, node, active))
         {
             job.offsets[n] = start;
             continue;
         }
-        const RenderNode& node = nodes[n];
         const Vector3f c = node.worldAABB.GetCenter();
         const uint32_t layerBit = 1u << (static_cast<uint32_t>(node.layer) & 31u);
         const bool lightmapped = IsLightmapped(node);
@@ -132,24 +271,17 @@ void BuildRange(void* userData, unsigned index)
             if (!IsSpotLightCulled(lights[i], layerBit, lightmapped, node))
                 add(i);
         }
-        for (uint32_t i = spotEnd; i < pointEnd; ++i)
-        {
-            if (PassesLightmapAndLayer(lights[i], layerBit, lightmapped) && PointLightReaches(lights[i], node))
-                add(i);
-        }
+        AddPointLights(job.onscreenPoints, node, layerBit, lightmapped, c, pairs);
         const uint32_t beforeOffscreen = static_cast<uint32_t>(pairs.size());
         for (uint32_t i = pointEnd; i < offscreenSpotEnd; ++i)
         {
             if (!IsSpotLightCulled(lights[i], layerBit, lightmapped, node))
                 add(i);
         }
-        for (uint32_t i = offscreenSpotEnd; i < offscreenPointEnd; ++i)
-        {
-            if (PassesLightmapAndLayer(lights[i], layerBit, lightmapped) && PointLightReaches(lights[i], node))
-                add(i);
-        }
+        AddPointLights(job.offscreenPoints, node, layerBit, lightmapped, c, pairs);
         const bool hasOffscreen = pairs.size() > beforeOffscreen;
-        std::sort(pairs.begin() + start, pairs.end(), [](const RenderNodeLightPair& a, const RenderNodeLightPair& b) { return a.importance > b.importance; });
+        if (pairs.size() - start > 1)
+            std::sort(pairs.begin() + start, pairs.end(), [](const RenderNodeLightPair& a, const RenderNodeLightPair& b) { return a.importance > b.importance; });
         job.offsets[n] = start | (hasOffscreen ? kLightListOffscreenBit : 0u);
     }
 }
@@ -182,7 +314,7 @@ void CombineLists(void* userData)
             pairs.push_back(pair);
     }
     offsets[static_cast<size_t>(job->nodeCount)] = static_cast<uint32_t>(pairs.size());
-    FreeWithLabel(job->needsLights, kMemTempJobAlloc);
+    FreeWithLabel(job->pointMemory, kMemTempJobAlloc);
     FreeWithLabel(job->offsets, kMemTempJobAlloc);
     job->~LightListJob();
     FreeWithLabel(job, kMemTempJobAlloc);
@@ -251,11 +383,18 @@ void ScheduleRenderNodeLightLists(int32_t renderingPath, RenderNodeQueue& queue,
     job->queue = &queue;
     job->lights = &lights;
     job->nodeCount = nodeCount;
-    job->needsLights = static_cast<uint8_t*>(KESTU_MALLOC(kMemTempJobAlloc, static_cast<size_t>(nodeCount)));
+    job->renderingPath = renderingPath;
     job->offsets = static_cast<uint32_t*>(KESTU_MALLOC(kMemTempJobAlloc, sizeof(uint32_t) * static_cast<size_t>(nodeCount)));
-    const RenderNode* nodes = queue.GetNodes();
-    for (int32_t n = 0; n < nodeCount; ++n)
-        job->needsLights[n] = NodeNeedsLights(renderingPath, nodes[n], lights) ? 1 : 0;
+    const uint32_t pointBegin = static_cast<uint32_t>(lights.directionalCount + lights.spotCount);
+    const uint32_t offscreenPointBegin = static_cast<uint32_t>(pointBegin + lights.pointCount + lights.offscreenSpotCount);
+    const uint32_t onscreenPoints = static_cast<uint32_t>(lights.pointCount);
+    const uint32_t offscreenPoints = static_cast<uint32_t>(lights.offscreenPointCount);
+    const size_t blockCount = (onscreenPoints + 3) / 4 + (offscreenPoints + 3) / 4;
+    job->pointMemory = KESTU_MALLOC(kMemTempJobAlloc, std::max<size_t>(sizeof(PointLightBlock) * blockCount + sizeof(PointLightTest) * (onscreenPoints + offscreenPoints), 1));
+    PointLightBlock* blocks = static_cast<PointLightBlock*>(job->pointMemory);
+    PointLightTest* tests = reinterpret_cast<PointLightTest*>(blocks + blockCount);
+    job->onscreenPoints = MakePointLightGroup(lights, pointBegin, onscreenPoints, blocks, tests);
+    job->offscreenPoints = MakePointLightGroup(lights, offscreenPointBegin, offscreenPoints, blocks, tests);
     const int64_t pairsEstimate = static_cast<int64_t>(nodeCount) * lightCount;
     const int64_t batches = (pairsEstimate + kNodeLightPairsPerJob - 1) / kNodeLightPairsPerJob;
     const int32_t minimumPerJob = std::max<int32_t>(1, static_cast<int32_t>(nodeCount / batches));

@@ -191,8 +191,3 @@ float LightAttenuation(float x)
     return 0.0f;
 }
 
-void LightAttenuationVector(const float distancesSquared[4], const float rangesSquared[4], float out[4])
-{
-    for (int lane = 0; lane < 4; ++lane)
-        out[lane] = 1.0f / (kLightFalloffFactor / rangesSquared[lane] * distancesSquared[lane] + 1.0f);
-}

@@ -171,4 +171,8 @@ inline float LightBrightness(const LightDataFields& data)
 // The falloff of every local light at x = distance² / range².
 float LightAttenuation(float x);
 // 1 / (25 / range² x distance² + 1) for four lanes, without the fade.
-void LightAttenuationVector(const float distancesSquared[4], const float rangesSquared[4], float out[4]);
+inline void LightAttenuationVector(const float distancesSquared[4], const float rangesSquared[4], float out[4])
+{
+    for (int lane = 0; lane < 4; ++lane)
+        out[lane] = 1.0f / (kLightFalloffFactor / rangesSquared[lane] * distancesSquared[lane] + 1.0f);
+}

@@ -36,6 +36,12 @@ constexpr uint32_t kWordOddNegativeScale = 1u << 15;
 constexpr int kWordLODFadeShift = 16;
 constexpr uint32_t kWordLODFadeMask = 3u << kWordLODFadeShift;
 constexpr uint32_t kWordReceiveShadows = 1u << 18;
+// How many records ahead the draw loop fetches what a record reads: its
+// object first, then (from the fetched object) its node and light block,
+// then (from the fetched node) its material slot.
+constexpr int32_t kObjectFetchAhead = 16;
+constexpr int32_t kNodeFetchAhead = 8;
+constexpr int32_t kMaterialFetchAhead = 4;
 
 struct DrawState
 {
@@ -300,6 +306,46 @@ struct RenderJob
         batch.Add(RenderNodeBatchEntry{object.nodeIndex, object.subMeshIndex});
     }
 
+    // A hint the compiler keeps: it dropped __builtin_prefetch from this loop.
+    static void FetchLine(const char* line)
+    {
+#if defined(__x86_64__)
+        asm volatile("prefetcht0 %0" : : "m"(*line));
+#else
+        __builtin_prefetch(line);
+#endif
+    }
+    static void FetchLines(const void* start, size_t bytes)
+    {
+        const char* first = static_cast<const char*>(start);
+        for (size_t offset = 0; offset < bytes; offset += 64)
+            FetchLine(first + offset);
+        FetchLine(first + bytes - 1);
+    }
+
+    // Records come in draw order, their objects, nodes and light blocks in
+    // no order at all: once these outgrow the caches, every record waited
+    // on memory for each of them in turn. They are fetched some records
+    // ahead instead, each from what was fetched before it.
+    void FetchAhead(int32_t i, int32_t end) const
+    {
+        if (i + kMaterialFetchAhead < end)
+        {
+            const RenderObjectData& object = loop.objects[loop.records[i + kMaterialFetchAhead].objectIndex];
+            const RenderNode& node = nodes[object.nodeIndex];
+            if (object.materialIndex < node.materialCount)
+                FetchLine(reinterpret_cast<const char*>(&node.materials[object.materialIndex]));
+        }
+        if (i + kObjectFetchAhead < end)
+            FetchLine(reinterpret_cast<const char*>(&loop.objects[loop.records[i + kObjectFetchAhead].objectIndex]));
+        if (i + kNodeFetchAhead < end)
+        {
+            const int32_t objectIndex = loop.records[i + kNodeFetchAhead].objectIndex;
+            FetchLines(&nodes[loop.objects[objectIndex].nodeIndex], sizeof(RenderNode));
+            FetchLines(&GetForwardLightsBlock(loop.lightBlocks, loop.lightBlockOffsets[objectIndex]), sizeof(ForwardLightsBlock));
+        }
+    }
+
     void Run()
     {
         if (!loop.context->renderCallFlag)
@@ -309,7 +355,10 @@ struct RenderJob
                 ++callbackNode;
         }
         for (int32_t i = scratch.firstRecord; i < scratch.endRecord; ++i)
+        {
+            FetchAhead(i, scratch.endRecord);
             Render(loop.records[i]);
+        }
         batch.End();
         passContext.keywords.Disable(kKeywordInstancingOn);
         if (shadowsOn)

@@ -140,7 +140,7 @@ void DestroyJobFreeLists()
 }
 
 JobQueue::JobQueue(int workerCount, size_t tempAllocatorBlockSize, int firstProcessor, const char* name, const char* threadName)
-    : m_WorkerCount(workerCount), m_WakeSemaphore(workerCount), m_Name(name), m_ThreadName(threadName)
+    : m_WorkerCount(workerCount), m_Name(name), m_ThreadName(threadName)
 {
     CreateJobFreeLists();
     m_Jobs = CreateAtomicStack();
@@ -264,7 +264,7 @@ void JobQueue::ReleaseHolder(JobGroup* group)
 void JobQueue::PushReady(JobNode* first, JobNode* last, int count)
 {
     m_Jobs->PushAll(first, last);
-    m_WakeSemaphore.Release(count < m_WorkerCount ? count : m_WorkerCount);
+    m_Sleep.Wake(count < m_WorkerCount ? count : m_WorkerCount);
 }
 
 JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
@@ -279,7 +279,6 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
     group->mode = mode;
     const JobFence fence{group, static_cast<int32_t>(tag + 2)};
     const int jobs = static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
-    m_PendingJobs.fetch_add(jobs);
     if (mode == kJobModePushJobs)
     {
         AtomicWordStore(&group->state, nullptr, tag + 1);
@@ -293,7 +292,7 @@ JobFence JobQueue::ScheduleGroup(JobGroup* group, int mode)
         AddRemaining(group, kJobGroupHeldBit);
         m_Groups->Enqueue(group->holder);
     }
-    m_WakeSemaphore.Release(jobs < m_WorkerCount ? jobs : m_WorkerCount);
+    m_Sleep.Wake(jobs < m_WorkerCount ? jobs : m_WorkerCount);
     return fence;
 }
 
@@ -305,9 +304,8 @@ int JobQueue::PrepareBatchGroup(JobGroup* group)
 
 void JobQueue::KickBatch(AtomicNode* firstHolder, AtomicNode* lastHolder, int jobCount)
 {
-    m_PendingJobs.fetch_add(jobCount);
     m_Groups->EnqueueAll(firstHolder, lastHolder);
-    m_WakeSemaphore.Release(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
+    m_Sleep.Wake(jobCount < m_WorkerCount ? jobCount : m_WorkerCount);
 }
 
 void JobQueue::AddChainAfterDependency(JobGroup* group, JobNode* first, JobNode* last)
@@ -356,24 +354,26 @@ int JobQueue::KickGroup(JobGroup* group, JobNode* first, uint64_t tag, uint32_t 
     if (AtomicWordCompareAndSwap(&group->state, first, tag, nullptr, tag + 1))
     {
         JobNode* last = group->lastNode;
+        const int jobs = static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0);
         if (IsRealDependency(group->dependency))
         {
+            // Pushed at once when the dependency is done: sleeping workers
+            // are woken for them (a spare wake-up when they wait instead).
             AddChainAfterDependency(group, first, last);
+            m_Sleep.Wake(jobs < m_WorkerCount ? jobs : m_WorkerCount);
             result = -1;
         }
         else if (runInline)
         {
             if (first != last)
-            {
-                const int others = static_cast<int>(LoadRemaining(group) & ~kJobGroupHeldBit) - (group->completion != nullptr ? 1 : 0) - 1;
-                PushReady(first->NextNode(), last, others);
-            }
+                PushReady(first->NextNode(), last, jobs - 1);
             result = ExecuteJob(first, tag + 2, decrement);
             heldCleared = true;
         }
         else
         {
             m_Jobs->PushAll(first, last);
+            m_Sleep.Wake(jobs < m_WorkerCount ? jobs : m_WorkerCount);
             result = -1;
         }
     }
@@ -438,7 +438,6 @@ int JobQueue::ExecuteJob(JobNode* node, uint64_t completionTag, uint32_t decreme
     uint32_t begin = 0;
     uint32_t end = 0;
     const bool handedOn = TakeJobs(node, begin, end);
-    m_PendingJobs.fetch_sub(static_cast<int32_t>(end - begin));
     if (handedOn)
         m_Jobs->Push(node);
 
@@ -608,9 +607,7 @@ bool JobQueue::SpinUntilWork() const
     // Work often follows within microseconds (the next frame stage, the next
     // group of a loop); a worker that slept would come back only after a
     // kernel wake-up.
-    return SpinFor(kJobWorkerSpinTicks, [&] {
-        return !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
-    });
+    return SpinFor(kJobWorkerSpinTicks, [&] { return HasWorkOrQuit(); });
 }
 
 bool JobQueue::RunReadyJob()
@@ -651,32 +648,36 @@ bool JobQueue::ExecuteOneJob()
     return RunReadyJob() || RunQueuedGroup();
 }
 
+bool JobQueue::HasWorkOrQuit() const
+{
+    return !m_Jobs->LooksEmpty() || !m_Groups->LooksEmpty() || m_QuitMode.load(std::memory_order_relaxed) != 0;
+}
+
+void JobQueue::SleepUntilWork()
+{
+    const uint32_t ticket = m_Sleep.PrepareToSleep();
+    if (HasWorkOrQuit())
+        m_Sleep.CancelSleep();
+    else
+        m_Sleep.Sleep(ticket);
+}
+
 void* JobQueue::WorkerLoop(void* userData)
 {
     JobQueue* queue = static_cast<JobQueue*>(userData);
     t_WorkerQueue = queue;
     t_WorkerIndex = static_cast<uint32_t>(queue->m_StartedWorkers.fetch_add(1));
-    queue->m_AwakeWorkers.fetch_add(1);
     while (queue->m_QuitMode.load() != 1)
     {
         if (queue->ExecuteOneJob())
             continue;
         if (queue->m_QuitMode.load() == 2)
             break;
-        if (queue->SpinUntilWork())
-            continue;
-        if (queue->m_PendingJobs.load() < queue->m_AwakeWorkers.load())
-        {
-            queue->m_AwakeWorkers.fetch_sub(1);
-            queue->m_WakeSemaphore.Acquire();
-            queue->m_AwakeWorkers.fetch_add(1);
-        }
-        else
-        {
-            Yield();
-        }
+        // Jobs behind a running group are not on the stack yet: the thread
+        // that completes the group pushes them and wakes workers for them.
+        if (!queue->SpinUntilWork())
+            queue->SleepUntilWork();
     }
-    queue->m_AwakeWorkers.fetch_sub(1);
     return nullptr;
 }
 
@@ -686,7 +687,7 @@ void JobQueue::Shutdown(int quitMode)
         return;
     m_Stopped = true;
     m_QuitMode.store(quitMode);
-    m_WakeSemaphore.Release(m_WorkerCount);
+    m_Sleep.WakeAll();
     for (int i = 0; i < m_WorkerCount; ++i)
     {
         m_Workers[i].WaitForExit(true);

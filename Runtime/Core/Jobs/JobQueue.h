@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Jobs/JobTypes.h"
-#include "Runtime/Core/Jobs/JobWakeSemaphore.h"
+#include "Runtime/Core/Jobs/JobWorkerSleep.h"
 
 class AtomicQueue;
 class AtomicStack;
@@ -18,7 +18,8 @@ struct JobNode;
 // lock-free stack (last in, first out), queued groups on a lock-free queue,
 // and each group's state is one 128-bit word changed by compare-and-swap.
 // A for-each group is one node on the stack that threads take slices of.
-// Idle workers and waiting threads spin a little before they sleep.
+// Idle workers and waiting threads spin a little before they sleep; a
+// worker sleeps until work is pushed, so an idle queue uses no processor.
 // Any thread may schedule and wait; nothing on the job path locks.
 class JobQueue
 {
@@ -51,6 +52,8 @@ public:
     bool ExecuteOneJob();
 
     int GetWorkerCount() const { return m_WorkerCount; }
+    // Workers asleep (or about to sleep) for want of work.
+    int GetSleepingWorkerCount() const { return m_Sleep.GetSleeperCount(); }
     JobGroup* GetRootGroup() const { return m_RootGroup; }
     int32_t GetRootVersion() const { return m_RootVersion; }
     const char* GetName() const { return m_Name; }
@@ -62,6 +65,9 @@ private:
     // Spin (bounded) on hints before sleeping: true as soon as work shows
     // (or the group is no longer running), false when the time ran out.
     bool SpinUntilWork() const;
+    bool HasWorkOrQuit() const;
+    // Sleeps until new work or a stop is announced, unless either already was.
+    void SleepUntilWork();
     bool SpinWhileRunning(const JobGroup* group, int64_t version) const;
     // How many of the indices left on a node the next thread takes.
     uint32_t SliceOf(uint32_t left) const;
@@ -88,9 +94,7 @@ private:
     int32_t m_RootVersion;
     int m_WorkerCount;
     Thread* m_Workers;
-    JobWakeSemaphore m_WakeSemaphore;
-    std::atomic<int32_t> m_PendingJobs{0};
-    std::atomic<int32_t> m_AwakeWorkers{0};
+    JobWorkerSleep m_Sleep;
     std::atomic<int32_t> m_QuitMode{0};
     std::atomic<int32_t> m_StartedWorkers{0};
     bool m_Stopped = false;

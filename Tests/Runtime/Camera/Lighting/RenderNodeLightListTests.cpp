@@ -146,13 +146,16 @@ TEST_F(RenderNodeLightLists, TheDeferredPathsListOnlyTheNodesLeftToTheForwardLoo
     GetGraphicsCaps().maxMRTs = savedMRTs;
 }
 
-// The lists through several workers equal each node's own test of every light.
+// The lists through several workers equal each node's own test of every
+// light, each pair ranked by the light's importance at the node.
 TEST_F(RenderNodeLightLists, JobsGiveEveryNodeTheLightsItsOwnTestFinds)
 {
     std::mt19937 random(7);
     std::uniform_real_distribution<float> place(-30.0f, 30.0f);
-    for (int i = 0; i < 16; ++i)
-        AddPoint(Vector3f(place(random), place(random), place(random)), 8.0f + static_cast<float>(i % 5), 0.5f + 0.1f * static_cast<float>(i));
+    const int32_t renderModes[] = {kLightRenderModeAuto, kLightRenderModeImportant, kLightRenderModeNotImportant};
+    for (int i = 0; i < 17; ++i)
+        AddPoint(Vector3f(place(random), place(random), place(random)), 8.0f + static_cast<float>(i % 5), 0.5f + 0.1f * static_cast<float>(i),
+                 renderModes[i % 3], i >= 14);
     for (int n = 0; n < 700; ++n)
         AppendBoxNode(queue, Vector3f(place(random), place(random), place(random)), 1.0f);
     DestroyJobSystem();
@@ -172,8 +175,16 @@ TEST_F(RenderNodeLightLists, JobsGiveEveryNodeTheLightsItsOwnTestFinds)
         const std::vector<uint32_t> list = ListOf(n);
         EXPECT_EQ(std::set<uint32_t>(list.begin(), list.end()), expected) << n;
         const dynamic_array<uint32_t>& offsets = queue.GetLightOffsets();
-        for (uint32_t i = offsets[static_cast<size_t>(n)] + 1; i < offsets[static_cast<size_t>(n) + 1]; ++i)
-            EXPECT_GE(queue.GetLightPairs()[i - 1].importance, queue.GetLightPairs()[i].importance);
+        const uint32_t begin = offsets[static_cast<size_t>(n)] & ~kLightListOffscreenBit;
+        const uint32_t end = offsets[static_cast<size_t>(n) + 1] & ~kLightListOffscreenBit;
+        const Vector3f center = node.worldAABB.GetCenter();
+        for (uint32_t i = begin; i < end; ++i)
+        {
+            const RenderNodeLightPair& pair = queue.GetLightPairs()[i];
+            EXPECT_EQ(pair.importance, LightImportance(lights.lights[pair.lightIndex], center.x, center.y, center.z)) << n;
+            if (i > begin)
+                EXPECT_GE(queue.GetLightPairs()[i - 1].importance, pair.importance);
+        }
     }
 }
 } // namespace

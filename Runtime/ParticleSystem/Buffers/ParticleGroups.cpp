@@ -1,0 +1,78 @@
+#include "Runtime/ParticleSystem/Buffers/ParticleGroups.h"
+
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+
+namespace
+{
+bool IsConstant(const MinMaxCurve& curve)
+{
+    return curve.GetState() == kMinMaxCurveConstant;
+}
+
+// A size module's curves vary per particle age or speed, so the current size
+// must be kept apart from the birth size.
+bool SizeCurvesVary(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool size3D)
+{
+    return !IsConstant(x) || (size3D && (!IsConstant(y) || !IsConstant(z)));
+}
+}
+
+void UpdateParticleGroups(const ParticleModuleSet& modules, const ParticleRendererNeeds& renderer, ParticleBuffer& buffer)
+{
+    if (renderer.rendersMeshes && !buffer.rotationAxisOn)
+        buffer.EnableRotationAxis();
+
+    const RotationModule& rotation = modules.rotation;
+    const RotationBySpeedModule& rotationBySpeed = modules.rotationBySpeed;
+    const bool rotation3D = modules.initial.rotation3D || (modules.shape.enabled && modules.shape.alignToDirection) ||
+                            (rotation.enabled && rotation.separateAxes) ||
+                            (rotationBySpeed.enabled && rotationBySpeed.separateAxes);
+    if (rotation3D && !buffer.rotation3D)
+        buffer.EnableRotation3D();
+    if ((rotation.enabled || rotationBySpeed.enabled) && !buffer.angularVelocityOn)
+        buffer.EnableAngularVelocity();
+
+    const SizeModule& size = modules.size;
+    const SizeBySpeedModule& sizeBySpeed = modules.sizeBySpeed;
+    const bool size3D = modules.initial.size3D || (size.enabled && size.separateAxes) ||
+                        (sizeBySpeed.enabled && sizeBySpeed.separateAxes);
+    if (size3D && !buffer.size3D)
+        buffer.EnableSize3D();
+
+    const bool currentSize = (size.enabled && SizeCurvesVary(size.curve, size.y, size.z, size3D)) ||
+                             (sizeBySpeed.enabled && SizeCurvesVary(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, size3D));
+    if (currentSize && !buffer.currentSizeOn)
+        buffer.EnableCurrentSize();
+
+    const InheritVelocityModule& inherit = modules.inheritVelocity;
+    if (inherit.enabled && inherit.m_Mode == 0 && inherit.m_Curve.UsesCurves() && !buffer.emitterVelocityOn)
+        buffer.EnableEmitterVelocity();
+
+    const NoiseModule& noise = modules.noise;
+    if (noise.enabled)
+    {
+        if (renderer.needsNoiseSum && !buffer.noiseSumOn)
+            buffer.EnableNoiseSum();
+        const bool noiseSizes = noise.sizeAmount.GetScalar() > 0.0f;
+        if ((renderer.needsNoiseImpulse || noiseSizes) && !buffer.noiseImpulseOn)
+            buffer.EnableNoiseImpulse();
+        if (noiseSizes && !buffer.currentSizeOn)
+            buffer.EnableCurrentSize();
+    }
+
+    buffer.trailsOn = modules.trail.enabled;
+
+    if (modules.lights.enabled && !buffer.lightsOn)
+        buffer.EnableLightBits();
+
+    const CustomDataModule& customData = modules.customData;
+    for (int channel = 0; channel < CustomDataModule::kChannelCount; ++channel)
+        if (customData.enabled && customData.mode[channel] != 0 && !buffer.customDataOn[channel])
+            buffer.EnableCustomData(channel);
+
+    if (!size3D)
+        buffer.DisableSize3D();
+    if (!rotation3D)
+        buffer.DisableRotation3D();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Math/Random.h"
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class Light;
+
+// Real-time lights on a share (`ratio`) of the particles, copied from a template `light`.
+class LightsModule : public ParticleSystemModule
+{
+public:
+    LightsModule() { Reset(); }
+    void Reset()
+    {
+        enabled = false;
+        ratio = 0.0f;
+        light = PPtr<Light>();
+        randomDistribution = true;
+        color = true;
+        range = true;
+        intensity = true;
+        rangeCurve.Reset(kMinMaxCurveConstant, 1.0f);
+        intensityCurve.Reset(kMinMaxCurveConstant, 1.0f);
+        maxLights = 20;
+    }
+
+    float ratio = 0.0f;
+    PPtr<Light> light;
+    bool randomDistribution = false;
+    bool color = false;
+    bool range = false;
+    bool intensity = false;
+    MinMaxCurve rangeCurve;
+    MinMaxCurve intensityCurve;
+    int32_t maxLights = 0;
+    Rand random{0};
+};

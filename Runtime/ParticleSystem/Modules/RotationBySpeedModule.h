@@ -1,0 +1,26 @@
+#pragma once
+#include "Runtime/Core/Math/Vector2.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+// Angular velocity by speed, sampled at the speed's place in `range`.
+class RotationBySpeedModule : public ParticleSystemModule
+{
+public:
+    RotationBySpeedModule() { Reset(); }
+    void Reset()
+    {
+        enabled = false;
+        x.Reset(kMinMaxCurveConstant, 0.0f);
+        y.Reset(kMinMaxCurveConstant, 0.0f);
+        curve.Reset(kMinMaxCurveConstant, 0.7853982f);
+        separateAxes = false;
+        range = Vector2f(0.0f, 1.0f);
+    }
+
+    MinMaxCurve x;
+    MinMaxCurve y;
+    MinMaxCurve curve;
+    bool separateAxes = false;
+    Vector2f range;
+};

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class Component;
+
+// What happens to particles inside, outside, entering or leaving the collision shapes.
+class TriggerModule : public ParticleSystemModule
+{
+public:
+    static constexpr int kShapeCount = 6;
+
+    TriggerModule() { Reset(); }
+    void Reset()
+    {
+        enabled = false;
+        for (PPtr<Component>& shape : collisionShapes)
+            shape = PPtr<Component>();
+        inside = 1;
+        outside = 0;
+        enter = 0;
+        exit = 0;
+        radiusScale = 1.0f;
+    }
+
+    PPtr<Component> collisionShapes[kShapeCount]; // collisionShape0 .. collisionShape5
+    int32_t inside = 0;
+    int32_t outside = 0;
+    int32_t enter = 0;
+    int32_t exit = 0;
+    float radiusScale = 0.0f;
+};

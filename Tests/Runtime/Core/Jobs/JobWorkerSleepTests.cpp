@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "Runtime/Core/Jobs/JobLimits.h"
+#include "Runtime/Core/Jobs/JobQueue.h"
+#include "Runtime/Core/Jobs/JobWorkerSleep.h"
+#include "Runtime/Core/Threads/Thread.h"
+
+namespace
+{
+// Polls the condition for up to five seconds.
+template <typename Condition>
+bool Eventually(Condition condition)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!condition())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        Thread::Sleep(0.001);
+    }
+    return true;
+}
+
+void CountJob(void* userData, unsigned) { static_cast<std::atomic<int>*>(userData)->fetch_add(1); }
+}
+
+TEST(JobWorkerSleep, AWakeAfterTheTicketIsNotLostAndASleeperIsWoken)
+{
+    JobWorkerSleep sleep;
+    // Woken between the ticket and the sleep: the sleep returns at once.
+    const uint32_t ticket = sleep.PrepareToSleep();
+    sleep.Wake(1);
+    sleep.Sleep(ticket);
+    EXPECT_EQ(sleep.GetSleeperCount(), 0);
+
+    std::atomic<bool> woke{false};
+    std::thread sleeper([&] {
+        sleep.Sleep(sleep.PrepareToSleep());
+        woke = true;
+    });
+    ASSERT_TRUE(Eventually([&] { return sleep.GetSleeperCount() == 1; }));
+    sleep.Wake(1);
+    sleeper.join();
+    EXPECT_TRUE(woke.load());
+    EXPECT_EQ(sleep.GetSleeperCount(), 0);
+}
+
+// Workers with nothing to do end up asleep, and work pushed while they sleep
+// is run by them: the test only looks at the fence, it never helps.
+TEST(JobQueue, IdleWorkersSleepAndWakeForWorkPushedWhileTheySleep)
+{
+    JobQueue queue(3, 64 * 1024, -1, "Test Jobs", "Test Worker");
+    for (int round = 0; round < 3; ++round)
+    {
+        ASSERT_TRUE(Eventually([&] { return queue.GetSleepingWorkerCount() == 3; })) << "round " << round;
+        std::atomic<int> count{0};
+        JobGroup* group = queue.CreateGroup(8, queue.GetRootGroup(), queue.GetRootVersion());
+        queue.SetForEachJobs(group, &CountJob, &count, nullptr);
+        const JobFence fence = queue.ScheduleGroup(group, round == 1 ? kJobModeQueueGroup : kJobModePushJobs);
+        ASSERT_TRUE(Eventually([&] { return queue.IsFenceDone(fence); })) << "round " << round;
+        EXPECT_EQ(count.load(), 8);
+    }
+    queue.Shutdown(2);
+}
