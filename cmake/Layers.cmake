@@ -42,7 +42,8 @@ kestu_layer(device
 
 kestu_layer(assets
   "textures, meshes, shaders and materials, resources and asset bundles, scenes"
-  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_shaders kestu_scenemanager)
+  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_graphics_sprites kestu_shaders
+  kestu_scenemanager)
 
 kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
@@ -53,6 +54,7 @@ kestu_layer(rendering
 kestu_layer(player
   "the frame loop, audio, physics, particles, the director's playable graphs, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
   kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering
   kestu_platform_gamecenter kestu_platform_shellglue kestu_player)
 
 kestu_layer(scripts
