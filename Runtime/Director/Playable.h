@@ -4,7 +4,7 @@
 #include "Runtime/Director/DirectorHandles.h"
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/PlayableConnections.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 
 class PlayableGraph;
 struct PlayableScriptCallbacks;

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The behaviour methods a script playable class may define; null where it
 // defines none. Looked up once per class.
