@@ -194,6 +194,8 @@ void Playable::Cleanup()
 
 const PlayableScriptCallbacks* Playable::ResolveScriptCallbacks()
 {
+    if (!m_ScriptInstance.HasHandle())
+        return nullptr; // the common case, also in jobs: no script, no runtime call
     ScriptingObjectPtr instance = m_ScriptInstance.Resolve();
     DirectorManager* manager = GetDirectorManager();
     if (instance == nullptr || manager == nullptr)
