@@ -25,6 +25,13 @@ void LogPortError(const char* format, int32_t index)
 }
 
 bool IsPlayable(Playable* p) { return p != nullptr && p != kReservedPortMarker; }
+
+ScriptingObjectPtr NewConstructedInstance(ScriptingClassPtr klass)
+{
+    ScriptingObjectPtr instance = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    ScriptingObjectConstructLogged(instance);
+    return instance;
+}
 }
 
 Playable::Playable(int32_t type) : m_Connections(AcquireConnections(0)), m_Duration(DBL_MAX), m_PlayableType(type)
@@ -38,6 +45,8 @@ Playable::Playable(ScriptingObjectPtr instance, int32_t type) : Playable(type)
     if (DirectorManager* manager = GetDirectorManager(); manager != nullptr && instance != nullptr)
         m_ScriptCallbacks = manager->GetScriptCallbacks(ScriptingObjectGetClass(instance));
 }
+
+Playable::Playable(ScriptingClassPtr klass, int32_t type) : Playable(NewConstructedInstance(klass), type) {}
 
 Playable::~Playable()
 {

@@ -46,6 +46,8 @@ public:
     // A script playable: holds the behaviour object strongly and resolves its
     // class's callbacks at once.
     Playable(ScriptingObjectPtr instance, int32_t type);
+    // The same on a new, constructed instance of the class.
+    Playable(ScriptingClassPtr klass, int32_t type);
     virtual ~Playable();
     Playable(const Playable&) = delete;
     Playable& operator=(const Playable&) = delete;

@@ -57,6 +57,7 @@ void Record(Recorder_t* self, const char* name, PlayableHandle_t handle, const F
     s_Calls.push_back({self->id, name, native, frame != nullptr ? frame->m_Flags : -1, frame != nullptr ? frame->m_DeltaTime : 0.0});
 }
 
+void Recorder_ctor(Recorder_t* self) { self->id = 7; }
 void Behaviour_PrepareFrame(Behaviour_t*, PlayableHandle_t, FrameData_t) { s_Calls.push_back({-1, "base PrepareFrame", {}, 0, 0.0}); }
 void Recorder_OnGraphStart(Recorder_t* self, PlayableHandle_t playable) { Record(self, "OnGraphStart", playable); }
 void Recorder_OnGraphStop(Recorder_t* self, PlayableHandle_t playable) { Record(self, "OnGraphStop", playable); }
@@ -93,6 +94,7 @@ VURDEL_CLASS(Behaviour_t, "KestuEngine.DirectorTests.dll", "public abstract clas
 VURDEL_CLASS(Recorder_t, "KestuEngine.DirectorTests.dll", "public class KestuEngine.Playables.Recorder : PlayableBehaviour")
 {
     VURDEL_FIELD("public int id", id);
+    VURDEL_METHOD("public .ctor()", Recorder_ctor);
     VURDEL_METHOD("public void OnGraphStart(PlayableHandle playable)", Recorder_OnGraphStart);
     VURDEL_METHOD("public void OnGraphStop(PlayableHandle playable)", Recorder_OnGraphStop);
     VURDEL_METHOD("public void OnPlayableDestroy(PlayableHandle playable)", Recorder_OnPlayableDestroy);
@@ -222,6 +224,19 @@ TEST_F(PlayableScriptCallbacksTest, APlayableWithoutAScriptInstanceCallsNothingA
     EXPECT_TRUE(playable->CanRunMultiThreaded());
     EXPECT_TRUE(s_Calls.empty());
 }
+TEST_F(PlayableScriptCallbacksTest, APlayableMadeFromAClassConstructsItsOwnInstance)
+{
+    PlayableGraph* graph = Manager().CreateGraph();
+    Playable* playable = graph->CreatePlayable<Playable>(vurdel::ClassOf<Recorder_t>(), kPlayableTypeGeneric);
+    graph->CreateOutput<ScriptPlayableOutput>("out")->SetSourcePlayable(playable);
+    graph->SetTimeUpdateMode(kGraphTimeGameTime);
+    ASSERT_NE(playable->GetScriptInstance(), nullptr);
+    EXPECT_GT(playable->GetScriptCallbacks(), 0);
+    graph->Play();
+    RunFrame();
+    EXPECT_EQ(CallsOf(7), Named(7, {"OnGraphStart", "OnBehaviourPlay", "PrepareFrame", "ProcessFrame"}));
+}
+
 TEST_F(PlayableScriptCallbacksTest, TheScriptClassIsTheInstancesOrThePlayableClass)
 {
     PlayableGraph* graph = Manager().CreateGraph();
