@@ -26,7 +26,7 @@ export CCACHE_NOHASHDIR := true
 # made just before its users compile, and its macros are not hashed.
 export CCACHE_SLOPPINESS := pch_defines,time_macros,include_file_mtime,include_file_ctime
 
-.PHONY: all deps configure-release build run test tsan fuzz bench clean
+.PHONY: all deps configure-release build run test check-links tsan fuzz bench clean
 
 all: build
 
@@ -55,8 +55,12 @@ run: build
 # so make fuzz builds only the fuzz targets' own sources on top of it instead
 # of a second build of the engine. A folder configured earlier with another
 # compiler starts from a fresh cache (CMake cannot switch compilers in place).
-TEST_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
-	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS)
+# CHECK_LINKS=ON builds the test configuration position-independent, as the
+# link check needs (make check-links turns it on; CI sets it for all its
+# test-build stages, so they share one configuration).
+CHECK_LINKS ?= OFF
+TEST_ARGS = -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DKESTU_SANITIZE=ON -DKESTU_FUZZ=ON -DKESTU_BUILD_BENCH=OFF -DKESTU_CHECK_LINKS=$(CHECK_LINKS) $(BUILD_FLAGS)
 TSAN_ARGS := -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 \
 	  -DKESTU_TSAN=ON -DKESTU_BUILD_BENCH=OFF $(BUILD_FLAGS)
 # $(call configure,<folder>,<arguments>): configures the folder, unless the
@@ -76,6 +80,14 @@ test: deps
 	@$(CONFIGURE_TEST)
 	@cmake --build $(TEST_DIR) -j $(JOBS)
 	@ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
+
+# Every library linked as a shared object with -Wl,--no-undefined against
+# only the libraries it declares, from the test build's objects: a use a
+# library does not declare fails with the symbol's name.
+check-links: CHECK_LINKS = ON
+check-links: deps
+	@$(CONFIGURE_TEST)
+	@cmake --build $(TEST_DIR) -j $(JOBS) --target kestu_link_check
 
 # The threading tests under ThreadSanitizer (only the suites labelled threads are built).
 tsan: deps

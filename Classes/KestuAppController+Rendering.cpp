@@ -13,7 +13,7 @@
 #include "PlatformLayer/UIKit/UIApplication.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GlesShellGlue.h"
 #include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Platform/ShellGlue/ShellSettingsGlue.h"

@@ -29,7 +29,7 @@
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GfxDeviceGLES.h"
 #include "Runtime/Input/InputFrame.h"
 #include "Runtime/Input/InputManager.h"

@@ -84,6 +84,10 @@ function(kestu_add_pch_donors)
     file(WRITE ${stub} "// The precompiled header's own translation unit.\n")
   endif()
   add_library(kestu_pch_tests STATIC ${stub})
+  # The suites are programs (position-independent executables, the
+  # compiler's default); a library would make the header position-independent
+  # code, which the suites could not use, when KESTU_CHECK_LINKS turns that on.
+  set_target_properties(kestu_pch_tests PROPERTIES POSITION_INDEPENDENT_CODE OFF)
   target_include_directories(kestu_pch_tests PRIVATE ${PROJECT_SOURCE_DIR} ${KESTU_GENERATED_DIR})
   target_compile_options(kestu_pch_tests PRIVATE ${KESTU_WARNING_FLAGS})
   kestu_suite_options(kestu_pch_tests)

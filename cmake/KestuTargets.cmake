@@ -59,13 +59,17 @@ function(kestu_apply_common target)
 endfunction()
 
 # kestu_library(<name> [DEPS public...] [PRIVATE_DEPS ...] [EXCLUDE regex...])
+# Every dependency must lie in the library's layer or below (cmake/Layers.cmake).
 function(kestu_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS;EXCLUDE" ${ARGN})
+  kestu_check_layers(${name} ${ARG_DEPS} ${ARG_PRIVATE_DEPS})
   kestu_collect_sources(sources)
   foreach(pattern IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "${pattern}")
   endforeach()
   add_library(${name} STATIC ${sources})
+  # Deferred arguments are read when the call runs: bake the name in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL kestu_finish_library_links ${name})")
   kestu_apply_common(${name})
   kestu_wrap_deps(deps ${ARG_DEPS})
   kestu_wrap_deps(private_deps ${ARG_PRIVATE_DEPS})

@@ -13,7 +13,7 @@
 #include "PlatformLayer/UIKit/Input/UIWindow.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Platform/ShellGlue/ShellSettingsGlue.h"
 #include "Runtime/PlayerLoop/PendingApplicationEvents.h"

@@ -13,7 +13,7 @@
 #include "PlatformLayer/QuartzCore/CAEAGLLayer.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/opengles/GlesShellGlue.h"
 
 namespace

@@ -6,8 +6,7 @@
 #include "PlatformLayer/EAGL/EAGLDrawable.h"
 #include "PlatformLayer/EAGL/EGLDisplayConnection.h"
 #include "PlatformLayer/EAGL/GLESCalls.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/Format.h"
+#include "PlatformLayer/Foundation/PlatformLogSink.h"
 
 // The contexts of one share group. Members join and leave under the group's
 // lock; the last one to leave frees it.
@@ -54,7 +53,7 @@ bool IsDesktopAPI(EAGLRenderingAPI api)
 
 void LogEGLError(const char* what)
 {
-    LogMessageWithLocation(FormatString("EAGL: %s failed (EGL error 0x%04X)", what, eglGetError()), 0, "", __LINE__, kLogModeError);
+    PLATFORM_LOG_ERROR("EAGL: %s failed (EGL error 0x%04X)", what, eglGetError());
 }
 
 // A config for the API, and for a pbuffer when the display needs one; null
@@ -94,12 +93,12 @@ EAGLContext* EAGLContext::Create(EAGLRenderingAPI api, EAGLSharegroup* sharegrou
     const bool desktop = IsDesktopAPI(api);
     if (api != kEAGLRenderingAPIOpenGLES2 && api != kEAGLRenderingAPIOpenGLES3 && !desktop)
     {
-        ErrorString("EAGL: unknown rendering API");
+        PLATFORM_LOG_ERROR("EAGL: unknown rendering API");
         return nullptr;
     }
     if (sharegroup != nullptr && sharegroup->IsDesktop() != desktop)
     {
-        ErrorString("EAGL: a share group holds contexts of one client API only");
+        PLATFORM_LOG_ERROR("EAGL: a share group holds contexts of one client API only");
         return nullptr;
     }
     if (!BindAPI(api))
@@ -115,7 +114,7 @@ EAGLContext* EAGLContext::Create(EAGLRenderingAPI api, EAGLSharegroup* sharegrou
                            : ChooseConfig(connection, api);
     if (config == nullptr && (connection.kind == kEAGLDisplayPbuffer || !connection.hasNoConfigContexts))
     {
-        ErrorString("EAGL: the display has no config for the rendering API");
+        PLATFORM_LOG_ERROR("EAGL: the display has no config for the rendering API");
         return nullptr;
     }
 
@@ -186,7 +185,7 @@ void EAGLContext::Destroy(EAGLContext* context)
         std::lock_guard<std::mutex> lock(s_CurrentMutex);
         if (context->m_CurrentOn != nullptr && context->m_CurrentOn != &t_ThreadMarker)
         {
-            ErrorString("EAGL: a context current on another thread cannot be destroyed");
+            PLATFORM_LOG_ERROR("EAGL: a context current on another thread cannot be destroyed");
             return;
         }
     }

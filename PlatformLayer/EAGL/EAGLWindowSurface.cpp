@@ -6,8 +6,7 @@
 
 #include "PlatformLayer/EAGL/EAGL.h"
 #include "PlatformLayer/EAGL/EGLDisplayConnection.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/Format.h"
+#include "PlatformLayer/Foundation/PlatformLogSink.h"
 
 namespace
 {
@@ -85,7 +84,7 @@ const WindowGL* GetWindowGL()
 
 void LogWindowEGLFailure(const char* what)
 {
-    LogMessageWithLocation(FormatString("EAGL: %s failed (EGL error 0x%04X)", what, eglGetError()), 0, "", __LINE__, kLogModeError);
+    PLATFORM_LOG_ERROR("EAGL: %s failed (EGL error 0x%04X)", what, eglGetError());
 }
 
 // The first window config of the visual, or any window config for visual 0.
@@ -114,18 +113,18 @@ std::unique_ptr<EAGLWindowSurface> EAGLWindowSurface::Create(uint64_t nativeWind
     const EGLDisplayConnection& connection = GetEGLDisplayConnection();
     if (!connection.windowSystem || connection.kind != kEAGLDisplaySurfaceless)
     {
-        ErrorString("EAGL: windows need the window system's display");
+        PLATFORM_LOG_ERROR("EAGL: windows need the window system's display");
         return nullptr;
     }
     if (GetWindowGL() == nullptr)
     {
-        ErrorString("EAGL: the OpenGL ES library lacks the calls a window present needs");
+        PLATFORM_LOG_ERROR("EAGL: the OpenGL ES library lacks the calls a window present needs");
         return nullptr;
     }
     EGLConfig config = ChooseWindowConfig(connection.display, visualId);
     if (config == nullptr)
     {
-        ErrorString("EAGL: the display has no config that draws into windows");
+        PLATFORM_LOG_ERROR("EAGL: the display has no config that draws into windows");
         return nullptr;
     }
     EGLSurface surface = eglCreateWindowSurface(connection.display, config, static_cast<EGLNativeWindowType>(nativeWindow), nullptr);

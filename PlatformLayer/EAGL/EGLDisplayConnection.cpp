@@ -4,8 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/Format.h"
+#include "PlatformLayer/Foundation/PlatformLogSink.h"
 
 namespace
 {
@@ -57,8 +56,7 @@ EGLDisplayConnection OpenDisplay()
             connection.kind = EAGLListHasName(extensions, "EGL_KHR_surfaceless_context") ? kEAGLDisplaySurfaceless : kEAGLDisplayPbuffer;
             return connection;
         }
-        LogMessageWithLocation(FormatString("EAGL: the window system's display cannot be used (EGL error 0x%04X)", eglGetError()), 0, "",
-                               __LINE__, kLogModeWarning);
+        PLATFORM_LOG_WARNING("EAGL: the window system's display cannot be used (EGL error 0x%04X)", eglGetError());
     }
     // Mesa's surfaceless platform needs no window system; the default display
     // is the way in on drivers without it.
@@ -68,8 +66,7 @@ EGLDisplayConnection OpenDisplay()
         display = eglGetDisplay(EGL_DEFAULT_DISPLAY);
         if (!Initialize(display))
         {
-            LogMessageWithLocation(FormatString("EAGL: no EGL display could be made (EGL error 0x%04X)", eglGetError()), 0, "", __LINE__,
-                                   kLogModeWarning);
+            PLATFORM_LOG_WARNING("EAGL: no EGL display could be made (EGL error 0x%04X)", eglGetError());
             return connection;
         }
     }

@@ -9,7 +9,6 @@ using namespace Kit;
 
 namespace
 {
-using Lock = Mutex::AutoLock;
 
 bool IsFinite(float v) { return std::isfinite(v); }
 

@@ -10,7 +10,6 @@ using namespace Kit;
 
 namespace
 {
-using Lock = Mutex::AutoLock;
 
 bool IsAncestor(const GroupI* candidate, const GroupI* group)
 {

@@ -10,7 +10,6 @@ using namespace Kit;
 
 namespace
 {
-using Lock = Mutex::AutoLock;
 
 bool IsGraphUnit(const UnitI* unit) { return unit->kind == UnitKind::Custom || unit->kind == UnitKind::Mixer; }
 } // namespace

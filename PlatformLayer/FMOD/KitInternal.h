@@ -20,10 +20,13 @@
 #include "PlatformLayer/FMOD/FMODKestu.h"
 #include "PlatformLayer/FMOD/KitCodecs.h"
 #include "PlatformLayer/FMOD/KitMemory.h"
-#include "Runtime/Core/Threads/Mutex.h"
 
 namespace FMOD::Kit
 {
+// A system's lock is recursive: a callback run under it may call the kit again.
+using KitMutex = std::recursive_mutex;
+using Lock = std::lock_guard<KitMutex>;
+
 struct SystemI;
 struct SoundI;
 struct ChannelI;
@@ -222,7 +225,7 @@ struct SystemI : KitObject
     ~SystemI();
 
     int slot = -1;
-    Mutex lock;
+    KitMutex lock;
     bool initialized = false;
     FMOD_OUTPUTTYPE outputType = FMOD_OUTPUTTYPE_AUTODETECT;
     int driver = 0;

@@ -461,7 +461,7 @@ void MixBlockInto(SystemI& system, float* out)
 
 void MixBlock(SystemI& system)
 {
-    Mutex::AutoLock guard(system.lock);
+    Lock guard(system.lock);
     if (!system.initialized)
         return;
     const size_t count = static_cast<size_t>(system.bufferLength) * system.outputChannels;

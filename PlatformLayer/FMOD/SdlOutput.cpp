@@ -2,6 +2,7 @@
 // time. Drivers are SDL's playback devices; a driver's GUID is the hash of
 // its name, so it stays the same across runs and hot-plugs.
 #include <SDL2/SDL.h>
+#include <xxhash.h>
 
 #include <algorithm>
 #include <cstring>
@@ -9,7 +10,6 @@
 
 #include "PlatformLayer/FMOD/KitInternal.h"
 #include "PlatformLayer/FMOD/KitOutput.h"
-#include "Runtime/Core/Hash/SpookyHash.h"
 
 namespace FMOD::Kit
 {
@@ -38,11 +38,10 @@ std::vector<std::string> DeviceNames()
 
 FMOD_GUID GuidOfName(const std::string& name)
 {
-    uint64_t a = 0x4b65737475534446ull, b = 0x4c32417564696f00ull;
-    SpookyHash::Hash128(name.data(), name.size(), &a, &b);
+    const XXH128_hash_t hash = XXH3_128bits_withSeed(name.data(), name.size(), 0x4b65737475534446ull);
     FMOD_GUID guid;
-    std::memcpy(&guid, &a, 8);
-    std::memcpy(reinterpret_cast<uint8_t*>(&guid) + 8, &b, 8);
+    std::memcpy(&guid, &hash.low64, 8);
+    std::memcpy(reinterpret_cast<uint8_t*>(&guid) + 8, &hash.high64, 8);
     return guid;
 }
 
@@ -111,12 +110,12 @@ private:
                 // system opens, pauses and closes the device under its own
                 // lock: waiting here could deadlock both (closing waits for
                 // this thread). A busy system gives one block of silence.
-                if (self.m_System->lock.TryLock())
+                if (self.m_System->lock.try_lock())
                 {
                     // Traced like a call, so that a run can show the device pulling.
                     EnterCall("Output::pull", "%llu", static_cast<unsigned long long>(self.m_System->dspClock.load(std::memory_order_relaxed)));
                     MixBlockInto(*self.m_System, self.m_Block.data());
-                    self.m_System->lock.Unlock();
+                    self.m_System->lock.unlock();
                 }
                 else
                     std::fill(self.m_Block.begin(), self.m_Block.end(), 0.0f);

@@ -11,7 +11,6 @@ using namespace Kit;
 
 namespace
 {
-using Lock = Mutex::AutoLock;
 
 FMOD_RESULT PrepareData(SoundI& sound, const SoundInfo& info, const std::shared_ptr<ByteSource>& bytes)
 {

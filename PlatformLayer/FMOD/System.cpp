@@ -10,10 +10,9 @@ using namespace Kit;
 
 namespace
 {
-Mutex g_RegistryLock;
+KitMutex g_RegistryLock;
 SystemI* g_Systems[kMaxSystems] = {};
 
-using Lock = Mutex::AutoLock;
 
 int ChannelsOfSpeakerMode(FMOD_SPEAKERMODE mode)
 {
@@ -206,10 +205,10 @@ FMOD_RESULT System::init(int maxchannels, FMOD_INITFLAGS flags, void* extradrive
     if (result != FMOD_OK)
     {
         self->initialized = false;
-        self->lock.Unlock();
+        self->lock.unlock();
         StopMixerThread(*self);
         StopOpenThread(*self);
-        self->lock.Lock();
+        self->lock.lock();
         self->output.reset();
         self->channels.clear();
         return result;
@@ -366,9 +365,9 @@ FMOD_RESULT System::setDriver(int driver)
             return FMOD_OK;
         }
         // Stopping waits for the device's thread, which may wait for the lock.
-        self->lock.Unlock();
+        self->lock.unlock();
         self->output->Stop();
-        self->lock.Lock();
+        self->lock.lock();
         std::unique_ptr<Output> next = MakeSdlOutput(driver);
         if (next->Start(*self) != FMOD_OK)
         {

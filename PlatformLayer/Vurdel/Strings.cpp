@@ -6,7 +6,7 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Core/Strings/UnicodeConversion.h"
+#include "PlatformLayer/Foundation/UnicodeConversion.h"
 
 namespace vurdel
 {

@@ -4,7 +4,7 @@
 // script's result back. Made, bypassed and deleted by the scripting bridge
 // through the audio module; main thread except the read callback.
 #include "PlatformLayer/FMOD/FMOD.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class AudioListener;
 class VurdelBehaviour;

@@ -7,8 +7,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class ScriptFilterBufferPool
 {

@@ -37,8 +37,10 @@ void EvaluateEntryJob(void* userData, unsigned index)
 
 void ApplyOperationsAtShutdown()
 {
-    if (s_Manager != nullptr)
-        s_Manager->ApplyPendingOperations();
+    if (s_Manager == nullptr)
+        return;
+    s_Manager->ApplyPendingOperations();
+    s_Manager->ClearScriptCallbackCache();
 }
 
 void SampleTimeStep() { s_Manager->SampleFrameTime(); }

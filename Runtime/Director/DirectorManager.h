@@ -5,6 +5,7 @@
 #include "Runtime/Director/DirectorHandles.h"
 #include "Runtime/Director/DirectorLimits.h"
 #include "Runtime/Director/PlayableOutput.h"
+#include "Runtime/Director/PlayableScriptCallbacks.h"
 
 class AtomicStack;
 class PlayableGraph;
@@ -74,6 +75,12 @@ public:
     void LateUpdatePass();
     void NotifyApplicationPause(bool paused);
 
+    // The callback-set index of a script playable class (-1: it defines none).
+    int16_t GetScriptCallbacks(ScriptingClassPtr klass) { return m_ScriptCallbacks.Resolve(klass); }
+    // The set, or the empty set for an index of an earlier generation.
+    const PlayableScriptCallbacks& GetCallbackSet(int32_t index) const { return m_ScriptCallbacks.Get(index); }
+    void ClearScriptCallbackCache() { m_ScriptCallbacks.Clear(); }
+
     const DirectorTimeRecord& GetFrameTime() const { return m_FrameTime; }
     const DirectorTimeRecord& GetFixedTime() const { return m_FixedTime; }
     const dynamic_array<DirectorPhaseEntry>& GetMultiThreadedGraphs(int phase) const { return m_MultiThreaded[phase]; }
@@ -101,6 +108,7 @@ private:
     PlayableGraph* m_Lists[2] = {}; // idle, playing
     AtomicStack* m_Operations;
     uint8_t m_Preparing = 0;
+    PlayableScriptCallbackCache m_ScriptCallbacks;
 };
 
 // Null before the runtime initialise step and after its clean-up.

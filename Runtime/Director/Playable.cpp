@@ -5,7 +5,12 @@
 #include <cstdio>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableScriptCallbacks.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptMethodCall.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 
 namespace
 {
@@ -20,6 +25,13 @@ void LogPortError(const char* format, int32_t index)
 }
 
 bool IsPlayable(Playable* p) { return p != nullptr && p != kReservedPortMarker; }
+
+ScriptingObjectPtr NewConstructedInstance(ScriptingClassPtr klass)
+{
+    ScriptingObjectPtr instance = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
+    ScriptingObjectConstructLogged(instance);
+    return instance;
+}
 }
 
 Playable::Playable(int32_t type) : m_Connections(AcquireConnections(0)), m_Duration(DBL_MAX), m_PlayableType(type)
@@ -27,8 +39,19 @@ Playable::Playable(int32_t type) : m_Connections(AcquireConnections(0)), m_Durat
     m_Connections->outputs.push_back({1.0f, nullptr});
 }
 
+Playable::Playable(ScriptingObjectPtr instance, int32_t type) : Playable(type)
+{
+    m_ScriptInstance.AcquireStrong(instance);
+    if (DirectorManager* manager = GetDirectorManager(); manager != nullptr && instance != nullptr)
+        m_ScriptCallbacks = manager->GetScriptCallbacks(ScriptingObjectGetClass(instance));
+}
+
+Playable::Playable(ScriptingClassPtr klass, int32_t type) : Playable(NewConstructedInstance(klass), type) {}
+
 Playable::~Playable()
 {
+    if (m_ScriptInstance.HasHandle())
+        m_ScriptInstance.Release();
     ReleaseConnections(m_Connections);
     ReleaseDirectorHandleNode(kPlayableHandleNodes, m_HandleNode);
 }
@@ -107,9 +130,12 @@ void Playable::UpdateTime(double delta)
 
 void Playable::NotifyPlayState(const FrameData& frame)
 {
+    const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks();
     const int32_t type = frame.evaluationType;
     if ((type == kEvaluateGraphStart || type == kEvaluateOnRequest) && (m_Flags & kPlayableGraphStartSent) == 0)
     {
+        if (callbacks != nullptr)
+            CallScript(callbacks->onGraphStart, nullptr, nullptr, false);
         m_Flags |= kPlayableGraphStartSent;
         m_Flags &= ~(kPlayableGraphStopSent | 0x20u);
     }
@@ -117,24 +143,104 @@ void Playable::NotifyPlayState(const FrameData& frame)
     {
         m_LastNotifiedPlayState = frame.effectivePlayState;
         OnPlayStateChanged(frame.effectivePlayState);
+        if (callbacks != nullptr)
+            CallScript(frame.effectivePlayState == 1 ? callbacks->onBehaviourPlay : callbacks->onBehaviourPause, &frame, nullptr, false);
     }
-    if (type == kEvaluateGraphStop && (m_Flags & (kPlayableGraphStartSent | kPlayableGraphStopSent)) == kPlayableGraphStartSent)
+    if (type == kEvaluateGraphStop)
+        SendGraphStop();
+}
+
+void Playable::SendGraphStop()
+{
+    if ((m_Flags & (kPlayableGraphStartSent | kPlayableGraphStopSent)) != kPlayableGraphStartSent)
+        return;
+    if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
+        CallScript(callbacks->onGraphStop, nullptr, nullptr, false);
+    m_Flags |= kPlayableGraphStopSent;
+    m_Flags &= ~kPlayableGraphStartSent;
+}
+
+void Playable::PrepareFrame(const FrameData& frame)
+{
+    if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
+        CallScript(callbacks->prepareFrame, &frame, nullptr, false);
+}
+
+void Playable::ProcessFrame(int32_t index, const FrameData& frame, void* userData)
+{
+    (void)index;
+    if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
+        CallScript(callbacks->processFrame, &frame, userData, true);
+}
+
+void Playable::ForwardToInputs(void* a, void* b)
+{
+    for (const PlayablePort& input : m_Connections->inputs)
     {
-        m_Flags |= kPlayableGraphStopSent;
-        m_Flags &= ~kPlayableGraphStartSent;
+        if (IsPlayable(input.playable))
+            input.playable->ForwardToInputs(a, b);
     }
+}
+
+ScriptingClassPtr Playable::GetScriptClass() const
+{
+    if (ScriptingObjectPtr instance = m_ScriptInstance.Resolve())
+        return ScriptingObjectGetClass(instance);
+    return GetCoreModuleScriptingClasses().playable;
 }
 
 void Playable::Cleanup()
 {
-    if ((m_Flags & (kPlayableGraphStartSent | kPlayableGraphStopSent)) == kPlayableGraphStartSent)
-    {
-        m_Flags |= kPlayableGraphStopSent;
-        m_Flags &= ~kPlayableGraphStartSent;
-    }
+    SendGraphStop();
+    if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
+        CallScript(callbacks->onPlayableDestroy, nullptr, nullptr, false);
+    if (m_ScriptInstance.HasHandle())
+        m_ScriptInstance.Release();
     m_ScriptCallbacks = 0;
     if (m_HandleNode != nullptr)
         __atomic_add_fetch(&m_HandleNode->version, 1, __ATOMIC_RELEASE);
+}
+
+const PlayableScriptCallbacks* Playable::ResolveScriptCallbacks()
+{
+    if (!m_ScriptInstance.HasHandle())
+        return nullptr; // the common case, also in jobs: no script, no runtime call
+    ScriptingObjectPtr instance = m_ScriptInstance.Resolve();
+    DirectorManager* manager = GetDirectorManager();
+    if (instance == nullptr || manager == nullptr)
+        return nullptr;
+    if (m_ScriptCallbacks == 0)
+        m_ScriptCallbacks = manager->GetScriptCallbacks(ScriptingObjectGetClass(instance));
+    return &manager->GetCallbackSet(m_ScriptCallbacks);
+}
+
+void Playable::CallScript(ScriptingMethodPtr method, const FrameData* frame, void* userData, bool passUserData)
+{
+    if (method == nullptr)
+        return;
+    PlayableHandle handle = GetHandle();
+    ScriptFrameData data{};
+    ScriptMethodCall call;
+    call.InitWithTarget(m_ScriptInstance.Resolve(), method);
+    call.AddStruct(&handle);
+    if (frame != nullptr)
+    {
+        data.frameId = frame->frameId;
+        data.deltaTime = frame->deltaTime;
+        data.weight = frame->inputWeight;
+        data.effectiveWeight = frame->effectiveWeight;
+        data.effectiveSpeed = frame->effectiveSpeed;
+        data.flags = (frame->evaluationType == kEvaluateOnRequest ? kScriptFrameEvaluateOnRequest : 0) |
+                     ((m_Flags & kPlayableTimeAdvanced) == 0 ? kScriptFrameTimeSetExplicitly : 0) |
+                     ((m_Flags & kPlayableLooped) != 0 ? kScriptFrameLooped : 0) |
+                     ((m_Flags & kPlayableReachedEnd) != 0 ? kScriptFrameReachedEnd : 0);
+        call.AddStruct(&data);
+    }
+    if (passUserData)
+        call.AddObject(static_cast<ScriptingObjectPtr>(userData));
+    // A managed exception is logged by the call; the evaluation goes on.
+    ScriptingExceptionPtr exception = nullptr;
+    call.Invoke(&exception);
 }
 
 void Playable::GrowInputs()

@@ -4,8 +4,10 @@
 #include "Runtime/Director/DirectorHandles.h"
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/PlayableConnections.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 
 class PlayableGraph;
+struct PlayableScriptCallbacks;
 
 enum PlayableType : int32_t
 {
@@ -41,6 +43,11 @@ class Playable
 {
 public:
     explicit Playable(int32_t type = kPlayableTypeGeneric);
+    // A script playable: holds the behaviour object strongly and resolves its
+    // class's callbacks at once.
+    Playable(ScriptingObjectPtr instance, int32_t type);
+    // The same on a new, constructed instance of the class.
+    Playable(ScriptingClassPtr klass, int32_t type);
     virtual ~Playable();
     Playable(const Playable&) = delete;
     Playable& operator=(const Playable&) = delete;
@@ -48,12 +55,17 @@ public:
     virtual bool CanRunMultiThreaded() const { return m_ScriptCallbacks == 0; }
     virtual void SetInputWeight(uint32_t index, float weight);
     virtual float GetInputWeight(uint32_t index) const;
-    virtual void PrepareFrame(const FrameData& frame) { (void)frame; }
+    virtual void PrepareFrame(const FrameData& frame);
     virtual void SetTime(double time);
     virtual double GetTime() const { return m_Time; }
     virtual void SetPlayState(int32_t state) { m_PlayState = state; }
     virtual int32_t GetPlayState() const { return m_PlayState; }
-    virtual void ProcessFrame(int32_t index, const FrameData& frame, void* userData) { (void)index, (void)frame, (void)userData; }
+    // Calls the same slot on every connected input, nothing else.
+    virtual void ForwardToInputs(void* a, void* b);
+    virtual void ProcessFrame(int32_t index, const FrameData& frame, void* userData);
+    // The script instance's class, else the managed Playable class.
+    virtual ScriptingClassPtr GetScriptClass() const;
+    virtual bool IsOfClass(ScriptingClassPtr klass) const { return klass == GetScriptClass(); }
     virtual void OnApplicationPause(bool paused) { (void)paused; }
     virtual void OnPlayStateChanged(int32_t state) { (void)state; }
     virtual void Cleanup();
@@ -96,6 +108,7 @@ public:
     PlayableGraph* GetGraph() const { return m_Graph; }
     int16_t GetScriptCallbacks() const { return m_ScriptCallbacks; }
     void SetScriptCallbacks(int16_t index) { m_ScriptCallbacks = index; }
+    ScriptingObjectPtr GetScriptInstance() const { return m_ScriptInstance.Resolve(); }
 
 private:
     friend class PlayableGraph;
@@ -103,6 +116,13 @@ private:
     void GrowInputs();
     // Empties a valid port (weight back to 1) or logs the message with the index.
     bool EmptyPort(dynamic_array<PlayablePort>& ports, int32_t index, const char* invalidMessage);
+    // The script instance's callbacks, resolving the index while it is 0;
+    // null without an instance.
+    const PlayableScriptCallbacks* ResolveScriptCallbacks();
+    // Calls a callback with the handle, then the frame record and the user
+    // data when given. Nothing for a null method.
+    void CallScript(ScriptingMethodPtr method, const FrameData* frame, void* userData, bool passUserData);
+    void SendGraphStop();
 
     Playable* m_Previous = nullptr; // the graph's playables list
     Playable* m_Next = nullptr;
@@ -117,6 +137,7 @@ private:
     int32_t m_PlayableType;
     DirectorHandleNode* m_HandleNode = nullptr;
     int16_t m_ScriptCallbacks = 0;
+    ScriptingObjectHandle m_ScriptInstance;
     PlayableGraph* m_Graph = nullptr;
     uint32_t m_Flags = kPlayableConnectionsChanged;
     int32_t m_Extrapolation = kExtrapolationNone;

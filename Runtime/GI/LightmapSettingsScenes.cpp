@@ -7,7 +7,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/GI/LightmapSettings.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/SceneManager/RuntimeSceneManager.h"
 #include "Runtime/SceneManager/SceneLoadModes.h"
 

@@ -108,3 +108,11 @@ GfxDeviceFactory GetGfxDeviceFactory(GfxDeviceRenderer renderer)
 {
     return renderer >= 0 && renderer < kFactorySlots ? s_Factories[renderer] : nullptr;
 }
+
+namespace
+{
+GfxDeviceClientFactory s_ClientFactory = nullptr;
+}
+
+void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory) { s_ClientFactory = factory; }
+GfxDeviceClientFactory GetGfxDeviceClientFactory() { return s_ClientFactory; }

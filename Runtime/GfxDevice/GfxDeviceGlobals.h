@@ -53,3 +53,11 @@ using GfxDeviceFactory = GfxDevice* (*)(GfxDeviceRenderer renderer, uint32_t bac
 // Null removes the renderer's factory. Main thread, at start-up.
 void RegisterGfxDeviceFactory(GfxDeviceRenderer renderer, GfxDeviceFactory factory);
 GfxDeviceFactory GetGfxDeviceFactory(GfxDeviceRenderer renderer);
+
+// Makes a device client with the real device `makeRealDevice` makes behind
+// it; null when the real device cannot be made. The threaded-device code
+// registers it; device creation, above the device, calls it. Main thread.
+using GfxDeviceClientFactory = GfxDevice* (*)(GfxDeviceRenderer renderer, bool threaded, uint32_t flags, GfxDeviceFactory makeRealDevice);
+// Null removes the factory. Main thread, at start-up.
+void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory);
+GfxDeviceClientFactory GetGfxDeviceClientFactory();

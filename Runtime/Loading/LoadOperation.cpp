@@ -1,9 +1,9 @@
 #include "Runtime/Loading/LoadOperation.h"
 
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Loading/LoadedObjectChecks.h"
 #include "Runtime/Loading/LoadingClock.h"
+#include "Runtime/Loading/LoadingHooks.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadLimits.h"
 
@@ -49,7 +49,8 @@ bool LoadOperation::IntegrateTimeSliced(int budgetMs)
         IntegrationUploadEntry entry;
         if (!m_Queues.uploads.Front(entry))
             break;
-        if (!AsyncUploadManager::IsDone(entry.command, entry.ticket) || !manager.GetIntegrationMutex().TryLock())
+        // Entries exist only where the upload hooks put them.
+        if (!GetTextureUploadHooks().isDone(entry.command, entry.ticket) || !manager.GetIntegrationMutex().TryLock())
             return false;
         // Releases the integration lock.
         manager.IntegrateLoadedObject(entry.instanceID);
@@ -72,7 +73,7 @@ void LoadOperation::CompletePendingUploads()
 {
     IntegrationUploadEntry entry;
     if (m_Queues.uploads.Front(entry))
-        CompleteAsyncUpload(entry.command, entry.ticket);
+        GetTextureUploadHooks().complete(entry.command, entry.ticket);
 }
 
 void LoadOperation::IntegrateMainThread() { FreeQueues(); }

@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
-#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
+#include "Runtime/Loading/LoadingHooks.h"
 #include "Runtime/Loading/ObjectIntegrationQueues.h"
 
 bool IsEarlyIntegratedAssetType(const TypeRecord* type)
@@ -19,10 +19,13 @@ bool IsSceneLoadAssetType(const TypeRecord* type)
 void QueueLoadedObjectForIntegration(Object& object, void* userData)
 {
     ObjectIntegrationQueues& queues = *static_cast<ObjectIntegrationQueues*>(userData);
-    const AsyncUploadTicket upload = GetTextureUploadTicket(GetAsyncUploadManagerPtr(), &object);
-    if (upload.ticket != 0)
+    AsyncUploadCommand* command = nullptr;
+    uint32_t ticket = 0;
+    if (const auto pendingUpload = GetTextureUploadHooks().pendingUpload)
+        pendingUpload(object, command, ticket);
+    if (ticket != 0)
     {
-        queues.PushUpload(IntegrationUploadEntry{upload.command, upload.ticket, object.GetInstanceID()});
+        queues.PushUpload(IntegrationUploadEntry{command, ticket, object.GetInstanceID()});
         return;
     }
     const TypeRecord* type = TypeRegistry::Get().GetTypeByRuntimeIndex(object.GetRuntimeTypeIndex());

@@ -4,10 +4,9 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Memory/MemoryManager.h"
-#include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Loading/LoadingClock.h"
+#include "Runtime/Loading/LoadingHooks.h"
 #include "Runtime/Loading/PreloadLimits.h"
-#include "Runtime/Scripting/ScriptingRuntimeServices.h"
 
 namespace
 {
@@ -69,14 +68,16 @@ void PreloadManager::StartThreadIfNeeded(bool synchronous)
         if (m_LoadingQueue.empty())
             return;
     }
-    m_ScriptingDomain = ScriptingGetDomain();
+    const LoadingThreadHooks& thread = GetLoadingThreadHooks();
+    m_ScriptingDomain = thread.currentDomain != nullptr ? thread.currentDomain() : nullptr;
     Run(&PreloadManager::ThreadMain, this, kPreloadThreadStackSize, 1);
 }
 
 void* PreloadManager::ThreadMain(void* userData)
 {
     PreloadManager& manager = *static_cast<PreloadManager*>(userData);
-    ScriptingThreadPtr attached = ScriptingThreadAttach(manager.m_ScriptingDomain);
+    const LoadingThreadHooks& thread = GetLoadingThreadHooks();
+    ScriptingThreadPtr attached = thread.attach != nullptr ? thread.attach(manager.m_ScriptingDomain) : nullptr;
     manager.m_ScriptingDomain = nullptr;
     for (;;)
     {
@@ -86,7 +87,8 @@ void* PreloadManager::ThreadMain(void* userData)
         manager.PerformNext();
         GetMemoryManager().ThreadTempFrameMaintenance();
     }
-    ScriptingThreadDetach(attached);
+    if (thread.detach != nullptr)
+        thread.detach(attached);
     return nullptr;
 }
 
@@ -145,7 +147,8 @@ bool PreloadManager::UpdateStep(int flags, int budgetMs)
     StartThreadIfNeeded((flags & kStepSynchronous) != 0);
     // Streamed textures of the objects being integrated upload meanwhile. No
     // procedural-texture system exists in this build.
-    ScheduleAsyncUploadTimeSlice();
+    if (const auto scheduleTimeSlice = GetTextureUploadHooks().scheduleTimeSlice)
+        scheduleTimeSlice();
     PreloadManagerOperation* operation = FrontOfIntegration();
     if (operation == nullptr)
         return false;

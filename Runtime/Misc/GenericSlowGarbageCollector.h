@@ -4,7 +4,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/TransferFunctions/GenerateIDFunctor.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceRemapTransfer.h"
 

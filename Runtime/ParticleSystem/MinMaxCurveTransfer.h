@@ -1,8 +1,8 @@
 #pragma once
 // The stored forms of MinMaxCurve and MinMaxGradient, for every transfer back
 // end. Owners include this header where they instantiate their transfers.
-#include "Runtime/Core/Math/AnimationCurveTransfer.h"
-#include "Runtime/Core/Math/GradientTransfer.h"
+#include "Runtime/Serialize/SerializeTraitsAnimationCurve.h"
+#include "Runtime/Serialize/SerializeTraitsGradient.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
 #include "Runtime/Serialize/SerializeTraits.h"

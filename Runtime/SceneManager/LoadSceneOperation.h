@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/LoadOperation.h"
 
 class MessageIdentifier;

@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The common class table: the class library's classes and methods the bridge
 // uses everywhere, and the image of the engine's managed Object class. A

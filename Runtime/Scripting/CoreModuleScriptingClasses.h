@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingClassTableEntries.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The core module's table of managed classes and methods that native code
 // calls or checks against, looked up once by name in "KestuEngine.dll", in

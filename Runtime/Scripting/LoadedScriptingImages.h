@@ -1,6 +1,6 @@
 #pragma once
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The images of the opened script assemblies, in load order, that class
 // lookups by assembly name search. The scripting manager that opens the

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Attribute queries about script classes, answered by the scripting API's
 // AttributeHelperEngine; its exceptions are logged and give the neutral

@@ -2,7 +2,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Runtime/Scripting/ScriptingClassTableEntries.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The builders of the module class tables (for their .cpp files only).
 

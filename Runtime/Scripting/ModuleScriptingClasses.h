@@ -1,6 +1,6 @@
 #pragma once
 #include "Runtime/Scripting/ScriptingClassTableEntries.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The class tables of the audio, text-rendering, UI and immediate-mode GUI
 // modules, as CoreModuleScriptingClasses.h describes for the core module.

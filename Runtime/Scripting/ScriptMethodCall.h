@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingLimits.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Kind codes of the arguments of a ScriptMethodCall.
 enum ScriptArgumentKind : int32_t

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "PlatformLayer/Vurdel/VurdelLimits.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Managed arrays: one-dimensional, elements after a four-word header.
 

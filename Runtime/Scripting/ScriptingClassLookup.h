@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Classes and methods by name in an assembly among the loaded images. A name
 // holding "/" is a nested class path: the first part is looked up in the

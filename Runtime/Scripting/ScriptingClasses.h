@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Classes, type descriptors and their queries. Lookups answer null when
 // nothing is found; null inputs answer null, false or 0.

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Managed exceptions that reach native code, and script stack traces for log
 // entries. Runs on the thread that caught the exception or logs (the main

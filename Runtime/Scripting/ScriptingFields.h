@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Fields and their queries.
 

@@ -1,6 +1,7 @@
 #pragma once
 #include "PlatformLayer/Vurdel/VurdelLimits.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingObjectLayout.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Managed objects as the engine creates, constructs, boxes and binds them.
 // Main thread or an attached thread.
@@ -19,13 +20,3 @@ ScriptingObjectPtr ScriptingObjectBox(ScriptingClassPtr klass, const void* value
 void* ScriptingObjectUnbox(ScriptingObjectPtr object);
 ScriptingMethodPtr ScriptingObjectGetVirtualMethod(ScriptingObjectPtr object, ScriptingMethodPtr method);
 
-// A managed engine object keeps its native object's address in its first
-// instance field, null while none is bound.
-inline void* ScriptingObjectGetCachedPtr(ScriptingObjectPtr object)
-{
-    return object != nullptr ? *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + kVurdelObjectHeaderSize) : nullptr;
-}
-inline void ScriptingObjectSetCachedPtr(ScriptingObjectPtr object, void* native)
-{
-    *reinterpret_cast<void**>(reinterpret_cast<char*>(object) + kVurdelObjectHeaderSize) = native;
-}

@@ -4,7 +4,7 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Core/Strings/UnicodeConversion.h"
+#include "PlatformLayer/Foundation/UnicodeConversion.h"
 #include "Runtime/Scripting/ScriptingLimits.h"
 
 static_assert(kStringConversionBytesPerUnit == kUTF8BytesPerUTF16Unit, "the conversion buffer fits the worst case");

@@ -3,7 +3,7 @@
 
 #include "Runtime/Core/Memory/MemoryLabel.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Managed strings from and to engine strings (UTF-8). Main thread or an
 // attached thread.

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Objects/InstanceID.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class GameObject;
 class MadeObjects;

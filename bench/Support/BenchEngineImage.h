@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The image "KestuEngine.dll" of the bench binary: the compiled-in engine
 // classes when they are linked, else built once: Object with its native

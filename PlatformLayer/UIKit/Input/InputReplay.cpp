@@ -9,12 +9,11 @@
 #include "PlatformLayer/CoreMotion/CLLocationManager.h"
 #include "PlatformLayer/CoreMotion/CMMotionManager.h"
 #include "PlatformLayer/Foundation/FileContents.h"
+#include "PlatformLayer/Foundation/PlatformLogSink.h"
 #include "PlatformLayer/GameController/GCController.h"
 #include "PlatformLayer/UIKit/Input/UIHardwareKeyboard.h"
 #include "PlatformLayer/UIKit/Input/UISoftwareKeyboard.h"
 #include "PlatformLayer/UIKit/Input/UIToolbar.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/Format.h"
 
 namespace
 {
@@ -403,7 +402,7 @@ InputReplay InputReplay::Parse(const std::string& contents, const std::string& s
             continue;
         }
         replay.m_Diagnostics.push_back(InputReplayDiagnostic{number, reader.Error()});
-        WarningString(Format("Input replay %s line %d: %s; the line is skipped", sourceName.c_str(), number, reader.Error().c_str()));
+        PLATFORM_LOG_WARNING("Input replay %s line %d: %s; the line is skipped", sourceName.c_str(), number, reader.Error().c_str());
     }
     return replay;
 }
@@ -414,7 +413,7 @@ bool InputReplay::Load(const std::string& path, InputReplay& replay)
     const std::optional<std::string> contents = ReadFileContents(path, &error);
     if (!contents)
     {
-        ErrorString(Format("Input replay %s cannot be read: it %s", path.c_str(), error.reason.c_str()));
+        PLATFORM_LOG_ERROR("Input replay %s cannot be read: it %s", path.c_str(), error.reason.c_str());
         return false;
     }
     replay = Parse(*contents, path);

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "PlatformLayer/Foundation/NSNotificationCenter.h"
-#include "Runtime/Core/Strings/UnicodeConversion.h"
+#include "PlatformLayer/Foundation/UnicodeConversion.h"
 
 std::u16string UTF16FromUTF8(const std::string& text)
 {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "PlatformLayer/Vurdel/ClassLibrary/ClassLibraryInternal.h"
-#include "Runtime/Core/Strings/UnicodeConversion.h"
+#include "PlatformLayer/Foundation/UnicodeConversion.h"
 
 // Numbers as the class library's ToString and String.Format write them,
 // with the invariant culture. Floating-point values are first cut to the

@@ -8,7 +8,7 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Core/Strings/UnicodeConversion.h"
+#include "PlatformLayer/Foundation/UnicodeConversion.h"
 
 // System.String. Comparisons and searches are ordinal (UTF-16 unit by unit).
 namespace vurdel

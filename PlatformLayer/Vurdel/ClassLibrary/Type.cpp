@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Vurdel/ClassLibrary/ClassLibraryInternal.h"
 #include "PlatformLayer/Vurdel/ClassLibrary/Reflection.h"
+#include "PlatformLayer/Vurdel/NameText.h"
 #include "PlatformLayer/Vurdel/VurdelArrays.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
@@ -12,7 +13,6 @@
 #include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
 
 // System.Type: names, lookup by name, generic construction and the queries
 // of reflection over classes.
@@ -86,7 +86,7 @@ VurdelClass* ClassFromTypeArgument(VurdelReflectionType* type, const char* param
 // Type names from scripts may carry blanks around their commas.
 std::string Trim(std::string_view text)
 {
-    return std::string(std::string_view(TrimCharacters(core::string(text, kMemTempAlloc), " ")));
+    return std::string(TrimName(text, " "));
 }
 
 // The first comma outside brackets.

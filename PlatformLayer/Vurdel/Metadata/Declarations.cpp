@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Runtime/Core/Hash/XXHash.h"
+#include <xxhash.h>
 
 namespace vurdel
 {
@@ -71,7 +71,7 @@ public:
         Number(static_cast<uint64_t>(slot.kind));
         Number(slot.size);
     }
-    uint64_t Result() const { return XXHash64(m_Bytes.data(), m_Bytes.size(), 0); }
+    uint64_t Result() const { return XXH64(m_Bytes.data(), m_Bytes.size(), 0); }
 
 private:
     void Bytes(const void* data, size_t size)

@@ -14,7 +14,7 @@
 #include "PlatformLayer/Vurdel/VurdelInternal.h"
 #include "PlatformLayer/Vurdel/VurdelIntrinsics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Core/Hash/XXHash.h"
+#include <xxhash.h>
 
 namespace vurdel::metadata
 {
@@ -98,7 +98,7 @@ private:
         // The checksum is taken with its own field zero.
         std::vector<uint8_t> copy(m_Data, m_Data + m_Size);
         std::memset(copy.data() + offsetof(FileHeader, checksum), 0, sizeof(uint64_t));
-        if (XXHash64(copy.data(), copy.size(), kChecksumSeed) != m_Header.checksum)
+        if (XXH64(copy.data(), copy.size(), kChecksumSeed) != m_Header.checksum)
             return Fail("corrupt: its checksum does not match its contents");
         if (m_Header.buildHash != m_ExpectedHash)
             return Fail("written for another build of the program (file " + Hex(m_Header.buildHash) + ", program " + Hex(m_ExpectedHash) +

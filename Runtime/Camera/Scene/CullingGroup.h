@@ -6,7 +6,7 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/InstanceID.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 
 // One sphere's change as the script side receives it.
 struct CullingGroupEvent

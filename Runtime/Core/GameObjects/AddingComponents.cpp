@@ -5,11 +5,11 @@
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scripting/ScriptingHooks.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
-#include "Runtime/Scripting/ScriptingClasses.h"
 
 namespace
 {
@@ -32,7 +32,7 @@ void SetError(core::string* error, const core::string& message)
 
 const char* ScriptClassName(ScriptingClassPtr klass)
 {
-    const char* name = ScriptingClassGetName(klass);
+    const char* name = GetScriptingHooks().className(klass);
     return name != nullptr ? name : "";
 }
 
@@ -100,7 +100,7 @@ ScriptingClassPtr ManagedClassOfRequest(const ScriptComponentServices& services,
 
 bool IsSameOrDerived(ScriptingClassPtr klass, ScriptingClassPtr base)
 {
-    return klass != nullptr && (klass == base || ScriptingClassIsSubclassOf(klass, base));
+    return klass != nullptr && (klass == base || GetScriptingHooks().isSubclassOf(klass, base));
 }
 
 bool CheckScriptCanBeAdded(const ScriptComponentServices& services, const Object& script, core::string* error)
@@ -190,7 +190,7 @@ bool CheckScriptRequirements(const ScriptComponentServices& services, GameObject
         if (requiredClass == nullptr || IsRequirementMet(services, gameObject, pending, requiredClass))
             continue;
         ComponentRequest chosen = {nullptr, nullptr};
-        if (IsEngineScriptingNamespace(ScriptingClassGetNamespace(requiredClass)))
+        if (IsEngineScriptingNamespace(GetScriptingHooks().classNamespace(requiredClass)))
         {
             const TypeRecord* native = FindTypeByName(ScriptClassName(requiredClass));
             if (native != nullptr && native->IsDerivedFrom(&NativeType::Component))

@@ -2,7 +2,7 @@
 #include <initializer_list>
 
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class GameObject;
 struct TypeRecord;

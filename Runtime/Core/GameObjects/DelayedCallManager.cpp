@@ -7,37 +7,42 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
-#include "Runtime/Time/TimeManager.h"
 
 namespace
 {
+DelayedCallClockHook s_ClockHook = nullptr;
+
+DelayedCallClocks ReadClocks()
+{
+    DelayedCallClocks clocks;
+    if (s_ClockHook == nullptr || !s_ClockHook(clocks))
+        return DelayedCallClocks{};
+    return clocks;
+}
+
 // The time base of a new call: the fixed clock, the frame clock or the
 // smaller of the two, as the mode allows it to run.
 double TimeBaseFor(int32_t mode)
 {
-    const TimeManager* time = GetTimeManagerPtr();
-    if (time == nullptr)
-        return 0.0;
+    const DelayedCallClocks time = ReadClocks();
     double base = DBL_MAX;
     if (mode & kDelayedCallFixedStep)
-        base = time->GetFixedTime().m_CurFrameTime;
-    if ((mode & kDelayedCallFrameStep) && time->GetDynamicTime().m_CurFrameTime < base)
-        base = time->GetDynamicTime().m_CurFrameTime;
+        base = time.fixedTime;
+    if ((mode & kDelayedCallFrameStep) && time.frameTime < base)
+        base = time.frameTime;
     if ((mode & (kDelayedCallFixedStep | kDelayedCallFrameStep)) == 0)
-        base = time->GetActiveTime().m_CurFrameTime;
+        base = time.activeTime;
     return base;
 }
 
-int32_t CurrentFrame()
-{
-    const TimeManager* time = GetTimeManagerPtr();
-    return time != nullptr ? time->GetFrameCount() : 0;
-}
+int32_t CurrentFrame() { return ReadClocks().frameCount; }
 
 DelayedCallPassHook s_PassHook = nullptr;
 }
 
 void SetDelayedCallPassHook(DelayedCallPassHook hook) { s_PassHook = hook; }
+
+void SetDelayedCallClockHook(DelayedCallClockHook hook) { s_ClockHook = hook; }
 
 DelayedCallManager::DelayedCallManager(MemoryLabel label)
     : GlobalGameManager(label), m_Records(EarlierTime(), LabelledAllocator<DelayedCallRecord>(label)), m_RunCounter(0)
@@ -90,9 +95,9 @@ void DelayedCallManager::Update(int32_t modeMask)
 {
     if (s_PassHook != nullptr)
         s_PassHook();
-    const TimeManager* time = GetTimeManagerPtr();
-    const double now = time != nullptr ? time->GetActiveTime().m_CurFrameTime : 0.0;
-    const int32_t frame = CurrentFrame();
+    const DelayedCallClocks clocks = ReadClocks();
+    const double now = clocks.activeTime;
+    const int32_t frame = clocks.frameCount;
 
     ++m_RunCounter;
     // The walk stops at the first call not yet due.

@@ -102,6 +102,20 @@ void ScheduleDelayedCall(DelayedCallFunction callback, InstanceID objectID, void
 using DelayedCallPassHook = void (*)();
 void SetDelayedCallPassHook(DelayedCallPassHook hook);
 
+// The clocks new calls are timed by. The time manager is built on the object
+// model, so it provides them through this hook while the program starts;
+// without one (or while it answers false: no time manager) every clock reads
+// 0. Main thread.
+struct DelayedCallClocks
+{
+    double fixedTime = 0.0;
+    double frameTime = 0.0;
+    double activeTime = 0.0;
+    int32_t frameCount = 0;
+};
+using DelayedCallClockHook = bool (*)(DelayedCallClocks& clocks);
+void SetDelayedCallClockHook(DelayedCallClockHook hook);
+
 DelayedCallManager* GetDelayedCallManagerPtr();
 DelayedCallManager& GetDelayedCallManager();
 

@@ -7,10 +7,8 @@
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Scripting/ScriptingHooks.h"
 #include "Runtime/Core/Strings/Format.h"
-#include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
-#include "Runtime/Scripting/ScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
 
 namespace
 {
@@ -34,7 +32,7 @@ struct TagLookup
 TagLookup LookUpTag(ScriptingStringPtr managedName)
 {
     TagLookup result;
-    result.name = ScriptingStringToString(managedName);
+    result.name = GetScriptingHooks().stringToUTF8(managedName);
     if (result.name.empty())
     {
         result.failure = TagFailure::kNullOrEmpty;
@@ -99,9 +97,9 @@ int32_t StringToTagRaising(ScriptingStringPtr name)
 {
     const TagLookup lookup = LookUpTag(name);
     if (lookup.failure == TagFailure::kNullOrEmpty)
-        RaiseArgumentException("%s", kTagNullOrEmptyMessage);
+        RaiseScriptArgumentException("%s", kTagNullOrEmptyMessage);
     if (lookup.failure == TagFailure::kUndefined)
-        RaiseKestuException(kTagUndefinedFormat, lookup.name.c_str());
+        RaiseScriptKestuException(kTagUndefinedFormat, lookup.name.c_str());
     return lookup.tag;
 }
 
@@ -217,7 +215,7 @@ Kestu::Component* GetComponentOfTypeOrScript(const GameObject& gameObject, const
         if (component == nullptr || !component->IsDerivedFrom(&NativeType::VurdelBehaviour))
             continue;
         ScriptingClassPtr klass = services->getScriptClass(*component);
-        if (klass != nullptr && (klass == wanted || ScriptingClassIsSubclassOf(klass, wanted)))
+        if (klass != nullptr && (klass == wanted || GetScriptingHooks().isSubclassOf(klass, wanted)))
             return component;
     }
     return nullptr;

@@ -7,7 +7,7 @@
 // nothing to check.
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class Object;
 struct TypeRecord;

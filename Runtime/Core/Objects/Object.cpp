@@ -14,7 +14,7 @@
 #include "Runtime/Core/Threads/Mutex.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Threads/ThreadId.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Core/Scripting/ScriptingObjectLayout.h"
 
 struct ObjectLayout
 {
@@ -24,7 +24,7 @@ struct ObjectLayout
 #pragma GCC diagnostic pop
     // The script side reads the native address from the managed object's
     // first field, right after the runtime's header.
-    static_assert(kVurdelObjectHeaderSize == 16, "managed engine objects keep the native pointer at byte offset 16");
+    static_assert(kScriptingObjectHeaderSize == 16, "managed engine objects keep the native pointer at byte offset 16");
 };
 
 InstanceIDMap* g_InstanceIDMap = nullptr;

@@ -10,7 +10,7 @@
 #include "Runtime/Core/Objects/ObjectLimits.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 #include "Runtime/Core/Objects/TypeRecord.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 
 class Object;
 

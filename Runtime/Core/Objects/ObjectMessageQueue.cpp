@@ -6,10 +6,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ObjectLimits.h"
 #include "Runtime/Core/Objects/ScriptMessageHook.h"
-#include "Runtime/Scripting/ScriptingArrays.h"
-#include "Runtime/Scripting/ScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingStrings.h"
+#include "Runtime/Core/Scripting/ScriptingHooks.h"
 
 namespace
 {
@@ -43,14 +40,13 @@ struct ArgumentClasses
 
 ArgumentClasses LookUpArgumentClasses()
 {
-    ScriptingImagePtr corlib = ScriptingGetCorlibImage();
-    return {ScriptingClassFromName(corlib, "System", "Int32"), ScriptingClassFromName(corlib, "System", "Single"),
-            ScriptingClassFromName(corlib, "System", "Object")};
+    const ScriptingHooks& scripting = GetScriptingHooks();
+    return {scripting.corlibClass("System", "Int32"), scripting.corlibClass("System", "Single"), scripting.corlibClass("System", "Object")};
 }
 
 ScriptingObjectPtr Box(ScriptingClassPtr klass, const void* value)
 {
-    return klass != nullptr ? ScriptingObjectBox(klass, value) : nullptr;
+    return klass != nullptr ? GetScriptingHooks().box(klass, value) : nullptr;
 }
 
 // Recursive; deeper than the limit converts to null. The values are held
@@ -76,16 +72,16 @@ ScriptingObjectPtr ConvertArgument(const QueuedMessageValue& value, const Argume
         // Null bytes count as the empty string.
         const bool hasText = value.stringBytes != nullptr && value.stringLength > 0;
         return reinterpret_cast<ScriptingObjectPtr>(
-            ScriptingStringNewWithLength(hasText ? value.stringBytes : "", hasText ? static_cast<size_t>(value.stringLength) : 0));
+            GetScriptingHooks().newString(hasText ? value.stringBytes : "", hasText ? static_cast<size_t>(value.stringLength) : 0));
     }
     case kQueuedMessageArray:
     {
         if (classes.object == nullptr)
             return nullptr;
         const int32_t count = value.arrayCount > 0 && value.arrayItems != nullptr ? value.arrayCount : 0;
-        ScriptingArrayPtr array = ScriptingArrayNew(classes.object, static_cast<size_t>(count));
+        ScriptingArrayPtr array = GetScriptingHooks().newArray(classes.object, static_cast<size_t>(count));
         for (int32_t i = 0; i < count && array != nullptr; ++i)
-            ScriptingArraySetReference(array, static_cast<size_t>(i), ConvertArgument(value.arrayItems[i], classes));
+            GetScriptingHooks().arraySetReference(array, static_cast<size_t>(i), ConvertArgument(value.arrayItems[i], classes));
         return reinterpret_cast<ScriptingObjectPtr>(array);
     }
     default:

@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class GameObject;
 

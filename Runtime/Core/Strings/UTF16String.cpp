@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/Core/Strings/UnicodeConversion.h"
+#include "PlatformLayer/Foundation/UnicodeConversion.h"
 
 namespace
 {

@@ -2,7 +2,6 @@
 
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceWorker.h"
 
@@ -10,7 +9,7 @@
 
 namespace
 {
-GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint32_t flags)
+GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint32_t flags, GfxDeviceFactory makeRealDevice)
 {
     GfxDeviceClient* client = KESTU_NEW(GfxDeviceClient, kMemGfxDevice)(kMemGfxDevice, threaded, flags, kGfxClientRingSize);
     if ((flags & kGfxCreateClientOnly) != 0)
@@ -18,7 +17,7 @@ GfxDevice* CreateGfxDeviceClient(GfxDeviceRenderer renderer, bool threaded, uint
         client->ConnectToRealDevice(nullptr);
         return client;
     }
-    GfxDevice* real = CreateRealGfxDevice(renderer, flags & kGfxCreateBackEndFlag);
+    GfxDevice* real = makeRealDevice(renderer, flags & kGfxCreateBackEndFlag);
     if (real == nullptr)
     {
         KESTU_DELETE(client, kMemGfxDevice);

@@ -5,6 +5,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
+#include "Runtime/GfxDevice/ShaderDataHooks.h"
 #include "Runtime/GfxDevice/threaded/GfxCommandEncoders.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientGate.h"
@@ -12,9 +13,6 @@
 #include "Runtime/GfxDevice/threaded/RecordedShaderPatches.h"
 #include "Runtime/GfxDevice/threaded/ThreadedDynamicVBO.h"
 #include "Runtime/GfxDevice/threaded/ThreadedVertexDeclaration.h"
-#include "Runtime/Shaders/GpuProgramParameterWriter.h"
-#include "Runtime/Shaders/ShaderProgram.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 // Programs, shader constants, textures, draws, compute, immediate mode and
 // plug-ins through the client.
@@ -66,12 +64,13 @@ void GfxDeviceClient::SetShaderPropertiesCopied(const ShaderPropertySheet& prope
         CLIENT_DIRECT(SetShaderPropertiesCopied(properties));
         return;
     }
-    if (properties.GetPropertyCount() == 0)
+    const ShaderDataHooks& shaderData = GetShaderDataHooks();
+    if (shaderData.propertyCount(properties) == 0)
         return;
-    const size_t size = properties.GetSerializedSize();
+    const size_t size = shaderData.flatSize(properties);
     dynamic_array<uint8_t> flat(kMemTempAlloc);
     flat.resize_uninitialized(size);
-    properties.SerializeFlat(flat.data());
+    shaderData.writeFlat(properties, flat.data());
     GfxEncode::SetShaderPropertiesCopied(Writer(), size, flat.data());
 }
 
@@ -82,10 +81,11 @@ void GfxDeviceClient::SetShaderPropertiesShared(const ShaderPropertySheet& prope
         CLIENT_DIRECT(SetShaderPropertiesShared(properties));
         return;
     }
-    if (properties.GetPropertyCount() == 0)
+    const ShaderDataHooks& shaderData = GetShaderDataHooks();
+    if (shaderData.propertyCount(properties) == 0)
         return;
     // The worker drops this reference once it has applied the sheet.
-    const_cast<ShaderPropertySheet&>(properties).Retain();
+    shaderData.retain(properties);
     GfxEncode::SetShaderPropertiesShared(Writer(), &properties);
 }
 
@@ -130,17 +130,18 @@ void GfxDeviceClient::DestroyGpuProgram(GpuProgram* program)
 void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShaderTypeCount], const ShaderPropertySheet* properties,
                                            const ShaderPropertySheet* contextProperties)
 {
-    ShaderSubProgram* const* stages = reinterpret_cast<ShaderSubProgram* const*>(subPrograms);
+    const ShaderDataHooks& shaderData = GetShaderDataHooks();
+    SubProgram* const* stages = subPrograms;
     GpuProgram* programs[kGfxShaderStageCount] = {};
     for (bool& active : m_CurrentState->stageActive)
         active = false;
     for (int stage = 0; stage < kGfxShaderStageCount; ++stage)
     {
-        GpuProgram* program = stages[stage] != nullptr ? stages[stage]->GetGpuProgram() : nullptr;
+        GpuProgram* program = stages[stage] != nullptr ? shaderData.gpuProgram(*stages[stage]) : nullptr;
         if (program == nullptr)
             continue;
         programs[stage] = program;
-        const int32_t type = stages[stage]->GetGpuProgramType();
+        const int32_t type = shaderData.gpuProgramType(*stages[stage]);
         if (type == stage)
             m_CurrentState->stageActive[stage] = true;
         if (type == 6)
@@ -160,7 +161,7 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
             GpuProgram* packedPrograms[kShaderTypeCount];
             const GpuProgramParameters* parameters[kShaderTypeCount];
             const uint8_t* blocks[kShaderTypeCount];
-            PackStageParameterValues(packed, packedPrograms, parameters, blocks, stages, properties, contextProperties);
+            shaderData.packStageValues(packed, packedPrograms, parameters, blocks, stages, properties, contextProperties);
             threadable->SetShadersThreadable(packedPrograms, parameters, blocks);
         }
         else
@@ -184,10 +185,10 @@ void GfxDeviceClient::SetShadersMainThread(SubProgram* const subPrograms[kShader
         if (programs[stage] == nullptr)
             continue;
         std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + stage * sizeof(void*), &programs[stage], sizeof(void*));
-        const GpuProgramParameters* parameters = &stages[stage]->GetParameters();
+        const GpuProgramParameters* parameters = shaderData.parameters(*stages[stage]);
         std::memcpy(reinterpret_cast<uint8_t*>(&shaders) + (kGfxShaderStageCount + stage) * sizeof(void*), &parameters, sizeof(void*));
-        WriteValues(*parameters, properties, contextProperties, values[stage], 0, recording ? &patches[stage] : nullptr, &usedDefaultTexture,
-                    &GetBuiltinParamValues());
+        shaderData.writeValues(*parameters, properties, contextProperties, values[stage], 0, recording ? &patches[stage] : nullptr,
+                               &usedDefaultTexture, &GetBuiltinParamValues());
         blocks[stage].data = values[stage].data();
         blocks[stage].size = static_cast<uint32_t>(values[stage].size());
     }

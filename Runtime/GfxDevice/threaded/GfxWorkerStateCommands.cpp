@@ -1,9 +1,9 @@
 #include <cstring>
 
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/ShaderDataHooks.h"
 #include "Runtime/GfxDevice/threaded/ClientDeviceRecords.h"
 #include "Runtime/GfxDevice/threaded/GfxWorkerCommands.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 // Render states, transforms, shader constants and programs, immediate mode,
 // plug-in events, object names and stereo: the plain call, with the client's
@@ -86,17 +86,16 @@ void Do::operator()(const GfxCmdSetStageResourceArray& c)
 void Do::operator()(const GfxCmdSetTextureParams& c) { device.SetTextureParams(static_cast<TextureID>(c.texture), c.params); }
 void Do::operator()(const GfxCmdSetShaderPropertiesCopied& c)
 {
-    ShaderPropertySheet sheet(kMemGfxThread);
-    if (sheet.AssignFromFlat(c.sheet.bytes.data(), c.sheet.bytes.size()))
-        device.SetShaderPropertiesCopied(sheet);
+    auto apply = [](const ShaderPropertySheet& sheet, void* target) { static_cast<GfxDevice*>(target)->SetShaderPropertiesCopied(sheet); };
+    GetShaderDataHooks().useFlat(c.sheet.bytes.data(), c.sheet.bytes.size(), apply, &device);
 }
 void Do::operator()(const GfxCmdSetShaderPropertiesShared& c)
 {
-    ShaderPropertySheet* sheet = static_cast<ShaderPropertySheet*>(c.sheet);
+    const ShaderPropertySheet* sheet = static_cast<const ShaderPropertySheet*>(c.sheet);
     if (sheet == nullptr)
         return;
     device.SetShaderPropertiesShared(*sheet);
-    sheet->Release();
+    GetShaderDataHooks().release(*sheet);
 }
 void Do::operator()(const GfxCmdSetShadersMainThread& c)
 {

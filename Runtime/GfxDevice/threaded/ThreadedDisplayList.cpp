@@ -6,14 +6,14 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
+#include "Runtime/GfxDevice/ShaderDataHooks.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClient.h"
-#include "Runtime/Graphics/Textures/DefaultTextures.h"
-#include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
 {
 constexpr uint32_t kElementBytes[kPatchKindValueCount] = {4, 16, 64};
-constexpr PropertyKind kSheetKinds[kPatchKindValueCount] = {PropertyKind::Float, PropertyKind::Vector, PropertyKind::Matrix};
+constexpr SheetValueKind kSheetKinds[kPatchKindValueCount] = {SheetValueKind::kFloat, SheetValueKind::kVector, SheetValueKind::kMatrix};
 
 int32_t LocationName(uint64_t location) { return static_cast<int32_t>(static_cast<uint32_t>(location)); }
 int32_t LocationOffset(uint64_t location) { return static_cast<int32_t>(static_cast<uint32_t>(location >> 32)); }
@@ -56,21 +56,20 @@ void AppendValue(DisplayListPatchKind kind, const DisplayListValuePatch& patch, 
         std::memcpy(target, block + BuiltinIndex(name) * entryBytes, std::min<size_t>(available, size_t(patch.arraySize) * elementBytes));
         return;
     }
+    const ShaderDataHooks& shaderData = GetShaderDataHooks();
     int32_t offset = LocationOffset(patch.location);
     uint32_t stored = patch.sheetArraySize;
     if (offset < 0 && sheet != nullptr)
-    {
-        const int32_t index = sheet->FindPropertyIndex(FastPropertyName(name), kSheetKinds[kind]);
-        offset = index >= 0 ? static_cast<int32_t>(sheet->GetValueOffset(index)) : -1;
-        stored = index >= 0 ? static_cast<uint32_t>(sheet->GetArraySize(index)) : 0;
-    }
+        offset = shaderData.findValue(*sheet, name, kSheetKinds[kind], stored);
     uint32_t copied = 0;
-    if (sheet != nullptr && offset >= 0 && size_t(offset) < sheet->GetValueByteSize())
+    size_t valueBytes = 0;
+    const uint8_t* sheetValues = sheet != nullptr ? shaderData.values(*sheet, valueBytes) : nullptr;
+    if (sheet != nullptr && offset >= 0 && size_t(offset) < valueBytes)
     {
         // Never past the sheet's values, whatever the recorded offset says.
-        const size_t room = (sheet->GetValueByteSize() - size_t(offset)) / elementBytes;
+        const size_t room = (valueBytes - size_t(offset)) / elementBytes;
         copied = static_cast<uint32_t>(std::min<size_t>({size_t(stored), size_t(patch.arraySize), room}));
-        std::memcpy(target, sheet->GetValueDataAtOffset(static_cast<uint32_t>(offset)), size_t(copied) * elementBytes);
+        std::memcpy(target, sheetValues + offset, size_t(copied) * elementBytes);
     }
     if (kind == kPatchMatrix)
     {
@@ -99,10 +98,9 @@ void AppendTexture(const DisplayListTexturePatch& patch, const ShaderPropertyShe
     {
         value[0] = value[1] = 0;
     }
-    else if (sheet != nullptr && size_t(offset) + sizeof(TexturePropertyValue) <= sheet->GetValueByteSize())
+    else if (sheet != nullptr)
     {
-        id = sheet->GetTextureValueAt(offset).textureID;
-        dimension = sheet->GetTextureValueAt(offset).dimension;
+        GetShaderDataHooks().textureAt(*sheet, offset, id, dimension);
     }
     if (offset >= 0 || BuiltinKind(name) != 0)
     {
@@ -117,15 +115,16 @@ void AppendTexture(const DisplayListTexturePatch& patch, const ShaderPropertyShe
 
 void AppendBuffer(const DisplayListBufferPatch& patch, const ShaderPropertySheet* sheet, dynamic_array<uint8_t>& values)
 {
+    const ShaderDataHooks& shaderData = GetShaderDataHooks();
     uint32_t value = 0;
     int32_t offset = patch.sheetOffset;
+    uint32_t arraySize = 0;
     if (offset < 0 && sheet != nullptr)
-    {
-        const int32_t index = sheet->FindPropertyIndex(FastPropertyName(patch.name), PropertyKind::Int);
-        offset = index >= 0 ? static_cast<int32_t>(sheet->GetValueOffset(index)) : -1;
-    }
-    if (sheet != nullptr && offset >= 0 && size_t(offset) + 4 <= sheet->GetValueByteSize())
-        std::memcpy(&value, sheet->GetValueDataAtOffset(static_cast<uint32_t>(offset)), 4);
+        offset = shaderData.findValue(*sheet, patch.name, SheetValueKind::kInt, arraySize);
+    size_t valueBytes = 0;
+    const uint8_t* sheetValues = sheet != nullptr ? shaderData.values(*sheet, valueBytes) : nullptr;
+    if (sheet != nullptr && offset >= 0 && size_t(offset) + 4 <= valueBytes)
+        std::memcpy(&value, sheetValues + offset, 4);
     const size_t start = values.size();
     values.resize_uninitialized(start + 4);
     std::memcpy(values.data() + start, &value, 4);

@@ -1,6 +1,6 @@
 #pragma once
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Achievements: their descriptions and the local player's progress loaded
 // into scripts, progress reported through a cache of the known

@@ -3,8 +3,8 @@
 #include <vector>
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Core/Threads/Mutex.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class NSError;
 class UIImage;

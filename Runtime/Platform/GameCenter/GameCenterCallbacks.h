@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class ScriptMethodCall;
 struct ModuleCallbackLists;

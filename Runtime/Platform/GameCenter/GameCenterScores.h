@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class GKLeaderboard;
 struct NativeLeaderboardSlot;

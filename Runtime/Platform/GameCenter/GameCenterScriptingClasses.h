@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Scripting/ScriptingClassTableEntries.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The game service's managed classes: GameCenterPlatform with the methods
 // that receive results, and the value types results are handed over in.

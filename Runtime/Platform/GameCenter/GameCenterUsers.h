@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Players for scripts: the local player's friends and players by
 // identifier, each handed over with a placeholder image and then its photo.

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Conversions of the service's values for the managed records. Main thread
 // or an attached one.

@@ -3,8 +3,8 @@
 #include <cstdint>
 
 #include "Runtime/Core/GameObjects/IntrusiveList.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class AsyncOperation;
 class Object;

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class GameObject;
 class Object;

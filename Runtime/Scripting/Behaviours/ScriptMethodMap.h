@@ -1,6 +1,6 @@
 #pragma once
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Methods looked up by arbitrary name (SendMessage, StartCoroutine and
 // Invoke by name): the first instance method of the name with any parameter

@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The three ways a ScriptableObject instance is made: a VurdelBehaviour
 // without game object carries it. Each answers the managed instance, or

@@ -8,7 +8,7 @@
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 struct Coroutine;
 struct ScriptCacheMethod;

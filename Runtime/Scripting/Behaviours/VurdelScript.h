@@ -4,7 +4,7 @@
 #include "Runtime/Core/Hash/Hash128.h"
 #include "Runtime/Core/Objects/TextAsset.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Runtime/Serialize/SerializeTraitsHash128.h"
 
 struct VurdelScriptCache;

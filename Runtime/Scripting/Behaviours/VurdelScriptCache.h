@@ -6,7 +6,7 @@
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Scripting/Behaviours/BehaviourLimits.h"
 #include "Runtime/Scripting/Manager/ScriptingManager.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // What a script class is, as its cache records it.
 enum ScriptTypeCode : int32_t

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstddef>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class Object;
 class GameObject;

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The native bodies of the loading calls: asynchronous operations, resources
 // by path and built-in, unloading unused assets and starting scene loads. A

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The native bodies of AnimationCurve, Gradient and RectOffset: each managed
 // object owns one native block through its native pointer, made by Init

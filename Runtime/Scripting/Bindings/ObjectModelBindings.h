@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The native bodies of the object model's internal calls: Object,
 // ScriptableObject, GameObject, Component, Behaviour, VurdelBehaviour,

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Scripting/Converters/ScriptingArraySlot.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 struct GUIStyle;
 struct RectOffset;

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Scripting/Converters/ScriptingArraySlot.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // How the script field serialization walks arrays whose elements are
 // serializable script classes or structs, and reads reference fields of

@@ -5,7 +5,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/IPersistentManager.h"
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 namespace

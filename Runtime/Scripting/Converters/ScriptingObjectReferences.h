@@ -3,7 +3,7 @@
 
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The managed object of the engine object with the ID, or null: 0 gives null.
 // Without kTransferResolveReferencesWithoutLoading in the flags the object is

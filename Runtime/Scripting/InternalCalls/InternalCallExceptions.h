@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <cstddef>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The exceptions native bodies of internal calls raise. None of the Raise
 // functions returns: the runtime unwinds to the managed caller of the

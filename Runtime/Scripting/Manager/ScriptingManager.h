@@ -7,7 +7,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/InstanceID.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 struct TypeRecord;
 

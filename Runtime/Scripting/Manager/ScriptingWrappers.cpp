@@ -8,7 +8,7 @@
 #include "Runtime/Scripting/Manager/ScriptingManager.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 
 namespace

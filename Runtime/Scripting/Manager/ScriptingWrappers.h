@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Objects/InstanceID.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class Object;
 struct ScriptingObjectHandle;

@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Core/Math/AnimationCurveTransfer.h"
-#include "Runtime/Core/Math/GradientTransfer.h"
+#include "Runtime/Serialize/SerializeTraitsAnimationCurve.h"
+#include "Runtime/Serialize/SerializeTraitsGradient.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsBitField.h"

@@ -7,7 +7,7 @@
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/Converters/ScriptingArrayElementCursor.h"
 #include "Runtime/Scripting/Serialization/ScriptSerializationLimits.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 struct ScriptTransferTable;
 

@@ -1,8 +1,7 @@
 #include "Runtime/Serialize/SerializedFile/GenerateTypeTree.h"
 
 #include "Runtime/Core/Objects/Object.h"
-#include "Runtime/Scripting/ScriptingClasses.h"
-#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Runtime/Core/Scripting/ScriptingHooks.h"
 #include "Runtime/Serialize/TransferFunctions/TypeTreeBuildTransfer.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 
@@ -15,10 +14,12 @@ void GenerateTypeTree(Object& object, TypeTree& tree, int32_t transferFlags)
     TypeTreeBuildTransfer transfer(tree, transferFlags, dynamic_cast<const void*>(&object), type->size);
     if (type == &NativeType::VurdelBehaviour)
     {
+        // A resolved counterpart exists only where the scripting bridge filled the hooks.
         if (ScriptingObjectPtr instance = object.GetScriptingObjectHandle().Resolve())
         {
-            if (ScriptingClassPtr klass = ScriptingObjectGetClass(instance))
-                transfer.SetScriptDataRange(instance, ScriptingClassGetInstanceSize(klass));
+            const ScriptingHooks& scripting = GetScriptingHooks();
+            if (ScriptingClassPtr klass = scripting.classOf(instance))
+                transfer.SetScriptDataRange(instance, scripting.instanceSize(klass));
         }
     }
     object.VirtualTransfer(transfer);

@@ -10,7 +10,7 @@
 #include "Classes/UI/KestuRenderingView.h"
 #include "PlatformLayer/UIKit/UIScreen.h"
 #include "Runtime/GfxDevice/KestuDisplaySurface.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Tests/Classes/Kestu/RecordingDisplayGL.h"
 
 // A display connection over the recording GL and display device: a screen

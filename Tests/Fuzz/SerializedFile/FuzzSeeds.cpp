@@ -14,10 +14,15 @@
 
 namespace
 {
+Object* MakeRow(const TypeRecord* row)
+{
+    return Object::CreateFromType(row, kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+}
+
 template <class T>
 T* Make()
 {
-    return static_cast<T*>(Object::CreateFromType(T::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    return static_cast<T*>(MakeRow(T::GetTypeRecordStatic()));
 }
 }
 
@@ -67,8 +72,10 @@ void WriteSerializedFileSeeds(const char* folder)
     StoredAsset* first = Make<StoredAsset>();
     StoredAsset* second = Make<StoredAsset>();
     StoredManager* manager = Make<StoredManager>();
-    RowGameObject* gameObject = Make<RowGameObject>();
-    RowScriptBehaviour* script = Make<RowScriptBehaviour>();
+    // A row stand-in's row belongs to the engine's class wherever a linked
+    // library brings that class, so these are made by row and kept untyped.
+    Object* gameObject = MakeRow(RowGameObject::GetTypeRecordStatic());
+    Object* script = MakeRow(RowScriptBehaviour::GetTypeRecordStatic());
     first->SetName("First");
     first->value = 12;
     first->colour = ColorRGBA32(1, 2, 3, 4);

@@ -6,7 +6,7 @@
 
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/Loading/StoredTestClasses.h"
 

@@ -7,7 +7,7 @@
 #include "Runtime/Core/Objects/ScriptBehaviourServices.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Strings/Format.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Serialize/ResourceImage.h"
 #include "Tests/Support/CapturedLog.h"

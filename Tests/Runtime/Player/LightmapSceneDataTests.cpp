@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/GI/LightmapSettings.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Tests/Runtime/Player/PlayerStartupTest.h"
 

@@ -10,7 +10,7 @@
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingFields.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingRuntimeServices.h"
 #include "Runtime/Scripting/ScriptingStrings.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <string>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The image "KestuEngine.dll" as the bridge tests need it: the scripting
 // API's StackTraceUtility and AttributeHelperEngine, written here in their

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "Runtime/Core/Math/GradientTransfer.h"
+#include "Runtime/Serialize/SerializeTraitsGradient.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"

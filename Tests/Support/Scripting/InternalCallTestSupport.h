@@ -3,7 +3,7 @@
 #include <string>
 
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Calls the internal call registered under the name as a translated caller
 // would (the name may carry its parameter list): Result and Args must be the

@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The core module table looks its classes and methods up in images named
 // "KestuEngine.dll" only. A test image of another name that declares engine

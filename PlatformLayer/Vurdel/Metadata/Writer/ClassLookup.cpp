@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Strings/StringUtilities.h"
+#include "PlatformLayer/Vurdel/NameText.h"
 
 namespace vurdel::metadata::writer
 {
@@ -14,17 +13,11 @@ namespace
 constexpr const char* kDefaultUsings[] = {"System", "System.Collections", "System.Collections.Generic"};
 
 // The pieces of a qualified name ("A.B" or "Outer/Inner"). The signature
-// parser accepts no empty piece, so the core's split, which drops them,
-// keeps every piece.
+// parser accepts no empty piece, so a split that drops them keeps every
+// piece.
 std::vector<std::string> NamePieces(std::string_view name, char separator)
 {
-    dynamic_array<core::string> pieces(kMemTempAlloc);
-    SplitString(name, separator, pieces);
-    std::vector<std::string> out;
-    out.reserve(pieces.size());
-    for (const core::string& piece : pieces)
-        out.emplace_back(std::string_view(piece));
-    return out;
+    return SplitNonEmpty(name, separator);
 }
 
 // The first `count` dotted pieces of a qualified name: its namespace when
@@ -246,13 +239,11 @@ bool Writer::FindSimple(const std::string& name, const Scope& scope, ClassHandle
     if (scope.model >= 0)
     {
         const std::string written = UsingsOf(m_Images[m_Models[static_cast<size_t>(scope.model)].image]);
-        dynamic_array<core::string> parts(kMemTempAlloc);
-        SplitString(written, ';', parts);
-        for (const core::string& part : parts)
+        for (const std::string& part : SplitNonEmpty(written, ';'))
         {
-            const core::string name = TrimCharacters(part, " \t");
+            const std::string_view name = TrimName(part, " \t");
             if (!name.empty())
-                usings.emplace_back(std::string_view(name));
+                usings.emplace_back(name);
         }
     }
     for (const char* usingName : kDefaultUsings)

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
-#include "Runtime/Core/Hash/XXHash.h"
+#include <xxhash.h>
 
 namespace vurdel::metadata::writer
 {
@@ -191,7 +191,7 @@ void Writer::Emit(uint64_t buildHash, std::vector<uint8_t>& out)
 #undef VURDEL_APPEND_SECTION
     header.fileSize = out.size();
     std::memcpy(out.data(), &header, sizeof(header));
-    header.checksum = XXHash64(out.data(), out.size(), kChecksumSeed);
+    header.checksum = XXH64(out.data(), out.size(), kChecksumSeed);
     std::memcpy(out.data() + offsetof(FileHeader, checksum), &header.checksum, sizeof(header.checksum));
 }
 }

@@ -12,7 +12,7 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/Serialize/BlockMemoryCacheWriter.h"
 #include "Runtime/Serialize/MemoryCacherReadBlocks.h"
 

@@ -6,7 +6,7 @@
 #include "Runtime/Core/GameObjects/Scenes/RuntimeScene.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 
 namespace
 {

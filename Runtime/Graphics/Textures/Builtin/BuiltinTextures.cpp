@@ -14,7 +14,7 @@
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
 #include "Runtime/Graphics/Textures/CubemapArray.h"
-#include "Runtime/Graphics/Textures/DefaultTextures.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/Graphics/Textures/Texture2DArray.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Color.h"
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Input/GUI/InputEvent.h"
 

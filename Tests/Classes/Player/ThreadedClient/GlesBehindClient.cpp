@@ -4,9 +4,10 @@
 // The threading options of the command line then pick the client's mode.
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/threaded/GfxDeviceClientFactory.h"
 
 namespace

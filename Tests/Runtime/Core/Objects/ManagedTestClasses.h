@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The managed engine-object class the object-model tests give native objects
 // as counterparts: KestuEngine.Object, whose first field caches the native

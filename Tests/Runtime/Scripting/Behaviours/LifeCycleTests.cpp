@@ -8,7 +8,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Scripting/Behaviours/ScriptableObjects.h"
 #include "Runtime/Scripting/ScriptingClasses.h"

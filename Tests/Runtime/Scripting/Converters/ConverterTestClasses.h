@@ -1,5 +1,5 @@
 #pragma once
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The image "ConverterTests.dll": wrapper classes whose first instance field
 // (byte 16) points to their native record, created by their parameterless

@@ -2,7 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // Two internal-call families of the tests: one registered, one whose names
 // translated callers know but nothing registers.

@@ -12,7 +12,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Threads/Thread.h"
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 #include "Runtime/Loading/LoadOperation.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Loading/PreloadManager.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Runtime/Scripting/Serialization/SerializationCommands.h"
 #include "Runtime/Serialize/TypeTree/TypeTree.h"
 #include "Tests/Support/CapturedLog.h"

@@ -10,7 +10,7 @@
 #include "Runtime/GfxDevice/BuiltinShaderParams.h"
 #include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Runtime/GfxDevice/Programs/ParameterValueStream.h"
-#include "Runtime/Graphics/Textures/DefaultTextures.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/Shaders/GpuProgramParameterWriter.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 

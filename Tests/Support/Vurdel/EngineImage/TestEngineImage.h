@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Runtime/Scripting/ScriptingTypes.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 // The engine's own image "KestuEngine.dll" with its script classes, and
 // beside it the image "Assembly - EngineTestExtras.dll" of the engine classes

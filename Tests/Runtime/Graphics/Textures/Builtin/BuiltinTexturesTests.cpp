@@ -13,7 +13,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Cubemap.h"
-#include "Runtime/Graphics/Textures/DefaultTextures.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 #include "Runtime/Graphics/Textures/Texture3D.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Support/CapturedLog.h"

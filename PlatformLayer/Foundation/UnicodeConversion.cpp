@@ -1,4 +1,4 @@
-#include "Runtime/Core/Strings/UnicodeConversion.h"
+#include "PlatformLayer/Foundation/UnicodeConversion.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
@@ -18,7 +18,6 @@
 namespace
 {
 RenderingAPI s_SelectedAPI = kRenderingAPINone;
-GfxDeviceClientFactory s_ClientFactory = nullptr;
 
 bool MayRunBehindClient(GfxDeviceRenderer renderer)
 {
@@ -117,13 +116,13 @@ GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags)
     const bool threaded = (flags & kGfxCreateThreaded) != 0;
     PrintConsoleMessage("GfxDevice: creating device client; threaded=%i\n", threaded ? 1 : 0);
     SetGfxThreadingState(threaded ? kGfxClientWithRenderThread : kGfxClientWithoutRenderThread);
-    GfxDevice* client = s_ClientFactory != nullptr ? s_ClientFactory(renderer, threaded, flags) : nullptr;
+    // The client's real device comes from the same switch as a direct one.
+    const GfxDeviceClientFactory clientFactory = GetGfxDeviceClientFactory();
+    GfxDevice* client = clientFactory != nullptr ? clientFactory(renderer, threaded, flags, &CreateRealGfxDevice) : nullptr;
     if (client == nullptr)
         SetGfxThreadingState(kGfxNoClient);
     return client;
 }
-
-void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory) { s_ClientFactory = factory; }
 
 GfxDevice* InitializeGfxDevice(uint32_t flags)
 {

@@ -35,12 +35,6 @@ bool IsMetalDisabledForSystem(int osVersion, bool buildAsksOnlyForMetal, bool fo
 // (back to none when it cannot be made). Null on failure.
 GfxDevice* CreateGfxDevice(GfxDeviceRenderer renderer, uint32_t flags);
 
-// Makes the device client for CreateGfxDevice, with its real device behind
-// it (CreateRealGfxDevice, SetRealGfxDevice); null when the real device
-// cannot be made. Registered by the threaded-device code.
-using GfxDeviceClientFactory = GfxDevice* (*)(GfxDeviceRenderer renderer, bool threaded, uint32_t flags);
-void SetGfxDeviceClientFactory(GfxDeviceClientFactory factory);
-
 // The start-up entry: makes the device for the selected API, installs it as
 // the global device (unless kGfxCreateSecondary), makes the identifier maps,
 // activates the back buffer and puts the graphics-jobs frame step into its

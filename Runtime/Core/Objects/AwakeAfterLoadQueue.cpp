@@ -1,4 +1,4 @@
-#include "Runtime/Loading/AwakeAfterLoadQueue.h"
+#include "Runtime/Core/Objects/AwakeAfterLoadQueue.h"
 
 #include <algorithm>
 

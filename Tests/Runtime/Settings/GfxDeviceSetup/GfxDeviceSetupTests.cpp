@@ -11,7 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/GfxDeviceServices.h"
 #include "Runtime/GfxDevice/GraphicsCaps.h"
-#include "Runtime/GfxDevice/Setup/GfxDeviceSetup.h"
+#include "Runtime/Settings/GfxDeviceSetup/GfxDeviceSetup.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -40,12 +40,12 @@ GfxDevice* NullFactory(GfxDeviceRenderer, uint32_t)
 
 // Stands for the threaded client: a recording device that remembers how it
 // was asked for.
-GfxDevice* RecordingClientFactory(GfxDeviceRenderer renderer, bool threaded, uint32_t flags)
+GfxDevice* RecordingClientFactory(GfxDeviceRenderer renderer, bool threaded, uint32_t flags, GfxDeviceFactory)
 {
     s_Events.push_back("client " + std::to_string(renderer) + (threaded ? " threaded " : " direct ") + std::to_string(flags));
     return RecordingGfxDevice::Create(renderer, 0);
 }
-GfxDevice* FailingClientFactory(GfxDeviceRenderer, bool, uint32_t) { return nullptr; }
+GfxDevice* FailingClientFactory(GfxDeviceRenderer, bool, uint32_t, GfxDeviceFactory) { return nullptr; }
 
 class GfxDeviceSetup : public ::testing::Test
 {

@@ -5,7 +5,7 @@
 // not well formed still converts, so a round trip through both keeps every
 // UTF-16 unit, lone surrogates included. Any thread.
 
-// What every decoder of the core gives for text that is not well formed.
+// What every decoder gives for text that is not well formed.
 constexpr char32_t kUnicodeReplacementCharacter = 0xFFFD;
 
 // Worst-case UTF-8 bytes per UTF-16 unit: callers size output buffers with it.

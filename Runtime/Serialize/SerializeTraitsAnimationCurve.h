@@ -1,7 +1,7 @@
 #pragma once
 // The stored forms of Keyframe and AnimationCurve, for every transfer back
-// end. Owners include this header where they instantiate their transfers;
-// the math library itself never links serialization.
+// end. Owners include this header where they instantiate their transfers:
+// the math library lies below serialization and knows nothing of it.
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 

@@ -2,8 +2,8 @@
 // The stored form of Gradient, for every transfer back end: "Gradient"
 // version 2, eight float colour keys, the colour- and alpha-key times, the
 // mode and the two key counts, then padding to 4. Owners include this header
-// where they instantiate their transfers; the math library itself never
-// links serialization.
+// where they instantiate their transfers: the math library lies below
+// serialization and knows nothing of it.
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"

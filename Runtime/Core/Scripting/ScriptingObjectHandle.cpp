@@ -1,6 +1,6 @@
-#include "Runtime/Scripting/ScriptingObjectHandle.h"
+#include "Runtime/Core/Scripting/ScriptingObjectHandle.h"
 
-#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "Runtime/Core/Scripting/ScriptingHooks.h"
 
 void ScriptingObjectHandle::Acquire(ScriptingObjectPtr target, int32_t handleMode)
 {
@@ -12,16 +12,16 @@ void ScriptingObjectHandle::Acquire(ScriptingObjectPtr target, int32_t handleMod
         return;
     }
     // Strong handles are pinned: the collector neither frees nor moves the object.
-    const VurdelGCHandle runtimeHandle =
-        handleMode == kScriptingHandleWeak ? vurdel_gchandle_new_weakref(target, false) : vurdel_gchandle_new(target, true);
+    const ScriptingHooks& hooks = GetScriptingHooks();
+    const uint32_t runtimeHandle = hooks.newHandle != nullptr ? hooks.newHandle(target, handleMode == kScriptingHandleWeak) : 0;
     handle = runtimeHandle != 0 ? runtimeHandle : kNoHandle;
     object = handleMode == kScriptingHandleWeak ? nullptr : target;
 }
 
 void ScriptingObjectHandle::Release()
 {
-    if (handle != kNoHandle)
-        vurdel_gchandle_free(static_cast<VurdelGCHandle>(handle));
+    if (handle != kNoHandle && GetScriptingHooks().freeHandle != nullptr)
+        GetScriptingHooks().freeHandle(static_cast<uint32_t>(handle));
     handle = kNoHandle;
     mode = kScriptingHandleNone;
     object = nullptr;
@@ -36,5 +36,7 @@ ScriptingObjectPtr ScriptingObjectHandle::Resolve() const
 
 ScriptingObjectPtr ScriptingHandleGetTarget(uint64_t handle)
 {
-    return handle != ScriptingObjectHandle::kNoHandle ? vurdel_gchandle_get_target(static_cast<VurdelGCHandle>(handle)) : nullptr;
+    const ScriptingHooks& hooks = GetScriptingHooks();
+    return handle != ScriptingObjectHandle::kNoHandle && hooks.handleTarget != nullptr ? hooks.handleTarget(static_cast<uint32_t>(handle))
+                                                                                       : nullptr;
 }

@@ -1,4 +1,4 @@
-#include "Runtime/Graphics/Textures/DefaultTextures.h"
+#include "Runtime/GfxDevice/DefaultTextures.h"
 
 namespace
 {
