@@ -1,0 +1,24 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
+#include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
+
+namespace
+{
+// The player carries the canvas and text families: once the linked families
+// are registered, as the runtime's start-up does, every name resolves.
+template <typename Family>
+void ExpectEveryNameResolves()
+{
+    for (const char* name : InternalCallTable<Family>::names)
+        EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
+}
+
+TEST(PlayerBindingFamilies, TheCanvasAndTextCallsAreRegisteredWithThePlayer)
+{
+    RegisterInternalCallList();
+    ExpectEveryNameResolves<UICanvasInternalCalls>();
+    ExpectEveryNameResolves<TextRenderingInternalCalls>();
+}
+}
