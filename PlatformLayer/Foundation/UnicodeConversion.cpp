@@ -8,55 +8,6 @@ bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
-// One code point from the front of the text; advances by the bytes it used.
-// Anything malformed gives the replacement character.
-char32_t DecodeOne(const unsigned char* text, size_t byteCount, size_t& position)
-{
-    const unsigned char lead = text[position];
-    size_t length;
-    char32_t value;
-    char32_t minimum;
-    if (lead < 0x80)
-    {
-        ++position;
-        return lead;
-    }
-    if ((lead & 0xE0) == 0xC0)
-    {
-        length = 2;
-        value = lead & 0x1F;
-        minimum = 0x80;
-    }
-    else if ((lead & 0xF0) == 0xE0)
-    {
-        length = 3;
-        value = lead & 0x0F;
-        minimum = 0x800;
-    }
-    else if ((lead & 0xF8) == 0xF0)
-    {
-        length = 4;
-        value = lead & 0x07;
-        minimum = 0x10000;
-    }
-    else
-    {
-        ++position;
-        return kUnicodeReplacementCharacter;
-    }
-
-    size_t used = 1;
-    while (used < length && position + used < byteCount && IsContinuation(text[position + used]))
-    {
-        value = (value << 6) | (text[position + used] & 0x3F);
-        ++used;
-    }
-    position += used;
-    if (used < length || value < minimum || value > 0x10FFFF)
-        return kUnicodeReplacementCharacter;
-    return value;
-}
-
 size_t UnitsOf(char32_t codePoint) { return codePoint >= 0x10000 ? 2 : 1; }
 }
 
@@ -100,22 +51,22 @@ void UTF16ToUTF8(const char16_t* text, size_t unitCount, char* output, size_t& o
 
 size_t CountUTF16UnitsOfUTF8(const char* text, size_t byteCount)
 {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t units = 0;
     size_t position = 0;
+    bool wellFormed;
     while (position < byteCount)
-        units += UnitsOf(DecodeOne(bytes, byteCount, position));
+        units += UnitsOf(DecodeUTF8CodePoint(text, byteCount, position, wellFormed));
     return units;
 }
 
 size_t UTF8ToUTF16(const char* text, size_t byteCount, char16_t* output)
 {
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t written = 0;
     size_t position = 0;
+    bool wellFormed;
     while (position < byteCount)
     {
-        const char32_t value = DecodeOne(bytes, byteCount, position);
+        const char32_t value = DecodeUTF8CodePoint(text, byteCount, position, wellFormed);
         if (value >= 0x10000)
         {
             const char32_t offset = value - 0x10000;
@@ -128,4 +79,55 @@ size_t UTF8ToUTF16(const char* text, size_t byteCount, char16_t* output)
         }
     }
     return written;
+}
+
+char32_t DecodeUTF8CodePoint(const char* bytes, size_t byteCount, size_t& position, bool& wellFormed)
+{
+    const auto* text = reinterpret_cast<const unsigned char*>(bytes);
+    wellFormed = false;
+    const unsigned char lead = text[position];
+    size_t length;
+    char32_t value;
+    char32_t minimum;
+    if (lead < 0x80)
+    {
+        ++position;
+        wellFormed = true;
+        return lead;
+    }
+    if ((lead & 0xE0) == 0xC0)
+    {
+        length = 2;
+        value = lead & 0x1F;
+        minimum = 0x80;
+    }
+    else if ((lead & 0xF0) == 0xE0)
+    {
+        length = 3;
+        value = lead & 0x0F;
+        minimum = 0x800;
+    }
+    else if ((lead & 0xF8) == 0xF0)
+    {
+        length = 4;
+        value = lead & 0x07;
+        minimum = 0x10000;
+    }
+    else
+    {
+        ++position;
+        return kUnicodeReplacementCharacter;
+    }
+
+    size_t used = 1;
+    while (used < length && position + used < byteCount && IsContinuation(text[position + used]))
+    {
+        value = (value << 6) | (text[position + used] & 0x3F);
+        ++used;
+    }
+    position += used;
+    if (used < length || value < minimum || value > 0x10FFFF)
+        return kUnicodeReplacementCharacter;
+    wellFormed = true;
+    return value;
 }

@@ -11,6 +11,12 @@ constexpr char32_t kUnicodeReplacementCharacter = 0xFFFD;
 // Worst-case UTF-8 bytes per UTF-16 unit: callers size output buffers with it.
 constexpr size_t kUTF8BytesPerUTF16Unit = 4;
 
+// One code point from the front of the UTF-8 bytes, advancing position by the
+// bytes it used (at least one). A truncated, overlong or out-of-range sequence
+// or a stray byte gives kUnicodeReplacementCharacter with wellFormed false; the
+// three-byte form of a surrogate counts as well formed.
+char32_t DecodeUTF8CodePoint(const char* text, size_t byteCount, size_t& position, bool& wellFormed);
+
 // Surrogate pairs become one four-byte sequence; a lone surrogate becomes the
 // three-byte form of its own value. The output holds at least
 // kUTF8BytesPerUTF16Unit * unitCount bytes; no terminator is written.
