@@ -214,9 +214,11 @@ VurdelObject* List_GetEnumerator(VurdelList* self)
     return enumerator;
 }
 
-bool ListEnumerator_MoveNext(ListEnumerator_t* self)
+// The enumerators of List<T> and ArrayList: a list with items, size and
+// version, a position and the version the enumeration started at.
+template <typename Enumerator>
+bool SequenceMoveNext(Enumerator* self)
 {
-    VURDEL_METHOD_FRAME(ListEnumerator_MoveNext);
     if (self->version != self->list->version)
         RaiseInvalidOperation(kCollectionModified);
     if (self->index + 1 >= self->list->size)
@@ -227,21 +229,38 @@ bool ListEnumerator_MoveNext(ListEnumerator_t* self)
     ++self->index;
     return true;
 }
+// The current element's slot.
+template <typename Enumerator>
+char* SequenceCurrent(Enumerator* self)
+{
+    if (self->index < 0 || self->index >= self->list->size)
+        RaiseInvalidOperation("Enumeration has either not started or has already finished.");
+    return Slot(self->list->items, self->index);
+}
+template <typename Enumerator>
+void SequenceReset(Enumerator* self)
+{
+    if (self->version != self->list->version)
+        RaiseInvalidOperation(kCollectionModified);
+    self->index = -1;
+}
+
+bool ListEnumerator_MoveNext(ListEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(ListEnumerator_MoveNext);
+    return SequenceMoveNext(self);
+}
 VurdelObject* ListEnumerator_get_Current(ListEnumerator_t* self)
 {
     VURDEL_METHOD_FRAME(ListEnumerator_get_Current);
-    if (self->index < 0 || self->index >= self->list->size)
-        RaiseInvalidOperation("Enumeration has either not started or has already finished.");
+    char* slot = SequenceCurrent(self);
     VurdelClass* element = ListElement(self->list);
-    char* slot = Slot(self->list->items, self->index);
     return element->isValueType ? Box(element, slot) : *reinterpret_cast<VurdelObject**>(slot);
 }
 void ListEnumerator_Reset(ListEnumerator_t* self)
 {
     VURDEL_METHOD_FRAME(ListEnumerator_Reset);
-    if (self->version != self->list->version)
-        RaiseInvalidOperation(kCollectionModified);
-    self->index = -1;
+    SequenceReset(self);
 }
 void ListEnumerator_Dispose(ListEnumerator_t*) {}
 
@@ -695,29 +714,17 @@ VurdelObject* ArrayList_GetEnumerator(ArrayList_t* self)
 bool ArrayListEnumerator_MoveNext(ArrayListEnumerator_t* self)
 {
     VURDEL_METHOD_FRAME(ArrayListEnumerator_MoveNext);
-    if (self->version != self->list->version)
-        RaiseInvalidOperation(kCollectionModified);
-    if (self->index + 1 >= self->list->size)
-    {
-        self->index = self->list->size;
-        return false;
-    }
-    ++self->index;
-    return true;
+    return SequenceMoveNext(self);
 }
 VurdelObject* ArrayListEnumerator_get_Current(ArrayListEnumerator_t* self)
 {
     VURDEL_METHOD_FRAME(ArrayListEnumerator_get_Current);
-    if (self->index < 0 || self->index >= self->list->size)
-        RaiseInvalidOperation("Enumeration has either not started or has already finished.");
-    return *reinterpret_cast<VurdelObject**>(Slot(self->list->items, self->index));
+    return *reinterpret_cast<VurdelObject**>(SequenceCurrent(self));
 }
 void ArrayListEnumerator_Reset(ArrayListEnumerator_t* self)
 {
     VURDEL_METHOD_FRAME(ArrayListEnumerator_Reset);
-    if (self->version != self->list->version)
-        RaiseInvalidOperation(kCollectionModified);
-    self->index = -1;
+    SequenceReset(self);
 }
 
 // ---- Queue<T> ----------------------------------------------------------------
