@@ -25,6 +25,13 @@ void ReleaseTransportPacket(TransportPacket* packet)
         packet->allocator->Deallocate(packet);
 }
 
+void RetainTransportMessage(TransportMessage* message)
+{
+    if (message->pool != nullptr)
+        message->pool->CountRetain();
+    message->references.fetch_add(1, std::memory_order_acq_rel);
+}
+
 void ReleaseTransportMessage(TransportMessage* message)
 {
     if (message == nullptr)
@@ -53,7 +60,7 @@ TransportMessage* MessagePool::Acquire(bool onMainThread)
 {
     void* reused = nullptr;
     TransportQueue& returned = onMainThread ? m_ReturnedByWorker : m_ReturnedByMain;
-    void* memory = returned.Pop(reused) ? reused : m_Pool.Allocate();
+    void* memory = returned.Pop(reused) ? reused : onMainThread ? m_Pool.Allocate() : nullptr;
     if (memory == nullptr)
         return nullptr;
     TransportMessage* message = new (memory) TransportMessage;
@@ -61,7 +68,7 @@ TransportMessage* MessagePool::Acquire(bool onMainThread)
     message->pool = this;
     message->allocator = nullptr;
     message->packet = nullptr;
-    m_InUse.fetch_add(1, std::memory_order_acq_rel);
+    CountRetain();
     return message;
 }
 

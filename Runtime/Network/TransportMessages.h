@@ -30,6 +30,8 @@ struct TransportMessage
 TransportPacket* NewTransportPacket(ThreadsafeLinearAllocator& allocator, uint32_t size);
 // Drops one reference; at 0 or less the memory goes back to its allocator.
 void ReleaseTransportPacket(TransportPacket* packet);
+// Adds one reference, counted on its pool's in-use count as well.
+void RetainTransportMessage(TransportMessage* message);
 // Drops one reference of the message (counted off its pool's in-use count);
 // at 0 or less its packet is released and the buffer goes back where it
 // came from. Null is ignored.
@@ -45,12 +47,15 @@ public:
     ~MessagePool();
 
     // A buffer with one reference, reused from the calling side's queue when
-    // one is there. Null when no memory can be had.
+    // one is there; new buffers come from the pool, which only the main
+    // thread may grow. Null when no memory can be had, and on the worker
+    // when its queue is empty.
     TransportMessage* Acquire(bool onMainThread);
     // The buffer after its last reference.
     void Return(TransportMessage* message, bool onMainThread);
 
     int32_t GetInUse() const { return m_InUse.load(std::memory_order_acquire); }
+    void CountRetain() { m_InUse.fetch_add(1, std::memory_order_acq_rel); }
     void CountRelease() { m_InUse.fetch_sub(1, std::memory_order_acq_rel); }
 
 private:

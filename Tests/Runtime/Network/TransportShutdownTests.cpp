@@ -76,7 +76,7 @@ TEST(TransportShutdown, ItStopsTheWorkerWithdrawsFromTheEngineAndGivesEveryBuffe
     // A message shared by the host's queue and a connection's channel, with a packet.
     TransportMessage* shared = pool.Acquire(true);
     shared->packet = NewTransportPacket(*manager.packetAllocators[0], 64);
-    shared->references.fetch_add(1);
+    RetainTransportMessage(shared);
     host->incoming.Push(shared);
     auto* connection = KESTU_NEW(TransportConnection, kMemQelm)(config);
     connection->state = 0;
@@ -89,7 +89,7 @@ TEST(TransportShutdown, ItStopsTheWorkerWithdrawsFromTheEngineAndGivesEveryBuffe
     manager.queueSets[0]->outgoing.Push(NewTransportPacket(*manager.packetAllocators[1], 128));
     bool extensionDestroyed = false;
     manager.extension = KESTU_NEW(RecordingExtension, kMemQelm)(extensionDestroyed);
-    EXPECT_EQ(pool.GetInUse(), 5);
+    EXPECT_EQ(pool.GetInUse(), 6);
 
     // The shared message is released twice: from the host's queue and from the channel.
     TransportShutdown();
@@ -116,6 +116,25 @@ TEST(TransportShutdown, AConnectionInTheUnusedStateIsNotTornDown)
     host->referenced.push_back(message);
     TransportShutdown();
     EXPECT_EQ(GetTransportManager(), nullptr);
+}
+
+TEST(MessagePool, ABufferReturnsToTheQueueOfTheOtherSideAfterItsLastReference)
+{
+    Thread::RecordMainThread();
+    MessagePool pool("TestMessages", 64);
+    TransportMessage* message = pool.Acquire(true);
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(pool.Acquire(false), nullptr);  // the worker never grows the pool
+    RetainTransportMessage(message);
+    EXPECT_EQ(pool.GetInUse(), 2);
+    ReleaseTransportMessage(message);
+    EXPECT_EQ(message->references.load(), 1);  // still held once
+    ReleaseTransportMessage(message);
+    EXPECT_EQ(pool.GetInUse(), 0);
+    // Released on the main thread: the worker takes it up again.
+    TransportMessage* reused = pool.Acquire(false);
+    EXPECT_EQ(reused, message);
+    ReleaseTransportMessage(reused);
 }
 
 TEST(CallbackArray, ASixtySixthCallbackIsRefusedAndTheFirstSixtyFiveStay)
