@@ -12,7 +12,7 @@ namespace
 {
 dynamic_array<VRDeviceDescriptor> s_Devices(kMemVR);
 
-PluginVRDeviceRegistry s_Interface = {&RegisterVRDevice, &ForwardToVRModule};
+PluginVRDeviceRegistry s_Interface = {&RegisterDevice, &ForwardToVRModule};
 
 const RegisterRuntimeInitializeAndCleanup s_Publication([](void*) { PublishVRDeviceRegistry(); }, nullptr);
 
@@ -37,7 +37,7 @@ bool IsEnabledInBuild(const core::string& name)
 }
 }
 
-void RegisterVRDevice(const VRDeviceDescriptor* descriptor)
+void RegisterDevice(const VRDeviceDescriptor* descriptor)
 {
     if (descriptor == nullptr)
         return;

@@ -23,7 +23,7 @@ struct PluginVRDeviceRegistry
 // Registers the descriptor when the build settings' "enabledVRDevices" name
 // it (ASCII case ignored); an earlier entry of the same name, in any case,
 // is replaced and the new one goes to the end. Main thread.
-void RegisterVRDevice(const VRDeviceDescriptor* descriptor);
+void RegisterDevice(const VRDeviceDescriptor* descriptor);
 // 0: this program has no VR module to forward to.
 int32_t ForwardToVRModule();
 

@@ -10,39 +10,39 @@ constexpr CGRect kWebViewFrame = CGRectMake(0.0, 16.0, 320.0, 432.0);
 constexpr CGRect kCloseButtonFrame = CGRectMake(0.0, 448.0, 320.0, 32.0);
 }
 
-WebViewController::WebViewController() : m_WebView(MakeObject<UIWebView>(kWebViewFrame)), m_CloseButton(UIButton::buttonWithType(UIButton::kButtonTypeRoundedRect))
+WebViewController::WebViewController() : m_webView(MakeObject<UIWebView>(kWebViewFrame)), m_closeButton(UIButton::buttonWithType(UIButton::kButtonTypeRoundedRect))
 {
-    m_WebView->setBackgroundColor(UIColor::whiteColor());
-    m_WebView->setScalesPageToFit(true);
-    m_WebView->setDelegate(this);
-    m_CloseButton->setFrame(kCloseButtonFrame);
-    m_CloseButton->setTitle("Close", UIButton::kControlStateNormal);
-    m_CloseButton->setBackgroundColor(UIColor::clearColor());
-    m_CloseButton->addTarget([this](UIButton* sender) { action(sender); }, UIButton::kControlEventTouchUpInside);
+    m_webView->setBackgroundColor(UIColor::whiteColor());
+    m_webView->setScalesPageToFit(true);
+    m_webView->setDelegate(this);
+    m_closeButton->setFrame(kCloseButtonFrame);
+    m_closeButton->setTitle("Close", UIButton::kControlStateNormal);
+    m_closeButton->setBackgroundColor(UIColor::clearColor());
+    m_closeButton->addTarget([this](UIButton* sender) { action(sender); }, UIButton::kControlEventTouchUpInside);
 }
 
 WebViewController::~WebViewController()
 {
-    m_WebView->setDelegate(nullptr);
-    m_WebView->removeFromSuperview();
-    m_CloseButton->removeFromSuperview();
+    m_webView->setDelegate(nullptr);
+    m_webView->removeFromSuperview();
+    m_closeButton->removeFromSuperview();
 }
 
 void WebViewController::load(const std::string& url)
 {
     if (UIWindow* window = UIWindow::keyWindow())
     {
-        window->addSubview(m_WebView.get());
-        window->addSubview(m_CloseButton.get());
+        window->addSubview(m_webView.get());
+        window->addSubview(m_closeButton.get());
     }
     UIApplication::sharedApplication().setStatusBarHidden(false);
-    m_WebView->loadRequest(url);
+    m_webView->loadRequest(url);
 }
 
 void WebViewController::action(UIButton*)
 {
-    m_WebView->removeFromSuperview();
-    m_CloseButton->removeFromSuperview();
+    m_webView->removeFromSuperview();
+    m_closeButton->removeFromSuperview();
     UIApplication::sharedApplication().setStatusBarHidden(true);
     SetPlayerPause(kPlayerRunning, true);
 }

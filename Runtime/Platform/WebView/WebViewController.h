@@ -20,15 +20,15 @@ public:
 
     void webViewDidFailLoadWithError(UIWebView* webView, const NSError& error) override;
 
-    UIWebView* webView() const { return m_WebView.get(); }
-    UIButton* closeButton() const { return m_CloseButton.get(); }
+    UIWebView* webView() const { return m_webView.get(); }
+    UIButton* closeButton() const { return m_closeButton.get(); }
 
 protected:
     ~WebViewController() override;
 
 private:
-    StrongRef<UIWebView> m_WebView;
-    StrongRef<UIButton> m_CloseButton;
+    StrongRef<UIWebView> m_webView;
+    StrongRef<UIButton> m_closeButton;
 };
 
 // The error page for a failure's description, which is escaped so that it
