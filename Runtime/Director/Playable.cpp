@@ -379,11 +379,18 @@ Playable* Playable::GetOutput(int32_t index) const
     return IsPlayable(p) ? p : nullptr;
 }
 
+bool ConnectNeedsStoppedGraph(const Playable* source)
+{
+    if (source == nullptr || source->CanRunMultiThreaded())
+        return false;
+    const PlayableGraph* graph = source->GetGraph();
+    return graph != nullptr && graph->IsPlaying() && graph->IsMultiThreaded();
+}
+
 bool ConnectPlayables(Playable* source, Playable* target, int32_t sourcePort, int32_t targetPort)
 {
-    if (source != nullptr && !source->CanRunMultiThreaded())
-        if (PlayableGraph* graph = source->GetGraph(); graph != nullptr && graph->IsPlaying() && graph->IsMultiThreaded())
-            return false;
+    if (ConnectNeedsStoppedGraph(source))
+        return false;
     if (target == nullptr)
         return true;
     if (target == kReservedPortMarker)

@@ -39,7 +39,8 @@ enum PlayableExtrapolation : int32_t
 // A node of a playable graph: numbered weighted inputs, one output port, a
 // local time advancing by its speed and a play state. Structure changes run
 // on the main thread; a multi-threaded graph's evaluation may run in a job.
-class Playable
+// Aligned to 16 so graph-owned playables are allocated that way.
+class alignas(16) Playable
 {
 public:
     explicit Playable(int32_t type = kPlayableTypeGeneric);
@@ -143,5 +144,9 @@ private:
     int32_t m_Extrapolation = kExtrapolationNone;
 };
 
-// Either side may be null. False when a side refuses the port.
+// Either side may be null. False when a side refuses the port, or when
+// ConnectNeedsStoppedGraph(source) holds (the script calls raise then).
 bool ConnectPlayables(Playable* source, Playable* target, int32_t sourcePort, int32_t targetPort);
+// True for a source that cannot run off the main thread while its graph
+// plays multi-threaded: connecting it would run script code in a job.
+bool ConnectNeedsStoppedGraph(const Playable* source);
