@@ -26,6 +26,8 @@ void LogPortError(const char* format, int32_t index)
 
 bool IsPlayable(Playable* p) { return p != nullptr && p != kReservedPortMarker; }
 
+const PlayablePropertyEvaluatorHooks* s_PropertyEvaluatorHooks = nullptr;
+
 ScriptingObjectPtr NewConstructedInstance(ScriptingClassPtr klass)
 {
     ScriptingObjectPtr instance = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
@@ -160,8 +162,13 @@ void Playable::SendGraphStop()
     m_Flags &= ~kPlayableGraphStartSent;
 }
 
+void SetPlayablePropertyEvaluatorHooks(const PlayablePropertyEvaluatorHooks* hooks) { s_PropertyEvaluatorHooks = hooks; }
+
 void Playable::PrepareFrame(const FrameData& frame)
 {
+    if (m_PropertyEvaluator != nullptr && s_PropertyEvaluatorHooks != nullptr)
+        if (ScriptingObjectPtr instance = m_ScriptInstance.Resolve())
+            s_PropertyEvaluatorHooks->evaluate(m_PropertyEvaluator, instance, static_cast<float>(m_Time));
     if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
         CallScript(callbacks->prepareFrame, &frame, nullptr, false);
 }
@@ -194,6 +201,8 @@ void Playable::Cleanup()
     SendGraphStop();
     if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
         CallScript(callbacks->onPlayableDestroy, nullptr, nullptr, false);
+    if (m_PropertyEvaluator != nullptr && s_PropertyEvaluatorHooks != nullptr)
+        s_PropertyEvaluatorHooks->destroy(m_PropertyEvaluator);
     if (m_ScriptInstance.HasHandle())
         m_ScriptInstance.Release();
     m_ScriptCallbacks = 0;
