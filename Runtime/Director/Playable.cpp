@@ -425,6 +425,15 @@ void VisitPlayableTree(PlayableVisitor visitor, void* userData, PlayableTreeNode
         frame.effectiveSpeed = static_cast<float>(playable->GetSpeed());
         frame.effectiveWeight = frame.inputWeight = node.weight;
     }
+    // The children are read right after the visitor's work on this node:
+    // fetching them now hides their cache misses behind that work.
+    const PlayableConnections& ports = playable->GetConnections();
+    for (const PlayablePort& input : ports.inputs)
+        if (IsPlayable(input.playable))
+        {
+            __builtin_prefetch(input.playable);
+            __builtin_prefetch(reinterpret_cast<const char*>(input.playable) + 64);
+        }
     if (!visitor(node, userData))
         return;
     const float weight = frame.effectiveWeight;
