@@ -53,7 +53,7 @@ kestu_layer(rendering
 
 kestu_layer(player
   "the frame loop, audio, physics, particles, the director's playable graphs, web requests, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
-  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_director kestu_web kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_director kestu_web kestu_shell_www kestu_web_requests kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering
   kestu_platform_gamecenter kestu_platform_shellglue kestu_player)
 
