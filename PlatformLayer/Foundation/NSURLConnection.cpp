@@ -212,7 +212,8 @@ struct NSURLConnection::Transfer
         }
         auto response = std::make_shared<const NSHTTPURLResponse>(request.URL(), status, fields, AnnouncedLength());
         const std::string* location = FindField(fields, "Location");
-        if (status >= 300 && status < 400 && status != 304 && location != nullptr)
+        // 304 is an answer and 306 is unused: neither is followed.
+        if (status >= 300 && status <= 308 && status != 304 && status != 306 && location != nullptr)
         {
             if (std::optional<std::string> target = ResolveLocation(url, *location))
             {

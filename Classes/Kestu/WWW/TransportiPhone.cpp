@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "Classes/Kestu/WWW/CurlMemory.h"
 #include "Classes/Kestu/WWW/WWWConnection.h"
 #include "PlatformLayer/Foundation/NSOperationQueue.h"
 #include "Runtime/Time/StartupClock.h"
@@ -29,7 +30,7 @@ const char* VerbOf(int32_t method, const core::string& customMethod)
 }
 }
 
-TransportiPhone::TransportiPhone() : m_ErrorText(kMemString) {}
+TransportiPhone::TransportiPhone() : m_ErrorText(kMemString) { UseEngineMemoryForCurl(); }
 
 TransportiPhone::~TransportiPhone() { ReleaseConnection(); }
 

@@ -10,8 +10,8 @@ KestuWebRequest::KestuWebRequest() = default;
 
 KestuWebRequest::~KestuWebRequest()
 {
-    if (KestuWebRequestManager* manager = GetKestuWebRequestManager())
-        manager->Unregister(this);
+    if (m_Manager != nullptr)
+        m_Manager->Unregister(this);
     if (m_DownloadHandler != nullptr)
         m_DownloadHandler->Release();
     if (m_UploadHandler != nullptr)

@@ -12,6 +12,7 @@
 
 class AsyncOperation;
 class DownloadHandler;
+class KestuWebRequestManager;
 class UploadHandler;
 
 enum WebRequestState : int32_t
@@ -91,6 +92,7 @@ private:
     ~KestuWebRequest();
 
     std::atomic<int32_t> m_RefCount{1};
+    KestuWebRequestManager* m_Manager = nullptr;
     DownloadHandler* m_DownloadHandler = nullptr;
     UploadHandler* m_UploadHandler = nullptr;
     std::atomic<int32_t> m_ErrorCode{0};

@@ -40,6 +40,7 @@ KestuWebRequest* KestuWebRequestManager::CreateWebRequest()
         return nullptr;
     }
     KestuWebRequest* request = new (NewWithLabel(sizeof(KestuWebRequest), kMemWebRequest, 16, __FILE__, __LINE__)) KestuWebRequest();
+    request->m_Manager = this;
     OnRequestCreated(request);
     m_Lock.Lock();
     m_Requests.push_back(request);

@@ -4,8 +4,10 @@
 
 class KestuWebRequest;
 
-// The one factory of web requests: refuses to make any until initialised
-// and keeps the live ones. Exists for the runtime's life.
+// The factory of web requests: refuses to make any until initialised and
+// keeps the live ones, which leave its list when destroyed. The runtime's
+// one instance exists for the runtime's life; its requests must be gone
+// before a manager is.
 class KestuWebRequestManager
 {
 public:
