@@ -5,6 +5,7 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Web/WebHandlers.h"
 
 // A download handler that keeps the body and counts what the request did
@@ -20,6 +21,7 @@ public:
         char name[16] = {};
         pthread_getname_np(pthread_self(), name, sizeof(name));
         dataThread = name;
+        curlBlocksDuringTransfer = GetLiveAllocationCount(kMemCurl);
         return length;
     }
     void ReceiveContentLength(uint64_t length) override { announced = length; }
@@ -43,6 +45,7 @@ public:
     std::mutex mutex;
     std::string body;
     std::string dataThread;
+    uint64_t curlBlocksDuringTransfer = 0;
     std::atomic<uint64_t> announced{0};
     std::atomic<int> completions{0};
     std::atomic<int> failures{0};

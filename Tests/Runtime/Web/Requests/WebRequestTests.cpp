@@ -138,6 +138,7 @@ TEST_F(WebRequests, A200EndsDoneAndTheServerSawTheEngineVersion)
     EXPECT_EQ(*received[0].Header("X-Kestu-Version"), GetEngineVersionString());
     EXPECT_EQ(LastStatus(request), 200);
     EXPECT_STREQ(request.GetResponses().Current()->headers.Find("Status")->c_str(), "HTTP/1.1 200 no error");
+    EXPECT_GT(download.curlBlocksDuringTransfer, 0u) << "libcurl allocates through the memory manager";
 }
 
 TEST_F(WebRequests, A404EndsInHTTPErrorWithItsBodyAndNoCompletion)
@@ -152,6 +153,26 @@ TEST_F(WebRequests, A404EndsInHTTPErrorWithItsBodyAndNoCompletion)
     EXPECT_EQ(download.failures.load(), 1);
     EXPECT_EQ(download.completions.load(), 0);
     EXPECT_STREQ(request.GetErrorText().c_str(), "not found");
+}
+
+TEST_F(WebRequests, BodiesOfUnannouncedLengthArriveWholeWithoutAnAnnouncement)
+{
+    server.Route("/chunked", [](const auto&, auto& c) {
+        c.Send(std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhello\r\n6\r\n world\r\n0\r\n\r\n"));
+    });
+    server.Route("/until-close", [](const auto&, auto& c) {
+        c.Send(std::string("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\nhello world"));
+        c.Close();
+    });
+    for (const char* path : {"/chunked", "/until-close"})
+    {
+        KestuWebRequest& request = Make(server.URL(path));
+        BufferDownload& download = Download(request);
+        ASSERT_TRUE(Run(request)) << path;
+        EXPECT_EQ(request.GetState(), kWebRequestDone) << path;
+        EXPECT_EQ(download.body, "hello world") << path;
+        EXPECT_EQ(download.announced.load(), 0u) << path;
+    }
 }
 
 TEST_F(WebRequests, WithoutADownloadHandlerTheBodyIsDropped)
