@@ -46,7 +46,8 @@ public:
     std::atomic<bool> headersReceived{false};
     bool done = false;
     std::atomic<int32_t> refCount{1};
-    uint64_t receivedBytes = 0;
+    // Written by the connection's thread, read by owners on theirs.
+    std::atomic<uint64_t> receivedBytes{0};
     double startTime = 0.0;
     core::string contentType;
 

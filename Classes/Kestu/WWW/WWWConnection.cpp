@@ -217,8 +217,10 @@ void KestuWWWConnectionDelegate::CancelConnection()
 
 void KestuWWWConnectionDelegate::abort()
 {
-    SignalEnd();
+    // Cancelled first: a delegate call under way on the connection's thread
+    // ends before the waiting transfer goes on.
     CancelConnection();
+    SignalEnd();
 }
 
 void KestuWWWConnectionDelegate::cleanup()
@@ -275,8 +277,8 @@ std::optional<NSMutableURLRequest> KestuWWWConnectionDelegate::willSendRequest(N
     {
         handleResponse(redirectResponse);
     }
-    SignalEnd();
     from.cancel();
+    SignalEnd();
     return std::nullopt;
 }
 

@@ -32,7 +32,7 @@ public:
     // The URL rebuilt without user and password; they are kept here.
     NSURL extractUserPassFromUrl(const NSURL& url);
 
-    // Ends the transfer and cancels the connection.
+    // Cancels the connection and ends the transfer.
     void abort();
     // Cancels the connection and lets it and the platform request go.
     void cleanup();

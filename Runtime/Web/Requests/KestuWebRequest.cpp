@@ -71,7 +71,7 @@ float KestuWebRequest::GetDownloadProgress() const
     return m_DownloadHandler != nullptr ? m_DownloadHandler->GetProgress() : 0.0f;
 }
 
-uint64_t KestuWebRequest::GetDownloadedBytes() const { return m_DownloadHandler != nullptr ? m_DownloadHandler->receivedBytes : 0; }
+uint64_t KestuWebRequest::GetDownloadedBytes() const { return m_DownloadHandler != nullptr ? m_DownloadHandler->receivedBytes.load() : 0; }
 
 float KestuWebRequest::GetUploadProgress() const
 {

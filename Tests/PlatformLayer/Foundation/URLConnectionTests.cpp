@@ -67,6 +67,11 @@ public:
         std::unique_lock<std::mutex> lock(m_Mutex);
         return m_Ended.wait_for(lock, limit, [this] { return m_Done; });
     }
+    size_t BodySize()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return body.size();
+    }
     std::vector<std::string> Events()
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
@@ -227,7 +232,7 @@ TEST_F(URLConnection, CancelReturnsAtOnceAndEndsTheCalls)
     });
     RecordingDelegate delegate;
     auto connection = Start(server.URL("/slow"), delegate);
-    for (int i = 0; i < 200 && delegate.body.empty(); ++i)
+    for (int i = 0; i < 200 && delegate.BodySize() == 0; ++i)
         std::this_thread::sleep_for(10ms);
     const auto before = std::chrono::steady_clock::now();
     connection->cancel();

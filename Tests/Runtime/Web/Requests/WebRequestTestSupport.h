@@ -35,7 +35,7 @@ public:
     bool NeedsMainThreadCompletion() override { return onMainThread; }
     bool IsBusy() override { return busyAnswers.fetch_sub(1) > 0; }
     uint64_t GetContentLength() override { return announced; }
-    float GetProgress() override { return announced != 0 ? static_cast<float>(receivedBytes) / static_cast<float>(announced) : 0.0f; }
+    float GetProgress() override { return announced != 0 ? static_cast<float>(receivedBytes.load()) / static_cast<float>(announced) : 0.0f; }
     int32_t StartTimer() override
     {
         DownloadHandler::StartTimer();
