@@ -6,7 +6,7 @@
 
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
-#include "Tests/Runtime/Animation/Gaitrix/Memory/CountingAllocator.h"
+#include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Runtime/Animation/Gaitrix/Values/ValueTestSupport.h"
 
 namespace
