@@ -65,6 +65,18 @@ const xform& TransformOf(const HumanPose& pose, int index) { return index == 0 ?
 // (x, -y, -z, w): a rotation reflected through the x = 0 plane.
 float4 MirrorRotation(const float4& q) { return float4{q.x, -q.y, -q.z, q.w}; }
 
+// The selected transform parts of dst with src's matching ones.
+template <class Visit>
+void ForEachMaskedTransform(HumanPose& dst, const HumanPose& src, const HumanPoseMask& mask, Visit visit)
+{
+    for (int i = 0; i <= kHumanGoalCount; ++i)
+    {
+        const int bit = i == 0 ? HumanPoseMask::kRootBit : HumanPoseMask::kFirstGoalBit + i - 1;
+        if (mask.Test(bit))
+            visit(TransformOf(dst, i), TransformOf(src, i));
+    }
+}
+
 const int kMirroredSignMuscles[] = {1, 2, 4, 5, 7, 8, 10, 11, 13, 14, 16, 18, 20};
 } // namespace
 
@@ -226,22 +238,16 @@ void HumanPose::BlendMasked(HumanPose& dst, const HumanPose& src, const HumanPos
         if (mask.Test(bit))
             d = full ? s : d * (1.0f - w) + s * w;
     });
-    for (int i = 0; i <= kHumanGoalCount; ++i)
-    {
-        const int bit = i == 0 ? HumanPoseMask::kRootBit : HumanPoseMask::kFirstGoalBit + i - 1;
-        if (!mask.Test(bit))
-            continue;
-        xform& d = TransformOf(dst, i);
-        const xform& s = TransformOf(src, i);
+    ForEachMaskedTransform(dst, src, mask, [&](xform& d, const xform& s) {
         if (full)
         {
             d = s;
-            continue;
+            return;
         }
         d.t = d.t + (s.t - d.t) * w;
         d.q = QuatNormalize(d.q + (QuatAligned(s.q, d.q) - d.q) * w);
         d.s = d.s + (s.s - d.s) * w;
-    }
+    });
 }
 
 void HumanPose::AddMasked(HumanPose& dst, const HumanPose& src, const HumanPoseMask& mask, float w)
@@ -256,16 +262,10 @@ void HumanPose::AddMasked(HumanPose& dst, const HumanPose& src, const HumanPoseM
         if (mask.Test(bit))
             d = d + s * w;
     });
-    for (int i = 0; i <= kHumanGoalCount; ++i)
-    {
-        const int bit = i == 0 ? HumanPoseMask::kRootBit : HumanPoseMask::kFirstGoalBit + i - 1;
-        if (!mask.Test(bit))
-            continue;
-        xform& d = TransformOf(dst, i);
-        const xform& s = TransformOf(src, i);
+    ForEachMaskedTransform(dst, src, mask, [w](xform& d, const xform& s) {
         d.t = d.t + QuatRotate(d.q, s.t * w * d.s);
         d.q = QuatMul(d.q, QuatWeighted(s.q, w));
-    }
+    });
 }
 
 float4 GetGoalAxesRotation(int goal)

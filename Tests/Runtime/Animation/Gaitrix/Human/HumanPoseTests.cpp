@@ -5,18 +5,13 @@
 #include "Runtime/Animation/Gaitrix/Human/HumanConstant.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Serialize/BlobSizeTransfer.h"
+#include "Tests/Support/Animation/ExpectFloat4.h"
 
 namespace
 {
 using namespace gaitrix;
 
-void ExpectNear(const float4& actual, const float4& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-    EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
+using gaitrix::testing::ExpectNear;
 
 const float4 kQ1 = QuatNormalize(float4{0.1f, 0.2f, 0.3f, 0.9f});
 const float4 kQ2 = QuatNormalize(float4{-0.3f, 0.4f, 0.1f, 0.8f});

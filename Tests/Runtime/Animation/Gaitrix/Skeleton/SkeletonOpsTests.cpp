@@ -5,6 +5,7 @@
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Support/Animation/TestSkeletons.h"
+#include "Tests/Support/Animation/ExpectFloat4.h"
 
 namespace
 {
@@ -12,13 +13,7 @@ using namespace gaitrix;
 using gaitrix::testing::CreateTestSkeleton;
 using gaitrix::testing::DestroyTestSkeleton;
 
-void ExpectNear(const float4& actual, const float4& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-    EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
+using gaitrix::testing::ExpectNear;
 
 const float4 kTurnZ = QuatNormalize(float4{0, 0, 0.38268343f, 0.92387953f}); // 45 degrees about z
 const float4 kTurnX = QuatNormalize(float4{0.2f, 0.1f, 0.0f, 0.97f});
