@@ -136,64 +136,70 @@ void LocalToGlobalMatrices(const Skeleton* skeleton, const SkeletonMatrixPose* l
     }
 }
 
-void LocalToGlobalChain(const Skeleton* skeleton, const SkeletonPose* local, SkeletonPose* global, int32_t node, int32_t stop)
+namespace
+{
+// From stop (or the root) down to node: the root takes its own transform,
+// every other node is composed from its parent's current one.
+template <class Root, class Compose>
+void DownChain(const Skeleton* skeleton, int32_t node, int32_t stop, Root root, Compose compose)
 {
     const int32_t parent = ParentOf(skeleton, node);
     if (parent == -1)
     {
-        global->m_X[node] = local->m_X[node];
+        root(node);
         return;
     }
     if (node != stop)
-        LocalToGlobalChain(skeleton, local, global, parent, stop);
-    global->m_X[node] = XformMul(global->m_X[parent], local->m_X[node]);
+        DownChain(skeleton, parent, stop, root, compose);
+    compose(node, parent);
+}
+
+// From node up to stop, or to and including the root.
+template <class Root, class Relate>
+void UpChain(const Skeleton* skeleton, int32_t node, int32_t stop, Root root, Relate relate)
+{
+    for (int32_t at = node;;)
+    {
+        const int32_t parent = ParentOf(skeleton, at);
+        if (parent == -1)
+        {
+            root(at);
+            return;
+        }
+        relate(at, parent);
+        if (at == stop)
+            return;
+        at = parent;
+    }
+}
+} // namespace
+
+void LocalToGlobalChain(const Skeleton* skeleton, const SkeletonPose* local, SkeletonPose* global, int32_t node, int32_t stop)
+{
+    DownChain(
+        skeleton, node, stop, [&](int32_t n) { global->m_X[n] = local->m_X[n]; },
+        [&](int32_t n, int32_t p) { global->m_X[n] = XformMul(global->m_X[p], local->m_X[n]); });
 }
 
 void GlobalToLocalChain(const Skeleton* skeleton, const SkeletonPose* global, SkeletonPose* local, int32_t node, int32_t stop)
 {
-    for (int32_t at = node;;)
-    {
-        const int32_t parent = ParentOf(skeleton, at);
-        if (parent == -1)
-        {
-            local->m_X[at] = global->m_X[at];
-            return;
-        }
-        local->m_X[at] = XformInvMul(global->m_X[parent], global->m_X[at]);
-        if (at == stop)
-            return;
-        at = parent;
-    }
+    UpChain(
+        skeleton, node, stop, [&](int32_t n) { local->m_X[n] = global->m_X[n]; },
+        [&](int32_t n, int32_t p) { local->m_X[n] = XformInvMul(global->m_X[p], global->m_X[n]); });
 }
 
 void LocalToGlobalRotationChain(const Skeleton* skeleton, const SkeletonPose* local, SkeletonPose* global, int32_t node, int32_t stop)
 {
-    const int32_t parent = ParentOf(skeleton, node);
-    if (parent == -1)
-    {
-        global->m_X[node].q = local->m_X[node].q;
-        return;
-    }
-    if (node != stop)
-        LocalToGlobalRotationChain(skeleton, local, global, parent, stop);
-    global->m_X[node].q = QuatNormalize(QuatMul(global->m_X[parent].q, local->m_X[node].q));
+    DownChain(
+        skeleton, node, stop, [&](int32_t n) { global->m_X[n].q = local->m_X[n].q; },
+        [&](int32_t n, int32_t p) { global->m_X[n].q = QuatNormalize(QuatMul(global->m_X[p].q, local->m_X[n].q)); });
 }
 
 void GlobalToLocalRotationChain(const Skeleton* skeleton, const SkeletonPose* global, SkeletonPose* local, int32_t node, int32_t stop)
 {
-    for (int32_t at = node;;)
-    {
-        const int32_t parent = ParentOf(skeleton, at);
-        if (parent == -1)
-        {
-            local->m_X[at].q = global->m_X[at].q;
-            return;
-        }
-        local->m_X[at].q = QuatNormalize(QuatMul(QuatConj(global->m_X[parent].q), global->m_X[at].q));
-        if (at == stop)
-            return;
-        at = parent;
-    }
+    UpChain(
+        skeleton, node, stop, [&](int32_t n) { local->m_X[n].q = global->m_X[n].q; },
+        [&](int32_t n, int32_t p) { local->m_X[n].q = QuatNormalize(QuatMul(QuatConj(global->m_X[p].q), global->m_X[n].q)); });
 }
 
 float4 GlobalRotation(const Skeleton* skeleton, const SkeletonPose* local, int32_t node)

@@ -117,6 +117,25 @@ TEST(SkeletonPose, ChainsStopAtTheirStopNode)
     EXPECT_EQ(local.local->m_X[2], XformIdentity());
 }
 
+TEST(SkeletonPose, RotationChainsTouchOnlyTheRotations)
+{
+    Poses poses({-1, 0, 1});
+    poses.local->m_X[0].q = kTurnZ;
+    poses.local->m_X[1].q = kTurnX;
+    poses.local->m_X[2].q = kTurnZ;
+    poses.local->m_X[2].t = float4{1, 0, 0, 0};
+    LocalToGlobalRotationChain(poses.skeleton, poses.local, poses.global, 2, -1);
+    ExpectNear(poses.global->m_X[0].q, kTurnZ);
+    ExpectNear(poses.global->m_X[2].q, QuatNormalize(QuatMul(QuatMul(kTurnZ, kTurnX), kTurnZ)));
+    EXPECT_EQ(poses.global->m_X[2].t, (float4{0, 0, 0, 0}));
+
+    Poses back({-1, 0, 1});
+    GlobalToLocalRotationChain(poses.skeleton, poses.global, back.local, 2, 1);
+    ExpectNear(back.local->m_X[2].q, kTurnZ);
+    ExpectNear(back.local->m_X[1].q, kTurnX);
+    EXPECT_EQ(back.local->m_X[0].q, QuatIdentity());
+}
+
 TEST(SkeletonPose, ACollapsedParentScaleLaneGivesZero)
 {
     Poses poses({-1, 0});
