@@ -41,9 +41,9 @@ kestu_layer(device
   kestu_platform kestu_settings kestu_input kestu_input_gui)
 
 kestu_layer(assets
-  "textures, meshes, shaders and materials, resources and asset bundles, scenes"
+  "textures, meshes, shaders and materials, resources and asset bundles, scenes, animation clips"
   kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_graphics_sprites kestu_shaders
-  kestu_scenemanager)
+  kestu_scenemanager kestu_animation)
 
 kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
