@@ -52,8 +52,8 @@ kestu_layer(rendering
   kestu_shaders_warmup kestu_textrendering kestu_ui)
 
 kestu_layer(player
-  "the frame loop, audio, physics, particles, the director's playable graphs, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
-  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  "the frame loop, audio, physics, particles, the animation core, the director's playable graphs, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
+  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering
   kestu_platform_gamecenter kestu_platform_shellglue kestu_player)
 
