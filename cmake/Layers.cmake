@@ -24,8 +24,8 @@ kestu_layer(files
   kestu_serialize kestu_serialize_json)
 
 kestu_layer(objects
-  "the object model: objects, game objects and components, the clocks, GUI styles; scripts only through hooks"
-  kestu_core_objects kestu_core_batchdelete kestu_core_gameobjects kestu_time kestu_imgui)
+  "the object model: objects, game objects and components, the clocks, GUI styles, animated-property bindings; scripts only through hooks"
+  kestu_core_objects kestu_core_batchdelete kestu_core_gameobjects kestu_time kestu_imgui kestu_animation_bindings)
 
 kestu_layer(loading
   "serialized files, the persistent and preload managers; texture uploads and script threads only through LoadingHooks.h"
@@ -41,9 +41,9 @@ kestu_layer(device
   kestu_platform kestu_settings kestu_input kestu_input_gui)
 
 kestu_layer(assets
-  "textures, meshes, shaders and materials, resources and asset bundles, scenes, animation clips"
+  "textures, meshes, shaders and materials, resources and asset bundles, scenes"
   kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_graphics_sprites kestu_shaders
-  kestu_scenemanager kestu_animation)
+  kestu_scenemanager)
 
 kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
@@ -52,8 +52,8 @@ kestu_layer(rendering
   kestu_shaders_warmup kestu_textrendering kestu_ui)
 
 kestu_layer(player
-  "the frame loop, audio, physics, particles, the animation core, the director's playable graphs, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
-  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  "the frame loop, audio, physics, particles, the animation core and clips, the director's playable graphs, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
+  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_animation kestu_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering
   kestu_platform_gamecenter kestu_platform_shellglue kestu_player)
 

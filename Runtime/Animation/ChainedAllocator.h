@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Core/Memory/MemoryLabel.h"
 
 namespace gaitrix
@@ -13,7 +14,7 @@ namespace memory
 // freed, and Reset (or destruction) returns every block at once. One owner
 // at a time: the loading thread while the asset is read, the main thread
 // afterwards.
-class ChainedAllocator
+class ChainedAllocator final : public Allocator
 {
 public:
     // The block size every asset uses.
@@ -26,9 +27,9 @@ public:
 
     // size bytes at a multiple of align (a power of two); null, with the
     // chain unchanged, when the engine allocator has no block to give.
-    void* Allocate(size_t size, size_t align);
+    void* Allocate(size_t size, size_t align) override;
     // Nothing: memory returns with Reset.
-    void Deallocate(void*) {}
+    void Deallocate(void*) override {}
 
     // Appends one block of exactly size bytes (data aligned to 16) and
     // allocates from it next, so a blob of known size is laid out in one

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/ScenePreparation.h"

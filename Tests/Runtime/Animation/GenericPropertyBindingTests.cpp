@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "Runtime/Animation/GenericBinding.h"
-#include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/Bindings/GenericBinding.h"
+#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 
 namespace
 {

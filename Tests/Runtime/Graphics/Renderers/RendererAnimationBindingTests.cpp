@@ -5,8 +5,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Runtime/Animation/GenericBinding.h"
-#include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/Bindings/GenericBinding.h"
+#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 

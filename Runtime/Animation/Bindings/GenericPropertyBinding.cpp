@@ -1,8 +1,8 @@
-#include "Runtime/Animation/GenericPropertyBinding.h"
+#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 
 #include <cstring>
 
-#include "Runtime/Animation/GenericBinding.h"
+#include "Runtime/Animation/Bindings/GenericBinding.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 
 uint32_t AnimationNameHash(const char* name)
