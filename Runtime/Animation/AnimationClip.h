@@ -10,8 +10,13 @@
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 
-// The clip's stored version and the versions its conversions test.
+// The clip's stored version.
 constexpr int kAnimationClipVersion = 6;
+// m_AnimationType of data of version 5 and older: 1 was the legacy system.
+constexpr int32_t kClipLegacyAnimationType = 1;
+// Option bit of the caller's: the compressed rotation curves stay out of the
+// transfer (the unused-asset collector's traversal sets it).
+constexpr int32_t kTransferOmitCompressedRotations = kTransferCollectingUnusedAssets;
 
 // Which clip curves drive which object properties, in the order of the muscle
 // clip's curves, and the objects its reference curves use.
