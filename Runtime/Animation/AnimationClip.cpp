@@ -83,12 +83,28 @@ void AnimationClip::SetName(const char* name)
         NotifyUsers(kDidModifyMotion);
 }
 
-// The muscle clip's values; a clip has none until its constant is read.
-float AnimationClip::GetClipLength() const { return 0.0f; }
-float AnimationClip::GetAverageAngularSpeed() const { return 0.0f; }
-Vector3f AnimationClip::GetAverageSpeed() const { return Vector3f(0.0f, 0.0f, 0.0f); }
-bool AnimationClip::GetLoopTime() const { return false; }
-bool AnimationClip::HasHumanoidCurves() const { return false; }
+// The muscle clip's values are read whenever the pointer is set, whatever
+// the size says.
+float AnimationClip::GetClipLength() const { return m_MuscleClip != nullptr ? m_MuscleClip->m_StopTime - m_MuscleClip->m_StartTime : 0.0f; }
+float AnimationClip::GetAverageAngularSpeed() const { return m_MuscleClip != nullptr ? m_MuscleClip->m_AverageAngularSpeed : 0.0f; }
+Vector3f AnimationClip::GetAverageSpeed() const
+{
+    if (m_MuscleClip == nullptr)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    const gaitrix::float4& speed = m_MuscleClip->m_AverageSpeed;
+    return Vector3f(speed.x, speed.y, speed.z);
+}
+bool AnimationClip::GetLoopTime() const { return m_MuscleClip != nullptr && m_MuscleClip->m_LoopTime; }
+
+bool AnimationClip::HasHumanoidCurves() const
+{
+    if (m_MuscleClip != nullptr)
+        return gaitrix::ClipHasHumanCurves(*m_MuscleClip);
+    // Without a muscle clip the float curves of the animator would be looked
+    // up among the human values; that table belongs to the animation core and
+    // is not here yet, so such a clip counts as not humanoid.
+    return false;
+}
 
 float AnimationClip::GetApparentSpeed() const
 {

@@ -67,13 +67,13 @@ public:
     float GetApparentSpeed() const override;
     bool HasHumanoidCurves() const override;
     bool GetLoopTime() const override;
-    const ClipMuscleConstant* GetMuscleClipConstant() const override { return GetMuscleClip(); }
+    const gaitrix::ClipMuscleConstant* GetMuscleClipConstant() const override { return GetMuscleClip(); }
     bool IsLegacy() const override { return m_Legacy; }
     dynamic_array<int32_t> GetAnimationClips() const override;
 
     // The muscle clip counts only with a non-zero size.
     bool HasMuscleClip() const { return m_MuscleClip != nullptr && m_MuscleClipSize != 0; }
-    const ClipMuscleConstant* GetMuscleClip() const { return HasMuscleClip() ? m_MuscleClip : nullptr; }
+    const gaitrix::ClipMuscleConstant* GetMuscleClip() const { return HasMuscleClip() ? m_MuscleClip : nullptr; }
 
     // The rotation curves in their compressed form and back; compressing
     // logs once when a curve starts before -0.00001 s.
@@ -110,7 +110,7 @@ public:
     dynamic_array<PPtrCurve> m_PPtrCurves;
     dynamic_array<AnimationEvent> m_Events; // ascending by time
     bool m_Legacy = false;
-    ClipMuscleConstant* m_MuscleClip = nullptr;
+    gaitrix::ClipMuscleConstant* m_MuscleClip = nullptr; // in m_Allocator
     uint32_t m_MuscleClipSize = 0;
     AnimationClipBindingConstant m_ClipBindingConstant;
     AABB m_Bounds;

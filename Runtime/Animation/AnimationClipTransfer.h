@@ -2,6 +2,8 @@
 // The clip's one transfer function, for every back end (and the tests'
 // writers of the other byte order). Included where it is instantiated.
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ConstantBlobTransfer.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 
 // The stored form keeps one of the two forms of the rotation curves; the
@@ -67,6 +69,7 @@ void AnimationClip::Transfer(TransferFunction& transfer)
         transfer.Transfer(animationType, "m_AnimationType");
         m_Legacy = animationType == kClipLegacyAnimationType;
     }
+    gaitrix::TransferConstant(transfer, m_Allocator, m_MuscleClipSize, m_MuscleClip, "m_MuscleClipSize", "m_MuscleClip");
     transfer.Transfer(m_ClipBindingConstant, "m_ClipBindingConstant");
     transfer.Transfer(m_Events, "m_Events", kMetaFlagHidden);
     transfer.Align();

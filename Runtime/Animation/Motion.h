@@ -7,7 +7,10 @@
 #include "Runtime/Core/Objects/NamedObject.h"
 
 class MessageIdentifier;
+namespace gaitrix
+{
 struct ClipMuscleConstant;
+}
 
 // Sent by a motion to its users after it was loaded or renamed, and while it
 // is cleaned up before destruction.
@@ -39,7 +42,7 @@ public:
     virtual bool HasHumanoidCurves() const = 0;
     virtual bool GetLoopTime() const = 0;
     // The motion's constant data block, null when it has none.
-    virtual const ClipMuscleConstant* GetMuscleClipConstant() const = 0;
+    virtual const gaitrix::ClipMuscleConstant* GetMuscleClipConstant() const = 0;
     virtual bool IsLegacy() const = 0;
     // The clips the motion plays, by instance ID.
     virtual dynamic_array<int32_t> GetAnimationClips() const = 0;

@@ -28,6 +28,62 @@ void PutReference(std::vector<uint8_t>& bytes, int32_t instanceID)
     Put<int64_t>(bytes, 0);
 }
 
+void PutFloats(std::vector<uint8_t>& bytes, std::initializer_list<float> values)
+{
+    for (float v : values)
+        Put(bytes, v);
+}
+
+void PutZeros(std::vector<uint8_t>& bytes, int floats)
+{
+    for (int i = 0; i < floats; ++i)
+        Put(bytes, 0.0f);
+}
+
+void PutIdentityXform(std::vector<uint8_t>& bytes) { PutFloats(bytes, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1}); }
+
+// A default muscle clip as the stream holds it.
+void PutDefaultMuscleClip(std::vector<uint8_t>& bytes)
+{
+    PutIdentityXform(bytes); // m_DeltaPose.m_RootX
+    PutZeros(bytes, 3 + 4);  // look-at position and weight
+    Put<int32_t>(bytes, 4);
+    for (int goal = 0; goal < 4; ++goal)
+    {
+        PutIdentityXform(bytes);
+        PutZeros(bytes, 2 + 3 + 1); // weights, hint, hint weight
+    }
+    for (int hand = 0; hand < 2; ++hand)
+    {
+        PutIdentityXform(bytes);
+        Put<int32_t>(bytes, 20);
+        PutZeros(bytes, 20 + 4);
+    }
+    Put<int32_t>(bytes, 55);
+    PutZeros(bytes, 55);
+    Put<int32_t>(bytes, 8);
+    PutZeros(bytes, 8 * 3);
+    for (int x = 0; x < 4; ++x) // start, stop and the two feet
+        PutIdentityXform(bytes);
+    PutZeros(bytes, 3);         // average speed
+    Put<int32_t>(bytes, 0);     // m_Clip: streamed data, curve count
+    Put<int32_t>(bytes, 0);
+    Put<int32_t>(bytes, 0);     // dense: frames, curves, rate, begin, samples
+    Put<int32_t>(bytes, 0);
+    PutZeros(bytes, 2);
+    Put<int32_t>(bytes, 0);
+    Put<int32_t>(bytes, 0);     // constant values
+    Put<int32_t>(bytes, 0);     // the binding's values
+    PutFloats(bytes, {0, 1, 0, 0, 0, 0}); // start and stop time, orientation, level, cycle, angular speed
+    Put<int32_t>(bytes, 161);
+    for (int i = 0; i < 161; ++i)
+        Put<int32_t>(bytes, -1);
+    Put<int32_t>(bytes, 0); // value deltas
+    Put<int32_t>(bytes, 0); // reference pose
+    for (uint8_t flag : {0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0}) // eleven flags and the padding
+        Put(bytes, flag);
+}
+
 bool HasChild(const TypeTreeCursor& parent, const char* name)
 {
     for (TypeTreeCursor child = parent.FirstChild(); child.IsValid(); child = child.Next())
@@ -134,10 +190,15 @@ TEST_F(AnimationClipTransfer, AnEmptyClipIsLaidOutInTheFormatsOrderAndAlignment)
     Put<int32_t>(expected, 0);
     for (int i = 0; i < 6; ++i)
         Put(expected, 0.0f);
+    Put<uint32_t>(expected, 0); // m_MuscleClipSize
+    PutDefaultMuscleClip(expected);
     Put<int32_t>(expected, 0); // generic bindings
     Put<int32_t>(expected, 0); // reference curve mapping
     Put<int32_t>(expected, 0); // events
     EXPECT_EQ(WriteObject(clip), expected);
+    ASSERT_NE(clip.m_MuscleClip, nullptr) << "the default constant written stays with the clip";
+    EXPECT_FALSE(clip.HasMuscleClip()) << "with size 0 it does not count";
+    EXPECT_EQ(clip.GetClipLength(), 1.0f) << "the blob's values are read whenever it is there";
 }
 
 TEST_F(AnimationClipTransfer, AFloatCurveIsLaidOutFieldByField)
@@ -224,6 +285,8 @@ TEST_F(AnimationClipTransfer, TheTypeTreeHasTheFormatsFieldsTypesAndFlags)
         {"m_SampleRate", "float", 0},
         {"m_WrapMode", "int", 0},
         {"m_Bounds", "AABB", 0},
+        {"m_MuscleClipSize", "unsigned int", 0},
+        {"m_MuscleClip", "ClipMuscleConstant", 0},
         {"m_ClipBindingConstant", "AnimationClipBindingConstant", kMetaFlagAnyChildAlignsBytes},
         {"m_Events", "vector", kMetaFlagHidden | kMetaFlagAlignBytes},
     };
