@@ -9,81 +9,11 @@
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Runtime/Animation/ClipStreamBytes.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
 {
-void PutString(std::vector<uint8_t>& bytes, const char* text)
-{
-    const int32_t length = static_cast<int32_t>(std::strlen(text));
-    Put(bytes, length);
-    bytes.insert(bytes.end(), text, text + length);
-    while (bytes.size() % 4 != 0)
-        bytes.push_back(0);
-}
-
-void PutReference(std::vector<uint8_t>& bytes, int32_t instanceID)
-{
-    Put(bytes, instanceID);
-    Put<int64_t>(bytes, 0);
-}
-
-void PutFloats(std::vector<uint8_t>& bytes, std::initializer_list<float> values)
-{
-    for (float v : values)
-        Put(bytes, v);
-}
-
-void PutZeros(std::vector<uint8_t>& bytes, int floats)
-{
-    for (int i = 0; i < floats; ++i)
-        Put(bytes, 0.0f);
-}
-
-void PutIdentityXform(std::vector<uint8_t>& bytes) { PutFloats(bytes, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1}); }
-
-// A default muscle clip as the stream holds it.
-void PutDefaultMuscleClip(std::vector<uint8_t>& bytes)
-{
-    PutIdentityXform(bytes); // m_DeltaPose.m_RootX
-    PutZeros(bytes, 3 + 4);  // look-at position and weight
-    Put<int32_t>(bytes, 4);
-    for (int goal = 0; goal < 4; ++goal)
-    {
-        PutIdentityXform(bytes);
-        PutZeros(bytes, 2 + 3 + 1); // weights, hint, hint weight
-    }
-    for (int hand = 0; hand < 2; ++hand)
-    {
-        PutIdentityXform(bytes);
-        Put<int32_t>(bytes, 20);
-        PutZeros(bytes, 20 + 4);
-    }
-    Put<int32_t>(bytes, 55);
-    PutZeros(bytes, 55);
-    Put<int32_t>(bytes, 8);
-    PutZeros(bytes, 8 * 3);
-    for (int x = 0; x < 4; ++x) // start, stop and the two feet
-        PutIdentityXform(bytes);
-    PutZeros(bytes, 3);         // average speed
-    Put<int32_t>(bytes, 0);     // m_Clip: streamed data, curve count
-    Put<int32_t>(bytes, 0);
-    Put<int32_t>(bytes, 0);     // dense: frames, curves, rate, begin, samples
-    Put<int32_t>(bytes, 0);
-    PutZeros(bytes, 2);
-    Put<int32_t>(bytes, 0);
-    Put<int32_t>(bytes, 0);     // constant values
-    Put<int32_t>(bytes, 0);     // the binding's values
-    PutFloats(bytes, {0, 1, 0, 0, 0, 0}); // start and stop time, orientation, level, cycle, angular speed
-    Put<int32_t>(bytes, 161);
-    for (int i = 0; i < 161; ++i)
-        Put<int32_t>(bytes, -1);
-    Put<int32_t>(bytes, 0); // value deltas
-    Put<int32_t>(bytes, 0); // reference pose
-    for (uint8_t flag : {0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0}) // eleven flags and the padding
-        Put(bytes, flag);
-}
-
 bool HasChild(const TypeTreeCursor& parent, const char* name)
 {
     for (TypeTreeCursor child = parent.FirstChild(); child.IsValid(); child = child.Next())
