@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+
+namespace
+{
+std::vector<std::string>& Calls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+struct Pair_t
+{
+    int32_t a;
+    int32_t b;
+};
+
+std::string NameOf(VurdelObject* object)
+{
+    if (object == nullptr)
+        return "null";
+    const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(object));
+    return native != nullptr ? native->GetName() : "<unbound>";
+}
+
+void Record(VurdelObject* self, const std::string& call)
+{
+    Calls().push_back(NameOf(self) + ":" + call);
+    if ((GetExecutionRestrictions() & kRestrictImmediateDestruction) == 0)
+        Calls().push_back("unrestricted");
+}
+
+void Step(VurdelObject* self) { Record(self, "Step"); }
+void Land(VurdelObject* self, float value) { Record(self, "Land(" + std::to_string(value).substr(0, 4) + ")"); }
+void Count(VurdelObject* self, int32_t value) { Record(self, "Count(" + std::to_string(value) + ")"); }
+void Say(VurdelObject* self, VurdelString* text) { Record(self, "Say(" + vurdel::ToUTF8(text) + ")"); }
+void Hold(VurdelObject* self, VurdelObject* target) { Record(self, "Hold(" + NameOf(target) + ")"); }
+void Pick(VurdelObject* self, int32_t mode) { Record(self, "Pick(" + std::to_string(mode) + ")"); }
+void Shaped(VurdelObject* self, Pair_t) { Record(self, "Shaped"); }
+void Twice(VurdelObject* self, int32_t, int32_t) { Record(self, "Twice"); }
+
+struct EventScripts
+{
+    ScriptingClassPtr receiver;
+    ScriptingClassPtr other;
+};
+
+EventScripts Build()
+{
+    GetTestEngineImage();
+    vurdel::ImageBuilder builder("Assembly - AnimationEvents.dll", "KestuEngine");
+    {
+        auto c = builder.Class<Pair_t>("public struct Game.Pair");
+        VURDEL_FIELD("public int a", a);
+        VURDEL_FIELD("public int b", b);
+    }
+    builder.Class("public enum Game.Mode : int { Off, On }");
+    builder.Class("public class Game.Receiver : VurdelBehaviour")
+        .Method<&Step>("public void Step()")
+        .Method<&Land>("public void Land(float value)")
+        .Method<&Count>("public void Count(int value)")
+        .Method<&Say>("public void Say(string text)")
+        .Method<&Hold>("public void Hold(Component target)")
+        .Method<&Pick>("public void Pick(Mode mode)")
+        .Method<&Shaped>("public void Shaped(Pair pair)")
+        .Method<&Twice>("public void Twice(int a, int b)");
+    builder.Class("public class Game.Other : VurdelBehaviour").Method<&Step>("public void Step()");
+    std::string error;
+    VurdelImage* image = builder.Build(&error);
+    if (image == nullptr)
+    {
+        std::fprintf(stderr, "the animation event test image did not build: %s\n", error.c_str());
+        std::abort();
+    }
+    AddTestScriptImage(image);
+    return EventScripts{vurdel_class_from_name(image, "Game", "Receiver"), vurdel_class_from_name(image, "Game", "Other")};
+}
+
+const EventScripts& GetEventScripts()
+{
+    static const EventScripts scripts = Build();
+    return scripts;
+}
+
+class AnimationEventDispatch : public ScriptedWorldTest
+{
+protected:
+    AnimationEventDispatch() : ScriptedWorldTest((GetEventScripts(), kImagesLoaded)), scripts(GetEventScripts()) { Calls().clear(); }
+
+    VurdelBehaviour& AddScript(GameObject& gameObject, ScriptingClassPtr klass)
+    {
+        return *static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass));
+    }
+
+    // Fires an event of the function on the game object's transform as the receiver.
+    void Fire(GameObject& gameObject, AnimationEvent& event)
+    {
+        AnimatorStateInfo state = {};
+        AnimatorClipInfo info;
+        DispatchAnimationEvent(event, *gameObject.QueryComponent<Transform>(), nullptr, &state, &info);
+        EXPECT_EQ(event.stateInfo, nullptr) << "the runtime pointers are cleared after the dispatch";
+        EXPECT_EQ(event.clipInfo, nullptr);
+    }
+
+    static AnimationEvent EventOf(const char* function)
+    {
+        AnimationEvent event;
+        event.functionName.assign(function);
+        event.floatParameter = 2.5f;
+        event.intParameter = 7;
+        event.stringParameter.assign("left");
+        return event;
+    }
+
+    const EventScripts& scripts;
+};
+
+using CallList = std::vector<std::string>;
+} // namespace
+
+TEST_F(AnimationEventDispatch, EachScriptWithTheMethodGetsTheArgumentItsParameterAsksFor)
+{
+    GameObject& dancer = MakeGameObject("Dancer");
+    AddScript(dancer, scripts.receiver);
+    AddScript(dancer, scripts.other);
+    struct Case
+    {
+        const char* function;
+        CallList calls;
+    };
+    const Case cases[] = {
+        {"Step", {"Dancer:Step", "Dancer:Step"}},
+        {"Land", {"Dancer:Land(2.50)"}},
+        {"Count", {"Dancer:Count(7)"}},
+        {"Say", {"Dancer:Say(left)"}},
+        {"Pick", {"Dancer:Pick(7)"}},
+        {"Missing", {}},
+    };
+    for (const Case& c : cases)
+    {
+        Calls().clear();
+        AnimationEvent event = EventOf(c.function);
+        Fire(dancer, event);
+        EXPECT_EQ(Calls(), c.calls) << c.function;
+    }
+    EXPECT_EQ(log.Entries().size(), 0u) << "a missing method is skipped silently";
+}
+
+TEST_F(AnimationEventDispatch, AnObjectParameterGetsTheReferencedObjectWhenItIsOfTheClass)
+{
+    GameObject& dancer = MakeGameObject("Dancer");
+    AddScript(dancer, scripts.receiver);
+    GameObject& prop = MakeGameObject("Prop");
+    AnimationEvent event = EventOf("Hold");
+    event.objectReferenceParameter = PPtr<Object>(prop.QueryComponent<Transform>());
+    Fire(dancer, event);
+    EXPECT_EQ(Calls(), (CallList{"Dancer:Hold(Prop)"}));
+
+    Calls().clear();
+    event.objectReferenceParameter = PPtr<Object>();
+    Fire(dancer, event);
+    EXPECT_EQ(Calls(), (CallList{"Dancer:Hold(null)"})) << "an empty reference passes null";
+
+    Calls().clear();
+    event.objectReferenceParameter = PPtr<Object>(&prop);
+    Fire(dancer, event);
+    EXPECT_TRUE(Calls().empty()) << "a game object is no component";
+    EXPECT_EQ(log.CountContaining("Failed to call AnimationEvent Hold of class Receiver."), 1u);
+}
+
+TEST_F(AnimationEventDispatch, AnUnsupportedParameterIsReportedOncePerScriptAndCallsNothing)
+{
+    GameObject& dancer = MakeGameObject("Dancer");
+    VurdelBehaviour& first = AddScript(dancer, scripts.receiver);
+    AddScript(dancer, scripts.receiver);
+    for (const char* function : {"Shaped", "Twice"})
+    {
+        log.Clear();
+        AnimationEvent event = EventOf(function);
+        Fire(dancer, event);
+        EXPECT_TRUE(Calls().empty()) << function;
+        const std::string message = std::string("Failed to call AnimationEvent ") + function +
+                                    " of class Receiver.\nThe function must have either 0 or 1 parameters and the parameter can only be: "
+                                    "string, float, int, enum, Object and AnimationEvent.";
+        EXPECT_EQ(log.CountContaining(message), 2u) << function;
+        ASSERT_FALSE(log.Entries().empty());
+        EXPECT_EQ(log.Entries()[0].instanceID, first.GetInstanceID());
+    }
+}
+
+TEST_F(AnimationEventDispatch, AnInactiveGameObjectReceivesNothing)
+{
+    GameObject& dancer = MakeGameObject("Dancer", nullptr, false);
+    AddScript(dancer, scripts.receiver);
+    AnimationEvent event = EventOf("Step");
+    Fire(dancer, event);
+    EXPECT_TRUE(Calls().empty());
+}
