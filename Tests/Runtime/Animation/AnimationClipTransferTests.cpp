@@ -9,7 +9,7 @@
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Runtime/Animation/ClipStreamBytes.h"
+#include "Tests/Runtime/Animation/ClipTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 namespace
@@ -35,20 +35,9 @@ FloatCurve MakeFloatCurve(const char* attribute, const TypeRecord* type)
     return curve;
 }
 
-class AnimationClipTransfer : public ::testing::Test
+class AnimationClipTransfer : public ClipObjectsTest
 {
 protected:
-    AnimationClip& NewClip()
-    {
-        clips.push_back(NewTestObject<AnimationClip>(kMemAnimation));
-        return *clips.back();
-    }
-    void TearDown() override
-    {
-        for (AnimationClip* clip : clips)
-            Object::DestroyObjectImmediately(clip);
-    }
-
     // A clip with something in every field.
     AnimationClip& NewFullClip()
     {
@@ -102,7 +91,6 @@ protected:
         return clip;
     }
 
-    std::vector<AnimationClip*> clips;
 };
 } // namespace
 

@@ -6,7 +6,7 @@
 #include "Runtime/Animation/AnimationClipTransfer.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
-#include "Tests/Runtime/Animation/ClipStreamBytes.h"
+#include "Tests/Runtime/Animation/ClipTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
@@ -14,21 +14,7 @@ using gaitrix::ClipMuscleConstant;
 
 namespace
 {
-class ClipMuscleConstantTest : public ::testing::Test
-{
-protected:
-    AnimationClip& NewClip()
-    {
-        clips.push_back(NewTestObject<AnimationClip>(kMemAnimation));
-        return *clips.back();
-    }
-    void TearDown() override
-    {
-        for (AnimationClip* clip : clips)
-            Object::DestroyObjectImmediately(clip);
-    }
-    std::vector<AnimationClip*> clips;
-};
+using ClipMuscleConstantTest = ClipObjectsTest;
 
 std::vector<int32_t> Counting(size_t count)
 {

@@ -1,11 +1,33 @@
 #pragma once
-// Clip stream bytes laid out by hand, as the stream writer lays them out.
+// What the clip suites share: clips made for one case, and clip stream
+// bytes laid out by hand as the stream writer lays them out.
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
+#include "Runtime/Animation/AnimationClip.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
+
+// The clips a case made are destroyed after it.
+class ClipObjectsTest : public ::testing::Test
+{
+protected:
+    AnimationClip& NewClip()
+    {
+        clips.push_back(NewTestObject<AnimationClip>(kMemAnimation));
+        return *clips.back();
+    }
+    void TearDown() override
+    {
+        for (AnimationClip* clip : clips)
+            Object::DestroyObjectImmediately(clip);
+    }
+    std::vector<AnimationClip*> clips;
+};
 
 inline void PutString(std::vector<uint8_t>& bytes, const char* text)
 {
