@@ -365,3 +365,44 @@ TEST_F(AnimationClipTransfer, ATruncatedClipReadsWithoutACrash)
         ReadObject<SwappedStreamReadTransfer>(read, cut);
     }
 }
+
+namespace
+{
+// A binding of version 1, which stored the bound class itself.
+struct StoredBindingV1
+{
+    const TypeRecord* classID = nullptr;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        uint32_t path = 5, attribute = 6;
+        transfer.Transfer(path, "path");
+        transfer.Transfer(attribute, "attribute");
+        transfer.Transfer(classID, "classID");
+        uint8_t customType = 26;
+        transfer.Transfer(customType, "customType");
+    }
+};
+} // namespace
+
+TEST_F(AnimationClipTransfer, Version1BindingsTakeTheirClassIDFromTheStoredClass)
+{
+    struct Case
+    {
+        const TypeRecord* stored;
+        int32_t typeID;
+    };
+    for (const Case& c : {Case{&NativeType::Renderer, NativeType::Renderer.classID}, Case{nullptr, -1}})
+    {
+        StoredBindingV1 stored;
+        stored.classID = c.stored;
+        GenericBinding binding;
+        binding.typeID = 99;
+        ReadUnderStoredLayout(stored, binding);
+        EXPECT_EQ(binding.path, 5u);
+        EXPECT_EQ(binding.attribute, 6u);
+        EXPECT_EQ(binding.typeID, c.typeID);
+        EXPECT_EQ(binding.customType, 26);
+    }
+}
