@@ -1,5 +1,7 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
 
 #include <cmath>
 #include <cstring>
@@ -100,9 +102,13 @@ bool AnimationClip::HasHumanoidCurves() const
 {
     if (m_MuscleClip != nullptr)
         return gaitrix::ClipHasHumanCurves(*m_MuscleClip);
-    // Without a muscle clip the float curves of the animator would be looked
-    // up among the human values; that table belongs to the animation core and
-    // is not here yet, so such a clip counts as not humanoid.
+    // Without one, an animator curve of a human muscle or goal decides.
+    for (const FloatCurve& curve : m_FloatCurves)
+    {
+        if (curve.classID == &NativeType::Animator &&
+            gaitrix::HumanCurveNameTable::IndexOfID(AnimationNameHash(curve.attribute.c_str())) >= static_cast<int32_t>(gaitrix::kFirstHumanCurveIndex))
+            return true;
+    }
     return false;
 }
 

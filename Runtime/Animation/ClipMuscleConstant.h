@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/ConstantBlobTransfer.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Gaitrix/Math/Xform.h"
 #include "Runtime/Animation/Gaitrix/Memory/BlobTransfer.h"
 #include "Runtime/Animation/Gaitrix/Memory/OffsetPtr.h"
@@ -17,60 +18,29 @@ namespace gaitrix
 // values first, then the muscles and goals).
 constexpr size_t kClipIndexArrayCapacity = 161;
 constexpr size_t kFirstHumanCurveIndex = 14; // entries before it are root and motion values
-constexpr size_t kClipGoalCount = 4;           // goals of a pose
-constexpr size_t kClipMuscleCount = 55;        // degrees of freedom of a pose
-constexpr size_t kClipTranslationDoFCount = 8; // translation degrees of freedom of a pose
-constexpr size_t kClipHandDoFCount = 20;       // degrees of freedom of a hand
 
-inline xform IdentityXform() { return xform{{0, 0, 0, 0}, {0, 0, 0, 1}, {1, 1, 1, 1}}; }
-
-// A goal of the clip's delta pose.
-struct ClipHumanGoal
+// The clip's stored form of the animation core's pose records: transforms
+// as "xform" (t and s as "float3"), hints and translation DoFs as "float3",
+// and the fixed arrays as "staticvector".
+struct StoredHumanGoal
 {
-    static const char* GetTypeString() { return "HumanGoal"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
-    xform m_X = IdentityXform();
-    float m_WeightT = 0.0f;
-    float m_WeightR = 0.0f;
-    float4 m_HintT = {0, 0, 0, 0};
-    float m_HintWeightT = 0.0f;
+    StoredXform m_X;
+    float m_WeightT;
+    float m_WeightR;
+    StoredFloat3 m_HintT;
+    float m_HintWeightT;
 };
+StoredHumanGoal ToStored(const HumanGoal& goal);
+void FromStored(const StoredHumanGoal& stored, HumanGoal& goal);
 
-// A hand of the clip's delta pose.
-struct ClipHandPose
+// A hand and a pose as the clip's fields, read and written in place.
+struct StoredHandPose
 {
-    static const char* GetTypeString() { return "HandPose"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
-    xform m_GrabX = IdentityXform();
-    float m_DoFArray[kClipHandDoFCount] = {};
-    float m_Override = 0.0f;
-    float m_CloseOpen = 0.0f;
-    float m_InOut = 0.0f;
-    float m_Grab = 0.0f;
+    HandPose& pose;
 };
-
-// The pose difference the clip applies over its length ("HumanPose").
-struct ClipHumanPose
+struct StoredHumanPose
 {
-    static const char* GetTypeString() { return "HumanPose"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer);
-
-    xform m_RootX = IdentityXform();
-    float4 m_LookAtPosition = {0, 0, 0, 0};
-    float4 m_LookAtWeight = {0, 0, 0, 0};
-    ClipHumanGoal m_GoalArray[kClipGoalCount];
-    ClipHandPose m_LeftHandPose;
-    ClipHandPose m_RightHandPose;
-    float m_DoFArray[kClipMuscleCount] = {};
-    float4 m_TDoFArray[kClipTranslationDoFCount] = {};
+    HumanPose& pose;
 };
 
 // Curves sampled from a stream of 32-bit words.
@@ -130,11 +100,11 @@ struct ClipMuscleConstant
 
     ClipMuscleConstant();
 
-    ClipHumanPose m_DeltaPose;
-    xform m_StartX = IdentityXform();
-    xform m_StopX = IdentityXform();
-    xform m_LeftFootStartX = IdentityXform();
-    xform m_RightFootStartX = IdentityXform();
+    HumanPose m_DeltaPose;
+    xform m_StartX = XformIdentity();
+    xform m_StopX = XformIdentity();
+    xform m_LeftFootStartX = XformIdentity();
+    xform m_RightFootStartX = XformIdentity();
     float4 m_AverageSpeed = {0, 0, 0, 0};
     OffsetPtr<Clip> m_Clip;
     float m_StartTime = 0.0f;
@@ -165,44 +135,6 @@ static_assert(sizeof(ClipMuscleConstant) == 2032 && alignof(ClipMuscleConstant) 
 
 // An entry of the index array among the human muscles and goals is bound.
 bool ClipHasHumanCurves(const ClipMuscleConstant& constant);
-
-template <class TransferFunction>
-void ClipHumanGoal::Transfer(TransferFunction& transfer)
-{
-    TransferXform(transfer, m_X, "m_X");
-    transfer.Transfer(m_WeightT, "m_WeightT");
-    transfer.Transfer(m_WeightR, "m_WeightR");
-    TransferFloat3(transfer, m_HintT, "m_HintT");
-    transfer.Transfer(m_HintWeightT, "m_HintWeightT");
-}
-
-template <class TransferFunction>
-void ClipHandPose::Transfer(TransferFunction& transfer)
-{
-    TransferXform(transfer, m_GrabX, "m_GrabX");
-    TransferFixedArray(transfer, m_DoFArray, "m_DoFArray");
-    transfer.Transfer(m_Override, "m_Override");
-    transfer.Transfer(m_CloseOpen, "m_CloseOpen");
-    transfer.Transfer(m_InOut, "m_InOut");
-    transfer.Transfer(m_Grab, "m_Grab");
-}
-
-template <class TransferFunction>
-void ClipHumanPose::Transfer(TransferFunction& transfer)
-{
-    TransferXform(transfer, m_RootX, "m_RootX");
-    TransferFloat3(transfer, m_LookAtPosition, "m_LookAtPosition");
-    TransferFloat4(transfer, m_LookAtWeight, "m_LookAtWeight");
-    TransferFixedArray<TransferFunction, ClipHumanGoal>(
-        transfer, m_GoalArray, "m_GoalArray", [](const ClipHumanGoal& goal) { return goal; },
-        [](const ClipHumanGoal& stored, ClipHumanGoal& goal) { goal = stored; });
-    transfer.Transfer(m_LeftHandPose, "m_LeftHandPose");
-    transfer.Transfer(m_RightHandPose, "m_RightHandPose");
-    TransferFixedArray(transfer, m_DoFArray, "m_DoFArray");
-    TransferFixedArray<TransferFunction, StoredFloat3>(
-        transfer, m_TDoFArray, "m_TDoFArray", [](const float4& v) { return ToStored3(v); },
-        [](const StoredFloat3& stored, float4& v) { FromStored(stored, v); });
-}
 
 template <class TransferFunction>
 void StreamedClip::Transfer(TransferFunction& transfer)
@@ -247,7 +179,8 @@ template <class TransferFunction>
 void ClipMuscleConstant::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
-    transfer.Transfer(m_DeltaPose, "m_DeltaPose");
+    StoredHumanPose deltaPose{m_DeltaPose};
+    transfer.Transfer(deltaPose, "m_DeltaPose");
     TransferXform(transfer, m_StartX, "m_StartX");
     TransferXform(transfer, m_StopX, "m_StopX");
     TransferXform(transfer, m_LeftFootStartX, "m_LeftFootStartX");
@@ -260,7 +193,7 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Level, "m_Level");
     transfer.Transfer(m_CycleOffset, "m_CycleOffset");
     transfer.Transfer(m_AverageAngularSpeed, "m_AverageAngularSpeed");
-    TransferFixedArray(transfer, m_IndexArray, "m_IndexArray");
+    TransferStaticVector(transfer, m_IndexArray, "m_IndexArray");
     TransferCountedArray(transfer, m_ValueArrayDeltaCount, m_ValueArrayDelta, "m_ValueArrayDeltaCount", "m_ValueArrayDelta");
     TransferCountedArray(transfer, m_ValueArrayReferencePoseCount, m_ValueArrayReferencePose, "m_ValueArrayReferencePoseCount",
                          "m_ValueArrayReferencePose");
@@ -287,3 +220,67 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     }
 }
 } // namespace gaitrix
+
+template <>
+struct SerializeTraits<gaitrix::StoredHumanGoal> : PlainValueSerializeTraits<gaitrix::StoredHumanGoal>
+{
+    static const char* GetTypeString() { return "HumanGoal"; }
+    template <class TransferFunction>
+    static void Transfer(gaitrix::StoredHumanGoal& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_X, "m_X");
+        transfer.Transfer(data.m_WeightT, "m_WeightT");
+        transfer.Transfer(data.m_WeightR, "m_WeightR");
+        transfer.Transfer(data.m_HintT, "m_HintT");
+        transfer.Transfer(data.m_HintWeightT, "m_HintWeightT");
+    }
+};
+
+template <>
+struct SerializeTraits<gaitrix::StoredHandPose>
+{
+    static const char* GetTypeString() { return "HandPose"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
+    template <class TransferFunction>
+    static void Transfer(gaitrix::StoredHandPose& data, TransferFunction& transfer)
+    {
+        gaitrix::HandPose& hand = data.pose;
+        gaitrix::TransferXform(transfer, hand.m_GrabX, "m_GrabX");
+        gaitrix::TransferStaticVector(transfer, hand.m_DoFArray, "m_DoFArray");
+        transfer.Transfer(hand.m_Override, "m_Override");
+        transfer.Transfer(hand.m_CloseOpen, "m_CloseOpen");
+        transfer.Transfer(hand.m_InOut, "m_InOut");
+        transfer.Transfer(hand.m_Grab, "m_Grab");
+    }
+};
+
+template <>
+struct SerializeTraits<gaitrix::StoredHumanPose>
+{
+    static const char* GetTypeString() { return "HumanPose"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
+    template <class TransferFunction>
+    static void Transfer(gaitrix::StoredHumanPose& data, TransferFunction& transfer)
+    {
+        using namespace gaitrix;
+        HumanPose& pose = data.pose;
+        TransferXform(transfer, pose.m_RootX, "m_RootX");
+        TransferFloat3(transfer, pose.m_LookAtPosition, "m_LookAtPosition");
+        TransferFloat4(transfer, pose.m_LookAtWeight, "m_LookAtWeight");
+        TransferStaticVector<TransferFunction, StoredHumanGoal>(
+            transfer, pose.m_GoalArray, "m_GoalArray", [](const HumanGoal& goal) { return ToStored(goal); },
+            [](const StoredHumanGoal& stored, HumanGoal& goal) { FromStored(stored, goal); });
+        StoredHandPose left{pose.m_LeftHandPose};
+        transfer.Transfer(left, "m_LeftHandPose");
+        StoredHandPose right{pose.m_RightHandPose};
+        transfer.Transfer(right, "m_RightHandPose");
+        TransferStaticVector(transfer, pose.m_DoFArray, "m_DoFArray");
+        TransferStaticVector<TransferFunction, StoredFloat3>(
+            transfer, pose.m_TDoFArray, "m_TDoFArray", [](const float4& v) { return ToStored3(v); },
+            [](const StoredFloat3& stored, float4& v) { FromStored(stored, v); });
+    }
+};

@@ -86,7 +86,7 @@ struct StoredStaticVector
 // read and dropped, so the stream stays in step. Stored is the element's
 // stored form, convert moves one element between the two forms.
 template <class TransferFunction, class Stored, class T, size_t N, class ToStored, class FromStoredElement>
-void TransferFixedArray(TransferFunction& transfer, T (&elements)[N], const char* name, ToStored toStored, FromStoredElement fromStored)
+void TransferStaticVector(TransferFunction& transfer, T (&elements)[N], const char* name, ToStored toStored, FromStoredElement fromStored)
 {
     StoredStaticVector<Stored> stored;
     if constexpr (!TransferFunction::IsReading())
@@ -106,9 +106,9 @@ void TransferFixedArray(TransferFunction& transfer, T (&elements)[N], const char
 
 // The same for elements stored as themselves (int, float).
 template <class TransferFunction, class T, size_t N>
-void TransferFixedArray(TransferFunction& transfer, T (&elements)[N], const char* name)
+void TransferStaticVector(TransferFunction& transfer, T (&elements)[N], const char* name)
 {
-    TransferFixedArray<TransferFunction, T>(transfer, elements, name, [](const T& v) { return v; }, [](const T& s, T& v) { v = s; });
+    TransferStaticVector<TransferFunction, T>(transfer, elements, name, [](const T& v) { return v; }, [](const T& s, T& v) { v = s; });
 }
 
 // Bytes left in the reader's range, for checking a size read from the data.

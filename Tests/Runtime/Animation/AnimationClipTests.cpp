@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -193,4 +194,31 @@ TEST_F(AnimationClipTest, CleanupTellsTheUsersOfTheDeletionThenUnlinksEverything
     EXPECT_TRUE(a.users.empty()) << "the clip's side undid the link";
     EXPECT_EQ(node.next, nullptr);
     EXPECT_EQ(node.previous, nullptr);
+}
+
+TEST_F(AnimationClipTest, WithoutAMuscleClipAnAnimatorCurveOfAHumanMuscleOrGoalMakesItHumanoid)
+{
+    gaitrix::HumanCurveNameTable::Build();
+    struct Case
+    {
+        const char* attribute;
+        const TypeRecord* type;
+        bool humanoid;
+    };
+    const Case cases[] = {
+        {"RootQ.w", &NativeType::Animator, false},          // a root value, index 13
+        {"LeftFootT.x", &NativeType::Animator, true},       // the first goal value, index 14
+        {"Spine Front-Back", &NativeType::Animator, true},  // a muscle
+        {"Spine Front-Back", &NativeType::Renderer, false}, // not the animator's
+        {"m_Alpha", &NativeType::Animator, false},
+    };
+    for (const Case& c : cases)
+    {
+        clip->m_FloatCurves.clear();
+        FloatCurve curve;
+        curve.attribute.assign(c.attribute);
+        curve.classID = c.type;
+        clip->m_FloatCurves.push_back(curve);
+        EXPECT_EQ(clip->HasHumanoidCurves(), c.humanoid) << c.attribute;
+    }
 }

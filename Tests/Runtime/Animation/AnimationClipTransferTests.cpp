@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
@@ -301,6 +302,12 @@ TEST_F(AnimationClipTransfer, Version4MotionCurvesOfTheAnimatorReadAsRootCurves)
     EXPECT_STREQ(clip.m_FloatCurves[1].attribute.c_str(), "MotionQ.w");
     EXPECT_STREQ(clip.m_FloatCurves[2].attribute.c_str(), "MotionQ.W");
     EXPECT_STREQ(clip.m_FloatCurves[3].attribute.c_str(), "RootT.x");
+
+    gaitrix::HumanCurveNameTable::Build();
+    stored.floatCurves.push_back(MakeFloatCurve("Spine Front-Back", &NativeType::Animator));
+    AnimationClip& humanoid = NewClip();
+    ReadObjectUnderStoredLayout(humanoid, stored);
+    EXPECT_STREQ(humanoid.m_FloatCurves[0].attribute.c_str(), "MotionQ.w") << "a humanoid clip keeps its motion curves";
 
     stored.version = 6;
     AnimationClip& current = NewClip();

@@ -53,6 +53,31 @@ void TransferCountedArray(TransferFunction& transfer, uint32_t& count, OffsetPtr
         transfer.Transfer(array, dataName);
     }
 }
+// A fixed-size array member: in place in a blob, a vector of its elements in
+// the file form (a stored vector of another length fills what fits, the rest
+// stays default).
+template <class TransferFunction, class T, size_t N>
+void TransferFixedArray(TransferFunction& transfer, T (&array)[N], const char* name)
+{
+    if constexpr (BlobTransferFunction<TransferFunction>)
+    {
+        transfer.VisitField(&array, name);
+        for (T& element : array)
+            transfer.Transfer(element, "data");
+    }
+    else
+    {
+        dynamic_array<T> elements(kMemTempAlloc);
+        if constexpr (!TransferFunction::IsReading())
+            elements.assign(array, array + N);
+        transfer.Transfer(elements, name);
+        if constexpr (TransferFunction::IsReading())
+        {
+            for (size_t i = 0; i < N; ++i)
+                array[i] = i < elements.size() ? elements[i] : T{};
+        }
+    }
+}
 } // namespace gaitrix
 
 template <class T>

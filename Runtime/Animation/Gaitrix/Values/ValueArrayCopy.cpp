@@ -56,6 +56,19 @@ void CombineMasks(const ValueArrayMask* src, ValueArrayMask* dst, Combine combin
     apply(dst->m_IntCount, src->m_IntValues, dst->m_IntValues);
 }
 
+// The triple's present components, slot for slot, between two records of one
+// shape (values or masks).
+template <class Record>
+void CopyTripleSlots(const XformValueSlots& slots, const Record* src, Record* dst)
+{
+    if (slots.tIndex != -1)
+        dst->m_PositionValues[slots.tIndex] = src->m_PositionValues[slots.tIndex];
+    if (slots.qIndex != -1)
+        dst->m_QuaternionValues[slots.qIndex] = src->m_QuaternionValues[slots.qIndex];
+    if (slots.sIndex != -1)
+        dst->m_ScaleValues[slots.sIndex] = src->m_ScaleValues[slots.sIndex];
+}
+
 void SetFlags(uint32_t count, OffsetPtr<bool>& flags, bool flag) { std::fill_n(flags.Get(), count, flag); }
 
 // Copies one value between two entries of the same kind, by their slots.
@@ -139,15 +152,7 @@ void SetXformMask(const XformValueSlots& slots, ValueArrayMask* mask, bool flag)
 
 void ClearXformMask(const XformValueSlots& slots, ValueArrayMask* mask) { SetXformMask(slots, mask, false); }
 
-void CopyXformMask(const XformValueSlots& slots, const ValueArrayMask* src, ValueArrayMask* dst)
-{
-    if (slots.tIndex != -1)
-        dst->m_PositionValues[slots.tIndex] = src->m_PositionValues[slots.tIndex];
-    if (slots.qIndex != -1)
-        dst->m_QuaternionValues[slots.qIndex] = src->m_QuaternionValues[slots.qIndex];
-    if (slots.sIndex != -1)
-        dst->m_ScaleValues[slots.sIndex] = src->m_ScaleValues[slots.sIndex];
-}
+void CopyXformMask(const XformValueSlots& slots, const ValueArrayMask* src, ValueArrayMask* dst) { CopyTripleSlots(slots, src, dst); }
 
 void ValueArrayCopy(const ValueArray* src, ValueArray* dst)
 {
@@ -178,15 +183,7 @@ void ValueArrayMaskedCopyFloats(const ValueArray* src, ValueArray* dst, const Va
     CopyMasked(dst->m_FloatCount, src->m_FloatValues, dst->m_FloatValues, mask->m_FloatValues);
 }
 
-void CopyXformValues(const XformValueSlots& slots, const ValueArray* src, ValueArray* dst)
-{
-    if (slots.tIndex != -1)
-        dst->m_PositionValues[slots.tIndex] = src->m_PositionValues[slots.tIndex];
-    if (slots.qIndex != -1)
-        dst->m_QuaternionValues[slots.qIndex] = src->m_QuaternionValues[slots.qIndex];
-    if (slots.sIndex != -1)
-        dst->m_ScaleValues[slots.sIndex] = src->m_ScaleValues[slots.sIndex];
-}
+void CopyXformValues(const XformValueSlots& slots, const ValueArray* src, ValueArray* dst) { CopyTripleSlots(slots, src, dst); }
 
 void ValueArrayCopyByConstant(const ValueArrayConstant* srcConstant, const ValueArray* src, const ValueArrayConstant* dstConstant,
                               ValueArray* dst, const int32_t* map)

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
-#include "Tests/Runtime/Animation/Gaitrix/Memory/CountingAllocator.h"
+#include "Tests/Support/Animation/CountingAllocator.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Serialize/BlobSizeTransfer.h"
 #include "Runtime/Serialize/BlobWriteTransfer.h"
-#include "Tests/Runtime/Animation/Gaitrix/Memory/CountingAllocator.h"
+#include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 
 namespace

@@ -6,20 +6,15 @@
 
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
-#include "Tests/Runtime/Animation/Gaitrix/Memory/CountingAllocator.h"
+#include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Runtime/Animation/Gaitrix/Values/ValueTestSupport.h"
+#include "Tests/Support/Animation/ExpectFloat4.h"
 
 namespace
 {
 using namespace gaitrix;
 
-void ExpectNear(const float4& actual, const float4& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-    EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
+using gaitrix::testing::ExpectNear;
 
 TEST(ValueArray, CreationCountsEachKindAndFillsTheNeutralValues)
 {
