@@ -1,6 +1,8 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationClipTransfer.h"
 #include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
+#include "Runtime/Animation/Gaitrix/Checks/ConstantChecker.h"
+#include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
 
 #include <cmath>
@@ -74,7 +76,22 @@ void AnimationClip::MainThreadCleanup()
 void AnimationClip::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    RefuseDamagedMuscleClip();
     NotifyUsers(kDidModifyMotion);
+}
+
+void AnimationClip::RefuseDamagedMuscleClip()
+{
+    if (m_MuscleClip == nullptr)
+        return;
+    gaitrix::BlobExtent extent;
+    for (const gaitrix::memory::ChainedAllocator::Block* block = m_Allocator.GetFirstBlock(); block != nullptr; block = block->next)
+        extent.AddRange(block->dataStart, block->capacity);
+    if (gaitrix::AcceptConstant(*m_MuscleClip, extent, &gaitrix::CheckClipMuscleConstant, "muscle clip", GetName()))
+        return;
+    // The clip goes on without it; its memory stays with the allocator.
+    m_MuscleClip = nullptr;
+    m_MuscleClipSize = 0;
 }
 
 void AnimationClip::SetName(const char* name)

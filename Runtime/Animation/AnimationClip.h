@@ -55,6 +55,7 @@ public:
     ~AnimationClip() override;
 
     void MainThreadCleanup() override;
+    // Refuses a damaged muscle clip, then tells the users.
     void AwakeAfterLoad(int mode) override;
     void CheckConsistency() override {}
     // A different name tells the users.
@@ -120,4 +121,6 @@ private:
     void TransferRotationCurves(TransferFunction& transfer);
     // Data of version 4 and older named the root motion curves "Motion...".
     void RenameMotionCurvesToRoot();
+    // A muscle clip that fails its check is logged and dropped.
+    void RefuseDamagedMuscleClip();
 };

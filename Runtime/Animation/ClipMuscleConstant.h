@@ -136,6 +136,13 @@ static_assert(sizeof(ClipMuscleConstant) == 2032 && alignof(ClipMuscleConstant) 
 // An entry of the index array among the human muscles and goals is bound.
 bool ClipHasHumanCurves(const ClipMuscleConstant& constant);
 
+class ConstantChecker;
+// The check a muscle clip read from an asset passes before evaluation may
+// touch it: its records and arrays inside the blob, the dense samples
+// covering frames times curves, the binding's slots within their tables and
+// every index-array entry -1 or a curve of the clip.
+void CheckClipMuscleConstant(ConstantChecker& checker, const ClipMuscleConstant& constant);
+
 template <class TransferFunction>
 void StreamedClip::Transfer(TransferFunction& transfer)
 {

@@ -14,7 +14,11 @@ using gaitrix::ClipMuscleConstant;
 
 namespace
 {
-using ClipMuscleConstantTest = ClipObjectsTest;
+class ClipMuscleConstantTest : public ClipObjectsTest
+{
+protected:
+    CapturedLog log;
+};
 
 std::vector<int32_t> Counting(size_t count)
 {
@@ -129,7 +133,6 @@ TEST_F(ClipMuscleConstantTest, AnImpossibleCountReportsTheDamageAndReadsAsEmpty)
     // The value-delta count sits 16 bytes before the end: count, reference pose count, twelve flag bytes.
     const int32_t huge = 0x7FFFFFFF;
     std::memcpy(blob.data() + blob.size() - 20, &huge, 4);
-    CapturedLog log;
     AnimationClip& clip = NewClip();
     ReadObject<StreamReadTransfer>(clip, ClipBytesWithMuscleClip(4096, blob));
     ASSERT_NE(clip.m_MuscleClip, nullptr);
@@ -232,4 +235,41 @@ TEST_F(ClipMuscleConstantTest, TheBlobDrivesTheMotionQueries)
     EXPECT_FALSE(clip.HasHumanoidCurves()) << "root and motion values do not count";
     constant.m_IndexArray[160] = 0;
     EXPECT_TRUE(clip.HasHumanoidCurves());
+}
+
+TEST_F(ClipMuscleConstantTest, ADamagedMuscleClipIsRefusedAfterLoadingAndTheClipGoesOnWithoutIt)
+{
+    struct Case
+    {
+        const char* problem;
+        std::vector<int32_t> index;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {"an index past the clip's curves", std::vector<int32_t>(161, 1), 0},
+        {"more dense frames than samples", std::vector<int32_t>(161, -1), 5},
+    };
+    for (const Case& c : cases)
+    {
+        std::vector<uint8_t> blob;
+        PutMuscleClip(blob, c.index);
+        const int32_t curves = 1;
+        std::memcpy(blob.data() + kMuscleClipDenseFrameCountOffset, &c.frames, 4);
+        std::memcpy(blob.data() + kMuscleClipDenseFrameCountOffset + 4, &curves, 4);
+        AnimationClip& clip = NewClip();
+        log.Clear();
+        ReadObject<StreamReadTransfer>(clip, ClipBytesWithMuscleClip(4096, blob));
+        ASSERT_TRUE(clip.HasMuscleClip()) << c.problem;
+        EXPECT_EQ(clip.m_MuscleClip->m_Clip->m_DenseClip.m_FrameCount, c.frames) << "the bytes were laid where the frame count lies";
+        EXPECT_EQ(clip.m_MuscleClip->m_Clip->m_DenseClip.m_CurveCount, 1u);
+        clip.AwakeAfterLoad(0);
+        EXPECT_FALSE(clip.HasMuscleClip()) << c.problem;
+        EXPECT_EQ(log.CountContaining("The muscle clip of 'Blob' is damaged"), 1u) << c.problem;
+    }
+    std::vector<uint8_t> blob;
+    PutMuscleClip(blob, std::vector<int32_t>(161, -1));
+    AnimationClip& sound = NewClip();
+    ReadObject<StreamReadTransfer>(sound, ClipBytesWithMuscleClip(4096, blob));
+    sound.AwakeAfterLoad(0);
+    EXPECT_TRUE(sound.HasMuscleClip()) << "a sound constant stays";
 }

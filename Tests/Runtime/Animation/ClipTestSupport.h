@@ -104,6 +104,11 @@ inline void PutMuscleClip(std::vector<uint8_t>& bytes, const std::vector<int32_t
 }
 
 
+// Where the dense clip's frame count (then its curve count) lies in those
+// bytes: after the pose (932 bytes), the four start transforms, the average
+// speed and the streamed clip's two words.
+constexpr size_t kMuscleClipDenseFrameCountOffset = 932 + 4 * 40 + 12 + 8;
+
 inline void PutDefaultMuscleClip(std::vector<uint8_t>& bytes) { PutMuscleClip(bytes, std::vector<int32_t>(161, -1)); }
 
 // A clip with nothing but the given muscle clip bytes, named "Blob".
