@@ -41,22 +41,16 @@ bool ChainedAllocator::AppendBlock(size_t capacity, size_t align)
         m_Head = block;
     m_Tail = block;
     m_Current = block->dataStart;
+    m_End = block->dataStart + capacity;
     return true;
 }
 
-void* ChainedAllocator::Allocate(size_t size, size_t align)
+void* ChainedAllocator::AllocateInNewBlock(size_t size, size_t align)
 {
-    if (m_Head == nullptr && !AppendBlock(std::max(m_BlockSize, size), align))
+    // The rest of the tail block stays unused for good.
+    if (!AppendBlock(std::max(m_BlockSize, size), align))
         return nullptr;
     uint8_t* position = AlignUp(m_Current, align);
-    const uint8_t* end = m_Tail->dataStart + m_Tail->capacity;
-    if (position > end || size > static_cast<size_t>(end - position))
-    {
-        // The rest of the tail block stays unused for good.
-        if (!AppendBlock(std::max(m_BlockSize, size), align))
-            return nullptr;
-        position = AlignUp(m_Current, align);
-    }
     m_Current = position + size;
     return position;
 }
@@ -76,7 +70,7 @@ void ChainedAllocator::Reset()
         block = next;
     }
     m_Head = m_Tail = nullptr;
-    m_Current = nullptr;
+    m_Current = m_End = nullptr;
 }
 
 size_t ChainedAllocator::GetBlockCount() const

@@ -26,8 +26,19 @@ public:
     ~ChainedAllocator() { Reset(); }
 
     // size bytes at a multiple of align (a power of two); null, with the
-    // chain unchanged, when the engine allocator has no block to give.
-    void* Allocate(size_t size, size_t align) override;
+    // chain unchanged, when the engine allocator has no block to give. A
+    // pointer bump while the current block has room.
+    void* Allocate(size_t size, size_t align) override
+    {
+        const uintptr_t position = (reinterpret_cast<uintptr_t>(m_Current) + (align - 1)) & ~static_cast<uintptr_t>(align - 1);
+        const uintptr_t end = reinterpret_cast<uintptr_t>(m_End);
+        if (end != 0 && position <= end && size <= end - position)
+        {
+            m_Current = reinterpret_cast<uint8_t*>(position + size);
+            return reinterpret_cast<void*>(position);
+        }
+        return AllocateInNewBlock(size, align);
+    }
     // Nothing: memory returns with Reset.
     void Deallocate(void*) override {}
 
@@ -54,10 +65,13 @@ private:
     // A block whose data start is a multiple of align, linked after the tail
     // and made current; false when no memory came.
     bool AppendBlock(size_t capacity, size_t align);
+    // The first allocation, or one the current block has no room for.
+    void* AllocateInNewBlock(size_t size, size_t align);
 
     Block* m_Head = nullptr;
     Block* m_Tail = nullptr;
     uint8_t* m_Current = nullptr;
+    uint8_t* m_End = nullptr; // of the tail block's data
     size_t m_BlockSize;
     MemoryLabel m_Label;
 };

@@ -102,3 +102,12 @@ TEST(ChainedAllocator, AnImpossibleSizeFailsWithTheChainUnchanged)
     allocator.Reserve(SIZE_MAX - 8);
     EXPECT_EQ(allocator.GetBlockCount(), 1u);
 }
+
+TEST(ChainedAllocator, AnEmptyRequestOnAnEmptyChainStillGetsABlock)
+{
+    ChainedAllocator allocator(ChainedAllocator::kDefaultBlockSize, kMemAnimation);
+    void* p = allocator.Allocate(0, 8);
+    EXPECT_NE(p, nullptr);
+    EXPECT_EQ(allocator.GetBlockCount(), 1u);
+    EXPECT_EQ(p, allocator.GetFirstBlock()->dataStart);
+}
