@@ -1,8 +1,8 @@
 #include "Runtime/Animation/AnimationEvents.h"
 
+#include <algorithm>
 #include <cstring>
 
-#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
