@@ -186,8 +186,15 @@ template <class TransferFunction>
 void ClipMuscleConstant::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
-    StoredHumanPose deltaPose{m_DeltaPose};
-    transfer.Transfer(deltaPose, "m_DeltaPose");
+    if constexpr (BlobTransferFunction<TransferFunction>)
+    {
+        transfer.Transfer(m_DeltaPose, "m_DeltaPose");
+    }
+    else
+    {
+        StoredHumanPose deltaPose{m_DeltaPose};
+        transfer.Transfer(deltaPose, "m_DeltaPose");
+    }
     TransferXform(transfer, m_StartX, "m_StartX");
     TransferXform(transfer, m_StopX, "m_StopX");
     TransferXform(transfer, m_LeftFootStartX, "m_LeftFootStartX");

@@ -41,34 +41,57 @@ inline StoredFloat4 ToStored4(const float4& v) { return StoredFloat4{v.x, v.y, v
 inline void FromStored(const StoredFloat3& s, float4& v) { v.x = s.x, v.y = s.y, v.z = s.z; }
 inline void FromStored(const StoredFloat4& s, float4& v) { v = float4{s.x, s.y, s.z, s.w}; }
 
+// The blob back ends (BlobTransferFunction) lay every member out as it lies
+// in memory; the helpers below hand those the member itself.
 template <class TransferFunction>
 void TransferFloat3(TransferFunction& transfer, float4& value, const char* name)
 {
-    StoredFloat3 stored = ToStored3(value);
-    transfer.Transfer(stored, name);
-    if constexpr (TransferFunction::IsReading())
-        FromStored(stored, value);
+    if constexpr (BlobTransferFunction<TransferFunction>)
+    {
+        transfer.Transfer(value, name);
+    }
+    else
+    {
+        StoredFloat3 stored = ToStored3(value);
+        transfer.Transfer(stored, name);
+        if constexpr (TransferFunction::IsReading())
+            FromStored(stored, value);
+    }
 }
 
 template <class TransferFunction>
 void TransferFloat4(TransferFunction& transfer, float4& value, const char* name)
 {
-    StoredFloat4 stored = ToStored4(value);
-    transfer.Transfer(stored, name);
-    if constexpr (TransferFunction::IsReading())
-        FromStored(stored, value);
+    if constexpr (BlobTransferFunction<TransferFunction>)
+    {
+        transfer.Transfer(value, name);
+    }
+    else
+    {
+        StoredFloat4 stored = ToStored4(value);
+        transfer.Transfer(stored, name);
+        if constexpr (TransferFunction::IsReading())
+            FromStored(stored, value);
+    }
 }
 
 template <class TransferFunction>
 void TransferXform(TransferFunction& transfer, xform& value, const char* name)
 {
-    StoredXform stored{ToStored3(value.t), ToStored4(value.q), ToStored3(value.s)};
-    transfer.Transfer(stored, name);
-    if constexpr (TransferFunction::IsReading())
+    if constexpr (BlobTransferFunction<TransferFunction>)
     {
-        FromStored(stored.t, value.t);
-        FromStored(stored.q, value.q);
-        FromStored(stored.s, value.s);
+        transfer.Transfer(value, name);
+    }
+    else
+    {
+        StoredXform stored{ToStored3(value.t), ToStored4(value.q), ToStored3(value.s)};
+        transfer.Transfer(stored, name);
+        if constexpr (TransferFunction::IsReading())
+        {
+            FromStored(stored.t, value.t);
+            FromStored(stored.q, value.q);
+            FromStored(stored.s, value.s);
+        }
     }
 }
 
@@ -88,19 +111,28 @@ struct StoredStaticVector
 template <class TransferFunction, class Stored, class T, size_t N, class ToStored, class FromStoredElement>
 void TransferStaticVector(TransferFunction& transfer, T (&elements)[N], const char* name, ToStored toStored, FromStoredElement fromStored)
 {
-    StoredStaticVector<Stored> stored;
-    if constexpr (!TransferFunction::IsReading())
+    if constexpr (BlobTransferFunction<TransferFunction>)
     {
-        stored.elements.reserve(N);
-        for (size_t i = 0; i < N; ++i)
-            stored.elements.push_back(toStored(elements[i]));
+        transfer.VisitField(&elements, name);
+        for (T& element : elements)
+            transfer.Transfer(element, "data");
     }
-    transfer.Transfer(stored, name);
-    if constexpr (TransferFunction::IsReading())
+    else
     {
-        const size_t count = std::min(stored.elements.size(), N);
-        for (size_t i = 0; i < count; ++i)
-            fromStored(stored.elements[i], elements[i]);
+        StoredStaticVector<Stored> stored;
+        if constexpr (!TransferFunction::IsReading())
+        {
+            stored.elements.reserve(N);
+            for (size_t i = 0; i < N; ++i)
+                stored.elements.push_back(toStored(elements[i]));
+        }
+        transfer.Transfer(stored, name);
+        if constexpr (TransferFunction::IsReading())
+        {
+            const size_t count = std::min(stored.elements.size(), N);
+            for (size_t i = 0; i < count; ++i)
+                fromStored(stored.elements[i], elements[i]);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Serialize/TransferFunctions/SwappedStreamReadTransfer.h"
 #include "Tests/Runtime/Animation/ClipTestSupport.h"
@@ -272,4 +273,31 @@ TEST_F(ClipMuscleConstantTest, ADamagedMuscleClipIsRefusedAfterLoadingAndTheClip
     ReadObject<StreamReadTransfer>(sound, ClipBytesWithMuscleClip(4096, blob));
     sound.AwakeAfterLoad(0);
     EXPECT_TRUE(sound.HasMuscleClip()) << "a sound constant stays";
+}
+
+TEST_F(ClipMuscleConstantTest, APackedCopyHoldsTheSameConstantAtItsOwnAddresses)
+{
+    std::vector<uint8_t> blob;
+    PutMuscleClip(blob, Counting(161), {1.0f, 2.0f, 3.0f, 4.0f});
+    AnimationClip& clip = NewClip();
+    ReadObject<StreamReadTransfer>(clip, ClipBytesWithMuscleClip(4096, blob));
+    const ClipMuscleConstant& source = *clip.m_MuscleClip;
+    gaitrix::memory::GaitrixAllocator heap;
+    size_t size = 0;
+    ClipMuscleConstant* copy = gaitrix::CopyBlob(source, heap, size);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_GE(size, sizeof(ClipMuscleConstant));
+    EXPECT_EQ(std::memcmp(copy->m_IndexArray, source.m_IndexArray, sizeof(source.m_IndexArray)), 0);
+    EXPECT_EQ(copy->m_StopTime, source.m_StopTime);
+    EXPECT_TRUE(copy->m_StartAtOrigin);
+    EXPECT_EQ(copy->m_DeltaPose.m_GoalArray[2].m_X.q.w, 1.0f);
+    ASSERT_EQ(copy->m_ValueArrayDeltaCount, 2u);
+    EXPECT_NE(copy->m_ValueArrayDelta.Get(), source.m_ValueArrayDelta.Get());
+    EXPECT_EQ(copy->m_ValueArrayDelta[1].m_Stop, 4.0f);
+    ASSERT_FALSE(copy->m_Clip.IsNull());
+    EXPECT_NE(copy->m_Clip.Get(), source.m_Clip.Get());
+    const uint8_t* begin = reinterpret_cast<const uint8_t*>(copy);
+    const uint8_t* target = reinterpret_cast<const uint8_t*>(copy->m_ValueArrayDelta.Get());
+    EXPECT_TRUE(target > begin && target < begin + size) << "the copy's pointers lead inside the copy";
+    heap.Free(copy);
 }
