@@ -78,6 +78,8 @@ TEST_F(ClipMuscleConstantTest, AStoredIndexArrayFillsFromTheStartUpToItsCapacity
             ASSERT_EQ(constant.m_ValueArrayDeltaCount, 1u) << "the field after the index array reads right";
             EXPECT_EQ(constant.m_ValueArrayDelta[0].m_Start, 2.0f);
             EXPECT_EQ(constant.m_ValueArrayDelta[0].m_Stop, 3.0f);
+            EXPECT_EQ(constant.m_ValueArrayReferencePoseCount, 0u);
+            EXPECT_EQ(constant.m_ValueArrayReferencePose.GetOffset(), 0) << "an empty array stores offset 0";
         }
     }
 }
@@ -300,4 +302,19 @@ TEST_F(ClipMuscleConstantTest, APackedCopyHoldsTheSameConstantAtItsOwnAddresses)
     const uint8_t* target = reinterpret_cast<const uint8_t*>(copy->m_ValueArrayDelta.Get());
     EXPECT_TRUE(target > begin && target < begin + size) << "the copy's pointers lead inside the copy";
     heap.Free(copy);
+}
+
+TEST_F(ClipMuscleConstantTest, AnOffsetIsTheTargetsDistanceFromTheMember)
+{
+    struct Holder
+    {
+        int64_t before;
+        gaitrix::OffsetPtr<int64_t> pointer;
+        int64_t after;
+    } holder{};
+    holder.pointer = &holder.after;
+    EXPECT_EQ(holder.pointer.GetOffset(), 8);
+    holder.pointer = &holder.before;
+    EXPECT_EQ(holder.pointer.GetOffset(), -8);
+    EXPECT_EQ(holder.pointer.Get(), &holder.before);
 }
