@@ -1,5 +1,7 @@
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
 
+#include <cstring>
+
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
@@ -12,6 +14,14 @@ namespace
 const int kRequiredBones[] = {kHips,         kLeftUpperLeg,  kRightUpperLeg, kLeftLowerLeg,  kRightLowerLeg, kLeftFoot,
                               kRightFoot,    kSpine,         kHead,          kLeftUpperArm,  kRightUpperArm, kLeftLowerArm,
                               kRightLowerArm, kLeftHand,     kRightHand};
+
+// A flag read as its byte: a damaged blob may hold any value there.
+bool FlagByte(const bool& flag)
+{
+    uint8_t byte;
+    std::memcpy(&byte, &flag, 1);
+    return byte != 0;
+}
 
 void CheckIndices(ConstantChecker& checker, const int32_t* indices, uint32_t count, uint32_t tableSize, const char* field)
 {
@@ -90,9 +100,9 @@ void CheckHumanConstant(ConstantChecker& checker, const HumanConstant& human, co
         CheckSkeletonPose(checker, *pose, nodeCount, "the human's skeleton pose");
     const HumanHand* left = checker.Target(human.m_LeftHand, "the human's left hand");
     const HumanHand* right = checker.Target(human.m_RightHand, "the human's right hand");
-    if (human.hasLeftHand && left == nullptr)
+    if (FlagByte(human.hasLeftHand) && left == nullptr)
         checker.Fail("the human's left hand", "is missing");
-    if (human.hasRightHand && right == nullptr)
+    if (FlagByte(human.hasRightHand) && right == nullptr)
         checker.Fail("the human's right hand", "is missing");
     CheckHand(checker, left, nodeCount, "the human's left hand");
     CheckHand(checker, right, nodeCount, "the human's right hand");

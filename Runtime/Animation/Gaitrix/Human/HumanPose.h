@@ -67,7 +67,7 @@ void HumanGoal::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_X, "m_X");
     transfer.Transfer(m_WeightT, "m_WeightT");
     transfer.Transfer(m_WeightR, "m_WeightR");
-    transfer.Transfer(m_HintT, "m_HintT");
+    TransferVector3(transfer, m_HintT, "m_HintT");
     transfer.Transfer(m_HintWeightT, "m_HintWeightT");
 }
 
@@ -130,13 +130,13 @@ template <class TransferFunction>
 void HumanPose::Transfer(TransferFunction& transfer)
 {
     transfer.Transfer(m_RootX, "m_RootX");
-    transfer.Transfer(m_LookAtPosition, "m_LookAtPosition");
+    TransferVector3(transfer, m_LookAtPosition, "m_LookAtPosition");
     transfer.Transfer(m_LookAtWeight, "m_LookAtWeight");
     TransferFixedArray(transfer, m_GoalArray, "m_GoalArray");
     transfer.Transfer(m_LeftHandPose, "m_LeftHandPose");
     transfer.Transfer(m_RightHandPose, "m_RightHandPose");
     TransferFixedArray(transfer, m_DoFArray, "m_DoFArray");
-    TransferFixedArray(transfer, m_TDoFArray, "m_TDoFArray");
+    TransferFixedArray<Float3Value>(transfer, m_TDoFArray, "m_TDoFArray", ToFloat3Value, FromFloat3Value);
 }
 
 // The fixed rotation of a goal's axes frame.

@@ -4,7 +4,8 @@
 
 namespace gaitrix
 {
-// A transform: translation t, rotation quaternion q, scale s (48 bytes).
+// A transform: translation t, rotation quaternion q, scale s (48 bytes); in
+// the file form t and s are "float3".
 struct alignas(16) xform
 {
     DECLARE_SERIALIZE(xform)
@@ -16,9 +17,9 @@ struct alignas(16) xform
 template <class TransferFunction>
 void xform::Transfer(TransferFunction& transfer)
 {
-    transfer.Transfer(t, "t");
+    TransferVector3(transfer, t, "t");
     transfer.Transfer(q, "q");
-    transfer.Transfer(s, "s");
+    TransferVector3(transfer, s, "s");
 }
 
 static_assert(sizeof(xform) == 48 && alignof(xform) == 16, "an xform is three float4s");

@@ -53,11 +53,20 @@ void TransferCountedArray(TransferFunction& transfer, uint32_t& count, OffsetPtr
         transfer.Transfer(array, dataName);
     }
 }
-// A fixed-size array member: in place in a blob, a vector of its elements in
-// the file form (a stored vector of another length fills what fits, the rest
-// stays default).
-template <class TransferFunction, class T, size_t N>
-void TransferFixedArray(TransferFunction& transfer, T (&array)[N], const char* name)
+// The file form of a fixed-capacity array: a "staticvector" of elements.
+template <class Stored>
+struct FixedArrayProxy
+{
+    dynamic_array<Stored> elements{kMemTempAlloc};
+};
+
+// A fixed-capacity array member: in place in a blob; in the file form a
+// "staticvector" holding all N elements, read back as min(stored count, N)
+// elements from the start, the rest keeping their values. Stored is the
+// element's file form, made from and read into an element by the two
+// functions.
+template <class Stored, class TransferFunction, class T, size_t N, class ToStored, class FromStored>
+void TransferFixedArray(TransferFunction& transfer, T (&array)[N], const char* name, ToStored toStored, FromStored fromStored)
 {
     if constexpr (BlobTransferFunction<TransferFunction>)
     {
@@ -67,16 +76,27 @@ void TransferFixedArray(TransferFunction& transfer, T (&array)[N], const char* n
     }
     else
     {
-        dynamic_array<T> elements(kMemTempAlloc);
-        if constexpr (!TransferFunction::IsReading())
-            elements.assign(array, array + N);
-        transfer.Transfer(elements, name);
+        // Reading starts from the current elements too: what the stored
+        // elements do not carry (a float3's fourth lane) keeps its value.
+        FixedArrayProxy<Stored> stored;
+        stored.elements.reserve(N);
+        for (T& element : array)
+            stored.elements.push_back(toStored(element));
+        transfer.Transfer(stored, name);
         if constexpr (TransferFunction::IsReading())
         {
-            for (size_t i = 0; i < N; ++i)
-                array[i] = i < elements.size() ? elements[i] : T{};
+            const size_t count = stored.elements.size() < N ? stored.elements.size() : N;
+            for (size_t i = 0; i < count; ++i)
+                fromStored(stored.elements[i], array[i]);
         }
     }
+}
+
+// Elements stored as themselves.
+template <class TransferFunction, class T, size_t N>
+void TransferFixedArray(TransferFunction& transfer, T (&array)[N], const char* name)
+{
+    TransferFixedArray<T>(transfer, array, name, [](const T& element) { return element; }, [](const T& stored, T& element) { element = stored; });
 }
 } // namespace gaitrix
 
@@ -111,6 +131,22 @@ struct SerializeTraits<gaitrix::OffsetPtr<T>>
         {
             transfer.Transfer(*data, "data");
         }
+    }
+};
+
+template <class T>
+struct SerializeTraits<gaitrix::FixedArrayProxy<T>>
+{
+    static const char* GetTypeString() { return "staticvector"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return false; }
+    static constexpr size_t kMinimumStreamSize = 4;
+
+    template <class TransferFunction>
+    static void Transfer(gaitrix::FixedArrayProxy<T>& data, TransferFunction& transfer)
+    {
+        transfer.TransferSTLStyleArray(data.elements);
     }
 };
 

@@ -17,15 +17,17 @@ enum ValueType : uint32_t
     kQuaternionType = 7,
     kScaleType = 8,
     kTriggerType = 9,
+    kUnusedValueType = 10,
 };
 
 // One named value: its name's ID, its kind and its slot in that kind's array.
+// A new entry (as a read allocates it) has a kind that takes no slot.
 struct ValueConstant
 {
     DECLARE_SERIALIZE(ValueConstant)
-    uint32_t m_ID;
-    uint32_t m_Type;
-    uint32_t m_Index;
+    uint32_t m_ID = 0;
+    uint32_t m_Type = kUnusedValueType;
+    uint32_t m_Index = 0;
 };
 
 template <class TransferFunction>

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <vector>
+
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
+#include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Support/Animation/ReferenceHumanoid.h"
 
@@ -53,7 +57,10 @@ TEST(AvatarFileForm, TheReferenceAvatarReadsBackByStreamAndByTypeTree)
         EXPECT_EQ(read.m_AvatarSkeletonPose->m_X[3].t, humanoid.restPose->m_X[3].t);
         EXPECT_EQ(read.m_HumanSkeletonReverseIndexCount, humanoid.avatar->m_HumanSkeletonReverseIndexCount);
         EXPECT_EQ(read.m_RootMotionSkeletonIndices[1], humanoid.avatar->m_RootMotionSkeletonIndices[1]);
-        EXPECT_EQ(read.m_RootMotionBoneX, humanoid.avatar->m_RootMotionBoneX);
+        // The file holds t and s as three floats: their fourth lanes keep what the reader had.
+        const xform& bone = read.m_RootMotionBoneX;
+        EXPECT_EQ(bone.q, QuatIdentity());
+        EXPECT_EQ(bone.s, (float4{1, 1, 1, 0}));
     }
     DestroyReferenceHumanoid(humanoid, allocator);
 }
@@ -78,7 +85,7 @@ TEST(AvatarFileForm, AHumanPoseKeepsItsFixedArraysAndAShorterStoredArrayFillsWha
     EXPECT_EQ(read.m_RightHandPose.m_DoFArray[19], -0.25f);
     EXPECT_EQ(read.m_GoalArray[0].m_X, XformIdentity());
 
-    // A hand stored with 3 finger values: the rest read as 0.
+    // A hand stored with 3 finger values: the rest keep theirs.
     dynamic_array<int32_t> stored;
     stored.push_back(4);
     stored.push_back(5);
@@ -89,7 +96,53 @@ TEST(AvatarFileForm, AHumanPoseKeepsItsFixedArraysAndAShorterStoredArrayFillsWha
         node = 9;
     ReadThrough<StreamReadTransfer>(handBytes, [&](StreamReadTransfer& reader) { hand.Transfer(reader); });
     EXPECT_EQ(hand.fingerNode[2], 6);
-    EXPECT_EQ(hand.fingerNode[3], 0);
-    EXPECT_EQ(hand.fingerNode[14], 0);
+    EXPECT_EQ(hand.fingerNode[3], 9);
+    EXPECT_EQ(hand.fingerNode[14], 9);
+}
+
+TEST(AvatarFileForm, AnXformIsTenFloatsWithThreeLaneTranslationAndScale)
+{
+    xform x{{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}};
+    std::vector<uint8_t> expected;
+    for (float value : {1.0f, 2.0f, 3.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f, 10.0f, 11.0f})
+    {
+        uint8_t bytes[4];
+        std::memcpy(bytes, &value, 4);
+        expected.insert(expected.end(), bytes, bytes + 4);
+    }
+    EXPECT_EQ(Write(x), expected);
+
+    TypeTree tree;
+    BuildTypeTree(tree, x, "xform");
+    const std::vector<NodeDescription> nodes = Describe(tree);
+    ASSERT_EQ(nodes.size(), 14u);
+    const NodeDescription t = nodes[1];
+    EXPECT_EQ(t.type, "float3");
+    EXPECT_EQ(t.name, "t");
+    EXPECT_EQ(t.byteSize, 12);
+    EXPECT_EQ(t.metaFlags, 0x200000u);
+    EXPECT_EQ(nodes[5].type, "float4");
+    EXPECT_EQ(nodes[5].name, "q");
+    EXPECT_EQ(nodes[5].metaFlags, 0x200000u);
+    EXPECT_EQ(nodes[10].type, "float3");
+    EXPECT_EQ(nodes[10].name, "s");
+
+    // A pose's translation DoFs are a "staticvector" of "float3".
+    HumanPose pose{};
+    TypeTree poseTree;
+    BuildTypeTree(poseTree, pose, "HumanPose");
+    bool foundTDoF = false;
+    const std::vector<NodeDescription> poseNodes = Describe(poseTree);
+    for (size_t i = 0; i + 3 < poseNodes.size(); ++i)
+    {
+        if (poseNodes[i].name == "m_TDoFArray")
+        {
+            foundTDoF = true;
+            EXPECT_EQ(poseNodes[i].type, "staticvector");
+            EXPECT_EQ(poseNodes[i + 3].type, "float3");
+            EXPECT_EQ(poseNodes[i + 3].name, "data");
+        }
+    }
+    EXPECT_TRUE(foundTDoF);
 }
 } // namespace

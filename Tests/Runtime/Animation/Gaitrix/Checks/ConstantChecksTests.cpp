@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
 #include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Support/Animation/ReferenceHumanoid.h"
@@ -88,6 +92,74 @@ TEST(ConstantChecks, DamagedAvatarsAreRefusedWithTheirError)
         EXPECT_NE(log.Entries()[0].message.find("The avatar of 'Hero' is damaged ("), std::string::npos) << log.Entries()[0].message;
         EXPECT_NE(log.Entries()[0].message.find(c.error), std::string::npos) << log.Entries()[0].message;
     }
+}
+
+// Everything the unchecked math may read of an avatar that passed its check.
+float ExerciseAvatar(const AvatarConstant& avatar, memory::Allocator& allocator)
+{
+    float sum = 0;
+    const Skeleton* skeleton = avatar.m_AvatarSkeleton.Get();
+    if (skeleton != nullptr && !avatar.m_AvatarSkeletonPose.IsNull())
+    {
+        SkeletonPose* global = CreateSkeletonPose(skeleton, allocator);
+        LocalToGlobal(skeleton, avatar.m_AvatarSkeletonPose.Get(), global);
+        for (uint32_t i = 0; i < global->m_Count; ++i)
+            sum += global->m_X[i].t.y;
+        DestroySkeletonPose(global, allocator);
+    }
+    if (const HumanConstant* human = avatar.m_Human.Get())
+    {
+        const SkeletonPose* pose = human->m_SkeletonPose.Get();
+        for (int32_t node : human->humanBoneNode)
+            sum += node != -1 ? pose->m_X[node].t.x : 0.0f;
+        for (const HumanHand* hand : {human->m_LeftHand.Get(), human->m_RightHand.Get()})
+        {
+            for (int b = 0; hand != nullptr && b < kHandBoneCount; ++b)
+                sum += hand->fingerNode[b] != -1 ? pose->m_X[hand->fingerNode[b]].t.z : 0.0f;
+        }
+        const Skeleton* humanSkeleton = human->m_Skeleton.Get();
+        for (uint32_t i = 0; i < humanSkeleton->m_NodeCount; ++i)
+        {
+            const int32_t axes = humanSkeleton->m_Nodes[i].axesIndex;
+            sum += axes != -1 ? humanSkeleton->m_Axes[axes].length : 0.0f;
+        }
+        for (uint32_t i = 0; i < avatar.m_HumanSkeletonIndexCount; ++i)
+        {
+            const int32_t node = avatar.m_HumanSkeletonIndices[i];
+            sum += node != -1 ? float(skeleton->m_NodeIDs[node] & 1) : 0.0f;
+        }
+    }
+    return sum;
+}
+
+TEST(ConstantChecks, NoDamagedWordGetsPastTheCheckToAnUnsafeRead)
+{
+    // Every 8-byte word of the packed avatar in turn takes a few bad values;
+    // whatever the check lets through the math reads safely (the sanitizers
+    // watch), and nothing crashes the check itself.
+    PackedAvatar packed;
+    CapturedLog log;
+    const int64_t patterns[] = {-1, int64_t(packed.size), 4, -int64_t(packed.size), 0x7FFFFFFF, 0};
+    std::vector<uint8_t> original(reinterpret_cast<uint8_t*>(packed.avatar), reinterpret_cast<uint8_t*>(packed.avatar) + packed.size);
+    size_t refused = 0;
+    float sink = 0;
+    for (size_t offset = 0; offset + 8 <= packed.size; offset += 4)
+    {
+        for (int64_t pattern : patterns)
+        {
+            std::memcpy(reinterpret_cast<uint8_t*>(packed.avatar) + offset, &pattern, 8);
+            ConstantChecker checker{BlobExtent(packed.avatar, packed.size)};
+            CheckAvatarConstant(checker, *packed.avatar);
+            if (checker.Failed())
+                ++refused;
+            else
+                sink += ExerciseAvatar(*packed.avatar, packed.allocator);
+            std::memcpy(packed.avatar, original.data(), packed.size);
+        }
+    }
+    // Most words are float data that any value leaves safe; the pointers, counts and indices refuse.
+    EXPECT_GT(refused, 1000u);
+    EXPECT_TRUE(std::isfinite(sink) || std::isnan(sink));
 }
 
 TEST(ConstantChecks, ValueSlotsLieWithinTheirKind)

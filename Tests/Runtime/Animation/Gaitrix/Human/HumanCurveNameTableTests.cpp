@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 #include <set>
@@ -7,12 +6,11 @@
 #include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
 #include "Runtime/Animation/Gaitrix/Human/HumanNames.h"
 #include "Runtime/Core/Strings/String.h"
+#include "Tests/Runtime/Animation/Gaitrix/ZlibReference.h"
 
 namespace
 {
 using gaitrix::HumanCurveNameTable;
-
-uint32_t ZlibCRC(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), std::strlen(text))); }
 
 TEST(HumanCurveNameTable, NamesTheCurvesInTheirFixedOrder)
 {
@@ -42,13 +40,13 @@ TEST(HumanCurveNameTable, NamesTheCurvesInTheirFixedOrder)
     for (const Case& c : cases)
     {
         EXPECT_STREQ(HumanCurveNameTable::GetName(c.index).c_str(), c.name) << c.index;
-        EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC(c.name)), c.index) << c.name;
+        EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC32(c.name)), c.index) << c.name;
     }
     std::set<uint32_t> ids;
     for (int i = 0; i < HumanCurveNameTable::kCount; ++i)
-        ids.insert(ZlibCRC(HumanCurveNameTable::GetName(i).c_str()));
+        ids.insert(ZlibCRC32(HumanCurveNameTable::GetName(i).c_str()));
     EXPECT_EQ(ids.size(), size_t(HumanCurveNameTable::kCount));
-    EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC("Hips")), -1);
+    EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC32("Hips")), -1);
 }
 
 TEST(HumanCurveNameTable, AnswersAfterItsNamesAreCleared)
@@ -56,8 +54,8 @@ TEST(HumanCurveNameTable, AnswersAfterItsNamesAreCleared)
     HumanCurveNameTable::Build();
     HumanCurveNameTable::Clear();
     EXPECT_FALSE(HumanCurveNameTable::HasNames());
-    EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC("RootQ.w")), 13);
-    EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC("RightShoulderTDOF.z")), 160);
+    EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC32("RootQ.w")), 13);
+    EXPECT_EQ(HumanCurveNameTable::IndexOfID(ZlibCRC32("RightShoulderTDOF.z")), 160);
     HumanCurveNameTable::Build();
     EXPECT_TRUE(HumanCurveNameTable::HasNames());
 }

@@ -13,18 +13,18 @@ using namespace gaitrix;
 
 using gaitrix::testing::ExpectNear;
 
-const float4 kQ1 = QuatNormalize(float4{0.1f, 0.2f, 0.3f, 0.9f});
-const float4 kQ2 = QuatNormalize(float4{-0.3f, 0.4f, 0.1f, 0.8f});
+const float4 kPoseQ1 = QuatNormalize(float4{0.1f, 0.2f, 0.3f, 0.9f});
+const float4 kPoseQ2 = QuatNormalize(float4{-0.3f, 0.4f, 0.1f, 0.8f});
 
 // A pose with every part set to something distinct.
 HumanPose SamplePose(float seed)
 {
     HumanPose pose;
     HumanPose::Init(pose);
-    pose.m_RootX = xform{{seed, 2 * seed, 3 * seed, 0}, kQ1, {1, 1, 1, 1}};
+    pose.m_RootX = xform{{seed, 2 * seed, 3 * seed, 0}, kPoseQ1, {1, 1, 1, 1}};
     for (int g = 0; g < kHumanGoalCount; ++g)
     {
-        pose.m_GoalArray[g].m_X = xform{{seed + g, 1, 2, 0}, kQ2, {1, 1, 1, 1}};
+        pose.m_GoalArray[g].m_X = xform{{seed + g, 1, 2, 0}, kPoseQ2, {1, 1, 1, 1}};
         pose.m_GoalArray[g].m_WeightT = 0.5f;
     }
     for (int i = 0; i < kHumanMuscleCount; ++i)
@@ -151,7 +151,7 @@ TEST(HumanPose, AccumulationFillsMissingWeightIntoTheRotations)
     HumanPose::AccumulateWeighted(acc, a, 0.25f);
     EXPECT_NEAR(acc.m_DoFArray[9], 0.5f * a.m_DoFArray[9], 1e-6f);
     const float4 sum = acc.m_RootX.q;
-    ExpectNear(sum, kQ1 * 0.5f);
+    ExpectNear(sum, kPoseQ1 * 0.5f);
     HumanPose::NormalizeAccumulated(acc, 0.5f);
     ExpectNear(acc.m_RootX.q, QuatNormalize(sum + float4{0, 0, 0, 0.5f}));
     EXPECT_NEAR(acc.m_DoFArray[9], 0.5f * a.m_DoFArray[9], 1e-6f);
@@ -163,7 +163,7 @@ TEST(HumanPose, AccumulationFillsMissingWeightIntoTheRotations)
     negated.m_RootX.q = -a.m_RootX.q;
     HumanPose::AccumulateWeighted(opposite, a, 0.3f);
     HumanPose::AccumulateWeighted(opposite, negated, 0.3f);
-    ExpectNear(opposite.m_RootX.q, kQ1 * 0.6f);
+    ExpectNear(opposite.m_RootX.q, kPoseQ1 * 0.6f);
 
     // Nothing accumulated and a full weight: the zero rotations become identities.
     HumanPose none;
@@ -183,7 +183,7 @@ TEST(HumanPose, MirrorSwapsSidesAndReflectsTheBody)
     pose.m_DoFArray[1] = 0.3f;
     pose.m_DoFArray[0] = 0.2f;
     pose.m_RootX.t = float4{5, 1, 1, 0};
-    pose.m_RootX.q = kQ1;
+    pose.m_RootX.q = kPoseQ1;
     pose.m_TDoFArray[4] = float4{1, 2, 3, 0};
     pose.m_LeftHandPose.m_DoFArray[2] = 0.6f;
     HumanPose::Mirror(pose);
@@ -196,7 +196,7 @@ TEST(HumanPose, MirrorSwapsSidesAndReflectsTheBody)
     EXPECT_EQ(pose.m_DoFArray[1], -0.3f);
     EXPECT_EQ(pose.m_DoFArray[0], 0.2f);
     ExpectNear(pose.m_RootX.t, {-5, 1, 1, 0});
-    ExpectNear(pose.m_RootX.q, {kQ1.x, -kQ1.y, -kQ1.z, kQ1.w});
+    ExpectNear(pose.m_RootX.q, {kPoseQ1.x, -kPoseQ1.y, -kPoseQ1.z, kPoseQ1.w});
     ExpectNear(pose.m_TDoFArray[5], {-1, 2, 3, 0});
     EXPECT_EQ(pose.m_RightHandPose.m_DoFArray[2], 0.6f);
 }

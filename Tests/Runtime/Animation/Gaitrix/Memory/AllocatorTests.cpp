@@ -10,7 +10,7 @@ namespace
 using gaitrix::memory::GaitrixAllocator;
 using gaitrix::memory::InPlaceAllocator;
 
-uintptr_t Address(const void* p) { return reinterpret_cast<uintptr_t>(p); }
+uintptr_t BlockAddress(const void* p) { return reinterpret_cast<uintptr_t>(p); }
 
 TEST(GaitrixAllocator, HonoursTheAlignmentAndFreesItsBlocks)
 {
@@ -19,7 +19,7 @@ TEST(GaitrixAllocator, HonoursTheAlignmentAndFreesItsBlocks)
     {
         void* block = heap.Allocate(40, alignment);
         ASSERT_NE(block, nullptr);
-        EXPECT_EQ(Address(block) % alignment, 0u) << alignment;
+        EXPECT_EQ(BlockAddress(block) % alignment, 0u) << alignment;
         heap.Deallocate(block);
     }
 }

@@ -16,7 +16,7 @@ struct Pair
     int32_t values[2];
 };
 
-intptr_t Address(const void* p) { return reinterpret_cast<intptr_t>(p); }
+intptr_t FieldAddress(const void* p) { return reinterpret_cast<intptr_t>(p); }
 
 TEST(OffsetPtr, StoresTheDistanceFromItsOwnAddressAndZeroForNull)
 {
@@ -27,7 +27,7 @@ TEST(OffsetPtr, StoresTheDistanceFromItsOwnAddressAndZeroForNull)
 
     pair.first = &pair.values[0];
     pair.second = &pair.values[1];
-    EXPECT_EQ(pair.first.GetOffset(), Address(&pair.values[0]) - Address(&pair.first));
+    EXPECT_EQ(pair.first.GetOffset(), FieldAddress(&pair.values[0]) - FieldAddress(&pair.first));
     EXPECT_EQ(pair.first.GetOffset(), 16);
     EXPECT_EQ(pair.second.GetOffset(), 12);
     EXPECT_EQ(pair.second.Get(), &pair.values[1]);
@@ -35,7 +35,7 @@ TEST(OffsetPtr, StoresTheDistanceFromItsOwnAddressAndZeroForNull)
     // A target before the field gives a negative distance.
     int32_t before[1] = {5};
     OffsetPtr<int32_t> back(before);
-    EXPECT_EQ(back.GetOffset(), Address(before) - Address(&back));
+    EXPECT_EQ(back.GetOffset(), FieldAddress(before) - FieldAddress(&back));
     EXPECT_EQ(*back, 5);
 
     pair.first = nullptr;

@@ -116,8 +116,8 @@ struct BlendArrays
     BlendArrays() { SetValueMask(srcMask, true); }
 };
 
-const float4 kQ1 = QuatNormalize(float4{0.1f, 0.2f, 0.3f, 0.9f});
-const float4 kQ2 = QuatNormalize(float4{-0.4f, 0.1f, 0.2f, 0.8f});
+const float4 kBlendQ1 = QuatNormalize(float4{0.1f, 0.2f, 0.3f, 0.9f});
+const float4 kBlendQ2 = QuatNormalize(float4{-0.4f, 0.1f, 0.2f, 0.8f});
 
 TEST(ValueArray, BlendOperations)
 {
@@ -134,8 +134,8 @@ TEST(ValueArray, BlendOperations)
              a.defaults->m_PositionValues[0] = {10, 20, 30, 40};
              a.src->m_FloatValues[0] = 2.0f;
              a.defaults->m_FloatValues[0] = 5.0f;
-             a.src->m_QuaternionValues[0] = kQ1;
-             a.defaults->m_QuaternionValues[0] = kQ2;
+             a.src->m_QuaternionValues[0] = kBlendQ1;
+             a.defaults->m_QuaternionValues[0] = kBlendQ2;
              a.src->m_ScaleValues[0] = {2, 2, 2, 2};
              a.defaults->m_ScaleValues[0] = {1, 1, 1, 1};
              SetValueMask(a.dstMask, false);
@@ -148,7 +148,7 @@ TEST(ValueArray, BlendOperations)
              ExpectNear(a.dst->m_PositionValues[0], {7.3f, 14.6f, 21.9f, 29.2f});
              EXPECT_NEAR(a.dst->m_FloatValues[0], 0.3f * 2 + 0.7f * 5, 1e-5f);
              ExpectNear(a.dst->m_ScaleValues[0], {1.3f, 1.3f, 1.3f, 1.3f});
-             ExpectNear(a.dst->m_QuaternionValues[0], QuatNormalize(kQ1 * 0.3f + QuatAligned(kQ2, kQ1) * 0.7f));
+             ExpectNear(a.dst->m_QuaternionValues[0], QuatNormalize(kBlendQ1 * 0.3f + QuatAligned(kBlendQ2, kBlendQ1) * 0.7f));
              EXPECT_NEAR(Dot4(a.dst->m_QuaternionValues[0], a.dst->m_QuaternionValues[0]), 1.0f, 1e-5f);
          }},
         {"integers keep the first input and a strictly heavier later one replaces it",
@@ -169,12 +169,12 @@ TEST(ValueArray, BlendOperations)
         {"q then -q gives twice the weighted q",
          [](BlendArrays& a) {
              SetValueMask(a.dstMask, false);
-             a.src->m_QuaternionValues[0] = kQ1;
+             a.src->m_QuaternionValues[0] = kBlendQ1;
              ValueArrayAccumulate(a.src, a.srcMask, a.dst, a.dstMask, a.weights, 0.4f);
-             a.src->m_QuaternionValues[0] = -kQ1;
+             a.src->m_QuaternionValues[0] = -kBlendQ1;
              ValueArrayAccumulate(a.src, a.srcMask, a.dst, a.dstMask, a.weights, 0.4f);
          },
-         [](BlendArrays& a) { ExpectNear(a.dst->m_QuaternionValues[0], kQ1 * 0.8f); }},
+         [](BlendArrays& a) { ExpectNear(a.dst->m_QuaternionValues[0], kBlendQ1 * 0.8f); }},
         {"additive layer 0.3 over the base",
          [](BlendArrays& a) {
              SetValueMask(a.dstMask, false);
@@ -193,13 +193,13 @@ TEST(ValueArray, BlendOperations)
          [](BlendArrays& a) {
              SetValueMask(a.dstMask, false);
              a.src->m_PositionValues[0] = {0.1f, 0.2f, 0.3f, 0.4f};
-             a.src->m_QuaternionValues[0] = kQ2;
+             a.src->m_QuaternionValues[0] = kBlendQ2;
              a.src->m_FloatValues[0] = 0.7f;
              ValueArrayLayerBlend(a.base, a.src, a.srcMask, false, a.dst, a.dstMask, 1.0f);
          },
          [](BlendArrays& a) {
              EXPECT_EQ(a.dst->m_PositionValues[0], a.src->m_PositionValues[0]);
-             EXPECT_EQ(a.dst->m_QuaternionValues[0], kQ2);
+             EXPECT_EQ(a.dst->m_QuaternionValues[0], kBlendQ2);
              EXPECT_EQ(a.dst->m_FloatValues[0], 0.7f);
          }},
         {"integer layer 0.7 takes src",
@@ -228,8 +228,8 @@ TEST(ValueArray, BlendOperations)
              a.base->m_PositionValues[0] = {1, 2, 3, 4};
              a.dst->m_ScaleValues[0] = {3, 3, 3, 0};
              a.base->m_ScaleValues[0] = {2, 2, 2, 0};
-             a.dst->m_QuaternionValues[0] = kQ1;
-             a.base->m_QuaternionValues[0] = kQ1;
+             a.dst->m_QuaternionValues[0] = kBlendQ1;
+             a.base->m_QuaternionValues[0] = kBlendQ1;
              ValueArraySub(a.base, a.srcMask, a.dst);
          },
          [](BlendArrays& a) {

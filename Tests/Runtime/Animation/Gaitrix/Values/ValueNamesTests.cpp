@@ -1,22 +1,20 @@
 #include <gtest/gtest.h>
-#include <zlib.h>
 
 #include <cstring>
 
 #include "Runtime/Animation/Gaitrix/NameID.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueNames.h"
+#include "Tests/Runtime/Animation/Gaitrix/ZlibReference.h"
 
 namespace
 {
-uint32_t ZlibCRC(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), std::strlen(text))); }
-
 TEST(ValueNames, EveryIDIsTheCRC32OfItsNameAndGravityWeightIsEntry43)
 {
     const gaitrix::ValueName* table = gaitrix::GetValueNameTable();
     EXPECT_EQ(table, gaitrix::GetValueNameTable());
     for (int i = 0; i < gaitrix::kValueNameCount; ++i)
-        EXPECT_EQ(table[i].id, ZlibCRC(table[i].name)) << table[i].name;
+        EXPECT_EQ(table[i].id, ZlibCRC32(table[i].name)) << table[i].name;
     EXPECT_STREQ(table[0].name, "T");
     EXPECT_STREQ(table[43].name, "GravityWeight");
     EXPECT_EQ(gaitrix::GetValueNameID(43), 0x7D7FBE84u);
