@@ -19,30 +19,6 @@ namespace gaitrix
 constexpr size_t kClipIndexArrayCapacity = 161;
 constexpr size_t kFirstHumanCurveIndex = 14; // entries before it are root and motion values
 
-// The clip's stored form of the animation core's pose records: transforms
-// as "xform" (t and s as "float3"), hints and translation DoFs as "float3",
-// and the fixed arrays as "staticvector".
-struct StoredHumanGoal
-{
-    StoredXform m_X;
-    float m_WeightT;
-    float m_WeightR;
-    StoredFloat3 m_HintT;
-    float m_HintWeightT;
-};
-StoredHumanGoal ToStored(const HumanGoal& goal);
-void FromStored(const StoredHumanGoal& stored, HumanGoal& goal);
-
-// A hand and a pose as the clip's fields, read and written in place.
-struct StoredHandPose
-{
-    HandPose& pose;
-};
-struct StoredHumanPose
-{
-    HumanPose& pose;
-};
-
 // Curves sampled from a stream of 32-bit words.
 struct StreamedClip
 {
@@ -186,20 +162,12 @@ template <class TransferFunction>
 void ClipMuscleConstant::Transfer(TransferFunction& transfer)
 {
     transfer.SetVersion(3);
-    if constexpr (BlobTransferFunction<TransferFunction>)
-    {
-        transfer.Transfer(m_DeltaPose, "m_DeltaPose");
-    }
-    else
-    {
-        StoredHumanPose deltaPose{m_DeltaPose};
-        transfer.Transfer(deltaPose, "m_DeltaPose");
-    }
-    TransferXform(transfer, m_StartX, "m_StartX");
-    TransferXform(transfer, m_StopX, "m_StopX");
-    TransferXform(transfer, m_LeftFootStartX, "m_LeftFootStartX");
-    TransferXform(transfer, m_RightFootStartX, "m_RightFootStartX");
-    TransferFloat3(transfer, m_AverageSpeed, "m_AverageSpeed");
+    transfer.Transfer(m_DeltaPose, "m_DeltaPose");
+    transfer.Transfer(m_StartX, "m_StartX");
+    transfer.Transfer(m_StopX, "m_StopX");
+    transfer.Transfer(m_LeftFootStartX, "m_LeftFootStartX");
+    transfer.Transfer(m_RightFootStartX, "m_RightFootStartX");
+    TransferVector3(transfer, m_AverageSpeed, "m_AverageSpeed");
     transfer.Transfer(m_Clip, "m_Clip");
     transfer.Transfer(m_StartTime, "m_StartTime");
     transfer.Transfer(m_StopTime, "m_StopTime");
@@ -207,7 +175,7 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     transfer.Transfer(m_Level, "m_Level");
     transfer.Transfer(m_CycleOffset, "m_CycleOffset");
     transfer.Transfer(m_AverageAngularSpeed, "m_AverageAngularSpeed");
-    TransferStaticVector(transfer, m_IndexArray, "m_IndexArray");
+    TransferFixedArray(transfer, m_IndexArray, "m_IndexArray");
     TransferCountedArray(transfer, m_ValueArrayDeltaCount, m_ValueArrayDelta, "m_ValueArrayDeltaCount", "m_ValueArrayDelta");
     TransferCountedArray(transfer, m_ValueArrayReferencePoseCount, m_ValueArrayReferencePose, "m_ValueArrayReferencePoseCount",
                          "m_ValueArrayReferencePose");
@@ -234,67 +202,3 @@ void ClipMuscleConstant::Transfer(TransferFunction& transfer)
     }
 }
 } // namespace gaitrix
-
-template <>
-struct SerializeTraits<gaitrix::StoredHumanGoal> : PlainValueSerializeTraits<gaitrix::StoredHumanGoal>
-{
-    static const char* GetTypeString() { return "HumanGoal"; }
-    template <class TransferFunction>
-    static void Transfer(gaitrix::StoredHumanGoal& data, TransferFunction& transfer)
-    {
-        transfer.Transfer(data.m_X, "m_X");
-        transfer.Transfer(data.m_WeightT, "m_WeightT");
-        transfer.Transfer(data.m_WeightR, "m_WeightR");
-        transfer.Transfer(data.m_HintT, "m_HintT");
-        transfer.Transfer(data.m_HintWeightT, "m_HintWeightT");
-    }
-};
-
-template <>
-struct SerializeTraits<gaitrix::StoredHandPose>
-{
-    static const char* GetTypeString() { return "HandPose"; }
-    static constexpr bool IsBasicType() { return false; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    static constexpr bool MayHoldObjectReferences() { return false; }
-    template <class TransferFunction>
-    static void Transfer(gaitrix::StoredHandPose& data, TransferFunction& transfer)
-    {
-        gaitrix::HandPose& hand = data.pose;
-        gaitrix::TransferXform(transfer, hand.m_GrabX, "m_GrabX");
-        gaitrix::TransferStaticVector(transfer, hand.m_DoFArray, "m_DoFArray");
-        transfer.Transfer(hand.m_Override, "m_Override");
-        transfer.Transfer(hand.m_CloseOpen, "m_CloseOpen");
-        transfer.Transfer(hand.m_InOut, "m_InOut");
-        transfer.Transfer(hand.m_Grab, "m_Grab");
-    }
-};
-
-template <>
-struct SerializeTraits<gaitrix::StoredHumanPose>
-{
-    static const char* GetTypeString() { return "HumanPose"; }
-    static constexpr bool IsBasicType() { return false; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    static constexpr bool MayHoldObjectReferences() { return false; }
-    template <class TransferFunction>
-    static void Transfer(gaitrix::StoredHumanPose& data, TransferFunction& transfer)
-    {
-        using namespace gaitrix;
-        HumanPose& pose = data.pose;
-        TransferXform(transfer, pose.m_RootX, "m_RootX");
-        TransferFloat3(transfer, pose.m_LookAtPosition, "m_LookAtPosition");
-        TransferFloat4(transfer, pose.m_LookAtWeight, "m_LookAtWeight");
-        TransferStaticVector<TransferFunction, StoredHumanGoal>(
-            transfer, pose.m_GoalArray, "m_GoalArray", [](const HumanGoal& goal) { return ToStored(goal); },
-            [](const StoredHumanGoal& stored, HumanGoal& goal) { FromStored(stored, goal); });
-        StoredHandPose left{pose.m_LeftHandPose};
-        transfer.Transfer(left, "m_LeftHandPose");
-        StoredHandPose right{pose.m_RightHandPose};
-        transfer.Transfer(right, "m_RightHandPose");
-        TransferStaticVector(transfer, pose.m_DoFArray, "m_DoFArray");
-        TransferStaticVector<TransferFunction, StoredFloat3>(
-            transfer, pose.m_TDoFArray, "m_TDoFArray", [](const float4& v) { return ToStored3(v); },
-            [](const StoredFloat3& stored, float4& v) { FromStored(stored, v); });
-    }
-};

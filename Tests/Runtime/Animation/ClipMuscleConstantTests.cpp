@@ -163,7 +163,7 @@ struct StoredMuscleClip
             gaitrix::Clip clip;
             transfer.Transfer(clip, "m_Clip");
         }
-        gaitrix::StoredStaticVector<int32_t> stored;
+        gaitrix::FixedArrayProxy<int32_t> stored;
         stored.elements.assign(index.data(), index.data() + index.size());
         transfer.Transfer(stored, "m_IndexArray");
         transfer.Transfer(loopBlend, "m_LoopBlend");
