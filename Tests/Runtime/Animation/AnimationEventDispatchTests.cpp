@@ -8,6 +8,9 @@
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/ScriptShaderPropertyID.h"
+#include "Runtime/GfxDevice/Programs/FastPropertyName.h"
+#include "Runtime/Scripting/ScriptingStrings.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
@@ -211,4 +214,19 @@ TEST_F(AnimationEventDispatch, AnInactiveGameObjectReceivesNothing)
     AnimationEvent event = EventOf("Step");
     Fire(dancer, event);
     EXPECT_TRUE(Calls().empty());
+}
+
+// Script strings need the scripting runtime the dispatch cases start.
+using ScriptShaderPropertyID = AnimationEventDispatch;
+
+TEST_F(ScriptShaderPropertyID, AScriptNameGetsThePropertyTablesIdentifierAndNullGetsMinusOne)
+{
+    EXPECT_EQ(ShaderPropertyIDForScriptString(nullptr), -1);
+    ScriptingStringPtr none = nullptr;
+    EXPECT_EQ(ShaderPropertyIDForScriptString(&none), -1);
+    ScriptingStringPtr name = ScriptingStringNew("_AnimatedTint");
+    const int32_t id = ShaderPropertyIDForScriptString(&name);
+    EXPECT_NE(id, -1);
+    EXPECT_EQ(id, FastPropertyName::FromName("_AnimatedTint").index);
+    EXPECT_EQ(ShaderPropertyIDForScriptString(&name), id) << "a known name keeps its identifier";
 }
