@@ -1,17 +1,16 @@
 #include "Runtime/Animation/AnimationClip.h"
-#include "Runtime/Animation/AnimationClipTransfer.h"
-#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
-#include "Runtime/Animation/Gaitrix/Checks/ConstantChecker.h"
-#include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
-#include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
 
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Animation/AnimationClipTransfer.h"
+#include "Runtime/Animation/Gaitrix/Checks/ConstantChecker.h"
+#include "Runtime/Animation/Gaitrix/Checks/ConstantChecks.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanCurveNameTable.h"
+#include "Runtime/Animation/Gaitrix/NameID.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Core/Strings/String.h"
-#include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
 
 namespace
@@ -123,7 +122,7 @@ bool AnimationClip::HasHumanoidCurves() const
     for (const FloatCurve& curve : m_FloatCurves)
     {
         if (curve.classID == &NativeType::Animator &&
-            gaitrix::HumanCurveNameTable::IndexOfID(AnimationNameHash(curve.attribute.c_str())) >= static_cast<int32_t>(gaitrix::kFirstHumanCurveIndex))
+            gaitrix::HumanCurveNameTable::IndexOfID(gaitrix::ComputeNameID(curve.attribute.c_str(), curve.attribute.size())) >= static_cast<int32_t>(gaitrix::kFirstHumanCurveIndex))
             return true;
     }
     return false;
