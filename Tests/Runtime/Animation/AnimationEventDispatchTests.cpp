@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -58,10 +59,36 @@ void Pick(VurdelObject* self, int32_t mode) { Record(self, "Pick(" + std::to_str
 void Shaped(VurdelObject* self, Pair_t) { Record(self, "Shaped"); }
 void Twice(VurdelObject* self, int32_t, int32_t) { Record(self, "Twice"); }
 
+// A managed record with the fields of the scripts' AnimationEvent, in order.
+struct StateInfo_t
+{
+    int32_t w0, w1, w2, w3, w4, w5, w6, w7, w8;
+};
+struct ClipInfo_t
+{
+    int32_t clip;
+    float weight;
+};
+struct EventRecord_t : VurdelObject
+{
+    float time;
+    VurdelString* functionName;
+    VurdelString* stringParameter;
+    VurdelObject* objectReferenceParameter;
+    float floatParameter;
+    int32_t intParameter;
+    int32_t messageOptions;
+    int32_t source;
+    VurdelObject* stateSender;
+    StateInfo_t stateInfo;
+    ClipInfo_t clipInfo;
+};
+
 struct EventScripts
 {
     ScriptingClassPtr receiver;
     ScriptingClassPtr other;
+    ScriptingClassPtr record;
 };
 
 EventScripts Build()
@@ -84,6 +111,37 @@ EventScripts Build()
         .Method<&Shaped>("public void Shaped(Pair pair)")
         .Method<&Twice>("public void Twice(int a, int b)");
     builder.Class("public class Game.Other : VurdelBehaviour").Method<&Step>("public void Step()");
+    {
+        auto c = builder.Class<StateInfo_t>("public struct Game.StateInfo");
+        VURDEL_FIELD("public int w0", w0);
+        VURDEL_FIELD("public int w1", w1);
+        VURDEL_FIELD("public int w2", w2);
+        VURDEL_FIELD("public int w3", w3);
+        VURDEL_FIELD("public int w4", w4);
+        VURDEL_FIELD("public int w5", w5);
+        VURDEL_FIELD("public int w6", w6);
+        VURDEL_FIELD("public int w7", w7);
+        VURDEL_FIELD("public int w8", w8);
+    }
+    {
+        auto c = builder.Class<ClipInfo_t>("public struct Game.ClipInfo");
+        VURDEL_FIELD("public int clip", clip);
+        VURDEL_FIELD("public float weight", weight);
+    }
+    {
+        auto c = builder.Class<EventRecord_t>("public sealed class Game.EventRecord");
+        VURDEL_FIELD("public float time", time);
+        VURDEL_FIELD("public string functionName", functionName);
+        VURDEL_FIELD("public string stringParameter", stringParameter);
+        VURDEL_FIELD("public KestuEngine.Object objectReferenceParameter", objectReferenceParameter);
+        VURDEL_FIELD("public float floatParameter", floatParameter);
+        VURDEL_FIELD("public int intParameter", intParameter);
+        VURDEL_FIELD("public int messageOptions", messageOptions);
+        VURDEL_FIELD("public int source", source);
+        VURDEL_FIELD("public KestuEngine.Object stateSender", stateSender);
+        VURDEL_FIELD("public StateInfo stateInfo", stateInfo);
+        VURDEL_FIELD("public ClipInfo clipInfo", clipInfo);
+    }
     std::string error;
     VurdelImage* image = builder.Build(&error);
     if (image == nullptr)
@@ -92,7 +150,8 @@ EventScripts Build()
         std::abort();
     }
     AddTestScriptImage(image);
-    return EventScripts{vurdel_class_from_name(image, "Game", "Receiver"), vurdel_class_from_name(image, "Game", "Other")};
+    return EventScripts{vurdel_class_from_name(image, "Game", "Receiver"), vurdel_class_from_name(image, "Game", "Other"),
+                        vurdel_class_from_name(image, "Game", "EventRecord")};
 }
 
 const EventScripts& GetEventScripts()
@@ -214,6 +273,47 @@ TEST_F(AnimationEventDispatch, AnInactiveGameObjectReceivesNothing)
     AnimationEvent event = EventOf("Step");
     Fire(dancer, event);
     EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(AnimationEventDispatch, TheManagedRecordTakesTheEventsFieldsInOrder)
+{
+    GameObject& prop = MakeGameObject("Prop");
+    AnimationEvent event = EventOf("Step");
+    event.time = 0.75f;
+    event.messageOptions = 3;
+    event.objectReferenceParameter = PPtr<Object>(&prop);
+    AnimatorStateInfo state = {};
+    for (size_t i = 0; i < sizeof(state.bytes); ++i)
+        state.bytes[i] = static_cast<uint8_t>(i + 1);
+    AnimatorClipInfo info;
+    info.clipInstanceID = prop.GetInstanceID();
+    info.weight = 0.5f;
+    event.stateInfo = &state;
+    event.clipInfo = &info;
+    auto* record = reinterpret_cast<EventRecord_t*>(ScriptingObjectNew(scripts.record));
+    ASSERT_NE(record, nullptr);
+    ConvertAnimationEventToScripting(event, record);
+    EXPECT_EQ(record->time, 0.75f);
+    EXPECT_EQ(vurdel::ToUTF8(record->functionName), "Step");
+    EXPECT_EQ(vurdel::ToUTF8(record->stringParameter), "left");
+    EXPECT_EQ(NameOf(record->objectReferenceParameter), "Prop");
+    EXPECT_EQ(record->floatParameter, 2.5f);
+    EXPECT_EQ(record->intParameter, 7);
+    EXPECT_EQ(record->messageOptions, 3);
+    EXPECT_EQ(record->source, 2) << "clip information without a state sender: the animator";
+    EXPECT_EQ(record->stateSender, nullptr);
+    EXPECT_EQ(std::memcmp(&record->stateInfo, state.bytes, sizeof(state.bytes)), 0);
+    EXPECT_EQ(record->clipInfo.clip, prop.GetInstanceID());
+    EXPECT_EQ(record->clipInfo.weight, 0.5f);
+
+    event.stateInfo = nullptr;
+    info.clipInstanceID = 123456789;
+    ConvertAnimationEventToScripting(event, record);
+    EXPECT_EQ(record->clipInfo.clip, 0) << "a clip that no longer exists";
+    EXPECT_EQ(record->stateInfo.w0, 0) << "no state record: zeros";
+    event.clipInfo = nullptr;
+    ConvertAnimationEventToScripting(event, record);
+    EXPECT_EQ(record->source, 0);
 }
 
 // Script strings need the scripting runtime the dispatch cases start.
