@@ -84,6 +84,29 @@ struct EventRecord_t : VurdelObject
     ClipInfo_t clipInfo;
 };
 
+// An enumerator whose first step records itself and whose second ends it.
+struct Steps_t : VurdelObject
+{
+    int32_t step;
+};
+ScriptingClassPtr s_StepsClass = nullptr;
+
+bool Steps_MoveNext(Steps_t* self)
+{
+    Calls().push_back("step " + std::to_string(self->step));
+    return self->step++ == 0;
+}
+VurdelObject* Steps_get_Current(Steps_t*) { return nullptr; }
+void Steps_Reset(Steps_t*) {}
+
+VurdelObject* Routine(VurdelObject* self)
+{
+    Record(self, "Routine");
+    Steps_t* steps = reinterpret_cast<Steps_t*>(ScriptingObjectNew(s_StepsClass));
+    steps->step = 0;
+    return steps;
+}
+
 struct EventScripts
 {
     ScriptingClassPtr receiver;
@@ -109,7 +132,15 @@ EventScripts Build()
         .Method<&Hold>("public void Hold(Component target)")
         .Method<&Pick>("public void Pick(Mode mode)")
         .Method<&Shaped>("public void Shaped(Pair pair)")
-        .Method<&Twice>("public void Twice(int a, int b)");
+        .Method<&Twice>("public void Twice(int a, int b)")
+        .Method<&Routine>("public IEnumerator Routine()");
+    {
+        auto c = builder.Class<Steps_t>("public class Game.Steps : IEnumerator");
+        VURDEL_FIELD("public int step", step);
+        c.Method<&Steps_MoveNext>("public virtual bool MoveNext()")
+            .Method<&Steps_get_Current>("public virtual object get_Current()")
+            .Method<&Steps_Reset>("public virtual void Reset()");
+    }
     builder.Class("public class Game.Other : VurdelBehaviour").Method<&Step>("public void Step()");
     {
         auto c = builder.Class<StateInfo_t>("public struct Game.StateInfo");
@@ -150,6 +181,7 @@ EventScripts Build()
         std::abort();
     }
     AddTestScriptImage(image);
+    s_StepsClass = vurdel_class_from_name(image, "Game", "Steps");
     return EventScripts{vurdel_class_from_name(image, "Game", "Receiver"), vurdel_class_from_name(image, "Game", "Other"),
                         vurdel_class_from_name(image, "Game", "EventRecord")};
 }
@@ -264,6 +296,17 @@ TEST_F(AnimationEventDispatch, AnUnsupportedParameterIsReportedOncePerScriptAndC
         ASSERT_FALSE(log.Entries().empty());
         EXPECT_EQ(log.Entries()[0].instanceID, first.GetInstanceID());
     }
+}
+
+TEST_F(AnimationEventDispatch, AFunctionReturningAnEnumeratorStartsACoroutine)
+{
+    GameObject& dancer = MakeGameObject("Dancer");
+    AddScript(dancer, scripts.receiver);
+    AnimationEvent event = EventOf("Routine");
+    Fire(dancer, event);
+    EXPECT_EQ(Calls(), (CallList{"Dancer:Routine", "step 0"})) << "the coroutine runs to its first yield at once";
+    RunFrame();
+    EXPECT_EQ(Calls().back(), "step 1");
 }
 
 TEST_F(AnimationEventDispatch, AnInactiveGameObjectReceivesNothing)
