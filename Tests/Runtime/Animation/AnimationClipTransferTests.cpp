@@ -413,3 +413,29 @@ TEST_F(AnimationClipTransfer, Version1BindingsTakeTheirClassIDFromTheStoredClass
         EXPECT_EQ(binding.customType, 26);
     }
 }
+
+namespace
+{
+// Older data named the compression flag "m_UseCompression".
+struct StoredClipWithOldFlag
+{
+    bool useCompression = true;
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(6);
+        transfer.Transfer(useCompression, "m_UseCompression");
+    }
+};
+} // namespace
+
+TEST_F(AnimationClipTransfer, TheOldCompressionFlagReadsIntoTheCurrentOne)
+{
+    StoredClipWithOldFlag stored;
+    AnimationClip& clip = NewClip();
+    TypeTree tree;
+    BuildTypeTree(tree, stored, "AnimationClip");
+    const std::vector<uint8_t> bytes = Write(stored);
+    ReadObjectByTree(clip, tree, bytes);
+    EXPECT_TRUE(clip.m_Compressed);
+}
