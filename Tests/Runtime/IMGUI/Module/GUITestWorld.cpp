@@ -11,6 +11,7 @@
 #include "Runtime/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 
 namespace
@@ -62,6 +63,11 @@ int32_t GUITargetAttribute_GetGUITargetAttrValue(VurdelReflectionType* type, Vur
     return value;
 }
 
+void GUI_CallWindowDelegate(VurdelObject*, int32_t id, int32_t, VurdelObject*, int32_t, float, float, VurdelObject*)
+{
+    TheWorld().calls.push_back("window " + std::to_string(id) + " " + std::to_string(GetGUIState().currentEvent->type));
+}
+
 struct GUITestImage
 {
     ScriptingClassPtr panel;
@@ -69,6 +75,7 @@ struct GUITestImage
     ScriptingClassPtr guiUtility;
     ScriptingClassPtr event;
     ScriptingClassPtr target;
+    ScriptingClassPtr gui;
 };
 
 const GUITestImage& TestImage()
@@ -86,6 +93,9 @@ const GUITestImage& TestImage()
             .Method<&Event_MakeMasterEventCurrent>("public static void Internal_MakeMasterEventCurrent(int displayIndex)");
         builder.Class("public class Tests.GUITargetAttribute")
             .Method<&GUITargetAttribute_GetGUITargetAttrValue>("public static int GetGUITargetAttrValue(Type type, string methodName)");
+        builder.Class("public class Tests.GUI")
+            .Method<&GUI_CallWindowDelegate>(
+                "public static void CallWindowDelegate(object function, int id, int ownerID, object skin, int forceRect, float width, float height, object style)");
         std::string error;
         VurdelImage* built = builder.Build(&error);
         if (built == nullptr)
@@ -96,7 +106,7 @@ const GUITestImage& TestImage()
         AddTestScriptImage(built);
         return GUITestImage{vurdel_class_from_name(built, "Game", "Panel"), vurdel_class_from_name(built, "Game", "Button"),
                             vurdel_class_from_name(built, "Tests", "GUIUtility"), vurdel_class_from_name(built, "Tests", "Event"),
-                            vurdel_class_from_name(built, "Tests", "GUITargetAttribute")};
+                            vurdel_class_from_name(built, "Tests", "GUITargetAttribute"), vurdel_class_from_name(built, "Tests", "GUI")};
     }();
     return image;
 }
@@ -116,8 +126,11 @@ void GUITest::SetUp()
     table.gUIUtility_EndGUIFromException = ScriptingFindMethod(image.guiUtility, "EndGUIFromException", 1);
     table.event_Internal_MakeMasterEventCurrent = ScriptingFindMethod(image.event, "Internal_MakeMasterEventCurrent", 1);
     table.gUITargetAttribute_GetGUITargetAttrValue = ScriptingFindMethod(image.target, "GetGUITargetAttrValue", 2);
+    table.gUI_CallWindowDelegate = ScriptingFindMethod(image.gui, "CallWindowDelegate", 8);
     log.Clear();
 }
+
+ScriptingObjectPtr GUITest::NewScriptObject() { return ScriptingObjectNew(TestImage().gui); }
 
 void GUITest::TearDown()
 {

@@ -35,7 +35,10 @@ protected:
     // What GUIUtility.EndGUIFromException answers.
     void SetExceptionHandled(bool handled);
 
-    // The OnGUI calls and, apart, the other managed calls, in order.
+    // A managed object to stand for a window function.
+    static ScriptingObjectPtr NewScriptObject();
+
+    // The OnGUI calls (and window function calls, "window <id> <type>") and, apart, the other managed calls, in order.
     std::vector<std::string>& Calls();
     std::vector<std::string>& ManagedCalls();
 
