@@ -4,9 +4,11 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/IMGUI/Module/GUIClipMaterials.h"
 #include "Runtime/IMGUI/Module/GUIManager.h"
 #include "Runtime/IMGUI/Module/GUIScriptCalls.h"
 #include "Runtime/IMGUI/Module/GUIState.h"
+#include "Runtime/IMGUI/Module/GUITexture.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/ModuleCallbackLists.h"
@@ -120,6 +122,8 @@ void StopIMGUIModule()
     SetGUIManager(nullptr);
     KESTU_DELETE(manager, kMemManager);
     DestroyGUIStates();
+    ReleaseGUITextureMaterials();
+    ReleaseGUIClipMaterials();
     SetIIMGUI(nullptr);
     KESTU_DELETE(s_Module, kMemManager);
     s_Module = nullptr;

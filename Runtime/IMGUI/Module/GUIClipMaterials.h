@@ -1,0 +1,13 @@
+#pragma once
+
+class Material;
+class Texture2D;
+
+// The materials of the GUI clip shaders, made once on first request; making
+// either also makes the 16 x 16 clip mask texture (clear border, opaque
+// inside) and binds it as the global _GUIClipTexture.
+Material* GetGUITextureClipMaterial();
+Material* GetGUITextureClipTextMaterial();
+Texture2D* GetGUIClipMaskTexture();
+// Destroys what the getters made (module clean-up).
+void ReleaseGUIClipMaterials();

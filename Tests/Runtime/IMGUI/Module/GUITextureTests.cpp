@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/IMGUI/Module/GUITexture.h"
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tests/Runtime/Graphics/Drawing/DrawingTestSupport.h"
+
+namespace
+{
+// GUI rectangles on the recording device, with a two-pass stand-in for the
+// GUI texture shader (pass k draws with channel set k + 1).
+class GUITextureTest : public DrawingTest
+{
+protected:
+    void SetUp() override
+    {
+        DrawingTest::SetUp();
+        if (GetGlobalPassContextPtr() == nullptr)
+        {
+            CreateGlobalPassContext();
+            m_OwnsContext = true;
+        }
+        const std::string passes = NormalPass("P0", "channels1.glsl") + ", " + NormalPass("P1", "channels2.glsl");
+        Load(OneSubShader("Hidden/Internal-GUITexture", passes));
+        texture = CreateTexture2DObject(kMemTexture, 4);
+        texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1);
+        m_Made.push_back(texture->GetInstanceID());
+        m_Device.ClearChunks();
+    }
+    void TearDown() override
+    {
+        ReleaseGUITextureMaterials();
+        if (m_OwnsContext)
+            DestroyGlobalPassContext();
+        DrawingTest::TearDown();
+    }
+
+    std::vector<GUIVertex> Vertices(size_t chunk = 0) const
+    {
+        const auto& recorded = m_Device.GetChunks().at(chunk);
+        std::vector<GUIVertex> vertices(recorded.vertices.size() / sizeof(GUIVertex));
+        std::memcpy(vertices.data(), recorded.vertices.data(), vertices.size() * sizeof(GUIVertex));
+        return vertices;
+    }
+    size_t Draws(size_t chunk = 0) const { return m_Device.GetChunks().at(chunk).draws.size(); }
+
+    Texture2D* texture = nullptr;
+    CapturedLog log;
+    bool m_OwnsContext = false;
+};
+
+TEST_F(GUITextureTest, APlainQuadTakesTheSourceRectsLowerVAtItsBottomEdge)
+{
+    DrawGUITexture(Rectf(2, 4, 6, 8), texture, Rectf(0.25f, 0.5f, 0.5f, 0.25f), 0, 0, 0, 0, ColorRGBA32(10, 20, 30, 40), 1.0f, 0.0f, 0.0f,
+                   nullptr, -1);
+    ASSERT_EQ(m_Device.GetChunks().size(), 1u);
+    const auto& chunk = m_Device.GetChunks()[0];
+    EXPECT_EQ(chunk.stride, 24u);
+    EXPECT_EQ(chunk.indices, (std::vector<uint16_t>{0, 2, 1, 1, 2, 3}));
+    const std::vector<GUIVertex> v = Vertices();
+    ASSERT_EQ(v.size(), 4u);
+    const float expected[4][4] = {{2, 12, 0.25f, 0.5f}, {8, 12, 0.75f, 0.5f}, {2, 4, 0.25f, 0.75f}, {8, 4, 0.75f, 0.75f}};
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(v[i].x, expected[i][0]) << i;
+        EXPECT_EQ(v[i].y, expected[i][1]) << i;
+        EXPECT_EQ(v[i].z, 0.0f) << i;
+        EXPECT_EQ(v[i].u, expected[i][2]) << i;
+        EXPECT_EQ(v[i].v, expected[i][3]) << i;
+        EXPECT_EQ(v[i].color, ColorRGBA32(10, 20, 30, 40)) << i;
+    }
+}
+
+TEST_F(GUITextureTest, RectanglesRoundTheirEdgesNotTheirSize)
+{
+    for (auto [x, left, right] : {std::tuple{10.5f, 11.0f, 21.0f}, {10.4f, 10.0f, 20.0f}})
+    {
+        m_Device.ClearChunks();
+        DrawGUITexture(Rectf(x, 0, 10, 10), texture, ColorRGBA32(255, 255, 255, 255), nullptr);
+        const std::vector<GUIVertex> v = Vertices();
+        EXPECT_EQ(v[0].x, left) << x;
+        EXPECT_EQ(v[1].x, right) << x;
+    }
+    EXPECT_EQ(PixelRoundRect(Rectf(10.5f, 2.4f, 10, 3.2f)), Rectf(11, 2, 10, 4));
+    EXPECT_EQ(PixelRoundPoint(Vector2f(-0.5f, 1.49f)), Vector2f(0, 1));
+}
+
+TEST_F(GUITextureTest, ANineSliceWritesSixteenVerticesWhoseInnerColumnsCrossWhenTheBordersAreTooLarge)
+{
+    DrawGUITexture(Rectf(0, 0, 10, 10), texture, 8, 8, 8, 8, ColorRGBA32(255, 255, 255, 255), nullptr);
+    ASSERT_EQ(m_Device.GetChunks().size(), 1u);
+    const auto& chunk = m_Device.GetChunks()[0];
+    EXPECT_EQ(chunk.indices.size(), 54u);
+    EXPECT_EQ(std::vector<uint16_t>(chunk.indices.begin(), chunk.indices.begin() + 6), (std::vector<uint16_t>{0, 4, 1, 1, 4, 5}));
+    EXPECT_EQ(std::vector<uint16_t>(chunk.indices.end() - 6, chunk.indices.end()), (std::vector<uint16_t>{10, 14, 11, 11, 14, 15}));
+    const std::vector<GUIVertex> v = Vertices();
+    ASSERT_EQ(v.size(), 16u);
+    const float columns[4] = {0, 8, 2, 10};
+    const float rows[4] = {10, 2, 8, 0};
+    // One texel is 1/8: the 8-texel borders reach the far side.
+    const float us[4] = {0, 1, 0, 1};
+    const float vs[4] = {0, 1, 0, 1};
+    for (int row = 0; row < 4; ++row)
+    {
+        for (int column = 0; column < 4; ++column)
+        {
+            const GUIVertex& vertex = v[row * 4 + column];
+            EXPECT_EQ(vertex.x, columns[column]) << row << "," << column;
+            EXPECT_EQ(vertex.y, rows[row]) << row << "," << column;
+            EXPECT_EQ(vertex.u, us[column]) << row << "," << column;
+            EXPECT_EQ(vertex.v, vs[row]) << row << "," << column;
+        }
+    }
+}
+
+TEST_F(GUITextureTest, TheRectPropertiesLimitTheCornerRadiusAndKeepTheBorderWidthPositive)
+{
+    Material* material = GetGUITextureMaterial();
+    ASSERT_NE(material, nullptr);
+    DrawGUITexture(Rectf(0, 0, 40, 10), texture, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(255, 255, 255, 255), 1.0f, -3.0f, 50.0f, nullptr, -1);
+    EXPECT_EQ(material->GetFloat(FastPropertyName::FromName("_CornerRadius")), 5.0f);
+    EXPECT_EQ(material->GetFloat(FastPropertyName::FromName("_BorderWidth")), 0.0f);
+    EXPECT_EQ(material->GetVector(FastPropertyName::FromName("_Rect")), Vector4f(0, 0, 40, 10));
+    EXPECT_EQ(material->GetFloat(FastPropertyName::FromName("_PixelScale")), 1.0f);
+    SetGUIRectProperties(*material, Rectf(0, 0, 40, 40), 2.5f, 7.9f);
+    EXPECT_EQ(material->GetFloat(FastPropertyName::FromName("_CornerRadius")), 7.0f);
+    EXPECT_EQ(material->GetFloat(FastPropertyName::FromName("_BorderWidth")), 2.5f);
+}
+
+TEST_F(GUITextureTest, APassPastTheMaterialsPassesIsReportedAndDrawsNothingWhileMinusOneDrawsThemAll)
+{
+    DrawGUITexture(Rectf(0, 0, 4, 4), texture, ColorRGBA32(255, 255, 255, 255), nullptr, 3);
+    EXPECT_EQ(log.CountContaining("Invalid pass number (3) for Graphics.DrawTexture. Material=Hidden/Internal-GUITexture, npasses=2"), 1u);
+    EXPECT_EQ(Draws(0), 0u);
+    DrawGUITexture(Rectf(0, 0, 4, 4), texture, ColorRGBA32(255, 255, 255, 255), nullptr, -1);
+    EXPECT_EQ(Draws(1), 2u);
+    DrawGUITexture(Rectf(0, 0, 4, 4), texture, ColorRGBA32(255, 255, 255, 255), nullptr, 1);
+    EXPECT_EQ(Draws(2), 1u);
+    EXPECT_EQ(log.CountContaining("Invalid pass number"), 1u);
+}
+
+TEST_F(GUITextureTest, ANullTextureIsReportedAndNothingIsDrawn)
+{
+    DrawGUITexture(Rectf(0, 0, 4, 4), nullptr, ColorRGBA32(255, 255, 255, 255), nullptr);
+    EXPECT_EQ(log.CountContaining("DrawGUITexture: texture is null"), 1u);
+    EXPECT_TRUE(m_Device.GetChunks().empty());
+    EXPECT_NE(GetGUIRoundedRectMaterial(), nullptr) << "both materials are made on the first draw";
+}
+}
