@@ -10,6 +10,7 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Drawing/DirectDraws.h"
+#include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyle.h"
@@ -23,10 +24,12 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextLimits.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
 
 namespace
 {
+StaticMeshVertexFormat s_TextVertexFormat(kTextVertexChannelMask);
 InstanceID s_DefaultFont = kInstanceIDNone;
 InstanceID s_BuiltinFont = kInstanceIDNone;
 constexpr uint32_t kPassNotApplied = 0xFFFFFFFFu;
@@ -129,7 +132,8 @@ void DrawStyleText(const GUIStyle& style, const Rectf& textRect, CachedTextMesh&
     Material* material = GetGUITextureClipTextMaterial();
     GfxDevice* device = GetGfxDevicePtr();
     ShaderPassContext* context = GetGlobalPassContextPtr();
-    if (material == nullptr || device == nullptr || context == nullptr || layout.mesh == nullptr)
+    MeshVertexFormat* format = s_TextVertexFormat.GetVertexFormat();
+    if (material == nullptr || device == nullptr || context == nullptr || layout.mesh == nullptr || format == nullptr)
         return;
     TextRendering::Font* font = GetStyleFont(style);
     if (font == nullptr)
@@ -149,13 +153,14 @@ void DrawStyleText(const GUIStyle& style, const Rectf& textRect, CachedTextMesh&
     Matrix4x4f view;
     view.SetTranslate(Vector3f(anchor.x, anchor.y, 0.0f));
     device->SetViewMatrix(view);
+    device->SetWorldMatrix(Matrix4x4f::identity);
     Shader* shader = material->GetShader();
     const int32_t subShader = shader != nullptr ? shader->GetActiveSubShaderIndex() : 0;
     for (int32_t pass = 0; pass < material->GetPassCount(); ++pass)
     {
         const uint32_t channels = material->SetPass(pass, *context, subShader);
         if (channels != kPassNotApplied)
-            DrawMeshNow(channels, *layout.mesh, -1, Matrix4x4f::identity, 0);
+            DrawTextMeshStreamed(channels, *layout.mesh, *format);
     }
     device->SetViewMatrix(savedView);
     device->SetWorldMatrix(savedWorld);

@@ -4,9 +4,12 @@
 #include <vector>
 
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/Module/GUIClip.h"
 #include "Runtime/IMGUI/Module/GUIClipMaterials.h"
+#include "Runtime/IMGUI/Module/GUIContent.h"
 #include "Runtime/IMGUI/Module/GUIState.h"
+#include "Runtime/IMGUI/Module/GUIStyleDrawing.h"
 #include "Runtime/IMGUI/Module/GUITexture.h"
 #include "Runtime/Settings/ScreenManager.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
@@ -14,11 +17,14 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
+#include "Runtime/TextRendering/TextMeshCache.h"
+#include "Tests/Runtime/TextRendering/TextTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // A GUI repaint on Mesa's OpenGL ES through the game's clip shaders: a group
-// clip, a nine-slice box inside it and a rectangle that reaches past the
-// group's edges, cut there by the clip mask.
+// clip, a nine-slice box inside it, a rectangle that reaches past the
+// group's edges, cut there by the clip mask, and a label in DejaVu Sans
+// clipped to its own rect.
 namespace
 {
 constexpr int32_t kSize = 64;
@@ -44,9 +50,11 @@ protected:
             GetScriptMapper()->m_Shaders.m_ObjectToName.emplace(PPtr<Shader>(shader), core::string(shader->GetName()));
         }
         GetScriptMapper()->m_Shaders.RebuildNameIndex();
+        InitializeTextRenderingModule();
     }
     void AfterFrame() override
     {
+        CleanupTextRenderingModule();
         ReleaseGUIClipMaterials();
         ReleaseGUITextureMaterials();
         DestroyGUIStates();
@@ -73,6 +81,15 @@ TEST_F(GUIGles, ARepaintDrawsANineSliceBoxAndARectangleCutAtItsGroupsEdges)
 {
     Texture2D* framed = FramedTexture();
     Texture2D* white = FlatTexture(ColorRGBA32(255, 255, 255, 255));
+    TextRendering::Font* font = Keep(NewTestObject<TextRendering::Font>());
+    font->Reset();
+    SetUpDejaVu(*font, *Keep(NewTestObject<Texture2D>()), 11, false);
+    GUIStyle label;
+    label.m_Font = PPtr<TextRendering::Font>(font->GetInstanceID());
+    label.m_Normal.m_TextColor = ColorRGBAf(1.0f, 0.9f, 0.2f, 1.0f);
+    label.m_TextClipping = 1;
+    GUIContent text;
+    text.text = UTF16String("Clipped label");
     device->SetViewport({0, 0, kSize, kSize});
     device->Clear(kGfxClearAll, ColorRGBAf(0, 0, 0, 1), 1.0f, 0);
 
@@ -86,6 +103,8 @@ TEST_F(GUIGles, ARepaintDrawsANineSliceBoxAndARectangleCutAtItsGroupsEdges)
     DrawGUITexture(Rectf(4, 4, 30, 20), framed, 2, 2, 2, 2, ColorRGBA32(255, 255, 255, 255), GetGUITextureClipMaterial());
     // Reaches 12 pixels past the group's right edge and 8 below its bottom.
     DrawGUITexture(Rectf(36, 28, 24, 20), white, ColorRGBA32(200, 60, 60, 255), GetGUITextureClipMaterial());
+    // Wider than its 30-point rect: cut at the rect's right edge.
+    DrawGUIStyle(label, state, Rectf(2, 26, 30, 14), text, false, false, false, false);
     PopGUIClip(state.clip, event);
     EndGUIClips(state.clip, event);
 
@@ -101,5 +120,14 @@ TEST_F(GUIGles, ARepaintDrawsANineSliceBoxAndARectangleCutAtItsGroupsEdges)
     EXPECT_EQ(pixel(50, 40)[0], 200) << "the rectangle inside the group";
     EXPECT_EQ(pixel(58, 40)[0], 0) << "past the group's right edge";
     EXPECT_EQ(pixel(50, 50)[0], 0) << "below the group's bottom edge";
+    // The label's glyphs: inside its rect (group x 10 to 40), none past it.
+    int32_t inside = 0, past = 0;
+    for (int32_t y = 34; y < 48; ++y)
+    {
+        for (int32_t x = 10; x < 44; ++x)
+            (x < 40 ? inside : past) += pixel(x, y)[0] > 100 && pixel(x, y)[2] < 100 ? 1 : 0;
+    }
+    EXPECT_GT(inside, 20);
+    EXPECT_EQ(past, 0);
 }
 } // namespace
