@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Scripting/ScriptingObjectLayout.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/Module/GUIScriptCalls.h"
+#include "Runtime/IMGUI/Module/GUIStyleDrawing.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
@@ -279,6 +282,11 @@ void RunWindow(GUIWindow& window, GUIState& state)
     const int32_t focusedContainerBefore = state.focusedContainer;
     const bool focused = list.focusedWindowID == window.id;
     state.focusedContainer = (focusedContainerBefore != 0 && focused) ? 1 : 0;
+    // The managed style's native record draws the title in the window's rect.
+    ScriptingObjectPtr styleObject = window.style.Resolve();
+    if (const auto* style = styleObject != nullptr ? static_cast<const GUIStyle*>(ScriptingObjectGetCachedPtr(styleObject)) : nullptr;
+        style != nullptr && event.type == kEventRepaint)
+        DrawGUIStyle(*style, state, window.rect, window.title, HitsRect(window.rect, event.mousePosition), false, focused, false);
 
     Vector2f scroll(0.0f, 0.0f);
     PushGUIClip(state.clip, event, window.rect, scroll, Vector2f(0.0f, 0.0f), false);

@@ -68,6 +68,11 @@ void GUI_CallWindowDelegate(VurdelObject*, int32_t id, int32_t, VurdelObject*, i
     TheWorld().calls.push_back("window " + std::to_string(id) + " " + std::to_string(GetGUIState().currentEvent->type));
 }
 
+struct Style_t : VurdelObject
+{
+    void* ptr;
+};
+
 struct GUITestImage
 {
     ScriptingClassPtr panel;
@@ -76,6 +81,7 @@ struct GUITestImage
     ScriptingClassPtr event;
     ScriptingClassPtr target;
     ScriptingClassPtr gui;
+    ScriptingClassPtr style;
 };
 
 const GUITestImage& TestImage()
@@ -96,6 +102,10 @@ const GUITestImage& TestImage()
         builder.Class("public class Tests.GUI")
             .Method<&GUI_CallWindowDelegate>(
                 "public static void CallWindowDelegate(object function, int id, int ownerID, object skin, int forceRect, float width, float height, object style)");
+        {
+            auto c = builder.Class<Style_t>("public sealed class Tests.Style");
+            VURDEL_FIELD("internal IntPtr m_Ptr", ptr);
+        }
         std::string error;
         VurdelImage* built = builder.Build(&error);
         if (built == nullptr)
@@ -106,7 +116,8 @@ const GUITestImage& TestImage()
         AddTestScriptImage(built);
         return GUITestImage{vurdel_class_from_name(built, "Game", "Panel"), vurdel_class_from_name(built, "Game", "Button"),
                             vurdel_class_from_name(built, "Tests", "GUIUtility"), vurdel_class_from_name(built, "Tests", "Event"),
-                            vurdel_class_from_name(built, "Tests", "GUITargetAttribute"), vurdel_class_from_name(built, "Tests", "GUI")};
+                            vurdel_class_from_name(built, "Tests", "GUITargetAttribute"), vurdel_class_from_name(built, "Tests", "GUI"),
+                            vurdel_class_from_name(built, "Tests", "Style")};
     }();
     return image;
 }
@@ -131,6 +142,13 @@ void GUITest::SetUp()
 }
 
 ScriptingObjectPtr GUITest::NewScriptObject() { return ScriptingObjectNew(TestImage().gui); }
+
+ScriptingObjectPtr GUITest::NewStyleObject(GUIStyle& style)
+{
+    ScriptingObjectPtr object = ScriptingObjectNew(TestImage().style);
+    ScriptingObjectSetCachedPtr(object, &style);
+    return object;
+}
 
 void GUITest::TearDown()
 {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Runtime/Core/Objects/InstanceID.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/Module/GUIManager.h"
 #include "Runtime/IMGUI/Module/GUIState.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
@@ -37,6 +38,8 @@ protected:
 
     // A managed object to stand for a window function.
     static ScriptingObjectPtr NewScriptObject();
+    // A managed style whose native record is the given one.
+    static ScriptingObjectPtr NewStyleObject(GUIStyle& style);
 
     // The OnGUI calls (and window function calls, "window <id> <type>") and, apart, the other managed calls, in order.
     std::vector<std::string>& Calls();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Core/Objects/TextRenderingModule.h"
 #include "Runtime/IMGUI/Module/GUIWindows.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Tests/Runtime/IMGUI/Module/GUITestWorld.h"
@@ -61,6 +63,8 @@ protected:
                 window->used = true;
                 window->function.Release();
                 window->function.AcquireStrong(NewScriptObject());
+                window->style.Release();
+                window->style.AcquireStrong(NewStyleObject(windowStyle));
             }
         }
     }
@@ -92,6 +96,7 @@ protected:
 
     GUIWindowList* list = nullptr;
     std::vector<int32_t> declared;
+    GUIStyle windowStyle;
 };
 
 TEST_F(GUIWindows, AMouseDownOnEmptySpaceDropsWindowFocusAndRunsNoWindow)
@@ -142,6 +147,34 @@ TEST_F(GUIWindows, AWindowNotDeclaredInALayoutPassIsDestroyedAndItsFocusGoes)
     EXPECT_EQ(Order(), (std::vector<int32_t>{1}));
     EXPECT_EQ(list->focusedWindowID, -1);
     EXPECT_EQ(Calls(), (Strings{"P 8", "window 1 8", "P 7", "window 1 7"}));
+}
+
+// Counts the texts it is asked to lay out.
+class CountingTextRenderer : public TextRenderingModule
+{
+public:
+    CachedTextMesh* GetCachedTextMesh(const UTF16String& text, TextRendering::Font*, int32_t, int32_t, bool, bool, ColorRGBA32, int32_t, float, float,
+                                      float, float, int32_t) override
+    {
+        lengths.push_back(text.GetLength());
+        return nullptr;
+    }
+    Vector2f GetCursorPosition(const CachedTextMesh&, const Rectf&, int32_t) override { return Vector2f(0, 0); }
+    int32_t GetCursorIndexAtPosition(const CachedTextMesh&, const Rectf&, const Vector2f&) override { return 0; }
+    void ClearCache() override {}
+    int32_t GetNumCharactersThatFitWithinWidth(TextRendering::Font&, const UTF16Char*, int32_t, int32_t, int32_t, float) override { return 0; }
+    std::vector<int32_t> lengths;
+};
+
+TEST_F(GUIWindows, ARepaintDrawsEachWindowsTitleWithItsStyle)
+{
+    CountingTextRenderer text;
+    SetTextRenderingModule(&text);
+    GUIWindow& window = AddWindow(1, Rectf(0, 0, 100, 100), 0);
+    window.title.text = UTF16String("Title");
+    manager().RepaintDisplay(0);
+    SetTextRenderingModule(nullptr);
+    EXPECT_EQ(text.lengths, (std::vector<int32_t>{5})) << "once, in the repaint";
 }
 
 TEST_F(GUIWindows, MovingAWindowToTheRectItHasKeepsItsMovedFlag)
