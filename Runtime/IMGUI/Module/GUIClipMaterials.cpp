@@ -1,5 +1,7 @@
 #include "Runtime/IMGUI/Module/GUIClipMaterials.h"
 
+#include <initializer_list>
+
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -52,33 +54,37 @@ void MakeMaskOnce()
         context->properties->SetTexture(TexturePropertyKey(FastPropertyName::FromName("_GUIClipTexture")), s_Mask);
 }
 
-Material* MakeMaterial(const char* shaderName)
+Material* MakeClipMaterial(const char* shaderName)
 {
     MakeMaskOnce();
+    return CreateGUIShaderMaterial(shaderName);
+}
+
+void DestroyOwned(Object* object)
+{
+    if (object != nullptr)
+        Object::DestroyObjectImmediately(object);
+}
+}
+
+Material* CreateGUIShaderMaterial(const char* shaderName)
+{
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
     return Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
 }
 
-void DestroyOwned(Object*& object)
-{
-    if (object != nullptr)
-        Object::DestroyObjectImmediately(object);
-    object = nullptr;
-}
-}
-
 Material* GetGUITextureClipMaterial()
 {
     if (s_ClipMaterial == nullptr)
-        s_ClipMaterial = MakeMaterial("Hidden/Internal-GUITextureClip");
+        s_ClipMaterial = MakeClipMaterial("Hidden/Internal-GUITextureClip");
     return s_ClipMaterial;
 }
 
 Material* GetGUITextureClipTextMaterial()
 {
     if (s_ClipTextMaterial == nullptr)
-        s_ClipTextMaterial = MakeMaterial("Hidden/Internal-GUITextureClipText");
+        s_ClipTextMaterial = MakeClipMaterial("Hidden/Internal-GUITextureClipText");
     return s_ClipTextMaterial;
 }
 
@@ -90,8 +96,7 @@ Texture2D* GetGUIClipMaskTexture()
 
 void ReleaseGUIClipMaterials()
 {
-    Object* owned[] = {s_ClipMaterial, s_ClipTextMaterial, s_Mask};
-    for (Object*& object : owned)
+    for (Object* object : std::initializer_list<Object*>{s_ClipMaterial, s_ClipTextMaterial, s_Mask})
         DestroyOwned(object);
     s_ClipMaterial = nullptr;
     s_ClipTextMaterial = nullptr;

@@ -9,5 +9,8 @@ class Texture2D;
 Material* GetGUITextureClipMaterial();
 Material* GetGUITextureClipTextMaterial();
 Texture2D* GetGUIClipMaskTexture();
+// A material of the GUI shader found by name through the script mapper;
+// without the shader the material answers the default one.
+Material* CreateGUIShaderMaterial(const char* shaderName);
 // Destroys what the getters made (module clean-up).
 void ReleaseGUIClipMaterials();

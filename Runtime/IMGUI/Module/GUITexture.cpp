@@ -12,8 +12,8 @@
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Textures/Texture.h"
 #include "Runtime/IMGUI/Module/GUIClip.h"
+#include "Runtime/IMGUI/Module/GUIClipMaterials.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -47,19 +47,12 @@ const GUIPropertyNames& Names()
     return names;
 }
 
-Material* MakeMaterial(const char* shaderName)
-{
-    ScriptMapper* mapper = GetScriptMapper();
-    Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-    return Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
-}
-
 void MakeMaterials()
 {
     if (s_TextureMaterial == nullptr)
-        s_TextureMaterial = MakeMaterial("Hidden/Internal-GUITexture");
+        s_TextureMaterial = CreateGUIShaderMaterial("Hidden/Internal-GUITexture");
     if (s_RoundedRectMaterial == nullptr)
-        s_RoundedRectMaterial = MakeMaterial("Hidden/Internal-GUIRoundedRect");
+        s_RoundedRectMaterial = CreateGUIShaderMaterial("Hidden/Internal-GUIRoundedRect");
 }
 
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
@@ -8,16 +7,13 @@
 #include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/IMGUI/GUIStyle.h"
-#include "Runtime/IMGUI/Module/GUIClipMaterials.h"
 #include "Runtime/IMGUI/Module/GUIContent.h"
 #include "Runtime/IMGUI/Module/GUIContentText.h"
 #include "Runtime/IMGUI/Module/GUIState.h"
 #include "Runtime/IMGUI/Module/GUIStyleDrawing.h"
-#include "Runtime/IMGUI/Module/GUITexture.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshCache.h"
-#include "Tests/Runtime/Graphics/Drawing/DrawingTestSupport.h"
+#include "Tests/Runtime/IMGUI/Module/GUIDrawingTest.h"
 
 namespace
 {
@@ -46,18 +42,13 @@ public:
 // Styles on the recording device: a one-pass stand-in for the clip shader,
 // the built-in white texture, display 0's GUI state with its base clip, a
 // font of line spacing 12 and the fixed text layout above.
-class GUIStyleTest : public DrawingTest
+class GUIStyleTest : public GUIDrawingTest
 {
 protected:
     void SetUp() override
     {
-        DrawingTest::SetUp();
-        if (GetGlobalPassContextPtr() == nullptr)
-        {
-            CreateGlobalPassContext();
-            m_OwnsContext = true;
-        }
-        Load(OneSubShader("Hidden/Internal-GUITextureClip", NormalPass("P0", "channels1.glsl")));
+        GUIDrawingTest::SetUp();
+        LoadGUIShader("Hidden/Internal-GUITextureClip", 1);
         CreateBuiltinTextures();
         CreateGUIStates();
         state().currentEvent->type = kEventRepaint;
@@ -75,22 +66,11 @@ protected:
     void TearDown() override
     {
         SetTextRenderingModule(nullptr);
-        ReleaseGUIClipMaterials();
-        ReleaseGUITextureMaterials();
         DestroyGUIStates();
-        if (m_OwnsContext)
-            DestroyGlobalPassContext();
-        DrawingTest::TearDown();
+        GUIDrawingTest::TearDown();
     }
 
     GUIState& state() { return GetGUIStateForDisplay(0); }
-    Texture2D* MakeTexture(int32_t width, int32_t height)
-    {
-        Texture2D* texture = CreateTexture2DObject(kMemTexture, 4);
-        texture->InitTexture(width, height, kTexFormatRGBA32, 0, 1, -1);
-        m_Made.push_back(texture->GetInstanceID());
-        return texture;
-    }
     GUIContent Content(const char* characters, Texture* image = nullptr)
     {
         GUIContent content;
@@ -98,21 +78,12 @@ protected:
         content.image = image != nullptr ? image->GetInstanceID() : kInstanceIDNone;
         return content;
     }
-    std::vector<GUIVertex> Vertices(size_t chunk) const
-    {
-        const auto& recorded = m_Device.GetChunks().at(chunk);
-        std::vector<GUIVertex> vertices(recorded.vertices.size() / sizeof(GUIVertex));
-        std::memcpy(vertices.data(), recorded.vertices.data(), vertices.size() * sizeof(GUIVertex));
-        return vertices;
-    }
 
     GUIStyle style;
     FixedTextRenderer text;
     TextRendering::Font* font = nullptr;
     Texture2D* background = nullptr;
     Texture2D* hoverBackground = nullptr;
-    CapturedLog log;
-    bool m_OwnsContext = false;
 };
 
 TEST_F(GUIStyleTest, ADisabledGUIDrawsTheNormalStateAtHalfAlphaAndNoCursor)

@@ -1,56 +1,28 @@
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <tuple>
 #include <vector>
 
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/IMGUI/Module/GUITexture.h"
 #include "Runtime/Shaders/Material.h"
-#include "Runtime/Shaders/ShaderPassContext.h"
-#include "Tests/Runtime/Graphics/Drawing/DrawingTestSupport.h"
+#include "Tests/Runtime/IMGUI/Module/GUIDrawingTest.h"
 
 namespace
 {
-// GUI rectangles on the recording device, with a two-pass stand-in for the
-// GUI texture shader (pass k draws with channel set k + 1).
-class GUITextureTest : public DrawingTest
+// GUI rectangles with a two-pass stand-in for the GUI texture shader.
+class GUITextureTest : public GUIDrawingTest
 {
 protected:
     void SetUp() override
     {
-        DrawingTest::SetUp();
-        if (GetGlobalPassContextPtr() == nullptr)
-        {
-            CreateGlobalPassContext();
-            m_OwnsContext = true;
-        }
-        const std::string passes = NormalPass("P0", "channels1.glsl") + ", " + NormalPass("P1", "channels2.glsl");
-        Load(OneSubShader("Hidden/Internal-GUITexture", passes));
-        texture = CreateTexture2DObject(kMemTexture, 4);
-        texture->InitTexture(8, 8, kTexFormatRGBA32, 0, 1, -1);
-        m_Made.push_back(texture->GetInstanceID());
+        GUIDrawingTest::SetUp();
+        LoadGUIShader("Hidden/Internal-GUITexture", 2);
+        texture = MakeTexture(8, 8);
         m_Device.ClearChunks();
     }
-    void TearDown() override
-    {
-        ReleaseGUITextureMaterials();
-        if (m_OwnsContext)
-            DestroyGlobalPassContext();
-        DrawingTest::TearDown();
-    }
-
-    std::vector<GUIVertex> Vertices(size_t chunk = 0) const
-    {
-        const auto& recorded = m_Device.GetChunks().at(chunk);
-        std::vector<GUIVertex> vertices(recorded.vertices.size() / sizeof(GUIVertex));
-        std::memcpy(vertices.data(), recorded.vertices.data(), vertices.size() * sizeof(GUIVertex));
-        return vertices;
-    }
-    size_t Draws(size_t chunk = 0) const { return m_Device.GetChunks().at(chunk).draws.size(); }
+    std::vector<GUIVertex> Vertices() const { return GUIDrawingTest::Vertices(0); }
 
     Texture2D* texture = nullptr;
-    CapturedLog log;
-    bool m_OwnsContext = false;
 };
 
 TEST_F(GUITextureTest, APlainQuadTakesTheSourceRectsLowerVAtItsBottomEdge)

@@ -23,8 +23,8 @@
 
 // A GUI repaint on Mesa's OpenGL ES through the game's clip shaders: a group
 // clip, a nine-slice box inside it, a rectangle that reaches past the
-// group's edges, cut there by the clip mask, and a label in DejaVu Sans
-// clipped to its own rect.
+// group's edges, cut there by the clip mask, a disc of the rounded-rect
+// shader and a label in DejaVu Sans clipped to its own rect.
 namespace
 {
 constexpr int32_t kSize = 64;
@@ -43,7 +43,7 @@ protected:
             InitScreenManager();
         SetScreenSize(kSize, kSize);
         CreateGUIStates();
-        for (const char* file : {"Internal-GUITextureClip.json", "Internal-GUITextureClipText.json"})
+        for (const char* file : {"Internal-GUITextureClip.json", "Internal-GUITextureClipText.json", "Internal-GUIRoundedRect.json"})
         {
             Shader* shader = ReadContentShader(file);
             ASSERT_TRUE(shader->IsSupported()) << file;
@@ -103,6 +103,9 @@ TEST_F(GUIGles, ARepaintDrawsANineSliceBoxAndARectangleCutAtItsGroupsEdges)
     DrawGUITexture(Rectf(4, 4, 30, 20), framed, 2, 2, 2, 2, ColorRGBA32(255, 255, 255, 255), GetGUITextureClipMaterial());
     // Reaches 12 pixels past the group's right edge and 8 below its bottom.
     DrawGUITexture(Rectf(36, 28, 24, 20), white, ColorRGBA32(200, 60, 60, 255), GetGUITextureClipMaterial());
+    // A disc: the corner radius of half the side.
+    DrawGUITexture(Rectf(40, 4, 8, 8), white, Rectf(0, 0, 1, 1), 0, 0, 0, 0, ColorRGBA32(60, 200, 90, 255), 1.0f, 0.0f, 4.0f,
+                   GetGUIRoundedRectMaterial(), -1);
     // Wider than its 30-point rect: cut at the rect's right edge.
     DrawGUIStyle(label, state, Rectf(2, 26, 30, 14), text, false, false, false, false);
     PopGUIClip(state.clip, event);
@@ -120,6 +123,8 @@ TEST_F(GUIGles, ARepaintDrawsANineSliceBoxAndARectangleCutAtItsGroupsEdges)
     EXPECT_EQ(pixel(50, 40)[0], 200) << "the rectangle inside the group";
     EXPECT_EQ(pixel(58, 40)[0], 0) << "past the group's right edge";
     EXPECT_EQ(pixel(50, 50)[0], 0) << "below the group's bottom edge";
+    EXPECT_EQ(pixel(52, 16)[1], 200) << "the disc's centre";
+    EXPECT_LT(pixel(48, 12)[1], 60) << "outside the disc, in its rect's corner";
     // The label's glyphs: inside its rect (group x 10 to 40), none past it.
     int32_t inside = 0, past = 0;
     for (int32_t y = 34; y < 48; ++y)
