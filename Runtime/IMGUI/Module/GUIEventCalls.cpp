@@ -4,10 +4,17 @@
 #include "Runtime/IMGUI/Module/GUIState.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/GUI/InputEvent.h"
+#include "Runtime/Input/InputLimits.h"
 
 InputEvent* NewScriptEvent(int32_t display) { return KESTU_NEW(InputEvent, kMemInput)(display); }
 
-void DeleteScriptEvent(InputEvent* event) { KESTU_DELETE(event, kMemInput); }
+void DeleteScriptEvent(InputEvent* event)
+{
+    if (GUIStatesExist())
+        for (int32_t display = 0; display < kGUIDisplayCount; ++display)
+            GetGUIStateForDisplay(display).ForgetEvent(event);
+    KESTU_DELETE(event, kMemInput);
+}
 
 int32_t GetScriptEventType(const InputEvent& event)
 {

@@ -7,7 +7,8 @@ struct InputEvent;
 // event. The display index a script sets picks a GUI state; one outside
 // 0..7 picks display 0's.
 
-// A new event of type ignore for the display, freed by DeleteScriptEvent.
+// A new event of type ignore for the display, freed by DeleteScriptEvent
+// (a GUI state it is current in gets an event of its own again).
 InputEvent* NewScriptEvent(int32_t display);
 void DeleteScriptEvent(InputEvent* event);
 // The type as the GUI of the event's display sees it: filtered by the

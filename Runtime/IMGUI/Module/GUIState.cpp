@@ -59,6 +59,14 @@ void GUIState::SetCurrentEvent(InputEvent* event)
     currentEvent = event;
 }
 
+void GUIState::ForgetEvent(const InputEvent* event)
+{
+    if (event != currentEvent || ownsEvent)
+        return;
+    currentEvent = KESTU_NEW(InputEvent, kMemInput)(displayIndex);
+    ownsEvent = true;
+}
+
 void GUIState::ClearTooltips()
 {
     FreeText(mouseTooltip);

@@ -63,6 +63,9 @@ struct GUIState
 
     // The event becomes current; an event the state owned is freed.
     void SetCurrentEvent(InputEvent* event);
+    // An event about to be freed elsewhere stops being current: the state
+    // makes an ignore event of its own in its place.
+    void ForgetEvent(const InputEvent* event);
     // Frees both tooltips.
     void ClearTooltips();
 };

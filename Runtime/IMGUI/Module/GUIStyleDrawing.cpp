@@ -21,6 +21,7 @@
 #include "Runtime/IMGUI/Module/GUITexture.h"
 #include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/TextRendering/Font.h"
@@ -32,7 +33,6 @@ namespace
 StaticMeshVertexFormat s_TextVertexFormat(kTextVertexChannelMask);
 InstanceID s_DefaultFont = kInstanceIDNone;
 InstanceID s_BuiltinFont = kInstanceIDNone;
-constexpr uint32_t kPassNotApplied = 0xFFFFFFFFu;
 constexpr int32_t kMaxFontSize = 500;
 constexpr float kMinWrappedWidth = 32.0f;
 
@@ -159,7 +159,7 @@ void DrawStyleText(const GUIStyle& style, const Rectf& textRect, CachedTextMesh&
     for (int32_t pass = 0; pass < material->GetPassCount(); ++pass)
     {
         const uint32_t channels = material->SetPass(pass, *context, subShader);
-        if (channels != kPassNotApplied)
+        if (channels != kApplyPassNothingToDraw)
             DrawTextMeshStreamed(channels, *layout.mesh, *format);
     }
     device->SetViewMatrix(savedView);

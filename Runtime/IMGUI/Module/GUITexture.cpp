@@ -14,6 +14,7 @@
 #include "Runtime/IMGUI/Module/GUIClip.h"
 #include "Runtime/IMGUI/Module/GUIClipMaterials.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/PassApplication.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 
@@ -24,7 +25,6 @@ StaticMeshVertexFormat s_GUIVertexFormat(kGUIVertexChannels);
 Material* s_TextureMaterial = nullptr;
 Material* s_RoundedRectMaterial = nullptr;
 
-constexpr uint32_t kPassNotApplied = 0xFFFFFFFFu;
 constexpr int32_t kTexture2D = 2;
 
 // Nine quads over a 4 x 4 grid numbered row by row.
@@ -196,7 +196,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
         if (pass >= 0 && pass != i)
             continue;
         const uint32_t channels = drawn.SetPass(i, *context, subShader);
-        if (channels == kPassNotApplied)
+        if (channels == kApplyPassNothingToDraw)
             continue;
         vbo->DrawChunk(chunk, channels, format->GetChannelMask(), format->GetVertexDeclaration(channels, nullptr, 0), nullptr, 0);
     }

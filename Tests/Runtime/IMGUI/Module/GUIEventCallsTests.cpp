@@ -86,7 +86,6 @@ TEST_F(ScriptEventTest, ADisplayIndexOutsideTheEightStatesUsesDisplayZerosState)
         EXPECT_EQ(GetScriptEventType(*event), kEventIgnore) << display;
         MakeScriptEventCurrent(*event);
         EXPECT_EQ(GetGUIStateForDisplay(0).currentEvent, event);
-        GetGUIStateForDisplay(0).SetCurrentEvent(nullptr);
         DeleteScriptEvent(event);
     }
 }
@@ -99,8 +98,11 @@ TEST_F(ScriptEventTest, AScriptEventMadeCurrentReplacesTheStatesOwnEvent)
     MakeScriptEventCurrent(*event);
     EXPECT_EQ(state.currentEvent, event);
     EXPECT_FALSE(state.ownsEvent);
-    state.SetCurrentEvent(nullptr);
     DeleteScriptEvent(event);
+    ASSERT_NE(state.currentEvent, nullptr);
+    EXPECT_TRUE(state.ownsEvent) << "freeing the script's event leaves the state an event of its own";
+    EXPECT_EQ(state.currentEvent->type, kEventIgnore);
+    EXPECT_EQ(state.currentEvent->displayIndex, 3);
 }
 
 TEST_F(ScriptEventTest, PoppingTakesTheOldestQueuedEventUntilNoneIsLeft)
