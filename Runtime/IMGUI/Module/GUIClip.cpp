@@ -76,7 +76,7 @@ void SetUpDeviceForClip(GUIClipState& state, const InputEvent& event, const GUIC
     const Vector2f corner = MapProjected(state.visibleMatrix, -top.scrollOffset.x, -top.scrollOffset.y);
     const float left = scale.x * corner.x;
     const float topEdge = scale.y * corner.y;
-    const float pixelsPerPoint = GetGUIState().pixelsPerPoint;
+    const float pixelsPerPoint = GUIStatesExist() ? GetGUIState().pixelsPerPoint : 1.0f;
     Matrix4x4f projection;
     projection.SetOrtho(left, left + top.screenRect.width / pixelsPerPoint, topEdge + top.screenRect.height / pixelsPerPoint, topEdge, -1.0f, 100.0f);
     projection.MultiplyInPlace(place);
