@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -232,11 +233,17 @@ Vector2f UnclipPoint(const GUIClipState& state, const Vector2f& point)
 
 void ApplyGUIClip(GUIClipState& state, InputEvent& event, GUIClip& top)
 {
-    state.visibleMatrix = state.baseMatrix;
-    state.visibleMatrix.MultiplyInPlace(state.matrix);
+    Matrix4x4f visibleMatrix = state.baseMatrix;
+    visibleMatrix.MultiplyInPlace(state.matrix);
+    // Pushes and pops keep the matrix: its inverse is only worked out again
+    // when it changed (the two are set together everywhere).
+    if (std::memcmp(visibleMatrix.GetPtr(), state.visibleMatrix.GetPtr(), sizeof(Matrix4x4f)) != 0)
+    {
+        state.visibleMatrix = visibleMatrix;
+        Matrix4x4f::InvertFull(state.visibleMatrix, state.inverseVisibleMatrix);
+    }
     top.scale = (Magnitude(state.visibleMatrix.GetAxisX()) + Magnitude(state.visibleMatrix.GetAxisY())) * 0.5f;
     s_PixelScale = top.scale;
-    Matrix4x4f::InvertFull(state.visibleMatrix, state.inverseVisibleMatrix);
 
     event.mousePosition = UnclipPoint(state, state.absoluteMousePosition);
     const Vector2f absolute = MapPoint(state.inverseVisibleMatrix, state.absoluteMousePosition);
