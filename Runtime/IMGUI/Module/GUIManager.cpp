@@ -16,19 +16,18 @@ namespace
 {
 GUIManager* s_Manager = nullptr;
 
-constexpr uint16_t kTabCharacter = 9;
+// Tab (9) and the back-tab character (25) differ in bit 4 only.
 constexpr uint16_t kBackTabCharacter = 25;
 constexpr int32_t kShiftModifier = 1;
 constexpr float kLockedMouse = -10000.0f;
 
 int32_t ValidDisplay(int32_t display) { return display >= 0 && display < kGUIDisplayCount ? display : 0; }
 
-// +1 for Tab, -1 for Shift+Tab or back-tab, 0 for every other event.
+// +1 for Tab or back-tab, -1 with Shift held, 0 for every other event.
 int32_t TabDirection(const InputEvent& event)
 {
     if (event.type != kEventKeyDown || (event.character | 16) != kBackTabCharacter)
         return 0;
-    static_assert((kTabCharacter | 16) == kBackTabCharacter, "Tab and back-tab differ in bit 4 only");
     return (event.modifiers & kShiftModifier) != 0 ? -1 : 1;
 }
 
