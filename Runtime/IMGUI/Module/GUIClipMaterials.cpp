@@ -1,7 +1,5 @@
 #include "Runtime/IMGUI/Module/GUIClipMaterials.h"
 
-#include <initializer_list>
-
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -14,9 +12,10 @@ namespace
 {
 constexpr int32_t kMaskSize = 16;
 
-Material* s_ClipMaterial = nullptr;
-Material* s_ClipTextMaterial = nullptr;
-Texture2D* s_Mask = nullptr;
+// Kept by ID: the engine's clean-up may destroy every object before the module's.
+InstanceID s_ClipMaterial = kInstanceIDNone;
+InstanceID s_ClipTextMaterial = kInstanceIDNone;
+InstanceID s_Mask = kInstanceIDNone;
 
 Texture2D* MakeMask()
 {
@@ -45,60 +44,52 @@ Texture2D* MakeMask()
     return texture;
 }
 
-void MakeMaskOnce()
+Texture2D* MakeMaskOnce()
 {
-    if (s_Mask != nullptr)
-        return;
-    s_Mask = MakeMask();
+    if (Texture2D* mask = PPtr<Texture2D>(s_Mask).Get())
+        return mask;
+    Texture2D* mask = MakeMask();
+    s_Mask = mask != nullptr ? mask->GetInstanceID() : kInstanceIDNone;
     if (ShaderPassContext* context = GetGlobalPassContextPtr())
-        context->properties->SetTexture(TexturePropertyKey(FastPropertyName::FromName("_GUIClipTexture")), s_Mask);
+        context->properties->SetTexture(TexturePropertyKey(FastPropertyName::FromName("_GUIClipTexture")), mask);
+    return mask;
 }
 
-Material* MakeClipMaterial(const char* shaderName)
+Material* ClipMaterial(InstanceID& id, const char* shaderName)
 {
     MakeMaskOnce();
-    return CreateGUIShaderMaterial(shaderName);
+    return KeptGUIMaterial(id, shaderName);
 }
 
-void DestroyOwned(Object* object)
-{
-    if (object != nullptr)
-        Object::DestroyObjectImmediately(object);
-}
+
 }
 
-Material* CreateGUIShaderMaterial(const char* shaderName)
+Material* KeptGUIMaterial(InstanceID& id, const char* shaderName)
 {
+    if (Material* material = PPtr<Material>(id).Get())
+        return material;
     ScriptMapper* mapper = GetScriptMapper();
     Shader* shader = mapper != nullptr ? mapper->FindShader(shaderName) : nullptr;
-    return Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
+    Material* material = Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
+    id = material != nullptr ? material->GetInstanceID() : kInstanceIDNone;
+    return material;
 }
 
-Material* GetGUITextureClipMaterial()
-{
-    if (s_ClipMaterial == nullptr)
-        s_ClipMaterial = MakeClipMaterial("Hidden/Internal-GUITextureClip");
-    return s_ClipMaterial;
-}
+Material* GetGUITextureClipMaterial() { return ClipMaterial(s_ClipMaterial, "Hidden/Internal-GUITextureClip"); }
 
-Material* GetGUITextureClipTextMaterial()
-{
-    if (s_ClipTextMaterial == nullptr)
-        s_ClipTextMaterial = MakeClipMaterial("Hidden/Internal-GUITextureClipText");
-    return s_ClipTextMaterial;
-}
+Material* GetGUITextureClipTextMaterial() { return ClipMaterial(s_ClipTextMaterial, "Hidden/Internal-GUITextureClipText"); }
 
-Texture2D* GetGUIClipMaskTexture()
+Texture2D* GetGUIClipMaskTexture() { return MakeMaskOnce(); }
+
+void DestroyGUIResource(InstanceID& id)
 {
-    MakeMaskOnce();
-    return s_Mask;
+    if (Object* object = Object::IDToPointer(id))
+        Object::DestroyObjectImmediately(object);
+    id = kInstanceIDNone;
 }
 
 void ReleaseGUIClipMaterials()
 {
-    for (Object* object : std::initializer_list<Object*>{s_ClipMaterial, s_ClipTextMaterial, s_Mask})
-        DestroyOwned(object);
-    s_ClipMaterial = nullptr;
-    s_ClipTextMaterial = nullptr;
-    s_Mask = nullptr;
+    for (InstanceID* id : {&s_ClipMaterial, &s_ClipTextMaterial, &s_Mask})
+        DestroyGUIResource(*id);
 }

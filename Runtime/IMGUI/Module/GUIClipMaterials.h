@@ -1,4 +1,5 @@
 #pragma once
+#include "Runtime/Core/Objects/InstanceID.h"
 
 class Material;
 class Texture2D;
@@ -9,8 +10,12 @@ class Texture2D;
 Material* GetGUITextureClipMaterial();
 Material* GetGUITextureClipTextMaterial();
 Texture2D* GetGUIClipMaskTexture();
-// A material of the GUI shader found by name through the script mapper;
-// without the shader the material answers the default one.
-Material* CreateGUIShaderMaterial(const char* shaderName);
+// The material kept under the ID, made from the GUI shader found by name
+// through the script mapper when there is none (without the shader the
+// material answers the default one).
+Material* KeptGUIMaterial(InstanceID& id, const char* shaderName);
+// Destroys the object kept under the ID unless it is gone already; the ID
+// becomes none.
+void DestroyGUIResource(InstanceID& id);
 // Destroys what the getters made (module clean-up).
 void ReleaseGUIClipMaterials();

@@ -22,8 +22,9 @@ namespace
 {
 StaticMeshVertexFormat s_GUIVertexFormat(kGUIVertexChannels);
 
-Material* s_TextureMaterial = nullptr;
-Material* s_RoundedRectMaterial = nullptr;
+// Kept by ID: the engine's clean-up may destroy every object before the module's.
+InstanceID s_TextureMaterial = kInstanceIDNone;
+InstanceID s_RoundedRectMaterial = kInstanceIDNone;
 
 constexpr int32_t kTexture2D = 2;
 
@@ -47,12 +48,11 @@ const GUIPropertyNames& Names()
     return names;
 }
 
-void MakeMaterials()
+// Both are made on the first draw; the GUI texture material is answered.
+Material* MakeMaterials()
 {
-    if (s_TextureMaterial == nullptr)
-        s_TextureMaterial = CreateGUIShaderMaterial("Hidden/Internal-GUITexture");
-    if (s_RoundedRectMaterial == nullptr)
-        s_RoundedRectMaterial = CreateGUIShaderMaterial("Hidden/Internal-GUIRoundedRect");
+    KeptGUIMaterial(s_RoundedRectMaterial, "Hidden/Internal-GUIRoundedRect");
+    return KeptGUIMaterial(s_TextureMaterial, "Hidden/Internal-GUITexture");
 }
 
 bool IsPowerOfTwo(int32_t value) { return value > 0 && (value & (value - 1)) == 0; }
@@ -75,26 +75,18 @@ Rectf PixelRoundRect(const Rectf& rect)
     return Rectf(x, y, std::floor(rect.x + rect.width + 0.5f) - x, std::floor(rect.y + rect.height + 0.5f) - y);
 }
 
-Material* GetGUITextureMaterial()
-{
-    MakeMaterials();
-    return s_TextureMaterial;
-}
+Material* GetGUITextureMaterial() { return MakeMaterials(); }
 
 Material* GetGUIRoundedRectMaterial()
 {
     MakeMaterials();
-    return s_RoundedRectMaterial;
+    return PPtr<Material>(s_RoundedRectMaterial).Get();
 }
 
 void ReleaseGUITextureMaterials()
 {
-    for (Material** material : {&s_TextureMaterial, &s_RoundedRectMaterial})
-    {
-        if (*material != nullptr)
-            Object::DestroyObjectImmediately(*material);
-        *material = nullptr;
-    }
+    for (InstanceID* id : {&s_TextureMaterial, &s_RoundedRectMaterial})
+        DestroyGUIResource(*id);
 }
 
 void SetGUITextureProperties(Material& material, Texture& texture)
@@ -125,7 +117,7 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
                     int32_t bottomBorder, ColorRGBA32 color, float borderScale, float borderWidth, float cornerRadius, Material* material,
                     int32_t pass)
 {
-    MakeMaterials();
+    Material* defaultMaterial = MakeMaterials();
     if (texture == nullptr)
     {
         ErrorString("DrawGUITexture: texture is null");
@@ -179,7 +171,9 @@ void DrawGUITexture(const Rectf& screenRect, Texture* texture, const Rectf& sour
     }
     vbo->ReleaseChunk(chunk, vertexCount, indexCount);
 
-    Material& drawn = material != nullptr ? *material : *s_TextureMaterial;
+    if (material == nullptr && defaultMaterial == nullptr)
+        return;
+    Material& drawn = material != nullptr ? *material : *defaultMaterial;
     SetGUITextureProperties(drawn, *texture);
     SetGUIRectProperties(drawn, rounded, borderWidth, cornerRadius);
     const int32_t passCount = drawn.GetPassCount();

@@ -5,6 +5,7 @@
 
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/IMGUI/Module/GUIDrawingTest.h"
 
 namespace
@@ -121,5 +122,26 @@ TEST_F(GUITextureTest, ANullTextureIsReportedAndNothingIsDrawn)
     EXPECT_EQ(log.CountContaining("DrawGUITexture: texture is null"), 1u);
     EXPECT_TRUE(m_Device.GetChunks().empty());
     EXPECT_NE(GetGUIRoundedRectMaterial(), nullptr) << "both materials are made on the first draw";
+}
+}
+
+namespace
+{
+TEST_F(GUITextureTest, TheClipMaskIsSixteenTexelsSquareClearOnItsBorderAndBoundGlobally)
+{
+    Texture2D* mask = GetGUIClipMaskTexture();
+    ASSERT_NE(mask, nullptr);
+    EXPECT_EQ(mask, GetGUIClipMaskTexture()) << "made once";
+    EXPECT_EQ(mask->GetDataWidth(), 16);
+    EXPECT_EQ(mask->GetDataHeight(), 16);
+    EXPECT_EQ(mask->GetTextureFormat(), kTexFormatAlpha8);
+    EXPECT_EQ(mask->GetSettings().m_FilterMode, kTexFilterPoint);
+    EXPECT_EQ(mask->GetSettings().m_WrapU, kTexWrapClamp);
+    std::vector<ColorRGBA32> texels(256);
+    ASSERT_TRUE(mask->GetPixels32(0, 0, 16, 16, 0, texels.data(), 0));
+    for (int32_t y = 0; y < 16; ++y)
+        for (int32_t x = 0; x < 16; ++x)
+            EXPECT_EQ(texels[y * 16 + x].a, (x == 0 || y == 0 || x == 15 || y == 15) ? 0 : 255) << x << "," << y;
+    EXPECT_GE(GetGlobalPassContext().properties->FindTexture(FastPropertyName::FromName("_GUIClipTexture")), 0);
 }
 }
