@@ -6,6 +6,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Objects/IIMGUI.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 #include "Tests/Runtime/IMGUI/Module/GUITestWorld.h"
@@ -80,6 +81,25 @@ TEST_F(GUIDispatch, TheModuleFillsTheLoopStepTheRepaintHookTheBehaviourHooksAndI
     GlobalCallbacks::Get().afterDestroyAllObjects.Invoke();
     manager().RepaintDisplay(0);
     EXPECT_EQ(Calls(), (Strings{"A 8", "A 7"}));
+}
+
+TEST_F(GUIDispatch, StoppingTheModuleEmptiesItsSlotsAndHooksAndItStartsAgain)
+{
+    VurdelBehaviour& panel = AddPanel("A");
+    StopIMGUIModule();
+    EXPECT_EQ(GetIIMGUI(), nullptr);
+    EXPECT_EQ(GetGUIManagerPtr(), nullptr);
+    EXPECT_FALSE(GUIStatesExist());
+    EXPECT_EQ(GetPlayerLoopCallbacks()[kPlayerLoopSendQueuedGUIEvents], nullptr);
+    EXPECT_EQ(GetBehaviourModuleHooks().guiBehaviours, nullptr);
+    EXPECT_EQ(GetBehaviourModuleHooks().doGUI, nullptr);
+    EXPECT_NE(GetBehaviourModuleHooks().deleteGUIState, nullptr) << "behaviours still free their states";
+    EXPECT_FALSE(panel.DoGUI(1, 0, 0));
+    StartIMGUIModule();
+    StartIMGUIModule();
+    ASSERT_NE(GetIIMGUI(), nullptr);
+    EXPECT_TRUE(GUIStatesExist());
+    EXPECT_EQ(GetBehaviourModuleHooks().guiBehaviours, &manager().GetBehaviours());
 }
 
 TEST_F(GUIDispatch, WithoutBehavioursQueuedEventsAreNotDispatchedAndTheMouseIsNoLongerUsed)
