@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <tuple>
 #include <vector>
 
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/IMGUI/Module/GUIClip.h"
+#include "Runtime/IMGUI/Module/GUIState.h"
+#include "Runtime/Settings/ScreenManager.h"
+#include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/IMGUI/Module/GUIDrawingTest.h"
@@ -143,5 +150,60 @@ TEST_F(GUITextureTest, TheClipMaskIsSixteenTexelsSquareClearOnItsBorderAndBoundG
         for (int32_t x = 0; x < 16; ++x)
             EXPECT_EQ(texels[y * 16 + x].a, (x == 0 || y == 0 || x == 15 || y == 15) ? 0 : 255) << x << "," << y;
     EXPECT_GE(GetGlobalPassContext().properties->FindTexture(FastPropertyName::FromName("_GUIClipTexture")), 0);
+}
+}
+
+namespace
+{
+TEST_F(GUITextureTest, TheClipTextureMatrixMapsTheVisibleRectOntoTheMasksOpaqueTexels)
+{
+    GfxDevice& device = GetGfxDevice();
+    device.GetBuiltinParamValues().dirty = false;
+    SetGUIClipTextureMatrix(Rectf(10, 20, 100, 50));
+    const Matrix4x4f& m = device.GetBuiltinParamValues().Matrix(kShaderMatGUIClipTextureMatrix);
+    EXPECT_TRUE(device.GetBuiltinParamValues().dirty);
+    EXPECT_FLOAT_EQ(m.Get(0, 0), 0.00875f);
+    EXPECT_FLOAT_EQ(m.Get(1, 1), 0.0175f);
+    EXPECT_FLOAT_EQ(m.Get(0, 3), 0.0625f - 10 * 0.00875f);
+    EXPECT_FLOAT_EQ(m.Get(1, 3), 0.0625f - 20 * 0.0175f);
+    EXPECT_EQ(m.Get(2, 2), 0.0f);
+    EXPECT_EQ(m.Get(2, 3), 1.0f);
+    EXPECT_EQ(m.Get(3, 3), 1.0f);
+    // The rect's far corner lands on texel 15's edge, 15/16.
+    EXPECT_FLOAT_EQ(m.MultiplyPoint3(Vector3f(110, 70, 0)).x, 0.9375f);
+    EXPECT_FLOAT_EQ(m.MultiplyPoint3(Vector3f(110, 70, 0)).y, 0.9375f);
+    SetGUIClipTextureMatrix(Rectf(0, 0, 0, -1));
+    EXPECT_EQ(m.Get(0, 0), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(m.Get(1, 1), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(GetGUIClipTextureRect(), Rectf(0, 0, 0, -1));
+}
+}
+
+namespace
+{
+TEST_F(GUITextureTest, ARepaintClipSetsTheViewportToTheScreenAndProjectsGUIPointsOntoItsPixels)
+{
+    if (GetScreenManagerPtr() == nullptr)
+        InitScreenManager();
+    SetScreenSize(64, 32);
+    CreateGUIStates();
+    GUIClipState clip;
+    InputEvent event(0);
+    event.type = kEventRepaint;
+    BeginGUIClips(clip, event);
+    Vector2f scroll(0, 0);
+    PushGUIClip(clip, event, Rectf(8, 4, 32, 16), scroll, Vector2f(0, 0), false);
+    GfxDevice& device = GetGfxDevice();
+    EXPECT_EQ(device.GetViewport().width, 64);
+    EXPECT_EQ(device.GetViewport().height, 32);
+    // The group's local origin is the screen's pixel (8, 4), y downwards.
+    const Vector4f origin = device.GetProjectionMatrix().MultiplyVector4(Vector4f(0, 0, 0, 1));
+    EXPECT_NEAR(origin.x / origin.w, 8.0f / 32.0f - 1.0f, 1e-5f);
+    EXPECT_NEAR(origin.y / origin.w, 1.0f - 4.0f / 16.0f, 1e-5f);
+    const Vector4f corner = device.GetProjectionMatrix().MultiplyVector4(Vector4f(32, 16, 0, 1));
+    EXPECT_NEAR(corner.x / corner.w, 40.0f / 32.0f - 1.0f, 1e-5f);
+    EXPECT_NEAR(corner.y / corner.w, 1.0f - 20.0f / 16.0f, 1e-5f);
+    EXPECT_EQ(GetGUIClipTextureRect(), Rectf(0, 0, 32, 16)) << "the group's visible rect";
+    DestroyGUIStates();
 }
 }
