@@ -15,6 +15,9 @@ public:
     static constexpr int kPlaneCount = 6;
 
     CollisionModule() { Reset(); }
+    // Activation and the per-frame world data (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
+    void PrepareMainThread() {}
     void Reset()
     {
         enabled = false;

@@ -7,6 +7,8 @@ class ForceModule : public ParticleSystemModule
 {
 public:
     ForceModule() { Reset(); }
+    // Activation: the generator from the system's seed (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
     void Reset()
     {
         enabled = false;

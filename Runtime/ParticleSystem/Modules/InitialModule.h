@@ -10,6 +10,8 @@ class InitialModule : public ParticleSystemModule
 {
 public:
     InitialModule() { Reset(); }
+    // Activation: the generator from the system's seed (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
     void Reset()
     {
         enabled = true;

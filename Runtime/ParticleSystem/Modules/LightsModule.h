@@ -13,6 +13,12 @@ class LightsModule : public ParticleSystemModule
 {
 public:
     LightsModule() { Reset(); }
+    // Activation, clean-up, main-thread preparation and the release of its
+    // lights when the system finishes (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
+    void Cleanup() {}
+    void PrepareMainThread() {}
+    void ReleaseLights() {}
     void Reset()
     {
         enabled = false;

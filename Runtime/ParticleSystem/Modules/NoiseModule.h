@@ -10,6 +10,8 @@ class NoiseModule : public ParticleSystemModule
 {
 public:
     NoiseModule() { Reset(); }
+    // Activation: the scroll offset restarts (filled with the module).
+    void Clear() {}
     void Reset()
     {
         enabled = false;

@@ -1,0 +1,306 @@
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Geometry/AABBUtility.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleRuntimeState.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/PiecewiseCubicCurve.h"
+
+namespace
+{
+// The owned records, aligned for the four-lane simulation.
+template <class T>
+T* NewAligned(MemoryLabel label)
+{
+    return new (NewWithLabel(sizeof(T), label, 16, __FILE__, __LINE__)) T();
+}
+
+// A curve whose value over the lifetime has a closed-form integral.
+bool Qualifies(const MinMaxCurve& curve)
+{
+    if (!curve.UsesCurves())
+        return true;
+    const AnimationCurve* max = curve.FindMaxCurve();
+    if (max == nullptr || CheckPiecewiseCubicSupport(*max) != kPiecewiseCubicSupported)
+        return false;
+    if (!curve.UsesMinCurve())
+        return true;
+    const AnimationCurve* min = curve.FindMinCurve();
+    return min != nullptr && CheckPiecewiseCubicSupport(*min) == kPiecewiseCubicSupported;
+}
+
+bool AllQualify(std::initializer_list<const MinMaxCurve*> curves)
+{
+    for (const MinMaxCurve* curve : curves)
+        if (!Qualifies(*curve))
+            return false;
+    return true;
+}
+} // namespace
+
+ParticleSystem::ParticleSystem(MemoryLabel label) : Kestu::Component(label)
+{
+    m_State = NewAligned<ParticleRuntimeState>(label);
+    m_MainSettings = NewAligned<ParticleMainSettings>(label);
+    m_Modules = NewAligned<ParticleModuleSet>(label);
+    m_Particles = ParticleBuffer::Create(label, m_Modules);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    const MemoryLabel label = GetMemoryLabel();
+    KESTU_DELETE(m_State, label);
+    KESTU_DELETE(m_MainSettings, label);
+    // A geometry job still holding the store frees it and the modules itself.
+    ParticleBuffer::Release(m_Particles);
+}
+
+void ParticleSystem::MainThreadCleanup()
+{
+    // The update list must not keep a system that is going.
+    SyncJobs(false);
+    RemoveFromManager();
+    CleanupModules(*m_Modules);
+    Super::MainThreadCleanup();
+}
+
+void ParticleSystem::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (mode == kParticleAwakeModeSkip || m_GameObject == nullptr || mode == 0 || !m_GameObject->IsActive())
+        return;
+    AwakeModules(*m_Modules, m_MainSettings->randomSeed);
+    UpdateTransformInfo();
+    Matrix4x4f::InvertAffine(m_State->emitterMatrix, m_State->inverseEmitterMatrix);
+    m_State->sizeBound = 0.0f;
+    m_State->cullingBlocked = false;
+    if (IsWorldPlaying() && m_MainSettings->playOnAwake)
+        Play();
+    if (m_Particles->Count() > 0 || IsPlaying())
+        AddToManager();
+}
+
+void ParticleSystem::Reset()
+{
+    Super::Reset();
+    SyncJobs(false);
+    *m_MainSettings = ParticleMainSettings();
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        m_MainSettings->randomSeed = manager->NextRandom();
+    ResetModules(*m_Modules);
+}
+
+void ParticleSystem::Deactivate(int mode)
+{
+    Super::Deactivate(mode);
+    SyncJobs(true);
+    m_State->needsRestart = true;
+    m_State->emissionStopped = true;
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        m_State->stopTime = manager->GetCurrentTime();
+    ClearAndSettle();
+    RemoveFromManager();
+}
+
+void ParticleSystem::SyncJobs(bool waitForGeometry)
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        SyncFence(m_JobFence);
+        // The frame's delta time as the frame start read it from the time manager.
+        const float dt = manager == nullptr ? 0.0f : (m_MainSettings->useUnscaledTime ? manager->GetUnscaledDeltaTime() : manager->GetDeltaTime());
+        if (dt == 0.0f)
+            return;
+        PostUpdate();
+    }
+    if (waitForGeometry && manager != nullptr)
+        manager->WaitGeometryFences();
+}
+
+void ParticleSystem::PostUpdate()
+{
+    // Collision and trigger messages come with their modules; the lists are
+    // emptied either way.
+    for (dynamic_array<int32_t>& list : m_Particles->triggerLists)
+        list.resize_uninitialized(0);
+    // The renderer's bounds and culling join with the particle renderer.
+    if (m_State->transformNotificationPending)
+    {
+        m_State->transformNotificationPending = false;
+        if (Transform* transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr)
+            transform->MarkChanged(kParticleTransformChangeBit);
+    }
+}
+
+void ParticleSystem::PrepareMainThread()
+{
+    ParticleRuntimeState& state = *m_State;
+    state.previousEmitterPosition = state.emitterMatrix.GetPosition();
+    UpdateTransformInfo();
+    Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
+    // The rigidbody velocity source joins with the physics interface's
+    // velocity queries; until then the emitter velocity comes from its motion.
+    state.rigidbodySourceOn = false;
+    if (m_Modules->inheritVelocity.enabled && m_Modules->inheritVelocity.m_Mode == 0)
+        m_Particles->EnableEmitterVelocity();
+}
+
+ParticleTransformInfo ParticleSystem::ComputeTransformInfo() const
+{
+    ParticleTransformInfo info{Matrix4x4f::identity, Matrix4x4f::identity, Matrix3x3f::identity, Vector3f(1.0f, 1.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f)};
+    const Transform* source = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    if (source == nullptr)
+        return info;
+    switch (m_MainSettings->scalingMode)
+    {
+    case kParticleScalingHierarchy:
+        info.emitterMatrix = source->GetLocalToWorldMatrix();
+        info.particleScale = source->GetWorldScaleLossy();
+        break;
+    case kParticleScalingShape:
+        info.emitterMatrix = source->GetLocalToWorldMatrixNoScale();
+        info.shapeScale = source->GetWorldScaleLossy();
+        break;
+    default:
+        info.emitterMatrix = source->GetLocalToWorldMatrixNoScale();
+        info.emitterMatrix.Scale(source->GetLocalScale());
+        info.particleScale = source->GetLocalScale();
+        break;
+    }
+    info.emitterInSpaceMatrix = info.emitterMatrix;
+    if (m_MainSettings->moveWithTransform == kParticleSpaceCustom)
+    {
+        const Transform* custom = m_MainSettings->moveWithCustomTransform;
+        const Matrix4x4f space = custom != nullptr ? custom->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        Matrix4x4f inverse;
+        Matrix4x4f::InvertAffine(space, inverse);
+        MultiplyMatrices3x4(inverse, info.emitterMatrix, info.emitterInSpaceMatrix);
+        info.emitterMatrix = space;
+    }
+    QuaternionToMatrix(source->GetLocalRotation(), info.emitterRotation);
+    return info;
+}
+
+void ParticleSystem::UpdateTransformInfo()
+{
+    const ParticleTransformInfo info = ComputeTransformInfo();
+    m_State->emitterMatrix = info.emitterMatrix;
+    m_State->emitterInSpaceMatrix = info.emitterInSpaceMatrix;
+    m_State->emitterRotation = info.emitterRotation;
+    m_State->shapeScale = info.shapeScale;
+    m_State->particleScale = info.particleScale;
+}
+
+AABB ParticleSystem::GetWorldBounds() const
+{
+    const float* b = m_State->localBounds;
+    const Vector3f minimum(b[0], b[1], b[2]);
+    const Vector3f maximum(b[3], b[4], b[5]);
+    const AABB local((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
+    if (m_MainSettings->moveWithTransform == kParticleSpaceWorld)
+        return local;
+    AABB world;
+    TransformAABB(local, m_State->emitterMatrix, world);
+    return world;
+}
+
+bool ParticleSystem::IsProcedural() const
+{
+    const ParticleModuleSet& m = *m_Modules;
+    if (m_MainSettings->moveWithTransform != kParticleSpaceLocal || m.emission.rateOverDistance.GetScalar() != 0.0f)
+        return false;
+    for (const ParticleSystemModule* module : {static_cast<const ParticleSystemModule*>(&m.externalForces), static_cast<const ParticleSystemModule*>(&m.clampVelocity),
+                                               static_cast<const ParticleSystemModule*>(&m.rotationBySpeed), static_cast<const ParticleSystemModule*>(&m.collision),
+                                               static_cast<const ParticleSystemModule*>(&m.trigger), static_cast<const ParticleSystemModule*>(&m.sub),
+                                               static_cast<const ParticleSystemModule*>(&m.noise), static_cast<const ParticleSystemModule*>(&m.trail)})
+        if (module->enabled)
+            return false;
+    if (m.initial.gravityModifier.GetState() != kMinMaxCurveConstant)
+        return false;
+    if (m.shape.enabled && (m.shape.radius.mode != 0 || m.shape.arc.mode != 0))
+        return false;
+    if (m.rotation.enabled && !(Qualifies(m.rotation.curve) && (!m.rotation.separateAxes || AllQualify({&m.rotation.x, &m.rotation.y}))))
+        return false;
+    if (m.velocity.enabled && !AllQualify({&m.velocity.x, &m.velocity.y, &m.velocity.z}))
+        return false;
+    if (m.force.enabled && (m.force.randomizePerFrame || !AllQualify({&m.force.x, &m.force.y, &m.force.z})))
+        return false;
+    return true;
+}
+
+bool ParticleSystem::IsPlaying() const { return m_State->playState == kParticlePlaying; }
+
+void ParticleSystem::Play()
+{
+    if (m_GameObject == nullptr || !m_GameObject->IsActive())
+        return;
+    SyncJobs(false);
+    if (m_State->needsRestart)
+    {
+        m_State->needsRestart = false;
+        m_State->cycleTime = 0.0f;
+        m_State->accumulatedTime = 0.0f;
+    }
+    m_State->playState = kParticlePlaying;
+    m_State->emissionStopped = false;
+    m_State->resetEmitterVelocity = true;
+    m_State->procedural = IsProcedural();
+    AddToManager();
+}
+
+void ParticleSystem::PlayAsSubEmitter()
+{
+    if (m_GameObject == nullptr || !m_GameObject->IsActive())
+        return;
+    if (!IsPlaying())
+    {
+        m_State->playState = kParticlePlaying;
+        m_State->emissionStopped = true;
+        AddToManager();
+    }
+}
+
+void ParticleSystem::ClearAndSettle()
+{
+    m_Particles->Resize(0);
+    m_State->accumulatedTime = 0.0f;
+    for (float& bound : m_State->localBounds)
+        bound = 0.0f;
+}
+
+void ParticleSystem::AddToManager()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->Add(*this);
+}
+
+void ParticleSystem::RemoveFromManager()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->Remove(*this);
+}
+
+void ParticleSystem::OnTransformChanged(uint32_t /*changeMask*/)
+{
+    // The particles follow on the next update; the renderer's bounds follow
+    // at once when the particle renderer exists.
+    SyncJobs(false);
+}
+
+KESTU_IMPLEMENT_TRANSFER(ParticleSystem)
+KESTU_REGISTER_NATIVE_CLASS(ParticleSystem, {.initCallback = &ParticleSystem::InitializeClass,
+                                             .cleanupCallback = &ParticleSystem::CleanupClass});

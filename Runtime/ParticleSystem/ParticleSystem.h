@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/GameObjects/Component.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
+#include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+
+class ParticleBuffer;
+class Transform;
+struct ParticleMainSettings;
+struct ParticleModuleSet;
+struct ParticleRuntimeState;
+
+// Where the emitter sits, as UpdateTransformInfo computes it.
+struct ParticleTransformInfo
+{
+    Matrix4x4f emitterMatrix;
+    Matrix4x4f emitterInSpaceMatrix;
+    Matrix3x3f emitterRotation;
+    Vector3f shapeScale;
+    Vector3f particleScale;
+};
+
+// The component that makes its game object a particle emitter. It owns its
+// main settings and runtime state; the particle store and the 22 modules
+// live as long as the store's reference count, which the frame's geometry
+// jobs share. Everything here runs on the main thread, and completes the
+// system's pending update job (SyncJobs) before it touches the records.
+class alignas(16) ParticleSystem : public Kestu::Component
+{
+    KESTU_DECLARE_NATIVE_CLASS(ParticleSystem, Kestu::Component)
+    KESTU_DECLARE_TRANSFER()
+
+public:
+    explicit ParticleSystem(MemoryLabel label);
+    ~ParticleSystem() override;
+
+    void MainThreadCleanup() override;
+    void AwakeAfterLoad(int mode) override;
+    // A new system's settings, a seed drawn from the manager, every module reset.
+    void Reset() override;
+    void Deactivate(int mode) override;
+
+    // The type record's start-up and clean-up: the manager, the property
+    // binding, the message handlers and the two frame slots.
+    static void InitializeClass();
+    static void CleanupClass();
+
+    ParticleBuffer& GetParticles() const { return *m_Particles; }
+    ParticleMainSettings& GetMainSettings() const { return *m_MainSettings; }
+    ParticleRuntimeState& GetState() const { return *m_State; }
+    ParticleModuleSet& GetModules() const { return *m_Modules; }
+
+    // Completes the pending update job and finishes it on the main thread
+    // (PostUpdate), unless the frame's delta time is 0; then, when asked,
+    // waits for the shared geometry work as well.
+    void SyncJobs(bool waitForGeometry);
+    // The main-thread step after an update: bounds to the renderer, the
+    // scaling-mode transform notification.
+    void PostUpdate();
+    // Before an update is scheduled: the previous emitter position, the
+    // transform info with its inverse, the rigidbody velocity source.
+    void PrepareMainThread();
+    ParticleTransformInfo ComputeTransformInfo() const;
+    void UpdateTransformInfo();
+    AABB GetWorldBounds() const;
+    // The particles' state follows from their ages alone: the system may be
+    // culled while invisible and prewarmed in closed form.
+    bool IsProcedural() const;
+
+    // Playing with the play state kept in the runtime state; the full play
+    // control (restart, prewarm, pause, stop) builds on these.
+    bool IsPlaying() const;
+    void Play();
+    void ClearAndSettle();
+    // Scheduled below a parent: starts playing with emission stopped when
+    // its game object is active.
+    void PlayAsSubEmitter();
+
+    void AddToManager();
+    void RemoveFromManager();
+    int32_t GetManagerIndex() const { return m_ManagerIndex; }
+    void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
+
+    void OnTransformChanged(uint32_t changeMask);
+
+    // The frame's scheduling state (the manager's).
+    bool m_JobPending = false;
+    JobFence m_JobFence;
+    int32_t m_CollisionQualitySeen = 0;
+    int32_t m_BudgetRefreshPeriod = 0;
+    int32_t m_BudgetCountdown = 0;
+    int32_t m_RaycastBudget = 0;
+
+private:
+    ParticleBuffer* m_Particles = nullptr;
+    ParticleMainSettings* m_MainSettings = nullptr;
+    ParticleRuntimeState* m_State = nullptr;
+    ParticleModuleSet* m_Modules = nullptr;
+    int32_t m_ManagerIndex = -1;
+};
+
+template <class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}
