@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/GameObjects/Transform/TransformChangeFlags.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
@@ -294,11 +295,43 @@ void ParticleSystem::RemoveFromManager()
         manager->Remove(*this);
 }
 
-void ParticleSystem::OnTransformChanged(uint32_t /*changeMask*/)
+ParticleSystem* ParticleSystem::FindRootSystem()
 {
+    ParticleSystem* root = this;
+    const Transform* transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr; parent = parent->GetParent())
+    {
+        ParticleSystem* above = parent->GetGameObject().QueryComponent<ParticleSystem>();
+        if (above == nullptr)
+            break;
+        root = above;
+    }
+    return root;
+}
+
+void ParticleSystem::SetPlayOnAwakeRecursive(bool playOnAwake)
+{
+    m_MainSettings->playOnAwake = playOnAwake;
+    const Transform* transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    // A child without a particle system ends the descent on its branch.
+    for (const Transform* child : transform->GetChildren())
+        if (ParticleSystem* below = child->GetGameObject().QueryComponent<ParticleSystem>())
+            below->SetPlayOnAwakeRecursive(playOnAwake);
+}
+
+void ParticleSystem::OnTransformChanged(uint32_t changeMask)
+{
+    SyncJobs(false);
+    // A new parent: the hierarchy plays on awake as its root system does.
+    if ((changeMask & kTransformParentChanged) != 0 && (changeMask & kTransformAncestorMoved) == 0)
+    {
+        ParticleSystem* root = FindRootSystem();
+        root->SetPlayOnAwakeRecursive(root->m_MainSettings->playOnAwake);
+    }
     // The particles follow on the next update; the renderer's bounds follow
     // at once when the particle renderer exists.
-    SyncJobs(false);
 }
 
 KESTU_IMPLEMENT_TRANSFER(ParticleSystem)

@@ -84,7 +84,13 @@ public:
     int32_t GetManagerIndex() const { return m_ManagerIndex; }
     void SetManagerIndex(int32_t index) { m_ManagerIndex = index; }
 
+    // Completes the pending job; a new parent hands the root system's
+    // playOnAwake down the systems below it.
     void OnTransformChanged(uint32_t changeMask);
+    // The topmost system reached by climbing parents that carry one.
+    ParticleSystem* FindRootSystem();
+    // Sets the value here and in every child system, down to a child without one.
+    void SetPlayOnAwakeRecursive(bool playOnAwake);
 
     // The frame's scheduling state (the manager's).
     bool m_JobPending = false;

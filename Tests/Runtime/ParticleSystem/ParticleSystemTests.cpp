@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Core/GameObjects/Transform/TransformChangeFlags.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
@@ -132,5 +133,28 @@ TEST_F(ParticleSystemComponent, WorldBoundsAreTheLocalBoxMovedByTheEmitterUnless
     EXPECT_EQ(system.GetWorldBounds(), AABB(Vector3f(10.0f, 0.0f, 0.0f), Vector3f(1.0f, 2.0f, 3.0f)));
     system.GetMainSettings().moveWithTransform = kParticleSpaceWorld;
     EXPECT_EQ(system.GetWorldBounds(), AABB(Vector3f(0.0f, 0.0f, 0.0f), Vector3f(1.0f, 2.0f, 3.0f)));
+}
+TEST_F(ParticleSystemComponent, ANewParentHandsTheRootsPlayOnAwakeDown)
+{
+    ParticleSystem& root = MakeSystem("root");
+    ParticleSystem& child = MakeSystem("child");
+    ParticleSystem& grandchild = MakeSystem("grandchild");
+    GameObject* plain = CreateGameObject("plain", true, 0, {"Transform"});
+    ParticleSystem& belowPlain = MakeSystem("below plain");
+    auto transformOf = [](GameObject& gameObject) { return gameObject.QueryComponent<Transform>(); };
+    transformOf(child.GetGameObject())->SetParent(transformOf(root.GetGameObject()));
+    transformOf(grandchild.GetGameObject())->SetParent(transformOf(child.GetGameObject()));
+    transformOf(*plain)->SetParent(transformOf(child.GetGameObject()));
+    transformOf(belowPlain.GetGameObject())->SetParent(transformOf(*plain));
+    EXPECT_EQ(grandchild.FindRootSystem(), &root);
+    EXPECT_EQ(belowPlain.FindRootSystem(), &belowPlain) << "a parent without a system ends the climb";
+
+    root.GetMainSettings().playOnAwake = false;
+    grandchild.OnTransformChanged(kTransformParentChanged | kTransformAncestorMoved);
+    EXPECT_TRUE(child.GetMainSettings().playOnAwake) << "a moved ancestor is no new parent";
+    grandchild.OnTransformChanged(kTransformParentChanged);
+    EXPECT_FALSE(child.GetMainSettings().playOnAwake);
+    EXPECT_FALSE(grandchild.GetMainSettings().playOnAwake);
+    EXPECT_TRUE(belowPlain.GetMainSettings().playOnAwake);
 }
 } // namespace
