@@ -252,9 +252,13 @@ void ParticleSystem::Play()
     SyncJobs(false);
     if (m_State->needsRestart)
     {
+        // A start from the stopped state repeats its randomness from the seed.
         m_State->needsRestart = false;
         m_State->cycleTime = 0.0f;
         m_State->accumulatedTime = 0.0f;
+        m_State->emission = ParticleEmissionState();
+        m_State->emission.random.SetSeed(m_MainSettings->randomSeed);
+        AwakeModules(*m_Modules, m_MainSettings->randomSeed);
     }
     m_State->playState = kParticlePlaying;
     m_State->emissionStopped = false;

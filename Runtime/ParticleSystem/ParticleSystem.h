@@ -9,6 +9,8 @@
 
 class ParticleBuffer;
 class Transform;
+struct ParticleEmissionState;
+struct ParticleUpdateData;
 struct ParticleMainSettings;
 struct ParticleModuleSet;
 struct ParticleRuntimeState;
@@ -87,6 +89,32 @@ public:
     // Completes the pending job; a new parent hands the root system's
     // playOnAwake down the systems below it.
     void OnTransformChanged(uint32_t changeMask);
+
+    // The simulation of one update (Simulation/ParticleSystemUpdate.cpp): on
+    // the system's job, or on the main thread for Simulate. Flags: bit 0 the
+    // fixed time step, bit 1 procedural (record emissions instead of stepping).
+    static void Update(ParticleUpdateData& data, uint32_t flags, int32_t raycastBudget, float deltaTime);
+    // A step that never exceeds the maximum particle time step and divides dt evenly.
+    static float StepSize(float dt, bool fixedStep, bool unscaled);
+    static void AdvanceTime(ParticleUpdateData& data, ParticleBuffer& buffer, uint32_t flags, float step);
+    // One step of the particles from `from` on; kills decrement a positive counter.
+    static void SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt);
+    static void Emit(ParticleUpdateData& data, ParticleBuffer& buffer, uint32_t rateCount, uint32_t totalCount, float cycleTime, float dt, float backlog);
+    // Start values and pre-ageing of the block's `*counter` particles; the
+    // counter drops with every new particle that dies at once.
+    static void InitializeNewParticles(ParticleUpdateData& data, const ParticleEmissionState& emission, bool isWorld, const Vector3f& emitterVelocity,
+                                       const Matrix4x4f& emitterMatrix, ParticleBuffer& buffer, size_t blockStart, uint32_t rateCount, float dt,
+                                       float cycleTime, float backlog, size_t* counter, bool shapeFlag);
+    static void ApplyStartVelocity(ParticleSystem& system, const ParticleMainSettings& settings, ParticleBuffer& buffer, size_t from,
+                                   const Vector3f& emitterVelocity, float cycleTime, bool applySpeed, bool isWorld);
+    // A positive delay eats the time: delay -= t, t = max(-delay, 0), delay = max(delay, 0).
+    static void ConsumeStartDelay(float& delay, float& t);
+    // The module passes, each calling the enabled modules in their order;
+    // `dts` gives each particle its own step (null: dt for all).
+    static void ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to, float dt, const float* dts, bool first);
+    static void ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to);
+    static void ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float dt);
+
     // The topmost system reached by climbing parents that carry one.
     ParticleSystem* FindRootSystem();
     // Sets the value here and in every child system, down to a child without one.

@@ -15,6 +15,10 @@ constexpr int32_t kParticleScalingShape = 2;
 constexpr int kParticleAwakeModeSkip = 16;
 // The change bit a system marks its transform with after a scaling-mode change.
 constexpr uint32_t kParticleTransformChangeBit = 8;
+// The update flag that records emissions instead of stepping particles.
+constexpr uint32_t kParticleUpdateProcedural = 1u << 1;
+// Simulation steps one update may take before a long span is cut.
+constexpr int64_t kParticleMaxSimulationSteps = 100000;
 // Jobs scheduled between two hand-overs of the frame's batch to the queue.
 constexpr int kParticleJobsPerKick = 100;
 // The frame start's temporary lists stay on the stack below this size.

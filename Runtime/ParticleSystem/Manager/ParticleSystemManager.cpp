@@ -9,7 +9,6 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
-#include "Runtime/ParticleSystem/Manager/ParticleAgingUpdate.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
@@ -25,7 +24,10 @@
 namespace
 {
 constinit ParticleSystemManager* s_Manager = nullptr;
-constinit ParticleUpdateFunction s_UpdateFunction = &AgeParticlesUpdate;
+// The frame's update of one system: no fixed step, the system's raycast budget.
+void RunParticleSystemUpdate(ParticleUpdateData& data, float deltaTime) { ParticleSystem::Update(data, 0, data.system->m_RaycastBudget, deltaTime); }
+
+constinit ParticleUpdateFunction s_UpdateFunction = &RunParticleSystemUpdate;
 constinit ParticleSeedClock s_SeedClock = nullptr;
 constinit bool s_UseFixedSeed = false;
 constinit uint32_t s_FixedSeed = 0;
@@ -375,7 +377,7 @@ void DestroyParticleSystemManager()
     s_Manager = nullptr;
 }
 
-void SetParticleUpdateFunction(ParticleUpdateFunction function) { s_UpdateFunction = function != nullptr ? function : &AgeParticlesUpdate; }
+void SetParticleUpdateFunction(ParticleUpdateFunction function) { s_UpdateFunction = function != nullptr ? function : &RunParticleSystemUpdate; }
 ParticleUpdateFunction GetParticleUpdateFunction() { return s_UpdateFunction; }
 void SetParticleSeedClock(ParticleSeedClock clock) { s_SeedClock = clock; }
 void SetParticleFixedSeed(bool useFixedSeed, uint32_t seed)

@@ -99,7 +99,8 @@ ParticleSystemManager& GetParticleSystemManager();
 void CreateParticleSystemManager();
 void DestroyParticleSystemManager();
 
-// The job body; until the simulation lands, a stand-in that ages particles.
+// The job body: ParticleSystem::Update with the system's raycast budget;
+// tests put another in its place (null restores it).
 void SetParticleUpdateFunction(ParticleUpdateFunction function);
 ParticleUpdateFunction GetParticleUpdateFunction();
 

@@ -251,10 +251,11 @@ TEST_P(ParticleFrame, FinishedSystemsLeaveTheListAtTheFrameEnd)
         EXPECT_EQ(GetParticleSystemManager().GetSystems()[i]->GetManagerIndex(), static_cast<int32_t>(i));
 }
 
-TEST_P(ParticleFrame, TheStandInUpdateAgesAndRemovesParticles)
+TEST_P(ParticleFrame, TheUpdateAgesAndRemovesParticles)
 {
     SetParticleUpdateFunction(nullptr);
     ParticleSystem& system = MakePlayingSystem(8);
+    system.GetModules().emission.enabled = false;
     for (size_t i = 0; i < 4; ++i)
         system.GetParticles().age[i] = 99.95f;
     RunFrame();
