@@ -203,6 +203,32 @@ MinMaxCurveRange ExtendCurveValueRange(MinMaxCurveRange range, const AnimationCu
     return range;
 }
 
+MinMaxCurveRange GetValueRange(const MinMaxCurve& curve)
+{
+    MinMaxCurveRange range = MinMaxCurveRange::Empty();
+    if (!curve.UsesCurves())
+    {
+        range.Encapsulate(curve.GetScalar());
+        if (curve.GetState() == kMinMaxCurveTwoConstants)
+            range.Encapsulate(curve.GetMinScalar());
+        return range;
+    }
+    for (const AnimationCurve* source : {curve.FindMaxCurve(), curve.UsesMinCurve() ? curve.FindMinCurve() : nullptr})
+    {
+        if (source == nullptr)
+            continue;
+        const MinMaxCurveRange values = ExtendCurveValueRange(MinMaxCurveRange::Empty(), *source);
+        if (values.min <= values.max)
+        {
+            range.Encapsulate(values.min * curve.GetScalar());
+            range.Encapsulate(values.max * curve.GetScalar());
+        }
+    }
+    if (range.min > range.max)
+        range.Encapsulate(0.0f);
+    return range;
+}
+
 SpeedScaleOffset SpeedRangeToScaleOffset(const MinMaxCurveRange& range)
 {
     const float scale = 1.0f / (range.max - range.min);

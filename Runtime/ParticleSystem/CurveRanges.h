@@ -23,6 +23,10 @@ MinMaxCurveRange GetDoubleIntegralRange(MinMaxCurve& curve);
 // range widened by every value curve takes between its first and last key.
 MinMaxCurveRange ExtendCurveValueRange(MinMaxCurveRange range, const AnimationCurve& curve);
 
+// The lowest and highest value the curve takes: its constants, or its
+// curves' values between their first and last keys times the scalar.
+MinMaxCurveRange GetValueRange(const MinMaxCurve& curve);
+
 // speed * scale + offset maps range onto [0, 1].
 struct SpeedScaleOffset
 {

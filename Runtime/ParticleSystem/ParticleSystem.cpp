@@ -243,50 +243,6 @@ bool ParticleSystem::IsProcedural() const
     return true;
 }
 
-bool ParticleSystem::IsPlaying() const { return m_State->playState == kParticlePlaying; }
-
-void ParticleSystem::Play()
-{
-    if (m_GameObject == nullptr || !m_GameObject->IsActive())
-        return;
-    SyncJobs(false);
-    if (m_State->needsRestart)
-    {
-        // A start from the stopped state repeats its randomness from the seed.
-        m_State->needsRestart = false;
-        m_State->cycleTime = 0.0f;
-        m_State->accumulatedTime = 0.0f;
-        m_State->emission = ParticleEmissionState();
-        m_State->emission.random.SetSeed(m_MainSettings->randomSeed);
-        AwakeModules(*m_Modules, m_MainSettings->randomSeed);
-    }
-    m_State->playState = kParticlePlaying;
-    m_State->emissionStopped = false;
-    m_State->resetEmitterVelocity = true;
-    m_State->procedural = IsProcedural();
-    AddToManager();
-}
-
-void ParticleSystem::PlayAsSubEmitter()
-{
-    if (m_GameObject == nullptr || !m_GameObject->IsActive())
-        return;
-    if (!IsPlaying())
-    {
-        m_State->playState = kParticlePlaying;
-        m_State->emissionStopped = true;
-        AddToManager();
-    }
-}
-
-void ParticleSystem::ClearAndSettle()
-{
-    m_Particles->Resize(0);
-    m_State->accumulatedTime = 0.0f;
-    for (float& bound : m_State->localBounds)
-        bound = 0.0f;
-}
-
 void ParticleSystem::AddToManager()
 {
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
@@ -72,14 +73,48 @@ public:
     // culled while invisible and prewarmed in closed form.
     bool IsProcedural() const;
 
-    // Playing with the play state kept in the runtime state; the full play
-    // control (restart, prewarm, pause, stop) builds on these.
-    bool IsPlaying() const;
-    void Play();
+    // Play control (ParticleSystemPlayControl.cpp). Play restarts a stopped
+    // system (a new seed with autoRandomSeed, the start delay, the cycle from
+    // 0), continues a paused one, and adds it to the update list.
+    void Play(bool allowPrewarm = true);
+    // Emission stops; without stopEmittingOnly, or with nothing left alive,
+    // the system is cleared and stopped at once.
+    void Stop(bool stopEmittingOnly);
+    void Pause();
+    void Clear();
+    // Clear, and a system whose emission is stopped is stopped.
     void ClearAndSettle();
+    // Advances by t seconds now; flag bit 0 the fixed step, bit 1 restart
+    // first. Leaves the system paused and out of the update list.
+    void Simulate(uint32_t flags, float t);
+    bool IsPlaying() const;
+    // Whether anything can still live at the time, for a culled system.
+    bool IsAliveAt(double time) const;
+    // The restart steps of the modules, here and in every sub-emitter.
+    void RestartModules();
+    // The particles the system may hold at its peak, as reserved at Play:
+    // at most 50000 and maxNumParticles, in multiples of 32.
+    size_t EstimateCapacity() const;
+    // One update on the main thread, as Simulate runs it.
+    void UpdateOnce(uint32_t flags, float t);
     // Scheduled below a parent: starts playing with emission stopped when
     // its game object is active.
     void PlayAsSubEmitter();
+    // Invisible procedural systems are not simulated; they catch up when seen again.
+    void TryCull();
+    void Cull();
+    void CatchUpAfterCulling();
+    // Play, pause and stop a transform and, with children, everything below
+    // it; sub-emitters are left to their parents (the visited list).
+    static void PlayHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& visited);
+    static void PauseHierarchy(Transform& transform, bool withChildren, dynamic_array<ParticleSystem*>& visited);
+    static void StopHierarchy(Transform& transform, bool withChildren, int32_t stopBehaviour, dynamic_array<ParticleSystem*>& visited);
+    // What the scripts' Play, Pause and Stop do: the pending job and the
+    // frame's geometry work completed, then the hierarchy operation from
+    // this system's transform. Stop behaviour 0 clears, 1 stops emitting only.
+    void PlayFromScript(bool withChildren);
+    void PauseFromScript(bool withChildren);
+    void StopFromScript(bool withChildren, int32_t stopBehaviour);
 
     void AddToManager();
     void RemoveFromManager();

@@ -19,6 +19,8 @@ constexpr uint32_t kParticleTransformChangeBit = 8;
 constexpr uint32_t kParticleUpdateProcedural = 1u << 1;
 // Simulation steps one update may take before a long span is cut.
 constexpr int64_t kParticleMaxSimulationSteps = 100000;
+// The most particles Play reserves room for, however many a system may hold.
+constexpr int32_t kParticleMaxReservedEstimate = 50000;
 // Jobs scheduled between two hand-overs of the frame's batch to the queue.
 constexpr int kParticleJobsPerKick = 100;
 // The frame start's temporary lists stay on the stack below this size.

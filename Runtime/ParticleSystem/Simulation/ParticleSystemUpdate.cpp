@@ -37,20 +37,7 @@ float BacklogStep(float accumulated, float previous, float step, float lengthInS
 }
 
 // The longest a particle of the system can live: the top of the start-lifetime range.
-float LongestLifetime(const MinMaxCurve& lifetime)
-{
-    MinMaxCurveRange range = MinMaxCurveRange::Empty();
-    range.Encapsulate(lifetime.GetScalar());
-    if (lifetime.GetState() == kMinMaxCurveTwoConstants)
-        range.Encapsulate(lifetime.GetMinScalar());
-    for (const AnimationCurve* curve : {lifetime.UsesCurves() ? lifetime.FindMaxCurve() : nullptr, lifetime.UsesMinCurve() ? lifetime.FindMinCurve() : nullptr})
-        if (curve != nullptr)
-        {
-            const MinMaxCurveRange values = ExtendCurveValueRange(MinMaxCurveRange::Empty(), *curve);
-            range.Encapsulate(values.max * lifetime.GetScalar());
-        }
-    return std::max(range.max, 0.0f);
-}
+float LongestLifetime(const MinMaxCurve& lifetime) { return std::max(GetValueRange(lifetime).max, 0.0f); }
 
 // A span too long to step is cut first: by whole cycles when looping, else to
 // the cycle plus the longest life, since nothing born earlier survives.
