@@ -205,28 +205,18 @@ MinMaxCurveRange ExtendCurveValueRange(MinMaxCurveRange range, const AnimationCu
 
 MinMaxCurveRange GetValueRange(const MinMaxCurve& curve)
 {
-    MinMaxCurveRange range = MinMaxCurveRange::Empty();
-    if (!curve.UsesCurves())
-    {
-        range.Encapsulate(curve.GetScalar());
-        if (curve.GetState() == kMinMaxCurveTwoConstants)
-            range.Encapsulate(curve.GetMinScalar());
-        return range;
-    }
+    if (curve.GetState() == kMinMaxCurveConstant)
+        return ConstantRange(curve, 1.0f);
+    if (curve.GetState() == kMinMaxCurveTwoConstants)
+        return {std::fmin(curve.GetMinScalar(), curve.GetScalar()), std::fmax(curve.GetMinScalar(), curve.GetScalar())};
+    MinMaxCurveRange values = MinMaxCurveRange::Empty();
     for (const AnimationCurve* source : {curve.FindMaxCurve(), curve.UsesMinCurve() ? curve.FindMinCurve() : nullptr})
-    {
-        if (source == nullptr)
-            continue;
-        const MinMaxCurveRange values = ExtendCurveValueRange(MinMaxCurveRange::Empty(), *source);
-        if (values.min <= values.max)
-        {
-            range.Encapsulate(values.min * curve.GetScalar());
-            range.Encapsulate(values.max * curve.GetScalar());
-        }
-    }
-    if (range.min > range.max)
-        range.Encapsulate(0.0f);
-    return range;
+        if (source != nullptr)
+            values = ExtendCurveValueRange(values, *source);
+    if (values.min > values.max)
+        return {0.0f, 0.0f};
+    // Both ends times the scalar as they are: a negative scalar is not reordered.
+    return {values.min * curve.GetScalar(), values.max * curve.GetScalar()};
 }
 
 SpeedScaleOffset SpeedRangeToScaleOffset(const MinMaxCurveRange& range)

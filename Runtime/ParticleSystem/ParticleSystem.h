@@ -69,6 +69,11 @@ public:
     ParticleTransformInfo ComputeTransformInfo() const;
     void UpdateTransformInfo();
     AABB GetWorldBounds() const;
+    // The local bounds from the particles, or for a procedural system from
+    // its settings, grown by the size margin (ParticleSystemBounds.cpp).
+    void ComputeBounds();
+    // The margin the bounds grow by on every side for the particles' size.
+    float ComputeSizeMargin() const;
     // The particles' state follows from their ages alone: the system may be
     // culled while invisible and prewarmed in closed form.
     bool IsProcedural() const;

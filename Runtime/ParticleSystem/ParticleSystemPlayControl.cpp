@@ -172,8 +172,8 @@ void ParticleSystem::ClearAndSettle()
         m_State->playState = kParticleStopped;
         m_Modules->lights.ReleaseLights();
     }
-    // The bounds of an empty system come with the bounds computation.
     m_State->accumulatedTime = 0.0f;
+    ComputeBounds();
 }
 
 void ParticleSystem::UpdateOnce(uint32_t flags, float t)
@@ -223,6 +223,15 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
     state.playState = kParticlePaused;
     state.needsRestart = false;
     RemoveFromManager();
+    // Sub-emitters filled by the simulated span get their bounds too.
+    if (m_Modules->sub.enabled)
+    {
+        SubEmitterList list;
+        ListedSubEmitters(*this, list);
+        for (ParticleSystem* subEmitter : list.systems)
+            if (subEmitter != this)
+                subEmitter->ComputeBounds();
+    }
 }
 
 bool ParticleSystem::IsAliveAt(double time) const

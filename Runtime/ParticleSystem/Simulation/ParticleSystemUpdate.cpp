@@ -309,7 +309,9 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
             Emit(data, buffer, n, n, t, scaled, 0.0f);
         }
         AdvanceTime(data, buffer, flags, step);
-        // Procedural emission and the bounds follow with their pieces.
+        // Procedural emission follows with its piece.
     }
+    if (step >= kMinimumStep)
+        system.ComputeBounds();
     data.ReleaseModuleData();
 }
