@@ -17,6 +17,7 @@
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransfer.h"
 #include "Runtime/ParticleSystem/PiecewiseCubicCurve.h"
 
 namespace
@@ -292,6 +293,33 @@ void ParticleSystem::OnTransformChanged(uint32_t changeMask)
     }
     // The particles follow on the next update; the renderer's bounds follow
     // at once when the particle renderer exists.
+}
+
+template <class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    const int32_t scalingModeBefore = m_MainSettings->scalingMode;
+    TransferParticleMainSettings(*m_MainSettings, transfer);
+    m_MainSettings->CheckConsistency();
+    TransferParticleModules(*m_Modules, m_MainSettings->lengthInSec, transfer);
+    if constexpr (TransferFunction::IsReading())
+        AfterRead(scalingModeBefore, transfer.StoredVersionAtMost(1));
+}
+
+void ParticleSystem::AfterRead(int32_t scalingModeBefore, bool storedVersion1)
+{
+    m_State->procedural = IsProcedural();
+    m_State->cullingBlocked = true;
+    if (m_MainSettings->scalingMode != scalingModeBefore)
+        m_State->transformNotificationPending = true;
+    const float inherited = m_Modules->initial.inheritVelocity;
+    if (storedVersion1 && inherited > 0.0f)
+    {
+        m_Modules->inheritVelocity.enabled = true;
+        m_Modules->inheritVelocity.m_Curve.Reset(kMinMaxCurveConstant, inherited);
+    }
 }
 
 KESTU_IMPLEMENT_TRANSFER(ParticleSystem)

@@ -169,6 +169,11 @@ public:
     int32_t m_RaycastBudget = 0;
 
 private:
+    // After a read: procedural again, culling blocked, a changed scaling mode
+    // announced to the transform; a version-1 record's inherited velocity
+    // turns into the InheritVelocity module.
+    void AfterRead(int32_t scalingModeBefore, bool storedVersion1);
+
     ParticleBuffer* m_Particles = nullptr;
     ParticleMainSettings* m_MainSettings = nullptr;
     ParticleRuntimeState* m_State = nullptr;
@@ -176,8 +181,4 @@ private:
     int32_t m_ManagerIndex = -1;
 };
 
-template <class TransferFunction>
-void ParticleSystem::Transfer(TransferFunction& transfer)
-{
-    Super::Transfer(transfer);
-}
+// The transfer is defined with the six back ends in ParticleSystem.cpp.

@@ -11,6 +11,8 @@ struct ParticleCollisionData;
 // Collisions with planes or the world, their response and their events.
 class CollisionModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(CollisionModule)
+
 public:
     static constexpr int kPlaneCount = 6;
 

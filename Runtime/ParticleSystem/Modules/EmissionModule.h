@@ -8,6 +8,9 @@
 // One burst: `minCount` to `maxCount` particles at `time`, repeated.
 struct ParticleSystemEmissionBurst
 {
+    DECLARE_SERIALIZE(ParticleSystemEmissionBurst)
+
+public:
     float time = 0.0f;
     int32_t minCount = 30;
     int32_t maxCount = 30;
@@ -22,6 +25,8 @@ struct ParticleEmissionState;
 // a prewarm's or a sub-emitter request's); they run on the update's thread.
 class EmissionModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(EmissionModule)
+
 public:
     static constexpr int kMaxBursts = 8;
 

@@ -5,6 +5,8 @@
 // A force over lifetime, integrated into the velocity.
 class ForceModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ForceModule)
+
 public:
     ForceModule() { Reset(); }
     // Activation: the generator from the system's seed (filled with the module).

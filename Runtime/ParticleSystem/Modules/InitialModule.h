@@ -14,6 +14,8 @@ struct ParticleMainSettings;
 // The start values of every new particle; always treated as enabled.
 class InitialModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(InitialModule)
+
 public:
     // The most particles a system may hold, whatever a file or a script asks.
     static constexpr int32_t kMaxParticlesCap = 4194304;
@@ -48,6 +50,7 @@ public:
         for (MinMaxCurve* curve : {&startRotationX, &startRotationY, &startRotation})
             curve->Reset(kMinMaxCurveConstant, 0.0f);
         randomizeRotationDirection = 0.0f;
+        inheritVelocity = 0.0f;
         maxNumParticles = 1000;
         size3D = false;
         rotation3D = false;
@@ -64,6 +67,8 @@ public:
     MinMaxCurve startRotationY;
     MinMaxCurve startRotation;
     float randomizeRotationDirection = 0.0f;
+    // Read from old files only, to enable the InheritVelocity module.
+    float inheritVelocity = 0.0f;
     int32_t maxNumParticles = 0;
     bool size3D = false;
     bool rotation3D = false;

@@ -11,6 +11,8 @@ class Light;
 // Real-time lights on a share (`ratio`) of the particles, copied from a template `light`.
 class LightsModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(LightsModule)
+
 public:
     LightsModule() { Reset(); }
     // Activation, clean-up, main-thread preparation and the release of its

@@ -32,6 +32,8 @@ struct MultiModeParameter
 // Where new particles start and which way they go.
 class ShapeModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ShapeModule)
+
 public:
     ShapeModule() { Reset(); }
     // Activation, clean-up and main-thread preparation (filled with the module).
