@@ -181,4 +181,9 @@ private:
     int32_t m_ManagerIndex = -1;
 };
 
+// The particle count above which an update splits its independent passes
+// into ranges on the workers (kParticleSplitThreshold); main thread, while
+// no update runs.
+void SetParticleSplitThreshold(size_t particles);
+
 // The transfer is defined with the six back ends in ParticleSystem.cpp.

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 // Simulation spaces (`moveWithTransform`).
@@ -21,6 +22,10 @@ constexpr uint32_t kParticleUpdateProcedural = 1u << 1;
 constexpr int64_t kParticleMaxSimulationSteps = 100000;
 // The most particles Play reserves room for, however many a system may hold.
 constexpr int32_t kParticleMaxReservedEstimate = 50000;
+// Above this many particles a step's independent passes run in ranges on the workers.
+constexpr size_t kParticleSplitThreshold = 8192;
+// The fewest particles one range of a split pass takes.
+constexpr int kParticleSplitRange = 2048;
 // Jobs scheduled between two hand-overs of the frame's batch to the queue.
 constexpr int kParticleJobsPerKick = 100;
 // The frame start's temporary lists stay on the stack below this size.

@@ -1,10 +1,14 @@
 #include <algorithm>
 #include <cmath>
+#include <functional>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
 
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleGroups.h"
 #include "Runtime/ParticleSystem/CurveRanges.h"
+#include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
@@ -56,6 +60,40 @@ void LimitSpan(float& accumulated, float step, const ParticleMainSettings& setti
         accumulated = std::min(accumulated, settings.lengthInSec + LongestLifetime(lifetime));
 }
 
+constinit size_t s_SplitThreshold = kParticleSplitThreshold;
+
+struct RangeJob
+{
+    const std::function<void(size_t, size_t)>* body;
+    size_t count;
+    size_t rangeSize;
+};
+
+void RunRange(void* userData, unsigned index)
+{
+    const RangeJob& job = *static_cast<const RangeJob*>(userData);
+    const size_t begin = static_cast<size_t>(index) * job.rangeSize;
+    (*job.body)(begin, std::min(begin + job.rangeSize, job.count));
+}
+
+// body(begin, end) over 0 .. count: at once, or above the threshold in ranges
+// of whole groups of four on the job queue, waited for here.
+void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)>& body)
+{
+    const ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (count <= s_SplitThreshold || GetJobQueue() == nullptr || (manager != nullptr && manager->RunsJobsInline()))
+    {
+        body(0, count);
+        return;
+    }
+    const size_t jobs = static_cast<size_t>(CalculateJobCount(static_cast<int>(std::min<size_t>(count, INT32_MAX)), kParticleSplitRange));
+    const size_t rangeSize = ((count + jobs - 1) / jobs + 3) & ~size_t{3};
+    RangeJob job{&body, count, rangeSize};
+    JobFence fence;
+    ScheduleJobForEach(fence, &RunRange, &job, static_cast<int>((count + rangeSize - 1) / rangeSize));
+    SyncFence(fence);
+}
+
 void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
 {
     --blockEnd;
@@ -69,6 +107,8 @@ float RandomFromSeed(uint32_t seed)
     return RandomBitsToUnit(random.Get());
 }
 } // namespace
+
+void SetParticleSplitThreshold(size_t particles) { s_SplitThreshold = particles; }
 
 void ParticleSystem::ConsumeStartDelay(float& delay, float& t)
 {
@@ -116,13 +156,19 @@ void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& b
 
 void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt)
 {
-    ModuleVelocityPass(data, buffer, from, buffer.Count(), dt, nullptr, true);
-    for (size_t i = from; i < buffer.Count(); ++i)
-    {
-        buffer.age[i] = std::min(buffer.age[i] + dt * 100.0f * buffer.inverseLifetime[i], kAgeLimit);
-        for (int a = 0; a < 3; ++a)
-            buffer.position[a][i] += (buffer.velocity[a][i] + buffer.animatedVelocity[a][i]) * dt;
-    }
+    // Passes that touch each particle alone may run in ranges on the workers;
+    // killing and the event pass stay in order.
+    ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
+        begin += from;
+        end += from;
+        ModuleVelocityPass(data, buffer, begin, end, dt, nullptr, true);
+        for (size_t i = begin; i < end; ++i)
+        {
+            buffer.age[i] = std::min(buffer.age[i] + dt * 100.0f * buffer.inverseLifetime[i], kAgeLimit);
+            for (int a = 0; a < 3; ++a)
+                buffer.position[a][i] += (buffer.velocity[a][i] + buffer.animatedVelocity[a][i]) * dt;
+        }
+    });
     for (size_t i = from; i < buffer.Count();)
     {
         if (buffer.age[i] > kDeadAge)
@@ -135,9 +181,11 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
             ++i;
     }
     if (buffer.angularVelocityOn)
-        for (size_t i = from; i < buffer.Count(); ++i)
-            for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
-                buffer.rotation[a][i] += buffer.angularVelocity[a][i] * dt;
+        ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
+            for (size_t i = from + begin; i < from + end; ++i)
+                for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
+                    buffer.rotation[a][i] += buffer.angularVelocity[a][i] * dt;
+        });
     ModuleEventPass(data, buffer, from, dt);
 }
 

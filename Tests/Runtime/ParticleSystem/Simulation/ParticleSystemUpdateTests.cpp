@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
@@ -144,5 +147,41 @@ TEST_F(ParticleSystemUpdate, HugeSpansAreCutBeforeTheyAreStepped)
         ParticleSystem::AdvanceTime(data, system.GetParticles(), 0, 0.03f);
         EXPECT_LT(system.GetState().accumulatedTime, 0.03f) << looping;
     }
+}
+// Above the threshold the passes run in ranges on the workers; the result is
+// the unsplit update's, bit for bit.
+TEST_F(ParticleSystemUpdate, ASplitUpdateIsBitIdenticalToTheWholeOne)
+{
+    ParticleSystem* systems[2];
+    for (ParticleSystem*& system : systems)
+    {
+        system = &MakeEmitter(0.0f);
+        AddParticles(*system, 20003);
+        ParticleBuffer& buffer = system->GetParticles();
+        Rand random(5);
+        for (size_t i = 0; i < buffer.Count(); ++i)
+        {
+            buffer.randomSeed[i] = random.Get();
+            buffer.velocity[0][i] = static_cast<float>(random.Get() % 1000) * 0.01f;
+            buffer.inverseLifetime[i] = 0.5f + static_cast<float>(i % 7);
+        }
+    }
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        SetParticleSplitThreshold(pass == 0 ? kParticleSplitThreshold : SIZE_MAX);
+        for (int frame = 0; frame < 5; ++frame)
+            UpdateOnce(*systems[pass], 0.05f);
+    }
+    SetParticleSplitThreshold(kParticleSplitThreshold);
+    const ParticleBuffer& split = systems[0]->GetParticles();
+    const ParticleBuffer& whole = systems[1]->GetParticles();
+    ASSERT_EQ(split.Count(), whole.Count());
+    ASSERT_LT(split.Count(), 20003u) << "some died";
+    for (int a = 0; a < 3; ++a)
+    {
+        EXPECT_EQ(std::memcmp(split.position[a].data(), whole.position[a].data(), split.Count() * sizeof(float)), 0) << a;
+        EXPECT_EQ(std::memcmp(split.velocity[a].data(), whole.velocity[a].data(), split.Count() * sizeof(float)), 0) << a;
+    }
+    EXPECT_EQ(std::memcmp(split.age.data(), whole.age.data(), split.Count() * sizeof(float)), 0);
 }
 } // namespace particle_update_tests
