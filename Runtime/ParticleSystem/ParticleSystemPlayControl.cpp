@@ -35,18 +35,9 @@ uint32_t NextSeed()
     return manager != nullptr ? manager->NextRandom() : 0u;
 }
 
-float RandomFromSeed(uint32_t seed)
-{
-    Rand random(seed);
-    return RandomBitsToUnit(random.Get());
-}
 
 void ListedSubEmitters(const ParticleSystem& system, SubEmitterList& list) { ListSubEmitters(system.GetModules().sub, list); }
 
-bool Contains(const dynamic_array<ParticleSystem*>& systems, const ParticleSystem* system)
-{
-    return std::find(systems.begin(), systems.end(), system) != systems.end();
-}
 
 ParticleSystem* SystemOf(Transform& transform) { return transform.GetGameObject().QueryComponent<ParticleSystem>(); }
 
@@ -112,7 +103,7 @@ void ParticleSystem::Play(bool allowPrewarm)
             settings.randomSeed = NextSeed();
         state.playState = kParticlePlaying;
         if (!settings.prewarm)
-            state.startDelayLeft = settings.startDelay.Evaluate(0.0f, RandomFromSeed(settings.randomSeed));
+            state.startDelayLeft = settings.startDelay.Evaluate(0.0f, ParticleRandomFromSeed(settings.randomSeed));
         else if (allowPrewarm && settings.looping)
             Simulate(kSimulateRestart | kSimulateFixedStep, 0.0f);
         state.cycleTime = 0.0f;
@@ -323,7 +314,7 @@ void ParticleSystem::PlayHierarchy(Transform& transform, bool withChildren, dyna
         ListedSubEmitters(*system, list);
         for (ParticleSystem* subEmitter : list.systems)
             visited.push_back(subEmitter);
-        if (!Contains(visited, system))
+        if (!ContainsSystem(visited, system))
             system->Play(true);
     }
     if (withChildren)
@@ -342,7 +333,7 @@ void ParticleSystem::PauseHierarchy(Transform& transform, bool withChildren, dyn
             visited.push_back(subEmitter);
             subEmitter->Pause();
         }
-        if (!Contains(visited, system))
+        if (!ContainsSystem(visited, system))
             system->Pause();
     }
     if (withChildren)
@@ -362,7 +353,7 @@ void ParticleSystem::StopHierarchy(Transform& transform, bool withChildren, int3
             if (stopBehaviour == kStopAndClear)
                 subEmitter->Stop(false);
         }
-        if (!Contains(visited, system))
+        if (!ContainsSystem(visited, system))
             system->Stop(stopBehaviour != kStopAndClear);
     }
     if (withChildren)

@@ -6,7 +6,8 @@
 #include "Classes/Headless/HeadlessSeed.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace headless_seed_tests
 {
 // The seeds a run's particle systems draw first, from a manager made as at
 // the start of a run with these options.
@@ -38,4 +39,4 @@ TEST(HeadlessSeed, RunsWithOneSeedDrawTheSameParticleSeeds)
     DestroyParticleSystemManager();
     CreateParticleSystemManager();
 }
-} // namespace
+} // namespace headless_seed_tests

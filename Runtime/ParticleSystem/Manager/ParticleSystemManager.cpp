@@ -46,10 +46,6 @@ void ParticleSystemUpdateJob(void* userData)
     DeleteWithLabel(data, kMemTempJobAlloc);
 }
 
-bool Contains(const dynamic_array<ParticleSystem*>& systems, const ParticleSystem* system)
-{
-    return std::find(systems.begin(), systems.end(), system) != systems.end();
-}
 
 bool QueriesTheWorld(const CollisionModule& collision) { return collision.enabled && collision.type == kParticleCollisionWorld; }
 } // namespace
@@ -153,7 +149,7 @@ void ParticleSystemManager::MarkSubEmittersOf(ParticleSystem& system, dynamic_ar
     path.push_back(&system);
     for (ParticleSystem* subEmitter : list.systems)
     {
-        if (Contains(path, subEmitter))
+        if (ContainsSystem(path, subEmitter))
         {
             LogSubEmitterCycle(system);
             continue;
@@ -227,7 +223,7 @@ void ParticleSystemManager::CollectSubEmitterTree(ParticleSystem& system, dynami
     for (ParticleSystem* subEmitter : list.systems)
     {
         // An edge back into the path would recurse without end.
-        if (Contains(path, subEmitter))
+        if (ContainsSystem(path, subEmitter))
         {
             LogSubEmitterCycle(system);
             continue;

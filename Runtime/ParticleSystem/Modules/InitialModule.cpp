@@ -189,20 +189,35 @@ void InitialModule::Update(const ParticleMainSettings& settings, const Matrix4x4
     if (settings.moveWithTransform != kParticleSpaceWorld)
         g = inverseEmitterMatrix.MultiplyVector3(g);
     const bool perParticle = gravityModifier.GetState() == kMinMaxCurveTwoCurves || gravityModifier.GetState() == kMinMaxCurveTwoConstants;
-    if (perParticle || SqrMagnitude(g) > 1e-8f)
+    if (perParticle)
     {
-        const float shared = perParticle ? 0.0f : gravityModifier.Evaluate(t, 1.0f);
         for (size_t i = first; i < end; ++i)
         {
-            const float m = perParticle ? gravityModifier.Evaluate(t, ParticleRandom01(buffer.randomSeed[i], kGravityModifierStream, 1)) : shared;
+            const float m = gravityModifier.Evaluate(t, ParticleRandom01(buffer.randomSeed[i], kGravityModifierStream, 1));
             const float step = dts != nullptr ? dts[i - first] : dt;
             for (int a = 0; a < 3; ++a)
                 buffer.velocity[a][i] += g[a] * step * m;
         }
     }
-    for (size_t i = first; i < end; ++i)
+    else if (SqrMagnitude(g) > 1e-8f)
+    {
+        const float m = gravityModifier.Evaluate(t, 1.0f);
         for (int a = 0; a < 3; ++a)
-            buffer.animatedVelocity[a][i] = 0.0f;
+        {
+            float* __restrict velocity = buffer.velocity[a].data();
+            if (dts == nullptr)
+            {
+                const float add = g[a] * dt * m;
+                for (size_t i = first; i < end; ++i)
+                    velocity[i] += add;
+            }
+            else
+                for (size_t i = first; i < end; ++i)
+                    velocity[i] += g[a] * dts[i - first] * m;
+        }
+    }
+    for (int a = 0; a < 3; ++a)
+        std::fill(buffer.animatedVelocity[a].data() + first, buffer.animatedVelocity[a].data() + end, 0.0f);
     if (buffer.angularVelocityOn && rotationModules)
         for (size_t i = first; i < end; ++i)
             for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)

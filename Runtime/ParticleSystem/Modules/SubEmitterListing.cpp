@@ -26,6 +26,11 @@ ParticleSystem* ResolveActiveSystem(const PPtr<ParticleSystem>& emitter)
 }
 } // namespace
 
+bool ContainsSystem(const dynamic_array<ParticleSystem*>& systems, const ParticleSystem* system)
+{
+    return std::find(systems.begin(), systems.end(), system) != systems.end();
+}
+
 void ListSubEmitters(const SubModule& module, SubEmitterList& list)
 {
     list.systems.resize_uninitialized(0);

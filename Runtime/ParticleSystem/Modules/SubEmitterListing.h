@@ -25,6 +25,9 @@ struct SubEmitterList
     int32_t deathCount = 0;
 };
 
+// Whether the list holds the system.
+bool ContainsSystem(const dynamic_array<ParticleSystem*>& systems, const ParticleSystem* system);
+
 // None when the module is disabled; otherwise the entries whose emitter is a
 // live particle system on an active game object, sorted by (type, emitter
 // instance ID) with repeated (emitter, type) pairs dropped. Main thread.

@@ -20,8 +20,7 @@ SubEmitterEntry MakeEntry(ParticleSystem& subEmitter, int32_t properties)
     const ParticleMainSettings& settings = subEmitter.GetMainSettings();
     SubEmitterEntry entry;
     entry.startLifetime = subEmitter.GetModules().initial.startLifetime.GetScalar();
-    Rand random(settings.randomSeed);
-    entry.startDelay = settings.startDelay.Evaluate(0.0f, RandomBitsToUnit(random.Get()));
+    entry.startDelay = settings.startDelay.Evaluate(0.0f, ParticleRandomFromSeed(settings.randomSeed));
     entry.duration = settings.looping ? std::numeric_limits<float>::max() : settings.lengthInSec;
     entry.properties = properties;
     entry.system = &subEmitter;

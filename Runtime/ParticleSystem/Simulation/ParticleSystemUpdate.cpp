@@ -94,6 +94,17 @@ void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)
     SyncFence(fence);
 }
 
+// Most steps kill nobody; the check reads the ages once, all lanes wide.
+bool AnyDead(const ParticleBuffer& buffer, size_t from)
+{
+    const float* __restrict age = buffer.age.data();
+    const size_t count = buffer.Count();
+    int dead = 0;
+    for (size_t i = from; i < count; ++i)
+        dead |= age[i] > kDeadAge ? 1 : 0;
+    return dead != 0;
+}
+
 void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
 {
     --blockEnd;
@@ -101,11 +112,6 @@ void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
         buffer.CopyParticle(index, blockEnd);
 }
 
-float RandomFromSeed(uint32_t seed)
-{
-    Rand random(seed);
-    return RandomBitsToUnit(random.Get());
-}
 } // namespace
 
 void SetParticleSplitThreshold(size_t particles) { s_SplitThreshold = particles; }
@@ -162,14 +168,22 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
         begin += from;
         end += from;
         ModuleVelocityPass(data, buffer, begin, end, dt, nullptr, true);
+        // One array at a time, so each loop runs four (or more) lanes wide.
+        float* __restrict age = buffer.age.data();
+        const float* __restrict inverseLifetime = buffer.inverseLifetime.data();
+        const float ageRate = dt * 100.0f;
         for (size_t i = begin; i < end; ++i)
+            age[i] = std::min(age[i] + ageRate * inverseLifetime[i], kAgeLimit);
+        for (int a = 0; a < 3; ++a)
         {
-            buffer.age[i] = std::min(buffer.age[i] + dt * 100.0f * buffer.inverseLifetime[i], kAgeLimit);
-            for (int a = 0; a < 3; ++a)
-                buffer.position[a][i] += (buffer.velocity[a][i] + buffer.animatedVelocity[a][i]) * dt;
+            float* __restrict position = buffer.position[a].data();
+            const float* __restrict velocity = buffer.velocity[a].data();
+            const float* __restrict animated = buffer.animatedVelocity[a].data();
+            for (size_t i = begin; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
         }
     });
-    for (size_t i = from; i < buffer.Count();)
+    for (size_t i = AnyDead(buffer, from) ? from : buffer.Count(); i < buffer.Count();)
     {
         if (buffer.age[i] > kDeadAge)
         {
@@ -337,7 +351,7 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
     {
         state.previousEmitterPosition = state.emitterMatrix.GetPosition();
         if (state.cycleTime == 0.0f && state.cullTime == 0.0)
-            state.startDelayLeft = settings.startDelay.Evaluate(0.0f, RandomFromSeed(settings.randomSeed));
+            state.startDelayLeft = settings.startDelay.Evaluate(0.0f, ParticleRandomFromSeed(settings.randomSeed));
         state.resetEmitterVelocity = false;
     }
     const bool playing = state.playState == kParticlePlaying;

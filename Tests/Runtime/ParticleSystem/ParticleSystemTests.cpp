@@ -5,7 +5,8 @@
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace particle_system_tests
 {
 using particle_test::ParticleSystemTest;
 
@@ -157,4 +158,4 @@ TEST_F(ParticleSystemComponent, ANewParentHandsTheRootsPlayOnAwakeDown)
     EXPECT_FALSE(grandchild.GetMainSettings().playOnAwake);
     EXPECT_TRUE(belowPlain.GetMainSettings().playOnAwake);
 }
-} // namespace
+} // namespace particle_system_tests

@@ -11,7 +11,8 @@
 #include "Runtime/ParticleSystem/ParticlesModule.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace particles_module_tests
 {
 using particle_test::ParticleSystemTest;
 
@@ -52,4 +53,4 @@ TEST_F(ParticlesModuleTest, PreparingTheSceneForCullingCompletesTheFramesParticl
     GetParticleSystemManager().FinishFrameUpdate();
     SetIParticleSystem(nullptr);
 }
-} // namespace
+} // namespace particles_module_tests

@@ -12,7 +12,8 @@
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
-namespace
+// Named: the batched build puts several suites in one translation unit.
+namespace particle_system_manager_tests
 {
 using particle_test::ParticleSystemTest;
 
@@ -266,4 +267,4 @@ TEST_P(ParticleFrame, TheUpdateAgesAndRemovesParticles)
 
 INSTANTIATE_TEST_SUITE_P(WorkersAndInline, ParticleFrame, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Inline" : "TwoWorkers"; });
-} // namespace
+} // namespace particle_system_manager_tests
