@@ -142,23 +142,30 @@ void ParticleSystemManager::LogSubEmitterCycle(ParticleSystem& system)
     ErrorStringObject("A particle system's sub-emitters lead back to itself; the sub-emitter that closes the cycle is left out", id);
 }
 
-void ParticleSystemManager::MarkSubEmittersOf(ParticleSystem& system, dynamic_array<ParticleSystem*>& path)
+template <class Visit>
+void ParticleSystemManager::ForEachSubEmitterOffPath(ParticleSystem& system, dynamic_array<ParticleSystem*>& path, Visit visit)
 {
     SubEmitterList list;
     ListSubEmitters(system.GetModules().sub, list);
     path.push_back(&system);
     for (ParticleSystem* subEmitter : list.systems)
     {
+        // An edge back into the path would recurse without end.
         if (ContainsSystem(path, subEmitter))
-        {
             LogSubEmitterCycle(system);
-            continue;
-        }
-        MarkAsSubEmitter(*subEmitter);
-        if (subEmitter->GetManagerIndex() < 0)
-            MarkSubEmittersOf(*subEmitter, path);
+        else
+            visit(*subEmitter);
     }
     path.pop_back();
+}
+
+void ParticleSystemManager::MarkSubEmittersOf(ParticleSystem& system, dynamic_array<ParticleSystem*>& path)
+{
+    ForEachSubEmitterOffPath(system, path, [this, &path](ParticleSystem& subEmitter) {
+        MarkAsSubEmitter(subEmitter);
+        if (subEmitter.GetManagerIndex() < 0)
+            MarkSubEmittersOf(subEmitter, path);
+    });
 }
 
 void ParticleSystemManager::MarkSubEmitters()
@@ -217,21 +224,11 @@ void ParticleSystemManager::DistributeRaycastBudget()
 void ParticleSystemManager::CollectSubEmitterTree(ParticleSystem& system, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path,
                                                   int32_t depth)
 {
-    SubEmitterList list;
-    ListSubEmitters(system.GetModules().sub, list);
-    path.push_back(&system);
-    for (ParticleSystem* subEmitter : list.systems)
-    {
-        // An edge back into the path would recurse without end.
-        if (ContainsSystem(path, subEmitter))
-        {
-            LogSubEmitterCycle(system);
-            continue;
-        }
+    ForEachSubEmitterOffPath(system, path, [&](ParticleSystem& subEmitter) {
         bool deeperAlready = false;
         for (TreeEntry& entry : tree)
         {
-            if (entry.system != subEmitter)
+            if (entry.system != &subEmitter)
                 continue;
             if (entry.depth < depth)
                 entry.system = nullptr;
@@ -240,11 +237,10 @@ void ParticleSystemManager::CollectSubEmitterTree(ParticleSystem& system, dynami
         }
         // Reached already further down: scheduled there, after all systems above it.
         if (deeperAlready)
-            continue;
-        tree.push_back(TreeEntry{subEmitter, &system.m_JobFence, depth});
-        CollectSubEmitterTree(*subEmitter, tree, path, depth + 1);
-    }
-    path.pop_back();
+            return;
+        tree.push_back(TreeEntry{&subEmitter, &system.m_JobFence, depth});
+        CollectSubEmitterTree(subEmitter, tree, path, depth + 1);
+    });
 }
 
 void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<JobFence*>& collisionFences,

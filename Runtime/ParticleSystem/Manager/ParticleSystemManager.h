@@ -75,6 +75,10 @@ private:
     void ScheduleSystemTree(ParticleSystem& root, dynamic_array<TreeEntry>& tree, dynamic_array<JobFence*>& collisionFences, double now);
     void CollectSubEmitterTree(ParticleSystem& system, dynamic_array<TreeEntry>& tree, dynamic_array<ParticleSystem*>& path, int32_t depth);
     void MarkSubEmittersOf(ParticleSystem& system, dynamic_array<ParticleSystem*>& path);
+    // visit(sub-emitter) for each listed sub-emitter of the system that does
+    // not lead back into the path; an edge that does is logged instead.
+    template <class Visit>
+    void ForEachSubEmitterOffPath(ParticleSystem& system, dynamic_array<ParticleSystem*>& path, Visit visit);
     void ApplyColliderForces();
     // Cycles in sub-emitter graphs: one error per system whose list closes one.
     void LogSubEmitterCycle(ParticleSystem& system);
