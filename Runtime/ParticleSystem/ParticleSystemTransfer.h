@@ -127,10 +127,8 @@ void EmissionModule::Transfer(TransferFunction& transfer)
     {
         // One rate then, over time or (type not 0) over distance.
         int32_t type = 0;
-        MinMaxCurve rate;
         transfer.Transfer(type, "m_Type");
-        transfer.Transfer(rate, "rate");
-        (type != 0 ? rateOverDistance : rateOverTime) = rate;
+        transfer.Transfer(type != 0 ? rateOverDistance : rateOverTime, "rate");
         MinMaxCurve& unused = type != 0 ? rateOverTime : rateOverDistance;
         unused.SetScalar(0.0f);
         unused.RebuildReady();

@@ -194,6 +194,145 @@ TEST(EmissionModuleTransfer, BurstsInUseRoundTripAndACountPastEightReadsEight)
     ForEveryReader<EmissionHolder>(written, [](EmissionHolder& read, const char* how) { EXPECT_EQ(read.module.m_BurstCount, 8) << how; });
 }
 
+// An Emission module as a version-3 (or version-1) writer stored it: one
+// field per count and time of the first four bursts (and, in version 1, one
+// rate with its kind).
+struct StoredEmissionV3
+{
+    static const char* GetTypeString() { return "EmissionModule"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    int version = 3;
+    bool enabled = true;
+    MinMaxCurve rateOverTime, rateOverDistance;
+    int32_t burstCount = 2;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        if (version <= 2)
+        {
+            int32_t type = 0; // over time
+            transfer.Transfer(type, "m_Type");
+            transfer.Transfer(rateOverTime, "rate");
+        }
+        else
+        {
+            transfer.Transfer(rateOverTime, "rateOverTime");
+            transfer.Transfer(rateOverDistance, "rateOverDistance");
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            uint32_t count = 10u + static_cast<uint32_t>(i), maxCount = 20u + static_cast<uint32_t>(i);
+            float time = 0.5f * static_cast<float>(i);
+            transfer.Transfer(count, ("cnt" + std::to_string(i)).c_str());
+            transfer.Transfer(maxCount, ("cntmax" + std::to_string(i)).c_str());
+            transfer.Transfer(time, ("time" + std::to_string(i)).c_str());
+        }
+        transfer.Transfer(burstCount, "m_BurstCount");
+        transfer.Align();
+    }
+};
+
+struct StoredEmissionHolder
+{
+    static const char* GetTypeString() { return "Holder"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    StoredEmissionV3 module;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(module, "EmissionModule");
+    }
+};
+
+TEST(EmissionModuleTransfer, OlderBurstFieldsFillTheFirstFourSlots)
+{
+    for (int version : {3, 1})
+    {
+        StoredEmissionHolder stored;
+        stored.module.version = version;
+        stored.module.rateOverTime.Reset(kMinMaxCurveConstant, 12.0f);
+        ForEveryReader<EmissionHolder>(
+            stored,
+            [version](EmissionHolder& read, const char* how) {
+                SCOPED_TRACE(how);
+                EXPECT_EQ(read.module.rateOverTime.GetScalar(), 12.0f);
+                EXPECT_EQ(read.module.m_BurstCount, 2);
+                EXPECT_EQ(read.module.m_Bursts[1].minCount, 11);
+                EXPECT_EQ(read.module.m_Bursts[1].maxCount, version == 1 ? 11 : 21) << "version 1 had one count";
+                EXPECT_EQ(read.module.m_Bursts[3].time, 1.5f);
+            },
+            false);
+    }
+}
+
+// An Initial module of version 2, whose gravity modifier was a float.
+struct StoredInitialV2
+{
+    static const char* GetTypeString() { return "InitialModule"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    bool enabled = true;
+    MinMaxCurve lifetime;
+    float gravity = 0.5f;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(2);
+        transfer.Transfer(enabled, "enabled");
+        transfer.Align();
+        lifetime.Reset(kMinMaxCurveConstant, 0.01f);
+        transfer.Transfer(lifetime, "startLifetime");
+        transfer.Transfer(gravity, "gravityModifier");
+    }
+};
+
+struct InitialHolder
+{
+    static const char* GetTypeString() { return "Holder"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    InitialModule module;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(module, "InitialModule");
+        module.CheckConsistency();
+    }
+};
+
+struct StoredInitialHolder
+{
+    static const char* GetTypeString() { return "Holder"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    StoredInitialV2 module;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(module, "InitialModule");
+    }
+};
+
+TEST(InitialModuleTransfer, AFloatGravityModifierBecomesAConstantAndShortLivesAreLengthened)
+{
+    StoredInitialHolder stored;
+    ForEveryReader<InitialHolder>(
+        stored,
+        [](InitialHolder& read, const char* how) {
+            SCOPED_TRACE(how);
+            EXPECT_EQ(read.module.gravityModifier.GetState(), kMinMaxCurveConstant);
+            EXPECT_EQ(read.module.gravityModifier.GetScalar(), 0.5f);
+            EXPECT_EQ(read.module.startLifetime.GetScalar(), 0.05f);
+            EXPECT_TRUE(read.module.enabled);
+        },
+        false);
+}
+
 class ParticleSystemTransfer : public ParticleSystemTest
 {
 };
