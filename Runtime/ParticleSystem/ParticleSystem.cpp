@@ -8,9 +8,12 @@
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/IPhysics.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
@@ -154,11 +157,32 @@ void ParticleSystem::PrepareMainThread()
     state.previousEmitterPosition = state.emitterMatrix.GetPosition();
     UpdateTransformInfo();
     Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
-    // The rigidbody velocity source joins with the physics interface's
-    // velocity queries; until then the emitter velocity comes from its motion.
-    state.rigidbodySourceOn = false;
+    UpdateRigidbodySource();
     if (m_Modules->inheritVelocity.enabled && m_Modules->inheritVelocity.m_Mode == 0)
         m_Particles->EnableEmitterVelocity();
+}
+
+void ParticleSystem::UpdateRigidbodySource()
+{
+    ParticleRuntimeState& state = *m_State;
+    IPhysics* physics = GetIPhysics();
+    Kestu::Component* found = nullptr;
+    if (IsWorldPlaying() && m_MainSettings->useRigidbodyForVelocity && physics != nullptr && m_GameObject != nullptr)
+        found = m_GameObject->GetComponentInParents(&NativeType::Rigidbody);
+    // A kinematic body moves the emitter like any transform. Two-dimensional
+    // bodies join with a two-dimensional physics module.
+    Rigidbody* body = static_cast<Rigidbody*>(found);
+    if (body == nullptr || physics->IsKinematic(*body))
+    {
+        state.rigidbodySourceOn = false;
+        return;
+    }
+    state.bodyVelocity = physics->GetVelocity(*body);
+    const Transform* transform = body->GetGameObject().QueryComponent<Transform>();
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    state.previousBodyPosition = !state.rigidbodySourceOn || state.resetEmitterVelocity ? position : state.bodyPosition;
+    state.rigidbodySourceOn = true;
+    state.bodyPosition = position;
 }
 
 ParticleTransformInfo ParticleSystem::ComputeTransformInfo() const

@@ -66,6 +66,9 @@ public:
     // Before an update is scheduled: the previous emitter position, the
     // transform info with its inverse, the rigidbody velocity source.
     void PrepareMainThread();
+    // The emitter velocity's rigidbody, on the game object or above, while
+    // the world plays: off without one or for a kinematic one.
+    void UpdateRigidbodySource();
     ParticleTransformInfo ComputeTransformInfo() const;
     void UpdateTransformInfo();
     AABB GetWorldBounds() const;

@@ -356,7 +356,14 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
     }
     const bool playing = state.playState == kParticlePlaying;
     if (deltaTime > kMinimumVelocityDelta && playing)
-        state.emitterVelocity = (state.emitterMatrix.GetPosition() - state.previousEmitterPosition) / deltaTime;
+    {
+        const Vector3f emitterPosition = state.emitterMatrix.GetPosition();
+        if (!state.rigidbodySourceOn)
+            state.emitterVelocity = (emitterPosition - state.previousEmitterPosition) / deltaTime;
+        else
+            state.emitterVelocity = state.bodyVelocity + ((state.previousBodyPosition - state.previousEmitterPosition) -
+                                                          (state.bodyPosition - emitterPosition)) / deltaTime;
+    }
     UpdateParticleGroups(modules, ParticleRendererNeeds(), buffer);
     const float scaled = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
     const float step = StepSize(scaled, (flags & kUpdateFixedStep) != 0, settings.useUnscaledTime);

@@ -1,6 +1,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <vector>
 
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -43,11 +44,17 @@ protected:
         SetParticleUpdateFunction(nullptr);
     }
 
+    // A game object destroyed with the fixture.
+    GameObject& MakeGameObject(const char* name, std::initializer_list<const char*> components)
+    {
+        GameObject* gameObject = CreateGameObject(name, true, 0, components);
+        m_Made.push_back(gameObject->GetInstanceID());
+        return *gameObject;
+    }
+
     ParticleSystem& MakeSystem(const char* name = "Particles")
     {
-        GameObject* gameObject = CreateGameObject(name, true, 0, {"Transform", "ParticleSystem"});
-        m_Made.push_back(gameObject->GetInstanceID());
-        return *gameObject->QueryComponent<ParticleSystem>();
+        return *MakeGameObject(name, {"Transform", "ParticleSystem"}).QueryComponent<ParticleSystem>();
     }
 
     // A playing system holding `count` particles of a five-second lifetime.

@@ -140,7 +140,7 @@ TEST_F(ParticleSystemComponent, ANewParentHandsTheRootsPlayOnAwakeDown)
     ParticleSystem& root = MakeSystem("root");
     ParticleSystem& child = MakeSystem("child");
     ParticleSystem& grandchild = MakeSystem("grandchild");
-    GameObject* plain = CreateGameObject("plain", true, 0, {"Transform"});
+    GameObject* plain = &MakeGameObject("plain", {"Transform"});
     ParticleSystem& belowPlain = MakeSystem("below plain");
     auto transformOf = [](GameObject& gameObject) { return gameObject.QueryComponent<Transform>(); };
     transformOf(child.GetGameObject())->SetParent(transformOf(root.GetGameObject()));

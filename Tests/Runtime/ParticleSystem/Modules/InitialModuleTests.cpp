@@ -113,7 +113,9 @@ TEST(InitialModule, RandomizedRotationDirectionNegatesEveryRotationAtOne)
 
 TEST(InitialModule, WithoutPhysicsGravityFallsBackAndWarnsOnce)
 {
-    ASSERT_EQ(GetIPhysics(), nullptr);
+    // The physics module of the test binary steps aside.
+    IPhysics* const installed = GetIPhysics();
+    SetIPhysics(nullptr);
     InitialModule module;
     CapturedLog log;
     EXPECT_EQ(module.GetGravity(), Vector3f(0.0f, 0.0f, 0.0f)) << "a zero modifier asks nothing";
@@ -125,10 +127,13 @@ TEST(InitialModule, WithoutPhysicsGravityFallsBackAndWarnsOnce)
     EXPECT_EQ(log.Entries()[0].message,
               "The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec for gravity. "
               "Disable stripping in Player Settings to fix this.");
+    SetIPhysics(installed);
 }
 
 TEST(InitialModule, TheGravityPassAddsTheModifiedGravityAndClearsAnimatedVelocity)
 {
+    IPhysics* const installed = GetIPhysics();
+    SetIPhysics(nullptr);
     InitialModule module;
     module.gravityModifier.Reset(kMinMaxCurveConstant, 2.0f);
     CapturedLog quiet;
@@ -139,5 +144,6 @@ TEST(InitialModule, TheGravityPassAddsTheModifiedGravityAndClearsAnimatedVelocit
     module.Update(spawned.settings, Matrix4x4f::identity, 0.0f, buffer, 0, 4, 0.5f, nullptr, false);
     EXPECT_FLOAT_EQ(buffer.velocity[1][0], -9.81f * 0.5f * 2.0f);
     EXPECT_EQ(buffer.animatedVelocity[0][3], 0.0f);
+    SetIPhysics(installed);
 }
 } // namespace initial_module_tests
