@@ -183,4 +183,33 @@ TEST_F(ParticlePlayControl, ACulledSystemIsAliveUntilItsLastParticleCouldHaveDie
     EXPECT_TRUE(system.IsAliveAt(16.9));
     EXPECT_FALSE(system.IsAliveAt(17.1));
 }
+TEST_F(ParticlePlayControl, ACulledSystemLeavesTheListAndComesBackWhenSeen)
+{
+    ParticleSystem& system = MakeSystem();
+    system.Play();
+    AddParticles(system, 3);
+    system.Cull();
+    EXPECT_TRUE(system.GetState().culled);
+    EXPECT_FALSE(Listed(system));
+    EXPECT_TRUE(system.IsPlaying()) << "culled, but still alive";
+    system.CatchUpAfterCulling();
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_TRUE(Listed(system));
+    EXPECT_EQ(system.GetState().playState, kParticlePlaying);
+}
+
+TEST_F(ParticlePlayControl, ASystemCulledPastItsLastLifeIsStoppedWhenSeen)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetMainSettings().looping = false;
+    system.Play();
+    AddParticles(system, 3);
+    system.Cull();
+    // Its cycle ran out longer ago than its particles live.
+    system.GetState().cycleTime = system.GetMainSettings().lengthInSec + 6.0f;
+    system.CatchUpAfterCulling();
+    EXPECT_EQ(system.GetParticles().Count(), 0u);
+    EXPECT_EQ(system.GetState().playState, kParticleStopped);
+    EXPECT_TRUE(system.GetState().needsRestart);
+}
 } // namespace particle_play_control_tests
