@@ -181,7 +181,6 @@ T* NotNull(T* component)
 Component_t* ControllerColliderHit_get_controller(ControllerColliderHit_t* self) { return self->m_Controller; }
 Collider_t* ControllerColliderHit_get_collider(ControllerColliderHit_t* self) { return self->m_Collider; }
 Rigidbody_t* ControllerColliderHit_get_rigidbody(ControllerColliderHit_t* self) { return Collider_get_attachedRigidbody(NotNull(self->m_Collider)); }
-GameObject_t* ControllerColliderHit_get_gameObject(ControllerColliderHit_t* self) { return Component_get_gameObject(NotNull(self->m_Collider)); }
 Transform_t* ControllerColliderHit_get_transform(ControllerColliderHit_t* self) { return Component_get_transform(NotNull(self->m_Collider)); }
 Vector3_t ControllerColliderHit_get_hitPoint(ControllerColliderHit_t* self) { return self->m_HitPoint; }
 Vector3_t ControllerColliderHit_get_hitNormal(ControllerColliderHit_t* self) { return self->m_HitNormal; }
@@ -242,6 +241,7 @@ Transform_t* Collision_get_transform(Collision_t* self) { return Component_get_t
 GameObject_t* Collision_get_gameObject(Collision_t* self) { return Component_get_gameObject(NotNull(CollisionSide(self))); }
 Component_t* Collision_get_otherComponent(Collision_t* self) { return CollisionSide(self); }
 
+GameObject_t* ControllerColliderHit_get_gameObject(ControllerColliderHit_t* self) { return Component_get_gameObject(NotNull(self->m_Collider)); }
 bool ControllerColliderHit_get_hitFlag(ControllerColliderHit_t* self) { return self->m_HitFlag != 0; }
 void ControllerColliderHit_set_hitFlag(ControllerColliderHit_t* self, bool value) { self->m_HitFlag = value ? 1 : 0; }
 

@@ -88,6 +88,8 @@ Transform_t* Collision_get_transform(Collision_t* self);
 GameObject_t* Collision_get_gameObject(Collision_t* self);
 Component_t* Collision_get_otherComponent(Collision_t* self);
 
+// Raises NullReferenceException without a collider.
+GameObject_t* ControllerColliderHit_get_gameObject(ControllerColliderHit_t* self);
 bool ControllerColliderHit_get_hitFlag(ControllerColliderHit_t* self);
 void ControllerColliderHit_set_hitFlag(ControllerColliderHit_t* self, bool value);
 }
