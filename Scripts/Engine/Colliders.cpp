@@ -9,6 +9,7 @@
 #include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/NativeValueViews.h"
 
 #define PHYSICS_ICALL(name) KESTU_ICALL(ParticlesAndPhysicsInternalCalls, name)
 
@@ -25,8 +26,6 @@ static_assert(sizeof(Bounds_t) == sizeof(AABB) && sizeof(RaycastHit_t) == sizeof
 
 namespace
 {
-const Vector3f* In(const Vector3_t* v) { return reinterpret_cast<const Vector3f*>(v); }
-Vector3f* Out(Vector3_t* v) { return reinterpret_cast<Vector3f*>(v); }
 
 // ---- Collider internal calls
 bool Collider_get_enabled(Collider_t* self) { return PHYSICS_ICALL("KestuEngine.Collider::get_enabled()")(self); }

@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/Colliders.h"
+#include "Scripts/Engine/NativeValueViews.h"
 
 // The world raycasts of Physics, reduced to the three internal calls with
 // every argument given.
@@ -11,7 +12,6 @@ namespace KestuEngine
 {
 namespace
 {
-const Vector3f* In(const Vector3_t* v) { return reinterpret_cast<const Vector3f*>(v); }
 
 bool Physics_INTERNAL_CALL_Internal_Raycast(Vector3_t* origin, Vector3_t* direction, RaycastHit_t* hitInfo, float maxDistance, int32_t layerMask,
                                             int32_t queryTriggerInteraction)
