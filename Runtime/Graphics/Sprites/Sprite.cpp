@@ -2,11 +2,10 @@
 
 #include <algorithm>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Containers/VersionedIndexPool.h"
-#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
 namespace
@@ -16,32 +15,28 @@ struct SpriteIDPool : VersionedIndexPool
     SpriteIDPool() : VersionedIndexPool(kMemUtility) {}
 };
 RuntimeStatic<SpriteIDPool> s_SpriteIDGenerator("SpriteIDGenerator", "Sprite", kMemResource, true, 0, 16);
-
-// What a rect transform on a sprite renderer's game object takes its size
-// and pivot from.
-void GetSpriteRect(const Object& object, Vector2f& size, AABB& bounds)
-{
-    if (!object.IsDerivedFrom(Sprite::GetTypeRecordStatic()))
-        return;
-    const Sprite& sprite = static_cast<const Sprite&>(object);
-    size = Vector2f(sprite.m_Rect.width / sprite.m_PixelsToUnits, sprite.m_Rect.height / sprite.m_PixelsToUnits);
-    bounds = sprite.GetBounds();
-}
-void InstallSpriteRect(void*) { SetSpriteRectFunction(&GetSpriteRect); }
-void RemoveSpriteRect(void*) { SetSpriteRectFunction(nullptr); }
-const RegisterRuntimeInitializeAndCleanup s_SpriteRect(&InstallSpriteRect, &RemoveSpriteRect);
 } // namespace
 
 Sprite::Sprite(MemoryLabel label) : NamedObject(label), m_AtlasTags(label), m_PhysicsShape(label) {}
 
 Sprite::~Sprite()
 {
+    DetachRenderers();
     if (m_SpriteID != 0 && s_SpriteIDGenerator.Get() != nullptr)
         s_SpriteIDGenerator->ReleaseIndex(m_SpriteID);
 }
 
+void Sprite::DetachRenderers()
+{
+    ForEachSafe(m_Renderers, [](SpriteRenderer& renderer) {
+        renderer.ForgetSprite();
+        renderer.m_SpriteNode.RemoveFromList();
+    });
+}
+
 void Sprite::MainThreadCleanup()
 {
+    DetachRenderers();
     m_RD.Release();
     if (m_SpriteID != 0 && s_SpriteIDGenerator.Get() != nullptr)
         s_SpriteIDGenerator->ReleaseIndex(m_SpriteID);

@@ -2,12 +2,15 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Files/GUID.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
+
+class SpriteRenderer;
 
 // The key of a sprite's entry in its atlas's render-data table.
 struct SpriteRenderDataKey
@@ -51,6 +54,11 @@ public:
     Vector4f GetOuterUV() const;
     Vector4f GetInnerUV() const;
 
+    // The renderers that hold this sprite cached; they add and remove their
+    // own nodes, and forget the sprite when it goes.
+    void AddRenderer(ListNode<SpriteRenderer>& node) { m_Renderers.push_front(node); }
+    const List<SpriteRenderer>& GetRenderers() const { return m_Renderers; }
+
     SpriteRenderData& GetRenderData() { return m_RD; }
     const SpriteRenderData& GetRenderData() const { return m_RD; }
     uint32_t GetSpriteID() const { return m_SpriteID; }
@@ -69,5 +77,8 @@ public:
     dynamic_array<dynamic_array<Vector2f>> m_PhysicsShape;
 
 private:
+    void DetachRenderers();
+
+    List<SpriteRenderer> m_Renderers;
     uint32_t m_SpriteID = 0;
 };
