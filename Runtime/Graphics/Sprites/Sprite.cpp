@@ -5,6 +5,9 @@
 #include "Runtime/Core/Containers/VersionedIndexPool.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Core/GameObjects/GameObjectLimits.h"
+#include "Runtime/Graphics/Sprites/SpriteAtlas.h"
+#include "Runtime/Graphics/Sprites/SpriteAtlasManager.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
@@ -47,8 +50,40 @@ void Sprite::MainThreadCleanup()
 void Sprite::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    ResolveAtlas((mode & kAwakeCreated) == 0);
     if (m_SpriteID == 0 && s_SpriteIDGenerator.Get() != nullptr)
         m_SpriteID = s_SpriteIDGenerator->AllocateIndex();
+}
+
+void Sprite::ResolveAtlas(bool searchByTags)
+{
+    if (searchByTags && m_SpriteAtlas.Get() == nullptr && !m_AtlasTags.empty())
+    {
+        if (SpriteAtlasManager* manager = GetSpriteAtlasManagerPtr())
+        {
+            if (const SpriteAtlas* atlas = manager->FindAtlasForSprite(GetInstanceID()))
+                m_SpriteAtlas = PPtr<SpriteAtlas>(atlas->GetInstanceID());
+        }
+    }
+    const SpriteAtlas* atlas = m_SpriteAtlas.Get();
+    const SpriteAtlasData* packed = atlas != nullptr ? atlas->FindRenderData(m_RenderDataKey) : nullptr;
+    if (packed == nullptr)
+        return;
+    m_RD.texture = packed->texture;
+    m_RD.alphaTexture = packed->alphaTexture;
+    m_RD.textureRect = packed->textureRect;
+    m_RD.textureRectOffset = packed->textureRectOffset;
+    m_RD.settingsRaw = packed->settingsRaw;
+    m_RD.uvTransform = packed->uvTransform;
+    m_RD.downscaleMultiplier = packed->downscaleMultiplier;
+    m_RD.SetDirty();
+}
+
+void Sprite::SetAtlas(InstanceID atlas)
+{
+    m_SpriteAtlas = PPtr<SpriteAtlas>(atlas);
+    ResolveAtlas(true);
+    ForEachSafe(m_Renderers, [](SpriteRenderer& renderer) { renderer.RefreshAll(); });
 }
 
 bool Sprite::PrepareRenderData()

@@ -36,8 +36,17 @@ public:
     ~Sprite() override;
 
     void MainThreadCleanup() override;
-    // Takes the run-time sprite ID.
+    // Binds the atlas (searching by tags unless made from code), then takes
+    // the run-time sprite ID.
     void AwakeAfterLoad(int mode) override;
+
+    // With searchByTags, a sprite not bound yet asks the atlas manager (and
+    // waits when no atlas has its tags). A bound atlas's packed data for
+    // m_RenderDataKey replaces the render data's placement.
+    void ResolveAtlas(bool searchByTags);
+    // The atlas manager's binding of a waiting sprite; refreshes every
+    // renderer that shows it.
+    void SetAtlas(InstanceID atlas);
 
     // False (nothing changed) while the texture does not resolve; else the
     // UVs and GPU buffers are brought up to date.
