@@ -8,6 +8,7 @@
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Tools/Content/ContentWriterTest.h"
@@ -78,6 +79,31 @@ TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheScreenSpaceShadowShader)
     EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kScreenSpaceShadowsExtraFileID));
     for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
         EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, type == kBuiltinShaderScreenSpaceShadows ? 1 : 0) << type;
+}
+
+// New sprite renderers take the graphics settings' sprites default
+// material: the data names the extra file's material, whose shader is the
+// sprites' shader of the same file.
+TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheSpritesDefaultMaterial)
+{
+    std::string error;
+    std::filesystem::create_directories(FullPath(kDataFolderName));
+    ASSERT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
+    ASSERT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
+    ASSERT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), {kManagerSlotGraphicsSettings}, error)) << error;
+    RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
+    Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, kManagerSlotGraphicsSettings + 1)).Get();
+    ASSERT_NE(object, nullptr);
+    const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
+    const InstanceID id = settings.GetSpritesDefaultMaterial(false);
+    EXPECT_EQ(id, GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kSpritesDefaultMaterialExtraFileID));
+    Material* material = PPtr<Material>(id).Get();
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    Shader* shader = material->GetShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_STREQ(shader->GetName(), "Sprites/Default");
+    EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kSpriteShaderExtraFileID));
 }
 
 TEST_F(BuiltinExtraWriter, AMissingSourceIsReportedAndNothingIsWritten)
