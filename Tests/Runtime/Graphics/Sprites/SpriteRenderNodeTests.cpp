@@ -50,9 +50,8 @@ protected:
 
     void Prepare(const std::vector<const BaseRenderer*>& renderers)
     {
-        UpdateAll();
         queue.Cleanup();
-        PrepareNodesFor(queue, renderers);
+        PrepareSpriteNodes(queue, renderers);
     }
 
     void DrawBatch(int32_t count, bool mayMerge = true, uint32_t channels = kSpritePassChannels)

@@ -10,6 +10,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderer.h"
+#include "Tests/Runtime/Graphics/Sprites/SpriteNodePreparation.h"
 #include "Tests/Runtime/Graphics/Sprites/SpriteTestSupport.h"
 
 // Game objects with sprite renderers in the global renderer scene, over
@@ -69,21 +70,6 @@ protected:
     }
 
     static void UpdateAll() { GetRendererUpdateManagerPtr()->UpdateAll(GetRendererScenePtr()); }
-
-    // The queue's nodes for the renderers (scene members) as a cull that
-    // sees them among the dynamic renderers prepares them.
-    static void PrepareNodesFor(RenderNodeQueue& queue, const std::vector<const BaseRenderer*>& renderers)
-    {
-        RendererScene& scene = GetRendererScene();
-        std::vector<int32_t> indices;
-        for (const BaseRenderer* renderer : renderers)
-            indices.push_back(renderer->GetSceneHandle() - scene.GetStaticCount());
-        RenderNodeSourceList lists[kCullingSourceCount];
-        const SceneNode* listNodes[kCullingSourceCount] = {};
-        lists[1] = RenderNodeSourceList{indices.data(), static_cast<int32_t>(indices.size()), 0};
-        listNodes[1] = scene.GetDynamicNodes();
-        RenderNodePrepareJob::Finish(RenderNodePrepareJob::Schedule(queue, lists, listNodes, nullptr, 0));
-    }
 
 private:
     std::vector<InstanceID> m_Objects;

@@ -24,6 +24,7 @@
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
+#include "Tests/Runtime/Graphics/Sprites/SpriteNodePreparation.h"
 #include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -128,20 +129,6 @@ protected:
         return renderer;
     }
 
-    void PrepareNodes()
-    {
-        GetRendererUpdateManagerPtr()->UpdateAll(GetRendererScenePtr());
-        RendererScene& scene = GetRendererScene();
-        std::vector<int32_t> indices;
-        for (const BaseRenderer* renderer : m_Renderers)
-            indices.push_back(renderer->GetSceneHandle() - scene.GetStaticCount());
-        RenderNodeSourceList lists[kCullingSourceCount];
-        const SceneNode* listNodes[kCullingSourceCount] = {};
-        lists[1] = RenderNodeSourceList{indices.data(), static_cast<int32_t>(indices.size()), 0};
-        listNodes[1] = scene.GetDynamicNodes();
-        RenderNodePrepareJob::Finish(RenderNodePrepareJob::Schedule(m_Queue, lists, listNodes, nullptr, 0));
-    }
-
     // One frame of the nodes: through the batch callback, or each alone.
     std::vector<uint8_t> Frame(Shader& shader, bool batched, int32_t& calls)
     {
@@ -205,7 +192,7 @@ TEST_F(SpriteGles, SimpleSlicedAndTiledSpritesMatchTheirKeptImageBatchedOrNot)
     tiled.SetDrawMode(2);
     tiled.SetSize(Vector2f(56, 12));
     tiled.RefreshGeometry(false);
-    PrepareNodes();
+    PrepareSpriteNodes(m_Queue, m_Renderers);
     ASSERT_EQ(m_Queue.GetNodeCount(), 4);
 
     int32_t batchedCalls = 0, aloneCalls = 0;
