@@ -26,6 +26,8 @@ void LogPortError(const char* format, int32_t index)
 
 bool IsPlayable(Playable* p) { return p != nullptr && p != kReservedPortMarker; }
 
+const PlayablePropertyEvaluatorHooks* s_PropertyEvaluatorHooks = nullptr;
+
 ScriptingObjectPtr NewConstructedInstance(ScriptingClassPtr klass)
 {
     ScriptingObjectPtr instance = klass != nullptr ? ScriptingObjectNew(klass) : nullptr;
@@ -160,8 +162,13 @@ void Playable::SendGraphStop()
     m_Flags &= ~kPlayableGraphStartSent;
 }
 
+void SetPlayablePropertyEvaluatorHooks(const PlayablePropertyEvaluatorHooks* hooks) { s_PropertyEvaluatorHooks = hooks; }
+
 void Playable::PrepareFrame(const FrameData& frame)
 {
+    if (m_PropertyEvaluator != nullptr && s_PropertyEvaluatorHooks != nullptr)
+        if (ScriptingObjectPtr instance = m_ScriptInstance.Resolve())
+            s_PropertyEvaluatorHooks->evaluate(m_PropertyEvaluator, instance, static_cast<float>(m_Time));
     if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
         CallScript(callbacks->prepareFrame, &frame, nullptr, false);
 }
@@ -194,6 +201,8 @@ void Playable::Cleanup()
     SendGraphStop();
     if (const PlayableScriptCallbacks* callbacks = ResolveScriptCallbacks())
         CallScript(callbacks->onPlayableDestroy, nullptr, nullptr, false);
+    if (m_PropertyEvaluator != nullptr && s_PropertyEvaluatorHooks != nullptr)
+        s_PropertyEvaluatorHooks->destroy(m_PropertyEvaluator);
     if (m_ScriptInstance.HasHandle())
         m_ScriptInstance.Release();
     m_ScriptCallbacks = 0;
@@ -379,11 +388,18 @@ Playable* Playable::GetOutput(int32_t index) const
     return IsPlayable(p) ? p : nullptr;
 }
 
+bool ConnectNeedsStoppedGraph(const Playable* source)
+{
+    if (source == nullptr || source->CanRunMultiThreaded())
+        return false;
+    const PlayableGraph* graph = source->GetGraph();
+    return graph != nullptr && graph->IsPlaying() && graph->IsMultiThreaded();
+}
+
 bool ConnectPlayables(Playable* source, Playable* target, int32_t sourcePort, int32_t targetPort)
 {
-    if (source != nullptr && !source->CanRunMultiThreaded())
-        if (PlayableGraph* graph = source->GetGraph(); graph != nullptr && graph->IsPlaying() && graph->IsMultiThreaded())
-            return false;
+    if (ConnectNeedsStoppedGraph(source))
+        return false;
     if (target == nullptr)
         return true;
     if (target == kReservedPortMarker)
@@ -409,6 +425,15 @@ void VisitPlayableTree(PlayableVisitor visitor, void* userData, PlayableTreeNode
         frame.effectiveSpeed = static_cast<float>(playable->GetSpeed());
         frame.effectiveWeight = frame.inputWeight = node.weight;
     }
+    // The children are read right after the visitor's work on this node:
+    // fetching them now hides their cache misses behind that work.
+    const PlayableConnections& ports = playable->GetConnections();
+    for (const PlayablePort& input : ports.inputs)
+        if (IsPlayable(input.playable))
+        {
+            __builtin_prefetch(input.playable);
+            __builtin_prefetch(reinterpret_cast<const char*>(input.playable) + 64);
+        }
     if (!visitor(node, userData))
         return;
     const float weight = frame.effectiveWeight;

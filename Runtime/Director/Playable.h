@@ -36,10 +36,21 @@ enum PlayableExtrapolation : int32_t
     kExtrapolationNone = 2, // stops at the duration
 };
 
+// The animation module's evaluator of animated script fields, reached
+// through hooks it fills when it starts: without them a playable's evaluator
+// is neither run nor released.
+struct PlayablePropertyEvaluatorHooks
+{
+    void (*evaluate)(void* evaluator, ScriptingObjectPtr target, float time);
+    void (*destroy)(void*& evaluator); // nulls the pointer
+};
+void SetPlayablePropertyEvaluatorHooks(const PlayablePropertyEvaluatorHooks* hooks);
+
 // A node of a playable graph: numbered weighted inputs, one output port, a
 // local time advancing by its speed and a play state. Structure changes run
 // on the main thread; a multi-threaded graph's evaluation may run in a job.
-class Playable
+// Aligned to 16 so graph-owned playables are allocated that way.
+class alignas(16) Playable
 {
 public:
     explicit Playable(int32_t type = kPlayableTypeGeneric);
@@ -109,6 +120,9 @@ public:
     int16_t GetScriptCallbacks() const { return m_ScriptCallbacks; }
     void SetScriptCallbacks(int16_t index) { m_ScriptCallbacks = index; }
     ScriptingObjectPtr GetScriptInstance() const { return m_ScriptInstance.Resolve(); }
+    // The playable owns the evaluator and releases it at its clean-up.
+    void SetPropertyEvaluator(void* evaluator) { m_PropertyEvaluator = evaluator; }
+    void* GetPropertyEvaluator() const { return m_PropertyEvaluator; }
 
 private:
     friend class PlayableGraph;
@@ -127,6 +141,7 @@ private:
     Playable* m_Previous = nullptr; // the graph's playables list
     Playable* m_Next = nullptr;
     PlayableConnections* m_Connections;
+    void* m_PropertyEvaluator = nullptr;
     uint64_t m_LastFrameId = ~0ull;
     double m_Time = 0.0;
     double m_PreviousTime = 0.0;
@@ -143,5 +158,9 @@ private:
     int32_t m_Extrapolation = kExtrapolationNone;
 };
 
-// Either side may be null. False when a side refuses the port.
+// Either side may be null. False when a side refuses the port, or when
+// ConnectNeedsStoppedGraph(source) holds (the script calls raise then).
 bool ConnectPlayables(Playable* source, Playable* target, int32_t sourcePort, int32_t targetPort);
+// True for a source that cannot run off the main thread while its graph
+// plays multi-threaded: connecting it would run script code in a job.
+bool ConnectNeedsStoppedGraph(const Playable* source);

@@ -6,6 +6,8 @@
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
 
 namespace
 {
@@ -28,6 +30,8 @@ uint32_t HashPlayableOutputName(const char* name)
 PlayableOutput::PlayableOutput(uint32_t nameHash) : m_NameHash(nameHash) {}
 
 PlayableOutput::~PlayableOutput() { ReleaseDirectorHandleNode(kOutputHandleNodes, m_HandleNode); }
+
+ScriptingClassPtr PlayableOutput::GetScriptClass() const { return GetCoreModuleScriptingClasses().playableOutput; }
 
 PlayableOutputHandle PlayableOutput::GetHandle()
 {
@@ -56,6 +60,13 @@ bool PlayableOutput::SetSourcePlayable(Playable* playable)
     m_SourceChanged = 1;
     m_Source = playable->GetHandle();
     return true;
+}
+
+ScriptingClassPtr ScriptPlayableOutput::GetScriptClass() const { return GetCoreModuleScriptingClasses().scriptPlayableOutput; }
+
+bool ScriptPlayableOutput::IsOfClass(ScriptingClassPtr klass) const
+{
+    return (klass != nullptr && klass == ScriptPlayableOutput::GetScriptClass()) || PlayableOutput::IsOfClass(klass);
 }
 
 int32_t ScriptPlayableOutput::GetAcceptedPlayableType() const { return kPlayableTypeGeneric; }
@@ -95,6 +106,18 @@ void SetAnimatorOutputHooks(const AnimatorOutputHooks* hooks) { s_AnimatorHooks 
 const AnimatorOutputHooks* GetAnimatorOutputHooks() { return s_AnimatorHooks; }
 
 AnimationPlayableOutput::~AnimationPlayableOutput() { Detach(); }
+
+// The animation module's classes have no table of their own yet; a script
+// type query is rare enough to look the class up by name.
+ScriptingClassPtr AnimationPlayableOutput::GetScriptClass() const
+{
+    return GetScriptingClass("KestuEngine.dll", "KestuEngine.Animations", "AnimationPlayableOutput");
+}
+
+bool AnimationPlayableOutput::IsOfClass(ScriptingClassPtr klass) const
+{
+    return (klass != nullptr && klass == AnimationPlayableOutput::GetScriptClass()) || PlayableOutput::IsOfClass(klass);
+}
 
 int32_t AnimationPlayableOutput::GetAcceptedPlayableType() const { return kPlayableTypeAnimation; }
 

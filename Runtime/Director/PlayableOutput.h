@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Runtime/Director/DirectorHandles.h"
 #include "Runtime/Director/FrameData.h"
 
@@ -29,6 +30,10 @@ public:
     PlayableOutput& operator=(const PlayableOutput&) = delete;
 
     virtual void Release() {}
+    // The managed class scripts see the output as; null while the scripts
+    // do not declare it.
+    virtual ScriptingClassPtr GetScriptClass() const;
+    virtual bool IsOfClass(ScriptingClassPtr klass) const { return klass != nullptr && klass == PlayableOutput::GetScriptClass(); }
     virtual int32_t GetAcceptedPlayableType() const = 0;
     virtual void GetEvaluationCallbacks(dynamic_array<DirectorOutputCallbackRequest>& requests) = 0;
     // False, changing nothing, for a source of a type this output refuses.
@@ -77,6 +82,8 @@ class ScriptPlayableOutput : public PlayableOutput
 {
 public:
     using PlayableOutput::PlayableOutput;
+    ScriptingClassPtr GetScriptClass() const override;
+    bool IsOfClass(ScriptingClassPtr klass) const override;
     int32_t GetAcceptedPlayableType() const override;
     void GetEvaluationCallbacks(dynamic_array<DirectorOutputCallbackRequest>& requests) override;
     void ApplySourceChange() override {}
@@ -106,6 +113,8 @@ public:
     using PlayableOutput::PlayableOutput;
     ~AnimationPlayableOutput() override;
 
+    ScriptingClassPtr GetScriptClass() const override;
+    bool IsOfClass(ScriptingClassPtr klass) const override;
     int32_t GetAcceptedPlayableType() const override;
     void GetEvaluationCallbacks(dynamic_array<DirectorOutputCallbackRequest>& requests) override;
     bool SetSourcePlayable(Playable* playable) override;

@@ -69,4 +69,29 @@ TEST_F(DirectorPoolThreads, JobsEvaluateGraphsWhileTheMainThreadWaits)
     }
     DestroyJobSystem();
 }
+TEST_F(DirectorPoolThreads, MoreGraphsThanJobsAreEachEvaluatedOncePerPhase)
+{
+    CreateJobSystemWithWorkers(4);
+    std::vector<CountingPlayable*> playables;
+    for (int g = 0; g < 130; ++g) // more than the jobs a phase schedules, and not a multiple of them
+    {
+        CountingPlayable* root;
+        PlayableGraph* graph = MakeGraphWithRoot(&root);
+        graph->SetTimeUpdateMode(kGraphTimeGameTime);
+        CountingPlayable* child = graph->CreatePlayable<CountingPlayable>();
+        ConnectPlayables(child, root, 0, -1);
+        graph->Play();
+        playables.push_back(root);
+        playables.push_back(child);
+    }
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame(0.01f);
+    EXPECT_EQ(Manager().GetMultiThreadedGraphs(2).size(), 130u);
+    for (CountingPlayable* p : playables)
+    {
+        EXPECT_EQ(p->prepared, 3);
+        EXPECT_NEAR(p->GetTime(), 0.03, 1e-6);
+    }
+    DestroyJobSystem();
+}
 } // namespace

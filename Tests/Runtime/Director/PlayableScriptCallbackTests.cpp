@@ -277,4 +277,36 @@ TEST_F(PlayableScriptCallbacksTest, ForwardingReachesEveryConnectedInputOnce)
     EXPECT_EQ(direct->forwarded, 1);
     EXPECT_EQ(deep->forwarded, 1);
 }
+
+// Stands in for the animation module's evaluator of animated fields.
+int s_Evaluator = 0;
+std::vector<float> s_EvaluatedTimes;
+const PlayablePropertyEvaluatorHooks kEvaluatorHooks = {
+    [](void* evaluator, ScriptingObjectPtr target, float time) {
+        EXPECT_EQ(evaluator, &s_Evaluator);
+        s_EvaluatedTimes.push_back(time);
+        s_Calls.push_back({static_cast<Recorder_t*>(target)->id, "evaluate", {}, 0, 0.0});
+    },
+    [](void*& evaluator) {
+        s_Calls.push_back({-2, "destroy evaluator", {}, 0, 0.0});
+        evaluator = nullptr;
+    },
+};
+
+TEST_F(PlayableScriptCallbacksTest, TheAnimatedFieldsAreWrittenBeforePrepareFrameAndTheEvaluatorGoesAtCleanup)
+{
+    SetPlayablePropertyEvaluatorHooks(&kEvaluatorHooks);
+    s_EvaluatedTimes.clear();
+    Playable* playable = PlayRecorder(3);
+    playable->SetPropertyEvaluator(&s_Evaluator);
+    RunFrame(0.25f);
+    RunFrame(0.25f);
+    EXPECT_EQ(CallsOf(3), Named(3, {"OnGraphStart", "OnBehaviourPlay", "evaluate", "PrepareFrame", "ProcessFrame", "evaluate", "PrepareFrame",
+                                    "ProcessFrame"}));
+    EXPECT_EQ(s_EvaluatedTimes, (std::vector<float>{0.25f, 0.5f}));
+    playable->GetGraph()->DestroyPlayable(playable->GetHandle());
+    playable->GetGraph()->DestroyPendingPlayables();
+    EXPECT_EQ(CallsOf(-2).size(), 1u);
+    SetPlayablePropertyEvaluatorHooks(nullptr);
+}
 } // namespace

@@ -1,12 +1,13 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 
 namespace
 {
-// The player carries the canvas and text families: once the linked families
+// The player carries the canvas, text and playable families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -15,10 +16,11 @@ void ExpectEveryNameResolves()
         EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
 }
 
-TEST(PlayerBindingFamilies, TheCanvasAndTextCallsAreRegisteredWithThePlayer)
+TEST(PlayerBindingFamilies, TheCanvasTextAndPlayableCallsAreRegisteredWithThePlayer)
 {
     RegisterInternalCallList();
     ExpectEveryNameResolves<UICanvasInternalCalls>();
     ExpectEveryNameResolves<TextRenderingInternalCalls>();
+    ExpectEveryNameResolves<PlayablesInternalCalls>();
 }
 }

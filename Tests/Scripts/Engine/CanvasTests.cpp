@@ -8,12 +8,15 @@
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingLimits.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Tests/Scripts/Engine/ScriptEngineTest.h"
@@ -38,6 +41,11 @@ const T* At(VurdelArray* items, int32_t index)
 
 void CanvasHandlers_Rebuild() { Calls().push_back("rebuild"); }
 void CanvasHandlers_Layout() { Calls().push_back("layout"); }
+void CanvasHandlers_Fail()
+{
+    Calls().push_back("fail");
+    vurdel::RaiseInvalidOperation("rebuild failed");
+}
 
 // The renderer's material list as the recording internal calls keep it.
 int32_t gMaterialCount = 0;
@@ -55,6 +63,7 @@ VURDEL_TYPE("KestuEngine.CanvasTests.dll", "internal static class KestuEngine.Te
 {
     VURDEL_METHOD("public static void Rebuild()", CanvasHandlers_Rebuild);
     VURDEL_METHOD("public static void Layout()", CanvasHandlers_Layout);
+    VURDEL_METHOD("public static void Fail()", CanvasHandlers_Fail);
 }
 
 namespace
@@ -127,6 +136,25 @@ TEST_F(CanvasClasses, HandlersRunInTheOrderCombinedAndARemovalTakesOneOfTwoAddit
     Canvas_ForceUpdateCanvases();
     EXPECT_TRUE(Calls().empty());
     EXPECT_EQ(StaticsOf<Canvas_t>().willRenderCanvases, nullptr);
+}
+
+TEST_F(CanvasClasses, AThrowingHandlerStopsTheRestAndTheEngineReportsIt)
+{
+    Canvas_add_willRenderCanvases(Handler<&CanvasHandlers_Rebuild>());
+    Canvas_add_willRenderCanvases(Handler<&CanvasHandlers_Fail>());
+    Canvas_add_willRenderCanvases(Handler<&CanvasHandlers_Layout>());
+
+    // The engine's own call, as the canvas manager makes it each frame.
+    CapturedLog log;
+    ScriptingMethodPtr send = GetUIModuleScriptingClasses().canvas_SendWillRenderCanvases;
+    ASSERT_NE(send, nullptr);
+    CallCoreModuleStaticMethod(send);
+
+    EXPECT_EQ(Calls(), (std::vector<std::string>{"rebuild", "fail"}));
+    // One script-exception report; its text comes from the managed stack-trace
+    // utility, which this image does not carry.
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].mode, kScriptExceptionLogMode);
 }
 
 TEST_F(CanvasClasses, SetMaterialWithATextureGrowsOnlyAnEmptyMaterialList)

@@ -12,6 +12,7 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
@@ -155,6 +156,24 @@ TEST_F(TextBindings, TextMeshColourIsClampedAndRoundedToBytes)
     TextMeshBindings::set_fontSize(managed, 24);
     EXPECT_EQ(mesh.GetFontSize(), 24);
 }
+
+TEST_F(TextBindings, TheSameTextSetTwiceRebuildsTheMeshOnce)
+{
+    TextRenderingPrivate::TextMesh& text = MakeTextMesh();
+    text.m_Font = PPtr<TextRendering::Font>(MakeDejaVu(16).GetInstanceID());
+    ScriptingObjectPtr managed = Wrap(text);
+    TextMeshBindings::set_text(managed, String("Score"));
+    Mesh* mesh = text.GetMeshIfMade();
+    ASSERT_NE(mesh, nullptr);
+    ASSERT_GT(mesh->GetVertexCount(), 0u);
+
+    // Emptied behind the text's back: only a rebuild fills the mesh again.
+    mesh->Clear(false);
+    TextMeshBindings::set_text(managed, String("Score"));
+    EXPECT_EQ(mesh->GetVertexCount(), 0u) << "the equal text rebuilt the mesh";
+    TextMeshBindings::set_text(managed, String("Scores"));
+    EXPECT_GT(mesh->GetVertexCount(), 0u);
+}
 }
 
 namespace
@@ -273,5 +292,16 @@ TEST_F(TextBindings, ThePopulatedRecordsAreCopiedIntoTheScriptLists)
     ASSERT_EQ(readLines.size(), 2u);
     EXPECT_EQ(readLines[1].startCharIdx, 3);
     EXPECT_EQ(readLines[1].topY, record.lines[1].topY);
+
+    // A populate that fails counts no characters, while the records it left
+    // are still copied out.
+    uint32_t failure = 0;
+    NativeOf<TextRendering::TextGenerator>(generator)->Populate(core::string("x", kMemString), nullptr, TextRendering::TextGenerationSettings(),
+                                                              failure);
+    EXPECT_NE(failure, 0u);
+    EXPECT_EQ(TextGeneratorBindings::get_characterCount(generator), 0);
+    ScriptingObjectPtr kept = vurdel::NewList(classes.uICharInfo);
+    TextGeneratorBindings::GetCharactersInternal(generator, kept);
+    EXPECT_EQ(ListElements<UICharInfo>(kept).size(), 6u);
 }
 }
