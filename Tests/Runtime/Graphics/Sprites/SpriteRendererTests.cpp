@@ -5,6 +5,7 @@
 
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/Graphics/Sprites/SpriteRendererTestSupport.h"
@@ -13,6 +14,30 @@
 
 namespace
 {
+// A component that keeps the last tiling record its game object heard.
+class TilingListener : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(TilingListener, Kestu::Component)
+
+public:
+    explicit TilingListener(MemoryLabel label) : Component(label) {}
+    SpriteTilingProperty heard;
+    int32_t count = 0;
+};
+
+void RegisterTilingListener()
+{
+    GetMessageHandler().RegisterMessageCallback(
+        &TilingListener::s_TypeRecord, kOnSpriteTilingPropertyChange,
+        [](Object* receiver, int, MessageData& data) {
+            TilingListener& listener = *static_cast<TilingListener*>(receiver);
+            listener.heard = *static_cast<const SpriteTilingProperty*>(data.Get<const void*>());
+            ++listener.count;
+        },
+        nullptr);
+}
+KESTU_REGISTER_TEST_CLASS(TilingListener, kFirstTestClassID + 8130, false, &RegisterTilingListener);
+
 void ExpectBox(const AABB& box, const Vector3f& center, const Vector3f& extent)
 {
     EXPECT_TRUE(CompareApproximately(box.m_Center, center, 1e-6f)) << box.m_Center.x << " " << box.m_Center.y << " " << box.m_Center.z;
@@ -257,6 +282,28 @@ TEST_F(SpriteRendererTest, TwoMaterialsWarnOnEveryFillNamingTheGameObject)
     EXPECT_EQ(renderer.FillRenderNode(queue, request), -1);
     EXPECT_EQ(log.CountContaining("Two Materials has more than 1 material attached to its SpriteRenderer."), 2u);
     queue.Cleanup();
+}
+
+TEST_F(SpriteRendererTest, AGeometryRefreshTellsTheComponentsTheTiling)
+{
+    SpriteRenderer& renderer = MakeRenderer();
+    TilingListener& listener = *static_cast<TilingListener*>(AddComponent(renderer.GetGameObject(), TilingListener::GetTypeRecordStatic()));
+    Sprite& sprite = NewQuadSprite(200, 100, Vector2f(0.25f, 0.5f));
+    sprite.m_Border = Vector4f(10, 20, 30, 40);
+    renderer.SetSprite(sprite.GetInstanceID());
+    renderer.SetDrawMode(2);
+    renderer.SetTileMode(1, 0.75f);
+    renderer.SetSize(Vector2f(4, 3));
+    listener.count = 0;
+    renderer.RefreshGeometry(false);
+    EXPECT_EQ(listener.count, 1);
+    EXPECT_EQ(listener.heard.border, Vector4f(0.1f, 0.2f, 0.3f, 0.4f));
+    EXPECT_EQ(listener.heard.pivot, Vector2f(0.25f, 0.5f));
+    EXPECT_EQ(listener.heard.spriteSize, Vector2f(2, 1));
+    EXPECT_EQ(listener.heard.size, Vector2f(4, 3));
+    EXPECT_EQ(listener.heard.drawMode, 2);
+    EXPECT_TRUE(listener.heard.adaptive);
+    EXPECT_EQ(listener.heard.threshold, 0.75f);
 }
 
 TEST_F(SpriteRendererTest, TheTransformCallbackKeepsWorldBoundsWithoutTheMirrorBit)
