@@ -8,6 +8,7 @@
 #include "Runtime/Camera/Scene/RenderNode.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/GfxDevice/Programs/GpuProgramParameters.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderNodes.h"
 #include "Runtime/Shaders/Instancing/InstancingProps.h"
@@ -210,6 +211,48 @@ TEST_F(SpriteRenderNodeTest, WithoutMayMergeEveryNodeIsDrawnAlone)
     Prepare({&a, &b});
     DrawBatch(2, false);
     EXPECT_EQ(Chunks(), (std::vector<std::pair<uint32_t, uint32_t>>{{4, 6}, {4, 6}}));
+}
+
+// The per-instance layout of a sprite pass: world matrices, colours and flips.
+InstancingProps SpriteInstancingLayout(GpuProgramParameters& vertex)
+{
+    vertex.ResizeConstantBuffers(1);
+    vertex.GetConstantBuffer(0).name = FastPropertyName::FromName("KestuInstancing_Sprites").index;
+    vertex.GetConstantBuffer(0).kind = kConstantBufferInstancing;
+    vertex.AddMatrixParam(FastPropertyName::FromName("kestu_ObjectToWorldArray").index, 0, 64, kGpuValueFloat, 4, 4, 0, GpuProgramParameters::kValueIsMatrix,
+                          nullptr);
+    vertex.AddVectorParam(FastPropertyName::FromName("kestu_SpriteRendererColorArray").index, 0, 64, kGpuValueFloat, 4, 0, nullptr);
+    vertex.AddVectorParam(FastPropertyName::FromName("kestu_SpriteFlipArray").index, 0, 64, kGpuValueFloat, 4, 0, nullptr);
+    vertex.MakeReady();
+    const GpuProgramParameters* stages[kShaderTypeCount] = {&vertex, nullptr, nullptr, nullptr, nullptr, nullptr};
+    InstancingProps layout;
+    layout.Build(stages);
+    return layout;
+}
+
+TEST_F(SpriteRenderNodeTest, AnInstancedBatchDrawsTheSpritesGPUBuffersOnce)
+{
+    Sprite& sprite = NewQuadSprite();
+    SpriteRenderer& a = MakeShown(sprite, Vector3f(0, 0, 0));
+    SpriteRenderer& b = MakeShown(sprite, Vector3f(1, 0, 0));
+    SpriteRenderer& c = MakeShown(sprite, Vector3f(2, 0, 0));
+    Prepare({&a, &b, &c});
+    GpuProgramParameters vertex;
+    const InstancingProps layout = SpriteInstancingLayout(vertex);
+    ASSERT_EQ(layout.GetMaxInstances(), 64);
+    std::vector<RenderNodeBatchEntry> entries{{0, 0}, {1, 0}, {2, 0}};
+    BatchRendererBatch descriptor;
+    descriptor.batch = RenderNodeBatch{entries.data(), 3, true};
+    descriptor.mayMerge = true;
+    descriptor.instancing = &layout;
+    device.ClearLog();
+    device.ClearChunks();
+    DrawSpriteRenderNodeBatch(queue, &descriptor, kShaderChannelMaskVertex | kShaderChannelMaskTexCoord0);
+    const Lines draws = device.LogOf({"DrawBuffers"});
+    ASSERT_EQ(draws.size(), 1u) << "three instances, one draw";
+    EXPECT_NE(draws[0].find("/20]"), std::string::npos) << draws[0] << ": the sprite's own 20-byte vertex buffer";
+    EXPECT_NE(draws[0].find("[{0 0 6 0 0 4}]"), std::string::npos) << draws[0];
+    EXPECT_TRUE(device.GetChunks().empty()) << "nothing streamed";
 }
 
 TEST_F(SpriteRenderNodeTest, ANodeDrawnAloneStreamsItsMirroredTintedVertices)
