@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
@@ -62,6 +64,19 @@ TEST_F(SpriteRendererTest, ANewRendererHasItsDefaultsAndNoShadows)
     EXPECT_EQ(renderer.GetColor().a, 1.0f);
     EXPECT_EQ(renderer.GetMaterialCount(), 1) << "added at run time: one slot for the sprites default material";
     EXPECT_EQ(renderer.GetRenderData(), nullptr) << "no sprite";
+}
+
+TEST_F(SpriteRendererTest, ARendererAddedAtRunTimeTakesTheSpritesDefaultMaterial)
+{
+    GraphicsSettings* settings = NewTestObject<GraphicsSettings>();
+    settings->Reset();
+    settings->m_SpritesDefaultMaterial.instanceID = InstanceID(1234);
+    SetGameManager(kManagerSlotGraphicsSettings, settings);
+    SpriteRenderer& renderer = MakeRenderer();
+    SetGameManager(kManagerSlotGraphicsSettings, nullptr);
+    Object::DestroyObjectImmediately(settings);
+    ASSERT_EQ(renderer.GetMaterialCount(), 1);
+    EXPECT_EQ(renderer.GetMaterialInstanceID(0), InstanceID(1234));
 }
 
 TEST_F(SpriteRendererTest, LocalBoundsFollowTheDrawModeSizePivotAndFlips)
