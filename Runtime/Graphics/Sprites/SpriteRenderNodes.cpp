@@ -24,7 +24,6 @@
 #include "Runtime/Graphics/Geometry/BatchVertexTransform.h"
 #include "Runtime/Graphics/Geometry/MeshVertexFormat.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
-#include "Runtime/Graphics/Geometry/VertexLayout.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/SpriteRenderFunctions.h"
@@ -54,9 +53,9 @@ const SpriteNodeDrawData* DrawDataOf(const RenderNode& node) { return static_cas
 
 // The channels the pass needs that the mesh lacks and the device can
 // default (normal and tangent here; colour is always written).
-uint32_t DefaultedChannels(uint32_t passChannels, uint32_t meshChannels)
+uint32_t DefaultedChannels(uint32_t passChannels, uint32_t meshDirections)
 {
-    return passChannels & ~meshChannels & GetGraphicsCaps().defaultStreamChannels & (kShaderChannelMaskNormal | kShaderChannelMaskTangent);
+    return passChannels & ~meshDirections & GetGraphicsCaps().defaultStreamChannels & (kShaderChannelMaskNormal | kShaderChannelMaskTangent);
 }
 
 // The copy flags for the vertex kernels: defaults for missing normal and
@@ -116,6 +115,40 @@ bool DescribeSource(const VertexData& vertices, SourceLayout& out)
     }
     out.extraBytes = out.texCoords != 0 ? end - out.extraOffset : 0;
     return out.extraBytes % 4 == 0;
+}
+
+// The vertices a single draw streams: position, normal, the tint, the
+// copied texture coordinates in the mesh's own formats, tangent.
+uint32_t MakeStreamedLayout(const VertexData& vertices, uint32_t channels, VertexChannelsInfo& layout)
+{
+    VertexChannelsInfo reference = vertices.GetChannels();
+    reference[kShaderChannelNormal] = ChannelInfo{0, 0, kVertexFormatFloat, 3};
+    reference[kShaderChannelColor] = ChannelInfo{0, 0, kVertexFormatColor, 4};
+    reference[kShaderChannelTangent] = ChannelInfo{0, 0, kVertexFormatFloat, 4};
+    layout = VertexChannelsInfo();
+    return MakeBatchVertexLayout(reference, channels, layout);
+}
+
+// The layouts of the plain sprite vertex (position, colour, UV) with what a
+// pass may add: normal, tangent or both.
+StaticMeshVertexFormat s_SpriteFormats[4] = {
+    StaticMeshVertexFormat(kShaderChannelMaskVertex | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0),
+    StaticMeshVertexFormat(kShaderChannelMaskVertex | kShaderChannelMaskNormal | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0),
+    StaticMeshVertexFormat(kShaderChannelMaskVertex | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0 | kShaderChannelMaskTangent),
+    StaticMeshVertexFormat(kShaderChannelMaskVertex | kShaderChannelMaskNormal | kShaderChannelMaskColor | kShaderChannelMaskTexCoord0 |
+                           kShaderChannelMaskTangent),
+};
+
+// The static format when the layout is one of them, else the interned one.
+MeshVertexFormat& FormatOf(const VertexChannelsInfo& layout, uint32_t channels)
+{
+    for (const StaticMeshVertexFormat& candidate : s_SpriteFormats)
+    {
+        MeshVertexFormat* format = candidate.GetVertexFormat();
+        if (candidate.GetChannelMask() == channels && format != nullptr && std::memcmp(&format->GetChannels(), &layout, sizeof(layout)) == 0)
+            return *format;
+    }
+    return *GetMeshVertexFormatManager().GetFormat(layout);
 }
 
 // ---- instancing -------------------------------------------------------------------------
@@ -394,13 +427,12 @@ void DrawSpriteRenderNode(RenderNodeQueue& queue, int32_t nodeIndex, uint32_t ch
     if (vertexCount == 0 || indexCount == 0 || !DescribeSource(vertices, source))
         return;
 
-    const uint32_t meshChannels = vertices.GetChannelMask();
-    const uint32_t defaulted = DefaultedChannels(channels, meshChannels);
-    const uint32_t normalTangent = (meshChannels & (kShaderChannelMaskNormal | kShaderChannelMaskTangent)) | defaulted;
-    const uint32_t outputChannels = kShaderChannelMaskVertex | normalTangent | kShaderChannelMaskColor | source.texCoords;
-    VertexChannelsInfo layout = {};
-    const uint32_t stride = MakeChannelLayoutFromMasks(meshChannels & outputChannels, kDefaultChannelFormats, outputChannels & ~meshChannels,
-                                                       kDefaultChannelFormats, layout);
+    // A normal or tangent the kernels cannot read counts as missing.
+    const uint32_t meshDirections = (source.normalOffset >= 0 ? kShaderChannelMaskNormal : 0u) | (source.tangentOffset >= 0 ? kShaderChannelMaskTangent : 0u);
+    const uint32_t defaulted = DefaultedChannels(channels, meshDirections);
+    const uint32_t outputChannels = kShaderChannelMaskVertex | meshDirections | defaulted | kShaderChannelMaskColor | source.texCoords;
+    VertexChannelsInfo layout;
+    const uint32_t stride = MakeStreamedLayout(vertices, outputChannels, layout);
     DynamicVBO* vbo = device->GetDynamicVBO();
     DynamicVBOChunkHandle chunk;
     if (vbo == nullptr || !vbo->GetChunk(stride, vertexCount, indexCount, kPrimitiveTriangles, chunk))
@@ -418,7 +450,7 @@ void DrawSpriteRenderNode(RenderNodeQueue& queue, int32_t nodeIndex, uint32_t ch
         device->SetShaderPropertiesShared(*node.customProperties);
     if (data->maskInteraction == kSpriteMaskVisibleInsideMask || data->maskInteraction == kSpriteMaskVisibleOutsideMask)
         SetStencilStateRefOne(*device, GetSpriteMaskStencilState(*device, data->maskInteraction));
-    VertexDeclaration* declaration = GetMeshVertexFormatManager().GetFormat(layout)->GetVertexDeclaration(channels, nullptr, 0);
+    VertexDeclaration* declaration = FormatOf(layout, outputChannels).GetVertexDeclaration(channels, nullptr, 0);
     vbo->DrawChunk(chunk, channels, outputChannels, declaration, nullptr, 0);
 }
 
