@@ -299,6 +299,10 @@ bool GenerateNineSliceSpriteMesh(JobFence& fence, SharedMeshData* meshData, cons
     job->adaptive = adaptive;
     std::copy(patches, patches + patchCount, job->patches);
     ResizeMesh(*meshData, vertices, indices);
-    ScheduleJob(fence, &TiledMeshJobFunction, job);
+    // Before graphics start-up there are no workers: the fill runs here.
+    if (GetJobQueue() == nullptr)
+        TiledMeshJobFunction(job);
+    else
+        ScheduleJob(fence, &TiledMeshJobFunction, job);
     return true;
 }

@@ -60,6 +60,6 @@ inline bool SpriteMeshFitsLimits(uint32_t vertices, uint32_t indices)
 // its fill on the fence (a job still pending there completes first); the job
 // owns the one reference to meshData handed in. Too much geometry, or none,
 // writes a single quad over the whole size now, releases the reference and
-// answers false. Main thread.
+// answers false. Without a job system the fill runs at once. Main thread.
 bool GenerateNineSliceSpriteMesh(JobFence& fence, SharedMeshData* meshData, const Vector2f& size, int32_t drawMode, bool adaptive, const Sprite& sprite,
                                  float threshold);
