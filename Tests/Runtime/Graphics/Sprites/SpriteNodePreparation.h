@@ -1,23 +1,12 @@
 #pragma once
 #include <vector>
 
-#include "Runtime/Camera/Scene/RenderNodeQueue.h"
-#include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
+#include "Tests/Runtime/Graphics/Renderers/RenderNodePreparation.h"
 
-// The queue's nodes for the renderers (scene members, their transforms
-// brought up to date first) as a cull that sees them among the dynamic
-// renderers prepares them.
+// The sprite renderers' nodes, their transforms brought up to date first.
 inline void PrepareSpriteNodes(RenderNodeQueue& queue, const std::vector<const BaseRenderer*>& renderers)
 {
     GetRendererUpdateManagerPtr()->UpdateAll(GetRendererScenePtr());
-    RendererScene& scene = GetRendererScene();
-    std::vector<int32_t> indices;
-    for (const BaseRenderer* renderer : renderers)
-        indices.push_back(renderer->GetSceneHandle() - scene.GetStaticCount());
-    RenderNodeSourceList lists[kCullingSourceCount];
-    const SceneNode* listNodes[kCullingSourceCount] = {};
-    lists[1] = RenderNodeSourceList{indices.data(), static_cast<int32_t>(indices.size()), 0};
-    listNodes[1] = scene.GetDynamicNodes();
-    RenderNodePrepareJob::Finish(RenderNodePrepareJob::Schedule(queue, lists, listNodes, nullptr, 0));
+    PrepareRenderNodes(queue, renderers, 0);
 }
