@@ -24,13 +24,10 @@ constexpr ExtraShader kExtraShaders[] = {
     {5, "UI-DefaultETC1.json"},
     {kScreenSpaceShadowsExtraFileID, "Internal-ScreenSpaceShadows.json"},
     {kLitShaderExtraFileID, "Kestu-Lit.json"},
-<<<<<<< HEAD
     {kSpriteShaderExtraFileID, "Sprites-Default.json"},
-=======
     {40, "Internal-GUITextureClip.json"},
     {41, "Internal-GUITextureClipText.json"},
     {42, "Internal-GUIRoundedRect.json"},
->>>>>>> main
 };
 
 // The sprites default material: the sprites' shader of the same file. The
