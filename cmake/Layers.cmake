@@ -43,13 +43,13 @@ kestu_layer(device
 
 kestu_layer(assets
   "textures, meshes, shaders and materials, resources and asset bundles, scenes"
-  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_graphics_sprites kestu_shaders
+  kestu_misc kestu_graphics_textures kestu_graphics_textures_builtin kestu_graphics_geometry kestu_shaders
   kestu_scenemanager)
 
 kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
   kestu_camera_scene kestu_graphics_renderergroup kestu_graphics_drawing kestu_graphics_renderers kestu_camera
-  kestu_camera_lighting kestu_gi kestu_camera_renderloops kestu_camera_shadows kestu_shaders_instancing
+  kestu_camera_lighting kestu_gi kestu_camera_renderloops kestu_camera_shadows kestu_shaders_instancing kestu_graphics_sprites
   kestu_shaders_warmup kestu_textrendering kestu_ui kestu_imgui_module)
 
 kestu_layer(player
