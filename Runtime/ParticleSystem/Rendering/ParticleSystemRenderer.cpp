@@ -1,0 +1,113 @@
+#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
+
+#include <cstring>
+
+#include "Runtime/Camera/Scene/RendererFlags.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+
+namespace
+{
+const FastPropertyName& MaskInteractionProperty()
+{
+    // Made once, on first use from any thread.
+    static const FastPropertyName name = FastPropertyName::FromName("_MaskInteractionEnabled");
+    return name;
+}
+
+template <class T>
+void ToZeroUnlessBelow(T& value, int count)
+{
+    if (value < 0 || value >= count)
+        value = 0;
+}
+}
+
+ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label) : Renderer(label, kRendererParticleSystem)
+{
+    InitializeDefaults();
+    m_RendererFlags &= ~(kRendererCastShadowsMask | kRendererReceiveShadowsBit | kRendererLightProbeUsageMask | kRendererReflectionProbeUsageMask);
+}
+
+ParticleSystemRenderer::~ParticleSystemRenderer() { ReleaseCustomProperties(); }
+
+void ParticleSystemRenderer::InitializeDefaults()
+{
+    m_RenderMode = kParticleRenderModeBillboard;
+    m_SortMode = kParticleSortNone;
+    m_MinParticleSize = 0.0f;
+    m_MaxParticleSize = 0.5f;
+    m_CameraVelocityScale = 0.0f;
+    m_VelocityScale = 0.0f;
+    m_LengthScale = 2.0f;
+    m_SortingFudge = 0.0f;
+    m_NormalDirection = 1.0f;
+    m_RenderAlignment = kParticleAlignView;
+    m_Pivot = Vector3f(0.0f, 0.0f, 0.0f);
+    m_UseCustomVertexStreams = false;
+    SetDefaultParticleStreams(m_VertexStreams);
+    for (PPtr<Mesh>& mesh : m_Meshes)
+        mesh = PPtr<Mesh>();
+    m_MaskInteraction = kParticleMaskNone;
+}
+
+void ParticleSystemRenderer::Reset()
+{
+    Super::Reset();
+    InitializeDefaults();
+}
+
+void ParticleSystemRenderer::ResetFromContext()
+{
+    Super::ResetFromContext();
+    InitializeDefaults();
+}
+
+void ParticleSystemRenderer::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    // The second slot holds the trail material.
+    if (GetMaterialCount() <= 1)
+        SetMaterialCount(2);
+    UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::CheckConsistency()
+{
+    Super::CheckConsistency();
+    m_MinParticleSize = m_MinParticleSize > 0.0f ? m_MinParticleSize : 0.0f;
+    m_MaxParticleSize = m_MinParticleSize < m_MaxParticleSize ? m_MaxParticleSize : m_MinParticleSize;
+    m_NormalDirection = m_NormalDirection < 0.0f ? 0.0f : (m_NormalDirection < 1.0f ? m_NormalDirection : 1.0f);
+    // These pick generators, draw callbacks and stencil states by index.
+    ToZeroUnlessBelow(m_RenderMode, kParticleRenderModeCount);
+    ToZeroUnlessBelow(m_SortMode, kParticleSortModeCount);
+    ToZeroUnlessBelow(m_RenderAlignment, kParticleAlignCount);
+    ToZeroUnlessBelow(m_MaskInteraction, kParticleMaskInteractionCount);
+}
+
+void ParticleSystemRenderer::UpdateMaskInteractionProperty()
+{
+    ShaderPropertySheet& sheet = GetWritableCustomProperties();
+    sheet.ReserveProperties(1);
+    sheet.SetFloat(MaskInteractionProperty(), 0, m_MaskInteraction != 0 ? 1.0f : 0.0f);
+    sheet.ComputeHash();
+}
+
+void ParticleSystemRenderer::UpdateVertexLayout(const ParticleMeshChannels& mesh)
+{
+    UpdateParticleVertexLayout(m_Layout, m_VertexStreams, m_UseCustomVertexStreams, m_RenderMode, mesh);
+}
+
+void ParticleSystemRenderer::SetVertexStreams(const uint8_t* streams, int count)
+{
+    count = count < 0 ? 0 : (count < kMaxParticleVertexStreams ? count : kMaxParticleVertexStreams);
+    std::memset(m_VertexStreams, kParticleStreamEnd, sizeof(m_VertexStreams));
+    if (count > 0)
+        std::memcpy(m_VertexStreams, streams, static_cast<size_t>(count));
+}
+
+void ParticleSystemRenderer::SetMesh(int slot, InstanceID mesh) { m_Meshes[slot] = PPtr<Mesh>(mesh); }
+
+KESTU_REGISTER_NATIVE_CLASS(ParticleSystemRenderer);
