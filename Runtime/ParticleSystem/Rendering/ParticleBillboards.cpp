@@ -1,0 +1,407 @@
+#include "Runtime/ParticleSystem/Rendering/ParticleBillboards.h"
+
+#include <cstring>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Simd/Float4.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
+
+namespace
+{
+using simd::Float4;
+
+struct Vec4x3
+{
+    Float4 x, y, z;
+};
+
+Vec4x3 Splat3(const Vector3f& v) { return {simd::Splat(v.x), simd::Splat(v.y), simd::Splat(v.z)}; }
+Vec4x3 Add3(const Vec4x3& a, const Vec4x3& b) { return {simd::Add(a.x, b.x), simd::Add(a.y, b.y), simd::Add(a.z, b.z)}; }
+Vec4x3 Sub3(const Vec4x3& a, const Vec4x3& b) { return {simd::Sub(a.x, b.x), simd::Sub(a.y, b.y), simd::Sub(a.z, b.z)}; }
+Vec4x3 Scale3(const Vec4x3& a, Float4 s) { return {simd::Mul(a.x, s), simd::Mul(a.y, s), simd::Mul(a.z, s)}; }
+Float4 Dot3(const Vec4x3& a, const Vec4x3& b)
+{
+    return simd::Add(simd::Add(simd::Mul(a.x, b.x), simd::Mul(a.y, b.y)), simd::Mul(a.z, b.z));
+}
+Vec4x3 Cross3(const Vec4x3& a, const Vec4x3& b)
+{
+    return {simd::Sub(simd::Mul(a.y, b.z), simd::Mul(a.z, b.y)), simd::Sub(simd::Mul(a.z, b.x), simd::Mul(a.x, b.z)),
+            simd::Sub(simd::Mul(a.x, b.y), simd::Mul(a.y, b.x))};
+}
+Vec4x3 Select3(Float4 mask, const Vec4x3& a, const Vec4x3& b)
+{
+    return {simd::Select(mask, a.x, b.x), simd::Select(mask, a.y, b.y), simd::Select(mask, a.z, b.z)};
+}
+// a x + b y + c z, per lane.
+Vec4x3 Combine(const Vec4x3& a, Float4 x, const Vec4x3& b, Float4 y, const Vec4x3& c, Float4 z)
+{
+    return Add3(Add3(Scale3(a, x), Scale3(b, y)), Scale3(c, z));
+}
+
+constexpr float kTinySquaredLength = 1e-30f;
+
+// v / |v|, or the fallback where |v|^2 is at most 1e-30.
+Vec4x3 UnitOr(const Vec4x3& v, const Vec4x3& fallback)
+{
+    const Float4 lengthSquared = Dot3(v, v);
+    const Float4 usable = simd::CmpGt(lengthSquared, simd::Splat(kTinySquaredLength));
+    const Float4 inverse = simd::Div(simd::Splat(1.0f), simd::Sqrt(simd::Max(lengthSquared, simd::Splat(kTinySquaredLength))));
+    return Select3(usable, Scale3(v, inverse), fallback);
+}
+Vec4x3 UnitOrZero(const Vec4x3& v)
+{
+    const Float4 zero = simd::Splat(0.0f);
+    return UnitOr(v, {zero, zero, zero});
+}
+
+Float4 Floor4(Float4 a)
+{
+    const Float4 truncated = simd::IntToFloat(simd::FloatToIntTruncate(a));
+    return simd::Sub(truncated, simd::And(simd::CmpGt(truncated, a), simd::Splat(1.0f)));
+}
+
+// a (6.283185 - 41.34166 a^2 + 81.60182 a^4 - 76.56862 a^6 + 39.657032 a^8):
+// sin(2 pi a) over a quarter turn.
+Float4 QuarterTurnSine(Float4 a)
+{
+    const Float4 a2 = simd::Mul(a, a);
+    Float4 p = simd::Splat(39.657032f);
+    p = simd::Add(simd::Mul(p, a2), simd::Splat(-76.56862f));
+    p = simd::Add(simd::Mul(p, a2), simd::Splat(81.60182f));
+    p = simd::Add(simd::Mul(p, a2), simd::Splat(-41.34166f));
+    p = simd::Add(simd::Mul(p, a2), simd::Splat(6.283185f));
+    return simd::Mul(a, p);
+}
+// 0.25 - |x - nearest integer|.
+Float4 TurnFold(Float4 x)
+{
+    const Float4 offset = simd::Sub(x, Floor4(simd::Add(x, simd::Splat(0.5f))));
+    return simd::Sub(simd::Splat(0.25f), simd::Max(offset, simd::Sub(simd::Splat(0.0f), offset)));
+}
+void SinCos2Pi(Float4 t, Float4& sine, Float4& cosine)
+{
+    cosine = QuarterTurnSine(TurnFold(t));
+    sine = QuarterTurnSine(TurnFold(simd::Sub(t, simd::Splat(0.25f))));
+}
+
+constexpr float kInverseTwoPi = 0.15915494309189535f;
+
+Float4 Gather(const float* values, const uint32_t (&index)[4])
+{
+    return simd::Set(values[index[0]], values[index[1]], values[index[2]], values[index[3]]);
+}
+
+float Lane(Float4 value, int lane)
+{
+    float lanes[4];
+    simd::Store(lanes, value);
+    return lanes[lane];
+}
+
+// The flip index tables: the corner whose UV each corner takes.
+constexpr uint8_t kFlipTables[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0}, {2, 3, 0, 1}}; // none, U, V, both
+constexpr uint32_t kFlipSeedV = 13945730u;
+constexpr uint32_t kFlipSeedU = 693089735u;
+
+int SpriteIndex(float frame, const ParticleGeometryJobData& job, const ParticleSheetState& sheet)
+{
+    // A frame of exactly 1 would pick one past the last sprite.
+    int k = static_cast<int>(Lane(Floor4(simd::Splat(frame * job.sheetFrameCount)), 0));
+    k = k < sheet.spriteCount - 1 ? k : sheet.spriteCount - 1;
+    return k > 0 ? k : 0;
+}
+}
+
+void ParticleSinCos2Pi(float t, float& sine, float& cosine)
+{
+    Float4 s, c;
+    SinCos2Pi(simd::Splat(t), s, c);
+    sine = Lane(s, 0);
+    cosine = Lane(c, 0);
+}
+
+template <BillboardOrientation kOrientation, bool kRotation3D, bool kPivots>
+size_t GenerateBillboardVerticesWith(void* output, size_t vertexCapacity, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+                                     const ParticleBuffer& particles, const ParticleGeometryScratch& scratch)
+{
+    const size_t count = particles.Count();
+    if (count == 0 || job.useCustomVertexStreams)
+        return 0;
+    const size_t padded = (count + 3) & ~size_t(3);
+    Assert(padded * 4 <= vertexCapacity);
+    if (padded * 4 > vertexCapacity)
+        return 0;
+
+    // The fixed basis: K = diag(s.x, s.z, s.y) times the source rotation.
+    const Vector3f& s = job.systemScale;
+    Matrix4x4f source;
+    if (job.renderAlignment == kParticleAlignLocal)
+        source = job.systemRotation;
+    else if (job.renderAlignment == kParticleAlignWorld)
+        source.SetIdentity();
+    else
+        source = job.inverseViewMatrix;
+    const auto basisColumn = [&source, &s](int column) {
+        return Splat3(Vector3f(source.Get(0, column) * s.x, source.Get(1, column) * s.z, source.Get(2, column) * s.y));
+    };
+    const Vec4x3 fixedRight = basisColumn(0);
+    const Vec4x3 fixedUp = basisColumn(1);
+    const Vec4x3 fixedForward = basisColumn(2);
+    const Vec4x3 cameraPosition = Splat3(job.inverseViewMatrix.GetPosition());
+    const Vec4x3 cameraUp = Splat3(Vector3f(job.inverseViewMatrix.Get(0, 1), job.inverseViewMatrix.Get(1, 1), job.inverseViewMatrix.Get(2, 1)));
+    const Float4 zero = simd::Splat(0.0f);
+    const Float4 one = simd::Splat(1.0f);
+    const Vec4x3 axisX = {one, zero, zero};
+    const Vec4x3 axisZ = {zero, zero, one};
+
+    const Matrix4x4f& model = job.modelMatrix;
+    const float* sizeX = particles.currentSizeOn ? particles.currentSize[0].data() : particles.size[0].data();
+    const float* sizeY = particles.size3D ? (particles.currentSizeOn ? particles.currentSize[1].data() : particles.size[1].data()) : sizeX;
+    const bool sheetFrames = (job.sheetWord & kParticleSheetFrames) != 0 && scratch.sheetFrames != nullptr;
+    const bool sprites = sheetFrames && sheet.mode == 1 && sheet.spriteCount > 0;
+    const bool sheetUVs = sheetFrames && (job.sheetWord & kParticleSheetWriteUV0) != 0;
+    const bool randomFlip = (job.sheetWord & kParticleSheetRandomFlip) != 0;
+    const float tilesX = static_cast<float>(job.sheetWord & kParticleSheetTilesXMask);
+    const ParticleSizeLimits& limits = job.sizeLimits;
+
+    ParticleVertex* out = static_cast<ParticleVertex*>(output);
+    for (size_t group = 0; group < count; group += 4)
+    {
+        uint32_t index[4];
+        for (int i = 0; i < 4; ++i)
+        {
+            const size_t slot = group + i;
+            index[i] = scratch.sortPairs ? scratch.sortPairs[slot].index : static_cast<uint32_t>(slot < count ? slot : count - 1);
+        }
+        const Vec4x3 position = {Gather(particles.position[0].data(), index), Gather(particles.position[1].data(), index),
+                                 Gather(particles.position[2].data(), index)};
+        const Vec4x3 center = {simd::Add(simd::Splat(model.Get(0, 3)), Dot3(Splat3(Vector3f(model.Get(0, 0), model.Get(0, 1), model.Get(0, 2))), position)),
+                               simd::Add(simd::Splat(model.Get(1, 3)), Dot3(Splat3(Vector3f(model.Get(1, 0), model.Get(1, 1), model.Get(1, 2))), position)),
+                               simd::Add(simd::Splat(model.Get(2, 3)), Dot3(Splat3(Vector3f(model.Get(2, 0), model.Get(2, 1), model.Get(2, 2))), position))};
+        const Float4 depth = simd::Add(Dot3(Splat3(Vector3f(job.depthRow[0], job.depthRow[1], job.depthRow[2])), position), simd::Splat(job.depthRow[3]));
+        Float4 sx = Gather(sizeX, index);
+        Float4 sy = Gather(sizeY, index);
+        const Float4 age = Gather(particles.age.data(), index);
+        Float4 frame = zero;
+        if (sheetFrames)
+            frame = Gather(scratch.sheetFrames, index);
+
+        Float4 px = zero, py = zero, pz = zero;
+        if constexpr (kPivots)
+        {
+            px = simd::Mul(simd::Splat(job.pivot.x), sx);
+            py = simd::Mul(simd::Splat(job.pivot.y), sy);
+            pz = simd::Mul(simd::Splat(job.pivot.z), sx);
+        }
+        const ParticleSheetSprite* sprite[4] = {};
+        if (sprites)
+        {
+            float factorX[4], factorY[4], offsetX[4], offsetY[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                sprite[i] = &sheet.sprites[SpriteIndex(Lane(frame, i), job, sheet)];
+                factorX[i] = sprite[i]->sizeX;
+                factorY[i] = sprite[i]->sizeY;
+                offsetX[i] = sprite[i]->pivotX;
+                offsetY[i] = sprite[i]->pivotY;
+            }
+            sx = simd::Mul(sx, simd::Load(factorX));
+            sy = simd::Mul(sy, simd::Load(factorY));
+            if constexpr (kPivots)
+            {
+                px = simd::Add(px, simd::Mul(sx, simd::Load(offsetX)));
+                py = simd::Add(py, simd::Mul(sy, simd::Load(offsetY)));
+            }
+        }
+
+        // Screen-size clamp of the larger extent; dead particles collapse.
+        const Float4 largest = simd::Max(simd::Max(sx, sy), simd::Splat(1e-6f));
+        const Float4 minimum = simd::Add(simd::Splat(limits.minConstant), simd::Mul(simd::Splat(limits.minFactor), depth));
+        const Float4 maximum = simd::Add(simd::Splat(limits.maxConstant), simd::Mul(simd::Splat(limits.maxFactor), depth));
+        const Float4 half = simd::Splat(0.5f);
+        Float4 h = simd::Select(simd::CmpGe(minimum, zero), simd::Mul(half, simd::Max(largest, minimum)), zero);
+        h = simd::Select(simd::CmpGe(maximum, zero), simd::Min(h, simd::Mul(half, maximum)), h);
+        const Float4 alive = simd::CmpLt(age, simd::Splat(100.0f));
+        const Float4 scale = simd::And(alive, simd::Div(h, largest));
+        const Float4 hw = simd::Mul(sx, scale);
+        const Float4 hh = simd::Mul(sy, scale);
+
+        Vec4x3 right = fixedRight, up = fixedUp, forward = fixedForward;
+        if constexpr (kOrientation == BillboardOrientation::kFacing)
+        {
+            const Vec4x3 f = UnitOr(Sub3(center, cameraPosition), axisZ);
+            const Vec4x3 r = UnitOr(Cross3(cameraUp, f), axisX);
+            right = Scale3(r, simd::Splat(s.x));
+            up = Scale3(Cross3(f, r), simd::Splat(s.y));
+            forward = Scale3(f, simd::Splat(s.z));
+        }
+        else if constexpr (kOrientation == BillboardOrientation::kVelocity)
+        {
+            const Vec4x3 velocity = {simd::Add(Gather(particles.velocity[0].data(), index), Gather(particles.animatedVelocity[0].data(), index)),
+                                     simd::Add(Gather(particles.velocity[1].data(), index), Gather(particles.animatedVelocity[1].data(), index)),
+                                     simd::Add(Gather(particles.velocity[2].data(), index), Gather(particles.animatedVelocity[2].data(), index))};
+            const Vec4x3 modelVelocity = Combine(Splat3(Vector3f(model.Get(0, 0), model.Get(1, 0), model.Get(2, 0))), velocity.x,
+                                                 Splat3(Vector3f(model.Get(0, 1), model.Get(1, 1), model.Get(2, 1))), velocity.y,
+                                                 Splat3(Vector3f(model.Get(0, 2), model.Get(1, 2), model.Get(2, 2))), velocity.z);
+            const Vec4x3 f = UnitOr(modelVelocity, axisZ);
+            const Vec4x3 r = UnitOr({simd::Sub(zero, f.y), f.x, zero}, axisX);
+            right = Scale3(r, simd::Splat(s.x));
+            up = Scale3(Cross3(f, r), simd::Splat(s.y));
+            forward = Scale3(f, simd::Splat(s.z));
+        }
+
+        // The corner axes: the basis times the particle's rotation.
+        Vec4x3 axis0, axis1, axis2;
+        const Float4 inverseTurn = simd::Splat(-kInverseTwoPi);
+        if constexpr (kRotation3D)
+        {
+            // Ry(-ry) Rx(-rx) Rz(-rz), from the sines and cosines of the negated angles.
+            Float4 sa, ca, sb, cb, sc, cc;
+            SinCos2Pi(simd::Mul(Gather(particles.rotation[0].data(), index), inverseTurn), sa, ca);
+            SinCos2Pi(simd::Mul(Gather(particles.rotation[1].data(), index), inverseTurn), sb, cb);
+            SinCos2Pi(simd::Mul(Gather(particles.rotation[2].data(), index), inverseTurn), sc, cc);
+            const Float4 sbsa = simd::Mul(sb, sa);
+            const Float4 cbsa = simd::Mul(cb, sa);
+            axis0 = Combine(right, simd::Add(simd::Mul(cb, cc), simd::Mul(sbsa, sc)), up, simd::Mul(ca, sc), forward,
+                            simd::Sub(simd::Mul(cbsa, sc), simd::Mul(sb, cc)));
+            axis1 = Combine(right, simd::Sub(simd::Mul(sbsa, cc), simd::Mul(cb, sc)), up, simd::Mul(ca, cc), forward,
+                            simd::Add(simd::Mul(sb, sc), simd::Mul(cbsa, cc)));
+            axis2 = Combine(right, simd::Mul(sb, ca), up, simd::Sub(zero, sa), forward, simd::Mul(cb, ca));
+        }
+        else
+        {
+            Float4 sine, cosine;
+            SinCos2Pi(simd::Mul(Gather(particles.rotation[2].data(), index), simd::Splat(kInverseTwoPi)), sine, cosine);
+            axis0 = Sub3(Scale3(right, cosine), Scale3(up, sine));
+            axis1 = Add3(Scale3(right, sine), Scale3(up, cosine));
+            axis2 = forward;
+        }
+
+        const Float4 cornerX[4] = {simd::Sub(px, hw), simd::Add(px, hw), simd::Add(px, hw), simd::Sub(px, hw)};
+        const Float4 cornerY[4] = {simd::Add(py, hh), simd::Add(py, hh), simd::Sub(py, hh), simd::Sub(py, hh)};
+        Vec4x3 offset[4];
+        for (int j = 0; j < 4; ++j)
+            offset[j] = Combine(axis0, cornerX[j], axis1, cornerY[j], axis2, pz);
+        const Vec4x3 normalVector = Splat3(job.normalVector);
+        const Float4 weight = simd::Splat(job.normalWeight);
+        const Vec4x3 toward0 = Scale3(UnitOrZero(offset[0]), weight);
+        const Vec4x3 toward1 = Scale3(UnitOrZero(offset[1]), weight);
+        const Vec4x3 normal[4] = {Add3(normalVector, toward0), Add3(normalVector, toward1), Sub3(normalVector, toward0), Sub3(normalVector, toward1)};
+
+        // The corner UVs of the current frame.
+        Float4 cornerU[4] = {zero, one, one, zero};
+        Float4 cornerV[4] = {one, one, zero, zero};
+        if (sheetUVs && sprites)
+        {
+            float uMin[4], vMin[4], uMax[4], vMax[4];
+            for (int i = 0; i < 4; ++i)
+                uMin[i] = sprite[i]->uMin, vMin[i] = sprite[i]->vMin, uMax[i] = sprite[i]->uMax, vMax[i] = sprite[i]->vMax;
+            cornerU[0] = cornerU[3] = simd::Load(uMin);
+            cornerU[1] = cornerU[2] = simd::Load(uMax);
+            cornerV[0] = cornerV[1] = simd::Load(vMax);
+            cornerV[2] = cornerV[3] = simd::Load(vMin);
+        }
+        else if (sheetUVs)
+        {
+            const Float4 inverseTilesX = simd::Splat(job.sheetInverseTilesX);
+            const Float4 inverseTilesY = simd::Splat(job.sheetInverseTilesY);
+            const Float4 u = simd::Mul(frame, simd::Splat(job.sheetFrameCount));
+            const Float4 k = Floor4(u);
+            const Float4 row = Floor4(simd::Mul(u, inverseTilesX));
+            const Float4 column = simd::Sub(k, simd::Mul(simd::Splat(tilesX), row));
+            const Float4 left = simd::Mul(column, inverseTilesX);
+            const Float4 bottom = simd::Sub(simd::Sub(one, inverseTilesY), simd::Mul(row, inverseTilesY));
+            cornerU[0] = cornerU[3] = left;
+            cornerU[1] = cornerU[2] = simd::Add(left, inverseTilesX);
+            cornerV[0] = cornerV[1] = simd::Add(bottom, inverseTilesY);
+            cornerV[2] = cornerV[3] = bottom;
+        }
+
+        float lanes[4][4][8]; // lane, corner, then position, normal, u, v
+        for (int j = 0; j < 4; ++j)
+        {
+            const Vec4x3 corner = Add3(center, offset[j]);
+            const Float4 values[8] = {corner.x, corner.y, corner.z, normal[j].x, normal[j].y, normal[j].z, cornerU[j], cornerV[j]};
+            for (int c = 0; c < 8; ++c)
+            {
+                float value[4];
+                simd::Store(value, values[c]);
+                for (int i = 0; i < 4; ++i)
+                    lanes[i][j][c] = value[i];
+            }
+        }
+        for (int i = 0; i < 4; ++i)
+        {
+            const uint32_t p = index[i];
+            const uint8_t* flip = kFlipTables[0];
+            if (randomFlip)
+            {
+                const uint32_t seed = p < particles.randomSeed.size() ? particles.randomSeed[p] : 0u;
+                const bool flipV = sheet.flipV > ParticleStreamRandom(seed + kFlipSeedV);
+                const bool flipU = sheet.flipU > ParticleStreamRandom(seed + kFlipSeedU);
+                flip = kFlipTables[(flipU ? 1 : 0) + (flipV ? 2 : 0)];
+            }
+            const ColorRGBA32 color = scratch.colors ? scratch.colors[p] : ColorRGBA32(255, 255, 255, 255);
+            for (int j = 0; j < 4; ++j)
+            {
+                const float* v = lanes[i][j];
+                ParticleVertex& vertex = *out++;
+                vertex.position = Vector3f(v[0], v[1], v[2]);
+                vertex.normal = Vector3f(v[3], v[4], v[5]);
+                vertex.color = color;
+                vertex.u = lanes[i][flip[j]][6];
+                vertex.v = lanes[i][flip[j]][7];
+            }
+        }
+    }
+    return padded * 4;
+}
+
+namespace
+{
+using Generator = size_t (*)(void*, size_t, const ParticleGeometryJobData&, const ParticleSheetState&, const ParticleBuffer&,
+                             const ParticleGeometryScratch&);
+
+template <BillboardOrientation kOrientation>
+Generator PickRotation(bool rotation3D, bool pivots)
+{
+    if (rotation3D)
+        return pivots ? &GenerateBillboardVerticesWith<kOrientation, true, true> : &GenerateBillboardVerticesWith<kOrientation, true, false>;
+    return pivots ? &GenerateBillboardVerticesWith<kOrientation, false, true> : &GenerateBillboardVerticesWith<kOrientation, false, false>;
+}
+}
+
+size_t GenerateBillboardVertices(void* output, size_t vertexCapacity, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+                                 const ParticleBuffer& particles, const ParticleGeometryScratch& scratch)
+{
+    const bool pivots = job.pivot.x != 0.0f || job.pivot.y != 0.0f || job.pivot.z != 0.0f || sheet.mode == 1;
+    Generator generator;
+    if (job.renderAlignment == kParticleAlignFacing)
+        generator = PickRotation<BillboardOrientation::kFacing>(particles.rotation3D, pivots);
+    else if (job.renderAlignment == kParticleAlignVelocity)
+        generator = PickRotation<BillboardOrientation::kVelocity>(particles.rotation3D, pivots);
+    else
+        generator = PickRotation<BillboardOrientation::kFixedBasis>(particles.rotation3D, pivots);
+    return generator(output, vertexCapacity, job, sheet, particles, scratch);
+}
+
+#define KESTU_BILLBOARD_SPECIALISATIONS(Orientation)                                                                                   \
+    template size_t GenerateBillboardVerticesWith<Orientation, true, true>(void*, size_t, const ParticleGeometryJobData&,             \
+                                                                           const ParticleSheetState&, const ParticleBuffer&,          \
+                                                                           const ParticleGeometryScratch&);                           \
+    template size_t GenerateBillboardVerticesWith<Orientation, true, false>(void*, size_t, const ParticleGeometryJobData&,            \
+                                                                            const ParticleSheetState&, const ParticleBuffer&,         \
+                                                                            const ParticleGeometryScratch&);                          \
+    template size_t GenerateBillboardVerticesWith<Orientation, false, true>(void*, size_t, const ParticleGeometryJobData&,            \
+                                                                            const ParticleSheetState&, const ParticleBuffer&,         \
+                                                                            const ParticleGeometryScratch&);                          \
+    template size_t GenerateBillboardVerticesWith<Orientation, false, false>(void*, size_t, const ParticleGeometryJobData&,           \
+                                                                             const ParticleSheetState&, const ParticleBuffer&,        \
+                                                                             const ParticleGeometryScratch&);
+KESTU_BILLBOARD_SPECIALISATIONS(BillboardOrientation::kFixedBasis)
+KESTU_BILLBOARD_SPECIALISATIONS(BillboardOrientation::kFacing)
+KESTU_BILLBOARD_SPECIALISATIONS(BillboardOrientation::kVelocity)
+#undef KESTU_BILLBOARD_SPECIALISATIONS
