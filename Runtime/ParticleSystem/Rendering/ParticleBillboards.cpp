@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Math/Simd/Float4.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleStreamWriter.h"
 
 namespace
 {
@@ -106,6 +108,45 @@ constexpr uint8_t kFlipTables[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0},
 constexpr uint32_t kFlipSeedV = 13945730u;
 constexpr uint32_t kFlipSeedU = 693089735u;
 
+// The per-particle records of a custom layout: on the stack when small.
+class StagingArea
+{
+public:
+    explicit StagingArea(size_t bytes)
+    {
+        if (bytes + 15 <= sizeof(m_Stack))
+            m_Data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_Stack) + 15) & ~uintptr_t(15));
+        else
+            m_Data = m_Heap = static_cast<uint8_t*>(KESTU_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
+    }
+    ~StagingArea()
+    {
+        if (m_Heap != nullptr)
+            KESTU_FREE(kMemTempAlloc, m_Heap);
+    }
+    StagingArea(const StagingArea&) = delete;
+    StagingArea& operator=(const StagingArea&) = delete;
+    uint8_t* Data() const { return m_Data; }
+
+private:
+    uint8_t m_Stack[1999];
+    uint8_t* m_Data = nullptr;
+    uint8_t* m_Heap = nullptr;
+};
+
+// Bytes one vertex of a custom layout takes as the generators write it.
+size_t CustomVertexBytes(const ParticleStreamSlots& slots, size_t packedBytes)
+{
+    return 12 + (slots[kParticleStreamNormal] ? 12 : 0) + (slots[kParticleStreamColor] ? 4 : 0) + packedBytes +
+           (slots[kParticleStreamTangent] ? 16 : 0);
+}
+
+void PutFloats(uint8_t*& out, const float* values, size_t count)
+{
+    std::memcpy(out, values, count * sizeof(float));
+    out += count * sizeof(float);
+}
+
 int SpriteIndex(float frame, const ParticleGeometryJobData& job, const ParticleSheetState& sheet)
 {
     // A frame of exactly 1 would pick one past the last sprite.
@@ -124,15 +165,22 @@ void ParticleSinCos2Pi(float t, float& sine, float& cosine)
 }
 
 template <BillboardOrientation kOrientation, bool kRotation3D, bool kPivots>
-size_t GenerateBillboardVerticesWith(void* output, size_t vertexCapacity, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
                                      const ParticleBuffer& particles, const ParticleGeometryScratch& scratch)
 {
     const size_t count = particles.Count();
-    if (count == 0 || job.useCustomVertexStreams)
+    if (count == 0)
         return 0;
     const size_t padded = (count + 3) & ~size_t(3);
-    Assert(padded * 4 <= vertexCapacity);
-    if (padded * 4 > vertexCapacity)
+    const bool custom = job.useCustomVertexStreams;
+    const size_t packedBytes = job.packedStreamBytes;
+    StagingArea staging(custom ? padded * packedBytes : 0);
+    ParticleStreamSlots slots = {};
+    if (custom)
+        WriteParticleVertexStreams(staging.Data(), packedBytes, kRotation3D, job, particles, scratch, slots);
+    const size_t vertexBytes = custom ? CustomVertexBytes(slots, packedBytes) : sizeof(ParticleVertex);
+    Assert(padded * 4 * vertexBytes <= outputBytes);
+    if (padded * 4 * vertexBytes > outputBytes)
         return 0;
 
     // The fixed basis: K = diag(s.x, s.z, s.y) times the source rotation.
@@ -163,11 +211,12 @@ size_t GenerateBillboardVerticesWith(void* output, size_t vertexCapacity, const 
     const bool sheetFrames = (job.sheetWord & kParticleSheetFrames) != 0 && scratch.sheetFrames != nullptr;
     const bool sprites = sheetFrames && sheet.mode == 1 && sheet.spriteCount > 0;
     const bool sheetUVs = sheetFrames && (job.sheetWord & kParticleSheetWriteUV0) != 0;
+    const bool nextFrameUVs = custom && sheetFrames && (job.sheetWord & kParticleSheetWriteUV1) != 0;
     const bool randomFlip = (job.sheetWord & kParticleSheetRandomFlip) != 0;
     const float tilesX = static_cast<float>(job.sheetWord & kParticleSheetTilesXMask);
     const ParticleSizeLimits& limits = job.sizeLimits;
 
-    ParticleVertex* out = static_cast<ParticleVertex*>(output);
+    uint8_t* out = static_cast<uint8_t*>(output);
     for (size_t group = 0; group < count; group += 4)
     {
         uint32_t index[4];
@@ -320,12 +369,67 @@ size_t GenerateBillboardVerticesWith(void* output, size_t vertexCapacity, const 
             cornerV[2] = cornerV[3] = bottom;
         }
 
-        float lanes[4][4][8]; // lane, corner, then position, normal, u, v
+        // The next frame's, for the second UV set of custom layouts.
+        Float4 nextU[4] = {zero, one, one, zero};
+        Float4 nextV[4] = {one, one, zero, zero};
+        if (nextFrameUVs && sprites)
+        {
+            float uMin[4], vMin[4], uMax[4], vMax[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                int next = SpriteIndex(Lane(frame, i), job, sheet) + 1;
+                next = static_cast<float>(next) < job.sheetFrameCount && next < sheet.spriteCount ? next : 0;
+                const ParticleSheetSprite& e = sheet.sprites[next];
+                uMin[i] = e.uMin, vMin[i] = e.vMin, uMax[i] = e.uMax, vMax[i] = e.vMax;
+            }
+            nextU[0] = nextU[3] = simd::Load(uMin);
+            nextU[1] = nextU[2] = simd::Load(uMax);
+            nextV[0] = nextV[1] = simd::Load(vMax);
+            nextV[2] = nextV[3] = simd::Load(vMin);
+        }
+        else if (nextFrameUVs)
+        {
+            const Float4 inverseTilesX = simd::Splat(job.sheetInverseTilesX);
+            const Float4 inverseTilesY = simd::Splat(job.sheetInverseTilesY);
+            const Float4 k = simd::Add(Floor4(simd::Mul(frame, simd::Splat(job.sheetFrameCount))), one);
+            const Float4 row = Floor4(simd::Mul(k, inverseTilesX));
+            const Float4 column = simd::Sub(k, simd::Mul(simd::Splat(tilesX), row));
+            const Float4 left = simd::Mul(column, inverseTilesX);
+            const Float4 bottom = simd::Sub(simd::Sub(one, inverseTilesY), simd::Mul(row, inverseTilesY));
+            nextU[0] = nextU[3] = left;
+            nextU[1] = nextU[2] = simd::Add(left, inverseTilesX);
+            nextV[0] = nextV[1] = simd::Add(bottom, inverseTilesY);
+            nextV[2] = nextV[3] = bottom;
+        }
+
+        // Per-particle values of custom layouts, in vertex space.
+        Vec4x3 velocity = {zero, zero, zero};
+        if (custom && (slots[kParticleStreamVelocity] || slots[kParticleStreamSpeed]))
+        {
+            const Vec4x3 v = {simd::Add(Gather(particles.velocity[0].data(), index), Gather(particles.animatedVelocity[0].data(), index)),
+                              simd::Add(Gather(particles.velocity[1].data(), index), Gather(particles.animatedVelocity[1].data(), index)),
+                              simd::Add(Gather(particles.velocity[2].data(), index), Gather(particles.animatedVelocity[2].data(), index))};
+            velocity = Combine(Splat3(Vector3f(model.Get(0, 0), model.Get(1, 0), model.Get(2, 0))), v.x,
+                               Splat3(Vector3f(model.Get(0, 1), model.Get(1, 1), model.Get(2, 1))), v.y,
+                               Splat3(Vector3f(model.Get(0, 2), model.Get(1, 2), model.Get(2, 2))), v.z);
+        }
+        const Float4 speed = simd::Sqrt(Dot3(velocity, velocity));
+
+        float lanes[4][4][10]; // lane, corner, then position, normal, u, v, next u, next v
+        float particleValues[4][7]; // lane, then centre, velocity, speed
+        const Float4 perParticle[7] = {center.x, center.y, center.z, velocity.x, velocity.y, velocity.z, speed};
+        for (int c = 0; c < 7; ++c)
+        {
+            float value[4];
+            simd::Store(value, perParticle[c]);
+            for (int i = 0; i < 4; ++i)
+                particleValues[i][c] = value[i];
+        }
         for (int j = 0; j < 4; ++j)
         {
             const Vec4x3 corner = Add3(center, offset[j]);
-            const Float4 values[8] = {corner.x, corner.y, corner.z, normal[j].x, normal[j].y, normal[j].z, cornerU[j], cornerV[j]};
-            for (int c = 0; c < 8; ++c)
+            const Float4 values[10] = {corner.x, corner.y, corner.z, normal[j].x, normal[j].y, normal[j].z, cornerU[j], cornerV[j], nextU[j], nextV[j]};
+            for (int c = 0; c < 10; ++c)
             {
                 float value[4];
                 simd::Store(value, values[c]);
@@ -345,15 +449,65 @@ size_t GenerateBillboardVerticesWith(void* output, size_t vertexCapacity, const 
                 flip = kFlipTables[(flipU ? 1 : 0) + (flipV ? 2 : 0)];
             }
             const ColorRGBA32 color = scratch.colors ? scratch.colors[p] : ColorRGBA32(255, 255, 255, 255);
+            if (!custom)
+            {
+                for (int j = 0; j < 4; ++j)
+                {
+                    const float* v = lanes[i][j];
+                    ParticleVertex vertex;
+                    vertex.position = Vector3f(v[0], v[1], v[2]);
+                    vertex.normal = Vector3f(v[3], v[4], v[5]);
+                    vertex.color = color;
+                    vertex.u = lanes[i][flip[j]][6];
+                    vertex.v = lanes[i][flip[j]][7];
+                    std::memcpy(out, &vertex, sizeof(vertex));
+                    out += sizeof(vertex);
+                }
+                continue;
+            }
+            // Custom layouts: the particle's record with its corner slots
+            // patched. Corner j keeps its own UVs: the random flip belongs to
+            // the default layout.
+            uint8_t* record = staging.Data() + static_cast<size_t>(p) * packedBytes;
+            if (slots[kParticleStreamCenter])
+                std::memcpy(slots[kParticleStreamCenter] + static_cast<size_t>(p) * packedBytes, particleValues[i], 12);
+            if (slots[kParticleStreamVelocity])
+                std::memcpy(slots[kParticleStreamVelocity] + static_cast<size_t>(p) * packedBytes, particleValues[i] + 3, 12);
+            if (slots[kParticleStreamSpeed])
+                std::memcpy(slots[kParticleStreamSpeed] + static_cast<size_t>(p) * packedBytes, particleValues[i] + 6, 4);
+            float tangent[4] = {0.0f, 0.0f, 0.0f, -1.0f};
+            if (slots[kParticleStreamTangent])
+            {
+                const float dx = lanes[i][1][0] - lanes[i][0][0], dy = lanes[i][1][1] - lanes[i][0][1], dz = lanes[i][1][2] - lanes[i][0][2];
+                const float lengthSquared = dx * dx + dy * dy + dz * dz;
+                const float inverse = lengthSquared > kTinySquaredLength ? 1.0f / std::sqrt(lengthSquared) : 0.0f;
+                tangent[0] = dx * inverse, tangent[1] = dy * inverse, tangent[2] = dz * inverse;
+            }
             for (int j = 0; j < 4; ++j)
             {
                 const float* v = lanes[i][j];
-                ParticleVertex& vertex = *out++;
-                vertex.position = Vector3f(v[0], v[1], v[2]);
-                vertex.normal = Vector3f(v[3], v[4], v[5]);
-                vertex.color = color;
-                vertex.u = lanes[i][flip[j]][6];
-                vertex.v = lanes[i][flip[j]][7];
+                const size_t at = static_cast<size_t>(p) * packedBytes;
+                if (slots[kParticleStreamUV0])
+                    std::memcpy(slots[kParticleStreamUV0] + at, v + 6, 8);
+                if (slots[kParticleStreamUV1])
+                    std::memcpy(slots[kParticleStreamUV1] + at, v + 8, 8);
+                if (slots[kParticleStreamCornerIndex])
+                {
+                    const float cornerIndex = static_cast<float>(j);
+                    std::memcpy(slots[kParticleStreamCornerIndex] + at, &cornerIndex, 4);
+                }
+                PutFloats(out, v, 3);
+                if (slots[kParticleStreamNormal])
+                    PutFloats(out, v + 3, 3);
+                if (slots[kParticleStreamColor])
+                {
+                    std::memcpy(out, &color, 4);
+                    out += 4;
+                }
+                std::memcpy(out, record, packedBytes);
+                out += packedBytes;
+                if (slots[kParticleStreamTangent])
+                    PutFloats(out, tangent, 4);
             }
         }
     }
@@ -374,7 +528,7 @@ Generator PickRotation(bool rotation3D, bool pivots)
 }
 }
 
-size_t GenerateBillboardVertices(void* output, size_t vertexCapacity, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+size_t GenerateBillboardVertices(void* output, size_t outputBytes, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
                                  const ParticleBuffer& particles, const ParticleGeometryScratch& scratch)
 {
     const bool pivots = job.pivot.x != 0.0f || job.pivot.y != 0.0f || job.pivot.z != 0.0f || sheet.mode == 1;
@@ -385,7 +539,7 @@ size_t GenerateBillboardVertices(void* output, size_t vertexCapacity, const Part
         generator = PickRotation<BillboardOrientation::kVelocity>(particles.rotation3D, pivots);
     else
         generator = PickRotation<BillboardOrientation::kFixedBasis>(particles.rotation3D, pivots);
-    return generator(output, vertexCapacity, job, sheet, particles, scratch);
+    return generator(output, outputBytes, job, sheet, particles, scratch);
 }
 
 #define KESTU_BILLBOARD_SPECIALISATIONS(Orientation)                                                                                   \

@@ -14,21 +14,22 @@ enum class BillboardOrientation
     kVelocity,   // each particle's forward axis along its velocity
 };
 
-// Writes four vertices of the default 36-byte layout per particle (corners
-// top-left, top-right, bottom-right, bottom-left), four particles at a time:
+// Writes four vertices per particle (corners top-left, top-right,
+// bottom-right, bottom-left) in the default 36-byte layout or the job's
+// custom one, four particles at a time:
 // the particle count padded to a multiple of four quads, the lanes past the
 // count repeating the last particle. Particles come in the scratch's sort
 // order when it has one. The orientation follows the job's alignment, the
 // rotation kind the buffer's 3D rotation, and pivots are applied when the
 // job has one or the sheet draws sprites. Answers the vertices written;
-// vertexCapacity is what the request reserved, never exceeded. A job with
-// custom vertex streams writes nothing here.
-size_t GenerateBillboardVertices(void* output, size_t vertexCapacity, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+// outputBytes is what the request reserved: a request too small for the
+// quads gets nothing (and an assertion in the test build).
+size_t GenerateBillboardVertices(void* output, size_t outputBytes, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
                                  const ParticleBuffer& particles, const ParticleGeometryScratch& scratch);
 
 // The same with the compile-time choices spelled out.
 template <BillboardOrientation kOrientation, bool kRotation3D, bool kPivots>
-size_t GenerateBillboardVerticesWith(void* output, size_t vertexCapacity, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
                                      const ParticleBuffer& particles, const ParticleGeometryScratch& scratch);
 
 // Cosine and sine of 2 pi t from a polynomial over a quarter turn (error

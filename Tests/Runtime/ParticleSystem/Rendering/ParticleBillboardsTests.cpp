@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "Runtime/Core/Math/Quaternion.h"
@@ -9,6 +10,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
+#include "Tests/Support/CapturedLog.h"
 
 namespace particle_billboards_tests
 {
@@ -66,7 +68,7 @@ Generated Generate(const ParticleGeometryJobData& job, const ParticleBuffer& buf
 {
     Generated out;
     out.vertices.resize(((buffer.Count() + 3) & ~size_t(3)) * 4);
-    out.written = GenerateBillboardVertices(out.vertices.data(), out.vertices.size(), job, sheet, buffer, scratch);
+    out.written = GenerateBillboardVertices(out.vertices.data(), out.vertices.size() * sizeof(ParticleVertex), job, sheet, buffer, scratch);
     return out;
 }
 
@@ -303,15 +305,80 @@ TEST(ParticleBillboards, SortedParticlesAreWrittenInDrawOrderAndNormalsMirrorCor
     ExpectNear(out.vertices[3].normal, Vector3f(-r, -r, 1), "normal 3");
 }
 
-TEST(ParticleBillboards, WritesNothingBeyondTheReservedVerticesOrWithCustomStreams)
+TEST(ParticleBillboards, FiveParticlesFillEightQuadsAndATooSmallRequestGetsNothing)
 {
     ParticleBuffer buffer;
     Fill(buffer, {Particle{}, Particle{}, Particle{}, Particle{}, Particle{}});
-    ParticleGeometryJobData job = MakeJob();
+    const ParticleGeometryJobData job = MakeJob();
     std::vector<ParticleVertex> vertices(32);
-    EXPECT_EQ(GenerateBillboardVertices(vertices.data(), 32, job, {}, buffer, {}), 32u);
+    EXPECT_EQ(GenerateBillboardVertices(vertices.data(), 32 * sizeof(ParticleVertex), job, {}, buffer, {}), 32u);
+    CapturedLog log;
+    EXPECT_EQ(GenerateBillboardVertices(vertices.data(), 31 * sizeof(ParticleVertex), job, {}, buffer, {}), 0u);
+    EXPECT_EQ(log.CountContaining("Assertion failed"), 1u);
+}
+
+// A custom layout: position, colour, UV0, UV1, centre, corner index, size,
+// tangent.
+struct CustomVertex
+{
+    float position[3];
+    uint8_t color[4];
+    float uv0[2], uv1[2], center[3], corner, size, tangent[4];
+};
+static_assert(sizeof(CustomVertex) == 68, "the custom test layout is 68 bytes");
+
+TEST(ParticleBillboards, CustomLayoutsCopyTheParticleRecordAndPatchTheCornerSlots)
+{
+    ParticleBuffer buffer;
+    Particle p;
+    p.position = Vector3f(1, 2, -3);
+    p.size = 0.5f;
+    Fill(buffer, {p});
+    ParticleGeometryJobData job = MakeJob();
+    const uint8_t list[] = {kParticleStreamPosition, kParticleStreamColor, kParticleStreamUV0, kParticleStreamUV1, kParticleStreamCenter,
+                            kParticleStreamCornerIndex, kParticleStreamSize1, kParticleStreamTangent};
+    ParticleVertexLayout layout;
+    uint8_t stored[kParticleVertexStreamListBytes];
+    std::memset(stored, kParticleStreamEnd, sizeof(stored));
+    std::memcpy(stored, list, sizeof(list));
+    UpdateParticleVertexLayout(layout, stored, true, kParticleRenderModeBillboard, {});
+    ASSERT_EQ(layout.stride, sizeof(CustomVertex));
     job.useCustomVertexStreams = true;
-    EXPECT_EQ(GenerateBillboardVertices(vertices.data(), 32, job, {}, buffer, {}), 0u);
+    std::memcpy(job.builtStreams, layout.builtStreams, sizeof(job.builtStreams));
+    job.packedStreamBytes = layout.packedBytes;
+    job.sheetWord = 4 | kParticleSheetWriteUV0 | kParticleSheetWriteUV1 | kParticleSheetFrames;
+    job.sheetFrameCount = 16.0f;
+    job.sheetInverseTilesX = 0.25f;
+    job.sheetInverseTilesY = 0.25f;
+    const float frames[4] = {0.3f, 0.3f, 0.3f, 0.3f};
+    const ColorRGBA32 colors[4] = {ColorRGBA32(10, 20, 30, 40)};
+    ParticleGeometryScratch scratch;
+    scratch.sheetFrames = frames;
+    scratch.colors = colors;
+    std::vector<CustomVertex> vertices(16);
+    ASSERT_EQ(GenerateBillboardVertices(vertices.data(), vertices.size() * sizeof(CustomVertex), job, {}, buffer, scratch), 16u);
+    const float uv0[4][2] = {{0, 0.75f}, {0.25f, 0.75f}, {0.25f, 0.5f}, {0, 0.5f}};
+    const float uv1[4][2] = {{0.25f, 0.75f}, {0.5f, 0.75f}, {0.5f, 0.5f}, {0.25f, 0.5f}};
+    for (int j = 0; j < 4; ++j)
+    {
+        SCOPED_TRACE(j);
+        const CustomVertex& v = vertices[j];
+        EXPECT_FLOAT_EQ(v.uv0[0], uv0[j][0]);
+        EXPECT_FLOAT_EQ(v.uv0[1], uv0[j][1]);
+        EXPECT_FLOAT_EQ(v.uv1[0], uv1[j][0]);
+        EXPECT_FLOAT_EQ(v.uv1[1], uv1[j][1]);
+        EXPECT_EQ(v.center[0], 1.0f);
+        EXPECT_EQ(v.center[1], 2.0f);
+        EXPECT_EQ(v.center[2], -3.0f);
+        EXPECT_EQ(v.corner, static_cast<float>(j));
+        EXPECT_EQ(v.size, 0.5f);
+        EXPECT_EQ(v.color[0], 10);
+        EXPECT_EQ(v.color[3], 40);
+        EXPECT_NEAR(v.tangent[0], 1.0f, 1e-6f);
+        EXPECT_EQ(v.tangent[3], -1.0f);
+    }
+    EXPECT_NEAR(vertices[0].position[0], 0.75f, 1e-6f);
+    EXPECT_NEAR(vertices[0].position[1], 2.25f, 1e-6f);
 }
 
 TEST(ParticleBillboards, ThePolynomialSineAndCosineFollowTheLibraryAcrossTheCircle)
