@@ -58,3 +58,16 @@ struct HeldEvent
     operator KestuEngine::CloudWebService::QueuedEvent*() const { return event; }
     KestuEngine::CloudWebService::QueuedEvent* event;
 };
+
+#include <future>
+
+#include "Runtime/Connect/CloudJobScheduler.h"
+
+// Runs a marker job and waits for it: with one worker taking jobs in order,
+// everything scheduled before has run by then.
+inline void DrainCloudJobs(KestuEngine::CloudWebService::ICloudJobScheduler& scheduler)
+{
+    std::promise<void> ran;
+    scheduler.Schedule([](void* userData) { static_cast<std::promise<void>*>(userData)->set_value(); }, &ran);
+    ran.get_future().wait();
+}
