@@ -64,7 +64,7 @@ core::string BatchFolderName(uint64_t blockId, const core::string& header)
     return core::string(name);
 }
 
-uint64_t LeadingBlockId(const char* name)
+uint64_t LeadingDecimalNumber(const char* name)
 {
     uint64_t value = 0;
     for (; *name >= '0' && *name <= '9'; ++name)
@@ -230,7 +230,7 @@ bool EventBatch::LoadEvents(const core::string& folder, char* buffer, size_t buf
 
 bool EventBatch::Load(const core::string& name, char* buffer, size_t bufferSize)
 {
-    blockId = LeadingBlockId(name.c_str());
+    blockId = LeadingDecimalNumber(name.c_str());
     createdAt = static_cast<uint32_t>(blockId / 100000u);
     counter = static_cast<uint16_t>(blockId % 100000u);
     folderName = name;

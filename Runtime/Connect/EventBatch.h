@@ -92,8 +92,8 @@ private:
 // The batch folder name: the decimal block id, a point and the header's
 // 32-bit xxHash in eight lower-case hexadecimal digits.
 core::string BatchFolderName(uint64_t blockId, const core::string& header);
-// The decimal number a folder name starts with (0 when none).
-uint64_t LeadingBlockId(const char* name);
+// The decimal number a name starts with (0 when none): block ids and body kinds.
+uint64_t LeadingDecimalNumber(const char* name);
 // The target of a single-event group key: what follows its first '|', or the
 // whole key when nothing does.
 core::string SingleBodyTarget(const core::string& groupKey);

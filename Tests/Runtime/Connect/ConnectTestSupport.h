@@ -71,3 +71,19 @@ inline void DrainCloudJobs(KestuEngine::CloudWebService::ICloudJobScheduler& sch
     scheduler.Schedule([](void* userData) { static_cast<std::promise<void>*>(userData)->set_value(); }, &ran);
     ran.get_future().wait();
 }
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+// Polls until the condition holds (true) or about five seconds pass.
+inline bool WaitUntil(const std::function<bool()>& condition)
+{
+    for (int i = 0; i < 5000; ++i)
+    {
+        if (condition())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return condition();
+}

@@ -9,8 +9,6 @@
 #include "Runtime/Connect/WebFileDownloader.h"
 #include "Runtime/Connect/WebRequestRestClient.h"
 #include "Runtime/Connect/WebRequestRestHandlers.h"
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Web/Requests/KestuWebRequest.h"
@@ -22,22 +20,6 @@ namespace
 {
 using namespace KestuEngine::CloudWebService;
 using namespace std::chrono_literals;
-
-class RestEnvironment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        CreateJobSystem();
-        RunRuntimeInitializeCallbacks();
-    }
-    void TearDown() override
-    {
-        RunRuntimeCleanupCallbacks();
-        DestroyJobSystem();
-    }
-};
-const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new RestEnvironment);
 
 // Counts the ends it is told of.
 class CountingListener : public IRestDownloaderListener
@@ -75,16 +57,6 @@ protected:
             std::this_thread::sleep_for(1ms);
         ConnectFixture::TearDown();
     }
-    static bool WaitFor(const std::function<bool()>& condition)
-    {
-        for (int i = 0; i < 5000; ++i)
-        {
-            if (condition())
-                return true;
-            std::this_thread::sleep_for(1ms);
-        }
-        return false;
-    }
 };
 
 TEST_F(RestClients, ContentTypeIsTakenOnlyFromItsExactNameAndNamesMatchWithoutCase)
@@ -116,7 +88,7 @@ TEST_F(RestClients, PostWithoutABodyMakesNoUploadHandler)
     client.SetBody("x", 0);
     EXPECT_FALSE(client.Post());
     EXPECT_EQ(client.GetUploadHandler(), nullptr);
-    EXPECT_TRUE(WaitFor([&] { return client.IsDone(); }));
+    EXPECT_TRUE(WaitUntil([&] { return client.IsDone(); }));
 }
 
 TEST_F(RestClients, PostsBodyAndHeadersAndReportsTheEndToTheDownloader)
@@ -137,7 +109,7 @@ TEST_F(RestClients, PostsBodyAndHeadersAndReportsTheEndToTheDownloader)
     ASSERT_FALSE(client.Post());
     ASSERT_NE(client.GetUploadHandler(), nullptr);
     EXPECT_EQ(Std(client.GetUploadHandler()->contentType), "application/json");
-    ASSERT_TRUE(WaitFor([&] { return listener.finished.load() == 1 && client.IsDone(); }));
+    ASSERT_TRUE(WaitUntil([&] { return listener.finished.load() == 1 && client.IsDone(); }));
     EXPECT_TRUE(downloader.IsDone());
     EXPECT_FALSE(downloader.HasFailed());
     EXPECT_EQ(downloader.body, "got {\"a\":1}");
@@ -163,7 +135,7 @@ TEST_F(RestClients, AnHttpErrorReachesTheDownloaderAsAFailureWithItsCode)
     client.SetURL(core::string(server.URL("/missing").c_str()));
     client.SetDownloader(&downloader);
     ASSERT_FALSE(client.Get());
-    ASSERT_TRUE(WaitFor([&] { return listener.finished.load() == 1 && client.IsDone(); }));
+    ASSERT_TRUE(WaitUntil([&] { return listener.finished.load() == 1 && client.IsDone(); }));
     EXPECT_TRUE(downloader.HasFailed());
     EXPECT_EQ(client.GetResponseCode(), 404u);
     EXPECT_EQ(server.Received().at(0).method, "GET");
@@ -249,7 +221,7 @@ TEST_F(RestClients, WebFileDownloaderFetchesIntoItsFileThroughItsOwnClient)
     download.client.SetURL(core::string(server.URL("/config").c_str()));
     download.client.SetDownloader(&download);
     ASSERT_FALSE(download.client.Get());
-    ASSERT_TRUE(WaitFor([&] { return listener.finished.load() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return listener.finished.load() == 1; }));
     EXPECT_EQ(TemporaryFolder::ReadFile(path), "{\"config\":true}");
 }
 } // namespace
