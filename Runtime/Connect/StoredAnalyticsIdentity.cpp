@@ -1,0 +1,48 @@
+#include "Runtime/Connect/StoredAnalyticsIdentity.h"
+
+#include "Runtime/Files/FileSystem.h"
+#include "Runtime/Files/FileUtilities.h"
+#include "Runtime/Files/Local/LocalFileSystemHandler.h"
+#include "Runtime/Settings/PlayerSettings.h"
+
+namespace KestuEngine::CloudWebService
+{
+namespace
+{
+constexpr char kUserIdKey[] = "\"userid\":\"";
+
+core::string ValuesPath(const core::string& persistentDataPath, const core::string& project, const char* serviceFolder)
+{
+    core::string path(persistentDataPath);
+    path += "/Kestu/";
+    path += project;
+    path += serviceFolder;
+    path += "/values";
+    return path;
+}
+} // namespace
+
+core::string ReadLegacyUserId(const core::string& persistentDataPath, const core::string& cloudProjectId)
+{
+    core::string text;
+    if (!ReadWholeFile(text, ValuesPath(persistentDataPath, cloudProjectId, "/Analytics").c_str()) &&
+        !ReadWholeFile(text, ValuesPath(persistentDataPath, cloudProjectId, "/Cloud/Analytics").c_str()))
+        return core::string();
+    const size_t key = text.find(kUserIdKey);
+    if (key == core::string::npos)
+        return core::string();
+    const size_t start = key + sizeof(kUserIdKey) - 1;
+    const size_t end = text.find('"', start);
+    if (end == core::string::npos)
+        return core::string();
+    return text.substr(start, end - start);
+}
+
+core::string ReadLegacyUserId()
+{
+    const PlayerSettings* settings = GetPlayerSettingsPtr();
+    if (settings == nullptr)
+        return core::string();
+    return ReadLegacyUserId(GetFileSystem().GetLocalFileSystem().GetPersistentPath(), settings->cloudProjectId);
+}
+} // namespace KestuEngine::CloudWebService

@@ -1,0 +1,13 @@
+#pragma once
+#include "Runtime/Core/Strings/String.h"
+
+namespace KestuEngine::CloudWebService
+{
+// The analytics user id an earlier version of the data left in a "values"
+// file: the text after "userid":" up to the next quote, unescaped nothing.
+// The file is looked for in <persistent>/Kestu/<project>/Analytics, then
+// <persistent>/Kestu/<project>/Cloud/Analytics. Empty when there is none.
+core::string ReadLegacyUserId(const core::string& persistentDataPath, const core::string& cloudProjectId);
+// The same for the player's persistent data path and project.
+core::string ReadLegacyUserId();
+} // namespace KestuEngine::CloudWebService
