@@ -4,6 +4,7 @@
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "Runtime/Connect/CloudClock.h"
 #include "Runtime/Connect/CloudFiles.h"
@@ -264,27 +265,31 @@ bool EventBatch::HasDeleteMarker(const core::string& name) const { return PathEx
 
 void EventBatch::WriteDeleteMarker(const core::string& name) { WriteWholeCloudFile(JoinCloudPath(FolderPath(name), "d"), "", 0); }
 
-bool EventBatch::BuildObjectBody(size_t count, const char* headerKey, const char* eventsKey, BatchBody& body) const
+bool EventBatch::JoinFirst(size_t count, bool asLines, BatchBody& body, core::string& joinedText) const
 {
     count = std::min(count, events.size());
-    JoinedItems joined = JoinArray(events.data(), count, &EventText);
+    JoinedItems joined = asLines ? JoinLines(events.data(), count, &EventText) : JoinArray(events.data(), count, &EventText);
     body.eventCount = joined.validCount;
     body.skippedCount = joined.invalidCount;
-    if (joined.validCount == 0)
+    joinedText = std::move(joined.text);
+    return joined.validCount != 0;
+}
+
+bool EventBatch::BuildObjectBody(size_t count, const char* headerKey, const char* eventsKey, BatchBody& body) const
+{
+    core::string array(kMemTempAlloc);
+    if (!JoinFirst(count, false, body, array))
         return false;
-    body.text = ObjectBody(headerKey, eventsKey, joined.text);
+    body.text = ObjectBody(headerKey, eventsKey, array);
     return true;
 }
 
 bool EventBatch::BuildLineBody(size_t count, const char* commonKey, BatchBody& body) const
 {
-    count = std::min(count, events.size());
-    JoinedItems joined = JoinLines(events.data(), count, &EventText);
-    body.eventCount = joined.validCount;
-    body.skippedCount = joined.invalidCount;
-    if (joined.validCount == 0)
+    core::string lines(kMemTempAlloc);
+    if (!JoinFirst(count, true, body, lines))
         return false;
-    body.text = LineBody(commonKey, joined.text);
+    body.text = LineBody(commonKey, lines);
     return true;
 }
 

@@ -84,6 +84,8 @@ public:
 private:
     void AssignBlockId();
     bool WriteEvents() const;
+    // The first count events joined; false when none was an object text.
+    bool JoinFirst(size_t count, bool asLines, BatchBody& body, core::string& joinedText) const;
     core::string ObjectBody(const char* headerKey, const char* eventsKey, const core::string& array) const;
     core::string LineBody(const char* commonKey, const core::string& lines) const;
     bool LoadEvents(const core::string& folder, char* buffer, size_t bufferSize);
