@@ -25,8 +25,8 @@ kestu_layer(files
   kestu_serialize kestu_serialize_json)
 
 kestu_layer(objects
-  "the object model: objects, game objects and components, the clocks, GUI styles; scripts only through hooks"
-  kestu_core_objects kestu_core_batchdelete kestu_core_gameobjects kestu_time kestu_imgui)
+  "the object model: objects, game objects and components, the clocks, GUI styles, animated-property bindings; scripts only through hooks"
+  kestu_core_objects kestu_core_batchdelete kestu_core_gameobjects kestu_time kestu_imgui kestu_animation_bindings)
 
 kestu_layer(loading
   "serialized files, the persistent and preload managers; texture uploads and script threads only through LoadingHooks.h"
@@ -50,13 +50,13 @@ kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
   kestu_camera_scene kestu_graphics_renderergroup kestu_graphics_drawing kestu_graphics_renderers kestu_camera
   kestu_camera_lighting kestu_gi kestu_camera_renderloops kestu_camera_shadows kestu_shaders_instancing
-  kestu_shaders_warmup kestu_textrendering kestu_ui)
+  kestu_shaders_warmup kestu_textrendering kestu_ui kestu_imgui_module)
 
 kestu_layer(player
-  "the frame loop, audio, physics, particles, the animation core, the director's playable graphs, web requests, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
-  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_director kestu_web kestu_shell_www kestu_web_requests kestu_connect kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  "the frame loop, audio, physics, particles, the animation core and clips, the director's playable graphs, web requests and the cloud analytics pipeline, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
+  kestu_playerloop kestu_audio kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_animation kestu_director kestu_web kestu_shell_www kestu_web_requests kestu_connect kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables
-  kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
+  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
 
 kestu_layer(scripts
   "the translated scripting API"
