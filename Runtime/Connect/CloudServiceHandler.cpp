@@ -34,6 +34,33 @@ void AddHeaders(IRestClient& client, const HeaderHelper& headers)
         client.AddHeader(pair.name, pair.value);
 }
 
+// One folder name of the service's path: the project identifier comes from
+// the project's settings and a recursive delete follows it, so it must not
+// climb out of or reach across the "Kestu" folder.
+bool IsPlainFolderName(const core::string& name)
+{
+    return !name.empty() && name.find('/') == core::string::npos && name.find('\\') == core::string::npos && !(name == ".") &&
+           !(name == "..");
+}
+
+// A file name below the service folder, never above it.
+bool StaysInsideFolder(const core::string& name)
+{
+    if (name.empty() || name[0] == '/')
+        return false;
+    size_t start = 0;
+    while (start <= name.size())
+    {
+        size_t end = name.find('/', start);
+        if (end == core::string::npos)
+            end = name.size();
+        if (end - start == 2 && name[start] == '.' && name[start + 1] == '.')
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
 struct ReadFileRecord
 {
     core::string name;
@@ -75,7 +102,7 @@ void CloudServiceHandler::Release()
 
 bool CloudServiceHandler::Initialize(const core::string& applicationId, uint32_t flags)
 {
-    if (IsInitialized())
+    if (IsInitialized() || !IsPlainFolderName(applicationId))
         return false;
     appId = applicationId;
     const core::string base = ServiceBaseFolder();
@@ -158,7 +185,7 @@ bool CloudServiceHandler::Flush()
 
 bool CloudServiceHandler::DownloadFile(const core::string& name, const core::string& url, const HeaderHelper& headers)
 {
-    if (!IsInitialized())
+    if (!IsInitialized() || !StaysInsideFolder(name))
         return false;
     CloudFileDownloader* download = KESTU_NEW(CloudFileDownloader, kMemCloudService)();
     download->client.SetURL(url);
@@ -178,7 +205,7 @@ bool CloudServiceHandler::DownloadFile(const core::string& name, const core::str
 
 bool CloudServiceHandler::WriteFile(const core::string& name, const core::string& text)
 {
-    if (!IsInitialized())
+    if (!IsInitialized() || !StaysInsideFolder(name))
         return false;
     RestFileDownloader file;
     if (!file.SetTarget(JoinCloudPath(rootFolder, name.c_str())))
@@ -188,7 +215,7 @@ bool CloudServiceHandler::WriteFile(const core::string& name, const core::string
 
 bool CloudServiceHandler::ReadFile(const core::string& name, core::string& text)
 {
-    if (!IsInitialized())
+    if (!IsInitialized() || !StaysInsideFolder(name))
         return false;
     FileAccessor file;
     if (!file.Open(ResolvePath(JoinCloudPath(rootFolder, name.c_str()).c_str()).c_str(), kFileModeRead))

@@ -52,6 +52,7 @@ public:
     void Release();
 
     // Bit 1 deletes the service folder first, bit 0 the archived batches.
+    // Refused for an identifier that is not one plain folder name.
     bool Initialize(const core::string& applicationId, uint32_t flags);
     bool Shutdown();
 
@@ -65,6 +66,7 @@ public:
     bool QueueEvent(QueuedEvent* event) { return batcher.Queue(event); }
     bool Flush();
 
+    // Names are relative to the service folder; one that climbs out is refused.
     bool DownloadFile(const core::string& name, const core::string& url, const HeaderHelper& headers);
     bool WriteFile(const core::string& name, const core::string& text);
     bool ReadFile(const core::string& name, core::string& text);

@@ -100,7 +100,8 @@ private:
     IRestClient* client;
     RestDownloader downloader;
     core::string body;
-    EventBatch* currentBatch = nullptr;
+    // Written on the cloud worker, read by Start on the owner's thread.
+    std::atomic<EventBatch*> currentBatch{nullptr};
     EventBatch archiveBatch;
     std::map<core::string, uint32_t> undeletable;
 };

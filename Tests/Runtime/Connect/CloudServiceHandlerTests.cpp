@@ -137,9 +137,18 @@ TEST_F(CloudServiceHandlers, InitializeLaysOutTheFoldersOnceAndEveryOperationNee
     EXPECT_FALSE(service.DownloadFile(core::string("config"), core::string(server.URL("/config").c_str()), HeaderHelper()));
     EXPECT_FALSE(service.Shutdown());
 
+    // The identifier names one folder that a recursive delete may follow.
+    for (const char* bad : {"", "..", ".", "../up", "a/b", "a\\b"})
+        EXPECT_FALSE(service.Initialize(core::string(bad), 3)) << bad;
     ASSERT_TRUE(service.Initialize(core::string("project-1"), 0));
     EXPECT_EQ(Std(service.GetRootFolder()), ServiceFolder());
     EXPECT_EQ(Std(service.GetArchivedEventsFolder()), ServiceFolder() + "/ArchivedEvents");
+    for (const char* bad : {"../escape", "/abs", "a/../../b", ""})
+    {
+        EXPECT_FALSE(service.WriteFile(core::string(bad), core::string("x"))) << bad;
+        EXPECT_FALSE(service.ReadFile(core::string(bad), text)) << bad;
+    }
+    EXPECT_FALSE(PathExists(m_Folder.Join("data/kestu3d/Kestu/project-1/escape").c_str()));
     EXPECT_TRUE(DirectoryExists(service.GetArchivedEventsFolder().c_str()));
     EXPECT_TRUE(service.GetScheduler().IsStarted());
     EXPECT_EQ(manager.GetInitializedCount(), 1u);
