@@ -1,9 +1,6 @@
 #include "Runtime/Connect/StoredAnalyticsIdentity.h"
 
-#include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/Local/LocalFileSystemHandler.h"
-#include "Runtime/Settings/PlayerSettings.h"
 
 namespace KestuEngine::CloudWebService
 {
@@ -36,13 +33,5 @@ core::string ReadLegacyUserId(const core::string& persistentDataPath, const core
     if (end == core::string::npos)
         return core::string();
     return text.substr(start, end - start);
-}
-
-core::string ReadLegacyUserId()
-{
-    const PlayerSettings* settings = GetPlayerSettingsPtr();
-    if (settings == nullptr)
-        return core::string();
-    return ReadLegacyUserId(GetFileSystem().GetLocalFileSystem().GetPersistentPath(), settings->cloudProjectId);
 }
 } // namespace KestuEngine::CloudWebService

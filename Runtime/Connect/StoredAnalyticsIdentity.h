@@ -7,7 +7,6 @@ namespace KestuEngine::CloudWebService
 // file: the text after "userid":" up to the next quote, unescaped nothing.
 // The file is looked for in <persistent>/Kestu/<project>/Analytics, then
 // <persistent>/Kestu/<project>/Cloud/Analytics. Empty when there is none.
+// The caller passes the persistent data path and the project's cloudProjectId.
 core::string ReadLegacyUserId(const core::string& persistentDataPath, const core::string& cloudProjectId);
-// The same for the player's persistent data path and project.
-core::string ReadLegacyUserId();
 } // namespace KestuEngine::CloudWebService
