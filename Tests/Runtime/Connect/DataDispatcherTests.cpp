@@ -369,7 +369,12 @@ TEST_F(DataDispatcherTest, StatesAndAMissingArchiveLeaveItIdle)
     ASSERT_TRUE(Settle());
     EXPECT_EQ(ReceivedCount(), 0u);
     EXPECT_TRUE(dispatcher.Stop());
+    DeletePath(m_Archive.c_str());
+    ASSERT_TRUE(dispatcher.Start(&config)); // no archive folder at all
+    ASSERT_TRUE(Settle());
+    EXPECT_EQ(ReceivedCount(), 0u);
     EXPECT_TRUE(dispatcher.Shutdown());
     EXPECT_FALSE(dispatcher.Shutdown());
+    EXPECT_FALSE(dispatcher.Kick());
 }
 } // namespace
