@@ -4,12 +4,11 @@
 #include <vector>
 
 #include "Runtime/Connect/JsonTextFragments.h"
+#include "Tests/Runtime/Connect/ConnectTestSupport.h"
 
 namespace
 {
 using namespace KestuEngine::CloudWebService;
-
-std::string Std(const core::string& text) { return std::string(text.c_str(), text.size()); }
 
 const core::string& ItemAt(const void* items, size_t index) { return static_cast<const core::string*>(items)[index]; }
 
