@@ -141,6 +141,9 @@ bool CloudServiceHandler::Shutdown()
     batcher.Shutdown();
     dispatcher.Shutdown();
     scheduler.Stop();
+    // An upload still under way must not report its end to a dispatcher
+    // initialised again later.
+    uploadClient.Abort();
     KESTU_FREE(kMemCloudService, readBuffer);
     readBuffer = nullptr;
     for (CloudFileDownloader* download : downloads)
