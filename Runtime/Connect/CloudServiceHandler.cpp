@@ -104,8 +104,11 @@ bool CloudServiceHandler::Initialize(const core::string& applicationId, uint32_t
 {
     if (IsInitialized() || !IsPlainFolderName(applicationId))
         return false;
-    appId = applicationId;
+    // Without either folder the path would start at the file-system root.
     const core::string base = ServiceBaseFolder();
+    if (base.empty())
+        return false;
+    appId = applicationId;
     rootFolder = base;
     for (const char* part : {"Kestu", appId.c_str(), typeName.c_str()})
     {

@@ -30,6 +30,9 @@ public:
     virtual void OnConfigFileSaved(const core::string& tag) = 0;
     // On the cloud worker.
     virtual void OnFileRead(const core::string& name, const core::string& text, bool ok) = 0;
+
+protected:
+    ~ICloudServiceHandlerListener() = default;
 };
 
 using CloudFileDownloader = WebFileDownloader<WebRequestRestClient, WebRequestRestHeaderMap>;
@@ -52,7 +55,8 @@ public:
     void Release();
 
     // Bit 1 deletes the service folder first, bit 0 the archived batches.
-    // Refused for an identifier that is not one plain folder name.
+    // Refused for an identifier that is not one plain folder name, and when
+    // the device gives neither a persistent nor a cache folder.
     bool Initialize(const core::string& applicationId, uint32_t flags);
     bool Shutdown();
 

@@ -163,8 +163,12 @@ TEST_F(CloudServiceHandlers, WithoutAPersistentPathTheFolderLiesUnderTheCaches)
 {
     ScopedVariable noData("XDG_DATA_HOME", nullptr);
     ScopedVariable noHome("HOME", nullptr);
-    ScopedVariable caches("XDG_CACHE_HOME", m_Folder.Join("caches").c_str());
     CloudServiceHandler& service = Make();
+    {
+        ScopedVariable noCaches("XDG_CACHE_HOME", nullptr);
+        EXPECT_FALSE(service.Initialize(core::string("project-1"), 3)); // no folder at all: nothing below "/"
+    }
+    ScopedVariable caches("XDG_CACHE_HOME", m_Folder.Join("caches").c_str());
     ASSERT_TRUE(service.Initialize(core::string("project-1"), 0));
     EXPECT_EQ(Std(service.GetRootFolder()), m_Folder.Join("caches/kestu3d/Kestu/project-1/Analytics"));
     EXPECT_TRUE(DirectoryExists(service.GetArchivedEventsFolder().c_str()));
