@@ -22,11 +22,18 @@ public:
         int kind;
         IAnimationBinding* binding;
     };
-    void RegisterAnimationBinding(const TypeRecord* type, int kind, IAnimationBinding* binding) override
+    void RegisterAnimationBinding(const TypeRecord* type, int32_t kind, IAnimationBinding* binding) override
     {
         registered.push_back({type, kind, binding});
     }
-    void UnregisterAnimationBinding(const TypeRecord* type, int kind) override { unregistered.push_back({type, kind, nullptr}); }
+    void UnregisterAnimationBinding(const TypeRecord* type, int32_t kind) override { unregistered.push_back({type, kind, nullptr}); }
+    bool MapBoneHashesToSkeleton(Animator&, const uint32_t*, int32_t, int16_t*) override { return false; }
+    JobFence* GetAnimatorJobFence(Animator&) override { return nullptr; }
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const dynamic_array<FloatCurve>*, ScriptingObjectPtr) override
+    {
+        return nullptr;
+    }
+    void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) override { evaluator = nullptr; }
     std::vector<Registration> registered;
     std::vector<Registration> unregistered;
 };

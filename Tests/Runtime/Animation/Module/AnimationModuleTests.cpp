@@ -1,0 +1,89 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/Module/AnimationModuleHooks.h"
+#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+
+namespace
+{
+constexpr int32_t kBehaviourBindingKind = 24;
+constexpr int32_t kRectTransformBindingKind = 28;
+
+// The engine's order: the module starts before the class initialisers run
+// (this environment is registered before the object model's) and stops
+// after their clean-up.
+class AnimationModuleStartUp : public ::testing::Environment
+{
+public:
+    void SetUp() override { StartAnimationModule(); }
+    void TearDown() override { StopAnimationModule(); }
+};
+
+const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new AnimationModuleStartUp);
+
+GaitrixAnimation& Module() { return *static_cast<GaitrixAnimation*>(GetIAnimation()); }
+} // namespace
+
+TEST(AnimationModule, StartedTheModuleTakesTheRectTransformAndBehaviourBindings)
+{
+    ASSERT_NE(GetIAnimation(), nullptr);
+    IAnimationBinding* rect = Module().FindAnimationBinding(&NativeType::RectTransform, kRectTransformBindingKind);
+    ASSERT_NE(rect, nullptr);
+    uint32_t attribute = 0;
+    ASSERT_TRUE(rect->GenerateBinding("m_LocalPosition.z", 0, attribute));
+    RectTransform* transform = NewAwakeTestObject<RectTransform>();
+    rect->SetFloatValue({transform, attribute}, 4.5f);
+    EXPECT_EQ(transform->GetLocalPosition().z, 4.5f);
+    EXPECT_EQ(rect->GetFloatValue({transform, attribute}), 4.5f);
+    Object::DestroyObjectImmediately(transform);
+
+    IAnimationBinding* enabled = Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kBehaviourBindingKind);
+    ASSERT_NE(enabled, nullptr);
+    ASSERT_TRUE(enabled->GenerateBinding("m_Enabled", 0, attribute));
+    VurdelBehaviour* behaviour = NewTestObject<VurdelBehaviour>();
+    enabled->SetFloatValue({behaviour, attribute}, 0.0f);
+    EXPECT_FALSE(behaviour->GetEnabled());
+    enabled->SetFloatValue({behaviour, attribute}, 1.0f);
+    EXPECT_TRUE(behaviour->GetEnabled());
+    EXPECT_EQ(enabled->GetFloatValue({behaviour, attribute}), 1.0f);
+    Object::DestroyObjectImmediately(behaviour);
+}
+
+TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnregisteringRemovesIt)
+{
+    GaitrixAnimation module;
+    RectTransformPropertyBinding first;
+    RectTransformPropertyBinding second;
+    module.RegisterAnimationBinding(&NativeType::RectTransform, 28, &first);
+    module.RegisterAnimationBinding(&NativeType::RectTransform, 28, &second);
+    module.RegisterAnimationBinding(&NativeType::Renderer, 28, &first);
+    EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 28), &second);
+    EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 24), nullptr);
+    module.UnregisterAnimationBinding(&NativeType::RectTransform, 28);
+    EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 28), nullptr);
+    EXPECT_EQ(module.FindAnimationBinding(&NativeType::Renderer, 28), &first);
+}
+
+TEST(GaitrixAnimation, DestroyingANullEvaluatorDoesNothing)
+{
+    GaitrixAnimation module;
+    IAnimatedPropertyEvaluator* evaluator = nullptr;
+    module.DestroyAnimatedPropertyEvaluator(evaluator);
+    EXPECT_EQ(evaluator, nullptr);
+    EXPECT_EQ(module.CreateAnimatedPropertyEvaluator(nullptr, nullptr), nullptr);
+}
+
+// Last: the class bindings went with the stopped module.
+TEST(AnimationModule, AfterStopTheSlotIsEmptyAndARestartedModuleHoldsNoClassBindings)
+{
+    StopAnimationModule();
+    EXPECT_EQ(GetIAnimation(), nullptr);
+    StartAnimationModule();
+    EXPECT_EQ(Module().FindAnimationBinding(&NativeType::RectTransform, kRectTransformBindingKind), nullptr);
+    EXPECT_EQ(Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kBehaviourBindingKind), nullptr);
+}
