@@ -2,6 +2,13 @@
 
 #include "Runtime/Director/PlayableConnections.h"
 
+namespace
+{
+// A cycle of other playables would hold a walk forever; no real chain of
+// transparent playables comes near this.
+constexpr int kMaxTransparentSteps = 1024;
+}
+
 AnimationPlayable* AsAnimationPlayable(Playable* playable) { return dynamic_cast<AnimationPlayable*>(playable); }
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableTypeAnimation), m_Allocator(kMemAnimation) {}
@@ -25,7 +32,7 @@ void AnimationPlayable::Cleanup()
 AnimationPlayable* AnimationPlayable::FindAnimationInput(int32_t index) const
 {
     Playable* input = GetInput(index);
-    while (input != nullptr)
+    for (int step = 0; input != nullptr && step < kMaxTransparentSteps; ++step)
     {
         if (AnimationPlayable* animation = AsAnimationPlayable(input))
             return animation;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationOffsetPlayable.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -142,4 +143,30 @@ TEST_F(AnimationPlayableTest, AnOffsetRotationReadsBackNormalisedAndAZeroOneAsTh
     }
     offset->SetPosition(Vector3f(1, 2, 3));
     EXPECT_EQ(offset->GetPosition().z, 3.0f);
+}
+
+TEST_F(AnimationPlayableTest, LayersFollowTheInputsAndIgnoreIndicesOutsideThem)
+{
+    auto* mixer = graph->CreatePlayable<AnimationLayerMixerPlayable>();
+    EXPECT_EQ(mixer->GetLayerCount(), 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(ConnectPlayables(graph->CreatePlayable<AnimationClipPlayable>(), mixer, 0, -1));
+    ASSERT_EQ(mixer->GetLayerCount(), 2);
+    mixer->SetLayerAdditive(1, true);
+    mixer->SetInputWeight(1, 0.25f);
+    EXPECT_TRUE(mixer->IsLayerAdditive(1));
+    EXPECT_FALSE(mixer->IsLayerAdditive(0));
+    EXPECT_EQ(mixer->GetLayer(1)->weight, 0.25f);
+    EXPECT_EQ(mixer->GetLayer(0)->weight, 1.0f);
+    for (int32_t outside : {-1, 2, 1000})
+    {
+        mixer->SetLayerAdditive(outside, true);
+        mixer->SetInputWeight(static_cast<uint32_t>(outside), 0.5f);
+        EXPECT_FALSE(mixer->IsLayerAdditive(outside)) << outside;
+        EXPECT_EQ(mixer->GetLayer(outside), nullptr) << outside;
+    }
+    EXPECT_EQ(mixer->GetLayerCount(), 2);
+    mixer->SetInputCount(1);
+    EXPECT_EQ(mixer->GetLayerCount(), 1);
+    EXPECT_FALSE(mixer->IsLayerAdditive(1));
 }
