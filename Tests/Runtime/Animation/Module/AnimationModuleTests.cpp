@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/Module/AnimationModuleHooks.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
@@ -25,6 +31,17 @@ public:
 };
 
 const ::testing::Environment* const s_Environment = ::testing::AddGlobalTestEnvironment(new AnimationModuleStartUp);
+
+struct Gauge_t : VurdelObject
+{
+    float level;
+};
+
+VURDEL_IMAGE("KestuEngine.AnimationModuleHookTests.dll", "KestuEngine.Playables");
+VURDEL_CLASS(Gauge_t, "KestuEngine.AnimationModuleHookTests.dll", "public class KestuEngine.Playables.Gauge")
+{
+    VURDEL_FIELD("public float level", level);
+}
 
 GaitrixAnimation& Module() { return *static_cast<GaitrixAnimation*>(GetIAnimation()); }
 } // namespace
@@ -52,6 +69,27 @@ TEST(AnimationModule, StartedTheModuleTakesTheRectTransformAndBehaviourBindings)
     EXPECT_TRUE(behaviour->GetEnabled());
     EXPECT_EQ(enabled->GetFloatValue({behaviour, attribute}), 1.0f);
     Object::DestroyObjectImmediately(behaviour);
+}
+
+TEST(AnimationModule, AScriptPlayablesEvaluatorWritesItsFieldsAtPrepareFrameAndGoesWithThePlayable)
+{
+    CreateDirectorManager();
+    PlayableGraph* graph = GetDirectorManager()->CreateGraph();
+    auto* instance = static_cast<Gauge_t*>(vurdel::NewObject(vurdel::ClassOf<Gauge_t>()));
+    Playable* playable = graph->CreatePlayable<Playable>(static_cast<ScriptingObjectPtr>(instance), kPlayableTypeGeneric);
+    dynamic_array<FloatCurve> curves(1, kMemAnimation);
+    curves[0].attribute.assign("level");
+    Keyframe keys[2] = {};
+    keys[0].time = 0.0f;
+    keys[1].time = 1.0f;
+    keys[1].value = 8.0f;
+    curves[0].curve.Assign(keys, keys + 2);
+    playable->SetPropertyEvaluator(GetIAnimation()->CreateAnimatedPropertyEvaluator(&curves, playable->GetScriptInstance()));
+    playable->SetTime(1.0);
+    playable->PrepareFrame(FrameData());
+    EXPECT_EQ(instance->level, 8.0f);
+    // The graph's clean-up releases the evaluator through the module.
+    DestroyDirectorManager();
 }
 
 TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnregisteringRemovesIt)
