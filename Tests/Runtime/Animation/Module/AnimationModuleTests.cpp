@@ -5,6 +5,7 @@
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/Module/AnimationModuleHooks.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
@@ -13,6 +14,8 @@
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
@@ -41,6 +44,20 @@ VURDEL_IMAGE("KestuEngine.AnimationModuleHookTests.dll", "KestuEngine.Playables"
 VURDEL_CLASS(Gauge_t, "KestuEngine.AnimationModuleHookTests.dll", "public class KestuEngine.Playables.Gauge")
 {
     VURDEL_FIELD("public float level", level);
+}
+
+struct StateMachineBehaviour_t : VurdelObject
+{
+};
+struct Walker_t : StateMachineBehaviour_t
+{
+};
+
+VURDEL_CLASS(StateMachineBehaviour_t, "KestuEngine.AnimationModuleHookTests.dll", "public abstract class KestuEngine.Playables.StateMachineBehaviour")
+{
+}
+VURDEL_CLASS(Walker_t, "KestuEngine.AnimationModuleHookTests.dll", "public class KestuEngine.Playables.Walker : StateMachineBehaviour")
+{
 }
 
 GaitrixAnimation& Module() { return *static_cast<GaitrixAnimation*>(GetIAnimation()); }
@@ -92,6 +109,33 @@ TEST(AnimationModule, AScriptPlayablesEvaluatorWritesItsFieldsAtPrepareFrameAndG
     DestroyDirectorManager();
 }
 
+TEST(AnimationModule, ScriptClassesDerivedFromTheStateMachineBehaviourAreMarked)
+{
+    EXPECT_TRUE(GlobalCallbacks::Get().scriptCacheCreated.IsRegistered(&MarkAnimationScriptClass));
+    AnimationModuleScriptingClasses& classes = GetAnimationModuleScriptingClasses();
+    const AnimationModuleScriptingClasses saved = classes;
+    classes.stateMachineBehaviour = vurdel::ClassOf<StateMachineBehaviour_t>();
+    classes.sharedBetweenAnimatorsAttribute = nullptr;
+    struct Case
+    {
+        ScriptingClassPtr klass;
+        uint8_t stateMachine;
+    };
+    const Case cases[] = {{vurdel::ClassOf<Walker_t>(), 1}, {vurdel::ClassOf<Gauge_t>(), 0}, {nullptr, 0}};
+    for (const Case& c : cases)
+    {
+        VurdelScriptCache cache;
+        cache.klass = c.klass;
+        cache.isStateMachineBehaviour = 7;
+        cache.sharedBetweenAnimators = 7;
+        MarkAnimationScriptClass(&cache);
+        EXPECT_EQ(cache.isStateMachineBehaviour, c.stateMachine);
+        EXPECT_EQ(cache.sharedBetweenAnimators, 0);
+    }
+    MarkAnimationScriptClass(nullptr);
+    classes = saved;
+}
+
 TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnregisteringRemovesIt)
 {
     GaitrixAnimation module;
@@ -121,6 +165,7 @@ TEST(AnimationModule, AfterStopTheSlotIsEmptyAndARestartedModuleHoldsNoClassBind
 {
     StopAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
+    EXPECT_FALSE(GlobalCallbacks::Get().scriptCacheCreated.IsRegistered(&MarkAnimationScriptClass));
     StartAnimationModule();
     EXPECT_EQ(Module().FindAnimationBinding(&NativeType::RectTransform, kRectTransformBindingKind), nullptr);
     EXPECT_EQ(Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kBehaviourBindingKind), nullptr);
