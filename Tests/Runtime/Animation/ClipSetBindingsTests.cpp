@@ -283,3 +283,17 @@ TEST_F(ClipSetBindingsTest, ReferencesThatNameNoClipGiveNullEntries)
     EXPECT_EQ(Entry(1).clip, nullptr);
     EXPECT_EQ(built->floatBindingCount, 1u);
 }
+
+TEST_F(ClipSetBindingsTest, CurvesPastTheIndexRangeStayUnbound)
+{
+    constexpr uint32_t kCount = 32770;
+    AnimationClip& clip = MuscleClip({}, kCount);
+    for (uint32_t i = 0; i < kCount; ++i)
+        clip.m_ClipBindingConstant.genericBindings.push_back(FloatBinding(1000 + i, 114));
+    Build({&clip});
+    ASSERT_EQ(built->floatBindingCount, kCount);
+    EXPECT_EQ(Entry(0).floatIndices[32767], 32767);
+    EXPECT_EQ(Entry(0).floatIndices[32768], -1);
+    EXPECT_EQ(Entry(0).floatIndices[32769], -1);
+    EXPECT_EQ(Entry(0).neededCurveCount, int32_t(kCount));
+}
