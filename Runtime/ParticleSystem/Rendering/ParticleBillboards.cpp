@@ -108,6 +108,43 @@ constexpr uint8_t kFlipTables[4][4] = {{0, 1, 2, 3}, {1, 0, 3, 2}, {3, 2, 1, 0},
 constexpr uint32_t kFlipSeedV = 13945730u;
 constexpr uint32_t kFlipSeedU = 693089735u;
 
+// Corner UVs of sprite rectangles, one sprite per lane.
+void SpriteCornerUVs(const ParticleSheetSprite* const (&sprite)[4], Float4 (&u)[4], Float4 (&v)[4])
+{
+    float uMin[4], vMin[4], uMax[4], vMax[4];
+    for (int i = 0; i < 4; ++i)
+        uMin[i] = sprite[i]->uMin, vMin[i] = sprite[i]->vMin, uMax[i] = sprite[i]->uMax, vMax[i] = sprite[i]->vMax;
+    u[0] = u[3] = simd::Load(uMin);
+    u[1] = u[2] = simd::Load(uMax);
+    v[0] = v[1] = simd::Load(vMax);
+    v[2] = v[3] = simd::Load(vMin);
+}
+
+// Corner UVs of grid frame k in the given row: frames run left to right,
+// rows from the top of the texture down.
+void GridCornerUVs(Float4 k, Float4 row, float tilesX, const ParticleGeometryJobData& job, Float4 (&u)[4], Float4 (&v)[4])
+{
+    const Float4 inverseTilesX = simd::Splat(job.sheetInverseTilesX);
+    const Float4 inverseTilesY = simd::Splat(job.sheetInverseTilesY);
+    const Float4 column = simd::Sub(k, simd::Mul(simd::Splat(tilesX), row));
+    const Float4 left = simd::Mul(column, inverseTilesX);
+    const Float4 bottom = simd::Sub(simd::Sub(simd::Splat(1.0f), inverseTilesY), simd::Mul(row, inverseTilesY));
+    u[0] = u[3] = left;
+    u[1] = u[2] = simd::Add(left, inverseTilesX);
+    v[0] = v[1] = simd::Add(bottom, inverseTilesY);
+    v[2] = v[3] = bottom;
+}
+
+// Velocity plus animated velocity, turned into vertex space.
+Vec4x3 VertexVelocity(const ParticleBuffer& particles, const uint32_t (&index)[4], const Matrix4x4f& model)
+{
+    const Vec4x3 v = {simd::Add(Gather(particles.velocity[0].data(), index), Gather(particles.animatedVelocity[0].data(), index)),
+                      simd::Add(Gather(particles.velocity[1].data(), index), Gather(particles.animatedVelocity[1].data(), index)),
+                      simd::Add(Gather(particles.velocity[2].data(), index), Gather(particles.animatedVelocity[2].data(), index))};
+    return Combine(Splat3(Vector3f(model.Get(0, 0), model.Get(1, 0), model.Get(2, 0))), v.x, Splat3(Vector3f(model.Get(0, 1), model.Get(1, 1), model.Get(2, 1))),
+                   v.y, Splat3(Vector3f(model.Get(0, 2), model.Get(1, 2), model.Get(2, 2))), v.z);
+}
+
 // The per-particle records of a custom layout: on the stack when small.
 class StagingArea
 {
@@ -289,13 +326,7 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
         }
         else if constexpr (kOrientation == BillboardOrientation::kVelocity)
         {
-            const Vec4x3 velocity = {simd::Add(Gather(particles.velocity[0].data(), index), Gather(particles.animatedVelocity[0].data(), index)),
-                                     simd::Add(Gather(particles.velocity[1].data(), index), Gather(particles.animatedVelocity[1].data(), index)),
-                                     simd::Add(Gather(particles.velocity[2].data(), index), Gather(particles.animatedVelocity[2].data(), index))};
-            const Vec4x3 modelVelocity = Combine(Splat3(Vector3f(model.Get(0, 0), model.Get(1, 0), model.Get(2, 0))), velocity.x,
-                                                 Splat3(Vector3f(model.Get(0, 1), model.Get(1, 1), model.Get(2, 1))), velocity.y,
-                                                 Splat3(Vector3f(model.Get(0, 2), model.Get(1, 2), model.Get(2, 2))), velocity.z);
-            const Vec4x3 f = UnitOr(modelVelocity, axisZ);
+            const Vec4x3 f = UnitOr(VertexVelocity(particles, index, model), axisZ);
             const Vec4x3 r = UnitOr({simd::Sub(zero, f.y), f.x, zero}, axisX);
             right = Scale3(r, simd::Splat(s.x));
             up = Scale3(Cross3(f, r), simd::Splat(s.y));
@@ -344,29 +375,11 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
         Float4 cornerU[4] = {zero, one, one, zero};
         Float4 cornerV[4] = {one, one, zero, zero};
         if (sheetUVs && sprites)
-        {
-            float uMin[4], vMin[4], uMax[4], vMax[4];
-            for (int i = 0; i < 4; ++i)
-                uMin[i] = sprite[i]->uMin, vMin[i] = sprite[i]->vMin, uMax[i] = sprite[i]->uMax, vMax[i] = sprite[i]->vMax;
-            cornerU[0] = cornerU[3] = simd::Load(uMin);
-            cornerU[1] = cornerU[2] = simd::Load(uMax);
-            cornerV[0] = cornerV[1] = simd::Load(vMax);
-            cornerV[2] = cornerV[3] = simd::Load(vMin);
-        }
+            SpriteCornerUVs(sprite, cornerU, cornerV);
         else if (sheetUVs)
         {
-            const Float4 inverseTilesX = simd::Splat(job.sheetInverseTilesX);
-            const Float4 inverseTilesY = simd::Splat(job.sheetInverseTilesY);
             const Float4 u = simd::Mul(frame, simd::Splat(job.sheetFrameCount));
-            const Float4 k = Floor4(u);
-            const Float4 row = Floor4(simd::Mul(u, inverseTilesX));
-            const Float4 column = simd::Sub(k, simd::Mul(simd::Splat(tilesX), row));
-            const Float4 left = simd::Mul(column, inverseTilesX);
-            const Float4 bottom = simd::Sub(simd::Sub(one, inverseTilesY), simd::Mul(row, inverseTilesY));
-            cornerU[0] = cornerU[3] = left;
-            cornerU[1] = cornerU[2] = simd::Add(left, inverseTilesX);
-            cornerV[0] = cornerV[1] = simd::Add(bottom, inverseTilesY);
-            cornerV[2] = cornerV[3] = bottom;
+            GridCornerUVs(Floor4(u), Floor4(simd::Mul(u, simd::Splat(job.sheetInverseTilesX))), tilesX, job, cornerU, cornerV);
         }
 
         // The next frame's, for the second UV set of custom layouts.
@@ -374,45 +387,26 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
         Float4 nextV[4] = {one, one, zero, zero};
         if (nextFrameUVs && sprites)
         {
-            float uMin[4], vMin[4], uMax[4], vMax[4];
+            // After the last sprite the next frame is the first.
+            const ParticleSheetSprite* next[4];
             for (int i = 0; i < 4; ++i)
             {
-                int next = SpriteIndex(Lane(frame, i), job, sheet) + 1;
-                next = static_cast<float>(next) < job.sheetFrameCount && next < sheet.spriteCount ? next : 0;
-                const ParticleSheetSprite& e = sheet.sprites[next];
-                uMin[i] = e.uMin, vMin[i] = e.vMin, uMax[i] = e.uMax, vMax[i] = e.vMax;
+                const int k = SpriteIndex(Lane(frame, i), job, sheet) + 1;
+                next[i] = &sheet.sprites[static_cast<float>(k) < job.sheetFrameCount && k < sheet.spriteCount ? k : 0];
             }
-            nextU[0] = nextU[3] = simd::Load(uMin);
-            nextU[1] = nextU[2] = simd::Load(uMax);
-            nextV[0] = nextV[1] = simd::Load(vMax);
-            nextV[2] = nextV[3] = simd::Load(vMin);
+            SpriteCornerUVs(next, nextU, nextV);
         }
         else if (nextFrameUVs)
         {
-            const Float4 inverseTilesX = simd::Splat(job.sheetInverseTilesX);
-            const Float4 inverseTilesY = simd::Splat(job.sheetInverseTilesY);
+            // No wrap: after the last frame the row runs past the sheet.
             const Float4 k = simd::Add(Floor4(simd::Mul(frame, simd::Splat(job.sheetFrameCount))), one);
-            const Float4 row = Floor4(simd::Mul(k, inverseTilesX));
-            const Float4 column = simd::Sub(k, simd::Mul(simd::Splat(tilesX), row));
-            const Float4 left = simd::Mul(column, inverseTilesX);
-            const Float4 bottom = simd::Sub(simd::Sub(one, inverseTilesY), simd::Mul(row, inverseTilesY));
-            nextU[0] = nextU[3] = left;
-            nextU[1] = nextU[2] = simd::Add(left, inverseTilesX);
-            nextV[0] = nextV[1] = simd::Add(bottom, inverseTilesY);
-            nextV[2] = nextV[3] = bottom;
+            GridCornerUVs(k, Floor4(simd::Mul(k, simd::Splat(job.sheetInverseTilesX))), tilesX, job, nextU, nextV);
         }
 
         // Per-particle values of custom layouts, in vertex space.
         Vec4x3 velocity = {zero, zero, zero};
         if (custom && (slots[kParticleStreamVelocity] || slots[kParticleStreamSpeed]))
-        {
-            const Vec4x3 v = {simd::Add(Gather(particles.velocity[0].data(), index), Gather(particles.animatedVelocity[0].data(), index)),
-                              simd::Add(Gather(particles.velocity[1].data(), index), Gather(particles.animatedVelocity[1].data(), index)),
-                              simd::Add(Gather(particles.velocity[2].data(), index), Gather(particles.animatedVelocity[2].data(), index))};
-            velocity = Combine(Splat3(Vector3f(model.Get(0, 0), model.Get(1, 0), model.Get(2, 0))), v.x,
-                               Splat3(Vector3f(model.Get(0, 1), model.Get(1, 1), model.Get(2, 1))), v.y,
-                               Splat3(Vector3f(model.Get(0, 2), model.Get(1, 2), model.Get(2, 2))), v.z);
-        }
+            velocity = VertexVelocity(particles, index, model);
         const Float4 speed = simd::Sqrt(Dot3(velocity, velocity));
 
         float lanes[4][4][10]; // lane, corner, then position, normal, u, v, next u, next v
