@@ -15,6 +15,21 @@ namespace
 {
 using simd::Float4;
 
+// The compile-time choices of the generator.
+enum class BillboardShape
+{
+    kPlain,
+    kStretched,  // along the velocity relative to the camera
+    kHorizontal, // in the plane of the job's bases A and B
+    kVertical,   // upright, turned about the world's up axis
+};
+enum class BillboardOrientation
+{
+    kFixedBasis, // the camera's, the world's or the system's axes
+    kFacing,     // each particle turned towards the camera position
+    kVelocity,   // each particle's forward axis along its velocity
+};
+
 struct Vec4x3
 {
     Float4 x, y, z;
@@ -41,6 +56,14 @@ Vec4x3 Select3(Float4 mask, const Vec4x3& a, const Vec4x3& b)
 Vec4x3 Combine(const Vec4x3& a, Float4 x, const Vec4x3& b, Float4 y, const Vec4x3& c, Float4 z)
 {
     return Add3(Add3(Scale3(a, x), Scale3(b, y)), Scale3(c, z));
+}
+
+// The matrix times (v, 1), per lane.
+Vec4x3 Transform(const Matrix4x4f& m, const Vec4x3& v)
+{
+    return Add3(Combine(Splat3(Vector3f(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0))), v.x, Splat3(Vector3f(m.Get(0, 1), m.Get(1, 1), m.Get(2, 1))), v.y,
+                        Splat3(Vector3f(m.Get(0, 2), m.Get(1, 2), m.Get(2, 2))), v.z),
+                Splat3(Vector3f(m.Get(0, 3), m.Get(1, 3), m.Get(2, 3))));
 }
 
 constexpr float kTinySquaredLength = 1e-30f;
@@ -201,7 +224,9 @@ void ParticleSinCos2Pi(float t, float& sine, float& cosine)
     cosine = Lane(c, 0);
 }
 
-template <BillboardOrientation kOrientation, bool kRotation3D, bool kPivots>
+namespace
+{
+template <BillboardShape kShape, BillboardOrientation kOrientation, bool kRotation3D, bool kPivots>
 size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
                                      const ParticleBuffer& particles, const ParticleGeometryScratch& scratch)
 {
@@ -223,9 +248,9 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
     // The fixed basis: K = diag(s.x, s.z, s.y) times the source rotation.
     const Vector3f& s = job.systemScale;
     Matrix4x4f source;
-    if (job.renderAlignment == kParticleAlignLocal)
+    if (kShape == BillboardShape::kPlain && job.renderAlignment == kParticleAlignLocal)
         source = job.systemRotation;
-    else if (job.renderAlignment == kParticleAlignWorld)
+    else if (kShape == BillboardShape::kPlain && job.renderAlignment == kParticleAlignWorld)
         source.SetIdentity();
     else
         source = job.inverseViewMatrix;
@@ -264,9 +289,7 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
         }
         const Vec4x3 position = {Gather(particles.position[0].data(), index), Gather(particles.position[1].data(), index),
                                  Gather(particles.position[2].data(), index)};
-        const Vec4x3 center = {simd::Add(simd::Splat(model.Get(0, 3)), Dot3(Splat3(Vector3f(model.Get(0, 0), model.Get(0, 1), model.Get(0, 2))), position)),
-                               simd::Add(simd::Splat(model.Get(1, 3)), Dot3(Splat3(Vector3f(model.Get(1, 0), model.Get(1, 1), model.Get(1, 2))), position)),
-                               simd::Add(simd::Splat(model.Get(2, 3)), Dot3(Splat3(Vector3f(model.Get(2, 0), model.Get(2, 1), model.Get(2, 2))), position))};
+        const Vec4x3 center = Transform(model, position);
         const Float4 depth = simd::Add(Dot3(Splat3(Vector3f(job.depthRow[0], job.depthRow[1], job.depthRow[2])), position), simd::Splat(job.depthRow[3]));
         Float4 sx = Gather(sizeX, index);
         Float4 sy = Gather(sizeY, index);
@@ -296,7 +319,7 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
             }
             sx = simd::Mul(sx, simd::Load(factorX));
             sy = simd::Mul(sy, simd::Load(factorY));
-            if constexpr (kPivots)
+            if constexpr (kPivots && kShape != BillboardShape::kStretched)
             {
                 px = simd::Add(px, simd::Mul(sx, simd::Load(offsetX)));
                 py = simd::Add(py, simd::Mul(sy, simd::Load(offsetY)));
@@ -315,61 +338,144 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
         const Float4 hw = simd::Mul(sx, scale);
         const Float4 hh = simd::Mul(sy, scale);
 
-        Vec4x3 right = fixedRight, up = fixedUp, forward = fixedForward;
-        if constexpr (kOrientation == BillboardOrientation::kFacing)
+        Vec4x3 offset[4];
+        Vec4x3 normal[4];
+        const Vec4x3 normalVector = Splat3(job.normalVector);
+        const Float4 weight = simd::Splat(job.normalWeight);
+        if constexpr (kShape == BillboardShape::kPlain)
         {
-            const Vec4x3 f = UnitOr(Sub3(center, cameraPosition), axisZ);
-            const Vec4x3 r = UnitOr(Cross3(cameraUp, f), axisX);
-            right = Scale3(r, simd::Splat(s.x));
-            up = Scale3(Cross3(f, r), simd::Splat(s.y));
-            forward = Scale3(f, simd::Splat(s.z));
-        }
-        else if constexpr (kOrientation == BillboardOrientation::kVelocity)
-        {
-            const Vec4x3 f = UnitOr(VertexVelocity(particles, index, model), axisZ);
-            const Vec4x3 r = UnitOr({simd::Sub(zero, f.y), f.x, zero}, axisX);
-            right = Scale3(r, simd::Splat(s.x));
-            up = Scale3(Cross3(f, r), simd::Splat(s.y));
-            forward = Scale3(f, simd::Splat(s.z));
-        }
+            Vec4x3 right = fixedRight, up = fixedUp, forward = fixedForward;
+            if constexpr (kOrientation == BillboardOrientation::kFacing)
+            {
+                const Vec4x3 f = UnitOr(Sub3(center, cameraPosition), axisZ);
+                const Vec4x3 r = UnitOr(Cross3(cameraUp, f), axisX);
+                right = Scale3(r, simd::Splat(s.x));
+                up = Scale3(Cross3(f, r), simd::Splat(s.y));
+                forward = Scale3(f, simd::Splat(s.z));
+            }
+            else if constexpr (kOrientation == BillboardOrientation::kVelocity)
+            {
+                const Vec4x3 f = UnitOr(VertexVelocity(particles, index, model), axisZ);
+                const Vec4x3 r = UnitOr({simd::Sub(zero, f.y), f.x, zero}, axisX);
+                right = Scale3(r, simd::Splat(s.x));
+                up = Scale3(Cross3(f, r), simd::Splat(s.y));
+                forward = Scale3(f, simd::Splat(s.z));
+            }
 
-        // The corner axes: the basis times the particle's rotation.
-        Vec4x3 axis0, axis1, axis2;
-        const Float4 inverseTurn = simd::Splat(-kInverseTwoPi);
-        if constexpr (kRotation3D)
+            // The corner axes: the basis times the particle's rotation.
+            Vec4x3 axis0, axis1, axis2;
+            const Float4 inverseTurn = simd::Splat(-kInverseTwoPi);
+            if constexpr (kRotation3D)
+            {
+                // Ry(-ry) Rx(-rx) Rz(-rz), from the sines and cosines of the negated angles.
+                Float4 sa, ca, sb, cb, sc, cc;
+                SinCos2Pi(simd::Mul(Gather(particles.rotation[0].data(), index), inverseTurn), sa, ca);
+                SinCos2Pi(simd::Mul(Gather(particles.rotation[1].data(), index), inverseTurn), sb, cb);
+                SinCos2Pi(simd::Mul(Gather(particles.rotation[2].data(), index), inverseTurn), sc, cc);
+                const Float4 sbsa = simd::Mul(sb, sa);
+                const Float4 cbsa = simd::Mul(cb, sa);
+                axis0 = Combine(right, simd::Add(simd::Mul(cb, cc), simd::Mul(sbsa, sc)), up, simd::Mul(ca, sc), forward,
+                                simd::Sub(simd::Mul(cbsa, sc), simd::Mul(sb, cc)));
+                axis1 = Combine(right, simd::Sub(simd::Mul(sbsa, cc), simd::Mul(cb, sc)), up, simd::Mul(ca, cc), forward,
+                                simd::Add(simd::Mul(sb, sc), simd::Mul(cbsa, cc)));
+                axis2 = Combine(right, simd::Mul(sb, ca), up, simd::Sub(zero, sa), forward, simd::Mul(cb, ca));
+            }
+            else
+            {
+                Float4 sine, cosine;
+                SinCos2Pi(simd::Mul(Gather(particles.rotation[2].data(), index), simd::Splat(kInverseTwoPi)), sine, cosine);
+                axis0 = Sub3(Scale3(right, cosine), Scale3(up, sine));
+                axis1 = Add3(Scale3(right, sine), Scale3(up, cosine));
+                axis2 = forward;
+            }
+
+            const Float4 cornerX[4] = {simd::Sub(px, hw), simd::Add(px, hw), simd::Add(px, hw), simd::Sub(px, hw)};
+            const Float4 cornerY[4] = {simd::Add(py, hh), simd::Add(py, hh), simd::Sub(py, hh), simd::Sub(py, hh)};
+            for (int j = 0; j < 4; ++j)
+                offset[j] = Combine(axis0, cornerX[j], axis1, cornerY[j], axis2, pz);
+            const Vec4x3 toward0 = Scale3(UnitOrZero(offset[0]), weight);
+            const Vec4x3 toward1 = Scale3(UnitOrZero(offset[1]), weight);
+            normal[0] = Add3(normalVector, toward0);
+            normal[1] = Add3(normalVector, toward1);
+            normal[2] = Sub3(normalVector, toward0);
+            normal[3] = Sub3(normalVector, toward1);
+        }
+        else if constexpr (kShape == BillboardShape::kStretched)
         {
-            // Ry(-ry) Rx(-rx) Rz(-rz), from the sines and cosines of the negated angles.
-            Float4 sa, ca, sb, cb, sc, cc;
-            SinCos2Pi(simd::Mul(Gather(particles.rotation[0].data(), index), inverseTurn), sa, ca);
-            SinCos2Pi(simd::Mul(Gather(particles.rotation[1].data(), index), inverseTurn), sb, cb);
-            SinCos2Pi(simd::Mul(Gather(particles.rotation[2].data(), index), inverseTurn), sc, cc);
-            const Float4 sbsa = simd::Mul(sb, sa);
-            const Float4 cbsa = simd::Mul(cb, sa);
-            axis0 = Combine(right, simd::Add(simd::Mul(cb, cc), simd::Mul(sbsa, sc)), up, simd::Mul(ca, sc), forward,
-                            simd::Sub(simd::Mul(cbsa, sc), simd::Mul(sb, cc)));
-            axis1 = Combine(right, simd::Sub(simd::Mul(sbsa, cc), simd::Mul(cb, sc)), up, simd::Mul(ca, cc), forward,
-                            simd::Add(simd::Mul(sb, sc), simd::Mul(cbsa, cc)));
-            axis2 = Combine(right, simd::Mul(sb, ca), up, simd::Sub(zero, sa), forward, simd::Mul(cb, ca));
+            // The strip runs from the head at the particle back along the
+            // velocity relative to the camera, in camera space.
+            const Matrix4x4f& mv = job.modelViewMatrix;
+            const Vec4x3 worldVelocity = VertexVelocity(particles, index, Matrix4x4f::identity);
+            const float cameraFactor = job.cameraVelocityScale * s.x;
+            const Vec4x3 v = Sub3(Combine(Splat3(Vector3f(mv.Get(0, 0), mv.Get(1, 0), mv.Get(2, 0))), worldVelocity.x,
+                                          Splat3(Vector3f(mv.Get(0, 1), mv.Get(1, 1), mv.Get(2, 1))), worldVelocity.y,
+                                          Splat3(Vector3f(mv.Get(0, 2), mv.Get(1, 2), mv.Get(2, 2))), worldVelocity.z),
+                                  Splat3(Vector3f(job.cameraVelocity.x * cameraFactor, job.cameraVelocity.y * cameraFactor,
+                                                  job.cameraVelocity.z * cameraFactor)));
+            // Fully refined, so the strip does not depend on the processor's estimate.
+            const Float4 speedSquared = Dot3(v, v);
+            const Float4 inverseSpeed = simd::And(simd::CmpGt(speedSquared, simd::Splat(kTinySquaredLength)),
+                                                  simd::Div(one, simd::Sqrt(simd::Max(speedSquared, simd::Splat(kTinySquaredLength)))));
+            Vec4x3 head = Transform(job.viewMatrix, center);
+            if constexpr (kPivots)
+                head = Add3(head, Scale3(v, simd::Mul(simd::Mul(simd::Splat(2.0f * job.pivot.y), sy), inverseSpeed)));
+            const Float4 stretch = simd::Add(simd::Splat(job.velocityScale), simd::Mul(simd::Mul(simd::Splat(job.lengthScale * s.x), sy), inverseSpeed));
+            Vec4x3 tail = Sub3(head, Scale3(v, stretch));
+            const Vec4x3 across = Scale3(UnitOrZero({simd::Sub(simd::Mul(head.z, tail.y), simd::Mul(head.y, tail.z)),
+                                                     simd::Sub(simd::Mul(head.x, tail.z), simd::Mul(head.z, tail.x)), zero}),
+                                         hw);
+            const Vec4x3 width = Combine(fixedRight, across.x, fixedUp, across.y, fixedForward, zero);
+            if constexpr (kPivots)
+            {
+                const Vec4x3 shift = Scale3(across, simd::Splat(2.0f * job.pivot.x));
+                head = Add3(head, shift);
+                tail = Add3(tail, shift);
+            }
+            const Vec4x3 headVertex = Sub3(Transform(job.inverseViewMatrix, head), center);
+            const Vec4x3 tailVertex = Sub3(Transform(job.inverseViewMatrix, tail), center);
+            offset[0] = Add3(headVertex, width);
+            offset[1] = Add3(tailVertex, width);
+            offset[2] = Sub3(tailVertex, width);
+            offset[3] = Sub3(headVertex, width);
+            const Vec4x3 side = Scale3(UnitOrZero(width), weight);
+            normal[0] = normal[1] = Add3(normalVector, side);
+            normal[2] = normal[3] = Sub3(normalVector, side);
         }
         else
         {
-            Float4 sine, cosine;
-            SinCos2Pi(simd::Mul(Gather(particles.rotation[2].data(), index), simd::Splat(kInverseTwoPi)), sine, cosine);
-            axis0 = Sub3(Scale3(right, cosine), Scale3(up, sine));
-            axis1 = Add3(Scale3(right, sine), Scale3(up, cosine));
-            axis2 = forward;
+            // Corners on the diagonals of the bases, turned by the rotation.
+            const Float4 rotation = Gather(particles.rotation[2].data(), index);
+            Float4 sinPhi, cosPhi;
+            SinCos2Pi(simd::Add(simd::Mul(rotation, simd::Splat(kInverseTwoPi)), simd::Splat(0.125f)), sinPhi, cosPhi);
+            const Vec4x3 a = Splat3(job.basisA);
+            const Vec4x3 b = Splat3(job.basisB);
+            const Vec4x3 e0 = Add3(Scale3(a, simd::Mul(hw, cosPhi)), Scale3(b, simd::Mul(hh, sinPhi)));
+            const Vec4x3 e1 = Sub3(Scale3(b, simd::Mul(hh, cosPhi)), Scale3(a, simd::Mul(hw, sinPhi)));
+            const Vec4x3 d0 = Combine(fixedRight, e0.x, fixedUp, e0.y, fixedForward, e0.z);
+            const Vec4x3 d1 = Combine(fixedRight, e1.x, fixedUp, e1.y, fixedForward, e1.z);
+            Vec4x3 pivotOffset = {zero, zero, zero};
+            if constexpr (kPivots)
+            {
+                Float4 sr, cr;
+                SinCos2Pi(simd::Mul(rotation, simd::Splat(kInverseTwoPi)), sr, cr);
+                Vec4x3 q;
+                if constexpr (kShape == BillboardShape::kHorizontal)
+                    q = {px, simd::Sub(simd::Mul(pz, cr), simd::Mul(py, sr)), simd::Add(simd::Mul(py, cr), simd::Mul(pz, sr))};
+                else
+                    q = {simd::Add(simd::Mul(pz, cr), simd::Mul(py, sr)), simd::Sub(simd::Mul(py, cr), simd::Mul(pz, sr)), px};
+                pivotOffset = Combine(fixedRight, q.x, fixedUp, q.y, fixedForward, q.z);
+            }
+            offset[0] = Add3(pivotOffset, d0);
+            offset[1] = Add3(pivotOffset, d1);
+            offset[2] = Sub3(pivotOffset, d0);
+            offset[3] = Sub3(pivotOffset, d1);
+            const Vec4x3 toward0 = Scale3(UnitOrZero(d0), weight);
+            const Vec4x3 toward1 = Scale3(UnitOrZero(d1), weight);
+            normal[0] = Add3(normalVector, toward0);
+            normal[1] = Add3(normalVector, toward1);
+            normal[2] = Sub3(normalVector, toward0);
+            normal[3] = Sub3(normalVector, toward1);
         }
-
-        const Float4 cornerX[4] = {simd::Sub(px, hw), simd::Add(px, hw), simd::Add(px, hw), simd::Sub(px, hw)};
-        const Float4 cornerY[4] = {simd::Add(py, hh), simd::Add(py, hh), simd::Sub(py, hh), simd::Sub(py, hh)};
-        Vec4x3 offset[4];
-        for (int j = 0; j < 4; ++j)
-            offset[j] = Combine(axis0, cornerX[j], axis1, cornerY[j], axis2, pz);
-        const Vec4x3 normalVector = Splat3(job.normalVector);
-        const Float4 weight = simd::Splat(job.normalWeight);
-        const Vec4x3 toward0 = Scale3(UnitOrZero(offset[0]), weight);
-        const Vec4x3 toward1 = Scale3(UnitOrZero(offset[1]), weight);
-        const Vec4x3 normal[4] = {Add3(normalVector, toward0), Add3(normalVector, toward1), Sub3(normalVector, toward0), Sub3(normalVector, toward1)};
 
         // The corner UVs of the current frame.
         Float4 cornerU[4] = {zero, one, one, zero};
@@ -508,48 +614,49 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
     return padded * 4;
 }
 
-namespace
-{
 using Generator = size_t (*)(void*, size_t, const ParticleGeometryJobData&, const ParticleSheetState&, const ParticleBuffer&,
                              const ParticleGeometryScratch&);
 
-template <BillboardOrientation kOrientation>
-Generator PickRotation(bool rotation3D, bool pivots)
+template <BillboardShape kShape, BillboardOrientation kOrientation = BillboardOrientation::kFixedBasis, bool kRotation3D = false>
+Generator WithPivots(bool pivots)
 {
-    if (rotation3D)
-        return pivots ? &GenerateBillboardVerticesWith<kOrientation, true, true> : &GenerateBillboardVerticesWith<kOrientation, true, false>;
-    return pivots ? &GenerateBillboardVerticesWith<kOrientation, false, true> : &GenerateBillboardVerticesWith<kOrientation, false, false>;
+    return pivots ? &GenerateBillboardVerticesWith<kShape, kOrientation, kRotation3D, true>
+                  : &GenerateBillboardVerticesWith<kShape, kOrientation, kRotation3D, false>;
 }
+
+template <BillboardOrientation kOrientation>
+Generator PlainBillboard(bool rotation3D, bool pivots)
+{
+    return rotation3D ? WithPivots<BillboardShape::kPlain, kOrientation, true>(pivots) : WithPivots<BillboardShape::kPlain, kOrientation, false>(pivots);
 }
+
+Generator PickGenerator(const ParticleGeometryJobData& job, const ParticleSheetState& sheet, bool rotation3D)
+{
+    const bool pivots = job.pivot.x != 0.0f || job.pivot.y != 0.0f || job.pivot.z != 0.0f || sheet.mode == 1;
+    switch (job.renderMode)
+    {
+    case kParticleRenderModeBillboard:
+        if (job.renderAlignment == kParticleAlignFacing)
+            return PlainBillboard<BillboardOrientation::kFacing>(rotation3D, pivots);
+        if (job.renderAlignment == kParticleAlignVelocity)
+            return PlainBillboard<BillboardOrientation::kVelocity>(rotation3D, pivots);
+        return PlainBillboard<BillboardOrientation::kFixedBasis>(rotation3D, pivots);
+    case kParticleRenderModeStretch:
+        return WithPivots<BillboardShape::kStretched>(pivots);
+    case kParticleRenderModeHorizontalBillboard:
+        return WithPivots<BillboardShape::kHorizontal>(pivots);
+    case kParticleRenderModeVerticalBillboard:
+        // Without pivots the two flat shapes are the same.
+        return pivots ? WithPivots<BillboardShape::kVertical>(true) : WithPivots<BillboardShape::kHorizontal>(false);
+    default:
+        return nullptr;
+    }
+}
+} // namespace
 
 size_t GenerateBillboardVertices(void* output, size_t outputBytes, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
                                  const ParticleBuffer& particles, const ParticleGeometryScratch& scratch)
 {
-    const bool pivots = job.pivot.x != 0.0f || job.pivot.y != 0.0f || job.pivot.z != 0.0f || sheet.mode == 1;
-    Generator generator;
-    if (job.renderAlignment == kParticleAlignFacing)
-        generator = PickRotation<BillboardOrientation::kFacing>(particles.rotation3D, pivots);
-    else if (job.renderAlignment == kParticleAlignVelocity)
-        generator = PickRotation<BillboardOrientation::kVelocity>(particles.rotation3D, pivots);
-    else
-        generator = PickRotation<BillboardOrientation::kFixedBasis>(particles.rotation3D, pivots);
-    return generator(output, outputBytes, job, sheet, particles, scratch);
+    const Generator generator = PickGenerator(job, sheet, particles.rotation3D);
+    return generator ? generator(output, outputBytes, job, sheet, particles, scratch) : 0;
 }
-
-#define KESTU_BILLBOARD_SPECIALISATIONS(Orientation)                                                                                   \
-    template size_t GenerateBillboardVerticesWith<Orientation, true, true>(void*, size_t, const ParticleGeometryJobData&,             \
-                                                                           const ParticleSheetState&, const ParticleBuffer&,          \
-                                                                           const ParticleGeometryScratch&);                           \
-    template size_t GenerateBillboardVerticesWith<Orientation, true, false>(void*, size_t, const ParticleGeometryJobData&,            \
-                                                                            const ParticleSheetState&, const ParticleBuffer&,         \
-                                                                            const ParticleGeometryScratch&);                          \
-    template size_t GenerateBillboardVerticesWith<Orientation, false, true>(void*, size_t, const ParticleGeometryJobData&,            \
-                                                                            const ParticleSheetState&, const ParticleBuffer&,         \
-                                                                            const ParticleGeometryScratch&);                          \
-    template size_t GenerateBillboardVerticesWith<Orientation, false, false>(void*, size_t, const ParticleGeometryJobData&,           \
-                                                                             const ParticleSheetState&, const ParticleBuffer&,        \
-                                                                             const ParticleGeometryScratch&);
-KESTU_BILLBOARD_SPECIALISATIONS(BillboardOrientation::kFixedBasis)
-KESTU_BILLBOARD_SPECIALISATIONS(BillboardOrientation::kFacing)
-KESTU_BILLBOARD_SPECIALISATIONS(BillboardOrientation::kVelocity)
-#undef KESTU_BILLBOARD_SPECIALISATIONS

@@ -54,6 +54,7 @@ struct ParticleGeometryJobData
     Matrix4x4f viewMatrix;
     Matrix4x4f inverseViewMatrix; // camera to world
     Matrix4x4f modelMatrix;       // particle space to vertex space
+    Matrix4x4f modelViewMatrix;   // particle space to camera space
     Matrix4x4f systemRotation;    // the rotation of the system's transform
     float depthRow[4] = {0.0f, 0.0f, 0.0f, 0.0f}; // view depth of a particle-space point
     ParticleSizeLimits sizeLimits;
@@ -64,10 +65,18 @@ struct ParticleGeometryJobData
     Vector3f normalVector{0.0f, 0.0f, 0.0f}; // N
     float normalWeight = 0.0f;               // w
     Vector3f systemScale{1.0f, 1.0f, 1.0f};
+    Vector3f cameraVelocity{0.0f, 0.0f, 0.0f}; // in camera space
+    // Camera-space axes the horizontal and vertical billboards lie along.
+    Vector3f basisA{1.0f, 0.0f, 0.0f};
+    Vector3f basisB{0.0f, 1.0f, 0.0f};
 
     // The renderer's settings as the request was prepared.
+    int32_t renderMode = 0;
     int32_t renderAlignment = 0;
     Vector3f pivot{0.0f, 0.0f, 0.0f};
+    float cameraVelocityScale = 0.0f;
+    float velocityScale = 0.0f;
+    float lengthScale = 2.0f;
     bool useCustomVertexStreams = false;
     uint8_t builtStreams[kParticleVertexStreamListBytes];
     uint16_t packedStreamBytes = 0;

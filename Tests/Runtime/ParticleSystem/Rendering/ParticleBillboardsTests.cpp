@@ -396,3 +396,123 @@ TEST(ParticleBillboards, ThePolynomialSineAndCosineFollowTheLibraryAcrossTheCirc
     EXPECT_LT(worst, 1e-6f);
 }
 }
+
+namespace particle_billboards_tests
+{
+TEST(ParticleFlatBillboards, CornersLieOnTheDiagonalsOfTheBasesAndOnTheBasesWhenTurnedAnEighth)
+{
+    struct Case
+    {
+        float rotation;
+        Vector3f corner0, corner1;
+    };
+    const float h = 0.5f / std::sqrt(2.0f);
+    const Case cases[] = {
+        {0.0f, {h, 0, h}, {-h, 0, h}},            // size 1: 0.5 from the centre along the diagonals
+        {0.78539816f, {0, 0, 0.5f}, {-0.5f, 0, 0}}, // turned by pi/4: on A and B themselves
+    };
+    for (int mode : {kParticleRenderModeHorizontalBillboard, kParticleRenderModeVerticalBillboard})
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(mode * 10 + (c.rotation > 0.0f ? 1 : 0));
+            ParticleBuffer buffer;
+            Particle p;
+            p.size = 1.0f;
+            p.rotation = c.rotation;
+            Fill(buffer, {p});
+            ParticleGeometryJobData job = MakeJob();
+            job.renderMode = mode;
+            // A camera looking straight down: camera x is world x, camera y is world -z.
+            job.basisA = Vector3f(1, 0, 0);
+            job.basisB = Vector3f(0, 1, 0);
+            job.inverseViewMatrix.SetIdentity();
+            job.inverseViewMatrix.Get(1, 1) = 0.0f;
+            job.inverseViewMatrix.Get(2, 1) = 1.0f;
+            job.inverseViewMatrix.Get(1, 2) = -1.0f;
+            job.inverseViewMatrix.Get(2, 2) = 0.0f;
+            const Generated out = Generate(job, buffer);
+            ExpectNear(out.vertices[0].position, c.corner0, "corner 0");
+            ExpectNear(out.vertices[1].position, c.corner1, "corner 1");
+            ExpectNear(out.vertices[2].position, Vector3f(-c.corner0.x, -c.corner0.y, -c.corner0.z), "corner 2 opposite corner 0");
+        }
+    }
+}
+
+TEST(ParticleFlatBillboards, PivotsMoveHorizontalAndVerticalQuadsAlongDifferentAxes)
+{
+    ParticleBuffer buffer;
+    Particle p;
+    p.size = 1.0f;
+    Fill(buffer, {p});
+    ParticleGeometryJobData job = MakeJob();
+    job.pivot = Vector3f(1.0f, 0.0f, 0.0f);
+    struct Case
+    {
+        int mode;
+        Vector3f centre;
+    };
+    const Case cases[] = {{kParticleRenderModeHorizontalBillboard, {1, 0, 0}}, {kParticleRenderModeVerticalBillboard, {0, 0, 1}}};
+    for (const Case& c : cases)
+    {
+        job.renderMode = c.mode;
+        const Generated out = Generate(job, buffer);
+        const Vector3f& a = out.vertices[0].position;
+        const Vector3f& b = out.vertices[2].position;
+        ExpectNear(Vector3f((a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2), c.centre, "pivot point");
+    }
+}
+
+// A stretched particle moving along +x in front of a camera at the origin
+// looking down -z.
+ParticleGeometryJobData StretchedJob()
+{
+    ParticleGeometryJobData job = MakeJob();
+    job.renderMode = kParticleRenderModeStretch;
+    job.modelViewMatrix.SetIdentity();
+    job.velocityScale = 0.0f;
+    job.lengthScale = 2.0f;
+    return job;
+}
+
+TEST(ParticleStretchedBillboards, TheStripRunsBackFromTheParticleForLengthScaleTimesSize)
+{
+    for (float speed : {1.0f, 25.0f})
+    {
+        SCOPED_TRACE(speed);
+        ParticleBuffer buffer;
+        Particle p;
+        p.position = Vector3f(0, 0, -5);
+        p.size = 1.5f;
+        p.velocity = Vector3f(speed, 0, 0);
+        Fill(buffer, {p});
+        const Generated out = Generate(StretchedJob(), buffer);
+        // Corners 0 and 3 at the head, 1 and 2 at the tail, 3 units behind;
+        // the width runs across the strip as seen from the camera.
+        ExpectNear(out.vertices[0].position, Vector3f(0, -0.75f, -5), "head");
+        ExpectNear(out.vertices[1].position, Vector3f(-3, -0.75f, -5), "tail");
+        ExpectNear(out.vertices[2].position, Vector3f(-3, 0.75f, -5), "tail");
+        ExpectNear(out.vertices[3].position, Vector3f(0, 0.75f, -5), "head");
+    }
+}
+
+TEST(ParticleStretchedBillboards, ZeroRelativeVelocityCollapsesTheStripAndPivotsMoveTheHead)
+{
+    ParticleBuffer buffer;
+    Particle p;
+    p.position = Vector3f(0, 0, -5);
+    p.velocity = Vector3f(2, 0, 0);
+    Fill(buffer, {p});
+    ParticleGeometryJobData job = StretchedJob();
+    job.cameraVelocity = Vector3f(2, 0, 0);
+    job.cameraVelocityScale = 1.0f;
+    const Generated still = Generate(job, buffer);
+    for (int j = 0; j < 4; ++j)
+        ExpectNear(still.vertices[j].position, Vector3f(0, 0, -5), "collapsed");
+
+    job.cameraVelocityScale = 0.0f;
+    job.pivot = Vector3f(0, 0.5f, 0);
+    const Generated moved = Generate(job, buffer);
+    ExpectNear(moved.vertices[0].position, Vector3f(2, -1, -5), "the head one size forward");
+}
+}
