@@ -3,9 +3,18 @@
 #include <cstring>
 
 #include "Runtime/Camera/Scene/RendererFlags.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
+#include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRendererBounds.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
 namespace
@@ -110,4 +119,45 @@ void ParticleSystemRenderer::SetVertexStreams(const uint8_t* streams, int count)
 
 void ParticleSystemRenderer::SetMesh(int slot, InstanceID mesh) { m_Meshes[slot] = PPtr<Mesh>(mesh); }
 
-KESTU_REGISTER_NATIVE_CLASS(ParticleSystemRenderer);
+void ParticleSystemRenderer::UpdateTransformInfo(const RendererUpdateContext& context, uint32_t, const TransformAccess* transforms, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const TransformAccess& access = transforms[i];
+        const Transform* own = access.hierarchy != nullptr ? access.hierarchy->transforms[access.index] : nullptr;
+        GameObject* gameObject = own != nullptr ? own->GetGameObjectPtr() : nullptr;
+        ParticleSystemRenderer* renderer = gameObject != nullptr ? gameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+        if (renderer == nullptr)
+            continue;
+        StoreRendererTransform(context, *renderer, access);
+        RendererTransformInfo& info = renderer->m_TransformInfo;
+        const ParticleSystem* system = gameObject->QueryComponent<ParticleSystem>();
+        if (system == nullptr)
+        {
+            info.worldAABB = AABB(info.worldMatrix.GetPosition(), Vector3f(0.0f, 0.0f, 0.0f));
+            info.localAABB = AABB::zero;
+        }
+        else
+        {
+            info.worldAABB = renderer->m_ParticleBounds;
+            Matrix4x4f worldToLocal;
+            if (system->GetMainSettings().scalingMode == kParticleScalingHierarchy)
+                InvertWorldMatrixStably(info.worldMatrix, worldToLocal);
+            else
+                CalculateRigidWorldToLocal(*access.hierarchy, access.index, worldToLocal);
+            TransformAABB(info.worldAABB, worldToLocal, info.localAABB);
+        }
+        const SceneHandle handle = renderer->GetSceneHandle();
+        if (context.sceneBounds != nullptr && handle != kInvalidSceneHandle)
+            context.sceneBounds[handle] = info.worldAABB;
+    }
+}
+
+void ParticleSystemRenderer::InitializeClass()
+{
+    if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
+        manager->RegisterRendererType(kRendererParticleSystem, &ParticleSystemRenderer::UpdateTransformInfo, &BeginRendererUpdateBatch,
+                                      &BeginRendererUpdateSingle, &EndRendererUpdate);
+}
+
+KESTU_REGISTER_NATIVE_CLASS(ParticleSystemRenderer, {.initCallback = &ParticleSystemRenderer::InitializeClass});

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleVertexStreams.h"
 
 class Mesh;
+struct RendererUpdateContext;
+struct TransformAccess;
 
 // Draws the particles of the ParticleSystem on its game object: how each
 // particle is shaped, oriented, sorted and scaled, the vertex streams its
@@ -73,6 +76,19 @@ public:
     int32_t GetMaskInteraction() const { return m_MaskInteraction; }
     void SetMaskInteraction(int32_t interaction) { m_MaskInteraction = interaction; }
 
+    // The particles' world bounds, published by the system's update before
+    // it marks the renderer's transform changed.
+    const AABB& GetParticleBounds() const { return m_ParticleBounds; }
+    void SetParticleBounds(const AABB& bounds) { m_ParticleBounds = bounds; }
+
+    // The update manager's callback for kind 7: matrices from the transform,
+    // world bounds from the particle bounds (a zero box at the transform
+    // without a particle system), local bounds through the world matrix's
+    // inverse (without scale unless the system scales with its hierarchy).
+    using Renderer::UpdateTransformInfo;
+    static void UpdateTransformInfo(const RendererUpdateContext& context, uint32_t startIndex, const TransformAccess* transforms, uint32_t count);
+    static void InitializeClass();
+
 private:
     uint16_t m_RenderMode;
     uint16_t m_SortMode;
@@ -91,4 +107,5 @@ private:
     int32_t m_MaskInteraction;
 
     ParticleVertexLayout m_Layout;
+    AABB m_ParticleBounds = AABB::zero;
 };
