@@ -144,3 +144,22 @@ TEST_F(ParticleRendererTransformTest, TheUpdateManagerKnowsKindSeven)
     EXPECT_NE(GetRendererUpdateManagerPtr()->GetSystem(kRendererParticleSystem), kNoTransformChangeSystem);
 }
 }
+
+namespace particle_renderer_bounds_tests
+{
+TEST_F(ParticleRendererTransformTest, PostUpdatePublishesTheSystemsWorldBoundsToItsRenderer)
+{
+    GameObject& go = MakeGameObject("Particles", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+    ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+    ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
+    AddParticles(system, 3);
+    for (size_t i = 0; i < 3; ++i)
+        system.GetParticles().position[0][i] = static_cast<float>(i) * 4.0f;
+    system.ComputeBounds();
+    system.PostUpdate();
+    const AABB expected = system.GetWorldBounds();
+    EXPECT_EQ(renderer.GetParticleBounds().m_Center, expected.m_Center);
+    EXPECT_EQ(renderer.GetParticleBounds().m_Extent, expected.m_Extent);
+    EXPECT_GT(expected.m_Extent.x, 0.0f);
+}
+}
