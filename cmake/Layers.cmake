@@ -13,7 +13,7 @@ kestu_layer(platform
   kestu_platformlayer_foundation kestu_platformlayer_coretext kestu_platformlayer_physx kestu_platformlayer_fmod
   kestu_platformlayer_eagl kestu_platformlayer_coremotion kestu_platformlayer_gamecontroller kestu_platformlayer_uikit
   kestu_platformlayer_vurdel kestu_platformlayer_quartzcore kestu_platformlayer_gamekit kestu_platformlayer_uikit_input
-  kestu_platformlayer_uikit_views)
+  kestu_platformlayer_uikit_views kestu_platformlayer_raknet)
 
 kestu_layer(core
   "memory, containers, strings, logging, threads, jobs and math; the scripting runtime only through ScriptingHooks.h"
