@@ -109,7 +109,8 @@ bool StringCompressor::EncodeString(const char* text, size_t length, uint32_t ma
 {
     if (languageId < 0 || languageId >= kLanguageCount)
         return false;
-    const size_t count = std::min<size_t>({length, maxChars, 0xFFFFu});
+    // The limit counts a terminator, as in a C buffer of maxChars bytes.
+    const size_t count = maxChars == 0 ? 0 : std::min<size_t>({length, maxChars - 1, 0xFFFFu});
     output.WriteBigEndian(static_cast<uint16_t>(count));
     for (size_t i = 0; i < count; ++i)
     {
@@ -129,7 +130,7 @@ bool StringCompressor::DecodeString(std::string& output, uint32_t maxChars, BitS
     uint16_t count = 0;
     if (!input.ReadBigEndian(count))
         return false;
-    if (count > maxChars)
+    if (count >= maxChars)
     {
         input.SetReadOffset(start);
         return false;

@@ -18,10 +18,11 @@ public:
 
     static StringCompressor& Instance();
 
-    // Writes at most maxChars bytes of the text (the rest is cut off).
+    // Writes at most maxChars - 1 bytes of the text (the rest is cut off): the
+    // limit is the size of a C buffer with its terminator.
     // Answers false, writing nothing, for an unknown language table.
     bool EncodeString(const char* text, size_t length, uint32_t maxChars, BitStream& output, int languageId = 0) const;
-    // Answers false for an unknown table, a byte count above maxChars or a
+    // Answers false for an unknown table, a byte count of maxChars or more or a
     // stream that ends early; output is then empty.
     bool DecodeString(std::string& output, uint32_t maxChars, BitStream& input, int languageId = 0) const;
 

@@ -23,14 +23,15 @@ std::string RoundTrip(const std::string& text, uint32_t limit = 4096)
 
 TEST(StringCompressor, RoundTripsTextsUpToTheLimit)
 {
+    // A limit of 4096 holds 4095 characters and the terminator.
     std::string all;
-    for (int i = 0; i < 4096; ++i)
+    for (int i = 0; i < 4095; ++i)
         all.push_back(static_cast<char>(i * 7 + 3));
     const std::string cases[] = {
         "",
         "Player 1",
         "Gr\xC3\xBC\xC3\x9F" "e aus K\xC3\xB6ln \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x8E\xAE",
-        std::string(4096, 'e'),
+        std::string(4095, 'e'),
         all,
     };
     for (const std::string& text : cases)
@@ -47,12 +48,13 @@ TEST(StringCompressor, CommonTextIsSmallerThanItsBytes)
 
 TEST(StringCompressor, CutsAtTheLimitAndRefusesLongerOnRead)
 {
-    EXPECT_EQ(RoundTrip(std::string(5000, 'x')).size(), 4096u);
+    EXPECT_EQ(RoundTrip(std::string(4096, 'x')).size(), 4095u);
+    EXPECT_EQ(RoundTrip(std::string(5000, 'x')).size(), 4095u);
 
     BitStream s;
     StringCompressor::Instance().EncodeString("abcdef", 6, 4096, s);
     std::string back;
-    EXPECT_FALSE(StringCompressor::Instance().DecodeString(back, 5, s));
+    EXPECT_FALSE(StringCompressor::Instance().DecodeString(back, 6, s));
     EXPECT_EQ(s.GetReadOffset(), 0u);
 }
 
