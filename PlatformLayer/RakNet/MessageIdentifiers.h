@@ -52,6 +52,11 @@ enum DefaultMessageIDTypes : uint8_t
 
     ID_NAT_TYPE_DETECTION_REQUEST = 107,
     ID_NAT_TYPE_DETECTION_RESULT = 108,
+    // Punch-through between the client plug-ins and a facilitator: "punch
+    // towards this peer" (u64 GUID, system address), and the unconnected
+    // punch itself (u64 GUID of the sender).
+    ID_NAT_CONNECT_AT = 109,
+    ID_NAT_PUNCH = 110,
 
     // First identifier free for the user's own messages.
     ID_USER_PACKET_ENUM = 127,

@@ -1,5 +1,6 @@
 #include "PlatformLayer/RakNet/RakPeer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -30,6 +31,8 @@ RakPeer::RakPeer() : m_Clock(&SystemPeerClock())
 RakPeer::~RakPeer()
 {
     Shutdown(0);
+    for (PluginInterface* plugin : m_Plugins)
+        plugin->OnDetach();
 }
 
 void RakPeer::SetTransport(std::unique_ptr<Transport> transport)
@@ -256,11 +259,35 @@ Packet* RakPeer::Receive()
         return nullptr;
     PumpTransport();
     Update();
-    if (m_Incoming.empty())
-        return nullptr;
-    Packet* packet = m_Incoming.front();
-    m_Incoming.pop_front();
-    return packet;
+    while (!m_Incoming.empty())
+    {
+        Packet* packet = m_Incoming.front();
+        m_Incoming.pop_front();
+        bool consumed = false;
+        for (size_t i = 0; i < m_Plugins.size() && !consumed; ++i)
+            consumed = m_Plugins[i]->OnReceive(*packet) == RR_STOP_PROCESSING_AND_DEALLOCATE;
+        if (!consumed)
+            return packet;
+        DeallocatePacket(packet);
+    }
+    return nullptr;
+}
+
+void RakPeer::AttachPlugin(PluginInterface* plugin)
+{
+    if (plugin == nullptr || std::find(m_Plugins.begin(), m_Plugins.end(), plugin) != m_Plugins.end())
+        return;
+    m_Plugins.push_back(plugin);
+    plugin->OnAttach(*this);
+}
+
+void RakPeer::DetachPlugin(PluginInterface* plugin)
+{
+    auto it = std::find(m_Plugins.begin(), m_Plugins.end(), plugin);
+    if (it == m_Plugins.end())
+        return;
+    m_Plugins.erase(it);
+    plugin->OnDetach();
 }
 
 void RakPeer::DeallocatePacket(Packet* packet)
@@ -275,6 +302,8 @@ void RakPeer::Update()
 {
     const uint64_t now = m_Clock->NowMs();
     RunConnectAttempts(now);
+    for (PluginInterface* plugin : m_Plugins)
+        plugin->Update();
     FlushLowPriority();
     for (auto it = m_Connections.begin(); it != m_Connections.end();)
     {

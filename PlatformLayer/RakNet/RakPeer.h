@@ -9,6 +9,7 @@
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "PlatformLayer/RakNet/PeerClock.h"
 #include "PlatformLayer/RakNet/PeerTypes.h"
+#include "PlatformLayer/RakNet/PluginInterface.h"
 #include "PlatformLayer/RakNet/ReliableChannel.h"
 #include "PlatformLayer/RakNet/Transport.h"
 
@@ -108,6 +109,17 @@ public:
     // null once the function ran.
     const char* HandleRPCPacket(const uint8_t* data, uint32_t length, const SystemAddress& sender);
 
+    // ---- plug-ins (not owned; detach before destroying one) ----
+    void AttachPlugin(PluginInterface* plugin);
+    void DetachPlugin(PluginInterface* plugin);
+    // Queues a packet for Receive as though it had arrived.
+    void PushBackPacket(const SystemAddress& from, const RakNetGUID& guid, const uint8_t* data, uint32_t length)
+    {
+        PushPacket(from, guid, data, length);
+    }
+    // An unconnected message: identifier, then the stream's bytes.
+    void SendUnconnected(const SystemAddress& to, uint8_t id, const BitStream& body);
+
     uint64_t TimeMs() const { return m_Clock->NowMs(); }
     uint64_t ResendCount() const;
 
@@ -170,6 +182,7 @@ private:
     std::map<SystemAddress, PendingConnect> m_Pending;
     std::deque<Packet*> m_Incoming;
     std::vector<Queued> m_LowPriority;
+    std::vector<PluginInterface*> m_Plugins;
     std::map<std::string, RPCFunction> m_Procedures;
     std::string m_RPCError;
     uint8_t m_Datagram[kMaxDatagramSize];

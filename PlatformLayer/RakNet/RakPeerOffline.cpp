@@ -57,6 +57,15 @@ void RakPeer::SendOffline(const SystemAddress& to, const BitStream& message)
     m_Transport->Send(to, datagram, length + 1);
 }
 
+void RakPeer::SendUnconnected(const SystemAddress& to, uint8_t id, const BitStream& body)
+{
+    if (!m_Active)
+        return;
+    BitStream message = OfflineMessage(id);
+    message.Write(body);
+    SendOffline(to, message);
+}
+
 uint64_t RakPeer::ChallengeFor(const SystemAddress& from, const RakNetGUID& guid) const
 {
     uint8_t message[14];
@@ -138,6 +147,11 @@ void RakPeer::HandleOffline(const SystemAddress& from, BitStream& message)
     default:
         break;
     }
+    const uint32_t bodyStart = message.GetReadOffset() / 8;
+    const uint32_t bodyLength = message.GetNumberOfBytesUsed() - bodyStart;
+    for (PluginInterface* plugin : m_Plugins)
+        if (plugin->OnUnconnectedMessage(from, id, message.GetData() + bodyStart, bodyLength))
+            return;
 
     // Answers to this peer's own attempts.
     auto pending = m_Pending.find(from);
