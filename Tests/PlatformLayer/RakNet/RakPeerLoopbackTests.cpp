@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "PlatformLayer/RakNet/MessageIdentifiers.h"
+#include "PlatformLayer/RakNet/RakNetworkFactory.h"
 #include "PlatformLayer/RakNet/RakPeer.h"
 
 using namespace RakNet;
@@ -95,4 +96,15 @@ TEST(RakPeerLoopback, StartupRefusesABadAddressAndATakenPort)
     EXPECT_FALSE(second.Startup(1, SocketDescriptor{first.GetInternalID().port, "127.0.0.1"}));
     EXPECT_FALSE(bad.Startup(1, SocketDescriptor{0, "not-an-address"}));
     EXPECT_FALSE(bad.Connect("127.0.0.1", 1, nullptr, 0));
+}
+
+TEST(RakPeerLoopback, FactoryPeersCloseTheirSocketWhenDestroyed)
+{
+    RakPeer* peer = RakNetworkFactory::GetRakPeerInterface();
+    ASSERT_TRUE(peer->Startup(1, SocketDescriptor{0, "127.0.0.1"}));
+    const uint16_t port = peer->GetInternalID().port;
+    RakNetworkFactory::DestroyRakPeerInterface(peer);
+    RakNetworkFactory::DestroyRakPeerInterface(nullptr);
+    RakPeer again;
+    EXPECT_TRUE(again.Startup(1, SocketDescriptor{port, "127.0.0.1"}));
 }
