@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Scripting/Bindings/GameCenter/GameCenterBindings.h"
+#include "Runtime/Scripting/Bindings/Notifications/NotificationsBindings.h"
+#include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
@@ -7,7 +10,8 @@
 
 namespace
 {
-// The player carries the canvas, text and playable families: once the linked families
+// The player carries the canvas, text, playable, game-service, notification,
+// particle and physics families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -16,11 +20,14 @@ void ExpectEveryNameResolves()
         EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
 }
 
-TEST(PlayerBindingFamilies, TheCanvasTextAndPlayableCallsAreRegisteredWithThePlayer)
+TEST(PlayerBindingFamilies, EveryLinkedFamilysCallsAreRegisteredWithThePlayer)
 {
     RegisterInternalCallList();
     ExpectEveryNameResolves<UICanvasInternalCalls>();
     ExpectEveryNameResolves<TextRenderingInternalCalls>();
     ExpectEveryNameResolves<PlayablesInternalCalls>();
+    ExpectEveryNameResolves<GameCenterInternalCalls>();
+    ExpectEveryNameResolves<NotificationsInternalCalls>();
+    ExpectEveryNameResolves<ParticlesAndPhysicsInternalCalls>();
 }
 }
