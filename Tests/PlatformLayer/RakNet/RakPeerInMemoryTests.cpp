@@ -32,6 +32,28 @@ uint32_t NumberOf(const TakenPacket& p)
 {
     return (uint32_t(p.data[1]) << 24) | (uint32_t(p.data[2]) << 16) | (uint32_t(p.data[3]) << 8) | p.data[4];
 }
+
+// Peer 0 serves, peer 1 connects; then the network takes the conditions and
+// the server sends count numbered messages to the client, letting the
+// network run a step after every pumpEvery sends (0: never).
+bool SendNumberedToClient(InMemoryPeers& net, const InMemoryNetwork::Conditions& conditions, uint32_t count,
+                          PacketReliability reliability, PacketPriority priority, uint32_t pumpEvery)
+{
+    net.Add(4, 4);
+    net.Add(1, 0);
+    if (!ConnectPair(net))
+        return false;
+    net.network.SetConditions(conditions);
+    const SystemAddress client = net.WithId(0, ID_NEW_INCOMING_CONNECTION)[0].from;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        if (!net.peers[0]->Send(Numbered(i).data(), 5, priority, reliability, 3, client, false))
+            return false;
+        if (pumpEvery != 0 && i % pumpEvery == 0)
+            net.Run(1);
+    }
+    return true;
+}
 } // namespace
 
 TEST(RakPeerInMemory, ConnectsAndKnowsBothSides)
@@ -63,20 +85,9 @@ TEST(RakPeerInMemory, ConnectsAndKnowsBothSides)
 TEST(RakPeerInMemory, ReliableOrderedIsCompleteAndInOrderDespiteLossAndReordering)
 {
     InMemoryPeers net(7);
-    RakPeer& server = net.Add(4, 4);
-    net.Add(1, 0);
-    ASSERT_TRUE(ConnectPair(net));
-    net.network.SetConditions({0.2, 1, 40});
-
     constexpr uint32_t kCount = 600;
-    const SystemAddress client = net.WithId(0, ID_NEW_INCOMING_CONNECTION)[0].from;
-    for (uint32_t i = 0; i < kCount; ++i)
-    {
-        const std::vector<uint8_t> m = Numbered(i);
-        ASSERT_TRUE(server.Send(m.data(), 5, LOW_PRIORITY, RELIABLE_ORDERED, 3, client, false));
-        if (i % 20 == 0)
-            net.Run(1);
-    }
+    ASSERT_TRUE(SendNumberedToClient(net, {0.2, 1, 40}, kCount, RELIABLE_ORDERED, LOW_PRIORITY, 20));
+    RakPeer& server = *net.peers[0];
     ASSERT_TRUE(net.RunUntil([&] { return net.WithId(1, kUserMessage).size() >= kCount; }));
     net.Run(100);
     const std::vector<TakenPacket> got = net.WithId(1, kUserMessage);
@@ -106,13 +117,7 @@ TEST(RakPeerInMemory, HighPriorityOvertakesLowPrioritySentBeforeIt)
 TEST(RakPeerInMemory, ReliableUnorderedArrivesOnceEach)
 {
     InMemoryPeers net(3);
-    RakPeer& server = net.Add(4, 4);
-    net.Add(1, 0);
-    ASSERT_TRUE(ConnectPair(net));
-    net.network.SetConditions({0.3, 0, 30});
-    const SystemAddress client = net.WithId(0, ID_NEW_INCOMING_CONNECTION)[0].from;
-    for (uint32_t i = 0; i < 300; ++i)
-        server.Send(Numbered(i).data(), 5, HIGH_PRIORITY, RELIABLE, 0, client, false);
+    ASSERT_TRUE(SendNumberedToClient(net, {0.3, 0, 30}, 300, RELIABLE, HIGH_PRIORITY, 0));
     ASSERT_TRUE(net.RunUntil([&] { return net.WithId(1, kUserMessage).size() >= 300; }));
     net.Run(100);
     std::set<uint32_t> seen;
@@ -124,13 +129,8 @@ TEST(RakPeerInMemory, ReliableUnorderedArrivesOnceEach)
 TEST(RakPeerInMemory, UnreliableMayBeLostButNeverDuplicated)
 {
     InMemoryPeers net(11);
-    RakPeer& server = net.Add(4, 4);
-    net.Add(1, 0);
-    ASSERT_TRUE(ConnectPair(net));
-    net.network.SetConditions({0.2, 0, 20});
-    const SystemAddress client = net.WithId(0, ID_NEW_INCOMING_CONNECTION)[0].from;
-    for (uint32_t i = 0; i < 500; ++i)
-        server.Send(Numbered(i).data(), 5, HIGH_PRIORITY, UNRELIABLE, 0, client, false);
+    ASSERT_TRUE(SendNumberedToClient(net, {0.2, 0, 20}, 500, UNRELIABLE, HIGH_PRIORITY, 0));
+    RakPeer& server = *net.peers[0];
     net.Run(300);
     std::set<uint32_t> seen;
     for (const TakenPacket& p : net.WithId(1, kUserMessage))
