@@ -41,6 +41,8 @@ bool PumpUntil(RakPeer& a, RakPeer& b, const std::function<void(RakPeer&, Packet
 
 TEST(RakPeerLoopback, TwoPeersOnUdpConnectExchangeAndShutDown)
 {
+    g_Calls = 0;
+    g_Argument = 0;
     RakPeer server, client;
     ASSERT_TRUE(server.Startup(4, SocketDescriptor{0, "127.0.0.1"}));
     ASSERT_TRUE(client.Startup(1, SocketDescriptor{0, "127.0.0.1"}));
