@@ -101,7 +101,8 @@ int InMemoryNetwork::Take(uint16_t port, SystemAddress& from, uint8_t* buffer, u
     if (datagram.bytes.size() > capacity)
         return Take(port, from, buffer, capacity);
     from = datagram.from;
-    std::memcpy(buffer, datagram.bytes.data(), datagram.bytes.size());
+    if (!datagram.bytes.empty())
+        std::memcpy(buffer, datagram.bytes.data(), datagram.bytes.size());
     return static_cast<int>(datagram.bytes.size());
 }
 } // namespace RakNet

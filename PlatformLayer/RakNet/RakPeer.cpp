@@ -336,8 +336,10 @@ void RakPeer::PumpTransport()
     {
         SystemAddress from;
         const int length = m_Transport->Receive(from, m_Datagram, sizeof m_Datagram);
-        if (length <= 0)
+        if (length < 0)
             return;
+        if (length == 0)
+            continue;
         if (m_Datagram[0] == kDatagramOffline)
         {
             BitStream message(m_Datagram + 1, static_cast<size_t>(length - 1));
