@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixerHooks.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -485,7 +486,15 @@ void AudioSource::EnsureChannelGroups()
         }
     }
     ReparentChannelGroups();
-    // The output mixer's activation belongs to the mixer runtime, which this program does not have yet.
+    const AudioMixerHooks* mixers = GetAudioMixerHooks();
+    if (mixers != nullptr && mixers->mixerOfGroup(m_OutputAudioMixerGroup.GetInstanceID()) != nullptr)
+        mixers->resumeGroupMixer(m_OutputAudioMixerGroup.GetInstanceID());
+}
+
+AudioManagerEntry* AudioSource::GetOutputMixer() const
+{
+    const AudioMixerHooks* mixers = GetAudioMixerHooks();
+    return mixers != nullptr ? mixers->mixerOfGroup(m_OutputAudioMixerGroup.GetInstanceID()) : nullptr;
 }
 
 void AudioSource::ReparentChannelGroups()
@@ -493,8 +502,12 @@ void AudioSource::ReparentChannelGroups()
     if (m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
     AudioManager& manager = GetAudioManager();
-    // A mixer group would be the target once the mixer runtime exists; until then the default groups are.
-    FMOD::ChannelGroup* target = m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+    const AudioMixerHooks* mixers = GetAudioMixerHooks();
+    FMOD::ChannelGroup* target = nullptr;
+    if (mixers != nullptr && mixers->mixerOfGroup(m_OutputAudioMixerGroup.GetInstanceID()) != nullptr)
+        target = mixers->groupChannelGroup(m_OutputAudioMixerGroup.GetInstanceID());
+    if (target == nullptr)
+        target = m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
     if (m_BypassEffects)
         Reparent(m_dryGroup, target, "m_dryGroup->getParentGroup(&parentGroup)", "newParentGroup->addGroup(m_dryGroup)");
     else

@@ -66,6 +66,8 @@ public:
     void AudioFixedUpdate() override { FixedUpdate(); }
     void RefreshPauseState() override;
     void ApplyScheduledStart(uint64_t dspStart) override;
+    AudioManagerEntry* GetOutputMixer() const override;
+    void ApplyOutputRouting() override { ReparentChannelGroups(); }
 
     // Playing. t: 0 now, negative a delay of -t seconds, positive a time on the pause-corrected DSP clock.
     void Play(double t = 0.0);
