@@ -53,7 +53,7 @@ kestu_layer(rendering
 
 kestu_layer(player
   "the frame loop, audio, physics, particles, the director's playable graphs, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
-  kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_director kestu_audio_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables
   kestu_platform_gamecenter kestu_platform_shellglue kestu_player)
 
