@@ -23,7 +23,6 @@ namespace
 {
 // Bits of the awake mode after which the cache starts from the current position.
 constexpr int kAwakeModesSeedingPosition = 0x1 | 0x4 | 0x8;
-constexpr FMOD_MODE kFilterPlayMode = FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL;
 
 AudioCustomFilter* FilterOf(FMOD::DSP* dsp)
 {
@@ -802,16 +801,7 @@ void AudioSource::ReleaseAudioResources()
 
 void AudioSource::MainThreadCleanup()
 {
-    ForEachSafe(m_VideoFeeds, [](VideoAudioFeed& feed) {
-        if (SoundChannelInstance* instance = feed.m_Channel.GetInstance())
-            instance->Stop();
-        feed.m_Channel.Release();
-        if (feed.m_DSP != nullptr)
-            FMOD_CHECK_TEXT(feed.m_DSP->release(), "feed->m_DSP->release()");
-        feed.m_DSP = nullptr;
-        feed.m_Node.RemoveFromList();
-        feed.m_Detached = true;
-    });
+    ForEachSafe(m_VideoFeeds, [](VideoAudioFeed& feed) { DetachVideoAudioFeed(feed); });
     DetachIdleFilters(true);
     Super::MainThreadCleanup();
 }
