@@ -51,13 +51,18 @@ void SampleRingBuffer::Free()
     m_Capacity = 0;
 }
 
-uint32_t SampleRingBuffer::Read(float* out, uint32_t floats, int32_t channels)
+uint32_t SampleRingBuffer::WholeFrameFloats(uint32_t floats, int32_t channels) const
 {
-    if (m_Capacity == 0 || channels <= 0 || floats == 0)
+    if (m_Capacity == 0 || channels <= 0)
         return 0;
     // Whole frames only, and never more than the storage holds at once.
     floats = std::min<uint32_t>(floats, m_Capacity / sizeof(float));
-    floats -= floats % static_cast<uint32_t>(channels);
+    return floats - floats % static_cast<uint32_t>(channels);
+}
+
+uint32_t SampleRingBuffer::Read(float* out, uint32_t floats, int32_t channels)
+{
+    floats = WholeFrameFloats(floats, channels);
     if (floats == 0)
         return 0;
     const uint32_t request = floats * sizeof(float);
@@ -93,11 +98,7 @@ uint32_t SampleRingBuffer::Read(float* out, uint32_t floats, int32_t channels)
 
 uint32_t SampleRingBuffer::Write(const float* in, uint32_t floats, int32_t channels)
 {
-    if (m_Capacity == 0 || channels <= 0 || floats == 0)
-        return 0;
-    // Whole frames only, and never more than the storage holds at once.
-    floats = std::min<uint32_t>(floats, m_Capacity / sizeof(float));
-    floats -= floats % static_cast<uint32_t>(channels);
+    floats = WholeFrameFloats(floats, channels);
     if (floats == 0)
         return 0;
     const uint32_t request = floats * sizeof(float);

@@ -37,6 +37,9 @@ public:
     const float* GetStorage() const { return m_Storage; }
 
 private:
+    // The request cut to whole frames that fit the storage; 0 for no storage or channels.
+    uint32_t WholeFrameFloats(uint32_t floats, int32_t channels) const;
+
     float* m_Storage = nullptr;
     bool m_Owned = false;
     MemoryLabel m_Label{};
