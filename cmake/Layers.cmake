@@ -12,7 +12,8 @@ kestu_layer(platform
   "the stand-ins for the platform's frameworks: Debian libraries and one another; they report through PlatformLayer/Foundation/PlatformLogSink.h"
   kestu_platformlayer_foundation kestu_platformlayer_coretext kestu_platformlayer_physx kestu_platformlayer_fmod
   kestu_platformlayer_eagl kestu_platformlayer_coremotion kestu_platformlayer_gamecontroller kestu_platformlayer_uikit
-  kestu_platformlayer_vurdel kestu_platformlayer_quartzcore kestu_platformlayer_gamekit kestu_platformlayer_uikit_input)
+  kestu_platformlayer_vurdel kestu_platformlayer_quartzcore kestu_platformlayer_gamekit kestu_platformlayer_uikit_input
+  kestu_platformlayer_uikit_views)
 
 kestu_layer(core
   "memory, containers, strings, logging, threads, jobs and math; the scripting runtime only through ScriptingHooks.h"
@@ -24,8 +25,8 @@ kestu_layer(files
   kestu_serialize kestu_serialize_json)
 
 kestu_layer(objects
-  "the object model: objects, game objects and components, the clocks, GUI styles; scripts only through hooks"
-  kestu_core_objects kestu_core_batchdelete kestu_core_gameobjects kestu_time kestu_imgui)
+  "the object model: objects, game objects and components, the clocks, GUI styles, animated-property bindings; scripts only through hooks"
+  kestu_core_objects kestu_core_batchdelete kestu_core_gameobjects kestu_time kestu_imgui kestu_animation_bindings)
 
 kestu_layer(loading
   "serialized files, the persistent and preload managers; texture uploads and script threads only through LoadingHooks.h"
@@ -38,7 +39,7 @@ kestu_layer(scripting
 kestu_layer(device
   "the graphics device, its formats, programs, command stream and back ends; platform services, settings and input"
   kestu_gfxdevice kestu_gfxdevice_formats kestu_gfxdevice_programs kestu_gfxdevice_opengles kestu_gfxdevice_threaded
-  kestu_platform kestu_settings kestu_input kestu_input_gui)
+  kestu_platform kestu_platform_crashcontext kestu_platform_vr kestu_platform_notifications kestu_network kestu_settings kestu_input kestu_input_gui)
 
 kestu_layer(assets
   "textures, meshes, shaders and materials, resources and asset bundles, scenes"
@@ -49,13 +50,13 @@ kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
   kestu_camera_scene kestu_graphics_renderergroup kestu_graphics_drawing kestu_graphics_renderers kestu_camera
   kestu_camera_lighting kestu_gi kestu_camera_renderloops kestu_camera_shadows kestu_shaders_instancing
-  kestu_shaders_warmup kestu_textrendering kestu_ui)
+  kestu_shaders_warmup kestu_textrendering kestu_ui kestu_imgui_module)
 
 kestu_layer(player
-  "the frame loop, audio, physics, particles, the director's playable graphs, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
-  kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_director kestu_audio_director kestu_settings_gfxdevicesetup kestu_scripting_bindings
+  "the frame loop, audio with its mixers and playables, physics, particles, the animation core and clips, the director's playable graphs, web requests, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
+  kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_animation kestu_director kestu_audio_director kestu_web kestu_shell_www kestu_web_requests kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables
-  kestu_platform_gamecenter kestu_platform_shellglue kestu_player)
+  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
 
 kestu_layer(scripts
   "the translated scripting API"
@@ -70,6 +71,6 @@ kestu_layer(tests
   "the shared support of the test suites: everything"
   kestu_tests_support kestu_tests_support_vurdel kestu_tests_object_model kestu_tests_loading_support
   kestu_tests_datafolder_support kestu_tests_gfxdevice_support kestu_tests_gles_support kestu_tests_gles_content_support
-  kestu_tests_gamecenter_support kestu_tests_support_engine_image kestu_tests_support_images
+  kestu_tests_gamecenter_support kestu_tests_support_engine_image kestu_tests_support_images kestu_tests_support_animation
   kestu_tests_support_scripted_world kestu_tests_support_scripting kestu_tests_endtoend_scripts
-  kestu_tests_vurdelmetadata_assembly)
+  kestu_tests_vurdelmetadata_assembly kestu_tests_support_web)

@@ -466,6 +466,10 @@ struct CameraRenderStageFunctions
 };
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions);
 const CameraRenderStageFunctions& GetCameraRenderStageFunctions();
+// Draws the GUI layer of a camera's game object after the camera's render
+// (the GUI module's; null without it).
+using CameraGUILayerRender = void (*)(Camera& camera);
+void SetCameraGUILayerRender(CameraGUILayerRender render);
 
 // Reports each stand-in camera cull and render, and each
 // PrepareSceneForCulling, as console lines ("PrepareSceneForCulling",

@@ -45,6 +45,7 @@ constexpr uint32_t kClearFlagNothing = 4;
 constexpr int32_t kCameraEventAfterEverything = 20;
 
 CameraRenderStageFunctions s_Stages;
+CameraGUILayerRender s_GUILayerRender = nullptr;
 
 void RunEvent(Camera& camera, int32_t event)
 {
@@ -118,6 +119,8 @@ private:
 }
 
 void SetCameraRenderStageFunctions(const CameraRenderStageFunctions& functions) { s_Stages = functions; }
+
+void SetCameraGUILayerRender(CameraGUILayerRender render) { s_GUILayerRender = render; }
 const CameraRenderStageFunctions& GetCameraRenderStageFunctions() { return s_Stages; }
 
 namespace
@@ -252,6 +255,8 @@ void Camera::DoRender(CullResults& results, ShaderPassContext& passContext, int3
     }
     SetCurrentTargetTexture(GetTargetTexture());
     m_IsRendering = false;
+    if (enabledOrForced && (renderFlags & kCameraRenderFlagNoMessages) == 0 && s_GUILayerRender != nullptr)
+        s_GUILayerRender(*this);
     if (enabledOrForced)
         RunEvent(*this, kCameraEventAfterEverything);
     CleanupAfterRendering(&results);

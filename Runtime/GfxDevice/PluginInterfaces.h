@@ -41,7 +41,7 @@ struct PluginGraphicsInterface
 
 constexpr PluginInterfaceGUID kPluginGraphicsInterfaceGUID = {0x7CBA0A9CA4DDB544ull, 0x8C5AD4926EB17B11ull};
 constexpr PluginInterfaceGUID kPluginMetalInterfaceGUID = {0x992C8EAEA95811E5ull, 0x9A62C4B5B9876117ull};
-constexpr PluginInterfaceGUID kPluginShellInterfaceGUID = {0x3C1FEEFF22F14E65ull, 0x80CCBA4F19682DF3ull};
+constexpr PluginInterfaceGUID kPluginVRDeviceRegistryGUID = {0x3C1FEEFF22F14E65ull, 0x80CCBA4F19682DF3ull};
 
 // The table; its entries work once the registry is initialised (lookups
 // answer null and registrations are dropped before).

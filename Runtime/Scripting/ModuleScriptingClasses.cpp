@@ -13,6 +13,10 @@ void FillAudio(AudioModuleScriptingClasses& table)
 {
 #include "Runtime/Scripting/AudioModuleScriptingClasses.inc"
 }
+void FillAnimation(AnimationModuleScriptingClasses& table)
+{
+#include "Runtime/Scripting/AnimationModuleScriptingClasses.inc"
+}
 void FillTextRendering(TextRenderingModuleScriptingClasses& table)
 {
 #include "Runtime/Scripting/TextRenderingModuleScriptingClasses.inc"
@@ -29,6 +33,7 @@ void FillIMGUI(IMGUIScriptingClasses& table)
 #undef SCRIPTING_METHOD
 
 static_assert(sizeof(AudioModuleScriptingClasses) == 7 * sizeof(void*));
+static_assert(sizeof(AnimationModuleScriptingClasses) == 2 * sizeof(void*));
 static_assert(sizeof(TextRenderingModuleScriptingClasses) == 6 * sizeof(void*));
 static_assert(sizeof(UIModuleScriptingClasses) == 1 * sizeof(void*));
 static_assert(sizeof(IMGUIScriptingClasses) == 14 * sizeof(void*));
@@ -49,6 +54,11 @@ ScriptingMethodPtr LookUpTableMethod(const char* namespaze, const char* classNam
 AudioModuleScriptingClasses& GetAudioModuleScriptingClasses()
 {
     return ModuleScriptingClassTable<AudioModuleScriptingClasses, &FillAudio>::Get();
+}
+
+AnimationModuleScriptingClasses& GetAnimationModuleScriptingClasses()
+{
+    return ModuleScriptingClassTable<AnimationModuleScriptingClasses, &FillAnimation>::Get();
 }
 
 TextRenderingModuleScriptingClasses& GetTextRenderingModuleScriptingClasses()

@@ -2,14 +2,18 @@
 #include "Runtime/Scripting/ScriptingClassTableEntries.h"
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
 
-// The class tables of the audio, text-rendering, UI and immediate-mode GUI
-// modules, as CoreModuleScriptingClasses.h describes for the core module.
+// The class tables of the audio, animation, text-rendering, UI and
+// immediate-mode GUI modules, as CoreModuleScriptingClasses.h describes for the core module.
 
 #define SCRIPTING_CLASS SCRIPTING_TABLE_CLASS_MEMBER
 #define SCRIPTING_METHOD SCRIPTING_TABLE_METHOD_MEMBER
 struct AudioModuleScriptingClasses
 {
 #include "Runtime/Scripting/AudioModuleScriptingClasses.inc"
+};
+struct AnimationModuleScriptingClasses
+{
+#include "Runtime/Scripting/AnimationModuleScriptingClasses.inc"
 };
 struct TextRenderingModuleScriptingClasses
 {
@@ -27,6 +31,7 @@ struct IMGUIScriptingClasses
 #undef SCRIPTING_METHOD
 
 AudioModuleScriptingClasses& GetAudioModuleScriptingClasses();
+AnimationModuleScriptingClasses& GetAnimationModuleScriptingClasses();
 TextRenderingModuleScriptingClasses& GetTextRenderingModuleScriptingClasses();
 UIModuleScriptingClasses& GetUIModuleScriptingClasses();
 IMGUIScriptingClasses& GetIMGUIScriptingClasses();

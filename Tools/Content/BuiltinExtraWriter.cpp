@@ -22,6 +22,9 @@ constexpr ExtraShader kExtraShaders[] = {
     {5, "UI-DefaultETC1.json"},
     {kScreenSpaceShadowsExtraFileID, "Internal-ScreenSpaceShadows.json"},
     {kLitShaderExtraFileID, "Kestu-Lit.json"},
+    {40, "Internal-GUITextureClip.json"},
+    {41, "Internal-GUITextureClipText.json"},
+    {42, "Internal-GUIRoundedRect.json"},
 };
 } // namespace
 

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/Objects/Object.h"
 
 // Objects made for writing; destroyed when the file is written.

@@ -214,9 +214,11 @@ VurdelObject* List_GetEnumerator(VurdelList* self)
     return enumerator;
 }
 
-bool ListEnumerator_MoveNext(ListEnumerator_t* self)
+// The enumerators of List<T> and ArrayList: a list with items, size and
+// version, a position and the version the enumeration started at.
+template <typename Enumerator>
+bool SequenceMoveNext(Enumerator* self)
 {
-    VURDEL_METHOD_FRAME(ListEnumerator_MoveNext);
     if (self->version != self->list->version)
         RaiseInvalidOperation(kCollectionModified);
     if (self->index + 1 >= self->list->size)
@@ -227,21 +229,38 @@ bool ListEnumerator_MoveNext(ListEnumerator_t* self)
     ++self->index;
     return true;
 }
+// The current element's slot.
+template <typename Enumerator>
+char* SequenceCurrent(Enumerator* self)
+{
+    if (self->index < 0 || self->index >= self->list->size)
+        RaiseInvalidOperation("Enumeration has either not started or has already finished.");
+    return Slot(self->list->items, self->index);
+}
+template <typename Enumerator>
+void SequenceReset(Enumerator* self)
+{
+    if (self->version != self->list->version)
+        RaiseInvalidOperation(kCollectionModified);
+    self->index = -1;
+}
+
+bool ListEnumerator_MoveNext(ListEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(ListEnumerator_MoveNext);
+    return SequenceMoveNext(self);
+}
 VurdelObject* ListEnumerator_get_Current(ListEnumerator_t* self)
 {
     VURDEL_METHOD_FRAME(ListEnumerator_get_Current);
-    if (self->index < 0 || self->index >= self->list->size)
-        RaiseInvalidOperation("Enumeration has either not started or has already finished.");
+    char* slot = SequenceCurrent(self);
     VurdelClass* element = ListElement(self->list);
-    char* slot = Slot(self->list->items, self->index);
     return element->isValueType ? Box(element, slot) : *reinterpret_cast<VurdelObject**>(slot);
 }
 void ListEnumerator_Reset(ListEnumerator_t* self)
 {
     VURDEL_METHOD_FRAME(ListEnumerator_Reset);
-    if (self->version != self->list->version)
-        RaiseInvalidOperation(kCollectionModified);
-    self->index = -1;
+    SequenceReset(self);
 }
 void ListEnumerator_Dispose(ListEnumerator_t*) {}
 
@@ -548,9 +567,59 @@ void Hashtable_Remove(VurdelDictionary* self, VurdelObject* key)
     Erase(self, ObjectHashing(), &key);
 }
 void Hashtable_Clear(VurdelDictionary* self) { ClearEntries(self, ObjectHashing()); }
-VurdelObject* Hashtable_GetEnumerator(VurdelDictionary*)
+// Walks the entries in storage order, skipping the free ones.
+struct HashtableEnumerator_t : VurdelObject
 {
-    RaiseNew(Corlib().notSupportedException, "Hashtable enumeration is not supported.");
+    VurdelDictionary* table;
+    int32_t index;
+    int32_t version;
+};
+
+VurdelObject* Hashtable_GetEnumerator(VurdelDictionary* self)
+{
+    HashtableEnumerator_t* enumerator = reinterpret_cast<HashtableEnumerator_t*>(NewObject(ClassOf<HashtableEnumerator_t>()));
+    enumerator->table = self;
+    enumerator->index = -1;
+    enumerator->version = self->version;
+    return enumerator;
+}
+
+bool HashtableEnumerator_MoveNext(HashtableEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(HashtableEnumerator_MoveNext);
+    VurdelDictionary* table = self->table;
+    if (self->version != table->version)
+        RaiseInvalidOperation(kCollectionModified);
+    while (self->index < table->count)
+    {
+        ++self->index;
+        if (self->index < table->count && IntAt(table->hashCodes, self->index) >= 0)
+            return true;
+    }
+    return false;
+}
+int32_t HashtableEnumerator_CurrentEntry(HashtableEnumerator_t* self)
+{
+    if (self->index < 0 || self->index >= self->table->count)
+        RaiseInvalidOperation("Enumeration has either not started or has already finished.");
+    return self->index;
+}
+VurdelObject* HashtableEnumerator_get_Key(HashtableEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(HashtableEnumerator_get_Key);
+    return *reinterpret_cast<VurdelObject**>(Slot(self->table->keys, HashtableEnumerator_CurrentEntry(self)));
+}
+VurdelObject* HashtableEnumerator_get_Value(HashtableEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(HashtableEnumerator_get_Value);
+    return *reinterpret_cast<VurdelObject**>(Slot(self->table->values, HashtableEnumerator_CurrentEntry(self)));
+}
+void HashtableEnumerator_Reset(HashtableEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(HashtableEnumerator_Reset);
+    if (self->version != self->table->version)
+        RaiseInvalidOperation(kCollectionModified);
+    self->index = -1;
 }
 
 // ---- ArrayList ----------------------------------------------------------------
@@ -626,9 +695,36 @@ void ArrayList_Clear(ArrayList_t* self)
     self->size = 0;
     ++self->version;
 }
-VurdelObject* ArrayList_GetEnumerator(ArrayList_t*)
+struct ArrayListEnumerator_t : VurdelObject
 {
-    RaiseNew(Corlib().notSupportedException, "ArrayList enumeration is not supported.");
+    ArrayList_t* list;
+    int32_t index;
+    int32_t version;
+};
+
+VurdelObject* ArrayList_GetEnumerator(ArrayList_t* self)
+{
+    ArrayListEnumerator_t* enumerator = reinterpret_cast<ArrayListEnumerator_t*>(NewObject(ClassOf<ArrayListEnumerator_t>()));
+    enumerator->list = self;
+    enumerator->index = -1;
+    enumerator->version = self->version;
+    return enumerator;
+}
+
+bool ArrayListEnumerator_MoveNext(ArrayListEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(ArrayListEnumerator_MoveNext);
+    return SequenceMoveNext(self);
+}
+VurdelObject* ArrayListEnumerator_get_Current(ArrayListEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(ArrayListEnumerator_get_Current);
+    return *reinterpret_cast<VurdelObject**>(SequenceCurrent(self));
+}
+void ArrayListEnumerator_Reset(ArrayListEnumerator_t* self)
+{
+    VURDEL_METHOD_FRAME(ArrayListEnumerator_Reset);
+    SequenceReset(self);
 }
 
 // ---- Queue<T> ----------------------------------------------------------------
@@ -831,6 +927,35 @@ VURDEL_CLASS(VurdelDictionary, "mscorlib.dll", "[Serializable] public class Syst
     VURDEL_METHOD("public virtual bool Contains(object key)", Hashtable_Contains);
     VURDEL_METHOD("public virtual void Remove(object key)", Hashtable_Remove);
     VURDEL_METHOD("public virtual IEnumerator GetEnumerator()", Hashtable_GetEnumerator);
+}
+
+VURDEL_TYPE("mscorlib.dll", "public interface System.Collections.IDictionaryEnumerator : IEnumerator")
+{
+    VURDEL_ABSTRACT_METHOD("object get_Key()");
+    VURDEL_ABSTRACT_METHOD("object get_Value()");
+}
+
+// Current is the key: this library has no DictionaryEntry.
+VURDEL_CLASS(HashtableEnumerator_t, "mscorlib.dll", "internal sealed class System.Collections.HashtableEnumerator : IDictionaryEnumerator, IEnumerator")
+{
+    VURDEL_FIELD("private object _table", table);
+    VURDEL_FIELD("private int _index", index);
+    VURDEL_FIELD("private int _version", version);
+    VURDEL_METHOD("public bool MoveNext()", HashtableEnumerator_MoveNext);
+    VURDEL_METHOD("public object get_Current()", HashtableEnumerator_get_Key);
+    VURDEL_METHOD("public object get_Key()", HashtableEnumerator_get_Key);
+    VURDEL_METHOD("public object get_Value()", HashtableEnumerator_get_Value);
+    VURDEL_METHOD("public void Reset()", HashtableEnumerator_Reset);
+}
+
+VURDEL_CLASS(ArrayListEnumerator_t, "mscorlib.dll", "internal sealed class System.Collections.ArrayListEnumerator : IEnumerator")
+{
+    VURDEL_FIELD("private object _list", list);
+    VURDEL_FIELD("private int _index", index);
+    VURDEL_FIELD("private int _version", version);
+    VURDEL_METHOD("public bool MoveNext()", ArrayListEnumerator_MoveNext);
+    VURDEL_METHOD("public object get_Current()", ArrayListEnumerator_get_Current);
+    VURDEL_METHOD("public void Reset()", ArrayListEnumerator_Reset);
 }
 
 VURDEL_CLASS(VurdelList, "mscorlib.dll", "[Serializable] public class System.Collections.Generic.List<T> : IEnumerable")

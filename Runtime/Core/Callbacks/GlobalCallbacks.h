@@ -60,7 +60,10 @@ struct GlobalCallbacks
     Event beforeFirstSceneLoad;                            // 38
     Event list39, list40, list41, list42, list43, list44, list45, list46, list47, list48, list49, list50, list51, list52;
     CallbackArray<const LogEntry&, LogType, bool /*isMainThread*/> logEntry; // 53: every log entry
-    Event list54, list55, list56, list57;
+    Event list54, list55;
+    // 56: the player's session changed state (0 stopped, 1 started, 2 paused, 3 resumed)
+    CallbackArray<int32_t /*state*/, uint64_t /*sessionId*/, uint64_t /*elapsedMs*/> sessionStateChanged;
+    Event list57;
     CallbackArray<bool> preloadProgress;                   // 58
     CallbackArray<int> gfxDeviceEvent;                    // 59: 0 a graphics device was created, 1 it is going
 

@@ -153,6 +153,14 @@ void DrawTextMeshNow(uint32_t channels, Mesh& mesh, MeshVertexFormat& vertexForm
         DrawMeshSubMeshNow(channels, mesh, 0);
         return;
     }
+    DrawTextMeshStreamed(channels, mesh, vertexFormat);
+}
+
+void DrawTextMeshStreamed(uint32_t channels, Mesh& mesh, MeshVertexFormat& vertexFormat)
+{
+    if (mesh.GetIndexCount() == 0)
+        return;
+    GfxDevice& device = GetGfxDevice();
     DynamicVBO* vbo = device.GetDynamicVBO();
     const uint32_t stride = StreamZeroStride(vertexFormat);
     const uint32_t vertexCount = mesh.GetVertexCount();

@@ -37,3 +37,6 @@ void ReleaseRenderNodeMesh(RenderNodeQueue& queue, int32_t nodeIndex);
 // indices are copied into the streaming buffer in the vertex format,
 // elsewhere its own buffers draw sub-mesh 0. Nothing without indices.
 void DrawTextMeshNow(uint32_t channels, Mesh& mesh, MeshVertexFormat& vertexFormat);
+// The text mesh's vertices and indices copied into the streaming buffer and
+// drawn from there, on every device.
+void DrawTextMeshStreamed(uint32_t channels, Mesh& mesh, MeshVertexFormat& vertexFormat);

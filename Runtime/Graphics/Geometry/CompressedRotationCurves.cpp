@@ -93,7 +93,8 @@ bool DecompressRotationCurve(const CompressedAnimationCurve& record, QuaternionC
     return valid;
 }
 
-void CompressRotationCurves(const char* clipName, const dynamic_array<QuaternionCurve>& curves, dynamic_array<CompressedAnimationCurve>& out)
+void CompressRotationCurves(const char* clipName, const dynamic_array<QuaternionCurve>& curves, dynamic_array<CompressedAnimationCurve>& out,
+                            int32_t clipInstanceID)
 {
     out.clear();
     out.resize_initialized(curves.size());
@@ -103,9 +104,10 @@ void CompressRotationCurves(const char* clipName, const dynamic_array<Quaternion
         const AnimationCurveQuat& curve = curves[i].curve;
         if (!logged && curve.GetKeyCount() != 0 && curve.GetKey(0).time < kNegativeTimeTolerance)
         {
-            LogString(FormatString("Animation Clip %s contains negative time keys. This may cause your animation to look wrong, as negative time "
-                                   "keys are not supported in compressed animation clips!",
-                                   clipName));
+            LogMessageWithLocation(FormatString("Animation Clip %s contains negative time keys. This may cause your animation to look wrong, as "
+                                                "negative time keys are not supported in compressed animation clips!",
+                                                clipName),
+                                   0, "", __LINE__, kLogModeLog, clipInstanceID);
             logged = true;
         }
         CompressRotationCurve(out[i], curves[i]);

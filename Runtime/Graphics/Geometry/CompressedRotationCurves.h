@@ -45,6 +45,7 @@ bool DecompressRotationCurve(const CompressedAnimationCurve& record, QuaternionC
 
 // What an animation clip does with its rotation curves: one record per curve
 // in order; a curve with a key before -1e-5 s logs the negative-time note once
-// per call, naming the clip.
-void CompressRotationCurves(const char* clipName, const dynamic_array<QuaternionCurve>& curves, dynamic_array<CompressedAnimationCurve>& out);
+// per call, naming the clip and carrying its instance ID.
+void CompressRotationCurves(const char* clipName, const dynamic_array<QuaternionCurve>& curves, dynamic_array<CompressedAnimationCurve>& out,
+                            int32_t clipInstanceID = 0);
 void DecompressRotationCurves(const dynamic_array<CompressedAnimationCurve>& records, dynamic_array<QuaternionCurve>& out);

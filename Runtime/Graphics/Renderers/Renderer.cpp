@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 #include "Runtime/Camera/CameraMessages.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/ScenePreparation.h"
@@ -15,6 +16,7 @@
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/MessageIdentifier.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Graphics/Renderers/RendererLimits.h"
@@ -417,8 +419,48 @@ bool Renderer::IsWatchedByClassSystem(const Transform& transform)
            dispatch->IsSystemInterested(*access.hierarchy, access.index, s_Class.system);
 }
 
+namespace
+{
+// The animation binding kind of the renderer's generic properties.
+constexpr int kRendererGenericBindingKind = 26;
+// Animated values this close to 0 count as off.
+constexpr float kAnimatedBoolThreshold = 0.001f;
+
+GenericPropertyBinding* s_GenericBinding = nullptr;
+
+float GetAnimatedReceiveShadows(Object& target) { return static_cast<Renderer&>(target).GetReceiveShadows() ? 1.0f : 0.0f; }
+void SetAnimatedReceiveShadows(Object& target, float value)
+{
+    static_cast<Renderer&>(target).SetReceiveShadows(value > kAnimatedBoolThreshold || value < -kAnimatedBoolThreshold);
+}
+
+} // namespace
+
+void RegisterRendererAnimationBindings()
+{
+    IAnimation* animation = GetIAnimation();
+    if (animation == nullptr)
+        return;
+    s_GenericBinding = KESTU_NEW(GenericPropertyBinding, kMemAnimation)();
+    s_GenericBinding->Register("m_ReceiveShadows", &NativeType::Bool, &GetAnimatedReceiveShadows, &SetAnimatedReceiveShadows);
+    animation->RegisterAnimationBinding(&NativeType::Renderer, kRendererGenericBindingKind, s_GenericBinding);
+}
+
+void UnregisterRendererAnimationBindings()
+{
+    if (s_GenericBinding == nullptr)
+        return;
+    if (IAnimation* animation = GetIAnimation())
+        animation->UnregisterAnimationBinding(&NativeType::Renderer, kRendererGenericBindingKind);
+    KESTU_DELETE(s_GenericBinding, kMemAnimation);
+    s_GenericBinding = nullptr;
+}
+
+GenericPropertyBinding* GetRendererGenericPropertyBinding() { return s_GenericBinding; }
+
 void Renderer::InitializeClass()
 {
+    RegisterRendererAnimationBindings();
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(
         &NativeType::Renderer, GameObjectMessages::kOnLayersChanged, [](Object* receiver, int, MessageData&) { AsRenderer(receiver)->HandleLayersChanged(); },
@@ -455,6 +497,7 @@ void Renderer::CleanupClass()
     GlobalCallbacks::Get().rootChangedScene.Unregister(&Renderer::RefreshSceneMasksInHierarchy);
     KESTU_DELETE(s_Class.sceneRendererCounts, kMemRenderer);
     s_Class.sceneRendererCounts = nullptr;
+    UnregisterRendererAnimationBindings();
 }
 
 KESTU_IMPLEMENT_TRANSFER(Renderer)

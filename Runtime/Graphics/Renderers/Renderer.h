@@ -6,6 +6,7 @@
 #include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/Objects/PPtr.h"
 
+class GenericPropertyBinding;
 class Material;
 class MessageIdentifier;
 class ShaderPropertySheet;
@@ -108,6 +109,9 @@ public:
 
     void SetStaticBatchRoot(InstanceID root) { m_StaticBatchRoot = PPtr<Transform>(root); }
     void SetCastShadows(uint32_t mode);
+    bool GetReceiveShadows() const { return GetFlag(kRendererReceiveShadowsBit, kRendererReceiveShadowsShift) != 0; }
+    // Render nodes take the flag when they are next filled.
+    void SetReceiveShadows(bool receive) { SetFlag(kRendererReceiveShadowsBit, kRendererReceiveShadowsShift, receive ? 1u : 0u); }
     void SetLightProbeUsage(uint32_t usage) { SetFlag(kRendererLightProbeUsageMask, kRendererLightProbeUsageShift, usage); }
 
     // The class's own transform-change system: render groups follow the
@@ -135,3 +139,12 @@ private:
     int16_t m_SortingOrder = 0;
     int16_t m_SortingLayer = 0;     // relative to the default layer: what the sort key uses
 };
+
+// The renderers' generic animated properties ("m_ReceiveShadows"): made and
+// registered with the animation module under kind 26 when the class is
+// initialised (nothing while no module is registered), unregistered and
+// freed at its clean-up. Main thread.
+void RegisterRendererAnimationBindings();
+void UnregisterRendererAnimationBindings();
+// Null while not registered.
+GenericPropertyBinding* GetRendererGenericPropertyBinding();

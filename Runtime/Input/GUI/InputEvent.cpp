@@ -70,3 +70,20 @@ void InputEvent::SetCommandName(const char* name)
     KESTU_FREE(kMemInput, commandName);
     commandName = copy;
 }
+
+int32_t FilterGUIEventType(int32_t type, bool guiEnabled, bool mouseInsideClip)
+{
+    if (!guiEnabled)
+        return type == kEventRepaint || type == kEventLayout || type == kEventUsed ? type : kEventIgnore;
+    if (mouseInsideClip)
+        return type;
+    switch (type)
+    {
+        case kEventMouseDown:
+        case kEventMouseUp:
+        case kEventDragUpdated:
+        case kEventDragPerform:
+        case kEventContextClick: return kEventIgnore;
+        default: return type;
+    }
+}

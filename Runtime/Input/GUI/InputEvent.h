@@ -9,6 +9,8 @@ enum InputEventType : int32_t
     kEventMouseUp = 1,
     kEventMouseMove = 2,
     kEventMouseDrag = 3,
+    kEventKeyDown = 4,
+    kEventScrollWheel = 6,
     kEventRepaint = 7,
     kEventLayout = 8,
     kEventDragUpdated = 9,
@@ -43,5 +45,10 @@ struct InputEvent
     char* commandName;
     int32_t reserved;  // the record's last word; nothing here reads it
 };
+
+// The type a GUI control reads: with the GUI disabled only repaint, layout
+// and used pass; with the mouse outside the innermost clip mouse down and up,
+// drag updated and performed and context clicks read ignore.
+int32_t FilterGUIEventType(int32_t type, bool guiEnabled, bool mouseInsideClip);
 
 static_assert(sizeof(InputEvent) == 64, "the GUI reads 64-byte event records");

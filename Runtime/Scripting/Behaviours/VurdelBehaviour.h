@@ -132,6 +132,8 @@ public:
     bool GetUseGUILayout() const { return m_UseGUILayout != 0; }
     void SetUseGUILayout(bool use) { m_UseGUILayout = use ? 1 : 0; }
     uint32_t GetGUITargetDisplays() const { return m_GUITargetDisplays; }
+    // The GUI module's state of this behaviour, null before its first OnGUI.
+    void* GetGUIModuleState() const { return m_GUIState; }
     // In one of the three update managers.
     bool IsInUpdateManagers() const { return m_UpdateNode.IsInList() || m_FixedUpdateNode.IsInList() || m_LateUpdateNode.IsInList(); }
     bool DidAwake() const { return m_DidAwake != 0; }

@@ -152,20 +152,10 @@ void WriteStringToKestuLog(ScriptingStringPtr text);
 
 namespace UnhandledExceptionHandlerBindings
 {
-// Any thread; only the main thread records and ends the process.
+// Any thread; only the main thread records the exception in the crash
+// context and ends the process.
 void NativeUnhandledExceptionHandler(ScriptingStringPtr exceptionType, ScriptingStringPtr message, ScriptingStringPtr stackTrace);
 }
-
-// What the unhandled-exception handler recorded for the crash report; kept
-// in memory only.
-struct CrashReportDetails
-{
-    bool present;
-    const char* exceptionType;
-    const char* message;
-    const char* stackTrace;
-};
-CrashReportDetails GetCrashReportDetails();
 
 #define ICALL_FAMILY ApplicationAndInputInternalCalls
 #define ICALL_FAMILY_FILE "Runtime/Scripting/Bindings/ApplicationAndInputBindings.inc"

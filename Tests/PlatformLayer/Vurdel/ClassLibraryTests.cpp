@@ -162,6 +162,42 @@ TEST(VurdelClassLibrary, DictionariesAndStacksKeepTheirContracts)
     EXPECT_EQ(Call(MethodOf(stack, "get_Count", 0), numbers, {}).As<int32_t>(), 1);
 }
 
+TEST(VurdelClassLibrary, HashtablesAndArrayListsEnumerateWhatTheyHoldAndRefuseAChangeMeanwhile)
+{
+    VurdelClass* hashtableClass = CorlibClass("System.Collections", "Hashtable");
+    VurdelObject* table = Constructed(hashtableClass);
+    for (const char* key : {"a", "b", "c", "d"})
+        Call(MethodOf(hashtableClass, "Add", 2), table, {vurdel_string_new_wrapper(key), vurdel_string_new_wrapper(key)});
+    Call(MethodOf(hashtableClass, "Remove", 1), table, {vurdel_string_new_wrapper("b")});
+    VurdelObject* entries = Call(MethodOf(hashtableClass, "GetEnumerator", 0), table, {}).value;
+    ASSERT_NE(entries, nullptr);
+    VurdelClass* entriesClass = vurdel_object_get_class(entries);
+    EXPECT_TRUE(vurdel_class_is_subclass_of(entriesClass, CorlibClass("System.Collections", "IDictionaryEnumerator"), true));
+    EXPECT_EQ(Call(MethodOf(entriesClass, "get_Key", 0), entries, {}).ExceptionClass(), "System.InvalidOperationException");
+    std::string seen;
+    while (Call(MethodOf(entriesClass, "MoveNext", 0), entries, {}).As<bool>())
+        seen += Call(MethodOf(entriesClass, "get_Key", 0), entries, {}).Text() + "=" + Call(MethodOf(entriesClass, "get_Value", 0), entries, {}).Text() + ";";
+    EXPECT_EQ(seen, "a=a;c=c;d=d;");
+    Call(MethodOf(entriesClass, "Reset", 0), entries, {});
+    Call(MethodOf(hashtableClass, "Clear", 0), table, {});
+    EXPECT_EQ(Call(MethodOf(entriesClass, "MoveNext", 0), entries, {}).ExceptionClass(), "System.InvalidOperationException");
+
+    VurdelClass* listClass = CorlibClass("System.Collections", "ArrayList");
+    VurdelObject* list = Constructed(listClass);
+    for (const char* item : {"x", "y"})
+        Call(MethodOf(listClass, "Add", 1), list, {vurdel_string_new_wrapper(item)});
+    VurdelObject* items = Call(MethodOf(listClass, "GetEnumerator", 0), list, {}).value;
+    ASSERT_NE(items, nullptr);
+    VurdelClass* itemsClass = vurdel_object_get_class(items);
+    seen.clear();
+    while (Call(MethodOf(itemsClass, "MoveNext", 0), items, {}).As<bool>())
+        seen += Call(MethodOf(itemsClass, "get_Current", 0), items, {}).Text();
+    EXPECT_EQ(seen, "xy");
+    EXPECT_EQ(Call(MethodOf(itemsClass, "get_Current", 0), items, {}).ExceptionClass(), "System.InvalidOperationException");
+    Call(MethodOf(listClass, "Add", 1), list, {vurdel_string_new_wrapper("z")});
+    EXPECT_EQ(Call(MethodOf(itemsClass, "Reset", 0), items, {}).ExceptionClass(), "System.InvalidOperationException");
+}
+
 TEST(VurdelClassLibrary, ReflectionFindsAndInvokesMethodsAndWrapsWhatTheyThrow)
 {
     const VurdelCorlib& corlib = vurdel::Corlib();

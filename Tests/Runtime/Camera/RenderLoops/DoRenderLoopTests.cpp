@@ -192,6 +192,23 @@ TEST_F(DoRenderLoopTest, CameraRenderingPreparesTheNodesAndContextBeforeTheRende
     EXPECT_EQ(camera->GetRenderLoop().context, nullptr) << "released after the render function";
 }
 
+// The GUI module's layer step after the render: cameras it is handed.
+std::vector<Camera*> s_GUILayerCameras;
+
+TEST_F(DoRenderLoopTest, TheGUILayerStepRunsAfterARenderUnlessMessagesAreOff)
+{
+    InstallDefaultRenderLoop();
+    cullResults.isCulled = true;
+    s_GUILayerCameras.clear();
+    SetCameraGUILayerRender([](Camera& rendered) { s_GUILayerCameras.push_back(&rendered); });
+    ContextProbe probe;
+    camera->DoRender(cullResults, GetGlobalPassContext(), kCameraRenderFlagForce, probe, nullptr);
+    camera->DoRender(cullResults, GetGlobalPassContext(), kCameraRenderFlagForce | kCameraRenderFlagNoMessages, probe, nullptr);
+    SetCameraGUILayerRender(nullptr);
+    SetDoRenderLoopFunction(nullptr);
+    EXPECT_EQ(s_GUILayerCameras, (std::vector<Camera*>{camera}));
+}
+
 // A renderer of a type with no fill of its own: counts the fills of its node.
 class FillCountingRenderer : public BaseRenderer
 {

@@ -13,6 +13,7 @@
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Input/Touch/KestuTouch.h"
+#include "Runtime/Platform/CrashContext/CrashContext.h"
 #include "Runtime/Platform/ShellDisplayFunctions.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
@@ -382,7 +383,8 @@ TEST(UnhandledExceptionHandler, OffTheMainThreadItReturnsAndOnItTheProcessEnds)
     RunOnAttachedThread([] {
         UnhandledExceptionHandlerBindings::NativeUnhandledExceptionHandler(ScriptingStringNew("E"), ScriptingStringNew("m"), ScriptingStringNew("s"));
     });
-    EXPECT_FALSE(GetCrashReportDetails().present);
+    EXPECT_EQ(GetCrashContextRecord().hasUnhandledException, 0);
+    EXPECT_EQ(GetCrashContextRecord().exceptionTexts[0], nullptr);
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(CallInternalCall<void>("KestuEngine.UnhandledExceptionHandler::NativeUnhandledExceptionHandler", ScriptingStringNew("System.Exception"),
                                        ScriptingStringNew("boom"), ScriptingStringNew("at Game.Main()")),
