@@ -187,6 +187,7 @@ TEST(SampleRingBuffer, AProducerAndAConsumerOnTwoThreadsLoseAndTearNoFrame)
             break;
     }
     producer.join();
+    RecordProperty("frames", static_cast<int>(consumed));
     EXPECT_TRUE(intact) << "at frame " << consumed;
     EXPECT_EQ(consumed, produced);
 }

@@ -318,7 +318,9 @@ TEST_F(AudioMixerTest, EffectsGetTheirUnitsParametersDryPathsAndBypass)
     builtin.type = 1;
     builtin.group = 3;
     builtin.bypass = 1;
-    builder.effects = {duck, kitUnit, receive, send, orphanSend, builtin};
+    MixerConstantBuilder::Effect followsDry = kitUnit;
+    followsDry.dryLevelEffect = 1;  // its dry path follows the first kit unit's linear mix gain
+    builder.effects = {duck, kitUnit, receive, send, orphanSend, builtin, followsDry};
 
     CapturedLog log;
     AudioMixer& mixer = MakeMixer(builder);
@@ -348,6 +350,9 @@ TEST_F(AudioMixerTest, EffectsGetTheirUnitsParametersDryPathsAndBypass)
     memory.effects[1].dryConnection->getMix(&dry);
     EXPECT_NEAR(wet, 0.5f, 1e-3f);
     EXPECT_NEAR(dry, 0.5f, 1e-3f);
+
+    memory.effects[6].dryConnection->getMix(&dry);
+    EXPECT_NEAR(dry, 0.25f, 1e-3f);
 
     // A built-in effect with its bypass byte set is bypassed; the others run.
     bool bypass = false;
