@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Runtime/Audio/mixer/MixerEffectUnits.h"
@@ -11,11 +12,13 @@ constexpr int kChannels = 2;
 
 void BM_DuckVolume_Kestu(benchmark::State& state)
 {
+    // Music under a voice: a 220 Hz tone, and a 3 Hz-modulated 440 Hz tone on the side chain.
     std::vector<float> in(kBlock * kChannels), side(kBlock * kChannels), out(kBlock * kChannels);
     for (size_t i = 0; i < in.size(); ++i)
     {
-        in[i] = 0.5f * static_cast<float>((i * 7919) % 1000) / 1000.0f - 0.25f;
-        side[i] = 0.3f * static_cast<float>((i * 104729) % 1000) / 1000.0f;
+        const double t = static_cast<double>(i / kChannels) / 48000.0;
+        in[i] = static_cast<float>(0.5 * std::sin(2.0 * 3.14159265358979 * 220.0 * t));
+        side[i] = static_cast<float>(0.3 * std::sin(2.0 * 3.14159265358979 * 3.0 * t) * std::sin(2.0 * 3.14159265358979 * 440.0 * t));
     }
     EffectState effect{};
     effect.sampleRate = 48000;

@@ -8,7 +8,7 @@
 namespace
 {
 constexpr unsigned kFrames = 1024;
-constexpr int kChannels = 6;
+constexpr int kChannels = 2;  // a stereo track at 48 kHz, the common video case
 constexpr size_t kFloats = static_cast<size_t>(kFrames) * kChannels;
 
 void BM_VideoRing_Kestu(benchmark::State& state)
@@ -26,13 +26,16 @@ void BM_VideoRing_Kestu(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFloats * sizeof(float)));
 }
 
-// The same bytes moved once, with no ring between.
+// The same bytes moved once, with no ring between. The target sits 64
+// bytes off the source's page offset, as the ring's storage does, so neither
+// side pays for loads aliasing earlier stores 4 KiB apart.
 void BM_VideoRing_Memcpy(benchmark::State& state)
 {
-    std::vector<float> in(kFloats, 0.25f), out(kFloats);
+    constexpr size_t kSkew = 16;
+    std::vector<float> in(kFloats, 0.25f), out(kFloats + kSkew);
     for (auto _ : state)
     {
-        std::memcpy(out.data(), in.data(), kFloats * sizeof(float));
+        std::memcpy(out.data() + kSkew, in.data(), kFloats * sizeof(float));
         benchmark::DoNotOptimize(out.data());
         benchmark::ClobberMemory();
     }
