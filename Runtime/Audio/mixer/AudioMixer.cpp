@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "Runtime/Audio/AudioMixerHooks.h"
+#include "Runtime/Audio/mixer/MixerLimits.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 
 namespace
 {
-constexpr int kMaxMixerChain = 256;  // output chains longer than this are cycles
 const char* const kNotInitialized = "Mixer is not initialized";
 
 struct GroupEntry

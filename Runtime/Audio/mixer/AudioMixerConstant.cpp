@@ -76,6 +76,78 @@ float MixerSnapshotRecord::Value(uint32_t i) const { return Read<float>(values +
 int32_t MixerSnapshotRecord::OverrideType(uint32_t i) const { return Read<int32_t>(overrideTypes + static_cast<size_t>(i) * 4); }
 int32_t MixerSnapshotRecord::OverrideParameter(uint32_t i) const { return Read<int32_t>(overrideParameters + static_cast<size_t>(i) * 4); }
 
+namespace
+{
+// One zero-terminated name per group inside the block.
+bool AreValidNames(const Block& block, const uint8_t* names, uint32_t groups)
+{
+    size_t at = block.PositionOf(names);
+    for (uint32_t g = 0; g < groups; ++g)
+    {
+        const void* end = at < block.Size() ? std::memchr(block.Data() + at, 0, block.Size() - at) : nullptr;
+        if (end == nullptr)
+            return false;
+        at = block.PositionOf(static_cast<const uint8_t*>(end)) + 1;
+    }
+    return true;
+}
+
+// Each snapshot holds a value per parameter, and its overrides name parameters.
+bool AreValidSnapshots(const Block& block, const uint8_t* records, uint32_t snapshots, uint32_t parameters)
+{
+    for (uint32_t s = 0; s < snapshots; ++s)
+    {
+        const size_t record = block.PositionOf(records) + static_cast<size_t>(s) * kMixerSnapshotRecordSize;
+        const uint32_t values = Read<uint32_t>(block.Data() + record + 4);
+        const uint32_t overrides = Read<uint32_t>(block.Data() + record + 20);
+        const uint8_t *valueArray, *types, *targets;
+        if (values < parameters || !block.Array(record + 8, values, 4, valueArray) || !block.Array(record + 24, overrides, 4, types) ||
+            !block.Array(record + 32, overrides, 4, targets) || !IndicesIn(targets, overrides, parameters, false))
+            return false;
+    }
+    return true;
+}
+
+// Only group 0 is a root, parameters exist, and every chain of parents ends at group 0.
+bool AreValidGroups(const uint8_t* records, uint32_t groups, uint32_t parameters)
+{
+    auto parentOf = [records](uint32_t g) { return Read<int32_t>(records + static_cast<size_t>(g) * kMixerGroupRecordSize); };
+    for (uint32_t g = 0; g < groups; ++g)
+    {
+        const uint8_t* record = records + static_cast<size_t>(g) * kMixerGroupRecordSize;
+        const int32_t parent = parentOf(g);
+        if ((g == 0) != (parent == -1) || !OptionalIndexIn(parent, groups) || parent == static_cast<int32_t>(g) ||
+            !OptionalIndexIn(Read<int32_t>(record + 4), parameters) || !OptionalIndexIn(Read<int32_t>(record + 8), parameters))
+            return false;
+    }
+    for (uint32_t g = 1; g < groups; ++g)
+    {
+        uint32_t steps = 0;
+        for (int32_t ancestor = parentOf(g); ancestor > 0; ancestor = parentOf(static_cast<uint32_t>(ancestor)))
+            if (++steps >= groups)
+                return false;
+    }
+    return true;
+}
+
+// Effects sit in a group; their send target, dry-level effect and parameters exist.
+bool AreValidEffects(const Block& block, const uint8_t* records, uint32_t effects, uint32_t groups, uint32_t parameters)
+{
+    for (uint32_t e = 0; e < effects; ++e)
+    {
+        const size_t record = block.PositionOf(records) + static_cast<size_t>(e) * kMixerEffectRecordSize;
+        const uint8_t* r = block.Data() + record;
+        const uint8_t* indices;
+        const uint32_t count = Read<uint32_t>(r + 24);
+        if (!IndexIn(Read<int32_t>(r + 4), groups) || !OptionalIndexIn(Read<int32_t>(r + 8), effects) ||
+            !OptionalIndexIn(Read<int32_t>(r + 12), parameters) || !OptionalIndexIn(Read<int32_t>(r + 16), effects) ||
+            !block.Array(record + 32, count, 4, indices) || !IndicesIn(indices, count, parameters, true))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
 bool AudioMixerConstantView::Validate(const void* data, size_t size)
 {
     *this = AudioMixerConstantView();
@@ -95,65 +167,11 @@ bool AudioMixerConstantView::Validate(const void* data, size_t size)
         !block.Array(kMixerSnapshotsOffset, snapshots, kMixerSnapshotRecordSize, snapshotRecords) ||
         !block.Array(kMixerExposedOffset, exposed, 4, exposedIndices) || !block.Array(kMixerGroupNamesOffset, 1, 1, names))
         return false;
-
-    // Group names: one zero-terminated name per group inside the block.
-    size_t at = block.PositionOf(names);
-    for (uint32_t g = 0; g < groups; ++g)
-    {
-        const void* end = std::memchr(block.Data() + at, 0, block.Size() - at);
-        if (end == nullptr)
-            return false;
-        at = block.PositionOf(static_cast<const uint8_t*>(end)) + 1;
-        if (g + 1 < groups && at >= block.Size())
-            return false;
-    }
-
-    // Snapshots; the first one's value count is the parameter count.
+    // The first snapshot's value count is the parameter count.
     const uint32_t parameters = Read<uint32_t>(snapshotRecords + 4);
-    for (uint32_t s = 0; s < snapshots; ++s)
-    {
-        const size_t record = block.PositionOf(snapshotRecords) + static_cast<size_t>(s) * kMixerSnapshotRecordSize;
-        const uint32_t values = Read<uint32_t>(block.Data() + record + 4);
-        const uint32_t overrides = Read<uint32_t>(block.Data() + record + 20);
-        const uint8_t *valueArray, *types, *targets;
-        if (values < parameters || !block.Array(record + 8, values, 4, valueArray) || !block.Array(record + 24, overrides, 4, types) ||
-            !block.Array(record + 32, overrides, 4, targets) || !IndicesIn(targets, overrides, parameters, false))
-            return false;
-    }
-
-    // Groups: parameters in range, every chain of parents ends at the master group.
-    for (uint32_t g = 0; g < groups; ++g)
-    {
-        const uint8_t* record = groupRecords + static_cast<size_t>(g) * kMixerGroupRecordSize;
-        const int32_t parent = Read<int32_t>(record);
-        if ((g == 0) != (parent == -1) || !OptionalIndexIn(parent, groups) || parent == static_cast<int32_t>(g))
-            return false;
-        if (!OptionalIndexIn(Read<int32_t>(record + 4), parameters) || !OptionalIndexIn(Read<int32_t>(record + 8), parameters))
-            return false;
-    }
-    for (uint32_t g = 1; g < groups; ++g)
-    {
-        int32_t ancestor = Read<int32_t>(groupRecords + static_cast<size_t>(g) * kMixerGroupRecordSize);
-        for (uint32_t steps = 0; ancestor > 0; ++steps)
-        {
-            if (steps >= groups)
-                return false;
-            ancestor = Read<int32_t>(groupRecords + static_cast<size_t>(ancestor) * kMixerGroupRecordSize);
-        }
-    }
-
-    for (uint32_t e = 0; e < effects; ++e)
-    {
-        const size_t record = block.PositionOf(effectRecords) + static_cast<size_t>(e) * kMixerEffectRecordSize;
-        const uint8_t* r = block.Data() + record;
-        const uint8_t* indices;
-        const uint32_t count = Read<uint32_t>(r + 24);
-        if (!IndexIn(Read<int32_t>(r + 4), groups) || !OptionalIndexIn(Read<int32_t>(r + 8), effects) ||
-            !OptionalIndexIn(Read<int32_t>(r + 12), parameters) || !OptionalIndexIn(Read<int32_t>(r + 16), effects) ||
-            !block.Array(record + 32, count, 4, indices) || !IndicesIn(indices, count, parameters, true))
-            return false;
-    }
-    if (!IndicesIn(exposedIndices, exposed, parameters, false))
+    if (!AreValidNames(block, names, groups) || !AreValidSnapshots(block, snapshotRecords, snapshots, parameters) ||
+        !AreValidGroups(groupRecords, groups, parameters) || !AreValidEffects(block, effectRecords, effects, groups, parameters) ||
+        !IndicesIn(exposedIndices, exposed, parameters, false))
         return false;
 
     m_Data = block.Data();

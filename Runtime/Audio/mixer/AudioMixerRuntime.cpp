@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 
+#include "Runtime/Audio/mixer/MixerLimits.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -14,11 +15,6 @@
 namespace
 {
 constexpr float kNotOverridden = -std::numeric_limits<float>::infinity();
-constexpr float kSilentDecibels = -80.0f;
-constexpr int kDefaultMixRate = 48000;
-constexpr int kDefaultMixChannels = 8;
-constexpr float kCreateThreshold = 10000.0f;
-
 
 class DefaultAllocator final : public AudioMixerAllocator
 {
@@ -101,7 +97,7 @@ float DryLevel(const AudioMixerConstantView& constant, const AudioMixerMemory& m
     const MixerEffectUnit& level = memory.effects[effect.dryLevelEffect];
     if (level.dryConnection == nullptr)
         return 1.0f;
-    return level.mixGain <= kSilentDecibels ? 0.0f : level.mixGain;
+    return level.mixGain <= kMixerSilentDecibels ? 0.0f : level.mixGain;
 }
 } // namespace
 
@@ -189,7 +185,7 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
     if (memory->muteGroup != nullptr)
         MIXER_CHECK(memory->muteGroup->setMute(true));
 
-    int rate = kDefaultMixRate, channels = kDefaultMixChannels, buffers = 0;
+    int rate = kMixerDefaultRate, channels = kMixerDefaultChannels, buffers = 0;
     unsigned bufferLength = 0;
     MIXER_CHECK(system->getSoftwareFormat(&rate, nullptr, &channels, nullptr, nullptr, nullptr));
     MIXER_CHECK(system->getDSPBufferSize(&bufferLength, &buffers));
@@ -345,7 +341,7 @@ AudioMixerMemory* Create(const AudioMixerConstantView& constant, FMOD::System* s
     if (suspension)
         memory->groupFaders[0].flags |= kFaderOverallLevel;
 
-    Update(constant, *memory, system, 0.0f, kCreateThreshold);
+    Update(constant, *memory, system, 0.0f, kMixerCreateThreshold);
     return memory;
 }
 
@@ -390,7 +386,7 @@ void Update(const AudioMixerConstantView& constant, AudioMixerMemory& memory, FM
         if (group.volumeParameter >= 0 && memory.changed[group.volumeParameter] != 0)
         {
             const float decibels = memory.currentValues[group.volumeParameter];
-            const float gain = decibels <= kSilentDecibels ? 0.0f : DecibelsToGain(decibels);
+            const float gain = decibels <= kMixerSilentDecibels ? 0.0f : DecibelsToGain(decibels);
             for (FaderMeterState* fader : {&memory.embeddedFaders[g], &memory.groupFaders[g]})
             {
                 if ((fader->flags & kFaderApplyGain) == 0)
@@ -466,7 +462,7 @@ void SetSuspended(AudioMixerMemory& memory, bool suspend)
     MIXER_CHECK(head->getActive(&active));
     if (active && !suspend)
     {
-        int rate = kDefaultMixRate;
+        int rate = kMixerDefaultRate;
         FMOD::System* system = nullptr;
         if (MIXER_CHECK(head->getSystemObject(&system)) == FMOD_OK && system != nullptr)
             MIXER_CHECK(system->getSoftwareFormat(&rate, nullptr, nullptr, nullptr, nullptr, nullptr));

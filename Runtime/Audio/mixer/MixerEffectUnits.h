@@ -7,9 +7,8 @@
 #include <cstdint>
 
 #include "Runtime/Audio/AudioEffectHost.h"
+#include "Runtime/Audio/mixer/MixerLimits.h"
 
-constexpr int kDuckVolumeParameterCount = 7;
-constexpr int kFaderMeteredChannels = 8;
 
 enum DuckVolumeParameter
 {
