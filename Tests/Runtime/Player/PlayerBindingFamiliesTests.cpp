@@ -2,6 +2,7 @@
 
 #include "Runtime/Scripting/Bindings/GameCenter/GameCenterBindings.h"
 #include "Runtime/Scripting/Bindings/Notifications/NotificationsBindings.h"
+#include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
@@ -9,7 +10,8 @@
 
 namespace
 {
-// The player carries the canvas, text, playable, game-service and notification families: once the linked families
+// The player carries the canvas, text, playable, game-service, notification,
+// particle and physics families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -18,7 +20,7 @@ void ExpectEveryNameResolves()
         EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
 }
 
-TEST(PlayerBindingFamilies, TheCanvasTextPlayableGameServiceAndNotificationCallsAreRegisteredWithThePlayer)
+TEST(PlayerBindingFamilies, EveryLinkedFamilysCallsAreRegisteredWithThePlayer)
 {
     RegisterInternalCallList();
     ExpectEveryNameResolves<UICanvasInternalCalls>();
@@ -26,5 +28,6 @@ TEST(PlayerBindingFamilies, TheCanvasTextPlayableGameServiceAndNotificationCalls
     ExpectEveryNameResolves<PlayablesInternalCalls>();
     ExpectEveryNameResolves<GameCenterInternalCalls>();
     ExpectEveryNameResolves<NotificationsInternalCalls>();
+    ExpectEveryNameResolves<ParticlesAndPhysicsInternalCalls>();
 }
 }
