@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -241,6 +242,31 @@ TEST_F(AudioMixerTest, ASourceRoutedToAGroupHangsUnderItsChannelGroupAndUnderFXU
     mixers.clear();
     EXPECT_EQ(ParentOf(source.GetWetGroup()), manager->GetChannelGroup_FX_UseVolume());
     EXPECT_EQ(source.GetOutputMixer(), nullptr);
+}
+
+TEST_F(AudioMixerTest, AGroupVolumeReachesTheOutputOnceThroughTheGroupsFader)
+{
+    AddComponent(MakeGameObject("Ear"), &NativeType::AudioListener);
+    MixerConstantBuilder builder = FourGroups();
+    builder.snapshots[0].values = {0.0f, -6.0206f, 1.0f};
+    AudioMixer& mixer = MakeMixer(builder);
+    RegisterAudioMixerGroup(7004, mixer, GUIDOf(0x11).data());
+    AudioClip& clip = MakeClip(std::vector<float>(48000, 0.25f));
+    auto& source = *static_cast<AudioSource*>(AddComponent(MakeGameObject("Speaker"), &NativeType::AudioSource));
+    const Keyframe flat(0.0f, 0.0f);
+    source.m_PanLevelCustomCurve.Assign(&flat, &flat + 1);
+    source.SetAudioClip(&clip);
+    source.m_OutputAudioMixerGroup.SetInstanceID(7004);
+    source.Play();
+    const size_t from = MixedLeft().size();
+    manager->Update();
+    FMOD::Kestu_MixBlocks(manager->GetFMODSystem(), 5);
+    const std::vector<float> left = MixedLeft();
+    float peak = 0.0f;
+    for (size_t i = from + kTestBlockLength; i < left.size(); ++i)
+        peak = std::max(peak, std::fabs(left[i]));
+    EXPECT_NEAR(peak, 0.125f, 1e-3f);
+    UnregisterAudioMixerGroup(7004);
 }
 
 TEST_F(AudioMixerTest, WithSuspensionOnAndNothingPlayingANewMixerIsSuspendedAndAPlayingSourceWakesIt)
