@@ -42,14 +42,6 @@ protected:
     std::vector<VideoAudioFeed*> feeds;
 };
 
-double Peak(const std::vector<float>& samples, size_t from, size_t to)
-{
-    double peak = 0.0;
-    for (size_t i = from; i < to && i < samples.size(); ++i)
-        peak = std::max(peak, std::fabs(static_cast<double>(samples[i])));
-    return peak;
-}
-
 TEST_F(VideoFeedTest, AFeedPlaysAtOnceInTheSourcesDryGroupWithARingOfTwoSeconds)
 {
     VideoAudioFeed* feed = Attach(2, 48000);
@@ -73,11 +65,11 @@ TEST_F(VideoFeedTest, AFeedPlaysAtOnceInTheSourcesDryGroupWithARingOfTwoSeconds)
     const size_t from = MixedLeft().size();
     Mix(3);
     const std::vector<float> left = MixedLeft();
-    EXPECT_GT(Peak(left, from, from + 3000), 0.1);
+    EXPECT_GT(PeakOf(left, from, from + 3000), 0.1);
     const uint32_t drained = feed->m_Ring.GetReadPosition();
     EXPECT_EQ(drained, feed->m_Ring.GetWritePosition());
     Mix(2);
-    EXPECT_EQ(Peak(MixedLeft(), from + 3000, from + 5000), 0.0);
+    EXPECT_EQ(PeakOf(MixedLeft(), from + 3000, from + 5000), 0.0);
     EXPECT_EQ(feed->m_Ring.GetReadPosition(), drained);
 }
 

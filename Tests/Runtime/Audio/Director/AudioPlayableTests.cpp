@@ -18,14 +18,6 @@
 
 namespace
 {
-FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
-{
-    FMOD::ChannelGroup* parent = nullptr;
-    if (group != nullptr)
-        group->getParentGroup(&parent);
-    return parent;
-}
-
 std::string NameOf(FMOD::ChannelGroup* group)
 {
     char name[64] = {};
@@ -46,14 +38,6 @@ unsigned PositionOf(const SoundChannel& channel)
     unsigned position = 0;
     channel->GetFMODChannel()->getPosition(&position, FMOD_TIMEUNIT_PCM);
     return position;
-}
-
-double Peak(const std::vector<float>& samples, size_t from)
-{
-    double peak = 0.0;
-    for (size_t i = from; i < samples.size(); ++i)
-        peak = std::max(peak, std::fabs(static_cast<double>(samples[i])));
-    return peak;
 }
 
 class AudioPlayableTest : public AudioTest
@@ -139,7 +123,7 @@ TEST_F(AudioPlayableTest, AClipOnASourceOutputGetsItsOwnGroupUnderTheDryGroupAnd
     ASSERT_TRUE(playable->GetChannel().IsValid());
     EXPECT_TRUE(playable->m_OwnsChannelGroup);
     EXPECT_EQ(NameOf(playable->m_ChannelGroup), "AudioPlayable Group");
-    EXPECT_EQ(ParentOf(playable->m_ChannelGroup), source.GetDryGroup());
+    EXPECT_EQ(ParentGroupOf(playable->m_ChannelGroup), source.GetDryGroup());
     FMOD::ChannelGroup* channelGroup = nullptr;
     playable->GetChannel()->GetFMODChannel()->getChannelGroup(&channelGroup);
     EXPECT_EQ(channelGroup, playable->m_ChannelGroup);
@@ -165,11 +149,11 @@ TEST_F(AudioPlayableTest, AMixerWithTwoInputsGivesEachItsOwnGroupAndWithOneLends
     output->SetTarget(nullptr);
     Apply();
     EXPECT_TRUE(mixer->m_OwnsChannelGroup);
-    EXPECT_EQ(ParentOf(mixer->m_ChannelGroup), manager->GetChannelGroup_NoFX_UseVolume());
+    EXPECT_EQ(ParentGroupOf(mixer->m_ChannelGroup), manager->GetChannelGroup_NoFX_UseVolume());
     for (AudioClipPlayable* clipPlayable : {a, b})
     {
         EXPECT_TRUE(clipPlayable->m_OwnsChannelGroup);
-        EXPECT_EQ(ParentOf(clipPlayable->m_ChannelGroup), mixer->m_ChannelGroup);
+        EXPECT_EQ(ParentGroupOf(clipPlayable->m_ChannelGroup), mixer->m_ChannelGroup);
     }
     EXPECT_NE(a->m_ChannelGroup, b->m_ChannelGroup);
     EXPECT_NE(mixer->GetDSP(), nullptr);
@@ -255,7 +239,7 @@ TEST_F(AudioPlayableTest, AnOutputWithoutTargetPlaysThroughNoFXUseVolWithoutReve
     AudioClipPlayable* playable = NewClip(clip);
     output->SetSourcePlayable(playable);
     Apply();
-    EXPECT_EQ(ParentOf(playable->m_ChannelGroup), manager->GetChannelGroup_NoFX_UseVolume());
+    EXPECT_EQ(ParentGroupOf(playable->m_ChannelGroup), manager->GetChannelGroup_NoFX_UseVolume());
     FMOD_REVERB_CHANNELPROPERTIES props{};
     playable->GetChannel()->getReverbProperties(&props);
     EXPECT_EQ(props.Room, -10000);
@@ -263,7 +247,7 @@ TEST_F(AudioPlayableTest, AnOutputWithoutTargetPlaysThroughNoFXUseVolWithoutReve
     playable->GetChannel()->GetFMODChannel()->getPan(&pan);
     EXPECT_EQ(pan, 0.0f);
     Mix(4);
-    EXPECT_GT(Peak(Mixed(0), 0), 0.0);
+    EXPECT_GT(PeakOf(Mixed(0), 0), 0.0);
 }
 
 TEST_F(AudioPlayableTest, InputWeightsScaleTheClipsAmplitudes)
@@ -282,7 +266,7 @@ TEST_F(AudioPlayableTest, InputWeightsScaleTheClipsAmplitudes)
         const size_t from = Mixed(0).size();
         Apply();
         Mix(6);
-        const double peak = Peak(Mixed(0), from);
+        const double peak = PeakOf(Mixed(0), from);
         graph->DestroySubgraph(mixer->GetHandle());
         graph->DestroyPendingPlayables();
         return peak;
@@ -313,6 +297,6 @@ TEST_F(AudioPlayableTest, PausedThenPlayedAgainBeforeTheScheduledEndTheClipSound
     EXPECT_EQ(Delay(playable->GetChannel(), FMOD_DELAYTYPE_DSPCLOCK_END), 0u);
     const size_t from = Mixed(0).size() + 3000;
     Mix(8);
-    EXPECT_GT(Peak(Mixed(0), from), 0.0);
+    EXPECT_GT(PeakOf(Mixed(0), from), 0.0);
 }
 } // namespace

@@ -36,14 +36,6 @@ std::array<uint8_t, 16> GUIDOf(uint8_t tag)
     return guid;
 }
 
-FMOD::ChannelGroup* ParentOf(FMOD::ChannelGroup* group)
-{
-    FMOD::ChannelGroup* parent = nullptr;
-    if (group != nullptr)
-        group->getParentGroup(&parent);
-    return parent;
-}
-
 class AudioMixerTest : public AudioTest
 {
 protected:
@@ -208,8 +200,8 @@ TEST_F(AudioMixerTest, TheMasterHangsUnderTheOutputGroupOrUnderFXUseVolWithAnErr
     RegisterAudioMixerGroup(7001, upper, GUIDOf(0x13).data());
     AudioMixer& lower = MakeMixer(FourGroups(), [](AudioMixerSettings& s) { s.outputGroup = 7001; });
     ASSERT_TRUE(lower.EnsureRuntime());
-    EXPECT_EQ(ParentOf(lower.GetRuntime()->groupChannelGroups[0]), upper.GetRuntime()->groupChannelGroups[3]);
-    EXPECT_EQ(ParentOf(upper.GetRuntime()->groupChannelGroups[0]), manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_EQ(ParentGroupOf(lower.GetRuntime()->groupChannelGroups[0]), upper.GetRuntime()->groupChannelGroups[3]);
+    EXPECT_EQ(ParentGroupOf(upper.GetRuntime()->groupChannelGroups[0]), manager->GetChannelGroup_FX_UseVolume());
 
     CapturedLog log;
     AudioMixer& lost = MakeMixer(FourGroups(), [](AudioMixerSettings& s) {
@@ -217,7 +209,7 @@ TEST_F(AudioMixerTest, TheMasterHangsUnderTheOutputGroupOrUnderFXUseVolWithAnErr
         s.outputGroup = 7999;
     });
     ASSERT_TRUE(lost.EnsureRuntime());
-    EXPECT_EQ(ParentOf(lost.GetRuntime()->groupChannelGroups[0]), manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_EQ(ParentGroupOf(lost.GetRuntime()->groupChannelGroups[0]), manager->GetChannelGroup_FX_UseVolume());
     const char* const error = "Invalid AudioMixerGroup output for mixer: Lost, routing directly to device output.";
     EXPECT_EQ(log.CountContaining(error), 1u);
     lost.ConnectOutput();
@@ -236,11 +228,11 @@ TEST_F(AudioMixerTest, ASourceRoutedToAGroupHangsUnderItsChannelGroupAndUnderFXU
     source.m_OutputAudioMixerGroup.SetInstanceID(7002);
     source.Play();
     ASSERT_NE(source.GetWetGroup(), nullptr);
-    EXPECT_EQ(ParentOf(source.GetWetGroup()), mixer.GetRuntime()->groupChannelGroups[1]);
+    EXPECT_EQ(ParentGroupOf(source.GetWetGroup()), mixer.GetRuntime()->groupChannelGroups[1]);
     EXPECT_EQ(source.GetOutputMixer(), &mixer);
 
     mixers.clear();
-    EXPECT_EQ(ParentOf(source.GetWetGroup()), manager->GetChannelGroup_FX_UseVolume());
+    EXPECT_EQ(ParentGroupOf(source.GetWetGroup()), manager->GetChannelGroup_FX_UseVolume());
     EXPECT_EQ(source.GetOutputMixer(), nullptr);
 }
 
