@@ -65,7 +65,8 @@ void AssignRectOffset(ScriptingObjectPtr self, int32_t index, void* offset);
 int32_t get_alignment(ScriptingObjectPtr self);
 void set_alignment(ScriptingObjectPtr self, int32_t value);
 bool get_wordWrap(ScriptingObjectPtr self);
-void set_wordWrap(ScriptingObjectPtr self, bool value);
+// Takes the managed bool's byte as it comes: any non-zero byte is true.
+void set_wordWrap(ScriptingObjectPtr self, uint8_t value);
 bool get_richText(ScriptingObjectPtr self);
 void set_richText(ScriptingObjectPtr self, bool value);
 int32_t get_clipping(ScriptingObjectPtr self);

@@ -104,7 +104,7 @@ void GUIStyleBindings::AssignRectOffset(ScriptingObjectPtr self, int32_t index, 
 int32_t GUIStyleBindings::get_alignment(ScriptingObjectPtr self) { return StyleOrThrow(self).m_Alignment; }
 void GUIStyleBindings::set_alignment(ScriptingObjectPtr self, int32_t value) { StyleOrThrow(self).m_Alignment = value; }
 bool GUIStyleBindings::get_wordWrap(ScriptingObjectPtr self) { return StyleOrThrow(self).m_WordWrap; }
-void GUIStyleBindings::set_wordWrap(ScriptingObjectPtr self, bool value) { StyleOrThrow(self).m_WordWrap = value; }
+void GUIStyleBindings::set_wordWrap(ScriptingObjectPtr self, uint8_t value) { StyleOrThrow(self).m_WordWrap = value != 0; }
 bool GUIStyleBindings::get_richText(ScriptingObjectPtr self) { return StyleOrThrow(self).m_RichText; }
 void GUIStyleBindings::set_richText(ScriptingObjectPtr self, bool value) { StyleOrThrow(self).m_RichText = value; }
 int32_t GUIStyleBindings::get_clipping(ScriptingObjectPtr self) { return StyleOrThrow(self).m_TextClipping; }
