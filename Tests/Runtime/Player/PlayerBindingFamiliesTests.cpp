@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Scripting/Bindings/IMGUI/GUIStyleBindings.h"
+#include "Runtime/Scripting/Bindings/IMGUI/IMGUIEventsBindings.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
@@ -7,7 +9,7 @@
 
 namespace
 {
-// The player carries the canvas, text and playable families: once the linked families
+// The player carries the canvas, text, playable and GUI families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -16,11 +18,13 @@ void ExpectEveryNameResolves()
         EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
 }
 
-TEST(PlayerBindingFamilies, TheCanvasTextAndPlayableCallsAreRegisteredWithThePlayer)
+TEST(PlayerBindingFamilies, TheCanvasTextPlayableAndGUICallsAreRegisteredWithThePlayer)
 {
     RegisterInternalCallList();
     ExpectEveryNameResolves<UICanvasInternalCalls>();
     ExpectEveryNameResolves<TextRenderingInternalCalls>();
     ExpectEveryNameResolves<PlayablesInternalCalls>();
+    ExpectEveryNameResolves<IMGUIEventsInternalCalls>();
+    ExpectEveryNameResolves<GUIStyleInternalCalls>();
 }
 }
