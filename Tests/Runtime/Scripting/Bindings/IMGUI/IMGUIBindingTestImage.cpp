@@ -33,7 +33,7 @@ const IMGUIBindingTestImage& GetIMGUIBindingTestImage()
             .Field("private string m_Text")
             .Field("private Texture m_Image")
             .Field("private string m_Tooltip");
-        builder.Class("public class Game.Skin : ScriptableObject");
+        builder.Class("public class Game.Skin : ScriptableObject").Field("public Bindings.GUIStyle box").Field("public Bindings.GUIStyle label");
         std::string error;
         VurdelImage* built = builder.Build(&error);
         if (built == nullptr)

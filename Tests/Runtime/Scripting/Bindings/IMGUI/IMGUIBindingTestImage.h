@@ -11,7 +11,7 @@ struct IMGUIBindingTestImage
     ScriptingClassPtr style;
     ScriptingClassPtr styleState;
     ScriptingClassPtr content;
-    ScriptingClassPtr skin;  // Game.Skin : ScriptableObject
+    ScriptingClassPtr skin;  // Game.Skin : ScriptableObject, with the styles box and label
 };
 const IMGUIBindingTestImage& GetIMGUIBindingTestImage();
 
