@@ -35,12 +35,12 @@ void GUIStyleBindings::INTERNAL_CALL_Internal_Draw2(void* style, const Rectf* po
     DrawStylePrefixed(StyleOrThrow(style), GetGUIState(), *position, ContentOf(content), controlID, on);
 }
 
-// The prefix label's content is kept apart from the other drawing calls';
-// converted per call, the two never share one.
+// Each call converts into a content of its own, so the prefix label never
+// shares one with the control it labels.
 void GUIStyleBindings::INTERNAL_CALL_Internal_DrawPrefixLabel(void* style, const Rectf* position, ScriptingObjectPtr content, int32_t controlID,
                                                             bool on)
 {
-    DrawStylePrefixed(StyleOrThrow(style), GetGUIState(), *position, ContentOf(content), controlID, on);
+    INTERNAL_CALL_Internal_Draw2(style, position, content, controlID, on);
 }
 
 void GUIStyleBindings::INTERNAL_CALL_Internal_DrawCursor(void* style, const Rectf* position, ScriptingObjectPtr content, int32_t index,

@@ -34,6 +34,17 @@ RectOffset& StyleOffset(GUIStyle& style, int32_t index)
     return *offsets[index];
 }
 
+// Records made here come from the global allocation operator.
+template <class T>
+void ReleaseRecord(ScriptingObjectPtr self)
+{
+    T* record = NativeRecordOfObject<T>(self);
+    if (record == nullptr)
+        return;
+    ScriptingObjectSetCachedPtr(self, nullptr);
+    KESTU_DELETE(record, kMemNewDelete);
+}
+
 // Main thread: found or loaded, then wrapped.
 ScriptingObjectPtr WrapperOf(InstanceID id) { return id != kInstanceIDNone ? GetOrCreateScriptingWrapper(ResolveInstanceID(id)) : nullptr; }
 
@@ -61,14 +72,7 @@ void GUIStyleBindings::InitCopy(ScriptingObjectPtr self, ScriptingObjectPtr othe
     ScriptingObjectSetCachedPtr(self, KESTU_NEW(GUIStyle, kMemNewDelete)(*source));
 }
 
-void GUIStyleBindings::Cleanup(ScriptingObjectPtr self)
-{
-    GUIStyle* style = NativeRecordOfObject<GUIStyle>(self);
-    if (style == nullptr)
-        return;
-    ScriptingObjectSetCachedPtr(self, nullptr);
-    KESTU_DELETE(style, kMemNewDelete);
-}
+void GUIStyleBindings::Cleanup(ScriptingObjectPtr self) { ReleaseRecord<GUIStyle>(self); }
 
 ScriptingStringPtr GUIStyleBindings::get_name(ScriptingObjectPtr self) { return ScriptingStringNew(StyleOrThrow(self).m_Name.c_str()); }
 
@@ -149,14 +153,7 @@ void GUIStyleStateBindings::Init(ScriptingObjectPtr self)
     ScriptingObjectSetCachedPtr(self, KESTU_NEW(GUIStyleState, kMemNewDelete)());
 }
 
-void GUIStyleStateBindings::Cleanup(ScriptingObjectPtr self)
-{
-    GUIStyleState* state = NativeRecordOfObject<GUIStyleState>(self);
-    if (state == nullptr)
-        return;
-    ScriptingObjectSetCachedPtr(self, nullptr);
-    KESTU_DELETE(state, kMemNewDelete);
-}
+void GUIStyleStateBindings::Cleanup(ScriptingObjectPtr self) { ReleaseRecord<GUIStyleState>(self); }
 
 ScriptingObjectPtr GUIStyleStateBindings::GetBackgroundInternal(ScriptingObjectPtr self)
 {
