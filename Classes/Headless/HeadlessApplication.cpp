@@ -12,6 +12,7 @@
 #include "Classes/Headless/HeadlessQuitSignals.h"
 #include "Classes/Headless/HeadlessRunFolders.h"
 #include "Classes/Headless/HeadlessRunSummary.h"
+#include "Classes/Headless/HeadlessSeed.h"
 #include "Classes/Headless/HeadlessServices.h"
 #include "Classes/Kestu/DeviceGlue.h"
 #include "Classes/Kestu/DisplayManager.h"
@@ -225,6 +226,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     // The bundle path was made absolute when the folders were checked.
     SetBundlePath(options.bundle.c_str());
     ConfigureHeadlessServices(options);
+    ApplyHeadlessSeed(options);
     controller.applicationDidFinishLaunching(options.bundle.c_str());
 
     auto window = std::make_unique<HeadlessWindow>();

@@ -62,6 +62,16 @@ bool ParseSeconds(const char* text, double& step)
     return true;
 }
 
+// A 32-bit seed written as decimal digits.
+bool ParseSeed(const char* text, int64_t& seed)
+{
+    int64_t value = 0;
+    if (!ParseFrameCount(text, value) || value > 0xFFFFFFFFll)
+        return false;
+    seed = value;
+    return true;
+}
+
 bool ParseText(const char* text, std::string& value)
 {
     value = text;
@@ -78,6 +88,7 @@ bool ParseFlag(const char*, bool& value)
 const char* const kFrameCountExpected = "a non-negative number";
 const char* const kFrameListExpected = "frame numbers separated by commas";
 const char* const kSecondsExpected = "a positive number of seconds";
+const char* const kSeedExpected = "a number from 0 to 4294967295";
 const char* const kTextExpected = "";
 const char* const kFlagExpected = "";
 

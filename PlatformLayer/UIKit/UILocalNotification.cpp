@@ -1,5 +1,12 @@
 #include "PlatformLayer/UIKit/UILocalNotification.h"
 
+#include <atomic>
+
+namespace
+{
+std::atomic<bool> s_ClassAvailable{true};
+}
+
 const char* const UILocalNotificationDefaultSoundName = "UILocalNotificationDefaultSoundName";
 
 StrongRef<UILocalNotification> UILocalNotification::copy() const
@@ -18,3 +25,7 @@ StrongRef<UILocalNotification> UILocalNotification::copy() const
     copied->m_UserInfo = m_UserInfo;
     return copied;
 }
+
+bool UILocalNotificationClassAvailable() { return s_ClassAvailable.load(); }
+
+void SetUILocalNotificationClassAvailable(bool available) { s_ClassAvailable.store(available); }

@@ -65,3 +65,8 @@ private:
     std::optional<std::string> m_SoundName;
     std::optional<PropertyListValue> m_UserInfo;
 };
+
+// Whether the platform has the class at all: code that makes one by name
+// makes none without it.
+bool UILocalNotificationClassAvailable();
+void SetUILocalNotificationClassAvailable(bool available);

@@ -2,6 +2,7 @@
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/ScenePreparation.h"
+#include "Runtime/Core/Objects/IParticleSystem.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 
 ScenePreparationSteps& GetScenePreparationSteps()
@@ -12,10 +13,9 @@ ScenePreparationSteps& GetScenePreparationSteps()
 
 void PrepareSceneForCulling()
 {
-    if (GetIParticleSystem() != nullptr)
-    {
-        // The particle module's pre-culling sync joins here once it exists.
-    }
+    // No particle job may write while renderers read particle bounds and data.
+    if (IParticleSystem* particles = GetIParticleSystem())
+        particles->SyncAll();
     const ScenePreparationSteps& steps = GetScenePreparationSteps();
     if (steps.rendererPreUpdate != nullptr)
         steps.rendererPreUpdate();

@@ -31,6 +31,13 @@ enum BatchVertexFlags : uint32_t
     kBatchDefaultTexCoord0 = 1u << 2,
     kBatchDefaultTangent = 1u << 3,
     kBatchInverseTransposeNormals = 1u << 4,
+    // Generated normals and tangents point the negative way.
+    kBatchNegativeDefaults = 1u << 5,
+    // Positions mirrored on x, on y, before the transformation.
+    kBatchMirrorX = 1u << 6,
+    kBatchMirrorY = 1u << 7,
+    // A missing colour is the source's userWord (4 bytes as stored), not white.
+    kBatchColorFromUserWord = 1u << 8,
 };
 
 // Writes vertexCount vertices of the source, from firstVertex on, into out in

@@ -203,6 +203,22 @@ MinMaxCurveRange ExtendCurveValueRange(MinMaxCurveRange range, const AnimationCu
     return range;
 }
 
+MinMaxCurveRange GetValueRange(const MinMaxCurve& curve)
+{
+    if (curve.GetState() == kMinMaxCurveConstant)
+        return ConstantRange(curve, 1.0f);
+    if (curve.GetState() == kMinMaxCurveTwoConstants)
+        return {std::fmin(curve.GetMinScalar(), curve.GetScalar()), std::fmax(curve.GetMinScalar(), curve.GetScalar())};
+    MinMaxCurveRange values = MinMaxCurveRange::Empty();
+    for (const AnimationCurve* source : {curve.FindMaxCurve(), curve.UsesMinCurve() ? curve.FindMinCurve() : nullptr})
+        if (source != nullptr)
+            values = ExtendCurveValueRange(values, *source);
+    if (values.min > values.max)
+        return {0.0f, 0.0f};
+    // Both ends times the scalar as they are: a negative scalar is not reordered.
+    return {values.min * curve.GetScalar(), values.max * curve.GetScalar()};
+}
+
 SpeedScaleOffset SpeedRangeToScaleOffset(const MinMaxCurveRange& range)
 {
     const float scale = 1.0f / (range.max - range.min);

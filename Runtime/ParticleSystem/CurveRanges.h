@@ -23,6 +23,11 @@ MinMaxCurveRange GetDoubleIntegralRange(MinMaxCurve& curve);
 // range widened by every value curve takes between its first and last key.
 MinMaxCurveRange ExtendCurveValueRange(MinMaxCurveRange range, const AnimationCurve& curve);
 
+// The lowest and highest value the curve takes: a constant with 0, two
+// constants, or the curves' values between their first and last keys times
+// the scalar (a negative scalar leaves the ends swapped).
+MinMaxCurveRange GetValueRange(const MinMaxCurve& curve);
+
 // speed * scale + offset maps range onto [0, 1].
 struct SpeedScaleOffset
 {

@@ -10,6 +10,13 @@ constexpr float kParticleRandomScale = 1.1920930e-07f;
 // The low 23 bits of a draw as a value in [0, 1], both ends included.
 inline float RandomBitsToUnit(uint32_t bits) { return static_cast<float>(bits & 0x7FFFFFu) * kParticleRandomScale; }
 
+// The random value of a seed: one draw of the generator seeded with it.
+inline float ParticleRandomFromSeed(uint32_t seed)
+{
+    Rand random(seed);
+    return RandomBitsToUnit(random.Get());
+}
+
 // The n-th value (n >= 1) of the generator seeded with seed + streamConstant:
 // one independent value per particle and use, the same at every update.
 float ParticleRandom01(uint32_t seed, uint32_t streamConstant, uint32_t n);

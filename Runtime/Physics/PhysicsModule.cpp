@@ -34,6 +34,7 @@
 #include "Runtime/Physics/CapsuleCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
 #include "Runtime/Physics/SphereCollider.h"
+#include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 #include "Runtime/Time/TimeManager.h"
 
 const float kPhysicsQueryTolerance[4] = {0.00001f, 0.00001f, 0.00001f, 0.00001f};
@@ -336,7 +337,12 @@ Vector3f PhysicsModule::GetGravity()
 
 bool PhysicsModule::IsKinematic(Rigidbody& body) { return body.m_IsKinematic; }
 void PhysicsModule::SetCapsuleHeight(CapsuleCollider& capsule, float height) { capsule.SetHeight(height); }
-ScriptingObjectPtr PhysicsModule::ConvertCollisionToScript(Collision&) { return nullptr; }
+ScriptingObjectPtr PhysicsModule::ConvertCollisionToScript(Collision& collision)
+{
+    // The physics bindings fill the hook with the managed Collision's maker.
+    auto convert = GetBehaviourModuleHooks().collisionToScripting;
+    return convert != nullptr ? convert(&collision) : nullptr;
+}
 InstanceID PhysicsModule::GetColliderMaterial(Collider& collider) { return collider.GetMaterial(); }
 InstanceID PhysicsModule::GetMeshColliderMesh(MeshCollider& collider) { return collider.GetSharedMesh(); }
 void* PhysicsModule::CreateCookedMesh(Mesh& mesh, bool convex, bool inflate, const Matrix4x4f& matrix, int32_t transformTypeFlags, float skinWidth)

@@ -16,8 +16,9 @@ ScriptingMethodPtr LookUpTableMethod(const char* namespaze, const char* classNam
 
 // One table: its record in a global pointer, built on first use. Each build
 // makes a new record and stores it before looking anything up, so a lookup
-// that reads the table meanwhile finds the new one.
-template <class Table, void (*Fill)(Table&)>
+// that reads the table meanwhile finds the new one. A table released with
+// the class caches is freed then and built again by its next use.
+template <class Table, void (*Fill)(Table&), bool ReleasedWithCaches = false>
 class ModuleScriptingClassTable
 {
 public:
@@ -26,7 +27,11 @@ public:
         if (s_Table == nullptr)
         {
             Build();
-            RegisterScriptingClassCacheCallbacks(&Build, nullptr);
+            if (!s_Registered)
+            {
+                s_Registered = true;
+                RegisterScriptingClassCacheCallbacks(&Build, ReleasedWithCaches ? &Release : nullptr);
+            }
         }
         return *s_Table;
     }
@@ -40,6 +45,13 @@ public:
         Fill(*s_Table);
     }
 
+    static void Release()
+    {
+        KESTU_DELETE(s_Table, kMemScriptManager);
+        s_Table = nullptr;
+    }
+
 private:
     static inline Table* s_Table = nullptr;
+    static inline bool s_Registered = false;
 };

@@ -74,41 +74,6 @@ core::string KeywordSetToString(const ShaderKeywordSet& set)
     return text;
 }
 
-// Merges a form's keywords into a context's for one pass application and
-// puts the context's own back afterwards, also when an exception passes. Only
-// the bits the form adds are remembered, and a form without keywords costs
-// one test.
-class PassKeywordScope
-{
-public:
-    PassKeywordScope(ShaderKeywordSet* contextKeywords, const ShaderKeywordSet& materialKeywords)
-    {
-        const uint64_t* words = materialKeywords.words;
-        if (contextKeywords == nullptr || (words[0] | words[1] | words[2] | words[3]) == 0)
-            return;
-        static_assert(ShaderKeywordSet::kWordCount == 4, "the merge handles four words");
-        m_Context = contextKeywords;
-        for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
-        {
-            m_Added[i] = words[i] & ~m_Context->words[i];
-            m_Context->words[i] |= m_Added[i];
-        }
-    }
-    ~PassKeywordScope()
-    {
-        if (m_Context == nullptr)
-            return;
-        for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
-            m_Context->words[i] &= ~m_Added[i];
-    }
-    PassKeywordScope(const PassKeywordScope&) = delete;
-    PassKeywordScope& operator=(const PassKeywordScope&) = delete;
-
-private:
-    ShaderKeywordSet* m_Context = nullptr;
-    uint64_t m_Added[ShaderKeywordSet::kWordCount];
-};
-
 void MakeDefaultMaterial()
 {
     s_DefaultMaterial = Material::CreateEmpty();
@@ -613,43 +578,35 @@ uint32_t Material::SetPass(int passIndex, ShaderPassContext& context, int subSha
     return pass != nullptr ? ApplyPass(*pass, context, shader, passIndex) : kPassNotApplied;
 }
 
-// Out of line, so that the cached path of ApplyPass stays a short leaf.
-__attribute__((noinline)) const SharedMaterialData& Material::PrepareForPass()
+// Out of line, so that the cached path of ApplyPass keeps nothing across a
+// call and jumps straight to the runtime.
+__attribute__((noinline)) uint32_t Material::ApplyPassPreparing(Plexform::Pass& pass, ShaderPassContext& context, Shader* shader, int passIndex)
 {
+    if (shader == nullptr)
+        shader = GetShader();
     GetOrCreateSharedData();
     BuildIfNeeded();
     if (m_SharedMaterialData->HasFlag(SharedMaterialData::kHashesStale))
         UpdateStateHashes();
-    return *m_SharedMaterialData;
+    if (shader == nullptr)
+        return kPassNotApplied;
+    return GetMaterialShaderRuntime().ApplyPass(pass, *m_SharedMaterialData, context, *shader, passIndex);
 }
 
 uint32_t Material::ApplyPass(Plexform::Pass& pass, ShaderPassContext& context, Shader* shader, int passIndex)
 {
-    MaterialShaderRuntime& runtime = GetMaterialShaderRuntime();
-    if (shader == nullptr)
-        shader = GetShader();
     // An unchanged material goes straight to the pass: no build, no hash.
     const SharedMaterialData* data = m_SharedMaterialData;
-    if (data == nullptr || (data->flags & (SharedMaterialData::kBuilt | SharedMaterialData::kHashesStale)) != SharedMaterialData::kBuilt ||
-        data->shader == nullptr)
-        data = &PrepareForPass();
-    if (shader == nullptr)
-        return kPassNotApplied;
-    PassKeywordScope keywords(runtime.GetPassContextKeywords(context), data->keywords);
-    // Nobody here reads the chosen programs: the runtime skips reporting them.
-    return runtime.ApplyPass(pass, data->stateHash, data->properties, context, *shader, passIndex, nullptr, nullptr);
+    if (shader == nullptr || data == nullptr ||
+        (data->flags & (SharedMaterialData::kBuilt | SharedMaterialData::kHashesStale)) != SharedMaterialData::kBuilt || data->shader == nullptr)
+        return ApplyPassPreparing(pass, context, shader, passIndex);
+    return GetMaterialShaderRuntime().ApplyPass(pass, *data, context, *shader, passIndex);
 }
 
 uint32_t ApplySharedMaterialPass(SharedMaterialData& data, ShaderPassContext& context, Shader& shader, Plexform::Pass& pass, int passIndex,
                                  void* grabTarget, SelectedPrograms* selected)
 {
-    MaterialShaderRuntime& runtime = GetMaterialShaderRuntime();
-    PassKeywordScope keywords(runtime.GetPassContextKeywords(context), data.keywords);
-    SelectedPrograms chosen;
-    const uint32_t result = runtime.ApplyPass(pass, data.stateHash, data.properties, context, shader, passIndex, grabTarget, &chosen);
-    if (selected != nullptr)
-        *selected = chosen;
-    return result;
+    return GetMaterialShaderRuntime().ApplyPassSelecting(pass, data, context, shader, passIndex, grabTarget, selected);
 }
 
 // ---- content hash, unused assets, shaders going away -----------------------

@@ -137,8 +137,9 @@ public:
 private:
     SharedMaterialData& GetOrCreateSharedData() { return m_SharedMaterialData != nullptr ? *m_SharedMaterialData : CreateSharedData(); }
     SharedMaterialData& CreateSharedData();
-    // Creates, builds and hashes the shared data as a pass needs it.
-    const SharedMaterialData& PrepareForPass();
+    // ApplyPass when the shared data must first be created, built or hashed
+    // (or the shader looked up).
+    uint32_t ApplyPassPreparing(Plexform::Pass& pass, ShaderPassContext& context, Shader* shader, int passIndex);
     // Unshared, created when missing.
     SharedMaterialData& WritableData();
     bool NeedsBuild() const;
@@ -165,8 +166,8 @@ private:
 
 // Drops one reference to an acquired form; the last one destroys it. Any thread.
 void ReleaseSharedMaterialData(SharedMaterialData* data);
-// Applies a pass with an acquired form: its keywords merged into the
-// context's for the call, its sheet and state hash. Builds nothing. Any
+// Applies a pass with an acquired form: its keywords added to the context's
+// for choosing the variants, its sheet and state hash. Builds nothing. Any
 // thread that applies passes.
 uint32_t ApplySharedMaterialPass(SharedMaterialData& data, ShaderPassContext& context, Shader& shader, Plexform::Pass& pass, int passIndex,
                                  void* grabTarget, SelectedPrograms* selected);

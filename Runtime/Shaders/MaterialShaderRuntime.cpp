@@ -11,6 +11,7 @@
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertyLookup.h"
+#include "Runtime/Shaders/SharedMaterialData.h"
 
 namespace
 {
@@ -139,23 +140,25 @@ const ShaderPropertySheet* MaterialShaderRuntime::GetGlobalProperties()
     return MaterialGlobalPassSheet();
 }
 
-ShaderKeywordSet* MaterialShaderRuntime::GetPassContextKeywords(ShaderPassContext& context)
-{
-    return &context.keywords;
-}
-
-uint32_t MaterialShaderRuntime::ApplyPass(Plexform::Pass& pass, uint32_t stateHash, const ShaderPropertySheet& material, ShaderPassContext& context,
-                                          Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected)
+uint32_t MaterialShaderRuntime::ApplyPassSelecting(Plexform::Pass& pass, const SharedMaterialData& material, ShaderPassContext& context,
+                                                   Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected)
 {
     static_assert(SelectedPrograms::kKindCount == kShaderStageCount, "one selected program per stage");
     ShaderSubProgram* chosen[kShaderStageCount] = {};
-    const uint32_t result = ::ApplyPass(pass, stateHash, &material, context, &shader, passIndex, chosen, static_cast<GrabPassState*>(grabTarget));
+    const uint32_t result = ::ApplyPass(pass, material.stateHash, &material.properties, context, &shader, passIndex, selected != nullptr ? chosen : nullptr,
+                                        static_cast<GrabPassState*>(grabTarget), &material.keywords);
     if (selected != nullptr)
     {
         for (int i = 0; i < kShaderStageCount; ++i)
             selected->programs[i] = chosen[i];
     }
     return result;
+}
+
+uint32_t MaterialShaderRuntime::ApplyPass(Plexform::Pass& pass, const SharedMaterialData& material, ShaderPassContext& context, Shader& shader,
+                                          int passIndex)
+{
+    return ApplyPassSelecting(pass, material, context, shader, passIndex, nullptr, nullptr);
 }
 
 namespace

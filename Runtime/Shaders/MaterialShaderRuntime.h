@@ -7,6 +7,7 @@
 class Shader;
 class ShaderPropertySheet;
 class ShaderSubProgram;
+class SharedMaterialData;
 struct ShaderKeywordSet;
 struct ShaderPassContext;
 namespace Plexform
@@ -26,8 +27,8 @@ struct SelectedPrograms
 // The default implementation reads the shaders' own run-time shaders, the
 // global pass context and the script mapper, and applies passes on the
 // device; tests and benchmarks install stand-ins (SetMaterialShaderRuntime)
-// to give shaders forms of their own making. Main thread, except ApplyPass
-// and GetPassContextKeywords, which run wherever passes are applied.
+// to give shaders forms of their own making. Main thread, except the pass
+// applications, which run wherever passes are applied.
 class MaterialShaderRuntime
 {
 public:
@@ -68,12 +69,18 @@ public:
     // ---- pass application
     // The global pass context's property sheet (null before it exists).
     virtual const ShaderPropertySheet* GetGlobalProperties();
-    virtual ShaderKeywordSet* GetPassContextKeywords(ShaderPassContext& context);
-    // Plexform::Pass::ApplyPass: its result, 0xFFFFFFFF for a pass it does not
-    // apply. The grab target is a render loop's GrabPassState, or null (a
-    // grab pass then grabs at once).
-    virtual uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateHash, const ShaderPropertySheet& material, ShaderPassContext& context,
-                               Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected);
+    // Plexform::Pass::ApplyPass with a built material form: its sheet and
+    // state hash, and its keywords added to the context's for choosing the
+    // variants (the context itself is left as it is). The result, 0xFFFFFFFF
+    // for a pass it does not apply. The grab target is a render loop's
+    // GrabPassState, or null (a grab pass then grabs at once); the chosen
+    // programs are reported when selected is given.
+    virtual uint32_t ApplyPassSelecting(Plexform::Pass& pass, const SharedMaterialData& material, ShaderPassContext& context, Shader& shader,
+                                        int passIndex, void* grabTarget, SelectedPrograms* selected);
+    // The same with no grab target and nothing reported. Its arguments all
+    // travel in registers, so a material's cached pass reaches it as a tail
+    // call; the default forwards to ApplyPassSelecting.
+    virtual uint32_t ApplyPass(Plexform::Pass& pass, const SharedMaterialData& material, ShaderPassContext& context, Shader& shader, int passIndex);
 };
 
 // The installed implementation (the default one before any is installed);

@@ -187,7 +187,7 @@ void GrabPass::ResetFrameTextures()
 }
 
 uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateKey, const ShaderPropertySheet* materialSheet, ShaderPassContext& passContext,
-                   Shader* shader, int32_t, ShaderSubProgram** outPrograms, GrabPassState* grabs)
+                   Shader* shader, int32_t, ShaderSubProgram** outPrograms, GrabPassState* grabs, const ShaderKeywordSet* materialKeywords)
 {
     GfxDevice& device = GetGfxDevice();
     device.NotifySetPass();
@@ -208,6 +208,11 @@ uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateKey, const ShaderProperty
     ShaderSubProgram* variants[kShaderStageCount] = {};
     ShaderSelectionContext selection;
     selection.keywords = passContext.keywords;
+    if (materialKeywords != nullptr)
+    {
+        for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
+            selection.keywords.words[i] |= materialKeywords->words[i];
+    }
     selection.jobifiedRendering = passContext.jobifiedRendering;
     SelectPassPrograms(pass.GetPrograms(), shader, variants, selection);
     if (outPrograms != nullptr)

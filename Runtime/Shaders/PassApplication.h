@@ -13,6 +13,7 @@ class Shader;
 class ShaderPropertySheet;
 class ShaderSubProgram;
 struct GrabCamera;
+struct ShaderKeywordSet;
 struct ShaderPassContext;
 namespace Plexform
 {
@@ -53,9 +54,11 @@ constexpr uint32_t kApplyPassNothingToDraw = 0xFFFFFFFFu;
 // kApplyPassNothingToDraw (a grab pass, no vertex variant). outPrograms,
 // when given, receives the six chosen variants (all null for a grab pass).
 // A grab pass grabs through the loop's prepared grabs when given, else at
-// once. The main thread, or render jobs with prepared grabs.
+// once. The variants are chosen for the context's keywords and, when given,
+// the material's. The main thread, or render jobs with prepared grabs.
 uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateKey, const ShaderPropertySheet* materialSheet, ShaderPassContext& passContext,
-                   Shader* shader, int32_t passIndex, ShaderSubProgram** outPrograms, GrabPassState* grabs = nullptr);
+                   Shader* shader, int32_t passIndex, ShaderSubProgram** outPrograms, GrabPassState* grabs = nullptr,
+                   const ShaderKeywordSet* materialKeywords = nullptr);
 
 // Grab textures of the camera being rendered: named ones are grabbed once
 // per camera render, the unnamed one at every use. Main thread.

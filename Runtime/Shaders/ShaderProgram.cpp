@@ -3,7 +3,13 @@
 #include <bit>
 #include <cstring>
 
-#include "Runtime/Core/Containers/LabelledDenseHashMap.h"
+// A program's variant lookup hashes the wanted keyword set each time: the
+// library's code compiled in here, so the 32-byte hash inlines with its
+// length known.
+#define XXH_INLINE_ALL
+#define XXH_FORCE_ALIGN_CHECK 0
+#include <xxhash.h>
+
 #include "Runtime/Core/Hash/XXHash.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -14,7 +20,7 @@
 
 bool operator==(const ShaderKeywordSet& a, const ShaderKeywordSet& b) { return std::memcmp(a.words, b.words, sizeof(a.words)) == 0; }
 
-uint32_t HashKeywordSet(const ShaderKeywordSet& set) { return XXHash32(set.words, sizeof(set.words), kStringHashSeed); }
+uint32_t HashKeywordSet(const ShaderKeywordSet& set) { return XXH32(set.words, sizeof(set.words), kStringHashSeed); }
 
 int32_t ScoreKeywordMatch(const ShaderKeywordSet& wanted, const ShaderKeywordSet& candidate)
 {
@@ -32,50 +38,12 @@ int32_t ScoreKeywordMatch(const ShaderKeywordSet& wanted, const ShaderKeywordSet
 
 namespace
 {
-struct VariantCacheKey
-{
-    ShaderKeywordSet set;
-    uint32_t hash;
-};
-
-struct VariantCacheKeyHash
-{
-    size_t operator()(const VariantCacheKey& key) const { return key.hash; }
-};
-
-struct VariantCacheKeyEqual
-{
-    bool operator()(const VariantCacheKey& a, const VariantCacheKey& b) const { return a.hash == b.hash && a.set == b.set; }
-};
-
-// The reserved empty key: every bit set. A wanted set equal to it is never cached.
-VariantCacheKey MakeEmptyVariantKey()
-{
-    VariantCacheKey key;
-    for (uint64_t& word : key.set.words)
-        word = ~uint64_t(0);
-    key.hash = HashKeywordSet(key.set);
-    return key;
-}
-
-const VariantCacheKey& EmptyVariantKey()
-{
-    static const VariantCacheKey s_Key = MakeEmptyVariantKey();
-    return s_Key;
-}
-
 bool IsNullRenderer() { return GetRealRendererType() == kGfxRendererNull; }
 
 // Merges created programs' property ids into a pass's list, which the
 // stages of one pass share while each holds only its own program's lock.
 ReadWriteSpinLock s_UsedPropertiesLock;
 }
-
-struct ShaderVariantCache
-{
-    explicit ShaderVariantCache(MemoryLabel label) : map(label) { map.set_empty_key(EmptyVariantKey()); }
-    LabelledDenseHashMap<VariantCacheKey, ShaderSubProgram*, VariantCacheKeyHash, VariantCacheKeyEqual> map;
-};
 
 // ---- ShaderSubProgram ------------------------------------------------------------
 
@@ -166,7 +134,7 @@ bool ShaderSubProgram::IsUsable() const
 // ---- ShaderProgram ------------------------------------------------------------------
 
 ShaderProgram::ShaderProgram(MemoryLabel label, int32_t expectedVariants, int32_t stage)
-    : m_Label(label), m_Variants(kMemDynamicArray), m_VariantKeywords(kMemDynamicArray), m_Cache(KESTU_NEW(ShaderVariantCache, label)(label)),
+    : m_Label(label), m_Variants(kMemDynamicArray), m_VariantKeywords(kMemDynamicArray), m_Cache(label),
       m_Unsupported(kMemDynamicArray), m_Stage(stage), m_PluginStage(ExtensionHasVariantBit(stage))
 {
     if (expectedVariants > 0)
@@ -180,7 +148,6 @@ ShaderProgram::~ShaderProgram()
 {
     for (ShaderSubProgram* variant : m_Variants)
         KESTU_DELETE(variant, kMemShader);
-    KESTU_DELETE(m_Cache, m_Label);
 }
 
 void ShaderProgram::Release()
@@ -276,25 +243,17 @@ void ShaderProgram::CopyUnsupportedKeywordSets(dynamic_array<ShaderKeywordSet>& 
 ShaderSubProgram* ShaderProgram::GetVariant(const ShaderKeywordSet& keywords, ShaderKeywordSet* outFailedSet, int32_t& outStatus)
 {
     outStatus = kVariantStatusOK;
-    const VariantCacheKey key{keywords, HashKeywordSet(keywords)};
-    const bool cacheable = (keywords.words[0] & keywords.words[1] & keywords.words[2] & keywords.words[3]) != ~uint64_t(0);
+    const uint32_t hash = HashKeywordSet(keywords);
     {
         ReadWriteSpinLock::AutoReadLock read(m_Lock);
         if (m_ParsedPassValue == -1 && m_Variants.empty())
             return nullptr;
-        if (cacheable)
-        {
-            const auto found = m_Cache->map.find(key);
-            if (found != m_Cache->map.end())
-            {
-                // A plug-in that reserves keywords of the set and handles this
-                // stage must not be served a cached variant without them.
-                ShaderSubProgram* cached = found->second;
-                if (!m_PluginStage || !ExtensionReservesKeywords(keywords.words) ||
-                    (cached != nullptr && ExtensionReservesKeywords(cached->GetKeywords().words)))
-                    return cached;
-            }
-        }
+        ShaderSubProgram* cached;
+        // A plug-in that reserves keywords of the set and handles this stage
+        // must not be served a cached variant without them.
+        if (m_Cache.Find(keywords, hash, cached) &&
+            (!m_PluginStage || !ExtensionReservesKeywords(keywords.words) || (cached != nullptr && ExtensionReservesKeywords(cached->GetKeywords().words))))
+            return cached;
     }
 
     ReadWriteSpinLock::AutoWriteLock write(m_Lock);
@@ -314,15 +273,14 @@ ShaderSubProgram* ShaderProgram::GetVariant(const ShaderKeywordSet& keywords, Sh
             return variant;
         }
     }
-    if (cacheable)
-        m_Cache->map[key] = variant;
+    m_Cache.Insert(keywords, hash, variant);
     return variant;
 }
 
 void ShaderProgram::RemoveSubProgramsWithKeywordSets(const dynamic_array<ShaderKeywordSet>& sets)
 {
     ReadWriteSpinLock::AutoWriteLock write(m_Lock);
-    m_Cache->map.clear();
+    m_Cache.Clear();
     for (const ShaderKeywordSet& set : sets)
     {
         for (size_t i = 0; i < m_Variants.size();)

@@ -12,9 +12,9 @@
 #include "Runtime/GfxDevice/Programs/GpuProgram.h"
 #include "Runtime/GfxDevice/VertexChannels.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
+#include "Runtime/Shaders/ShaderVariantCache.h"
 
 class Shader;
-struct ShaderVariantCache;
 
 // Stages of a pass's program block, by index (kShaderNone to kShaderDomain).
 constexpr int kShaderStageCount = 6;
@@ -146,7 +146,7 @@ private:
     std::atomic<int32_t> m_RefCount{1};
     dynamic_array<ShaderSubProgram*> m_Variants;
     dynamic_array<ShaderKeywordSet> m_VariantKeywords;
-    ShaderVariantCache* m_Cache;
+    ShaderVariantCache m_Cache;
     dynamic_array<ShaderKeywordSet> m_Unsupported;
     ReadWriteSpinLock m_Lock;
     int32_t m_ParsedPassValue = -1;

@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/NativeValueViews.h"
 #include "Scripts/Engine/Quaternion.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Vector.h"
@@ -22,10 +23,6 @@ namespace
 constexpr int32_t kSpaceWorld = 0;
 constexpr int32_t kSpaceSelf = 1;
 
-const Vector3f* In(const Vector3_t* v) { return reinterpret_cast<const Vector3f*>(v); }
-Vector3f* Out(Vector3_t* v) { return reinterpret_cast<Vector3f*>(v); }
-const Quaternionf* In(const Quaternion_t* q) { return reinterpret_cast<const Quaternionf*>(q); }
-Quaternionf* Out(Quaternion_t* q) { return reinterpret_cast<Quaternionf*>(q); }
 
 void INTERNAL_get_position(Transform_t* self, Vector3_t* value)
 {

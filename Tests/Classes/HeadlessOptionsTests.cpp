@@ -41,6 +41,36 @@ TEST(HeadlessOptions, AFrameStepIsAPositiveNumberOfSeconds)
     EXPECT_TRUE(Parse({"-batchmode"}, options, error));
     EXPECT_EQ(options.frameStep, 0.0);
 }
+TEST(HeadlessOptions, ASeedIsA32BitNumberAndIsRefusedWithoutOne)
+{
+    struct Case
+    {
+        const char* value;
+        bool accepted;
+        int64_t seed;
+    };
+    const Case cases[] = {
+        {"7", true, 7}, {"0", true, 0}, {"4294967295", true, 4294967295ll}, {"4294967296", false, -1}, {"-1", false, -1},
+        {"x", false, -1}, {"7.5", false, -1}, {"", false, -1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        HeadlessOptions options;
+        std::string error;
+        EXPECT_EQ(Parse({"--frame-step", "0.02", "--seed", c.value}, options, error), c.accepted);
+        EXPECT_EQ(options.seed, c.seed);
+        if (!c.accepted)
+            EXPECT_EQ(error, std::string("--seed needs a number from 0 to 4294967295, not '") + c.value + "'");
+    }
+    HeadlessOptions options;
+    std::string error;
+    EXPECT_FALSE(Parse({"--seed"}, options, error));
+    EXPECT_EQ(error, "--seed needs a value");
+    EXPECT_FALSE(Parse({"--seed", "--frames", "3"}, options, error));
+    EXPECT_EQ(error, "--seed needs a value");
+}
+
 TEST(HeadlessOptions, CapturedFramesAreACommaSeparatedListOfFrameNumbers)
 {
     struct Case
@@ -112,7 +142,7 @@ TEST(HeadlessOptions, TheHelpGivesEveryOptionOneLine)
     EXPECT_EQ(help.rfind("usage: kestu-player ", 0), 0u);
     // Each option the parser takes is listed at the start of a line, with its value.
     for (const char* line : {"  --bundle DIR ", "  --frames N ", "  --input FILE ", "  --output FILE|DIR/ ", "  --capture N,M,... ",
-                             "  --frame-step S ", "  --game-service FILE|missing ", "  --stand-in-cameras ", "  --window ", "  --help ",
+                             "  --frame-step S ", "  --seed N ", "  --game-service FILE|missing ", "  --stand-in-cameras ", "  --window ", "  --help ",
                              "  --version ", "  -batchmode ", "  -force-gfx-jobs native|legacy|off\n"})
         EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << "\n" << help;
     EXPECT_EQ(HeadlessUsageLine().find('\n'), std::string::npos);

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "Runtime/Shaders/Material.h"
+#include "Runtime/Shaders/Shader.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -22,10 +24,27 @@ constexpr ExtraShader kExtraShaders[] = {
     {5, "UI-DefaultETC1.json"},
     {kScreenSpaceShadowsExtraFileID, "Internal-ScreenSpaceShadows.json"},
     {kLitShaderExtraFileID, "Kestu-Lit.json"},
+    {kSpriteShaderExtraFileID, "Sprites-Default.json"},
     {40, "Internal-GUITextureClip.json"},
     {41, "Internal-GUITextureClipText.json"},
     {42, "Internal-GUIRoundedRect.json"},
 };
+
+// The sprites default material: the sprites' shader of the same file. The
+// writer reads the objects when it writes the file: the caller destroys
+// them after that.
+std::vector<Object*> AddSpritesDefaultMaterial(SerializedFileWriter& writer)
+{
+    Shader* shader = static_cast<Shader*>(Object::CreateFromType(Shader::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    writer.MapReference(shader->GetInstanceID(), 0, kSpriteShaderExtraFileID);
+    Material* material =
+        static_cast<Material*>(Object::CreateFromType(Material::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    material->Reset();
+    material->SetName("Sprites-Default");
+    material->SetShader(shader);
+    writer.AddObject(kSpritesDefaultMaterialExtraFileID, *material);
+    return {material, shader};
+}
 } // namespace
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder)
@@ -59,7 +78,11 @@ bool WriteBuiltinExtraResources(const std::string& path, std::string& error, con
     SerializedFileWriter writer;
     if (!AddShaderSources(writer, sources, error))
         return false;
-    if (writer.WriteFile(path))
+    const std::vector<Object*> made = AddSpritesDefaultMaterial(writer);
+    const bool written = writer.WriteFile(path);
+    for (Object* object : made)
+        Object::DestroyObjectImmediately(object);
+    if (written)
         return true;
     error = "cannot write " + path;
     return false;

@@ -7,12 +7,17 @@
 // The extra built-in resource file ("Resources/kestu_builtin_extra" in the
 // data folder): shaders the engine finds by name rather than by row, the
 // blit copies, the canvas's default shaders, the screen-space shadow
-// collection and the default lit shader. Each source's local file ID is fixed here; the script mapper
+// collection, the default lit shader, and the sprites' shader with the
+// sprites default material. Each source's local file ID is fixed here; the script mapper
 // names them (PlayerDataWriter.h).
 // The screen-space shadow collection shader, which the graphics settings name.
 constexpr int64_t kScreenSpaceShadowsExtraFileID = 6;
 // The default lit shader ("Kestu/Lit").
 constexpr int64_t kLitShaderExtraFileID = 7;
+// The sprites' shader ("Sprites/Default") and the material the graphics
+// settings give new sprite renderers.
+constexpr int64_t kSpriteShaderExtraFileID = 8;
+constexpr int64_t kSpritesDefaultMaterialExtraFileID = 9;
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 

@@ -25,6 +25,7 @@
 #include "Runtime/Core/Utilities/EngineVersion.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicMaterial.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/Physics/SphereCollider.h"
 #include "Runtime/Player/PlayerFileNames.h"
@@ -199,6 +200,10 @@ void ApplyGameGraphicsSettings(GraphicsSettings& settings, SerializedFileWriter&
     screenSpaceShadows.m_Mode = 1;
     for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
         settings.GetTierSettings(tier).renderingPath = kRenderPathForward;
+    // New sprite renderers take the extra file's sprites default material.
+    Object* spriteMaterial = made.Make(Material::GetTypeRecordStatic(), false);
+    writer.MapReference(spriteMaterial->GetInstanceID(), writer.AddExternalReference(kBuiltinExtraResourcesPath), kSpritesDefaultMaterialExtraFileID);
+    settings.m_SpritesDefaultMaterial.instanceID = spriteMaterial->GetInstanceID();
 }
 
 // The scene's camera: tagged as the main camera, looking down +z at the

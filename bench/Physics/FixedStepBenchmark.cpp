@@ -75,6 +75,14 @@ private:
 template <void (EngineScene::*Step)()>
 void RunSteps(benchmark::State& state)
 {
+    // One untimed run first: the process-wide kit scene grows its pools and
+    // the object model its caches on first use, which the side measured
+    // first would otherwise pay alone.
+    {
+        EngineScene warmUp;
+        for (int step = 0; step < kFixedStepsPerRun; ++step)
+            (warmUp.*Step)();
+    }
     for (auto _ : state)
     {
         state.PauseTiming();

@@ -8,7 +8,6 @@
 #include "Runtime/Shaders/MaterialShaderRuntime.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderKeywordMap.h"
-#include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "bench/Support/BenchObjectModel.h"
@@ -46,9 +45,9 @@ public:
     const ShaderPropertySheet* last = nullptr;
 };
 
+// The runtime stand-in reads nothing of the context.
 struct BenchPassContext
 {
-    ShaderKeywordSet keywords;
 };
 
 // A pass whose state objects were made for the material's state hash.
@@ -92,14 +91,9 @@ public:
 
     const void* GetRuntimeShader(const Shader&) override { return this; }
     const ShaderPropertySheet* GetDefaultProperties(const Shader&) override { return defaults; }
-    ShaderKeywordSet* GetPassContextKeywords(ShaderPassContext& context) override
+    uint32_t ApplyPass(Plexform::Pass& pass, const SharedMaterialData& material, ShaderPassContext&, Shader&, int) override
     {
-        return &reinterpret_cast<BenchPassContext&>(context).keywords;
-    }
-    uint32_t ApplyPass(Plexform::Pass& pass, uint32_t, const ShaderPropertySheet& material, ShaderPassContext&, Shader&, int, void*,
-                       SelectedPrograms*) override
-    {
-        IssueCachedPassCalls(GetGfxDevice(), reinterpret_cast<const BenchPass&>(pass), material);
+        IssueCachedPassCalls(GetGfxDevice(), reinterpret_cast<const BenchPass&>(pass), material.properties);
         return 0;
     }
 

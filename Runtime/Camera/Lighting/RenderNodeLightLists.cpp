@@ -236,7 +236,10 @@ void BuildRange(void* userData, unsigned index)
     LightListJob& job = *static_cast<LightListJob*>(userData);
     if (static_cast<int32_t>(index) >= job.rangeCount)
         return;
-    dynamic_array<RenderNodeLightPair>& pairs = job.pairs[index];
+    // Grown here and handed over at the end: the ranges' arrays sit side by
+    // side in the job, and growing them in place had every worker writing
+    // the cache lines of its neighbours' sizes.
+    dynamic_array<RenderNodeLightPair> pairs(kMemTempJobAlloc);
     const ActiveLights& active = *job.lights;
     const ActiveLight* lights = active.lights.data();
     const uint32_t directionalEnd = static_cast<uint32_t>(active.directionalCount);
@@ -284,6 +287,7 @@ void BuildRange(void* userData, unsigned index)
             std::sort(pairs.begin() + start, pairs.end(), [](const RenderNodeLightPair& a, const RenderNodeLightPair& b) { return a.importance > b.importance; });
         job.offsets[n] = start | (hasOffscreen ? kLightListOffscreenBit : 0u);
     }
+    job.pairs[index].swap(pairs);
 }
 
 // Worker thread, after every range: the job arrays appended to the queue's

@@ -10,7 +10,9 @@
 
 static_assert(uint32_t{kBatchDefaultNormal} == kTransformDefaultNormal && uint32_t{kBatchDefaultColor} == kTransformConstantColor &&
                   uint32_t{kBatchDefaultTexCoord0} == kTransformZeroBlock && uint32_t{kBatchDefaultTangent} == kTransformDefaultTangent &&
-                  uint32_t{kBatchInverseTransposeNormals} == kTransformInverseTransposeNormals,
+                  uint32_t{kBatchInverseTransposeNormals} == kTransformInverseTransposeNormals &&
+                  uint32_t{kBatchNegativeDefaults} == kTransformNegativeDefaults && uint32_t{kBatchMirrorX} == kTransformMirrorX &&
+                  uint32_t{kBatchMirrorY} == kTransformMirrorY,
               "batch flags are the vertex kernels' flags");
 
 namespace
@@ -133,10 +135,12 @@ uint32_t TransformBatchVertices(const Matrix4x4f& matrix, const DynamicBatchVert
     KernelArguments arguments;
     if (vertexCount == 0 || !MakeKernelArguments(source, firstVertex, destination, destinationStride, arguments))
         return 0;
-    const uint32_t kernelFlags = arguments.flags | (flags & kBatchInverseTransposeNormals);
+    constexpr uint32_t kPassedFlags = kBatchInverseTransposeNormals | kBatchNegativeDefaults | kBatchMirrorX | kBatchMirrorY;
+    const uint32_t kernelFlags = arguments.flags | (flags & kPassedFlags);
+    const uint32_t color = (flags & kBatchColorFromUserWord) != 0 ? source.userWord : kOpaqueWhite;
     TransformVertices(out, matrix, static_cast<int32_t>(vertexCount), arguments.positions, arguments.normalOffset, arguments.tangentOffset,
                       arguments.stride, arguments.extra, MakeTransformExtraLayout(arguments.extraBytes, arguments.extraStride),
-                      MakeTransformFlags(kernelFlags, kOpaqueWhite));
+                      MakeTransformFlags(kernelFlags, color));
     return vertexCount;
 }
 

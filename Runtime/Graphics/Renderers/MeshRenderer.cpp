@@ -139,27 +139,7 @@ void MeshRenderer::UpdateTransformInfo(const RendererUpdateContext& context, uin
             const Transform* root = renderer->GetRenderTransform();
             access = root != nullptr ? root->GetTransformAccess() : TransformAccess();
         }
-        Matrix4x4f world = Matrix4x4f::identity;
-        uint32_t type = 0;
-        if (access.hierarchy != nullptr)
-        {
-            CalculateLocalToWorldMatrix(*access.hierarchy, access.index, world);
-            type = ComputeWorldScaleKind(*access.hierarchy, access.index);
-        }
-
-        RendererTransformInfo& info = renderer->m_TransformInfo;
-        info.transformType = type;
-        // Within one counted frame the previous matrix stays the last frame's.
-        if (info.frameStamp != context.frame)
-        {
-            info.previousWorldMatrix = info.frameStamp == -1 ? world : info.worldMatrix;
-            info.frameStamp = context.frame;
-        }
-        info.worldMatrix = world;
-        TransformAABB(info.localAABB, world, info.worldAABB);
-        const SceneHandle handle = renderer->GetSceneHandle();
-        if (context.sceneBounds != nullptr && handle != kInvalidSceneHandle)
-            context.sceneBounds[handle] = info.worldAABB;
+        StoreRendererTransform(context, *renderer, access);
     }
 }
 

@@ -6,6 +6,8 @@
 #include "Runtime/Camera/Scene/RendererScene.h"
 #include "Runtime/Camera/ScenePreparation.h"
 #include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
+#include "Runtime/Core/GameObjects/Transform/TransformMath.h"
+#include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Memory/Allocation.h"
 
 namespace
@@ -217,4 +219,28 @@ void DestroyRendererUpdateManager()
     steps.rendererUpdateAll = nullptr;
     KESTU_DELETE(s_Manager, kMemRenderer);
     s_Manager = nullptr;
+}
+
+void StoreRendererTransform(const RendererUpdateContext& context, BaseRenderer& renderer, const TransformAccess& transform, uint32_t clearedTypeBits)
+{
+    Matrix4x4f world = Matrix4x4f::identity;
+    uint32_t type = 0;
+    if (transform.hierarchy != nullptr)
+    {
+        CalculateLocalToWorldMatrix(*transform.hierarchy, transform.index, world);
+        type = ComputeWorldScaleKind(*transform.hierarchy, transform.index) & ~clearedTypeBits;
+    }
+    RendererTransformInfo& info = renderer.m_TransformInfo;
+    info.transformType = type;
+    // Within one counted frame the previous matrix stays the last frame's.
+    if (info.frameStamp != context.frame)
+    {
+        info.previousWorldMatrix = info.frameStamp == -1 ? world : info.worldMatrix;
+        info.frameStamp = context.frame;
+    }
+    info.worldMatrix = world;
+    TransformAABB(info.localAABB, world, info.worldAABB);
+    const SceneHandle handle = renderer.GetSceneHandle();
+    if (context.sceneBounds != nullptr && handle != kInvalidSceneHandle)
+        context.sceneBounds[handle] = info.worldAABB;
 }

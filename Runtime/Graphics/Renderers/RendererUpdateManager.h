@@ -35,6 +35,13 @@ RendererUpdateContext* BeginRendererUpdateBatch(RendererScene* scene, MemoryLabe
 RendererUpdateContext* BeginRendererUpdateSingle(RendererScene* scene, BaseRenderer& renderer, MemoryLabel label);
 void EndRendererUpdate(RendererUpdateContext* context, MemoryLabel label);
 
+// The per-renderer step of a transform callback: world matrix, previous
+// world matrix (kept within one counted frame), transform type without the
+// bits of clearedTypeBits, world bounds in the renderer and in the scene
+// bounds at its handle. A transform without a hierarchy counts as identity.
+// Worker threads, one renderer per call.
+void StoreRendererTransform(const RendererUpdateContext& context, BaseRenderer& renderer, const TransformAccess& transform, uint32_t clearedTypeBits = 0);
+
 // Renderers do not follow their transforms as they move: each renderer
 // type keeps a transform-change system that records which watched
 // transforms changed, and before every cull UpdateAll runs the type's

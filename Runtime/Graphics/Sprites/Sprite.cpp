@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
-#include "Runtime/Core/Callbacks/RuntimeInitializeAndCleanup.h"
 #include "Runtime/Core/Containers/VersionedIndexPool.h"
-#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Utilities/RuntimeStatic.h"
+#include "Runtime/Core/GameObjects/GameObjectLimits.h"
+#include "Runtime/Graphics/Sprites/SpriteAtlas.h"
+#include "Runtime/Graphics/Sprites/SpriteAtlasManager.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
 namespace
@@ -16,32 +18,28 @@ struct SpriteIDPool : VersionedIndexPool
     SpriteIDPool() : VersionedIndexPool(kMemUtility) {}
 };
 RuntimeStatic<SpriteIDPool> s_SpriteIDGenerator("SpriteIDGenerator", "Sprite", kMemResource, true, 0, 16);
-
-// What a rect transform on a sprite renderer's game object takes its size
-// and pivot from.
-void GetSpriteRect(const Object& object, Vector2f& size, AABB& bounds)
-{
-    if (!object.IsDerivedFrom(Sprite::GetTypeRecordStatic()))
-        return;
-    const Sprite& sprite = static_cast<const Sprite&>(object);
-    size = Vector2f(sprite.m_Rect.width / sprite.m_PixelsToUnits, sprite.m_Rect.height / sprite.m_PixelsToUnits);
-    bounds = sprite.GetBounds();
-}
-void InstallSpriteRect(void*) { SetSpriteRectFunction(&GetSpriteRect); }
-void RemoveSpriteRect(void*) { SetSpriteRectFunction(nullptr); }
-const RegisterRuntimeInitializeAndCleanup s_SpriteRect(&InstallSpriteRect, &RemoveSpriteRect);
 } // namespace
 
 Sprite::Sprite(MemoryLabel label) : NamedObject(label), m_AtlasTags(label), m_PhysicsShape(label) {}
 
 Sprite::~Sprite()
 {
+    DetachRenderers();
     if (m_SpriteID != 0 && s_SpriteIDGenerator.Get() != nullptr)
         s_SpriteIDGenerator->ReleaseIndex(m_SpriteID);
 }
 
+void Sprite::DetachRenderers()
+{
+    ForEachSafe(m_Renderers, [](SpriteRenderer& renderer) {
+        renderer.ForgetSprite();
+        renderer.m_SpriteNode.RemoveFromList();
+    });
+}
+
 void Sprite::MainThreadCleanup()
 {
+    DetachRenderers();
     m_RD.Release();
     if (m_SpriteID != 0 && s_SpriteIDGenerator.Get() != nullptr)
         s_SpriteIDGenerator->ReleaseIndex(m_SpriteID);
@@ -52,8 +50,40 @@ void Sprite::MainThreadCleanup()
 void Sprite::AwakeAfterLoad(int mode)
 {
     Super::AwakeAfterLoad(mode);
+    ResolveAtlas((mode & kAwakeCreated) == 0);
     if (m_SpriteID == 0 && s_SpriteIDGenerator.Get() != nullptr)
         m_SpriteID = s_SpriteIDGenerator->AllocateIndex();
+}
+
+void Sprite::ResolveAtlas(bool searchByTags)
+{
+    if (searchByTags && m_SpriteAtlas.Get() == nullptr && !m_AtlasTags.empty())
+    {
+        if (SpriteAtlasManager* manager = GetSpriteAtlasManagerPtr())
+        {
+            if (const SpriteAtlas* atlas = manager->FindAtlasForSprite(GetInstanceID()))
+                m_SpriteAtlas = PPtr<SpriteAtlas>(atlas->GetInstanceID());
+        }
+    }
+    const SpriteAtlas* atlas = m_SpriteAtlas.Get();
+    const SpriteAtlasData* packed = atlas != nullptr ? atlas->FindRenderData(m_RenderDataKey) : nullptr;
+    if (packed == nullptr)
+        return;
+    m_RD.texture = packed->texture;
+    m_RD.alphaTexture = packed->alphaTexture;
+    m_RD.textureRect = packed->textureRect;
+    m_RD.textureRectOffset = packed->textureRectOffset;
+    m_RD.settingsRaw = packed->settingsRaw;
+    m_RD.uvTransform = packed->uvTransform;
+    m_RD.downscaleMultiplier = packed->downscaleMultiplier;
+    m_RD.SetDirty();
+}
+
+void Sprite::SetAtlas(InstanceID atlas)
+{
+    m_SpriteAtlas = PPtr<SpriteAtlas>(atlas);
+    ResolveAtlas(true);
+    ForEachSafe(m_Renderers, [](SpriteRenderer& renderer) { renderer.RefreshAll(); });
 }
 
 bool Sprite::PrepareRenderData()

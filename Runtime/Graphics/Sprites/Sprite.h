@@ -2,12 +2,15 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/IntrusiveList.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Objects/NamedObject.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Files/GUID.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderData.h"
+
+class SpriteRenderer;
 
 // The key of a sprite's entry in its atlas's render-data table.
 struct SpriteRenderDataKey
@@ -33,8 +36,17 @@ public:
     ~Sprite() override;
 
     void MainThreadCleanup() override;
-    // Takes the run-time sprite ID.
+    // Binds the atlas (searching by tags unless made from code), then takes
+    // the run-time sprite ID.
     void AwakeAfterLoad(int mode) override;
+
+    // With searchByTags, a sprite not bound yet asks the atlas manager (and
+    // waits when no atlas has its tags). A bound atlas's packed data for
+    // m_RenderDataKey replaces the render data's placement.
+    void ResolveAtlas(bool searchByTags);
+    // The atlas manager's binding of a waiting sprite; refreshes every
+    // renderer that shows it.
+    void SetAtlas(InstanceID atlas);
 
     // False (nothing changed) while the texture does not resolve; else the
     // UVs and GPU buffers are brought up to date.
@@ -50,6 +62,11 @@ public:
     // (0, 0, 1, 1) while the texture does not resolve.
     Vector4f GetOuterUV() const;
     Vector4f GetInnerUV() const;
+
+    // The renderers that hold this sprite cached; they add and remove their
+    // own nodes, and forget the sprite when it goes.
+    void AddRenderer(ListNode<SpriteRenderer>& node) { m_Renderers.push_front(node); }
+    const List<SpriteRenderer>& GetRenderers() const { return m_Renderers; }
 
     SpriteRenderData& GetRenderData() { return m_RD; }
     const SpriteRenderData& GetRenderData() const { return m_RD; }
@@ -69,5 +86,8 @@ public:
     dynamic_array<dynamic_array<Vector2f>> m_PhysicsShape;
 
 private:
+    void DetachRenderers();
+
+    List<SpriteRenderer> m_Renderers;
     uint32_t m_SpriteID = 0;
 };

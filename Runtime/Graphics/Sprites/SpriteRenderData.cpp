@@ -160,10 +160,15 @@ void SpriteRenderData::MarkGeometryChanged()
     SetDirty();
 }
 
+void ResizeSpriteMeshVertices(SharedMeshData& mesh, uint32_t vertexCount, uint32_t channelMask)
+{
+    mesh.m_VertexData.Resize(vertexCount, channelMask, ~channelMask, kDefaultStreamChannels, kDefaultChannelFormats);
+}
+
 void SpriteRenderData::ResizeVertices(uint32_t vertexCount, uint32_t channelMask)
 {
     UnshareMeshData();
-    m_MeshData->m_VertexData.Resize(vertexCount, channelMask, ~channelMask, kDefaultStreamChannels, kDefaultChannelFormats);
+    ResizeSpriteMeshVertices(*m_MeshData, vertexCount, channelMask);
 }
 
 void SpriteRenderData::ResizeIndices(uint32_t indexCount)

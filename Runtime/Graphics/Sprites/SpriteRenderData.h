@@ -100,5 +100,9 @@ struct SpriteUVParams
     float downscale;
     int32_t rotation;
 };
+// A sprite mesh's vertices: exactly the channels of the mask in the default
+// formats, values kept where the layout allows.
+void ResizeSpriteMeshVertices(SharedMeshData& mesh, uint32_t vertexCount, uint32_t channelMask);
+
 void GenerateSpriteUVs(const uint8_t* positions, uint32_t positionStride, uint8_t* uvs, uint32_t uvStride, uint32_t count, float textureWidth,
                        float textureHeight, const SpriteUVParams& params);

@@ -3,7 +3,7 @@
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderDataTransfer.h"
-#include "Runtime/Serialize/SerializeTraitsGUID.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderDataKeyTransfer.h"
 
 void SpriteRenderDataTransferAccess::ConvertStoredVertices(SpriteRenderData& data, const dynamic_array<StoredSpriteVertex>& vertices,
                                                            const dynamic_array<uint16_t>& indices)
@@ -55,13 +55,6 @@ void SpriteRenderDataTransferAccess::SwapIndexBytes(SpriteRenderData& data)
     dynamic_array<uint8_t>& bytes = data.m_MeshData->m_IndexBuffer;
     for (size_t i = 0; i + 1 < bytes.size(); i += 2)
         std::swap(bytes[i], bytes[i + 1]);
-}
-
-template <class TransferFunction>
-void SpriteRenderDataKey::Transfer(TransferFunction& transfer)
-{
-    transfer.Transfer(first, "first");
-    transfer.Transfer(second, "second");
 }
 
 template <class TransferFunction>

@@ -5,6 +5,8 @@
 // Limits the speed over lifetime, per axis or by magnitude, with damping.
 class ClampVelocityModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ClampVelocityModule)
+
 public:
     ClampVelocityModule() { Reset(); }
     void Reset()

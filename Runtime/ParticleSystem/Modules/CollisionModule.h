@@ -11,10 +11,15 @@ struct ParticleCollisionData;
 // Collisions with planes or the world, their response and their events.
 class CollisionModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(CollisionModule)
+
 public:
     static constexpr int kPlaneCount = 6;
 
     CollisionModule() { Reset(); }
+    // Activation and the per-frame world data (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
+    void PrepareMainThread() {}
     void Reset()
     {
         enabled = false;

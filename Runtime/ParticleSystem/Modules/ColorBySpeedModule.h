@@ -6,6 +6,8 @@
 // Colour by speed, sampled at the speed's place in `range`.
 class ColorBySpeedModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ColorBySpeedModule)
+
 public:
     ColorBySpeedModule() { Reset(); }
     void Reset()

@@ -5,6 +5,8 @@
 // Colour over lifetime, multiplied into the start colour.
 class ColorModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ColorModule)
+
 public:
     ColorModule() { Reset(); }
     void Reset()

@@ -8,6 +8,8 @@
 // Two channels of per-particle data for shaders: off, a vector of curves or a colour.
 class CustomDataModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(CustomDataModule)
+
 public:
     static constexpr int kChannelCount = 2;
     static constexpr int kVectorComponentCount = 4;

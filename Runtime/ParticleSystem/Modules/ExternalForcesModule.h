@@ -4,6 +4,8 @@
 // Forces from the scene's force fields, scaled by `multiplier`.
 class ExternalForcesModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ExternalForcesModule)
+
 public:
     ExternalForcesModule() { Reset(); }
     void Reset()

@@ -5,8 +5,12 @@
 // A force over lifetime, integrated into the velocity.
 class ForceModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ForceModule)
+
 public:
     ForceModule() { Reset(); }
+    // Activation: the generator from the system's seed (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
     void Reset()
     {
         enabled = false;

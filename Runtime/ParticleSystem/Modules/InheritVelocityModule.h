@@ -7,6 +7,8 @@
 // How much of the emitter's velocity particles take on.
 class InheritVelocityModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(InheritVelocityModule)
+
 public:
     InheritVelocityModule() { Reset(); }
     void Reset()

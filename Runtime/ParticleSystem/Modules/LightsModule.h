@@ -11,8 +11,16 @@ class Light;
 // Real-time lights on a share (`ratio`) of the particles, copied from a template `light`.
 class LightsModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(LightsModule)
+
 public:
     LightsModule() { Reset(); }
+    // Activation, clean-up, main-thread preparation and the release of its
+    // lights when the system finishes (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
+    void Cleanup() {}
+    void PrepareMainThread() {}
+    void ReleaseLights() {}
     void Reset()
     {
         enabled = false;

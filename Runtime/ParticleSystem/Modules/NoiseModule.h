@@ -8,8 +8,12 @@
 // Turbulence: displaces, rotates and sizes particles by a noise field.
 class NoiseModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(NoiseModule)
+
 public:
     NoiseModule() { Reset(); }
+    // Activation: the scroll offset restarts (filled with the module).
+    void Clear() {}
     void Reset()
     {
         enabled = false;

@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Core/Math/Random.h"
+#include "Runtime/Serialize/SerializeTraits.h"
 
 // The four-lane generator state of a new module: every lane the generator
 // seeded with `seed` (the awake step later gives each lane its own seed).

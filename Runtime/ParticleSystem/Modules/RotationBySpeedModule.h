@@ -6,6 +6,8 @@
 // Angular velocity by speed, sampled at the speed's place in `range`.
 class RotationBySpeedModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(RotationBySpeedModule)
+
 public:
     RotationBySpeedModule() { Reset(); }
     void Reset()

@@ -5,6 +5,8 @@
 // Angular velocity over lifetime, in radians per second.
 class RotationModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(RotationModule)
+
 public:
     RotationModule() { Reset(); }
     void Reset()

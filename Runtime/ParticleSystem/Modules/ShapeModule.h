@@ -7,6 +7,7 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class Matrix4x4f;
 class Mesh;
 class MeshRenderer;
 class SkinnedMeshRenderer;
@@ -31,8 +32,14 @@ struct MultiModeParameter
 // Where new particles start and which way they go.
 class ShapeModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(ShapeModule)
+
 public:
     ShapeModule() { Reset(); }
+    // Activation, clean-up and main-thread preparation (filled with the module).
+    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
+    void Cleanup() {}
+    void PrepareMainThread(const Matrix4x4f& /*inverseEmitterMatrix*/) {}
     void Reset()
     {
         enabled = true;

@@ -6,6 +6,8 @@
 // Size by speed: the curves are sampled at the speed's place in `range`.
 class SizeBySpeedModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(SizeBySpeedModule)
+
 public:
     SizeBySpeedModule() { Reset(); }
     void Reset()

@@ -5,6 +5,8 @@
 // Size over lifetime, as a factor of the start size per axis.
 class SizeModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(SizeModule)
+
 public:
     SizeModule() { Reset(); }
     void Reset()

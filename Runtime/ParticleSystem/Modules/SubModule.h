@@ -18,6 +18,8 @@ struct SubEmitterData
 // Systems that emit at this system's particles on birth, collision or death.
 class SubModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(SubModule)
+
 public:
     SubModule() { Reset(); }
     void Reset()

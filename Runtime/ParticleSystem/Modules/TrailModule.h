@@ -8,6 +8,8 @@
 // Trails behind a share (`ratio`) of the particles.
 class TrailModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(TrailModule)
+
 public:
     TrailModule() { Reset(); }
     void Reset()

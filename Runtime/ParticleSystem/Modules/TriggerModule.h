@@ -9,6 +9,8 @@ class Component;
 // What happens to particles inside, outside, entering or leaving the collision shapes.
 class TriggerModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(TriggerModule)
+
 public:
     static constexpr int kShapeCount = 6;
 

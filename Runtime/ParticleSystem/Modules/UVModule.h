@@ -9,6 +9,8 @@
 // Texture sheet animation: a grid of tiles or a list of sprites over lifetime.
 class UVModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(UVModule)
+
 public:
     UVModule() { Reset(); }
     void Reset()

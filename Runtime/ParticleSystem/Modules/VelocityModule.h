@@ -5,6 +5,8 @@
 // Velocity over lifetime, added to each particle's animated velocity.
 class VelocityModule : public ParticleSystemModule
 {
+    DECLARE_SERIALIZE(VelocityModule)
+
 public:
     VelocityModule() { Reset(); }
     void Reset()

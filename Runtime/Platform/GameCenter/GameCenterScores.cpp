@@ -178,7 +178,7 @@ void NativeLeaderboard::Release()
 
 NativeLeaderboard* NewNativeLeaderboard(ScriptingObjectPtr owner)
 {
-    NativeLeaderboard* record = KESTU_NEW(NativeLeaderboard, kMemDefault)();
+    NativeLeaderboard* record = KESTU_NEW(NativeLeaderboard, kMemNewDelete)();
     record->owner = owner;
     record->slot = std::make_shared<NativeLeaderboardSlot>();
     return record;
@@ -186,7 +186,7 @@ NativeLeaderboard* NewNativeLeaderboard(ScriptingObjectPtr owner)
 
 void DeleteNativeLeaderboard(NativeLeaderboard* record)
 {
-    KESTU_DELETE(record, kMemDefault);
+    KESTU_DELETE(record, kMemNewDelete);
 }
 
 void GameCenterReportScore(int64_t value, const core::string& leaderboardID, ScriptingObjectPtr callbackObject)

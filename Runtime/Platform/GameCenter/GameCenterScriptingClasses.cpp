@@ -18,5 +18,5 @@ static_assert(sizeof(GameCenterScriptingClasses) == 26 * sizeof(void*));
 
 GameCenterScriptingClasses& GetGameCenterScriptingClasses()
 {
-    return ModuleScriptingClassTable<GameCenterScriptingClasses, &FillGameCenter>::Get();
+    return ModuleScriptingClassTable<GameCenterScriptingClasses, &FillGameCenter, true>::Get();
 }

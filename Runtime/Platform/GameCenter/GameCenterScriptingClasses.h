@@ -6,7 +6,8 @@
 
 // The game service's managed classes: GameCenterPlatform with the methods
 // that receive results, and the value types results are handed over in.
-// Built on first use and again whenever the scripting classes are set up.
+// Built on first use and again whenever the scripting classes are set up;
+// freed when the runtime drops its class caches, and built by the next use.
 // Main thread or an attached one.
 #define SCRIPTING_CLASS SCRIPTING_TABLE_CLASS_MEMBER
 #define SCRIPTING_METHOD SCRIPTING_TABLE_METHOD_MEMBER

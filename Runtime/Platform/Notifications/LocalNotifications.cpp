@@ -30,7 +30,8 @@ std::optional<std::string> TextFrom(const char* text) { return text != nullptr ?
 LocalNotificationWrapper* CreateLocalNotificationWrapper()
 {
     LocalNotificationWrapper* wrapper = KESTU_NEW(LocalNotificationWrapper, kMemDefault)();
-    wrapper->notification = MakeObject<UILocalNotification>();
+    if (UILocalNotificationClassAvailable())
+        wrapper->notification = MakeObject<UILocalNotification>();
     return wrapper;
 }
 

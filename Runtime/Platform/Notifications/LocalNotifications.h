@@ -33,7 +33,8 @@ struct RemoteNotificationRecord
     std::optional<PropertyListValue> userInfo;
 };
 
-// A wrapper of a new platform notification.
+// A wrapper of a new platform notification; an empty one when the platform
+// lacks the class.
 LocalNotificationWrapper* CreateLocalNotificationWrapper();
 // Null is ignored.
 void DestroyLocalNotificationWrapper(LocalNotificationWrapper* wrapper);

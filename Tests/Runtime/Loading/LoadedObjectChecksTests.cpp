@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Graphics/Geometry/Mesh.h"
-#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Loading/LoadedObjectChecks.h"
@@ -25,8 +24,9 @@ public:
     }
 };
 
-// Classes registered under the bases of the named ones, and one under
-// AudioClip itself; only their type records matter to the checks.
+// Classes registered under the bases of the named ones, and ones under
+// AudioClip and Sprite themselves; only their type records matter to the
+// checks.
 #define LOADED_CHECKS_TEST_CLASS(Name)              \
     class Name : public NamedObject                 \
     {                                               \
@@ -38,12 +38,14 @@ public:
 LOADED_CHECKS_TEST_CLASS(OtherMotion)
 LOADED_CHECKS_TEST_CLASS(OtherSampleClip)
 LOADED_CHECKS_TEST_CLASS(DerivedAudioClip)
+LOADED_CHECKS_TEST_CLASS(DerivedSprite)
 #undef LOADED_CHECKS_TEST_CLASS
 
 KESTU_REGISTER_TEST_CLASS(TicketTexture, kFirstTestClassID + 7350);
 KESTU_REGISTER_TEST_CLASS_WITH_BASE(OtherMotion, kFirstTestClassID + 7351, &NativeType::Motion);
 KESTU_REGISTER_TEST_CLASS_WITH_BASE(OtherSampleClip, kFirstTestClassID + 7352, &NativeType::SampleClip);
 KESTU_REGISTER_TEST_CLASS_WITH_BASE(DerivedAudioClip, kFirstTestClassID + 7353, &NativeType::AudioClip);
+KESTU_REGISTER_TEST_CLASS_WITH_BASE(DerivedSprite, kFirstTestClassID + 7354, &NativeType::Sprite);
 } // namespace
 
 TEST(LoadedObjectChecks, ClassTestsNameTheAssetClassesAndTheirDescendants)
@@ -60,7 +62,7 @@ TEST(LoadedObjectChecks, ClassTestsNameTheAssetClassesAndTheirDescendants)
         {&NativeType::AnimationClip, true, true},  {&NativeType::Material, false, true},      {&NativeType::ProceduralMaterial, false, true},
         {&NativeType::Sprite, false, true},        {&NativeType::Motion, false, false},       {&NativeType::SampleClip, false, false},
         {&OtherMotion::s_TypeRecord, false, false}, {&OtherSampleClip::s_TypeRecord, false, false}, {&TicketTexture::s_TypeRecord, true, true},
-        {&DerivedAudioClip::s_TypeRecord, true, true},
+        {&DerivedAudioClip::s_TypeRecord, true, true},  {&DerivedSprite::s_TypeRecord, false, true},
         {&NativeType::GameObject, false, false},   {&NativeType::NamedObject, false, false},  {&NativeType::GlobalGameManager, false, false},
     };
     for (const Case& c : cases)
@@ -80,7 +82,7 @@ TEST(LoadedObjectChecks, ReadObjectsGoToTheUploadQueueTheIntegrationQueueOrNowhe
                          uploaded,
                          NewTestObject<Mesh>(),
                          NewTestObject<DerivedAudioClip>(),
-                         NewTestObject<Sprite>(),
+                         NewTestObject<DerivedSprite>(),
                          NewTestObject<OtherMotion>(),
                          NewTestObject<OtherSampleClip>(),
                          // Whatever this binary registers for game objects.

@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 
 // Named: the batched build puts several suites in one translation unit.
 namespace particle_main_settings_tests
@@ -67,5 +68,21 @@ TEST(ParticleMainSettings, PrewarmNeedsLoopingAndDropsTheStartDelay)
     EXPECT_TRUE(looping.prewarm);
     EXPECT_EQ(looping.startDelay.GetState(), kMinMaxCurveConstant);
     EXPECT_EQ(looping.startDelay.GetScalar(), 0.0f);
+}
+
+TEST(ParticleRuntimeState, TheCycleWrapsOnceWhenLoopingAndStopsAtItsEndOtherwise)
+{
+    ParticleMainSettings settings;
+    ParticleRuntimeState state;
+    state.cycleTime = 4.9f;
+    state.AdvanceCycle(settings, 12.0f);
+    EXPECT_FLOAT_EQ(state.cycleTime, 11.9f) << "one cycle length off, once";
+    state.cycleTime = 4.9f;
+    state.AdvanceCycle(settings, 0.2f);
+    EXPECT_NEAR(state.cycleTime, 0.1f, 1e-6f);
+    settings.looping = false;
+    state.cycleTime = 4.9f;
+    state.AdvanceCycle(settings, 12.0f);
+    EXPECT_EQ(state.cycleTime, 5.0f);
 }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "Runtime/Scripting/Bindings/GameCenter/GameCenterBindings.h"
 #include "Runtime/Scripting/Bindings/IMGUI/GUIStyleBindings.h"
 #include "Runtime/Scripting/Bindings/IMGUI/IMGUIEventsBindings.h"
+#include "Runtime/Scripting/Bindings/Notifications/NotificationsBindings.h"
+#include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
@@ -9,7 +12,8 @@
 
 namespace
 {
-// The player carries the canvas, text, playable and GUI families: once the linked families
+// The player carries the canvas, text, playable, game-service, notification,
+// particle, physics and GUI families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -18,12 +22,15 @@ void ExpectEveryNameResolves()
         EXPECT_NE(ResolveInternalCall(name), nullptr) << name;
 }
 
-TEST(PlayerBindingFamilies, TheCanvasTextPlayableAndGUICallsAreRegisteredWithThePlayer)
+TEST(PlayerBindingFamilies, EveryLinkedFamilysCallsAreRegisteredWithThePlayer)
 {
     RegisterInternalCallList();
     ExpectEveryNameResolves<UICanvasInternalCalls>();
     ExpectEveryNameResolves<TextRenderingInternalCalls>();
     ExpectEveryNameResolves<PlayablesInternalCalls>();
+    ExpectEveryNameResolves<GameCenterInternalCalls>();
+    ExpectEveryNameResolves<NotificationsInternalCalls>();
+    ExpectEveryNameResolves<ParticlesAndPhysicsInternalCalls>();
     ExpectEveryNameResolves<IMGUIEventsInternalCalls>();
     ExpectEveryNameResolves<GUIStyleInternalCalls>();
 }

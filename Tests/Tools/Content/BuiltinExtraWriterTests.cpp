@@ -8,6 +8,7 @@
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ScriptMapper.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Tests/Tools/Content/ContentWriterTest.h"
@@ -17,21 +18,28 @@
 
 namespace
 {
-using BuiltinExtraWriter = ContentWriterTest;
+// The data as the player finds it: the global managers (with the one of
+// the slot) and the extra file in its data folder (the current directory),
+// the built-in resources beside it under the application folder. Answers the
+// slot's manager.
+class BuiltinExtraWriter : public ContentWriterTest
+{
+protected:
+    Object* WriteDataWithManager(int slot)
+    {
+        std::string error;
+        std::filesystem::create_directories(FullPath(kDataFolderName));
+        EXPECT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
+        EXPECT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
+        EXPECT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), {slot}, error)) << error;
+        RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
+        return PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, slot + 1)).Get();
+    }
+};
 
-// The data as the player finds it: the global managers and the extra file in
-// its data folder (the current directory), the built-in resources beside it
-// under the application folder.
 TEST_F(BuiltinExtraWriter, ThePlayersDataGivesTheCopyAndCanvasShadersByName)
 {
-    std::string error;
-    std::filesystem::create_directories(FullPath(kDataFolderName));
-    ASSERT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
-    ASSERT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
-    ASSERT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), {kManagerSlotScriptMapper}, error)) << error;
-    RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
-
-    Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, kManagerSlotScriptMapper + 1)).Get();
+    Object* object = WriteDataWithManager(kManagerSlotScriptMapper);
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->GetTypeRecord(), &NativeType::ScriptMapper);
     const ScriptMapper& mapper = *static_cast<ScriptMapper*>(object);
@@ -60,13 +68,7 @@ TEST_F(BuiltinExtraWriter, ThePlayersDataGivesTheCopyAndCanvasShadersByName)
 // there, with the slot on; every built-in step without a shader stays off.
 TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheScreenSpaceShadowShader)
 {
-    std::string error;
-    std::filesystem::create_directories(FullPath(kDataFolderName));
-    ASSERT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
-    ASSERT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
-    ASSERT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), {kManagerSlotGraphicsSettings}, error)) << error;
-    RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
-    Object* object = PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, kManagerSlotGraphicsSettings + 1)).Get();
+    Object* object = WriteDataWithManager(kManagerSlotGraphicsSettings);
     ASSERT_NE(object, nullptr);
     ASSERT_EQ(object->GetTypeRecord(), &NativeType::GraphicsSettings);
     const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
@@ -78,6 +80,25 @@ TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheScreenSpaceShadowShader)
     EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kScreenSpaceShadowsExtraFileID));
     for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
         EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, type == kBuiltinShaderScreenSpaceShadows ? 1 : 0) << type;
+}
+
+// New sprite renderers take the graphics settings' sprites default
+// material: the data names the extra file's material, whose shader is the
+// sprites' shader of the same file.
+TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheSpritesDefaultMaterial)
+{
+    Object* object = WriteDataWithManager(kManagerSlotGraphicsSettings);
+    ASSERT_NE(object, nullptr);
+    const GraphicsSettings& settings = *static_cast<GraphicsSettings*>(object);
+    const InstanceID id = settings.GetSpritesDefaultMaterial(false);
+    EXPECT_EQ(id, GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kSpritesDefaultMaterialExtraFileID));
+    Material* material = PPtr<Material>(id).Get();
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Sprites-Default");
+    Shader* shader = material->GetShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_STREQ(shader->GetName(), "Sprites/Default");
+    EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kSpriteShaderExtraFileID));
 }
 
 TEST_F(BuiltinExtraWriter, AMissingSourceIsReportedAndNothingIsWritten)

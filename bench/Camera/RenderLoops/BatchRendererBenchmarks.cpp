@@ -35,7 +35,7 @@ void CountSingle(RenderNodeQueue&, int32_t, uint32_t, int32_t) { ++s_Batches; }
 class ImmediatePasses : public MaterialShaderRuntime
 {
 public:
-    uint32_t ApplyPass(Plexform::Pass&, uint32_t, const ShaderPropertySheet&, ShaderPassContext&, Shader&, int, void*, SelectedPrograms*) override
+    uint32_t ApplyPassSelecting(Plexform::Pass&, const SharedMaterialData&, ShaderPassContext&, Shader&, int, void*, SelectedPrograms*) override
     {
         return kShaderChannelMaskVertex;
     }

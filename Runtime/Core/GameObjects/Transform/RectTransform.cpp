@@ -3,7 +3,6 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteRendererStandIn.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
@@ -92,20 +91,16 @@ void RectTransform::ResetToDefaults()
 {
     if (m_GameObject == nullptr)
         return;
-    const SpriteRenderer* renderer = static_cast<const SpriteRenderer*>(m_GameObject->QueryComponentByType(&NativeType::SpriteRenderer));
-    if (renderer == nullptr)
+    const Object* renderer = m_GameObject->QueryComponentByType(&NativeType::SpriteRenderer);
+    if (renderer == nullptr || s_SpriteRect == nullptr)
         return;
-    const Object* sprite = renderer->m_Sprite;
-    if (sprite == nullptr)
+    Vector2f size(0.0f, 0.0f);
+    AABB bounds(Vector3f::zero, Vector3f::zero);
+    if (!s_SpriteRect(*renderer, size, bounds))
     {
         SetSizeDelta(Vector2f(1.0f, 1.0f));
         return;
     }
-    if (s_SpriteRect == nullptr)
-        return;
-    Vector2f size(0.0f, 0.0f);
-    AABB bounds(Vector3f::zero, Vector3f::zero);
-    s_SpriteRect(*sprite, size, bounds);
     SetSizeDelta(size);
     if (size.x != 0.0f && size.y != 0.0f)
     {

@@ -13,10 +13,11 @@ class RectTransform;
 using ReapplyDrivenPropertiesFunction = void (*)(RectTransform& transform);
 void SetReapplyDrivenPropertiesFunction(ReapplyDrivenPropertiesFunction function);
 
-// A sprite's size in world units and its local bounds, for the rect
-// transform of a sprite renderer's game object; the sprites library installs
-// it (null: sprites are unknown and the rect is left as it is).
-using SpriteRectFunction = void (*)(const Object& sprite, Vector2f& size, AABB& bounds);
+// The size in world units and the local bounds of the sprite a sprite
+// renderer shows, for the rect transform of its game object; false when it
+// shows none. The sprites library installs it (null: sprites are unknown and
+// the rect is left as it is).
+using SpriteRectFunction = bool (*)(const Object& spriteRenderer, Vector2f& size, AABB& bounds);
 void SetSpriteRectFunction(SpriteRectFunction function);
 
 // UpdateRect result bits.

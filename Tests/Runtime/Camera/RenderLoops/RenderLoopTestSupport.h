@@ -30,11 +30,11 @@ public:
     PassStandIn() { SetMaterialShaderRuntime(this); }
     ~PassStandIn() override { SetMaterialShaderRuntime(nullptr); }
 
-    uint32_t ApplyPass(Plexform::Pass&, uint32_t, const ShaderPropertySheet&, ShaderPassContext& context, Shader&, int passIndex, void*,
-                       SelectedPrograms* selected) override
+    uint32_t ApplyPassSelecting(Plexform::Pass&, const SharedMaterialData& material, ShaderPassContext& context, Shader&, int passIndex, void*,
+                                SelectedPrograms* selected) override
     {
-        applications.push_back("pass " + std::to_string(passIndex) + (context.keywords.IsEnabled(25) ? " INSTANCING_ON" : "") +
-                               (context.keywords.IsEnabled(26) ? " PROCEDURAL_INSTANCING_ON" : ""));
+        const auto on = [&](int32_t keyword) { return context.keywords.IsEnabled(keyword) || material.keywords.IsEnabled(keyword); };
+        applications.push_back("pass " + std::to_string(passIndex) + (on(25) ? " INSTANCING_ON" : "") + (on(26) ? " PROCEDURAL_INSTANCING_ON" : ""));
         if (selected != nullptr)
             *selected = SelectedPrograms();
         return result;

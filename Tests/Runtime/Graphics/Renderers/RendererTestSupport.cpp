@@ -7,6 +7,7 @@
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshFixture.h"
+#include "Tests/Runtime/Graphics/Renderers/RenderNodePreparation.h"
 
 namespace
 {
@@ -99,15 +100,7 @@ void RendererTest::DestroyMesh(Mesh& mesh)
 
 void PrepareNodesFor(RenderNodeQueue& queue, std::initializer_list<const BaseRenderer*> renderers, uint32_t flags)
 {
-    RendererScene& scene = GetRendererScene();
-    std::vector<int32_t> indices;
-    for (const BaseRenderer* renderer : renderers)
-        indices.push_back(renderer->GetSceneHandle() - scene.GetStaticCount());
-    RenderNodeSourceList lists[kCullingSourceCount];
-    const SceneNode* listNodes[kCullingSourceCount] = {};
-    lists[1] = RenderNodeSourceList{indices.data(), static_cast<int32_t>(indices.size()), 0};
-    listNodes[1] = scene.GetDynamicNodes();
-    RenderNodePrepareJob::Finish(RenderNodePrepareJob::Schedule(queue, lists, listNodes, nullptr, flags));
+    PrepareRenderNodes(queue, std::vector<const BaseRenderer*>(renderers), flags);
 }
 
 void ExpectBoxEq(const AABB& expected, const AABB& actual)

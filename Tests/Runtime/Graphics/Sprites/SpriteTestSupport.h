@@ -1,6 +1,7 @@
 #pragma once
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Tests/Runtime/Graphics/Textures/TextureTestSupport.h"
@@ -10,10 +11,18 @@
 class SpriteTest : public TextureTestOn<::testing::Test>
 {
 protected:
+    // The sliced and tiled meshes are made in jobs.
+    SpriteTest() : m_OwnsJobSystem(GetJobQueue() == nullptr)
+    {
+        if (m_OwnsJobSystem)
+            CreateJobSystem();
+    }
     ~SpriteTest() override
     {
         for (Sprite* sprite : m_Sprites)
             Object::DestroyObjectImmediately(sprite);
+        if (m_OwnsJobSystem)
+            DestroyJobSystem();
     }
 
     Sprite& NewSprite()
@@ -50,4 +59,5 @@ protected:
 
 private:
     std::vector<Sprite*> m_Sprites;
+    bool m_OwnsJobSystem;
 };

@@ -7,7 +7,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteRendererStandIn.h"
+#include "Runtime/Graphics/Sprites/SpriteRenderer.h"
 #include "Tests/Runtime/Graphics/Sprites/SpriteTestSupport.h"
 #include "Tests/Runtime/Serialize/TypeTreeBytes.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
@@ -255,15 +255,18 @@ TEST_F(SpriteTest, ARectTransformTakesItsSizeAndPivotFromTheSprite)
     GameObject* object = CreateGameObjectWithComponents("Sprite Rect", {"RectTransform", "SpriteRenderer"});
     RectTransform* transform = static_cast<RectTransform*>(object->GetComponentAtIndex(0));
     SpriteRenderer* renderer = static_cast<SpriteRenderer*>(object->GetComponentAtIndex(1));
+    transform->SetSizeDelta(Vector2f(5, 5));
+    transform->ResetToDefaults();
+    EXPECT_EQ(transform->GetSizeDelta(), Vector2f(1, 1)) << "a renderer without a sprite";
+
     Sprite& sprite = NewSprite();
     sprite.m_Rect = Rectf(0, 0, 200, 100);
     sprite.m_Offset = Vector2f(-50, -25);
-    renderer->m_Sprite = &sprite;
+    renderer->SetSprite(sprite.GetInstanceID());
     transform->ResetToDefaults();
     EXPECT_EQ(transform->GetSizeDelta(), Vector2f(2, 1));
     EXPECT_NEAR(transform->GetPivot().x, 0.25f, 1e-6f);
     EXPECT_NEAR(transform->GetPivot().y, 0.25f, 1e-6f);
-    renderer->m_Sprite = nullptr;
     DestroyObjectChecked(object);
 }
 } // namespace

@@ -153,6 +153,30 @@ TEST_F(ParticlePropertyBindings, CurveScalarRebuildsTheCubicFormMinScalarDoesNot
     EXPECT_EQ(x.GetScalar(), 3.0f);
 }
 
+TEST_F(ParticlePropertyBindings, EmissionBurstSlotsAreUnsignedAndTheBurstCountSigned)
+{
+    const ParticleBindingEntry* burstCount = table.Find(ParticlePropertyHash("EmissionModule.m_BurstCount"));
+    const ParticleBindingEntry* lastInterval = table.Find(ParticlePropertyHash("EmissionModule.m_Bursts.Array.data[7].repeatInterval"));
+    ASSERT_TRUE(burstCount && lastInterval);
+    EXPECT_EQ(burstCount->index, 45); // the Emission module's 46 properties
+    EXPECT_EQ(lastInterval->index, 44);
+    Set("EmissionModule.m_Bursts.Array.data[2].minCount", 2.9f);
+    EXPECT_EQ(modules->emission.m_Bursts[2].minCount, 2);
+    EXPECT_EQ(Get("EmissionModule.m_Bursts.Array.data[2].minCount"), 2.0f);
+    Set("EmissionModule.m_Bursts.Array.data[2].minCount", -3.0f);
+    EXPECT_EQ(Get("EmissionModule.m_Bursts.Array.data[2].minCount"), 0.0f);
+    Set("EmissionModule.m_Bursts.Array.data[7].time", 1.25f);
+    EXPECT_EQ(modules->emission.m_Bursts[7].time, 1.25f);
+    // Stored as written; every use keeps to the eight slots.
+    Set("EmissionModule.m_BurstCount", 100.0f);
+    EXPECT_EQ(modules->emission.m_BurstCount, 100);
+    EXPECT_EQ(modules->emission.BurstsInUse(), 8);
+    Set("EmissionModule.enabled", 0.0005f);
+    EXPECT_FALSE(modules->emission.enabled);
+    int32_t attribute = 0;
+    EXPECT_FALSE(table.BindAttribute("EmissionModule.rate.scalar", attribute)) << "the old field name";
+}
+
 TEST(ParticlePropertyConversions, IntegersTruncateAndSaturate)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -181,15 +181,14 @@ public:
         return form != nullptr && passIndex >= 0 && passIndex < form->passCount ? &AsPass(form->passes[passIndex]) : nullptr;
     }
     const ShaderPropertySheet* GetGlobalProperties() override { return globalSheet; }
-    ShaderKeywordSet* GetPassContextKeywords(ShaderPassContext& context) override
+    uint32_t ApplyPassSelecting(Plexform::Pass& pass, const SharedMaterialData& material, ShaderPassContext& context, Shader& shader,
+                                int passIndex, void* grabTarget, SelectedPrograms* selected) override
     {
-        return &reinterpret_cast<FakePassContext&>(context).keywords;
-    }
-    uint32_t ApplyPass(Plexform::Pass& pass, uint32_t stateHash, const ShaderPropertySheet& material, ShaderPassContext& context,
-                       Shader& shader, int passIndex, void* grabTarget, SelectedPrograms* selected) override
-    {
-        applications.push_back({reinterpret_cast<FakePass*>(&pass), stateHash, &material, *GetPassContextKeywords(context), &shader, passIndex,
-                                grabTarget});
+        // The keywords the variants would be chosen for: the context's and the form's.
+        ShaderKeywordSet keywords = reinterpret_cast<FakePassContext&>(context).keywords;
+        for (int i = 0; i < ShaderKeywordSet::kWordCount; ++i)
+            keywords.words[i] |= material.keywords.words[i];
+        applications.push_back({reinterpret_cast<FakePass*>(&pass), material.stateHash, &material.properties, keywords, &shader, passIndex, grabTarget});
         if (selected != nullptr)
             selected->programs[0] = selectedProgram;
         return applyResult;

@@ -4,7 +4,6 @@
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/SpriteRendererStandIn.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Tests/Runtime/Core/GameObjects/Transform/TransformTestSupport.h"
 #include "Tests/Runtime/Serialize/TransferTestClasses.h"
@@ -163,15 +162,6 @@ TEST_F(RectTransformTests, ReparentingWithWorldPositionStaysKeepsPositionAndSize
     EXPECT_TRUE(CompareApproximately(worldAfter, world, 1e-3f));
     EXPECT_FLOAT_EQ(sizeAfter.x, size.x);
     EXPECT_FLOAT_EQ(sizeAfter.y, size.y);
-}
-
-TEST_F(RectTransformTests, ASpriteRendererWithoutSpriteDefaultsToUnitSize)
-{
-    RectTransform* t = MakeRectTransform();
-    SpriteRenderer* renderer = static_cast<SpriteRenderer*>(Object::CreateFromType(&NativeType::SpriteRenderer, kInstanceIDNone));
-    t->GetGameObject().AddComponentInternal(renderer);
-    t->ResetToDefaults();
-    EXPECT_EQ(t->GetSizeDelta(), Vector2f(1, 1));
 }
 
 TEST_F(RectTransformTests, RemovalBroadcastsAndAsksScriptsToReapply)

@@ -1,0 +1,23 @@
+#include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
+
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+ParticleUpdateData::ParticleUpdateData(ParticleSystem& owner)
+    : system(&owner), mainSettings(&owner.GetMainSettings()), runtimeState(&owner.GetState())
+{
+}
+
+ParticleUpdateData::~ParticleUpdateData() { ReleaseModuleData(); }
+
+void ParticleUpdateData::ReleaseModuleData()
+{
+    // Entries are trivially destructible; the block goes whole.
+    DeleteWithLabel(entries, kMemTempJobAlloc);
+    DeleteWithLabel(forceFields, kMemTempJobAlloc);
+    DeleteWithLabel(collisionData, kMemTempJobAlloc);
+    entries = birthEntries = collisionEntries = deathEntries = nullptr;
+    entryCount = birthCount = collisionCount = deathCount = 0;
+    forceFields = collisionData = nullptr;
+    forceFieldCount = collisionDataCount = 0;
+}

@@ -1,0 +1,225 @@
+#include "Runtime/ParticleSystem/Modules/InitialModule.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
+#include "Runtime/Core/Objects/IPhysics.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+
+namespace
+{
+constexpr float kMinimumLifetime = 0.00001f;
+constexpr uint32_t kRotationDirectionStream = 0xFF2BB1A4u;
+constexpr uint32_t kGravityModifierStream = 0xE2B7C3C3u;
+const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
+
+std::atomic<bool> s_WarnedNoPhysics{false};
+
+// One step of every lane of the four-lane generator: lane i's new w.
+void DrawLanes(RandomState4& state, uint32_t out[kRandomLaneCount])
+{
+    for (int lane = 0; lane < kRandomLaneCount; ++lane)
+    {
+        const uint32_t x = state.words[0][lane];
+        const uint32_t t = x ^ (x << 11);
+        state.words[0][lane] = state.words[1][lane];
+        state.words[1][lane] = state.words[2][lane];
+        state.words[2][lane] = state.words[3][lane];
+        const uint32_t w = state.words[3][lane];
+        state.words[3][lane] = w ^ (w >> 19) ^ t ^ (t >> 8);
+        out[lane] = state.words[3][lane];
+    }
+}
+
+// The curve at t for each lane, with the lane's next draw as its random value.
+void SampleLanes(RandomState4& state, const MinMaxCurve& curve, float t, float out[kRandomLaneCount])
+{
+    uint32_t draws[kRandomLaneCount];
+    DrawLanes(state, draws);
+    for (int lane = 0; lane < kRandomLaneCount; ++lane)
+        out[lane] = curve.Evaluate(t, RandomBitsToUnit(draws[lane]));
+}
+
+uint8_t Tint(uint8_t channel, uint8_t tint)
+{
+    const uint32_t p = static_cast<uint32_t>(channel) * tint + 128u;
+    return static_cast<uint8_t>((p + (p >> 8)) >> 8);
+}
+
+void ClampScalar(MinMaxCurve& curve, float low, float high)
+{
+    curve.SetScalar(std::clamp(curve.GetScalar(), low, high));
+    curve.RebuildReady();
+}
+} // namespace
+
+void InitialModule::CheckConsistency()
+{
+    ClampScalar(startLifetime, 0.05f, 100000.0f);
+    ClampScalar(startSpeed, -100000.0f, 100000.0f);
+    for (MinMaxCurve* size : {&startSize, &startSizeY, &startSizeZ})
+        ClampScalar(*size, 0.0f, 100000.0f);
+    ClampScalar(gravityModifier, -100000.0f, 100000.0f);
+    // The cap keeps every size computed from the budget far inside 32 bits.
+    maxNumParticles = std::clamp(maxNumParticles, 0, kMaxParticlesCap);
+    randomizeRotationDirection = std::clamp(randomizeRotationDirection, 0.0f, 1.0f);
+}
+
+Vector3f InitialModule::GetGravity() const
+{
+    if (gravityModifier.GetScalar() == 0.0f)
+        return Vector3f(0.0f, 0.0f, 0.0f);
+    if (IPhysics* physics = GetIPhysics())
+        return physics->GetGravity();
+    if (!s_WarnedNoPhysics.exchange(true))
+        WarningString("The ParticleSystem uses a gravityModifier, but the Physics Module is stripped, so using a default value  of 9.81m/sec/sec "
+                      "for gravity. Disable stripping in Player Settings to fix this.");
+    return kDefaultGravity;
+}
+
+void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& buffer, const Matrix4x4f& emitterMatrix, size_t first, float time)
+{
+    const float t = time / settings.lengthInSec;
+    const Vector3f position = emitterMatrix.GetPosition();
+    Vector3f direction = emitterMatrix.GetAxisZ();
+    const float lengthSquared = SqrMagnitude(direction);
+    direction = lengthSquared > 1e-30f ? direction / Sqrt(lengthSquared) : Vector3f(0.0f, 0.0f, 0.0f);
+    const Vector3f axis = SqrMagnitude(overrideAxis) > 0.00001f ? overrideAxis : Vector3f(0.0f, 0.0f, 1.0f);
+    const size_t count = buffer.Count();
+    for (size_t group = first; group < count; group += kRandomLaneCount)
+    {
+        const size_t lanes = std::min<size_t>(kRandomLaneCount, count - group);
+        uint32_t seeds[kRandomLaneCount];
+        float lifetime[kRandomLaneCount], size[kRandomLaneCount], sizeY[kRandomLaneCount], sizeZ[kRandomLaneCount];
+        float rotation[kRandomLaneCount], rotationX[kRandomLaneCount] = {}, rotationY[kRandomLaneCount] = {};
+        DrawLanes(random, seeds);
+        SampleLanes(random, startLifetime, t, lifetime);
+        SampleLanes(random, startSize, t, size);
+        if (buffer.size3D && size3D)
+        {
+            SampleLanes(random, startSizeY, t, sizeY);
+            SampleLanes(random, startSizeZ, t, sizeZ);
+        }
+        SampleLanes(random, startRotation, t, rotation);
+        if (buffer.rotation3D && rotation3D)
+        {
+            SampleLanes(random, startRotationX, t, rotationX);
+            SampleLanes(random, startRotationY, t, rotationY);
+        }
+        uint32_t colourDraws[kRandomLaneCount];
+        DrawLanes(random, colourDraws);
+        float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
+        ColorRGBA32 colours[kRandomLaneCount];
+        for (int lane = 0; lane < kRandomLaneCount; ++lane)
+        {
+            colourTimes[lane] = t;
+            colourRandoms[lane] = RandomBitsToUnit(colourDraws[lane]);
+        }
+        startColor.Evaluate4(colourTimes, colourRandoms, colours);
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const size_t i = group + lane;
+            const float sign = ParticleRandom01(seeds[lane], kRotationDirectionStream, 1) > randomizeRotationDirection ? 1.0f : -1.0f;
+            for (int a = 0; a < 3; ++a)
+            {
+                buffer.position[a][i] = position[a];
+                buffer.velocity[a][i] = direction[a];
+                buffer.animatedVelocity[a][i] = 0.0f;
+            }
+            buffer.randomSeed[i] = seeds[lane];
+            buffer.age[i] = 0.0f;
+            buffer.inverseLifetime[i] = 1.0f / std::max(lifetime[lane], kMinimumLifetime);
+            const float x = overrideSize.x * std::max(0.0f, size[lane]);
+            buffer.size[0][i] = x;
+            if (buffer.size3D)
+            {
+                buffer.size[1][i] = overrideSize.y * (size3D ? std::max(0.0f, sizeY[lane]) : x);
+                buffer.size[2][i] = overrideSize.z * (size3D ? std::max(0.0f, sizeZ[lane]) : x);
+            }
+            if (buffer.currentSizeOn)
+                for (int a = 0; a < (buffer.size3D ? 3 : 1); ++a)
+                    buffer.currentSize[a][i] = buffer.size[a][i];
+            buffer.rotation[2][i] = sign * (overrideRotation.z + rotation[lane]);
+            if (buffer.rotation3D)
+            {
+                buffer.rotation[0][i] = rotation3D ? sign * (overrideRotation.x + rotationX[lane]) : 0.0f;
+                buffer.rotation[1][i] = rotation3D ? sign * (overrideRotation.y + rotationY[lane]) : 0.0f;
+            }
+            if (buffer.angularVelocityOn)
+                for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
+                    buffer.angularVelocity[a][i] = 0.0f;
+            for (int a = 0; a < 3; ++a)
+            {
+                if (buffer.emitterVelocityOn)
+                    buffer.emitterVelocity[a][i] = 0.0f;
+                if (buffer.noiseSumOn)
+                    buffer.noiseSum[a][i] = 0.0f;
+                if (buffer.noiseImpulseOn)
+                    buffer.noiseImpulse[a][i] = 0.0f;
+                if (buffer.rotationAxisOn)
+                    buffer.rotationAxis[a][i] = axis[a];
+            }
+            const ColorRGBA32 c = colours[lane];
+            buffer.color[i] = ColorRGBA32(Tint(c.r, overrideTint.r), Tint(c.g, overrideTint.g), Tint(c.b, overrideTint.b), Tint(c.a, overrideTint.a));
+            for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
+                buffer.subEmitterAccumulator[s][i] = 0.0f;
+            for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
+                if (buffer.customDataOn[channel])
+                    for (ParticleFloats& component : buffer.customData[channel])
+                        component[i] = 0.0f;
+            if (buffer.lightsOn)
+                buffer.lightBits.set(i, false);
+            if (buffer.triggerBitsOn)
+                buffer.triggerInsideBits.set(i, false);
+        }
+    }
+}
+
+void InitialModule::Update(const ParticleMainSettings& settings, const Matrix4x4f& inverseEmitterMatrix, float cycleTime, ParticleBuffer& buffer,
+                           size_t first, size_t end, float dt, const float* dts, bool rotationModules) const
+{
+    const float t = cycleTime / settings.lengthInSec;
+    Vector3f g = GetGravity();
+    if (settings.moveWithTransform != kParticleSpaceWorld)
+        g = inverseEmitterMatrix.MultiplyVector3(g);
+    const bool perParticle = gravityModifier.GetState() == kMinMaxCurveTwoCurves || gravityModifier.GetState() == kMinMaxCurveTwoConstants;
+    if (perParticle)
+    {
+        for (size_t i = first; i < end; ++i)
+        {
+            const float m = gravityModifier.Evaluate(t, ParticleRandom01(buffer.randomSeed[i], kGravityModifierStream, 1));
+            const float step = dts != nullptr ? dts[i - first] : dt;
+            for (int a = 0; a < 3; ++a)
+                buffer.velocity[a][i] += g[a] * step * m;
+        }
+    }
+    else if (SqrMagnitude(g) > 1e-8f)
+    {
+        const float m = gravityModifier.Evaluate(t, 1.0f);
+        for (int a = 0; a < 3; ++a)
+        {
+            float* __restrict velocity = buffer.velocity[a].data();
+            if (dts == nullptr)
+            {
+                const float add = g[a] * dt * m;
+                for (size_t i = first; i < end; ++i)
+                    velocity[i] += add;
+            }
+            else
+                for (size_t i = first; i < end; ++i)
+                    velocity[i] += g[a] * dts[i - first] * m;
+        }
+    }
+    for (int a = 0; a < 3; ++a)
+        std::fill(buffer.animatedVelocity[a].data() + first, buffer.animatedVelocity[a].data() + end, 0.0f);
+    if (buffer.angularVelocityOn && rotationModules)
+        for (size_t i = first; i < end; ++i)
+            for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
+                buffer.angularVelocity[a][i] = 0.0f;
+}

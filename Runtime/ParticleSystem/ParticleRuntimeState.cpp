@@ -1,0 +1,17 @@
+#include "Runtime/ParticleSystem/ParticleRuntimeState.h"
+
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+
+ParticleRuntimeState::ParticleRuntimeState() : pendingEmissions(kMemParticles), colliderForces(kMemParticles) {}
+
+void ParticleRuntimeState::AdvanceCycle(const ParticleMainSettings& settings, float d)
+{
+    cycleTime += d;
+    if (settings.looping)
+    {
+        if (cycleTime > settings.lengthInSec)
+            cycleTime -= settings.lengthInSec;
+    }
+    else if (cycleTime > settings.lengthInSec)
+        cycleTime = settings.lengthInSec;
+}

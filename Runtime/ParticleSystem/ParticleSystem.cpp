@@ -1,0 +1,351 @@
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/GameObjects/Transform/TransformChangeFlags.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/Geometry/AABBUtility.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/IPhysics.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/Physics/Rigidbody.h"
+#include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleRuntimeState.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/ParticleSystemTransfer.h"
+#include "Runtime/ParticleSystem/PiecewiseCubicCurve.h"
+
+namespace
+{
+// The owned records, aligned for the four-lane simulation.
+template <class T>
+T* NewAligned(MemoryLabel label)
+{
+    return new (NewWithLabel(sizeof(T), label, 16, __FILE__, __LINE__)) T();
+}
+
+// A curve whose value over the lifetime has a closed-form integral.
+bool Qualifies(const MinMaxCurve& curve)
+{
+    if (!curve.UsesCurves())
+        return true;
+    const AnimationCurve* max = curve.FindMaxCurve();
+    if (max == nullptr || CheckPiecewiseCubicSupport(*max) != kPiecewiseCubicSupported)
+        return false;
+    if (!curve.UsesMinCurve())
+        return true;
+    const AnimationCurve* min = curve.FindMinCurve();
+    return min != nullptr && CheckPiecewiseCubicSupport(*min) == kPiecewiseCubicSupported;
+}
+
+bool AllQualify(std::initializer_list<const MinMaxCurve*> curves)
+{
+    for (const MinMaxCurve* curve : curves)
+        if (!Qualifies(*curve))
+            return false;
+    return true;
+}
+} // namespace
+
+ParticleSystem::ParticleSystem(MemoryLabel label) : Kestu::Component(label)
+{
+    m_State = NewAligned<ParticleRuntimeState>(label);
+    m_MainSettings = NewAligned<ParticleMainSettings>(label);
+    m_Modules = NewAligned<ParticleModuleSet>(label);
+    m_Particles = ParticleBuffer::Create(label, m_Modules);
+}
+
+ParticleSystem::~ParticleSystem()
+{
+    const MemoryLabel label = GetMemoryLabel();
+    KESTU_DELETE(m_State, label);
+    KESTU_DELETE(m_MainSettings, label);
+    // A geometry job still holding the store frees it and the modules itself.
+    ParticleBuffer::Release(m_Particles);
+}
+
+void ParticleSystem::MainThreadCleanup()
+{
+    // The update list must not keep a system that is going.
+    SyncJobs(false);
+    RemoveFromManager();
+    CleanupModules(*m_Modules);
+    Super::MainThreadCleanup();
+}
+
+void ParticleSystem::AwakeAfterLoad(int mode)
+{
+    Super::AwakeAfterLoad(mode);
+    if (mode == kParticleAwakeModeSkip || m_GameObject == nullptr || mode == 0 || !m_GameObject->IsActive())
+        return;
+    AwakeModules(*m_Modules, m_MainSettings->randomSeed);
+    UpdateTransformInfo();
+    Matrix4x4f::InvertAffine(m_State->emitterMatrix, m_State->inverseEmitterMatrix);
+    m_State->sizeBound = 0.0f;
+    m_State->cullingBlocked = false;
+    if (IsWorldPlaying() && m_MainSettings->playOnAwake)
+        Play();
+    if (m_Particles->Count() > 0 || IsPlaying())
+        AddToManager();
+}
+
+void ParticleSystem::Reset()
+{
+    Super::Reset();
+    SyncJobs(false);
+    *m_MainSettings = ParticleMainSettings();
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        m_MainSettings->randomSeed = manager->NextRandom();
+    ResetModules(*m_Modules);
+}
+
+void ParticleSystem::Deactivate(int mode)
+{
+    Super::Deactivate(mode);
+    SyncJobs(true);
+    m_State->needsRestart = true;
+    m_State->emissionStopped = true;
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        m_State->stopTime = manager->GetCurrentTime();
+    ClearAndSettle();
+    RemoveFromManager();
+}
+
+void ParticleSystem::SyncJobs(bool waitForGeometry)
+{
+    ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (m_JobPending)
+    {
+        m_JobPending = false;
+        SyncFence(m_JobFence);
+        // The frame's delta time as the frame start read it from the time manager.
+        const float dt = manager == nullptr ? 0.0f : (m_MainSettings->useUnscaledTime ? manager->GetUnscaledDeltaTime() : manager->GetDeltaTime());
+        if (dt == 0.0f)
+            return;
+        PostUpdate();
+    }
+    if (waitForGeometry && manager != nullptr)
+        manager->WaitGeometryFences();
+}
+
+void ParticleSystem::PostUpdate()
+{
+    // Collision and trigger messages come with their modules; the lists are
+    // emptied either way.
+    for (dynamic_array<int32_t>& list : m_Particles->triggerLists)
+        list.resize_uninitialized(0);
+    // The renderer's bounds and culling join with the particle renderer.
+    if (m_State->transformNotificationPending)
+    {
+        m_State->transformNotificationPending = false;
+        if (Transform* transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr)
+            transform->MarkChanged(kParticleTransformChangeBit);
+    }
+}
+
+void ParticleSystem::PrepareMainThread()
+{
+    ParticleRuntimeState& state = *m_State;
+    state.previousEmitterPosition = state.emitterMatrix.GetPosition();
+    UpdateTransformInfo();
+    Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
+    UpdateRigidbodySource();
+    if (m_Modules->inheritVelocity.enabled && m_Modules->inheritVelocity.m_Mode == 0)
+        m_Particles->EnableEmitterVelocity();
+}
+
+void ParticleSystem::UpdateRigidbodySource()
+{
+    ParticleRuntimeState& state = *m_State;
+    IPhysics* physics = GetIPhysics();
+    Kestu::Component* found = nullptr;
+    if (IsWorldPlaying() && m_MainSettings->useRigidbodyForVelocity && physics != nullptr && m_GameObject != nullptr)
+        found = m_GameObject->GetComponentInParents(&NativeType::Rigidbody);
+    // A kinematic body moves the emitter like any transform. Two-dimensional
+    // bodies join with a two-dimensional physics module.
+    Rigidbody* body = static_cast<Rigidbody*>(found);
+    if (body == nullptr || physics->IsKinematic(*body))
+    {
+        state.rigidbodySourceOn = false;
+        return;
+    }
+    state.bodyVelocity = physics->GetVelocity(*body);
+    const Transform* transform = body->GetGameObject().QueryComponent<Transform>();
+    const Vector3f position = transform != nullptr ? transform->GetPosition() : Vector3f(0.0f, 0.0f, 0.0f);
+    state.previousBodyPosition = !state.rigidbodySourceOn || state.resetEmitterVelocity ? position : state.bodyPosition;
+    state.rigidbodySourceOn = true;
+    state.bodyPosition = position;
+}
+
+ParticleTransformInfo ParticleSystem::ComputeTransformInfo() const
+{
+    ParticleTransformInfo info{Matrix4x4f::identity, Matrix4x4f::identity, Matrix3x3f::identity, Vector3f(1.0f, 1.0f, 1.0f), Vector3f(1.0f, 1.0f, 1.0f)};
+    const Transform* source = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    if (source == nullptr)
+        return info;
+    switch (m_MainSettings->scalingMode)
+    {
+    case kParticleScalingHierarchy:
+        info.emitterMatrix = source->GetLocalToWorldMatrix();
+        info.particleScale = source->GetWorldScaleLossy();
+        break;
+    case kParticleScalingShape:
+        info.emitterMatrix = source->GetLocalToWorldMatrixNoScale();
+        info.shapeScale = source->GetWorldScaleLossy();
+        break;
+    default:
+        info.emitterMatrix = source->GetLocalToWorldMatrixNoScale();
+        info.emitterMatrix.Scale(source->GetLocalScale());
+        info.particleScale = source->GetLocalScale();
+        break;
+    }
+    info.emitterInSpaceMatrix = info.emitterMatrix;
+    if (m_MainSettings->moveWithTransform == kParticleSpaceCustom)
+    {
+        const Transform* custom = m_MainSettings->moveWithCustomTransform;
+        const Matrix4x4f space = custom != nullptr ? custom->GetLocalToWorldMatrix() : Matrix4x4f::identity;
+        Matrix4x4f inverse;
+        Matrix4x4f::InvertAffine(space, inverse);
+        MultiplyMatrices3x4(inverse, info.emitterMatrix, info.emitterInSpaceMatrix);
+        info.emitterMatrix = space;
+    }
+    QuaternionToMatrix(source->GetLocalRotation(), info.emitterRotation);
+    return info;
+}
+
+void ParticleSystem::UpdateTransformInfo()
+{
+    const ParticleTransformInfo info = ComputeTransformInfo();
+    m_State->emitterMatrix = info.emitterMatrix;
+    m_State->emitterInSpaceMatrix = info.emitterInSpaceMatrix;
+    m_State->emitterRotation = info.emitterRotation;
+    m_State->shapeScale = info.shapeScale;
+    m_State->particleScale = info.particleScale;
+}
+
+AABB ParticleSystem::GetWorldBounds() const
+{
+    const float* b = m_State->localBounds;
+    const Vector3f minimum(b[0], b[1], b[2]);
+    const Vector3f maximum(b[3], b[4], b[5]);
+    const AABB local((minimum + maximum) * 0.5f, (maximum - minimum) * 0.5f);
+    if (m_MainSettings->moveWithTransform == kParticleSpaceWorld)
+        return local;
+    AABB world;
+    TransformAABB(local, m_State->emitterMatrix, world);
+    return world;
+}
+
+bool ParticleSystem::IsProcedural() const
+{
+    const ParticleModuleSet& m = *m_Modules;
+    if (m_MainSettings->moveWithTransform != kParticleSpaceLocal || m.emission.rateOverDistance.GetScalar() != 0.0f)
+        return false;
+    for (const ParticleSystemModule* module : {static_cast<const ParticleSystemModule*>(&m.externalForces), static_cast<const ParticleSystemModule*>(&m.clampVelocity),
+                                               static_cast<const ParticleSystemModule*>(&m.rotationBySpeed), static_cast<const ParticleSystemModule*>(&m.collision),
+                                               static_cast<const ParticleSystemModule*>(&m.trigger), static_cast<const ParticleSystemModule*>(&m.sub),
+                                               static_cast<const ParticleSystemModule*>(&m.noise), static_cast<const ParticleSystemModule*>(&m.trail)})
+        if (module->enabled)
+            return false;
+    if (m.initial.gravityModifier.GetState() != kMinMaxCurveConstant)
+        return false;
+    if (m.shape.enabled && (m.shape.radius.mode != 0 || m.shape.arc.mode != 0))
+        return false;
+    if (m.rotation.enabled && !(Qualifies(m.rotation.curve) && (!m.rotation.separateAxes || AllQualify({&m.rotation.x, &m.rotation.y}))))
+        return false;
+    if (m.velocity.enabled && !AllQualify({&m.velocity.x, &m.velocity.y, &m.velocity.z}))
+        return false;
+    if (m.force.enabled && (m.force.randomizePerFrame || !AllQualify({&m.force.x, &m.force.y, &m.force.z})))
+        return false;
+    return true;
+}
+
+void ParticleSystem::AddToManager()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->Add(*this);
+}
+
+void ParticleSystem::RemoveFromManager()
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->Remove(*this);
+}
+
+ParticleSystem* ParticleSystem::FindRootSystem()
+{
+    ParticleSystem* root = this;
+    const Transform* transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    for (const Transform* parent = transform != nullptr ? transform->GetParent() : nullptr; parent != nullptr; parent = parent->GetParent())
+    {
+        ParticleSystem* above = parent->GetGameObject().QueryComponent<ParticleSystem>();
+        if (above == nullptr)
+            break;
+        root = above;
+    }
+    return root;
+}
+
+void ParticleSystem::SetPlayOnAwakeRecursive(bool playOnAwake)
+{
+    m_MainSettings->playOnAwake = playOnAwake;
+    const Transform* transform = m_GameObject != nullptr ? m_GameObject->QueryComponent<Transform>() : nullptr;
+    if (transform == nullptr)
+        return;
+    // A child without a particle system ends the descent on its branch.
+    for (const Transform* child : transform->GetChildren())
+        if (ParticleSystem* below = child->GetGameObject().QueryComponent<ParticleSystem>())
+            below->SetPlayOnAwakeRecursive(playOnAwake);
+}
+
+void ParticleSystem::OnTransformChanged(uint32_t changeMask)
+{
+    SyncJobs(false);
+    // A new parent: the hierarchy plays on awake as its root system does.
+    if ((changeMask & kTransformParentChanged) != 0 && (changeMask & kTransformAncestorMoved) == 0)
+    {
+        ParticleSystem* root = FindRootSystem();
+        root->SetPlayOnAwakeRecursive(root->m_MainSettings->playOnAwake);
+    }
+    // The particles follow on the next update; the renderer's bounds follow
+    // at once when the particle renderer exists.
+}
+
+template <class TransferFunction>
+void ParticleSystem::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+    transfer.SetVersion(5);
+    const int32_t scalingModeBefore = m_MainSettings->scalingMode;
+    TransferParticleMainSettings(*m_MainSettings, transfer);
+    m_MainSettings->CheckConsistency();
+    TransferParticleModules(*m_Modules, m_MainSettings->lengthInSec, transfer);
+    if constexpr (TransferFunction::IsReading())
+        AfterRead(scalingModeBefore, transfer.StoredVersionAtMost(1));
+}
+
+void ParticleSystem::AfterRead(int32_t scalingModeBefore, bool storedVersion1)
+{
+    m_State->procedural = IsProcedural();
+    m_State->cullingBlocked = true;
+    if (m_MainSettings->scalingMode != scalingModeBefore)
+        m_State->transformNotificationPending = true;
+    const float inherited = m_Modules->initial.inheritVelocity;
+    if (storedVersion1 && inherited > 0.0f)
+    {
+        m_Modules->inheritVelocity.enabled = true;
+        m_Modules->inheritVelocity.m_Curve.Reset(kMinMaxCurveConstant, inherited);
+    }
+}
+
+KESTU_IMPLEMENT_TRANSFER(ParticleSystem)
+KESTU_REGISTER_NATIVE_CLASS(ParticleSystem, {.initCallback = &ParticleSystem::InitializeClass,
+                                             .cleanupCallback = &ParticleSystem::CleanupClass});

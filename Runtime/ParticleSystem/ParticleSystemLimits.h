@@ -1,0 +1,39 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+// Simulation spaces (`moveWithTransform`).
+constexpr int32_t kParticleSpaceLocal = 0;
+constexpr int32_t kParticleSpaceWorld = 1;
+constexpr int32_t kParticleSpaceCustom = 2;
+
+// Scaling modes (`scalingMode`).
+constexpr int32_t kParticleScalingHierarchy = 0;
+constexpr int32_t kParticleScalingLocal = 1;
+constexpr int32_t kParticleScalingShape = 2;
+
+// The awake mode in which a particle system does only the component step.
+constexpr int kParticleAwakeModeSkip = 16;
+// The change bit a system marks its transform with after a scaling-mode change.
+constexpr uint32_t kParticleTransformChangeBit = 8;
+// The update flag that records emissions instead of stepping particles.
+constexpr uint32_t kParticleUpdateProcedural = 1u << 1;
+// Simulation steps one update may take before a long span is cut.
+constexpr int64_t kParticleMaxSimulationSteps = 100000;
+// The most particles Play reserves room for, however many a system may hold.
+constexpr int32_t kParticleMaxReservedEstimate = 50000;
+// Above this many particles a step's independent passes run in ranges on the workers.
+constexpr size_t kParticleSplitThreshold = 8192;
+// The fewest particles one range of a split pass takes.
+constexpr int kParticleSplitRange = 2048;
+// Jobs scheduled between two hand-overs of the frame's batch to the queue.
+constexpr int kParticleJobsPerKick = 100;
+// The frame start's temporary lists stay on the stack below this size.
+constexpr size_t kParticleStackListBytes = 2000;
+// The animation binding kind of particle systems.
+constexpr int kParticleSystemBindingKind = 27;
+// Collision quality whose systems query the world every fifth frame only.
+constexpr int32_t kParticleLowCollisionQuality = 2;
+constexpr int32_t kParticleLowQualityRefreshPeriod = 4;
+// The Collision module's `type` that queries the world.
+constexpr int32_t kParticleCollisionWorld = 1;

@@ -1,0 +1,231 @@
+#pragma once
+// The stored form of a particle system (version 5): the component base, the
+// main settings inline, then the 22 modules as sub-records named after their
+// classes, in serialization order. Included where the transfers are
+// instantiated (ParticleSystem.cpp) and by tests of older layouts.
+#include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/ParticleSystem/MinMaxCurveTransfer.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/Serialize/SerializeTraits.h"
+
+// The main settings, as fields of the node being transferred (the particle
+// system's); older versions of that node are converted on a type-tree read.
+template <class TransferFunction>
+void TransferParticleMainSettings(ParticleMainSettings& settings, TransferFunction& transfer)
+{
+    const bool reading = transfer.IsReading();
+    transfer.Transfer(settings.lengthInSec, "lengthInSec");
+    transfer.Transfer(settings.simulationSpeed, "simulationSpeed");
+    transfer.Transfer(settings.looping, "looping");
+    transfer.Transfer(settings.prewarm, "prewarm");
+    transfer.Transfer(settings.playOnAwake, "playOnAwake");
+    transfer.Transfer(settings.useUnscaledTime, "useUnscaledTime");
+    const bool hasAutoSeed = !(reading && transfer.StoredVersionAtMost(3));
+    if (hasAutoSeed)
+        transfer.Transfer(settings.autoRandomSeed, "autoRandomSeed");
+    transfer.Transfer(settings.useRigidbodyForVelocity, "useRigidbodyForVelocity");
+    transfer.Align();
+    if (reading && transfer.StoredVersionAtMost(1))
+    {
+        float delay = 0.0f;
+        transfer.Transfer(delay, "startDelay");
+        settings.startDelay.Reset(kMinMaxCurveConstant, delay);
+    }
+    else
+        transfer.Transfer(settings.startDelay, "startDelay");
+    transfer.Align();
+    if (reading && transfer.StoredVersionAtMost(4))
+    {
+        // A bool then: true followed the transform (local space).
+        bool moveWithTransform = settings.moveWithTransform == kParticleSpaceLocal;
+        transfer.Transfer(moveWithTransform, "moveWithTransform");
+        settings.moveWithTransform = moveWithTransform ? kParticleSpaceLocal : kParticleSpaceWorld;
+    }
+    else
+        transfer.Transfer(settings.moveWithTransform, "moveWithTransform");
+    transfer.Align();
+    transfer.Transfer(settings.moveWithCustomTransform, "moveWithCustomTransform");
+    if (reading && transfer.StoredVersionAtMost(1))
+        settings.scalingMode = kParticleScalingShape;
+    else
+        transfer.Transfer(settings.scalingMode, "scalingMode");
+    int32_t seed = static_cast<int32_t>(settings.randomSeed);
+    if (!hasAutoSeed)
+        seed = 0;
+    transfer.Transfer(seed, "randomSeed");
+    settings.randomSeed = static_cast<uint32_t>(seed);
+    // Before the flag existed a stored seed of 0 asked for a new one each time.
+    if (!hasAutoSeed)
+        settings.autoRandomSeed = seed == 0;
+}
+
+// Every module begins with its enabled flag, then alignment to 4.
+template <class TransferFunction>
+void TransferModuleBase(ParticleSystemModule& module, TransferFunction& transfer)
+{
+    transfer.Transfer(module.enabled, "enabled");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void ParticleSystemEmissionBurst::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(time, "time");
+    uint32_t counts[3] = {static_cast<uint32_t>(minCount), static_cast<uint32_t>(maxCount), static_cast<uint32_t>(cycleCount)};
+    transfer.Transfer(counts[0], "minCount");
+    transfer.Transfer(counts[1], "maxCount");
+    transfer.Transfer(counts[2], "cycleCount");
+    minCount = static_cast<int32_t>(counts[0]);
+    maxCount = static_cast<int32_t>(counts[1]);
+    cycleCount = static_cast<int32_t>(counts[2]);
+    transfer.Transfer(repeatInterval, "repeatInterval");
+}
+
+template <class TransferFunction>
+void InitialModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(3);
+    // Always written and read as enabled.
+    enabled = true;
+    TransferModuleBase(*this, transfer);
+    enabled = true;
+    transfer.Transfer(startLifetime, "startLifetime");
+    transfer.Transfer(startSpeed, "startSpeed");
+    transfer.Transfer(startColor, "startColor");
+    transfer.Transfer(startSize, "startSize");
+    transfer.Transfer(startSizeY, "startSizeY");
+    transfer.Transfer(startSizeZ, "startSizeZ");
+    transfer.Transfer(startRotationX, "startRotationX");
+    transfer.Transfer(startRotationY, "startRotationY");
+    transfer.Transfer(startRotation, "startRotation");
+    transfer.Transfer(randomizeRotationDirection, "randomizeRotationDirection");
+    transfer.Transfer(maxNumParticles, "maxNumParticles");
+    transfer.Transfer(size3D, "size3D");
+    transfer.Transfer(rotation3D, "rotation3D");
+    transfer.Align();
+    if (transfer.IsReading() && transfer.StoredVersionAtMost(2))
+    {
+        float modifier = 0.0f;
+        transfer.Transfer(modifier, "gravityModifier");
+        gravityModifier.Reset(kMinMaxCurveConstant, modifier);
+    }
+    else
+        transfer.Transfer(gravityModifier, "gravityModifier");
+    if (transfer.IsReading() && transfer.StoredVersionAtMost(1))
+        transfer.Transfer(inheritVelocity, "inheritVelocity");
+}
+
+template <class TransferFunction>
+void EmissionModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(4);
+    TransferModuleBase(*this, transfer);
+    const bool reading = transfer.IsReading();
+    if (reading && transfer.StoredVersionAtMost(2))
+    {
+        // One rate then, over time or (type not 0) over distance.
+        int32_t type = 0;
+        transfer.Transfer(type, "m_Type");
+        transfer.Transfer(type != 0 ? rateOverDistance : rateOverTime, "rate");
+        MinMaxCurve& unused = type != 0 ? rateOverTime : rateOverDistance;
+        unused.SetScalar(0.0f);
+        unused.RebuildReady();
+        if (type != 0)
+            m_BurstCount = 0;
+    }
+    else
+    {
+        transfer.Transfer(rateOverTime, "rateOverTime");
+        transfer.Transfer(rateOverDistance, "rateOverDistance");
+    }
+    if (reading && transfer.StoredVersionAtMost(3))
+    {
+        // The first four bursts were fields of their own.
+        static const char* const kCounts[4] = {"cnt0", "cnt1", "cnt2", "cnt3"};
+        static const char* const kMaxCounts[4] = {"cntmax0", "cntmax1", "cntmax2", "cntmax3"};
+        static const char* const kTimes[4] = {"time0", "time1", "time2", "time3"};
+        for (int i = 0; i < 4; ++i)
+        {
+            uint32_t count = static_cast<uint32_t>(m_Bursts[i].minCount);
+            uint32_t maxCount = static_cast<uint32_t>(m_Bursts[i].maxCount);
+            transfer.Transfer(count, kCounts[i]);
+            transfer.Transfer(maxCount, kMaxCounts[i]);
+            transfer.Transfer(m_Bursts[i].time, kTimes[i]);
+            m_Bursts[i].minCount = static_cast<int32_t>(count);
+            m_Bursts[i].maxCount = static_cast<int32_t>(maxCount);
+        }
+        if (transfer.StoredVersionAtMost(1))
+            for (ParticleSystemEmissionBurst& burst : m_Bursts)
+                burst.maxCount = burst.minCount;
+    }
+    transfer.Transfer(m_BurstCount, "m_BurstCount");
+    transfer.Align();
+    // The slots in use as an array; a stored array longer than the count in
+    // use changes nothing.
+    dynamic_array<ParticleSystemEmissionBurst> bursts(kMemTempAlloc);
+    if (!reading)
+        bursts.assign(m_Bursts, m_Bursts + BurstsInUse());
+    transfer.Transfer(bursts, "m_Bursts");
+    transfer.Align();
+    if (reading && bursts.size() <= static_cast<size_t>(BurstsInUse()))
+        std::copy(bursts.begin(), bursts.end(), m_Bursts);
+}
+
+// The modules whose own fields come with their issues store their enabled flag.
+#define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
+    template <class TransferFunction>                            \
+    void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(ShapeModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(SizeModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(RotationModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(ColorModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(UVModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(VelocityModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(InheritVelocityModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(ForceModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(ExternalForcesModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(ClampVelocityModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(NoiseModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(SizeBySpeedModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(RotationBySpeedModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(ColorBySpeedModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(CollisionModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(TriggerModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(SubModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
+KESTU_PARTICLE_MODULE_BASE_TRANSFER(CustomDataModule)
+#undef KESTU_PARTICLE_MODULE_BASE_TRANSFER
+
+// The modules in serialization order, each followed by its consistency step;
+// the Trail module is stored after the Lights module.
+template <class TransferFunction>
+void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFunction& transfer)
+{
+    transfer.Transfer(m.initial, "InitialModule");
+    m.initial.CheckConsistency();
+    transfer.Transfer(m.shape, "ShapeModule");
+    transfer.Transfer(m.emission, "EmissionModule");
+    m.emission.CheckConsistency(lengthInSec);
+    transfer.Transfer(m.size, "SizeModule");
+    transfer.Transfer(m.rotation, "RotationModule");
+    transfer.Transfer(m.color, "ColorModule");
+    transfer.Transfer(m.uv, "UVModule");
+    transfer.Transfer(m.velocity, "VelocityModule");
+    transfer.Transfer(m.inheritVelocity, "InheritVelocityModule");
+    transfer.Transfer(m.force, "ForceModule");
+    transfer.Transfer(m.externalForces, "ExternalForcesModule");
+    transfer.Transfer(m.clampVelocity, "ClampVelocityModule");
+    transfer.Transfer(m.noise, "NoiseModule");
+    transfer.Transfer(m.sizeBySpeed, "SizeBySpeedModule");
+    transfer.Transfer(m.rotationBySpeed, "RotationBySpeedModule");
+    transfer.Transfer(m.colorBySpeed, "ColorBySpeedModule");
+    transfer.Transfer(m.collision, "CollisionModule");
+    transfer.Transfer(m.trigger, "TriggerModule");
+    transfer.Transfer(m.sub, "SubModule");
+    transfer.Transfer(m.lights, "LightsModule");
+    transfer.Transfer(m.trail, "TrailModule");
+    transfer.Transfer(m.customData, "CustomDataModule");
+}

@@ -1,0 +1,386 @@
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleGroups.h"
+#include "Runtime/ParticleSystem/CurveRanges.h"
+#include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleRuntimeState.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/Time/TimeManager.h"
+
+namespace
+{
+constexpr uint32_t kUpdateFixedStep = 1u << 0;
+constexpr float kMinimumStep = 0.00001f;
+constexpr float kMinimumVelocityDelta = 0.0001f;
+constexpr float kDefaultFixedStep = 0.02f;
+constexpr float kDefaultMaximumStep = 0.03f;
+constexpr float kDeadAge = 100.0f;
+constexpr float kAgeLimit = 100.00001f;
+constexpr uint32_t kStartSpeedStream = 2527743459u;
+constexpr uint32_t kInheritVelocityStream = 3401255u;
+
+// The most a backlog's long steps may grow to, by how much time is left.
+float BacklogStep(float accumulated, float previous, float step, float lengthInSec)
+{
+    if (accumulated > 10.0f)
+        return previous <= 1.0f ? std::max(previous, std::min(lengthInSec, 1.0f)) : previous;
+    if (accumulated > 5.0f)
+        return previous <= 0.2f ? std::max(previous, std::min(lengthInSec, 0.2f)) : previous;
+    return step;
+}
+
+// The longest a particle of the system can live: the top of the start-lifetime range.
+float LongestLifetime(const MinMaxCurve& lifetime) { return std::max(GetValueRange(lifetime).max, 0.0f); }
+
+// A span too long to step is cut first: by whole cycles when looping, else to
+// the cycle plus the longest life, since nothing born earlier survives.
+void LimitSpan(float& accumulated, float step, const ParticleMainSettings& settings, const MinMaxCurve& lifetime)
+{
+    const double longest = static_cast<double>(kParticleMaxSimulationSteps) * std::max(step, std::min(settings.lengthInSec, 1.0f));
+    if (static_cast<double>(accumulated) <= longest)
+        return;
+    if (settings.looping)
+    {
+        const double cycles = std::ceil((static_cast<double>(accumulated) - longest) / settings.lengthInSec);
+        const double cut = static_cast<double>(accumulated) - cycles * settings.lengthInSec;
+        accumulated = static_cast<float>(cut >= 0.0 ? cut : std::fmod(static_cast<double>(accumulated), settings.lengthInSec));
+    }
+    else
+        accumulated = std::min(accumulated, settings.lengthInSec + LongestLifetime(lifetime));
+}
+
+constinit size_t s_SplitThreshold = kParticleSplitThreshold;
+
+struct RangeJob
+{
+    const std::function<void(size_t, size_t)>* body;
+    size_t count;
+    size_t rangeSize;
+};
+
+void RunRange(void* userData, unsigned index)
+{
+    const RangeJob& job = *static_cast<const RangeJob*>(userData);
+    const size_t begin = static_cast<size_t>(index) * job.rangeSize;
+    (*job.body)(begin, std::min(begin + job.rangeSize, job.count));
+}
+
+// body(begin, end) over 0 .. count: at once, or above the threshold in ranges
+// of whole groups of four on the job queue, waited for here.
+void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)>& body)
+{
+    const ParticleSystemManager* manager = GetParticleSystemManagerPtr();
+    if (count <= s_SplitThreshold || GetJobQueue() == nullptr || (manager != nullptr && manager->RunsJobsInline()))
+    {
+        body(0, count);
+        return;
+    }
+    const size_t jobs = static_cast<size_t>(CalculateJobCount(static_cast<int>(std::min<size_t>(count, INT32_MAX)), kParticleSplitRange));
+    const size_t rangeSize = ((count + jobs - 1) / jobs + 3) & ~size_t{3};
+    RangeJob job{&body, count, rangeSize};
+    JobFence fence;
+    ScheduleJobForEach(fence, &RunRange, &job, static_cast<int>((count + rangeSize - 1) / rangeSize));
+    SyncFence(fence);
+}
+
+// Most steps kill nobody; the check reads the ages once, all lanes wide.
+bool AnyDead(const ParticleBuffer& buffer, size_t from)
+{
+    const float* __restrict age = buffer.age.data();
+    const size_t count = buffer.Count();
+    int dead = 0;
+    for (size_t i = from; i < count; ++i)
+        dead |= age[i] > kDeadAge ? 1 : 0;
+    return dead != 0;
+}
+
+void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
+{
+    --blockEnd;
+    if (index != blockEnd)
+        buffer.CopyParticle(index, blockEnd);
+}
+
+} // namespace
+
+void SetParticleSplitThreshold(size_t particles) { s_SplitThreshold = particles; }
+
+void ParticleSystem::ConsumeStartDelay(float& delay, float& t)
+{
+    if (delay <= 0.0f)
+        return;
+    delay -= t;
+    t = std::max(-delay, 0.0f);
+    delay = std::max(delay, 0.0f);
+}
+
+float ParticleSystem::StepSize(float dt, bool fixedStep, bool /*unscaled*/)
+{
+    const TimeManager* time = GetTimeManagerPtr();
+    if (fixedStep)
+        return time != nullptr && IsWorldPlaying() ? time->GetFixedDeltaTime() : kDefaultFixedStep;
+    const float maximum = time != nullptr ? time->GetMaximumParticleTimestep() : kDefaultMaximumStep;
+    if (maximum > 0.0f && dt > maximum)
+        return dt / std::ceil(dt / maximum);
+    return dt;
+}
+
+void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to, float dt, const float* dts, bool first)
+{
+    ParticleModuleSet& m = data.system->GetModules();
+    // The Shape module's per-step update comes with the module.
+    if (from >= to)
+        return;
+    const bool rotationModules = m.rotation.enabled || m.rotationBySpeed.enabled;
+    m.initial.Update(*data.mainSettings, data.runtimeState->inverseEmitterMatrix, data.runtimeState->cycleTime, buffer, from, to, dt, dts, rotationModules);
+    // Rotation, Velocity, Noise, InheritVelocity, Force, ExternalForces,
+    // ClampVelocity, RotationBySpeed and CustomData follow here, in this
+    // order, as their modules land.
+}
+
+void ParticleSystem::ModuleSizePass(ParticleUpdateData& /*data*/, ParticleBuffer& /*buffer*/, size_t /*from*/, size_t /*to*/)
+{
+    // Size, SizeBySpeed and the Noise module's size part, in this order, as they land.
+}
+
+void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float /*dt*/)
+{
+    ModuleSizePass(data, buffer, from, buffer.Count());
+    // Sub, Collision, Trigger, Lights and Trail follow here, in this order, as they land.
+}
+
+void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt)
+{
+    // Passes that touch each particle alone may run in ranges on the workers;
+    // killing and the event pass stay in order.
+    ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
+        begin += from;
+        end += from;
+        ModuleVelocityPass(data, buffer, begin, end, dt, nullptr, true);
+        // One array at a time, so each loop runs four (or more) lanes wide.
+        float* __restrict age = buffer.age.data();
+        const float* __restrict inverseLifetime = buffer.inverseLifetime.data();
+        const float ageRate = dt * 100.0f;
+        for (size_t i = begin; i < end; ++i)
+            age[i] = std::min(age[i] + ageRate * inverseLifetime[i], kAgeLimit);
+        for (int a = 0; a < 3; ++a)
+        {
+            float* __restrict position = buffer.position[a].data();
+            const float* __restrict velocity = buffer.velocity[a].data();
+            const float* __restrict animated = buffer.animatedVelocity[a].data();
+            for (size_t i = begin; i < end; ++i)
+                position[i] += (velocity[i] + animated[i]) * dt;
+        }
+    });
+    for (size_t i = AnyDead(buffer, from) ? from : buffer.Count(); i < buffer.Count();)
+    {
+        if (buffer.age[i] > kDeadAge)
+        {
+            buffer.RemoveParticleSwappingLast(i);
+            if (counter != nullptr && *counter > 0)
+                --*counter;
+        }
+        else
+            ++i;
+    }
+    if (buffer.angularVelocityOn)
+        ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
+            for (size_t i = from + begin; i < from + end; ++i)
+                for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
+                    buffer.rotation[a][i] += buffer.angularVelocity[a][i] * dt;
+        });
+    ModuleEventPass(data, buffer, from, dt);
+}
+
+void ParticleSystem::ApplyStartVelocity(ParticleSystem& system, const ParticleMainSettings& settings, ParticleBuffer& buffer, size_t from,
+                                        const Vector3f& emitterVelocity, float cycleTime, bool applySpeed, bool isWorld)
+{
+    const float t = cycleTime / settings.lengthInSec;
+    const ParticleModuleSet& m = system.GetModules();
+    const size_t count = buffer.Count();
+    if (applySpeed)
+        for (size_t i = from; i < count; ++i)
+        {
+            const float speed = m.initial.startSpeed.Evaluate(t, ParticleRandom01(buffer.randomSeed[i], kStartSpeedStream, 1));
+            for (int a = 0; a < 3; ++a)
+                buffer.velocity[a][i] *= speed;
+        }
+    if (!isWorld || !m.inheritVelocity.enabled || m.inheritVelocity.m_Mode != 0)
+        return;
+    const MinMaxCurve& curve = m.inheritVelocity.m_Curve;
+    for (size_t i = from; i < count; ++i)
+    {
+        if (curve.UsesCurves())
+        {
+            // The module applies it over the lifetime.
+            if (buffer.emitterVelocityOn)
+                for (int a = 0; a < 3; ++a)
+                    buffer.emitterVelocity[a][i] = emitterVelocity[a];
+            continue;
+        }
+        const float share = curve.Evaluate(t, ParticleRandom01(buffer.randomSeed[i], kInheritVelocityStream, 1));
+        for (int a = 0; a < 3; ++a)
+            buffer.velocity[a][i] += emitterVelocity[a] * share;
+    }
+}
+
+void ParticleSystem::InitializeNewParticles(ParticleUpdateData& data, const ParticleEmissionState& emission, bool isWorld, const Vector3f& emitterVelocity,
+                                            const Matrix4x4f& emitterMatrix, ParticleBuffer& buffer, size_t blockStart, uint32_t rateCount, float dt,
+                                            float cycleTime, float backlog, size_t* counter, bool /*shapeFlag*/)
+{
+    ParticleSystem& system = *data.system;
+    size_t blockEnd = blockStart + *counter;
+    system.GetModules().initial.Spawn(*data.mainSettings, buffer, emitterMatrix, blockStart, cycleTime);
+    // The Shape module's emission and the Lights module's assignment come with those modules.
+    ApplyStartVelocity(system, *data.mainSettings, buffer, blockStart, emitterVelocity, cycleTime, true, isWorld);
+    for (size_t group = blockStart; group < blockEnd; group += kRandomLaneCount)
+    {
+        const size_t groupEnd = std::min(group + kRandomLaneCount, blockEnd);
+        float fractions[kRandomLaneCount];
+        float offsets[kRandomLaneCount];
+        for (size_t i = group; i < groupEnd; ++i)
+        {
+            const size_t lane = i - blockStart;
+            // Rate particles spread over the step; burst particles are born at its end.
+            fractions[i - group] = lane < rateCount ? std::clamp(emission.spacing * (emission.carry + static_cast<float>(lane)), 0.0f, 1.0f) : 0.0f;
+            offsets[i - group] = dt * fractions[i - group];
+        }
+        ModuleVelocityPass(data, buffer, group, groupEnd, 0.0f, offsets, false);
+        for (size_t i = group; i < groupEnd; ++i)
+        {
+            const float offset = offsets[i - group];
+            buffer.age[i] += offset * 100.0f * buffer.inverseLifetime[i];
+            for (int a = 0; a < 3; ++a)
+                buffer.position[a][i] += (buffer.velocity[a][i] + buffer.animatedVelocity[a][i]) * offset -
+                                         emitterVelocity[a] * dt * (backlog + fractions[i - group]);
+            if (buffer.angularVelocityOn)
+                for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
+                    buffer.rotation[a][i] += buffer.angularVelocity[a][i] * offset;
+        }
+        ModuleSizePass(data, buffer, group, groupEnd);
+        // The Sub module's birth step for the group comes with the module.
+    }
+    for (size_t i = blockStart; i < blockEnd;)
+    {
+        if (buffer.age[i] > kDeadAge)
+            KillInBlock(buffer, i, blockEnd);
+        else
+            ++i;
+    }
+    *counter = blockEnd - blockStart;
+}
+
+void ParticleSystem::Emit(ParticleUpdateData& data, ParticleBuffer& buffer, uint32_t rateCount, uint32_t totalCount, float cycleTime, float dt,
+                          float backlog)
+{
+    if (totalCount == 0)
+        return;
+    const ParticleMainSettings& settings = *data.mainSettings;
+    ParticleRuntimeState& state = *data.runtimeState;
+    const int32_t maximum = std::clamp(data.system->GetModules().initial.maxNumParticles, 0, InitialModule::kMaxParticlesCap);
+    const ParticleSpawnBlock block = ReserveParticlesForSpawn(buffer, static_cast<size_t>(maximum), totalCount);
+    const bool isWorld = settings.moveWithTransform == kParticleSpaceWorld;
+    const Matrix4x4f& emitterMatrix = settings.moveWithTransform == kParticleSpaceLocal ? Matrix4x4f::identity : state.emitterInSpaceMatrix;
+    const Vector3f emitterVelocity = isWorld ? state.emitterVelocity : Vector3f(0.0f, 0.0f, 0.0f);
+    size_t counter = block.count;
+    if (counter > 0)
+        InitializeNewParticles(data, state.emission, isWorld, emitterVelocity, emitterMatrix, buffer, block.blockStart, rateCount, dt, cycleTime, backlog,
+                               &counter, true);
+    buffer.CompactSpawned(block.blockStart, block.oldCount, counter);
+}
+
+void ParticleSystem::AdvanceTime(ParticleUpdateData& data, ParticleBuffer& buffer, uint32_t flags, float step)
+{
+    const ParticleMainSettings& settings = *data.mainSettings;
+    ParticleRuntimeState& state = *data.runtimeState;
+    const ParticleModuleSet& modules = data.system->GetModules();
+    LimitSpan(state.accumulatedTime, step, settings, modules.initial.startLifetime);
+    const bool beganAtCycleStart = state.cycleTime == 0.0f;
+    float d = step;
+    while (state.accumulatedTime >= step)
+    {
+        d = BacklogStep(state.accumulatedTime, d, step, settings.lengthInSec);
+        const float c0 = state.cycleTime;
+        if (state.startDelayLeft <= 0.0f)
+            state.AdvanceCycle(settings, d);
+        const float c1 = state.cycleTime;
+        // The end of a cycle that does not loop stops the emission, not the particles.
+        if (!settings.looping && c1 >= settings.lengthInSec && !state.emissionStopped)
+            state.emissionStopped = true;
+        if ((flags & kParticleUpdateProcedural) == 0)
+            SimulateStep(data, buffer, 0, nullptr, d);
+        if (!state.emissionStopped)
+        {
+            float e = d;
+            if (beganAtCycleStart)
+                ConsumeStartDelay(state.startDelayLeft, e);
+            if (e > 0.0f && modules.emission.enabled)
+            {
+                uint32_t rate = 0;
+                const uint32_t total = modules.emission.CountOverTime(state.emission, rate, c0, c1, settings.lengthInSec);
+                if ((flags & kParticleUpdateProcedural) == 0)
+                    Emit(data, buffer, rate, total, c1, e, std::max(state.accumulatedTime / d - 1.0f, 0.0f));
+            }
+        }
+        state.accumulatedTime -= d;
+    }
+}
+
+void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t raycastBudget, float deltaTime)
+{
+    ParticleSystem& system = *data.system;
+    ParticleBuffer& buffer = system.GetParticles();
+    const ParticleMainSettings& settings = *data.mainSettings;
+    ParticleRuntimeState& state = *data.runtimeState;
+    ParticleModuleSet& modules = system.GetModules();
+    if (modules.sub.enabled && data.birthCount > 0)
+        buffer.EnsureSubEmitterAccumulators(static_cast<int>(std::min<int64_t>(data.birthCount, ParticleBuffer::kMaxSubEmitterAccumulators)));
+    state.raycastBudgetOfUpdate = (static_cast<int64_t>(raycastBudget) + 3) & ~int64_t{3};
+    if (state.resetEmitterVelocity)
+    {
+        state.previousEmitterPosition = state.emitterMatrix.GetPosition();
+        if (state.cycleTime == 0.0f && state.cullTime == 0.0)
+            state.startDelayLeft = settings.startDelay.Evaluate(0.0f, ParticleRandomFromSeed(settings.randomSeed));
+        state.resetEmitterVelocity = false;
+    }
+    const bool playing = state.playState == kParticlePlaying;
+    if (deltaTime > kMinimumVelocityDelta && playing)
+    {
+        const Vector3f emitterPosition = state.emitterMatrix.GetPosition();
+        if (!state.rigidbodySourceOn)
+            state.emitterVelocity = (emitterPosition - state.previousEmitterPosition) / deltaTime;
+        else
+            state.emitterVelocity = state.bodyVelocity + ((state.previousBodyPosition - state.previousEmitterPosition) -
+                                                          (state.bodyPosition - emitterPosition)) / deltaTime;
+    }
+    UpdateParticleGroups(modules, ParticleRendererNeeds(), buffer);
+    const float scaled = std::max(settings.simulationSpeed, 0.0f) * deltaTime;
+    const float step = StepSize(scaled, (flags & kUpdateFixedStep) != 0, settings.useUnscaledTime);
+    if (step >= kMinimumStep && playing)
+    {
+        state.accumulatedTime += scaled;
+        if (!state.emissionStopped && modules.emission.enabled && modules.emission.rateOverDistance.GetScalar() > 0.0f)
+        {
+            float t = state.accumulatedTime + state.cycleTime;
+            t = settings.looping ? std::fmod(t, settings.lengthInSec) : std::min(t, settings.lengthInSec);
+            const uint32_t n = modules.emission.CountOverDistance(state.emission, state.emitterVelocity, t, scaled, settings.lengthInSec);
+            Emit(data, buffer, n, n, t, scaled, 0.0f);
+        }
+        AdvanceTime(data, buffer, flags, step);
+        // Procedural emission follows with its piece.
+    }
+    if (step >= kMinimumStep)
+        system.ComputeBounds();
+    data.ReleaseModuleData();
+}

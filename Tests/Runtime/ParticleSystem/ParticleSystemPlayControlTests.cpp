@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
+
+// Named: the batched build puts several suites in one translation unit.
+namespace particle_play_control_tests
+{
+using particle_test::ParticleSystemTest;
+
+class ParticlePlayControl : public ParticleSystemTest
+{
+protected:
+    static Transform& TransformOf(ParticleSystem& system) { return *system.GetGameObject().QueryComponent<Transform>(); }
+    static void Parent(ParticleSystem& child, ParticleSystem& parent) { TransformOf(child).SetParent(&TransformOf(parent)); }
+    static bool Listed(const ParticleSystem& system) { return system.GetManagerIndex() >= 0; }
+    // A system that has been stopped, as one waiting for its first Play.
+    ParticleSystem& MakeStopped(const char* name = "Particles")
+    {
+        ParticleSystem& system = MakeSystem(name);
+        system.Stop(false);
+        // A finished system leaves the update list at the frame end.
+        GetParticleSystemManager().FinishFrameUpdate();
+        return system;
+    }
+};
+
+TEST_F(ParticlePlayControl, PlayPauseAndStopFollowTheStateTable)
+{
+    ParticleSystem& system = MakeStopped();
+    ASSERT_EQ(system.GetState().playState, kParticleStopped);
+    ASSERT_FALSE(Listed(system));
+
+    const uint32_t expectedSeed = Rand(GetParticleSystemManager().GetRandomState()).Get();
+    system.Play();
+    EXPECT_EQ(system.GetState().playState, kParticlePlaying);
+    EXPECT_EQ(system.GetMainSettings().randomSeed, expectedSeed) << "autoRandomSeed draws at a restart";
+    EXPECT_TRUE(Listed(system));
+    EXPECT_EQ(system.GetState().emission.random.x, expectedSeed);
+
+    system.GetState().cycleTime = 1.5f;
+    system.Pause();
+    EXPECT_EQ(system.GetState().playState, kParticlePaused);
+    EXPECT_FALSE(system.GetState().needsRestart);
+    EXPECT_FALSE(Listed(system));
+    system.Play();
+    EXPECT_EQ(system.GetState().cycleTime, 1.5f) << "a paused system continues";
+    EXPECT_EQ(system.GetMainSettings().randomSeed, expectedSeed);
+
+    AddParticles(system, 3);
+    system.Stop(true);
+    EXPECT_EQ(system.GetState().playState, kParticlePlaying) << "StopEmitting lets the particles live";
+    EXPECT_TRUE(system.GetState().emissionStopped);
+    EXPECT_TRUE(system.GetState().needsRestart);
+    EXPECT_EQ(system.GetParticles().Count(), 3u);
+
+    system.Stop(false);
+    EXPECT_EQ(system.GetState().playState, kParticleStopped);
+    EXPECT_EQ(system.GetParticles().Count(), 0u);
+}
+
+TEST_F(ParticlePlayControl, StopEmittingOnAnEmptySystemStopsAtOnce)
+{
+    ParticleSystem& system = MakeSystem();
+    system.Play();
+    system.Stop(true);
+    EXPECT_EQ(system.GetState().playState, kParticleStopped);
+}
+
+TEST_F(ParticlePlayControl, ARestartKeepsAFixedSeed)
+{
+    ParticleSystem& system = MakeStopped();
+    system.GetMainSettings().autoRandomSeed = false;
+    system.GetMainSettings().randomSeed = 77;
+    system.Play();
+    system.Stop(false);
+    system.Play();
+    EXPECT_EQ(system.GetMainSettings().randomSeed, 77u);
+    EXPECT_EQ(system.GetState().cycleTime, 0.0f);
+}
+
+TEST_F(ParticlePlayControl, PlayOnAPlayingSubEmitterChangesNothing)
+{
+    ParticleSystem& system = MakeSystem();
+    system.Play();
+    system.GetState().isSubEmitter = true;
+    const uint32_t seed = system.GetMainSettings().randomSeed;
+    system.Play();
+    EXPECT_EQ(system.GetMainSettings().randomSeed, seed);
+}
+
+TEST_F(ParticlePlayControl, SimulateLeavesTheSystemPausedAndOutOfTheList)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetMainSettings().lengthInSec = 10.0f;
+    system.Simulate(1u << 1, 1.0f);
+    EXPECT_EQ(system.GetState().playState, kParticlePaused);
+    EXPECT_FALSE(Listed(system));
+    EXPECT_NEAR(static_cast<float>(system.GetParticles().Count()), 10.0f, 1.0f) << "10 per second for a second";
+    system.Simulate(0, 0.5f);
+    EXPECT_NEAR(static_cast<float>(system.GetParticles().Count()), 15.0f, 1.0f);
+    EXPECT_EQ(system.GetState().playState, kParticlePaused);
+}
+
+TEST_F(ParticlePlayControl, SimulatingAHugeSpanReturns)
+{
+    for (bool looping : {true, false})
+    {
+        ParticleSystem& system = MakeSystem();
+        system.GetMainSettings().looping = looping;
+        system.Simulate(1u << 1, 1e9f);
+        EXPECT_EQ(system.GetState().playState, kParticlePaused) << looping;
+        EXPECT_LE(system.GetParticles().Count(), 1000u);
+    }
+}
+
+TEST_F(ParticlePlayControl, ThePlayReserveIsTheEstimatedPeakWithinLimits)
+{
+    ParticleSystem& system = MakeSystem();
+    InitialModule& initial = system.GetModules().initial;
+    EmissionModule& emission = system.GetModules().emission;
+    initial.maxNumParticles = 100000;
+    emission.rateOverTime.Reset(kMinMaxCurveConstant, 12000.0f); // 5 s x 12000
+    EXPECT_EQ(system.EstimateCapacity(), 50016u);
+    initial.maxNumParticles = 70;
+    EXPECT_EQ(system.EstimateCapacity(), 96u);
+    initial.maxNumParticles = 1000;
+    initial.startLifetime.Reset(kMinMaxCurveConstant, 1.0f);
+    emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    emission.m_BurstCount = 3;
+    emission.m_Bursts[0] = {0.0f, 10, 30, 1, 0.01f};
+    emission.m_Bursts[1] = {0.5f, 20, 20, 1, 0.01f};
+    emission.m_Bursts[2] = {0.8f, 40, 45, 1, 0.01f};
+    EXPECT_EQ(system.EstimateCapacity(), 96u) << "30 + 20 + 45 overlap";
+    system.Stop(false);
+    system.Play();
+    EXPECT_GE(system.GetParticles().Capacity(), 96u);
+}
+
+TEST_F(ParticlePlayControl, HierarchyOperationsLeaveSubEmittersToTheirParents)
+{
+    ParticleSystem& parent = MakeStopped("parent");
+    ParticleSystem& child = MakeStopped("child");
+    Parent(child, parent);
+    ListSubEmitter(parent, child);
+    parent.PlayFromScript(true);
+    EXPECT_EQ(parent.GetState().playState, kParticlePlaying);
+    EXPECT_EQ(child.GetState().playState, kParticleStopped) << "played by its parent's update, not directly";
+
+    child.Play();
+    AddParticles(child, 2);
+    AddParticles(parent, 2);
+    parent.StopFromScript(true, 1);
+    EXPECT_EQ(child.GetState().playState, kParticlePlaying) << "StopEmitting leaves the sub-emitters running";
+    EXPECT_FALSE(child.GetState().emissionStopped);
+    EXPECT_TRUE(parent.GetState().emissionStopped);
+    parent.StopFromScript(true, 0);
+    EXPECT_EQ(child.GetParticles().Count(), 0u);
+    EXPECT_EQ(child.GetState().playState, kParticleStopped);
+    EXPECT_EQ(parent.GetState().playState, kParticleStopped);
+
+    parent.PlayFromScript(false);
+    child.Play();
+    parent.PauseFromScript(true);
+    EXPECT_EQ(parent.GetState().playState, kParticlePaused);
+    EXPECT_EQ(child.GetState().playState, kParticlePaused);
+}
+
+TEST_F(ParticlePlayControl, ACulledSystemIsAliveUntilItsLastParticleCouldHaveDied)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetMainSettings().looping = false;
+    system.GetMainSettings().lengthInSec = 2.0f;
+    ParticleRuntimeState& state = system.GetState();
+    state.cullTime = 10.0;
+    state.cycleTime = 1.0f;
+    EXPECT_TRUE(system.IsAliveAt(15.9));  // 5.9 + 1 <= 2 + 5
+    EXPECT_FALSE(system.IsAliveAt(16.1));
+    system.GetMainSettings().looping = true;
+    state.emissionStopped = true;
+    state.stopTime = 12.0;
+    EXPECT_TRUE(system.IsAliveAt(16.9));
+    EXPECT_FALSE(system.IsAliveAt(17.1));
+}
+TEST_F(ParticlePlayControl, ACulledSystemLeavesTheListAndComesBackWhenSeen)
+{
+    ParticleSystem& system = MakeSystem();
+    system.Play();
+    AddParticles(system, 3);
+    system.Cull();
+    EXPECT_TRUE(system.GetState().culled);
+    EXPECT_FALSE(Listed(system));
+    EXPECT_TRUE(system.IsPlaying()) << "culled, but still alive";
+    system.CatchUpAfterCulling();
+    EXPECT_FALSE(system.GetState().culled);
+    EXPECT_TRUE(Listed(system));
+    EXPECT_EQ(system.GetState().playState, kParticlePlaying);
+}
+
+TEST_F(ParticlePlayControl, ASystemCulledPastItsLastLifeIsStoppedWhenSeen)
+{
+    ParticleSystem& system = MakeSystem();
+    system.GetMainSettings().looping = false;
+    system.Play();
+    AddParticles(system, 3);
+    system.Cull();
+    // Its cycle ran out longer ago than its particles live.
+    system.GetState().cycleTime = system.GetMainSettings().lengthInSec + 6.0f;
+    system.CatchUpAfterCulling();
+    EXPECT_EQ(system.GetParticles().Count(), 0u);
+    EXPECT_EQ(system.GetState().playState, kParticleStopped);
+    EXPECT_TRUE(system.GetState().needsRestart);
+}
+} // namespace particle_play_control_tests
