@@ -6,6 +6,9 @@
 #include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingFields.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/Serialization/ScriptFieldForms.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Serialize/TransferFunctions/ReferenceRemapTransfer.h"
@@ -117,6 +120,67 @@ TEST_F(GUIStyleScriptFields, ARemapVisitsTheEightBackgroundsAndTheFont)
     EXPECT_EQ(style.m_Normal.m_Background.GetInstanceID(), 500);
     EXPECT_EQ(style.m_OnFocused.m_Background.GetInstanceID(), 500);
     EXPECT_EQ(style.m_Font.GetInstanceID(), 500);
+}
+
+// The tables built with the test image's style class as the GUI's, and
+// built again as they were afterwards.
+class GUIStyleFieldsInTables : public GUIStyleScriptFields
+{
+protected:
+    void SetUp() override
+    {
+        GUIStyleScriptFields::SetUp();
+        m_Previous = GetIMGUIScriptingClasses().gUIStyle;
+        GetIMGUIScriptingClasses().gUIStyle = GetIMGUIBindingTestImage().style;
+        BuildScriptTransferTables();
+    }
+    void TearDown() override
+    {
+        GetIMGUIScriptingClasses().gUIStyle = m_Previous;
+        BuildScriptTransferTables();
+        GUIStyleScriptFields::TearDown();
+    }
+
+    // A skin whose box style is the sample and whose label is null.
+    ScriptingObjectPtr SkinWithSampleBox()
+    {
+        ScriptingObjectPtr skin = ScriptingObjectNew(GetIMGUIBindingTestImage().skin);
+        ScriptingObjectPtr box = NewStyle();
+        NativeStyle(box) = SampleStyle();
+        ScriptingFieldPtr field = ScriptingClassGetField(GetIMGUIBindingTestImage().skin, "box");
+        *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<uint8_t*>(skin) + ScriptingFieldGetOffset(field)) = box;
+        return skin;
+    }
+
+private:
+    ScriptingClassPtr m_Previous = nullptr;
+};
+
+TEST_F(GUIStyleFieldsInTables, AScriptsStyleFieldIsWrittenInTheStylesFormAndANullOneAsANewStyle)
+{
+    ScriptingObjectPtr skin = SkinWithSampleBox();
+    const Bytes bytes = WriteStreamThrough(
+        [skin](StreamWriteTransfer& writer) { TransferScriptFields(writer, skin, GetIMGUIBindingTestImage().skin, nullptr); });
+    Bytes expected = SampleBytes();
+    GUIStyle fresh;
+    const Bytes label = WriteStreamThrough([&fresh](StreamWriteTransfer& writer) { writer.Transfer(fresh, "label"); });
+    expected.insert(expected.end(), label.begin(), label.end());
+    EXPECT_EQ(bytes, expected);
+}
+
+TEST_F(GUIStyleFieldsInTables, ARemapOfAScriptsStyleFieldVisitsAndRewritesItsReferences)
+{
+    ScriptingObjectPtr skin = SkinWithSampleBox();
+    RecordingFunctor functor;
+    functor.answer = 600;
+    ReferenceRemapTransfer remap(kTransferNoFlags, true);
+    remap.SetGenerateIDFunctor(&functor);
+    TransferScriptFields(remap, skin, GetIMGUIBindingTestImage().skin, nullptr);
+    EXPECT_EQ(functor.visits.size(), 9u) << "the box's; the null label has none";
+    ScriptingFieldPtr field = ScriptingClassGetField(GetIMGUIBindingTestImage().skin, "box");
+    ScriptingObjectPtr box = *reinterpret_cast<ScriptingObjectPtr*>(reinterpret_cast<uint8_t*>(skin) + ScriptingFieldGetOffset(field));
+    EXPECT_EQ(NativeStyle(box).m_Font.GetInstanceID(), 600);
+    EXPECT_EQ(NativeStyle(box).m_Hover.m_Background.GetInstanceID(), 600);
 }
 
 TEST_F(GUIStyleScriptFields, TheStyleIsTheTablesTwentyEighthEntryOnlyWhileTheGUIModuleIsPresent)
