@@ -1,7 +1,7 @@
 #include "Runtime/Connect/ConfigListeners.h"
 
 #include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Scripting/ScriptMethodCall.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClassLookup.h"
 #include "Runtime/Serialize/JSON/JSONDocument.h"
 #include "Runtime/Serialize/JSON/JSONReadTransfer.h"
@@ -94,12 +94,6 @@ std::map<core::string, RemotePrefValue> RemotePrefs::GetValues() const
 void CallRemoteSettingsUpdate(void*)
 {
     // Without the scripts' class (no scripting runtime) there is no one to tell.
-    ScriptingMethodPtr method = FindScriptingMethodSilent("KestuEngine.dll", "KestuEngine", "RemoteSettings", "CallOnUpdate");
-    if (method == nullptr)
-        return;
-    ScriptMethodCall call;
-    call.InitStatic(method);
-    ScriptingExceptionPtr exception = nullptr;
-    call.Invoke(&exception);
+    CallCoreModuleStaticMethod(FindScriptingMethodSilent("KestuEngine.dll", "KestuEngine", "RemoteSettings", "CallOnUpdate"));
 }
 } // namespace KestuEngine::Connect
