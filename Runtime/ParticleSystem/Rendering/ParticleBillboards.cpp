@@ -59,7 +59,7 @@ Vec4x3 Combine(const Vec4x3& a, Float4 x, const Vec4x3& b, Float4 y, const Vec4x
 }
 
 // The matrix times (v, 1), per lane.
-Vec4x3 Transform(const Matrix4x4f& m, const Vec4x3& v)
+Vec4x3 TransformLanes(const Matrix4x4f& m, const Vec4x3& v)
 {
     return Add3(Combine(Splat3(Vector3f(m.Get(0, 0), m.Get(1, 0), m.Get(2, 0))), v.x, Splat3(Vector3f(m.Get(0, 1), m.Get(1, 1), m.Get(2, 1))), v.y,
                         Splat3(Vector3f(m.Get(0, 2), m.Get(1, 2), m.Get(2, 2))), v.z),
@@ -289,7 +289,7 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
         }
         const Vec4x3 position = {Gather(particles.position[0].data(), index), Gather(particles.position[1].data(), index),
                                  Gather(particles.position[2].data(), index)};
-        const Vec4x3 center = Transform(model, position);
+        const Vec4x3 center = TransformLanes(model, position);
         const Float4 depth = simd::Add(Dot3(Splat3(Vector3f(job.depthRow[0], job.depthRow[1], job.depthRow[2])), position), simd::Splat(job.depthRow[3]));
         Float4 sx = Gather(sizeX, index);
         Float4 sy = Gather(sizeY, index);
@@ -416,7 +416,7 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
             const Float4 speedSquared = Dot3(v, v);
             const Float4 inverseSpeed = simd::And(simd::CmpGt(speedSquared, simd::Splat(kTinySquaredLength)),
                                                   simd::Div(one, simd::Sqrt(simd::Max(speedSquared, simd::Splat(kTinySquaredLength)))));
-            Vec4x3 head = Transform(job.viewMatrix, center);
+            Vec4x3 head = TransformLanes(job.viewMatrix, center);
             if constexpr (kPivots)
                 head = Add3(head, Scale3(v, simd::Mul(simd::Mul(simd::Splat(2.0f * job.pivot.y), sy), inverseSpeed)));
             const Float4 stretch = simd::Add(simd::Splat(job.velocityScale), simd::Mul(simd::Mul(simd::Splat(job.lengthScale * s.x), sy), inverseSpeed));
@@ -431,8 +431,8 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
                 head = Add3(head, shift);
                 tail = Add3(tail, shift);
             }
-            const Vec4x3 headVertex = Sub3(Transform(job.inverseViewMatrix, head), center);
-            const Vec4x3 tailVertex = Sub3(Transform(job.inverseViewMatrix, tail), center);
+            const Vec4x3 headVertex = Sub3(TransformLanes(job.inverseViewMatrix, head), center);
+            const Vec4x3 tailVertex = Sub3(TransformLanes(job.inverseViewMatrix, tail), center);
             offset[0] = Add3(headVertex, width);
             offset[1] = Add3(tailVertex, width);
             offset[2] = Sub3(tailVertex, width);
