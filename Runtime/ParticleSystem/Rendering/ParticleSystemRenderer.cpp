@@ -83,6 +83,20 @@ void ParticleSystemRenderer::AwakeAfterLoad(int mode)
     UpdateMaskInteractionProperty();
 }
 
+void ParticleSystemRenderer::RendererBecameVisible()
+{
+    Super::RendererBecameVisible();
+    if (ParticleSystem* system = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<ParticleSystem>() : nullptr)
+        system->CatchUpAfterCulling();
+}
+
+void ParticleSystemRenderer::RendererBecameInvisible()
+{
+    Super::RendererBecameInvisible();
+    if (ParticleSystem* system = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<ParticleSystem>() : nullptr)
+        system->TryCull();
+}
+
 void ParticleSystemRenderer::CheckConsistency()
 {
     Super::CheckConsistency();

@@ -32,6 +32,10 @@ public:
     void CheckConsistency() override;
     void Reset() override;
     void ResetFromContext() override;
+    // The renderer's visibility, then the system on the same game object
+    // catches up on what it skipped while culled, or may be culled.
+    void RendererBecameVisible() override;
+    void RendererBecameInvisible() override;
 
     // The stored settings' defaults.
     void InitializeDefaults();

@@ -295,3 +295,24 @@ TEST_F(ParticleSystemRendererTest, TheRemapVisitsTheFourMeshReferences)
     EXPECT_GE(meshVisits, 4u);
 }
 }
+
+namespace particle_system_renderer_tests
+{
+TEST_F(ParticleSystemRendererTest, BecomingVisibleEndsTheSystemsCullingAndSetsTheVisibleFlag)
+{
+    GameObject& go = MakeGameObject("Particles", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+    ParticleSystem& system = *go.QueryComponent<ParticleSystem>();
+    ParticleSystemRenderer& renderer = *go.QueryComponent<ParticleSystemRenderer>();
+    system.GetState().culled = true;
+    renderer.RendererBecameVisible();
+    EXPECT_TRUE(renderer.IsVisibleInAnyCamera());
+    EXPECT_FALSE(system.GetState().culled);
+    renderer.RendererBecameInvisible();
+    EXPECT_FALSE(renderer.IsVisibleInAnyCamera());
+
+    // Without a system only the flag changes.
+    ParticleSystemRenderer& alone = MakeRenderer("alone");
+    alone.RendererBecameVisible();
+    EXPECT_TRUE(alone.IsVisibleInAnyCamera());
+}
+}
