@@ -1,0 +1,289 @@
+#include "Runtime/Animation/Gaitrix/Blend/BlendWeights.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace gaitrix
+{
+namespace
+{
+constexpr float kPi = 3.14159265358979f;
+constexpr float kNoCandidate = -100000.0f;
+
+bool AtOrigin(const Vector2f& p) { return p.x == 0.0f && p.y == 0.0f; }
+float Dot(const Vector2f& a, const Vector2f& b) { return a.x * b.x + a.y * b.y; }
+float Length(const Vector2f& p) { return std::sqrt(Dot(p, p)); }
+
+void Fill(float* weights, uint32_t count, float value) { std::fill(weights, weights + count, value); }
+
+// The freeform blends read n positions, n magnitudes, n neighbour lists and
+// n x n pair terms; data that has fewer gives no child any weight.
+bool HasFreeformData(const Blend2dDataConstant& data, uint32_t count, bool needsMagnitudes)
+{
+    const uint64_t pairs = uint64_t(count) * count;
+    return data.m_ChildPositionCount >= count && data.m_ChildPositionArray && data.m_ChildPairVectorCount >= pairs &&
+           data.m_ChildPairVectorArray && data.m_ChildPairAvgMagInvCount >= pairs && data.m_ChildPairAvgMagInvArray &&
+           data.m_ChildNeighborListCount >= count && data.m_ChildNeighborListArray &&
+           (!needsMagnitudes || (data.m_ChildMagnitudeCount >= count && data.m_ChildMagnitudeArray));
+}
+} // namespace
+
+void ComputeBlend1dWeights(const Blend1dDataConstant& data, uint32_t count, float x, float* weights)
+{
+    const float* t = data.m_ChildThresholdArray.Get();
+    const uint32_t n = t != nullptr ? std::min(count, data.m_ChildThresholdCount) : 0;
+    Fill(weights, count, 0.0f);
+    if (n == 0)
+        return;
+    x = std::clamp(x, t[0], t[n - 1]);
+    for (uint32_t i = 0; i < n; ++i)
+    {
+        if (x >= t[i])
+        {
+            if (i + 1 == n)
+            {
+                weights[i] = 1.0f;
+                continue;
+            }
+            const float u = t[i + 1];
+            weights[i] = u < x ? 0.0f : (t[i] == u ? 1.0f : (x - u) / (t[i] - u));
+        }
+        else
+        {
+            if (i == 0)
+            {
+                weights[i] = 1.0f;
+                continue;
+            }
+            const float u = t[i - 1];
+            weights[i] = x < u ? 0.0f : (t[i] == u ? 1.0f : (x - u) / (t[i] - u));
+        }
+    }
+}
+
+void ComputeSimpleDirectionalWeights(const Blend2dDataConstant& data, uint32_t count, float x, float y, float* weights)
+{
+    const Vector2f* positions = data.m_ChildPositionArray.Get();
+    if (positions == nullptr || count == 0 || data.m_ChildPositionCount < count)
+        return;
+    Fill(weights, count, 0.0f);
+    if (count == 1)
+    {
+        weights[0] = 1.0f;
+        return;
+    }
+    if (x == 0.0f && y == 0.0f)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+        {
+            if (AtOrigin(positions[i]))
+            {
+                weights[i] = 1.0f;
+                return;
+            }
+        }
+        Fill(weights, count, 1.0f / float(count));
+        return;
+    }
+
+    int32_t centre = -1;
+    int32_t a = -1; // best match turning one way from the input
+    int32_t b = -1; // and the other
+    float bestA = kNoCandidate;
+    float bestB = kNoCandidate;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Vector2f& p = positions[i];
+        if (AtOrigin(p))
+        {
+            if (centre != -1)
+                return; // two centres: no child contributes
+            centre = int32_t(i);
+            continue;
+        }
+        const float length = Length(p);
+        const Vector2f d(p.x / length, p.y / length);
+        const float s = d.x * x + d.y * y;
+        const float cross = d.x * y - d.y * x;
+        if (cross > 0.0f)
+        {
+            if (s > bestA)
+            {
+                bestA = s;
+                a = int32_t(i);
+            }
+        }
+        else if (s > bestB)
+        {
+            bestB = s;
+            b = int32_t(i);
+        }
+    }
+
+    float rest = 1.0f;
+    if (a != -1 && b != -1)
+    {
+        const Vector2f& pa = positions[a];
+        const Vector2f& pb = positions[b];
+        const float det = pa.x * pb.y - pa.y * pb.x;
+        float wa = (pb.y * x - pb.x * y) / det;
+        float wb = (pa.x * y - pa.y * x) / det;
+        rest = 1.0f - wa - wb;
+        if (rest < 0.0f)
+        {
+            rest = 0.0f;
+            const float sum = wa + wb;
+            wa /= sum;
+            wb /= sum;
+        }
+        else if (rest > 1.0f)
+        {
+            rest = 1.0f;
+            wa = 0.0f;
+            wb = 0.0f;
+        }
+        weights[a] = wa;
+        weights[b] = wb;
+    }
+    if (centre != -1)
+    {
+        weights[centre] = rest;
+    }
+    else
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            weights[i] += rest / float(count);
+    }
+}
+
+void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t count, float x, float y, Vector2f* samples,
+                                       float* weights)
+{
+    Fill(weights, count, 0.0f);
+    if (count == 0 || !HasFreeformData(data, count, true))
+        return;
+    const Vector2f* positions = data.m_ChildPositionArray.Get();
+    const float* magnitudes = data.m_ChildMagnitudeArray.Get();
+    const Vector2f* pairVectors = data.m_ChildPairVectorArray.Get();
+    const float* pairFactors = data.m_ChildPairAvgMagInvArray.Get();
+    const MotionNeighborList* neighbors = data.m_ChildNeighborListArray.Get();
+    const Vector2f input(x, y);
+    const bool inputAtOrigin = AtOrigin(input);
+    const float g = Length(input);
+
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        const Vector2f& p = positions[i];
+        if (inputAtOrigin || AtOrigin(p))
+        {
+            samples[i] = Vector2f(0.0f, g - magnitudes[i]);
+            continue;
+        }
+        float angle = std::acos(std::clamp(Dot(p, input) / (g * Length(p)), -1.0f, 1.0f));
+        if (p.x * y - p.y * x < 0.0f)
+            angle = -angle;
+        samples[i] = Vector2f(angle, g - magnitudes[i]);
+    }
+
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        float w = 1.0f - std::fabs(samples[i].x) / kPi;
+        const MotionNeighborList& list = neighbors[i];
+        const uint32_t* js = list.m_NeighborArray.Get();
+        for (uint32_t n = 0; js != nullptr && n < list.m_NeighborCount; ++n)
+        {
+            const uint32_t j = js[n];
+            if (j >= count)
+                continue;
+            const size_t k = i + size_t(count) * j;
+            float c = pairVectors[k].x;
+            const float d = pairVectors[k].y;
+            float a = samples[i].x;
+            if (AtOrigin(positions[i]))
+                c = samples[j].x;
+            else if (AtOrigin(positions[j]))
+                c = a;
+            else if (c == 0.0f || inputAtOrigin)
+                a = c;
+            const float v = 1.0f - (d * samples[i].y * pairFactors[k] + c * a) / (c * c + d * d);
+            if (v <= 0.0f)
+            {
+                w = 0.0f;
+                break;
+            }
+            w = std::min(w, v);
+        }
+        weights[i] = w;
+        sum += w;
+    }
+    if (sum > 0.0f)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            weights[i] /= sum;
+    }
+    else
+    {
+        Fill(weights, count, 1.0f / float(count));
+    }
+}
+
+void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, uint32_t count, float x, float y, Vector2f* samples,
+                                     float* weights)
+{
+    Fill(weights, count, 0.0f);
+    if (count == 0 || !HasFreeformData(data, count, false))
+        return;
+    const Vector2f* positions = data.m_ChildPositionArray.Get();
+    const Vector2f* pairVectors = data.m_ChildPairVectorArray.Get();
+    const float* pairFactors = data.m_ChildPairAvgMagInvArray.Get();
+    const MotionNeighborList* neighbors = data.m_ChildNeighborListArray.Get();
+    for (uint32_t i = 0; i < count; ++i)
+        samples[i] = Vector2f(x - positions[i].x, y - positions[i].y);
+
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        float w = 1.0f;
+        const MotionNeighborList& list = neighbors[i];
+        const uint32_t* js = list.m_NeighborArray.Get();
+        for (uint32_t n = 0; js != nullptr && n < list.m_NeighborCount; ++n)
+        {
+            const uint32_t j = js[n];
+            if (j == i || j >= count)
+                continue;
+            const size_t k = i + size_t(count) * j;
+            const float v = 1.0f - Dot(samples[i], pairVectors[k]) * pairFactors[k];
+            if (v < 0.0f)
+            {
+                w = 0.0f;
+                break;
+            }
+            w = std::min(w, v);
+        }
+        weights[i] = w;
+        sum += w;
+    }
+    // Every band excluding the input leaves all children at 0.
+    if (sum > 0.0f)
+    {
+        for (uint32_t i = 0; i < count; ++i)
+            weights[i] /= sum;
+    }
+}
+
+void ComputeDirectWeights(const BlendDirectDataConstant& data, uint32_t count, const float* values, float* weights)
+{
+    float total = 0.0f;
+    for (uint32_t j = 0; j < count; ++j)
+    {
+        weights[j] = std::max(values[j], 0.0f);
+        total += values[j];
+    }
+    if (total > 1.0f && data.m_NormalizedBlendValues)
+    {
+        for (uint32_t j = 0; j < count; ++j)
+            weights[j] /= total;
+    }
+}
+} // namespace gaitrix
