@@ -45,4 +45,40 @@ struct BlendDirectDataConstant
     OffsetPtr<uint32_t> m_ChildBlendEventIDArray; // kNoBlendParameter for none
     bool m_NormalizedBlendValues;
 };
+enum BlendType : uint32_t
+{
+    kBlend1d = 0,
+    kBlendSimpleDirectional = 1,
+    kBlendFreeformDirectional = 2,
+    kBlendFreeformCartesian = 3,
+    kBlendDirect = 4,
+};
+
+constexpr uint32_t kNoBlendClip = 0xFFFFFFFFu;
+
+// A node of a blend tree: a leaf playing one clip, or an inner node whose
+// children share its weight by m_BlendType; the one blend data that type
+// needs is set.
+struct BlendTreeNodeConstant
+{
+    uint32_t m_BlendType;
+    uint32_t m_BlendEventID;  // the float parameter of the first axis
+    uint32_t m_BlendEventYID; // and of the second
+    uint32_t m_ChildIndicesCount;
+    OffsetPtr<uint32_t> m_ChildIndices;
+    OffsetPtr<Blend1dDataConstant> m_Blend1dData;
+    OffsetPtr<Blend2dDataConstant> m_Blend2dData;
+    OffsetPtr<BlendDirectDataConstant> m_BlendDirectData;
+    uint32_t m_ClipID;   // kNoBlendClip for an inner node, else the clip's index among the controller's
+    float m_Duration;    // the leaf plays at 1 / m_Duration (1 when 0)
+    float m_CycleOffset;
+    bool m_Mirror;
+};
+
+// Node 0 is the root; every node comes after its parent.
+struct BlendTreeConstant
+{
+    uint32_t m_NodeCount;
+    OffsetPtr<OffsetPtr<BlendTreeNodeConstant>> m_NodeArray;
+};
 } // namespace gaitrix

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Gaitrix/Blend/BlendTreeScratch.h"
+
 namespace gaitrix
 {
 namespace
@@ -277,13 +279,47 @@ void ComputeDirectWeights(const BlendDirectDataConstant& data, uint32_t count, c
     float total = 0.0f;
     for (uint32_t j = 0; j < count; ++j)
     {
-        weights[j] = std::max(values[j], 0.0f);
-        total += values[j];
+        const float value = values[j]; // values may be the weights themselves
+        total += value;
+        weights[j] = std::max(value, 0.0f);
     }
     if (total > 1.0f && data.m_NormalizedBlendValues)
     {
         for (uint32_t j = 0; j < count; ++j)
             weights[j] /= total;
+    }
+}
+} // namespace gaitrix
+
+namespace gaitrix
+{
+bool ComputeChildWeights(const BlendTreeNodeConstant& node, BlendTreeScratch& scratch, float* childWeights, float x, float y)
+{
+    const uint32_t count = node.m_ChildIndicesCount;
+    if (node.m_BlendType == kBlend1d)
+    {
+        const Blend1dDataConstant* data = node.m_Blend1dData.Get();
+        if (data == nullptr)
+            return false;
+        ComputeBlend1dWeights(*data, count, x, childWeights);
+        return true;
+    }
+    const Blend2dDataConstant* data = node.m_Blend2dData.Get();
+    if (data == nullptr)
+        return false;
+    switch (node.m_BlendType)
+    {
+    case kBlendSimpleDirectional:
+        ComputeSimpleDirectionalWeights(*data, count, x, y, childWeights);
+        return true;
+    case kBlendFreeformDirectional:
+        ComputeFreeformDirectionalWeights(*data, count, x, y, scratch.childSamples, childWeights);
+        return true;
+    case kBlendFreeformCartesian:
+        ComputeFreeformCartesianWeights(*data, count, x, y, scratch.childSamples, childWeights);
+        return true;
+    default:
+        return false;
     }
 }
 } // namespace gaitrix

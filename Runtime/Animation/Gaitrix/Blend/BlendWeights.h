@@ -30,6 +30,19 @@ void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, uint32_t c
 
 // Direct blending: each child's weight is its own parameter value, limited
 // below by 0, divided by the total of the values when the node normalises
-// and that total exceeds 1. `values[j]` is child j's parameter (0 when none).
+// and that total exceeds 1. `values[j]` is child j's parameter (0 when none);
+// `values` may be `weights`.
 void ComputeDirectWeights(const BlendDirectDataConstant& data, uint32_t count, const float* values, float* weights);
+} // namespace gaitrix
+
+namespace gaitrix
+{
+struct BlendTreeNodeConstant;
+struct BlendTreeScratch;
+
+// An inner node of types 0 to 3 at parameter values x, y (y unused by type
+// 0): one weight per child into `childWeights`, with `scratch`'s samples as
+// work space. Returns false, writing nothing, for any other type or blend
+// data that is missing.
+bool ComputeChildWeights(const BlendTreeNodeConstant& node, BlendTreeScratch& scratch, float* childWeights, float x, float y);
 } // namespace gaitrix
