@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "Runtime/Animation/Gaitrix/Blend/BlendTreeScratch.h"
 
@@ -27,6 +28,38 @@ bool HasFreeformData(const Blend2dDataConstant& data, uint32_t count, bool needs
            data.m_ChildPairVectorArray && data.m_ChildPairAvgMagInvCount >= pairs && data.m_ChildPairAvgMagInvArray &&
            data.m_ChildNeighborListCount >= count && data.m_ChildNeighborListArray &&
            (!needsMagnitudes || (data.m_ChildMagnitudeCount >= count && data.m_ChildMagnitudeArray));
+}
+
+// Child i's weight bounded by the band of each neighbour, from `w` down: 0
+// once a band value is negative (the input lies outside it). `band` gives
+// +infinity for a neighbour that bounds nothing.
+template <class Band>
+float LowestBand(const MotionNeighborList& list, uint32_t count, float w, Band band)
+{
+    const uint32_t* js = list.m_NeighborArray.Get();
+    for (uint32_t n = 0; js != nullptr && n < list.m_NeighborCount; ++n)
+    {
+        if (js[n] >= count)
+            continue;
+        const float v = band(js[n]);
+        if (v < 0.0f)
+            return 0.0f;
+        w = std::min(w, v);
+    }
+    return w;
+}
+
+// Divides the weights by their sum; false, changing nothing, when it is not positive.
+bool Normalise(float* weights, uint32_t count)
+{
+    float sum = 0.0f;
+    for (uint32_t i = 0; i < count; ++i)
+        sum += weights[i];
+    if (!(sum > 0.0f))
+        return false;
+    for (uint32_t i = 0; i < count; ++i)
+        weights[i] /= sum;
+    return true;
 }
 } // namespace
 
@@ -187,17 +220,9 @@ void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t
         samples[i] = Vector2f(angle, g - magnitudes[i]);
     }
 
-    float sum = 0.0f;
     for (uint32_t i = 0; i < count; ++i)
     {
-        float w = 1.0f - std::fabs(samples[i].x) / kPi;
-        const MotionNeighborList& list = neighbors[i];
-        const uint32_t* js = list.m_NeighborArray.Get();
-        for (uint32_t n = 0; js != nullptr && n < list.m_NeighborCount; ++n)
-        {
-            const uint32_t j = js[n];
-            if (j >= count)
-                continue;
+        weights[i] = LowestBand(neighbors[i], count, 1.0f - std::fabs(samples[i].x) / kPi, [&](uint32_t j) {
             const size_t k = i + size_t(count) * j;
             float c = pairVectors[k].x;
             const float d = pairVectors[k].y;
@@ -209,25 +234,11 @@ void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t
             else if (c == 0.0f || inputAtOrigin)
                 a = c;
             const float v = 1.0f - (d * samples[i].y * pairFactors[k] + c * a) / (c * c + d * d);
-            if (v <= 0.0f)
-            {
-                w = 0.0f;
-                break;
-            }
-            w = std::min(w, v);
-        }
-        weights[i] = w;
-        sum += w;
+            return v <= 0.0f ? -1.0f : v; // a band value of 0 excludes too
+        });
     }
-    if (sum > 0.0f)
-    {
-        for (uint32_t i = 0; i < count; ++i)
-            weights[i] /= sum;
-    }
-    else
-    {
+    if (!Normalise(weights, count))
         Fill(weights, count, 1.0f / float(count));
-    }
 }
 
 void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, uint32_t count, float x, float y, Vector2f* samples,
@@ -243,35 +254,15 @@ void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, uint32_t c
     for (uint32_t i = 0; i < count; ++i)
         samples[i] = Vector2f(x - positions[i].x, y - positions[i].y);
 
-    float sum = 0.0f;
     for (uint32_t i = 0; i < count; ++i)
     {
-        float w = 1.0f;
-        const MotionNeighborList& list = neighbors[i];
-        const uint32_t* js = list.m_NeighborArray.Get();
-        for (uint32_t n = 0; js != nullptr && n < list.m_NeighborCount; ++n)
-        {
-            const uint32_t j = js[n];
-            if (j == i || j >= count)
-                continue;
+        weights[i] = LowestBand(neighbors[i], count, 1.0f, [&](uint32_t j) {
             const size_t k = i + size_t(count) * j;
-            const float v = 1.0f - Dot(samples[i], pairVectors[k]) * pairFactors[k];
-            if (v < 0.0f)
-            {
-                w = 0.0f;
-                break;
-            }
-            w = std::min(w, v);
-        }
-        weights[i] = w;
-        sum += w;
+            return j == i ? std::numeric_limits<float>::infinity() : 1.0f - Dot(samples[i], pairVectors[k]) * pairFactors[k];
+        });
     }
     // Every band excluding the input leaves all children at 0.
-    if (sum > 0.0f)
-    {
-        for (uint32_t i = 0; i < count; ++i)
-            weights[i] /= sum;
-    }
+    Normalise(weights, count);
 }
 
 void ComputeDirectWeights(const BlendDirectDataConstant& data, uint32_t count, const float* values, float* weights)

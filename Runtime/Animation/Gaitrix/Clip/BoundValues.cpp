@@ -45,11 +45,11 @@ const bool* MaskArray(const ValueArrayMask* mask, OffsetPtr<bool> ValueArrayMask
     return mask != nullptr ? (mask->*member).Get() : nullptr;
 }
 
-float4 Vector3At(const float* s, int32_t k, float w) { return float4{s[k], s[k + 1], s[k + 2], w}; }
-
-// Positions and scales: three consecutive curves or the default.
-void ReadVectors(uint32_t count, const float4* defaults, const float* samples, const int16_t* indices, float4* out, bool* written,
-                 bool defaultWritten, const bool* read)
+// One kind's slots fed by a single index each: the value `fed` makes from
+// curve k, or the default.
+template <class T, class Fed>
+void ReadSlots(uint32_t count, const T* defaults, const int16_t* indices, T* out, bool* written, bool defaultWritten, const bool* read,
+               Fed fed)
 {
     for (uint32_t i = 0; i < count; ++i)
     {
@@ -63,10 +63,18 @@ void ReadVectors(uint32_t count, const float4* defaults, const float* samples, c
         }
         else
         {
-            out[i] = Vector3At(samples, k, defaults[i].w);
+            out[i] = fed(k, defaults[i]);
             written[i] = true;
         }
     }
+}
+
+// Positions and scales: three consecutive curves or the default.
+void ReadVectors(uint32_t count, const float4* defaults, const float* samples, const int16_t* indices, float4* out, bool* written,
+                 bool defaultWritten, const bool* read)
+{
+    ReadSlots(count, defaults, indices, out, written, defaultWritten, read,
+              [samples](int32_t k, const float4& fallback) { return float4{samples[k], samples[k + 1], samples[k + 2], fallback.w}; });
 }
 
 void ReadQuaternions(uint32_t count, const float4* defaults, const float* samples, const ClipBindingSetEntry& entry, float4* out,
@@ -125,22 +133,7 @@ void ReadIntegers(uint32_t count, const int32_t* defaults, const float* samples,
 void ReadFloats(uint32_t count, const float* defaults, const float* samples, const int16_t* indices, float* out, bool* written,
                 bool defaultWritten, const bool* read)
 {
-    for (uint32_t i = 0; i < count; ++i)
-    {
-        if (!Selected(read, i))
-            continue;
-        const int32_t k = indices != nullptr ? indices[i] : -1;
-        if (k == -1)
-        {
-            out[i] = defaults[i];
-            written[i] = defaultWritten;
-        }
-        else
-        {
-            out[i] = samples[k];
-            written[i] = true;
-        }
-    }
+    ReadSlots(count, defaults, indices, out, written, defaultWritten, read, [samples](int32_t k, float) { return samples[k]; });
 }
 } // namespace
 
