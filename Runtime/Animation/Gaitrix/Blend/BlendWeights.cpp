@@ -17,7 +17,7 @@ bool AtOrigin(const Vector2f& p) { return p.x == 0.0f && p.y == 0.0f; }
 float Dot(const Vector2f& a, const Vector2f& b) { return a.x * b.x + a.y * b.y; }
 float Length(const Vector2f& p) { return std::sqrt(Dot(p, p)); }
 
-void Fill(float* weights, uint32_t count, float value) { std::fill(weights, weights + count, value); }
+void SetAll(float* weights, uint32_t count, float value) { std::fill(weights, weights + count, value); }
 
 // The freeform blends read n positions, n magnitudes, n neighbour lists and
 // n x n pair terms; data that has fewer gives no child any weight.
@@ -67,7 +67,7 @@ void ComputeBlend1dWeights(const Blend1dDataConstant& data, uint32_t count, floa
 {
     const float* t = data.m_ChildThresholdArray.Get();
     const uint32_t n = t != nullptr ? std::min(count, data.m_ChildThresholdCount) : 0;
-    Fill(weights, count, 0.0f);
+    SetAll(weights, count, 0.0f);
     if (n == 0)
         return;
     x = std::clamp(x, t[0], t[n - 1]);
@@ -101,7 +101,7 @@ void ComputeSimpleDirectionalWeights(const Blend2dDataConstant& data, uint32_t c
     const Vector2f* positions = data.m_ChildPositionArray.Get();
     if (positions == nullptr || count == 0 || data.m_ChildPositionCount < count)
         return;
-    Fill(weights, count, 0.0f);
+    SetAll(weights, count, 0.0f);
     if (count == 1)
     {
         weights[0] = 1.0f;
@@ -117,7 +117,7 @@ void ComputeSimpleDirectionalWeights(const Blend2dDataConstant& data, uint32_t c
                 return;
             }
         }
-        Fill(weights, count, 1.0f / float(count));
+        SetAll(weights, count, 1.0f / float(count));
         return;
     }
 
@@ -194,7 +194,7 @@ void ComputeSimpleDirectionalWeights(const Blend2dDataConstant& data, uint32_t c
 void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t count, float x, float y, Vector2f* samples,
                                        float* weights)
 {
-    Fill(weights, count, 0.0f);
+    SetAll(weights, count, 0.0f);
     if (count == 0 || !HasFreeformData(data, count, true))
         return;
     const Vector2f* positions = data.m_ChildPositionArray.Get();
@@ -238,13 +238,13 @@ void ComputeFreeformDirectionalWeights(const Blend2dDataConstant& data, uint32_t
         });
     }
     if (!Normalise(weights, count))
-        Fill(weights, count, 1.0f / float(count));
+        SetAll(weights, count, 1.0f / float(count));
 }
 
 void ComputeFreeformCartesianWeights(const Blend2dDataConstant& data, uint32_t count, float x, float y, Vector2f* samples,
                                      float* weights)
 {
-    Fill(weights, count, 0.0f);
+    SetAll(weights, count, 0.0f);
     if (count == 0 || !HasFreeformData(data, count, false))
         return;
     const Vector2f* positions = data.m_ChildPositionArray.Get();
