@@ -66,7 +66,7 @@ TEST(BlendWeights, SimpleDirectionalNodesSplitBetweenTheBracketingChildrenAndThe
     };
     for (const Case& c : cases)
     {
-        SCOPED_TRACE(testing::Message() << c.input.x << ", " << c.input.y);
+        SCOPED_TRACE(::testing::Message() << c.input.x << ", " << c.input.y);
         std::vector<Vector2f> p = c.positions;
         Blend2dDataConstant data{};
         data.m_ChildPositionCount = uint32_t(p.size());
