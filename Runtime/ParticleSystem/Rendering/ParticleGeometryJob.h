@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/GfxDevice/GeometryJobs.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
+
+class ParticleBuffer;
+
+// One request of a camera's particle chunk as the device's geometry-job
+// service runs it: the device's head first (it fills the pointers), then what
+// the job reads. An item without job data is the shared quad index list.
+struct ParticleGeometryJobItem
+{
+    GeometryJobChunkItem head{nullptr, nullptr, 0, 0, 0};
+    const ParticleGeometryJobData* job = nullptr;
+    const ParticleBuffer* particles = nullptr;
+    ParticleSheetState sheet;
+    ParticleGeometryScratch scratch;
+};
+
+// The job function of ScheduleGeometryJobs over ParticleGeometryJobItem
+// heads: writes the shared quad list, or the request's billboard vertices.
+// A request whose memory could not be had writes nothing.
+void ParticleGeometryJob(void* items, uint32_t index);
