@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleBillboards.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJob.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPlan.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleQuadIndices.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -141,5 +142,35 @@ TEST_F(ParticleGeometryJobTest, ARequestWithoutMemoryWritesNothing)
     ParticleGeometryJob(heads, 1);
     EXPECT_EQ(items[0].head.vertexPointer, nullptr);
     EXPECT_EQ(items[1].head.indexPointer, nullptr);
+}
+TEST_F(ParticleGeometryJobTest, GeometryIsReusedOnlyForTheSameCameraInTheSameFrame)
+{
+    ParticleGeometryJobItem quadList;
+    quadList.head.indexCount = 6;
+    GeometryJobChunkItem* heads[] = {&quadList.head};
+    ParticleGeometryOutput output;
+    Matrix4x4f view, viewProjection;
+    view.SetIdentity();
+    viewProjection.SetIdentity();
+    viewProjection.Get(0, 0) = 2.0f;
+    const uint32_t mask = 0x11u;
+    EXPECT_FALSE(CanReuseParticleGeometry(output, *device.GetDynamicVBO(), mask, view, viewProjection)) << "nothing built yet";
+
+    RecordParticleGeometryCamera(output, mask, view, viewProjection);
+    device.ScheduleGeometryJobs(nullptr, &ParticleGeometryJob, nullptr, heads, 1, kPrimitiveTriangles, output.chunk);
+    const DynamicVBO& vbo = *device.GetDynamicVBO();
+    EXPECT_TRUE(CanReuseParticleGeometry(output, vbo, mask, view, viewProjection));
+
+    Matrix4x4f moved = view;
+    moved.Get(0, 3) = 1.0f;
+    Matrix4x4f negativeZero = viewProjection;
+    negativeZero.Get(1, 0) = -0.0f;
+    EXPECT_FALSE(CanReuseParticleGeometry(output, vbo, mask, moved, viewProjection)) << "moved camera";
+    EXPECT_FALSE(CanReuseParticleGeometry(output, vbo, mask, view, negativeZero)) << "compared as bit patterns";
+    EXPECT_FALSE(CanReuseParticleGeometry(output, vbo, 0x1u, view, viewProjection)) << "other culling mask";
+
+    device.FinishPendingGeometryChunk();
+    device.GetDynamicVBO()->BeginFrame(DynamicVBO::NextMainThreadFrame());
+    EXPECT_FALSE(CanReuseParticleGeometry(output, vbo, mask, view, viewProjection)) << "a new frame";
 }
 } // namespace particle_geometry_job_tests
