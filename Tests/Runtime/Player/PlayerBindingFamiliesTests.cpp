@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/Bindings/Notifications/NotificationsBindings.h"
 #include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
+#include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
@@ -11,7 +12,7 @@
 namespace
 {
 // The player carries the canvas, text, playable, game-service, notification,
-// particle and physics families: once the linked families
+// particle, physics and rendering families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -29,5 +30,6 @@ TEST(PlayerBindingFamilies, EveryLinkedFamilysCallsAreRegisteredWithThePlayer)
     ExpectEveryNameResolves<GameCenterInternalCalls>();
     ExpectEveryNameResolves<NotificationsInternalCalls>();
     ExpectEveryNameResolves<ParticlesAndPhysicsInternalCalls>();
+    ExpectEveryNameResolves<RenderingInternalCalls>();
 }
 }
