@@ -6,7 +6,6 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector2.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/RenderTextureDescriptor.h"
@@ -16,7 +15,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
-#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
+#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesBlitTargetsTest.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
@@ -25,36 +24,18 @@ namespace
 {
 constexpr int32_t kTargetSize = 16;
 
-class RenderingBindingsGles : public GlesContentTest
+class RenderingBindingsGles : public GlesBlitTargetsTest
 {
 protected:
-    RenderingBindingsGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kTargetSize, kTargetSize) {}
+    RenderingBindingsGles() : GlesBlitTargetsTest(kGfxRendererOpenGLES3x, 3, kTargetSize, kTargetSize) {}
 
     void SetUp() override
     {
-        GlesContentTest::SetUp();
+        GlesBlitTargetsTest::SetUp();
         if (!Ready())
             return;
         GetTestEngineImage();
         UseTestScriptingManager();
-        device->GetDynamicVBO()->BeginFrame(DynamicVBO::NextMainThreadFrame());
-        RenderTexture::CreateSurfaceMap();
-        if (GetRenderTexturePool() == nullptr)
-        {
-            CreateRenderTexturePool();
-            m_OwnsPool = true;
-        }
-    }
-    void TearDown() override
-    {
-        if (m_OwnsPool)
-            DestroyRenderTexturePool();
-        if (Ready())
-        {
-            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-            RenderTexture::DestroySurfaceMap();
-        }
-        GlesContentTest::TearDown();
     }
 
     // A script's `new Material(shader)`.
@@ -66,9 +47,6 @@ protected:
             Keep(made);
         return material;
     }
-
-private:
-    bool m_OwnsPool = false;
 };
 
 TEST_F(RenderingBindingsGles, AScriptsBlitWithAMaterialFillsATemporaryWhichReleaseTemporaryHandsBackToThePool)
