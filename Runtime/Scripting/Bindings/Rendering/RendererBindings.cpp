@@ -22,5 +22,6 @@ int32_t RendererBindings::get_sortingOrder(ScriptingObjectPtr self) { return Sel
 
 int32_t SortingLayerBindings::GetLayerValueFromID(int32_t id)
 {
-    return GetTagManager().GetSortingLayerIndexFromUniqueID(static_cast<uint32_t>(id));
+    const TagManager* tags = GetTagManagerPtr();
+    return tags != nullptr ? tags->GetSortingLayerIndexFromUniqueID(static_cast<uint32_t>(id)) : 0;
 }

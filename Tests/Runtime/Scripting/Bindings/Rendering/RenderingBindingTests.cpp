@@ -172,6 +172,40 @@ TEST_F(RenderingBindings, TheMouseRaycastSkipsAZeroDistanceOrDirectionAndOtherwi
     EXPECT_EQ(CameraBindings::INTERNAL_CALL_RaycastTry2D(camera, &ray, 10.0f, -1), nullptr);
 }
 
+TEST_F(RenderingBindings, TheCameraGettersReadItsFieldsAndScreenPointToRayIgnoresZ)
+{
+    Camera& camera = MakeCamera("Eye");
+    camera.SetDepth(-2.5f);
+    camera.SetCullingMask(0x55u);
+    camera.SetClearFlags(3);
+    camera.SetTargetDisplay(2);
+    ScriptingObjectPtr managed = Wrap(camera);
+    EXPECT_EQ(CameraBindings::get_depth(managed), -2.5f);
+    EXPECT_EQ(CameraBindings::get_cullingMask(managed), 0x55);
+    EXPECT_EQ(CameraBindings::get_clearFlags(managed), 3);
+    EXPECT_EQ(CameraBindings::get_targetDisplay(managed), 2);
+    EXPECT_EQ(CameraBindings::get_targetTexture(managed), nullptr);
+    CameraBindings::set_fieldOfView(managed, 40.0f);
+    EXPECT_EQ(camera.GetFieldOfView(), 40.0f);
+
+    const Vector3f near(10, 20, 0), far(10, 20, 50);
+    Ray fromNear, fromFar;
+    CameraBindings::INTERNAL_CALL_ScreenPointToRay(managed, &near, &fromNear);
+    CameraBindings::INTERNAL_CALL_ScreenPointToRay(managed, &far, &fromFar);
+    EXPECT_EQ(fromNear.origin, fromFar.origin);
+    EXPECT_EQ(fromNear.direction, fromFar.direction);
+}
+
+TEST_F(RenderingBindings, TheSortingOrderIsSignedSixteenBitsAndTheDefaultLayerHasIDZero)
+{
+    GameObject& gameObject = MakeGameObject("Sorted");
+    auto& renderer = *static_cast<MeshRenderer*>(AddComponent(gameObject, MeshRenderer::GetTypeRecordStatic()));
+    renderer.SetSortingOrder(-7);
+    EXPECT_EQ(RendererBindings::get_sortingOrder(Wrap(renderer)), -7);
+    EXPECT_EQ(RendererBindings::get_sortingLayerID(Wrap(renderer)), 0);
+    EXPECT_EQ(SortingLayerBindings::GetLayerValueFromID(0), 0);
+}
+
 TEST_F(RenderingBindings, SetMaterialReplacesSlotZeroAndKeepsTheSlotCount)
 {
     GameObject& gameObject = MakeGameObject("Rock");
