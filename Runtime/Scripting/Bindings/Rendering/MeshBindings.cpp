@@ -10,6 +10,7 @@
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
 #include "Runtime/Scripting/ScriptingLists.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 
 namespace
 {
@@ -31,6 +32,17 @@ ScriptingClassPtr ChannelElementClass(int32_t type, int32_t dimension)
         case 4: return classes.vector4;
         default: return nullptr;
     }
+}
+
+// The first of `count` elements of `elementSize` bytes the script array
+// holds; a count the array's bytes cannot hold raises (no read past it).
+const void* ArrayValuesOrRaise(ScriptingArrayPtr array, int32_t count, size_t elementSize)
+{
+    const uint32_t length = ScriptingArrayLength(array);
+    const size_t bytes = length != 0 ? length * static_cast<size_t>(ScriptingArrayElementSizeOfClass(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(array)))) : 0;
+    if (count < 0 || static_cast<size_t>(count) * elementSize > bytes)
+        RaiseArgumentOutOfRangeException("%d values of %zu bytes do not fit the array of %u elements.", count, elementSize, length);
+    return length != 0 ? ScriptingArrayElementAddress(array, 0, 1) : nullptr;
 }
 
 ScriptingArrayPtr NewArrayOf(ScriptingClassPtr elementClass, const void* values, size_t count, size_t elementSize)
@@ -69,10 +81,8 @@ void MeshBindings::SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t chann
                                           int32_t count)
 {
     Mesh& mesh = SelfMesh(self);
-    const uint32_t length = values != nullptr ? ScriptingArrayLength(values) : 0;
-    if (count < 0 || static_cast<uint32_t>(count) > length)
-        RaiseArgumentOutOfRangeException("The count %d lies outside the array of %u values.", count, length);
-    const void* data = length != 0 ? ScriptingArrayElementAddress(values, 0, 1) : nullptr;
+    const size_t elementSize = type != 0 ? sizeof(uint32_t) : sizeof(float) * static_cast<size_t>(dimension < 0 ? 0 : dimension);
+    const void* data = ArrayValuesOrRaise(values, count, elementSize);
     Mesh_SetArrayForChannel(mesh, channel, type, dimension, data, static_cast<uint32_t>(count));
 }
 
@@ -102,10 +112,7 @@ ScriptingArrayPtr MeshBindings::GetIndicesImpl(ScriptingObjectPtr self, int32_t 
 void MeshBindings::SetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, ScriptingArrayPtr triangles, int32_t count, bool calculateBounds)
 {
     Mesh& mesh = SelfMesh(self);
-    const uint32_t length = triangles != nullptr ? ScriptingArrayLength(triangles) : 0;
-    if (count < 0 || static_cast<uint32_t>(count) > length)
-        RaiseArgumentOutOfRangeException("The count %d lies outside the array of %u indices.", count, length);
-    const auto* indices = length != 0 ? static_cast<const int32_t*>(ScriptingArrayElementAddress(triangles, 0, sizeof(int32_t))) : nullptr;
+    const auto* indices = static_cast<const int32_t*>(ArrayValuesOrRaise(triangles, count, sizeof(int32_t)));
     Mesh_SetTrianglesImpl(mesh, subMesh, indices, static_cast<uint32_t>(count), calculateBounds);
 }
 

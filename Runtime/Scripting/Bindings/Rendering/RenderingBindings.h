@@ -123,7 +123,8 @@ void PrintErrorCantAccessMeshForIndices(ScriptingObjectPtr self);
 // Never raise: a mesh without a native object logs with instance ID 0.
 void PrintErrorBadSubmeshIndexTriangles(ScriptingObjectPtr self);
 void PrintErrorBadSubmeshIndexIndices(ScriptingObjectPtr self);
-// Element type 0: floats of the dimension; otherwise 8-bit colours.
+// Element type 0: floats of the dimension; otherwise 8-bit colours. A count
+// the array's bytes cannot hold raises ArgumentOutOfRangeException.
 void SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t type, int32_t dimension, ScriptingArrayPtr values, int32_t count);
 // A new Vector2/3/4 (or Color32) array of the channel's values.
 ScriptingArrayPtr GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t type, int32_t dimension);
@@ -132,6 +133,7 @@ bool HasChannel(ScriptingObjectPtr self, int32_t channel);
 // The list's item array; null for a null list.
 ScriptingArrayPtr ExtractArrayFromList(ScriptingObjectPtr list);
 ScriptingArrayPtr GetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh);
+// As many indices as the count; more than the array holds raises.
 void SetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, ScriptingArrayPtr triangles, int32_t count, bool calculateBounds);
 // An unreadable mesh logs instead.
 void RecalculateBounds(ScriptingObjectPtr self);

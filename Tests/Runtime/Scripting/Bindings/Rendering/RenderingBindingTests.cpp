@@ -308,6 +308,20 @@ TEST_F(RenderingBindings, TrianglesGoInAndComeBackAsAScriptArray)
 
     const CaughtScriptingException tooMany = CatchScriptingException([&] { MeshBindings::SetTrianglesImpl(managed, 0, triangles, 4, true); });
     EXPECT_EQ(tooMany.className, "System.ArgumentOutOfRangeException");
+    // Three ints are not three positions: the channel would read 36 bytes of 12.
+    const CaughtScriptingException tooSmall =
+        CatchScriptingException([&] { MeshBindings::SetArrayForChannelImpl(managed, 0, 0, 3, triangles, 3); });
+    EXPECT_EQ(tooSmall.className, "System.ArgumentOutOfRangeException");
+    EXPECT_EQ(mesh.GetVertexCount(), 3u);
+
+    ScriptingArrayPtr normals = ScriptingArrayNew(GetCoreModuleScriptingClasses().vector3, 3);
+    const Vector3f up[3] = {Vector3f(0, 0, 1), Vector3f(0, 0, 1), Vector3f(0, 0, 1)};
+    std::memcpy(ScriptingArrayElementAddress(normals, 0, sizeof(Vector3f)), up, sizeof(up));
+    MeshBindings::SetArrayForChannelImpl(managed, 1, 0, 3, normals, 3);
+    ASSERT_TRUE(MeshBindings::HasChannel(managed, 1));
+    ScriptingArrayPtr read = MeshBindings::GetAllocArrayFromChannelImpl(managed, 1, 0, 3);
+    ASSERT_EQ(ScriptingArrayLength(read), 3u);
+    EXPECT_EQ(*static_cast<Vector3f*>(ScriptingArrayElementAddress(read, 2, sizeof(Vector3f))), Vector3f(0, 0, 1));
 }
 
 TEST_F(RenderingBindings, CreatingATextureWithInvalidParametersDestroysItAndRaises)
