@@ -509,7 +509,7 @@ public:
     FMOD_RESULT getSystemObject(System** system);
     FMOD_RESULT setVolume(float volume);
     FMOD_RESULT getVolume(float* volume);
-    // A further gain factor of the group, multiplied into its volume.
+    // Weighs the audibility of the channels below (which voices stay real); the signal is not scaled by it.
     FMOD_RESULT setAudibilityFactor(float factor);
     FMOD_RESULT getAudibilityFactor(float* factor);
     // Multiplies the frequency of every channel below.

@@ -83,7 +83,7 @@ struct GroupI : KitObject
     SystemI* system = nullptr;
     std::string name;
     float volume = 1.0f;
-    float audibility = 1.0f;
+    float audibility = 1.0f;  // ranks the voices under the group (virtualisation); never scales the signal
     float pitch = 1.0f;
     bool mute = false;
     bool paused = false;

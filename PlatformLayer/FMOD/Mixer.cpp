@@ -395,7 +395,7 @@ const float* ProcessUnit(SystemI& system, UnitI& unit, unsigned frames, uint64_t
     case UnitKind::GroupHead:
     {
         const GroupI& group = *unit.headOf;
-        const float gain = group.mute ? 0.0f : group.volume * group.audibility;
+        const float gain = group.mute ? 0.0f : group.volume;
         if (gain != 1.0f)
             for (size_t i = 0; i < count; ++i)
                 unit.buffer[i] *= gain;

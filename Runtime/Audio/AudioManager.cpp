@@ -450,6 +450,7 @@ void AudioManager::ShutdownAudioSystem()
             FMOD_CHECK_TEXT(dsp->getBypass(&customFilter->m_SavedBypassState), "result = dsp->getBypass(&customFilter->m_SavedBypassState)");
     });
     ForEachLiveObject(&NativeType::AudioListener, [](Object& object) { static_cast<AudioListener&>(object).ReleaseFilters(); });
+    ForEachSafe(m_Mixers, [](AudioManagerEntry& mixer) { mixer.ReleaseMixerRuntime(); });
     ReleaseChannelGroups();
     ForEachLiveObject(&NativeType::AudioClip, [](Object& object) { static_cast<AudioClip&>(object).DiscardSound(); });
     if (m_SoundManager != nullptr)
@@ -517,9 +518,9 @@ void AudioManager::MainThreadCleanup()
     UnlinkAll(m_Sources);
     UnlinkAll(m_Listeners);
     UnlinkAll(m_ScheduledSources);
-    UnlinkAll(m_Mixers);
     UnlinkAll(m_ReverbZones);
     ShutdownAudioSystem();
+    UnlinkAll(m_Mixers);
     if (m_FMODSystem != nullptr)
         FMOD_CHECK_TEXT(m_FMODSystem->release(), "m_FMODSystem->release()");
     m_FMODSystem = nullptr;
@@ -762,6 +763,14 @@ EffectDefinitionHolder* AudioManager::FindAmbisonicDecoderDefinition(uint64_t ki
         if (m_AmbisonicDecoderPlugin == holder->GetDefinition()->name)
             return holder;
     return nullptr;
+}
+
+void AudioManager::RerouteMixerSources(const AudioManagerEntry* mixer)
+{
+    ForEachSafe(m_Sources, [mixer](AudioManagerEntry& source) {
+        if (mixer == nullptr || source.GetOutputMixer() == mixer)
+            source.ApplyOutputRouting();
+    });
 }
 
 ScriptFilterBufferPool& AudioManager::GetScriptFilterBuffers()

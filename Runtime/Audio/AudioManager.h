@@ -35,6 +35,11 @@ public:
     // Mixers: snapshots advance by the frame's time.
     virtual bool UsesUnscaledTime() const { return false; }
     virtual void UpdateSnapshots(float deltaTime) { (void)deltaTime; }
+    // Mixers: the kit objects go (the audio system shuts down).
+    virtual void ReleaseMixerRuntime() {}
+    // Sources: the mixer their output group belongs to, and re-applying the output routing.
+    virtual AudioManagerEntry* GetOutputMixer() const { return nullptr; }
+    virtual void ApplyOutputRouting() {}
 
     ListNode<AudioManagerEntry> m_ManagerNode{this};
     ListNode<AudioManagerEntry> m_ScheduleNode{this};
@@ -112,6 +117,8 @@ public:
     void RemoveSource(AudioManagerEntry& source);
     void ScheduleSource(AudioManagerEntry& source, double time);
     void AddMixer(AudioManagerEntry& mixer) { m_Mixers.push_back(mixer.m_ManagerNode); }
+    // Every registered source whose output group belongs to the mixer (every source for null) re-applies its routing.
+    void RerouteMixerSources(const AudioManagerEntry* mixer);
     void AddReverbZone(AudioManagerEntry& zone) { m_ReverbZones.push_back(zone.m_ManagerNode); }
 
     void AddListener(AudioListener& listener);

@@ -4,6 +4,7 @@
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioCustomFilter.h"
 #include "Runtime/Audio/AudioListener.h"
+#include "Runtime/Audio/AudioMixerHooks.h"
 #include "Runtime/Audio/sound/AudioKitErrors.h"
 #include "Runtime/Audio/sound/SoundManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -22,7 +23,6 @@ namespace
 {
 // Bits of the awake mode after which the cache starts from the current position.
 constexpr int kAwakeModesSeedingPosition = 0x1 | 0x4 | 0x8;
-constexpr FMOD_MODE kFilterPlayMode = FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL;
 
 AudioCustomFilter* FilterOf(FMOD::DSP* dsp)
 {
@@ -485,7 +485,15 @@ void AudioSource::EnsureChannelGroups()
         }
     }
     ReparentChannelGroups();
-    // The output mixer's activation belongs to the mixer runtime, which this program does not have yet.
+    const AudioMixerHooks* mixers = GetAudioMixerHooks();
+    if (mixers != nullptr && mixers->mixerOfGroup(m_OutputAudioMixerGroup.GetInstanceID()) != nullptr)
+        mixers->resumeGroupMixer(m_OutputAudioMixerGroup.GetInstanceID());
+}
+
+AudioManagerEntry* AudioSource::GetOutputMixer() const
+{
+    const AudioMixerHooks* mixers = GetAudioMixerHooks();
+    return mixers != nullptr ? mixers->mixerOfGroup(m_OutputAudioMixerGroup.GetInstanceID()) : nullptr;
 }
 
 void AudioSource::ReparentChannelGroups()
@@ -493,8 +501,12 @@ void AudioSource::ReparentChannelGroups()
     if (m_dryGroup == nullptr || m_wetGroup == nullptr)
         return;
     AudioManager& manager = GetAudioManager();
-    // A mixer group would be the target once the mixer runtime exists; until then the default groups are.
-    FMOD::ChannelGroup* target = m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
+    const AudioMixerHooks* mixers = GetAudioMixerHooks();
+    FMOD::ChannelGroup* target = nullptr;
+    if (mixers != nullptr && mixers->mixerOfGroup(m_OutputAudioMixerGroup.GetInstanceID()) != nullptr)
+        target = mixers->groupChannelGroup(m_OutputAudioMixerGroup.GetInstanceID());
+    if (target == nullptr)
+        target = m_BypassListenerEffects ? manager.GetChannelGroup_NoFX_UseVolume() : manager.GetChannelGroup_FX_UseVolume();
     if (m_BypassEffects)
         Reparent(m_dryGroup, target, "m_dryGroup->getParentGroup(&parentGroup)", "newParentGroup->addGroup(m_dryGroup)");
     else
@@ -789,16 +801,7 @@ void AudioSource::ReleaseAudioResources()
 
 void AudioSource::MainThreadCleanup()
 {
-    ForEachSafe(m_VideoFeeds, [](VideoAudioFeed& feed) {
-        if (SoundChannelInstance* instance = feed.m_Channel.GetInstance())
-            instance->Stop();
-        feed.m_Channel.Release();
-        if (feed.m_DSP != nullptr)
-            FMOD_CHECK_TEXT(feed.m_DSP->release(), "feed->m_DSP->release()");
-        feed.m_DSP = nullptr;
-        feed.m_Node.RemoveFromList();
-        feed.m_Detached = true;
-    });
+    ForEachSafe(m_VideoFeeds, [](VideoAudioFeed& feed) { DetachVideoAudioFeed(feed); });
     DetachIdleFilters(true);
     Super::MainThreadCleanup();
 }

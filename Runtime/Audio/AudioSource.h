@@ -11,6 +11,7 @@
 #include "Runtime/Audio/AudioBehaviour.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSourceParameters.h"
+#include "Runtime/Audio/SampleRingBuffer.h"
 #include "Runtime/Audio/sound/SoundChannel.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/IntrusiveList.h"
@@ -31,16 +32,33 @@ struct OneShot
     SoundChannel m_Channel;
 };
 
+// Played units (script filters, video feeds) loop as 3D software channels.
+constexpr FMOD_MODE kFilterPlayMode = FMOD_SOFTWARE | FMOD_3D | FMOD_LOOP_NORMAL;
+
 // The audio track of a video player routed through the source. The video
-// player owns the record and writes into the feed; the source only routes
-// its channel and tells the player when the link is gone.
+// player keeps the record and writes the track's samples into the ring; the
+// "Video Audio" unit drains it on the mixer thread. The source only routes
+// the channel and sets the detached flag when the link is gone, after which
+// the player stops writing.
 struct VideoAudioFeed
 {
     ListNode<VideoAudioFeed> m_Node{this};
-    SoundChannel m_Channel;
     FMOD::DSP* m_DSP = nullptr;
-    bool m_Detached = false;
+    SoundChannel m_Channel;
+    SampleRingBuffer m_Ring;
+    int32_t m_Channels = 0;
+    int32_t m_SampleRate = 0;
+    std::atomic<bool> m_Detached{false};
 };
+
+// Stops and releases the feed's channel and unit, unlinks it and sets its detached flag.
+void DetachVideoAudioFeed(VideoAudioFeed& feed);
+// The video player's end of a feed it no longer writes (detached or not: a
+// live feed is unlinked from its source first).
+void FreeVideoAudioFeed(VideoAudioFeed* feed);
+
+// The "Video Audio" unit's read: whole frames from the feed's ring, zeros for the rest.
+FMOD_RESULT VideoAudioFeedRead(FMOD_DSP_STATE* state, float* in, float* out, unsigned length, int inChannels, int outChannels);
 
 class AudioSource : public AudioBehaviour, public AudioManagerEntry
 {
@@ -66,10 +84,15 @@ public:
     void AudioFixedUpdate() override { FixedUpdate(); }
     void RefreshPauseState() override;
     void ApplyScheduledStart(uint64_t dspStart) override;
+    AudioManagerEntry* GetOutputMixer() const override;
+    void ApplyOutputRouting() override { ReparentChannelGroups(); }
 
     // Playing. t: 0 now, negative a delay of -t seconds, positive a time on the pause-corrected DSP clock.
     void Play(double t = 0.0);
     void PlayOneShot(AudioClip& clip, float volumeScale = 1.0f);
+    // A new feed playing at once through the source, or null on failure
+    // (audio off, no kit, a channel count or rate the ring cannot hold).
+    VideoAudioFeed* AttachVideoFeed(int32_t channels, int32_t sampleRate);
     void Stop(bool stopOneShots);
     bool IsPlaying() const;
 

@@ -33,7 +33,7 @@ void FillIMGUI(IMGUIScriptingClasses& table)
 #undef SCRIPTING_METHOD
 
 static_assert(sizeof(AudioModuleScriptingClasses) == 7 * sizeof(void*));
-static_assert(sizeof(AnimationModuleScriptingClasses) == 2 * sizeof(void*));
+static_assert(sizeof(AnimationModuleScriptingClasses) == 4 * sizeof(void*));
 static_assert(sizeof(TextRenderingModuleScriptingClasses) == 6 * sizeof(void*));
 static_assert(sizeof(UIModuleScriptingClasses) == 1 * sizeof(void*));
 static_assert(sizeof(IMGUIScriptingClasses) == 14 * sizeof(void*));

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
+#include "Runtime/Core/Objects/IAnimation.h"
 
 class Object;
 struct GenericBinding;

@@ -20,15 +20,34 @@ void AnimatorModuleCleanup() { HumanCurveNameTable::Clear(); }
 
 namespace
 {
+// Constant-initialised: set from another library's static initialiser.
+const AnimationModuleSteps* s_ModuleSteps = nullptr;
+
 void Nothing() {}
+
+void StartModule()
+{
+    AnimatorModuleStartup();
+    if (s_ModuleSteps != nullptr)
+        s_ModuleSteps->start();
+}
+
+void StopModule()
+{
+    if (s_ModuleSteps != nullptr)
+        s_ModuleSteps->stop();
+    AnimatorModuleCleanup();
+}
 
 void RegisterAnimationModuleHooks(ModuleCallbackLists& lists)
 {
-    lists.initialize.Register(&AnimatorModuleStartup);
+    lists.initialize.Register(&StartModule);
     lists.unused.Register(&Nothing);
-    lists.cleanup.Register(&AnimatorModuleCleanup);
+    lists.cleanup.Register(&StopModule);
 }
 
 const ModuleHookRegistration s_AnimationModuleHooks(EngineModule::Animation, &RegisterAnimationModuleHooks);
 } // namespace
+
+void SetAnimationModuleSteps(const AnimationModuleSteps* steps) { s_ModuleSteps = steps; }
 } // namespace gaitrix

@@ -9,4 +9,14 @@ namespace gaitrix
 void AnimatorModuleStartup();
 // Releases the human curve names (module clean-up).
 void AnimatorModuleCleanup();
+
+// The animation module's steps above the core, given once from its static
+// initialiser: its start runs after the core's start-up, its stop before the
+// core's clean-up, so the module keeps one hook per list.
+struct AnimationModuleSteps
+{
+    void (*start)();
+    void (*stop)();
+};
+void SetAnimationModuleSteps(const AnimationModuleSteps* steps);
 } // namespace gaitrix

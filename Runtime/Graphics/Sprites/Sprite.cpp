@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Sprites/SpriteAtlas.h"
 #include "Runtime/Graphics/Sprites/SpriteAtlasManager.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderer.h"
+#include "Runtime/Graphics/Textures/SpriteRenderFunctions.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 
 namespace
@@ -150,4 +151,11 @@ Vector4f Sprite::GetInnerUV() const
                     sy * (tr.y + tr.height - (b.w - (r.height - (to.y + tr.height)))));
 }
 
-KESTU_REGISTER_NATIVE_CLASS(Sprite);
+namespace
+{
+void MarkSpriteDirty(Object& sprite) { static_cast<Sprite&>(sprite).MarkRenderDataDirty(); }
+void InstallSpriteDirtyMark() { SetSpriteRenderDataDirtyMark(&MarkSpriteDirty); }
+void RemoveSpriteDirtyMark() { SetSpriteRenderDataDirtyMark(nullptr); }
+}
+
+KESTU_REGISTER_NATIVE_CLASS(Sprite, {.initCallback = &InstallSpriteDirtyMark, .cleanupCallback = &RemoveSpriteDirtyMark});

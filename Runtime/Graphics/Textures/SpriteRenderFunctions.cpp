@@ -1,6 +1,8 @@
 #include "Runtime/Graphics/Textures/SpriteRenderFunctions.h"
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Objects/Object.h"
 #include "Runtime/GfxDevice/Formats/TextureDecodeValues.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/Graphics/Textures/Texture.h"
@@ -62,4 +64,22 @@ void GenerateSpriteMeshUVs(float* uvs, const float* positions, int32_t count, co
         uvs[2 * i] = u * p.scale;
         uvs[2 * i + 1] = v * p.scale;
     }
+}
+
+namespace
+{
+SpriteRenderDataDirtyMark s_SpriteDirtyMark = nullptr;
+}
+
+void SetSpriteRenderDataDirtyMark(SpriteRenderDataDirtyMark mark) { s_SpriteDirtyMark = mark; }
+
+void MarkAllSpritesRenderDataDirty()
+{
+    if (s_SpriteDirtyMark == nullptr)
+        return;
+    dynamic_array<InstanceID> ids(kMemTempAlloc);
+    Object::FindInstanceIDsOfType(&NativeType::Sprite, ids);
+    for (InstanceID id : ids)
+        if (Object* sprite = Object::IDToPointer(id))
+            s_SpriteDirtyMark(*sprite);
 }

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 class GfxDevice;
+class Object;
 class Texture;
 struct ColorRGBA32;
 struct ColorRGBAf;
@@ -42,3 +43,12 @@ struct SpriteMeshUVParams
 // Writes one UV pair per vertex position (x, y pairs), count pairs, against
 // the texture's device size.
 void GenerateSpriteMeshUVs(float* uvs, const float* positions, int32_t count, const Texture& texture, const SpriteMeshUVParams& params);
+
+// Sets the two texture-dependent dirty flags of every live sprite, so each
+// rebuilds what it derived from its texture before its next draw: the
+// global texture-settings changes call it after every texture took the
+// change. The sprite library installs the per-sprite mark at start-up;
+// without it nothing is marked.
+using SpriteRenderDataDirtyMark = void (*)(Object& sprite);
+void SetSpriteRenderDataDirtyMark(SpriteRenderDataDirtyMark mark);
+void MarkAllSpritesRenderDataDirty();

@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
 #include "Runtime/Graphics/Textures/ImageOperations.h"
+#include "Runtime/Graphics/Textures/SpriteRenderFunctions.h"
 #include "Runtime/Graphics/Textures/TextureData.h"
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Settings/QualitySettings.h"
@@ -304,6 +305,8 @@ void Texture::SetMasterTextureLimit(int32_t limit, bool reload)
         texture.UnloadFromGfxDevice(false);
         texture.UploadToGfxDevice();
     });
+    // Sprites rebuild what they derived from the textures that changed.
+    MarkAllSpritesRenderDataDirty();
 }
 
 int32_t Texture::GetMasterTextureLimit() { return s_MasterTextureLimit; }

@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
+#include "Runtime/Core/Objects/IAnimation.h"
 #include "Runtime/ParticleSystem/Bindings/ParticlePropertyBindings.h"
 
 // The animation binding of particle systems: a property path binds by the

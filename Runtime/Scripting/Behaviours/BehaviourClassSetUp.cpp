@@ -7,7 +7,7 @@
 #include "Runtime/Core/GameObjects/DelayedCallManager.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
+#include "Runtime/Core/Objects/IAnimation.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"

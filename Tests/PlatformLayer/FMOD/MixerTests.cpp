@@ -110,6 +110,15 @@ TEST(AudioKitMixer, SineUnitIntoAGroupAtHalfVolumeMixesExactBlocks)
     FMOD::ChannelGroup* parent = nullptr;
     group->getParentGroup(&parent);
     EXPECT_EQ(parent, master);
+
+    // The audibility factor ranks the channel's voice; it does not scale the signal.
+    ASSERT_EQ(group->setAudibilityFactor(0.25f), FMOD_OK);
+    float audibility = 0.0f;
+    channel->getAudibility(&audibility);
+    EXPECT_NEAR(audibility, 0.5f * 0.25f, 1e-6f);
+    ASSERT_EQ(FMOD::Kestu_MixBlocks(kit.system, 8), FMOD_OK);
+    const std::vector<float> later = kit.Left();
+    EXPECT_NEAR(Peak(later, 48128), 0.5f, 1e-6f);
     dsp->release();
 }
 

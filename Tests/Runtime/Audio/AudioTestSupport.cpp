@@ -1,5 +1,8 @@
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -131,4 +134,20 @@ std::vector<float> AudioTest::Mixed(int channel) const
     for (unsigned i = 0; i < frames; ++i)
         out[i] = samples[static_cast<size_t>(i) * channels + channel];
     return out;
+}
+
+FMOD::ChannelGroup* ParentGroupOf(FMOD::ChannelGroup* group)
+{
+    FMOD::ChannelGroup* parent = nullptr;
+    if (group != nullptr)
+        group->getParentGroup(&parent);
+    return parent;
+}
+
+double PeakOf(const std::vector<float>& samples, size_t from, size_t to)
+{
+    double peak = 0.0;
+    for (size_t i = from; i < to && i < samples.size(); ++i)
+        peak = std::max(peak, std::fabs(static_cast<double>(samples[i])));
+    return peak;
 }

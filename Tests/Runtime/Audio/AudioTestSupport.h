@@ -55,3 +55,8 @@ protected:
 };
 
 constexpr unsigned kTestBlockLength = 1000;
+
+// The group's parent, null for none.
+FMOD::ChannelGroup* ParentGroupOf(FMOD::ChannelGroup* group);
+// The largest magnitude among samples [from, to).
+double PeakOf(const std::vector<float>& samples, size_t from = 0, size_t to = ~size_t(0));

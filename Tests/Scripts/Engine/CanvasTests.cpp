@@ -20,6 +20,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Tests/Scripts/Engine/ScriptEngineTest.h"
+#include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/CapturedLog.h"
 
 using namespace KestuEngine;
@@ -80,12 +81,7 @@ protected:
         RegisterInternalCall("KestuEngine.CanvasRenderer::SetTexture", reinterpret_cast<const void*>(&RecordedSetTexture));
         // The vertex-stream bodies make their lists of the engine image's
         // value classes, found through the class tables.
-        dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-        images.push_back(vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), "KestuEngine.dll")));
-        SetLoadedScriptingImages(images);
-        CapturedLog missingClasses;
-        BuildCommonScriptingClasses();
-        RebuildCoreModuleScriptingClasses();
+        LoadTestScriptImages({OpenEngineScriptImage()});
     }
 
     void SetUp() override { Calls().clear(); }

@@ -6,6 +6,8 @@ namespace gaitrix
 struct ValueArrayConstant;
 
 constexpr int kValueNameCount = 103;
+// The entry of "GravityWeight" in the name table.
+constexpr int kGravityWeightValueName = 43;
 
 struct ValueName
 {

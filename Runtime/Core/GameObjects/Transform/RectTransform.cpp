@@ -2,7 +2,7 @@
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransformPropertyBinding.h"
-#include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
+#include "Runtime/Core/Objects/IAnimation.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeDispatch.h"
 #include "Runtime/Core/GameObjects/Transform/TransformLimits.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"

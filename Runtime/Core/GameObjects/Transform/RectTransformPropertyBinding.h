@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "Runtime/Core/GameObjects/Transform/StandIns/AnimationBindingStandIn.h"
+#include "Runtime/Core/Objects/IAnimation.h"
 
 // The one animatable property of rect transforms, "m_LocalPosition.z" (the
 // rectangle owns x and y), identified by the CRC-32 of its name.

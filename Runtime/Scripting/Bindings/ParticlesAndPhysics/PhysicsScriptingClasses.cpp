@@ -16,5 +16,6 @@ void Fill(PhysicsScriptingClasses& table)
 
 PhysicsScriptingClasses& GetPhysicsScriptingClasses()
 {
-    return ModuleScriptingClassTable<PhysicsScriptingClasses, &Fill>::Get();
+    // Freed with the class caches and built again by the next use.
+    return ModuleScriptingClassTable<PhysicsScriptingClasses, &Fill, true>::Get();
 }

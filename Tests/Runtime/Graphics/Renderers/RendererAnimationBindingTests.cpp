@@ -9,28 +9,10 @@
 #include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
+#include "Tests/Support/Animation/RecordingAnimation.h"
 
 namespace
 {
-// Records the registrations a class makes.
-class RecordingAnimation : public IAnimation
-{
-public:
-    struct Registration
-    {
-        const TypeRecord* type;
-        int kind;
-        IAnimationBinding* binding;
-    };
-    void RegisterAnimationBinding(const TypeRecord* type, int kind, IAnimationBinding* binding) override
-    {
-        registered.push_back({type, kind, binding});
-    }
-    void UnregisterAnimationBinding(const TypeRecord* type, int kind) override { unregistered.push_back({type, kind, nullptr}); }
-    std::vector<Registration> registered;
-    std::vector<Registration> unregistered;
-};
-
 uint32_t ZlibCRC(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), static_cast<uInt>(std::strlen(text)))); }
 
 class RendererAnimationBinding : public RendererTest

@@ -117,6 +117,28 @@ TEST_F(SpriteTest, PreparingWaitsForTheTextureThenClearsBothFlags)
     EXPECT_FALSE(sprite.IsRenderDataReady());
 }
 
+TEST_F(SpriteTest, AChangedTextureLimitMarksEveryLiveSpriteDirty)
+{
+    Sprite* sprites[2] = {&NewSprite(), &NewSprite()};
+    for (Sprite* sprite : sprites)
+    {
+        SetQuad(sprite->GetRenderData(), {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, {0, 1, 2, 2, 1, 3});
+        sprite->GetRenderData().texture = NewTexture(100, 100);
+        ASSERT_TRUE(sprite->PrepareRenderData());
+    }
+    const int32_t limit = Texture::GetMasterTextureLimit();
+    // The same limit again changes nothing.
+    Texture::SetMasterTextureLimit(limit, true);
+    EXPECT_TRUE(sprites[0]->IsRenderDataReady());
+    Texture::SetMasterTextureLimit(limit + 1, true);
+    for (Sprite* sprite : sprites)
+    {
+        EXPECT_TRUE(sprite->GetRenderData().IsGeometryDirty());
+        EXPECT_TRUE(sprite->GetRenderData().AreBuffersDirty());
+    }
+    Texture::SetMasterTextureLimit(limit, true);
+}
+
 // The stream bytes of the fields before the render data, laid out by hand.
 std::vector<uint8_t> ExpectedHead()
 {

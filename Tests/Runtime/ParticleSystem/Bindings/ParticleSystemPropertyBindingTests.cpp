@@ -9,32 +9,12 @@
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Support/Animation/RecordingAnimation.h"
 
 // Named: the batched build puts several suites in one translation unit.
 namespace particle_system_property_binding_tests
 {
 using particle_test::ParticleSystemTest;
-
-// The animation module as far as class start-up registers with it.
-class RecordingAnimation : public IAnimation
-{
-public:
-    void RegisterAnimationBinding(const TypeRecord* type, int bindingKind, IAnimationBinding* binding) override
-    {
-        registeredType = type;
-        registeredKind = bindingKind;
-        registered = binding;
-    }
-    void UnregisterAnimationBinding(const TypeRecord* type, int bindingKind) override
-    {
-        if (type == registeredType && bindingKind == registeredKind)
-            registered = nullptr;
-    }
-
-    const TypeRecord* registeredType = nullptr;
-    int registeredKind = 0;
-    IAnimationBinding* registered = nullptr;
-};
 
 std::atomic<bool> s_UpdateFinished{false};
 
@@ -64,10 +44,12 @@ protected:
         ParticleSystem::InitializeClass();
     }
 
+    IAnimationBinding* Registered() const { return animation.Current(&NativeType::ParticleSystem, kParticleSystemBindingKind); }
+
     uint32_t Bind(const char* path)
     {
         uint32_t attribute = 0;
-        EXPECT_TRUE(animation.registered->GenerateBinding(path, 0, attribute)) << path;
+        EXPECT_TRUE(Registered()->GenerateBinding(path, 0, attribute)) << path;
         return attribute;
     }
 
@@ -76,18 +58,19 @@ protected:
 
 TEST_F(ParticleSystemPropertyBindingTest, RegisteredAsBindingKind27AndWithdrawnAtCleanUp)
 {
-    ASSERT_NE(animation.registered, nullptr);
-    EXPECT_EQ(animation.registeredType, &NativeType::ParticleSystem);
-    EXPECT_EQ(animation.registeredKind, kParticleSystemBindingKind);
+    ASSERT_EQ(animation.registered.size(), 1u);
+    EXPECT_EQ(animation.registered[0].type, &NativeType::ParticleSystem);
+    EXPECT_EQ(animation.registered[0].kind, kParticleSystemBindingKind);
+    ASSERT_NE(Registered(), nullptr);
     ParticleSystem::CleanupClass();
-    EXPECT_EQ(animation.registered, nullptr);
+    EXPECT_EQ(Registered(), nullptr);
     ParticleSystem::InitializeClass();
 }
 
 TEST_F(ParticleSystemPropertyBindingTest, PathsBindByTheirHashAndReadTheAnimatedSystem)
 {
     ParticleSystem& system = MakeSystem();
-    IAnimationBinding& binding = *animation.registered;
+    IAnimationBinding& binding = *Registered();
     const uint32_t looping = Bind("looping");
     EXPECT_EQ(binding.GetFloatValue({&system, looping}), 1.0f);
     EXPECT_STREQ(binding.BindingToPropertyPath(looping), "looping");
@@ -111,11 +94,11 @@ TEST_F(ParticleSystemPropertyBindingTest, AWriteCompletesThePendingUpdateFirst)
     s_UpdateFinished.store(false);
     GetParticleSystemManager().StartFrameUpdate();
     ASSERT_TRUE(system.m_JobPending);
-    animation.registered->SetFloatValue({&system, Bind("simulationSpeed")}, 2.5f);
+    Registered()->SetFloatValue({&system, Bind("simulationSpeed")}, 2.5f);
     EXPECT_TRUE(s_UpdateFinished.load());
     EXPECT_FALSE(system.m_JobPending);
     EXPECT_EQ(system.GetMainSettings().simulationSpeed, 2.5f);
-    animation.registered->SetFloatValue({&system, Bind("looping")}, 0.0005f);
+    Registered()->SetFloatValue({&system, Bind("looping")}, 0.0005f);
     EXPECT_FALSE(system.GetMainSettings().looping);
     GetParticleSystemManager().FinishFrameUpdate();
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
@@ -45,7 +46,8 @@ TEST_F(ObjectModelBindings, DestroyOfAGoneObjectDoesNothingWhileItsNameRaisesThe
 {
     GameObject& gameObject = MakeGameObject("Gone");
     ScriptingObjectPtr managed = Wrap(gameObject);
-    Object::DestroyObjectImmediately(&gameObject);
+    // With its components: the game object alone would leave its transform behind.
+    DestroyObjectChecked(&gameObject);
     ASSERT_EQ(NativeOf(managed), nullptr);
 
     EXPECT_FALSE(CatchScriptingException([&] { CallInternalCall<void>("KestuEngine.Object::Destroy", managed, 0.0f); }).Raised());

@@ -9,8 +9,6 @@
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Settings/ScreenManager.h"
-#include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/UI/Canvas.h"
@@ -18,7 +16,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Runtime/UI/CanvasUpdate.h"
 #include "Tests/Runtime/UI/CanvasQuadMesh.h"
-#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
+#include "Tests/Runtime/UI/OnGLES/CanvasGlesTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 
 // An overlay canvas on Mesa's OpenGL ES, drawn with the game's default
@@ -28,42 +26,16 @@ namespace
 {
 constexpr int32_t kSize = 64;
 
-class CanvasGles : public GlesContentTest
+class CanvasGles : public CanvasGlesTest
 {
 protected:
-    CanvasGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
-
-    void SetUp() override
-    {
-        GlesContentTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (GetScreenManagerPtr() == nullptr)
-            InitScreenManager();
-        SetScreenSize(kSize, kSize);
-    }
-    void TearDown() override
-    {
-        // Game objects go with their components, the last made first.
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = Object::IDToPointer(*it))
-                DestroyObjectChecked(object);
-        GlesContentTest::TearDown();
-    }
+    CanvasGles() : CanvasGlesTest(kSize, kSize) {}
 
     Material* TintedMaterial(Shader* shader, const ColorRGBAf& tint)
     {
         Material* material = Keep(Material::CreateMaterial(shader, 0));
         material->SetColor(FastPropertyName::FromName("_Color"), tint);
         return material;
-    }
-    GameObject& MakeObject(const char* name, GameObject* parent)
-    {
-        GameObject* gameObject = CreateGameObject(name, true, 0, {"RectTransform"});
-        m_Objects.push_back(gameObject->GetInstanceID());
-        if (parent != nullptr)
-            gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
-        return *gameObject;
     }
     UI::CanvasRenderer& MakeImage(const char* name, GameObject& parent, const Rectf& rect, Material* material, Texture* texture)
     {
@@ -77,8 +49,6 @@ protected:
         renderer.SetTexture(texture);
         return renderer;
     }
-
-    std::vector<InstanceID> m_Objects;
 };
 
 TEST_F(CanvasGles, ThreeImagesOfTwoMaterialsDrawInTwoCallsAndMatchTheirKeptImage)

@@ -10,8 +10,6 @@
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
-#include "Runtime/Settings/ScreenManager.h"
-#include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/TextRendering/Font.h"
@@ -22,7 +20,7 @@
 #include "Runtime/UI/CanvasUpdate.h"
 #include "Tests/Runtime/Graphics/Geometry/GeometryTestSupport.h"
 #include "Tests/Runtime/TextRendering/TextTestSupport.h"
-#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
+#include "Tests/Runtime/UI/OnGLES/CanvasGlesTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 
 // A canvas text end to end on Mesa's OpenGL ES: DejaVu Sans laid out by the
@@ -66,49 +64,23 @@ SharedMeshData* MakeTextMeshData(const dynamic_array<UIVertex>& vertices, MinMax
     return data;
 }
 
-class CanvasTextGles : public GlesContentTest
+class CanvasTextGles : public CanvasGlesTest
 {
 protected:
-    CanvasTextGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kWidth, kHeight) {}
+    CanvasTextGles() : CanvasGlesTest(kWidth, kHeight) {}
 
-    void SetUp() override
-    {
-        GlesContentTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
-        if (GetScreenManagerPtr() == nullptr)
-            InitScreenManager();
-        SetScreenSize(kWidth, kHeight);
-    }
-    void TearDown() override
-    {
-        for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it)
-            if (Object* object = Object::IDToPointer(*it))
-                DestroyObjectChecked(object);
-        GlesContentTest::TearDown();
-    }
-    GameObject& MakeObject(const char* name, GameObject* parent)
-    {
-        GameObject* gameObject = CreateGameObject(name, true, 0, {"RectTransform"});
-        m_Objects.push_back(gameObject->GetInstanceID());
-        if (parent != nullptr)
-            gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
-        return *gameObject;
-    }
     TextRendering::Font& MakeDejaVu(int32_t size)
     {
         auto* font = static_cast<TextRendering::Font*>(
             Object::CreateFromType(TextRendering::Font::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
         font->Reset();
-        m_Objects.push_back(font->GetInstanceID());
+        Keep(font);
         Texture2D* atlas = Keep(NewTestObject<Texture2D>());
         atlas->Reset();
         // The device keeps the atlas, as the player's does on OpenGL ES.
         SetUpDejaVu(*font, *atlas, size, false);
         return *font;
     }
-
-    std::vector<InstanceID> m_Objects;
 };
 
 TEST_F(CanvasTextGles, APopulatedTextDrawsItsGlyphsWhereTheCanvasPlacesThem)

@@ -23,6 +23,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "Scripts/Engine/KestuSynchronizationContext.h"
+#include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;
@@ -130,7 +131,7 @@ ScriptObjectImage Build()
     RegisterInternalCall("KestuEngine.VurdelBehaviour::StartCoroutine", reinterpret_cast<const void*>(&RecordedStartCoroutine));
 
     ScriptObjectImage built{};
-    built.engine = vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), "KestuEngine.dll"));
+    built.engine = OpenEngineScriptImage();
     vurdel::ImageBuilder builder("Assembly - ScriptObjects.dll", "KestuEngine");
     {
         auto c = builder.Class<Probe_t>("public class Game.Probe : VurdelBehaviour");
@@ -177,15 +178,7 @@ ScriptObjectImage Build()
     built.sendOrPostCallback = vurdel_class_from_name(vurdel_get_corlib(), "System.Threading", "SendOrPostCallback");
     built.callback = vurdel_class_from_name(built.engine, "KestuEngine.Events", "KestuEventCallback");
 
-    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    images.push_back(built.engine);
-    images.push_back(built.image);
-    SetLoadedScriptingImages(images);
-    // The engine image holds only part of the classes the tables name: the
-    // reports of the missing ones are not what any test looks at.
-    CapturedLog missingClasses;
-    BuildCommonScriptingClasses();
-    RebuildCoreModuleScriptingClasses();
+    LoadTestScriptImages({built.engine, built.image});
     return built;
 }
 

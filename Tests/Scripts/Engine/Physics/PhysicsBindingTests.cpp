@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/Bindings/ParticlesAndPhysics/PhysicsScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Tests/Scripts/Engine/Physics/PhysicsScriptsTest.h"
@@ -262,5 +263,21 @@ TEST_F(ParticleCalls, PlayPauseAndStopActOnTheHierarchyWhenAsked)
     ParticleSystemBindings::Stop(self, true, 0);
     EXPECT_FALSE(root.IsPlaying());
     EXPECT_FALSE(child.IsPlaying());
+}
+}
+
+namespace
+{
+using PhysicsClassTable = PhysicsScriptsTest;
+
+TEST_F(PhysicsClassTable, ReleasedWithTheClassCachesItIsBuiltAfresh)
+{
+    PhysicsScriptingClasses* first = &GetPhysicsScriptingClasses();
+    ASSERT_NE(first->collision, nullptr);
+    first->collision = nullptr;  // a mark the fresh table will not carry
+    ReleaseScriptingClassCaches();
+    // The next use builds it again, without the caches being rebuilt first.
+    EXPECT_NE(GetPhysicsScriptingClasses().collision, nullptr);
+    RebuildScriptingClassCaches();
 }
 }

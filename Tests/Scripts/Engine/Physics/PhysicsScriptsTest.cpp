@@ -7,13 +7,11 @@
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
-#include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Scripting/LoadTestScriptImages.h"
 
 using namespace KestuEngine;
 
@@ -33,7 +31,7 @@ PhysicsScriptsImage Build()
 {
     RegisterInternalCallList();
     PhysicsScriptsImage built{};
-    built.engine = vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), "KestuEngine.dll"));
+    built.engine = OpenEngineScriptImage();
     vurdel::ImageBuilder builder("Assembly - PhysicsScripts.dll", "KestuEngine");
     builder.Class<Catcher_t>("public class Game.Catcher : VurdelBehaviour")
         .Method<&Catcher_OnCollisionEnter>("private void OnCollisionEnter(Collision collision)");
@@ -45,14 +43,7 @@ PhysicsScriptsImage Build()
         std::abort();
     }
     built.catcher = vurdel_class_from_name(built.image, "Game", "Catcher");
-    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    images.push_back(built.engine);
-    images.push_back(built.image);
-    SetLoadedScriptingImages(images);
-    // The engine image holds only part of the classes the core tables name.
-    CapturedLog missingClasses;
-    BuildCommonScriptingClasses();
-    RebuildCoreModuleScriptingClasses();
+    LoadTestScriptImages({built.engine, built.image});
     return built;
 }
 

@@ -1,0 +1,66 @@
+#include "Runtime/Animation/Module/AnimationModuleHooks.h"
+
+#include "Runtime/Animation/Gaitrix/AnimationModule.h"
+#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClasses.h"
+
+namespace
+{
+void EvaluatePlayableFields(void* evaluator, ScriptingObjectPtr target, float time)
+{
+    static_cast<IAnimatedPropertyEvaluator*>(evaluator)->Evaluate(target, time);
+}
+
+void DestroyPlayableFieldEvaluator(void*& evaluator)
+{
+    IAnimatedPropertyEvaluator* held = static_cast<IAnimatedPropertyEvaluator*>(evaluator);
+    if (IAnimation* animation = GetIAnimation())
+        animation->DestroyAnimatedPropertyEvaluator(held);
+    evaluator = held;
+}
+
+const PlayablePropertyEvaluatorHooks kPlayableEvaluatorHooks = {&EvaluatePlayableFields, &DestroyPlayableFieldEvaluator};
+
+const gaitrix::AnimationModuleSteps kModuleSteps = {&StartAnimationModule, &StopAnimationModule};
+
+struct ModuleStepsRegistration
+{
+    ModuleStepsRegistration() { gaitrix::SetAnimationModuleSteps(&kModuleSteps); }
+} s_ModuleSteps;
+} // namespace
+
+void StartAnimationModule()
+{
+    SetIAnimation(KESTU_NEW(GaitrixAnimation, kMemAnimation)());
+    GlobalCallbacks::Get().scriptCacheCreated.Register(&MarkAnimationScriptClass);
+    SetPlayablePropertyEvaluatorHooks(&kPlayableEvaluatorHooks);
+}
+
+void StopAnimationModule()
+{
+    SetPlayablePropertyEvaluatorHooks(nullptr);
+    GlobalCallbacks::Get().scriptCacheCreated.Unregister(&MarkAnimationScriptClass);
+    if (IAnimation* animation = GetIAnimation())
+    {
+        KESTU_DELETE(animation, kMemAnimation);
+        SetIAnimation(nullptr);
+    }
+}
+
+void MarkAnimationScriptClass(VurdelScriptCache* cache)
+{
+    if (cache == nullptr)
+        return;
+    const AnimationModuleScriptingClasses& classes = GetAnimationModuleScriptingClasses();
+    ScriptingClassPtr klass = cache->klass;
+    cache->isStateMachineBehaviour =
+        klass != nullptr && classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour);
+    cache->sharedBetweenAnimators = klass != nullptr && classes.sharedBetweenAnimatorsAttribute != nullptr &&
+                                    ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute);
+}

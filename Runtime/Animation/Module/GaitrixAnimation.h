@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/IAnimation.h"
+
+// The engine's animation module interface, one instance between the module's
+// start-up and shut-down. The custom bindings other modules register are
+// kept here by class and kind until the animator's binding cache takes them.
+class alignas(16) GaitrixAnimation final : public IAnimation
+{
+public:
+    GaitrixAnimation();
+
+    // False and null until animators exist: an animator answers through its avatar.
+    bool MapBoneHashesToSkeleton(Animator& animator, const uint32_t* boneHashes, int32_t count, int16_t* outIndices) override;
+    void RegisterAnimationBinding(const TypeRecord* type, int32_t bindingKind, IAnimationBinding* binding) override;
+    JobFence* GetAnimatorJobFence(Animator& animator) override;
+    IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const dynamic_array<FloatCurve>* curves, ScriptingObjectPtr target) override;
+    void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) override;
+    void UnregisterAnimationBinding(const TypeRecord* type, int32_t bindingKind) override;
+
+    // The binding registered for the class and kind, or null.
+    IAnimationBinding* FindAnimationBinding(const TypeRecord* type, int32_t bindingKind) const;
+
+private:
+    struct Registration
+    {
+        const TypeRecord* type;
+        int32_t kind;
+        IAnimationBinding* binding;
+    };
+    dynamic_array<Registration> m_Bindings;
+};

@@ -1,0 +1,21 @@
+#pragma once
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+// Moves and turns the root of its input; a time set on it reaches its inputs.
+class AnimationOffsetPlayable : public AnimationPlayable
+{
+public:
+    AnimationOffsetPlayable(const Vector3f& position = Vector3f(0, 0, 0), const Quaternionf& rotation = Quaternionf(0, 0, 0, 1));
+
+    const Vector3f& GetPosition() const { return m_Position; }
+    void SetPosition(const Vector3f& position) { m_Position = position; }
+    // Normalised; a rotation of length 0 reads as the identity.
+    Quaternionf GetRotation() const;
+    void SetRotation(const Quaternionf& rotation) { m_Rotation = rotation; }
+
+private:
+    Vector3f m_Position;
+    Quaternionf m_Rotation; // as set, not normalised
+};

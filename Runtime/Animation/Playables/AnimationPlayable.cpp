@@ -1,0 +1,104 @@
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+#include "Runtime/Director/PlayableConnections.h"
+
+namespace
+{
+// A cycle of other playables would hold a walk forever; no real chain of
+// transparent playables comes near this.
+constexpr int kMaxTransparentSteps = 1024;
+}
+
+AnimationPlayable* AsAnimationPlayable(Playable* playable) { return dynamic_cast<AnimationPlayable*>(playable); }
+
+AnimationPlayable::AnimationPlayable() : Playable(kPlayableTypeAnimation), m_Allocator(kMemAnimation) {}
+
+AnimationPlayable::~AnimationPlayable() = default;
+
+bool AnimationPlayable::ConnectInput(Playable* playable, int32_t index)
+{
+    if (!Playable::ConnectInput(playable, index))
+        return false;
+    m_InputsChanged = 1;
+    return true;
+}
+
+void AnimationPlayable::Cleanup()
+{
+    DeallocateBindings();
+    Playable::Cleanup();
+}
+
+AnimationPlayable* AnimationPlayable::FindAnimationInput(int32_t index) const
+{
+    Playable* input = GetInput(index);
+    for (int step = 0; input != nullptr && step < kMaxTransparentSteps; ++step)
+    {
+        if (AnimationPlayable* animation = AsAnimationPlayable(input))
+            return animation;
+        input = input->GetInput(index);
+    }
+    return nullptr;
+}
+
+void AnimationPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& clips)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            input->CollectAnimationClips(clips);
+}
+
+void AnimationPlayable::ClearInputsChanged()
+{
+    m_InputsChanged = 0;
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            input->ClearInputsChanged();
+}
+
+void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            input->CollectClipPlayables(playables);
+}
+
+void AnimationPlayable::AllocateBindings()
+{
+    m_BindingsAllocated = 1;
+    m_BindingsDirty = 0;
+}
+
+void AnimationPlayable::DeallocateBindings() { m_BindingsAllocated = 0; }
+
+bool AnimationPlayable::HasInputsChanged() const
+{
+    if (m_InputsChanged != 0)
+        return true;
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i); input != nullptr && input->HasInputsChanged())
+            return true;
+    return false;
+}
+
+bool AnimationPlayable::InputsRequestRebind() const
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i); input != nullptr && input->InputsRequestRebind())
+            return true;
+    return false;
+}
+
+void AnimationPlayable::MarkChainTopForRebinding()
+{
+    AnimationPlayable* top = this;
+    while (top->GetOutputCount() == 1)
+    {
+        AnimationPlayable* consumer = AsAnimationPlayable(top->GetOutput(0));
+        if (consumer == nullptr)
+            break;
+        top = consumer;
+    }
+    if (top != this)
+        top->m_DescendantBindingsDirty = 1;
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "Runtime/Connect/RestDownloader.h"
+
+namespace KestuEngine::CloudWebService
+{
+// A file downloader with a client of its own: the client's body goes into
+// the downloader's target file.
+template <typename Client, typename HeaderMap>
+class WebFileDownloader : public RestFileDownloader
+{
+public:
+    explicit WebFileDownloader(IRestDownloaderListener* newListener = nullptr) : RestFileDownloader(newListener) {}
+
+    bool SetTarget(const core::string& path) override
+    {
+        recordedPath = path;
+        return RestFileDownloader::SetTarget(path);
+    }
+
+    Client client;
+    core::string name;
+    core::string recordedPath;
+};
+} // namespace KestuEngine::CloudWebService

@@ -1,0 +1,76 @@
+#include "Runtime/Connect/WebRequestRestHandlers.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "Runtime/Connect/RestDownloader.h"
+
+namespace KestuEngine::CloudWebService
+{
+WebRequestUploadHandler::WebRequestUploadHandler(const void* bytes, uint64_t byteCount, const core::string& type)
+    : data(bytes), length(byteCount)
+{
+    contentType = type;
+}
+
+uint32_t WebRequestUploadHandler::Read(void* destination, uint32_t size, uint32_t count)
+{
+    if (data == nullptr || length == 0)
+        return kReadFailed;
+    if (position >= length)
+        return 0;
+    const uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(size) * count, length - position);
+    std::memcpy(destination, static_cast<const char*>(data) + position, take);
+    position += take;
+    return static_cast<uint32_t>(take);
+}
+
+float WebRequestUploadHandler::GetProgress()
+{
+    return length == 0 ? 1.0f : static_cast<float>(position) / static_cast<float>(length);
+}
+
+uint32_t WebRequestDownloadHandler::ReceiveData(const void* bytes, uint32_t length)
+{
+    if (IsDetached())
+        return 0;
+    receivedBytes.fetch_add(length);
+    target->Write(bytes, length);
+    return length;
+}
+
+void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
+{
+    if (IsDetached())
+        return;
+    expectedLength.store(length);
+    target->SetContentLength(length);
+}
+
+void WebRequestDownloadHandler::CompleteContent()
+{
+    if (IsDetached())
+        return;
+    done = true;
+    target->OnComplete();
+}
+
+void WebRequestDownloadHandler::OnFailed()
+{
+    if (IsDetached())
+        return;
+    target->OnError();
+}
+
+float WebRequestDownloadHandler::GetProgress()
+{
+    if (IsDetached())
+        return 0.0f;
+    if (done)
+        return 1.0f;
+    const uint64_t expected = expectedLength.load();
+    if (expected != 0)
+        return static_cast<float>(receivedBytes.load()) / static_cast<float>(expected);
+    return 0.5f;
+}
+} // namespace KestuEngine::CloudWebService

@@ -1,0 +1,42 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Animation/Gaitrix/Clip/ClipBindingSet.h"
+#include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
+#include "Tests/Support/Animation/CountingAllocator.h"
+
+using namespace gaitrix;
+
+TEST(ClipBindingSet, ANewSetHasClearedEntriesAndNoGravitySlot)
+{
+    CountingAllocator allocator;
+    ClipBindingSet* set = CreateClipBindingSet(3, allocator);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(set->entryCount, 3u);
+    EXPECT_EQ(set->valueConstant, nullptr);
+    EXPECT_EQ(set->gravityWeightIndex, -1);
+    EXPECT_EQ(set->parameter, -1);
+    EXPECT_EQ(set->hasRootMotion, 0);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(set->entries[i].clip, nullptr);
+        EXPECT_EQ(set->entries[i].neededCurveCount, 0);
+        EXPECT_EQ(set->entries[i].floatIndices, nullptr);
+        EXPECT_EQ(set->entries[i].discreteValues, nullptr);
+    }
+    DestroyClipBindingSet(set, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+}
+
+TEST(ClipBindingSet, DestroyFreesTheIndexArraysAndTheValueConstant)
+{
+    CountingAllocator allocator;
+    ClipBindingSet* set = CreateClipBindingSet(2, allocator);
+    set->valueConstant = CreateValueArrayConstant(kFloatType, 4, allocator);
+    set->entries[1].positionIndices = allocator.ConstructArray<int16_t>(2);
+    set->entries[1].rotationOrders = allocator.ConstructArray<int16_t>(1);
+    set->entries[1].intIndices = allocator.ConstructArray<int16_t>(5);
+    DestroyClipBindingSet(set, allocator);
+    EXPECT_EQ(allocator.LiveCount(), 0u);
+    EXPECT_EQ(allocator.unknownFrees, 0u);
+    DestroyClipBindingSet(nullptr, allocator);
+}
