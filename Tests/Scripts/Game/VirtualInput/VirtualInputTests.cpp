@@ -7,16 +7,13 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Input/InputManager.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
-#include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/VirtualInput/VirtualInputManager.h"
-#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
+#include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
 namespace
@@ -26,21 +23,13 @@ void LoadGameImages()
 {
     static const bool loaded = [] {
         RegisterInternalCallList();
-        VurdelDomain* domain = vurdel_domain_get();
-        ScriptingImagePtr engine = vurdel_assembly_get_image(vurdel_domain_assembly_open(domain, "KestuEngine.dll"));
-        VurdelAssembly* game = vurdel_domain_assembly_open(domain, "Assembly - Game.dll");
-        if (engine == nullptr || game == nullptr)
+        VurdelAssembly* game = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - Game.dll");
+        if (game == nullptr)
         {
-            std::fprintf(stderr, "the engine or the game image did not load\n");
+            std::fprintf(stderr, "the game image did not load\n");
             std::abort();
         }
-        dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-        images.push_back(engine);
-        images.push_back(vurdel_assembly_get_image(game));
-        SetLoadedScriptingImages(images);
-        CapturedLog missingClasses;
-        BuildCommonScriptingClasses();
-        RebuildCoreModuleScriptingClasses();
+        LoadTestScriptImages({OpenEngineScriptImage(), vurdel_assembly_get_image(game)});
         return true;
     }();
     (void)loaded;
