@@ -65,7 +65,7 @@ protected:
         HeardRequests().clear();
     }
 
-    static VurdelObject* NewListener()
+    static VurdelObject* NewAtlasListener()
     {
         VurdelClass* callback = vurdel_class_from_name(GetScriptObjectImage().engine, "KestuEngine.U2D", "AtlasRequestCallback");
         return vurdel::NewDelegate(callback, nullptr, vurdel::FindMethod(ListenerClass(), "Note", 2));
@@ -80,7 +80,7 @@ TEST_F(SpriteAtlasRequests, WithoutAListenerTheAnswerIsFalseAndNoActionIsMade)
 
 TEST_F(SpriteAtlasRequests, EveryRequestPassesTheOneRegistrationActionAndIsTakenWithoutACallBack)
 {
-    SpriteAtlasManager_add_atlasRequested(NewListener());
+    SpriteAtlasManager_add_atlasRequested(NewAtlasListener());
     EXPECT_TRUE(SpriteAtlasManager_RequestAtlas(String("ui")));
     EXPECT_TRUE(SpriteAtlasManager_RequestAtlas(String("icons")));
     ASSERT_EQ(HeardRequests().size(), 2u);
@@ -93,9 +93,9 @@ TEST_F(SpriteAtlasRequests, EveryRequestPassesTheOneRegistrationActionAndIsTaken
 
 TEST_F(SpriteAtlasRequests, EveryListenerHearsInSubscriptionOrderAndRemovalSilencesOne)
 {
-    VurdelObject* first = NewListener();
+    VurdelObject* first = NewAtlasListener();
     SpriteAtlasManager_add_atlasRequested(first);
-    SpriteAtlasManager_add_atlasRequested(NewListener());
+    SpriteAtlasManager_add_atlasRequested(NewAtlasListener());
     EXPECT_TRUE(SpriteAtlasManager_RequestAtlas(String("ui")));
     EXPECT_EQ(HeardRequests().size(), 2u);
     SpriteAtlasManager_remove_atlasRequested(first);
@@ -107,7 +107,7 @@ TEST_F(SpriteAtlasRequests, TheEngineFindsRequestAtlasByName)
 {
     const VurdelMethod* found = GetCoreModuleScriptingClasses().spriteAtlasManager_RequestAtlas;
     ASSERT_NE(found, nullptr);
-    SpriteAtlasManager_add_atlasRequested(NewListener());
+    SpriteAtlasManager_add_atlasRequested(NewAtlasListener());
     void* arguments[] = {String("ui")};
     VurdelObject* answer = vurdel_runtime_invoke(found, nullptr, arguments, nullptr);
     EXPECT_TRUE(vurdel::UnboxValue<bool>(answer, vurdel::Corlib().boolean));
