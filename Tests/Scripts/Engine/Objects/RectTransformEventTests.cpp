@@ -1,12 +1,9 @@
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
-#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Scripts/Engine/RectTransform.h"
@@ -27,18 +24,8 @@ void DrivenListener_Reapply(RectTransform_t* driven) { Reapplied().push_back(dri
 
 VurdelClass* DrivenListenerClass()
 {
-    static VurdelClass* klass = [] {
-        vurdel::ImageBuilder builder("Assembly - DrivenListeners.dll", "KestuEngine");
-        builder.Class("public class Game.DrivenListener").Method<&DrivenListener_Reapply>("public static void Reapply(RectTransform driven)");
-        std::string error;
-        VurdelImage* image = builder.Build(&error);
-        if (image == nullptr)
-        {
-            std::fprintf(stderr, "the driven listener image did not build: %s\n", error.c_str());
-            std::abort();
-        }
-        return vurdel_class_from_name(image, "Game", "DrivenListener");
-    }();
+    static VurdelClass* klass =
+        SingleMethodClass<&DrivenListener_Reapply>("Assembly - DrivenListeners.dll", "DrivenListener", "public static void Reapply(RectTransform driven)");
     return klass;
 }
 

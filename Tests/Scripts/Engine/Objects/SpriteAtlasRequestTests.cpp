@@ -1,5 +1,3 @@
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -7,7 +5,6 @@
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
-#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/SpriteAtlasRequests.h"
@@ -33,19 +30,8 @@ void AtlasListener_Note(VurdelString* tag, VurdelObject* action) { HeardRequests
 
 VurdelClass* ListenerClass()
 {
-    static VurdelClass* klass = [] {
-        vurdel::ImageBuilder builder("Assembly - AtlasListeners.dll", "KestuEngine");
-        builder.Class("public class Game.AtlasListener")
-            .Method<&AtlasListener_Note>("public static void Note(string tag, System.Action<KestuEngine.U2D.SpriteAtlas> action)");
-        std::string error;
-        VurdelImage* image = builder.Build(&error);
-        if (image == nullptr)
-        {
-            std::fprintf(stderr, "the atlas listener image did not build: %s\n", error.c_str());
-            std::abort();
-        }
-        return vurdel_class_from_name(image, "Game", "AtlasListener");
-    }();
+    static VurdelClass* klass = SingleMethodClass<&AtlasListener_Note>(
+        "Assembly - AtlasListeners.dll", "AtlasListener", "public static void Note(string tag, System.Action<KestuEngine.U2D.SpriteAtlas> action)");
     return klass;
 }
 
