@@ -59,8 +59,8 @@ kestu_layer(player
   kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
 
 kestu_layer(scripts
-  "the translated scripting API"
-  kestu_scripts_engine)
+  "the translated scripting API and the game's scripts over it"
+  kestu_scripts_engine kestu_scripts_game)
 
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"
