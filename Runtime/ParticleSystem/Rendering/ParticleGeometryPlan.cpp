@@ -1,13 +1,11 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPlan.h"
 
 #include "Runtime/ParticleSystem/Rendering/ParticleQuadIndices.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
 
 namespace
 {
-constexpr int32_t kMeshRenderMode = 4;
-constexpr int32_t kTrailsOnlyRenderMode = 5;
-
-uint32_t RoundUpTo(uint32_t value, uint32_t multiple)
+uint32_t RoundUpToParticleStride(uint32_t value, uint32_t multiple)
 {
     return multiple == 0 ? value : (value + multiple - 1) / multiple * multiple;
 }
@@ -28,7 +26,7 @@ void PlanParticleGeometry(const ParticleGeometryNeed* needs, size_t count, Parti
     {
         const ParticleGeometryNeed& need = needs[i];
         ParticleGeometryPlacement& place = plan.placements[i];
-        const bool meshes = need.renderMode == kMeshRenderMode;
+        const bool meshes = need.renderMode == kParticleRenderModeMesh;
         if (need.particleCount == 0 || (meshes && need.meshVertexCount == 0))
             continue;
 
@@ -39,10 +37,10 @@ void PlanParticleGeometry(const ParticleGeometryNeed* needs, size_t count, Parti
             plan.trailRequests.push_back({need.trailVertexCount, 0, need.trailStride, static_cast<int32_t>(i)});
             trailBytes += need.trailVertexCount * need.trailStride;
         }
-        if (need.renderMode == kTrailsOnlyRenderMode)
+        if (need.renderMode == kParticleRenderModeNone)
             continue;
 
-        place.vertexByteOffset = RoundUpTo(vertexBytes, need.stride);
+        place.vertexByteOffset = RoundUpToParticleStride(vertexBytes, need.stride);
         place.request = static_cast<int32_t>(plan.requests.size());
         if (meshes)
         {
@@ -53,7 +51,7 @@ void PlanParticleGeometry(const ParticleGeometryNeed* needs, size_t count, Parti
         }
         else
         {
-            const uint32_t quads = RoundUpTo(need.particleCount, 4);
+            const uint32_t quads = RoundUpToParticleStride(need.particleCount, 4);
             plan.requests.push_back({4 * quads, 0, need.stride, static_cast<int32_t>(i)});
             vertexBytes = place.vertexByteOffset + need.stride * 4 * quads;
             if (quads > plan.largestQuadCount)
@@ -64,7 +62,7 @@ void PlanParticleGeometry(const ParticleGeometryNeed* needs, size_t count, Parti
     if (plan.largestQuadCount == 0)
         return;
     for (size_t i = 0; i < count; ++i)
-        if (plan.placements[i].request >= 0 && needs[i].renderMode != kMeshRenderMode)
+        if (plan.placements[i].request >= 0 && needs[i].renderMode != kParticleRenderModeMesh)
             plan.placements[i].indexByteOffset = indexBytes;
     plan.requests.push_back({0, static_cast<uint32_t>(ParticleSharedQuadIndexCount(plan.largestQuadCount)), 1, -1});
 }

@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
+#include "Tests/Runtime/ParticleSystem/Rendering/ParticleRenderingTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace particle_billboards_tests
@@ -43,19 +44,7 @@ void Fill(ParticleBuffer& buffer, const std::vector<Particle>& particles)
     }
 }
 
-// A camera at the origin looking down -z, size limits that never bite.
-ParticleGeometryJobData MakeJob()
-{
-    ParticleGeometryJobData job;
-    job.viewMatrix.SetIdentity();
-    job.inverseViewMatrix.SetIdentity();
-    job.modelMatrix.SetIdentity();
-    job.systemRotation.SetIdentity();
-    job.depthRow[2] = 1.0f;
-    job.sizeLimits.maxConstant = 1e9f;
-    SetDefaultParticleStreams(job.builtStreams);
-    return job;
-}
+ParticleGeometryJobData MakeJob() { return MakeParticleTestJob(); }
 
 struct Generated
 {

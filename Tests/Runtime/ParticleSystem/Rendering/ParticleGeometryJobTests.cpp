@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPlan.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleQuadIndices.h"
+#include "Tests/Runtime/ParticleSystem/Rendering/ParticleRenderingTestSupport.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 
 namespace particle_geometry_job_tests
@@ -56,19 +57,7 @@ void FillRow(ParticleBuffer& buffer, size_t count, float x)
     }
 }
 
-ParticleGeometryJobData MakeJob()
-{
-    ParticleGeometryJobData job;
-    job.viewMatrix.SetIdentity();
-    job.inverseViewMatrix.SetIdentity();
-    job.modelMatrix.SetIdentity();
-    job.modelViewMatrix.SetIdentity();
-    job.systemRotation.SetIdentity();
-    job.depthRow[2] = 1.0f;
-    job.sizeLimits.maxConstant = 1e9f;
-    SetDefaultParticleStreams(job.builtStreams);
-    return job;
-}
+ParticleGeometryJobData MakeJob() { return MakeParticleTestJob(); }
 
 TEST_F(ParticleGeometryJobTest, TwoRenderersWriteTheirQuadsAndTheSharedListIntoOneChunk)
 {
