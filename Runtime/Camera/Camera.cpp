@@ -108,7 +108,7 @@ Camera::Camera(MemoryLabel label)
 Camera::~Camera()
 {
     // A camera destroyed without its clean-up still leaves the list (the node does it).
-    m_CommandBuffers.ReleaseAll();
+    m_CommandBuffers.ClearAll();
 }
 
 void Camera::InitializeClass()
@@ -131,7 +131,7 @@ void Camera::MainThreadCleanup()
     ClearIntermediateRenderers(0);
     if (LODGroupManager* lod = GetLODGroupManagerPtr())
         lod->RemoveCamera(GetInstanceID());
-    m_CommandBuffers.ReleaseAll();
+    m_CommandBuffers.ClearAll();
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     CleanupAfterRendering(nullptr);
@@ -546,6 +546,7 @@ void Camera::InvokeEventCallbacks(int32_t eventId)
 
 void Camera::CleanupAfterRendering(CullResults*)
 {
+    m_CommandBuffers.EndFrame();
     m_RenderLoop.ReleaseFrameContext();
     if (RenderTexturePool* pool = GetRenderTexturePool())
     {

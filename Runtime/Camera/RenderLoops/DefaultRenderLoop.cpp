@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
 #include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
+#include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ImageEffects.h"
@@ -76,6 +77,7 @@ const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefa
     SetDoRenderLoopFunction(nullptr);
     SetCameraRenderStageFunctions(CameraRenderStageFunctions());
     GetCameraRenderHooks().runImageEffects = nullptr;
+    UninstallCommandBufferExecution();
 });
 }
 
@@ -109,4 +111,5 @@ void InstallDefaultRenderLoop()
     GetCameraRenderHooks().runImageEffects = [](Camera& camera, const ImageFilters& filters, bool opaque) {
         return opaque ? RenderOpaqueImageEffects(camera, filters) : RenderAllImageEffects(camera, filters);
     };
+    InstallCommandBufferExecution();
 }
