@@ -54,8 +54,10 @@ void RenderingCommandBuffer::EndFrame()
 
 void RenderingCommandBuffer::AppendBytes(const void* data, size_t size)
 {
+    // A stream written whole gets exactly its size, so that a read past its
+    // end leaves the allocation.
     size_t offset = m_Stream.size();
-    m_Stream.resize_uninitialized(offset + size);
+    m_Stream.resize_uninitialized(offset + size, offset == 0);
     std::memcpy(m_Stream.data() + offset, data, size);
 }
 

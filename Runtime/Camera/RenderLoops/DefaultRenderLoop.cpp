@@ -73,12 +73,17 @@ void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, Cul
     FinishCameraRender(*renderLoop.camera);
 }
 
-const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) {
-    SetDoRenderLoopFunction(nullptr);
-    SetCameraRenderStageFunctions(CameraRenderStageFunctions());
-    GetCameraRenderHooks().runImageEffects = nullptr;
-    UninstallCommandBufferExecution();
-});
+const RegisterRuntimeInitializeAndCleanup s_Registration(
+    [](void*) {
+        InstallDefaultRenderLoop();
+        InstallCommandBufferExecution();
+    },
+    [](void*) {
+        SetDoRenderLoopFunction(nullptr);
+        SetCameraRenderStageFunctions(CameraRenderStageFunctions());
+        GetCameraRenderHooks().runImageEffects = nullptr;
+        UninstallCommandBufferExecution();
+    });
 }
 
 DeferredRenderLoopHooks& GetDeferredRenderLoopHooks() { return s_DeferredHooks; }
@@ -111,5 +116,4 @@ void InstallDefaultRenderLoop()
     GetCameraRenderHooks().runImageEffects = [](Camera& camera, const ImageFilters& filters, bool opaque) {
         return opaque ? RenderOpaqueImageEffects(camera, filters) : RenderAllImageEffects(camera, filters);
     };
-    InstallCommandBufferExecution();
 }
