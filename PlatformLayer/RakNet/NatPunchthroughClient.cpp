@@ -1,0 +1,96 @@
+#include "PlatformLayer/RakNet/NatPunchthroughClient.h"
+
+#include "PlatformLayer/RakNet/BitStream.h"
+#include "PlatformLayer/RakNet/MessageIdentifiers.h"
+#include "PlatformLayer/RakNet/RakPeer.h"
+
+namespace RakNet
+{
+bool NatPunchthroughClient::OpenNAT(const RakNetGUID& destination, const SystemAddress& facilitator)
+{
+    if (m_Peer == nullptr || !m_Peer->IsConnected(facilitator))
+        return false;
+    m_Facilitator = facilitator;
+    BitStream request;
+    request.WriteBigEndian(static_cast<uint8_t>(ID_NAT_PUNCHTHROUGH_REQUEST));
+    request.WriteBigEndian(destination.g);
+    return m_Peer->Send(request, HIGH_PRIORITY, RELIABLE_ORDERED, 0, facilitator, false);
+}
+
+void NatPunchthroughClient::OnDetach()
+{
+    m_Punches.clear();
+    PluginInterface::OnDetach();
+}
+
+void NatPunchthroughClient::SendPunch(const SystemAddress& to)
+{
+    BitStream body;
+    body.WriteBigEndian(m_Peer->GetMyGUID().g);
+    m_Peer->SendUnconnected(to, ID_NAT_PUNCH, body);
+}
+
+void NatPunchthroughClient::Update()
+{
+    if (m_Peer == nullptr)
+        return;
+    const uint64_t now = m_Peer->TimeMs();
+    for (size_t i = 0; i < m_Punches.size();)
+    {
+        Punch& punch = m_Punches[i];
+        if (now < punch.nextAt)
+        {
+            ++i;
+            continue;
+        }
+        if (punch.attempts >= kPunchAttempts)
+        {
+            const uint8_t failed = ID_NAT_PUNCHTHROUGH_FAILED;
+            m_Peer->PushBackPacket(punch.address, punch.guid, &failed, 1);
+            m_Punches.erase(m_Punches.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++punch.attempts;
+        punch.nextAt = now + kPunchIntervalMs;
+        SendPunch(punch.address);
+        ++i;
+    }
+}
+
+PluginReceiveResult NatPunchthroughClient::OnReceive(Packet& packet)
+{
+    if (m_Peer == nullptr || packet.length == 0 || packet.data[0] != ID_NAT_CONNECT_AT)
+        return RR_CONTINUE_PROCESSING;
+    BitStream message(packet.data + 1, packet.length - 1);
+    Punch punch;
+    if (message.ReadBigEndian(punch.guid.g) && punch.address.Deserialize(message))
+    {
+        punch.nextAt = m_Peer->TimeMs();
+        m_Punches.push_back(punch);
+    }
+    return RR_STOP_PROCESSING_AND_DEALLOCATE;
+}
+
+bool NatPunchthroughClient::OnUnconnectedMessage(const SystemAddress& from, uint8_t id, const uint8_t* data, uint32_t length)
+{
+    if (id != ID_NAT_PUNCH || m_Peer == nullptr)
+        return false;
+    BitStream message(data, length);
+    RakNetGUID sender;
+    if (!message.ReadBigEndian(sender.g))
+        return true;
+    for (size_t i = 0; i < m_Punches.size(); ++i)
+    {
+        if (m_Punches[i].guid != sender)
+            continue;
+        // The path is open from there; one punch back opens it the other way
+        // for a peer whose own punches were lost.
+        SendPunch(from);
+        m_Punches.erase(m_Punches.begin() + static_cast<std::ptrdiff_t>(i));
+        const uint8_t succeeded = ID_NAT_PUNCHTHROUGH_SUCCEEDED;
+        m_Peer->PushBackPacket(from, sender, &succeeded, 1);
+        break;
+    }
+    return true;
+}
+} // namespace RakNet
