@@ -43,20 +43,7 @@ enum CommandBufferCommand : uint32_t
         fields                       \
     };
 #include "Runtime/Camera/CommandBuffers/CommandBufferCommands.inc"
-#undef CB_COMMAND
-#undef CB_I32
-#undef CB_U32
-#undef CB_F32
-#undef CB_I16
-#undef CB_U8
-#undef CB_U64
-#undef CB_VECTOR
-#undef CB_MATRIX
-#undef CB_REF
-#undef CB_REF_TNI
-#undef CB_FLOATS
-#undef CB_BYTES
-#undef CB_I32S
+#include "Runtime/Camera/CommandBuffers/CommandBufferFieldsEnd.inc"
 
 // Reads one record's fields (after its id); false when the record passes the
 // stream's end, and then nothing past the end was read.
@@ -86,20 +73,7 @@ inline bool ReadCommandFloats(CommandStreamReader& reader, const float*& values,
 }
 
 #include "Runtime/Camera/CommandBuffers/CommandBufferCommands.inc"
-#undef CB_COMMAND
-#undef CB_I32
-#undef CB_U32
-#undef CB_F32
-#undef CB_I16
-#undef CB_U8
-#undef CB_U64
-#undef CB_VECTOR
-#undef CB_MATRIX
-#undef CB_REF
-#undef CB_REF_TNI
-#undef CB_FLOATS
-#undef CB_BYTES
-#undef CB_I32S
+#include "Runtime/Camera/CommandBuffers/CommandBufferFieldsEnd.inc"
 
 // The command's name for messages, "" for an id outside the table.
 const char* GetCommandBufferCommandName(uint32_t id);

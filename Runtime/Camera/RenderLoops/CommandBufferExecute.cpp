@@ -280,34 +280,29 @@ private:
     bool Run(const CommandSetGlobalVector& record)
     {
         FastPropertyName name(record.name);
-        if (name.IsBuiltinVector())
-        {
-            BuiltinShaderParamValues& builtins = m_Device.GetBuiltinParamValues();
-            if (name.BuiltinIndex() < kBuiltinVectorParamCount)
-            {
-                builtins.vectors[name.BuiltinIndex()] = record.value;
-                builtins.dirty = true;
-            }
-            return true;
-        }
-        m_PassContext.properties->SetVector(name, record.value, 0);
+        if (!name.IsBuiltinVector())
+            m_PassContext.properties->SetVector(name, record.value, 0);
+        else
+            SetBuiltin(m_Device.GetBuiltinParamValues().vectors, kBuiltinVectorParamCount, name, record.value);
         return true;
     }
     bool Run(const CommandSetGlobalMatrix& record)
     {
         FastPropertyName name(record.name);
-        if (name.IsBuiltinMatrix())
-        {
-            BuiltinShaderParamValues& builtins = m_Device.GetBuiltinParamValues();
-            if (name.BuiltinIndex() < kBuiltinMatrixParamCount)
-            {
-                builtins.matrices[name.BuiltinIndex()] = record.value;
-                builtins.dirty = true;
-            }
-            return true;
-        }
-        m_PassContext.properties->SetMatrix(name, record.value);
+        if (!name.IsBuiltinMatrix())
+            m_PassContext.properties->SetMatrix(name, record.value);
+        else
+            SetBuiltin(m_Device.GetBuiltinParamValues().matrices, kBuiltinMatrixParamCount, name, record.value);
         return true;
+    }
+    // Built-in ids go straight into the device's block, which is marked changed.
+    template <typename T>
+    void SetBuiltin(T* block, int32_t count, FastPropertyName name, const T& value)
+    {
+        if (name.BuiltinIndex() >= count)
+            return;
+        block[name.BuiltinIndex()] = value;
+        m_Device.GetBuiltinParamValues().dirty = true;
     }
     bool Run(const CommandSetGlobalTexture& record)
     {

@@ -57,20 +57,7 @@ public:
         CountNode(id);                       \
     }
 #include "Runtime/Camera/CommandBuffers/CommandBufferCommands.inc"
-#undef CB_COMMAND
-#undef CB_I32
-#undef CB_U32
-#undef CB_F32
-#undef CB_I16
-#undef CB_U8
-#undef CB_U64
-#undef CB_VECTOR
-#undef CB_MATRIX
-#undef CB_REF
-#undef CB_REF_TNI
-#undef CB_FLOATS
-#undef CB_BYTES
-#undef CB_I32S
+#include "Runtime/Camera/CommandBuffers/CommandBufferFieldsEnd.inc"
 
     // The stream and node count into the buffer (appended).
     void WriteTo(RenderingCommandBuffer& buffer) const
