@@ -1,5 +1,7 @@
 #include "Runtime/Camera/CommandBuffers/CommandBufferEventLists.h"
 
+#include <algorithm>
+
 #include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 
 CommandBufferEventLists::CommandBufferEventLists(int32_t eventCount)
@@ -31,6 +33,20 @@ CommandBufferEventLists::~CommandBufferEventLists()
 {
     ClearAll();
     delete[] m_Events;
+}
+
+void CommandBufferEventLists::TakeOverFrom(CommandBufferEventLists& source)
+{
+    if (this == &source)
+        return;
+    CommandBufferEventLists copies(source);
+    ClearAll();
+    const int32_t count = std::min(m_EventCount, source.m_EventCount);
+    for (int32_t event = 0; event < count; ++event)
+    {
+        m_Events[event].swap(source.m_Events[event]);
+        source.m_Events[event].swap(copies.m_Events[event]);
+    }
 }
 
 void CommandBufferEventLists::CopyFrom(const CommandBufferEventLists& other)

@@ -22,6 +22,10 @@ public:
     CommandBufferEventLists(const CommandBufferEventLists& other);
     CommandBufferEventLists& operator=(const CommandBufferEventLists& other);
     ~CommandBufferEventLists();
+    // Takes the source's command buffers over and gives the source deep copies
+    // of them in their place, so that whoever holds the source's buffers keeps
+    // them while the two lists run apart (a light record that unshares).
+    void TakeOverFrom(CommandBufferEventLists& source);
 
     int32_t GetEventCount() const { return m_EventCount; }
     // Takes a reference. An event outside the lists is ignored.

@@ -72,6 +72,23 @@ TEST(CommandBufferEventLists, ACopyOwnsDeepCopiesOfEveryBuffer)
     sheet->Release();
 }
 
+TEST(CommandBufferEventLists, TakingOverMovesTheBuffersAndLeavesCopiesBehind)
+{
+    CommandBufferEventLists source(6);
+    RenderingCommandBuffer* buffer = NewBuffer("light");
+    source.Add(4, buffer, 2);
+    CommandBufferEventLists taker(6);
+    taker.TakeOverFrom(source);
+    ASSERT_EQ(taker.GetEvent(4).size(), 1u);
+    ASSERT_EQ(source.GetEvent(4).size(), 1u);
+    EXPECT_EQ(taker.GetEvent(4)[0].buffer, buffer);
+    EXPECT_NE(source.GetEvent(4)[0].buffer, buffer);
+    EXPECT_EQ(source.GetEvent(4)[0].buffer->GetName(), "light");
+    EXPECT_EQ(source.GetEvent(4)[0].mask, 2);
+    EXPECT_EQ(buffer->GetRefCount(), 2);
+    buffer->Release();
+}
+
 TEST(CommandBufferEventLists, TheFrameResetForgetsTheActiveList)
 {
     CommandBufferEventLists lists(25);
