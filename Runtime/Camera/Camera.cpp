@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/CameraRegistryFunctions.h"
 #include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -544,8 +545,16 @@ void Camera::InvokeEventCallbacks(int32_t eventId)
     }
 }
 
-void Camera::CleanupAfterRendering(CullResults*)
+void Camera::CleanupAfterRendering(CullResults* results)
 {
+    if (results != nullptr)
+    {
+        for (const ActiveLight& active : results->activeLights.lights)
+        {
+            if (active.light != nullptr)
+                active.light->commandBuffers.EndFrame();
+        }
+    }
     m_CommandBuffers.EndFrame();
     m_RenderLoop.ReleaseFrameContext();
     if (RenderTexturePool* pool = GetRenderTexturePool())
