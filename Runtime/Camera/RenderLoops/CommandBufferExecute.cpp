@@ -7,6 +7,7 @@
 #include "Runtime/Camera/CameraStacks.h"
 #include "Runtime/Camera/CommandBuffers/CommandBufferEventLists.h"
 #include "Runtime/Camera/CommandBuffers/CommandBufferRecords.h"
+#include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderManager.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
@@ -20,6 +21,8 @@
 #include "Runtime/Graphics/Drawing/GraphicsHelper.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Graphics/Textures/TextureCopy.h"
+#include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/ShaderKeywordSet.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
@@ -184,8 +187,6 @@ private:
     bool Run(const CommandSetComputeBufferParam&) { return true; }
     bool Run(const CommandDispatchCompute&) { return true; }
     bool Run(const CommandCopyCounterValue&) { return true; }
-    bool Run(const CommandCopy&) { return true; }
-    bool Run(const CommandBlit&) { return true; }
     bool Run(const CommandSetShadowSamplingMode&) { return true; }
     bool Run(const CommandBeginMarker&) { return true; }
     bool Run(const CommandEndMarker&) { return true; }
@@ -227,6 +228,71 @@ private:
                                              record.slice, 0);
             m_TargetChanged = true;
         }
+        return true;
+    }
+    // The texture of the instance ID, else the one its type and name resolve to.
+    bool ResolveTexture(const CommandTargetRef& ref, const char* context, Texture*& texture)
+    {
+        texture = TextureFromID(ref.instanceID);
+        if (texture != nullptr)
+            return true;
+        RenderTexture* target = nullptr;
+        const bool found = ResolveRenderTarget(m_Buffer, ref.type, ref.nameID, context, target);
+        texture = target;
+        return found;
+    }
+    bool Run(const CommandCopy& record)
+    {
+        Texture* source = nullptr;
+        Texture* destination = nullptr;
+        if (!ResolveTexture(record.source, "Copy source", source) || !ResolveTexture(record.destination, "Copy destination", destination))
+            return true;
+        switch (record.mode)
+        {
+            case 1:
+                CopyTexture(source, destination);
+                break;
+            case 2:
+                CopyTexture(source, record.sourceElement, destination, record.destinationElement);
+                break;
+            case 3:
+                CopyTexture(source, record.sourceElement, record.sourceMip, destination, record.destinationElement, record.destinationMip);
+                break;
+            case 4:
+                CopyTexture(source, record.sourceElement, record.sourceMip, record.sourceX, record.sourceY, record.width, record.height, destination,
+                            record.destinationElement, record.destinationMip, record.destinationX, record.destinationY);
+                break;
+            default:
+                break;
+        }
+        return true;
+    }
+    bool Run(const CommandBlit& record)
+    {
+        // Only a source named by its instance ID or resolved by type and name
+        // is bound to the material's _MainTex, never the active target.
+        Texture* source = TextureFromID(record.source.instanceID);
+        bool sourceNamed = source != nullptr;
+        if (source == nullptr && record.source.type == 1)
+            source = RenderTexture::GetActive(0);
+        else if (source == nullptr)
+            sourceNamed = ResolveTexture(record.source, "Blit source", source) && source != nullptr;
+        RenderTexture* destination = RenderTextureFromID(record.destination.instanceID);
+        if (destination == nullptr && !ResolveRenderTarget(m_Buffer, record.destination.type, record.destination.nameID, "Blit destination", destination))
+            return true;
+        const int32_t slice = record.destination.type == 1 ? m_Device.GetRenderState().activeDepthSlice : 0;
+        Material* material = static_cast<Material*>(ObjectFromID(record.material, &NativeType::Material));
+        if (material == nullptr)
+        {
+            Blit(m_PassContext, source, destination, slice, Vector2f(record.scaleX, record.scaleY), Vector2f(record.offsetX, record.offsetY));
+        }
+        else
+        {
+            const int32_t flags = sourceNamed && material->HasProperty(FastPropertyName::FromName("_MainTex")) ? kBlitSetRenderTarget | kBlitSetMainTexture
+                                                                                                              : kBlitSetRenderTarget;
+            DoBlit(m_PassContext, source, destination, slice, *material, record.pass, flags, -1, Vector2f(1.0f, 1.0f), Vector2f(0.0f, 0.0f));
+        }
+        m_TargetChanged = true;
         return true;
     }
     bool Run(const CommandSetViewport& record)

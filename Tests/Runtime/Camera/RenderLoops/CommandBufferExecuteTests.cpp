@@ -270,3 +270,51 @@ TEST_F(CommandBufferExecuteTest, CameraEventsRunOnlyBuffersWhoseMaskMatches)
     camera->GetCommandBuffers().ClearAll();
 }
 } // namespace
+
+namespace
+{
+// A material blit from the active target (type 1) or from a texture named by
+// its instance ID draws every pass into the destination, and the target is
+// put back afterwards.
+TEST_F(CommandBufferExecuteTest, AMaterialBlitDrawsEveryPassIntoTheDestination)
+{
+    Material* material = MakeMaterial(MakeShader("Test/BlitTwoPasses", {"", ""}));
+    RenderTexture& named = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    for (int32_t sourceID : {0, static_cast<int32_t>(named.GetInstanceID())})
+    {
+        buffer->Clear();
+        CommandBufferEncoder encoder;
+        encoder.Add(CommandBlit{.source = {.instanceID = sourceID, .type = 1, .nameID = -1},
+                                .destination = {.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1},
+                                .material = material->GetInstanceID(),
+                                .pass = -1,
+                                .scaleX = 1.0f,
+                                .scaleY = 1.0f});
+        m_Device.ClearLog();
+        Execute(encoder);
+        EXPECT_EQ(DrawnPasses().size(), 2u) << sourceID;
+        const Lines targets = Of({"SetRenderTargetsImpl"});
+        ASSERT_EQ(targets.size(), 2u) << "the destination, then the saved target";
+        EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(CommandBufferExecuteTest, ABlitWithoutMaterialFromAMissingTemporaryWarnsAndCopiesTheScreen)
+{
+    RenderTexture& destination = MakeTexture();
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandBlit{.source = {.instanceID = 0, .type = 0, .nameID = Name("_CBMissing")},
+                            .destination = {.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1},
+                            .material = 0,
+                            .pass = -1,
+                            .scaleX = 1.0f,
+                            .scaleY = 1.0f});
+    m_Device.ClearLog();
+    Execute(encoder);
+    EXPECT_EQ(log.CountContaining("CommandBuffer: temporary render texture _CBMissing not found while executing test buffer (Blit source)"), 1u);
+    EXPECT_EQ(Of({"GrabIntoRenderTexture"}).size(), 1u);
+    EXPECT_TRUE(DrawnPasses().empty());
+}
+} // namespace
