@@ -318,3 +318,26 @@ TEST_F(CommandBufferExecuteTest, ABlitWithoutMaterialFromAMissingTemporaryWarnsA
     EXPECT_TRUE(DrawnPasses().empty());
 }
 } // namespace
+
+namespace
+{
+// A copy between two resolved ends goes to the device by its mode; an end
+// that does not resolve warns with its context and copies nothing.
+TEST_F(CommandBufferExecuteTest, ACopyRunsByModeBetweenResolvedEnds)
+{
+    RenderTexture& source = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    const CommandTargetRef from{.instanceID = source.GetInstanceID(), .type = 0, .nameID = -1};
+    const CommandTargetRef to{.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1};
+    const CommandTargetRef missing{.instanceID = 0, .type = 0, .nameID = Name("_CBNoSuchCopy")};
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandCopy{.source = from, .destination = to, .mode = 1});
+    encoder.Add(CommandCopy{.source = from, .width = 4, .height = 4, .destination = to, .mode = 4});
+    encoder.Add(CommandCopy{.source = missing, .destination = to, .mode = 1});
+    m_Device.ClearLog();
+    Execute(encoder);
+    EXPECT_EQ(Of({"CopyTexture"}).size(), 1u);
+    EXPECT_EQ(Of({"CopyTextureRect"}).size(), 1u);
+    EXPECT_EQ(log.CountContaining("CommandBuffer: temporary render texture _CBNoSuchCopy not found while executing test buffer (Copy source)"), 1u);
+}
+} // namespace
