@@ -19,6 +19,7 @@
 #include "Runtime/GfxDevice/GfxDeviceLimits.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Graphics/Drawing/GraphicsHelper.h"
+#include "Runtime/Graphics/Textures/GLTextureSettings.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureCopy.h"
@@ -31,6 +32,8 @@ namespace
 {
 constexpr uint32_t kNoPreviousCommand = 36;
 constexpr int32_t kKeywordLimit = 256;
+// The render-texture format of shadow maps.
+constexpr int32_t kShadowMapColorFormat = 3;
 
 void LogOnce(const core::string& message, uint32_t mode)
 {
@@ -147,6 +150,14 @@ public:
         return true;
     }
     bool TargetChanged() const { return m_TargetChanged; }
+    // The shadow map whose sampling mode changed: mode 0 and its filter again.
+    void RestoreShadowMap() const
+    {
+        if (m_ShadowMap == nullptr)
+            return;
+        m_ShadowMap->SetShadowSamplingMode(0);
+        m_ShadowMap->SetFilterMode(m_ShadowMapFilter);
+    }
 
 private:
     // Reads the record and runs it; false for an unknown id, a record that
@@ -187,7 +198,6 @@ private:
     bool Run(const CommandSetComputeBufferParam&) { return true; }
     bool Run(const CommandDispatchCompute&) { return true; }
     bool Run(const CommandCopyCounterValue&) { return true; }
-    bool Run(const CommandSetShadowSamplingMode&) { return true; }
     bool Run(const CommandBeginMarker&) { return true; }
     bool Run(const CommandEndMarker&) { return true; }
     bool Run(const CommandIssuePluginCustomBlit&) { return true; }
@@ -295,6 +305,25 @@ private:
         m_TargetChanged = true;
         return true;
     }
+    // Only a shadow-map texture takes the mode; it is put back (mode 0 and
+    // its filter) when the execution restores the state.
+    bool Run(const CommandSetShadowSamplingMode& record)
+    {
+        RenderTexture* texture = RenderTextureFromID(record.shadowMap.instanceID);
+        if (!ResolveRenderTarget(m_Buffer, record.shadowMap.type, record.shadowMap.nameID, "Shadowmap", texture) || texture == nullptr ||
+            texture->GetColorFormat() != kShadowMapColorFormat)
+            return true;
+        if (m_ShadowMap == nullptr)
+        {
+            m_ShadowMap = texture;
+            m_ShadowMapFilter = texture->GetSettings().m_FilterMode;
+        }
+        texture->SetShadowSamplingMode(record.mode);
+        if (record.mode == 1)
+            texture->SetFilterMode(kTexFilterPoint);
+        return true;
+    }
+
     bool Run(const CommandSetViewport& record)
     {
         m_Device.SetViewport(RectInt{record.x, record.y, record.width, record.height});
@@ -442,6 +471,8 @@ private:
     GfxDevice& m_Device;
     int32_t m_NextNode;
     bool m_TargetChanged = false;
+    RenderTexture* m_ShadowMap = nullptr;
+    int32_t m_ShadowMapFilter = 0;
 };
 
 void RunCameraCommandBuffers(Camera& camera, int32_t event, ShaderPassContext& passContext, RenderNodeQueue& queue)
@@ -467,7 +498,10 @@ void ExecuteCommandBuffer(RenderingCommandBuffer& buffer, ShaderPassContext& pas
     CommandInterpreter interpreter(buffer, passContext, *device, firstNode);
     interpreter.Run();
     if ((keepStateFlag & kCommandBufferKeepState) == 0)
+    {
+        interpreter.RestoreShadowMap();
         saved.Restore(*device, passContext, interpreter.TargetChanged());
+    }
 }
 
 void ExecuteCommandBufferEvent(CommandBufferEventLists& lists, int32_t event, int32_t mask, ShaderPassContext& passContext,

@@ -341,3 +341,30 @@ TEST_F(CommandBufferExecuteTest, ACopyRunsByModeBetweenResolvedEnds)
     EXPECT_EQ(log.CountContaining("CommandBuffer: temporary render texture _CBNoSuchCopy not found while executing test buffer (Copy source)"), 1u);
 }
 } // namespace
+
+namespace
+{
+// Only a shadow map takes the sampling mode, with point filtering for mode
+// 1; the execution puts back mode 0 and its filter.
+TEST_F(CommandBufferExecuteTest, AShadowMapsSamplingModeLastsForTheExecution)
+{
+    RenderTexture& shadowMap = MakeTexture(3);
+    RenderTexture& color = MakeTexture(0);
+    shadowMap.SetFilterMode(kTexFilterBilinear);
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetShadowSamplingMode{.shadowMap = {.instanceID = shadowMap.GetInstanceID(), .type = 0, .nameID = -1}, .mode = 1});
+    encoder.Add(CommandSetShadowSamplingMode{.shadowMap = {.instanceID = color.GetInstanceID(), .type = 0, .nameID = -1}, .mode = 1});
+    encoder.Add(CommandSetGlobalFloat{.name = Name("_CBShadow"), .value = 0.0f});
+    Execute(encoder, kCommandBufferKeepState);
+    EXPECT_EQ(shadowMap.GetShadowSamplingMode(), 1);
+    EXPECT_EQ(shadowMap.GetSettings().m_FilterMode, kTexFilterPoint);
+    EXPECT_EQ(color.GetShadowSamplingMode(), 2) << "not a shadow map";
+
+    buffer->Clear();
+    shadowMap.SetShadowSamplingMode(2);
+    shadowMap.SetFilterMode(kTexFilterBilinear);
+    Execute(encoder);
+    EXPECT_EQ(shadowMap.GetShadowSamplingMode(), 0);
+    EXPECT_EQ(shadowMap.GetSettings().m_FilterMode, kTexFilterBilinear);
+}
+} // namespace
