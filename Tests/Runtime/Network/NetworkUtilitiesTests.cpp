@@ -44,12 +44,16 @@ TEST(NetworkLogging, DebugLevelGatesInfoAndDetail)
         LogNetworkInfo(nullptr, "info %d", 7);
         LogNetworkDetail(nullptr, "detail %s", "x");
         LogNetworkError(nullptr, "error %d", 3);
+        LogNetworkMessage(nullptr, "plain %d", 4);
         EXPECT_EQ(log.CountContaining("info 7"), c.info ? 1u : 0u) << c.level;
         EXPECT_EQ(log.CountContaining("detail x"), c.detail ? 1u : 0u) << c.level;
         ASSERT_EQ(log.CountContaining("error 3"), 1u) << c.level;
         for (const CapturedLog::Entry& e : log.Entries())
             if (e.message.find("error 3") != std::string::npos)
                 EXPECT_EQ(e.type, kLogTypeError);
+            else if (e.message.find("plain 4") != std::string::npos)
+                EXPECT_EQ(e.type, kLogTypeLog);
+        ASSERT_EQ(log.CountContaining("plain 4"), 1u) << c.level;
     }
 }
 
