@@ -12,23 +12,9 @@
 #include "Runtime/Network/NetworkDefaultHosts.h"
 #include "Runtime/Network/NetworkLogging.h"
 #include "Tests/PlatformLayer/RakNet/PeerTestSupport.h"
+#include "Tests/Runtime/Network/NetworkDebugLevelScope.h"
 #include "Tests/Support/CapturedLog.h"
 
-namespace
-{
-int g_Level = 0;
-int Level() { return g_Level; }
-
-struct LevelScope
-{
-    explicit LevelScope(int level)
-    {
-        g_Level = level;
-        SetNetworkDebugLevelSource(Level);
-    }
-    ~LevelScope() { SetNetworkDebugLevelSource(nullptr); }
-};
-} // namespace
 
 TEST(NetworkLogging, DebugLevelGatesInfoAndDetail)
 {
@@ -39,7 +25,7 @@ TEST(NetworkLogging, DebugLevelGatesInfoAndDetail)
     };
     for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}})
     {
-        LevelScope scope(c.level);
+        NetworkDebugLevelScope scope(c.level);
         CapturedLog log;
         LogNetworkInfo(nullptr, "info %d", 7);
         LogNetworkDetail(nullptr, "detail %s", "x");
