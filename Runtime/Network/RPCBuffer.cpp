@@ -2,6 +2,7 @@
 
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "Runtime/Network/NetworkLogging.h"
+#include "Runtime/Network/NetworkPlayerList.h"
 #include "Runtime/Network/NetworkViewIDPacking.h"
 
 RPCBuffer::RPCBuffer() = default;
@@ -24,7 +25,7 @@ int32_t RPCBuffer::Remove(int32_t playerIndex, const NetworkViewID& viewID, uint
     int32_t removed = 0;
     for (auto it = m_Entries.begin(); it != m_Entries.end();)
     {
-        const bool groupMatches = it->group >= 0 && it->group < 32 && (groupMask & (1u << it->group)) != 0;
+        const bool groupMatches = GroupMaskHas(groupMask, it->group);
         const bool viewMatches = viewID.IsUnassigned() || viewID == it->viewID;
         const bool playerMatches = playerIndex == kNoPlayer || playerIndex == it->playerIndex;
         if (!(groupMatches && viewMatches && playerMatches))
