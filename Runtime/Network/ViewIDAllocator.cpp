@@ -1,6 +1,7 @@
 #include "Runtime/Network/ViewIDAllocator.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "Runtime/Network/NetworkLimits.h"
 #include "Runtime/Network/NetworkLogging.h"
@@ -45,6 +46,12 @@ void ViewIDAllocator::FeedBatch(int32_t batch)
 {
     m_OwnBatches.push_back(batch);
     m_AvailableRanges.push_back({batch * m_BatchSize, m_BatchSize});
+}
+
+bool ViewIDAllocator::IsValidBatch(int32_t batch) const
+{
+    const int64_t last = (static_cast<int64_t>(batch) + 1) * m_BatchSize - 1;
+    return batch >= 0 && last <= INT32_MAX;
 }
 
 NetworkPlayer ViewIDAllocator::FindOwner(const NetworkViewID& viewID) const

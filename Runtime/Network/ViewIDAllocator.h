@@ -35,6 +35,8 @@ public:
 
     // Client: a batch received from the server.
     void FeedBatch(int32_t batch);
+    // Whether a received batch number names IDs that fit the ID space.
+    bool IsValidBatch(int32_t batch) const;
 
     // The player owning the view ID: the server for a scene ID; else the
     // batch's recorded owner (server, -1 when unknown), or on a client
