@@ -6,11 +6,18 @@
 #include "PlatformLayer/Foundation/FileContents.h"
 #include "PlatformLayer/Foundation/NSBundle.h"
 #include "Runtime/Files/Local/PlatformFolders.h"
+#include "Runtime/Platform/ShellGlue/ShellBundleGlue.h"
 
 namespace
 {
 NSBundle* s_MainBundle = nullptr;
-}
+
+// The engine reaches the bundle and the profile through the shell glue.
+const bool s_BundleGlueInstalled = [] {
+    SetShellBundleFunctions({&GetMainBundle, &ReadEmbeddedProvisioningProfile});
+    return true;
+}();
+} // namespace
 
 NSBundle& GetMainBundle()
 {

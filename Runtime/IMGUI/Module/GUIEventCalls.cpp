@@ -6,14 +6,14 @@
 #include "Runtime/Input/GUI/InputEvent.h"
 #include "Runtime/Input/InputLimits.h"
 
-InputEvent* NewScriptEvent(int32_t display) { return KESTU_NEW(InputEvent, kMemInput)(display); }
+InputEvent* NewScriptEvent(int32_t display) { return KESTU_NEW(InputEvent, kMemEditorGui)(display); }
 
 void DeleteScriptEvent(InputEvent* event)
 {
     if (GUIStatesExist())
         for (int32_t display = 0; display < kGUIDisplayCount; ++display)
             GetGUIStateForDisplay(display).ForgetEvent(event);
-    KESTU_DELETE(event, kMemInput);
+    KESTU_DELETE(event, kMemEditorGui);
 }
 
 int32_t GetScriptEventType(const InputEvent& event)

@@ -73,6 +73,13 @@ void GUIState::ClearTooltips()
     FreeText(keyboardTooltip);
 }
 
+void GUIState::SetMouseTooltip(const UTF16String& text)
+{
+    UTF16String* copy = KESTU_NEW(UTF16String, kMemManager)(text);
+    FreeText(mouseTooltip);
+    mouseTooltip = copy;
+}
+
 void CreateGUIStates()
 {
     for (int32_t display = 0; display < kGUIDisplayCount; ++display)

@@ -68,6 +68,8 @@ struct GUIState
     void ForgetEvent(const InputEvent* event);
     // Frees both tooltips.
     void ClearTooltips();
+    // The mouse tooltip becomes a copy of the text.
+    void SetMouseTooltip(const UTF16String& text);
 };
 
 // The eight display states exist between these calls (the module's start

@@ -4,6 +4,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/IMGUI/Module/GUIBuiltinSkin.h"
 #include "Runtime/IMGUI/Module/GUIClipMaterials.h"
 #include "Runtime/IMGUI/Module/GUIManager.h"
 #include "Runtime/IMGUI/Module/GUIScriptCalls.h"
@@ -124,6 +125,7 @@ void StopIMGUIModule()
     DestroyGUIStates();
     ReleaseGUITextureMaterials();
     ReleaseGUIClipMaterials();
+    ForgetBuiltinGUISkin();
     SetIIMGUI(nullptr);
     KESTU_DELETE(s_Module, kMemManager);
     s_Module = nullptr;

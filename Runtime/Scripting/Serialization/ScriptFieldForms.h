@@ -3,6 +3,7 @@
 
 #include "Runtime/Serialize/SerializeTraitsAnimationCurve.h"
 #include "Runtime/Serialize/SerializeTraitsGradient.h"
+#include "Runtime/IMGUI/GUIStyle.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 #include "Runtime/Serialize/SerializeTraitsBitField.h"
@@ -138,5 +139,69 @@ struct SerializeTraits<RectOffset> : PlainValueSerializeTraits<RectOffset>
         transfer.Transfer(data.m_Right, "m_Right");
         transfer.Transfer(data.m_Top, "m_Top");
         transfer.Transfer(data.m_Bottom, "m_Bottom");
+    }
+};
+
+// "GUIStyleState": "m_Background" ("PPtr<Texture2D>"), "m_TextColor".
+template <>
+struct SerializeTraits<GUIStyleState>
+{
+    static const char* GetTypeString() { return "GUIStyleState"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return true; }
+    static constexpr size_t kMinimumStreamSize = 28;
+
+    template <class TransferFunction>
+    static void Transfer(GUIStyleState& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Background, "m_Background");
+        transfer.Transfer(data.m_TextColor, "m_TextColor");
+    }
+};
+
+// "GUIStyle", stored in another order than its members: the font and its
+// size and style come before the alignment, and the clip offset, which the
+// GUI sets while it draws, is not stored.
+template <>
+struct SerializeTraits<GUIStyle>
+{
+    static const char* GetTypeString() { return "GUIStyle"; }
+    static constexpr bool IsBasicType() { return false; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    static constexpr bool MayHoldObjectReferences() { return true; }
+    static constexpr size_t kMinimumStreamSize = 4;
+
+    template <class TransferFunction>
+    static void Transfer(GUIStyle& data, TransferFunction& transfer)
+    {
+        transfer.Transfer(data.m_Name, "m_Name");
+        transfer.Transfer(data.m_Normal, "m_Normal");
+        transfer.Transfer(data.m_Hover, "m_Hover");
+        transfer.Transfer(data.m_Active, "m_Active");
+        transfer.Transfer(data.m_Focused, "m_Focused");
+        transfer.Transfer(data.m_OnNormal, "m_OnNormal");
+        transfer.Transfer(data.m_OnHover, "m_OnHover");
+        transfer.Transfer(data.m_OnActive, "m_OnActive");
+        transfer.Transfer(data.m_OnFocused, "m_OnFocused");
+        transfer.Transfer(data.m_Border, "m_Border");
+        transfer.Transfer(data.m_Margin, "m_Margin");
+        transfer.Transfer(data.m_Padding, "m_Padding");
+        transfer.Transfer(data.m_Overflow, "m_Overflow");
+        transfer.Transfer(data.m_Font, "m_Font");
+        transfer.Transfer(data.m_FontSize, "m_FontSize");
+        transfer.Transfer(data.m_FontStyle, "m_FontStyle");
+        transfer.Transfer(data.m_Alignment, "m_Alignment");
+        transfer.Transfer(data.m_WordWrap, "m_WordWrap");
+        transfer.Transfer(data.m_RichText, "m_RichText");
+        transfer.Align();
+        transfer.Transfer(data.m_TextClipping, "m_TextClipping");
+        transfer.Transfer(data.m_ImagePosition, "m_ImagePosition");
+        transfer.Transfer(data.m_ContentOffset, "m_ContentOffset");
+        transfer.Transfer(data.m_FixedWidth, "m_FixedWidth");
+        transfer.Transfer(data.m_FixedHeight, "m_FixedHeight");
+        transfer.Transfer(data.m_StretchWidth, "m_StretchWidth");
+        transfer.Transfer(data.m_StretchHeight, "m_StretchHeight");
+        transfer.Align();
     }
 };

@@ -8,6 +8,8 @@
 #include <type_traits>
 
 #include "PlatformLayer/Vurdel/VurdelLimits.h"
+#include "Runtime/Core/Objects/IIMGUI.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
@@ -332,6 +334,13 @@ inline const WrapperConverters<RectOffset>& ConvertersOf<RectOffset>()
     return converters;
 }
 template <>
+inline const WrapperConverters<GUIStyle>& ConvertersOf<GUIStyle>()
+{
+    static const WrapperConverters<GUIStyle> converters{&GUIStyleFromScripting, &GUIStyleToScripting, &GUIStyleArrayFromScripting,
+                                                        &GUIStyleArrayToScripting};
+    return converters;
+}
+template <>
 inline const WrapperConverters<core::string>& ConvertersOf<core::string>()
 {
     static const WrapperConverters<core::string> converters{nullptr, nullptr, &StringArrayFromScripting, &StringArrayToScripting};
@@ -352,7 +361,25 @@ N MakeNativeValue()
 template <class TF, class N>
 void WrapperSingle(const SerializationCommand& command, SerializationCommandState& state)
 {
-    if constexpr (!kIsRemap<TF>)
+    if constexpr (kIsRemap<TF>)
+    {
+        // Of the wrapper records only a style refers to objects (its
+        // textures and font); a null field has none to visit.
+        if constexpr (std::is_same_v<N, GUIStyle>)
+        {
+            TF& transfer = TransferOf<TF>(state);
+            void* address = FieldAddress(command, state);
+            ScriptingObjectPtr cell = address != nullptr ? LoadReference(address) : nullptr;
+            if (cell == nullptr)
+                return;
+            N value = MakeNativeValue<N>();
+            ConvertersOf<N>().fromScripting(command.klass, &cell, value);
+            transfer.Transfer(value, command.name, MetaOf(command));
+            if (transfer.IsWritingBack())
+                ConvertersOf<N>().toScripting(command.klass, value, &cell);
+        }
+    }
+    else
     {
         TF& transfer = TransferOf<TF>(state);
         void* address = FieldAddress(command, state);
@@ -924,10 +951,17 @@ void FillScriptTransferTable(ScriptTransferTable& table)
     table.entries.push_back(PlainEntry<TF, native, align>(source.member, metaFlags, fixed));
 #define SCRIPT_STRING_TRANSFER(source, member) table.entries.push_back(StringEntry<TF>(source.member));
 #define SCRIPT_WRAPPER_TRANSFER(source, member, native) table.entries.push_back(WrapperEntry<TF, native>(source.member));
+#define SCRIPT_IMGUI_WRAPPER_TRANSFER(native)                                                    \
+    if (IIMGUI* gui = GetIIMGUI())                                                               \
+    {                                                                                            \
+        table.entries.push_back(WrapperEntry<TF, native>(gui->GetGUIStyleClass()));              \
+        table.entries.back().holdsReferences = 1;                                                \
+    }
 #include "Runtime/Scripting/Serialization/ScriptTransferEntries.inc"
 #undef SCRIPT_PLAIN_TRANSFER
 #undef SCRIPT_STRING_TRANSFER
 #undef SCRIPT_WRAPPER_TRANSFER
+#undef SCRIPT_IMGUI_WRAPPER_TRANSFER
 
     table.callback = &CallbackOperation<TF>;
     table.arrayOperation = &ArrayOperation<TF>;

@@ -11,7 +11,6 @@
 #include "Runtime/Connect/CloudWebServicesManager.h"
 #include "Runtime/Connect/QueuedEvent.h"
 #include "Runtime/Files/FileUtilities.h"
-#include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Web/HeaderHelper.h"
 #include "Runtime/Web/Requests/KestuWebRequestManager.h"
 #include "Tests/Runtime/Connect/ConnectTestSupport.h"
@@ -22,38 +21,6 @@ namespace
 using namespace KestuEngine::CloudWebService;
 using namespace std::chrono_literals;
 using Request = LoopbackHttpServer::Request;
-
-// Sets an environment variable (or removes it) for one test.
-class ScopedVariable
-{
-public:
-    ScopedVariable(const char* variableName, const char* value) : name(variableName)
-    {
-        if (const char* old = std::getenv(name))
-        {
-            had = true;
-            before = old;
-        }
-        if (value != nullptr)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-        ResetPlatformFolders();
-    }
-    ~ScopedVariable()
-    {
-        if (had)
-            setenv(name, before.c_str(), 1);
-        else
-            unsetenv(name);
-        ResetPlatformFolders();
-    }
-
-private:
-    const char* name;
-    bool had = false;
-    std::string before;
-};
 
 class RecordingHandlerListener : public ICloudServiceHandlerListener
 {

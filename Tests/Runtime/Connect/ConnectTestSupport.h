@@ -87,3 +87,39 @@ inline bool WaitUntil(const std::function<bool()>& condition)
     }
     return condition();
 }
+
+#include <cstdlib>
+
+#include "Runtime/Files/Local/PlatformFolders.h"
+
+// Sets an environment variable (or removes it) for one test.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char* variableName, const char* value) : name(variableName)
+    {
+        if (const char* old = std::getenv(name))
+        {
+            had = true;
+            before = old;
+        }
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+        ResetPlatformFolders();
+    }
+    ~ScopedVariable()
+    {
+        if (had)
+            setenv(name, before.c_str(), 1);
+        else
+            unsetenv(name);
+        ResetPlatformFolders();
+    }
+
+private:
+    const char* name;
+    bool had = false;
+    std::string before;
+};

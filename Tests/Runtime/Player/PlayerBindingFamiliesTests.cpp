@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Scripting/Bindings/GameCenter/GameCenterBindings.h"
+#include "Runtime/Scripting/Bindings/IMGUI/GUIStyleBindings.h"
+#include "Runtime/Scripting/Bindings/IMGUI/IMGUIEventsBindings.h"
 #include "Runtime/Scripting/Bindings/Notifications/NotificationsBindings.h"
 #include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
@@ -11,7 +13,7 @@
 namespace
 {
 // The player carries the canvas, text, playable, game-service, notification,
-// particle and physics families: once the linked families
+// particle, physics and GUI families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -29,5 +31,7 @@ TEST(PlayerBindingFamilies, EveryLinkedFamilysCallsAreRegisteredWithThePlayer)
     ExpectEveryNameResolves<GameCenterInternalCalls>();
     ExpectEveryNameResolves<NotificationsInternalCalls>();
     ExpectEveryNameResolves<ParticlesAndPhysicsInternalCalls>();
+    ExpectEveryNameResolves<IMGUIEventsInternalCalls>();
+    ExpectEveryNameResolves<GUIStyleInternalCalls>();
 }
 }

@@ -1,0 +1,28 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Strings/String.h"
+
+// The record that heads every batch of the connect client's events.
+namespace KestuEngine::Connect
+{
+struct CommonHeader
+{
+    core::string appid;
+    core::string userid;
+    uint64_t sessionid = 0;
+    core::string sdk_ver;
+    bool debug_device = false;
+    core::string platform;
+    uint32_t platformid = 0;
+    core::string clouduserid; // never filled
+    core::string localprojectid;
+    core::string build_guid;
+    core::string deviceid;
+};
+
+// Compact JSON: "appid", "userid", "sessionid", "platform", "platformid",
+// "sdk_ver"; "debug_device" only when set; "localprojectid", "build_guid"
+// and "deviceid" only when not empty.
+core::string CommonHeaderToJson(CommonHeader& common);
+} // namespace KestuEngine::Connect

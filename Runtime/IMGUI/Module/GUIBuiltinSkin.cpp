@@ -1,0 +1,33 @@
+#include "Runtime/IMGUI/Module/GUIBuiltinSkin.h"
+
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+
+namespace
+{
+constexpr const char* kBuiltinSkinName = "GameSkin/GameSkin.guiskin";
+
+bool s_Looked = false;
+InstanceID s_Skin = kInstanceIDNone;
+}
+
+Object* GetBuiltinGUISkin()
+{
+    if (!s_Looked)
+    {
+        const BuiltinResourceManager* resources = GetBuiltinResourceManagerPtr();
+        if (resources == nullptr || !resources->IsInitialised())
+            return nullptr;
+        // A skin is a script object: its row names the script behaviour class.
+        s_Skin = resources->GetResourceInstanceID(&NativeType::VurdelBehaviour, kBuiltinSkinName);
+        s_Looked = true;
+    }
+    return ResolveInstanceID(s_Skin);
+}
+
+void ForgetBuiltinGUISkin()
+{
+    s_Looked = false;
+    s_Skin = kInstanceIDNone;
+}
