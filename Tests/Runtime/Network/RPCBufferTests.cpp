@@ -6,20 +6,14 @@
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "Runtime/Network/RPCBuffer.h"
 #include "Tests/Runtime/Network/NetworkDebugLevelScope.h"
+#include "Tests/Runtime/Network/NetworkTestValues.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
 {
-NetworkViewID Allocated(uint32_t id) { return {0, id, 0}; }
-
 RakNet::BitStream Arguments(std::vector<uint8_t> bytes)
 {
     return RakNet::BitStream(bytes.data(), bytes.size());
-}
-
-std::vector<uint8_t> Bytes(const RakNet::BitStream& s)
-{
-    return std::vector<uint8_t>(s.GetData(), s.GetData() + s.GetNumberOfBytesUsed());
 }
 
 std::vector<std::string> Names(const RPCBuffer& buffer)
@@ -34,10 +28,10 @@ std::vector<std::string> Names(const RPCBuffer& buffer)
 void Fill(RPCBuffer& buffer)
 {
     const RakNet::BitStream none;
-    buffer.Add("a", 0, Allocated(10), 0, none);
-    buffer.Add("b", 1, Allocated(10), 3, none);
-    buffer.Add("c", 1, Allocated(20), 0, none);
-    buffer.Add("d", 2, Allocated(20), 3, none);
+    buffer.Add("a", 0, AllocatedID(10), 0, none);
+    buffer.Add("b", 1, AllocatedID(10), 3, none);
+    buffer.Add("c", 1, AllocatedID(20), 0, none);
+    buffer.Add("d", 2, AllocatedID(20), 3, none);
     buffer.Add("e", -1, NetworkViewID::Unassigned(), 0, none);
 }
 } // namespace
@@ -49,7 +43,7 @@ TEST(RPCBuffer, AddKeepsArrivalOrderAndCopiesTheWrittenBytes)
     arguments.WriteBigEndian(static_cast<uint16_t>(0xABCD));
     arguments.WriteBit(true); // a partial last byte is kept whole
     CapturedLog log;
-    buffer.Add("Fire", 2, Allocated(7), 5, arguments);
+    buffer.Add("Fire", 2, AllocatedID(7), 5, arguments);
     buffer.Add("Jump", -1, NetworkViewID::Unassigned(), 0, Arguments({}));
     arguments.Reset();
 
@@ -57,9 +51,9 @@ TEST(RPCBuffer, AddKeepsArrivalOrderAndCopiesTheWrittenBytes)
     const BufferedRPC& first = buffer.Entries()[0];
     EXPECT_EQ(std::string(first.name.c_str()), "Fire");
     EXPECT_EQ(first.playerIndex, 2);
-    EXPECT_EQ(first.viewID, Allocated(7));
+    EXPECT_EQ(first.viewID, AllocatedID(7));
     EXPECT_EQ(first.group, 5);
-    EXPECT_EQ(Bytes(*first.data), (std::vector<uint8_t>{0xAB, 0xCD, 0x80}));
+    EXPECT_EQ(WrittenBytes(*first.data), (std::vector<uint8_t>{0xAB, 0xCD, 0x80}));
     EXPECT_EQ(buffer.Entries()[1].playerIndex, -1);
     EXPECT_EQ(buffer.Entries()[1].data->GetNumberOfBitsUsed(), 0u);
 }
@@ -77,9 +71,9 @@ TEST(RPCBuffer, RemoveMatchesGroupMaskViewAndPlayer)
         {-1, NetworkViewID::Unassigned(), 0u, {"a", "b", "c", "d", "e"}},
         {-1, NetworkViewID::Unassigned(), 1u << 3, {"a", "c", "e"}},
         {1, NetworkViewID::Unassigned(), 0xFFFFFFFFu, {"a", "d", "e"}},
-        {-1, Allocated(20), 0xFFFFFFFFu, {"a", "b", "e"}},
-        {1, Allocated(10), 1u, {"a", "b", "c", "d", "e"}},
-        {2, Allocated(20), 1u << 3, {"a", "b", "c", "e"}},
+        {-1, AllocatedID(20), 0xFFFFFFFFu, {"a", "b", "e"}},
+        {1, AllocatedID(10), 1u, {"a", "b", "c", "d", "e"}},
+        {2, AllocatedID(20), 1u << 3, {"a", "b", "c", "e"}},
     };
     for (const auto& c : cases)
     {
@@ -135,16 +129,16 @@ TEST(RPCBuffer, ClearEmptiesTheBuffer)
 TEST(RemoveRPCsMessage, LaysOutIdentifierPlayerPackedViewAndMask)
 {
     RakNet::BitStream stream;
-    WriteRemoveRPCsMessage(stream, {3, Allocated(5), 0xFFFFFFFFu});
+    WriteRemoveRPCsMessage(stream, {3, AllocatedID(5), 0xFFFFFFFFu});
     // 130 | player 3 (uint32) | 01 00000101 000000 (id right-aligned, low byte first) | mask -1 (int32)
     const std::vector<uint8_t> expected = {0x82, 0x00, 0x00, 0x00, 0x03, 0x41, 0x40, 0xFF, 0xFF, 0xFF, 0xFF};
-    EXPECT_EQ(Bytes(stream), expected);
+    EXPECT_EQ(WrittenBytes(stream), expected);
 
     RakNet::BitStream packet(expected.data(), expected.size());
     RemoveRPCsRequest request;
     ASSERT_TRUE(ReadRemoveRPCsMessage(packet, request));
     EXPECT_EQ(request.playerIndex, 3);
-    EXPECT_EQ(request.viewID, Allocated(5));
+    EXPECT_EQ(request.viewID, AllocatedID(5));
     EXPECT_EQ(request.groupMask, 0xFFFFFFFFu);
 
     const std::vector<uint8_t> minusOne = {0x82, 0xFF, 0xFF, 0xFF, 0xFF, 0x41, 0x40, 0x00, 0x00, 0x00, 0x09};

@@ -10,6 +10,7 @@
 #include "Runtime/Network/RPCBuffer.h"
 #include "Runtime/Network/RemoteCallRelay.h"
 #include "Tests/PlatformLayer/RakNet/PeerTestSupport.h"
+#include "Tests/Runtime/Network/RemoteCallDelivery.h"
 #include "Tests/Support/CapturedLog.h"
 
 using namespace RakNet;
@@ -74,20 +75,10 @@ protected:
     RakPeer& server() { return *net.peers[0]; }
     const SystemAddress& AddressOf(int player) { return players.Players()[player - 1].address; }
 
-    // Runs the network and hands every arriving call to its client's procedure.
+    // Runs the network and hands every arriving call to its procedure.
     const std::vector<Arrival>& ArrivalsAt(size_t client)
     {
-        net.Run(20);
-        for (size_t i = 1; i < net.peers.size(); ++i)
-        {
-            for (const TakenPacket& p : net.taken[i])
-            {
-                const bool call = p.id() == ID_RPC || (p.id() == ID_TIMESTAMP && p.data.size() >= 10 && p.data[9] == ID_RPC);
-                if (call)
-                    EXPECT_EQ(net.peers[i]->HandleRPCPacket(p.data.data(), uint32_t(p.data.size()), p.from), nullptr);
-            }
-            net.taken[i].clear();
-        }
+        DeliverRemoteCalls(net);
         return g_Arrivals[net.peers[client].get()];
     }
 

@@ -4,14 +4,10 @@
 
 #include "PlatformLayer/RakNet/BitStream.h"
 #include "Runtime/Network/StateMessageHeader.h"
+#include "Tests/Runtime/Network/NetworkTestValues.h"
 
 namespace
 {
-std::vector<uint8_t> Bytes(const RakNet::BitStream& s)
-{
-    return std::vector<uint8_t>(s.GetData(), s.GetData() + s.GetNumberOfBytesUsed());
-}
-
 const NetworkViewID kScene32{3, 2, 1};
 // 27 | time 1234 ms (64 bits) | 128 | 00 | 0011 | 00000010 00 (scene prefix 3, id 2)
 const std::vector<uint8_t> kInitialState = {27, 0, 0, 0, 0, 0, 0, 0x04, 0xD2, 128, 0x0C, 0x08};
@@ -21,13 +17,13 @@ TEST(StateMessageHeader, LaysOutTimestampIdentifierAndPackedViewID)
 {
     RakNet::BitStream direct;
     WriteStateMessageHeader(direct, false, 1234, NetMsgInitialState, kScene32);
-    EXPECT_EQ(Bytes(direct), kInitialState);
+    EXPECT_EQ(WrittenBytes(direct), kInitialState);
 
     RakNet::BitStream proxied;
     WriteStateMessageHeader(proxied, true, 1234, NetMsgInitialState, kScene32);
     std::vector<uint8_t> expected = {133};
     expected.insert(expected.end(), kInitialState.begin(), kInitialState.end());
-    EXPECT_EQ(Bytes(proxied), expected);
+    EXPECT_EQ(WrittenBytes(proxied), expected);
 }
 
 TEST(StateMessageHeader, ReadsWithAndWithoutATimestamp)

@@ -4,13 +4,11 @@
 
 #include "Runtime/Network/NetworkLimits.h"
 #include "Runtime/Network/ViewIDAllocator.h"
+#include "Tests/Runtime/Network/NetworkTestValues.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
 {
-NetworkViewID Scene(uint32_t prefix, uint32_t id) { return {prefix, id, 1}; }
-NetworkViewID Allocated(uint32_t id) { return {0, id, 0}; }
-
 // A server (player 0) that handed batches 0..3 to players 0, 4, 5 and 6.
 ViewIDAllocator ServerWithFourBatches()
 {
@@ -67,12 +65,12 @@ TEST(ViewIDAllocator, FindOwnerOnTheServerReadsTheBatchOwners)
         NetworkViewID viewID;
         NetworkPlayer owner;
     } cases[] = {
-        {Allocated(149), 5},  // batch 2
-        {Allocated(150), 6},  // batch 3
-        {Allocated(49), 0},   // batch 0
-        {Allocated(200), -1}, // batch 4: never handed out
-        {Scene(0, 149), 0},   // scene IDs are the server's
-        {Scene(3, 9999), 0},
+        {AllocatedID(149), 5},  // batch 2
+        {AllocatedID(150), 6},  // batch 3
+        {AllocatedID(49), 0},   // batch 0
+        {AllocatedID(200), -1}, // batch 4: never handed out
+        {SceneID(0, 149), 0},   // scene IDs are the server's
+        {SceneID(3, 9999), 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(server.FindOwner(c.viewID), c.owner) << c.viewID.ToString().c_str();
@@ -83,16 +81,16 @@ TEST(ViewIDAllocator, FindOwnerOnAClientIsItselfForHeldBatchesElseTheServer)
     ViewIDAllocator client;
     client.Initialize(50, 100, 0, 4);
     client.FeedBatch(2);
-    EXPECT_EQ(client.FindOwner(Allocated(149)), 4);
-    EXPECT_EQ(client.FindOwner(Allocated(100)), 4);
-    EXPECT_EQ(client.FindOwner(Allocated(150)), 0);
-    EXPECT_EQ(client.FindOwner(Allocated(1)), 0);
-    EXPECT_EQ(client.FindOwner(Scene(0, 120)), 0);
+    EXPECT_EQ(client.FindOwner(AllocatedID(149)), 4);
+    EXPECT_EQ(client.FindOwner(AllocatedID(100)), 4);
+    EXPECT_EQ(client.FindOwner(AllocatedID(150)), 0);
+    EXPECT_EQ(client.FindOwner(AllocatedID(1)), 0);
+    EXPECT_EQ(client.FindOwner(SceneID(0, 120)), 0);
 
     ViewIDAllocator other;
     other.Initialize(50, 100, 0, 5);
     other.FeedBatch(3);
-    EXPECT_EQ(other.FindOwner(Allocated(149)), 0);
+    EXPECT_EQ(other.FindOwner(AllocatedID(149)), 0);
 }
 
 TEST(ViewIDAllocator, FindOwnerWithBatchSizeZeroUsesBatchZero)
@@ -100,7 +98,7 @@ TEST(ViewIDAllocator, FindOwnerWithBatchSizeZeroUsesBatchZero)
     ViewIDAllocator server;
     server.Initialize(0, 100, 0, 0);
     server.AllocateBatch(7);
-    EXPECT_EQ(server.FindOwner(Allocated(12345)), 7);
+    EXPECT_EQ(server.FindOwner(AllocatedID(12345)), 7);
 }
 
 TEST(ViewIDAllocator, AllocateViewIDTakesTheHeldRangesInArrivalOrder)
@@ -111,7 +109,7 @@ TEST(ViewIDAllocator, AllocateViewIDTakesTheHeldRangesInArrivalOrder)
     client.FeedBatch(1);
     const uint32_t expected[] = {10, 11, 2, 3};
     for (uint32_t id : expected)
-        EXPECT_EQ(client.AllocateViewID(), Allocated(id));
+        EXPECT_EQ(client.AllocateViewID(), AllocatedID(id));
     EXPECT_TRUE(client.AllocateViewID().IsUnassigned());
     EXPECT_EQ(client.AvailableCount(), 0);
 }
@@ -122,10 +120,10 @@ TEST(ViewIDAllocator, ServerBatchesKeepTheServerLookupAndSkipTheUnassignedID)
     server.Initialize(50, 100, 0, 0);
     EXPECT_EQ(server.AllocateServerBatch(), 0);
     EXPECT_TRUE(server.GetOwnBatches().empty());
-    EXPECT_EQ(server.AllocateViewID(), Allocated(1));
+    EXPECT_EQ(server.AllocateViewID(), AllocatedID(1));
     EXPECT_EQ(server.AvailableCount(), 48);
     server.AllocateBatch(3);
-    EXPECT_EQ(server.FindOwner(Allocated(60)), 3);
+    EXPECT_EQ(server.FindOwner(AllocatedID(60)), 3);
 }
 
 TEST(ViewIDAllocator, NeedsMoreViewIDsCountsFreeAndRequestedIDs)
@@ -169,27 +167,27 @@ TEST(ViewIDAllocator, AClientMayHoldOnlyTheBatchLimitWhileTheServerIsUnlimited)
 
 TEST(SceneViewIDs, NextSceneViewIDIsOneAboveTheHighestSceneID)
 {
-    const std::vector<NetworkViewID> views = {Scene(2, 3), Allocated(500), Scene(0, 7)};
-    EXPECT_EQ(NextSceneViewID(views), Scene(0, 8));
-    EXPECT_EQ(NextSceneViewID(std::vector<NetworkViewID>{Allocated(40)}), Scene(0, 1));
-    EXPECT_EQ(NextSceneViewID({}), Scene(0, 1));
+    const std::vector<NetworkViewID> views = {SceneID(2, 3), AllocatedID(500), SceneID(0, 7)};
+    EXPECT_EQ(NextSceneViewID(views), SceneID(0, 8));
+    EXPECT_EQ(NextSceneViewID(std::vector<NetworkViewID>{AllocatedID(40)}), SceneID(0, 1));
+    EXPECT_EQ(NextSceneViewID({}), SceneID(0, 1));
     // Compared unsigned.
-    const std::vector<NetworkViewID> high = {Scene(0, 0x80000000u), Scene(0, 5)};
-    EXPECT_EQ(NextSceneViewID(high), Scene(0, 0x80000001u));
+    const std::vector<NetworkViewID> high = {SceneID(0, 0x80000000u), SceneID(0, 5)};
+    EXPECT_EQ(NextSceneViewID(high), SceneID(0, 0x80000001u));
 }
 
 TEST(SceneViewIDs, ValidateKeepsAUniqueSceneIDAndFixesTheRest)
 {
-    const std::vector<NetworkViewID> others = {Scene(0, 5), Scene(0, 3), Allocated(9)};
+    const std::vector<NetworkViewID> others = {SceneID(0, 5), SceneID(0, 3), AllocatedID(9)};
     std::vector<NetworkViewID> all = others;
-    all.push_back(Scene(1, 5));
+    all.push_back(SceneID(1, 5));
 
     {
         CapturedLog log;
         // Same id, another level prefix: no clash.
-        EXPECT_EQ(ValidateSceneViewID(Scene(1, 5), others, all), Scene(1, 5));
+        EXPECT_EQ(ValidateSceneViewID(SceneID(1, 5), others, all), SceneID(1, 5));
         // An allocated ID with the same number does not clash either.
-        EXPECT_EQ(ValidateSceneViewID(Scene(0, 9), others, all), Scene(0, 9));
+        EXPECT_EQ(ValidateSceneViewID(SceneID(0, 9), others, all), SceneID(0, 9));
         EXPECT_TRUE(log.Entries().empty());
     }
 
@@ -198,14 +196,14 @@ TEST(SceneViewIDs, ValidateKeepsAUniqueSceneIDAndFixesTheRest)
         NetworkViewID given;
         const char* text;
     } fixed[] = {
-        {Scene(0, 5), "Fixing invalid scene view ID SceneID: 5 Level Prefix: 0"},
-        {Scene(0, 0), "Fixing invalid scene view ID SceneID: 0 Level Prefix: 0"},
-        {Allocated(12), "Fixing invalid scene view ID AllocatedID: 12"},
+        {SceneID(0, 5), "Fixing invalid scene view ID SceneID: 5 Level Prefix: 0"},
+        {SceneID(0, 0), "Fixing invalid scene view ID SceneID: 0 Level Prefix: 0"},
+        {AllocatedID(12), "Fixing invalid scene view ID AllocatedID: 12"},
     };
     for (const auto& c : fixed)
     {
         CapturedLog log;
-        EXPECT_EQ(ValidateSceneViewID(c.given, others, all), Scene(0, 6));
+        EXPECT_EQ(ValidateSceneViewID(c.given, others, all), SceneID(0, 6));
         ASSERT_EQ(log.Entries().size(), 1u);
         EXPECT_EQ(log.Entries()[0].message, c.text);
         EXPECT_EQ(log.Entries()[0].type, kLogTypeLog);

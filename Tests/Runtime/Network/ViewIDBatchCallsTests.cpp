@@ -8,6 +8,7 @@
 #include "Runtime/Network/ViewIDAllocator.h"
 #include "Runtime/Network/ViewIDBatchCalls.h"
 #include "Tests/PlatformLayer/RakNet/PeerTestSupport.h"
+#include "Tests/Runtime/Network/RemoteCallDelivery.h"
 #include "Tests/Support/CapturedLog.h"
 
 using namespace RakNet;
@@ -56,20 +57,11 @@ protected:
     }
     void TearDown() override { g_Server = g_Client = nullptr; }
 
-    // Runs the network, handing every call to its procedure.
+    // The request, then the answer.
     void Deliver()
     {
         for (int round = 0; round < 3; ++round)
-        {
-            net.Run(20);
-            for (size_t i = 0; i < net.peers.size(); ++i)
-            {
-                for (const TakenPacket& p : net.taken[i])
-                    if (p.id() == ID_RPC)
-                        EXPECT_EQ(net.peers[i]->HandleRPCPacket(p.data.data(), uint32_t(p.data.size()), p.from), nullptr);
-                net.taken[i].clear();
-            }
-        }
+            DeliverRemoteCalls(net);
     }
 
     InMemoryPeers net;
