@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 #include "PlatformLayer/RakNet/BitStream.h"
@@ -141,4 +142,66 @@ TEST_F(ViewIDBatchCallsTest, RequestsPastTheClientLimitAreRefused)
     EXPECT_EQ(server.allocator.CountBatchesOwnedBy(3), kMaxViewIDBatchesPerClient);
     EXPECT_EQ(client.allocator.GetOwnBatches().size(), 1u);
     EXPECT_EQ(log.CountContaining("Refused a view ID batch to player 3"), 1u);
+}
+
+TEST(ViewIDBatchCallsLoopback, ABatchCrossesARealSocketPair)
+{
+    RakPeer serverPeer, clientPeer;
+    ASSERT_TRUE(serverPeer.Startup(4, SocketDescriptor{0, "127.0.0.1"}));
+    ASSERT_TRUE(clientPeer.Startup(1, SocketDescriptor{0, "127.0.0.1"}));
+    serverPeer.SetMaximumIncomingConnections(4);
+    serverPeer.RegisterAsRemoteProcedureCall(kRequestViewIDBatchName, ServerRequest);
+    clientPeer.RegisterAsRemoteProcedureCall(kReceiveViewIDBatchName, ClientReceive);
+
+    Side server, client;
+    server.allocator.Initialize(50, 100, 0, 0);
+    server.calls = std::make_unique<ViewIDBatchCalls>(serverPeer, server.players, server.allocator);
+    client.allocator.Initialize(50, 100, 0, 1);
+    client.calls = std::make_unique<ViewIDBatchCalls>(clientPeer, client.players, client.allocator);
+    g_Server = &server;
+    g_Client = &client;
+
+    bool accepted = false;
+    // Pumps both peers on the real clock until the condition holds or two
+    // seconds pass; lists the client when it arrives and runs the calls.
+    auto pumpUntil = [&](const std::function<bool()>& done) {
+        const uint64_t start = GetTime();
+        while (!done() && GetTime() - start < 2000)
+        {
+            for (RakPeer* peer : {&serverPeer, &clientPeer})
+                while (Packet* p = peer->Receive())
+                {
+                    if (p->data[0] == ID_NEW_INCOMING_CONNECTION)
+                    {
+                        NetworkPlayerRecord record;
+                        record.playerIndex = 1;
+                        record.address = p->systemAddress;
+                        server.players.Add(record);
+                    }
+                    else if (p->data[0] == ID_CONNECTION_REQUEST_ACCEPTED)
+                    {
+                        client.calls->SetServerAddress(p->systemAddress);
+                        accepted = true;
+                    }
+                    else if (p->data[0] == ID_RPC)
+                    {
+                        EXPECT_EQ(peer->HandleRPCPacket(p->data, p->length, p->systemAddress), nullptr);
+                    }
+                    peer->DeallocatePacket(p);
+                }
+            RakSleep(1);
+        }
+        return done();
+    };
+
+    ASSERT_TRUE(clientPeer.Connect("127.0.0.1", serverPeer.GetInternalID().port, nullptr, 0));
+    ASSERT_TRUE(pumpUntil([&] { return accepted && !server.players.Empty(); }));
+    ASSERT_TRUE(client.calls->RequestBatch());
+    ASSERT_TRUE(pumpUntil([&] { return !client.allocator.GetOwnBatches().empty(); }));
+    EXPECT_EQ(client.allocator.GetOwnBatches(), (std::vector<int32_t>{0}));
+    EXPECT_EQ(server.allocator.GetBatchOwners(), (std::vector<int32_t>{1}));
+    EXPECT_EQ(client.allocator.GetRequestedBatches(), 0);
+    g_Server = g_Client = nullptr;
+    clientPeer.Shutdown(0);
+    serverPeer.Shutdown(0);
 }
