@@ -48,19 +48,19 @@ kestu_layer(assets
 
 kestu_layer(rendering
   "cameras, culling and render loops, renderers and batching, lighting, shadows and global illumination, text and canvas"
-  kestu_camera_scene kestu_graphics_renderergroup kestu_graphics_drawing kestu_graphics_renderers kestu_camera
+  kestu_camera_scene kestu_graphics_renderergroup kestu_graphics_drawing kestu_graphics_renderers kestu_camera kestu_camera_commandbuffers
   kestu_camera_lighting kestu_gi kestu_camera_renderloops kestu_camera_shadows kestu_shaders_instancing kestu_graphics_sprites
   kestu_shaders_warmup kestu_textrendering kestu_ui kestu_imgui_module)
 
 kestu_layer(player
   "the frame loop, audio with its mixers and playables, physics, particles, the animation core and clips, the director's playable graphs, web requests and the cloud analytics pipeline, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
   kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_animation kestu_director kestu_audio_director kestu_web kestu_shell_www kestu_web_requests kestu_connect kestu_settings_gfxdevicesetup kestu_scripting_bindings
-  kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables kestu_scripting_bindings_particlesandphysics kestu_scripting_bindings_imgui
+  kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables kestu_scripting_bindings_particlesandphysics kestu_scripting_bindings_imgui kestu_scripting_bindings_rendering
   kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
 
 kestu_layer(scripts
-  "the translated scripting API"
-  kestu_scripts_engine)
+  "the translated scripting API and the game's scripts over it"
+  kestu_scripts_engine kestu_scripts_game)
 
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"
