@@ -11,14 +11,43 @@ ClipMuscleConstant::ClipMuscleConstant()
         index = -1;
 }
 
-bool ClipHasHumanCurves(const ClipMuscleConstant& constant)
+namespace
 {
-    for (size_t i = kFirstHumanCurveIndex; i < kClipIndexArrayCapacity; ++i)
+bool AnyIndexBound(const ClipMuscleConstant& constant, size_t begin, size_t end)
+{
+    for (size_t i = begin; i < end; ++i)
     {
         if (constant.m_IndexArray[i] != -1)
             return true;
     }
     return false;
+}
+} // namespace
+
+bool ClipHasMotionCurves(const ClipMuscleConstant& constant)
+{
+    return AnyIndexBound(constant, kFirstMotionCurveIndex, kFirstRootCurveIndex);
+}
+
+bool ClipHasRootCurves(const ClipMuscleConstant& constant)
+{
+    return AnyIndexBound(constant, kFirstRootCurveIndex, kFirstHumanCurveIndex);
+}
+
+bool ClipHasHumanCurves(const ClipMuscleConstant& constant)
+{
+    return AnyIndexBound(constant, kFirstHumanCurveIndex, kClipIndexArrayCapacity);
+}
+
+uint32_t ClipCurveCount(const Clip& clip)
+{
+    return clip.m_StreamedClip.curveCount + clip.m_DenseClip.m_CurveCount + clip.m_ConstantClip.dataSize;
+}
+
+uint32_t ClipCurveCount(const ClipMuscleConstant& constant)
+{
+    const Clip* clip = constant.m_Clip.Get();
+    return clip != nullptr ? ClipCurveCount(*clip) : 0;
 }
 
 void CheckClipMuscleConstant(ConstantChecker& checker, const ClipMuscleConstant& constant)

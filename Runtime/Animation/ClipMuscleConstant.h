@@ -109,8 +109,18 @@ struct ClipMuscleConstant
 
 static_assert(sizeof(ClipMuscleConstant) == 2032 && alignof(ClipMuscleConstant) == 16, "the muscle clip's fixed part");
 
+// Entries 0-6 of the index array are the motion values, 7-13 the root values.
+constexpr size_t kFirstMotionCurveIndex = 0;
+constexpr size_t kFirstRootCurveIndex = 7;
+
+// Whether an entry of the index array in that range is bound.
+bool ClipHasMotionCurves(const ClipMuscleConstant& constant);
+bool ClipHasRootCurves(const ClipMuscleConstant& constant);
 // An entry of the index array among the human muscles and goals is bound.
 bool ClipHasHumanCurves(const ClipMuscleConstant& constant);
+// Streamed, dense and constant curves together; 0 without a clip.
+uint32_t ClipCurveCount(const Clip& clip);
+uint32_t ClipCurveCount(const ClipMuscleConstant& constant);
 
 class ConstantChecker;
 // The check a muscle clip read from an asset passes before evaluation may

@@ -357,6 +357,7 @@ ClipSetBindings* BuildClipSetBindings(AnimationClip* const* clips, size_t clipCo
         }
         const dynamic_array<PPtr<Object>>& references = clip->m_ClipBindingConstant.pptrCurveMapping;
         set->entries[i].discreteValues = references.empty() ? nullptr : reinterpret_cast<const int32_t*>(references.data());
+        set->entries[i].discreteValueCount = static_cast<uint32_t>(references.size());
         uint64_t k = 0;
         for (const GenericBinding& binding : *curves[i].bindings)
         {

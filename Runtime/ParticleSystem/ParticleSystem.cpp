@@ -22,6 +22,7 @@
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransfer.h"
 #include "Runtime/ParticleSystem/PiecewiseCubicCurve.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 
 namespace
 {
@@ -142,7 +143,13 @@ void ParticleSystem::PostUpdate()
     // emptied either way.
     for (dynamic_array<int32_t>& list : m_Particles->triggerLists)
         list.resize_uninitialized(0);
-    // The renderer's bounds and culling join with the particle renderer.
+    // The renderer's world bounds are the particles'; culling an invisible
+    // system joins with the renderer's visibility callbacks.
+    if (ParticleSystemRenderer* renderer = m_GameObject != nullptr ? m_GameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
+    {
+        renderer->SetParticleBounds(GetWorldBounds());
+        renderer->BoundsChanged();
+    }
     if (m_State->transformNotificationPending)
     {
         m_State->transformNotificationPending = false;

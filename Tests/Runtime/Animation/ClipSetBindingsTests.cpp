@@ -216,6 +216,7 @@ TEST_F(ClipSetBindingsTest, TheValueConstantListsFloatsReferencesThenTransforms)
     EXPECT_EQ(Entry(0).positionIndices[0], 6);
     ASSERT_NE(Entry(0).discreteValues, nullptr);
     EXPECT_EQ(Entry(0).discreteValues[0], 321);
+    EXPECT_EQ(Entry(0).discreteValueCount, 1u);
 }
 
 TEST_F(ClipSetBindingsTest, IndexArrayEntriesOutsideTheClipsCurvesCountAsNone)

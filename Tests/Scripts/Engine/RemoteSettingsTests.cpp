@@ -18,15 +18,15 @@ using namespace KestuEngine;
 
 namespace
 {
-std::vector<std::string>& Calls()
+std::vector<std::string>& HandlerCalls()
 {
     static std::vector<std::string> calls;
     return calls;
 }
-void RemoteSettingsHandlers_Reload() { Calls().push_back("reload"); }
+void RemoteSettingsHandlers_Reload() { HandlerCalls().push_back("reload"); }
 void RemoteSettingsHandlers_Fail()
 {
-    Calls().push_back("fail");
+    HandlerCalls().push_back("fail");
     vurdel::RaiseInvalidOperation("reload failed");
 }
 }
@@ -50,7 +50,7 @@ protected:
         images.push_back(vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), "KestuEngine.dll")));
         SetLoadedScriptingImages(images);
     }
-    void SetUp() override { Calls().clear(); }
+    void SetUp() override { HandlerCalls().clear(); }
     void TearDown() override { StaticsOf<RemoteSettings_t>().Updated = nullptr; }
 
     template <auto Body>
@@ -79,18 +79,18 @@ protected:
 TEST_F(RemoteSettingsClass, CallOnUpdateRaisesUpdatedInTheOrderCombined)
 {
     CallByName();
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(HandlerCalls().empty());
 
     VurdelObject* reload = Handler<&RemoteSettingsHandlers_Reload>();
     RemoteSettings_add_Updated(reload);
     RemoteSettings_add_Updated(reload);
     CallByName();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"reload", "reload"}));
+    EXPECT_EQ(HandlerCalls(), (std::vector<std::string>{"reload", "reload"}));
 
-    Calls().clear();
+    HandlerCalls().clear();
     RemoteSettings_remove_Updated(reload);
     RemoteSettings_CallOnUpdate();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"reload"}));
+    EXPECT_EQ(HandlerCalls(), (std::vector<std::string>{"reload"}));
 }
 
 TEST_F(RemoteSettingsClass, AHandlerThatThrowsStopsTheRestAndTheCallReportsIt)
@@ -99,6 +99,6 @@ TEST_F(RemoteSettingsClass, AHandlerThatThrowsStopsTheRestAndTheCallReportsIt)
     RemoteSettings_add_Updated(Handler<&RemoteSettingsHandlers_Reload>());
     CapturedLog log;
     EXPECT_NE(CallByName(), nullptr);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"fail"}));
+    EXPECT_EQ(HandlerCalls(), (std::vector<std::string>{"fail"}));
 }
 } // namespace

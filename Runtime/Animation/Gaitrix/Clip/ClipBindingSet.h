@@ -16,6 +16,7 @@ struct ClipBindingSetEntry
 {
     AnimationClip* clip;              // null for a missing clip
     int32_t neededCurveCount;         // curves the evaluation samples
+    uint32_t discreteValueCount;      // entries of discreteValues
     int16_t* positionIndices;         // per position slot
     int16_t* quaternionIndices;       // per rotation slot
     int16_t* eulerIndices;            // per rotation slot

@@ -22,6 +22,7 @@ TEST(ClipBindingSet, ANewSetHasClearedEntriesAndNoGravitySlot)
         EXPECT_EQ(set->entries[i].neededCurveCount, 0);
         EXPECT_EQ(set->entries[i].floatIndices, nullptr);
         EXPECT_EQ(set->entries[i].discreteValues, nullptr);
+        EXPECT_EQ(set->entries[i].discreteValueCount, 0u);
     }
     DestroyClipBindingSet(set, allocator);
     EXPECT_EQ(allocator.LiveCount(), 0u);
