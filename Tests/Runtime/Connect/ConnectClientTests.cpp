@@ -184,6 +184,35 @@ TEST_F(ConnectClients, WithoutAConfigurationServiceTheClientWaitsInReadyAndKeeps
         EXPECT_NE(request.target.rfind("/config", 0), 0u) << "no configuration was asked for";
 }
 
+TEST_F(ConnectClients, APauseBeforeTheFirstLoadLeavesTheStoredValuesAsTheyWere)
+{
+    settings.record.configUrl = "";
+    PersistentValues earlier;
+    earlier.appInstalled = true;
+    earlier.configEtag = "\"old\"";
+    earlier.appVersion = "0.9";
+    const std::string storedText = Std(ValuesToJson(earlier));
+    const std::string folder = m_Folder.Join("data/kestu3d/Kestu/local.00000000000000000000000000000000/Analytics");
+    for (const char* part : {"data", "data/kestu3d", "data/kestu3d/Kestu", "data/kestu3d/Kestu/local.00000000000000000000000000000000"})
+        TemporaryFolder::MakeFolder(m_Folder.Join(part));
+    TemporaryFolder::MakeFolder(folder);
+    const std::string valuesFile = folder + "/values";
+    TemporaryFolder::WriteFile(valuesFile, storedText);
+    {
+        RecordingClient client;
+        client.OnSessionStateChanged(kSessionStarted, 9, 0);
+        ASSERT_EQ(client.GetState(), kConnectReady);
+        // Whether or not the worker has loaded the values yet, the pause
+        // must not write construction defaults over them.
+        client.OnSessionStateChanged(kSessionPaused, 9, 0);
+        EXPECT_EQ(client.GetState(), kConnectPaused);
+        EXPECT_EQ(TemporaryFolder::ReadFile(valuesFile), storedText);
+        DrainCloudJobs(client.GetHandler()->GetScheduler());
+        EXPECT_TRUE(client.GetStoredValues().values.appInstalled) << "loaded from the file";
+    }
+    EXPECT_EQ(TemporaryFolder::ReadFile(valuesFile), storedText);
+}
+
 TEST_F(ConnectClients, WithoutSettingsTheClientStaysUninitializedAndSendsNothing)
 {
     SetGameManager(kManagerSlotKestuConnectSettings, nullptr);
