@@ -334,6 +334,12 @@ KestuConnectClient::~KestuConnectClient()
 {
     UnregisterCallbacks();
     ShutdownClient();
+    // The handler is entered in this class's registry: it goes before it.
+    if (handler != nullptr)
+    {
+        handler->Release();
+        handler = nullptr;
+    }
 }
 
 CloudWebService::CloudServiceHandler* KestuConnectClient::CreateServiceHandler()

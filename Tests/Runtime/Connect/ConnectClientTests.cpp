@@ -14,6 +14,7 @@
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Web/Requests/KestuWebRequestManager.h"
 #include "Tests/Runtime/Connect/ConnectTestSupport.h"
+#include "Tests/Runtime/Connect/TestConnectSettings.h"
 #include "Tests/Support/Web/LoopbackHttpServer.h"
 
 using namespace KestuEngine::Connect;
@@ -21,15 +22,6 @@ using Request = LoopbackHttpServer::Request;
 
 namespace
 {
-// Connect settings of a project that runs the client in test mode.
-class TestConnectSettings : public GlobalGameManager, public ConnectSettingsSource
-{
-public:
-    TestConnectSettings() : GlobalGameManager(kMemDefault) {}
-    ConnectSettingsRecord& GetConnectSettings() override { return record; }
-    ConnectSettingsRecord record;
-};
-
 // Records the states the client enters, in order.
 class RecordingClient : public KestuConnectClient
 {

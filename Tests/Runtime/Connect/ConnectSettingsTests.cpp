@@ -3,20 +3,12 @@
 #include "Runtime/Connect/ConnectSettings.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Tests/Runtime/Connect/ConnectTestSupport.h"
+#include "Tests/Runtime/Connect/TestConnectSettings.h"
 
 using namespace KestuEngine::Connect;
 
 namespace
 {
-// Connect settings the way a project that runs the client would carry them.
-class TestConnectSettings : public GlobalGameManager, public ConnectSettingsSource
-{
-public:
-    TestConnectSettings() : GlobalGameManager(kMemDefault) {}
-    ConnectSettingsRecord& GetConnectSettings() override { return record; }
-    ConnectSettingsRecord record;
-};
-
 // A manager in the slot that carries no connect settings.
 class OtherManager : public GlobalGameManager
 {
