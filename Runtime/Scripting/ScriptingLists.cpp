@@ -12,6 +12,11 @@ bool IsScriptingList(ScriptingObjectPtr list)
     return list != nullptr && IsScriptingGenericListClass(ScriptingObjectGetClass(list));
 }
 
+ScriptingArrayPtr GetScriptingListItems(ScriptingObjectPtr list)
+{
+    return list != nullptr ? reinterpret_cast<VurdelList*>(list)->items : nullptr;
+}
+
 ScriptingArrayPtr PrepareScriptingListForResults(ScriptingObjectPtr list, ScriptingClassPtr elementClass, uint32_t count)
 {
     VurdelList* fields = reinterpret_cast<VurdelList*>(list);

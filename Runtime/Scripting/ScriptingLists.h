@@ -8,6 +8,9 @@
 
 // The class library's List`1 instance the object is; false for null.
 bool IsScriptingList(ScriptingObjectPtr list);
+// The list's internal item array (longer than its count when it has spare
+// room); null for a null list. The list must be one (IsScriptingList).
+ScriptingArrayPtr GetScriptingListItems(ScriptingObjectPtr list);
 // Makes room for `count` results: an item array shorter than that (a missing
 // one counts as empty) is replaced by a new array of exactly `count`
 // elements of the class, a long enough one is kept. The size becomes

@@ -20,18 +20,6 @@ static_assert(sizeof(Rect_t) == sizeof(Rectf));
 
 namespace
 {
-// Replaces the field by what the change makes of its current value, retried
-// until the swap sees no racing change.
-template <typename Change>
-void SwapWillRenderCanvases(Change change)
-{
-    std::atomic_ref<VurdelObject*> slot(StaticsOf<Canvas_t>().willRenderCanvases);
-    VurdelObject* seen = slot.load();
-    while (!slot.compare_exchange_weak(seen, change(seen)))
-    {
-    }
-}
-
 // ---- Canvas internal calls
 
 int32_t Canvas_get_renderMode(Canvas_t* self) { return KESTU_ICALL(UICanvasInternalCalls, "KestuEngine.Canvas::get_renderMode()")(self); }
@@ -191,12 +179,12 @@ void CreateUIVertexStreamInternal(VurdelObject* verts, VurdelObject* positions, 
 void Canvas_add_willRenderCanvases(VurdelObject* value)
 {
     VURDEL_METHOD_FRAME(Canvas_add_willRenderCanvases);
-    SwapWillRenderCanvases([value](VurdelObject* seen) { return vurdel::CombineDelegates(seen, value); });
+    ExchangeDelegate(StaticsOf<Canvas_t>().willRenderCanvases, [value](VurdelObject* seen) { return vurdel::CombineDelegates(seen, value); });
 }
 void Canvas_remove_willRenderCanvases(VurdelObject* value)
 {
     VURDEL_METHOD_FRAME(Canvas_remove_willRenderCanvases);
-    SwapWillRenderCanvases([value](VurdelObject* seen) { return vurdel::RemoveDelegate(seen, value); });
+    ExchangeDelegate(StaticsOf<Canvas_t>().willRenderCanvases, [value](VurdelObject* seen) { return vurdel::RemoveDelegate(seen, value); });
 }
 void Canvas_SendWillRenderCanvases()
 {

@@ -7,29 +7,16 @@
 
 namespace KestuEngine
 {
-namespace
-{
-template <typename Change>
-void SwapUpdated(Change change)
-{
-    std::atomic_ref<VurdelObject*> slot(StaticsOf<RemoteSettings_t>().Updated);
-    VurdelObject* seen = slot.load();
-    while (!slot.compare_exchange_weak(seen, change(seen)))
-    {
-    }
-}
-} // namespace
-
 void RemoteSettings_add_Updated(VurdelObject* value)
 {
     VURDEL_METHOD_FRAME(RemoteSettings_add_Updated);
-    SwapUpdated([value](VurdelObject* seen) { return vurdel::CombineDelegates(seen, value); });
+    ExchangeDelegate(StaticsOf<RemoteSettings_t>().Updated, [value](VurdelObject* seen) { return vurdel::CombineDelegates(seen, value); });
 }
 
 void RemoteSettings_remove_Updated(VurdelObject* value)
 {
     VURDEL_METHOD_FRAME(RemoteSettings_remove_Updated);
-    SwapUpdated([value](VurdelObject* seen) { return vurdel::RemoveDelegate(seen, value); });
+    ExchangeDelegate(StaticsOf<RemoteSettings_t>().Updated, [value](VurdelObject* seen) { return vurdel::RemoveDelegate(seen, value); });
 }
 
 void RemoteSettings_CallOnUpdate()

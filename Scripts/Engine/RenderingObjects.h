@@ -2,16 +2,27 @@
 #include "Scripts/Engine/EngineObject.h"
 
 // The rendering objects the canvas classes take and give. Their own members
-// are translated with their families; here they are only the types.
+// are translated with their families (Camera in Camera.cpp); here they are
+// only the types.
 namespace KestuEngine
 {
 struct Camera_t : Behaviour_t
 {
+    // One shared set for all cameras; each a Camera.CameraCallback or null.
+    struct Statics
+    {
+        VurdelObject* onPreCull;
+        VurdelObject* onPreRender;
+        VurdelObject* onPostRender;
+    };
 };
 struct Material_t : Object_t
 {
 };
 struct Texture_t : Object_t
+{
+};
+struct RenderTexture_t : Texture_t
 {
 };
 struct Mesh_t : Object_t

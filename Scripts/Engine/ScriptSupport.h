@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 
@@ -66,6 +67,19 @@ const VurdelMethod* LibraryMethod(VurdelClass* klass, const char* name, int32_t 
 // The virtual table entry of the object's class for a method that `base`
 // declares (abstract or not), as C# calls it: the body to call.
 void* VirtualBody(VurdelObject* object, const VurdelMethod* base);
+
+// An event's delegate field replaced by what the change makes of its current
+// value (combined or removed), retried until no other thread changed the
+// field in between, as C# field-like events do.
+template <typename Change>
+void ExchangeDelegate(VurdelObject*& field, Change change)
+{
+    std::atomic_ref<VurdelObject*> slot(field);
+    VurdelObject* seen = slot.load();
+    while (!slot.compare_exchange_weak(seen, change(seen)))
+    {
+    }
+}
 
 // The value in the box when it holds exactly the class, else null.
 const void* UnboxExact(VurdelObject* box, VurdelClass* klass);

@@ -264,14 +264,14 @@ void Mesh_PrintErrorCantAccessMeshForIndices(const Mesh& mesh)
                              "triangles/indices", mesh.GetName()));
 }
 
-void Mesh_PrintErrorBadSubmeshIndexTriangles(const Mesh& mesh)
+void Mesh_PrintErrorBadSubmeshIndexTriangles(const Mesh* mesh)
 {
-    ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.", mesh.GetInstanceID());
+    ErrorStringObject("Failed getting triangles. Submesh index is out of bounds.", mesh != nullptr ? mesh->GetInstanceID() : kInstanceIDNone);
 }
 
-void Mesh_PrintErrorBadSubmeshIndexIndices(const Mesh& mesh)
+void Mesh_PrintErrorBadSubmeshIndexIndices(const Mesh* mesh)
 {
-    ErrorStringObject("Failed getting indices. Submesh index is out of bounds.", mesh.GetInstanceID());
+    ErrorStringObject("Failed getting indices. Submesh index is out of bounds.", mesh != nullptr ? mesh->GetInstanceID() : kInstanceIDNone);
 }
 
 void Mesh_SetArrayForChannel(Mesh& mesh, int channel, int type, int dimension, const void* values, uint32_t count)

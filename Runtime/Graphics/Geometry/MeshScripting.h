@@ -17,8 +17,9 @@ int GetDefaultMeshChannelDimension(int channel);
 
 void Mesh_PrintErrorCantAccessMesh(const Mesh& mesh, int channel);
 void Mesh_PrintErrorCantAccessMeshForIndices(const Mesh& mesh);
-void Mesh_PrintErrorBadSubmeshIndexTriangles(const Mesh& mesh);
-void Mesh_PrintErrorBadSubmeshIndexIndices(const Mesh& mesh);
+// A script mesh without a native object (null) logs with instance ID 0.
+void Mesh_PrintErrorBadSubmeshIndexTriangles(const Mesh* mesh);
+void Mesh_PrintErrorBadSubmeshIndexIndices(const Mesh* mesh);
 
 // (channel, 8-bit colours when type is not 0, dimension, values or null, count).
 void Mesh_SetArrayForChannel(Mesh& mesh, int channel, int type, int dimension, const void* values, uint32_t count);

@@ -18,6 +18,7 @@
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
+#include "Tests/Classes/Kestu/MainScreenSetup.h"
 #include "Tests/Classes/Kestu/RecordingDisplayGL.h"
 #include "Tests/Support/CapturedLog.h"
 
@@ -77,41 +78,21 @@ protected:
         MakeDisplayClass();
         ASSERT_NE(GetCoreModuleScriptingClasses().display_RecreateDisplayList, nullptr);
         s_DisplayLists.clear();
-        m_SavedAPI = GetSelectedRenderingAPI();
-        SetSelectedRenderingAPI(kRenderingAPIOpenGLES3);
-        InitRenderingGLES();
-        KestuRenderingView::InitializeForAPI(apiOpenGLES3);
         NSAssertionHandler::setCurrentHandler([this](const NSAssertionFailure& failure) { failures.push_back(failure); });
-        DisplayManager::Destroy();
-        UIScreen::resetScreens();
-        DisplayManager::Initialize();
-        // The main screen's window and view, as the application makes them.
-        UIScreen* main = UIScreen::mainScreen();
-        window = MakeObject<UIWindow>(main->bounds());
-        view = StrongRef<KestuRenderingView>::Adopt(new KestuRenderingView(main->bounds()));
-        view->setContentScaleFactor(main->scale());
-        DisplayManager::Instance().mainDisplay()->createWithWindow(window.get(), view.get());
+        screens.SetUp();
         external = MakeObject<UIScreen>(CGRectMake(0, 0, 960, 540), 2.0);
     }
     void TearDown() override
     {
-        DisplayManager::Destroy();
-        UIScreen::resetScreens();
+        screens.TearDown();
         NSAssertionHandler::setCurrentHandler(nullptr);
-        KestuRenderingView::InitializeForAPI(0);
-        ResetGlesRenderingFlags();
-        SetSelectedRenderingAPI(m_SavedAPI);
         EXPECT_EQ(gl.LiveRecords(), 0u);
     }
 
     CountingDisplayGL gl;
     std::vector<NSAssertionFailure> failures;
-    StrongRef<UIWindow> window;
-    StrongRef<KestuRenderingView> view;
+    MainScreenSetup screens;
     StrongRef<UIScreen> external;
-
-private:
-    RenderingAPI m_SavedAPI = kRenderingAPINone;
 };
 
 TEST_F(DisplayManagerTest, AConnectedScreenIsInTheScriptsDisplayListAtOnce)
@@ -168,8 +149,8 @@ TEST_F(DisplayManagerTest, CreateViewOnTheMainScreensConnectionReportsItsAsserti
     EXPECT_EQ(failures[0].method, "-[DisplayConnection createView:showRightAway:]");
     EXPECT_EQ(failures[0].line, 86);
     EXPECT_EQ(failures[0].description, "DisplayConnection for mainScreen should be created with createWithWindow:andView:");
-    EXPECT_EQ(main->view(), view.get());
-    EXPECT_EQ(main->window(), window.get());
+    EXPECT_EQ(main->view(), screens.view.get());
+    EXPECT_EQ(main->window(), screens.window.get());
     EXPECT_EQ(main->surface(), nullptr);
 }
 

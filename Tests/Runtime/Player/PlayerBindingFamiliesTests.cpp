@@ -6,6 +6,7 @@
 #include "Runtime/Scripting/Bindings/Notifications/NotificationsBindings.h"
 #include "Runtime/Scripting/Bindings/ParticlesAndPhysics/ParticlesAndPhysicsBindings.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
+#include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/Bindings/UICanvas/UICanvasBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
@@ -13,7 +14,7 @@
 namespace
 {
 // The player carries the canvas, text, playable, game-service, notification,
-// particle, physics and GUI families: once the linked families
+// particle, physics, GUI and rendering families: once the linked families
 // are registered, as the runtime's start-up does, every name resolves.
 template <typename Family>
 void ExpectEveryNameResolves()
@@ -33,5 +34,6 @@ TEST(PlayerBindingFamilies, EveryLinkedFamilysCallsAreRegisteredWithThePlayer)
     ExpectEveryNameResolves<ParticlesAndPhysicsInternalCalls>();
     ExpectEveryNameResolves<IMGUIEventsInternalCalls>();
     ExpectEveryNameResolves<GUIStyleInternalCalls>();
+    ExpectEveryNameResolves<RenderingInternalCalls>();
 }
 }

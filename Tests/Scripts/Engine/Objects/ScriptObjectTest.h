@@ -1,11 +1,14 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Scripts/Engine/EngineObject.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
@@ -72,6 +75,23 @@ std::string Text(VurdelString* string);
 
 // An enumerator whose MoveNext runs the function.
 Steps_t* NewSteps(std::function<bool(Steps_t*)> step);
+
+// The class Game.<className>, alone in an image of its own, with one static
+// method whose body is Body: a target for delegates the engine classes call.
+template <auto Body>
+VurdelClass* SingleMethodClass(const char* imageName, const char* className, const char* signature)
+{
+    vurdel::ImageBuilder builder(imageName, "KestuEngine");
+    builder.Class((std::string("public class Game.") + className).c_str()).template Method<Body>(signature);
+    std::string error;
+    VurdelImage* image = builder.Build(&error);
+    if (image == nullptr)
+    {
+        std::fprintf(stderr, "the image %s did not build: %s\n", imageName, error.c_str());
+        std::abort();
+    }
+    return vurdel_class_from_name(image, "Game", className);
+}
 
 // Each case runs with both images loaded in the scripted world of
 // ScriptedWorldTest; "render" is written into Calls() where a frame would

@@ -10,9 +10,7 @@
 #include "Runtime/Time/StartupClock.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
-namespace
-{
-void UseScriptingManager()
+void UseTestScriptingManager()
 {
     static VurdelManager* manager = [] {
         VurdelManager* made = NewTestObject<VurdelManager>();
@@ -22,6 +20,8 @@ void UseScriptingManager()
     SetGameManager(kManagerSlotVurdelManager, manager);
 }
 
+namespace
+{
 TimeManager& MakeTime()
 {
     TimeManager& time = *NewTestObject<TimeManager>();
@@ -41,7 +41,7 @@ TagManager& MakeTags()
 
 ScriptedWorldTest::ScriptedWorldTest(ImagesLoaded) : time(MakeTime()), calls(*NewTestObject<DelayedCallManager>()), tags(MakeTags())
 {
-    UseScriptingManager();
+    UseTestScriptingManager();
     SetStartupClockSource([](void* self) { return static_cast<ScriptedWorldTest*>(self)->now; }, this);
     SetGameManager(kManagerSlotTimeManager, &time);
     SetGameManager(kManagerSlotDelayedCallManager, &calls);

@@ -10,6 +10,11 @@
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 
+// The scripting manager of the tests, with its native-type map, made once
+// (its destruction would unload the script images) and put in its slot:
+// what managed wrappers of native objects need. Load the images first.
+void UseTestScriptingManager();
+
 // Each case runs with a scripting manager (with its native-type map, made
 // once: its destruction would unload the script images), a time manager on
 // a clock the case moves, a delayed-call manager and a tag manager with the

@@ -177,7 +177,6 @@ TestEngineImage Build()
     // The engine classes the tests need that the engine image does not
     // declare yet, in the engine's namespace, resolving against its classes.
     vurdel::ImageBuilder builder("Assembly - EngineTestExtras.dll", "KestuEngine");
-    builder.Class("public class KestuEngine.RenderTexture : Texture");
     builder.Class("public sealed class KestuEngine.BitStream");
     {
         auto c = builder.Class<NetworkMessageInfo_t>("public struct KestuEngine.NetworkMessageInfo");
@@ -232,7 +231,7 @@ TestEngineImage Build()
     built.waitForFixedUpdate = ClassNamed(engine, "WaitForFixedUpdate");
     built.waitForEndOfFrame = ClassNamed(engine, "WaitForEndOfFrame");
     built.asyncOperation = ClassNamed(extras, "AsyncOperation");
-    built.renderTexture = ClassNamed(extras, "RenderTexture");
+    built.renderTexture = ClassNamed(engine, "RenderTexture");
     built.rpc = ClassNamed(extras, "RPC");
     return built;
 }

@@ -6,14 +6,13 @@
 
 #include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/ImageEffects.h"
-#include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/Shaders/Shader.h"
 #include "Runtime/Shaders/ShaderPassContext.h"
-#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
+#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesBlitTargetsTest.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // The copy shaders of a blit on Mesa's OpenGL ES: the plain copy fills the
@@ -24,38 +23,10 @@ namespace
 {
 constexpr int32_t kBlitTargetSize = 16;
 
-class BlitGles : public GlesContentTest
+class BlitGles : public GlesBlitTargetsTest
 {
 protected:
-    BlitGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kBlitTargetSize, kBlitTargetSize) {}
-
-    void SetUp() override
-    {
-        GlesContentTest::SetUp();
-        if (!Ready())
-            return;
-        device->GetDynamicVBO()->BeginFrame(DynamicVBO::NextMainThreadFrame());
-        RenderTexture::CreateSurfaceMap();
-        if (GetRenderTexturePool() == nullptr)
-        {
-            CreateRenderTexturePool();
-            m_OwnsPool = true;
-        }
-    }
-    void TearDown() override
-    {
-        if (m_OwnsPool)
-            DestroyRenderTexturePool();
-        if (Ready())
-        {
-            RenderTexture::SetActive(nullptr, 0, -1, 0, 0);
-            RenderTexture::DestroySurfaceMap();
-        }
-        GlesContentTest::TearDown();
-    }
-
-private:
-    bool m_OwnsPool = false;
+    BlitGles() : GlesBlitTargetsTest(kGfxRendererOpenGLES3x, 3, kBlitTargetSize, kBlitTargetSize) {}
 };
 
 // A 4 x 4 source whose every texel differs, so that a mirror on either axis

@@ -1,0 +1,120 @@
+#include <cstring>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Geometry/MeshScripting.h"
+#include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
+#include "Runtime/Scripting/CommonScriptingClasses.h"
+#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallSelf.h"
+#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingLists.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+
+namespace
+{
+constexpr int kAwakeFromScriptCreation = 4;
+
+Mesh& SelfMesh(ScriptingObjectPtr& self) { return *ScriptingObjectToNativeOrThrow<Mesh>(&self); }
+
+// The script's element type for a channel's values: 8-bit colours, or
+// vectors of the dimension.
+ScriptingClassPtr ChannelElementClass(int32_t type, int32_t dimension)
+{
+    const CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
+    if (type != 0)
+        return classes.color32;
+    switch (dimension)
+    {
+        case 2: return classes.vector2;
+        case 3: return classes.vector3;
+        case 4: return classes.vector4;
+        default: return nullptr;
+    }
+}
+
+// The first of `count` elements of `elementSize` bytes the script array
+// holds; a count the array's bytes cannot hold raises (no read past it).
+const void* ArrayValuesOrRaise(ScriptingArrayPtr array, int32_t count, size_t elementSize)
+{
+    const uint32_t length = ScriptingArrayLength(array);
+    const size_t bytes = length != 0 ? length * static_cast<size_t>(ScriptingArrayElementSizeOfClass(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(array)))) : 0;
+    if (count < 0 || static_cast<size_t>(count) * elementSize > bytes)
+        RaiseArgumentOutOfRangeException("%d values of %zu bytes do not fit the array of %u elements.", count, elementSize, length);
+    return length != 0 ? ScriptingArrayElementAddress(array, 0, 1) : nullptr;
+}
+
+ScriptingArrayPtr NewArrayOf(ScriptingClassPtr elementClass, const void* values, size_t count, size_t elementSize)
+{
+    ScriptingArrayPtr array = ScriptingArrayNew(elementClass, count);
+    if (array != nullptr && count != 0)
+        std::memcpy(ScriptingArrayElementAddress(array, 0, elementSize), values, count * elementSize);
+    return array;
+}
+}
+
+void MeshBindings::Internal_Create(ScriptingObjectPtr self)
+{
+    auto* mesh = static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    BindScriptingWrapper(self, mesh);
+    mesh->AwakeAfterLoad(kAwakeFromScriptCreation);
+}
+
+void MeshBindings::Clear(ScriptingObjectPtr self, bool keepVertexLayout) { SelfMesh(self).Clear(keepVertexLayout); }
+bool MeshBindings::get_canAccess(ScriptingObjectPtr self) { return SelfMesh(self).IsReadable(); }
+void MeshBindings::PrintErrorCantAccessMesh(ScriptingObjectPtr self, int32_t channel) { Mesh_PrintErrorCantAccessMesh(SelfMesh(self), channel); }
+void MeshBindings::PrintErrorCantAccessMeshForIndices(ScriptingObjectPtr self) { Mesh_PrintErrorCantAccessMeshForIndices(SelfMesh(self)); }
+
+void MeshBindings::PrintErrorBadSubmeshIndexTriangles(ScriptingObjectPtr self)
+{
+    Mesh_PrintErrorBadSubmeshIndexTriangles(ScriptingObjectToNativeOrNull<Mesh>(self));
+}
+
+void MeshBindings::PrintErrorBadSubmeshIndexIndices(ScriptingObjectPtr self)
+{
+    Mesh_PrintErrorBadSubmeshIndexIndices(ScriptingObjectToNativeOrNull<Mesh>(self));
+}
+
+void MeshBindings::SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t type, int32_t dimension, ScriptingArrayPtr values,
+                                          int32_t count)
+{
+    Mesh& mesh = SelfMesh(self);
+    const size_t elementSize = type != 0 ? sizeof(uint32_t) : sizeof(float) * static_cast<size_t>(dimension < 0 ? 0 : dimension);
+    const void* data = ArrayValuesOrRaise(values, count, elementSize);
+    Mesh_SetArrayForChannel(mesh, channel, type, dimension, data, static_cast<uint32_t>(count));
+}
+
+ScriptingArrayPtr MeshBindings::GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t type, int32_t dimension)
+{
+    const Mesh& mesh = SelfMesh(self);
+    ScriptingClassPtr elementClass = ChannelElementClass(type, dimension);
+    dynamic_array<uint8_t> bytes(kMemTempAlloc);
+    if (elementClass == nullptr || !Mesh_GetArrayFromChannel(mesh, channel, type, dimension, bytes))
+        return nullptr;
+    const size_t elementSize = type != 0 ? 4 : sizeof(float) * static_cast<size_t>(dimension);
+    return NewArrayOf(elementClass, bytes.data(), bytes.size() / elementSize, elementSize);
+}
+
+bool MeshBindings::HasChannel(ScriptingObjectPtr self, int32_t channel) { return Mesh_HasChannel(SelfMesh(self), channel); }
+
+ScriptingArrayPtr MeshBindings::ExtractArrayFromList(ScriptingObjectPtr list) { return GetScriptingListItems(list); }
+
+ScriptingArrayPtr MeshBindings::GetIndicesImpl(ScriptingObjectPtr self, int32_t subMesh)
+{
+    const Mesh& mesh = SelfMesh(self);
+    dynamic_array<int32_t> indices(kMemTempAlloc);
+    mesh.GetIndices(indices, subMesh);
+    return NewArrayOf(GetCommonScriptingClasses().int32, indices.data(), indices.size(), sizeof(int32_t));
+}
+
+void MeshBindings::SetTrianglesImpl(ScriptingObjectPtr self, int32_t subMesh, ScriptingArrayPtr triangles, int32_t count, bool calculateBounds)
+{
+    Mesh& mesh = SelfMesh(self);
+    const auto* indices = static_cast<const int32_t*>(ArrayValuesOrRaise(triangles, count, sizeof(int32_t)));
+    Mesh_SetTrianglesImpl(mesh, subMesh, indices, static_cast<uint32_t>(count), calculateBounds);
+}
+
+void MeshBindings::RecalculateBounds(ScriptingObjectPtr self) { Mesh_RecalculateBounds(SelfMesh(self)); }
+int32_t MeshBindings::get_subMeshCount(ScriptingObjectPtr self) { return SelfMesh(self).GetSubMeshCount(); }

@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+
+#include "Scripts/Engine/RenderingObjects.h"
+#include "Scripts/Engine/ScriptValueTypes.h"
+
+// Camera and Display. Camera's members are the rendering family's internal
+// calls with the structured results unpacked, and the three per-camera
+// callbacks the engine fires before and after rendering. Display is a
+// managed object over a native display handle with the static list the
+// engine rebuilds when displays come and go.
+namespace KestuEngine
+{
+struct Display_t : VurdelObject
+{
+    void* nativeDisplay;
+    struct Statics
+    {
+        VurdelArray* displays;       // Display[], never empty
+        Display_t* mainDisplay;      // displays[0]
+        VurdelObject* onDisplaysUpdated;  // Display.DisplaysUpdatedDelegate, or null
+    };
+};
+
+// Each invokes its callback with the camera when it is set; nothing otherwise.
+void Camera_FireOnPreCull(Camera_t* camera);
+void Camera_FireOnPreRender(Camera_t* camera);
+void Camera_FireOnPostRender(Camera_t* camera);
+
+// x and y truncated toward zero; (relative x, relative y, display index).
+Vector3_t Display_RelativeMouseAt(Vector3_t position);
+// Display i over handle i. An empty list keeps one display over handle 0:
+// the main display never goes away.
+void Display_RecreateDisplayList(VurdelArray* handles);
+void Display_FireDisplaysUpdated();
+}
