@@ -75,9 +75,6 @@ struct SavedFileRecord
     core::string tag;
     CloudServiceHandler* handler;
 };
-
-// The file whose download the listener hears of.
-constexpr const char* kConfigFile = "config";
 } // namespace
 
 CloudServiceHandler* CreateCloudServiceHandler(CloudWebServicesManager* manager, int32_t type)
@@ -276,7 +273,7 @@ void CloudServiceHandler::ReadFileJob(void* userData)
 void CloudServiceHandler::OnDownloadFinished(RestDownloader* downloader)
 {
     CloudFileDownloader* download = static_cast<CloudFileDownloader*>(downloader);
-    if (!IsInitialized() || download->HasFailed() || download->openFailed || !(download->name == kConfigFile))
+    if (!IsInitialized() || download->HasFailed() || download->openFailed || !(download->name == kCloudConfigFile))
         return;
     // Only a stored body is news; an error page or an unchanged answer is not.
     const uint32_t status = download->client.GetResponseCode();

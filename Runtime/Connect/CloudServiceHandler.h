@@ -39,6 +39,9 @@ protected:
 
 using CloudFileDownloader = WebFileDownloader<WebRequestRestClient, WebRequestRestHeaderMap>;
 
+// The service folder's file that holds the remote configuration.
+inline constexpr const char* kCloudConfigFile = "config";
+
 // The analytics pipeline of one service type: its scheduler, batcher,
 // dispatcher and upload client, its folder below the persistent data path
 // (or the temporary cache path), small file reads and writes there, and a

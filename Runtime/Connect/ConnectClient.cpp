@@ -22,9 +22,7 @@ using CloudWebService::QueuedEvent;
 
 namespace
 {
-constexpr const char* kConfigFile = "config";
-
-core::string PersistentDataPath() { return GetFileSystem().GetLocalFileSystem().GetPersistentPath(); }
+core::string ClientPersistentDataPath() { return GetFileSystem().GetLocalFileSystem().GetPersistentPath(); }
 } // namespace
 
 BaseKestuConnectClient::BaseKestuConnectClient() = default;
@@ -119,7 +117,7 @@ void BaseKestuConnectClient::OnInitialized()
 {
     EnterState(kConnectInitialized);
     configApplied = false;
-    const core::string persistentPath = PersistentDataPath();
+    const core::string persistentPath = ClientPersistentDataPath();
     FillCommonHeader(common, appId, localProjectId, GetCloudUserId(cloudUserId, persistentPath, cloudProjectId));
     stored.hasDataFolder = !persistentPath.empty();
     if (handler == nullptr)
@@ -164,13 +162,13 @@ void BaseKestuConnectClient::RequestRemoteConfig()
         return;
     const RemoteConfigRequest request =
         MakeRemoteConfigRequest(configUrl, appId, cloudProjectId, common, sessionId, stored.values.configEtag);
-    handler->DownloadFile(core::string(kConfigFile), request.url, request.headers);
+    handler->DownloadFile(core::string(CloudWebService::kCloudConfigFile), request.url, request.headers);
 }
 
 void BaseKestuConnectClient::ReadCachedConfig()
 {
     if (handler != nullptr)
-        handler->ReadFileAsync(core::string(kConfigFile));
+        handler->ReadFileAsync(core::string(CloudWebService::kCloudConfigFile));
 }
 
 void BaseKestuConnectClient::OnFileRead(const core::string&, const core::string& text, bool ok)
