@@ -4,6 +4,7 @@
 
 #include "Runtime/Camera/CameraRegistryFunctions.h"
 #include "Runtime/Camera/CameraStacks.h"
+#include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/LODGroupManager.h"
 #include "Runtime/Camera/RenderManager.h"
@@ -108,7 +109,7 @@ Camera::Camera(MemoryLabel label)
 Camera::~Camera()
 {
     // A camera destroyed without its clean-up still leaves the list (the node does it).
-    m_CommandBuffers.ReleaseAll();
+    m_CommandBuffers.ClearAll();
 }
 
 void Camera::InitializeClass()
@@ -131,7 +132,7 @@ void Camera::MainThreadCleanup()
     ClearIntermediateRenderers(0);
     if (LODGroupManager* lod = GetLODGroupManagerPtr())
         lod->RemoveCamera(GetInstanceID());
-    m_CommandBuffers.ReleaseAll();
+    m_CommandBuffers.ClearAll();
     if (RenderTexture* target = GetTargetTexture())
         target->Release();
     CleanupAfterRendering(nullptr);
@@ -544,8 +545,17 @@ void Camera::InvokeEventCallbacks(int32_t eventId)
     }
 }
 
-void Camera::CleanupAfterRendering(CullResults*)
+void Camera::CleanupAfterRendering(CullResults* results)
 {
+    if (results != nullptr)
+    {
+        for (const ActiveLight& active : results->activeLights.lights)
+        {
+            if (active.light != nullptr)
+                active.light->commandBuffers.EndFrame();
+        }
+    }
+    m_CommandBuffers.EndFrame();
     m_RenderLoop.ReleaseFrameContext();
     if (RenderTexturePool* pool = GetRenderTexturePool())
     {

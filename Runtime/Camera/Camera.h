@@ -425,7 +425,7 @@ private:
     CameraRenderLoop m_RenderLoop;
     ShadowMapCache m_ShadowMapCache;
     IntermediateRenderers m_IntermediateRenderers;
-    CommandBufferEventLists m_CommandBuffers;
+    CommandBufferEventLists m_CommandBuffers{kCameraEventCount};
     struct EventCallbackEntry
     {
         EventCallback callback;

@@ -49,3 +49,8 @@ void LogNetworkError(const Object* context, const char* format, ...)
 {
     NETWORK_LOG_BODY(0, kLogModeError);
 }
+
+void LogNetworkMessage(const Object* context, const char* format, ...)
+{
+    NETWORK_LOG_BODY(0, kLogModeLog);
+}

@@ -14,3 +14,5 @@ int GetNetworkDebugLevel();
 void LogNetworkInfo(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogNetworkDetail(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void LogNetworkError(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// A plain log message, whatever the level.
+void LogNetworkMessage(const Object* context, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -67,3 +67,7 @@ constexpr float kMinimumSpotAngle = 0.001f;
 constexpr float kMinimumPointRange = 1e-8f;
 // An area light's range: where its contribution falls to this.
 constexpr float kAreaLightCutoff = 0.005f;
+
+// A light's command-buffer events: 0 and 1 around its shadow map, 2 and 3
+// around its screen-space shadow mask, 4 and 5 around each shadow pass.
+constexpr int32_t kLightEventCount = 6;

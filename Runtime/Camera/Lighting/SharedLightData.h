@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Camera/CommandBuffers/CommandBufferEventLists.h"
 #include "Runtime/Camera/Lighting/LightingLimits.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -137,7 +138,16 @@ struct SharedLightData : ThreadSharedObject<SharedLightData>, LightDataFields
 {
     explicit SharedLightData(MemoryLabel label) : ThreadSharedObject(label) {}
     // A copy with one reference; the falloff table is shared one more time.
-    SharedLightData(MemoryLabel label, const SharedLightData& other) : ThreadSharedObject(label), LightDataFields(other) {}
+    // The copy takes the command buffers over and leaves duplicates in the
+    // source, so the light that unshares keeps the buffers its users know.
+    SharedLightData(MemoryLabel label, const SharedLightData& other) : ThreadSharedObject(label), LightDataFields(other)
+    {
+        commandBuffers.TakeOverFrom(other.commandBuffers);
+    }
+
+    // The command buffers of the light's events (kLightEventCount). Mutable:
+    // copying the record hands them to the copy.
+    mutable CommandBufferEventLists commandBuffers{kLightEventCount};
 };
 
 // The graphics settings' two light flags; both off while there are no

@@ -180,13 +180,19 @@ void Blit(ShaderPassContext& passContext, Texture* source, RenderTexture* destin
 void BlitWithMaterial(ShaderPassContext& passContext, Texture* source, RenderTexture* destination, int32_t depthSlice, Material& material,
                       int32_t pass, int32_t flags, int32_t face, const Vector2f& scale, const Vector2f& offset)
 {
+    if ((flags & kBlitSetMainTexture) == 0 && material.HasProperty(PropertyNames().mainTex))
+        flags |= kBlitSetMainTexture;
+    DoBlit(passContext, source, destination, depthSlice, material, pass, flags, face, scale, offset);
+}
+
+void DoBlit(ShaderPassContext& passContext, Texture* source, RenderTexture* destination, int32_t depthSlice, Material& material, int32_t pass,
+            int32_t flags, int32_t face, const Vector2f& scale, const Vector2f& offset)
+{
     GfxDevice* devicePtr = GetGfxDevicePtr();
     if (devicePtr == nullptr)
         return;
     GfxDevice& device = *devicePtr;
     SharedMaterialData* data = material.AcquireSharedMaterialData();
-    if ((flags & kBlitSetMainTexture) == 0 && material.HasProperty(PropertyNames().mainTex))
-        flags |= kBlitSetMainTexture;
 
     const int32_t passCount = material.GetPassCount();
     int32_t first = 0;

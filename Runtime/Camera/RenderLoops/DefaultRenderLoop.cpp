@@ -3,6 +3,7 @@
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
 #include "Runtime/Camera/RenderLoops/Blit.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
+#include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ImageEffects.h"
@@ -72,11 +73,17 @@ void RenderCulledCamera(CameraRenderLoop& renderLoop, int32_t renderingPath, Cul
     FinishCameraRender(*renderLoop.camera);
 }
 
-const RegisterRuntimeInitializeAndCleanup s_Registration([](void*) { InstallDefaultRenderLoop(); }, [](void*) {
-    SetDoRenderLoopFunction(nullptr);
-    SetCameraRenderStageFunctions(CameraRenderStageFunctions());
-    GetCameraRenderHooks().runImageEffects = nullptr;
-});
+const RegisterRuntimeInitializeAndCleanup s_Registration(
+    [](void*) {
+        InstallDefaultRenderLoop();
+        InstallCommandBufferExecution();
+    },
+    [](void*) {
+        SetDoRenderLoopFunction(nullptr);
+        SetCameraRenderStageFunctions(CameraRenderStageFunctions());
+        GetCameraRenderHooks().runImageEffects = nullptr;
+        UninstallCommandBufferExecution();
+    });
 }
 
 DeferredRenderLoopHooks& GetDeferredRenderLoopHooks() { return s_DeferredHooks; }

@@ -9,6 +9,7 @@
 #include "Runtime/Camera/Lighting/LightingLimits.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/RenderLoops/BatchRenderer.h"
+#include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
 #include "Runtime/Camera/Scene/CullingTests.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
@@ -21,6 +22,7 @@
 #include "Runtime/Settings/BuildSettings.h"
 #include "Runtime/Shaders/RuntimeShader.h"
 #include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
 #include "Runtime/Shaders/SharedMaterialData.h"
 
 namespace
@@ -39,9 +41,17 @@ struct SortItem
     uint32_t draw;
 };
 
-// The pass-context and device values a light event would see; lights carry
-// no command buffers of their own yet, so an event runs nothing.
-void RunLightEvent(const ShadowMapJobHeader&, int32_t, uint32_t) {}
+// The light's command buffers of the event whose mask shares a bit with the
+// pass mask, with the global pass context; nodes their draws need go into a
+// queue of their own, as the casters' queue is being read by the draw jobs.
+void RunLightEvent(const ShadowMapJobHeader& header, int32_t event, uint32_t mask)
+{
+    if (header.light == nullptr || !header.light->commandBuffers.HasAny())
+        return;
+    RenderNodeQueue scratch(kMemTempAlloc);
+    ExecuteCommandBufferEvent(header.light->commandBuffers, event, static_cast<int32_t>(mask), GetGlobalPassContext(), scratch);
+    scratch.Cleanup();
+}
 
 float DepthBias(const ShadowMapJobHeader& header)
 {

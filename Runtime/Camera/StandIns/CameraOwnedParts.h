@@ -2,12 +2,12 @@
 #include <cstdint>
 
 #include "Runtime/Camera/CameraLimits.h"
+#include "Runtime/Camera/CommandBuffers/CommandBufferEventLists.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Scripting/Behaviours/BehaviourModuleHooks.h"
 
-// Thin stand-ins for what a camera owns of the render loop and the command
-// buffers, until those units bring them. They hold only what the camera
-// itself reads. Main thread.
+// Thin stand-ins for what a camera owns of the render loop, until that unit
+// brings them. They hold only what the camera itself reads. Main thread.
 
 // The render loop's two lists of image effects: after the opaque objects,
 // and after everything.
@@ -32,25 +32,3 @@ struct CameraRenderLoop
     RenderLoopContext* context = nullptr;
     void ReleaseFrameContext() {}
 };
-
-// Command buffers attached to each of the camera's events: only their count.
-struct CommandBufferEventLists
-{
-    int32_t counts[kCameraEventCount] = {};
-
-    bool HasAny() const
-    {
-        for (int32_t count : counts)
-        {
-            if (count > 0)
-                return true;
-        }
-        return false;
-    }
-    void ReleaseAll()
-    {
-        for (int32_t& count : counts)
-            count = 0;
-    }
-};
-

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Runtime/Camera/CameraMessages.h"
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/CullResults.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
@@ -675,6 +676,31 @@ protected:
     static inline std::vector<std::string> s_Passes;
     GraphicsSettings* m_Settings = nullptr;
 };
+
+// The per-frame reset reaches the camera's command buffers and those of
+// every light the render saw.
+TEST_F(CameraDepthTextures, CleaningUpAfterARenderResetsTheCameraAndLightCommandBuffers)
+{
+    Camera& camera = MakeCamera();
+    RenderingCommandBuffer* cameraBuffer = KESTU_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer);
+    RenderingCommandBuffer* lightBuffer = KESTU_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer);
+    SharedLightData* light = KESTU_NEW(SharedLightData, kMemRenderer)(kMemRenderer);
+    camera.GetCommandBuffers().Add(20, cameraBuffer, -1);
+    light->commandBuffers.Add(0, lightBuffer, -1);
+    cameraBuffer->activeTempTargets = &cameraBuffer->ownTempTargets;
+    lightBuffer->activeTempTargets = &lightBuffer->ownTempTargets;
+    {
+        CullResults results;
+        results.activeLights.lights.push_back(ActiveLight{.light = light});
+        camera.CleanupAfterRendering(&results);
+    }
+    EXPECT_EQ(cameraBuffer->activeTempTargets, nullptr);
+    EXPECT_EQ(lightBuffer->activeTempTargets, nullptr);
+    EXPECT_EQ(lightBuffer->GetRefCount(), 1) << "the light record went with the results";
+    camera.GetCommandBuffers().ClearAll();
+    cameraBuffer->Release();
+    lightBuffer->Release();
+}
 
 TEST_F(CameraDepthTextures, TheRenderingPathAndScreenSpaceShadowsDecideTheTextures)
 {

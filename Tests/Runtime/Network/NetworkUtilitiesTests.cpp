@@ -12,23 +12,9 @@
 #include "Runtime/Network/NetworkDefaultHosts.h"
 #include "Runtime/Network/NetworkLogging.h"
 #include "Tests/PlatformLayer/RakNet/PeerTestSupport.h"
+#include "Tests/Runtime/Network/NetworkDebugLevelScope.h"
 #include "Tests/Support/CapturedLog.h"
 
-namespace
-{
-int g_Level = 0;
-int Level() { return g_Level; }
-
-struct LevelScope
-{
-    explicit LevelScope(int level)
-    {
-        g_Level = level;
-        SetNetworkDebugLevelSource(Level);
-    }
-    ~LevelScope() { SetNetworkDebugLevelSource(nullptr); }
-};
-} // namespace
 
 TEST(NetworkLogging, DebugLevelGatesInfoAndDetail)
 {
@@ -39,17 +25,21 @@ TEST(NetworkLogging, DebugLevelGatesInfoAndDetail)
     };
     for (const Case c : {Case{0, false, false}, Case{1, true, false}, Case{2, true, true}})
     {
-        LevelScope scope(c.level);
+        NetworkDebugLevelScope scope(c.level);
         CapturedLog log;
         LogNetworkInfo(nullptr, "info %d", 7);
         LogNetworkDetail(nullptr, "detail %s", "x");
         LogNetworkError(nullptr, "error %d", 3);
+        LogNetworkMessage(nullptr, "plain %d", 4);
         EXPECT_EQ(log.CountContaining("info 7"), c.info ? 1u : 0u) << c.level;
         EXPECT_EQ(log.CountContaining("detail x"), c.detail ? 1u : 0u) << c.level;
         ASSERT_EQ(log.CountContaining("error 3"), 1u) << c.level;
         for (const CapturedLog::Entry& e : log.Entries())
             if (e.message.find("error 3") != std::string::npos)
                 EXPECT_EQ(e.type, kLogTypeError);
+            else if (e.message.find("plain 4") != std::string::npos)
+                EXPECT_EQ(e.type, kLogTypeLog);
+        ASSERT_EQ(log.CountContaining("plain 4"), 1u) << c.level;
     }
 }
 

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Lighting/ActiveLights.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/Lighting/StandIns/HaloRegistry.h"
@@ -286,5 +287,27 @@ TEST_F(LightData, AHaloEntryFollowsTheHaloFlagAndTheEnabledState)
     light.SetEnabled(true);
     EXPECT_EQ(light.GetHaloHandle(), 0u) << "a full registry leaves the light without a halo";
     GetHaloRegistryHooks() = saved;
+}
+} // namespace
+
+namespace
+{
+// A light that unshares its record keeps the command buffers its users
+// attached; the record others still hold gets copies of them.
+TEST_F(LightData, UnsharingKeepsTheCommandBuffersWithTheLight)
+{
+    Light& light = MakeLight(kLightPoint);
+    RenderingCommandBuffer* buffer = KESTU_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer);
+    light.GetLightData().commandBuffers.Add(1, buffer, -1);
+    SharedLightData* held = light.AcquireLightData();
+    light.SetIntensity(3.0f);
+    ASSERT_NE(&light.GetLightData(), held);
+    ASSERT_EQ(light.GetLightData().commandBuffers.GetEvent(1).size(), 1u);
+    EXPECT_EQ(light.GetLightData().commandBuffers.GetEvent(1)[0].buffer, buffer);
+    ASSERT_EQ(held->commandBuffers.GetEvent(1).size(), 1u);
+    EXPECT_NE(held->commandBuffers.GetEvent(1)[0].buffer, buffer);
+    EXPECT_EQ(held->commandBuffers.GetEventCount(), kLightEventCount);
+    held->Release();
+    buffer->Release();
 }
 } // namespace

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <thread>
 
+#include "Runtime/Camera/CommandBuffers/RenderingCommandBuffer.h"
 #include "Runtime/Camera/Lighting/SharedLightData.h"
 #include "Runtime/Camera/Scene/SceneCullingJobs.h"
 #include "Runtime/Camera/Scene/RendererFlags.h"
@@ -10,6 +11,7 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Tests/Runtime/Camera/CommandBuffers/CommandBufferEncoder.h"
 #include "Tests/Runtime/Camera/Shadows/ShadowDrawingTestSupport.h"
 
 // A light's map drawn from a header laid out by hand (as the matrix job
@@ -142,6 +144,37 @@ TEST_F(ShadowMapDrawingTest, FourCascadesDrawIntoTheTilesOfATwoByTwoAtlasWithout
     const std::vector<std::string> clears = EventsStartingWith({"Clear("});
     ASSERT_EQ(clears.size(), 1u);
     EXPECT_EQ(clears[0].rfind("Clear(7, (1 1 1 1), 1, 0)", 0), 0u) << clears[0];
+}
+
+// The light's command buffers run around the map and around each pass
+// whose bit their mask holds.
+TEST_F(ShadowMapDrawingTest, LightEventsRunTheBuffersWhoseMaskHoldsThePass)
+{
+    struct Attachment
+    {
+        int32_t event;
+        int32_t mask;
+        int32_t viewport;
+    };
+    const Attachment attachments[] = {{0, static_cast<int32_t>(kShadowEventMaskAllCascades), 7}, {0, 0, 8}, {4, 64 << 1, 9}, {5, 1, 10}};
+    for (const Attachment& attachment : attachments)
+    {
+        RenderingCommandBuffer* buffer = KESTU_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer);
+        CommandBufferEncoder encoder;
+        const int32_t v = attachment.viewport;
+        encoder.Add(CommandSetViewport{.x = v, .y = v, .width = v, .height = v});
+        encoder.WriteTo(*buffer);
+        header->light->commandBuffers.Add(attachment.event, buffer, attachment.mask);
+        buffer->Release();
+    }
+    LayOutCascades(2048, 2048, 4);
+    AddCaster(Vector3f(0.0f, 0.0f, 5.0f), 0xF);
+    ASSERT_NE(Render(), nullptr);
+    EXPECT_EQ(EventsStartingWith({"SetViewport((7 7 7 7))"}).size(), 1u);
+    EXPECT_EQ(EventsStartingWith({"SetViewport((8 8 8 8))"}).size(), 0u);
+    EXPECT_EQ(EventsStartingWith({"SetViewport((9 9 9 9))"}).size(), 1u) << "cascade 1 only";
+    EXPECT_EQ(EventsStartingWith({"SetViewport((10 10 10 10))"}).size(), 0u) << "a cube-face bit on a directional light";
+    header->light->commandBuffers.ClearAll();
 }
 
 TEST_F(ShadowMapDrawingTest, TwoCascadesSitSideBySideAndOneCascadeKeepsAOneTexelBorder)

@@ -1,0 +1,370 @@
+#include <gtest/gtest.h>
+
+#include "Runtime/Camera/CommandBuffers/CommandBufferEventLists.h"
+#include "Runtime/Camera/RenderLoops/CommandBufferExecute.h"
+#include "Runtime/GfxDevice/BuiltinShaderParams.h"
+#include "Runtime/GfxDevice/Programs/FastPropertyName.h"
+#include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Runtime/Camera/CommandBuffers/CommandBufferEncoder.h"
+#include "Tests/Runtime/Camera/RenderLoops/BlitTestSupport.h"
+
+namespace
+{
+bool SameMatrix(const Matrix4x4f& a, const Matrix4x4f& b)
+{
+    return std::memcmp(&a, &b, sizeof(Matrix4x4f)) == 0;
+}
+
+Matrix4x4f Translation(float x)
+{
+    Matrix4x4f matrix;
+    matrix.SetIdentity();
+    matrix.Get(0, 3) = x;
+    return matrix;
+}
+
+// Streams made by the encoder, executed on the recording device against the
+// global pass context and the test's queue.
+class CommandBufferExecuteTest : public BlitTest
+{
+protected:
+    void SetUp() override
+    {
+        BlitTest::SetUp();
+        if (GetRenderTexturePool() == nullptr)
+        {
+            CreateRenderTexturePool();
+            m_OwnsPool = true;
+        }
+        buffer = KESTU_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer);
+        buffer->SetName("test buffer");
+    }
+    void TearDown() override
+    {
+        buffer->EndFrame();
+        buffer->Release();
+        if (m_OwnsPool)
+            DestroyRenderTexturePool();
+        BlitTest::TearDown();
+    }
+
+    void Execute(const CommandBufferEncoder& encoder, uint32_t keepState = 0)
+    {
+        encoder.WriteTo(*buffer);
+        ExecuteCommandBuffer(*buffer, GetGlobalPassContext(), queue, keepState, nullptr);
+    }
+    ShaderPropertySheet& Globals() { return *GetGlobalPassContext().properties; }
+    float GlobalFloat(const char* name)
+    {
+        return Globals().GetFloat(Globals().GetOrAddProperty(FastPropertyName::FromName(name), PropertyKind::Float, 0));
+    }
+    static int32_t Name(const char* name) { return FastPropertyName::FromName(name).index; }
+    size_t UnknownCommandErrors(uint32_t id, uint32_t previous) const
+    {
+        return log.CountContaining("Unknown RenderingCommandBuffer command: " + std::to_string(id) + " (previous command: " +
+                                   std::to_string(previous) + ") in test buffer");
+    }
+
+    RenderingCommandBuffer* buffer = nullptr;
+
+private:
+    bool m_OwnsPool = false;
+};
+
+TEST_F(CommandBufferExecuteTest, GlobalsAndKeywordsReachThePassContextAndTheBuiltins)
+{
+    const float floats[3] = {1.0f, 2.0f, 3.0f};
+    const Vector4f vector(1.0f, 2.0f, 3.0f, 4.0f);
+    const int32_t builtinVector = static_cast<int32_t>(FastPropertyName::kBuiltinVectorTag | 2);
+    GetGlobalPassContext().keywords.Disable(40);
+    m_Device.GetBuiltinParamValues().dirty = false;
+
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetGlobalFloat{.name = Name("_CBFloat"), .value = 0.5f});
+    encoder.Add(CommandSetGlobalVector{.name = Name("_CBVector"), .value = vector});
+    encoder.Add(CommandSetGlobalVector{.name = builtinVector, .value = vector});
+    encoder.Add(CommandSetGlobalMatrix{.name = Name("_CBMatrix"), .value = Translation(3.0f)});
+    encoder.Add(CommandSetGlobalFloatArray{.name = Name("_CBFloats"), .count = 3, .values = floats});
+    encoder.Add(CommandSetGlobalBuffer{.name = Name("_CBBuffer"), .buffer = 12});
+    encoder.Add(CommandSetShaderKeyword{.keyword = 40, .enable = 1});
+    Execute(encoder);
+
+    EXPECT_EQ(GlobalFloat("_CBFloat"), 0.5f);
+    ShaderPropertySheet& globals = Globals();
+    EXPECT_EQ(globals.GetVector(globals.GetOrAddProperty(FastPropertyName::FromName("_CBVector"), PropertyKind::Vector, 0)), vector);
+    EXPECT_TRUE(globals.HasProperty(FastPropertyName::FromName("_CBMatrix")));
+    const int32_t array = globals.GetOrAddProperty(FastPropertyName::FromName("_CBFloats"), PropertyKind::Float, 0);
+    EXPECT_EQ(globals.GetArraySize(array), 3);
+    EXPECT_EQ(reinterpret_cast<const float*>(globals.GetValueData(array))[2], 3.0f);
+    EXPECT_TRUE(globals.HasProperty(FastPropertyName::FromName("_CBBuffer")));
+    EXPECT_FALSE(globals.HasProperty(FastPropertyName(builtinVector)));
+    EXPECT_EQ(m_Device.GetBuiltinParamValues().vectors[2], vector);
+    EXPECT_TRUE(m_Device.GetBuiltinParamValues().dirty);
+    EXPECT_TRUE(GetGlobalPassContext().keywords.IsEnabled(40));
+    GetGlobalPassContext().keywords.Disable(40);
+}
+
+TEST_F(CommandBufferExecuteTest, ViewportDepthBiasAndClearGoToTheDeviceAndTheBiasIsRestored)
+{
+    // The clear then goes straight to the device, whatever the viewport.
+    GetGraphicsCaps().clearHonoursViewport = true;
+    GetGraphicsCaps().useShaderClear = false;
+    m_Device.SetGlobalDepthBias(1.0f, 2.0f);
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetViewport{.x = 1, .y = 2, .width = 30, .height = 40});
+    encoder.Add(CommandSetGlobalDepthBias{.bias = 5.0f, .slopeBias = 6.0f});
+    encoder.Add(CommandClearRenderTarget{.color = Vector4f(1.0f, 0.0f, 0.0f, 1.0f), .flags = 7, .depth = 1.0f, .stencil = 3});
+    m_Device.ClearLog();
+    Execute(encoder);
+
+    EXPECT_EQ(m_Device.GetViewport(), (RectInt{1, 2, 30, 40}));
+    const Lines bias = Of({"SetGlobalDepthBias"});
+    ASSERT_EQ(bias.size(), 2u);
+    EXPECT_NE(bias[0].find("5"), std::string::npos);
+    float depthBias = 0.0f;
+    float slopeBias = 0.0f;
+    m_Device.GetGlobalDepthBias(depthBias, slopeBias);
+    EXPECT_EQ(depthBias, 1.0f);
+    EXPECT_EQ(slopeBias, 2.0f);
+    EXPECT_EQ(Of({"Clear"}).size(), 1u);
+}
+
+TEST_F(CommandBufferExecuteTest, AnUnknownCommandEndsTheStreamAndTheStateIsStillRestored)
+{
+    RenderTexture& texture = MakeTexture();
+    const Matrix4x4f view = Translation(1.0f);
+    m_Device.SetViewMatrix(view);
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetRenderTarget{.target = {.instanceID = texture.GetInstanceID(), .type = 0, .nameID = -1}});
+    encoder.Add(CommandSetViewProjectionMatrices{.projection = Matrix4x4f::identity, .view = Translation(9.0f), .hasProjection = 0, .hasView = 1});
+    encoder.Add(CommandSetGlobalFloat{.name = Name("_CBBefore"), .value = 1.0f});
+    encoder.Id(40);
+    encoder.Add(CommandSetGlobalFloat{.name = Name("_CBAfter"), .value = 1.0f});
+    Execute(encoder);
+
+    EXPECT_EQ(UnknownCommandErrors(40, 19), 1u);
+    EXPECT_TRUE(Globals().HasProperty(FastPropertyName::FromName("_CBBefore")));
+    EXPECT_FALSE(Globals().HasProperty(FastPropertyName::FromName("_CBAfter")));
+    EXPECT_TRUE(SameMatrix(m_Device.GetViewMatrix(), view));
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+}
+
+TEST_F(CommandBufferExecuteTest, KeepingTheStateLeavesTargetAndMatricesAsTheCommandsSetThem)
+{
+    RenderTexture& texture = MakeTexture();
+    m_Device.SetViewMatrix(Translation(1.0f));
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetRenderTarget{.target = {.instanceID = texture.GetInstanceID(), .type = 0, .nameID = -1}});
+    encoder.Add(CommandSetViewProjectionMatrices{.projection = Translation(2.0f), .view = Translation(9.0f), .hasProjection = 1, .hasView = 1});
+    Execute(encoder, kCommandBufferKeepState);
+
+    EXPECT_TRUE(SameMatrix(m_Device.GetViewMatrix(), Translation(9.0f)));
+    EXPECT_TRUE(SameMatrix(m_Device.GetProjectionMatrix(), Translation(2.0f)));
+    EXPECT_EQ(RenderTexture::GetActive(0), &texture);
+    RenderTexture::SetActive(nullptr, 0, 0, 0, 0);
+}
+
+TEST_F(CommandBufferExecuteTest, TheCameraTargetOnTheBackBufferActivatesTheBackBuffer)
+{
+    RenderTexture& texture = MakeTexture();
+    RenderTexture::SetActive(&texture, 0, 0, 0, 0);
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetRenderTarget{.target = {.instanceID = 0, .type = 2, .nameID = -1}});
+    Execute(encoder, kCommandBufferKeepState);
+
+    EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    EXPECT_TRUE(m_Device.IsActiveTargetBackBuffer());
+    EXPECT_EQ(log.CountContaining("not found"), 0u);
+}
+
+// Records that pass the stream's end or the limits end the stream with the
+// unknown-command error, after the command before them ran; the stream is
+// exactly as long as its bytes, so a read past it is caught.
+TEST_F(CommandBufferExecuteTest, OversizedAndTruncatedRecordsEndTheStream)
+{
+    struct Case
+    {
+        const char* name;
+        uint32_t id;
+        void (*write)(CommandBufferEncoder&);
+    };
+    const Case cases[] = {
+        {"float array past the end", kCommandSetGlobalFloatArray,
+         [](CommandBufferEncoder& e) {
+             e.Id(kCommandSetGlobalFloatArray);
+             e.Put(Name("_CBArray"), 4);
+             e.Put(int32_t(4), 4);
+             e.Put(1.0f, 4);
+         }},
+        {"nine colour targets", kCommandSetRenderTargetMulti,
+         [](CommandBufferEncoder& e) {
+             CommandSetRenderTargetMulti record;
+             record.colorCount = 9;
+             e.Add(record);
+         }},
+        {"keyword 300", kCommandSetShaderKeyword, [](CommandBufferEncoder& e) { e.Add(CommandSetShaderKeyword{.keyword = 300, .enable = 1}); }},
+        {"float without its value", kCommandSetGlobalFloat,
+         [](CommandBufferEncoder& e) {
+             e.Id(kCommandSetGlobalFloat);
+             e.Put(Name("_CBArray"), 4);
+         }},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        m_Device.ClearLog();
+        buffer->Clear();
+        CommandBufferEncoder encoder;
+        encoder.Add(CommandSetGlobalDepthBias{.bias = 0.0f, .slopeBias = 0.0f});
+        c.write(encoder);
+        Execute(encoder);
+        EXPECT_EQ(UnknownCommandErrors(c.id, kCommandSetGlobalDepthBias), 1u) << c.name;
+        EXPECT_EQ(Of({"SetRenderTargetsImpl"}).size(), 0u) << c.name;
+    }
+    EXPECT_FALSE(Globals().HasProperty(FastPropertyName::FromName("_CBArray")));
+}
+
+TEST_F(CommandBufferExecuteTest, TemporariesAreKeptByNameUntilReleasedOrTheFrameEnds)
+{
+    CommandGetTemporaryRT get;
+    get.name = Name("_CBTemp");
+    const RenderTextureDescriptor desc{.width = 16, .height = 16};
+    std::memcpy(get.desc, &desc, sizeof(desc));
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandReleaseTemporaryRT{.name = Name("_CBNever")});
+    encoder.Add(get);
+    get.name = Name("_CBKept");
+    encoder.Add(get);
+    encoder.Add(CommandReleaseTemporaryRT{.name = Name("_CBTemp")});
+    Execute(encoder);
+
+    EXPECT_TRUE(log.Entries().empty());
+    ASSERT_EQ(buffer->ownTempTargets.size(), 1u);
+    EXPECT_EQ(buffer->ownTempTargets[0].nameID, Name("_CBKept"));
+    EXPECT_NE(Globals().FindTexture(FastPropertyName::FromName("_CBKept")), -1);
+    const size_t inUse = GetRenderTexturePool()->GetInUseCount();
+    buffer->EndFrame();
+    EXPECT_EQ(GetRenderTexturePool()->GetInUseCount(), inUse - 1);
+    EXPECT_TRUE(buffer->ownTempTargets.empty());
+}
+
+TEST_F(CommandBufferExecuteTest, CameraEventsRunOnlyBuffersWhoseMaskMatches)
+{
+    InstallCommandBufferExecution();
+    CommandBufferEncoder never;
+    never.Add(CommandSetGlobalFloat{.name = Name("_CBMaskZero"), .value = 1.0f});
+    never.WriteTo(*buffer);
+    RenderingCommandBuffer* other = KESTU_NEW(RenderingCommandBuffer, kMemRenderer)(kMemRenderer);
+    CommandBufferEncoder runs;
+    runs.Add(CommandSetGlobalFloat{.name = Name("_CBMaskOne"), .value = 1.0f});
+    runs.WriteTo(*other);
+    camera->GetCommandBuffers().Add(kCameraEventBeforeSkybox, buffer, 0);
+    camera->GetCommandBuffers().Add(kCameraEventBeforeSkybox, other, 1);
+    other->Release();
+
+    RunCameraEvent(*camera, kCameraEventBeforeSkybox, GetGlobalPassContext(), queue);
+    EXPECT_FALSE(Globals().HasProperty(FastPropertyName::FromName("_CBMaskZero")));
+    EXPECT_TRUE(Globals().HasProperty(FastPropertyName::FromName("_CBMaskOne")));
+    EXPECT_TRUE(camera->HasCommandBuffers());
+    camera->GetCommandBuffers().ClearAll();
+}
+} // namespace
+
+namespace
+{
+// A material blit from the active target (type 1) or from a texture named by
+// its instance ID draws every pass into the destination, and the target is
+// put back afterwards.
+TEST_F(CommandBufferExecuteTest, AMaterialBlitDrawsEveryPassIntoTheDestination)
+{
+    Material* material = MakeMaterial(MakeShader("Test/BlitTwoPasses", {"", ""}));
+    RenderTexture& named = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    for (int32_t sourceID : {0, static_cast<int32_t>(named.GetInstanceID())})
+    {
+        buffer->Clear();
+        CommandBufferEncoder encoder;
+        encoder.Add(CommandBlit{.source = {.instanceID = sourceID, .type = 1, .nameID = -1},
+                                .destination = {.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1},
+                                .material = material->GetInstanceID(),
+                                .pass = -1,
+                                .scaleX = 1.0f,
+                                .scaleY = 1.0f});
+        m_Device.ClearLog();
+        Execute(encoder);
+        EXPECT_EQ(DrawnPasses().size(), 2u) << sourceID;
+        const Lines targets = Of({"SetRenderTargetsImpl"});
+        ASSERT_EQ(targets.size(), 2u) << "the destination, then the saved target";
+        EXPECT_EQ(RenderTexture::GetActive(0), nullptr);
+    }
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(CommandBufferExecuteTest, ABlitWithoutMaterialFromAMissingTemporaryWarnsAndCopiesTheScreen)
+{
+    RenderTexture& destination = MakeTexture();
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandBlit{.source = {.instanceID = 0, .type = 0, .nameID = Name("_CBMissing")},
+                            .destination = {.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1},
+                            .material = 0,
+                            .pass = -1,
+                            .scaleX = 1.0f,
+                            .scaleY = 1.0f});
+    m_Device.ClearLog();
+    Execute(encoder);
+    EXPECT_EQ(log.CountContaining("CommandBuffer: temporary render texture _CBMissing not found while executing test buffer (Blit source)"), 1u);
+    EXPECT_EQ(Of({"GrabIntoRenderTexture"}).size(), 1u);
+    EXPECT_TRUE(DrawnPasses().empty());
+}
+} // namespace
+
+namespace
+{
+// A copy between two resolved ends goes to the device by its mode; an end
+// that does not resolve warns with its context and copies nothing.
+TEST_F(CommandBufferExecuteTest, ACopyRunsByModeBetweenResolvedEnds)
+{
+    RenderTexture& source = MakeTexture();
+    RenderTexture& destination = MakeTexture();
+    const CommandTargetRef from{.instanceID = source.GetInstanceID(), .type = 0, .nameID = -1};
+    const CommandTargetRef to{.instanceID = destination.GetInstanceID(), .type = 0, .nameID = -1};
+    const CommandTargetRef missing{.instanceID = 0, .type = 0, .nameID = Name("_CBNoSuchCopy")};
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandCopy{.source = from, .destination = to, .mode = 1});
+    encoder.Add(CommandCopy{.source = from, .width = 4, .height = 4, .destination = to, .mode = 4});
+    encoder.Add(CommandCopy{.source = missing, .destination = to, .mode = 1});
+    m_Device.ClearLog();
+    Execute(encoder);
+    EXPECT_EQ(Of({"CopyTexture"}).size(), 1u);
+    EXPECT_EQ(Of({"CopyTextureRect"}).size(), 1u);
+    EXPECT_EQ(log.CountContaining("CommandBuffer: temporary render texture _CBNoSuchCopy not found while executing test buffer (Copy source)"), 1u);
+}
+} // namespace
+
+namespace
+{
+// Only a shadow map takes the sampling mode, with point filtering for mode
+// 1; the execution puts back mode 0 and its filter.
+TEST_F(CommandBufferExecuteTest, AShadowMapsSamplingModeLastsForTheExecution)
+{
+    RenderTexture& shadowMap = MakeTexture(3);
+    RenderTexture& color = MakeTexture(0);
+    shadowMap.SetFilterMode(kTexFilterBilinear);
+    CommandBufferEncoder encoder;
+    encoder.Add(CommandSetShadowSamplingMode{.shadowMap = {.instanceID = shadowMap.GetInstanceID(), .type = 0, .nameID = -1}, .mode = 1});
+    encoder.Add(CommandSetShadowSamplingMode{.shadowMap = {.instanceID = color.GetInstanceID(), .type = 0, .nameID = -1}, .mode = 1});
+    encoder.Add(CommandSetGlobalFloat{.name = Name("_CBShadow"), .value = 0.0f});
+    Execute(encoder, kCommandBufferKeepState);
+    EXPECT_EQ(shadowMap.GetShadowSamplingMode(), 1);
+    EXPECT_EQ(shadowMap.GetSettings().m_FilterMode, kTexFilterPoint);
+    EXPECT_EQ(color.GetShadowSamplingMode(), 2) << "not a shadow map";
+
+    buffer->Clear();
+    shadowMap.SetShadowSamplingMode(2);
+    shadowMap.SetFilterMode(kTexFilterBilinear);
+    Execute(encoder);
+    EXPECT_EQ(shadowMap.GetShadowSamplingMode(), 0);
+    EXPECT_EQ(shadowMap.GetSettings().m_FilterMode, kTexFilterBilinear);
+}
+} // namespace
