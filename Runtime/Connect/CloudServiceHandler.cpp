@@ -10,6 +10,8 @@
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
 #include "Runtime/Web/HeaderHelper.h"
+#include "Runtime/Web/Requests/KestuWebRequest.h"
+#include "Runtime/Web/WebResponses.h"
 
 namespace KestuEngine::CloudWebService
 {
@@ -66,6 +68,12 @@ struct ReadFileRecord
     core::string name;
     CloudServiceHandler* handler;
     std::atomic<int32_t> count{1};
+};
+
+struct SavedFileRecord
+{
+    core::string tag;
+    CloudServiceHandler* handler;
 };
 } // namespace
 
@@ -193,7 +201,7 @@ bool CloudServiceHandler::DownloadFile(const core::string& name, const core::str
 {
     if (!IsInitialized() || !StaysInsideFolder(name))
         return false;
-    CloudFileDownloader* download = KESTU_NEW(CloudFileDownloader, kMemCloudService)();
+    CloudFileDownloader* download = KESTU_NEW(CloudFileDownloader, kMemCloudService)(this);
     download->client.SetURL(url);
     download->client.SetDownloader(download);
     download->name = name;
@@ -260,5 +268,34 @@ void CloudServiceHandler::ReadFileJob(void* userData)
     }
     if (record->count.fetch_sub(1, std::memory_order_acq_rel) == 1)
         KESTU_DELETE(record, kMemCloudService);
+}
+
+void CloudServiceHandler::OnDownloadFinished(RestDownloader* downloader)
+{
+    CloudFileDownloader* download = static_cast<CloudFileDownloader*>(downloader);
+    if (!IsInitialized() || download->HasFailed() || download->openFailed || !(download->name == kCloudConfigFile))
+        return;
+    // Only a stored body is news; an error page or an unchanged answer is not.
+    const uint32_t status = download->client.GetResponseCode();
+    if (status < 200 || status >= 300)
+        return;
+    SavedFileRecord* record = KESTU_NEW(SavedFileRecord, kMemCloudService)();
+    // The request is not marked done yet, so its response head is read here.
+    const KestuWebRequest* request = download->client.GetRequest();
+    const StatusHelper* response = request != nullptr ? request->GetResponses().Current() : nullptr;
+    if (const core::string* tag = response != nullptr ? response->headers.Find("ETag") : nullptr)
+        record->tag = *tag;
+    record->handler = this;
+    if (!scheduler.Schedule(&FileSavedJob, record))
+        KESTU_DELETE(record, kMemCloudService);
+}
+
+void CloudServiceHandler::FileSavedJob(void* userData)
+{
+    SavedFileRecord* record = static_cast<SavedFileRecord*>(userData);
+    CloudServiceHandler* handler = record->handler;
+    if (handler->IsInitialized() && handler->listener != nullptr)
+        handler->listener->OnConfigFileSaved(record->tag);
+    KESTU_DELETE(record, kMemCloudService);
 }
 } // namespace KestuEngine::CloudWebService

@@ -27,6 +27,8 @@ enum CloudServiceType : int32_t
 class ICloudServiceHandlerListener
 {
 public:
+    // On the cloud worker: the configuration download has stored a new
+    // "config", answered with this entity tag (empty when none was sent).
     virtual void OnConfigFileSaved(const core::string& tag) = 0;
     // On the cloud worker.
     virtual void OnFileRead(const core::string& name, const core::string& text, bool ok) = 0;
@@ -37,19 +39,23 @@ protected:
 
 using CloudFileDownloader = WebFileDownloader<WebRequestRestClient, WebRequestRestHeaderMap>;
 
+// The service folder's file that holds the remote configuration.
+inline constexpr const char* kCloudConfigFile = "config";
+
 // The analytics pipeline of one service type: its scheduler, batcher,
 // dispatcher and upload client, its folder below the persistent data path
 // (or the temporary cache path), small file reads and writes there, and a
-// queue of file downloads of which only the first is started.
+// queue of file downloads of which only the first is started; a successful
+// download of "config" is reported to the listener on the cloud worker.
 // Reference-counted; the last Release shuts it down. Main thread, except
-// the asynchronous read's job.
-class CloudServiceHandler
+// the asynchronous read's job and the download's report.
+class CloudServiceHandler : private IRestDownloaderListener
 {
 public:
     static constexpr size_t kReadBufferSize = 2048;
 
     // Through Release, once no holder is left.
-    ~CloudServiceHandler();
+    ~CloudServiceHandler() override;
 
     void AddRef() { refCount.fetch_add(1, std::memory_order_relaxed); }
     void Release();
@@ -94,6 +100,9 @@ private:
     CloudServiceHandler& operator=(const CloudServiceHandler&) = delete;
 
     static void ReadFileJob(void* userData);
+    static void FileSavedJob(void* userData);
+    // On the web request's thread.
+    void OnDownloadFinished(RestDownloader* downloader) override;
 
     int32_t type;
     core::string appId;

@@ -3,6 +3,8 @@
 
 #include "Runtime/Core/Strings/String.h"
 
+class HeaderHelper;
+
 // The record that heads every batch of the connect client's events.
 namespace KestuEngine::Connect
 {
@@ -25,4 +27,13 @@ struct CommonHeader
 // "sdk_ver"; "debug_device" only when set; "localprojectid", "build_guid"
 // and "deviceid" only when not empty.
 core::string CommonHeaderToJson(CommonHeader& common);
+
+// The fields of the application and the build: the identifiers given,
+// "u<engine version>", the player's name and platform code, and whether the
+// build settings mark a development build.
+void FillCommonHeader(CommonHeader& common, const core::string& appId, const core::string& localProjectId, const core::string& userId);
+
+// The headers of every upload: "debug_device" "true" for a development
+// build, none otherwise.
+void AddUploadHeaders(HeaderHelper& headers);
 } // namespace KestuEngine::Connect

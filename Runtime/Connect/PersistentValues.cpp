@@ -94,7 +94,7 @@ bool ValuesFromJson(BasePersistentValues& values, const core::string& text)
 
 void SaveValues(StoredValues& stored)
 {
-    if (!stored.loaded)
+    if (!stored.loaded.load(std::memory_order_acquire))
         return;
     const core::string text = ValuesToJson(stored.values);
     if (stored.hasDataFolder)
@@ -108,17 +108,19 @@ void SaveValues(StoredValues& stored)
 
 void LoadValues(StoredValues& stored)
 {
-    stored.loaded = true;
     if (stored.hasDataFolder)
     {
         core::string text;
         if (stored.handler != nullptr && stored.handler->ReadFile(core::string(kValuesFile), text))
             ValuesFromJson(stored.values, text);
-        return;
     }
-    const core::string text = UserDefaultsGetString(kAnalyticsValuesPref, core::string());
-    if (!text.empty())
-        ValuesFromJson(stored.values, text);
+    else
+    {
+        const core::string text = UserDefaultsGetString(kAnalyticsValuesPref, core::string());
+        if (!text.empty())
+            ValuesFromJson(stored.values, text);
+    }
+    stored.loaded.store(true, std::memory_order_release);
 }
 
 core::string GetCloudUserId(core::string& cachedId, const core::string& persistentDataPath, const core::string& cloudProjectId)

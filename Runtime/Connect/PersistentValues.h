@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Strings/String.h"
@@ -56,12 +57,13 @@ inline constexpr const char* kCloudUserIdPref = "kestu.cloud_userid";
 // Where the client keeps its values: the file "values" of the analytics
 // handler's folder when it has a data folder, else a player preference.
 // Saving waits for the first load, so a pause that comes before it cannot
-// replace what was stored with the construction defaults.
+// replace what was stored with the construction defaults. The load runs on
+// the cloud worker and marks the values loaded only once they are read.
 struct StoredValues
 {
     PersistentValues values;
     bool hasDataFolder = false;
-    bool loaded = false;
+    std::atomic<bool> loaded{false};
     CloudWebService::CloudServiceHandler* handler = nullptr;
 };
 

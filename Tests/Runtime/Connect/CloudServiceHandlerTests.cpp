@@ -25,7 +25,11 @@ using Request = LoopbackHttpServer::Request;
 class RecordingHandlerListener : public ICloudServiceHandlerListener
 {
 public:
-    void OnConfigFileSaved(const core::string&) override {}
+    void OnConfigFileSaved(const core::string& tag) override
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        saved.push_back(Std(tag));
+    }
     void OnFileRead(const core::string& name, const core::string& text, bool ok) override
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -40,6 +44,7 @@ public:
     };
     std::mutex mutex;
     std::vector<Read> reads;
+    std::vector<std::string> saved;
 };
 
 class CloudServiceHandlers : public ConnectFixture
@@ -219,6 +224,43 @@ TEST_F(CloudServiceHandlers, FilesWrittenReadBackAndEmptyOrMissingOnesReadFalse)
     DrainCloudJobs(service.GetScheduler());
     std::lock_guard<std::mutex> lock(listener.mutex);
     EXPECT_EQ(listener.reads, (std::vector<RecordingHandlerListener::Read>{{"config", "cfg", true}, {"missing", "", false}}));
+}
+
+TEST_F(CloudServiceHandlers, ASuccessfulConfigurationDownloadReportsItsEntityTag)
+{
+    server.Route("/tagged", [](const Request&, LoopbackHttpServer::Connection& connection) {
+        connection.Respond(200, {{"ETag", "\"v7\""}}, "{\"prefs\":{}}");
+    });
+    server.Route("/missing", [](const Request&, LoopbackHttpServer::Connection& connection) { connection.Respond(404, {}, "no"); });
+    struct Case
+    {
+        const char* file;
+        const char* path;
+        std::vector<std::string> saved;
+    };
+    const Case cases[] = {
+        {"config", "/tagged", {"\"v7\""}},
+        {"config", "/config", {""}},   // no tag sent
+        {"config", "/missing", {}},    // an error page is no configuration
+        {"other", "/tagged", {}},      // only the configuration is reported
+    };
+    for (const Case& c : cases)
+    {
+        CloudWebServicesManager own;
+        RecordingHandlerListener listener;
+        CloudServiceHandler* service = CreateCloudServiceHandler(&own, kCloudServiceAnalytics);
+        ASSERT_TRUE(service->Initialize(core::string("project-1"), 0));
+        service->SetListener(&listener);
+        const size_t before = server.Received().size();
+        ASSERT_TRUE(service->DownloadFile(core::string(c.file), core::string(server.URL(c.path).c_str()), HeaderHelper()));
+        ASSERT_TRUE(WaitUntil([&] { return server.Received().size() == before + 1 && service->GetDownloads()[0]->IsDone(); })) << c.path;
+        DrainCloudJobs(service->GetScheduler());
+        {
+            std::lock_guard<std::mutex> lock(listener.mutex);
+            EXPECT_EQ(listener.saved, c.saved) << c.file << " from " << c.path;
+        }
+        service->Release();
+    }
 }
 
 TEST_F(CloudServiceHandlers, OnlyTheFirstDownloadStartsAndTheLastReleaseShutsEverythingDown)
