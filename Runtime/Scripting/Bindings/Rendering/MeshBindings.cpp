@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/MeshScripting.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
@@ -14,7 +15,6 @@
 
 namespace
 {
-constexpr int kAwakeFromScriptCreation = 4;
 
 Mesh& SelfMesh(ScriptingObjectPtr& self) { return *ScriptingObjectToNativeOrThrow<Mesh>(&self); }
 
@@ -59,7 +59,7 @@ void MeshBindings::Internal_Create(ScriptingObjectPtr self)
     auto* mesh = static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     mesh->Reset();
     BindScriptingWrapper(self, mesh);
-    mesh->AwakeAfterLoad(kAwakeFromScriptCreation);
+    mesh->AwakeAfterLoad(kAwakeCreated);
 }
 
 void MeshBindings::Clear(ScriptingObjectPtr self, bool keepVertexLayout) { SelfMesh(self).Clear(keepVertexLayout); }

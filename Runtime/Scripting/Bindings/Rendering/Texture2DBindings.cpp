@@ -1,3 +1,4 @@
+#include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Graphics/Textures/Builtin/BuiltinTextures.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -9,7 +10,6 @@ namespace
 {
 constexpr int32_t kColorSpaceGamma = 0;
 constexpr int32_t kColorSpaceSRGB = 1;
-constexpr int kAwakeFromScriptCreation = 4;
 }
 
 void Texture2DBindings::Internal_Create(ScriptingObjectPtr self, int32_t width, int32_t height, int32_t format, bool mipmap, bool linear,
@@ -26,7 +26,7 @@ void Texture2DBindings::Internal_Create(ScriptingObjectPtr self, int32_t width, 
     }
     texture->SetStoredColorSpaceNoApply(linear ? kColorSpaceGamma : kColorSpaceSRGB);
     BindScriptingWrapper(self, texture);
-    texture->AwakeAfterLoad(kAwakeFromScriptCreation);
+    texture->AwakeAfterLoad(kAwakeCreated);
 }
 
 ScriptingObjectPtr Texture2DBindings::get_whiteTexture() { return GetOrCreateScriptingWrapper(GetWhiteTexture()); }
