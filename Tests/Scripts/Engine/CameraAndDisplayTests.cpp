@@ -22,19 +22,19 @@ using namespace KestuEngine;
 
 namespace
 {
-std::vector<std::string>& Calls()
+std::vector<std::string>& CameraCalls()
 {
     static std::vector<std::string> calls;
     return calls;
 }
 
-void CameraHandlers_First(Camera_t*) { Calls().push_back("first"); }
-void CameraHandlers_Second(Camera_t*) { Calls().push_back("second"); }
+void CameraHandlers_First(Camera_t*) { CameraCalls().push_back("first"); }
+void CameraHandlers_Second(Camera_t*) { CameraCalls().push_back("second"); }
 
 // The display internal call as the recording stand-in answers it.
 int32_t RecordedRelativeMouseAtImpl(int32_t x, int32_t y, int32_t* relativeX, int32_t* relativeY)
 {
-    Calls().push_back(std::to_string(x) + "," + std::to_string(y));
+    CameraCalls().push_back(std::to_string(x) + "," + std::to_string(y));
     *relativeX = x + 10;
     *relativeY = y + 20;
     return 1;
@@ -75,7 +75,7 @@ protected:
         RebuildCoreModuleScriptingClasses();
     }
 
-    void SetUp() override { Calls().clear(); }
+    void SetUp() override { CameraCalls().clear(); }
     void TearDown() override
     {
         Camera_t::Statics& statics = StaticsOf<Camera_t>();
@@ -119,7 +119,7 @@ TEST_F(CameraAndDisplayClasses, WithoutACallbackFiringDoesNothing)
     Camera_FireOnPreCull(nullptr);
     Camera_FireOnPostRender(nullptr);
     Display_FireDisplaysUpdated();
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(CameraCalls().empty());
 }
 
 TEST_F(CameraAndDisplayClasses, TwoCombinedHandlersRunInTheOrderTheyWereCombined)
@@ -127,18 +127,18 @@ TEST_F(CameraAndDisplayClasses, TwoCombinedHandlersRunInTheOrderTheyWereCombined
     StaticsOf<Camera_t>().onPostRender = vurdel::CombineDelegates(CameraHandler<&CameraHandlers_First>(), CameraHandler<&CameraHandlers_Second>());
     StaticsOf<Camera_t>().onPreCull = CameraHandler<&CameraHandlers_Second>();
     Camera_FireOnPostRender(nullptr);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"first", "second"}));
-    Calls().clear();
+    EXPECT_EQ(CameraCalls(), (std::vector<std::string>{"first", "second"}));
+    CameraCalls().clear();
     Camera_FireOnPreRender(nullptr);
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(CameraCalls().empty());
     Camera_FireOnPreCull(nullptr);
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"second"}));
+    EXPECT_EQ(CameraCalls(), (std::vector<std::string>{"second"}));
 }
 
 TEST_F(CameraAndDisplayClasses, RelativeMouseAtTruncatesTowardZeroAndIgnoresZ)
 {
     const Vector3_t relative = Display_RelativeMouseAt(Vector3_t{-0.7f, 3.9f, 5.0f});
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"0,3"}));
+    EXPECT_EQ(CameraCalls(), (std::vector<std::string>{"0,3"}));
     EXPECT_EQ(relative.x, 10.0f);
     EXPECT_EQ(relative.y, 23.0f);
     EXPECT_EQ(relative.z, 1.0f);
