@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -32,12 +33,13 @@ public:
     virtual void SetContentLength(uint64_t length) { (void)length; }
     virtual void OnComplete();
     virtual void OnError();
-    virtual bool IsDone() const { return done; }
-    virtual bool HasFailed() const { return failed; }
+    virtual bool IsDone() const { return done.load(std::memory_order_acquire); }
+    virtual bool HasFailed() const { return failed.load(std::memory_order_acquire); }
     virtual void ResetState();
 
-    bool done = false;
-    bool failed = false;
+    // Set on the request's worker, read by the owner on its thread.
+    std::atomic<bool> done{false};
+    std::atomic<bool> failed{false};
     IRestDownloaderListener* listener;
 };
 
