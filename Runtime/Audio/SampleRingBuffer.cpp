@@ -78,21 +78,21 @@ uint32_t SampleRingBuffer::Read(float* out, uint32_t floats, int32_t channels)
     std::memcpy(target, bytes + offset, copy1);
     if (copy1 == request)
     {
-        m_Read.fetch_add(request, std::memory_order_release);
+        m_Read.store(read + request, std::memory_order_release);
         return floats;
     }
-    m_Read.fetch_add(take1, std::memory_order_release);
+    m_Read.store(read + take1, std::memory_order_release);
     read += take1;
     offset = read & (m_Capacity - 1);
     const uint32_t take2 = std::min({m_Capacity - offset, write - read, request - copy1});
     const uint32_t copy2 = WholeFrames(take2, frame);
     if (copy2 == 0)
     {
-        m_Read.fetch_add(take2, std::memory_order_release);
+        m_Read.store(read + take2, std::memory_order_release);
         return copy1 / sizeof(float);
     }
     std::memcpy(target + copy1, bytes + offset, copy2);
-    m_Read.fetch_add(copy2, std::memory_order_release);
+    m_Read.store(read + copy2, std::memory_order_release);
     return (copy1 + copy2) / sizeof(float);
 }
 
@@ -115,12 +115,12 @@ uint32_t SampleRingBuffer::Write(const float* in, uint32_t floats, int32_t chann
     std::memcpy(bytes + offset, source, copy1);
     if (copy1 == request)
     {
-        m_Write.fetch_add(request, std::memory_order_release);
+        m_Write.store(write + request, std::memory_order_release);
         return floats;
     }
     // The bytes past the last whole frame are the partial frame at the end
     // of the storage (the free space itself always ends on a frame): skipped.
-    m_Write.fetch_add(take1, std::memory_order_release);
+    m_Write.store(write + take1, std::memory_order_release);
     write += take1;
     space -= take1;
     offset = write & (m_Capacity - 1);
@@ -128,10 +128,10 @@ uint32_t SampleRingBuffer::Write(const float* in, uint32_t floats, int32_t chann
     const uint32_t copy2 = WholeFrames(take2, frame);
     if (copy2 == 0)
     {
-        m_Write.fetch_add(take2, std::memory_order_release);
+        m_Write.store(write + take2, std::memory_order_release);
         return copy1 / sizeof(float);
     }
     std::memcpy(bytes + offset, source + copy1, copy2);
-    m_Write.fetch_add(copy2, std::memory_order_release);
+    m_Write.store(write + copy2, std::memory_order_release);
     return (copy1 + copy2) / sizeof(float);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The samples of a video's audio track on their way from the video player to
 // the kit: one producer and one consumer, each advancing only its own byte
-// position with an atomic add after reading the other's. Positions grow and
+// position with a release store after reading the other's (it is the
+// only writer of that position, so no read-modify-write is needed). Positions grow and
 // wrap as 32-bit counters; the capacity is a power of two, so a position
 // modulo the capacity stays valid across the wrap. Both sides move whole
 // frames only and skip the partial frame at the end of the storage.

@@ -13,6 +13,8 @@ namespace
 // Keeps levels away from denormals and from zero.
 constexpr float kLevelFloor = 1e-16f;
 constexpr float kDetectorFloor = 1e-11f;
+// Samples between evaluations of the ducking gain curve.
+constexpr size_t kDuckSegment = 32;
 // A level change is followed to 99% within the attack or release time.
 constexpr double kFollowRemainder = 0.00999999;
 
@@ -210,27 +212,43 @@ int DuckVolumeProcess(EffectState* state, float* in, float* out, unsigned length
     const float exponent = (1.0f / p[kDuckRatio] - 1.0f) * 0.5f;
     const float kneeFactor = exponent * 0.025f / (knee > 0.0f ? knee : 1.0f);
     const float mix = p[kDuckSidechainMix];
+    // The follow step e += (power - e) × c + floor as e × (1 - c) + (power × c + floor):
+    // only the multiply-add waits on the previous sample.
+    const float attackKeep = 1.0f - attack, releaseKeep = 1.0f - release;
     const float* side = state->sideChainBuffer;
     float envelope = duck->envelope;
     float gain = duck->gain;
-    for (size_t i = 0; i < count; ++i)
+    // The envelope follows every sample; the gain curve (a log and a pow) is
+    // evaluated once per segment, at its last sample, and ramped to from the
+    // previous segment's gain, so each block ends on the exact curve value.
+    for (size_t start = 0; start < count; start += kDuckSegment)
     {
-        const float x = in[i];
-        const float s = side != nullptr ? side[i] : 0.0f;
-        const float d = x + (s - x) * mix;
-        const float power = d * d + kDetectorFloor;
-        envelope += (power - envelope) * (power > envelope ? attack : release) + kLevelFloor;
+        const size_t end = std::min(count, start + kDuckSegment);
+        for (size_t i = start; i < end; ++i)
+        {
+            const float x = in[i];
+            const float s = side != nullptr ? side[i] : 0.0f;
+            const float d = x + (s - x) * mix;
+            const float power = d * d + kDetectorFloor;
+            const bool rising = power > envelope;
+            const float pull = power * (rising ? attack : release) + kLevelFloor;
+            envelope = envelope * (rising ? attackKeep : releaseKeep) + pull;
+        }
         const float b = threshold * envelope;
+        float target;
         if (b < kneeLow)
-            gain = makeup;
+            target = makeup;
         else if (b < kneeHigh)
         {
             const float a = 10.0f * std::log10(b) + knee;
-            gain = makeup * std::pow(10.0f, a * a * kneeFactor);
+            target = makeup * std::pow(10.0f, a * a * kneeFactor);
         }
         else
-            gain = makeup * std::pow(b, exponent);
-        out[i] = x * gain;
+            target = makeup * std::pow(b, exponent);
+        const float step = (gain - target) / static_cast<float>(end - start);
+        for (size_t i = start; i < end; ++i)
+            out[i] = in[i] * (target + step * static_cast<float>(end - 1 - i));
+        gain = target;
     }
     StoreShared(duck->envelope, envelope);
     StoreShared(duck->gain, gain);
