@@ -68,10 +68,10 @@ struct WebRequestSteps
         request.m_State.store(kWebRequestInProgress, std::memory_order_release);
         const int32_t code = request.transport.Perform(request.url, request.timeoutMs, request.method, request.customMethod, request.headers,
                                                        sendBody ? upload : nullptr, request.GetDownloadHandler(), &record);
+        // The transport writes its status into the record it was handed.
         if (code >= kWebRequestGenericFailure)
         {
             SetCode(request, code);
-            record.SetStatus(request.transport.GetStatus());
             return;
         }
         SetCode(request, FollowRedirect(request, record));
@@ -81,7 +81,6 @@ struct WebRequestSteps
     // redirect checked and its target's join queued on the main thread.
     static int32_t FollowRedirect(KestuWebRequest& request, StatusHelper& record)
     {
-        record.SetStatus(request.transport.GetStatus());
         if (!record.IsRedirect())
             return request.transport.WaitAndCheck();
         if (const int32_t code = request.redirects.OnRedirect(record.GetStatus()); code != kWebRequestOK)
