@@ -12,33 +12,18 @@
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
+#include "Tests/Fuzz/FuzzedObjectRead.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
-enum Reader : uint8_t
-{
-    kStream = 0,
-    kSwapped = 1,
-    kTypeTree = 2,
-    kReaderCount = 3,
-};
-
 TypeTree* s_Tree = nullptr;
 
 AnimationClip* NewClip()
 {
     return static_cast<AnimationClip*>(Object::CreateFromType(AnimationClip::GetTypeRecordStatic(), kInstanceIDNone, kMemAnimation, kCreateObjectDefault));
-}
-
-void WriteSeed(const std::string& folder, const std::string& name, Reader reader, const std::vector<uint8_t>& bytes)
-{
-    std::string data(1, static_cast<char>(reader));
-    data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    TemporaryFolder::WriteFile(folder + "/" + name, data);
 }
 
 // A clip with a curve of every kind, a binding, an event and a muscle clip
@@ -94,9 +79,9 @@ void WriteSeeds(const std::string& folder)
         FillSeedClip(*clip, compressed);
         const std::string name = compressed ? "compressed" : "plain";
         const std::vector<uint8_t> stream = WriteStreamThrough([&](StreamWriteTransfer& w) { clip->VirtualTransfer(w); });
-        WriteSeed(folder, name + ".stream", kStream, stream);
-        WriteSeed(folder, name + ".tree", kTypeTree, stream);
-        WriteSeed(folder, name + ".swapped", kSwapped, WriteSwappedThrough([&](SwappingWriteTransfer& w) { clip->Transfer(w); }));
+        WriteFuzzSeed(folder, name + ".stream", kStream, stream);
+        WriteFuzzSeed(folder, name + ".tree", kTypeTree, stream);
+        WriteFuzzSeed(folder, name + ".swapped", kSwapped, WriteSwappedThrough([&](SwappingWriteTransfer& w) { clip->Transfer(w); }));
         Object::DestroyObjectImmediately(clip);
     }
 }
@@ -119,18 +104,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const Reader reader = static_cast<Reader>(data[0] % kReaderCount);
+    const FuzzReader reader = static_cast<FuzzReader>(data[0] % kReaderCount);
     const std::vector<uint8_t> bytes(data + 1, data + size);
     CapturedLog quiet;
     AnimationClip* clip = NewClip();
-    switch (reader)
-    {
-        case kStream: ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& r) { clip->VirtualTransfer(r); }); break;
-        case kSwapped:
-            ReadThrough<SwappedStreamReadTransfer>(bytes, [&](SwappedStreamReadTransfer& r) { clip->VirtualTransfer(r); }, kTransferSwapEndianness);
-            break;
-        default: ReadByTypeTreeThrough(*s_Tree, bytes, [&](TypeTreeReadTransfer& r) { clip->VirtualTransfer(r); }); break;
-    }
+    ReadFuzzedObject(reader, *s_Tree, bytes, *clip);
     clip->AwakeAfterLoad(0);
     (void)clip->GetApparentSpeed();
     (void)clip->HasHumanoidCurves();

@@ -11,34 +11,19 @@
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Geometry/MeshTransfer.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
+#include "Tests/Fuzz/FuzzedObjectRead.h"
 #include "Tests/Runtime/Graphics/Geometry/Meshes/MeshFixture.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
-#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
-enum Reader : uint8_t
-{
-    kStream = 0,
-    kSwapped = 1,
-    kTypeTree = 2,
-    kReaderCount = 3,
-};
-
 RecordingGfxDevice* s_Device = nullptr;
 TypeTree* s_Tree = nullptr;
 
 Mesh* NewMesh() { return static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault)); }
-
-void WriteSeed(const std::string& folder, const char* name, Reader reader, const std::vector<uint8_t>& bytes)
-{
-    std::string data(1, static_cast<char>(reader));
-    data.append(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    TemporaryFolder::WriteFile(folder + "/" + name, data);
-}
 
 void WriteSeeds(const std::string& folder)
 {
@@ -48,11 +33,11 @@ void WriteSeeds(const std::string& folder)
         FillFixtureMesh(*mesh);
         mesh->SetMeshCompression(static_cast<uint8_t>(level));
         const std::string name = "level" + std::to_string(level);
-        WriteSeed(folder, (name + ".stream").c_str(), kStream, WriteStreamThrough([&](StreamWriteTransfer& w) { mesh->VirtualTransfer(w); }));
-        WriteSeed(folder, (name + ".tree").c_str(), kTypeTree, WriteStreamThrough([&](StreamWriteTransfer& w) { mesh->VirtualTransfer(w); }));
+        WriteFuzzSeed(folder, name + ".stream", kStream, WriteStreamThrough([&](StreamWriteTransfer& w) { mesh->VirtualTransfer(w); }));
+        WriteFuzzSeed(folder, name + ".tree", kTypeTree, WriteStreamThrough([&](StreamWriteTransfer& w) { mesh->VirtualTransfer(w); }));
         mesh->SwapIndexBytes();
         mesh->GetWritableVertexData().SwapEndianness();
-        WriteSeed(folder, (name + ".swapped").c_str(), kSwapped, WriteSwappedThrough([&](SwappingWriteTransfer& w) { mesh->Transfer(w); }));
+        WriteFuzzSeed(folder, name + ".swapped", kSwapped, WriteSwappedThrough([&](SwappingWriteTransfer& w) { mesh->Transfer(w); }));
         Object::DestroyObjectImmediately(mesh);
     }
 }
@@ -79,18 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
-    const Reader reader = static_cast<Reader>(data[0] % kReaderCount);
+    const FuzzReader reader = static_cast<FuzzReader>(data[0] % kReaderCount);
     const std::vector<uint8_t> bytes(data + 1, data + size);
     CapturedLog quiet;
     Mesh* mesh = NewMesh();
-    switch (reader)
-    {
-        case kStream: ReadThrough<StreamReadTransfer>(bytes, [&](StreamReadTransfer& r) { mesh->VirtualTransfer(r); }); break;
-        case kSwapped:
-            ReadThrough<SwappedStreamReadTransfer>(bytes, [&](SwappedStreamReadTransfer& r) { mesh->VirtualTransfer(r); }, kTransferSwapEndianness);
-            break;
-        default: ReadByTypeTreeThrough(*s_Tree, bytes, [&](TypeTreeReadTransfer& r) { mesh->VirtualTransfer(r); }); break;
-    }
+    ReadFuzzedObject(reader, *s_Tree, bytes, *mesh);
     mesh->AwakeAfterLoad(0);
     mesh->RecalculateBounds(true);
     MeshDrawStreams streams;
