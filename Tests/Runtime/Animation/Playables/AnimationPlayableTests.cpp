@@ -105,7 +105,7 @@ TEST_F(AnimationPlayableTest, WalksGoThroughOtherPlayablesByPortNumber)
     root->CollectClipPlayables(playables);
     EXPECT_EQ(playables.size(), 2u);
     EXPECT_TRUE(root->HasInputsChanged());
-    root->ClearInputsChanged();
+    root->ClearInputsChanged(AnimationPlayableEvaluationConstant(), nullptr);
     EXPECT_FALSE(root->HasInputsChanged());
     EXPECT_FALSE(root->InputsRequestRebind());
 }
@@ -115,7 +115,7 @@ TEST_F(AnimationPlayableTest, BindingFlagsFollowAllocationAndCleanup)
     auto* clip = graph->CreatePlayable<AnimationClipPlayable>();
     clip->SetClip(FakeClip(4));
     EXPECT_TRUE(clip->GetBindingsDirty());
-    clip->AllocateBindings();
+    clip->AllocateBindings(AnimationPlayableEvaluationConstant());
     EXPECT_TRUE(clip->GetBindingsAllocated());
     EXPECT_FALSE(clip->GetBindingsDirty());
     clip->Cleanup();
