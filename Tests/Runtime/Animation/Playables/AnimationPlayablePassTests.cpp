@@ -13,8 +13,10 @@
 #include "Runtime/Animation/Playables/AnimationOffsetPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPosePlayable.h"
 #include "Tests/Runtime/Animation/Playables/PlayableClipFixture.h"
+#include "Tests/Support/Animation/ExpectFloat4.h"
 
 using gaitrix::float4;
+using gaitrix::testing::ExpectNear;
 
 namespace
 {
@@ -70,14 +72,6 @@ protected:
     AnimationClip* first = nullptr;
     AnimationClip* second = nullptr;
 };
-
-void ExpectFloat4Near(const float4& actual, const float4& expected, float tolerance = 1e-5f)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-    EXPECT_NEAR(actual.z, expected.z, tolerance);
-    EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
 } // namespace
 
 TEST_F(AnimationPlayablePassTest, AClipPlayableSamplesWhatItsClipBindsAndLeavesTheRestUnwritten)
@@ -89,7 +83,7 @@ TEST_F(AnimationPlayablePassTest, AClipPlayableSamplesWhatItsClipBindsAndLeavesT
     ASSERT_NE(playable->GetClipConstant(), nullptr);
     AnimationNodeOutput& output = *NewOutput();
     playable->ProcessAnimation(context, input, output);
-    ExpectFloat4Near(output.m_Values->m_PositionValues[0], float4{1, 2, 3, 0});
+    ExpectNear(output.m_Values->m_PositionValues[0], float4{1, 2, 3, 0});
     EXPECT_TRUE(output.m_ValueMask->m_PositionValues[0]);
     EXPECT_FALSE(FloatWritten(output));
 }
@@ -282,8 +276,8 @@ TEST_F(AnimationPlayablePassTest, AnOffsetMovesAndTurnsTheRootOfItsInput)
     AnimationNodeOutput& output = *NewOutput(true);
     offset->ProcessRootMotion(context, input, output);
     // A quarter turn about y takes (1, 0, 0) to (0, 0, -1).
-    ExpectFloat4Near(output.m_RootMotion->motionX.t, float4{0, 0, 1, 0});
-    ExpectFloat4Near(output.m_RootMotion->motionX.q, float4{0, h, 0, h});
+    ExpectNear(output.m_RootMotion->motionX.t, float4{0, 0, 1, 0});
+    ExpectNear(output.m_RootMotion->motionX.q, float4{0, h, 0, h});
 }
 
 TEST_F(AnimationPlayablePassTest, APosePlayablePlaysBackTheStateItCaptured)
