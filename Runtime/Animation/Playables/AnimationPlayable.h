@@ -67,6 +67,11 @@ public:
     bool GetBindingsDirty() const { return m_BindingsDirty != 0; }
     bool GetDescendantBindingsDirty() const { return m_DescendantBindingsDirty != 0; }
     bool GetBindingsAllocated() const { return m_BindingsAllocated != 0; }
+    // This playable's flag alone, for reconnections that must not cause a rebind.
+    void ClearOwnInputsChanged() { m_InputsChanged = 0; }
+    // The layout of a state mixer's inputs.
+    int32_t GetCurrentState() const { return m_CurrentState; }
+    void SetCurrentState(int32_t state) { m_CurrentState = state; }
 
 protected:
     gaitrix::memory::GaitrixAllocator m_Allocator;
