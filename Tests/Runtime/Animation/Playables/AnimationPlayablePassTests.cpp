@@ -88,6 +88,46 @@ TEST_F(AnimationPlayablePassTest, AClipPlayableSamplesWhatItsClipBindsAndLeavesT
     EXPECT_FALSE(FloatWritten(output));
 }
 
+TEST_F(AnimationPlayablePassTest, TheFirstPassWritesTheRootsValuesAloneUnlessGenericValuesAreWanted)
+{
+    BindTwoClips();
+    context.rootMotion = true;
+    struct Case
+    {
+        bool genericValues;
+        bool floatWritten;
+    };
+    for (const Case& c : {Case{false, false}, Case{true, true}})
+    {
+        input.genericValues = c.genericValues;
+        AnimationClipPlayable* playable = ClipPlayable(first, 0.5);
+        AnimationNodeOutput& output = *NewOutput(true);
+        output.m_Values->m_FloatValues[0] = -1.0f;
+        playable->ProcessRootMotion(context, input, output);
+        ExpectNear(output.m_Values->m_PositionValues[0], float4{1, 2, 3, 0});
+        EXPECT_TRUE(output.m_ValueMask->m_PositionValues[0]);
+        EXPECT_EQ(FloatWritten(output), c.floatWritten) << c.genericValues;
+        EXPECT_EQ(Float(output), c.floatWritten ? 3.0f : -1.0f) << c.genericValues;
+    }
+}
+
+TEST_F(AnimationPlayablePassTest, AMixersFirstPassBlendsTheRootsValuesByWeight)
+{
+    BindTwoClips();
+    context.rootMotion = true;
+    input.genericValues = false;
+    auto* mixer = graph->CreatePlayable<AnimationMixerPlayable>();
+    ASSERT_TRUE(ConnectPlayables(ClipPlayable(first, 0.0), mixer, 0, -1));
+    ASSERT_TRUE(ConnectPlayables(ClipPlayable(second, 0.0), mixer, 0, -1));
+    mixer->SetInputWeight(0, 0.25f);
+    mixer->SetInputWeight(1, 0.5f);
+    AnimationNodeOutput& output = *NewOutput(true);
+    mixer->ProcessRootMotion(context, input, output);
+    // 0.25 of (0, 0, 0), 0.5 of (8, 8, 8) and 0.25 of the default (100, 100, 100).
+    ExpectNear(output.m_Values->m_PositionValues[0], float4{29, 29, 29, 0});
+    EXPECT_FALSE(FloatWritten(output));
+}
+
 TEST_F(AnimationPlayablePassTest, AClipMissingFromTheTableBindsWithoutConstantAndFollowsTheUnboundRules)
 {
     BindTwoClips();
