@@ -54,6 +54,11 @@ public:
     // without data, leaves the playable bound without a constant.
     void AllocateBindings(const AnimationPlayableEvaluationConstant& context) override;
     void DeallocateBindings() override;
+    // Both passes sample the clip at time / length. The first writes the
+    // root's values (and every value when generic values are wanted); the
+    // second every value the clip binds, and in a humanoid pass the pose and
+    // foot-IK flags. The humanoid motion delta and muscle pose come from the
+    // animation core's clip steps, which these passes do not call yet.
     void ProcessRootMotion(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
                            AnimationNodeOutput& output) override;
     void ProcessAnimation(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
