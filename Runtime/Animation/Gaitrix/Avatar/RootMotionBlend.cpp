@@ -10,8 +10,8 @@ namespace gaitrix
 {
 namespace
 {
-constexpr float4 kZero{0, 0, 0, 0};
-constexpr float4 kOne{1, 1, 1, 1};
+constexpr float4 kNoMotion{0, 0, 0, 0};
+constexpr float4 kUnitScale{1, 1, 1, 1};
 
 // The transforms of each part, as member pointers so one loop serves both records.
 constexpr xform RootMotionOutput::*kRootTransforms[] = {&RootMotionOutput::bodyX, &RootMotionOutput::motionX, &RootMotionOutput::motionStartX,
@@ -38,7 +38,7 @@ void LerpXform(xform& acc, const xform& input, float w)
 }
 
 template <size_t N, class Step>
-void ForEachTransform(xform RootMotionOutput::*const (&members)[N], RootMotionOutput& acc, const RootMotionOutput& input, Step step)
+void ForEachPartTransform(xform RootMotionOutput::*const (&members)[N], RootMotionOutput& acc, const RootMotionOutput& input, Step step)
 {
     for (xform RootMotionOutput::*member : members)
         step(acc.*member, input.*member);
@@ -52,13 +52,13 @@ void BlendFeet(RootMotionOutput& acc, const RootMotionOutput& input, const Human
 {
     if (mask.HasLeftFootGoal())
     {
-        ForEachTransform(kLeftFootTransforms, acc, input, step);
+        ForEachPartTransform(kLeftFootTransforms, acc, input, step);
         acc.leftFootSpeedT = std::max(acc.leftFootSpeedT, input.leftFootSpeedT);
         acc.leftFootSpeedQ = std::max(acc.leftFootSpeedQ, input.leftFootSpeedQ);
     }
     if (mask.HasRightFootGoal())
     {
-        ForEachTransform(kRightFootTransforms, acc, input, step);
+        ForEachPartTransform(kRightFootTransforms, acc, input, step);
         acc.rightFootSpeedT = std::max(acc.rightFootSpeedT, input.rightFootSpeedT);
         acc.rightFootSpeedQ = std::max(acc.rightFootSpeedQ, input.rightFootSpeedQ);
     }
@@ -68,8 +68,8 @@ void BlendFeet(RootMotionOutput& acc, const RootMotionOutput& input, const Human
 void ResetRootMotionOutputPartial(RootMotionOutput& output)
 {
     output.deltaTime = 0.0f;
-    output.velocity = kZero;
-    output.angularVelocity = kZero;
+    output.velocity = kNoMotion;
+    output.angularVelocity = kNoMotion;
     for (xform* x : {&output.motionStartX, &output.motionStopX, &output.leftFootX, &output.rightFootX, &output.leftFootDeltaX,
                      &output.rightFootDeltaX, &output.extraX})
         *x = XformIdentity();
@@ -78,11 +78,11 @@ void ResetRootMotionOutputPartial(RootMotionOutput& output)
 
 void ResetRootMotionOutputForBlend(RootMotionOutput& output)
 {
-    output.velocity = kZero;
-    output.angularVelocity = kZero;
+    output.velocity = kNoMotion;
+    output.angularVelocity = kNoMotion;
     for (xform* x : {&output.bodyX, &output.motionX, &output.motionStartX, &output.motionStopX, &output.leftFootX, &output.rightFootX,
                      &output.leftFootDeltaX, &output.rightFootDeltaX, &output.extraX})
-        *x = xform{kZero, kZero, kOne};
+        *x = xform{kNoMotion, kNoMotion, kUnitScale};
     output.leftFootSpeedT = output.leftFootSpeedQ = output.rightFootSpeedT = output.rightFootSpeedQ = 0.0f;
     output.gravityWeight = 0.0f;
     output.pivotXZWeight = 0.0f;
@@ -97,7 +97,7 @@ void AddRootMotionOutput(RootMotionOutput& acc, const RootMotionOutput& input, b
         acc.velocity = acc.velocity + input.velocity * w;
         acc.angularVelocity = acc.angularVelocity + input.angularVelocity * w;
         acc.gravityWeight += w * input.gravityWeight;
-        ForEachTransform(kRootTransforms, acc, input, add);
+        ForEachPartTransform(kRootTransforms, acc, input, add);
     }
     if (!humanoid)
         return;
@@ -116,14 +116,14 @@ void NormalizeRootMotionOutput(RootMotionOutput& acc, bool rootMotion, bool huma
     {
         if (weightSum > 0.0f)
             acc.gravityWeight /= weightSum;
-        ForEachTransform(kRootTransforms, acc, acc, normalize);
+        ForEachPartTransform(kRootTransforms, acc, acc, normalize);
     }
     if (!humanoid)
         return;
     if (mask.HasLeftFootGoal())
-        ForEachTransform(kLeftFootTransforms, acc, acc, normalize);
+        ForEachPartTransform(kLeftFootTransforms, acc, acc, normalize);
     if (mask.HasRightFootGoal())
-        ForEachTransform(kRightFootTransforms, acc, acc, normalize);
+        ForEachPartTransform(kRightFootTransforms, acc, acc, normalize);
     if (weightSum > 0.0f)
         acc.pivotXZWeight /= weightSum;
 }
@@ -144,7 +144,7 @@ void LerpRootMotionOutput(RootMotionOutput& acc, const RootMotionOutput& input, 
         acc.velocity = acc.velocity + (input.velocity - acc.velocity) * w;
         acc.angularVelocity = acc.angularVelocity + (input.angularVelocity - acc.angularVelocity) * w;
         acc.gravityWeight = Lerp(acc.gravityWeight, input.gravityWeight, w);
-        ForEachTransform(kRootTransforms, acc, input, lerp);
+        ForEachPartTransform(kRootTransforms, acc, input, lerp);
     }
     if (!humanoid)
         return;
