@@ -34,7 +34,7 @@ RootMotionOutput MovingRecord()
     return record;
 }
 
-RootMotionOutput Blend(const RootMotionOutput& input, float w, bool rootMotion, bool humanoid, const HumanPoseMask& mask)
+RootMotionOutput AccumulateAlone(const RootMotionOutput& input, float w, bool rootMotion, bool humanoid, const HumanPoseMask& mask)
 {
     RootMotionOutput acc;
     gaitrix::ResetRootMotionOutput(&acc);
@@ -49,7 +49,7 @@ RootMotionOutput Blend(const RootMotionOutput& input, float w, bool rootMotion, 
 TEST(RootMotionBlend, OneInputAtFullWeightReproducesIt)
 {
     const RootMotionOutput input = MovingRecord();
-    const RootMotionOutput out = Blend(input, 1.0f, true, true, HumanPoseMask::Full());
+    const RootMotionOutput out = AccumulateAlone(input, 1.0f, true, true, HumanPoseMask::Full());
     ExpectNear(out.velocity, input.velocity);
     ExpectNear(out.motionX.t, input.motionX.t);
     ExpectNear(out.motionX.q, input.motionX.q);
@@ -61,7 +61,7 @@ TEST(RootMotionBlend, OneInputAtFullWeightReproducesIt)
 
 TEST(RootMotionBlend, HalfWeightHalvesMotionAndTurnsHalfway)
 {
-    const RootMotionOutput out = Blend(MovingRecord(), 0.5f, true, true, HumanPoseMask::Full());
+    const RootMotionOutput out = AccumulateAlone(MovingRecord(), 0.5f, true, true, HumanPoseMask::Full());
     ExpectNear(out.velocity, float4{1, 0, 2, 0});
     ExpectNear(out.angularVelocity, float4{0, 0.5f, 0, 0});
     ExpectNear(out.motionX.t, float4{0.5f, 1, 1.5f, 0});
