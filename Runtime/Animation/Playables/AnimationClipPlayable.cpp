@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationNodeValues.h"
+#include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
 #include "Runtime/Animation/Sampling/ClipLoopTime.h"
 #include "Runtime/Animation/Sampling/ClipSampling.h"
 
@@ -169,16 +170,63 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationPlayableEvaluationC
         }
         return;
     }
-    if (output.m_Values == nullptr || (!context.rootMotion && !input.genericValues))
+    const ClipEvaluationSteps* steps = GetClipEvaluationSteps();
+    const bool humanoidMotion = context.IsHumanoid() && output.m_RootMotion != nullptr && steps != nullptr && steps->evaluateRootMotion != nullptr;
+    if (output.m_Values == nullptr || (!context.rootMotion && !input.genericValues && !humanoidMotion))
         return;
-    SampleAt(NormalizedTime(GetTime()));
+    const ClipEvaluationArguments arguments = StepArguments(context, input);
+    SampleAt(arguments.normalizedTime);
     const gaitrix::ValueArray* fallback = input.fallbackValues != nullptr ? input.fallbackValues : defaults;
-    if (fallback == nullptr)
-        return;
-    // The root's slots alone, unless every generic value is wanted too.
-    const gaitrix::ValueArrayMask* readMask = input.genericValues ? nullptr : m_RootReadMask;
-    gaitrix::ReadBoundValues(*fallback, m_ClipOutput->values, *m_ClipBindings, sizeof(PPtr<Object>), *output.m_Values,
-                             *output.m_ValueMask, false, readMask);
+    if (fallback != nullptr && (context.rootMotion || input.genericValues))
+    {
+        // The root's slots alone, unless every generic value is wanted too.
+        const gaitrix::ValueArrayMask* readMask = input.genericValues ? nullptr : m_RootReadMask;
+        gaitrix::ReadBoundValues(*fallback, m_ClipOutput->values, *m_ClipBindings, sizeof(PPtr<Object>), *output.m_Values,
+                                 *output.m_ValueMask, false, readMask);
+    }
+    if (humanoidMotion)
+        EvaluateRootMotionStep(*steps, arguments, output);
+}
+
+ClipEvaluationArguments AnimationClipPlayable::StepArguments(const AnimationPlayableEvaluationConstant& context,
+                                                             const AnimationPlayableEvaluationInput& input) const
+{
+    const gaitrix::ClipMuscleConstant& constant = *m_ClipConstant;
+    ClipEvaluationArguments arguments = {};
+    arguments.constant = &constant;
+    arguments.bindings = m_ClipBindings;
+    arguments.context = &context;
+    arguments.normalizedTime = NormalizedTime(GetTime());
+    arguments.normalizedPreviousTime = NormalizedTime(m_PreviousTime);
+    arguments.speed = m_SpeedScale;
+    arguments.mirror = m_SpeedFlag;
+    arguments.cycleOffset = m_CycleOffset;
+    arguments.additive = input.additive != 0;
+    arguments.loopBlend = constant.m_LoopTime && constant.m_LoopBlend;
+    arguments.removeStartOffset = m_RemoveStartOffset != 0;
+    arguments.applyFootIK = m_ApplyFootIK != 0;
+    return arguments;
+}
+
+void AnimationClipPlayable::EvaluateRootMotionStep(const ClipEvaluationSteps& steps, ClipEvaluationArguments arguments,
+                                                   AnimationNodeOutput& output)
+{
+    arguments.phase = m_SampledValue;
+    // The previous time samples into buffers of the job's own, so the
+    // playable's stream cache keeps playing forward.
+    const gaitrix::Clip& clip = *m_ClipConstant->m_Clip;
+    gaitrix::memory::GaitrixAllocator jobAllocator(kMemTempJobAlloc);
+    gaitrix::ClipSamplingState* state = gaitrix::CloneClipSamplingState(*m_ClipMemory, jobAllocator);
+    gaitrix::ClipSampleBuffer* previous = gaitrix::CreateClipSampleBuffer(clip, jobAllocator);
+    if (state != nullptr && previous != nullptr)
+    {
+        const float phase = gaitrix::ClipPosePhase(*m_ClipConstant, arguments.normalizedPreviousTime, m_SpeedScale, m_CycleOffset);
+        gaitrix::EvaluateClip(clip, m_ClipConstant->m_StartTime + phase * (m_ClipConstant->m_StopTime - m_ClipConstant->m_StartTime), *state,
+                              *previous);
+        steps.evaluateRootMotion(arguments, *previous, *m_ClipOutput, output);
+    }
+    gaitrix::DestroyClipSampleBuffer(previous, jobAllocator);
+    gaitrix::DestroyClipSamplingState(state, jobAllocator);
 }
 
 void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
@@ -204,15 +252,24 @@ void AnimationClipPlayable::ProcessAnimation(const AnimationPlayableEvaluationCo
         }
         return;
     }
-    SampleAt(NormalizedTime(GetTime()));
+    ClipEvaluationArguments arguments = StepArguments(context, input);
+    SampleAt(arguments.normalizedTime);
+    arguments.phase = m_SampledValue;
+    const ClipEvaluationSteps* steps = GetClipEvaluationSteps();
     const gaitrix::ValueArray* fallback = input.fallbackValues != nullptr ? input.fallbackValues : defaults;
     if (fallback != nullptr && output.m_Values != nullptr)
+    {
         gaitrix::ReadBoundValues(*fallback, m_ClipOutput->values, *m_ClipBindings, sizeof(PPtr<Object>), *output.m_Values,
                                  *output.m_ValueMask, false, nullptr);
+        if (steps != nullptr && steps->adjustValues != nullptr)
+            steps->adjustValues(arguments, output);
+    }
     if (context.humanoidPass)
     {
         output.m_Status = (output.m_Status & ~(kNodeApplyFootIK | kNodeHasHumanPose)) | (m_ApplyFootIK != 0 ? kNodeApplyFootIK : 0u) |
                           (m_ClipHasHumanPose != 0 ? kNodeHasHumanPose : 0u);
+        if (steps != nullptr && steps->evaluateHumanPose != nullptr && output.m_HumanPose != nullptr)
+            steps->evaluateHumanPose(arguments, *m_ClipOutput, output);
     }
 }
 

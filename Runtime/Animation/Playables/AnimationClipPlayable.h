@@ -13,6 +13,8 @@ struct ClipSamplingState;
 struct HumanPose;
 struct TransitionConstant;
 } // namespace gaitrix
+struct ClipEvaluationArguments;
+struct ClipEvaluationSteps;
 
 // Plays one clip at its local time. The controller's state machine writes the
 // sampling and event-window fields of the clip playables it owns.
@@ -57,8 +59,9 @@ public:
     // Both passes sample the clip at time / length. The first writes the
     // root's values (and every value when generic values are wanted); the
     // second every value the clip binds, and in a humanoid pass the pose and
-    // foot-IK flags. The humanoid motion delta and muscle pose come from the
-    // animation core's clip steps, which these passes do not call yet.
+    // foot-IK flags. The humanoid motion delta, the corrections of the
+    // sampled values and the muscle pose are the animation core's clip steps
+    // (ClipEvaluationSteps.h), each called when installed.
     void ProcessRootMotion(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
                            AnimationNodeOutput& output) override;
     void ProcessAnimation(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
@@ -89,6 +92,8 @@ private:
     void SampleAt(float normalizedTime);
     float NormalizedTime(double time) const;
     ClipEventWindow MakeEventWindow(float weight) const;
+    ClipEvaluationArguments StepArguments(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input) const;
+    void EvaluateRootMotionStep(const ClipEvaluationSteps& steps, ClipEvaluationArguments arguments, AnimationNodeOutput& output);
 
     const gaitrix::ClipMuscleConstant* m_ClipConstant = nullptr;
     const gaitrix::ClipBindingSetEntry* m_ClipBindings = nullptr;

@@ -12,6 +12,8 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationOffsetPlayable.h"
 #include "Runtime/Animation/Playables/AnimationPosePlayable.h"
+#include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
+#include "Runtime/Animation/Sampling/ClipSampling.h"
 #include "Tests/Runtime/Animation/Playables/PlayableClipFixture.h"
 #include "Tests/Support/Animation/ExpectFloat4.h"
 
@@ -425,4 +427,91 @@ TEST_F(AnimationPlayablePassTest, ALoopingWindowPastTheEndCountsTheCycleAndATran
     EXPECT_NEAR(windows[0].toTime, 1.7f, 1e-5f);
     EXPECT_NEAR(windows[0].fromTime, 1.5f, 1e-5f);
     EXPECT_EQ(windows[0].fireFlag, 1);
+}
+
+namespace
+{
+// The core's clip steps as a recording: what each call was handed.
+struct StepCall
+{
+    const char* step;
+    float normalizedTime;
+    float normalizedPreviousTime;
+    float phase;
+    bool additive;
+    bool loopBlend;
+    float previousSample; // the first curve of the previous sample, for the root motion
+    float currentSample;
+};
+std::vector<StepCall>& StepCalls()
+{
+    static std::vector<StepCall> calls;
+    return calls;
+}
+StepCall Record(const char* step, const ClipEvaluationArguments& a, const gaitrix::ClipSampleBuffer* previous,
+                const gaitrix::ClipSampleBuffer* current)
+{
+    return {step, a.normalizedTime, a.normalizedPreviousTime, a.phase, a.additive, a.loopBlend, previous != nullptr ? previous->values[0] : -1.0f,
+            current != nullptr ? current->values[0] : -1.0f};
+}
+const ClipEvaluationSteps kRecordingSteps = {
+    [](const ClipEvaluationArguments& a, const gaitrix::ClipSampleBuffer& previous, const gaitrix::ClipSampleBuffer& current, AnimationNodeOutput&) {
+        StepCalls().push_back(Record("rootMotion", a, &previous, &current));
+    },
+    [](const ClipEvaluationArguments& a, AnimationNodeOutput&) { StepCalls().push_back(Record("adjust", a, nullptr, nullptr)); },
+    [](const ClipEvaluationArguments& a, const gaitrix::ClipSampleBuffer& current, AnimationNodeOutput&) {
+        StepCalls().push_back(Record("humanPose", a, nullptr, &current));
+    },
+};
+
+class ClipStepsTest : public AnimationPlayablePassTest
+{
+protected:
+    void SetUp() override
+    {
+        StepCalls().clear();
+        SetClipEvaluationSteps(&kRecordingSteps);
+    }
+    void TearDown() override
+    {
+        SetClipEvaluationSteps(nullptr);
+        AnimationPlayablePassTest::TearDown();
+    }
+};
+} // namespace
+
+TEST_F(ClipStepsTest, TheCoresStepsGetTheNormalisedTimesThePhaseAndTheLayersFlags)
+{
+    // Two seconds, looping with loop blend; the float curve runs 2 to 4.
+    AnimationClip& clip = DenseClip({PlayableFloatBinding(kFloatAttribute)}, 1, 0.5f, {2, 4}, 2.0f, true);
+    const_cast<gaitrix::ClipMuscleConstant*>(clip.GetMuscleClip())->m_LoopBlend = true;
+    Bind({&clip});
+    AnimationClipPlayable* playable = ClipPlayable(&clip, 0.5);
+    playable->SetTime(1.5); // from 0.5 s to 1.5 s
+    input.additive = 1;
+
+    // Without a humanoid context the first pass has no motion step.
+    AnimationNodeOutput& generic = *NewOutput(true);
+    playable->ProcessRootMotion(context, input, generic);
+    EXPECT_TRUE(StepCalls().empty());
+
+    context.humanoid = true;
+    context.humanoidPass = true;
+    AnimationNodeOutput& output = *NewOutput(true, true);
+    playable->ProcessRootMotion(context, input, output);
+    playable->ProcessAnimation(context, input, output);
+    ASSERT_EQ(StepCalls().size(), 3u);
+    const StepCall& motion = StepCalls()[0];
+    EXPECT_STREQ(motion.step, "rootMotion");
+    EXPECT_EQ(motion.normalizedTime, 0.75f);
+    EXPECT_EQ(motion.normalizedPreviousTime, 0.25f);
+    EXPECT_EQ(motion.previousSample, 2.5f) << "sampled at the previous time";
+    EXPECT_EQ(motion.currentSample, 3.5f);
+    EXPECT_STREQ(StepCalls()[1].step, "adjust");
+    EXPECT_EQ(StepCalls()[1].phase, 0.75f);
+    EXPECT_TRUE(StepCalls()[1].additive);
+    EXPECT_TRUE(StepCalls()[1].loopBlend);
+    EXPECT_STREQ(StepCalls()[2].step, "humanPose");
+    EXPECT_EQ(StepCalls()[2].currentSample, 3.5f);
+    EXPECT_NE(output.m_Status & kNodeApplyFootIK, 0u);
 }
