@@ -6,6 +6,7 @@
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationNodeValues.h"
+#include "Runtime/Animation/Playables/AvatarMaskConversion.h"
 
 namespace
 {
@@ -138,6 +139,17 @@ void AnimationLayerMixerPlayable::SetLayerMask(int32_t index, const gaitrix::Ske
         transformMask != nullptr ? gaitrix::CreateSkeletonMask(transformMask->m_Count, transformMask->m_Data.Get(), m_Allocator) : nullptr;
     m_BindingsDirty = 1;
     MarkChainTopForRebinding();
+}
+
+void AnimationLayerMixerPlayable::SetLayerMaskFromAvatarMask(int32_t index, const int32_t* bodyParts, size_t bodyPartCount,
+                                                             const AvatarMaskTransform* transforms, size_t transformCount)
+{
+    if (index < 0 || index >= GetLayerCount())
+        return;
+    gaitrix::memory::GaitrixAllocator scratch(kMemTempAlloc);
+    gaitrix::SkeletonMask* transformMask = SkeletonMaskFromTransforms(transforms, transformCount, scratch);
+    SetLayerMask(index, transformMask, HumanPoseMaskFromBodyParts(bodyParts, bodyPartCount));
+    gaitrix::DestroySkeletonMask(transformMask, scratch);
 }
 
 const AnimationLayer* AnimationLayerMixerPlayable::GetLayer(int32_t index)

@@ -1,8 +1,11 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+
+struct AvatarMaskTransform;
 
 namespace gaitrix
 {
@@ -41,6 +44,9 @@ public:
     // Keeps a copy of the transform mask (null or empty for none) and the
     // body mask; the bindings below this mixer are rebuilt.
     void SetLayerMask(int32_t index, const gaitrix::SkeletonMask* transformMask, const gaitrix::HumanPoseMask& bodyMask);
+    // The same from an avatar mask's body-part flags and transform list.
+    void SetLayerMaskFromAvatarMask(int32_t index, const int32_t* bodyParts, size_t bodyPartCount, const AvatarMaskTransform* transforms,
+                                    size_t transformCount);
     // Null outside the layers.
     const AnimationLayer* GetLayer(int32_t index);
     int32_t GetLayerCount();
