@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "Runtime/Animation/AnimationClip.h"
@@ -30,6 +31,19 @@ bool HasClipData(const AnimationClip& clip)
 {
     const gaitrix::ClipMuscleConstant* constant = clip.GetMuscleClip();
     return constant != nullptr && constant->m_Clip.Get() != nullptr;
+}
+
+// The bindings index the samples up to the clip's full curve count, which
+// sizes the sample buffer: a count past 32 bits would size it short.
+bool CurveCountFits(const gaitrix::Clip& clip)
+{
+    const uint64_t curves = uint64_t(clip.m_StreamedClip.curveCount) + clip.m_DenseClip.m_CurveCount + clip.m_ConstantClip.dataSize;
+    return curves <= UINT32_MAX;
+}
+
+bool BufferHoldsEveryCurve(const gaitrix::ClipSampleBuffer* buffer)
+{
+    return buffer != nullptr && (buffer->valueCount == 0 || buffer->values != nullptr);
 }
 } // namespace
 
@@ -93,7 +107,7 @@ void AnimationClipPlayable::AllocateBindings(const AnimationPlayableEvaluationCo
     for (uint32_t i = 0; m_Clip != nullptr && set != nullptr && i < set->entryCount; ++i)
     {
         const gaitrix::ClipBindingSetEntry& entry = set->entries[i];
-        if (entry.clip == m_Clip && HasClipData(*m_Clip))
+        if (entry.clip == m_Clip && HasClipData(*m_Clip) && CurveCountFits(*m_Clip->GetMuscleClip()->m_Clip))
         {
             match = &entry;
             break;
@@ -110,6 +124,12 @@ void AnimationClipPlayable::AllocateBindings(const AnimationPlayableEvaluationCo
         const int32_t curves = context.sharedBindings ? match->neededCurveCount : int32_t(gaitrix::ClipCurveCount(constant));
         m_ClipMemory = gaitrix::CreateClipSamplingState(clip, uint32_t(std::max(curves, 0)), m_Allocator);
         m_ClipOutput = gaitrix::CreateClipSampleBuffer(clip, m_Allocator);
+        if (!BufferHoldsEveryCurve(m_ClipOutput))
+        {
+            DeallocateBindings();
+            AnimationPlayable::AllocateBindings(context);
+            return;
+        }
         m_RootReadMask = gaitrix::CreateValueArrayMask(set->valueConstant, m_Allocator);
         if (m_RootReadMask != nullptr)
             gaitrix::SetXformMask(context.rootSlots, m_RootReadMask, true);
@@ -127,6 +147,8 @@ void AnimationClipPlayable::DeallocateBindings()
     m_Allocator.Free(m_HumanPoseBuffer);
     m_ClipConstant = nullptr;
     m_ClipBindings = nullptr;
+    m_ClipHasHumanPose = 0;
+    m_ClipHasRootMotion = 0;
     m_ClipMemory = nullptr;
     m_ClipOutput = nullptr;
     m_RootReadMask = nullptr;

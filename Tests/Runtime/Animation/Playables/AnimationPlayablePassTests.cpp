@@ -159,6 +159,20 @@ TEST_F(AnimationPlayablePassTest, AClipMissingFromTheTableBindsWithoutConstantAn
     }
 }
 
+TEST_F(AnimationPlayablePassTest, ACurveCountPast32BitsLeavesTheClipUnplayed)
+{
+    AnimationClip& clip = DenseClip({PlayableFloatBinding(kFloatAttribute)}, 2, 1.0f, {1, 3, 1, 3});
+    Bind({&clip});
+    // The streamed count would wrap the sum to a buffer of one sample.
+    const_cast<gaitrix::Clip*>(clip.GetMuscleClip()->m_Clip.Get())->m_StreamedClip.curveCount = UINT32_MAX;
+    AnimationClipPlayable* playable = ClipPlayable(&clip, 0.5);
+    EXPECT_TRUE(playable->GetBindingsAllocated());
+    EXPECT_EQ(playable->GetClipConstant(), nullptr);
+    AnimationNodeOutput& output = *NewOutput();
+    playable->ProcessAnimation(context, input, output);
+    EXPECT_FALSE(FloatWritten(output));
+}
+
 TEST_F(AnimationPlayablePassTest, MixersBlendTheirActiveInputsByWeightAndFillTheRestFromTheDefaults)
 {
     BindTwoClips();
