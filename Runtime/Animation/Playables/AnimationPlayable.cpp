@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+#include "Runtime/Core/Objects/ObjectReferenceCounts.h"
 #include "Runtime/Director/PlayableConnections.h"
 
 namespace
@@ -13,7 +14,14 @@ AnimationPlayable* AsAnimationPlayable(Playable* playable) { return dynamic_cast
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableTypeAnimation), m_Allocator(kMemAnimation) {}
 
-AnimationPlayable::~AnimationPlayable() = default;
+AnimationPlayable::~AnimationPlayable() { ReleaseObjectReference(m_AssetReference); }
+
+void AnimationPlayable::SetAssetReference(InstanceID asset)
+{
+    AddObjectReference(asset);
+    ReleaseObjectReference(m_AssetReference);
+    m_AssetReference = asset;
+}
 
 bool AnimationPlayable::ConnectInput(Playable* playable, int32_t index)
 {

@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Director/Playable.h"
 
 class AnimationClip;
@@ -69,6 +70,10 @@ public:
     bool GetBindingsAllocated() const { return m_BindingsAllocated != 0; }
     // This playable's flag alone, for reconnections that must not cause a rebind.
     void ClearOwnInputsChanged() { m_InputsChanged = 0; }
+    // The asset the playable was made for (its clip or controller), counted
+    // as held until it is replaced or the playable goes.
+    void SetAssetReference(InstanceID asset);
+    InstanceID GetAssetReference() const { return m_AssetReference; }
     // The layout of a state mixer's inputs.
     int32_t GetCurrentState() const { return m_CurrentState; }
     void SetCurrentState(int32_t state) { m_CurrentState = state; }
@@ -80,6 +85,7 @@ protected:
     uint8_t m_BindingsDirty = 0;
     uint8_t m_DescendantBindingsDirty = 0;
     uint8_t m_BindingsAllocated = 0;
+    InstanceID m_AssetReference = kInstanceIDNone;
     int32_t m_CurrentState = 0;
 };
 

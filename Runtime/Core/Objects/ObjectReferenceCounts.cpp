@@ -1,0 +1,42 @@
+#include "Runtime/Core/Objects/ObjectReferenceCounts.h"
+
+#include <climits>
+
+#include "Runtime/Core/Containers/IntHashMap.h"
+
+namespace
+{
+// No object gets the lowest ID: it marks the map's deleted entries.
+constexpr InstanceID kDeletedReferenceKey = INT_MIN;
+
+IntHashMap<int32_t>& Counts()
+{
+    static IntHashMap<int32_t> counts(kInstanceIDNone, kDeletedReferenceKey, kMemBaseObject);
+    return counts;
+}
+} // namespace
+
+void AddObjectReference(InstanceID id)
+{
+    if (id != kInstanceIDNone && id != kDeletedReferenceKey)
+        ++Counts()[id];
+}
+
+void ReleaseObjectReference(InstanceID id)
+{
+    if (id == kInstanceIDNone || id == kDeletedReferenceKey)
+        return;
+    auto found = Counts().find(id);
+    if (found == Counts().end())
+        return;
+    if (--found->second <= 0)
+        Counts().erase(found);
+}
+
+int32_t GetObjectReferenceCount(InstanceID id)
+{
+    if (id == kInstanceIDNone || id == kDeletedReferenceKey)
+        return 0;
+    auto found = Counts().find(id);
+    return found != Counts().end() ? found->second : 0;
+}
