@@ -3,6 +3,8 @@
 #include <climits>
 
 #include "Runtime/Core/Containers/IntHashMap.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Threads/ThreadId.h"
 
 namespace
 {
@@ -11,6 +13,7 @@ constexpr InstanceID kDeletedReferenceKey = INT_MIN;
 
 IntHashMap<int32_t>& Counts()
 {
+    AssertMsg(CurrentThreadIsMainThread(), "Object references are counted on the main thread");
     static IntHashMap<int32_t> counts(kInstanceIDNone, kDeletedReferenceKey, kMemBaseObject);
     return counts;
 }
