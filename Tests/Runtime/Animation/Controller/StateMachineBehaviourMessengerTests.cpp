@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/Playable.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+
+namespace
+{
+struct MessageCall
+{
+    std::string behaviour;
+    std::string method;
+    std::string animator;
+    int32_t fullPathOrLayer; // the state info's third word, or the path ID
+    int32_t value;           // the layer index of a state message
+    bool hasHandle;
+    bool operator==(const MessageCall&) const = default;
+};
+
+std::vector<MessageCall>& Calls()
+{
+    static std::vector<MessageCall> calls;
+    return calls;
+}
+
+// Called at the end of each recorded callback.
+void (*s_AfterCall)() = nullptr;
+
+struct StateInfo_t
+{
+    int32_t w0, w1, w2, w3, w4, w5, w6, w7, w8;
+};
+struct Handle_t
+{
+    void* node;
+    uint32_t version;
+};
+
+std::string NameOf(VurdelObject* object)
+{
+    if (object == nullptr)
+        return "null";
+    const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(object));
+    return native != nullptr ? native->GetName() : "<unbound>";
+}
+
+void Record(VurdelObject* self, const char* method, VurdelObject* animator, int32_t word, int32_t value, const Handle_t* handle)
+{
+    const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(self));
+    Calls().push_back({native != nullptr ? native->GetName() : "?", method, NameOf(animator), word, value, handle != nullptr && handle->node != nullptr});
+    if (s_AfterCall != nullptr)
+        s_AfterCall();
+}
+
+void Enter3(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_t layer) { Record(self, "OnStateEnter", animator, info.w2, layer, nullptr); }
+void Enter4(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_t layer, Handle_t handle)
+{
+    Record(self, "OnStateEnter", animator, info.w2, layer, &handle);
+}
+void MachineEnter2(VurdelObject* self, VurdelObject* animator, int32_t path) { Record(self, "OnStateMachineEnter", animator, path, -1, nullptr); }
+void MachineEnter3(VurdelObject* self, VurdelObject* animator, int32_t path, Handle_t handle)
+{
+    Record(self, "OnStateMachineEnter", animator, path, -1, &handle);
+}
+
+struct MessageScripts
+{
+    ScriptingClassPtr three;
+    ScriptingClassPtr four;
+};
+
+MessageScripts Build()
+{
+    GetTestEngineImage();
+    vurdel::ImageBuilder builder("Assembly - StateMessages.dll", "KestuEngine");
+    {
+        auto c = builder.Class<StateInfo_t>("public struct Game.StateInfo");
+        VURDEL_FIELD("public int w0", w0);
+        VURDEL_FIELD("public int w1", w1);
+        VURDEL_FIELD("public int w2", w2);
+        VURDEL_FIELD("public int w3", w3);
+        VURDEL_FIELD("public int w4", w4);
+        VURDEL_FIELD("public int w5", w5);
+        VURDEL_FIELD("public int w6", w6);
+        VURDEL_FIELD("public int w7", w7);
+        VURDEL_FIELD("public int w8", w8);
+    }
+    {
+        auto c = builder.Class<Handle_t>("public struct Game.Handle");
+        VURDEL_FIELD("public IntPtr node", node);
+        VURDEL_FIELD("public uint version", version);
+    }
+    builder.Class("public class Game.Three : VurdelBehaviour")
+        .Method<&Enter3>("public void OnStateEnter(Component animator, StateInfo info, int layer)")
+        .Method<&MachineEnter2>("public void OnStateMachineEnter(Component animator, int path)");
+    builder.Class("public class Game.Four : VurdelBehaviour")
+        .Method<&Enter4>("public void OnStateEnter(Component animator, StateInfo info, int layer, Handle controller)")
+        .Method<&MachineEnter3>("public void OnStateMachineEnter(Component animator, int path, Handle controller)");
+    std::string error;
+    VurdelImage* image = builder.Build(&error);
+    if (image == nullptr)
+    {
+        std::fprintf(stderr, "the state message test image did not build: %s\n", error.c_str());
+        std::abort();
+    }
+    AddTestScriptImage(image);
+    return MessageScripts{vurdel_class_from_name(image, "Game", "Three"), vurdel_class_from_name(image, "Game", "Four")};
+}
+
+const MessageScripts& GetMessageScripts()
+{
+    static const MessageScripts scripts = Build();
+    return scripts;
+}
+
+ScriptCacheMethod KeepAnyMethod(ScriptCacheMethod method, ScriptingClassPtr, InstanceID) { return method; }
+
+// The playable's side: behaviours and their description, and whether it
+// still holds its controller.
+class TestSender final : public IStateMachineBehaviourSender
+{
+public:
+    bool CanSendStateMachineMessages() const override { return holdsController; }
+    bool IsStateMachineBehaviourReady() const override { return true; }
+    const dynamic_array<PPtr<VurdelBehaviour>>* GetStateMachineBehaviourList() const override { return &behaviours; }
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourDescription() const override { return &description; }
+
+    bool holdsController = true;
+    dynamic_array<PPtr<VurdelBehaviour>> behaviours;
+    StateMachineBehaviourVectorDescription description;
+};
+
+constexpr uint32_t kState = 0x2000;
+constexpr uint32_t kMachine = 0x3000;
+
+class StateMachineBehaviourMessengerTest : public ScriptedWorldTest
+{
+protected:
+    StateMachineBehaviourMessengerTest() : ScriptedWorldTest((RegisterSlots(), GetMessageScripts(), kImagesLoaded)), scripts(GetMessageScripts())
+    {
+        Calls().clear();
+        s_AfterCall = nullptr;
+        CreateDirectorManager();
+        playable = GetDirectorManager()->CreateGraph()->CreatePlayable<Playable>();
+        StateMachineBehaviourMessenger::Init(messenger, &sender);
+        animator = &MakeGameObject("Animator");
+        messenger.owner = animator->QueryComponent<Transform>();
+        messenger.playable = playable;
+    }
+    ~StateMachineBehaviourMessengerTest() override
+    {
+        s_AfterCall = nullptr;
+        DestroyDirectorManager();
+        for (int slot = 22; slot <= 28; ++slot)
+            RegisterScriptCacheSlot(slot, nullptr, nullptr);
+    }
+    // The caches of the classes are built with the slots named.
+    static int RegisterSlots()
+    {
+        RegisterScriptCacheSlot(22, &KeepAnyMethod, "OnStateEnter");
+        RegisterScriptCacheSlot(27, &KeepAnyMethod, "OnStateMachineEnter");
+        return 0;
+    }
+
+    VurdelBehaviour& Behaviour(const char* name, ScriptingClassPtr klass)
+    {
+        GameObject& holder = MakeGameObject(name);
+        auto& behaviour = *static_cast<VurdelBehaviour*>(AddComponent(holder, &NativeType::VurdelBehaviour, klass));
+        sender.behaviours.push_back(PPtr<VurdelBehaviour>(&behaviour));
+        return behaviour;
+    }
+    // The behaviours at these list positions for the key, with the other
+    // ranges around it.
+    void Attach(StateKey key, std::vector<uint32_t> indices)
+    {
+        auto& ranges = sender.description.m_StateMachineBehaviourRanges;
+        auto& all = sender.description.m_StateMachineBehaviourIndices;
+        ranges.push_back({StateKey{key.m_StateID, key.m_LayerIndex - 1}, StateRange{0, 0}});
+        ranges.push_back({key, StateRange{static_cast<uint32_t>(all.size()), static_cast<uint32_t>(indices.size())}});
+        ranges.push_back({StateKey{key.m_StateID + 1, 0}, StateRange{0, 0}});
+        for (uint32_t i : indices)
+            all.push_back(i);
+    }
+    bool SendEnter(int32_t layer = 1, uint32_t id = kStateMessageEnter)
+    {
+        AnimatorStateInfo info{};
+        const uint32_t fullPath = kState;
+        std::memcpy(info.bytes + 8, &fullPath, sizeof(fullPath));
+        return StateMachineBehaviourMessenger::SendStateMessage(messenger, info, layer, id);
+    }
+
+    const MessageScripts& scripts;
+    Playable* playable = nullptr;
+    GameObject* animator = nullptr;
+    TestSender sender;
+    StateMachineBehaviourMessenger messenger;
+};
+} // namespace
+
+TEST_F(StateMachineBehaviourMessengerTest, AKeyWithoutARangeSendsNothing)
+{
+    Behaviour("Watcher", scripts.three);
+    Attach({kState, 1}, {0});
+    EXPECT_FALSE(SendEnter(2)); // the state on another layer
+    EXPECT_TRUE(Calls().empty());
+}
+
+TEST_F(StateMachineBehaviourMessengerTest, ADisabledOrStaleBehaviourIsSkippedAndTheRestCalledInOrder)
+{
+    Behaviour("First", scripts.three).SetEnabled(false);
+    Behaviour("Second", scripts.three);
+    Attach({kState, 1}, {0, 7, 1}); // 7 is past the list
+    EXPECT_TRUE(SendEnter());
+    const std::vector<MessageCall> expected = {{"Second", "OnStateEnter", "Animator", static_cast<int32_t>(kState), 1, false}};
+    EXPECT_EQ(Calls(), expected);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(StateMachineBehaviourMessengerTest, AMethodOfOneMoreParameterGetsThePlayableHandleLast)
+{
+    Behaviour("Plain", scripts.three);
+    Behaviour("Handled", scripts.four);
+    Attach({kState, 1}, {0, 1});
+    Attach({kMachine, 1}, {0, 1});
+    EXPECT_TRUE(SendEnter());
+    EXPECT_TRUE(StateMachineBehaviourMessenger::SendStateMachineMessage(messenger, kMachine, 1, kStateMachineMessageEnter));
+    const std::vector<MessageCall> expected = {
+        {"Plain", "OnStateEnter", "Animator", static_cast<int32_t>(kState), 1, false},
+        {"Handled", "OnStateEnter", "Animator", static_cast<int32_t>(kState), 1, true},
+        {"Plain", "OnStateMachineEnter", "Animator", static_cast<int32_t>(kMachine), -1, false},
+        {"Handled", "OnStateMachineEnter", "Animator", static_cast<int32_t>(kMachine), -1, true},
+    };
+    EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(StateMachineBehaviourMessengerTest, AnUnknownMessageIDIsReportedForEachBehaviourAndCallsNothing)
+{
+    Behaviour("First", scripts.three);
+    Behaviour("Off", scripts.three).SetEnabled(false);
+    Behaviour("Second", scripts.four);
+    Attach({kState, 1}, {0, 1, 2});
+    EXPECT_FALSE(SendEnter(1, 3));
+    EXPECT_TRUE(Calls().empty());
+    ASSERT_EQ(log.Entries().size(), 2u);
+    for (const auto& entry : log.Entries())
+    {
+        EXPECT_EQ(entry.message, "Unknow Message ID: 3");
+        EXPECT_EQ(entry.type, kLogTypeWarning);
+        EXPECT_EQ(entry.instanceID, messenger.owner->GetInstanceID());
+    }
+}
+
+TEST_F(StateMachineBehaviourMessengerTest, ACallbackThatReleasesTheControllerStopsTheLoop)
+{
+    Behaviour("First", scripts.three);
+    Behaviour("Second", scripts.three);
+    Attach({kState, 1}, {0, 1});
+    static TestSender* s_Sender = nullptr;
+    s_Sender = &sender;
+    s_AfterCall = [] { s_Sender->holdsController = false; };
+    EXPECT_TRUE(SendEnter());
+    ASSERT_EQ(Calls().size(), 1u);
+    EXPECT_EQ(Calls()[0].behaviour, "First");
+    EXPECT_FALSE(StateMachineBehaviourMessenger::CanSend(messenger));
+}
+
+TEST_F(StateMachineBehaviourMessengerTest, TheMessageIDsMapToTheirCacheSlots)
+{
+    const std::pair<uint32_t, int32_t> slots[] = {{1, 22}, {2, 23}, {4, 24}, {8, 25}, {16, 26}, {32, 27}, {64, 28}, {3, -1}, {128, -1}, {0, -1}};
+    for (const auto& [id, slot] : slots)
+        EXPECT_EQ(StateMachineMessageCacheSlot(id), slot) << id;
+}
