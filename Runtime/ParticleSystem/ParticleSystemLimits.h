@@ -30,8 +30,6 @@ constexpr int kParticleSplitRange = 2048;
 constexpr int kParticleJobsPerKick = 100;
 // The frame start's temporary lists stay on the stack below this size.
 constexpr size_t kParticleStackListBytes = 2000;
-// The animation binding kind of particle systems.
-constexpr int kParticleSystemBindingKind = 27;
 // Collision quality whose systems query the world every fifth frame only.
 constexpr int32_t kParticleLowCollisionQuality = 2;
 constexpr int32_t kParticleLowQualityRefreshPeriod = 4;

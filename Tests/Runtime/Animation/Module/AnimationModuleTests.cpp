@@ -16,13 +16,11 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
 {
-constexpr int32_t kBehaviourBindingKind = 24;
-constexpr int32_t kRectTransformBindingKind = 28;
-
 // The engine's order: the module starts before the class initialisers run
 // (this environment is registered before the object model's) and stops
 // after their clean-up.
@@ -76,7 +74,7 @@ TEST(AnimationModule, StartedTheModuleTakesTheRectTransformAndBehaviourBindings)
     EXPECT_EQ(rect->GetFloatValue({transform, attribute}), 4.5f);
     Object::DestroyObjectImmediately(transform);
 
-    IAnimationBinding* enabled = Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kBehaviourBindingKind);
+    IAnimationBinding* enabled = Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kVurdelBehaviourBindingKind);
     ASSERT_NE(enabled, nullptr);
     ASSERT_TRUE(enabled->GenerateBinding("m_Enabled", 0, attribute));
     VurdelBehaviour* behaviour = NewTestObject<VurdelBehaviour>();
@@ -151,6 +149,24 @@ TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnreg
     EXPECT_EQ(module.FindAnimationBinding(&NativeType::Renderer, 28), &first);
 }
 
+TEST(GaitrixAnimation, AKindOutsideTheBindingCachesTableIsRefused)
+{
+    GaitrixAnimation module;
+    RectTransformPropertyBinding binding;
+    CapturedLog log;
+    const int32_t kinds[] = {kAnimationBindingKindCount, -1, 1000};
+    for (int32_t kind : kinds)
+        module.RegisterAnimationBinding(&NativeType::RectTransform, kind, &binding);
+    EXPECT_TRUE(module.GetRegistrations().empty());
+    ASSERT_EQ(log.Entries().size(), 3u);
+    EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+    module.RegisterAnimationBinding(&NativeType::RectTransform, kAnimationBindingKindCount - 1, &binding);
+    module.RegisterAnimationBinding(&NativeType::Renderer, kRendererBindingKind, &binding);
+    ASSERT_EQ(module.GetRegistrations().size(), 2u);
+    EXPECT_EQ(module.GetRegistrations()[0].kind, kAnimationBindingKindCount - 1); // in registration order
+    EXPECT_EQ(module.GetRegistrations()[1].type, &NativeType::Renderer);
+}
+
 TEST(GaitrixAnimation, DestroyingANullEvaluatorDoesNothing)
 {
     GaitrixAnimation module;
@@ -168,5 +184,5 @@ TEST(AnimationModule, AfterStopTheSlotIsEmptyAndARestartedModuleHoldsNoClassBind
     EXPECT_FALSE(GlobalCallbacks::Get().scriptCacheCreated.IsRegistered(&MarkAnimationScriptClass));
     StartAnimationModule();
     EXPECT_EQ(Module().FindAnimationBinding(&NativeType::RectTransform, kRectTransformBindingKind), nullptr);
-    EXPECT_EQ(Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kBehaviourBindingKind), nullptr);
+    EXPECT_EQ(Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kVurdelBehaviourBindingKind), nullptr);
 }
