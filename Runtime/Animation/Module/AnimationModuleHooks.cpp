@@ -57,10 +57,14 @@ void MarkAnimationScriptClass(VurdelScriptCache* cache)
 {
     if (cache == nullptr)
         return;
-    const AnimationModuleScriptingClasses& classes = GetAnimationModuleScriptingClasses();
     ScriptingClassPtr klass = cache->klass;
-    cache->isStateMachineBehaviour =
-        klass != nullptr && classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour);
-    cache->sharedBetweenAnimators = klass != nullptr && classes.sharedBetweenAnimatorsAttribute != nullptr &&
-                                    ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute);
+    cache->isStateMachineBehaviour = 0;
+    cache->sharedBetweenAnimators = 0;
+    // A cache without a class needs no table (and builds none).
+    if (klass == nullptr)
+        return;
+    const AnimationModuleScriptingClasses& classes = GetAnimationModuleScriptingClasses();
+    cache->isStateMachineBehaviour = classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour);
+    cache->sharedBetweenAnimators =
+        classes.sharedBetweenAnimatorsAttribute != nullptr && ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute);
 }

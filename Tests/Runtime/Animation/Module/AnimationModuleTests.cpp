@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
@@ -16,6 +19,7 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
@@ -132,6 +136,42 @@ TEST(AnimationModule, ScriptClassesDerivedFromTheStateMachineBehaviourAreMarked)
     }
     MarkAnimationScriptClass(nullptr);
     classes = saved;
+}
+
+TEST(AnimationModuleScriptingClasses, TheTableIsLookedUpInItsOrderAndGoesWithTheClassCaches)
+{
+    GetAnimationModuleScriptingClasses();
+    ReleaseScriptingClassCaches();
+    CapturedLog log;
+    // None of the classes is in this suite's engine assembly.
+    const AnimationModuleScriptingClasses& table = GetAnimationModuleScriptingClasses();
+    const char* const reported[] = {
+        "KestuEngine.AnimationEvent",
+        "KestuEngine.Animations.AnimationClipPlayable",
+        "KestuEngine.Animations.AnimationLayerMixerPlayable",
+        "KestuEngine.Animations.AnimationMixerPlayable",
+        "KestuEngine.Animations.AnimationOffsetPlayable",
+        "KestuEngine.Animations.AnimationPlayableOutput",
+        "KestuEngine.Animations.AnimatorControllerPlayable",
+        "KestuEngine.AnimatorStateInfo",
+        "KestuEngine.AnimatorTransitionInfo",
+        "KestuEngine.HumanBone",
+        "KestuEngine.SharedBetweenAnimatorsAttribute",
+        "KestuEngine.SkeletonBone",
+        "KestuEngine.StateMachineBehaviour",
+    };
+    ASSERT_EQ(log.Entries().size(), std::size(reported)) << "the four silent entries log nothing";
+    for (size_t i = 0; i < std::size(reported); ++i)
+    {
+        EXPECT_EQ(log.Entries()[i].message, std::string("Unable to find type [KestuEngine.dll]") + reported[i]);
+        EXPECT_EQ(log.Entries()[i].type, kLogTypeError);
+    }
+    EXPECT_EQ(table.animator, nullptr);
+    EXPECT_EQ(table.stateMachineBehaviour, nullptr);
+    // Kept until the caches go: a second use looks nothing up.
+    log.Clear();
+    EXPECT_EQ(&GetAnimationModuleScriptingClasses(), &table);
+    EXPECT_TRUE(log.Entries().empty());
 }
 
 TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnregisteringRemovesIt)
