@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Gaitrix/AnimationModule.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Module/StateMachineMessageSlots.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
@@ -39,12 +40,14 @@ void StartAnimationModule()
 {
     SetIAnimation(KESTU_NEW(GaitrixAnimation, kMemAnimation)());
     GlobalCallbacks::Get().scriptCacheCreated.Register(&MarkAnimationScriptClass);
+    RegisterStateMachineMessageSlots();
     SetPlayablePropertyEvaluatorHooks(&kPlayableEvaluatorHooks);
 }
 
 void StopAnimationModule()
 {
     SetPlayablePropertyEvaluatorHooks(nullptr);
+    UnregisterStateMachineMessageSlots();
     GlobalCallbacks::Get().scriptCacheCreated.Unregister(&MarkAnimationScriptClass);
     if (IAnimation* animation = GetIAnimation())
     {

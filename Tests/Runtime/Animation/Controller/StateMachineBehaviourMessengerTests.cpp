@@ -10,6 +10,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/Module/StateMachineMessageSlots.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
@@ -80,10 +82,21 @@ void MachineEnter3(VurdelObject* self, VurdelObject* animator, int32_t path, Han
     Record(self, "OnStateMachineEnter", animator, path, -1, &handle);
 }
 
+void Nothing3(VurdelObject*, VurdelObject*, StateInfo_t, int32_t) {}
+void Nothing4(VurdelObject*, VurdelObject*, StateInfo_t, int32_t, Handle_t) {}
+void NothingSwapped(VurdelObject*, int32_t, StateInfo_t, VurdelObject*) {}
+void NothingAtAll(VurdelObject*) {}
+void NothingMachine(VurdelObject*, VurdelObject*, int32_t) {}
+void NothingMachineWrong(VurdelObject*, VurdelObject*, int32_t, int32_t) {}
+
 struct MessageScripts
 {
     ScriptingClassPtr three;
     ScriptingClassPtr four;
+    ScriptingClassPtr signatures;
+    ScriptingClassPtr animator;
+    ScriptingClassPtr stateInfo;
+    ScriptingClassPtr handle;
 };
 
 MessageScripts Build()
@@ -113,6 +126,15 @@ MessageScripts Build()
     builder.Class("public class Game.Four : VurdelBehaviour")
         .Method<&Enter4>("public void OnStateEnter(Component animator, StateInfo info, int layer, Handle controller)")
         .Method<&MachineEnter3>("public void OnStateMachineEnter(Component animator, int path, Handle controller)");
+    // The callbacks of each kind the cache keeps or refuses.
+    builder.Class("public class Game.Animator : Component");
+    builder.Class("public class Game.Signatures : VurdelBehaviour")
+        .Method<&Nothing3>("public void OnStateEnter(Animator animator, StateInfo info, int layer)")
+        .Method<&Nothing4>("public void OnStateExit(Animator animator, StateInfo info, int layer, Handle controller)")
+        .Method<&NothingSwapped>("public void OnStateUpdate(int layer, StateInfo info, Animator animator)")
+        .Method<&NothingAtAll>("public void OnStateMove()")
+        .Method<&NothingMachine>("public void OnStateMachineEnter(Animator animator, int path)")
+        .Method<&NothingMachineWrong>("public void OnStateMachineExit(Animator animator, int path, int other)");
     std::string error;
     VurdelImage* image = builder.Build(&error);
     if (image == nullptr)
@@ -121,7 +143,9 @@ MessageScripts Build()
         std::abort();
     }
     AddTestScriptImage(image);
-    return MessageScripts{vurdel_class_from_name(image, "Game", "Three"), vurdel_class_from_name(image, "Game", "Four")};
+    return MessageScripts{vurdel_class_from_name(image, "Game", "Three"),      vurdel_class_from_name(image, "Game", "Four"),
+                          vurdel_class_from_name(image, "Game", "Signatures"), vurdel_class_from_name(image, "Game", "Animator"),
+                          vurdel_class_from_name(image, "Game", "StateInfo"),  vurdel_class_from_name(image, "Game", "Handle")};
 }
 
 const MessageScripts& GetMessageScripts()
@@ -286,4 +310,40 @@ TEST_F(StateMachineBehaviourMessengerTest, TheMessageIDsMapToTheirCacheSlots)
     const std::pair<uint32_t, int32_t> slots[] = {{1, 22}, {2, 23}, {4, 24}, {8, 25}, {16, 26}, {32, 27}, {64, 28}, {3, -1}, {128, -1}, {0, -1}};
     for (const auto& [id, slot] : slots)
         EXPECT_EQ(StateMachineMessageCacheSlot(id), slot) << id;
+}
+
+TEST_F(StateMachineBehaviourMessengerTest, TheCallbackSlotsKeepOnlyMethodsOfTheirSignatures)
+{
+    AnimationModuleScriptingClasses& classes = GetAnimationModuleScriptingClasses();
+    const AnimationModuleScriptingClasses saved = classes;
+    classes.animator = scripts.animator;
+    classes.animatorStateInfo = scripts.stateInfo;
+    classes.animatorControllerPlayable = scripts.handle;
+    RegisterStateMachineMessageSlots();
+    VurdelScriptCache* cache = VurdelScriptCache::Build(scripts.signatures, 77, 0);
+    struct Case
+    {
+        int slot;
+        const char* method;
+        bool kept;
+    };
+    const Case cases[] = {
+        {22, "OnStateEnter", true},        // three parameters
+        {23, "OnStateExit", true},         // with the controller playable
+        {24, "OnStateUpdate", false},      // the right count in the wrong order: reported
+        {25, "OnStateMove", false},        // another count: empty without a word
+        {26, "OnStateIK", false},          // not defined
+        {27, "OnStateMachineEnter", true},
+        {28, "OnStateMachineExit", false}, // reported
+    };
+    for (const Case& c : cases)
+    {
+        EXPECT_STREQ(GetScriptCacheSlotName(c.slot), c.method);
+        EXPECT_EQ(cache->HasMethod(c.slot), c.kept) << c.method;
+    }
+    EXPECT_EQ(log.CountContaining("OnStateUpdate"), 1u);
+    EXPECT_EQ(log.CountContaining("OnStateMachineExit"), 1u);
+    EXPECT_EQ(log.Entries().size(), 2u);
+    ReleaseScriptCache(cache);
+    classes = saved;
 }

@@ -222,7 +222,10 @@ TEST(AnimationModule, AfterStopTheSlotIsEmptyAndARestartedModuleHoldsNoClassBind
     StopAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_FALSE(GlobalCallbacks::Get().scriptCacheCreated.IsRegistered(&MarkAnimationScriptClass));
+    EXPECT_EQ(GetScriptCacheSlotName(22), nullptr);
     StartAnimationModule();
+    EXPECT_STREQ(GetScriptCacheSlotName(22), "OnStateEnter");
+    EXPECT_STREQ(GetScriptCacheSlotName(28), "OnStateMachineExit");
     EXPECT_EQ(Module().FindAnimationBinding(&NativeType::RectTransform, kRectTransformBindingKind), nullptr);
     EXPECT_EQ(Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kVurdelBehaviourBindingKind), nullptr);
 }
