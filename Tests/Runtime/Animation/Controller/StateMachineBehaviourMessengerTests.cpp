@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -135,13 +134,7 @@ MessageScripts Build()
         .Method<&NothingAtAll>("public void OnStateMove()")
         .Method<&NothingMachine>("public void OnStateMachineEnter(Animator animator, int path)")
         .Method<&NothingMachineWrong>("public void OnStateMachineExit(Animator animator, int path, int other)");
-    std::string error;
-    VurdelImage* image = builder.Build(&error);
-    if (image == nullptr)
-    {
-        std::fprintf(stderr, "the state message test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    VurdelImage* image = BuildTestImageOrAbort(builder, "the state message test image");
     AddTestScriptImage(image);
     return MessageScripts{vurdel_class_from_name(image, "Game", "Three"),      vurdel_class_from_name(image, "Game", "Four"),
                           vurdel_class_from_name(image, "Game", "Signatures"), vurdel_class_from_name(image, "Game", "Animator"),
