@@ -9,6 +9,7 @@
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Module/StateMachineMessageSlots.h"
+#include "Tests/Runtime/Animation/ManagedStateInfo.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -44,28 +45,18 @@ std::vector<MessageCall>& Calls()
 // Called at the end of each recorded callback.
 void (*s_AfterCall)() = nullptr;
 
-struct StateInfo_t
-{
-    int32_t w0, w1, w2, w3, w4, w5, w6, w7, w8;
-};
+using StateInfo_t = ManagedStateInfo;
 struct Handle_t
 {
     void* node;
     uint32_t version;
 };
 
-std::string NameOf(VurdelObject* object)
-{
-    if (object == nullptr)
-        return "null";
-    const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(object));
-    return native != nullptr ? native->GetName() : "<unbound>";
-}
 
 void Record(VurdelObject* self, const char* method, VurdelObject* animator, int32_t word, int32_t value, const Handle_t* handle)
 {
     const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(self));
-    Calls().push_back({native != nullptr ? native->GetName() : "?", method, NameOf(animator), word, value, handle != nullptr && handle->node != nullptr});
+    Calls().push_back({native != nullptr ? native->GetName() : "?", method, NativeNameOf(animator), word, value, handle != nullptr && handle->node != nullptr});
     if (s_AfterCall != nullptr)
         s_AfterCall();
 }
@@ -102,18 +93,7 @@ MessageScripts Build()
 {
     GetTestEngineImage();
     vurdel::ImageBuilder builder("Assembly - StateMessages.dll", "KestuEngine");
-    {
-        auto c = builder.Class<StateInfo_t>("public struct Game.StateInfo");
-        VURDEL_FIELD("public int w0", w0);
-        VURDEL_FIELD("public int w1", w1);
-        VURDEL_FIELD("public int w2", w2);
-        VURDEL_FIELD("public int w3", w3);
-        VURDEL_FIELD("public int w4", w4);
-        VURDEL_FIELD("public int w5", w5);
-        VURDEL_FIELD("public int w6", w6);
-        VURDEL_FIELD("public int w7", w7);
-        VURDEL_FIELD("public int w8", w8);
-    }
+    DeclareManagedStateInfo(builder);
     {
         auto c = builder.Class<Handle_t>("public struct Game.Handle");
         VURDEL_FIELD("public IntPtr node", node);
