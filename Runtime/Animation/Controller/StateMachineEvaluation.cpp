@@ -14,7 +14,7 @@ namespace statemachine
 {
 IStateMachineMixer* Mixer(const Run& run, uint32_t motionSet)
 {
-    return run.output.playables != nullptr ? run.output.playables[motionSet] : nullptr;
+    return run.output.playables != nullptr && motionSet < run.MotionSetCount() ? run.output.playables[motionSet] : nullptr;
 }
 
 IStateMixer* StateMixer(const Run& run, uint32_t motionSet, Side side)

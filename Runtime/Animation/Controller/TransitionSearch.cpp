@@ -23,7 +23,8 @@ struct TransitionList
 
 // Follows selectors to a state; a selector sends its enter or exit message
 // as the chain passes it. A chain that matches nothing, comes back to a
-// selector it passed, or outgrows kMaxSelectorChain ends at state 0.
+// selector it passed, outgrows kMaxSelectorChain or names no state or
+// selector of the machine ends at state 0.
 uint32_t ResolveDestination(Run& run, uint32_t destination)
 {
     uint32_t visited[kMaxSelectorChain];
@@ -34,7 +35,7 @@ uint32_t ResolveDestination(Run& run, uint32_t destination)
         if (destination == kNoDestination || !CanSend(run))
             return 0;
         if (destination < kSelectorDestination)
-            return destination;
+            return destination < run.constant.m_StateConstantCount ? destination : 0;
         const uint32_t index = destination - kSelectorDestination;
         if (index >= run.constant.m_SelectorStateConstantCount || visitedCount == kMaxSelectorChain)
             return 0;

@@ -246,7 +246,7 @@ struct SelectorCase
 {
     const char* name;
     bool firstIsEntry;
-    int chain; // 0: the selector leads to state 2; 1: its only way is closed; 2: it loops through a second selector
+    int chain; // 0: the selector leads to state 2; 1: its only way is closed; 2: it loops through a second selector; 3: to a state the machine lacks
     uint32_t next;
     uint32_t transitionType;
     int sends;
@@ -260,6 +260,7 @@ TEST_F(StateMachineEvaluationTest, SelectorChainsResolveToAStateOrEndAtStateZero
         {"no way matches", true, 1, 0u, 3u, 1},
         // Back at the first selector: ends there without entering it again.
         {"a loop", true, 2, 0u, 7u, 2},
+        {"no such state", true, 3, 0u, 3u, 1},
     };
     for (const SelectorCase& c : cases)
     {
@@ -273,6 +274,8 @@ TEST_F(StateMachineEvaluationTest, SelectorChainsResolveToAStateOrEndAtStateZero
             machine.AddSelectorTransition(first, 2);
         else if (c.chain == 1)
             machine.AddSelectorTransition(first, 2, {Condition(kConditionIf, kOtherTrigger)});
+        else if (c.chain == 3)
+            machine.AddSelectorTransition(first, 99);
         else
         {
             const uint32_t second = machine.AddSelector(false, 78);
