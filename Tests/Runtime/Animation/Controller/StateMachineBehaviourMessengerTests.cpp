@@ -66,6 +66,11 @@ void Enter4(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_
 {
     Record(self, "OnStateEnter", animator, info.w2, layer, &handle);
 }
+void EnterAndThrow(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_t layer)
+{
+    Record(self, "OnStateEnter", animator, info.w2, layer, nullptr);
+    vurdel_raise_exception(vurdel_exception_from_name_msg(vurdel_get_corlib(), "System", "InvalidOperationException", "behaviour failed"));
+}
 void MachineEnter2(VurdelObject* self, VurdelObject* animator, int32_t path) { Record(self, "OnStateMachineEnter", animator, path, -1, nullptr); }
 void MachineEnter3(VurdelObject* self, VurdelObject* animator, int32_t path, Handle_t handle)
 {
@@ -83,6 +88,7 @@ struct MessageScripts
 {
     ScriptingClassPtr three;
     ScriptingClassPtr four;
+    ScriptingClassPtr thrower;
     ScriptingClassPtr signatures;
     ScriptingClassPtr animator;
     ScriptingClassPtr stateInfo;
@@ -105,6 +111,8 @@ MessageScripts Build()
     builder.Class("public class Game.Four : VurdelBehaviour")
         .Method<&Enter4>("public void OnStateEnter(Component animator, StateInfo info, int layer, Handle controller)")
         .Method<&MachineEnter3>("public void OnStateMachineEnter(Component animator, int path, Handle controller)");
+    builder.Class("public class Game.Thrower : VurdelBehaviour")
+        .Method<&EnterAndThrow>("public void OnStateEnter(Component animator, StateInfo info, int layer)");
     // The callbacks of each kind the cache keeps or refuses.
     builder.Class("public class Game.Animator : Component");
     builder.Class("public class Game.Signatures : VurdelBehaviour")
@@ -117,6 +125,7 @@ MessageScripts Build()
     VurdelImage* image = BuildTestImageOrAbort(builder, "the state message test image");
     AddTestScriptImage(image);
     return MessageScripts{vurdel_class_from_name(image, "Game", "Three"),      vurdel_class_from_name(image, "Game", "Four"),
+                          vurdel_class_from_name(image, "Game", "Thrower"),
                           vurdel_class_from_name(image, "Game", "Signatures"), vurdel_class_from_name(image, "Game", "Animator"),
                           vurdel_class_from_name(image, "Game", "StateInfo"),  vurdel_class_from_name(image, "Game", "Handle")};
 }
@@ -245,6 +254,22 @@ TEST_F(StateMachineBehaviourMessengerTest, AMethodOfOneMoreParameterGetsThePlaya
         {"Handled", "OnStateMachineEnter", "Animator", static_cast<int32_t>(kMachine), -1, true},
     };
     EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(StateMachineBehaviourMessengerTest, AnExceptionFailsItsCallOnlyAndTheRestAreStillCalled)
+{
+    Behaviour("Failing", scripts.thrower);
+    Attach({kState, 1}, {0});
+    EXPECT_FALSE(SendEnter()) << "no method ran without an exception";
+    EXPECT_EQ(log.CountContaining("behaviour failed"), 1u);
+
+    Behaviour("Second", scripts.three);
+    sender.description = StateMachineBehaviourVectorDescription();
+    Attach({kState, 1}, {0, 1});
+    Calls().clear();
+    EXPECT_TRUE(SendEnter());
+    ASSERT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls()[1].behaviour, "Second");
 }
 
 TEST_F(StateMachineBehaviourMessengerTest, AnUnknownMessageIDIsReportedForEachBehaviourAndCallsNothing)
