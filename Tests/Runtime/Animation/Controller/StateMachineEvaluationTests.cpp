@@ -214,6 +214,48 @@ TEST_F(StateMachineEvaluationTest, OnlyTheListsTheInterruptionSourceNamesInterru
     }
 }
 
+struct OrderedCase
+{
+    bool ordered;
+    bool raiseFloat; // opens the way placed before the running transition, else the one after it
+    uint32_t next;
+};
+
+// State 0's transitions in order: to 2 on the float, to 1 on the bool (the
+// one that runs), to 3 on the int.
+TEST_F(StateMachineEvaluationTest, AnOrderedInterruptionLetsOnlyTheTransitionsBeforeTheRunningOneInterrupt)
+{
+    const OrderedCase cases[] = {
+        {false, false, 3u},
+        {true, false, 1u}, // the way after it may not interrupt
+        {true, true, 2u},
+    };
+    for (const OrderedCase& c : cases)
+    {
+        TestStateMachine machine;
+        for (uint32_t clip = 0; clip < 4; ++clip)
+            machine.AddState(clip % 3);
+        machine.AddTransition(0, 2, {Condition(kConditionGreater, kFloatParameter, 0.5f)});
+        TransitionConstant& running = machine.AddTransition(0, 1, {Condition(kConditionIf, kBoolParameter)});
+        running.m_TransitionDuration = 1.0f;
+        running.m_InterruptionSource = 1;
+        running.m_OrderedInterruption = c.ordered;
+        machine.AddTransition(0, 3, {Condition(kConditionGreater, kIntParameter, 0.0f)});
+        StateMachineHarness h(machine.Build(), clipList, 3);
+        h.Bool(0) = true;
+        h.Run(0.1f);
+        ASSERT_EQ(h.memory->m_TransitionIndex, 1);
+        h.Bool(0) = false;
+        if (c.raiseFloat)
+            h.Float() = 1.0f;
+        else
+            h.Int() = 1;
+        h.Run(0.1f);
+        EXPECT_EQ(h.memory->m_NextStateIndex, c.next) << c.ordered << c.raiseFloat;
+        EXPECT_EQ(h.output->interrupted, c.next != 1u);
+    }
+}
+
 TEST_F(StateMachineEvaluationTest, AnInterruptedTransitionKeepsItsCapturedPoseAsTheCurrentSide)
 {
     TestStateMachine machine;
