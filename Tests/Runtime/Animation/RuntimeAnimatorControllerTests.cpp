@@ -15,7 +15,7 @@
 
 namespace
 {
-std::vector<std::string>& Calls()
+std::vector<std::string>& ControllerCalls()
 {
     static std::vector<std::string> calls;
     return calls;
@@ -68,7 +68,7 @@ void RegisterControllerUser()
 {
     GetMessageHandler().RegisterMessageCallback(
         &ControllerUser::s_TypeRecord, kDidModifyAnimatorController,
-        [](Object* receiver, int, MessageData&) { Calls().push_back(std::string(receiver->GetName()) + ":modified"); }, nullptr);
+        [](Object* receiver, int, MessageData&) { ControllerCalls().push_back(std::string(receiver->GetName()) + ":modified"); }, nullptr);
 }
 } // namespace
 
@@ -80,7 +80,7 @@ namespace
 class RuntimeAnimatorControllerTest : public ClipObjectsTest
 {
 protected:
-    void SetUp() override { Calls().clear(); }
+    void SetUp() override { ControllerCalls().clear(); }
     void TearDown() override
     {
         for (Object* object : objects)
@@ -122,7 +122,7 @@ TEST_F(RuntimeAnimatorControllerTest, DeletingAClipOfTwoControllersTellsEachCont
 
     Object::DestroyObjectImmediately(&clip);
     clips.clear();
-    std::vector<std::string> calls = Calls();
+    std::vector<std::string> calls = ControllerCalls();
     std::sort(calls.begin(), calls.end());
     EXPECT_EQ(calls, (std::vector<std::string>{"A:modified", "B:modified", "C:modified"}));
     EXPECT_TRUE(first.GetDependencies().empty()) << "the clip's clean-up undid its links";
@@ -156,7 +156,7 @@ TEST_F(RuntimeAnimatorControllerTest, CleanUpTellsTheUsersWhileLinkedThenUndoesB
     controller.RelinkDependencies();
     ControllerUser& user = NewUser("A", controller);
     controller.MainThreadCleanup();
-    EXPECT_EQ(Calls(), (std::vector<std::string>{"A:modified"}));
+    EXPECT_EQ(ControllerCalls(), (std::vector<std::string>{"A:modified"}));
     EXPECT_TRUE(user.controllers.empty());
     EXPECT_TRUE(clip.GetUsers().empty());
     EXPECT_TRUE(controller.GetUsers().empty());

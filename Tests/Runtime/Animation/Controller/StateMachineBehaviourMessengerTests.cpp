@@ -36,7 +36,7 @@ struct MessageCall
     bool operator==(const MessageCall&) const = default;
 };
 
-std::vector<MessageCall>& Calls()
+std::vector<MessageCall>& MessageCalls()
 {
     static std::vector<MessageCall> calls;
     return calls;
@@ -53,28 +53,28 @@ struct Handle_t
 };
 
 
-void Record(VurdelObject* self, const char* method, VurdelObject* animator, int32_t word, int32_t value, const Handle_t* handle)
+void RecordMessage(VurdelObject* self, const char* method, VurdelObject* animator, int32_t word, int32_t value, const Handle_t* handle)
 {
     const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(self));
-    Calls().push_back({native != nullptr ? native->GetName() : "?", method, NativeNameOf(animator), word, value, handle != nullptr && handle->node != nullptr});
+    MessageCalls().push_back({native != nullptr ? native->GetName() : "?", method, NativeNameOf(animator), word, value, handle != nullptr && handle->node != nullptr});
     if (s_AfterCall != nullptr)
         s_AfterCall();
 }
 
-void Enter3(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_t layer) { Record(self, "OnStateEnter", animator, info.w2, layer, nullptr); }
+void Enter3(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_t layer) { RecordMessage(self, "OnStateEnter", animator, info.w2, layer, nullptr); }
 void Enter4(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_t layer, Handle_t handle)
 {
-    Record(self, "OnStateEnter", animator, info.w2, layer, &handle);
+    RecordMessage(self, "OnStateEnter", animator, info.w2, layer, &handle);
 }
 void EnterAndThrow(VurdelObject* self, VurdelObject* animator, StateInfo_t info, int32_t layer)
 {
-    Record(self, "OnStateEnter", animator, info.w2, layer, nullptr);
+    RecordMessage(self, "OnStateEnter", animator, info.w2, layer, nullptr);
     vurdel_raise_exception(vurdel_exception_from_name_msg(vurdel_get_corlib(), "System", "InvalidOperationException", "behaviour failed"));
 }
-void MachineEnter2(VurdelObject* self, VurdelObject* animator, int32_t path) { Record(self, "OnStateMachineEnter", animator, path, -1, nullptr); }
+void MachineEnter2(VurdelObject* self, VurdelObject* animator, int32_t path) { RecordMessage(self, "OnStateMachineEnter", animator, path, -1, nullptr); }
 void MachineEnter3(VurdelObject* self, VurdelObject* animator, int32_t path, Handle_t handle)
 {
-    Record(self, "OnStateMachineEnter", animator, path, -1, &handle);
+    RecordMessage(self, "OnStateMachineEnter", animator, path, -1, &handle);
 }
 
 void Nothing3(VurdelObject*, VurdelObject*, StateInfo_t, int32_t) {}
@@ -95,7 +95,7 @@ struct MessageScripts
     ScriptingClassPtr handle;
 };
 
-MessageScripts Build()
+MessageScripts BuildMessageScripts()
 {
     GetTestEngineImage();
     vurdel::ImageBuilder builder("Assembly - StateMessages.dll", "KestuEngine");
@@ -132,7 +132,7 @@ MessageScripts Build()
 
 const MessageScripts& GetMessageScripts()
 {
-    static const MessageScripts scripts = Build();
+    static const MessageScripts scripts = BuildMessageScripts();
     return scripts;
 }
 
@@ -161,7 +161,7 @@ class StateMachineBehaviourMessengerTest : public ScriptedWorldTest
 protected:
     StateMachineBehaviourMessengerTest() : ScriptedWorldTest((RegisterSlots(), GetMessageScripts(), kImagesLoaded)), scripts(GetMessageScripts())
     {
-        Calls().clear();
+        MessageCalls().clear();
         s_AfterCall = nullptr;
         CreateDirectorManager();
         playable = GetDirectorManager()->CreateGraph()->CreatePlayable<Playable>();
@@ -225,7 +225,7 @@ TEST_F(StateMachineBehaviourMessengerTest, AKeyWithoutARangeSendsNothing)
     Behaviour("Watcher", scripts.three);
     Attach({kState, 1}, {0});
     EXPECT_FALSE(SendEnter(2)); // the state on another layer
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(MessageCalls().empty());
 }
 
 TEST_F(StateMachineBehaviourMessengerTest, ADisabledOrStaleBehaviourIsSkippedAndTheRestCalledInOrder)
@@ -235,7 +235,7 @@ TEST_F(StateMachineBehaviourMessengerTest, ADisabledOrStaleBehaviourIsSkippedAnd
     Attach({kState, 1}, {0, 7, 1}); // 7 is past the list
     EXPECT_TRUE(SendEnter());
     const std::vector<MessageCall> expected = {{"Second", "OnStateEnter", "Animator", static_cast<int32_t>(kState), 1, false}};
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(MessageCalls(), expected);
     EXPECT_TRUE(log.Entries().empty());
 }
 
@@ -253,7 +253,7 @@ TEST_F(StateMachineBehaviourMessengerTest, AMethodOfOneMoreParameterGetsThePlaya
         {"Plain", "OnStateMachineEnter", "Animator", static_cast<int32_t>(kMachine), -1, false},
         {"Handled", "OnStateMachineEnter", "Animator", static_cast<int32_t>(kMachine), -1, true},
     };
-    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(MessageCalls(), expected);
 }
 
 TEST_F(StateMachineBehaviourMessengerTest, AnExceptionFailsItsCallOnlyAndTheRestAreStillCalled)
@@ -266,10 +266,10 @@ TEST_F(StateMachineBehaviourMessengerTest, AnExceptionFailsItsCallOnlyAndTheRest
     Behaviour("Second", scripts.three);
     sender.description = StateMachineBehaviourVectorDescription();
     Attach({kState, 1}, {0, 1});
-    Calls().clear();
+    MessageCalls().clear();
     EXPECT_TRUE(SendEnter());
-    ASSERT_EQ(Calls().size(), 2u);
-    EXPECT_EQ(Calls()[1].behaviour, "Second");
+    ASSERT_EQ(MessageCalls().size(), 2u);
+    EXPECT_EQ(MessageCalls()[1].behaviour, "Second");
 }
 
 TEST_F(StateMachineBehaviourMessengerTest, AnUnknownMessageIDIsReportedForEachBehaviourAndCallsNothing)
@@ -279,7 +279,7 @@ TEST_F(StateMachineBehaviourMessengerTest, AnUnknownMessageIDIsReportedForEachBe
     Behaviour("Second", scripts.four);
     Attach({kState, 1}, {0, 1, 2});
     EXPECT_FALSE(SendEnter(1, 3));
-    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(MessageCalls().empty());
     ASSERT_EQ(log.Entries().size(), 2u);
     for (const auto& entry : log.Entries())
     {
@@ -298,8 +298,8 @@ TEST_F(StateMachineBehaviourMessengerTest, ACallbackThatReleasesTheControllerSto
     s_Sender = &sender;
     s_AfterCall = [] { s_Sender->holdsController = false; };
     EXPECT_TRUE(SendEnter());
-    ASSERT_EQ(Calls().size(), 1u);
-    EXPECT_EQ(Calls()[0].behaviour, "First");
+    ASSERT_EQ(MessageCalls().size(), 1u);
+    EXPECT_EQ(MessageCalls()[0].behaviour, "First");
     EXPECT_FALSE(StateMachineBehaviourMessenger::CanSend(messenger));
 }
 
