@@ -1,0 +1,170 @@
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/GameKit/GameService.h"
+#include "PlatformLayer/GameKit/GameServiceStore.h"
+#include "PlatformLayer/UIKit/UIViewController.h"
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
+#include "Runtime/Platform/GameCenter/GameCenterBridge.h"
+#include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
+#include "Scripts/Engine/SocialPlatforms/Social.h"
+#include "Tests/Scripts/Engine/SocialPlatforms/SocialTest.h"
+
+using namespace KestuEngine;
+
+namespace
+{
+const char kDocument[] = R"({
+  "localPlayer": {"playerID": "G:1", "alias": "Ann"},
+  "leaderboards": [{"identifier": "lb.main", "title": "Main", "scores": []}]
+})";
+
+class SocialService : public SocialTest
+{
+protected:
+    SocialService()
+    {
+        UseDocument(kDocument);
+        SignOutGameServicePlayer();
+    }
+
+    LocalUser_t* LocalUser() { return static_cast<LocalUser_t*>(Social_get_localUser()); }
+
+    // A script's sign-in, answered.
+    void SignIn()
+    {
+        LocalUser_Authenticate(LocalUser(), BoolCallback("signed in"));
+        Drain();
+        while (GetPendingGameCenterCallbackCount() > 0)
+            ServiceFrame();
+        ASSERT_EQ(HeardTexts(), std::vector<std::string>{"signed in(true)"});
+        Heard().clear();
+    }
+
+    std::vector<int64_t> StoredScores()
+    {
+        GameServiceDocument stored;
+        std::string error;
+        EXPECT_TRUE(ReadGameServiceDocument(TemporaryFolder::ReadFile(StorePath()), stored, error)) << error;
+        std::vector<int64_t> values;
+        for (const auto& board : stored.leaderboards)
+            for (const auto& score : board.scores)
+                values.push_back(score.value);
+        return values;
+    }
+};
+
+TEST_F(SocialService, AScoreBeforeSignInFailsInTheCallAndAsksTheServiceNothing)
+{
+    Social_ReportScore(1200, vurdel::NewString("lb.main"), BoolCallback("reported"));
+    EXPECT_EQ(HeardTexts(), std::vector<std::string>{"reported(false)"});
+    EXPECT_EQ(log.CountContaining("not signed in"), 1u);
+    EXPECT_EQ(Drain(), 0);
+    EXPECT_EQ(GetPendingGameCenterCallbackCount(), 0u);
+    EXPECT_TRUE(StoredScores().empty());
+}
+
+TEST_F(SocialService, ASignedInScoreIsAnsweredInALaterFrameAndStored)
+{
+    SignIn();
+    Social_ReportScore(1200, vurdel::NewString("lb.main"), BoolCallback("reported"));
+    EXPECT_TRUE(Heard().empty());
+    EXPECT_EQ(Drain(), 1);
+    EXPECT_TRUE(Heard().empty());
+    const int reportFrame = frame;
+    ServiceFrame();
+    ASSERT_EQ(HeardTexts(), std::vector<std::string>{"reported(true)"});
+    EXPECT_EQ(Heard()[0].frame, reportFrame);
+    EXPECT_EQ(StoredScores(), std::vector<int64_t>{1200});
+}
+
+TEST_F(SocialService, QueuedAnswersReachScriptsOneAFrame)
+{
+    SignIn();
+    for (const char* tag : {"first", "second", "third"})
+        Social_ReportScore(10, vurdel::NewString("lb.main"), BoolCallback(tag));
+    Drain();
+    for (int i = 1; i <= 3; ++i)
+    {
+        ServiceFrame();
+        EXPECT_EQ(Heard().size(), static_cast<size_t>(i));
+        EXPECT_EQ(Heard().back().frame, frame - 1);
+    }
+    EXPECT_EQ(HeardTexts(), (std::vector<std::string>{"first(true)", "second(true)", "third(true)"}));
+}
+
+TEST_F(SocialService, OnlyTheNewestSignInCallbackHearsTheAnswerOnce)
+{
+    LocalUser_t* user = LocalUser();
+    LocalUser_Authenticate(user, BoolCallback("older"));
+    LocalUser_Authenticate(user, BoolCallback("newer"));
+    Drain();
+    while (GetPendingGameCenterCallbackCount() > 0)
+        ServiceFrame();
+    EXPECT_EQ(HeardTexts(), std::vector<std::string>{"newer(true)"});
+    EXPECT_TRUE(user->m_Authenticated);
+    EXPECT_EQ(vurdel::ToUTF8(user->m_ID), "G:1");
+}
+
+TEST_F(SocialService, AnyAnswerButOneIsAFailure)
+{
+    GameCenterPlatform_t* platform = static_cast<GameCenterPlatform_t*>(ActivePlatform_get_Instance());
+    GameCenterPlatform_get_localUser(platform);
+    for (int32_t result : {2, 0, 1})
+    {
+        SCOPED_TRACE(result);
+        Heard().clear();
+        StaticsOf<GameCenterPlatform_t>().s_AuthenticateCallback = BoolTextCallback("answer");
+        GameCenterPlatform_AuthenticateCallbackWrapper(result, vurdel::NewString("why"));
+        EXPECT_EQ(HeardTexts(), std::vector<std::string>{std::string("answer(") + (result == 1 ? "true" : "false") + ", \"why\")"});
+        EXPECT_EQ(StaticsOf<GameCenterPlatform_t>().s_AuthenticateCallback, nullptr);
+    }
+}
+
+TEST_F(SocialService, WithoutTheServiceTheSignInAnswersAtOnceThatItIsNotSupported)
+{
+    UseDocument(kDocument, true);
+    GameCenterPlatform_t* platform = static_cast<GameCenterPlatform_t*>(ActivePlatform_get_Instance());
+    GameCenterPlatform_AuthenticateWithError(platform, GameCenterPlatform_get_localUser(platform), BoolTextCallback("answer"));
+    EXPECT_EQ(HeardTexts(), std::vector<std::string>{"answer(false, \"GameCenter is not supported\")"});
+    EXPECT_FALSE(LocalUser()->m_Authenticated);
+}
+
+TEST_F(SocialService, TheLocalUserReadWhileSignedInIsFilledBeforeAnyAnswer)
+{
+    GetGameCenterBridge().Authenticate();
+    Drain();
+    ASSERT_GT(GetPendingGameCenterCallbackCount(), 0u);
+    LocalUser_t* user = LocalUser();
+    EXPECT_EQ(vurdel::ToUTF8(user->m_ID), "G:1");
+    EXPECT_EQ(vurdel::ToUTF8(user->m_UserName), "Ann");
+    EXPECT_TRUE(user->m_Authenticated);
+}
+
+TEST_F(SocialService, ANeverLoadedLeaderboardIsNotLoading)
+{
+    SignIn();
+    GameCenterPlatform_t* platform = static_cast<GameCenterPlatform_t*>(ActivePlatform_get_Instance());
+    EXPECT_FALSE(GameCenterPlatform_GetLoading(platform, Leaderboard_New()));
+}
+
+TEST_F(SocialService, TheLeaderboardViewTakesTheFocusOnlyWhenSignedIn)
+{
+    SetPlayerFocus(true);
+    Social_ShowLeaderboardUI();
+    EXPECT_EQ(UIViewController::presentedCount(), 0);
+    EXPECT_TRUE(GetPlayerFocus());
+
+    SignIn();
+    Social_ShowLeaderboardUI();
+    EXPECT_EQ(UIViewController::presentedCount(), 1);
+    EXPECT_FALSE(GetPlayerFocus());
+    UIViewController::finishHeadlessPresentations();
+    EXPECT_EQ(UIViewController::presentedCount(), 0);
+    EXPECT_TRUE(GetPlayerFocus());
+}
+}
