@@ -8,7 +8,7 @@
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Scripts/Engine/SocialPlatforms/Social.h"
-#include "Tests/Scripts/Engine/SocialPlatforms/SocialTest.h"
+#include "Tests/Scripts/Engine/SocialPlatforms/Support/SocialTest.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
 using namespace KestuEngine;

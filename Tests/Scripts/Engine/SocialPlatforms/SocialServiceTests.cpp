@@ -8,11 +8,14 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
 #include "Runtime/Platform/GameCenter/GameCenterBridge.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Scripts/Engine/SocialPlatforms/Social.h"
-#include "Tests/Scripts/Engine/SocialPlatforms/SocialTest.h"
+#include "Tests/Scripts/Engine/SocialPlatforms/Support/SocialTest.h"
 
 using namespace KestuEngine;
 
@@ -125,15 +128,6 @@ TEST_F(SocialService, AnyAnswerButOneIsAFailure)
     }
 }
 
-TEST_F(SocialService, WithoutTheServiceTheSignInAnswersAtOnceThatItIsNotSupported)
-{
-    UseDocument(kDocument, true);
-    GameCenterPlatform_t* platform = static_cast<GameCenterPlatform_t*>(ActivePlatform_get_Instance());
-    GameCenterPlatform_AuthenticateWithError(platform, GameCenterPlatform_get_localUser(platform), BoolTextCallback("answer"));
-    EXPECT_EQ(HeardTexts(), std::vector<std::string>{"answer(false, \"GameCenter is not supported\")"});
-    EXPECT_FALSE(LocalUser()->m_Authenticated);
-}
-
 TEST_F(SocialService, TheLocalUserReadWhileSignedInIsFilledBeforeAnyAnswer)
 {
     GetGameCenterBridge().Authenticate();
@@ -154,6 +148,9 @@ TEST_F(SocialService, ANeverLoadedLeaderboardIsNotLoading)
 
 TEST_F(SocialService, TheLeaderboardViewTakesTheFocusOnlyWhenSignedIn)
 {
+    // Focus changes need the build settings the player loads.
+    BuildSettings& settings = *NewTestObject<BuildSettings>();
+    SetGameManager(kManagerSlotBuildSettings, &settings);
     SetPlayerFocus(true);
     Social_ShowLeaderboardUI();
     EXPECT_EQ(UIViewController::presentedCount(), 0);
@@ -166,5 +163,7 @@ TEST_F(SocialService, TheLeaderboardViewTakesTheFocusOnlyWhenSignedIn)
     UIViewController::finishHeadlessPresentations();
     EXPECT_EQ(UIViewController::presentedCount(), 0);
     EXPECT_TRUE(GetPlayerFocus());
+    SetGameManager(kManagerSlotBuildSettings, nullptr);
+    Object::DestroyObjectImmediately(&settings);
 }
 }

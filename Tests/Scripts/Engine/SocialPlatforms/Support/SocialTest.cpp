@@ -1,4 +1,4 @@
-#include "Tests/Scripts/Engine/SocialPlatforms/SocialTest.h"
+#include "Tests/Scripts/Engine/SocialPlatforms/Support/SocialTest.h"
 
 #include <cstdio>
 #include <cstdlib>
