@@ -23,7 +23,11 @@ namespace
 {
 const char kDocument[] = R"({
   "localPlayer": {"playerID": "G:1", "alias": "Ann"},
-  "leaderboards": [{"identifier": "lb.main", "title": "Main", "scores": []}]
+  "players": [{"playerID": "G:2", "alias": "Bo"}],
+  "leaderboards": [{"identifier": "lb.main", "title": "Main", "scores": [
+    {"playerID": "G:2", "value": 300, "date": 1699999000},
+    {"playerID": "G:1", "value": 100, "date": 1699999900}]}],
+  "achievements": [{"identifier": "a.half", "percentComplete": 50}]
 })";
 
 class SocialService : public SocialTest
@@ -68,7 +72,7 @@ TEST_F(SocialService, AScoreBeforeSignInFailsInTheCallAndAsksTheServiceNothing)
     EXPECT_EQ(log.CountContaining("not signed in"), 1u);
     EXPECT_EQ(Drain(), 0);
     EXPECT_EQ(GetPendingGameCenterCallbackCount(), 0u);
-    EXPECT_TRUE(StoredScores().empty());
+    EXPECT_EQ(StoredScores(), (std::vector<int64_t>{300, 100}));
 }
 
 TEST_F(SocialService, ASignedInScoreIsAnsweredInALaterFrameAndStored)
@@ -82,7 +86,8 @@ TEST_F(SocialService, ASignedInScoreIsAnsweredInALaterFrameAndStored)
     ServiceFrame();
     ASSERT_EQ(HeardTexts(), std::vector<std::string>{"reported(true)"});
     EXPECT_EQ(Heard()[0].frame, reportFrame);
-    EXPECT_EQ(StoredScores(), std::vector<int64_t>{1200});
+    // The player's own entry on the board takes the new score.
+    EXPECT_EQ(StoredScores(), (std::vector<int64_t>{300, 1200}));
 }
 
 TEST_F(SocialService, QueuedAnswersReachScriptsOneAFrame)
@@ -165,5 +170,44 @@ TEST_F(SocialService, TheLeaderboardViewTakesTheFocusOnlyWhenSignedIn)
     EXPECT_TRUE(GetPlayerFocus());
     SetGameManager(kManagerSlotBuildSettings, nullptr);
     Object::DestroyObjectImmediately(&settings);
+}
+
+// The bridge fills the board by name on its completion thread, then the
+// answer follows in a frame.
+TEST_F(SocialService, ALoadedLeaderboardIsFilledBeforeItsAnswer)
+{
+    SignIn();
+    auto* platform = static_cast<GameCenterPlatform_t*>(ActivePlatform_get_Instance());
+    Leaderboard_t* board = Leaderboard_New();
+    board->id = vurdel::NewString("lb.main");
+    GameCenterPlatform_LoadScoresOfBoard(platform, board, BoolCallback("loaded"));
+    EXPECT_TRUE(GameCenterPlatform_GetLoading(platform, board));
+    EXPECT_EQ(Drain(), 1);
+    EXPECT_FALSE(GameCenterPlatform_GetLoading(platform, board));
+    ASSERT_EQ(board->m_Scores->maxLength, 2u);
+    auto* best = vurdel::ArrayAt<Score_t*>(board->m_Scores, 0);
+    EXPECT_EQ(best->value, 300);
+    EXPECT_EQ(vurdel::ToUTF8(best->m_UserID), "G:2");
+    EXPECT_EQ(best->m_Rank, 1);
+    EXPECT_EQ(board->m_LocalUserScore->value, 100);
+    EXPECT_EQ(board->m_MaxRange, 2u);
+    EXPECT_EQ(vurdel::ToUTF8(board->m_Title), "Main");
+    EXPECT_TRUE(Heard().empty());
+    ServiceFrame();
+    EXPECT_EQ(HeardTexts(), std::vector<std::string>{"loaded(true)"});
+}
+
+TEST_F(SocialService, LoadedAchievementsArriveAsRecords)
+{
+    SignIn();
+    Social_LoadAchievements(AchievementsCallback("loaded"));
+    Drain();
+    while (GetPendingGameCenterCallbackCount() > 0)
+        ServiceFrame();
+    ASSERT_EQ(HeardTexts(), std::vector<std::string>{"loaded(1 items)"});
+    auto* achievement = vurdel::ArrayAt<Achievement_t*>(LastArray(), 0);
+    EXPECT_EQ(vurdel::ToUTF8(achievement->id), "a.half");
+    EXPECT_DOUBLE_EQ(achievement->percentCompleted, 50.0);
+    EXPECT_FALSE(achievement->m_Completed);
 }
 }
