@@ -138,6 +138,11 @@ SocialTest::~SocialTest()
     Drain();
     while (GetPendingGameCenterCallbackCount() > 0)
         RunPendingGameCenterCallback();
+    // The list keeps every request for the process; the case's requests free
+    // their service records now, as their finalisers would.
+    VurdelList* requests = StaticsOf<GameCenterPlatform_t>().s_Leaderboards;
+    for (int32_t i = 0; requests != nullptr && i < requests->size; ++i)
+        GcLeaderboard_Dispose(*static_cast<GcLeaderboard_t**>(vurdel::ListElementAddress(requests, i)));
     ConfigureGameService(GameServiceOptions());
     ResetPlatform();
     Heard().clear();
