@@ -93,13 +93,8 @@ void GameCenterPlatform_ScoreCallbackWrapper(VurdelObject* callback, bool succes
 void GameCenterPlatform_ScoreLoaderCallbackWrapper(VurdelObject* callback, VurdelArray* result)
 {
     VURDEL_METHOD_FRAME(GameCenterPlatform_ScoreLoaderCallbackWrapper);
-    if (callback == nullptr)
-        return;
-    const int32_t count = static_cast<int32_t>(NotNull(result)->maxLength);
-    VurdelArray* scores = NewScoreArray(count);
-    for (int32_t i = 0; i < count; ++i)
-        vurdel::ArraySetReference(scores, i, GcScoreData_ToScore(&vurdel::ArrayAt<GcScoreData_t>(result, i)));
-    InvokeArrayCallback(callback, scores);
+    if (callback != nullptr)
+        InvokeArrayCallback(callback, ScoresFromData(result));
 }
 void GameCenterPlatform_LeaderboardCallbackWrapper(VurdelObject* callback, bool success) { InvokeBoolCallback(callback, success); }
 

@@ -120,6 +120,8 @@ void GameCenterPlatform_SafeSetUserImage(VurdelArray** array, Texture2D_t* textu
 Achievement_t* GcAchievementData_ToAchievement(GcAchievementData_t* self);
 AchievementDescription_t* GcAchievementDescriptionData_ToAchievementDescription(GcAchievementDescriptionData_t* self);
 Score_t* GcScoreData_ToScore(GcScoreData_t* self);
+// A new Score array of the converted records, in order.
+VurdelArray* ScoresFromData(VurdelArray* scoreDatas);
 UserProfile_t* GcUserProfileData_ToUserProfile(GcUserProfileData_t* self);
 // The profile at number when it lies in the array, else a log line.
 void GcUserProfileData_AddToArray(GcUserProfileData_t* self, VurdelArray** array, int32_t number);

@@ -23,13 +23,8 @@ bool GcLeaderboard_Contains(GcLeaderboard_t* self, Leaderboard_t* board) { retur
 void GcLeaderboard_SetScores(GcLeaderboard_t* self, VurdelArray* scoreDatas)
 {
     VURDEL_METHOD_FRAME(GcLeaderboard_SetScores);
-    if (self->m_GenericLeaderboard == nullptr)
-        return;
-    const int32_t count = static_cast<int32_t>(NotNull(scoreDatas)->maxLength);
-    VurdelArray* scores = NewScoreArray(count);
-    for (int32_t i = 0; i < count; ++i)
-        vurdel::ArraySetReference(scores, i, GcScoreData_ToScore(&vurdel::ArrayAt<GcScoreData_t>(scoreDatas, i)));
-    Leaderboard_SetScores(self->m_GenericLeaderboard, scores);
+    if (self->m_GenericLeaderboard != nullptr)
+        Leaderboard_SetScores(self->m_GenericLeaderboard, ScoresFromData(scoreDatas));
 }
 void GcLeaderboard_SetLocalScore(GcLeaderboard_t* self, GcScoreData_t scoreData)
 {

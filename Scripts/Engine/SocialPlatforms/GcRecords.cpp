@@ -40,6 +40,15 @@ Score_t* GcScoreData_ToScore(GcScoreData_t* self)
     return Score_NewFull(self->m_Category, value, self->m_PlayerID, DateFromUnixSeconds(self->m_Date), self->m_FormattedValue, self->m_Rank);
 }
 
+VurdelArray* ScoresFromData(VurdelArray* scoreDatas)
+{
+    const int32_t count = static_cast<int32_t>(NotNull(scoreDatas)->maxLength);
+    VurdelArray* scores = NewScoreArray(count);
+    for (int32_t i = 0; i < count; ++i)
+        vurdel::ArraySetReference(scores, i, GcScoreData_ToScore(&vurdel::ArrayAt<GcScoreData_t>(scoreDatas, i)));
+    return scores;
+}
+
 UserProfile_t* GcUserProfileData_ToUserProfile(GcUserProfileData_t* self)
 {
     return UserProfile_NewFull(self->userName, self->userID, self->isFriend == 1, kUserStateOffline, self->image);
