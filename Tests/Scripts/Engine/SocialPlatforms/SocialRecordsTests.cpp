@@ -5,6 +5,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Scripts/Engine/InteropMarshal.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Scripts/Engine/SocialPlatforms/Social.h"
@@ -160,5 +161,43 @@ TEST_F(SocialRecords, AUserInTheListBecomesAnOfflineProfileAndOneOutsideIsLogged
     ASSERT_NE(user, nullptr);
     EXPECT_EQ(Text(UserProfile_ToString(user)), "G:2 - Bo - True - 3");
     EXPECT_EQ(log.CountContaining("no place"), 1u);
+}
+
+TEST_F(SocialRecords, RecordsWithAnObjectFieldRefuseInteropNamingIt)
+{
+    struct Case
+    {
+        VurdelClass* klass;
+        const char* message;
+    };
+    const Case cases[] = {
+        {vurdel::ClassOf<GcAchievementDescriptionData_t>(),
+         "Cannot marshal field 'm_Image' of type 'GcAchievementDescriptionData': Reference type field marshaling is not supported."},
+        {vurdel::ClassOf<GcUserProfileData_t>(), "Cannot marshal field 'image' of type 'GcUserProfileData': Reference type field marshaling is not supported."},
+        {vurdel::ClassOf<GcLeaderboard_t>(),
+         "Cannot marshal field 'm_GenericLeaderboard' of type 'GcLeaderboard': Reference type field marshaling is not supported."},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        alignas(8) unsigned char managed[64] = {};
+        alignas(8) unsigned char native[64] = {};
+        const CaughtScriptingException caught = CatchScriptingException([&] { InteropToNative(c.klass, managed, native); });
+        EXPECT_EQ(caught.className, "System.Runtime.InteropServices.MarshalDirectiveException");
+        EXPECT_EQ(caught.message, c.message);
+    }
+
+    // Strings become C strings beside the plain fields, at natural alignment.
+    GcScoreData_t score{vurdel::NewString("lb"), 7, -1, 60, vurdel::NewString("7"), vurdel::NewString("G:1"), 2};
+    ASSERT_EQ(InteropNativeSize(vurdel::ClassOf<GcScoreData_t>()), 48u);
+    alignas(8) unsigned char native[48] = {};
+    InteropToNative(vurdel::ClassOf<GcScoreData_t>(), &score, native);
+    EXPECT_STREQ(*reinterpret_cast<const char* const*>(native), "lb");
+    EXPECT_EQ(*reinterpret_cast<const uint32_t*>(native + 8), 7u);
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(native + 12), -1);
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(native + 16), 60);
+    EXPECT_STREQ(*reinterpret_cast<const char* const*>(native + 32), "G:1");
+    EXPECT_EQ(*reinterpret_cast<const int32_t*>(native + 40), 2);
+    InteropCleanup(vurdel::ClassOf<GcScoreData_t>(), native);
 }
 }
