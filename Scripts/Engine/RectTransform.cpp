@@ -20,7 +20,7 @@ static_assert(sizeof(Rect_t) == sizeof(Rectf));
 namespace
 {
 // Log type 0: an error line.
-constexpr int32_t kLogTypeError = 0;
+constexpr int32_t kErrorLogType = 0;
 
 void INTERNAL_get_rect(RectTransform_t* self, Rect_t* value)
 {
@@ -68,7 +68,7 @@ void INTERNAL_set_pivot(RectTransform_t* self, Vector2_t* value)
 }
 
 template <typename Value, void (*Get)(RectTransform_t*, Value*)>
-Value Read(RectTransform_t* self)
+Value ReadRect(RectTransform_t* self)
 {
     Value value{};
     Get(self, &value);
@@ -82,7 +82,7 @@ bool CheckCornerArray(VurdelArray* corners, const char* messageName)
     if (corners != nullptr && corners->maxLength >= 4)
         return true;
     KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
-        kLogTypeError, ClassLiteral(vurdel::ClassOf<RectTransform_t>(), messageName), nullptr);
+        kErrorLogType, ClassLiteral(vurdel::ClassOf<RectTransform_t>(), messageName), nullptr);
     return false;
 }
 
@@ -130,16 +130,16 @@ void RectTransform_SendReapplyDrivenProperties(RectTransform_t* driven)
     vurdel::InvokeDelegate(handlers, arguments);
 }
 
-Rect_t RectTransform_get_rect(RectTransform_t* self) { return Read<Rect_t, INTERNAL_get_rect>(self); }
-Vector2_t RectTransform_get_anchorMin(RectTransform_t* self) { return Read<Vector2_t, INTERNAL_get_anchorMin>(self); }
+Rect_t RectTransform_get_rect(RectTransform_t* self) { return ReadRect<Rect_t, INTERNAL_get_rect>(self); }
+Vector2_t RectTransform_get_anchorMin(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_anchorMin>(self); }
 void RectTransform_set_anchorMin(RectTransform_t* self, Vector2_t value) { INTERNAL_set_anchorMin(self, &value); }
-Vector2_t RectTransform_get_anchorMax(RectTransform_t* self) { return Read<Vector2_t, INTERNAL_get_anchorMax>(self); }
+Vector2_t RectTransform_get_anchorMax(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_anchorMax>(self); }
 void RectTransform_set_anchorMax(RectTransform_t* self, Vector2_t value) { INTERNAL_set_anchorMax(self, &value); }
-Vector2_t RectTransform_get_anchoredPosition(RectTransform_t* self) { return Read<Vector2_t, INTERNAL_get_anchoredPosition>(self); }
+Vector2_t RectTransform_get_anchoredPosition(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_anchoredPosition>(self); }
 void RectTransform_set_anchoredPosition(RectTransform_t* self, Vector2_t value) { INTERNAL_set_anchoredPosition(self, &value); }
-Vector2_t RectTransform_get_sizeDelta(RectTransform_t* self) { return Read<Vector2_t, INTERNAL_get_sizeDelta>(self); }
+Vector2_t RectTransform_get_sizeDelta(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_sizeDelta>(self); }
 void RectTransform_set_sizeDelta(RectTransform_t* self, Vector2_t value) { INTERNAL_set_sizeDelta(self, &value); }
-Vector2_t RectTransform_get_pivot(RectTransform_t* self) { return Read<Vector2_t, INTERNAL_get_pivot>(self); }
+Vector2_t RectTransform_get_pivot(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_pivot>(self); }
 void RectTransform_set_pivot(RectTransform_t* self, Vector2_t value) { INTERNAL_set_pivot(self, &value); }
 
 void RectTransform_GetLocalCornerPoints(RectTransform_t* self, VurdelArray* corners)
