@@ -113,8 +113,8 @@ VurdelString* Leaderboard_ToString(Leaderboard_t* self)
     return ConcatAll({LeaderboardLabel("IdLabel"), self->id, LeaderboardLabel("TitleLabel"), self->m_Title, LeaderboardLabel("LoadingLabel"),
                       BoolText(self->m_Loading), LeaderboardLabel("FromLabel"), Int32Text(self->range.from), LeaderboardLabel("CountLabel"),
                       Int32Text(self->range.count), LeaderboardLabel("MaxRangeLabel"), UInt32Text(self->m_MaxRange), LeaderboardLabel("ScoresLabel"),
-                      Int32Text(scores), LeaderboardLabel("UserScopeLabel"), Int32Text(self->userScope), LeaderboardLabel("TimeScopeLabel"),
-                      Int32Text(self->timeScope), LeaderboardLabel("UserIDsLabel"), Int32Text(userIDs)});
+                      Int32Text(scores), LeaderboardLabel("UserScopeLabel"), SocialEnumText("UserScope", self->userScope),
+                      LeaderboardLabel("TimeScopeLabel"), SocialEnumText("TimeScope", self->timeScope), LeaderboardLabel("UserIDsLabel"), Int32Text(userIDs)});
 }
 
 VURDEL_CLASS(Range_t, "KestuEngine.dll", "public struct KestuEngine.SocialPlatforms.Range")

@@ -1,5 +1,6 @@
 #include "Scripts/Engine/SocialPlatforms/SocialRecords.h"
 
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
@@ -114,7 +115,7 @@ void UserProfile_SetImage(UserProfile_t* self, Texture2D_t* image) { NotNull(sel
 VurdelString* UserProfile_ToString(UserProfile_t* self)
 {
     VurdelString* separator = ClassLiteral(vurdel::ClassOf<UserProfile_t>(), "Separator");
-    return ConcatAll({self->m_ID, separator, self->m_UserName, separator, BoolText(self->m_IsFriend), separator, Int32Text(self->m_State)});
+    return ConcatAll({self->m_ID, separator, self->m_UserName, separator, BoolText(self->m_IsFriend), separator, SocialEnumText("UserState", self->m_State)});
 }
 
 // ---- LocalUser -----------------------------------------------------------------

@@ -1,6 +1,8 @@
 #include "Scripts/Engine/SocialPlatforms/SocialSupport.h"
 
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
@@ -30,6 +32,12 @@ VurdelString* DateText(DateTime_t value)
 {
     static VurdelClass* dateTime = vurdel_class_from_name(vurdel_get_corlib(), "System", "DateTime");
     return BoxedText(dateTime, value);
+}
+
+VurdelString* SocialEnumText(const char* enumName, int32_t value)
+{
+    VurdelClass* enumClass = vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<UserProfile_t>()), "KestuEngine.SocialPlatforms", enumName);
+    return BoxedText(enumClass, value);
 }
 
 VurdelString* ConcatAll(std::initializer_list<VurdelString*> parts)

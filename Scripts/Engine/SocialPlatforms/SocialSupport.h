@@ -23,6 +23,8 @@ VurdelString* Int64Text(int64_t value);
 VurdelString* UInt32Text(uint32_t value);
 VurdelString* DoubleText(double value);
 VurdelString* DateText(DateTime_t value);
+// The name of the value in the social enumeration of that name.
+VurdelString* SocialEnumText(const char* enumName, int32_t value);
 // String.Concat of the parts, null parts as empty.
 VurdelString* ConcatAll(std::initializer_list<VurdelString*> parts);
 // The class's string constant of the name.

@@ -65,7 +65,7 @@ TEST_F(SocialRecords, ANewLeaderboardListsItsDefaultsAndNoScoresOrUsers)
     EXPECT_FALSE(board->m_Loading);
     EXPECT_EQ(Text(board->m_LocalUserScore->m_UserID), "0");
     EXPECT_EQ(Text(Leaderboard_ToString(board)), "Leaderboard unknown leaderboard, title unknown leaderboard, loading False, from 1, count 10, "
-                                                  "maximum range 0, scores 0, user scope 0, time scope 2, user IDs 0");
+                                                  "maximum range 0, scores 0, user scope Global, time scope AllTime, user IDs 0");
 }
 
 TEST_F(SocialRecords, ClearingKeepsAnArrayOfTheSizeAndReplacesAnyOther)
@@ -159,7 +159,7 @@ TEST_F(SocialRecords, AUserInTheListBecomesAnOfflineProfileAndOneOutsideIsLogged
     GameCenterPlatform_SetUser(GcUserProfileData_t{vurdel::NewString("Cy"), vurdel::NewString("G:3"), 0, nullptr}, 1);
     auto* user = vurdel::ArrayAt<UserProfile_t*>(StaticsOf<GameCenterPlatform_t>().s_Users, 0);
     ASSERT_NE(user, nullptr);
-    EXPECT_EQ(Text(UserProfile_ToString(user)), "G:2 - Bo - True - 3");
+    EXPECT_EQ(Text(UserProfile_ToString(user)), "G:2 - Bo - True - Offline");
     EXPECT_EQ(log.CountContaining("no place"), 1u);
 }
 
