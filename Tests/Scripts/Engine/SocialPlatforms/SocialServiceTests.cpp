@@ -7,6 +7,7 @@
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
+#include "Runtime/Platform/GameCenter/GameCenterScriptingClasses.h"
 #include "Runtime/Platform/GameCenter/GameCenterBridge.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
@@ -64,6 +65,17 @@ protected:
         return values;
     }
 };
+
+// Every class and method the bridge calls by name is declared.
+TEST_F(SocialService, TheBridgeFindsEveryClassAndMethodItNames)
+{
+    const GameCenterScriptingClasses& classes = GetGameCenterScriptingClasses();
+#define SCRIPTING_CLASS(member, namespaze, name, flag) EXPECT_NE(classes.member, nullptr) << name;
+#define SCRIPTING_METHOD(member, namespaze, className, method, flag) EXPECT_NE(classes.member, nullptr) << method;
+#include "Runtime/Platform/GameCenter/GameCenterScriptingClasses.inc"
+#undef SCRIPTING_CLASS
+#undef SCRIPTING_METHOD
+}
 
 TEST_F(SocialService, AScoreBeforeSignInFailsInTheCallAndAsksTheServiceNothing)
 {
