@@ -5,6 +5,7 @@
 #include "PlatformLayer/GameKit/GameServiceStore.h"
 #include "PlatformLayer/UIKit/UIViewController.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
 #include "Runtime/Platform/GameCenter/GameCenterScriptingClasses.h"
@@ -28,7 +29,13 @@ const char kDocument[] = R"({
   "leaderboards": [{"identifier": "lb.main", "title": "Main", "scores": [
     {"playerID": "G:2", "value": 300, "date": 1699999000},
     {"playerID": "G:1", "value": 100, "date": 1699999900}]}],
-  "achievements": [{"identifier": "a.half", "percentComplete": 50}]
+  "achievements": [{"identifier": "a.half", "percentComplete": 50}],
+  "achievementDescriptions": [{"identifier": "a.half", "title": "Half", "achievedDescription": "Won", "hidden": true, "maximumPoints": 10}]
+})";
+
+const char kFriends[] = R"({
+  "localPlayer": {"playerID": "G:1", "alias": "Ann", "friends": ["G:3"]},
+  "players": [{"playerID": "G:2", "alias": "Bo"}, {"playerID": "G:3", "alias": "Cy"}]
 })";
 
 class SocialService : public SocialTest
@@ -221,5 +228,50 @@ TEST_F(SocialService, LoadedAchievementsArriveAsRecords)
     EXPECT_EQ(vurdel::ToUTF8(achievement->id), "a.half");
     EXPECT_DOUBLE_EQ(achievement->percentCompleted, 50.0);
     EXPECT_FALSE(achievement->m_Completed);
+}
+
+// The bridge clears and fills the lists by name, then the trigger hands
+// them over in a frame; every profile made here is offline.
+TEST_F(SocialService, LoadedPlayersFriendsAndDescriptionsArriveAsRecords)
+{
+    UseDocument(kFriends);
+    SignOutGameServicePlayer();
+    SignIn();
+    auto* platform = static_cast<GameCenterPlatform_t*>(ActivePlatform_get_Instance());
+    VurdelArray* ids = vurdel::NewArray(vurdel::Corlib().string, 2);
+    vurdel::ArraySetReference(ids, 0, vurdel::NewString("G:2"));
+    vurdel::ArraySetReference(ids, 1, vurdel::NewString("G:3"));
+    GameCenterPlatform_LoadUsers(platform, ids, ArrayCallback("users", "IUserProfile"));
+    Drain();
+    while (GetPendingGameCenterCallbackCount() > 0)
+        ServiceFrame();
+    ASSERT_EQ(HeardTexts(), std::vector<std::string>{"users(2 items)"});
+    auto* bo = vurdel::ArrayAt<UserProfile_t*>(LastArray(), 0);
+    auto* cy = vurdel::ArrayAt<UserProfile_t*>(LastArray(), 1);
+    EXPECT_EQ(vurdel::ToUTF8(UserProfile_ToString(bo)), "G:2 - Bo - False - Offline");
+    EXPECT_EQ(vurdel::ToUTF8(UserProfile_ToString(cy)), "G:3 - Cy - True - Offline");
+    EXPECT_NE(bo->m_Image, nullptr);
+
+    Heard().clear();
+    LocalUser_t* user = GameCenterPlatform_get_localUser(platform);
+    GameCenterPlatform_LoadFriends(platform, user, BoolCallback("friends"));
+    Drain();
+    while (GetPendingGameCenterCallbackCount() > 0)
+        ServiceFrame();
+    EXPECT_EQ(HeardTexts(), std::vector<std::string>{"friends(true)"});
+    ASSERT_EQ(user->m_Friends->maxLength, 1u);
+    EXPECT_EQ(vurdel::ToUTF8(vurdel::ArrayAt<UserProfile_t*>(user->m_Friends, 0)->m_ID), "G:3");
+
+    Heard().clear();
+    UseDocument(kDocument);
+    SignOutGameServicePlayer();
+    SignIn();
+    GameCenterPlatform_LoadAchievementDescriptions(platform, ArrayCallback("descriptions", "IAchievementDescription"));
+    Drain();
+    while (GetPendingGameCenterCallbackCount() > 0)
+        ServiceFrame();
+    ASSERT_EQ(HeardTexts(), std::vector<std::string>{"descriptions(1 items)"});
+    EXPECT_EQ(vurdel::ToUTF8(AchievementDescription_ToString(vurdel::ArrayAt<AchievementDescription_t*>(LastArray(), 0))),
+              "a.half - Half - Won -  - 10 - True");
 }
 }

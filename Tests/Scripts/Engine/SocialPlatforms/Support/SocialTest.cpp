@@ -58,6 +58,8 @@ VurdelClass* ListenerClass()
             c.Method<&Listener_OnBool>("public void OnBool(bool value)");
             c.Method<&Listener_OnBoolText>("public void OnBoolText(bool value, string text)");
             c.Method<&Listener_OnArray>("public void OnAchievements(IAchievement[] achievements)");
+            c.Method<&Listener_OnArray>("public void OnProfiles(IUserProfile[] profiles)");
+            c.Method<&Listener_OnArray>("public void OnDescriptions(IAchievementDescription[] descriptions)");
         }
         std::string error;
         VurdelImage* image = builder.Build(&error);
@@ -184,11 +186,10 @@ VurdelObject* SocialTest::BoolTextCallback(const char* tag)
     static VurdelClass* klass = Action("Action`2", {vurdel::Corlib().boolean, vurdel::Corlib().string});
     return NewListenerDelegate(klass, tag, "OnBoolText", 2);
 }
-VurdelObject* SocialTest::AchievementsCallback(const char* tag)
+VurdelObject* SocialTest::ArrayCallback(const char* tag, const char* elementInterface)
 {
-    static VurdelClass* klass = [] {
-        VurdelClass* contract = vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<Achievement_t>()), "KestuEngine.SocialPlatforms", "IAchievement");
-        return Action("Action`1", {vurdel::ArrayClassOf(contract)});
-    }();
-    return NewListenerDelegate(klass, tag, "OnAchievements", 1);
+    VurdelClass* contract = vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<Achievement_t>()), "KestuEngine.SocialPlatforms", elementInterface);
+    const std::string name = elementInterface;
+    const char* method = name == "IAchievement" ? "OnAchievements" : name == "IUserProfile" ? "OnProfiles" : "OnDescriptions";
+    return NewListenerDelegate(Action("Action`1", {vurdel::ArrayClassOf(contract)}), tag, method, 1);
 }

@@ -27,11 +27,13 @@ protected:
     // One frame's game-service step.
     void ServiceFrame();
 
-    // Action<bool>, Action<bool, string>, Action<IAchievement[]>: each
-    // records its tag and what it received (arrays as their length).
+    // Action<bool>, Action<bool, string>, Action<I...[]> of the social
+    // interface named ("IAchievement", "IUserProfile", ...): each records its
+    // tag and what it received (arrays as their length).
     VurdelObject* BoolCallback(const char* tag);
     VurdelObject* BoolTextCallback(const char* tag);
-    VurdelObject* AchievementsCallback(const char* tag);
+    VurdelObject* ArrayCallback(const char* tag, const char* elementInterface);
+    VurdelObject* AchievementsCallback(const char* tag) { return ArrayCallback(tag, "IAchievement"); }
 
 public:
     struct HeardCall
