@@ -50,6 +50,15 @@ void Heard_Raise(VurdelArray* data)
 }
 void Heard_Position(int32_t position) { Note("Position:" + std::to_string(position)); }
 
+// The first Update with a clip plays it once, at full volume.
+void Speaker_Update(Speaker_t* self)
+{
+    if (self->played || self->clip == nullptr)
+        return;
+    self->played = true;
+    AudioSource_PlayOneShot(self->source, self->clip, 1.0f);
+}
+
 AudioScriptsImage Build()
 {
     RegisterInternalCallList();
@@ -62,6 +71,13 @@ AudioScriptsImage Build()
         .Method<&Heard_Fill>("public static void Fill(float[] data)")
         .Method<&Heard_Raise>("public static void Raise(float[] data)")
         .Method<&Heard_Position>("public static void Position(int position)");
+    {
+        auto c = builder.Class<Speaker_t>("public class Game.Speaker : VurdelBehaviour");
+        VURDEL_FIELD("public AudioSource source", source);
+        VURDEL_FIELD("public AudioClip clip", clip);
+        VURDEL_FIELD("public bool played", played);
+        VURDEL_METHOD("private void Update()", Speaker_Update);
+    }
     std::string error;
     built.image = builder.Build(&error);
     if (built.image == nullptr)
@@ -70,6 +86,7 @@ AudioScriptsImage Build()
         std::abort();
     }
     built.heard = vurdel_class_from_name(built.image, "Game", "Heard");
+    built.speaker = vurdel_class_from_name(built.image, "Game", "Speaker");
     LoadTestScriptImages({built.engine, built.image});
     return built;
 }

@@ -18,11 +18,20 @@ struct AudioScriptsImage
     ScriptingImagePtr engine;
     ScriptingImagePtr image;
     ScriptingClassPtr heard;
+    ScriptingClassPtr speaker; // Game.Speaker : VurdelBehaviour, Update plays its clip once on its source
 };
 const AudioScriptsImage& GetAudioScriptsImage();
 
 // What Game.Heard's methods were called with, in order: "<method>:<argument>".
 std::vector<std::string>& HeardCalls();
+
+// Game.Speaker's public fields.
+struct Speaker_t : KestuEngine::VurdelBehaviour_t
+{
+    KestuEngine::AudioSource_t* source;
+    KestuEngine::AudioClip_t* clip;
+    bool played;
+};
 
 // Each case runs in a scripted world with the audio manager mixing into
 // memory through the WAV writer (48 kHz, blocks of 1000 frames), a listener,
