@@ -17,12 +17,7 @@ namespace KestuEngine
 namespace
 {
 constexpr int32_t kPlayStatePlaying = 1;
-constexpr int32_t kLogTypeWarning = 2;
-
-const PlayableHandle* Native(PlayableHandle_t* handle) { return reinterpret_cast<const PlayableHandle*>(handle); }
-PlayableHandle* NativeOut(PlayableHandle_t* handle) { return reinterpret_cast<PlayableHandle*>(handle); }
-const PlayableOutputHandle* Native(PlayableOutputHandle_t* handle) { return reinterpret_cast<const PlayableOutputHandle*>(handle); }
-const PlayableGraphHandle* Native(PlayableGraph_t* graph) { return reinterpret_cast<const PlayableGraphHandle*>(graph); }
+constexpr int32_t kDebugLogTypeWarning = 2; // the scripts' LogType.Warning
 
 // The text of a class constant, the delay in the class library's default
 // form of a double, and the closing constant.
@@ -37,61 +32,61 @@ bool AudioClipPlayable_InternalCreateAudioClipPlayable(PlayableGraph_t* graph, A
 {
     return KESTU_ICALL(AudioInternalCalls, "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_InternalCreateAudioClipPlayable("
                                            "KestuEngine.Playables.PlayableGraph&,KestuEngine.AudioClip,System.Boolean,KestuEngine.Playables.PlayableHandle&)")(
-        Native(graph), clip, looping, NativeOut(handle));
+        NativeHandle(graph), clip, looping, NativeHandle(handle));
 }
 AudioClip_t* AudioClipPlayable_GetClipInternal(PlayableHandle_t* handle)
 {
     return static_cast<AudioClip_t*>(KESTU_ICALL(
-        AudioInternalCalls, "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetClipInternal(KestuEngine.Playables.PlayableHandle&)")(Native(handle)));
+        AudioInternalCalls, "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetClipInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(handle)));
 }
 void AudioClipPlayable_SetClipInternal(PlayableHandle_t* handle, AudioClip_t* clip)
 {
     KESTU_ICALL(AudioInternalCalls,
                 "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_SetClipInternal(KestuEngine.Playables.PlayableHandle&,KestuEngine.AudioClip)")(
-        Native(handle), clip);
+        NativeHandle(handle), clip);
 }
 bool AudioClipPlayable_GetLoopedInternal(PlayableHandle_t* handle)
 {
     return KESTU_ICALL(AudioInternalCalls,
-                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetLoopedInternal(KestuEngine.Playables.PlayableHandle&)")(Native(handle));
+                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetLoopedInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(handle));
 }
 void AudioClipPlayable_SetLoopedInternal(PlayableHandle_t* handle, bool looped)
 {
     KESTU_ICALL(AudioInternalCalls,
                 "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_SetLoopedInternal(KestuEngine.Playables.PlayableHandle&,System.Boolean)")(
-        Native(handle), looped);
+        NativeHandle(handle), looped);
 }
 bool AudioClipPlayable_GetIsPlayingInternal(PlayableHandle_t* handle)
 {
     return KESTU_ICALL(AudioInternalCalls,
-                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetIsPlayingInternal(KestuEngine.Playables.PlayableHandle&)")(Native(handle));
+                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetIsPlayingInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(handle));
 }
 double AudioClipPlayable_GetStartDelayInternal(PlayableHandle_t* handle)
 {
     return KESTU_ICALL(AudioInternalCalls,
-                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetStartDelayInternal(KestuEngine.Playables.PlayableHandle&)")(Native(handle));
+                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetStartDelayInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(handle));
 }
 void AudioClipPlayable_SetStartDelayInternal(PlayableHandle_t* handle, double delay)
 {
     KESTU_ICALL(AudioInternalCalls,
                 "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_SetStartDelayInternal(KestuEngine.Playables.PlayableHandle&,System.Double)")(
-        Native(handle), delay);
+        NativeHandle(handle), delay);
 }
 double AudioClipPlayable_GetPauseDelayInternal(PlayableHandle_t* handle)
 {
     return KESTU_ICALL(AudioInternalCalls,
-                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetPauseDelayInternal(KestuEngine.Playables.PlayableHandle&)")(Native(handle));
+                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_GetPauseDelayInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(handle));
 }
 void AudioClipPlayable_SetPauseDelayInternal(PlayableHandle_t* handle, double delay)
 {
     KESTU_ICALL(AudioInternalCalls,
                 "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_SetPauseDelayInternal(KestuEngine.Playables.PlayableHandle&,System.Double)")(
-        Native(handle), delay);
+        NativeHandle(handle), delay);
 }
 bool AudioClipPlayable_ValidateType(PlayableHandle_t* handle)
 {
     return KESTU_ICALL(AudioInternalCalls,
-                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_ValidateType(KestuEngine.Playables.PlayableHandle&)")(Native(handle));
+                       "KestuEngine.Audio.AudioClipPlayable::INTERNAL_CALL_ValidateType(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(handle));
 }
 
 // ---------------------------------------------------------------- mixer internal calls
@@ -99,19 +94,19 @@ bool AudioMixerPlayable_CreateAudioMixerPlayableInternal(PlayableGraph_t* graph,
 {
     return KESTU_ICALL(AudioInternalCalls, "KestuEngine.Audio.AudioMixerPlayable::INTERNAL_CALL_CreateAudioMixerPlayableInternal("
                                            "KestuEngine.Playables.PlayableGraph&,System.Int32,System.Boolean,KestuEngine.Playables.PlayableHandle&)")(
-        Native(graph), inputCount, normalize, NativeOut(handle));
+        NativeHandle(graph), inputCount, normalize, NativeHandle(handle));
 }
 bool AudioMixerPlayable_GetAutoNormalizeInternal(PlayableHandle_t* handle)
 {
     return KESTU_ICALL(AudioInternalCalls,
                        "KestuEngine.Audio.AudioMixerPlayable::INTERNAL_CALL_GetAutoNormalizeInternal(KestuEngine.Playables.PlayableHandle&)")(
-        Native(handle));
+        NativeHandle(handle));
 }
 void AudioMixerPlayable_SetAutoNormalizeInternal(PlayableHandle_t* handle, bool normalize)
 {
     KESTU_ICALL(AudioInternalCalls,
                 "KestuEngine.Audio.AudioMixerPlayable::INTERNAL_CALL_SetAutoNormalizeInternal(KestuEngine.Playables.PlayableHandle&,System.Boolean)")(
-        Native(handle), normalize);
+        NativeHandle(handle), normalize);
 }
 
 // ---------------------------------------------------------------- output internal calls
@@ -119,18 +114,18 @@ AudioSource_t* AudioPlayableOutput_InternalGetTarget(PlayableOutputHandle_t* han
 {
     return static_cast<AudioSource_t*>(KESTU_ICALL(
         AudioInternalCalls, "KestuEngine.Audio.AudioPlayableOutput::INTERNAL_CALL_InternalGetTarget(KestuEngine.Playables.PlayableOutputHandle&)")(
-        Native(handle)));
+        NativeHandle(handle)));
 }
 void AudioPlayableOutput_InternalSetTarget(PlayableOutputHandle_t* handle, AudioSource_t* target)
 {
     KESTU_ICALL(AudioInternalCalls, "KestuEngine.Audio.AudioPlayableOutput::INTERNAL_CALL_InternalSetTarget(KestuEngine.Playables."
-                                    "PlayableOutputHandle&,KestuEngine.AudioSource)")(Native(handle), target);
+                                    "PlayableOutputHandle&,KestuEngine.AudioSource)")(NativeHandle(handle), target);
 }
 bool AudioPlayableGraphExtensions_InternalCreateAudioOutput(PlayableGraph_t* graph, VurdelString* name, PlayableOutputHandle_t* handle)
 {
     return KESTU_ICALL(AudioInternalCalls, "KestuEngine.Playables.AudioPlayableGraphExtensions::INTERNAL_CALL_InternalCreateAudioOutput("
                                            "KestuEngine.Playables.PlayableGraph&,System.String,KestuEngine.Playables.PlayableOutputHandle&)")(
-        Native(graph), name, reinterpret_cast<PlayableOutputHandle*>(handle));
+        NativeHandle(graph), name, NativeHandle(handle));
 }
 
 // A valid handle must hold a node whose script class is exactly the type.
@@ -219,7 +214,7 @@ void CheckStartDelay(AudioClipPlayable_t* self, double delay)
     if (playing && (delay < kAudioClipPlayableDelayThreshold || currentIsShort))
         KESTU_ICALL(ApplicationAndInputInternalCalls,
                     "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
-            kLogTypeWarning, DelayMessage(vurdel::ClassOf<AudioClipPlayable_t>(), "StartDelayOpening", current), nullptr);
+            kDebugLogTypeWarning, DelayMessage(vurdel::ClassOf<AudioClipPlayable_t>(), "StartDelayOpening", current), nullptr);
 }
 }
 

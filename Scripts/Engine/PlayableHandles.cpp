@@ -1,33 +1,27 @@
 #include "Scripts/Engine/PlayableHandles.h"
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
-#include "Runtime/Director/DirectorHandles.h"
 #include "Runtime/Scripting/Bindings/Playables/PlayablesBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 
 namespace KestuEngine
 {
-static_assert(sizeof(PlayableHandle_t) == sizeof(PlayableHandle) && offsetof(PlayableHandle_t, m_Version) == offsetof(PlayableHandle, version));
-static_assert(sizeof(PlayableOutputHandle_t) == sizeof(PlayableOutputHandle) && sizeof(PlayableGraph_t) == sizeof(PlayableGraphHandle));
 
 namespace
 {
 constexpr int32_t kNullPlayableVersion = 10;
 constexpr int32_t kNullOutputVersion = 2147483647;
 
-const PlayableHandle* Native(PlayableHandle_t* handle) { return reinterpret_cast<const PlayableHandle*>(handle); }
-const PlayableOutputHandle* Native(PlayableOutputHandle_t* handle) { return reinterpret_cast<const PlayableOutputHandle*>(handle); }
-
 bool PlayableHandle_IsValidInternal(PlayableHandle_t* handle)
 {
     return KESTU_ICALL(PlayablesInternalCalls,
-                       "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal(KestuEngine.Playables.PlayableHandle&)")(Native(handle));
+                       "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_IsValidInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(handle));
 }
 bool PlayableOutputHandle_IsValidInternal(PlayableOutputHandle_t* handle)
 {
     return KESTU_ICALL(PlayablesInternalCalls,
                        "KestuEngine.Playables.PlayableOutputHandle::INTERNAL_CALL_IsValidInternal(KestuEngine.Playables.PlayableOutputHandle&)")(
-        Native(handle));
+        NativeHandle(handle));
 }
 }
 
@@ -38,29 +32,29 @@ VurdelReflectionType* PlayableHandle_GetPlayableTypeOf(PlayableHandle_t* handle)
 {
     return reinterpret_cast<VurdelReflectionType*>(KESTU_ICALL(
         PlayablesInternalCalls, "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayableTypeOf(KestuEngine.Playables.PlayableHandle&)")(
-        Native(handle)));
+        NativeHandle(handle)));
 }
 int32_t PlayableHandle_GetPlayState(PlayableHandle_t* self)
 {
     return KESTU_ICALL(PlayablesInternalCalls,
-                       "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayStateInternal(KestuEngine.Playables.PlayableHandle&)")(Native(self));
+                       "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_GetPlayStateInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(self));
 }
 void PlayableHandle_SetPlayState(PlayableHandle_t* self, int32_t state)
 {
     KESTU_ICALL(PlayablesInternalCalls, "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_SetPlayStateInternal(KestuEngine.Playables.PlayableHandle&,"
-                                        "KestuEngine.Playables.PlayState)")(Native(self), state);
+                                        "KestuEngine.Playables.PlayState)")(NativeHandle(self), state);
 }
 void PlayableHandle_SetTime(PlayableHandle_t* self, double value)
 {
     KESTU_ICALL(PlayablesInternalCalls,
-                "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_SetTimeInternal(KestuEngine.Playables.PlayableHandle&,System.Double)")(Native(self),
+                "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_SetTimeInternal(KestuEngine.Playables.PlayableHandle&,System.Double)")(NativeHandle(self),
                                                                                                                                          value);
 }
 void PlayableHandle_SetDuration(PlayableHandle_t* self, double value)
 {
     KESTU_ICALL(PlayablesInternalCalls,
                 "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_SetDurationInternal(KestuEngine.Playables.PlayableHandle&,System.Double)")(
-        Native(self), value);
+        NativeHandle(self), value);
 }
 
 PlayableOutputHandle_t PlayableOutputHandle_get_Null() { return PlayableOutputHandle_t{nullptr, kNullOutputVersion}; }
@@ -70,7 +64,7 @@ VurdelReflectionType* PlayableOutputHandle_GetPlayableOutputTypeOf(PlayableOutpu
     return reinterpret_cast<VurdelReflectionType*>(
         KESTU_ICALL(PlayablesInternalCalls,
                     "KestuEngine.Playables.PlayableOutputHandle::INTERNAL_CALL_GetPlayableOutputTypeOf(KestuEngine.Playables.PlayableOutputHandle&)")(
-            Native(handle)));
+            NativeHandle(handle)));
 }
 
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.Playables.PlayState { Paused = 0, Playing = 1 }") {}

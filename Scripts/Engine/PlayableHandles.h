@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "PlatformLayer/Vurdel/VurdelObjectLayout.h"
+#include "Runtime/Director/DirectorHandles.h"
 
 struct VurdelReflectionType;
 
@@ -34,6 +36,16 @@ struct PlayableOutput_t
 {
     PlayableOutputHandle_t m_Handle;
 };
+
+static_assert(sizeof(PlayableHandle_t) == sizeof(PlayableHandle) && offsetof(PlayableHandle_t, m_Version) == offsetof(PlayableHandle, version));
+static_assert(sizeof(PlayableOutputHandle_t) == sizeof(PlayableOutputHandle) && sizeof(PlayableGraph_t) == sizeof(PlayableGraphHandle));
+
+// The engine's view of the same bytes, for the internal calls.
+inline const PlayableHandle* NativeHandle(const PlayableHandle_t* handle) { return reinterpret_cast<const PlayableHandle*>(handle); }
+inline PlayableHandle* NativeHandle(PlayableHandle_t* handle) { return reinterpret_cast<PlayableHandle*>(handle); }
+inline const PlayableOutputHandle* NativeHandle(const PlayableOutputHandle_t* handle) { return reinterpret_cast<const PlayableOutputHandle*>(handle); }
+inline PlayableOutputHandle* NativeHandle(PlayableOutputHandle_t* handle) { return reinterpret_cast<PlayableOutputHandle*>(handle); }
+inline const PlayableGraphHandle* NativeHandle(const PlayableGraph_t* graph) { return reinterpret_cast<const PlayableGraphHandle*>(graph); }
 
 // No node, version 10.
 PlayableHandle_t PlayableHandle_get_Null();
