@@ -1,8 +1,5 @@
 #include "Tests/Scripts/Engine/Audio/AudioScriptsTest.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "PlatformLayer/FMOD/FMODKestu.h"
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
@@ -19,6 +16,7 @@
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;
 
@@ -78,13 +76,7 @@ AudioScriptsImage Build()
         VURDEL_FIELD("public bool played", played);
         VURDEL_METHOD("private void Update()", Speaker_Update);
     }
-    std::string error;
-    built.image = builder.Build(&error);
-    if (built.image == nullptr)
-    {
-        std::fprintf(stderr, "the audio script test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    built.image = BuildTestImageOrAbort(builder, "the audio script test image");
     built.heard = vurdel_class_from_name(built.image, "Game", "Heard");
     built.speaker = vurdel_class_from_name(built.image, "Game", "Speaker");
     LoadTestScriptImages({built.engine, built.image});
