@@ -37,7 +37,11 @@ uint64_t StartDelayOf(const SoundChannel& channel)
 class AudioCalls : public AudioScriptsTest
 {
 protected:
-    AudioCalls() : clip(MakeClip(std::vector<float>(4800, 0.5f))), source(MakeSource()) { source.SetAudioClip(&clip); }
+    explicit AudioCalls(FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND)
+        : AudioScriptsTest(output), clip(MakeClip(std::vector<float>(4800, 0.5f))), source(MakeSource())
+    {
+        source.SetAudioClip(&clip);
+    }
 
     // The managed objects whose natives are gone.
     VurdelObject* DestroyedSource()
@@ -64,6 +68,13 @@ protected:
 
     AudioClip& clip;
     AudioSource& source;
+};
+
+// The cases that listen to what was mixed.
+class HeardAudioCalls : public AudioCalls
+{
+protected:
+    HeardAudioCalls() : AudioCalls(FMOD_OUTPUTTYPE_WAVWRITER) {}
 };
 
 TEST_F(AudioCalls, EveryNameOfTheFamilyResolvesToItsBody)
@@ -129,7 +140,7 @@ TEST_F(AudioCalls, PlayWithoutADelayLogsNothingAndStartsAtOnce)
     EXPECT_TRUE(source.IsPlaying());
 }
 
-TEST_F(AudioCalls, ADelayedPlayIsDeprecatedAndStartsTheDelayLaterOnTheDSPClock)
+TEST_F(HeardAudioCalls, ADelayedPlayIsDeprecatedAndStartsTheDelayLaterOnTheDSPClock)
 {
     Mix(2);
     AudioSourceBindings::Play(WrapObject(source), 44100);

@@ -96,11 +96,11 @@ std::vector<std::string>& HeardCalls()
     return heard;
 }
 
-AudioScriptsTest::AudioScriptsTest() : ScriptedWorldTest((GetAudioScriptsImage(), kImagesLoaded))
+AudioScriptsTest::AudioScriptsTest(FMOD_OUTPUTTYPE output) : ScriptedWorldTest((GetAudioScriptsImage(), kImagesLoaded))
 {
     SetMainThreadID(GetCurrentThreadID());
     HeardCalls().clear();
-    manager = &StartTestAudioManager();
+    manager = &StartTestAudioManager({}, output);
     CreateDirectorManager();
     graph = GetDirectorManager()->CreateGraph();
     AddComponent(MakeGameObject("Ear"), &NativeType::AudioListener);

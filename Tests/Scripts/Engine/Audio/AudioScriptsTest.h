@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/FMOD/FMOD.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Scripts/Engine/Audio.h"
@@ -33,13 +34,14 @@ struct Speaker_t : KestuEngine::VurdelBehaviour_t
     bool played;
 };
 
-// Each case runs in a scripted world with the audio manager mixing into
-// memory through the WAV writer (48 kHz, blocks of 1000 frames), a listener,
-// and a director manager for playable graphs.
+// Each case runs in a scripted world with the audio manager mixing through
+// the kit's no-sound output, or into memory through the WAV writer when the
+// case listens (48 kHz, blocks of 1000 frames), a listener, and a director
+// manager for playable graphs.
 class AudioScriptsTest : public ScriptedWorldTest
 {
 protected:
-    AudioScriptsTest();
+    explicit AudioScriptsTest(FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_NOSOUND);
     ~AudioScriptsTest() override;
     void TearDown() override;
 
@@ -57,6 +59,7 @@ protected:
     static VurdelObject* HeardDelegate(VurdelClass* outer, const char* delegateClass, const char* method);
     // Mixes the blocks now on the kit's mixer thread.
     void Mix(unsigned blocks);
+    // The WAV writer's left channel so far.
     std::vector<float> MixedLeft() const;
 
     AudioManager* manager = nullptr;

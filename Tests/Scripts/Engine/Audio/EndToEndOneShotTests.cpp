@@ -13,7 +13,11 @@ using namespace KestuEngine;
 
 namespace
 {
-using EndToEndOneShot = AudioScriptsTest;
+class EndToEndOneShot : public AudioScriptsTest
+{
+protected:
+    EndToEndOneShot() : AudioScriptsTest(FMOD_OUTPUTTYPE_WAVWRITER) {}
+};
 
 // A frame of the player: scripts update, then the audio manager takes the
 // frame, whose 1/48 s the kit mixes as one block of 1000 frames into the WAV
