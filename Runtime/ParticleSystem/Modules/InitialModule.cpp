@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 
 namespace
@@ -226,4 +227,111 @@ void InitialModule::Update(const ParticleMainSettings& settings, const Matrix4x4
         for (size_t i = first; i < end; ++i)
             for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
                 buffer.angularVelocity[a][i] = 0.0f;
+}
+
+void InitialModule::SpawnProcedural(const ParticleMainSettings& settings, ParticleBuffer& buffer, const Matrix4x4f& emitterMatrix,
+                                    const Vector3f& emitterVelocity, const ParticlePendingEmission& record, size_t* counter, float* sinceOut)
+{
+    constexpr float kMinimumProceduralLifetime = 0.000001f;
+    const float t = record.cycleTime / settings.lengthInSec;
+    const Vector3f position = emitterMatrix.GetPosition();
+    Vector3f direction = emitterMatrix.GetAxisZ();
+    const float lengthSquared = SqrMagnitude(direction);
+    direction = lengthSquared > 1e-30f ? direction / Sqrt(lengthSquared) : Vector3f(0.0f, 0.0f, 0.0f);
+    const size_t count = static_cast<size_t>(std::max(record.count, 0));
+    for (size_t group = 0; group < count; group += kRandomLaneCount)
+    {
+        const size_t lanes = std::min<size_t>(kRandomLaneCount, count - group);
+        float lifetime[kRandomLaneCount], since[kRandomLaneCount];
+        SampleLanes(random, startLifetime, t, lifetime);
+        bool anyAlive = false;
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const size_t j = group + lane;
+            lifetime[lane] = std::max(lifetime[lane], kMinimumProceduralLifetime);
+            since[lane] = record.age + (j < record.rateCount ? record.interval * (record.carry + static_cast<float>(j)) : 0.0f);
+            anyAlive = anyAlive || lifetime[lane] - since[lane] > 0.0f;
+        }
+        if (!anyAlive)
+            continue;
+        uint32_t seeds[kRandomLaneCount];
+        float size[kRandomLaneCount], sizeY[kRandomLaneCount], sizeZ[kRandomLaneCount];
+        float rotation[kRandomLaneCount], rotationX[kRandomLaneCount] = {}, rotationY[kRandomLaneCount] = {};
+        DrawLanes(random, seeds);
+        SampleLanes(random, startSize, t, size);
+        if (buffer.size3D && size3D)
+        {
+            SampleLanes(random, startSizeY, t, sizeY);
+            SampleLanes(random, startSizeZ, t, sizeZ);
+        }
+        SampleLanes(random, startRotation, t, rotation);
+        if (buffer.rotation3D && rotation3D)
+        {
+            SampleLanes(random, startRotationX, t, rotationX);
+            SampleLanes(random, startRotationY, t, rotationY);
+        }
+        uint32_t colourDraws[kRandomLaneCount];
+        DrawLanes(random, colourDraws);
+        float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
+        ColorRGBA32 colours[kRandomLaneCount];
+        for (int lane = 0; lane < kRandomLaneCount; ++lane)
+        {
+            colourTimes[lane] = t;
+            colourRandoms[lane] = RandomBitsToUnit(colourDraws[lane]);
+        }
+        startColor.Evaluate4(colourTimes, colourRandoms, colours);
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const size_t i = *counter + lane;
+            const float sign = ParticleRandom01(seeds[lane], kRotationDirectionStream, 1) > randomizeRotationDirection ? 1.0f : -1.0f;
+            const float inverse = 1.0f / lifetime[lane];
+            for (int a = 0; a < 3; ++a)
+            {
+                buffer.position[a][i] = position[a];
+                buffer.velocity[a][i] = direction[a];
+                buffer.animatedVelocity[a][i] = 0.0f;
+                if (buffer.emitterVelocityOn)
+                    buffer.emitterVelocity[a][i] = emitterVelocity[a];
+                if (buffer.noiseSumOn)
+                    buffer.noiseSum[a][i] = 0.0f;
+                if (buffer.noiseImpulseOn)
+                    buffer.noiseImpulse[a][i] = 0.0f;
+                if (buffer.rotationAxisOn)
+                    buffer.rotationAxis[a][i] = a == 2 ? 1.0f : 0.0f;
+            }
+            buffer.randomSeed[i] = seeds[lane];
+            buffer.inverseLifetime[i] = inverse;
+            buffer.age[i] = (1.0f - (lifetime[lane] - since[lane]) * inverse) * 100.0f;
+            sinceOut[i] = since[lane];
+            const float x = std::max(0.0f, size[lane]);
+            buffer.size[0][i] = x;
+            if (buffer.size3D)
+            {
+                buffer.size[1][i] = size3D ? std::max(0.0f, sizeY[lane]) : x;
+                buffer.size[2][i] = size3D ? std::max(0.0f, sizeZ[lane]) : x;
+            }
+            if (buffer.currentSizeOn)
+                for (int a = 0; a < (buffer.size3D ? 3 : 1); ++a)
+                    buffer.currentSize[a][i] = buffer.size[a][i];
+            buffer.rotation[2][i] = sign * rotation[lane];
+            if (buffer.rotation3D)
+            {
+                buffer.rotation[0][i] = rotation3D ? sign * rotationX[lane] : 0.0f;
+                buffer.rotation[1][i] = rotation3D ? sign * rotationY[lane] : 0.0f;
+            }
+            if (buffer.angularVelocityOn)
+                for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
+                    buffer.angularVelocity[a][i] = 0.0f;
+            buffer.color[i] = colours[lane];
+            for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
+                buffer.subEmitterAccumulator[s][i] = 0.0f;
+            for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
+                if (buffer.customDataOn[channel])
+                    for (ParticleFloats& component : buffer.customData[channel])
+                        component[i] = 0.0f;
+            if (buffer.lightsOn)
+                buffer.lightBits.set(i, false);
+        }
+        *counter += lanes;
+    }
 }
