@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
@@ -12,9 +13,41 @@ class Mesh;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 
+// How a place inside a range parameter is chosen (its `mode`); any other
+// value behaves as spread evenly.
+enum MultiModeParameterMode : int32_t
+{
+    kMultiModeRandom = 0,
+    kMultiModeLoop = 1,
+    kMultiModePingPong = 2,
+    kMultiModeSpreadEvenly = 3,
+};
+
+// The shape types (`type`); 1, 3, 7, 9 and 11 are old surface-only
+// variants, converted when read from old data and emitting nothing otherwise.
+enum ShapeType : int32_t
+{
+    kShapeSphere = 0,
+    kShapeHemisphere = 2,
+    kShapeCone = 4,
+    kShapeBox = 5,
+    kShapeMesh = 6,
+    kShapeConeVolume = 8,
+    kShapeCircle = 10,
+    kShapeEdge = 12,
+    kShapeMeshRenderer = 13,
+    kShapeSkinnedMeshRenderer = 14,
+    kShapeBoxSurface = 15,
+    kShapeBoxEdges = 16,
+    kShapeDonut = 17,
+};
+
 // A range parameter of the emission shape (radius, arc) and how places in it are chosen.
 struct MultiModeParameter
 {
+    DECLARE_SERIALIZE(MultiModeParameter)
+
+public:
     void Reset(float initial)
     {
         value = initial;
@@ -35,15 +68,32 @@ class ShapeModule : public ParticleSystemModule
     DECLARE_SERIALIZE(ShapeModule)
 
 public:
-    ShapeModule() { Reset(); }
-    // Activation, clean-up and main-thread preparation (filled with the module).
-    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
+    // Disabled until Reset enables it; the generator at the state of seed 0.
+    ShapeModule()
+    {
+        enabled = false;
+        Reset();
+    }
+    // Activation and restart: the generator from the system's seed (lane i
+    // from seed + 367 i), both phases back to 0.
+    void AwakeFromSeed(uint32_t systemSeed)
+    {
+        random = SeedRandom4(systemSeed);
+        ResetPhases();
+    }
     void Cleanup() {}
     void PrepareMainThread(const Matrix4x4f& /*inverseEmitterMatrix*/) {}
+    // After every transfer: type, placement, angle, sizes, thicknesses,
+    // amounts and scale inside their ranges (ShapeModule.cpp).
+    void CheckConsistency();
+    // The mesh this module emits from is gone; the next preparation resolves again.
+    void OnMeshDeleted() { resolvedMesh = nullptr; }
+    // A new module's settings; the three object references are kept, the
+    // resolved mesh and the phases are dropped, the generator is left alone.
     void Reset()
     {
         enabled = true;
-        type = 4;
+        type = kShapeCone;
         radius.Reset(1.0f);
         angle = 25.0f;
         length = 5.0f;
@@ -55,9 +105,6 @@ public:
         m_Rotation = Vector3f(0.0f, 0.0f, 0.0f);
         m_Scale = Vector3f(1.0f, 1.0f, 1.0f);
         placementMode = 0;
-        m_Mesh = PPtr<Mesh>();
-        m_MeshRenderer = PPtr<MeshRenderer>();
-        m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>();
         m_MeshMaterialIndex = 0;
         m_MeshNormalOffset = 0.0f;
         m_UseMeshMaterialIndex = false;
@@ -66,6 +113,13 @@ public:
         randomDirectionAmount = 0.0f;
         sphericalDirectionAmount = 0.0f;
         randomPositionAmount = 0.0f;
+        resolvedMesh = nullptr;
+        ResetPhases();
+    }
+    void ResetPhases()
+    {
+        radiusPhase = previousRadiusPhase = 0.0f;
+        arcPhase = previousArcPhase = 0.0f;
     }
 
     int32_t type = 0;
@@ -91,6 +145,14 @@ public:
     float randomDirectionAmount = 0.0f;
     float sphericalDirectionAmount = 0.0f;
     float randomPositionAmount = 0.0f;
+    // The mesh the shape emits from, resolved from the references above.
+    Mesh* resolvedMesh = nullptr;
+    // Accumulated radius speed (the edge) and arc speed in turns, for the
+    // loop and ping-pong modes, with their values before the last step.
+    float radiusPhase = 0.0f;
+    float previousRadiusPhase = 0.0f;
+    float arcPhase = 0.0f;
+    float previousArcPhase = 0.0f;
     // The cached mesh data the shape emits from.
     dynamic_array<float> meshTriangleAreas{kMemParticles};
     dynamic_array<uint32_t> meshTriangleIndices{kMemParticles};
