@@ -8,7 +8,9 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class Matrix3x3f;
 class Matrix4x4f;
+class ParticleBuffer;
 class Mesh;
 class MeshRenderer;
 class SkinnedMeshRenderer;
@@ -86,6 +88,21 @@ public:
     // After every transfer: type, placement, angle, sizes, thicknesses,
     // amounts and scale inside their ranges (ShapeModule.cpp).
     void CheckConsistency();
+    // Places the particles first .. count of the buffer (ShapeModuleEmit.cpp):
+    // adds the shape's offset to each position and writes its direction into
+    // the velocity, both carried by `emitterRotation` (the identity in local
+    // space). `spacing` and `carry` place each particle's phase inside the
+    // step, `placed` is the call's particle count (spread evenly), and
+    // `deriveAxes` lets the rotation axes follow the directions. The mesh
+    // types place nothing until their tables are built.
+    void Emit(ParticleBuffer& buffer, RandomState4& generator, const Vector3f& shapeScale, float spacing, float carry, const Matrix3x3f& emitterRotation,
+              size_t first, bool deriveAxes, size_t placed) const;
+    // Once per simulation step: the phases grow by their speeds at the
+    // normalised cycle time `t`.
+    void UpdatePhases(float t, float dt);
+    // The shape's place inside the emitter: rotation (z, then x, then y),
+    // the scale times the system's shape scale, then the position.
+    Matrix4x4f ComputeShapeMatrix(const Vector3f& shapeScale) const;
     // The mesh this module emits from is gone; the next preparation resolves again.
     void OnMeshDeleted() { resolvedMesh = nullptr; }
     // A new module's settings; the three object references are kept, the

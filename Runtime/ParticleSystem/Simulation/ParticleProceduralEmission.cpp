@@ -59,8 +59,14 @@ void ParticleSystem::SpawnRecordedEmissions(ParticleUpdateData& data, ParticleBu
         initial.SpawnProcedural(settings, buffer, emitterMatrix, emitterVelocity, records[r], &created, since.data());
     }
     buffer.Resize(created);
-    // The Shape module's emission over all new particles (a generator from
-    // randomSeed) and the Lights module's assignment come with those modules.
+    ShapeModule& shape = data.system->GetModules().shape;
+    if (shape.enabled)
+    {
+        // A generator of its own, from the seed, and the phases as they are.
+        RandomState4 generator = SeedRandom4(settings.randomSeed);
+        shape.Emit(buffer, generator, state.shapeScale, 0.0f, 0.0f, Matrix3x3f(emitterMatrix), 0, true, created);
+    }
+    // The Lights module's assignment comes with its module.
 
     // Each particle moves in closed form over its time since emission, which
     // follows its index in its record (also past a skipped group).

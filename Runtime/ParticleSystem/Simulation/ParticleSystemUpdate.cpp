@@ -138,7 +138,8 @@ float ParticleSystem::StepSize(float dt, bool fixedStep, bool /*unscaled*/)
 void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to, float dt, const float* dts, bool first)
 {
     ParticleModuleSet& m = data.system->GetModules();
-    // The Shape module's per-step update comes with the module.
+    // The Shape module's per-step phase update runs once per step, before the
+    // step's ranges (SimulateStep).
     if (from >= to)
         return;
     const bool rotationModules = m.rotation.enabled || m.rotationBySpeed.enabled;
@@ -164,7 +165,10 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
     // Without a module that adds to it the animated velocity stays zero: the
     // pass clears what a module left before it was disabled, and then neither
     // clears nor reads it.
-    const bool animated = data.system->GetModules().AddsAnimatedVelocity();
+    ParticleModuleSet& modules = data.system->GetModules();
+    if (modules.shape.enabled)
+        modules.shape.UpdatePhases(data.runtimeState->cycleTime / data.mainSettings->lengthInSec, dt);
+    const bool animated = modules.AddsAnimatedVelocity();
     buffer.animatedVelocityInUse = buffer.animatedVelocityInUse || animated;
     // Passes that touch each particle alone may run in ranges on the workers;
     // killing and the event pass stay in order.
@@ -257,8 +261,12 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateData& data, const Part
 {
     ParticleSystem& system = *data.system;
     size_t blockEnd = blockStart + *counter;
-    system.GetModules().initial.Spawn(*data.mainSettings, buffer, emitterMatrix, blockStart, cycleTime);
-    // The Shape module's emission and the Lights module's assignment come with those modules.
+    ParticleModuleSet& modules = system.GetModules();
+    modules.initial.Spawn(*data.mainSettings, buffer, emitterMatrix, blockStart, cycleTime);
+    if (modules.shape.enabled)
+        modules.shape.Emit(buffer, modules.shape.random, data.runtimeState->shapeScale, emission.spacing, emission.carry, Matrix3x3f(emitterMatrix),
+                           blockStart, true, *counter);
+    // The Lights module's assignment comes with its module.
     ApplyStartVelocity(system, *data.mainSettings, buffer, blockStart, emitterVelocity, cycleTime, true, isWorld);
     for (size_t group = blockStart; group < blockEnd; group += kRandomLaneCount)
     {

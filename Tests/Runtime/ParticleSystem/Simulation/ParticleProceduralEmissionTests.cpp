@@ -24,6 +24,8 @@ protected:
         ParticleSystem& system = MakeSystem();
         system.GetMainSettings().lengthInSec = 100.0f;
         system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, ratePerSecond);
+        // Every particle starts at the emitter, along +z.
+        system.GetModules().shape.enabled = false;
         system.Play();
         system.GetState().resetEmitterVelocity = false;
         EXPECT_TRUE(system.IsProcedural());
