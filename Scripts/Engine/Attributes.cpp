@@ -22,6 +22,11 @@ struct TooltipAttribute_t : VurdelObject
 {
     VurdelString* tooltip;
 };
+// The gap in pixels an inspector leaves above a field.
+struct SpaceAttribute_t : VurdelObject
+{
+    float height;
+};
 struct RuleNameAttribute_t : VurdelObject
 {
     VurdelString* rule;
@@ -34,6 +39,8 @@ void ValueRangeAttribute_ctor(ValueRangeAttribute_t* self, float min, float max)
     self->max = max;
 }
 void TooltipAttribute_ctor(TooltipAttribute_t* self, VurdelString* tooltip) { self->tooltip = tooltip; }
+void SpaceAttribute_ctor(SpaceAttribute_t* self) { self->height = 8.0f; }
+void SpaceAttribute_ctorHeight(SpaceAttribute_t* self, float height) { self->height = height; }
 void RuleNameAttribute_ctor(RuleNameAttribute_t* self, VurdelString* ruleName) { self->rule = ruleName; }
 // An enumeration value is kept as the text of its name.
 void RuleNameAttribute_ctorEnum(RuleNameAttribute_t* self, VurdelObject* value) { self->rule = vurdel::ObjectToString(vurdel::CheckNotNull(value)); }
@@ -119,6 +126,13 @@ VURDEL_CLASS(TooltipAttribute_t, "KestuEngine.dll",
 {
     VURDEL_FIELD("public readonly string tooltip", tooltip);
     VURDEL_METHOD("public .ctor(string tooltip)", TooltipAttribute_ctor);
+}
+VURDEL_CLASS(SpaceAttribute_t, "KestuEngine.dll",
+             "[AttributeUsage(AttributeTargets.Field, Inherited = true)] public class KestuEngine.SpaceAttribute : PropertyAttribute")
+{
+    VURDEL_FIELD("public readonly float height", height);
+    VURDEL_METHOD("public .ctor()", SpaceAttribute_ctor);
+    VURDEL_METHOD("public .ctor(float height)", SpaceAttribute_ctorHeight);
 }
 VURDEL_TYPE("KestuEngine.dll", "[AttributeUsage(AttributeTargets.Method)] internal class KestuEngine.ThreadSafeAttribute : Attribute")
 {

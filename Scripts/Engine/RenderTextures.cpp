@@ -237,7 +237,7 @@ VURDEL_CLASS(RenderTexture_t, "KestuEngine.dll", "public class KestuEngine.Rende
     VURDEL_METHOD("public static void ReleaseTemporary(RenderTexture temp)", RenderTexture_ReleaseTemporary);
     VURDEL_METHOD("private static int Internal_GetWidth(RenderTexture mono)", RenderTexture_Internal_GetWidth);
     VURDEL_METHOD("private static int Internal_GetHeight(RenderTexture mono)", RenderTexture_Internal_GetHeight);
-    VURDEL_METHOD("public int get_width()", RenderTexture_get_width);
-    VURDEL_METHOD("public int get_height()", RenderTexture_get_height);
+    VURDEL_METHOD("public override int get_width()", RenderTexture_get_width);
+    VURDEL_METHOD("public override int get_height()", RenderTexture_get_height);
 }
 }

@@ -21,6 +21,5 @@ VURDEL_CLASS(Color32_t, "KestuEngine.dll", "public struct KestuEngine.Color32")
     VURDEL_FIELD("public byte a", a);
 }
 
-VURDEL_CLASS(Texture_t, "KestuEngine.dll", "public class KestuEngine.Texture : Object") {}
 VURDEL_CLASS(Mesh_t, "KestuEngine.dll", "public sealed class KestuEngine.Mesh : Object") {}
 }
