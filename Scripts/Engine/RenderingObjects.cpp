@@ -20,6 +20,4 @@ VURDEL_CLASS(Color32_t, "KestuEngine.dll", "public struct KestuEngine.Color32")
     VURDEL_FIELD("public byte b", b);
     VURDEL_FIELD("public byte a", a);
 }
-
-VURDEL_CLASS(Mesh_t, "KestuEngine.dll", "public sealed class KestuEngine.Mesh : Object") {}
 }
