@@ -234,3 +234,20 @@ VurdelClass* EngineClass(const char* namespaze, const char* name)
     static VurdelImage* image = vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), "KestuEngine.dll"));
     return vurdel_class_from_name(image, namespaze, name);
 }
+
+VurdelObject* InvokeOverload(VurdelClass* klass, const char* name, const std::vector<std::string>& parameterClasses, void* self, std::vector<void*> arguments)
+{
+    for (uint32_t i = 0; i < klass->methodCount; ++i)
+    {
+        const VurdelMethod* method = klass->methods[i];
+        if (std::string(method->name) != name || method->parameterCount != parameterClasses.size())
+            continue;
+        bool same = true;
+        for (uint32_t p = 0; p < method->parameterCount && same; ++p)
+            same = parameterClasses[p] == method->parameters[p].type->klass->name;
+        if (same)
+            return vurdel::Invoke(method, self, arguments.data());
+    }
+    ADD_FAILURE() << "no overload " << name << " of " << parameterClasses.size() << " parameters";
+    return nullptr;
+}

@@ -41,6 +41,10 @@ protected:
 VurdelObject* InvokeMethod(VurdelClass* klass, const char* name, int32_t parameterCount, void* self, std::vector<void*> arguments,
                            int32_t parameter = -1, const char* parameterClassName = nullptr);
 
+// The overload whose parameters' classes have these names ("Vector3",
+// "Single", "RaycastHit" for out RaycastHit), run as InvokeMethod does.
+VurdelObject* InvokeOverload(VurdelClass* klass, const char* name, const std::vector<std::string>& parameterClasses, void* self, std::vector<void*> arguments);
+
 // A class of the compiled-in "KestuEngine.dll" by namespace and name.
 VurdelClass* EngineClass(const char* namespaze, const char* name);
 
