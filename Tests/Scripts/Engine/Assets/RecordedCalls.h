@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 
 struct VurdelMethod;
@@ -34,6 +35,22 @@ protected:
         Recorded().clear();
         Answers() = StandInAnswers{};
     }
+    void TearDown() override
+    {
+        for (VurdelGCHandle handle : m_Kept)
+            vurdel_gchandle_free(handle);
+    }
+    // The collector does not scan the fixture: what it holds is kept alive
+    // through a strong handle until the test ends.
+    template <typename T>
+    T* Keep(T* object)
+    {
+        m_Kept.push_back(vurdel_gchandle_new(reinterpret_cast<VurdelObject*>(object), false));
+        return object;
+    }
+
+private:
+    std::vector<VurdelGCHandle> m_Kept;
 };
 
 // A method of the class by name and parameter count, run through the

@@ -68,7 +68,11 @@ protected:
         RecordedCallsTest::SetUp();
         RenderPipelineManager_CleanupRenderPipeline();
     }
-    void TearDown() override { RenderPipelineManager_CleanupRenderPipeline(); }
+    void TearDown() override
+    {
+        RenderPipelineManager_CleanupRenderPipeline();
+        RecordedCallsTest::TearDown();
+    }
 
     static PipelineAsset_t* Asset(int32_t id, bool createsNothing = false)
     {

@@ -137,8 +137,8 @@ TEST_F(RenderTextureScripts, TheFlagPropertiesSetAndClearOneBitEach)
 class MaterialScripts : public RecordedCallsTest
 {
 protected:
-    VurdelObject* material = vurdel::NewObject(vurdel::ClassOf<Material_t>());
-    VurdelString* name = vurdel::NewString("_Intensity");
+    VurdelObject* material = Keep(vurdel::NewObject(vurdel::ClassOf<Material_t>()));
+    VurdelString* name = Keep(vurdel::NewString("_Intensity"));
 };
 
 TEST_F(MaterialScripts, APropertyNameAndItsIdentifierHaveOneEffect)

@@ -41,6 +41,7 @@ protected:
     {
         SceneManager_t::Statics& statics = StaticsOf<SceneManager_t>();
         statics.sceneLoaded = statics.sceneUnloaded = statics.activeSceneChanged = nullptr;
+        RecordedCallsTest::TearDown();
     }
     // A handler of the type the event's field holds.
     template <auto Body>
