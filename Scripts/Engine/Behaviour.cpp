@@ -6,7 +6,6 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -39,8 +38,7 @@ void VurdelBehaviour_print(VurdelObject* message)
     VURDEL_METHOD_FRAME(VurdelBehaviour_print);
     // Log type 3 is a plain log line.
     VurdelString* text = message != nullptr ? vurdel::ObjectToString(message) : ClassLiteral(vurdel::ClassOf<VurdelBehaviour_t>(), "NullText");
-    KESTU_ICALL(ApplicationAndInputInternalCalls,
-                "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(3, text, nullptr);
+    LogThroughDebugHandler(3, text, nullptr);
 }
 
 void Coroutine_ReleaseCoroutine(Coroutine_t* self)

@@ -4,7 +4,6 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -59,12 +58,7 @@ void Mesh_ctor(Mesh_t* self)
     Mesh_Internal_Create(self);
 }
 
-[[noreturn]] void RaiseMeshArgument(const char* constantName)
-{
-    VurdelException* exception = vurdel::NewException(vurdel::Corlib().argumentException, "");
-    exception->message = ClassLiteral(vurdel::ClassOf<Mesh_t>(), constantName);
-    vurdel::Raise(exception);
-}
+[[noreturn]] void RaiseMeshArgument(const char* constantName) { RaiseArgumentLiteral(vurdel::ClassOf<Mesh_t>(), constantName); }
 
 int32_t Mesh_DefaultDimensionForChannel(int32_t channel)
 {
@@ -154,8 +148,7 @@ void Mesh_SetUVChannelFromList(Mesh_t* self, int32_t uvIndex, int32_t dim, Vurde
 {
     if (static_cast<uint32_t>(uvIndex) >= static_cast<uint32_t>(kUVChannelCount))
     {
-        KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
-            kLogTypeError, ClassLiteral(vurdel::ClassOf<Mesh_t>(), "SetUVsError"), nullptr);
+        LogThroughDebugHandler(kLogTypeError, ClassLiteral(vurdel::ClassOf<Mesh_t>(), "SetUVsError"), nullptr);
         return;
     }
     Mesh_SetChannelFromList(self, Mesh_GetUVChannel(uvIndex), kMeshChannelFloat, dim, uvs);

@@ -94,12 +94,7 @@ DESCRIPTOR_FIELD_ACCESSORS(vrUsage)
 DESCRIPTOR_FIELD_ACCESSORS(memoryless)
 #undef DESCRIPTOR_FIELD_ACCESSORS
 
-void RaiseDescriptorError(const char* constantName)
-{
-    VurdelException* exception = vurdel::NewException(vurdel::Corlib().argumentException, "");
-    exception->message = ClassLiteral(vurdel::ClassOf<RenderTexture_t>(), constantName);
-    vurdel::Raise(exception);
-}
+[[noreturn]] void RaiseDescriptorError(const char* constantName) { RaiseArgumentLiteral(vurdel::ClassOf<RenderTexture_t>(), constantName); }
 
 void RenderTexture_ValidateRenderTextureDesc(RenderTextureDescriptor_t descriptor)
 {

@@ -5,7 +5,6 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Rect.h"
-#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Runtime/TextRendering/UIVertex.h"
@@ -87,8 +86,7 @@ void LogWithContext(int32_t logType, const char* constantName, Font_t* font, Obj
     VurdelArray* args = vurdel::NewArray(vurdel::Corlib().object, 1);
     vurdel::ArraySetReference(args, 0, font != nullptr ? static_cast<VurdelObject*>(Object_get_name(font)) : nullptr);
     VurdelString* text = vurdel::FormatString(ClassLiteral(vurdel::ClassOf<TextGenerator_t>(), constantName), args);
-    KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
-        logType, text, context);
+    LogThroughDebugHandler(logType, text, context);
 }
 
 // A font that cannot be resized keeps its own size and style, and best

@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Runtime/Scripting/Serialization/ScriptFieldTestSupport.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -142,6 +143,14 @@ std::string AllSections()
 
 class BuiltinTypeTest : public ScriptFieldTest
 {
+protected:
+    // The engine's Gradient frees its native gradient in its finaliser: the
+    // objects the test read are collected and finalised before the next.
+    void TearDown() override
+    {
+        ScriptFieldTest::TearDown();
+        CollectAndFinalize();
+    }
 };
 
 // Run by hand (with --gtest_also_run_disabled_tests) to rewrite the golden
