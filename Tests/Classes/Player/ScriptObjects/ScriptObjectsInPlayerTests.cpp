@@ -55,4 +55,28 @@ TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHal
     EXPECT_LT(player.output.find("waiter: waiting from"), player.output.find("listener: Hello"));
     EXPECT_LT(player.output.find("listener: Number 3"), player.output.find(resumed));
 }
+
+TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesItPassedThrough)
+{
+    TemporaryFolder bundle;
+    TemporaryFolder logs;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+    const ChildProcessResult player =
+        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "5", "--frame-step", "0.02"}, logs.Join("player.log"));
+    EXPECT_EQ(player.status, 0) << player.output;
+
+    // The Thrower raises in its first Update only.
+    const std::vector<std::string> entries = LinesStartingWith(player.output, "System.InvalidOperationException: thrower: out of shots");
+    ASSERT_EQ(entries.size(), 1u) << player.output;
+    const size_t entry = player.output.find(entries[0]);
+    const size_t end = player.output.find("\n\n", entry);
+    const std::string block = player.output.substr(entry, end - entry);
+    // Innermost first: class, method and parameter types of each frame.
+    const size_t fire = block.find("EndToEnd.Thrower.Fire(System.Int32,KestuEngine.Vector3)");
+    const size_t update = block.find("EndToEnd.Thrower.Update()");
+    ASSERT_NE(fire, std::string::npos) << block;
+    ASSERT_NE(update, std::string::npos) << block;
+    EXPECT_LT(fire, update) << block;
+}
 }
