@@ -1,6 +1,9 @@
 #include <benchmark/benchmark.h>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
@@ -28,15 +31,16 @@ struct PopulateBench
 
     PopulateBench()
     {
+        // A script image of its own makes the engine image the first loaded one.
         GetBenchEngineImage();
+        vurdel::ImageBuilder script("Assembly - BenchText.dll", "KestuEngine");
+        script.Class("public class Bench.TextHolder");
+        AddBenchScriptImage(script.Build());
         RegisterInternalCallList();
         if (GetVurdelManagerPtr() == nullptr)
-        {
-            auto* manager = static_cast<VurdelManager*>(
-                Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-            manager->RebuildNativeTypeMap();
-            SetGameManager(kManagerSlotVurdelManager, manager);
-        }
+            Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
+        // The engine image may have come after the manager was made.
+        GetVurdelManagerPtr()->RebuildNativeTypeMap();
         generator = static_cast<TextGenerator_t*>(vurdel::NewObject(vurdel::ClassOf<TextGenerator_t>()));
         TextGenerator_ctor(generator);
         text = vurdel::NewString("Level 3   Score 012450");
