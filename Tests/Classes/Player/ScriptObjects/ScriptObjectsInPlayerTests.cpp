@@ -79,4 +79,21 @@ TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesIt
     ASSERT_NE(update, std::string::npos) << block;
     EXPECT_LT(fire, update) << block;
 }
+
+TEST(ScriptObjectsInPlayer, LoadingTheSecondSceneFromAScriptTellsTheSceneLoadedHandlerOnce)
+{
+    TemporaryFolder bundle;
+    TemporaryFolder logs;
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+    // The Loader asks for build index 1 after 0.7 s: frame 35 of 0.02 s.
+    const ChildProcessResult player =
+        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "45", "--frame-step", "0.02"}, logs.Join("player.log"));
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_EQ(LinesStartingWith(player.output, "loader: loading scene 1").size(), 1u) << player.output;
+    // A single load: the handler hears the new scene once, after the request.
+    const std::vector<std::string> loaded = LinesStartingWith(player.output, "loader: scene loaded");
+    ASSERT_EQ(loaded, std::vector<std::string>{"loader: scene loaded, mode 0"}) << player.output;
+    EXPECT_LT(player.output.find("loader: loading scene 1"), player.output.find("loader: scene loaded"));
+}
 }

@@ -1,7 +1,7 @@
 // kestu-content-scripttest --out DIR: the content builder's data, then level0
 // replaced by one game object with the end-to-end behaviours: a Waiter,
 // whose event holds a mode-1 listener (Hello) and a mode-3 one (Number with
-// 3), and a Thrower.
+// 3), a Thrower and a Loader; and level1, the scene the Loader loads.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -95,7 +95,8 @@ bool WriteEndToEndScene(const std::string& path, std::string& error)
     GameObject* gameObject = CreateGameObject("Waiter", true, 0, {"Transform"});
     VurdelBehaviour* waiter = AddLinkedBehaviour(*gameObject, "Waiter", writer, scripts);
     VurdelBehaviour* thrower = AddLinkedBehaviour(*gameObject, "Thrower", writer, scripts);
-    bool written = waiter != nullptr && thrower != nullptr;
+    VurdelBehaviour* loader = AddLinkedBehaviour(*gameObject, "Loader", writer, scripts);
+    bool written = waiter != nullptr && thrower != nullptr && loader != nullptr;
     if (!written)
         error = "the end-to-end scripts are not linked";
     else
@@ -110,6 +111,7 @@ bool WriteEndToEndScene(const std::string& path, std::string& error)
         writer.AddObject(2, *gameObject->QueryComponent<Transform>());
         writer.AddObject(3, *waiter);
         writer.AddObject(4, *thrower);
+        writer.AddObject(5, *loader);
         written = writer.WriteFile(path);
         if (!written)
             error = "cannot write " + path;
@@ -117,6 +119,20 @@ bool WriteEndToEndScene(const std::string& path, std::string& error)
     DestroyObjectChecked(gameObject);
     for (VurdelScript* script : scripts)
         DestroyObjectChecked(script);
+    return written;
+}
+
+// level1: one game object "Second".
+bool WriteSecondScene(const std::string& path, std::string& error)
+{
+    SerializedFileWriter writer;
+    GameObject* gameObject = CreateGameObject("Second", true, 0, {"Transform"});
+    writer.AddObject(1, *gameObject);
+    writer.AddObject(2, *gameObject->QueryComponent<Transform>());
+    const bool written = writer.WriteFile(path);
+    if (!written)
+        error = "cannot write " + path;
+    DestroyObjectChecked(gameObject);
     return written;
 }
 }
@@ -138,7 +154,8 @@ int main(int argc, char** argv)
     InitializeEngineGraphics();
 
     std::string error;
-    const bool written = WritePlayerData(data, error) && WriteEndToEndScene(data + "/" + kFirstSceneName, error);
+    const bool written = WritePlayerData(data, error, {"Assets/Scenes/Second.kestu"}) && WriteEndToEndScene(data + "/" + kFirstSceneName, error) &&
+                         WriteSecondScene(data + "/level1", error);
     if (!written)
         std::fprintf(stderr, "kestu-content-scripttest: %s\n", error.c_str());
 
