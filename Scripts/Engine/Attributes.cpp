@@ -22,6 +22,11 @@ struct TooltipAttribute_t : VurdelObject
 {
     VurdelString* tooltip;
 };
+// The name a serialized field was stored under before it was renamed.
+struct FormerlySerializedAsAttribute_t : VurdelObject
+{
+    VurdelString* m_oldName;
+};
 // The gap in pixels an inspector leaves above a field.
 struct SpaceAttribute_t : VurdelObject
 {
@@ -40,6 +45,8 @@ void ValueRangeAttribute_ctor(ValueRangeAttribute_t* self, float min, float max)
 }
 void TooltipAttribute_ctor(TooltipAttribute_t* self, VurdelString* tooltip) { self->tooltip = tooltip; }
 void SpaceAttribute_ctor(SpaceAttribute_t* self) { self->height = 8.0f; }
+void FormerlySerializedAsAttribute_ctor(FormerlySerializedAsAttribute_t* self, VurdelString* oldName) { self->m_oldName = oldName; }
+VurdelString* FormerlySerializedAsAttribute_get_oldName(FormerlySerializedAsAttribute_t* self) { return self->m_oldName; }
 void SpaceAttribute_ctorHeight(SpaceAttribute_t* self, float height) { self->height = height; }
 void RuleNameAttribute_ctor(RuleNameAttribute_t* self, VurdelString* ruleName) { self->rule = ruleName; }
 // An enumeration value is kept as the text of its name.
@@ -126,6 +133,13 @@ VURDEL_CLASS(TooltipAttribute_t, "KestuEngine.dll",
 {
     VURDEL_FIELD("public readonly string tooltip", tooltip);
     VURDEL_METHOD("public .ctor(string tooltip)", TooltipAttribute_ctor);
+}
+VURDEL_CLASS(FormerlySerializedAsAttribute_t, "KestuEngine.dll",
+             "[AttributeUsage(AttributeTargets.Field)] public class KestuEngine.Serialization.FormerlySerializedAsAttribute : Attribute")
+{
+    VURDEL_FIELD("private string m_oldName", m_oldName);
+    VURDEL_METHOD("public .ctor(string oldName)", FormerlySerializedAsAttribute_ctor);
+    VURDEL_METHOD("public string get_oldName()", FormerlySerializedAsAttribute_get_oldName);
 }
 VURDEL_CLASS(SpaceAttribute_t, "KestuEngine.dll",
              "[AttributeUsage(AttributeTargets.Field, Inherited = true)] public class KestuEngine.SpaceAttribute : PropertyAttribute")
