@@ -119,13 +119,13 @@ void AppendParameterType(std::string& out, const VurdelType* type)
 }
 
 // The calling thread's recorded frames from `skip` frames below the top
-// downward, innermost first. Translated frames carry no source location.
+// downward, innermost first, with the places their bodies opened them.
 std::vector<StackFrameRecord> CurrentFrames(int32_t skip)
 {
     std::vector<StackFrameRecord> frames;
     const int32_t depth = std::min(t_VurdelFrames.depth, kVurdelMaxRecordedFrames);
     for (int32_t i = depth - 1 - skip; i >= 0; --i)
-        frames.push_back(StackFrameRecord{t_VurdelFrames.frames[i], nullptr, 0});
+        frames.push_back(StackFrameRecord{t_VurdelFrames.frames[i], t_VurdelFrames.files[i], t_VurdelFrames.lines[i]});
     return frames;
 }
 

@@ -56,7 +56,7 @@ TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHal
     EXPECT_LT(player.output.find("listener: Number 3"), player.output.find(resumed));
 }
 
-TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesItPassedThrough)
+TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesItPassedThroughAndTheirFiles)
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
@@ -78,6 +78,12 @@ TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesIt
     ASSERT_NE(fire, std::string::npos) << block;
     ASSERT_NE(update, std::string::npos) << block;
     EXPECT_LT(fire, update) << block;
+    // Each frame ends in the source file and line of its body.
+    const std::string file = "Tests/Classes/Player/ScriptObjects/Scripts/Thrower.cpp:";
+    const size_t fireFile = block.find(file, fire);
+    ASSERT_LT(fireFile, update) << block;
+    EXPECT_GT(std::atoi(block.c_str() + fireFile + file.size()), 0) << block;
+    EXPECT_NE(block.find(file, update), std::string::npos) << block;
 }
 
 TEST(ScriptObjectsInPlayer, LoadingTheSecondSceneFromAScriptTellsTheSceneLoadedHandlerOnce)

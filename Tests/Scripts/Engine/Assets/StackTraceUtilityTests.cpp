@@ -16,6 +16,30 @@ using namespace KestuEngine;
 
 namespace
 {
+int32_t s_WhereLine = 0;
+int32_t s_RaiseLine = 0;
+
+// Translated bodies whose frames carry their file and line.
+VurdelString* FrameProbe_Where()
+{
+    VURDEL_METHOD_FRAME(FrameProbe_Where); s_WhereLine = __LINE__;
+    return StackTraceUtility_ExtractStackTrace();
+}
+void FrameProbe_Raise(int32_t)
+{
+    VURDEL_METHOD_FRAME(FrameProbe_Raise); s_RaiseLine = __LINE__;
+    vurdel::RaiseInvalidOperation("probe");
+}
+}
+
+VURDEL_TYPE("KestuEngine.StackTraceTests.dll", "internal static class Tests.FrameProbe")
+{
+    VURDEL_METHOD("public static string Where()", FrameProbe_Where);
+    VURDEL_METHOD("public static void Raise(int count)", FrameProbe_Raise);
+}
+
+namespace
+{
 // A method of a class laid out by hand, for frames of any class.
 struct HandMadeMethod
 {
@@ -127,6 +151,21 @@ TEST_F(StackTraceScripts, ExtractStackTraceStartsAtItsCaller)
     VurdelFrameScope outer(&update.method);
     VurdelFrameScope inner(&ship.method);
     EXPECT_EQ(Text(StackTraceUtility_ExtractStackTrace()), "Game.Ship:Fire(Int32, Vector3&)\nGame.Ship:Update(Int32, Vector3&)\n");
+}
+
+TEST_F(StackTraceScripts, ATranslatedFrameNamesItsSourceFileAndLine)
+{
+    SetFolder("/nowhere/");
+    const std::string where = Text(FrameProbe_Where());
+    EXPECT_EQ(where, "Tests.FrameProbe:Where() (at Tests/Scripts/Engine/Assets/StackTraceUtilityTests.cpp:" + std::to_string(s_WhereLine) + ")\n");
+
+    VurdelException* raised = CatchScriptingException([] { FrameProbe_Raise(1); }).exception;
+    ASSERT_NE(raised, nullptr);
+    const std::string runtimeForm = Text(vurdel_exception_get_stack_trace(raised));
+    EXPECT_EQ(runtimeForm, "at Tests.FrameProbe.Raise(System.Int32) in: Tests/Scripts/Engine/Assets/StackTraceUtilityTests.cpp:" +
+                               std::to_string(s_RaiseLine) + "\n");
+    EXPECT_EQ(Postprocess(runtimeForm.c_str()),
+              "Tests.FrameProbe.Raise(System.Int32) (at Tests/Scripts/Engine/Assets/StackTraceUtilityTests.cpp:" + std::to_string(s_RaiseLine) + ")\n");
 }
 
 TEST_F(StackTraceScripts, PostprocessingRewritesTheRuntimesFormIntoTheEngines)
