@@ -28,16 +28,22 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
     return lines;
 }
 
-TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHalfASecondOfGameTime)
+// The test data written, then the test player run on it for the frames, each
+// 0.02 s of game time; a failed data write is the run's status and output.
+ChildProcessResult RunScriptPlayer(const char* frames)
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
     const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
-    ASSERT_EQ(content.status, 0) << content.output;
+    if (content.status != 0)
+        return content;
+    return RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", frames, "--frame-step", "0.02"}, logs.Join("player.log"));
+}
 
-    // Frames of 0.02 s of game time each: 60 of them are 1.2 s.
-    const ChildProcessResult player =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "60", "--frame-step", "0.02"}, logs.Join("player.log"));
+TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHalfASecondOfGameTime)
+{
+    // 60 frames are 1.2 s of game time.
+    const ChildProcessResult player = RunScriptPlayer("60");
     EXPECT_EQ(player.status, 0) << player.output;
     const std::vector<std::string> steps = LinesStartingWith(player.output, "waiter: ");
     const std::vector<std::string> listeners = LinesStartingWith(player.output, "listener: ");
@@ -58,12 +64,7 @@ TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHal
 
 TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesItPassedThroughAndTheirFiles)
 {
-    TemporaryFolder bundle;
-    TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
-    ASSERT_EQ(content.status, 0) << content.output;
-    const ChildProcessResult player =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "5", "--frame-step", "0.02"}, logs.Join("player.log"));
+    const ChildProcessResult player = RunScriptPlayer("5");
     EXPECT_EQ(player.status, 0) << player.output;
 
     // The Thrower raises in its first Update only.
@@ -88,13 +89,8 @@ TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesIt
 
 TEST(ScriptObjectsInPlayer, LoadingTheSecondSceneFromAScriptTellsTheSceneLoadedHandlerOnce)
 {
-    TemporaryFolder bundle;
-    TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
-    ASSERT_EQ(content.status, 0) << content.output;
-    // The Loader asks for build index 1 after 0.7 s: frame 35 of 0.02 s.
-    const ChildProcessResult player =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "45", "--frame-step", "0.02"}, logs.Join("player.log"));
+    // The Loader asks for build index 1 after 0.7 s, at frame 35.
+    const ChildProcessResult player = RunScriptPlayer("45");
     EXPECT_EQ(player.status, 0) << player.output;
     EXPECT_EQ(LinesStartingWith(player.output, "loader: loading scene 1").size(), 1u) << player.output;
     // A single load: the handler hears the new scene once, after the request.
