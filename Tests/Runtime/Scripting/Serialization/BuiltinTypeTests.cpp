@@ -144,8 +144,8 @@ std::string AllSections()
 class BuiltinTypeTest : public ScriptFieldTest
 {
 protected:
-    // The engine's Gradient frees its native gradient in its finaliser: the
-    // objects the test read are collected and finalised before the next.
+    // Gradients and rect offsets own their engine records until their
+    // finalisers run: each case lets them run before the next.
     void TearDown() override
     {
         ScriptFieldTest::TearDown();
