@@ -1,0 +1,41 @@
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
+#include "Runtime/Core/Objects/MessageIdentifier.h"
+#include "Runtime/Core/Objects/NativeClassRegistration.h"
+
+MessageIdentifier kDidModifyAnimatorController("OnDidModifyAnimatorController", 0);
+MessageIdentifier kDidModifyOverrideClip("OnDidModifyOverrideClip", 0);
+
+RuntimeAnimatorController::RuntimeAnimatorController(MemoryLabel label)
+    : NamedObject(label), m_Users(this, kMemDynamicArray), m_ClipLinks(this, kMemDynamicArray)
+{
+}
+
+RuntimeAnimatorController::~RuntimeAnimatorController() = default;
+
+void RuntimeAnimatorController::MainThreadCleanup()
+{
+    // Users hear of it while they are still linked.
+    NotifyUsers(kDidModifyAnimatorController);
+    ReferenceList::Clear(m_ClipLinks);
+    ReferenceList::Clear(m_Users);
+    Super::MainThreadCleanup();
+}
+
+void RuntimeAnimatorController::NotifyUsers(const MessageIdentifier& message) const { SendMessageToReferenceList(m_Users, message); }
+
+void RuntimeAnimatorController::RelinkClips()
+{
+    const dynamic_array<PPtr<AnimationClip>> clips = GetAnimationClipsCopy();
+    ReferenceList::Clear(m_ClipLinks);
+    ReferenceList::Reserve(m_ClipLinks, clips.size());
+    for (const PPtr<AnimationClip>& reference : clips)
+    {
+        if (AnimationClip* clip = reference.Get())
+            clip->AddUser(m_ClipLinks);
+    }
+}
+
+KESTU_REGISTER_NATIVE_CLASS(RuntimeAnimatorController);
