@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Runtime/Animation/AnimatorControllerTransfer.h"
+#include "Runtime/Animation/Gaitrix/AnimationModule.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
 #include "Tests/Runtime/Animation/ClipTestSupport.h"
@@ -32,6 +33,9 @@ TypeTreeCursor FindField(const TypeTreeCursor& parent, const char* name)
 class AnimatorControllerTransfer : public ControllerObjectsTest
 {
 protected:
+    // The module's start-up registers the renames of older fields.
+    static void SetUpTestSuite() { gaitrix::AnimatorModuleStartup(); }
+
     AnimatorController& BuildWalker()
     {
         const std::vector<InstanceID> clips = {NewClip("Idle").GetInstanceID(), NewClip("Run").GetInstanceID()};
@@ -210,5 +214,220 @@ TEST_F(AnimatorControllerTransfer, RecordsAreLaidOutFieldByFieldAndTheirBoolsAre
         EXPECT_EQ(c.written, c.expected.native) << c.name;
         EXPECT_EQ(c.swapped, c.expected.swapped) << c.name;
     }
+}
+
+TEST_F(AnimatorControllerTransfer, TheTypeTreeCarriesTheStoredNamesTypesAndVersions)
+{
+    AnimatorController& controller = BuildWalker();
+    TypeTree tree;
+    BuildObjectTree(tree, controller);
+    const TypeTreeCursor root = tree.Root();
+    EXPECT_STREQ(root.Type(), "AnimatorController");
+    EXPECT_EQ(root.GetNode().m_Version, 5);
+    struct Case
+    {
+        const char* field;
+        const char* type;
+        int version;
+    };
+    const Case cases[] = {
+        {"m_ControllerSize", "unsigned int", 1},
+        {"m_Controller", "ControllerConstant", 1},
+        {"m_LayerArray", "vector", 1},
+        {"(int&)m_LayerBlendingMode", "int", 1},
+        {"m_SkeletonMask", "OffsetPtr", 1},
+        {"m_BodyMask", "HumanPoseMask", 1},
+        {"m_StateConstantArray", "vector", 1},
+        {"m_Values", "OffsetPtr", 1},
+        {"m_DefaultValues", "OffsetPtr", 1},
+        {"m_PositionValues", "vector", 1},
+        {"m_TOS", "map", 1},
+        {"m_AnimationClips", "vector", 1},
+        {"m_StateMachineBehaviourVectorDescription", "StateMachineBehaviourVectorDescription", 1},
+        {"m_StateMachineBehaviourRanges", "map", 1},
+        {"m_MultiThreadedStateMachine", "bool", 1},
+    };
+    for (const Case& c : cases)
+    {
+        const TypeTreeCursor field = FindField(root, c.field);
+        ASSERT_TRUE(field.IsValid()) << c.field;
+        EXPECT_STREQ(field.Type(), c.type) << c.field;
+        EXPECT_EQ(field.GetNode().m_Version, c.version) << c.field;
+    }
+    // The blob arrays hold their records under "OffsetPtr" nodes.
+    const TypeTreeCursor layers = FindField(root, "m_LayerArray");
+    const TypeTreeCursor element = FindField(layers, "data");
+    ASSERT_TRUE(element.IsValid());
+    EXPECT_STREQ(element.Type(), "OffsetPtr");
+    EXPECT_STREQ(FindField(element, "data").Type(), "LayerConstant");
+    const TypeTreeCursor state = FindField(FindField(root, "m_StateConstantArray"), "data").FirstChild();
+    EXPECT_STREQ(state.Type(), "StateConstant");
+    EXPECT_EQ(state.GetNode().m_Version, 3);
+    const TypeTreeCursor node = FindField(FindField(root, "m_NodeArray"), "data").FirstChild();
+    EXPECT_STREQ(node.Type(), "BlendTreeNodeConstant");
+    EXPECT_EQ(node.GetNode().m_Version, 2);
+    EXPECT_STREQ(FindField(FindField(root, "m_AnimationClips"), "data").Type(), "PPtr<AnimationClip>");
+    EXPECT_STREQ(FindField(FindField(root, "m_StateMachineBehaviours"), "data").Type(), "PPtr<VurdelBehaviour>");
+    EXPECT_NE(FindField(root, "m_MultiThreadedStateMachine").GetNode().m_MetaFlags & kMetaFlagHidden, 0u);
+    EXPECT_NE(FindField(FindField(root, "m_PositionValues"), "data").GetNode().m_MetaFlags & kMetaFlagSmallFloatVector, 0u);
+}
+
+// A state as data of version 2 and older stored it, after m_Mirror the leaf
+// infos that mapped the leaves' clip IDs to clip indices.
+struct StoredOldState
+{
+    static const char* GetTypeString() { return "StateConstant"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(version);
+        TransferCountedArray(transfer, state.m_TransitionConstantCount, state.m_TransitionConstantArray, "", "m_TransitionConstantArray");
+        TransferCountedArray(transfer, state.m_BlendTreeConstantIndexCount, state.m_BlendTreeConstantIndexArray, "", "m_BlendTreeConstantIndexArray");
+        TransferCountedArray(transfer, state.m_BlendTreeCount, state.m_BlendTreeConstantArray, "", "m_BlendTreeConstantArray");
+        transfer.Transfer(state.m_NameID, "m_NameID");
+        transfer.Transfer(state.m_PathID, version == 1 ? "m_ID" : "m_PathID");
+        transfer.Transfer(state.m_CycleOffset, "m_CycleOffset");
+        transfer.Transfer(state.m_Mirror, "m_Mirror");
+        transfer.Align();
+        transfer.Transfer(leafInfos, "m_LeafInfoArray");
+    }
+    int version = 2;
+    StateConstant state;
+    dynamic_array<LeafInfoConstant> leafInfos{kMemTempAlloc};
+};
+
+// A node of version 1: the thresholds on the node, no blend data records.
+struct StoredOldNode
+{
+    static const char* GetTypeString() { return "BlendTreeNodeConstant"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(1);
+        transfer.Transfer(blendType, "m_BlendType");
+        transfer.Transfer(clipID, "m_ClipID");
+        transfer.Transfer(mirror, "m_Mirror");
+        transfer.Align();
+        transfer.Transfer(thresholds, "m_ChildThresholdArray");
+    }
+    uint32_t blendType = 0;
+    uint32_t clipID = 5;
+    bool mirror = false;
+    dynamic_array<float> thresholds{kMemTempAlloc};
+};
+
+// Reads through the tree of stored's layout, both rooted under stored's type
+// name (the renames are looked up by it).
+template <class Stored, class Read>
+void ReadWithAllocator(Stored& stored, Read& read, memory::Allocator& allocator)
+{
+    TypeTree tree;
+    BuildTypeTree(tree, stored, Stored::GetTypeString());
+    ReadByTypeTreeThrough(tree, Write(stored), [&](TypeTreeReadTransfer& reader) {
+        reader.SetUserData(&allocator);
+        reader.TransferRoot(read, Stored::GetTypeString());
+    });
+}
+
+TEST_F(AnimatorControllerTransfer, OldStatesTurnTheirLeavesClipIDsIntoClipIndices)
+{
+    struct Case
+    {
+        int version;
+        uint32_t firstLeaf;  // clip IDs 1234 and 5678 as read
+        uint32_t secondLeaf;
+        float cycleOffset;
+    };
+    const Case cases[] = {{1, 4, 3, 0.0f}, {2, 4, 3, 0.25f}, {3, 1234, 5678, 0.25f}};
+    for (const Case& c : cases)
+    {
+        memory::ChainedAllocator allocator(memory::ChainedAllocator::kDefaultBlockSize, kMemAnimation);
+        StoredOldState stored;
+        stored.version = c.version;
+        stored.state.m_CycleOffset = 0.25f;
+        stored.state.m_PathID = 77;
+        BlendTreeConstant tree;
+        BlendTreeNodeConstant nodes[2];
+        nodes[0].m_ClipID = 1234;
+        nodes[1].m_ClipID = 5678;
+        OffsetPtr<BlendTreeNodeConstant> nodeSlots[2] = {&nodes[0], &nodes[1]};
+        tree.m_NodeCount = 2;
+        tree.m_NodeArray = nodeSlots;
+        OffsetPtr<BlendTreeConstant> treeSlot(&tree);
+        stored.state.m_BlendTreeCount = 1;
+        stored.state.m_BlendTreeConstantArray = &treeSlot;
+        LeafInfoConstant unrelated;
+        unrelated.m_IDArray.push_back(99);
+        LeafInfoConstant leaves;
+        leaves.m_IDArray.push_back(5678);
+        leaves.m_IDArray.push_back(1234);
+        leaves.m_IndexOffset = 3;
+        stored.leafInfos.push_back(unrelated);
+        stored.leafInfos.push_back(leaves);
+
+        StateConstant read;
+        ReadWithAllocator(stored, read, allocator);
+        ASSERT_EQ(read.m_BlendTreeCount, 1u) << c.version;
+        const BlendTreeConstant& readTree = *read.m_BlendTreeConstantArray[0];
+        EXPECT_EQ(readTree.m_NodeArray[0]->m_ClipID, c.firstLeaf) << c.version;
+        EXPECT_EQ(readTree.m_NodeArray[1]->m_ClipID, c.secondLeaf) << c.version;
+        EXPECT_EQ(read.m_CycleOffset, c.cycleOffset) << c.version;
+        EXPECT_EQ(read.m_PathID, 77u) << c.version; // version 1 stored it as m_ID, renamed at start-up
+        // The leaf count does not become the motion-set count.
+        EXPECT_EQ(read.m_BlendTreeConstantIndexCount, 0u) << c.version;
+    }
+}
+
+TEST_F(AnimatorControllerTransfer, AVersion1NodeGainsOneDimensionalBlendDataFromItsThresholds)
+{
+    memory::ChainedAllocator allocator(memory::ChainedAllocator::kDefaultBlockSize, kMemAnimation);
+    StoredOldNode stored;
+    stored.thresholds.push_back(0.0f);
+    stored.thresholds.push_back(2.5f);
+    BlendTreeNodeConstant read;
+    ReadWithAllocator(stored, read, allocator);
+    ASSERT_NE(read.m_Blend1dData.Get(), nullptr);
+    ASSERT_EQ(read.m_Blend1dData->m_ChildThresholdCount, 2u);
+    EXPECT_EQ(read.m_Blend1dData->m_ChildThresholdArray[1], 2.5f);
+    EXPECT_EQ(read.m_ClipID, 5u);
+    EXPECT_EQ(read.m_Blend2dData.Get(), nullptr);
+}
+
+// Answers 0 for one ID and the ID itself for the others.
+class ClearingFunctor : public GenerateIDFunctor
+{
+public:
+    explicit ClearingFunctor(InstanceID cleared) : m_Cleared(cleared) {}
+    InstanceID GenerateInstanceID(InstanceID id, TransferMetaFlags) override { return id == m_Cleared ? kInstanceIDNone : id; }
+
+private:
+    InstanceID m_Cleared;
+};
+
+TEST_F(AnimatorControllerTransfer, TheRemapVisitsEveryClipThenEveryBehaviourAndMayClearOneInPlace)
+{
+    AnimatorController& controller = BuildWalker();
+    const InstanceID idle = controller.m_AnimationClips[0].GetInstanceID();
+    const InstanceID run = controller.m_AnimationClips[1].GetInstanceID();
+    const std::vector<std::pair<InstanceID, uint32_t>> expected = {{idle, 0}, {run, 0}, {7001, 0}, {7002, 0}, {7003, 0}};
+    EXPECT_EQ(RemapObject(controller, false, 42), expected);
+    EXPECT_EQ(controller.m_AnimationClips[0].GetInstanceID(), idle); // read-only: nothing changes
+    EXPECT_EQ(controller.m_StateMachineBehaviours[0].GetInstanceID(), 7001);
+
+    for (InstanceID cleared : {run, InstanceID(7002)})
+    {
+        ClearingFunctor functor(cleared);
+        ReferenceRemapTransfer remap(kTransferNoFlags, true);
+        remap.SetGenerateIDFunctor(&functor);
+        controller.VirtualTransfer(remap);
+    }
+    ASSERT_EQ(controller.m_AnimationClips.size(), 2u);
+    EXPECT_EQ(controller.m_AnimationClips[0].GetInstanceID(), idle);
+    EXPECT_EQ(controller.m_AnimationClips[1].GetInstanceID(), kInstanceIDNone);
+    ASSERT_EQ(controller.m_StateMachineBehaviours.size(), 3u);
+    EXPECT_EQ(controller.m_StateMachineBehaviours[1].GetInstanceID(), kInstanceIDNone);
+    EXPECT_EQ(controller.m_StateMachineBehaviours[2].GetInstanceID(), 7003);
 }
 } // namespace

@@ -10,7 +10,8 @@
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tools/ControllerBuilder/ControllerBuilder.h"
 
-// The objects a case made are destroyed after it, last first.
+// The objects a case made are destroyed after it, last first (a case that
+// destroys one itself takes it out of `objects`).
 class ControllerObjectsTest : public ::testing::Test
 {
 protected:
@@ -36,10 +37,7 @@ protected:
     void TearDown() override
     {
         for (auto object = objects.rbegin(); object != objects.rend(); ++object)
-        {
-            if (Object::IDToPointer((*object)->GetInstanceID()) == *object)
-                Object::DestroyObjectImmediately(*object);
-        }
+            Object::DestroyObjectImmediately(*object);
     }
     std::vector<Object*> objects;
 };
