@@ -20,6 +20,23 @@ Object* ProduceAnimatorController(MemoryLabel label, ObjectCreationMode)
     return new (AllocateWithLabel(sizeof(AnimatorController), 16, label, kAllocateOptionNone, __FILE__, __LINE__)) AnimatorController(label);
 }
 
+// Every range within the indices and every index below behaviourCount.
+bool IsBehaviourDescriptionWithin(const StateMachineBehaviourVectorDescription& description, size_t behaviourCount)
+{
+    const uint64_t indexCount = description.m_StateMachineBehaviourIndices.size();
+    for (const auto& [key, range] : description.m_StateMachineBehaviourRanges)
+    {
+        if (uint64_t(range.m_StartIndex) + range.m_Count > indexCount)
+            return false;
+    }
+    for (uint32_t index : description.m_StateMachineBehaviourIndices)
+    {
+        if (index >= behaviourCount)
+            return false;
+    }
+    return true;
+}
+
 void ForwardMotionChange(Object* receiver, int, MessageData&)
 {
     static_cast<AnimatorController*>(receiver)->NotifyUsers(kDidModifyAnimatorController);
@@ -56,7 +73,8 @@ void AnimatorController::MainThreadCleanup()
     m_TOS.clear();
     m_AnimationClips.clear_dealloc();
     m_StateMachineBehaviours.clear_dealloc();
-    m_StateMachineBehaviourVectorDescription.Clear();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.clear_dealloc();
+    m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.clear_dealloc();
     m_MultiThreadedStateMachine = true;
     Super::MainThreadCleanup();
 }
@@ -71,7 +89,7 @@ void AnimatorController::RefuseInvalidConstant()
     const uint32_t clipCount = static_cast<uint32_t>(m_AnimationClips.size());
     const auto check = [&](gaitrix::ConstantChecker& checker, const gaitrix::ControllerConstant& constant) {
         gaitrix::CheckControllerConstant(checker, constant, clipCount);
-        if (!m_StateMachineBehaviourVectorDescription.IsWithin(m_StateMachineBehaviours.size()))
+        if (!IsBehaviourDescriptionWithin(m_StateMachineBehaviourVectorDescription, m_StateMachineBehaviours.size()))
             checker.Fail("m_StateMachineBehaviourVectorDescription", "names behaviours the controller does not hold");
     };
     if (gaitrix::AcceptConstant(*m_Controller, extent, check, "controller constant", GetName()))
@@ -86,7 +104,7 @@ void AnimatorController::AwakeAfterLoad(int mode)
     RefuseInvalidConstant();
     if (m_ClipSetBindings != nullptr || m_Controller == nullptr)
         return;
-    RelinkClips();
+    RelinkDependencies();
     dynamic_array<AnimationClip*> clips(kMemTempAlloc);
     clips.reserve(m_AnimationClips.size());
     for (const PPtr<AnimationClip>& reference : m_AnimationClips)
@@ -94,10 +112,10 @@ void AnimatorController::AwakeAfterLoad(int mode)
     m_ClipSetBindings = BuildClipSetBindings(clips.data(), clips.size(), m_Allocator);
 }
 
-core::string AnimatorController::StringFromID(uint32_t id) const
+const char* AnimatorController::StringFromID(uint32_t id) const
 {
     const auto found = m_TOS.find(id);
-    return found != m_TOS.end() ? found->second : core::string();
+    return found != m_TOS.end() ? found->second.c_str() : "";
 }
 
 dynamic_array<PPtr<AnimationClip>> AnimatorController::GetAnimationClipsCopy() const

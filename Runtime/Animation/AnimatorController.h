@@ -35,7 +35,7 @@ public:
     const gaitrix::ControllerConstant* GetControllerConstant() const override { return m_Controller; }
     const ClipSetBindings* GetClipSetBindings() const override { return m_ClipSetBindings; }
     const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_AnimationClips; }
-    core::string StringFromID(uint32_t id) const override;
+    const char* StringFromID(uint32_t id) const override;
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return m_StateMachineBehaviours; }
     const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const override
     {

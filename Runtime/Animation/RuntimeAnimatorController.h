@@ -4,8 +4,8 @@
 #include "Runtime/Core/Containers/ReferenceList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Objects/ObjectTransfer.h"
 #include "Runtime/Core/Objects/PPtr.h"
-#include "Runtime/Core/Strings/String.h"
 
 class AnimationClip;
 class MessageIdentifier;
@@ -17,51 +17,55 @@ namespace gaitrix
 struct ControllerConstant;
 }
 
-// Sent by a controller to its users when it or one of its clips changed or
-// is going away; a user drops its bindings and binds again.
+// Sent by a controller to its users when it changes or goes away; a change
+// to one of its motions reaches them the same way.
 extern MessageIdentifier kDidModifyAnimatorController; // "OnDidModifyAnimatorController"
-// Registered for override controllers; nothing here sends it.
-extern MessageIdentifier kDidModifyOverrideClip; // "OnDidModifyOverrideClip"
+extern MessageIdentifier kDidModifyOverrideClip;       // "OnDidModifyOverrideClip"
 
-// The abstract base of controller assets. It keeps the users that run the
-// controller (animators, controller playables) and one link to the user list
-// of every clip it plays, so a clip's change messages reach it. Its stored
-// form is that of NamedObject. Main thread.
+// The abstract base of controller assets. It keeps the list of its users
+// (animators and others) and the list of links to the motions it plays,
+// both linked both ways; its stored form is that of NamedObject, and a
+// derived controller's transfer runs this one first. Main thread.
 class RuntimeAnimatorController : public NamedObject
 {
     KESTU_DECLARE_NATIVE_CLASS(RuntimeAnimatorController, NamedObject)
+    KESTU_DECLARE_TRANSFER()
 
 public:
     explicit RuntimeAnimatorController(MemoryLabel label);
     ~RuntimeAnimatorController() override;
 
-    // Tells the users, then undoes both lists' links.
+    // Tells the users while they are still linked, then undoes both lists.
     void MainThreadCleanup() override;
 
-    // ---- what the controller asset answers
-    // Null when it has none (or refused the one it read).
+    // ---- the controller queries
     virtual const gaitrix::ControllerConstant* GetControllerConstant() const = 0;
-    // Null until built after loading.
+    // None until the controller has built them.
     virtual const ClipSetBindings* GetClipSetBindings() const = 0;
     virtual const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const = 0;
-    // The name a hash was made from; empty when the table lacks it.
-    virtual core::string StringFromID(uint32_t id) const = 0;
+    // The name stored for the ID, or "".
+    virtual const char* StringFromID(uint32_t id) const = 0;
     virtual const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const = 0;
     virtual const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const = 0;
     virtual bool IsMultiThreadedStateMachine() const = 0;
+    // Whether the controller overrides another's clips; no controller here does.
+    virtual bool IsOverrideController() const { return false; }
+    // Links the live clips of the list, and only those, once each.
+    virtual void RelinkDependencies();
     virtual dynamic_array<PPtr<AnimationClip>> GetAnimationClipsCopy() const = 0;
 
-    // Links the controller with every live clip of its list, after undoing
-    // the previous links.
-    void RelinkClips();
-
-    // Links a user's list with the controller's, so either side can undo it.
     void AddUser(ReferenceList& userList) { ReferenceList::LinkMutual(userList, m_Users); }
     void NotifyUsers(const MessageIdentifier& message) const;
     const ReferenceList& GetUsers() const { return m_Users; }
-    const ReferenceList& GetClipLinks() const { return m_ClipLinks; }
+    const ReferenceList& GetDependencies() const { return m_Dependencies; }
 
 private:
     ReferenceList m_Users;
-    ReferenceList m_ClipLinks;
+    ReferenceList m_Dependencies;
 };
+
+template <class TransferFunction>
+void RuntimeAnimatorController::Transfer(TransferFunction& transfer)
+{
+    Super::Transfer(transfer);
+}

@@ -234,29 +234,24 @@ private:
     memory::ChainedAllocator& m_Allocator;
 };
 
-// The behaviours grouped by (state, layer) in order of first mention.
+// The behaviours grouped by (state, layer), the groups sorted by state ID
+// and then layer, as the lookups bisect them.
 void WriteBehaviours(const Controller& description, ConstantWriter& names, AnimatorController& controller)
 {
-    std::vector<std::pair<StateKey, std::vector<uint32_t>>> groups;
+    std::map<std::pair<uint32_t, int32_t>, std::vector<uint32_t>> groups;
     for (size_t i = 0; i < description.behaviours.size(); ++i)
     {
         const Behaviour& behaviour = description.behaviours[i];
         const Layer& layer = description.layers.at(behaviour.layer);
-        const StateKey key{names.Name(description.stateMachines.at(layer.stateMachine).name + "." + behaviour.state),
-                           static_cast<int32_t>(behaviour.layer)};
-        auto group = groups.begin();
-        while (group != groups.end() && (group->first.m_StateID != key.m_StateID || group->first.m_LayerIndex != key.m_LayerIndex))
-            ++group;
-        if (group == groups.end())
-            group = groups.insert(groups.end(), {key, {}});
-        group->second.push_back(static_cast<uint32_t>(i));
+        const uint32_t state = names.Name(description.stateMachines.at(layer.stateMachine).name + "." + behaviour.state);
+        groups[{state, static_cast<int32_t>(behaviour.layer)}].push_back(static_cast<uint32_t>(i));
         controller.m_StateMachineBehaviours.push_back(PPtr<VurdelBehaviour>(behaviour.object));
     }
     StateMachineBehaviourVectorDescription& ranges = controller.m_StateMachineBehaviourVectorDescription;
     for (const auto& [key, indices] : groups)
     {
         const uint32_t start = static_cast<uint32_t>(ranges.m_StateMachineBehaviourIndices.size());
-        ranges.m_StateMachineBehaviourRanges.entries.push_back(StateKeyRange{key, StateRange{start, static_cast<uint32_t>(indices.size())}});
+        ranges.m_StateMachineBehaviourRanges.push_back({StateKey{key.first, key.second}, StateRange{start, static_cast<uint32_t>(indices.size())}});
         for (uint32_t index : indices)
             ranges.m_StateMachineBehaviourIndices.push_back(index);
     }

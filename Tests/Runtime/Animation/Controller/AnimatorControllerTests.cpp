@@ -16,25 +16,25 @@ namespace
 using namespace gaitrix;
 
 // A user of controllers: counts the change messages it receives.
-class ControllerUser : public NamedObject
+class ControllerListener : public NamedObject
 {
-    KESTU_TEST_OBJECT_CLASS(ControllerUser, NamedObject)
+    KESTU_TEST_OBJECT_CLASS(ControllerListener, NamedObject)
 
 public:
-    explicit ControllerUser(MemoryLabel label) : NamedObject(label), controllers(this) {}
+    explicit ControllerListener(MemoryLabel label) : NamedObject(label), controllers(this) {}
     ReferenceList controllers;
     int modified = 0;
 };
 
-void RegisterControllerUser()
+void RegisterControllerListener()
 {
     GetMessageHandler().RegisterMessageCallback(
-        &ControllerUser::s_TypeRecord, kDidModifyAnimatorController,
-        [](Object* receiver, int, MessageData&) { ++static_cast<ControllerUser*>(receiver)->modified; }, nullptr);
+        &ControllerListener::s_TypeRecord, kDidModifyAnimatorController,
+        [](Object* receiver, int, MessageData&) { ++static_cast<ControllerListener*>(receiver)->modified; }, nullptr);
 }
 } // namespace
 
-KESTU_REGISTER_TEST_CLASS(ControllerUser, kFirstTestClassID + 9210, false, &RegisterControllerUser);
+KESTU_REGISTER_TEST_CLASS(ControllerListener, kFirstTestClassID + 9220, false, &RegisterControllerListener);
 
 namespace
 {
@@ -57,9 +57,9 @@ protected:
         AddMuscleClip(*run, {FloatBinding(22)}, 0, {2.0f});
         return BuildController(TwoLayerDescription({idle->GetInstanceID(), run->GetInstanceID()}));
     }
-    ControllerUser& NewUser(AnimatorController& controller)
+    ControllerListener& NewUser(AnimatorController& controller)
     {
-        ControllerUser* user = NewTestObject<ControllerUser>(kMemAnimation);
+        ControllerListener* user = NewTestObject<ControllerListener>(kMemAnimation);
         objects.push_back(user);
         controller.AddUser(user->controllers);
         return *user;
@@ -71,14 +71,14 @@ protected:
 TEST_F(AnimatorControllerTest, DeletingOneOfItsClipsTellsEveryUser)
 {
     AnimatorController& controller = BuildWalker();
-    ControllerUser& first = NewUser(controller);
-    ControllerUser& second = NewUser(controller);
-    ASSERT_EQ(controller.GetClipLinks().size(), 2u);
+    ControllerListener& first = NewUser(controller);
+    ControllerListener& second = NewUser(controller);
+    ASSERT_EQ(controller.GetDependencies().size(), 2u);
     std::erase(objects, static_cast<Object*>(run));
     Object::DestroyObjectImmediately(run);
     EXPECT_EQ(first.modified, 1);
     EXPECT_EQ(second.modified, 1);
-    EXPECT_EQ(controller.GetClipLinks().size(), 1u);
+    EXPECT_EQ(controller.GetDependencies().size(), 1u);
 }
 
 TEST_F(AnimatorControllerTest, AMissingClipLeavesTheBindingsOfTheOthers)
@@ -90,28 +90,28 @@ TEST_F(AnimatorControllerTest, AMissingClipLeavesTheBindingsOfTheOthers)
     ASSERT_NE(controller.GetClipSetBindings(), nullptr);
     ASSERT_EQ(controller.GetClipSetBindings()->floatBindingCount, 1u);
     EXPECT_EQ(controller.GetClipSetBindings()->floatBindings[0].attribute, 11u);
-    EXPECT_EQ(controller.GetClipLinks().size(), 1u);
+    EXPECT_EQ(controller.GetDependencies().size(), 1u);
 }
 
 TEST_F(AnimatorControllerTest, StringFromIDAnswersTheNameOrNothing)
 {
     AnimatorController& controller = BuildWalker();
-    EXPECT_EQ(controller.StringFromID(controllerbuilder::NameID("Upper")), "Upper");
-    EXPECT_EQ(controller.StringFromID(controllerbuilder::NameID("Speed")), "Speed");
-    EXPECT_EQ(controller.StringFromID(0x12345678u), "");
+    EXPECT_STREQ(controller.StringFromID(controllerbuilder::NameID("Upper")), "Upper");
+    EXPECT_STREQ(controller.StringFromID(controllerbuilder::NameID("Speed")), "Speed");
+    EXPECT_STREQ(controller.StringFromID(0x12345678u), "");
 }
 
 TEST_F(AnimatorControllerTest, CleanupTellsTheUsersAndForgetsEverything)
 {
     AnimatorController& controller = BuildWalker();
-    ControllerUser& user = NewUser(controller);
+    ControllerListener& user = NewUser(controller);
     controller.MainThreadCleanup();
     EXPECT_EQ(user.modified, 1);
     EXPECT_EQ(controller.GetControllerConstant(), nullptr);
     EXPECT_EQ(controller.GetClipSetBindings(), nullptr);
     EXPECT_TRUE(controller.GetAnimationClips().empty());
     EXPECT_TRUE(controller.GetUsers().empty());
-    EXPECT_TRUE(controller.GetClipLinks().empty());
+    EXPECT_TRUE(controller.GetDependencies().empty());
 }
 
 // A damage to a loaded constant that the check after loading must refuse.
@@ -143,7 +143,7 @@ TEST_F(AnimatorControllerTest, AConstantWithAnIndexOutsideItsTableIsRefusedAfter
         {"a child past the nodes", "m_ChildIndices", [](AnimatorController& c) { State(c, 1).m_BlendTreeConstantArray[0]->m_NodeArray[0]->m_ChildIndices[1] = 3; }},
         {"a parameter's slot", "m_Values", [](AnimatorController& c) { Constant(c).m_Values->m_ValueArray[1].m_Index = 1; }},
         {"a behaviour range", "m_StateMachineBehaviourVectorDescription", [](AnimatorController& c) {
-             c.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges.entries[0].second.m_Count = 3; }},
+             c.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourRanges[0].second.m_Count = 3; }},
         {"a behaviour index", "m_StateMachineBehaviourVectorDescription", [](AnimatorController& c) { c.m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices[0] = 2; }},
     };
     for (const Damage& damage : damages)

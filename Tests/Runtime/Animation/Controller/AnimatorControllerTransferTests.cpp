@@ -85,7 +85,7 @@ TEST_F(AnimatorControllerTransfer, ABuiltControllerRoundTripsThroughEveryBackEnd
         EXPECT_NE(GetBlendTreeForMotionSet(idle, 0), nullptr);
         EXPECT_EQ(idle.m_BlendTreeConstantIndexArray[1], -1);
         EXPECT_EQ(GetBlendTreeForMotionSet(idle, 1), nullptr);
-        EXPECT_EQ(read->StringFromID(controllerbuilder::NameID("Base Layer.Move")), "Base Layer.Move");
+        EXPECT_STREQ(read->StringFromID(controllerbuilder::NameID("Base Layer.Move")), "Base Layer.Move");
         EXPECT_EQ(read->m_StateMachineBehaviours.size(), 3u);
         EXPECT_EQ(read->m_StateMachineBehaviourVectorDescription.m_StateMachineBehaviourIndices.size(), 3u);
         EXPECT_EQ(read->m_AnimationClips[1].GetInstanceID(), source.m_AnimationClips[1].GetInstanceID());
@@ -139,8 +139,8 @@ TEST_F(AnimatorControllerTransfer, AStringTableWithARepeatedHashKeepsTheFirstStr
     controller.m_TOS.emplace(99, "stale");
     ReadObject<StreamReadTransfer>(controller, EmptyControllerBytes(0, {{7, "first"}, {3, "other"}, {7, "second"}}));
     EXPECT_EQ(controller.m_TOS.size(), 2u);
-    EXPECT_EQ(controller.StringFromID(7), "first");
-    EXPECT_EQ(controller.StringFromID(99), "");
+    EXPECT_STREQ(controller.StringFromID(7), "first");
+    EXPECT_STREQ(controller.StringFromID(99), "");
     EXPECT_EQ(WriteObject(controller), EmptyControllerBytes(0, {{3, "other"}, {7, "first"}}));
 }
 
