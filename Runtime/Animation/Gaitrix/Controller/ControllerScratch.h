@@ -51,7 +51,7 @@ struct StateRequest
     float timeOffset;
     float transitionDuration;
     float transitionTime;
-    uint32_t unused;
+    float fixedTime; // seconds into the state, for a fixed-duration start
     bool fixedDuration;
 };
 static_assert(offsetof(StateRequest, fixedDuration) == 20, "the state request's layout");

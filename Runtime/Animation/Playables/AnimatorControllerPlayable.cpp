@@ -1,0 +1,78 @@
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+
+#include <cstring>
+
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Gaitrix/NameID.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
+
+int32_t AnimatorStringToHash(const char* text, size_t length)
+{
+    if (text == nullptr || length == 0)
+        return 0;
+    return static_cast<int32_t>(gaitrix::ComputeNameID(text, length));
+}
+
+int32_t AnimatorStringToHash(const char* text) { return text != nullptr ? AnimatorStringToHash(text, std::strlen(text)) : 0; }
+
+AnimatorControllerPlayable::AnimatorControllerPlayable() : m_CurveMap(kMemAnimation) {}
+
+AnimatorControllerPlayable::~AnimatorControllerPlayable() { ReleaseMemory(); }
+
+void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController* controller)
+{
+    if (controller == m_Controller)
+        return;
+    m_Controller = controller;
+    LoadController();
+    m_BindingsDirty = 1;
+    MarkChainTopForRebinding();
+    m_MultiThreaded = controller != nullptr && controller->IsMultiThreadedStateMachine();
+}
+
+void AnimatorControllerPlayable::LoadController()
+{
+    // The previous controller's blocks go first: nothing may read them once
+    // another controller is set.
+    ReleaseMemory();
+    if (m_Controller == nullptr)
+        return;
+    const gaitrix::ControllerConstant* constant = m_Controller->GetControllerConstant();
+    if (constant == nullptr)
+    {
+        WarningStringObject(FormatString("The Animator Controller (%s) you have used is not valid. Animations will not play", m_Controller->GetName()),
+                            m_Controller->GetInstanceID());
+        return;
+    }
+    m_Memory.constant = constant;
+    m_Memory.input = gaitrix::CreateControllerInput(*constant, m_Allocator);
+    m_Memory.memory = gaitrix::CreateControllerMemory(*constant, m_Allocator);
+    m_Memory.workspace = gaitrix::CreateControllerScratch(*constant, m_Allocator);
+    m_Memory.compactSize = 0;
+}
+
+void AnimatorControllerPlayable::ReleaseMemory()
+{
+    gaitrix::DestroyControllerInput(m_Memory.input, m_Allocator);
+    gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
+    gaitrix::DestroyControllerScratch(m_Memory.workspace, m_Allocator);
+    m_Memory = Memory();
+    m_CurveMap.clear_dealloc();
+}
+
+void AnimatorControllerPlayable::Cleanup()
+{
+    ReleaseMemory();
+    AnimationPlayable::Cleanup();
+}
+
+int32_t AnimatorControllerPlayable::ControllerInstanceID() const { return m_Controller != nullptr ? m_Controller->GetInstanceID() : 0; }
+
+core::string AnimatorControllerPlayable::ResolveHash(uint32_t id) const
+{
+    return core::string(m_Controller != nullptr ? m_Controller->StringFromID(id) : "");
+}

@@ -1,0 +1,163 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Strings/String.h"
+
+class RuntimeAnimatorController;
+struct AnimatorStateInfo;
+struct GenericBinding;
+namespace gaitrix
+{
+struct ControllerConstant;
+struct ControllerInput;
+struct ControllerMemory;
+struct ControllerScratch;
+struct LayerConstant;
+struct StateMachineConstant;
+struct StateMachineMemory;
+} // namespace gaitrix
+
+// Results of the parameter operations, a bit set so one report can name
+// several problems.
+enum AnimatorParameterStatus : int32_t
+{
+    kParameterSucceeded = 1,
+    kParameterMismatchedType = 2,
+    kParameterDoesNotExist = 4,
+    kAnimatorNotInitialized = 8,
+    kParameterIsControlledByCurve = 16,
+};
+
+// The transition a layer runs, as scripts see it.
+struct AnimatorTransitionInfo
+{
+    int32_t fullPathHash = 0;
+    int32_t userNameHash = 0;
+    int32_t nameHash = 0;
+    float normalizedTime = 0.0f;
+    bool anyState = false;
+    int32_t transitionType = 0;
+};
+
+// A controller's parameter with its default, as scripts list them.
+struct AnimatorControllerParameter
+{
+    core::string name;
+    int32_t type = 1;
+    float defaultFloat = 0.0f;
+    int32_t defaultInt = 0;
+    bool defaultBool = false;
+};
+
+// The name hash of controllers and animators: the CRC-32 of the UTF-8 bytes
+// as a signed integer, 0 for no text.
+int32_t AnimatorStringToHash(const char* text, size_t length);
+int32_t AnimatorStringToHash(const char* text);
+
+// The playable that runs one controller asset: it owns the controller's
+// run-time blocks (input with the per-layer goto requests, memory, workspace)
+// and answers the queries and commands of scripts and the animator about
+// parameters, layers, states and transitions. Every problem a query meets is
+// a warning with the controller as the related object and a neutral result.
+// Main thread, except the evaluation the director runs.
+class AnimatorControllerPlayable : public AnimationPlayable
+{
+public:
+    AnimatorControllerPlayable();
+    ~AnimatorControllerPlayable() override;
+
+    // Nothing when the controller is already set. Otherwise releases the
+    // previous controller's blocks and loads the new one's; a controller
+    // without a (valid) constant leaves the playable not valid.
+    void SetAnimatorController(RuntimeAnimatorController* controller);
+    RuntimeAnimatorController* GetAnimatorController() const { return m_Controller; }
+    // A controller with a constant is loaded.
+    bool IsValid() const { return m_Memory.memory != nullptr; }
+    bool IsMultiThreaded() const { return m_MultiThreaded; }
+    bool CanRunMultiThreaded() const override { return m_MultiThreaded; }
+    void Cleanup() override;
+
+    // ---- parameters (AnimatorParameterStatus)
+    int32_t GetFloat(uint32_t id, float& value) const;
+    int32_t SetFloat(uint32_t id, float value);
+    int32_t GetInteger(uint32_t id, int32_t& value) const;
+    int32_t SetInteger(uint32_t id, int32_t value);
+    int32_t GetBool(uint32_t id, bool& value) const;
+    int32_t SetBool(uint32_t id, bool value);
+    int32_t SetTrigger(uint32_t id) { return SetBool(id, true); }
+    int32_t ResetTrigger(uint32_t id) { return SetBool(id, false); }
+    // 16 when a curve drives it, 1 when free; 8 or 4 otherwise.
+    int32_t IsParameterControlledByCurve(uint32_t id) const;
+    // Logs one warning per problem bit; name is the parameter's text.
+    void ReportParameterError(int32_t status, const char* name) const;
+    dynamic_array<AnimatorControllerParameter> GetParameters() const;
+    // Binds each parameter to the first of the animator's bound curves that
+    // animates the Animator's property of the parameter's name; such a
+    // parameter refuses writes. Null unbinds all.
+    void BindParameterCurves(const GenericBinding* curves, size_t count);
+    bool HasParameterCurves() const { return !m_CurveMap.empty(); }
+
+    // ---- layers
+    int32_t GetLayerCount() const;
+    // False without warning when not valid; a warning for a bad index.
+    bool IsLayerIndexValid(int32_t layer) const;
+    core::string GetLayerName(int32_t layer) const;
+    int32_t GetLayerIndex(const char* name) const;
+    // 1.0 for a bad index 0, else 0.0 for a bad index.
+    float GetLayerWeight(int32_t layer) const;
+    void SetLayerWeight(int32_t layer, float weight);
+
+    // ---- states and transitions
+    // Slot 0 current, 1 next (only while in transition), 2 and 3 the
+    // memory's other two states.
+    bool GetAnimatorStateInfo(int32_t layer, int32_t slot, AnimatorStateInfo& info) const;
+    bool GetAnimatorTransitionInfo(int32_t layer, AnimatorTransitionInfo& info) const;
+    bool IsInTransition(int32_t layer) const;
+    bool HasState(int32_t layer, uint32_t id) const;
+    // The controller's name for the hash, "" without controller.
+    core::string ResolveHash(uint32_t id) const;
+
+    // ---- goto requests: the state machine jumps at its next evaluation. A
+    // start time of negative infinity means none given.
+    bool CrossFade(int32_t layer, uint32_t stateID, float normalizedStartTime, float transitionDuration, float normalizedTransitionTime);
+    bool CrossFadeInFixedTime(int32_t layer, uint32_t stateID, float fixedStartTime, float transitionDuration, float normalizedTransitionTime);
+
+    // ---- for the animator
+    bool IsLayerInTransitionRaw(int32_t layer) const;
+    gaitrix::StateMachineMemory* GetLayerStateMachineMemory(int32_t layer) const;
+    const gaitrix::ControllerInput* GetControllerInput() const { return m_Memory.input; }
+    gaitrix::ControllerMemory* GetControllerMemory() const { return m_Memory.memory; }
+    const gaitrix::ControllerScratch* GetControllerWorkspace() const { return m_Memory.workspace; }
+
+private:
+    // The controller's run-time blocks, from the playable's allocator.
+    struct Memory
+    {
+        const gaitrix::ControllerConstant* constant = nullptr; // the controller asset's
+        gaitrix::ControllerInput* input = nullptr;
+        gaitrix::ControllerMemory* memory = nullptr;
+        gaitrix::ControllerScratch* workspace = nullptr;
+        uint32_t compactSize = 0;
+    };
+
+    void LoadController();
+    void ReleaseMemory();
+    int32_t ControllerInstanceID() const;
+    const gaitrix::LayerConstant& Layer(int32_t layer) const;
+    // The layer's state machine, null when its index names none.
+    const gaitrix::StateMachineConstant* LayerStateMachine(int32_t layer) const;
+    // The parameter's index among the constant's values, -1 for none.
+    int32_t FindParameter(uint32_t id) const;
+    // Steps 1 to 4 of every parameter access; the slot on success.
+    int32_t CheckParameter(uint32_t id, uint32_t type, bool writing, uint32_t& slot) const;
+    bool ValidateGotoState(int32_t& layer, uint32_t stateID) const;
+    bool RequestGotoState(int32_t layer, uint32_t stateID, float startTime, bool fixedTime, float transitionDuration, float normalizedTransitionTime);
+
+    RuntimeAnimatorController* m_Controller = nullptr;
+    Memory m_Memory;
+    dynamic_array<int32_t> m_CurveMap; // empty while unbound
+    bool m_MultiThreaded = true;
+};

@@ -1,0 +1,351 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <string>
+
+#include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/Bindings/GenericBinding.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
+#include "Tests/Runtime/Animation/Gaitrix/ZlibReference.h"
+#include "Tests/Support/CapturedLog.h"
+
+namespace
+{
+using namespace gaitrix;
+
+const float kNoTime = -std::numeric_limits<float>::infinity();
+
+uint32_t ID(const char* name) { return controllerbuilder::NameID(name); }
+
+class AnimatorControllerPlayableTest : public ControllerObjectsTest
+{
+protected:
+    AnimatorControllerPlayableTest()
+    {
+        CreateDirectorManager();
+        graph = GetDirectorManager()->CreateGraph();
+        playable = graph->CreatePlayable<AnimatorControllerPlayable>();
+    }
+    ~AnimatorControllerPlayableTest() override { DestroyDirectorManager(); }
+
+    // The two-layer walker with a third, plain layer on a second state machine.
+    AnimatorController& BuildThreeLayers()
+    {
+        controllerbuilder::Controller description = TwoLayerDescription({11, 12});
+        controllerbuilder::StateMachine arms;
+        arms.name = "Arms";
+        arms.states = {controllerbuilder::State{"Wave"}};
+        description.stateMachines.push_back(arms);
+        description.layers.push_back(controllerbuilder::Layer{"Arms", 1, 0, 0.75f});
+        return BuildController(description);
+    }
+    AnimatorController& LoadThreeLayers()
+    {
+        AnimatorController& controller = BuildThreeLayers();
+        playable->SetAnimatorController(&controller);
+        return controller;
+    }
+    StateRequest& Request(int32_t layer) const { return playable->GetControllerInput()->requests[layer]; }
+
+    PlayableGraph* graph = nullptr;
+    AnimatorControllerPlayable* playable = nullptr;
+};
+
+TEST_F(AnimatorControllerPlayableTest, StringToHashIsZlibsCRC32AsASignedInteger)
+{
+    for (const char* text : {"Base Layer.Idle", "Speed", "a", "Ünïcödé ✓", "Hash -1"})
+        EXPECT_EQ(AnimatorStringToHash(text), static_cast<int32_t>(ZlibCRC32(text))) << text;
+    EXPECT_LT(AnimatorStringToHash("Speed"), 0); // its CRC has the top bit set
+    EXPECT_EQ(AnimatorStringToHash(""), 0);
+    EXPECT_EQ(AnimatorStringToHash(nullptr), 0);
+}
+
+TEST_F(AnimatorControllerPlayableTest, ParametersAnswerTheirStatusAndReportEachProblemOnce)
+{
+    AnimatorController& controller = LoadThreeLayers();
+    float f = 9.0f;
+    int32_t i = 9;
+    bool b = false;
+    struct Case
+    {
+        const char* name;
+        int32_t status;
+        const char* message; // the report of the status, "" for none
+    };
+    const Case cases[] = {
+        {"Nope", playable->SetTrigger(ID("Nope")), "Parameter 'Nope' does not exist."},
+        {"Lives", playable->SetFloat(ID("Lives"), 4.0f), "Parameter type 'Lives' does not match."},
+        {"Speed", playable->GetInteger(ID("Speed"), i), "Parameter type 'Speed' does not match."},
+        {"Jump", playable->SetTrigger(ID("Jump")), ""},
+        {"Grounded", playable->GetBool(ID("Grounded"), b), ""},
+        {"Speed", playable->SetFloat(ID("Speed"), 2.0f), ""},
+    };
+    for (const Case& c : cases)
+    {
+        CapturedLog log;
+        playable->ReportParameterError(c.status == kParameterSucceeded ? 0 : c.status, c.name);
+        if (*c.message == 0)
+        {
+            EXPECT_EQ(c.status, kParameterSucceeded) << c.name;
+            EXPECT_TRUE(log.Entries().empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(log.Entries().size(), 1u) << c.name;
+        EXPECT_EQ(log.Entries()[0].message, c.message);
+        EXPECT_EQ(log.Entries()[0].instanceID, controller.GetInstanceID());
+    }
+    EXPECT_EQ(i, 0); // a failed read answers 0
+    EXPECT_TRUE(b);  // Grounded defaults to true
+    EXPECT_EQ(playable->GetInteger(ID("Lives"), i), kParameterSucceeded);
+    EXPECT_EQ(i, 3); // the float written to it changed nothing
+    EXPECT_EQ(playable->GetBool(ID("Jump"), b), kParameterSucceeded);
+    EXPECT_TRUE(b);
+    EXPECT_EQ(playable->GetFloat(ID("Speed"), f), kParameterSucceeded);
+    EXPECT_EQ(f, 2.0f);
+}
+
+TEST_F(AnimatorControllerPlayableTest, AParameterDrivenByACurveRefusesWritesAndReadsFine)
+{
+    LoadThreeLayers();
+    GenericBinding curves[2];
+    curves[0].attribute = ID("Speed");
+    curves[0].typeID = NativeType::Transform.classID; // not the animator's property
+    curves[1].attribute = ID("Speed");
+    curves[1].typeID = NativeType::Animator.classID;
+    playable->BindParameterCurves(curves, 2);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(ID("Speed")), kParameterIsControlledByCurve);
+    EXPECT_EQ(playable->IsParameterControlledByCurve(ID("Lives")), kParameterSucceeded);
+    EXPECT_EQ(playable->SetFloat(ID("Speed"), 3.0f), kParameterIsControlledByCurve);
+    float speed = 0.0f;
+    EXPECT_EQ(playable->GetFloat(ID("Speed"), speed), kParameterSucceeded);
+    EXPECT_EQ(speed, 0.5f);
+    CapturedLog log;
+    playable->ReportParameterError(kParameterIsControlledByCurve, "Speed");
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Parameter 'Speed' is controlled by a curve.");
+}
+
+TEST_F(AnimatorControllerPlayableTest, WithoutControllerEveryQueryIsNeutral)
+{
+    float value = 5.0f;
+    EXPECT_EQ(playable->GetFloat(ID("Speed"), value), kAnimatorNotInitialized);
+    EXPECT_EQ(value, 0.0f);
+    EXPECT_EQ(playable->GetLayerCount(), 0);
+    EXPECT_TRUE(playable->GetParameters().empty());
+    EXPECT_EQ(playable->ResolveHash(ID("Speed")), "");
+    CapturedLog log;
+    EXPECT_FALSE(playable->IsLayerIndexValid(0));
+    EXPECT_FALSE(playable->CrossFade(0, ID("Idle"), 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(log.Entries().empty());
+    playable->ReportParameterError(kAnimatorNotInitialized | kParameterDoesNotExist, "Speed");
+    ASSERT_EQ(log.Entries().size(), 2u);
+    EXPECT_EQ(log.Entries()[0].message, "Parameter 'Speed' does not exist.");
+    EXPECT_EQ(log.Entries()[1].message, "Animator has not been initialized.");
+    EXPECT_EQ(log.Entries()[1].instanceID, 0);
+}
+
+TEST_F(AnimatorControllerPlayableTest, LayersAnswerByIndexAndNameAndWarnOfABadIndex)
+{
+    AnimatorController& controller = LoadThreeLayers();
+    EXPECT_EQ(playable->GetLayerCount(), 3);
+    EXPECT_EQ(playable->GetLayerName(2), "Arms");
+    EXPECT_EQ(playable->GetLayerIndex("Upper"), 1);
+    EXPECT_EQ(playable->GetLayerIndex("Legs"), -1);
+    EXPECT_EQ(playable->GetLayerWeight(2), 0.75f);
+    playable->SetLayerWeight(2, 0.5f);
+    EXPECT_EQ(playable->GetLayerWeight(2), 0.5f);
+    CapturedLog log;
+    EXPECT_EQ(playable->GetLayerWeight(5), 0.0f);
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Invalid Layer Index '5'");
+    EXPECT_EQ(log.Entries()[0].instanceID, controller.GetInstanceID());
+
+    AnimatorController& empty = BuildController(controllerbuilder::Controller{"Empty"});
+    playable->SetAnimatorController(&empty);
+    ASSERT_TRUE(playable->IsValid());
+    log.Clear();
+    EXPECT_EQ(playable->GetLayerWeight(0), 1.0f);
+    EXPECT_EQ(log.CountContaining("Invalid Layer Index '0'"), 1u);
+}
+
+TEST_F(AnimatorControllerPlayableTest, StateInformationReadsTheStateAndItsSlotOfTheMemory)
+{
+    LoadThreeLayers();
+    StateMachineMemory& memory = *playable->GetLayerStateMachineMemory(0);
+    memory.m_CurrentStatePreviousTime = 0.25f;
+    memory.m_CurrentStateDuration = 2.0f;
+    memory.m_CurrentStateSpeedModifier = 0.5f;
+    AnimatorStateInfo info;
+    ASSERT_TRUE(playable->GetAnimatorStateInfo(0, 0, info));
+    uint32_t words[9];
+    std::memcpy(words, &info, sizeof(words));
+    const float time = 0.25f, length = 2.0f, speed = 1.0f, multiplier = 0.5f;
+    uint32_t expected[9] = {ID("Idle"), ID("Base Layer.Idle"), ID("Base Layer.Idle"), 0, 0, 0, 0, ID("Rest"), 1};
+    std::memcpy(&expected[3], &time, 4);
+    std::memcpy(&expected[4], &length, 4);
+    std::memcpy(&expected[5], &speed, 4);
+    std::memcpy(&expected[6], &multiplier, 4);
+    EXPECT_EQ(std::memcmp(words, expected, sizeof(words)), 0);
+
+    // Outside a transition the next state is all zero.
+    memory.m_NextStateIndex = 1;
+    AnimatorStateInfo next;
+    std::memset(&next, 0xAB, sizeof(next));
+    EXPECT_FALSE(playable->GetAnimatorStateInfo(0, 1, next));
+    const AnimatorStateInfo zero = {};
+    EXPECT_EQ(std::memcmp(&next, &zero, sizeof(next)), 0);
+    AnimatorTransitionInfo transition;
+    EXPECT_FALSE(playable->GetAnimatorTransitionInfo(0, transition));
+    EXPECT_FALSE(playable->IsInTransition(0));
+
+    memory.m_InTransition = true;
+    memory.m_TransitionIndex = 0;
+    memory.m_TransitionSourceStateIndex = 0;
+    memory.m_TransitionTime = 0.4f;
+    ASSERT_TRUE(playable->GetAnimatorStateInfo(0, 1, next));
+    std::memcpy(words, &next, sizeof(words));
+    EXPECT_EQ(words[0], ID("Move"));
+    ASSERT_TRUE(playable->GetAnimatorTransitionInfo(0, transition));
+    EXPECT_EQ(transition.nameHash, static_cast<int32_t>(ID("ToMove")));
+    EXPECT_FALSE(transition.anyState);
+    EXPECT_EQ(transition.normalizedTime, 0.4f);
+    EXPECT_TRUE(playable->HasState(0, ID("Base Layer.Move")));
+    EXPECT_FALSE(playable->HasState(2, ID("Move")));
+}
+
+TEST_F(AnimatorControllerPlayableTest, PlayRequestsAGotoStateOnItsLayer)
+{
+    LoadThreeLayers();
+    StateMachineMemory& base = *playable->GetLayerStateMachineMemory(0);
+    StateMachineMemory& arms = *playable->GetLayerStateMachineMemory(2);
+
+    // Layer -1 with hash 0 targets layer 0.
+    EXPECT_TRUE(playable->CrossFade(-1, 0, 0.5f, 0.0f, 0.0f));
+    EXPECT_TRUE(base.m_ActiveGotoState);
+    EXPECT_EQ(Request(0).timeOffset, 0.5f);
+    base.m_ActiveGotoState = false;
+
+    // Layer -1 finds the layer whose machine has the state.
+    EXPECT_TRUE(playable->CrossFadeInFixedTime(-1, ID("Wave"), 1.5f, 0.25f, 0.1f));
+    EXPECT_TRUE(arms.m_ActiveGotoState);
+    EXPECT_EQ(Request(2).stateID, ID("Wave"));
+    EXPECT_EQ(Request(2).fixedTime, 1.5f);
+    EXPECT_EQ(Request(2).timeOffset, 0.0f);
+    EXPECT_TRUE(Request(2).fixedDuration);
+    EXPECT_EQ(Request(2).transitionDuration, 0.25f);
+    EXPECT_EQ(Request(2).transitionTime, 0.1f);
+
+    // Play without a time on the current state does nothing outside a
+    // transition, and restarts it from 0 inside one.
+    EXPECT_TRUE(playable->CrossFade(0, ID("Idle"), kNoTime, 0.0f, 0.0f));
+    EXPECT_FALSE(base.m_ActiveGotoState);
+    base.m_InTransition = true;
+    Request(0).timeOffset = 7.0f;
+    EXPECT_TRUE(playable->CrossFade(0, ID("Idle"), kNoTime, 0.0f, 0.0f));
+    EXPECT_TRUE(base.m_ActiveGotoState);
+    EXPECT_EQ(Request(0).timeOffset, 0.0f);
+    EXPECT_FALSE(Request(0).fixedDuration);
+}
+
+TEST_F(AnimatorControllerPlayableTest, AGotoStateThatCannotBeMetWarnsWhy)
+{
+    AnimatorController& controller = LoadThreeLayers();
+    struct Case
+    {
+        int32_t layer;
+        uint32_t state;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {-1, ID("Nowhere"), {"Animator.GotoState: State could not be found", "Invalid Layer Index '-1'"}},
+        {1, ID("Idle"), {"Calling Animator.GotoState on Synchronize layer"}},
+        {3, ID("Idle"), {"Invalid Layer Index '3'"}},
+    };
+    for (const Case& c : cases)
+    {
+        CapturedLog log;
+        EXPECT_FALSE(playable->CrossFade(c.layer, c.state, 0.0f, 0.0f, 0.0f)) << c.layer;
+        std::vector<std::string> messages;
+        for (const CapturedLog::Entry& entry : log.Entries())
+            messages.push_back(entry.message);
+        EXPECT_EQ(messages, c.messages) << c.layer;
+    }
+    // A layer that names no state machine: only a constant changed after loading holds one.
+    controller.m_Controller->m_LayerArray[2]->m_StateMachineIndex = 7;
+    CapturedLog log;
+    EXPECT_FALSE(playable->CrossFade(2, ID("Wave"), 0.0f, 0.0f, 0.0f));
+    ASSERT_EQ(log.Entries().size(), 1u);
+    EXPECT_EQ(log.Entries()[0].message, "Animator.GotoState: Cannot find statemachine");
+    controller.m_Controller->m_LayerArray[2]->m_StateMachineIndex = kNoStateMachine;
+    log.Clear();
+    EXPECT_FALSE(playable->CrossFade(2, ID("Wave"), 0.0f, 0.0f, 0.0f));
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(AnimatorControllerPlayableTest, SettingAControllerLoadsItOnceAndReleasesThePrevious)
+{
+    AnimatorController& first = LoadThreeLayers();
+    const ControllerMemory* memory = playable->GetControllerMemory();
+    ASSERT_NE(memory, nullptr);
+    playable->SetFloat(ID("Speed"), 2.0f);
+    playable->SetAnimatorController(&first); // the same controller: nothing happens
+    EXPECT_EQ(playable->GetControllerMemory(), memory);
+    float speed = 0.0f;
+    playable->GetFloat(ID("Speed"), speed);
+    EXPECT_EQ(speed, 2.0f);
+
+    AnimatorController& second = BuildController(TwoLayerDescription({11, 12}));
+    second.m_MultiThreadedStateMachine = false;
+    playable->SetAnimatorController(&second);
+    EXPECT_EQ(playable->GetAnimatorController(), &second);
+    EXPECT_EQ(playable->GetLayerCount(), 2);
+    EXPECT_FALSE(playable->IsMultiThreaded());
+    playable->GetFloat(ID("Speed"), speed);
+    EXPECT_EQ(speed, 0.5f);
+
+    // A refused constant leaves the playable not valid, with the warning.
+    AnimatorController& broken = NewController();
+    broken.SetName("Broken");
+    CapturedLog log;
+    playable->SetAnimatorController(&broken);
+    EXPECT_FALSE(playable->IsValid());
+    EXPECT_EQ(playable->GetControllerMemory(), nullptr);
+    EXPECT_EQ(playable->GetControllerInput(), nullptr);
+    EXPECT_EQ(playable->GetControllerWorkspace(), nullptr);
+    EXPECT_EQ(log.CountContaining("The Animator Controller (Broken) you have used is not valid. Animations will not play"), 1u);
+    playable->SetAnimatorController(nullptr);
+    EXPECT_FALSE(playable->IsValid());
+}
+
+TEST_F(AnimatorControllerPlayableTest, TheParameterListCarriesNamesTypesAndDefaults)
+{
+    LoadThreeLayers();
+    const dynamic_array<AnimatorControllerParameter> parameters = playable->GetParameters();
+    ASSERT_EQ(parameters.size(), 4u);
+    struct Expected
+    {
+        const char* name;
+        int32_t type;
+        float f;
+        int32_t i;
+        bool b;
+    };
+    const Expected expected[] = {{"Speed", 1, 0.5f, 0, false}, {"Lives", 3, 0.0f, 3, false}, {"Grounded", 4, 0.0f, 0, true}, {"Jump", 9, 0.0f, 0, false}};
+    for (size_t k = 0; k < 4; ++k)
+    {
+        EXPECT_EQ(parameters[k].name, expected[k].name);
+        EXPECT_EQ(parameters[k].type, expected[k].type);
+        EXPECT_EQ(parameters[k].defaultFloat, expected[k].f);
+        EXPECT_EQ(parameters[k].defaultInt, expected[k].i);
+        EXPECT_EQ(parameters[k].defaultBool, expected[k].b);
+    }
+}
+} // namespace
