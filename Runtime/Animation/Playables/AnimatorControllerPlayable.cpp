@@ -19,7 +19,7 @@ int32_t AnimatorStringToHash(const char* text, size_t length)
 
 int32_t AnimatorStringToHash(const char* text) { return text != nullptr ? AnimatorStringToHash(text, std::strlen(text)) : 0; }
 
-AnimatorControllerPlayable::AnimatorControllerPlayable() : m_CurveMap(kMemAnimation) {}
+AnimatorControllerPlayable::AnimatorControllerPlayable() : m_StateMachineBehaviours(kMemDynamicArray), m_CurveMap(kMemAnimation) {}
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable() { ReleaseMemory(); }
 
@@ -27,8 +27,11 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
 {
     if (controller == m_Controller)
         return;
+    // No behaviour of the previous controller may hear another message.
+    DestroyStateMachineBehaviours();
     m_Controller = controller;
     LoadController();
+    CreateStateMachineBehaviours();
     m_BindingsDirty = 1;
     MarkChainTopForRebinding();
     m_MultiThreaded = controller != nullptr && controller->IsMultiThreadedStateMachine();
@@ -66,6 +69,7 @@ void AnimatorControllerPlayable::ReleaseMemory()
 
 void AnimatorControllerPlayable::Cleanup()
 {
+    DestroyStateMachineBehaviours();
     ReleaseMemory();
     AnimationPlayable::Cleanup();
 }

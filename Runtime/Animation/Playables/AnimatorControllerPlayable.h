@@ -4,9 +4,11 @@
 
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
 
 class RuntimeAnimatorController;
+class VurdelBehaviour;
 struct AnimatorStateInfo;
 struct GenericBinding;
 namespace gaitrix
@@ -69,9 +71,10 @@ public:
     AnimatorControllerPlayable();
     ~AnimatorControllerPlayable() override;
 
-    // Nothing when the controller is already set. Otherwise releases the
-    // previous controller's blocks and loads the new one's; a controller
-    // without a (valid) constant leaves the playable not valid.
+    // Nothing when the controller is already set. Otherwise destroys the
+    // previous controller's behaviour clones and releases its blocks, then
+    // loads the new one and makes its behaviours; a controller without a
+    // (valid) constant leaves the playable not valid.
     void SetAnimatorController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetAnimatorController() const { return m_Controller; }
     // A controller with a constant is loaded.
@@ -125,6 +128,16 @@ public:
     bool CrossFade(int32_t layer, uint32_t stateID, float normalizedStartTime, float transitionDuration, float normalizedTransitionTime);
     bool CrossFadeInFixedTime(int32_t layer, uint32_t stateID, float fixedStartTime, float transitionDuration, float normalizedTransitionTime);
 
+    // ---- state machine behaviours: one entry per behaviour of the
+    // controller, a clone of it unless its class is shared between animators
+    // (then the behaviour itself). A filled list is kept; answers whether the
+    // list is not empty.
+    bool CreateStateMachineBehaviours();
+    // Destroys the clones (shared behaviours stay) and empties the list.
+    void DestroyStateMachineBehaviours();
+    bool HasStateMachineBehaviours() const { return !m_StateMachineBehaviours.empty(); }
+    const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const { return m_StateMachineBehaviours; }
+
     // ---- for the animator
     bool IsLayerInTransitionRaw(int32_t layer) const;
     gaitrix::StateMachineMemory* GetLayerStateMachineMemory(int32_t layer) const;
@@ -158,6 +171,7 @@ private:
 
     RuntimeAnimatorController* m_Controller = nullptr;
     Memory m_Memory;
+    dynamic_array<PPtr<VurdelBehaviour>> m_StateMachineBehaviours;
     dynamic_array<int32_t> m_CurveMap; // empty while unbound
     bool m_MultiThreaded = true;
 };

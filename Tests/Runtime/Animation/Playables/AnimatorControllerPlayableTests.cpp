@@ -13,6 +13,7 @@
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
 #include "Tests/Runtime/Animation/Gaitrix/ZlibReference.h"
 #include "Tests/Support/CapturedLog.h"
@@ -347,5 +348,52 @@ TEST_F(AnimatorControllerPlayableTest, TheParameterListCarriesNamesTypesAndDefau
         EXPECT_EQ(parameters[k].defaultInt, expected[k].i);
         EXPECT_EQ(parameters[k].defaultBool, expected[k].b);
     }
+}
+
+TEST_F(AnimatorControllerPlayableTest, BehavioursAreClonedPerControllerAndTheFormerClonesGoFirst)
+{
+    VurdelBehaviour* sources[2];
+    for (VurdelBehaviour*& source : sources)
+    {
+        source = NewTestObject<VurdelBehaviour>(kMemAnimation);
+        objects.push_back(source);
+    }
+    sources[0]->SetName("Footsteps");
+    controllerbuilder::Controller description = TwoLayerDescription({11, 12});
+    description.behaviours = {{0, "Idle", sources[0]->GetInstanceID()}, {0, "Move", sources[1]->GetInstanceID()}, {0, "Move", 0}};
+    AnimatorController& first = BuildController(description);
+    playable->SetAnimatorController(&first);
+    ASSERT_TRUE(playable->HasStateMachineBehaviours());
+    const dynamic_array<PPtr<VurdelBehaviour>>& clones = playable->GetStateMachineBehaviours();
+    ASSERT_EQ(clones.size(), 3u);
+    std::vector<InstanceID> cloneIDs;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        VurdelBehaviour* clone = clones[i].Get();
+        ASSERT_NE(clone, nullptr) << i;
+        EXPECT_NE(clone, sources[i]);
+        EXPECT_EQ(clone->GetHideFlags(), 61);
+        cloneIDs.push_back(clone->GetInstanceID());
+    }
+    EXPECT_STREQ(clones[0].Get()->GetName(), "Footsteps(Clone)");
+    EXPECT_EQ(clones[2].GetInstanceID(), kInstanceIDNone); // a missing behaviour stays an empty entry
+
+    playable->SetAnimatorController(&first); // the same controller: no new clones
+    EXPECT_EQ(playable->GetStateMachineBehaviours()[0].GetInstanceID(), cloneIDs[0]);
+
+    AnimatorController& second = BuildController(TwoLayerDescription({11, 12}));
+    playable->SetAnimatorController(&second);
+    EXPECT_FALSE(playable->HasStateMachineBehaviours());
+    for (InstanceID id : cloneIDs)
+        EXPECT_EQ(Object::IDToPointer(id), nullptr);
+    EXPECT_NE(Object::IDToPointer(sources[0]->GetInstanceID()), nullptr); // the controller's own stay
+
+    playable->SetAnimatorController(&first);
+    ASSERT_NE(playable->GetStateMachineBehaviours()[0].Get(), nullptr);
+    const InstanceID again = playable->GetStateMachineBehaviours()[0].GetInstanceID();
+    graph->DestroyPlayable(playable->GetHandle());
+    graph->DestroyPendingPlayables(); // the clean-up destroys the clones
+    playable = nullptr;
+    EXPECT_EQ(Object::IDToPointer(again), nullptr);
 }
 } // namespace
