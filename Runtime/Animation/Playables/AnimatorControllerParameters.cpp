@@ -61,62 +61,35 @@ int32_t AnimatorControllerPlayable::CheckParameter(uint32_t id, uint32_t type, b
     return kParameterSucceeded;
 }
 
-int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const
+// One body for the three value kinds: the slot of array `values` of the
+// controller memory's parameters.
+template <class T>
+int32_t AnimatorControllerPlayable::ReadParameter(uint32_t id, uint32_t type, OffsetPtr<T> ValueArray::*values, T& value) const
 {
-    value = 0.0f;
+    value = T();
     uint32_t slot = 0;
-    const int32_t status = CheckParameter(id, kFloatType, false, slot);
+    const int32_t status = CheckParameter(id, type, false, slot);
     if (status == kParameterSucceeded)
-        value = m_Memory.memory->m_Values->m_FloatValues[slot];
+        value = (m_Memory.memory->m_Values.Get()->*values)[slot];
     return status;
 }
 
-int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value)
+template <class T>
+int32_t AnimatorControllerPlayable::WriteParameter(uint32_t id, uint32_t type, OffsetPtr<T> ValueArray::*values, T value)
 {
     uint32_t slot = 0;
-    const int32_t status = CheckParameter(id, kFloatType, true, slot);
+    const int32_t status = CheckParameter(id, type, true, slot);
     if (status == kParameterSucceeded)
-        m_Memory.memory->m_Values->m_FloatValues[slot] = value;
+        (m_Memory.memory->m_Values.Get()->*values)[slot] = value;
     return status;
 }
 
-int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const
-{
-    value = 0;
-    uint32_t slot = 0;
-    const int32_t status = CheckParameter(id, kIntType, false, slot);
-    if (status == kParameterSucceeded)
-        value = m_Memory.memory->m_Values->m_IntValues[slot];
-    return status;
-}
-
-int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value)
-{
-    uint32_t slot = 0;
-    const int32_t status = CheckParameter(id, kIntType, true, slot);
-    if (status == kParameterSucceeded)
-        m_Memory.memory->m_Values->m_IntValues[slot] = value;
-    return status;
-}
-
-int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const
-{
-    value = false;
-    uint32_t slot = 0;
-    const int32_t status = CheckParameter(id, kBoolType, false, slot);
-    if (status == kParameterSucceeded)
-        value = m_Memory.memory->m_Values->m_BoolValues[slot];
-    return status;
-}
-
-int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value)
-{
-    uint32_t slot = 0;
-    const int32_t status = CheckParameter(id, kBoolType, true, slot);
-    if (status == kParameterSucceeded)
-        m_Memory.memory->m_Values->m_BoolValues[slot] = value;
-    return status;
-}
+int32_t AnimatorControllerPlayable::GetFloat(uint32_t id, float& value) const { return ReadParameter(id, kFloatType, &ValueArray::m_FloatValues, value); }
+int32_t AnimatorControllerPlayable::SetFloat(uint32_t id, float value) { return WriteParameter(id, kFloatType, &ValueArray::m_FloatValues, value); }
+int32_t AnimatorControllerPlayable::GetInteger(uint32_t id, int32_t& value) const { return ReadParameter(id, kIntType, &ValueArray::m_IntValues, value); }
+int32_t AnimatorControllerPlayable::SetInteger(uint32_t id, int32_t value) { return WriteParameter(id, kIntType, &ValueArray::m_IntValues, value); }
+int32_t AnimatorControllerPlayable::GetBool(uint32_t id, bool& value) const { return ReadParameter(id, kBoolType, &ValueArray::m_BoolValues, value); }
+int32_t AnimatorControllerPlayable::SetBool(uint32_t id, bool value) { return WriteParameter(id, kBoolType, &ValueArray::m_BoolValues, value); }
 
 int32_t AnimatorControllerPlayable::IsParameterControlledByCurve(uint32_t id) const
 {

@@ -20,6 +20,9 @@ struct ControllerScratch;
 struct LayerConstant;
 struct StateMachineConstant;
 struct StateMachineMemory;
+struct ValueArray;
+template <class T>
+class OffsetPtr;
 } // namespace gaitrix
 
 // Results of the parameter operations, a bit set so one report can name
@@ -166,6 +169,10 @@ private:
     int32_t FindParameter(uint32_t id) const;
     // Steps 1 to 4 of every parameter access; the slot on success.
     int32_t CheckParameter(uint32_t id, uint32_t type, bool writing, uint32_t& slot) const;
+    template <class T>
+    int32_t ReadParameter(uint32_t id, uint32_t type, gaitrix::OffsetPtr<T> gaitrix::ValueArray::*values, T& value) const;
+    template <class T>
+    int32_t WriteParameter(uint32_t id, uint32_t type, gaitrix::OffsetPtr<T> gaitrix::ValueArray::*values, T value);
     bool ValidateGotoState(int32_t& layer, uint32_t stateID) const;
     bool RequestGotoState(int32_t layer, uint32_t stateID, float startTime, bool fixedTime, float transitionDuration, float normalizedTransitionTime);
 

@@ -2,16 +2,22 @@
 // reader (stream, the other byte order, or the type tree of the current
 // layout); the rest is the controller's data. The controller then runs its
 // check after loading; a constant it keeps is walked through every index the
-// evaluation follows, and a controller memory is made from it. A constant
+// evaluation follows, and a controller memory is made from it; then a
+// controller playable runs it and answers every query. A constant
 // with an index outside its table must be refused, never read past.
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "Runtime/Animation/AnimatorControllerTransfer.h"
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
 #include "Tests/Fuzz/FuzzedObjectRead.h"
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
@@ -24,6 +30,7 @@ namespace
 using namespace gaitrix;
 
 TypeTree* s_Tree = nullptr;
+PlayableGraph* s_Graph = nullptr;
 
 AnimatorController* NewController()
 {
@@ -64,6 +71,29 @@ uint32_t WalkConstant(const ControllerConstant& constant, size_t clipCount)
     return sum;
 }
 
+// Every query and command of a playable that runs the controller, on every
+// layer index and one either side.
+void QueryThroughPlayable(AnimatorController& controller)
+{
+    AnimatorControllerPlayable* playable = s_Graph->CreatePlayable<AnimatorControllerPlayable>();
+    playable->SetAnimatorController(&controller);
+    (void)playable->GetParameters();
+    for (int32_t layer = -1; layer <= playable->GetLayerCount(); ++layer)
+    {
+        AnimatorStateInfo state;
+        AnimatorTransitionInfo transition;
+        for (int32_t slot = 0; slot < 4; ++slot)
+            (void)playable->GetAnimatorStateInfo(layer, slot, state);
+        (void)playable->GetAnimatorTransitionInfo(layer, transition);
+        (void)playable->GetLayerWeight(layer);
+        (void)playable->GetLayerName(layer);
+        (void)playable->HasState(layer, 0);
+        (void)playable->CrossFade(layer, 0, -std::numeric_limits<float>::infinity(), 0.1f, 0.0f);
+    }
+    s_Graph->DestroyPlayable(playable->GetHandle());
+    s_Graph->DestroyPendingPlayables();
+}
+
 void WriteSeeds(const std::string& folder)
 {
     using namespace controllerbuilder;
@@ -84,10 +114,7 @@ void WriteSeeds(const std::string& folder)
     description.behaviours = {{0, "Idle", 0}};
     AnimatorController* controller = NewController();
     Build(description, *controller);
-    const std::vector<uint8_t> stream = WriteStreamThrough([&](StreamWriteTransfer& w) { controller->VirtualTransfer(w); });
-    WriteFuzzSeed(folder, "walker.stream", kStream, stream);
-    WriteFuzzSeed(folder, "walker.tree", kTypeTree, stream);
-    WriteFuzzSeed(folder, "walker.swapped", kSwapped, WriteSwappedThrough([&](SwappingWriteTransfer& w) { controller->Transfer(w); }));
+    WriteFuzzSeeds(folder, "walker", *controller, [&](SwappingWriteTransfer& w) { controller->Transfer(w); });
     Object::DestroyObjectImmediately(controller);
 }
 } // namespace
@@ -95,10 +122,10 @@ void WriteSeeds(const std::string& folder)
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModelForTests();
+    CreateDirectorManager();
+    s_Graph = GetDirectorManager()->CreateGraph();
     AnimatorController* controller = NewController();
-    s_Tree = new TypeTree();
-    TypeTreeBuildTransfer build(*s_Tree, kTransferNoFlags, controller, static_cast<int32_t>(sizeof(AnimatorController)));
-    controller->VirtualTransfer(build);
+    s_Tree = NewCurrentLayoutTree(*controller);
     Object::DestroyObjectImmediately(controller);
     if (const char* seeds = std::getenv("KESTU_FUZZ_SEED_DIR"))
         WriteSeeds(seeds);
@@ -107,10 +134,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
+    FuzzReader reader;
+    std::vector<uint8_t> bytes;
+    if (!SplitFuzzInput(data, size, reader, bytes))
         return 0;
-    const FuzzReader reader = static_cast<FuzzReader>(data[0] % kReaderCount);
-    const std::vector<uint8_t> bytes(data + 1, data + size);
     CapturedLog quiet;
     AnimatorController* controller = NewController();
     ReadFuzzedObject(reader, *s_Tree, bytes, *controller);
@@ -121,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         memory::GaitrixAllocator allocator(kMemAnimation);
         DestroyControllerMemory(CreateControllerMemory(*constant, allocator), allocator);
     }
+    QueryThroughPlayable(*controller);
     (void)controller->StringFromID(0);
     WriteStreamThrough([&](StreamWriteTransfer& w) { controller->VirtualTransfer(w); });
     Object::DestroyObjectImmediately(controller);

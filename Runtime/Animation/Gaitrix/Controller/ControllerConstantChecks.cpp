@@ -111,8 +111,14 @@ void CheckState(ConstantChecker& checker, const StateConstant& state, const Stat
                   });
 }
 
-void CheckStateMachine(ConstantChecker& checker, const StateMachineConstant& machine, uint32_t clipCount)
+void CheckStateMachine(ConstantChecker& checker, const StateMachineConstant& machine, uint32_t layerCount, uint32_t clipCount)
 {
+    // Each layer supplies at most one motion set, and the count sizes the memory.
+    if (machine.m_MotionSetCount > (layerCount > 1 ? layerCount : 1))
+    {
+        checker.Fail("m_MotionSetCount", FormatString("holds %u motion sets for %u layers", machine.m_MotionSetCount, layerCount).c_str());
+        return;
+    }
     ForEachRecord(checker, machine.m_StateConstantCount, machine.m_StateConstantArray, "m_StateConstantArray",
                   [&](const StateConstant& state, uint32_t) { CheckState(checker, state, machine, clipCount); });
     CheckTransitions(checker, machine.m_AnyStateTransitionConstantCount, machine.m_AnyStateTransitionConstantArray, machine,
@@ -135,7 +141,7 @@ void CheckControllerConstant(ConstantChecker& checker, const ControllerConstant&
         return;
     const OffsetPtr<StateMachineConstant>* machines = checker.Array(constant.m_StateMachineCount, constant.m_StateMachineArray, "m_StateMachineArray");
     ForEachRecord(checker, constant.m_StateMachineCount, constant.m_StateMachineArray, "m_StateMachineArray",
-                  [&](const StateMachineConstant& machine, uint32_t) { CheckStateMachine(checker, machine, clipCount); });
+                  [&](const StateMachineConstant& machine, uint32_t) { CheckStateMachine(checker, machine, constant.m_LayerCount, clipCount); });
     ForEachRecord(checker, constant.m_LayerCount, constant.m_LayerArray, "m_LayerArray", [&](const LayerConstant& layer, uint32_t) {
         if (const SkeletonMask* mask = checker.Target(layer.m_SkeletonMask, "m_SkeletonMask"))
             CheckSkeletonMask(checker, *mask, "m_SkeletonMask");

@@ -132,6 +132,7 @@ TEST_F(AnimatorControllerTest, AConstantWithAnIndexOutsideItsTableIsRefusedAfter
         {"a layer's state machine", "m_StateMachineIndex", [](AnimatorController& c) { Constant(c).m_LayerArray[1]->m_StateMachineIndex = 1; }},
         {"a layer without state machine", "m_StateMachineIndex", [](AnimatorController& c) { Constant(c).m_LayerArray[0]->m_StateMachineIndex = kNoStateMachine; }},
         {"a layer's motion set", "m_StateMachineMotionSetIndex", [](AnimatorController& c) { Constant(c).m_LayerArray[1]->m_StateMachineMotionSetIndex = 2; }},
+        {"a motion-set count past the layers", "m_MotionSetCount", [](AnimatorController& c) { Machine(c).m_MotionSetCount = 3; }},
         {"the default state", "m_DefaultState", [](AnimatorController& c) { Machine(c).m_DefaultState = 2; }},
         {"a transition's destination", "m_DestinationState", [](AnimatorController& c) { State(c, 0).m_TransitionConstantArray[0]->m_DestinationState = 2; }},
         {"a selector destination", "m_DestinationState", [](AnimatorController& c) { State(c, 0).m_TransitionConstantArray[0]->m_DestinationState = kSelectorDestination; }},
