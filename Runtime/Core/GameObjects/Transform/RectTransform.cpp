@@ -20,8 +20,6 @@ namespace
 constexpr int kScriptingManagerSlot = 5;
 // Awake modes that neither notify nor ask scripts to reapply driven properties.
 constexpr int kQuietAwakeModes = 0xD;
-// The animation binding kind of rect transforms.
-constexpr int kRectTransformBindingKind = 28;
 
 ReapplyDrivenPropertiesFunction s_ReapplyDrivenProperties = nullptr;
 SpriteRectFunction s_SpriteRect = nullptr;

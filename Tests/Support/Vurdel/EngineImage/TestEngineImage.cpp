@@ -19,6 +19,7 @@
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -28,6 +29,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Scripting/MissingEngineEntries.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -165,6 +167,7 @@ void LoadImagesAndTables(const TestEngineImage& engine)
     CapturedLog missingClasses;
     BuildCommonScriptingClasses();
     RebuildCoreModuleScriptingClasses();
+    GetAnimationModuleScriptingClasses();
     FillMissingCoreModuleEntries(engine.extras);
     RecordInvokeMember(engine.extras);
 }
@@ -209,13 +212,7 @@ TestEngineImage Build()
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.RectOffset").Field("internal IntPtr m_Ptr").Method<&RectOffset_ctor>("public .ctor()");
 
-    std::string error;
-    VurdelImage* extras = builder.Build(&error);
-    if (extras == nullptr)
-    {
-        std::fprintf(stderr, "the engine test extras did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    VurdelImage* extras = BuildTestImageOrAbort(builder, "the engine test extras");
     TestEngineImage built{};
     built.image = engine;
     built.extras = extras;
