@@ -3,7 +3,7 @@
 #include <map>
 
 #include "Runtime/Animation/ChainedAllocator.h"
-#include "Runtime/Animation/Controller/StateMachineBehaviourVectorDescription.h"
+#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 
