@@ -19,7 +19,10 @@ int32_t AnimatorStringToHash(const char* text, size_t length)
 
 int32_t AnimatorStringToHash(const char* text) { return text != nullptr ? AnimatorStringToHash(text, std::strlen(text)) : 0; }
 
-AnimatorControllerPlayable::AnimatorControllerPlayable() : m_StateMachineBehaviours(kMemDynamicArray), m_CurveMap(kMemAnimation) {}
+AnimatorControllerPlayable::AnimatorControllerPlayable() : m_StateMachineBehaviours(kMemDynamicArray), m_CurveMap(kMemAnimation)
+{
+    StateMachineBehaviourMessenger::Init(m_Messenger, this);
+}
 
 AnimatorControllerPlayable::~AnimatorControllerPlayable() { ReleaseMemory(); }
 
@@ -32,6 +35,7 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
     m_Controller = controller;
     LoadController();
     CreateStateMachineBehaviours();
+    m_Messenger.playable = this;
     m_BindingsDirty = 1;
     MarkChainTopForRebinding();
     m_MultiThreaded = controller != nullptr && controller->IsMultiThreadedStateMachine();

@@ -2,12 +2,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
 
 class RuntimeAnimatorController;
+struct FrameData;
 class VurdelBehaviour;
 struct AnimatorStateInfo;
 struct GenericBinding;
@@ -68,7 +70,7 @@ int32_t AnimatorStringToHash(const char* text);
 // parameters, layers, states and transitions. Every problem a query meets is
 // a warning with the controller as the related object and a neutral result.
 // Main thread, except the evaluation the director runs.
-class AnimatorControllerPlayable : public AnimationPlayable
+class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
 {
 public:
     AnimatorControllerPlayable();
@@ -85,6 +87,21 @@ public:
     bool IsMultiThreaded() const { return m_MultiThreaded; }
     bool CanRunMultiThreaded() const override { return m_MultiThreaded; }
     void Cleanup() override;
+    // Evaluates the state machines with the frame's time.
+    void PrepareFrame(const FrameData& frame) override;
+
+    // Runs every state machine once by deltaTime (seconds), in order,
+    // stopping at once when one of them leaves the playable unable to send
+    // (a behaviour destroyed it or released its controller); afterwards the
+    // triggers the run consumed go back to false. The animator calls it
+    // directly in its own update.
+    void EvaluateStateMachines(float deltaTime);
+
+    // ---- what the behaviour messenger asks
+    bool CanSendStateMachineMessages() const override { return IsValid() && !IsDestroyed(); }
+    bool IsStateMachineBehaviourReady() const override { return HasStateMachineBehaviours(); }
+    const dynamic_array<PPtr<VurdelBehaviour>>* GetStateMachineBehaviourList() const override;
+    const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourDescription() const override;
 
     // ---- parameters (AnimatorParameterStatus)
     int32_t GetFloat(uint32_t id, float& value) const;
@@ -160,6 +177,11 @@ private:
     };
 
     void LoadController();
+    // The motion-set weights of state machine s into the workspace; answers
+    // the layer that plays it in motion set 0 (-1 for none).
+    int32_t ComputeMotionSetWeights(uint32_t s) const;
+    void EvaluateStateMachine(uint32_t s, float deltaTime);
+    void ResetConsumedTriggers();
     void ReleaseMemory();
     int32_t ControllerInstanceID() const;
     const gaitrix::LayerConstant& Layer(int32_t layer) const;
@@ -178,6 +200,7 @@ private:
 
     RuntimeAnimatorController* m_Controller = nullptr;
     Memory m_Memory;
+    StateMachineBehaviourMessenger m_Messenger;
     dynamic_array<PPtr<VurdelBehaviour>> m_StateMachineBehaviours;
     dynamic_array<int32_t> m_CurveMap; // empty while unbound
     bool m_MultiThreaded = true;

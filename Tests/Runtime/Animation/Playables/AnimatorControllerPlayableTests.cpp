@@ -396,4 +396,61 @@ TEST_F(AnimatorControllerPlayableTest, BehavioursAreClonedPerControllerAndTheFor
     playable = nullptr;
     EXPECT_EQ(Object::IDToPointer(again), nullptr);
 }
+
+TEST_F(AnimatorControllerPlayableTest, ATriggerIsResetAfterTheEvaluationThatConsumedItAndKeptOtherwise)
+{
+    LoadThreeLayers();
+    const StateMachineMemory& base = *playable->GetLayerStateMachineMemory(0);
+    bool jump = false;
+    // Idle leaves on Jump: the first evaluation takes the transition and consumes it.
+    ASSERT_EQ(playable->SetTrigger(ID("Jump")), kParameterSucceeded);
+    playable->EvaluateStateMachines(0.1f);
+    EXPECT_TRUE(base.m_InTransition);
+    EXPECT_EQ(base.m_NextStateIndex, 1u);
+    playable->GetBool(ID("Jump"), jump);
+    EXPECT_FALSE(jump);
+
+    // Move leaves on Speed only: a trigger set now is consumed by nothing and stays.
+    for (int frame = 0; frame < 5; ++frame)
+        playable->EvaluateStateMachines(0.1f);
+    ASSERT_FALSE(base.m_InTransition);
+    ASSERT_EQ(base.m_CurrentStateIndex, 1u);
+    playable->SetTrigger(ID("Jump"));
+    playable->EvaluateStateMachines(0.1f);
+    playable->GetBool(ID("Jump"), jump);
+    EXPECT_TRUE(jump);
+}
+
+TEST_F(AnimatorControllerPlayableTest, ASynchronizedLayerWeighsItsMotionSetOnlyWhenItAffectsTiming)
+{
+    // The walker alone: its one state machine is the last one evaluated.
+    AnimatorController& walker = BuildController(TwoLayerDescription({11, 12}));
+    playable->SetAnimatorController(&walker);
+    const float* weights = playable->GetControllerWorkspace()->motionSetWeights;
+    playable->SetLayerWeight(1, 0.6f);
+    playable->EvaluateStateMachines(0.0f);
+    EXPECT_EQ(weights[0], 1.0f);
+    EXPECT_EQ(weights[1], 0.6f);
+    walker.m_Controller->m_LayerArray[1]->m_SyncedLayerAffectsTiming = false;
+    playable->EvaluateStateMachines(0.0f);
+    EXPECT_EQ(weights[1], 0.0f);
+}
+
+TEST_F(AnimatorControllerPlayableTest, APlayableThatCanNoLongerSendStopsTheRemainingStateMachinesAtOnce)
+{
+    LoadThreeLayers();
+    const StateMachineMemory& base = *playable->GetLayerStateMachineMemory(0);
+    const StateMachineMemory& arms = *playable->GetLayerStateMachineMemory(2);
+    ASSERT_TRUE(playable->CrossFade(0, ID("Move"), 0.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(playable->CrossFade(2, ID("Wave"), 0.0f, 0.0f, 0.0f));
+    playable->SetTrigger(ID("Jump"));
+    // As a behaviour's callback does it: the playable is destroyed during the frame.
+    graph->DestroyPlayable(playable->GetHandle());
+    playable->EvaluateStateMachines(0.1f);
+    EXPECT_FALSE(base.m_ActiveGotoState); // the first state machine ran
+    EXPECT_TRUE(arms.m_ActiveGotoState);  // the second did not
+    bool jump = false;
+    playable->GetBool(ID("Jump"), jump);
+    EXPECT_TRUE(jump); // and no trigger was reset
+}
 } // namespace
