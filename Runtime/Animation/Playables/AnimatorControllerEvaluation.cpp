@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/ControllerStateMixers.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Director/FrameData.h"
 
@@ -43,7 +44,7 @@ int32_t AnimatorControllerPlayable::ComputeMotionSetWeights(uint32_t s) const
     return mainLayer;
 }
 
-void AnimatorControllerPlayable::EvaluateStateMachine(uint32_t s, float deltaTime)
+int32_t AnimatorControllerPlayable::PrepareStateMachineInput(uint32_t s, float deltaTime, StateMachineInput& input)
 {
     const ControllerConstant& constant = *m_Memory.constant;
     const StateMachineConstant& machine = *constant.m_StateMachineArray[s];
@@ -51,8 +52,6 @@ void AnimatorControllerPlayable::EvaluateStateMachine(uint32_t s, float deltaTim
         m_Memory.workspace->motionSetWeights[m] = 0.0f;
     const int32_t mainLayer = ComputeMotionSetWeights(s);
     const ClipSetBindings* bindings = m_Controller->GetClipSetBindings();
-
-    StateMachineInput input;
     input.deltaTime = deltaTime;
     input.clips = bindings != nullptr ? bindings->clipSet : nullptr;
     input.speed = m_Memory.input->speed;
@@ -66,26 +65,47 @@ void AnimatorControllerPlayable::EvaluateStateMachine(uint32_t s, float deltaTim
     StateMachineScratch& scratch = *m_Memory.workspace->stateMachines[s];
     scratch.values = constant.m_Values.Get();
     scratch.triggerResets = m_Memory.workspace->triggerResets;
+    m_Memory.workspace->frameOutputs[s]->playables = s < m_MixerSlotStart.size() ? m_MixerSlots.data() + m_MixerSlotStart[s] : nullptr;
+    return mainLayer;
+}
+
+void AnimatorControllerPlayable::EvaluateStateMachine(uint32_t s, float deltaTime)
+{
+    StateMachineInput input;
+    PrepareStateMachineInput(s, deltaTime, input);
     StateMachineFrameOutput& output = *m_Memory.workspace->frameOutputs[s];
     StateMachineMemory& memory = *m_Memory.memory->m_StateMachineMemory[s];
-    gaitrix::EvaluateStateMachine(machine, input, output, memory, scratch);
+    gaitrix::EvaluateStateMachine(*m_Memory.constant->m_StateMachineArray[s], input, output, memory, *m_Memory.workspace->stateMachines[s]);
     if (memory.m_InInterruptedTransition || output.interrupted || output.transitionFinished)
         m_StateChanged = 1;
     // The one-frame flag holds for the evaluation that set it.
     memory.m_ResetPlayableGraph = false;
 }
 
+void AnimatorControllerPlayable::ApplyStateFieldsToClips()
+{
+    for (ControllerStateMachineMixer* mixer : m_OwnedMixers)
+    {
+        for (uint32_t side = 0; side < 2; ++side)
+        {
+            ControllerStateMixer& stateMixer = mixer->Side(side);
+            for (uint32_t k = 0; k < stateMixer.GetClipInputCount(); ++k)
+                stateMixer.ClipInput(k).ApplyStateFields();
+        }
+    }
+}
+
 void AnimatorControllerPlayable::ResetConsumedTriggers()
 {
     bool* consumed = m_Memory.workspace->triggerResets;
-    ValueArray& values = *m_Memory.memory->m_Values;
+    ValueArray* values = m_Memory.memory->m_Values.Get();
     const ValueArrayConstant* parameters = m_Memory.constant->m_Values.Get();
-    for (uint32_t i = 0; consumed != nullptr && parameters != nullptr && i < parameters->m_Count; ++i)
+    for (uint32_t i = 0; consumed != nullptr && values != nullptr && parameters != nullptr && i < parameters->m_Count; ++i)
     {
         const ValueConstant& parameter = parameters->m_ValueArray[i];
         if ((parameter.m_Type == kBoolType || parameter.m_Type == kTriggerType) && consumed[parameter.m_Index])
         {
-            values.m_BoolValues[parameter.m_Index] = false;
+            values->m_BoolValues[parameter.m_Index] = false;
             consumed[parameter.m_Index] = false;
         }
     }
@@ -111,6 +131,8 @@ void AnimatorControllerPlayable::EvaluateStateMachines(float deltaTime)
             return;
     }
     ResetConsumedTriggers();
+    ApplyStateFieldsToClips();
+    UpdateLayerWeights();
 }
 
 void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame)

@@ -6,7 +6,9 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
 #include "Runtime/Animation/Gaitrix/NameID.h"
+#include "Runtime/Animation/Playables/ControllerStateMixers.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 
@@ -24,7 +26,12 @@ AnimatorControllerPlayable::AnimatorControllerPlayable() : m_StateMachineBehavio
     StateMachineBehaviourMessenger::Init(m_Messenger, this);
 }
 
-AnimatorControllerPlayable::~AnimatorControllerPlayable() { ReleaseMemory(); }
+AnimatorControllerPlayable::~AnimatorControllerPlayable()
+{
+    for (ControllerStateMachineMixer* mixer : m_OwnedMixers)
+        KESTU_DELETE(mixer, kMemAnimation);
+    ReleaseMemory();
+}
 
 void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController* controller)
 {
@@ -32,8 +39,10 @@ void AnimatorControllerPlayable::SetAnimatorController(RuntimeAnimatorController
         return;
     // No behaviour of the previous controller may hear another message.
     DestroyStateMachineBehaviours();
+    DestroyGraph();
     m_Controller = controller;
     LoadController();
+    BuildGraph();
     CreateStateMachineBehaviours();
     m_Messenger.playable = this;
     m_BindingsDirty = 1;
@@ -73,6 +82,7 @@ void AnimatorControllerPlayable::ReleaseMemory()
 
 void AnimatorControllerPlayable::Cleanup()
 {
+    DestroyGraph();
     DestroyStateMachineBehaviours();
     ReleaseMemory();
     AnimationPlayable::Cleanup();

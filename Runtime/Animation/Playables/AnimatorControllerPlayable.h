@@ -8,6 +8,9 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Core/Strings/String.h"
 
+class AnimationLayerMixerPlayable;
+class IStateMachineMixer;
+class ControllerStateMachineMixer;
 class RuntimeAnimatorController;
 struct FrameData;
 class VurdelBehaviour;
@@ -21,6 +24,7 @@ struct ControllerMemory;
 struct ControllerScratch;
 struct LayerConstant;
 struct StateMachineConstant;
+struct StateMachineInput;
 struct StateMachineMemory;
 struct ValueArray;
 template <class T>
@@ -158,6 +162,17 @@ public:
     bool HasStateMachineBehaviours() const { return !m_StateMachineBehaviours.empty(); }
     const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const { return m_StateMachineBehaviours; }
 
+    // ---- the graph below input 0: a layer mixer with one state mixer per
+    // layer (state machine s, motion set m), each with the current and next
+    // state's mixers (N clip playables and a fill pose, N the machine's
+    // largest blend tree) and a pose.
+    AnimationLayerMixerPlayable* GetLayerMixer() const;
+    // The state mixer of (state machine, motion set), null for none.
+    ControllerStateMachineMixer* GetStateMachineMixer(uint32_t stateMachine, uint32_t motionSet) const;
+    // Layer 0 at 1; layer i at its weight times its motion set's weight in
+    // its state machine, additive as its blending mode says.
+    void UpdateLayerWeights();
+
     // ---- for the animator
     bool IsLayerInTransitionRaw(int32_t layer) const;
     gaitrix::StateMachineMemory* GetLayerStateMachineMemory(int32_t layer) const;
@@ -177,10 +192,18 @@ private:
     };
 
     void LoadController();
+    void BuildGraph();
+    void DestroyGraph();
+    void StartStateMachines();
     // The motion-set weights of state machine s into the workspace; answers
     // the layer that plays it in motion set 0 (-1 for none).
     int32_t ComputeMotionSetWeights(uint32_t s) const;
+    // Fills the run's input for state machine s and points its workspace and
+    // output at the constant's values, the triggers and its mixers; answers
+    // the layer that plays it in motion set 0.
+    int32_t PrepareStateMachineInput(uint32_t s, float deltaTime, gaitrix::StateMachineInput& input);
     void EvaluateStateMachine(uint32_t s, float deltaTime);
+    void ApplyStateFieldsToClips();
     void ResetConsumedTriggers();
     void ReleaseMemory();
     int32_t ControllerInstanceID() const;
@@ -201,6 +224,11 @@ private:
     RuntimeAnimatorController* m_Controller = nullptr;
     Memory m_Memory;
     StateMachineBehaviourMessenger m_Messenger;
+    PlayableHandle m_LayerMixer;
+    // Per state machine s the mixers of its motion sets from m_MixerSlotStart[s] on.
+    dynamic_array<IStateMachineMixer*> m_MixerSlots;
+    dynamic_array<uint32_t> m_MixerSlotStart;
+    dynamic_array<ControllerStateMachineMixer*> m_OwnedMixers;
     dynamic_array<PPtr<VurdelBehaviour>> m_StateMachineBehaviours;
     dynamic_array<int32_t> m_CurveMap; // empty while unbound
     bool m_MultiThreaded = true;

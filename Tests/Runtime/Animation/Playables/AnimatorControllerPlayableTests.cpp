@@ -9,7 +9,13 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationPosePlayable.h"
+#include "Runtime/Animation/Playables/AnimationStateMixer.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Animation/Playables/ControllerStateMixers.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -452,5 +458,80 @@ TEST_F(AnimatorControllerPlayableTest, APlayableThatCanNoLongerSendStopsTheRemai
     bool jump = false;
     playable->GetBool(ID("Jump"), jump);
     EXPECT_TRUE(jump); // and no trigger was reset
+}
+
+TEST_F(AnimatorControllerPlayableTest, AControllerWithoutLayersBuildsALayerMixerWithoutInputs)
+{
+    AnimatorController& empty = BuildController(controllerbuilder::Controller{"Empty"});
+    playable->SetAnimatorController(&empty);
+    ASSERT_EQ(playable->GetInputCount(), 1);
+    AnimationLayerMixerPlayable* layerMixer = playable->GetLayerMixer();
+    ASSERT_NE(layerMixer, nullptr);
+    EXPECT_EQ(playable->GetInput(0), layerMixer);
+    EXPECT_EQ(layerMixer->GetInputCount(), 0);
+    playable->EvaluateStateMachines(0.1f); // evaluates nothing
+}
+
+TEST_F(AnimatorControllerPlayableTest, EachLayerGetsAStateMixerEvenWhenTwoShareOneStateMachine)
+{
+    LoadThreeLayers();
+    AnimationLayerMixerPlayable* layerMixer = playable->GetLayerMixer();
+    ASSERT_NE(layerMixer, nullptr);
+    ASSERT_EQ(layerMixer->GetInputCount(), 3);
+    ControllerStateMachineMixer* walker0 = playable->GetStateMachineMixer(0, 0);
+    ControllerStateMachineMixer* walker1 = playable->GetStateMachineMixer(0, 1);
+    ControllerStateMachineMixer* arms = playable->GetStateMachineMixer(1, 0);
+    ASSERT_TRUE(walker0 != nullptr && walker1 != nullptr && arms != nullptr);
+    EXPECT_NE(walker0, walker1);
+    const ControllerStateMachineMixer* inOrder[] = {walker0, walker1, arms};
+    // The walker's largest tree has three nodes, the arms' none.
+    const int32_t leaves[] = {3, 3, 0};
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        AnimationMixerPlayable* stateMixer = inOrder[i]->GetStateMixerPlayable();
+        EXPECT_EQ(layerMixer->GetInput(i), stateMixer) << i;
+        ASSERT_EQ(stateMixer->GetInputCount(), 3) << i;
+        EXPECT_EQ(stateMixer->GetCurrentState(), kStateMixerRunning);
+        for (int32_t side = 0; side < 2; ++side)
+        {
+            Playable* sideMixer = stateMixer->GetInput(side);
+            ASSERT_EQ(sideMixer->GetInputCount(), leaves[i] + 1) << i << " " << side;
+            for (int32_t k = 0; k < leaves[i]; ++k)
+                EXPECT_NE(dynamic_cast<AnimationClipPlayable*>(sideMixer->GetInput(k)), nullptr);
+            EXPECT_NE(dynamic_cast<AnimationPosePlayable*>(sideMixer->GetInput(leaves[i])), nullptr);
+        }
+        EXPECT_NE(dynamic_cast<AnimationPosePlayable*>(stateMixer->GetInput(2)), nullptr);
+    }
+
+    // The shared state machine advances once per frame: as far as a controller of its layer alone.
+    playable->EvaluateStateMachines(0.25f);
+    const float sharedTime = playable->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime;
+    controllerbuilder::Controller single = TwoLayerDescription({11, 12});
+    single.layers.pop_back();
+    single.stateMachines[0].motionSetCount = 1;
+    AnimatorControllerPlayable* alone = graph->CreatePlayable<AnimatorControllerPlayable>();
+    alone->SetAnimatorController(&BuildController(single));
+    alone->EvaluateStateMachines(0.25f);
+    EXPECT_GT(sharedTime, 0.0f);
+    EXPECT_EQ(sharedTime, alone->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime);
+}
+
+TEST_F(AnimatorControllerPlayableTest, LayerZeroAlwaysBlendsAtOneAndTheOthersAtTheirWeight)
+{
+    AnimatorController& controller = LoadThreeLayers();
+    controller.m_Controller->m_LayerArray[2]->m_LayerBlendingMode = kAdditiveLayerBlending;
+    playable->SetLayerWeight(0, 0.3f);
+    playable->SetLayerWeight(2, 0.5f);
+    playable->GetLayerStateMachineMemory(2)->m_MotionSetAutoWeightArray[0] = 1.0f;
+    playable->UpdateLayerWeights();
+    AnimationLayerMixerPlayable* layerMixer = playable->GetLayerMixer();
+    EXPECT_EQ(layerMixer->GetInputWeight(0), 1.0f);
+    EXPECT_EQ(layerMixer->GetInputWeight(2), 0.5f);
+    EXPECT_TRUE(layerMixer->IsLayerAdditive(2));
+    EXPECT_FALSE(layerMixer->IsLayerAdditive(0));
+    // A layer whose motion set weighs nothing in its state machine is silent.
+    playable->GetLayerStateMachineMemory(2)->m_MotionSetAutoWeightArray[0] = 0.0f;
+    playable->UpdateLayerWeights();
+    EXPECT_EQ(layerMixer->GetInputWeight(2), 0.0f);
 }
 } // namespace
