@@ -3,7 +3,7 @@
 // layout); the rest is the controller's data. The controller then runs its
 // check after loading; a constant it keeps is walked through every index the
 // evaluation follows, and a controller memory is made from it; then a
-// controller playable runs it and answers every query. A constant
+// controller playable runs it for a few frames and answers every query. A constant
 // with an index outside its table must be refused, never read past.
 #include <cstdint>
 #include <cstdlib>
@@ -77,7 +77,10 @@ void QueryThroughPlayable(AnimatorController& controller)
 {
     AnimatorControllerPlayable* playable = s_Graph->CreatePlayable<AnimatorControllerPlayable>();
     playable->SetAnimatorController(&controller);
-    (void)playable->GetParameters();
+    for (const AnimatorControllerParameter& parameter : playable->GetParameters())
+        (void)playable->SetTrigger(static_cast<uint32_t>(AnimatorStringToHash(parameter.name.c_str())));
+    for (int frame = 0; frame < 3; ++frame)
+        playable->EvaluateStateMachines(0.2f);
     for (int32_t layer = -1; layer <= playable->GetLayerCount(); ++layer)
     {
         AnimatorStateInfo state;
