@@ -1,3 +1,4 @@
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Controller/StateMachineEvaluation.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
@@ -144,4 +145,23 @@ void AnimatorControllerPlayable::PrepareFrame(const FrameData& frame)
     if (deltaTime != 0.0f && m_Memory.memory->m_FirstEval == 0)
         m_Memory.memory->m_FirstEval = 1;
     EvaluateStateMachines(deltaTime);
+    if (m_BindingsDirty || !m_BindingsAllocated || m_DescendantBindingsDirty)
+        MarkChainTopForRebinding();
+}
+
+void AnimatorControllerPlayable::AdvanceStartStage()
+{
+    if (IsValid() && m_Memory.memory->m_FirstEval == 1)
+        m_Memory.memory->m_FirstEval = 2;
+}
+
+void AnimatorControllerPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& clips)
+{
+    if (!IsValid())
+        return;
+    for (const PPtr<AnimationClip>& reference : m_Controller->GetAnimationClips())
+    {
+        if (AnimationClip* clip = reference.Get())
+            clips.push_back(clip);
+    }
 }

@@ -91,8 +91,16 @@ public:
     bool IsMultiThreaded() const { return m_MultiThreaded; }
     bool CanRunMultiThreaded() const override { return m_MultiThreaded; }
     void Cleanup() override;
-    // Evaluates the state machines with the frame's time.
+    // Evaluates the state machines with the frame's time (the first frame
+    // with time moves the start stage from 0 to 1), then asks the branch's
+    // top for a rebind while this playable is unbound or rebinding.
     void PrepareFrame(const FrameData& frame) override;
+    // The controller's live clips; nothing when not valid.
+    void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
+    // Itself, without walking its inputs.
+    void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override { playables.push_back(this); }
+    // Start stage 1 becomes 2.
+    void AdvanceStartStage();
 
     // Runs every state machine once by deltaTime (seconds), in order,
     // stopping at once when one of them leaves the playable unable to send

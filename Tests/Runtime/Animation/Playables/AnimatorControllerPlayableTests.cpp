@@ -18,6 +18,7 @@
 #include "Runtime/Animation/Playables/ControllerStateMixers.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
@@ -533,5 +534,33 @@ TEST_F(AnimatorControllerPlayableTest, LayerZeroAlwaysBlendsAtOneAndTheOthersAtT
     playable->GetLayerStateMachineMemory(2)->m_MotionSetAutoWeightArray[0] = 0.0f;
     playable->UpdateLayerWeights();
     EXPECT_EQ(layerMixer->GetInputWeight(2), 0.0f);
+}
+
+TEST_F(AnimatorControllerPlayableTest, AFrameWithTimeStartsTheStagesAndTheAnimatorAdvancesThem)
+{
+    AnimationClip& idle = NewClip("Idle");
+    AnimatorController& controller = BuildController(TwoLayerDescription({idle.GetInstanceID(), 123456}));
+    playable->SetAnimatorController(&controller);
+    FrameData frame;
+    frame.deltaTime = 0.0;
+    playable->PrepareFrame(frame);
+    EXPECT_EQ(playable->GetControllerMemory()->m_FirstEval, 0);
+    playable->AdvanceStartStage();
+    EXPECT_EQ(playable->GetControllerMemory()->m_FirstEval, 0);
+    frame.deltaTime = 0.1;
+    playable->PrepareFrame(frame);
+    EXPECT_EQ(playable->GetControllerMemory()->m_FirstEval, 1);
+    EXPECT_GT(playable->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, 0.0f);
+    playable->AdvanceStartStage();
+    EXPECT_EQ(playable->GetControllerMemory()->m_FirstEval, 2);
+
+    dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+    playable->CollectAnimationClips(clips);
+    ASSERT_EQ(clips.size(), 1u); // the missing clip is left out
+    EXPECT_EQ(clips[0], &idle);
+    dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+    playable->CollectControllerPlayables(controllers);
+    ASSERT_EQ(controllers.size(), 1u);
+    EXPECT_EQ(controllers[0], playable);
 }
 } // namespace
