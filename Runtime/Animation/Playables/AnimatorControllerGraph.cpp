@@ -93,6 +93,8 @@ void AnimatorControllerPlayable::BuildGraph()
         const uint32_t s = layer.m_StateMachineIndex;
         m_Memory.memory->m_StateMachineMemory[s]->m_InInterruptedTransition = false;
         AnimationMixerPlayable* stateMixer = AppendInput<AnimationMixerPlayable>(graph, *layerMixer, i == 0 ? 1.0f : m_Memory.memory->m_LayerWeights[i]);
+        // The masks are the constant's: set once here rather than at every binding.
+        layerMixer->SetLayerMask(static_cast<int32_t>(i), layer.m_SkeletonMask.Get(), layer.m_BodyMask);
         const uint32_t leafCapacity = m_Memory.workspace->stateMachines[s]->leafCapacity;
         dynamic_array<AnimationClipPlayable*> currentClips(kMemTempAlloc);
         dynamic_array<AnimationClipPlayable*> nextClips(kMemTempAlloc);

@@ -517,10 +517,12 @@ TEST_F(AnimatorControllerPlayableTest, EachLayerGetsAStateMixerEvenWhenTwoShareO
     EXPECT_EQ(sharedTime, alone->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime);
 }
 
-TEST_F(AnimatorControllerPlayableTest, LayerZeroAlwaysBlendsAtOneAndTheOthersAtTheirWeight)
+TEST_F(AnimatorControllerPlayableTest, LayerZeroAlwaysBlendsAtOneAndTheOthersAtTheirWeightAndMasks)
 {
-    AnimatorController& controller = LoadThreeLayers();
+    AnimatorController& controller = BuildThreeLayers();
     controller.m_Controller->m_LayerArray[2]->m_LayerBlendingMode = kAdditiveLayerBlending;
+    controller.m_Controller->m_LayerArray[1]->m_BodyMask = HumanPoseMask{1, 2, 3};
+    playable->SetAnimatorController(&controller);
     playable->SetLayerWeight(0, 0.3f);
     playable->SetLayerWeight(2, 0.5f);
     playable->GetLayerStateMachineMemory(2)->m_MotionSetAutoWeightArray[0] = 1.0f;
@@ -530,6 +532,11 @@ TEST_F(AnimatorControllerPlayableTest, LayerZeroAlwaysBlendsAtOneAndTheOthersAtT
     EXPECT_EQ(layerMixer->GetInputWeight(2), 0.5f);
     EXPECT_TRUE(layerMixer->IsLayerAdditive(2));
     EXPECT_FALSE(layerMixer->IsLayerAdditive(0));
+    const HumanPoseMask& bodyMask = layerMixer->GetLayer(1)->bodyMask;
+    EXPECT_EQ(bodyMask.word0, 1u);
+    EXPECT_EQ(bodyMask.word2, 3u);
+    EXPECT_TRUE(layerMixer->GetLayer(0)->bodyMask.IsFull());
+    EXPECT_EQ(layerMixer->GetLayer(1)->transformMask, nullptr);
     // A layer whose motion set weighs nothing in its state machine is silent.
     playable->GetLayerStateMachineMemory(2)->m_MotionSetAutoWeightArray[0] = 0.0f;
     playable->UpdateLayerWeights();
