@@ -9,11 +9,13 @@
 #include "Runtime/Core/Strings/String.h"
 
 class AnimationLayerMixerPlayable;
+class AnimationMixerPlayable;
 class IStateMachineMixer;
 class ControllerStateMachineMixer;
 class RuntimeAnimatorController;
 struct FrameData;
 class VurdelBehaviour;
+struct AnimatorClipInfo;
 struct AnimatorStateInfo;
 struct GenericBinding;
 namespace gaitrix
@@ -151,6 +153,11 @@ public:
     bool GetAnimatorStateInfo(int32_t layer, int32_t slot, AnimatorStateInfo& info) const;
     bool GetAnimatorTransitionInfo(int32_t layer, AnimatorTransitionInfo& info) const;
     bool IsInTransition(int32_t layer) const;
+    // The clips the current (or next) state's mixer of the layer plays with
+    // a weight, each weighed by its side of the state mixer; nothing for the
+    // current state while an interrupted transition's pose stands in for it.
+    bool GetAnimatorClipInfo(int32_t layer, bool current, dynamic_array<AnimatorClipInfo>& clips) const;
+    int32_t GetAnimatorClipInfoCount(int32_t layer, bool current) const;
     bool HasState(int32_t layer, uint32_t id) const;
     // The controller's name for the hash, "" without controller.
     core::string ResolveHash(uint32_t id) const;
@@ -212,6 +219,9 @@ private:
     int32_t PrepareStateMachineInput(uint32_t s, float deltaTime, gaitrix::StateMachineInput& input);
     void EvaluateStateMachine(uint32_t s, float deltaTime);
     void ApplyStateFieldsToClips();
+    // The layer's state mixer, and its side mixer and that side's weight.
+    ControllerStateMachineMixer* LayerStateMixer(int32_t layer) const;
+    AnimationMixerPlayable* LayerSideMixer(int32_t layer, bool current, float& sideWeight) const;
     void ResetConsumedTriggers();
     void ReleaseMemory();
     int32_t ControllerInstanceID() const;

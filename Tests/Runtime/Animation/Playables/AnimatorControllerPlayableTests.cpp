@@ -21,6 +21,7 @@
 #include "Runtime/Director/FrameData.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Tests/Runtime/Animation/ClipTestSupport.h"
 #include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
 #include "Tests/Runtime/Animation/Gaitrix/ZlibReference.h"
 #include "Tests/Support/CapturedLog.h"
@@ -569,5 +570,37 @@ TEST_F(AnimatorControllerPlayableTest, AFrameWithTimeStartsTheStagesAndTheAnimat
     playable->CollectControllerPlayables(controllers);
     ASSERT_EQ(controllers.size(), 1u);
     EXPECT_EQ(controllers[0], playable);
+}
+
+TEST_F(AnimatorControllerPlayableTest, ClipInformationListsTheWeightedClipsOfASide)
+{
+    AnimationClip& idle = NewClip("Idle");
+    AnimationClip& run = NewClip("Run");
+    GenericBinding binding;
+    binding.attribute = 5;
+    binding.typeID = NativeType::Renderer.classID;
+    AddMuscleClip(idle, {binding}, 0, {1.0f});
+    AddMuscleClip(run, {binding}, 0, {2.0f});
+    AnimatorController& controller = BuildController(TwoLayerDescription({idle.GetInstanceID(), run.GetInstanceID()}));
+    playable->SetAnimatorController(&controller);
+    playable->EvaluateStateMachines(0.1f);
+    dynamic_array<AnimatorClipInfo> clips(kMemTempAlloc);
+    ASSERT_TRUE(playable->GetAnimatorClipInfo(0, true, clips));
+    ASSERT_EQ(clips.size(), 1u);
+    EXPECT_EQ(clips[0].clipInstanceID, idle.GetInstanceID());
+    EXPECT_EQ(clips[0].weight, 1.0f);
+    EXPECT_EQ(playable->GetAnimatorClipInfoCount(0, true), 1);
+    clips.clear();
+    ASSERT_TRUE(playable->GetAnimatorClipInfo(0, false, clips));
+    EXPECT_TRUE(clips.empty());
+    EXPECT_EQ(playable->GetAnimatorClipInfoCount(0, false), 0);
+
+    // While an interrupted transition's pose stands in, the current state lists nothing.
+    playable->GetLayerStateMachineMemory(0)->m_InInterruptedTransition = true;
+    clips.clear();
+    EXPECT_FALSE(playable->GetAnimatorClipInfo(0, true, clips));
+    CapturedLog log;
+    EXPECT_FALSE(playable->GetAnimatorClipInfo(4, true, clips));
+    EXPECT_EQ(log.CountContaining("Invalid Layer Index '4'"), 1u);
 }
 } // namespace
