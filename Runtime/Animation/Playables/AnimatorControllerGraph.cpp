@@ -156,3 +156,36 @@ void AnimatorControllerPlayable::UpdateLayerWeights()
         layerMixer->SetLayerAdditive(static_cast<int32_t>(i), layer.m_LayerBlendingMode == kAdditiveLayerBlending);
     }
 }
+
+void AnimatorControllerPlayable::AssignStateClips()
+{
+    const ClipSetBindings* bindings = IsValid() ? m_Controller->GetClipSetBindings() : nullptr;
+    const ClipBindingSet* clips = bindings != nullptr ? bindings->clipSet : nullptr;
+    if (clips == nullptr)
+        return;
+    const ControllerConstant& constant = *m_Memory.constant;
+    for (uint32_t s = 0; s < constant.m_StateMachineCount; ++s)
+    {
+        const StateMachineConstant& machine = *constant.m_StateMachineArray[s];
+        const StateMachineMemory& memory = *m_Memory.memory->m_StateMachineMemory[s];
+        for (uint32_t m = 0; m < machine.m_MotionSetCount; ++m)
+        {
+            ControllerStateMachineMixer* mixer = GetStateMachineMixer(s, m);
+            for (int side = 0; mixer != nullptr && side < 2; ++side)
+            {
+                const uint32_t stateIndex = side == 0 ? memory.m_CurrentStateIndex : memory.m_NextStateIndex;
+                auto* stateMixer = static_cast<ControllerStateMixer*>(mixer->GetStateMixer(side == 0));
+                const BlendTreeConstant* tree =
+                    stateIndex < machine.m_StateConstantCount ? GetBlendTreeForMotionSet(*machine.m_StateConstantArray[stateIndex], m) : nullptr;
+                uint32_t k = 0;
+                for (uint32_t n = 0; stateMixer != nullptr && tree != nullptr && n < tree->m_NodeCount; ++n)
+                {
+                    const uint32_t clip = tree->m_NodeArray[n]->m_ClipID;
+                    if (clip == kNoBlendClip || k >= stateMixer->GetClipInputCount())
+                        continue;
+                    stateMixer->ClipInput(k++).SetClip(clip < clips->entryCount ? clips->entries[clip].clip : nullptr);
+                }
+            }
+        }
+    }
+}

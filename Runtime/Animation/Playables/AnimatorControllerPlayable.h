@@ -103,6 +103,9 @@ public:
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override { playables.push_back(this); }
     // Start stage 1 becomes 2.
     void AdvanceStartStage();
+    // Gives the clip playables of every state mixer the clips of the current
+    // and next state's blend-tree leaves, in node order (after a rebind).
+    void AssignStateClips();
 
     // Runs every state machine once by deltaTime (seconds), in order,
     // stopping at once when one of them leaves the playable unable to send

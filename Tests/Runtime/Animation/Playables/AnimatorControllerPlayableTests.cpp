@@ -595,6 +595,19 @@ TEST_F(AnimatorControllerPlayableTest, ClipInformationListsTheWeightedClipsOfASi
     EXPECT_TRUE(clips.empty());
     EXPECT_EQ(playable->GetAnimatorClipInfoCount(0, false), 0);
 
+    // After a rebind the clip playables get their states' clips back, the blend's in node order.
+    ControllerStateMachineMixer& mixer = *playable->GetStateMachineMixer(0, 0);
+    mixer.Side(0).ClipInput(0).SetClip(nullptr);
+    StateMachineMemory& memory = *playable->GetLayerStateMachineMemory(0);
+    memory.m_NextStateIndex = 1;
+    playable->AssignStateClips();
+    ControllerStateMixer& current = *static_cast<ControllerStateMixer*>(mixer.GetStateMixer(true));
+    ControllerStateMixer& next = *static_cast<ControllerStateMixer*>(mixer.GetStateMixer(false));
+    EXPECT_EQ(current.ClipInput(0).GetClip(), &idle);
+    EXPECT_EQ(next.ClipInput(0).GetClip(), &idle);
+    EXPECT_EQ(next.ClipInput(1).GetClip(), &run);
+    EXPECT_EQ(playable->GetStateMachineMixer(0, 1)->Side(1).ClipInput(0).GetClip(), &run); // Move's motion set 1
+
     // While an interrupted transition's pose stands in, the current state lists nothing.
     playable->GetLayerStateMachineMemory(0)->m_InInterruptedTransition = true;
     clips.clear();
