@@ -56,11 +56,15 @@ AudioModuleScriptingClasses& GetAudioModuleScriptingClasses()
     return ModuleScriptingClassTable<AudioModuleScriptingClasses, &FillAudio>::Get();
 }
 
+using AnimationTable = ModuleScriptingClassTable<AnimationModuleScriptingClasses, &FillAnimation, true>;
+
 AnimationModuleScriptingClasses& GetAnimationModuleScriptingClasses()
 {
     // Released with the class caches, so a new set of script images gets a fresh table.
-    return ModuleScriptingClassTable<AnimationModuleScriptingClasses, &FillAnimation, true>::Get();
+    return AnimationTable::Get();
 }
+
+void BuildAnimationModuleScriptingClassesWithCaches() { AnimationTable::RegisterWithCaches(); }
 
 TextRenderingModuleScriptingClasses& GetTextRenderingModuleScriptingClasses()
 {

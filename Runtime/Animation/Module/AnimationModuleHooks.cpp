@@ -40,6 +40,7 @@ void StartAnimationModule()
 {
     SetIAnimation(KESTU_NEW(GaitrixAnimation, kMemAnimation)());
     GlobalCallbacks::Get().scriptCacheCreated.Register(&MarkAnimationScriptClass);
+    BuildAnimationModuleScriptingClassesWithCaches();
     RegisterStateMachineMessageSlots();
     SetPlayablePropertyEvaluatorHooks(&kPlayableEvaluatorHooks);
 }

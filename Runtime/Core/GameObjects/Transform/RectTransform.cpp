@@ -242,12 +242,16 @@ void RectTransform::RestoreWorldPositionAndRectSize(const Vector3f& worldPositio
 
 void RectTransform::AwakeAfterLoad(int mode)
 {
-    Transform::AwakeAfterLoad(mode);
-    const bool loud = (mode & kQuietAwakeModes) == 0;
-    UpdateRectRecursive(loud, nullptr);
-    m_SnapToLayout = 0;
-    if (loud)
+    AwakeAfterLoadWithoutReapply(mode);
+    if ((mode & kQuietAwakeModes) == 0)
         SendReapplyDrivenProperties();
+}
+
+void RectTransform::AwakeAfterLoadWithoutReapply(int mode)
+{
+    Transform::AwakeAfterLoad(mode);
+    UpdateRectRecursive((mode & kQuietAwakeModes) == 0, nullptr);
+    m_SnapToLayout = 0;
 }
 
 void RectTransform::SendReapplyDrivenProperties()
