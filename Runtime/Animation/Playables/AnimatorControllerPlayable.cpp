@@ -11,6 +11,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 
 int32_t AnimatorStringToHash(const char* text, size_t length)
 {
@@ -87,6 +88,8 @@ void AnimatorControllerPlayable::Cleanup()
     ReleaseMemory();
     AnimationPlayable::Cleanup();
 }
+
+ScriptingClassPtr AnimatorControllerPlayable::GetScriptClass() const { return GetAnimationModuleScriptingClasses().animatorControllerPlayable; }
 
 int32_t AnimatorControllerPlayable::ControllerInstanceID() const { return m_Controller != nullptr ? m_Controller->GetInstanceID() : 0; }
 

@@ -92,6 +92,8 @@ public:
     bool IsValid() const { return m_Memory.memory != nullptr; }
     bool IsMultiThreaded() const { return m_MultiThreaded; }
     bool CanRunMultiThreaded() const override { return m_MultiThreaded; }
+    // KestuEngine.Animations.AnimatorControllerPlayable of the module's class table.
+    ScriptingClassPtr GetScriptClass() const override;
     void Cleanup() override;
     // Evaluates the state machines with the frame's time (the first frame
     // with time moves the start stage from 0 to 1), then asks the branch's
