@@ -1,7 +1,11 @@
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationStateMixer.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -64,4 +68,38 @@ int32_t AnimatorControllerPlayable::GetAnimatorClipInfoCount(int32_t layer, bool
     for (int32_t k = 0; k + 1 < mixer->GetInputCount(); ++k)
         count += mixer->GetInputWeight(static_cast<uint32_t>(k)) != 0.0f ? 1 : 0;
     return count;
+}
+
+void AnimatorControllerPlayable::CollectAnimationEvents(dynamic_array<ClipEventWindow>& windows, float weight)
+{
+    AnimationLayerMixerPlayable* layerMixer = GetLayerMixer();
+    if (!IsValid() || layerMixer == nullptr)
+        return;
+    for (int32_t i = 0; i < GetLayerCount(); ++i)
+    {
+        const AnimationLayer* record = layerMixer->GetLayer(i);
+        ControllerStateMachineMixer* mixer = LayerStateMixer(i);
+        if (record == nullptr || record->weight == 0.0f || mixer == nullptr)
+            continue;
+        const StateMachineFrameOutput& output = *m_Memory.workspace->frameOutputs[Layer(i).m_StateMachineIndex];
+        const AnimationMixerPlayable* stateMixer = mixer->GetStateMixerPlayable();
+        for (int32_t side = 0; side < 2; ++side)
+        {
+            const bool current = side == 0;
+            if (current && stateMixer->GetCurrentState() == kStateMixerInterrupted)
+                continue;
+            const auto* sideMixer = static_cast<const ControllerStateMixer*>(mixer->GetStateMixer(current));
+            if (sideMixer == nullptr || sideMixer->GetMixer()->GetInputCount() <= 1)
+                continue;
+            const float sideWeight = stateMixer->GetInputWeight(static_cast<uint32_t>(side));
+            // An entered or left state's clips report even at no weight.
+            const bool messaged = (output.events[side] & (kStateMessageEnter | kStateMessageExit)) != 0;
+            for (uint32_t k = 0; k < sideMixer->GetClipInputCount(); ++k)
+            {
+                const float inputWeight = sideMixer->GetInputWeight(k);
+                if (inputWeight != 0.0f || messaged)
+                    sideMixer->ClipInput(k).GetPlayable()->CollectAnimationEvents(windows, record->weight * weight * sideWeight * inputWeight);
+            }
+        }
+    }
 }

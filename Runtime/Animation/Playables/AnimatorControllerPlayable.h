@@ -101,6 +101,10 @@ public:
     void PrepareFrame(const FrameData& frame) override;
     // The controller's live clips; nothing when not valid.
     void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
+    // The event windows of the clip playables of every weighted layer's
+    // current and next state, weighted by layer, side and input; a clip
+    // whose state was entered or left this frame reports at any weight.
+    void CollectAnimationEvents(dynamic_array<ClipEventWindow>& windows, float weight) override;
     // Itself, without walking its inputs.
     void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables) override { playables.push_back(this); }
     // Start stage 1 becomes 2.

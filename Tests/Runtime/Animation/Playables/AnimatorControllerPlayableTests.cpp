@@ -5,6 +5,10 @@
 #include <string>
 
 #include "Runtime/Animation/AnimationEvent.h"
+#include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Animation/Bindings/GenericBinding.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
@@ -615,5 +619,41 @@ TEST_F(AnimatorControllerPlayableTest, ClipInformationListsTheWeightedClipsOfASi
     CapturedLog log;
     EXPECT_FALSE(playable->GetAnimatorClipInfo(4, true, clips));
     EXPECT_EQ(log.CountContaining("Invalid Layer Index '4'"), 1u);
+}
+
+TEST_F(AnimatorControllerPlayableTest, EventWindowsComeFromTheWeightedClipsOfEachLayer)
+{
+    AnimationClip& idle = NewClip("Idle");
+    AnimationClip& run = NewClip("Run");
+    GenericBinding binding;
+    binding.attribute = 5;
+    binding.typeID = NativeType::Renderer.classID;
+    AddMuscleClip(idle, {binding}, 0, {1.0f});
+    AddMuscleClip(run, {binding}, 0, {2.0f});
+    idle.m_MuscleClip->m_StopTime = 1.0f;
+    AnimationEvent step;
+    step.time = 0.5f;
+    step.functionName.assign("Step");
+    idle.m_Events.push_back(step);
+    AnimatorController& controller = BuildController(TwoLayerDescription({idle.GetInstanceID(), run.GetInstanceID()}));
+    playable->SetAnimatorController(&controller);
+    playable->EvaluateStateMachines(0.1f);
+    AnimationPlayableEvaluationConstant context;
+    context.clipSet = controller.GetClipSetBindings()->clipSet;
+    playable->BindTree(context);
+    ControllerStateMixer& current = *static_cast<ControllerStateMixer*>(playable->GetStateMachineMixer(0, 0)->GetStateMixer(true));
+    current.ClipInput(0).GetPlayable()->SetUpdateState(AnimationClipPlayable::kRunning);
+
+    dynamic_array<ClipEventWindow> windows(kMemTempAlloc);
+    playable->CollectAnimationEvents(windows, 0.5f);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0].clip, &idle);
+    EXPECT_EQ(windows[0].clipInfo.weight, 0.5f);
+
+    // A silenced layer reports nothing.
+    playable->GetLayerMixer()->SetInputWeight(0, 0.0f);
+    windows.clear();
+    playable->CollectAnimationEvents(windows, 0.5f);
+    EXPECT_TRUE(windows.empty());
 }
 } // namespace
