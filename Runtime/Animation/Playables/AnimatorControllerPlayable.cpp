@@ -5,7 +5,10 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerMemory.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
+#include "Runtime/Animation/Gaitrix/Memory/CopyBlob.h"
 #include "Runtime/Animation/Gaitrix/NameID.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationStateMixer.h"
 #include "Runtime/Animation/Playables/ControllerStateMixers.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -75,10 +78,54 @@ void AnimatorControllerPlayable::LoadController()
 void AnimatorControllerPlayable::ReleaseMemory()
 {
     gaitrix::DestroyControllerInput(m_Memory.input, m_Allocator);
-    gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
+    // A compact memory is one block.
+    if (m_Memory.compactSize != 0)
+        m_Allocator.Free(m_Memory.memory);
+    else
+        gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
     gaitrix::DestroyControllerScratch(m_Memory.workspace, m_Allocator);
     m_Memory = Memory();
     m_CurveMap.clear_dealloc();
+}
+
+void AnimatorControllerPlayable::CaptureControllerMemory()
+{
+    if (m_Memory.memory == nullptr || m_Memory.compactSize != 0)
+        return;
+    size_t size = 0;
+    gaitrix::ControllerMemory* compact = gaitrix::CopyBlob(*m_Memory.memory, m_Allocator, size);
+    if (compact == nullptr)
+        return;
+    gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
+    m_Memory.memory = compact;
+    m_Memory.compactSize = static_cast<uint32_t>(size);
+}
+
+void AnimatorControllerPlayable::RestoreControllerMemory(const gaitrix::ControllerMemory& saved)
+{
+    if (m_Memory.memory == nullptr)
+        return;
+    size_t size = 0;
+    gaitrix::ControllerMemory* copy = gaitrix::CopyBlob(saved, m_Allocator, size);
+    if (copy == nullptr)
+        return;
+    if (m_Memory.compactSize != 0)
+        m_Allocator.Free(m_Memory.memory);
+    else
+        gaitrix::DestroyControllerMemory(m_Memory.memory, m_Allocator);
+    m_Memory.memory = copy;
+    m_Memory.compactSize = static_cast<uint32_t>(size);
+    copy->m_InPlayback = true;
+    for (uint32_t s = 0; s < copy->m_StateMachineCount && s < m_Memory.workspace->stateMachineCount; ++s)
+    {
+        const bool interrupted = copy->m_StateMachineMemory[s]->m_InInterruptedTransition;
+        const bool footIK = m_Memory.workspace->frameOutputs[s]->hasIKOnFeet;
+        for (uint32_t m = 0; m < m_Memory.constant->m_StateMachineArray[s]->m_MotionSetCount; ++m)
+        {
+            if (ControllerStateMachineMixer* mixer = GetStateMachineMixer(s, m))
+                StateMixerSetInterrupted(*mixer->GetStateMixerPlayable(), interrupted, footIK);
+        }
+    }
 }
 
 void AnimatorControllerPlayable::Cleanup()

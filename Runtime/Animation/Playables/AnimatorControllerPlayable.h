@@ -198,6 +198,14 @@ public:
     void UpdateLayerWeights();
 
     // ---- for the animator
+    // Repacks the controller memory into one compact block of the playable's
+    // allocator (once; the block's size marks it compact).
+    void CaptureControllerMemory();
+    // Takes a copy of a compact memory saved earlier in place of the current
+    // one, marks it restored (frames then leave it alone) and sets each state
+    // machine's mixers to the layout its interrupted flag asks for.
+    void RestoreControllerMemory(const gaitrix::ControllerMemory& saved);
+    uint32_t GetCompactMemorySize() const { return m_Memory.compactSize; }
     bool IsLayerInTransitionRaw(int32_t layer) const;
     gaitrix::StateMachineMemory* GetLayerStateMachineMemory(int32_t layer) const;
     const gaitrix::ControllerInput* GetControllerInput() const { return m_Memory.input; }

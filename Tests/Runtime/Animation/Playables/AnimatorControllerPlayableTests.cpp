@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationEvents.h"
@@ -655,5 +656,41 @@ TEST_F(AnimatorControllerPlayableTest, EventWindowsComeFromTheWeightedClipsOfEac
     windows.clear();
     playable->CollectAnimationEvents(windows, 0.5f);
     EXPECT_TRUE(windows.empty());
+}
+
+TEST_F(AnimatorControllerPlayableTest, ACapturedMemoryIsOneBlockThatARestoreCopiesBack)
+{
+    LoadThreeLayers();
+    playable->SetFloat(ID("Speed"), 0.75f);
+    playable->SetLayerWeight(2, 0.25f);
+    playable->GetLayerStateMachineMemory(0)->m_InInterruptedTransition = true;
+    playable->CaptureControllerMemory();
+    ASSERT_GT(playable->GetCompactMemorySize(), 0u);
+    float speed = 0.0f;
+    EXPECT_EQ(playable->GetFloat(ID("Speed"), speed), kParameterSucceeded);
+    EXPECT_EQ(speed, 0.75f);
+    EXPECT_EQ(playable->GetLayerWeight(2), 0.25f);
+    // The block holds relative pointers only: a byte copy is a memory as good.
+    std::vector<uint8_t> saved(playable->GetCompactMemorySize());
+    std::memcpy(saved.data(), playable->GetControllerMemory(), saved.size());
+    std::vector<uint64_t> aligned((saved.size() + 7) / 8);
+    std::memcpy(aligned.data(), saved.data(), saved.size());
+
+    playable->SetFloat(ID("Speed"), 2.0f);
+    playable->GetLayerStateMachineMemory(0)->m_InInterruptedTransition = false;
+    playable->RestoreControllerMemory(*reinterpret_cast<const ControllerMemory*>(aligned.data()));
+    playable->GetFloat(ID("Speed"), speed);
+    EXPECT_EQ(speed, 0.75f);
+    EXPECT_TRUE(playable->GetControllerMemory()->m_InPlayback);
+    // The walker's mixers take the interrupted layout of the saved state machine, the arms' stay.
+    EXPECT_EQ(playable->GetStateMachineMixer(0, 0)->GetStateMixerPlayable()->GetCurrentState(), kStateMixerInterrupted);
+    EXPECT_EQ(playable->GetStateMachineMixer(0, 1)->GetStateMixerPlayable()->GetCurrentState(), kStateMixerInterrupted);
+    EXPECT_EQ(playable->GetStateMachineMixer(1, 0)->GetStateMixerPlayable()->GetCurrentState(), kStateMixerRunning);
+    // A restored memory is left alone by the frames.
+    const float time = playable->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime;
+    FrameData frame;
+    frame.deltaTime = 0.5;
+    playable->PrepareFrame(frame);
+    EXPECT_EQ(playable->GetLayerStateMachineMemory(0)->m_CurrentStatePreviousTime, time);
 }
 } // namespace
