@@ -6,8 +6,9 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstantTransfer.h"
 #include "Runtime/Serialize/StoredPairMap.h"
 
-// One entry of the string table as stored: a "pair" of the hash and its name.
-struct ControllerStringEntry
+// A stored "pair" of a "first" and a "second" field.
+template <class First, class Second>
+struct StoredPair
 {
     static const char* GetTypeString() { return "pair"; }
     static constexpr bool AllowTransferOptimization() { return false; }
@@ -17,9 +18,12 @@ struct ControllerStringEntry
         transfer.Transfer(first, "first");
         transfer.Transfer(second, "second");
     }
-    uint32_t first = 0;
-    core::string second;
+    First first{};
+    Second second{};
 };
+
+// One entry of the string table as stored: the hash and its name.
+using ControllerStringEntry = StoredPair<uint32_t, core::string>;
 
 // The behaviour description as stored: its ranges a "map" of
 // "pair"(StateKey, StateRange) held in memory as the sequence read.
@@ -47,19 +51,7 @@ struct StoredStateRange
     }
     StateRange range;
 };
-struct StoredStateKeyRange
-{
-    static const char* GetTypeString() { return "pair"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        transfer.Transfer(first, "first");
-        transfer.Transfer(second, "second");
-    }
-    StoredStateKey first;
-    StoredStateRange second;
-};
+using StoredStateKeyRange = StoredPair<StoredStateKey, StoredStateRange>;
 struct StoredBehaviourDescription
 {
     static const char* GetTypeString() { return "StateMachineBehaviourVectorDescription"; }

@@ -67,6 +67,16 @@ protected:
         playable->SetAnimatorController(&controller);
         return controller;
     }
+    // A clip with a muscle clip of one constant curve, so the controller binds it.
+    AnimationClip& NewBoundClip(const char* name, float value)
+    {
+        AnimationClip& clip = NewClip(name);
+        GenericBinding binding;
+        binding.attribute = 5;
+        binding.typeID = NativeType::Renderer.classID;
+        AddMuscleClip(clip, {binding}, 0, {value});
+        return clip;
+    }
     StateRequest& Request(int32_t layer) const { return playable->GetControllerInput()->requests[layer]; }
 
     PlayableGraph* graph = nullptr;
@@ -579,13 +589,8 @@ TEST_F(AnimatorControllerPlayableTest, AFrameWithTimeStartsTheStagesAndTheAnimat
 
 TEST_F(AnimatorControllerPlayableTest, ClipInformationListsTheWeightedClipsOfASide)
 {
-    AnimationClip& idle = NewClip("Idle");
-    AnimationClip& run = NewClip("Run");
-    GenericBinding binding;
-    binding.attribute = 5;
-    binding.typeID = NativeType::Renderer.classID;
-    AddMuscleClip(idle, {binding}, 0, {1.0f});
-    AddMuscleClip(run, {binding}, 0, {2.0f});
+    AnimationClip& idle = NewBoundClip("Idle", 1.0f);
+    AnimationClip& run = NewBoundClip("Run", 2.0f);
     AnimatorController& controller = BuildController(TwoLayerDescription({idle.GetInstanceID(), run.GetInstanceID()}));
     playable->SetAnimatorController(&controller);
     playable->EvaluateStateMachines(0.1f);
@@ -624,13 +629,8 @@ TEST_F(AnimatorControllerPlayableTest, ClipInformationListsTheWeightedClipsOfASi
 
 TEST_F(AnimatorControllerPlayableTest, EventWindowsComeFromTheWeightedClipsOfEachLayer)
 {
-    AnimationClip& idle = NewClip("Idle");
-    AnimationClip& run = NewClip("Run");
-    GenericBinding binding;
-    binding.attribute = 5;
-    binding.typeID = NativeType::Renderer.classID;
-    AddMuscleClip(idle, {binding}, 0, {1.0f});
-    AddMuscleClip(run, {binding}, 0, {2.0f});
+    AnimationClip& idle = NewBoundClip("Idle", 1.0f);
+    AnimationClip& run = NewBoundClip("Run", 2.0f);
     idle.m_MuscleClip->m_StopTime = 1.0f;
     AnimationEvent step;
     step.time = 0.5f;
