@@ -45,11 +45,6 @@ protected:
     }
 };
 
-const StateMachineConstant& Machine(const AnimatorController& controller, uint32_t index = 0)
-{
-    return *controller.GetControllerConstant()->m_StateMachineArray[index];
-}
-
 TEST_F(AnimatorControllerTransfer, ABuiltControllerRoundTripsThroughEveryBackEnd)
 {
     AnimatorController& source = BuildWalker();
@@ -80,7 +75,7 @@ TEST_F(AnimatorControllerTransfer, ABuiltControllerRoundTripsThroughEveryBackEnd
         EXPECT_EQ(constant.m_LayerArray[1]->m_StateMachineMotionSetIndex, 1u);
         EXPECT_TRUE(constant.m_LayerArray[1]->m_SyncedLayerAffectsTiming);
         EXPECT_FLOAT_EQ(constant.m_LayerArray[1]->m_DefaultWeight, 0.25f);
-        const StateConstant& idle = *Machine(*read).m_StateConstantArray[0];
+        const StateConstant& idle = *constant.m_StateMachineArray[0]->m_StateConstantArray[0];
         // Idle plays nothing in motion set 1.
         EXPECT_NE(GetBlendTreeForMotionSet(idle, 0), nullptr);
         EXPECT_EQ(idle.m_BlendTreeConstantIndexArray[1], -1);
