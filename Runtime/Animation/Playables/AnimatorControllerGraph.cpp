@@ -189,3 +189,17 @@ void AnimatorControllerPlayable::AssignStateClips()
         }
     }
 }
+
+void AnimatorControllerPlayable::ClearInputsChanged(const AnimationPlayableEvaluationConstant& context, const AnimationNodeOutput* state)
+{
+    AnimationLayerMixerPlayable* layerMixer = GetLayerMixer();
+    if (!IsValid() || layerMixer == nullptr || GetInputCount() < 1)
+        return;
+    layerMixer->ClearOwnInputsChanged();
+    for (int32_t i = 0; i < layerMixer->GetInputCount(); ++i)
+    {
+        if (AnimationPlayable* input = layerMixer->FindAnimationInput(i))
+            input->ClearInputsChanged(context, state);
+    }
+    m_StateChanged = 0;
+}

@@ -99,6 +99,9 @@ public:
     // with time moves the start stage from 0 to 1), then asks the branch's
     // top for a rebind while this playable is unbound or rebinding.
     void PrepareFrame(const FrameData& frame) override;
+    // Clears below the layer mixer (its state mixers ask their poses to
+    // capture here) and the state-changed flag; its own inputs-changed flag stays.
+    void ClearInputsChanged(const AnimationPlayableEvaluationConstant& context, const AnimationNodeOutput* state) override;
     // The controller's live clips; nothing when not valid.
     void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override;
     // The event windows of the clip playables of every weighted layer's
