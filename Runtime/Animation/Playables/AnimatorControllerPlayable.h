@@ -71,9 +71,11 @@ int32_t AnimatorStringToHash(const char* text, size_t length);
 int32_t AnimatorStringToHash(const char* text);
 
 // The playable that runs one controller asset: it owns the controller's
-// run-time blocks (input with the per-layer goto requests, memory, workspace)
-// and answers the queries and commands of scripts and the animator about
-// parameters, layers, states and transitions. Every problem a query meets is
+// run-time blocks (input with the per-layer goto requests, memory, workspace),
+// the graph of mixers its state machines drive and the instances of the
+// controller's state machine behaviours, evaluates the state machines every
+// frame, and answers the queries and commands of scripts and the animator
+// about parameters, layers, states, transitions and clips. Every problem a query meets is
 // a warning with the controller as the related object and a neutral result.
 // Main thread, except the evaluation the director runs.
 class AnimatorControllerPlayable : public AnimationPlayable, public IStateMachineBehaviourSender
@@ -83,9 +85,9 @@ public:
     ~AnimatorControllerPlayable() override;
 
     // Nothing when the controller is already set. Otherwise destroys the
-    // previous controller's behaviour clones and releases its blocks, then
-    // loads the new one and makes its behaviours; a controller without a
-    // (valid) constant leaves the playable not valid.
+    // previous controller's behaviour clones, graph and blocks, then loads
+    // the new one, builds its graph and makes its behaviours; a controller
+    // without a (valid) constant leaves the playable not valid.
     void SetAnimatorController(RuntimeAnimatorController* controller);
     RuntimeAnimatorController* GetAnimatorController() const { return m_Controller; }
     // A controller with a constant is loaded.
