@@ -152,6 +152,17 @@ void RecordInvokeMember(ScriptingImagePtr extras)
         ScriptingFindMethod(vurdel_class_from_name(extras, "KestuEngine.Tests", "RecordingSetupCoroutine"), "InvokeMember", 3);
 }
 
+// The engine's attribute queries answer from the orders the tests set
+// instead of the script classes' attributes.
+void AnswerAttributeQueries(ScriptingImagePtr extras)
+{
+    ScriptingClassPtr helper = vurdel_class_from_name(extras, "KestuEngine.Tests", "RecordingAttributeHelperEngine");
+    CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
+    classes.attributeHelperEngine_GetDefaultExecutionOrderFor = ScriptingFindMethod(helper, "GetDefaultExecutionOrderFor", 1);
+    classes.attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion = ScriptingFindMethod(helper, "GetParentTypeDisallowingMultipleInclusion", 1);
+    classes.attributeHelperEngine_GetRequiredComponents = ScriptingFindMethod(helper, "GetRequiredComponents", 1);
+}
+
 void LoadImagesAndTables(const TestEngineImage& engine)
 {
     dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
@@ -167,6 +178,7 @@ void LoadImagesAndTables(const TestEngineImage& engine)
     RebuildCoreModuleScriptingClasses();
     FillMissingCoreModuleEntries(engine.extras);
     RecordInvokeMember(engine.extras);
+    AnswerAttributeQueries(engine.extras);
 }
 
 TestEngineImage Build()
@@ -195,7 +207,7 @@ TestEngineImage Build()
     builder.Class("public static class KestuEngine.StackTraceUtility")
         .Method<&StackTraceUtility_ExtractStringFromExceptionInternal>(
             "internal static void ExtractStringFromExceptionInternal(object exceptionObject, out string message, out string stackTrace)");
-    builder.Class("internal class KestuEngine.AttributeHelperEngine")
+    builder.Class("internal class KestuEngine.Tests.RecordingAttributeHelperEngine")
         .Method<&AttributeHelperEngine_GetDefaultExecutionOrderFor>("public static int GetDefaultExecutionOrderFor(Type type)")
         .Method<&AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion>(
             "public static Type GetParentTypeDisallowingMultipleInclusion(Type type)")
