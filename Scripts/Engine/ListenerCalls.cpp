@@ -24,53 +24,16 @@ VurdelClass* CallbackClass()
     return klass;
 }
 
-// KestuEventCallback<T> for the argument class.
-VurdelClass* TypedCallbackClass(VurdelClass* argumentClass)
+// KestuEventCallback`1 to `4, by arity.
+VurdelClass* CallbackDefinition(uint32_t count)
 {
-    static VurdelClass* definition = vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`1");
-    const VurdelType* argument = vurdel_class_get_type(argumentClass);
-    std::string error;
-    VurdelClass* klass = vurdel::InflateClass(definition, &argument, 1, true, &error);
-    if (klass == nullptr)
-        vurdel::RaiseArgument(error.c_str());
-    return klass;
-}
-
-// The class library's delegate creation for the type, target and method;
-// what it makes must be exactly of that class.
-VurdelObject* CreateCallback(VurdelClass* delegateClass, VurdelObject* target, VurdelReflectionMethod* method)
-{
-    static const VurdelMethod* create = LibraryMethod(vurdel::Corlib().delegate, "CreateDelegate", 3, 2, "MethodInfo");
-    void* arguments[] = {vurdel_type_get_object(vurdel_class_get_type(delegateClass)), target, method};
-    VurdelObject* made = vurdel::Invoke(create, nullptr, arguments);
-    if (made != nullptr && made->klass != delegateClass)
-        vurdel::RaiseInvalidCast(("Specified cast is not valid: " + vurdel::GetClassFullName(made->klass)).c_str());
-    return made;
-}
-
-void CheckTargetAndMethod(VurdelObject* target, VurdelReflectionMethod* method)
-{
-    if (target == nullptr)
-        vurdel::Raise(vurdel_get_exception_argument_null("target"));
-    if (method == nullptr)
-        vurdel::Raise(vurdel_get_exception_argument_null("function"));
-}
-
-// Combine and remove retried until the field is swapped without a racing
-// change in between.
-void AddDelegate(VurdelObject** field, VurdelObject* callback)
-{
-    std::atomic_ref<VurdelObject*> slot(*field);
-    VurdelObject* seen = slot.load();
-    while (!slot.compare_exchange_weak(seen, vurdel::CombineDelegates(seen, callback)))
-    {
-    }
-}
-
-bool SameTargetAndMethod(VurdelObject* callback, VurdelObject* targetObj, VurdelReflectionMethod* method)
-{
-    const auto* delegate = static_cast<const VurdelDelegate*>(callback);
-    return delegate != nullptr && delegate->target == targetObj && method != nullptr && delegate->method == method->method;
+    static VurdelClass* const definitions[] = {
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`1"),
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`2"),
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`3"),
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`4"),
+    };
+    return definitions[count - 1];
 }
 
 // ---- ListenerCallBase
@@ -79,21 +42,7 @@ void ListenerCallBase_ctor(ListenerCallBase_t*) {}
 void ListenerCallBase_ctorChecked(ListenerCallBase_t*, VurdelObject* target, VurdelReflectionMethod* method)
 {
     VURDEL_METHOD_FRAME(ListenerCallBase_ctorChecked);
-    CheckTargetAndMethod(target, method);
-}
-
-// The argument check every typed call makes: null or a T passes.
-void CheckArgumentType(VurdelClass* expected, VurdelObject* arg)
-{
-    if (arg == nullptr || vurdel_class_is_subclass_of(arg->klass, expected, true))
-        return;
-    VurdelClass* base = vurdel::ClassOf<ListenerCallBase_t>();
-    VurdelArray* inserts = vurdel::NewArray(vurdel::Corlib().object, 2);
-    vurdel::ArraySetReference(inserts, 0, vurdel_type_get_object(vurdel_class_get_type(arg->klass)));
-    vurdel::ArraySetReference(inserts, 1, vurdel_type_get_object(vurdel_class_get_type(expected)));
-    VurdelException* exception = vurdel::NewException(vurdel::Corlib().argumentException, "");
-    exception->message = vurdel::FormatString(ClassLiteral(base, "WrongArgumentType"), inserts);
-    vurdel::Raise(exception);
+    ListenerCallBase_CheckTargetAndMethod(target, method);
 }
 
 // ---- ListenerCall
@@ -102,9 +51,9 @@ void ListenerCall_ctor(ListenerCall_t* self, VurdelObject* target, VurdelReflect
 {
     VURDEL_METHOD_FRAME(ListenerCall_ctor);
     ListenerCallBase_ctorChecked(self, target, method);
-    AddDelegate(&self->m_Callback, CreateCallback(CallbackClass(), target, method));
+    CombineIntoCallback(&self->m_Callback, CreateEventCallback(CallbackClass(), target, method));
 }
-void ListenerCall_ctorCallback(ListenerCall_t* self, VurdelObject* callback) { AddDelegate(&self->m_Callback, callback); }
+void ListenerCall_ctorCallback(ListenerCall_t* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
 
 void ListenerCall_Invoke(ListenerCall_t* self, VurdelArray*)
 {
@@ -114,7 +63,7 @@ void ListenerCall_Invoke(ListenerCall_t* self, VurdelArray*)
 }
 bool ListenerCall_Matches(ListenerCall_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
 {
-    return SameTargetAndMethod(self->m_Callback, targetObj, method);
+    return CallbackMatches(self->m_Callback, targetObj, method);
 }
 
 // ---- FixedArgumentListenerCall<T>: one body for every T
@@ -130,7 +79,7 @@ void FixedArgumentListenerCall_ctor(FixedArgumentListenerCall_t* self, Object_t*
                                                                    : *static_cast<VurdelObject* const*>(argument.address);
     vurdel::ArraySetReference(self->m_Arguments, 0, value);
     ListenerCallBase_ctorChecked(self, target, method);
-    AddDelegate(&self->m_Callback, CreateCallback(TypedCallbackClass(argumentClass), target, method));
+    CombineIntoCallback(&self->m_Callback, CreateEventCallback(EventCallbackClass(&argumentClass, 1), target, method));
 }
 
 void FixedArgumentListenerCall_Invoke(FixedArgumentListenerCall_t* self, VurdelArray*)
@@ -138,7 +87,7 @@ void FixedArgumentListenerCall_Invoke(FixedArgumentListenerCall_t* self, VurdelA
     VURDEL_METHOD_FRAME(FixedArgumentListenerCall_Invoke);
     VurdelClass* argumentClass = ArgumentClassOf(self);
     VurdelObject* stored = vurdel::ArrayAt<VurdelObject*>(self->m_Arguments, 0);
-    CheckArgumentType(argumentClass, stored);
+    ListenerCallBase_ValidateArgument(argumentClass, stored);
     if (!ListenerCallBase_IsTargetAlive(self->m_Callback))
         return;
     // A value argument passes by the address of the value, a reference as itself.
@@ -155,7 +104,7 @@ void FixedArgumentListenerCall_Invoke(FixedArgumentListenerCall_t* self, VurdelA
 }
 bool FixedArgumentListenerCall_Matches(FixedArgumentListenerCall_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
 {
-    return SameTargetAndMethod(self->m_Callback, targetObj, method);
+    return CallbackMatches(self->m_Callback, targetObj, method);
 }
 
 // ---- ListenerCallList
@@ -184,6 +133,65 @@ void ListenerCallList_ctor(ListenerCallList_t* self)
     self->m_ExecutingCalls = vurdel::NewList(element);
     self->m_NeedsUpdate = true;
 }
+}
+
+VurdelClass* EventCallbackClass(VurdelClass* const* argumentClasses, uint32_t count)
+{
+    const VurdelType* arguments[4] = {};
+    for (uint32_t i = 0; i < count; ++i)
+        arguments[i] = vurdel_class_get_type(argumentClasses[i]);
+    std::string error;
+    VurdelClass* klass = vurdel::InflateClass(CallbackDefinition(count), arguments, count, true, &error);
+    if (klass == nullptr)
+        vurdel::RaiseArgument(error.c_str());
+    return klass;
+}
+
+VurdelObject* CreateEventCallback(VurdelClass* delegateClass, VurdelObject* target, VurdelReflectionMethod* method)
+{
+    static const VurdelMethod* create = LibraryMethod(vurdel::Corlib().delegate, "CreateDelegate", 3, 2, "MethodInfo");
+    void* arguments[] = {vurdel_type_get_object(vurdel_class_get_type(delegateClass)), target, method};
+    VurdelObject* made = vurdel::Invoke(create, nullptr, arguments);
+    if (made != nullptr && made->klass != delegateClass)
+        vurdel::RaiseInvalidCast(("Specified cast is not valid: " + vurdel::GetClassFullName(made->klass)).c_str());
+    return made;
+}
+
+void ListenerCallBase_CheckTargetAndMethod(VurdelObject* target, VurdelReflectionMethod* method)
+{
+    if (target == nullptr)
+        vurdel::Raise(vurdel_get_exception_argument_null("target"));
+    if (method == nullptr)
+        vurdel::Raise(vurdel_get_exception_argument_null("function"));
+}
+
+void CombineIntoCallback(VurdelObject** field, VurdelObject* callback)
+{
+    ExchangeDelegate(*field, [callback](VurdelObject* seen) { return vurdel::CombineDelegates(seen, callback); });
+}
+
+void RemoveFromCallback(VurdelObject** field, VurdelObject* callback)
+{
+    ExchangeDelegate(*field, [callback](VurdelObject* seen) { return vurdel::RemoveDelegate(seen, callback); });
+}
+
+bool CallbackMatches(VurdelObject* callback, VurdelObject* targetObj, VurdelReflectionMethod* method)
+{
+    const auto* delegate = static_cast<const VurdelDelegate*>(callback);
+    return delegate != nullptr && delegate->target == targetObj && method != nullptr && delegate->method == method->method;
+}
+
+void ListenerCallBase_ValidateArgument(VurdelClass* expected, VurdelObject* arg)
+{
+    if (arg == nullptr || vurdel_class_is_subclass_of(arg->klass, expected, true))
+        return;
+    VurdelClass* base = vurdel::ClassOf<ListenerCallBase_t>();
+    VurdelArray* inserts = vurdel::NewArray(vurdel::Corlib().object, 2);
+    vurdel::ArraySetReference(inserts, 0, vurdel_type_get_object(vurdel_class_get_type(arg->klass)));
+    vurdel::ArraySetReference(inserts, 1, vurdel_type_get_object(vurdel_class_get_type(expected)));
+    VurdelException* exception = vurdel::NewException(vurdel::Corlib().argumentException, "");
+    exception->message = vurdel::FormatString(ClassLiteral(base, "WrongArgumentType"), inserts);
+    vurdel::Raise(exception);
 }
 
 bool ListenerCallBase_IsTargetAlive(VurdelObject* callback)
@@ -296,6 +304,7 @@ void ListenerCallList_Invoke(ListenerCallList_t* self, VurdelArray* args)
 
 VURDEL_CLASS(ListenerCallBase_t, "KestuEngine.dll", "internal abstract class KestuEngine.Events.ListenerCallBase")
 {
+    VURDEL_CONSTANT("private const string WrongArgumentCount = \"Passed argument count does not match the listener's parameters\"");
     VURDEL_CONSTANT("private const string WrongArgumentType = \"Passed argument 'args[0]' is of the wrong type. Type:{0} Expected:{1}\"");
     VURDEL_METHOD("protected .ctor()", ListenerCallBase_ctor);
     VURDEL_METHOD("protected .ctor(object target, MethodInfo function)", ListenerCallBase_ctorChecked);
