@@ -198,10 +198,6 @@ TestEngineImage Build()
     builder.Class("public sealed class KestuEngine.ImageEffectOpaque : Attribute");
     builder.Class("public sealed class KestuEngine.ImageEffectTransformsToLDR : Attribute");
     builder.Class("public class KestuEngine.Collision");
-    {
-        auto c = builder.Class<NativePointer_t>("public class KestuEngine.AsyncOperation : YieldInstruction");
-        VURDEL_FIELD("internal IntPtr m_Ptr", ptr);
-    }
     builder.Class("internal class KestuEngine.Tests.RecordingSetupCoroutine")
         .Method<&RecordingSetupCoroutine_InvokeMember>("public static object InvokeMember(object behaviour, string name, object variable)");
     builder.Class("public static class KestuEngine.StackTraceUtility")
@@ -242,7 +238,7 @@ TestEngineImage Build()
     built.waitForSeconds = ClassNamed(engine, "WaitForSeconds");
     built.waitForFixedUpdate = ClassNamed(engine, "WaitForFixedUpdate");
     built.waitForEndOfFrame = ClassNamed(engine, "WaitForEndOfFrame");
-    built.asyncOperation = ClassNamed(extras, "AsyncOperation");
+    built.asyncOperation = ClassNamed(engine, "AsyncOperation");
     built.renderTexture = ClassNamed(engine, "RenderTexture");
     built.rpc = ClassNamed(extras, "RPC");
     return built;
