@@ -101,12 +101,21 @@ TEST_F(ApplicationTest, RemovedOrMissingHandlersAreNotCalled)
     EXPECT_TRUE(Heard().empty());
 }
 
-TEST_F(ApplicationTest, TheEngineFindsItsThreeEntryPoints)
+TEST_F(ApplicationTest, TheEngineFindsTheEntryPointsAndClassesItNames)
 {
     const CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
     EXPECT_EQ(classes.application_CallLowMemory, vurdel::tMethodOf<&Application_CallLowMemory>);
     EXPECT_EQ(classes.application_CallLogCallback, vurdel::tMethodOf<&Application_CallLogCallback>);
     EXPECT_EQ(classes.application_InvokeOnBeforeRender, vurdel::tMethodOf<&Application_InvokeOnBeforeRender>);
+    for (ScriptingMethodPtr method : {classes.cullingGroup_SendEvents, classes.native_CSSNodeMeasureInvoke, classes.attributeHelperEngine_CheckIsEditorScript,
+                                      classes.attributeHelperEngine_GetDefaultExecutionOrderFor, classes.attributeHelperEngine_GetRequiredComponents,
+                                      classes.attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion})
+        EXPECT_NE(method, nullptr);
+    for (ScriptingClassPtr klass : {classes.animationCurve, classes.asyncOperation, classes.assetBundleRequest, classes.assetBundleCreateRequest,
+                                    classes.assemblyIsEditorAssembly, classes.contextMenu, classes.coroutine, classes.bounds, classes.color,
+                                    classes.color32, classes.component, classes.behaviour, classes.defaultExecutionOrder, classes.keyframe,
+                                    classes.readOnlyAttribute, classes.writeOnlyAttribute, classes.kestuEventBase})
+        EXPECT_NE(klass, nullptr);
 }
 
 TEST_F(ApplicationTest, ThePlayersLowMemoryWarningAndFrameReachTheScriptsHandlersOnce)

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
@@ -13,12 +15,12 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "PlatformLayer/Vurdel/VurdelStackFrames.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/Bindings/NativeValueClassesBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -75,9 +77,37 @@ void MakeRecord(VurdelObject* self, Arguments... arguments)
     MadeRecords().push_back(MadeRecord{record, [](void* made) { KESTU_DELETE(static_cast<Record*>(made), kMemDefault); }});
 }
 
-void AnimationCurve_ctor(VurdelObject* self) { MakeRecord<AnimationCurve>(self, kMemDynamicArray); }
 void Gradient_ctor(VurdelObject* self) { MakeRecord<Gradient>(self); }
 void RectOffset_ctor(VurdelObject* self) { MakeRecord<RectOffset>(self); }
+
+// The engine curves of the scripts' AnimationCurve objects, kept reachable
+// for the leak check: objects that outlive the cases are never finalised.
+// Finalisers run on their own thread.
+struct LiveCurves
+{
+    std::mutex mutex;
+    std::set<void*> curves;
+};
+// Never destroyed: the leak check runs after the static destructors.
+LiveCurves& Curves()
+{
+    static LiveCurves* curves = new LiveCurves;
+    return *curves;
+}
+void TrackedCurveInit(ScriptingObjectPtr self, ScriptingArrayPtr keys)
+{
+    AnimationCurveBindings::Init(self, keys);
+    std::lock_guard<std::mutex> lock(Curves().mutex);
+    Curves().curves.insert(ScriptingObjectGetCachedPtr(self));
+}
+void TrackedCurveCleanup(ScriptingObjectPtr self)
+{
+    {
+        std::lock_guard<std::mutex> lock(Curves().mutex);
+        Curves().curves.erase(ScriptingObjectGetCachedPtr(self));
+    }
+    AnimationCurveBindings::Cleanup(self);
+}
 
 std::string DescribeArgument(VurdelObject* variable)
 {
@@ -185,6 +215,8 @@ TestEngineImage Build()
 {
     // The engine's classes reach the engine through its internal calls.
     RegisterInternalCallList();
+    RegisterInternalCall("KestuEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&TrackedCurveInit));
+    RegisterInternalCall("KestuEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&TrackedCurveCleanup));
     VurdelImage* engine = RealEngineImage();
     // The engine classes the tests need that the engine image does not
     // declare yet, in the engine's namespace, resolving against its classes.
@@ -213,7 +245,6 @@ TestEngineImage Build()
     builder.Class("public struct KestuEngine.Bounds").Field("private Vector3 m_Center").Field("private Vector3 m_Extents");
     builder.Class("public struct KestuEngine.LayerMask").Field("private int m_Mask");
     builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
-    builder.Class("public sealed class KestuEngine.AnimationCurve").Field("internal IntPtr m_Ptr").Method<&AnimationCurve_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.RectOffset").Field("internal IntPtr m_Ptr").Method<&RectOffset_ctor>("public .ctor()");
 
