@@ -57,13 +57,6 @@ struct ListenerCall_t : ListenerCallBase_t
     VurdelObject* m_Callback;  // KestuEventCallback, null when empty
 };
 
-// One stored argument of type T, passed on every invocation whatever the
-// event passes.
-struct FixedArgumentListenerCall_t : ListenerCallBase_t
-{
-    VurdelArray* m_Arguments;  // object[1]: the argument, boxed for values
-    VurdelObject* m_Callback;  // KestuEventCallback<T>
-};
 
 struct ListenerCallList_t : VurdelObject
 {
@@ -92,6 +85,13 @@ template <int N>
 struct TypedListenerCall_t : ListenerCallBase_t
 {
     VurdelObject* m_Callback;  // KestuEventCallback<T1..Tn>; null when empty
+};
+
+// One stored argument of type T, passed on every invocation whatever the
+// event passes: ListenerCall<T> invoked with its own array.
+struct FixedArgumentListenerCall_t : TypedListenerCall_t<1>
+{
+    VurdelArray* m_Arguments;  // object[1]: the argument, boxed for values; never replaced
 };
 
 // KestuTypedEvent<T0..Tn-1>: the argument array every invocation reuses.
@@ -149,6 +149,8 @@ ListenerCallBase_t* NewTypedListenerCallFromCallback(VurdelClass* callClass, Vur
 // ListenerCall`n with the object's generic arguments (an event's).
 VurdelClass* ListenerCallClassFor(const VurdelObject* genericObject, uint32_t count);
 
+template <int N>
+void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, VurdelReflectionMethod* theFunction);
 template <int N>
 void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args);
 template <int N>

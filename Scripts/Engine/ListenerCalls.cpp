@@ -73,38 +73,20 @@ VurdelClass* ArgumentClassOf(FixedArgumentListenerCall_t* self) { return vurdel:
 void FixedArgumentListenerCall_ctor(FixedArgumentListenerCall_t* self, Object_t* target, VurdelReflectionMethod* method, vurdel::GenericArgument argument)
 {
     VURDEL_METHOD_FRAME(FixedArgumentListenerCall_ctor);
-    VurdelClass* argumentClass = ArgumentClassOf(self);
+    // The array first, the stored argument only once the callback is bound.
     self->m_Arguments = vurdel::NewArray(vurdel::Corlib().object, 1);
+    TypedListenerCall_ctor<1>(self, target, method);
+    VurdelClass* argumentClass = ArgumentClassOf(self);
     VurdelObject* value = vurdel_class_is_valuetype(argumentClass) ? vurdel::Box(argumentClass, argument.address)
                                                                    : *static_cast<VurdelObject* const*>(argument.address);
     vurdel::ArraySetReference(self->m_Arguments, 0, value);
-    ListenerCallBase_ctorChecked(self, target, method);
-    CombineIntoCallback(&self->m_Callback, CreateEventCallback(EventCallbackClass(&argumentClass, 1), target, method));
 }
 
+// Whatever the event passes, the call's own argument.
 void FixedArgumentListenerCall_Invoke(FixedArgumentListenerCall_t* self, VurdelArray*)
 {
     VURDEL_METHOD_FRAME(FixedArgumentListenerCall_Invoke);
-    VurdelClass* argumentClass = ArgumentClassOf(self);
-    VurdelObject* stored = vurdel::ArrayAt<VurdelObject*>(self->m_Arguments, 0);
-    ListenerCallBase_ValidateArgument(argumentClass, stored);
-    if (!ListenerCallBase_IsTargetAlive(self->m_Callback))
-        return;
-    // A value argument passes by the address of the value, a reference as itself.
-    VurdelObject* defaultValue = nullptr;
-    void* value = stored;
-    if (vurdel_class_is_valuetype(argumentClass))
-    {
-        if (stored == nullptr)
-            stored = defaultValue = vurdel::NewObject(argumentClass);
-        value = VurdelBoxedValue(stored);
-    }
-    void* arguments[] = {value};
-    vurdel::InvokeDelegate(self->m_Callback, arguments);
-}
-bool FixedArgumentListenerCall_Matches(FixedArgumentListenerCall_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
-{
-    return CallbackMatches(self->m_Callback, targetObj, method);
+    TypedListenerCall_Invoke<1>(self, self->m_Arguments);
 }
 
 // ---- ListenerCallList
@@ -323,13 +305,11 @@ VURDEL_CLASS(ListenerCall_t, "KestuEngine.dll", "internal class KestuEngine.Even
     VURDEL_METHOD("public override bool Matches(object targetObj, MethodInfo method)", ListenerCall_Matches);
 }
 
-VURDEL_CLASS(FixedArgumentListenerCall_t, "KestuEngine.dll", "internal class KestuEngine.Events.FixedArgumentListenerCall<T> : ListenerCallBase")
+VURDEL_CLASS(FixedArgumentListenerCall_t, "KestuEngine.dll", "internal class KestuEngine.Events.FixedArgumentListenerCall<T> : ListenerCall<T>")
 {
-    VURDEL_FIELD("private object[] m_Arguments", m_Arguments);
-    VURDEL_FIELD("private KestuEventCallback<T> m_Callback", m_Callback);
+    VURDEL_FIELD("private readonly object[] fixedArguments", m_Arguments);
     VURDEL_METHOD("public .ctor(Object target, MethodInfo method, T argument)", FixedArgumentListenerCall_ctor);
     VURDEL_METHOD("public override void Invoke(object[] args)", FixedArgumentListenerCall_Invoke);
-    VURDEL_METHOD("public override bool Matches(object targetObj, MethodInfo method)", FixedArgumentListenerCall_Matches);
 }
 
 VURDEL_CLASS(ListenerCallList_t, "KestuEngine.dll", "internal class KestuEngine.Events.ListenerCallList")

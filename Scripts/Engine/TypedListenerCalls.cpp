@@ -22,22 +22,6 @@ void ArgumentClassesOf(const VurdelObject* self, VurdelClass** classes)
         classes[i] = vurdel::GenericArgumentClass(self, i);
 }
 
-// The one-argument call combines its first callback into the field, as
-// its add operation would; the others store theirs.
-template <int N>
-void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, VurdelReflectionMethod* theFunction)
-{
-    VURDEL_METHOD_FRAME(TypedListenerCall_ctor<N>);
-    ListenerCallBase_CheckTargetAndMethod(target, theFunction);
-    VurdelClass* classes[N];
-    ArgumentClassesOf<N>(self, classes);
-    VurdelObject* callback = CreateEventCallback(EventCallbackClass(classes, N), target, theFunction);
-    if constexpr (N == 1)
-        CombineIntoCallback(&self->m_Callback, callback);
-    else
-        self->m_Callback = callback;
-}
-
 void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
 
 [[noreturn]] void RaiseWrongArgumentCount()
@@ -57,6 +41,22 @@ VurdelClass* DefinitionOf(uint32_t count)
         default: return vurdel::ClassOf<TypedListenerCall_t<4>>();
     }
 }
+}
+
+// The one-argument call combines its first callback into the field, as
+// its add operation would; the others store theirs.
+template <int N>
+void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, VurdelReflectionMethod* theFunction)
+{
+    VURDEL_METHOD_FRAME(TypedListenerCall_ctor<N>);
+    ListenerCallBase_CheckTargetAndMethod(target, theFunction);
+    VurdelClass* classes[N];
+    ArgumentClassesOf<N>(self, classes);
+    VurdelObject* callback = CreateEventCallback(EventCallbackClass(classes, N), target, theFunction);
+    if constexpr (N == 1)
+        CombineIntoCallback(&self->m_Callback, callback);
+    else
+        self->m_Callback = callback;
 }
 
 template <int N>
@@ -129,6 +129,7 @@ ListenerCallBase_t* NewTypedListenerCallFromCallback(VurdelClass* callClass, Vur
     return call;
 }
 
+template void TypedListenerCall_ctor<1>(TypedListenerCall_t<1>*, VurdelObject*, VurdelReflectionMethod*);
 template void TypedListenerCall_Invoke<1>(TypedListenerCall_t<1>*, VurdelArray*);
 template void TypedListenerCall_Invoke<2>(TypedListenerCall_t<2>*, VurdelArray*);
 template void TypedListenerCall_Invoke<3>(TypedListenerCall_t<3>*, VurdelArray*);
