@@ -8,19 +8,19 @@ namespace KestuEngine
 {
 namespace
 {
-void Init(AnimationCurve_t* self, VurdelArray* keys)
+void AnimationCurve_Init(AnimationCurve_t* self, VurdelArray* keys)
 {
     KESTU_ICALL(NativeValueClassesInternalCalls, "KestuEngine.AnimationCurve::Init(KestuEngine.Keyframe[])")(self, keys);
 }
-void Cleanup(AnimationCurve_t* self) { KESTU_ICALL(NativeValueClassesInternalCalls, "KestuEngine.AnimationCurve::Cleanup()")(self); }
+void AnimationCurve_Cleanup(AnimationCurve_t* self) { KESTU_ICALL(NativeValueClassesInternalCalls, "KestuEngine.AnimationCurve::Cleanup()")(self); }
 }
 
-void AnimationCurve_ctorKeys(AnimationCurve_t* self, VurdelArray* keys) { Init(self, keys); }
-void AnimationCurve_ctor(AnimationCurve_t* self) { Init(self, nullptr); }
+void AnimationCurve_ctorKeys(AnimationCurve_t* self, VurdelArray* keys) { AnimationCurve_Init(self, keys); }
+void AnimationCurve_ctor(AnimationCurve_t* self) { AnimationCurve_Init(self, nullptr); }
 
 // The base finaliser has nothing to do, so an exception from the clean-up
 // passes on as it would after it.
-void AnimationCurve_Finalize(AnimationCurve_t* self) { Cleanup(self); }
+void AnimationCurve_Finalize(AnimationCurve_t* self) { AnimationCurve_Cleanup(self); }
 
 VURDEL_CLASS(Keyframe_t, "KestuEngine.dll", "public struct KestuEngine.Keyframe")
 {
@@ -35,8 +35,8 @@ VURDEL_CLASS(AnimationCurve_t, "KestuEngine.dll", "public sealed class KestuEngi
     VURDEL_FIELD("internal IntPtr m_Ptr", m_Ptr);
     VURDEL_METHOD("public .ctor(params Keyframe[] keys)", AnimationCurve_ctorKeys);
     VURDEL_METHOD("public .ctor()", AnimationCurve_ctor);
-    VURDEL_METHOD("private void Init(Keyframe[] keys)", Init);
-    VURDEL_METHOD("private void Cleanup()", Cleanup);
+    VURDEL_METHOD("private void Init(Keyframe[] keys)", AnimationCurve_Init);
+    VURDEL_METHOD("private void Cleanup()", AnimationCurve_Cleanup);
     VURDEL_METHOD("protected override void Finalize()", AnimationCurve_Finalize);
 }
 }

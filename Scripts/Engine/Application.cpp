@@ -14,13 +14,13 @@ namespace
 {
 // The fields are read without a lock: a relaxed atomic read, as a plain
 // field read of the translated code would be.
-VurdelObject* Read(VurdelObject*& field) { return std::atomic_ref<VurdelObject*>(field).load(std::memory_order_relaxed); }
+VurdelObject* ReadHandler(VurdelObject*& field) { return std::atomic_ref<VurdelObject*>(field).load(std::memory_order_relaxed); }
 
-void Add(VurdelObject*& field, VurdelObject* value)
+void AddHandler(VurdelObject*& field, VurdelObject* value)
 {
     ExchangeDelegate(field, [value](VurdelObject* seen) { return vurdel::CombineDelegates(seen, value); });
 }
-void Remove(VurdelObject*& field, VurdelObject* value)
+void RemoveHandler(VurdelObject*& field, VurdelObject* value)
 {
     ExchangeDelegate(field, [value](VurdelObject* seen) { return vurdel::RemoveDelegate(seen, value); });
 }
@@ -31,7 +31,7 @@ void InvokeLog(VurdelObject* handler, VurdelString* logString, VurdelString* sta
     vurdel::InvokeDelegate(handler, arguments);
 }
 
-Application_t::Statics& Fields() { return StaticsOf<Application_t>(); }
+Application_t::Statics& ApplicationFields() { return StaticsOf<Application_t>(); }
 }
 
 bool Application_get_isPlaying() { return KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.Application::get_isPlaying()")(); }
@@ -59,26 +59,26 @@ bool Application_IsMobilePlatformNumber(int32_t platform)
 }
 bool Application_get_isMobilePlatform() { return Application_IsMobilePlatformNumber(Application_get_platform()); }
 
-void Application_add_lowMemory(VurdelObject* value) { Add(Fields().lowMemoryHandler, value); }
-void Application_remove_lowMemory(VurdelObject* value) { Remove(Fields().lowMemoryHandler, value); }
-void Application_add_logMessageReceived(VurdelObject* value) { Add(Fields().logHandler, value); }
-void Application_remove_logMessageReceived(VurdelObject* value) { Remove(Fields().logHandler, value); }
-void Application_add_logMessageReceivedThreaded(VurdelObject* value) { Add(Fields().threadedLogHandler, value); }
-void Application_remove_logMessageReceivedThreaded(VurdelObject* value) { Remove(Fields().threadedLogHandler, value); }
-void Application_add_onBeforeRender(VurdelObject* value) { Add(Fields().beforeRenderHandler, value); }
-void Application_remove_onBeforeRender(VurdelObject* value) { Remove(Fields().beforeRenderHandler, value); }
+void Application_add_lowMemory(VurdelObject* value) { AddHandler(ApplicationFields().lowMemoryHandler, value); }
+void Application_remove_lowMemory(VurdelObject* value) { RemoveHandler(ApplicationFields().lowMemoryHandler, value); }
+void Application_add_logMessageReceived(VurdelObject* value) { AddHandler(ApplicationFields().logHandler, value); }
+void Application_remove_logMessageReceived(VurdelObject* value) { RemoveHandler(ApplicationFields().logHandler, value); }
+void Application_add_logMessageReceivedThreaded(VurdelObject* value) { AddHandler(ApplicationFields().threadedLogHandler, value); }
+void Application_remove_logMessageReceivedThreaded(VurdelObject* value) { RemoveHandler(ApplicationFields().threadedLogHandler, value); }
+void Application_add_onBeforeRender(VurdelObject* value) { AddHandler(ApplicationFields().beforeRenderHandler, value); }
+void Application_remove_onBeforeRender(VurdelObject* value) { RemoveHandler(ApplicationFields().beforeRenderHandler, value); }
 
 void Application_CallLowMemory()
 {
     VURDEL_METHOD_FRAME(Application_CallLowMemory);
-    if (VurdelObject* handler = Read(Fields().lowMemoryHandler))
+    if (VurdelObject* handler = ReadHandler(ApplicationFields().lowMemoryHandler))
         vurdel::InvokeDelegate(handler, nullptr);
 }
 
 void Application_InvokeOnBeforeRender()
 {
     VURDEL_METHOD_FRAME(Application_InvokeOnBeforeRender);
-    if (VurdelObject* handler = Read(Fields().beforeRenderHandler))
+    if (VurdelObject* handler = ReadHandler(ApplicationFields().beforeRenderHandler))
         vurdel::InvokeDelegate(handler, nullptr);
 }
 
@@ -89,10 +89,10 @@ void Application_CallLogCallback(VurdelString* logString, VurdelString* stackTra
     VURDEL_METHOD_FRAME(Application_CallLogCallback);
     if (invokedOnMainThread)
     {
-        if (VurdelObject* handler = Read(Fields().logHandler))
+        if (VurdelObject* handler = ReadHandler(ApplicationFields().logHandler))
             InvokeLog(handler, logString, stackTrace, type);
     }
-    if (VurdelObject* handler = Read(Fields().threadedLogHandler))
+    if (VurdelObject* handler = ReadHandler(ApplicationFields().threadedLogHandler))
         InvokeLog(handler, logString, stackTrace, type);
 }
 

@@ -8,7 +8,7 @@ namespace KestuEngine
 {
 namespace
 {
-void InternalDestroy(AsyncOperation_t* self)
+void AsyncOperation_InternalDestroy(AsyncOperation_t* self)
 {
     KESTU_ICALL(LoadingInternalCalls, "KestuEngine.AsyncOperation::InternalDestroy()")(self);
 }
@@ -40,7 +40,7 @@ void AsyncOperation_set_allowSceneActivation(AsyncOperation_t* self, bool value)
 
 // The base finaliser (the yield instruction's, which has nothing to do) would
 // run after the release even when the release raised.
-void AsyncOperation_Finalize(AsyncOperation_t* self) { InternalDestroy(self); }
+void AsyncOperation_Finalize(AsyncOperation_t* self) { AsyncOperation_InternalDestroy(self); }
 
 AssetBundle_t* AssetBundleCreateRequest_get_assetBundle(AssetBundleCreateRequest_t* self)
 {
@@ -63,7 +63,7 @@ VURDEL_CLASS(AsyncOperation_t, "KestuEngine.dll", "public class KestuEngine.Asyn
 {
     VURDEL_FIELD("internal IntPtr m_Ptr", m_Ptr);
     VURDEL_METHOD("public .ctor()", AsyncOperation_ctor);
-    VURDEL_METHOD("private void InternalDestroy()", InternalDestroy);
+    VURDEL_METHOD("private void InternalDestroy()", AsyncOperation_InternalDestroy);
     VURDEL_METHOD("protected override void Finalize()", AsyncOperation_Finalize);
     VURDEL_METHOD("public bool get_isDone()", AsyncOperation_get_isDone);
     VURDEL_METHOD("public float get_progress()", AsyncOperation_get_progress);

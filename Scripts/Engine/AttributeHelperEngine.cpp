@@ -8,6 +8,7 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/Engine/Attributes.h"
 #include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -23,7 +24,6 @@ struct EditorScript_t : VurdelObject
 {
 };
 
-void Attribute_ctor(VurdelObject*) {}
 void RequiredComponents_ctor1(RequiredComponents_t* self, VurdelReflectionType* requiredComponent) { self->m_Type0 = requiredComponent; }
 void RequiredComponents_ctor2(RequiredComponents_t* self, VurdelReflectionType* requiredComponent, VurdelReflectionType* requiredComponent2)
 {

@@ -8,7 +8,7 @@ namespace KestuEngine
 {
 namespace
 {
-void FinalizerFailure(CullingGroup_t* self) { KESTU_ICALL(RenderingInternalCalls, "KestuEngine.CullingGroup::FinalizerFailure()")(self); }
+void CullingGroup_FinalizerFailure(CullingGroup_t* self) { KESTU_ICALL(RenderingInternalCalls, "KestuEngine.CullingGroup::FinalizerFailure()")(self); }
 }
 
 void CullingGroup_Dispose(CullingGroup_t* self) { KESTU_ICALL(RenderingInternalCalls, "KestuEngine.CullingGroup::Dispose()")(self); }
@@ -17,7 +17,7 @@ void CullingGroup_Dispose(CullingGroup_t* self) { KESTU_ICALL(RenderingInternalC
 void CullingGroup_Finalize(CullingGroup_t* self)
 {
     if (self->m_Ptr != nullptr)
-        FinalizerFailure(self);
+        CullingGroup_FinalizerFailure(self);
 }
 
 void CullingGroup_SendEvents(CullingGroup_t* cullingGroup, void* eventsPtr, int32_t count)
@@ -48,7 +48,7 @@ VURDEL_CLASS(CullingGroup_t, "KestuEngine.dll", "public sealed class KestuEngine
     VURDEL_FIELD("internal IntPtr m_Ptr", m_Ptr);
     VURDEL_FIELD("private CullingGroup/StateChanged m_OnStateChanged", m_OnStateChanged);
     VURDEL_METHOD("public void Dispose()", CullingGroup_Dispose);
-    VURDEL_METHOD("private void FinalizerFailure()", FinalizerFailure);
+    VURDEL_METHOD("private void FinalizerFailure()", CullingGroup_FinalizerFailure);
     VURDEL_METHOD("protected override void Finalize()", CullingGroup_Finalize);
     VURDEL_METHOD("private static void SendEvents(CullingGroup cullingGroup, IntPtr eventsPtr, int count)", CullingGroup_SendEvents);
 }

@@ -66,12 +66,12 @@ void CallLogException(VurdelObject* handler, VurdelException* exception, Object_
 
 // ---- DebugLogHandler
 
-void Internal_Log(int32_t level, VurdelString* msg, Object_t* obj)
+void DebugLogHandler_Internal_Log(int32_t level, VurdelString* msg, Object_t* obj)
 {
     KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
         level, msg, obj);
 }
-void Internal_LogException(VurdelException* exception, Object_t* obj)
+void DebugLogHandler_Internal_LogException(VurdelException* exception, Object_t* obj)
 {
     KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.DebugLogHandler::Internal_LogException(System.Exception,KestuEngine.Object)")(
         exception, obj);
@@ -82,12 +82,12 @@ void DebugLogHandler_ctor(DebugLogHandler_t*) {}
 void DebugLogHandler_LogFormat(DebugLogHandler_t*, int32_t logType, Object_t* context, VurdelString* format, VurdelArray* args)
 {
     VURDEL_METHOD_FRAME(DebugLogHandler_LogFormat);
-    Internal_Log(logType, KestuString_Format(format, args), context);
+    DebugLogHandler_Internal_Log(logType, KestuString_Format(format, args), context);
 }
 void DebugLogHandler_LogException(DebugLogHandler_t*, VurdelException* exception, Object_t* context)
 {
     VURDEL_METHOD_FRAME(DebugLogHandler_LogException);
-    Internal_LogException(exception, context);
+    DebugLogHandler_Internal_LogException(exception, context);
 }
 
 // ---- Logger
@@ -240,8 +240,8 @@ VURDEL_CLASS(Logger_t, "KestuEngine.dll", "public class KestuEngine.Logger : ILo
 VURDEL_CLASS(DebugLogHandler_t, "KestuEngine.dll", "internal sealed class KestuEngine.DebugLogHandler : ILogHandler")
 {
     VURDEL_METHOD("public .ctor()", DebugLogHandler_ctor);
-    VURDEL_METHOD("internal static void Internal_Log(LogType level, string msg, Object obj)", Internal_Log);
-    VURDEL_METHOD("internal static void Internal_LogException(Exception exception, Object obj)", Internal_LogException);
+    VURDEL_METHOD("internal static void Internal_Log(LogType level, string msg, Object obj)", DebugLogHandler_Internal_Log);
+    VURDEL_METHOD("internal static void Internal_LogException(Exception exception, Object obj)", DebugLogHandler_Internal_LogException);
     VURDEL_METHOD("public void LogFormat(LogType logType, Object context, string format, params object[] args)", DebugLogHandler_LogFormat);
     VURDEL_METHOD("public void LogException(Exception exception, Object context)", DebugLogHandler_LogException);
 }

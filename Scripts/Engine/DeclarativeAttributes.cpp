@@ -1,14 +1,10 @@
 #include "Scripts/Engine/DeclarativeAttributes.h"
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/Engine/Attributes.h"
 
 namespace KestuEngine
 {
-namespace
-{
-void Attribute_ctor(VurdelObject*) {}
-}
-
 void ContextMenu_ctor(ContextMenu_t* self, VurdelString* itemName) { ContextMenu_ctorPriority(self, itemName, false, kContextMenuDefaultPriority); }
 void ContextMenu_ctorValidate(ContextMenu_t* self, VurdelString* itemName, bool isValidateFunction)
 {

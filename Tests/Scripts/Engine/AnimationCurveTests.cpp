@@ -9,7 +9,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace animation_curve_tests
 {
 VurdelArray* Keys(std::initializer_list<Keyframe_t> keys)
 {

@@ -11,7 +11,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace async_operation_tests
 {
 // A finished operation that counts its destructions; the finaliser thread
 // may be the one that destroys it.

@@ -12,7 +12,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace bounds_and_color_tests
 {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

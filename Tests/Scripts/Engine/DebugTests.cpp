@@ -10,7 +10,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace debug_tests
 {
 // Every script log entry carries this bit beside its kind.
 constexpr uint32_t kScriptBit = 0x4000;

@@ -8,7 +8,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace declarative_attribute_tests
 {
 template <typename T>
 T* New()

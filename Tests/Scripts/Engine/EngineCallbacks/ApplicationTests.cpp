@@ -13,7 +13,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace application_tests
 {
 std::vector<std::string>& Heard();
 
@@ -27,7 +27,6 @@ void ApplicationHandlers_Threaded(VurdelString* condition, VurdelString*, int32_
 {
     Heard().push_back("threaded " + vurdel::ToUTF8(condition) + " " + std::to_string(type));
 }
-}
 
 VURDEL_TYPE("KestuEngine.ApplicationTests.dll", "internal static class KestuEngine.Tests.ApplicationHandlers")
 {
@@ -37,8 +36,6 @@ VURDEL_TYPE("KestuEngine.ApplicationTests.dll", "internal static class KestuEngi
     VURDEL_METHOD("public static void Threaded(string condition, string stackTrace, LogType type)", ApplicationHandlers_Threaded);
 }
 
-namespace
-{
 class ApplicationTest : public EngineCallbackTest
 {
 protected:

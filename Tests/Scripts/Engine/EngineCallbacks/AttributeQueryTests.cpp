@@ -14,7 +14,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace attribute_query_tests
 {
 // Script classes whose attributes the engine asks about; X and Y are the
 // components they require.

@@ -17,7 +17,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace handle_tests
 {
 CullingGroup_t*& GroupUnderTest()
 {

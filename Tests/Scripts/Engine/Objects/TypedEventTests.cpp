@@ -14,7 +14,7 @@
 
 using namespace KestuEngine;
 
-namespace
+namespace typed_event_tests
 {
 using TypedEvents = ScriptObjectTest;
 using Strings = std::vector<std::string>;
