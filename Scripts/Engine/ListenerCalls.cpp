@@ -165,7 +165,8 @@ bool CallbackMatches(VurdelObject* callback, VurdelObject* targetObj, VurdelRefl
 
 void ListenerCallBase_ValidateArgument(VurdelClass* expected, VurdelObject* arg)
 {
-    if (arg == nullptr || vurdel_class_is_subclass_of(arg->klass, expected, true))
+    // The exact class and object, the common cases, without the class walk.
+    if (arg == nullptr || arg->klass == expected || expected == vurdel::Corlib().object || vurdel_class_is_subclass_of(arg->klass, expected, true))
         return;
     VurdelClass* base = vurdel::ClassOf<ListenerCallBase_t>();
     VurdelArray* inserts = vurdel::NewArray(vurdel::Corlib().object, 2);
@@ -181,14 +182,18 @@ bool ListenerCallBase_IsTargetAlive(VurdelObject* callback)
     VurdelObject* target = static_cast<VurdelDelegate*>(vurdel::CheckNotNull(callback))->target;
     if (target == nullptr)
         return true;
-    Object_t* engineObject = static_cast<Object_t*>(vurdel_object_isinst(target, vurdel::ClassOf<Object_t>()));
-    return engineObject == nullptr || Object_op_Inequality(engineObject, nullptr);
+    if (!vurdel_class_has_parent(target->klass, vurdel::ClassOf<Object_t>()))
+        return true;
+    return Object_op_Inequality(static_cast<Object_t*>(target), nullptr);
 }
 
+// Every call derives from ListenerCallBase, whose Invoke is abstract: the
+// override sits in the call's own table at the base method's slot.
 void ListenerCallBase_Invoke(ListenerCallBase_t* self, VurdelArray* args)
 {
-    static const VurdelMethod* invoke = LibraryMethod(vurdel::ClassOf<ListenerCallBase_t>(), "Invoke", 1);
-    reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(VirtualBody(self, invoke))(self, args);
+    static const int32_t slot = LibraryMethod(vurdel::ClassOf<ListenerCallBase_t>(), "Invoke", 1)->slot;
+    const VurdelMethod* override = vurdel::CheckNotNull(self)->klass->vtable[slot];
+    reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(override->body)(self, args);
 }
 
 bool ListenerCallBase_Matches(ListenerCallBase_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
@@ -280,8 +285,11 @@ void ListenerCallList_Invoke(ListenerCallList_t* self, VurdelArray* args)
         AppendAll(self->m_ExecutingCalls, self->m_RuntimeCalls);
         self->m_NeedsUpdate = false;
     }
-    for (int32_t i = 0; i < self->m_ExecutingCalls->size; ++i)
-        ListenerCallBase_Invoke(CallAt(self->m_ExecutingCalls, i), args);
+    // The count and the items are read again before each call: a listener may
+    // change the list, and only the next invocation rebuilds it.
+    VurdelList* executing = self->m_ExecutingCalls;
+    for (int32_t i = 0; i < executing->size; ++i)
+        ListenerCallBase_Invoke(static_cast<ListenerCallBase_t**>(VurdelArrayElements(executing->items))[i], args);
 }
 
 VURDEL_CLASS(ListenerCallBase_t, "KestuEngine.dll", "internal abstract class KestuEngine.Events.ListenerCallBase")

@@ -15,11 +15,14 @@ namespace KestuEngine
 {
 namespace
 {
+// A call of an instance class reads its arguments there; a derived class
+// (the fixed-argument call) through the runtime's search of its bases.
 template <int N>
 void ArgumentClassesOf(const VurdelObject* self, VurdelClass** classes)
 {
+    const VurdelClass* klass = self->klass;
     for (uint32_t i = 0; i < N; ++i)
-        classes[i] = vurdel::GenericArgumentClass(self, i);
+        classes[i] = klass->isInflated ? klass->genericArguments[i]->klass : vurdel::GenericArgumentClass(self, i);
 }
 
 void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
@@ -59,17 +62,19 @@ void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, 
         self->m_Callback = callback;
 }
 
+// No frame of its own: it runs once per listener of every invocation, and
+// the event's frame and the listener's own show where a failure happened.
 template <int N>
 void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args)
 {
-    VURDEL_METHOD_FRAME(TypedListenerCall_Invoke<N>);
     vurdel::CheckNotNull(args);
     if (args->maxLength != N)
         RaiseWrongArgumentCount();
     VurdelClass* classes[N];
     ArgumentClassesOf<N>(self, classes);
+    VurdelObject** elements = static_cast<VurdelObject**>(VurdelArrayElements(args));
     for (uint32_t i = 0; i < N; ++i)
-        ListenerCallBase_ValidateArgument(classes[i], vurdel::ArrayAt<VurdelObject*>(args, i));
+        ListenerCallBase_ValidateArgument(classes[i], elements[i]);
     if (!ListenerCallBase_IsTargetAlive(self->m_Callback))
         return;
     // A reference passes as itself, a value by its address in the box, which
@@ -77,9 +82,9 @@ void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args)
     void* values[N];
     for (uint32_t i = 0; i < N; ++i)
     {
-        VurdelObject* element = vurdel::ArrayAt<VurdelObject*>(args, i);
+        VurdelObject* element = elements[i];
         values[i] = element;
-        if (!vurdel_class_is_valuetype(classes[i]))
+        if (!classes[i]->isValueType)
             continue;
         if (vurdel::CheckNotNull(element)->klass != classes[i])
             vurdel::RaiseInvalidCast("Specified cast is not valid.");
