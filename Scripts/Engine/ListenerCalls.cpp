@@ -187,14 +187,23 @@ bool ListenerCallBase_IsTargetAlive(VurdelObject* callback)
     return Object_op_Inequality(static_cast<Object_t*>(target), nullptr);
 }
 
+namespace
+{
 // Every call derives from ListenerCallBase, whose Invoke is abstract: the
 // override sits in the call's own table at the base method's slot.
-void ListenerCallBase_Invoke(ListenerCallBase_t* self, VurdelArray* args)
+int32_t ListenerInvokeSlot()
 {
     static const int32_t slot = LibraryMethod(vurdel::ClassOf<ListenerCallBase_t>(), "Invoke", 1)->slot;
-    const VurdelMethod* override = vurdel::CheckNotNull(self)->klass->vtable[slot];
-    reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(override->body)(self, args);
+    return slot;
 }
+inline void InvokeListenerAtSlot(ListenerCallBase_t* call, int32_t slot, VurdelArray* args)
+{
+    const VurdelMethod* override = vurdel::CheckNotNull(call)->klass->vtable[slot];
+    reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(override->body)(call, args);
+}
+}
+
+void ListenerCallBase_Invoke(ListenerCallBase_t* self, VurdelArray* args) { InvokeListenerAtSlot(self, ListenerInvokeSlot(), args); }
 
 bool ListenerCallBase_Matches(ListenerCallBase_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
 {
@@ -288,8 +297,9 @@ void ListenerCallList_Invoke(ListenerCallList_t* self, VurdelArray* args)
     // The count and the items are read again before each call: a listener may
     // change the list, and only the next invocation rebuilds it.
     VurdelList* executing = self->m_ExecutingCalls;
+    const int32_t slot = ListenerInvokeSlot();
     for (int32_t i = 0; i < executing->size; ++i)
-        ListenerCallBase_Invoke(static_cast<ListenerCallBase_t**>(VurdelArrayElements(executing->items))[i], args);
+        InvokeListenerAtSlot(static_cast<ListenerCallBase_t**>(VurdelArrayElements(executing->items))[i], slot, args);
 }
 
 VURDEL_CLASS(ListenerCallBase_t, "KestuEngine.dll", "internal abstract class KestuEngine.Events.ListenerCallBase")

@@ -6,6 +6,7 @@
 #include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
@@ -26,6 +27,29 @@ void ArgumentClassesOf(const VurdelObject* self, VurdelClass** classes)
 }
 
 void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
+
+// The cases every invocation meets, answered without a call: no argument, an
+// argument of exactly the type, or a listener of System.Object.
+bool PassesWithoutCheck(VurdelClass* expected, VurdelObject* argument)
+{
+    static VurdelClass* const objectClass = vurdel::Corlib().object;
+    return argument == nullptr || argument->klass == expected || expected == objectClass;
+}
+
+// A static listener, or a target that is no engine object, is alive; an
+// engine object needs the full test.
+bool TargetAliveAtOnce(VurdelObject* callback)
+{
+    if (callback == nullptr)
+        return false;
+    const VurdelObject* target = static_cast<const VurdelDelegate*>(callback)->target;
+    if (target == nullptr)
+        return true;
+    static const VurdelClass* const engineObject = vurdel::ClassOf<Object_t>();
+    const uint32_t depth = engineObject->typeHierarchyDepth;
+    const VurdelClass* klass = target->klass;
+    return klass->typeHierarchyDepth < depth || klass->typeHierarchy[depth - 1] != engineObject;
+}
 
 [[noreturn]] void RaiseWrongArgumentCount()
 {
@@ -74,8 +98,11 @@ void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args)
     ArgumentClassesOf<N>(self, classes);
     VurdelObject** elements = static_cast<VurdelObject**>(VurdelArrayElements(args));
     for (uint32_t i = 0; i < N; ++i)
-        ListenerCallBase_ValidateArgument(classes[i], elements[i]);
-    if (!ListenerCallBase_IsTargetAlive(self->m_Callback))
+    {
+        if (!PassesWithoutCheck(classes[i], elements[i]))
+            ListenerCallBase_ValidateArgument(classes[i], elements[i]);
+    }
+    if (!TargetAliveAtOnce(self->m_Callback) && !ListenerCallBase_IsTargetAlive(self->m_Callback))
         return;
     // A reference passes as itself, a value by its address in the box, which
     // must hold exactly the value's type.
