@@ -10,6 +10,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/ScriptValueTypes.h"
 #include "Tests/Scripts/Engine/Objects/ScriptObjectTest.h"
 
 using namespace KestuEngine;
@@ -215,5 +216,35 @@ TEST_F(TypedEvents, TheLongerEventsFindAndWrapTheirListenersMethods)
     Calls().clear();
     ListenerCallBase_Invoke(call, Arguments({BoxedInt(9)}));
     EXPECT_EQ(Calls(), Strings{"Count#1(9)"});
+}
+
+TEST_F(TypedEvents, TheMetadataCarriesTheFamilysInstances)
+{
+    VurdelClass* holder = vurdel_class_from_name(image.engine, "KestuEngine.Events", "EventInstances");
+    ASSERT_NE(holder, nullptr);
+    const VurdelCorlib& corlib = vurdel::Corlib();
+    VurdelClass* color = vurdel::ClassOf<Color_t>();
+    VurdelClass* vector2 = vurdel::ClassOf<Vector2_t>();
+    struct Case
+    {
+        const char* field;
+        VurdelClass* definition;
+        std::initializer_list<VurdelClass*> arguments;
+    } cases[] = {
+        {"fixedFloat", vurdel::ClassOf<FixedArgumentListenerCall_t>(), {corlib.single}},
+        {"fixedString", vurdel::ClassOf<FixedArgumentListenerCall_t>(), {corlib.string}},
+        {"eventColor", vurdel::ClassOf<KestuTypedEventOf_t<1>>(), {color}},
+        {"eventVector2", vurdel::ClassOf<KestuTypedEventOf_t<1>>(), {vector2}},
+        {"eventBool", vurdel::ClassOf<KestuTypedEventOf_t<1>>(), {corlib.boolean}},
+        {"event4", vurdel::ClassOf<KestuTypedEventOf_t<4>>(), {corlib.object, corlib.object, corlib.object, corlib.object}},
+        {"callVector2", vurdel::ClassOf<TypedListenerCall_t<1>>(), {vector2}},
+        {"call3", vurdel::ClassOf<TypedListenerCall_t<3>>(), {corlib.object, corlib.object, corlib.object}},
+    };
+    for (const Case& c : cases)
+    {
+        VurdelField* field = vurdel_class_get_field_from_name(holder, c.field);
+        ASSERT_NE(field, nullptr) << c.field;
+        EXPECT_EQ(field->type->klass, Instance(c.definition, c.arguments)) << c.field;
+    }
 }
 }
