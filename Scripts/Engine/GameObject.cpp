@@ -136,6 +136,8 @@ GameObject_t* GameObject_Find(VurdelString* name)
     return static_cast<GameObject_t*>(KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.GameObject::Find(System.String)")(name));
 }
 
+void Component_ctor(Component_t*) { vurdel::ClassInit(vurdel::ClassOf<Object_t>()); }
+
 Transform_t* Component_get_transform(Component_t* self)
 {
     return static_cast<Transform_t*>(KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Component::get_transform()")(self));
@@ -248,6 +250,7 @@ VURDEL_CLASS(GameObject_t, "KestuEngine.dll", "public sealed class KestuEngine.G
 
 VURDEL_CLASS(Component_t, "KestuEngine.dll", "public class KestuEngine.Component : Object")
 {
+    VURDEL_METHOD("public .ctor()", Component_ctor);
     VURDEL_METHOD("public Transform get_transform()", Component_get_transform);
     VURDEL_METHOD("public GameObject get_gameObject()", Component_get_gameObject);
     VURDEL_METHOD("public Component GetComponent(Type type)", Component_GetComponent);

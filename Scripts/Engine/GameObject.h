@@ -58,6 +58,9 @@ VurdelArray* GameObject_FindGameObjectsWithTag(VurdelString* tag);
 void GameObject_SendMessage(GameObject_t* self, VurdelString* methodName, VurdelObject* value, int32_t options);
 GameObject_t* GameObject_Find(VurdelString* name);
 
+// Object's static initialisation first, then Object's constructor, which has
+// nothing to do.
+void Component_ctor(Component_t* self);
 Transform_t* Component_get_transform(Component_t* self);
 GameObject_t* Component_get_gameObject(Component_t* self);
 void Component_GetComponentFastPath(Component_t* self, VurdelReflectionType* type, void* oneFurtherThanResultValue);
