@@ -17,12 +17,12 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/IMGUI/RectOffset.h"
+#include "Runtime/Scripting/Bindings/NativeValueClassesBindings.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
-#include "Runtime/Scripting/Bindings/NativeValueClassesBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -79,7 +79,6 @@ void MakeRecord(VurdelObject* self, Arguments... arguments)
 }
 
 void Gradient_ctor(VurdelObject* self) { MakeRecord<Gradient>(self); }
-void RectOffset_ctor(VurdelObject* self) { MakeRecord<RectOffset>(self); }
 
 // The engine curves of the scripts' AnimationCurve objects, kept reachable
 // for the leak check: objects that outlive the cases are never finalised.
@@ -207,6 +206,7 @@ void LoadImagesAndTables(const TestEngineImage& engine)
     CapturedLog missingClasses;
     BuildCommonScriptingClasses();
     RebuildCoreModuleScriptingClasses();
+    GetAnimationModuleScriptingClasses();
     FillMissingCoreModuleEntries(engine.extras);
     RecordInvokeMember(engine.extras);
     AnswerAttributeQueries(engine.extras);
@@ -247,7 +247,6 @@ TestEngineImage Build()
     builder.Class("public struct KestuEngine.LayerMask").Field("private int m_Mask");
     builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
-    builder.Class("public class KestuEngine.RectOffset").Field("internal IntPtr m_Ptr").Method<&RectOffset_ctor>("public .ctor()");
 
     VurdelImage* extras = BuildTestImageOrAbort(builder, "the engine test extras");
     TestEngineImage built{};
