@@ -5,7 +5,7 @@
 
 // Script-side handles of engine records and the engine-to-script callbacks
 // they carry: custom yield instructions, culling groups and their visibility
-// events, the layout engine's measure callbacks, and the cursor.
+// events and the layout engine's measure callbacks.
 namespace KestuEngine
 {
 // Waits while keepWaiting is true: the coroutine machinery steps it as an
@@ -57,7 +57,4 @@ VurdelObject* CSSLayoutNative_GetMeasureFunction(void* node);
 // Engine to script: the callback's width and height written as two floats
 // at the address; without a callback the eight bytes stay as they were.
 void CSSLayoutNative_CSSNodeMeasureInvoke(void* node, float width, int32_t widthMode, float height, int32_t heightMode, void* returnValueAddress);
-
-void Cursor_set_visible(bool value);
-int32_t Cursor_get_lockState();
 }

@@ -186,10 +186,4 @@ TEST_F(Handles, AYieldInstructionThatNeverWaitsLetsItsCoroutineGoOnAtTheNextStep
     }
     EXPECT_EQ(seen, (std::vector<std::string>{"keepWaiting@" + std::to_string(frame), "resumed@" + std::to_string(frame + 1)}));
 }
-
-TEST_F(Handles, TheCursorIsAlwaysUnlocked)
-{
-    Cursor_set_visible(false);
-    EXPECT_EQ(Cursor_get_lockState(), 0);
-}
 }
