@@ -28,27 +28,38 @@ void ArgumentClassesOf(const VurdelObject* self, VurdelClass** classes)
 
 void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
 
+// The classes the per-listener checks compare with, read once.
+struct ListenerCheckClasses
+{
+    const VurdelClass* object;
+    const VurdelClass* engineObject;
+    uint32_t engineObjectDepth;
+};
+const ListenerCheckClasses& CheckClasses()
+{
+    static const ListenerCheckClasses classes{vurdel::Corlib().object, vurdel::ClassOf<Object_t>(),
+                                              vurdel::ClassOf<Object_t>()->typeHierarchyDepth};
+    return classes;
+}
+
 // The cases every invocation meets, answered without a call: no argument, an
 // argument of exactly the type, or a listener of System.Object.
-bool PassesWithoutCheck(VurdelClass* expected, VurdelObject* argument)
+inline bool PassesWithoutCheck(const ListenerCheckClasses& checks, VurdelClass* expected, VurdelObject* argument)
 {
-    static VurdelClass* const objectClass = vurdel::Corlib().object;
-    return argument == nullptr || argument->klass == expected || expected == objectClass;
+    return argument == nullptr || argument->klass == expected || expected == checks.object;
 }
 
 // A static listener, or a target that is no engine object, is alive; an
 // engine object needs the full test.
-bool TargetAliveAtOnce(VurdelObject* callback)
+inline bool TargetAliveAtOnce(const ListenerCheckClasses& checks, VurdelObject* callback)
 {
     if (callback == nullptr)
         return false;
     const VurdelObject* target = static_cast<const VurdelDelegate*>(callback)->target;
     if (target == nullptr)
         return true;
-    static const VurdelClass* const engineObject = vurdel::ClassOf<Object_t>();
-    const uint32_t depth = engineObject->typeHierarchyDepth;
     const VurdelClass* klass = target->klass;
-    return klass->typeHierarchyDepth < depth || klass->typeHierarchy[depth - 1] != engineObject;
+    return klass->typeHierarchyDepth < checks.engineObjectDepth || klass->typeHierarchy[checks.engineObjectDepth - 1] != checks.engineObject;
 }
 
 [[noreturn]] void RaiseWrongArgumentCount()
@@ -96,13 +107,14 @@ void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args)
         RaiseWrongArgumentCount();
     VurdelClass* classes[N];
     ArgumentClassesOf<N>(self, classes);
+    const ListenerCheckClasses& checks = CheckClasses();
     VurdelObject** elements = static_cast<VurdelObject**>(VurdelArrayElements(args));
     for (uint32_t i = 0; i < N; ++i)
     {
-        if (!PassesWithoutCheck(classes[i], elements[i]))
+        if (!PassesWithoutCheck(checks, classes[i], elements[i]))
             ListenerCallBase_ValidateArgument(classes[i], elements[i]);
     }
-    if (!TargetAliveAtOnce(self->m_Callback) && !ListenerCallBase_IsTargetAlive(self->m_Callback))
+    if (!TargetAliveAtOnce(checks, self->m_Callback) && !ListenerCallBase_IsTargetAlive(self->m_Callback))
         return;
     // A reference passes as itself, a value by its address in the box, which
     // must hold exactly the value's type.
