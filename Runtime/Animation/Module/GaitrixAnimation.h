@@ -5,12 +5,15 @@
 #include "Runtime/Core/Objects/IAnimation.h"
 
 // The engine's animation module interface, one instance between the module's
-// start-up and shut-down. The custom bindings other modules register are
-// kept here by class and kind until the animator's binding cache takes them.
+// start-up and shut-down. The custom bindings other modules register go to
+// the process's animation binding cache, one slot per kind; the module
+// withdraws what it forwarded when it goes, so a restarted module starts
+// without class bindings.
 class alignas(16) GaitrixAnimation final : public IAnimation
 {
 public:
     GaitrixAnimation();
+    ~GaitrixAnimation() override;
 
     // False and null until animators exist: an animator answers through its avatar.
     bool MapBoneHashesToSkeleton(Animator& animator, const uint32_t* boneHashes, int32_t count, int16_t* outIndices) override;
@@ -20,7 +23,8 @@ public:
     void DestroyAnimatedPropertyEvaluator(IAnimatedPropertyEvaluator*& evaluator) override;
     void UnregisterAnimationBinding(const TypeRecord* type, int32_t bindingKind) override;
 
-    // The binding registered for the class and kind, or null.
+    // The binding that the cache holds for the kind when this module
+    // forwarded it for the class, else null.
     IAnimationBinding* FindAnimationBinding(const TypeRecord* type, int32_t bindingKind) const;
 
 private:
