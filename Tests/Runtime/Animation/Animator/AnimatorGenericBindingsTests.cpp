@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+#include <zlib.h>
+
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
+
+namespace
+{
+uint32_t Zlib(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), std::strlen(text))); }
+
+// A clip set laid out by hand: transform groups (animated ones first), the
+// constants of the others, and float curves.
+struct HandClipSet
+{
+    std::vector<ClipSetTransformBinding> transforms;
+    std::vector<float> constants;
+    std::vector<GenericBinding> floats;
+    uint64_t animated = 0;
+    ClipSetBindings record{};
+
+    const ClipSetBindings& Get()
+    {
+        record.transformBindingCount = transforms.size();
+        record.transformBindings = transforms.data();
+        record.animatedTransformCount = animated;
+        record.defaultValueCount = constants.size();
+        record.defaultValues = constants.data();
+        record.floatBindingCount = floats.size();
+        record.floatBindings = floats.data();
+        return record;
+    }
+    void Float(const char* path, const TypeRecord& type, const char* attribute)
+    {
+        GenericBinding binding;
+        binding.path = Zlib(path);
+        binding.attribute = Zlib(attribute);
+        binding.typeID = type.classID;
+        floats.push_back(binding);
+    }
+};
+
+Kestu::Component* AddProbe(Transform& transform)
+{
+    return AddComponent(transform.GetGameObject(), &AnimatedProbe::s_TypeRecord);
+}
+
+class AnimatorGenericBindingsTest : public ::testing::Test
+{
+protected:
+    AnimatorGenericBindingsTest() : root(objects.Make("Root")), body(objects.Make("Body", &root)), arm(objects.Make("Arm", &body)) {}
+
+    void Bind(bool optimise = true) { bindings.Bind(clips.Get(), root, optimise, *AnimationBindingCache::Get()); }
+
+    AnimatorTestHierarchy objects;
+    Transform& root;
+    Transform& body;
+    Transform& arm;
+    HandClipSet clips;
+    AnimatorGenericBindings bindings;
+};
+} // namespace
+
+TEST_F(AnimatorGenericBindingsTest, TransformCurvesBindByTheirPathBelowTheRoot)
+{
+    objects.Make("Arm", &root);
+    clips.transforms = {{Zlib("Body/Arm"), kBindTransformPosition}, {Zlib("Arm"), kBindTransformRotation}, {Zlib("Nowhere"), kBindTransformScale},
+                        {0, kBindTransformPosition}};
+    clips.animated = 4;
+    Bind();
+    const auto& transforms = bindings.GetTransforms();
+    ASSERT_EQ(transforms.size(), 4u);
+    EXPECT_EQ(transforms[0].transform, &arm);
+    // "Arm" names the root's own child of that name, not the arm below Body.
+    EXPECT_EQ(transforms[1].transform, &root.GetChild(1));
+    EXPECT_EQ(transforms[2].transform, nullptr);
+    EXPECT_EQ(transforms[3].transform, &root);
+    EXPECT_EQ(transforms[3].valueIndex, 1u);
+    EXPECT_EQ(bindings.GetRootPositionIndex(), 1);
+    EXPECT_EQ(bindings.GetRootRotationIndex(), -1);
+    EXPECT_EQ(bindings.GetTransformChangeBits(), 3u);
+}
+
+TEST_F(AnimatorGenericBindingsTest, OfTwoTransformsWithOnePathTheFirstInDepthFirstOrderBinds)
+{
+    Transform& first = objects.Make("Twin", &body);
+    objects.Make("Twin", &body);
+    clips.transforms = {{Zlib("Body/Twin"), kBindTransformScale}};
+    clips.animated = 1;
+    Bind();
+    EXPECT_EQ(bindings.GetTransforms()[0].transform, &first);
+    EXPECT_EQ(bindings.GetTransformChangeBits(), 11u);
+}
+
+TEST_F(AnimatorGenericBindingsTest, ConstantCurvesEqualToTheTransformAreNotEvaluated)
+{
+    arm.SetLocalPosition(Vector3f(1, 2, 3));
+    body.SetLocalScale(Vector3f(2, 2, 2));
+    clips.transforms = {{Zlib("Body"), kBindTransformRotation}, {Zlib("Body/Arm"), kBindTransformPosition}, {Zlib("Gone"), kBindTransformPosition},
+                        {Zlib("Body"), kBindTransformScale}};
+    clips.animated = 1;
+    // Within the tolerance, an unbound group, and an equal scale.
+    clips.constants = {1.000005f, 2, 3, 0, 0, 0, 2, 2, 2};
+    struct Case
+    {
+        Vector3f armPosition;
+        bool optimise;
+        size_t evaluated;
+    };
+    const Case cases[] = {
+        {Vector3f(1, 2, 3), true, 1},
+        {Vector3f(1, 2.1f, 3), true, 2}, // the arm now differs
+        {Vector3f(1, 2, 3), false, 4},
+    };
+    for (const Case& c : cases)
+    {
+        arm.SetLocalPosition(c.armPosition);
+        Bind(c.optimise);
+        EXPECT_EQ(bindings.GetTransforms().size(), c.evaluated) << c.armPosition.y << " " << c.optimise;
+    }
+    // A differing later group keeps every group before it.
+    body.SetLocalScale(Vector3f(2, 2, 3));
+    arm.SetLocalPosition(Vector3f(1, 2, 3));
+    Bind();
+    EXPECT_EQ(bindings.GetTransforms().size(), 4u);
+}
+
+TEST_F(AnimatorGenericBindingsTest, WrittenTransformsSkipTheExcludedOneAndRestoreTheirDefaults)
+{
+    arm.SetLocalPosition(Vector3f(1, 1, 1));
+    clips.transforms = {{0, kBindTransformPosition}, {Zlib("Body/Arm"), kBindTransformPosition}, {Zlib("Body"), kBindTransformEuler}};
+    clips.animated = 3;
+    Bind();
+    EXPECT_EQ(bindings.GetDefaultPositions()[1], Vector3f(1, 1, 1));
+    const Vector3f positions[] = {Vector3f(9, 9, 9), Vector3f(4, 5, 6)};
+    const Quaternionf rotations[] = {Quaternionf(0, 0.6f, 0, 0.8f)};
+    bindings.WriteTransforms({positions, rotations, nullptr}, &root);
+    EXPECT_EQ(root.GetLocalPosition(), Vector3f(0, 0, 0));
+    EXPECT_EQ(arm.GetLocalPosition(), Vector3f(4, 5, 6));
+    EXPECT_NEAR(body.GetLocalRotation().y, 0.6f, 1e-6f);
+    bindings.RestoreDefaultTransforms(nullptr);
+    EXPECT_EQ(arm.GetLocalPosition(), Vector3f(1, 1, 1));
+    EXPECT_EQ(body.GetLocalRotation(), Quaternionf(0, 0, 0, 1));
+}
+
+TEST_F(AnimatorGenericBindingsTest, BoolPropertiesWriteTheThresholdAndAwakeTheirObjectOncePerRun)
+{
+    AnimatedProbe& probe = *static_cast<AnimatedProbe*>(AddProbe(arm));
+    clips.Float("Body/Arm", AnimatedProbe::s_TypeRecord, "visible");
+    clips.Float("Body/Arm", AnimatedProbe::s_TypeRecord, "speed");
+    clips.Float("Body/Arm", AnimatedProbe::s_TypeRecord, "missing");
+    Bind();
+    ASSERT_EQ(bindings.GetFloats().size(), 3u);
+    EXPECT_EQ(bindings.GetFloats()[2].kind, kBoundValueUnbound);
+    struct Step
+    {
+        float visible;
+        bool stored;
+        int32_t awakenings;
+    };
+    // The first write changes the speed, the second the flag, the third nothing.
+    const Step steps[] = {{0.0005f, false, 1}, {-0.002f, true, 2}, {-0.002f, true, 2}};
+    const int32_t before = probe.awakeCount;
+    for (const Step& step : steps)
+    {
+        const float values[] = {step.visible, 1.5f, 7.0f};
+        bindings.WriteProperties(values, nullptr);
+        EXPECT_EQ(probe.visible, step.stored) << step.visible;
+        EXPECT_EQ(probe.awakeCount - before, step.awakenings) << step.visible;
+    }
+    EXPECT_EQ(probe.lastAwakeMode, 16);
+    EXPECT_EQ(probe.speed, 1.5f);
+}
+
+TEST_F(AnimatorGenericBindingsTest, DestroyedBoundObjectsLeaveTheBindingsThatUsedThem)
+{
+    AddProbe(body);
+    clips.Float("Body", AnimatedProbe::s_TypeRecord, "speed");
+    clips.Float("Body", NativeType::GameObject, "m_IsActive");
+    clips.transforms = {{Zlib("Body/Arm"), kBindTransformPosition}};
+    clips.animated = 1;
+    Bind();
+    ASSERT_EQ(bindings.GetFloats()[0].kind, kBoundValueFloat);
+    DestroyObjectChecked(body.GetGameObject().QueryComponent<AnimatedProbe>());
+    EXPECT_EQ(bindings.GetFloats()[0].kind, kBoundValueUnbound);
+    EXPECT_EQ(bindings.GetFloats()[1].kind, kBoundValueGameObjectActive);
+    // The writes go on without the probe.
+    const float values[] = {3.0f, 1.0f};
+    EXPECT_FALSE(bindings.WriteProperties(values, nullptr));
+
+    DestroyGameObjectHierarchy(arm.GetGameObject());
+    EXPECT_EQ(bindings.GetTransforms()[0].transform, nullptr);
+    const Vector3f positions[] = {Vector3f(1, 2, 3)};
+    bindings.WriteTransforms({positions, nullptr, nullptr}, nullptr);
+    bindings.Release();
+}
