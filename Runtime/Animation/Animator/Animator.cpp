@@ -1,13 +1,57 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/Animator/AnimatorSupport.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingLimits.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Motion.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableOutput.h"
 
-Animator::Animator(MemoryLabel label) : Behaviour(label) {}
+namespace
+{
+Animator* AsAnimator(Animator* animator) { return animator; }
 
-Animator::~Animator() = default;
+void PrepareTargets(const dynamic_array<PlayableOutput*>& outputs)
+{
+    for (PlayableOutput* output : outputs)
+    {
+        if (Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget())
+            animator->Prepare();
+    }
+}
+
+// The evaluation step belongs to the animator's update; until it runs
+// here, evaluating leaves the targets as they are.
+void EvaluateTargets(const dynamic_array<PlayableOutput*>&) {}
+
+const AnimatorOutputHooks kOutputHooks = {
+    [](Animator* animator, PlayableOutput* output) { AsAnimator(animator)->AddPlayableOutput(*output); },
+    [](Animator* animator, PlayableOutput* output) { AsAnimator(animator)->RemovePlayableOutput(*output); },
+    [](Animator* animator, Playable* source, int32_t port) { AsAnimator(animator)->OnOutputGraphChanged(source, port); },
+    [](Animator* animator) { return AsAnimator(animator)->GetUpdateMode(); },
+    &PrepareTargets,
+    &EvaluateTargets,
+};
+
+void DropBindings(Object* receiver, int, MessageData&) { static_cast<Animator*>(receiver)->ClearBindings(); }
+} // namespace
+
+Animator::Animator(MemoryLabel label)
+    : Behaviour(label), m_Outputs(kMemAnimation), m_Allocator(label), m_WatchedRenderers(kMemAnimation)
+{
+}
+
+Animator::~Animator()
+{
+    StopWatchingRenderers();
+    ReleaseGenericBindings();
+}
 
 void Animator::Reset()
 {
@@ -17,6 +61,91 @@ void Animator::Reset()
     m_UpdateMode = kUpdateModeNormal;
     m_HasTransformHierarchy = true;
 }
+
+void Animator::MainThreadCleanup()
+{
+    ClearBindings();
+    if (PlayableGraph* graph = GetGraph())
+    {
+        ReleaseControllerPlayable();
+        if (PlayableOutput* own = GetOwnOutput())
+            own->SetSourcePlayable(nullptr);
+        GetDirectorManager()->DestroyGraph(m_Graph);
+    }
+    m_Graph = PlayableGraphHandle();
+    m_Output = PlayableOutputHandle();
+    // Outputs still aimed here forget their target; each one's detach removes its entry.
+    while (!m_Outputs.empty())
+    {
+        PlayableOutput* output = OutputOf(m_Outputs.back());
+        if (output == nullptr)
+        {
+            m_Outputs.pop_back();
+            continue;
+        }
+        const size_t before = m_Outputs.size();
+        output->OnTargetDestroyed(this);
+        if (m_Outputs.size() == before)
+            m_Outputs.pop_back();
+    }
+    Behaviour::MainThreadCleanup();
+}
+
+void Animator::AwakeAfterLoad(int mode)
+{
+    Behaviour::AwakeAfterLoad(mode);
+    if ((m_Guards & kAnimatorWritingOutputs) != 0)
+        return;
+    Rebind();
+    SetupCulling();
+}
+
+void Animator::Deactivate(int mode)
+{
+    Behaviour::Deactivate(mode);
+    ClearBindings();
+    StopWatchingRenderers();
+}
+
+void Animator::AddToManager()
+{
+    if (!IsAddedToManager())
+        return;
+    if (GetGraph() == nullptr)
+        CreatePlayableGraph();
+    if (GetControllerPlayable() == nullptr)
+        CreateControllerPlayable();
+    if (PlayableGraph* graph = GetGraph())
+        graph->Play();
+}
+
+void Animator::RemoveFromManager()
+{
+    if (IsAddedToManager())
+        return;
+    if (PlayableGraph* graph = GetGraph())
+        graph->Stop();
+}
+
+void Animator::InitializeClass()
+{
+    MessageHandler& handler = GetMessageHandler();
+    handler.RegisterMessageCallback(&NativeType::Animator, kDidModifyAvatar, &DropBindings, nullptr);
+    // A clip that changed or goes: bind afresh at the next update.
+    handler.RegisterMessageCallback(&NativeType::Animator, kDidModifyMotion, &DropBindings, nullptr);
+    handler.RegisterMessageCallback(&NativeType::Animator, kDidDeleteMotion, &DropBindings, nullptr);
+    handler.RegisterMessageCallback(
+        &NativeType::Animator, GameObjectMessages::kOnDidAddComponent,
+        [](Object* receiver, int, MessageData& data) {
+            const Object* added = static_cast<const Object*>(data.Get<const void*>());
+            if (added != nullptr && added->IsDerivedFrom(&NativeType::Renderer))
+                static_cast<Animator*>(receiver)->SetupCulling();
+        },
+        &NativeType::Component);
+    SetAnimatorOutputHooks(&kOutputHooks);
+}
+
+void Animator::CleanupClass() { SetAnimatorOutputHooks(nullptr); }
 
 // The four switches are never animated; each pair of bytes ends aligned.
 template <class TransferFunction>
@@ -45,4 +174,4 @@ void Animator::Transfer(TransferFunction& transfer)
 }
 
 KESTU_IMPLEMENT_TRANSFER(Animator)
-KESTU_REGISTER_NATIVE_CLASS(Animator);
+KESTU_REGISTER_NATIVE_CLASS(Animator, {.initCallback = &Animator::InitializeClass, .cleanupCallback = &Animator::CleanupClass});

@@ -1,12 +1,25 @@
 #pragma once
 // The component that animates a game object and its transform hierarchy
-// from its controller and from the animation outputs that target it. Main
-// thread.
+// from its controller and from the animation outputs that target it: it owns
+// a playable graph ending in its own output, keeps a record of every output
+// that drives it, binds their curves below itself and watches the renderers
+// below it for culling. Main thread; its update's jobs only read the bindings.
 #include <cstdint>
 
 #include "Runtime/Animation/Animator/AnimatorLimits.h"
+#include "Runtime/Animation/Animator/AnimatorOutputRecords.h"
 #include "Runtime/Animation/Animator/AnimatorReferences.h"
+#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
+
+class AnimationPlayable;
+class AnimatorGenericBindings;
+class Playable;
+class PlayableGraph;
+class PlayableOutput;
+class Transform;
+struct ClipSetBindings;
 
 class Animator : public Behaviour
 {
@@ -17,10 +30,17 @@ public:
     explicit Animator(MemoryLabel label);
     ~Animator() override;
 
+    // ---- object and behaviour steps
     void Reset() override;
-    void AddToManager() override {}
-    void RemoveFromManager() override {}
+    void MainThreadCleanup() override;
+    void AwakeAfterLoad(int mode) override;
+    void Deactivate(int mode) override;
+    void AddToManager() override;
+    void RemoveFromManager() override;
+    static void InitializeClass();
+    static void CleanupClass();
 
+    // ---- serialized settings
     InstanceID GetAvatar() const { return m_Avatar.instanceID; }
     void SetAvatar(InstanceID avatar) { m_Avatar.instanceID = avatar; }
     InstanceID GetController() const { return m_Controller.instanceID; }
@@ -38,7 +58,58 @@ public:
     bool GetAllowConstantClipSamplingOptimization() const { return m_AllowConstantClipSamplingOptimization; }
     void SetAllowConstantClipSamplingOptimization(bool allow) { m_AllowConstantClipSamplingOptimization = allow; }
 
+    // ---- binding (refused while the outputs are written)
+    void Rebind();
+    void ClearBindings();
+    // Rebinds when not fully bound and hands the speed to the controller
+    // playable; answers whether it is fully bound.
+    bool Prepare();
+    bool IsBound() const { return m_AvatarBound; }
+    bool HasGenericBindings() const { return m_GenericBindings != nullptr; }
+    const AnimatorGenericBindings* GetGenericBindings() const { return m_GenericBindings; }
+    // Drops the curve bindings only; the next Prepare builds them again.
+    void ReleaseGenericBindings();
+    uint32_t GetGuardBits() const { return m_Guards; }
+    void SetGuardBits(uint32_t bits) { m_Guards |= bits; }
+    void ClearGuardBits(uint32_t bits) { m_Guards &= ~bits; }
+
+    // ---- graph and outputs
+    void CreatePlayableGraph();
+    void CreateControllerPlayable();
+    void ReleaseControllerPlayable();
+    PlayableGraph* GetGraph() const;
+    PlayableOutput* GetOwnOutput() const;
+    AnimationPlayable* GetControllerPlayable() const;
+    void AddPlayableOutput(PlayableOutput& output);
+    void RemovePlayableOutput(PlayableOutput& output);
+    void OnOutputGraphChanged(Playable* source, int32_t port);
+    const dynamic_array<AnimatorOutputEntry>& GetOutputEntries() const { return m_Outputs; }
+    bool HasBoundPlayables() const { return !m_Outputs.empty(); }
+
+    // ---- culling
+    void SetupCulling();
+    void SetVisible(int32_t visible);
+    int32_t GetVisible() const { return m_Visible; }
+    const dynamic_array<InstanceID>& GetWatchedRenderers() const { return m_WatchedRenderers; }
+
+    // ---- the scripting interface
+    void SetSpeed(float speed);
+    float GetSpeed() const { return m_Speed; }
+    // Parameter results (AnimatorParameterResult bits), reported as the text says.
+    int32_t SetTrigger(const char* name);
+    int32_t ResetTrigger(const char* name);
+
 private:
+    Transform* GetOwnTransform() const;
+    bool CanBind() const;
+    void BindGenericProperties();
+    void SetupPlayables();
+    void UpdatePlayStates();
+    void StopWatchingRenderers();
+    int32_t ComputeVisibility() const;
+    int32_t SetTriggerValue(const char* name, bool value);
+    static void OnRendererEvent(void* userData, Object* object, int32_t kind);
+
     AvatarReference m_Avatar;
     ControllerReference m_Controller;
     int32_t m_CullingMode = kCullingAlwaysAnimate;
@@ -47,4 +118,17 @@ private:
     bool m_LinearVelocityBlending = false;
     bool m_HasTransformHierarchy = true;
     bool m_AllowConstantClipSamplingOptimization = true;
+
+    dynamic_array<AnimatorOutputEntry> m_Outputs;
+    int32_t m_Visible = 1;
+    uint32_t m_Guards = 0;
+    float m_Speed = 1.0f;
+    bool m_AvatarBound = false;
+    gaitrix::memory::GaitrixAllocator m_Allocator;
+    AnimatorGenericBindings* m_GenericBindings = nullptr;
+    ClipSetBindings* m_OwnClipSet = nullptr; // built from the sources' clips
+    PlayableGraphHandle m_Graph;
+    PlayableOutputHandle m_Output;
+    PlayableHandle m_ControllerPlayable;
+    dynamic_array<InstanceID> m_WatchedRenderers;
 };

@@ -1,0 +1,105 @@
+#include "Runtime/Animation/Animator/Animator.h"
+
+#include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Director/PlayableGraph.h"
+
+Transform* Animator::GetOwnTransform() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+}
+
+bool Animator::CanBind() const { return (m_Guards & kAnimatorWritingOutputs) == 0; }
+
+void Animator::Rebind()
+{
+    if (!CanBind() || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return;
+    ClearBindings();
+    // Without an avatar asset the animator animates its hierarchy through a
+    // generic avatar of its own, which needs the transforms.
+    m_AvatarBound = m_HasTransformHierarchy;
+    if (!m_AvatarBound)
+        return;
+    CreatePlayableGraph();
+    CreateControllerPlayable();
+    BindGenericProperties();
+    SetupPlayables();
+}
+
+void Animator::ClearBindings()
+{
+    if (!CanBind())
+        return;
+    // Listeners drop what they cached of this animator's bindings.
+    Object::InvokeEvent(this, kObjectEventAnimator);
+    ReleaseGenericBindings();
+    m_AvatarBound = false;
+    if (!IsAddedToManager())
+    {
+        if (PlayableGraph* graph = GetGraph())
+        {
+            graph->Stop();
+            ReleaseControllerPlayable();
+        }
+    }
+}
+
+void Animator::ReleaseGenericBindings()
+{
+    if (m_GenericBindings != nullptr)
+    {
+        KESTU_DELETE(m_GenericBindings, kMemAnimation);
+        m_GenericBindings = nullptr;
+    }
+    DestroyClipSetBindings(m_OwnClipSet, m_Allocator);
+    m_OwnClipSet = nullptr;
+}
+
+void Animator::BindGenericProperties()
+{
+    Transform* root = GetOwnTransform();
+    AnimationBindingCache* cache = AnimationBindingCache::Get();
+    if (root == nullptr || cache == nullptr)
+        return;
+    ReleaseGenericBindings();
+    const ClipSetBindings* clipSet = nullptr;
+    const AnimatorControllerSlot* slot = GetAnimatorControllerSlot();
+    Object* controller = Object::IDToPointer(m_Controller.instanceID);
+    if (slot != nullptr && slot->controllerBindings != nullptr && controller != nullptr && m_Outputs.size() == 1)
+    {
+        clipSet = slot->controllerBindings(*controller);
+    }
+    else
+    {
+        dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+        for (const AnimatorOutputEntry& entry : m_Outputs)
+        {
+            if (Playable* playable = AnimationPlayableOf(entry))
+                static_cast<AnimationPlayable*>(playable)->CollectAnimationClips(clips);
+        }
+        m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Allocator);
+        clipSet = m_OwnClipSet;
+    }
+    // Without clip-set bindings nothing binds; Prepare tries again next time.
+    if (clipSet == nullptr)
+        return;
+    m_GenericBindings = KESTU_NEW(AnimatorGenericBindings, kMemAnimation)();
+    m_GenericBindings->Bind(*clipSet, *root, m_AllowConstantClipSamplingOptimization, *cache);
+}
+
+bool Animator::Prepare()
+{
+    if (!m_AvatarBound || m_GenericBindings == nullptr)
+        Rebind();
+    const AnimatorControllerSlot* slot = GetAnimatorControllerSlot();
+    if (AnimationPlayable* controller = GetControllerPlayable(); controller != nullptr && slot != nullptr)
+        slot->setSpeed(*controller, m_Speed);
+    return m_AvatarBound && m_GenericBindings != nullptr;
+}
