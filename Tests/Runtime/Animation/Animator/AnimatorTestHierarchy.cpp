@@ -3,13 +3,16 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 
-AnimatorTestHierarchy::~AnimatorTestHierarchy()
+AnimatorTestHierarchy::~AnimatorTestHierarchy() { Clear(); }
+
+void AnimatorTestHierarchy::Clear()
 {
     for (auto it = m_Roots.rbegin(); it != m_Roots.rend(); ++it)
     {
         if (Object* object = Object::IDToPointer(*it))
             DestroyGameObjectHierarchy(static_cast<GameObject&>(*object));
     }
+    m_Roots.clear();
 }
 
 Transform& AnimatorTestHierarchy::Make(const char* name, Transform* parent, std::initializer_list<const char*> components)

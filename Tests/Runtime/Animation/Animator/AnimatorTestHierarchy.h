@@ -14,6 +14,8 @@ public:
     AnimatorTestHierarchy& operator=(const AnimatorTestHierarchy&) = delete;
     ~AnimatorTestHierarchy();
 
+    // Destroys what was made, the later roots first.
+    void Clear();
     // A new game object, the last child of the parent's transform.
     Transform& Make(const char* name, Transform* parent = nullptr, std::initializer_list<const char*> components = {});
 

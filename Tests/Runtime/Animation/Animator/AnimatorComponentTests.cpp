@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <zlib.h>
+
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/Objects/NamedObject.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableOutput.h"
+#include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
+#include "Tests/Support/CapturedLog.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+
+namespace
+{
+uint32_t Hash(const char* name) { return CRC32Finish(CRC32Update(CRC32Begin(), name, std::strlen(name))); }
+
+// A controller asset as far as the animator sees it.
+class TestController : public NamedObject
+{
+    KESTU_TEST_OBJECT_CLASS(TestController, NamedObject)
+
+public:
+    explicit TestController(MemoryLabel label) : NamedObject(label) {}
+};
+
+// The controller slot's playable: a speed, one trigger named "Jump", and
+// counts of its binding allocations.
+class TestControllerPlayable : public AnimationPlayable
+{
+public:
+    void AllocateBindings() override
+    {
+        AnimationPlayable::AllocateBindings();
+        ++allocations;
+    }
+    float speed = 1.0f;
+    bool jump = false;
+    int allocations = 0;
+};
+
+class TestSourcePlayable : public AnimationPlayable
+{
+public:
+    void AllocateBindings() override
+    {
+        AnimationPlayable::AllocateBindings();
+        ++allocations;
+    }
+    int allocations = 0;
+};
+
+const AnimatorControllerSlot kSlot = {
+    [](PlayableGraph& graph, Object&) -> AnimationPlayable* { return graph.CreatePlayable<TestControllerPlayable>(); },
+    [](AnimationPlayable& playable, float speed) { static_cast<TestControllerPlayable&>(playable).speed = speed; },
+    [](AnimationPlayable& playable, uint32_t hash, bool value) -> int32_t {
+        if (hash != Hash("Jump"))
+            return kAnimatorParameterMissing;
+        static_cast<TestControllerPlayable&>(playable).jump = value;
+        return kAnimatorParameterSucceeded;
+    },
+    [](const AnimationPlayable&) { return 1; },
+    nullptr,
+};
+
+class AnimatorComponentTest : public ::testing::Test
+{
+protected:
+    AnimatorComponentTest()
+    {
+        CreateDirectorManager();
+        SetAnimatorControllerSlot(&kSlot);
+        controller = NewTestObject<TestController>();
+    }
+    ~AnimatorComponentTest() override
+    {
+        roots.Clear();
+        Object::DestroyObjectImmediately(controller);
+        SetAnimatorControllerSlot(nullptr);
+        DestroyDirectorManager();
+    }
+
+    // An animator on a root, set up as loading would leave it.
+    Animator& MakeAnimator(bool withController, int32_t cullingMode = 0)
+    {
+        root = &roots.Make("Root");
+        Animator& animator = *static_cast<Animator*>(AddComponent(root->GetGameObject(), &NativeType::Animator));
+        animator.SetController(withController ? controller->GetInstanceID() : kInstanceIDNone);
+        animator.SetCullingMode(cullingMode);
+        animator.AwakeAfterLoad(0);
+        return animator;
+    }
+    TestControllerPlayable* ControllerOf(Animator& animator) { return static_cast<TestControllerPlayable*>(animator.GetControllerPlayable()); }
+
+    AnimatorTestHierarchy roots;
+    Transform* root = nullptr;
+    TestController* controller = nullptr;
+    CapturedLog log;
+};
+} // namespace
+
+KESTU_REGISTER_TEST_CLASS_WITH_BASE(TestController, kFirstTestClassID + 9510, &NativeType::RuntimeAnimatorController);
+
+TEST_F(AnimatorComponentTest, TheGraphEndsInTheAnimatorsOutputFedByTheControllerPlayable)
+{
+    Animator& animator = MakeAnimator(true);
+    ASSERT_NE(animator.GetGraph(), nullptr);
+    PlayableOutput* own = animator.GetOwnOutput();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->GetNameHash(), static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("AnimatorOuput"), 13)));
+    EXPECT_EQ(static_cast<AnimationPlayableOutput*>(own)->GetTarget(), &animator);
+    ASSERT_NE(ControllerOf(animator), nullptr);
+    EXPECT_EQ(own->GetSourcePlayable(), ControllerOf(animator));
+    ASSERT_EQ(animator.GetOutputEntries().size(), 1u);
+    EXPECT_TRUE(animator.HasBoundPlayables());
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_GE(ControllerOf(animator)->allocations, 1);
+}
+
+TEST_F(AnimatorComponentTest, SpeedStoresNoNegativeValueAndReachesTheControllerPlayable)
+{
+    Animator& animator = MakeAnimator(true);
+    struct Case
+    {
+        float set;
+        float stored;
+    };
+    for (const Case& c : {Case{-1.0f, 0.0f}, Case{2.0f, 2.0f}, Case{0.0f, 0.0f}, Case{0.5f, 0.5f}})
+    {
+        animator.SetSpeed(c.set);
+        EXPECT_EQ(animator.GetSpeed(), c.stored) << c.set;
+        EXPECT_EQ(ControllerOf(animator)->speed, c.stored) << c.set;
+    }
+}
+
+TEST_F(AnimatorComponentTest, ATriggerNoParameterHasIsReportedWithItsNameOncePerCall)
+{
+    Animator& animator = MakeAnimator(true);
+    EXPECT_EQ(animator.SetTrigger("Fly"), kAnimatorParameterMissing);
+    EXPECT_EQ(log.CountContaining("Parameter 'Fly' does not exist."), 1u);
+    EXPECT_EQ(animator.ResetTrigger("Fly"), kAnimatorParameterMissing);
+    EXPECT_EQ(log.CountContaining("Parameter 'Fly' does not exist."), 2u);
+    EXPECT_EQ(animator.SetTrigger("Jump"), kAnimatorParameterSucceeded);
+    EXPECT_TRUE(ControllerOf(animator)->jump);
+    EXPECT_EQ(animator.ResetTrigger("Jump"), kAnimatorParameterSucceeded);
+    EXPECT_FALSE(ControllerOf(animator)->jump);
+    EXPECT_EQ(log.Entries().size(), 2u);
+}
+
+TEST_F(AnimatorComponentTest, ParameterCallsWithoutAnyOutputAnswerNoControllerSilently)
+{
+    Animator& animator = MakeAnimator(false);
+    EXPECT_FALSE(animator.HasBoundPlayables());
+    EXPECT_EQ(animator.SetTrigger("Fly"), kAnimatorParameterNoController);
+    EXPECT_EQ(animator.ResetTrigger("Jump"), kAnimatorParameterNoController);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
+TEST_F(AnimatorComponentTest, AlwaysAnimateWatchesNoRendererAndCullingWatchesTheFirstOfEachObject)
+{
+    Animator& animator = MakeAnimator(false);
+    Transform& body = roots.Make("Body", root, {"MeshRenderer"});
+    roots.Make("Leaf", &body, {"MeshRenderer"});
+    animator.SetupCulling();
+    EXPECT_TRUE(animator.GetWatchedRenderers().empty());
+    EXPECT_EQ(animator.GetVisible(), 1);
+
+    animator.SetCullingMode(kCullingCullUpdateTransforms);
+    animator.SetupCulling();
+    EXPECT_EQ(animator.GetWatchedRenderers().size(), 2u);
+    // Neither renderer is in a renderer scene.
+    EXPECT_EQ(animator.GetVisible(), 0);
+}
+
+TEST_F(AnimatorComponentTest, DestroyingAWatchedRendererRemovesItAndCanMakeTheAnimatorInvisible)
+{
+    Animator& animator = MakeAnimator(false, kCullingCullCompletely);
+    Transform& body = roots.Make("Body", root, {"MeshRenderer"});
+    Transform& leaf = roots.Make("Leaf", &body, {"MeshRenderer"});
+    animator.SetupCulling();
+    Renderer& seen = *static_cast<Renderer*>(leaf.GetGameObject().QueryComponentByType(&NativeType::Renderer));
+    seen.SetSceneHandle(0);
+    seen.RendererBecameVisible();
+    EXPECT_EQ(animator.GetVisible(), 1);
+
+    const InstanceID seenID = seen.GetInstanceID();
+    DestroyObjectChecked(&seen);
+    ASSERT_EQ(animator.GetWatchedRenderers().size(), 1u);
+    EXPECT_NE(animator.GetWatchedRenderers()[0], seenID);
+    EXPECT_EQ(animator.GetVisible(), 0);
+}
+
+TEST_F(AnimatorComponentTest, ASecondOutputReleasesTheBindingsAndTheNextPrepareBindsBothSources)
+{
+    Animator& animator = MakeAnimator(true);
+    ASSERT_TRUE(animator.Prepare());
+    ASSERT_TRUE(animator.HasGenericBindings());
+    const int controllerAllocations = ControllerOf(animator)->allocations;
+
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* source = other->CreatePlayable<TestSourcePlayable>();
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    output->SetSourcePlayable(source);
+    output->SetTarget(&animator);
+    ASSERT_EQ(animator.GetOutputEntries().size(), 2u);
+    EXPECT_FALSE(animator.HasGenericBindings());
+
+    EXPECT_TRUE(animator.Prepare());
+    EXPECT_TRUE(animator.HasGenericBindings());
+    EXPECT_EQ(source->allocations, 1);
+    EXPECT_GT(ControllerOf(animator)->allocations, controllerAllocations);
+
+    output->SetTarget(nullptr);
+    EXPECT_EQ(animator.GetOutputEntries().size(), 1u);
+}
+
+TEST_F(AnimatorComponentTest, BindingIsRefusedWhileTheOutputsAreWritten)
+{
+    Animator& animator = MakeAnimator(true);
+    ASSERT_TRUE(animator.Prepare());
+    animator.SetGuardBits(kAnimatorWritingOutputs);
+    animator.ClearBindings();
+    EXPECT_TRUE(animator.IsBound());
+    EXPECT_TRUE(animator.HasGenericBindings());
+    animator.ReleaseGenericBindings();
+    animator.Rebind();
+    EXPECT_FALSE(animator.HasGenericBindings());
+    animator.ClearGuardBits(kAnimatorWritingOutputs);
+    animator.Rebind();
+    EXPECT_TRUE(animator.HasGenericBindings());
+}
