@@ -214,3 +214,44 @@ TEST_F(AnimationBindingCacheTest, KindsPastTheThirtyOneSlotsAreRefused)
     EXPECT_EQ(log.CountContaining("outside the 31 slots"), 4u);
     EXPECT_EQ(Cache().GetCustomBinding(31), nullptr);
 }
+
+namespace
+{
+// A reference property of the probe, kept as the count field.
+class ProbeReferenceBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const AnimationBoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const AnimationBoundProperty&, float) const override {}
+    bool GenerateBinding(const char*, uint32_t, uint32_t&) const override { return false; }
+    const char* BindingToPropertyPath(uint32_t) const override { return ""; }
+    void GetAnimatableProperties(dynamic_array<const char*>&) const override {}
+    const TypeRecord* ResolveBoundValue(Object&, uint32_t attribute, bool isReferenceCurve) const override
+    {
+        return isReferenceCurve && attribute == Zlib("m_Target") ? &NativeType::GameObject : nullptr;
+    }
+    int32_t GetReferenceValue(const AnimationBoundProperty& bound) const override { return static_cast<AnimatedProbe*>(bound.targetObject)->count; }
+    void SetReferenceValue(const AnimationBoundProperty& bound, int32_t id) const override { static_cast<AnimatedProbe*>(bound.targetObject)->count = id; }
+};
+} // namespace
+
+TEST_F(AnimationBindingCacheTest, CustomReferenceCurvesReadAndWriteThroughTheirBinding)
+{
+    AnimatedProbe& probe = Probe();
+    ProbeReferenceBinding custom;
+    constexpr int32_t kKind = 29;
+    ASSERT_TRUE(Cache().RegisterCustomBinding(&AnimatedProbe::s_TypeRecord, kKind, &custom));
+    GenericBinding reference = Binding(AnimatedProbe::s_TypeRecord, "m_Target", 1, kKind);
+    reference.isPPtrCurve = 1;
+    BoundValue bound;
+    ASSERT_EQ(Cache().BindReference(reference, *target, bound), &NativeType::GameObject);
+    EXPECT_EQ(bound.kind, kKind);
+    EXPECT_FALSE(SetReferenceValue(bound, 1234));
+    EXPECT_EQ(probe.count, 1234);
+    EXPECT_EQ(GetReferenceValue(bound), 1234);
+    // The same attribute as a value curve is not this binding's.
+    reference.isPPtrCurve = 0;
+    BoundValue value;
+    EXPECT_EQ(Cache().BindFloat(reference, *target, value), nullptr);
+    Cache().UnregisterCustomBinding(kKind, &custom);
+}

@@ -47,6 +47,8 @@ ScriptingImagePtr BuildImage()
         .Field("public Animated other")
         .Field("public KestuEngine.Object plain");
     image.Class("public class Tests.Derived : Animated").Field("public float extra");
+    image.Class("[Serializable] public struct Tests.Flag").Field("public bool b");
+    image.Class("public class Tests.Two : VurdelBehaviour").Field("public float a").Field("public Flag s").Field("public int n");
     image.Class("public class Tests.Unrelated : VurdelBehaviour").Field("public float a");
     std::string error;
     ScriptingImagePtr built = image.Build(&error);
@@ -172,6 +174,16 @@ TEST_F(ScriptFieldBindingsTest, ScriptFieldsGiveFloatBoolAndEngineReferenceEntri
         if (e.field != nullptr)
             EXPECT_EQ(base + entries[i].offset, reinterpret_cast<uintptr_t>(FieldAddress(instance, e.field))) << e.path;
     }
+}
+
+TEST_F(ScriptFieldBindingsTest, AFloatAndANestedBoolGiveTwoEntriesUnderTheirDottedPaths)
+{
+    const dynamic_array<ScriptFieldBinding> entries = Entries(Behaviour(TestClass("Two")), true);
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].id, Zlib("a"));
+    EXPECT_EQ(entries[0].kind, 5u);
+    EXPECT_EQ(entries[1].id, Zlib("s.b"));
+    EXPECT_EQ(entries[1].kind, 6u);
 }
 
 TEST_F(ScriptFieldBindingsTest, NativeFieldsOfABehaviourGiveItsEnabledFlagAlone)
