@@ -12,6 +12,7 @@
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
+#include "Runtime/Core/GameObjects/Transform/TransformWorldPose.h"
 
 class AnimationPlayable;
 class AnimatorGenericBindings;
@@ -85,6 +86,13 @@ public:
     void OnOutputGraphChanged(Playable* source, int32_t port);
     const dynamic_array<AnimatorOutputEntry>& GetOutputEntries() const { return m_Outputs; }
     bool HasBoundPlayables() const { return !m_Outputs.empty(); }
+
+    // ---- the root's world pose (the move pass and the binding's first read)
+    TransformWorldPose ReadRootWorldPose() const;
+    // The world position and rotation unless excluded, the local scale when
+    // given, then one change dispatch of the root's subtree (flagged as
+    // animated in the physics step's update mode).
+    void WriteRootTransform(const Vector3f& worldPosition, const Quaternionf& worldRotation, const Vector3f* localScale, bool positionAndRotation);
 
     // ---- culling
     void SetupCulling();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
 #include <zlib.h>
 
@@ -235,4 +236,42 @@ TEST_F(AnimatorComponentTest, BindingIsRefusedWhileTheOutputsAreWritten)
     animator.ClearGuardBits(kAnimatorWritingOutputs);
     animator.Rebind();
     EXPECT_TRUE(animator.HasGenericBindings());
+}
+
+namespace
+{
+void ExpectNear(const Vector3f& a, const Vector3f& b)
+{
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(a[i], b[i], 1e-4f) << "component " << i;
+}
+} // namespace
+
+TEST_F(AnimatorComponentTest, TheRootsWorldPoseWritesUnderAScaledRotatedParent)
+{
+    Transform& parent = roots.Make("Parent");
+    parent.SetLocalPosition(Vector3f(10, 0, 0));
+    parent.SetLocalRotation(Quaternionf(0, 0.70710678f, 0, 0.70710678f));
+    parent.SetLocalScale(Vector3f(2, 2, 2));
+    Transform& body = roots.Make("Body", &parent);
+    body.SetLocalScale(Vector3f(1, 3, 1));
+    Animator& animator = *static_cast<Animator*>(AddComponent(body.GetGameObject(), &NativeType::Animator));
+
+    const TransformWorldPose before = animator.ReadRootWorldPose();
+    ExpectNear(before.position, Vector3f(10, 0, 0));
+    ExpectNear(before.scale, Vector3f(2, 6, 2));
+
+    const Quaternionf turn(0, 0, 0.6f, 0.8f);
+    animator.WriteRootTransform(Vector3f(4, 5, 6), turn, nullptr, true);
+    const TransformWorldPose after = animator.ReadRootWorldPose();
+    ExpectNear(after.position, Vector3f(4, 5, 6));
+    const float dot = after.rotation.x * turn.x + after.rotation.y * turn.y + after.rotation.z * turn.z + after.rotation.w * turn.w;
+    EXPECT_NEAR(std::fabs(dot), 1.0f, 1e-4f);
+    ExpectNear(body.GetLocalScale(), Vector3f(1, 3, 1));
+
+    // Excluded, position and rotation stay; a given scale is the local one.
+    const Vector3f scale(4, 4, 4);
+    animator.WriteRootTransform(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), &scale, false);
+    ExpectNear(animator.ReadRootWorldPose().position, Vector3f(4, 5, 6));
+    ExpectNear(body.GetLocalScale(), scale);
 }
