@@ -43,7 +43,7 @@ void DropBindings(Object* receiver, int, MessageData&) { static_cast<Animator*>(
 } // namespace
 
 Animator::Animator(MemoryLabel label)
-    : Behaviour(label), m_Outputs(kMemAnimation), m_Allocator(label), m_WatchedRenderers(kMemAnimation)
+    : Behaviour(label), m_Outputs(kMemAnimation), m_Allocator(label), m_WatchedRenderers(kMemAnimation), m_AnimatedRenderers(kMemAnimation)
 {
 }
 
@@ -103,6 +103,7 @@ void Animator::AwakeAfterLoad(int mode)
 void Animator::Deactivate(int mode)
 {
     Behaviour::Deactivate(mode);
+    ReleaseAnimatedRenderers();
     ClearBindings();
     StopWatchingRenderers();
 }

@@ -99,6 +99,8 @@ public:
     void SetVisible(int32_t visible);
     int32_t GetVisible() const { return m_Visible; }
     const dynamic_array<InstanceID>& GetWatchedRenderers() const { return m_WatchedRenderers; }
+    // Renderers whose material properties the bindings animate.
+    const dynamic_array<InstanceID>& GetAnimatedRenderers() const { return m_AnimatedRenderers; }
 
     // ---- the scripting interface
     void SetSpeed(float speed);
@@ -112,6 +114,8 @@ private:
     bool CanBind() const;
     void BindGenericProperties();
     void SetupPlayables();
+    void CollectAnimatedRenderers();
+    void ReleaseAnimatedRenderers();
     void UpdatePlayStates();
     void StopWatchingRenderers();
     int32_t ComputeVisibility() const;
@@ -139,4 +143,5 @@ private:
     PlayableOutputHandle m_Output;
     PlayableHandle m_ControllerPlayable;
     dynamic_array<InstanceID> m_WatchedRenderers;
+    dynamic_array<InstanceID> m_AnimatedRenderers;
 };

@@ -31,6 +31,7 @@ void Animator::Rebind()
     CreateControllerPlayable();
     BindGenericProperties();
     SetupPlayables();
+    CollectAnimatedRenderers();
 }
 
 void Animator::ClearBindings()

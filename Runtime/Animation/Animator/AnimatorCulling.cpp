@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/GameManager.h"
@@ -97,4 +98,36 @@ void Animator::SetVisible(int32_t visible)
     if (!IsWorldPlaying() || !IsAddedToManager())
         return;
     UpdatePlayStates();
+}
+
+namespace
+{
+// The renderer binding kind whose values live in the renderer's own property sheet.
+constexpr int32_t kRendererMaterialBindingKind = 22;
+} // namespace
+
+void Animator::CollectAnimatedRenderers()
+{
+    m_AnimatedRenderers.clear();
+    if (m_GenericBindings == nullptr)
+        return;
+    for (const BoundValue& bound : m_GenericBindings->GetFloats())
+    {
+        if (bound.kind != kRendererMaterialBindingKind || bound.targetObject == nullptr)
+            continue;
+        const InstanceID id = bound.targetObject->GetInstanceID();
+        // Bindings of one renderer come together: skip only a repeat of the last.
+        if (m_AnimatedRenderers.empty() || m_AnimatedRenderers.back() != id)
+            m_AnimatedRenderers.push_back(id);
+    }
+}
+
+void Animator::ReleaseAnimatedRenderers()
+{
+    for (InstanceID id : m_AnimatedRenderers)
+    {
+        if (Renderer* renderer = RendererOf(id))
+            renderer->ReleaseCustomProperties();
+    }
+    m_AnimatedRenderers.clear();
 }

@@ -6,6 +6,10 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
+#include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
+#include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -58,6 +62,9 @@ public:
     int allocations = 0;
 };
 
+// The controller's own clip-set bindings, laid out by the case.
+ClipSetBindings s_ControllerBindings{};
+
 const AnimatorControllerSlot kSlot = {
     [](PlayableGraph& graph, Object&) -> AnimationPlayable* { return graph.CreatePlayable<TestControllerPlayable>(); },
     [](AnimationPlayable& playable, float speed) { static_cast<TestControllerPlayable&>(playable).speed = speed; },
@@ -68,7 +75,7 @@ const AnimatorControllerSlot kSlot = {
         return kAnimatorParameterSucceeded;
     },
     [](const AnimationPlayable&) { return 1; },
-    nullptr,
+    [](Object&) -> const ClipSetBindings* { return &s_ControllerBindings; },
 };
 
 class AnimatorComponentTest : public ::testing::Test
@@ -78,6 +85,7 @@ protected:
     {
         CreateDirectorManager();
         SetAnimatorControllerSlot(&kSlot);
+        s_ControllerBindings = ClipSetBindings{};
         controller = NewTestObject<TestController>();
     }
     ~AnimatorComponentTest() override
@@ -274,4 +282,54 @@ TEST_F(AnimatorComponentTest, TheRootsWorldPoseWritesUnderAScaledRotatedParent)
     animator.WriteRootTransform(Vector3f(0, 0, 0), Quaternionf(0, 0, 0, 1), &scale, false);
     ExpectNear(animator.ReadRootWorldPose().position, Vector3f(4, 5, 6));
     ExpectNear(body.GetLocalScale(), scale);
+}
+
+namespace
+{
+GenericBinding RendererCurve(const char* path, const char* attribute, uint8_t kind)
+{
+    GenericBinding binding;
+    binding.path = Hash(path);
+    binding.attribute = Hash(attribute);
+    binding.typeID = NativeType::Renderer.classID;
+    binding.customType = kind;
+    return binding;
+}
+
+float ReadNothing(Object&) { return 0.0f; }
+void WriteNothing(Object&, float) {}
+} // namespace
+
+TEST_F(AnimatorComponentTest, MaterialBoundRenderersAreCollectedOnceAndADestroyedOneLeavesItsBindings)
+{
+    GenericPropertyBinding material;
+    material.Register("material._Color.r", &NativeType::Float, &ReadNothing, &WriteNothing);
+    material.Register("material._Color.g", &NativeType::Float, &ReadNothing, &WriteNothing);
+    AnimationBindingCache& cache = *AnimationBindingCache::Get();
+    ASSERT_TRUE(cache.RegisterCustomBinding(&NativeType::Renderer, 22, &material));
+    GenericBinding curves[] = {RendererCurve("Body", "material._Color.r", 22), RendererCurve("Body", "material._Color.g", 22),
+                               RendererCurve("Missing", "material._Color.r", 22)};
+    s_ControllerBindings.floatBindingCount = 3;
+    s_ControllerBindings.floatBindings = curves;
+
+    root = &roots.Make("Root");
+    Transform& body = roots.Make("Body", root, {"MeshRenderer"});
+    Animator& animator = *static_cast<Animator*>(AddComponent(root->GetGameObject(), &NativeType::Animator));
+    animator.SetController(controller->GetInstanceID());
+    animator.AwakeAfterLoad(0);
+    ASSERT_TRUE(animator.Prepare());
+    Object* renderer = body.GetGameObject().QueryComponentByType(&NativeType::Renderer);
+    ASSERT_EQ(animator.GetAnimatedRenderers().size(), 1u);
+    EXPECT_EQ(animator.GetAnimatedRenderers()[0], renderer->GetInstanceID());
+    EXPECT_EQ(animator.GetGenericBindings()->GetFloats()[1].targetObject, renderer);
+    EXPECT_EQ(animator.GetGenericBindings()->GetFloats()[2].kind, 0);
+
+    DestroyObjectChecked(renderer);
+    for (const BoundValue& bound : animator.GetGenericBindings()->GetFloats())
+        EXPECT_EQ(bound.kind, 0);
+    // The animator runs on: it stays bound and writes nothing.
+    EXPECT_TRUE(animator.Prepare());
+    const float values[] = {1.0f, 2.0f, 3.0f};
+    EXPECT_FALSE(animator.GetGenericBindings()->WriteProperties(values, nullptr));
+    cache.UnregisterCustomBinding(22, &material);
 }
