@@ -247,7 +247,10 @@ void FillClipEntry(ClipBindingSetEntry& entry, const ClipCurves& curves, ClipBin
     for (const GenericBinding& binding : *curves.bindings)
     {
         const ClipBindingUnionEntry* found = unionSet.Find(binding);
-        switch (found->kind)
+        // A binding whose curves run past the clip's names none: the binding
+        // list is data, and the evaluation indexes the clip's samples by it.
+        const bool inClip = uint64_t(k) + uint64_t(BindingCurveCount(binding)) <= curves.total;
+        switch (inClip ? found->kind : kClipBindingNone)
         {
         case kClipBindingPosition:
             Store(entry.positionIndices, found->index, k);

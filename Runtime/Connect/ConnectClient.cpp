@@ -5,6 +5,7 @@
 #include "Runtime/Connect/ConnectIdentity.h"
 #include "Runtime/Connect/ConnectSessionService.h"
 #include "Runtime/Connect/ConnectSettings.h"
+#include "Runtime/Connect/DeviceDetails.h"
 #include "Runtime/Connect/QueuedEvent.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
@@ -243,7 +244,7 @@ void BaseKestuConnectClient::OnStarted()
         }
     }
     DeviceInfoEvent device;
-    CheckDeviceInfo(deviceInfoSnapshot, device, stored.values, installed, nullptr,
+    CheckDeviceInfo(deviceInfoSnapshot, device, stored.values, installed, &FillDeviceDetails,
                     [this](CloudWebService::CloudServiceEvent& event, uint32_t postFlags) { PostEvent(event, postFlags); });
     SaveValues(stored);
     for (QueuedEvent* record : pending.TakeAll())

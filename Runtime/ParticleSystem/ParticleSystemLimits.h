@@ -26,6 +26,9 @@ constexpr int32_t kParticleMaxReservedEstimate = 50000;
 constexpr size_t kParticleSplitThreshold = 8192;
 // The fewest particles one range of a split pass takes.
 constexpr int kParticleSplitRange = 2048;
+// A range's passes run block by block, so that the arrays of one block stay
+// in the core's cache from the first pass to the last (a multiple of four).
+constexpr size_t kParticlePassBlock = 1024;
 // Jobs scheduled between two hand-overs of the frame's batch to the queue.
 constexpr int kParticleJobsPerKick = 100;
 // The frame start's temporary lists stay on the stack below this size.

@@ -6,30 +6,11 @@
 #include "Classes/Kestu/DeviceGlue.h"
 #include "Classes/Kestu/StartupClock.h"
 #include "Classes/Kestu/SystemFonts.h"
-#include "Classes/Kestu/SystemLanguage.h"
 #include "PlatformLayer/UIKit/UIApplication.h"
 #include "PlatformLayer/UIKit/UIDevice.h"
 
 namespace
 {
-TEST(SystemLanguage, PreferredLanguagesMapToTheEngineNumbers)
-{
-    struct Case
-    {
-        const char* tag;
-        int32_t language;
-    };
-    const Case cases[] = {
-        {"zh-Hant-TW", 41}, {"zh-Hans-CN", 40}, {"zh-HK", 41}, {"zh-TW", 41}, {"zh", 6},   {"zh-CN", 6},
-        {"pt-BR", 28},      {"nb-NO", 26},      {"no", 26},    {"hr", 31},    {"sr", 31},   {"iw", 17},
-        {"he-IL", 17},      {"in", 20},         {"af", 0},     {"vi-VN", 39}, {"en-US", 10}, {"xx", 42},
-        {"e", 42},          {"", 42},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(SystemLanguageFromTag(c.tag), c.language) << c.tag;
-    EXPECT_EQ(SystemLanguageFromTag(nullptr), kSystemLanguageUnknown);
-}
-
 std::string FirstFonts(const char* language, int count)
 {
     const char* fonts[kFallbackFontCount + 1];

@@ -15,6 +15,11 @@ public:
     Quaternionf GetRotation() const;
     void SetRotation(const Quaternionf& rotation) { m_Rotation = rotation; }
 
+    // The inputs' pass, then the root moved by the position and turned by
+    // the rotation (on the left).
+    void ProcessRootMotion(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
+                           AnimationNodeOutput& output) override;
+
 private:
     Vector3f m_Position;
     Quaternionf m_Rotation; // as set, not normalised

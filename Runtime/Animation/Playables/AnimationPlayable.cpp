@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+#include "Runtime/Core/Objects/ObjectReferenceCounts.h"
 #include "Runtime/Director/PlayableConnections.h"
 
 namespace
@@ -13,7 +14,14 @@ AnimationPlayable* AsAnimationPlayable(Playable* playable) { return dynamic_cast
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableTypeAnimation), m_Allocator(kMemAnimation) {}
 
-AnimationPlayable::~AnimationPlayable() = default;
+AnimationPlayable::~AnimationPlayable() { ReleaseObjectReference(m_AssetReference); }
+
+void AnimationPlayable::SetAssetReference(InstanceID asset)
+{
+    AddObjectReference(asset);
+    ReleaseObjectReference(m_AssetReference);
+    m_AssetReference = asset;
+}
 
 bool AnimationPlayable::ConnectInput(Playable* playable, int32_t index)
 {
@@ -48,12 +56,60 @@ void AnimationPlayable::CollectAnimationClips(dynamic_array<AnimationClip*>& cli
             input->CollectAnimationClips(clips);
 }
 
-void AnimationPlayable::ClearInputsChanged()
+void AnimationPlayable::ClearInputsChanged(const AnimationPlayableEvaluationConstant& context, const AnimationNodeOutput* state)
 {
     m_InputsChanged = 0;
     for (int32_t i = 0; i < GetInputCount(); ++i)
         if (AnimationPlayable* input = FindAnimationInput(i))
-            input->ClearInputsChanged();
+            input->ClearInputsChanged(context, state);
+}
+
+void AnimationPlayable::ProcessRootMotion(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
+                                          AnimationNodeOutput& output)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = FindAnimationInput(i))
+            child->ProcessRootMotion(context, input, output);
+}
+
+void AnimationPlayable::ProcessAnimation(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
+                                         AnimationNodeOutput& output)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* child = FindAnimationInput(i))
+            child->ProcessAnimation(context, input, output);
+}
+
+void AnimationPlayable::CollectAnimationEvents(dynamic_array<ClipEventWindow>& windows, float weight)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            input->CollectAnimationEvents(windows, weight * GetInputWeight(static_cast<uint32_t>(i)));
+}
+
+void AnimationPlayable::CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            input->CollectControllerPlayables(playables);
+}
+
+void AnimationPlayable::LinkReferences(void* argument)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            input->LinkReferences(argument);
+}
+
+void AnimationPlayable::BindTree(const AnimationPlayableEvaluationConstant& context)
+{
+    for (int32_t i = 0; i < GetInputCount(); ++i)
+        if (AnimationPlayable* input = FindAnimationInput(i))
+            input->BindTree(context);
+    if (m_BindingsAllocated != 0 && m_BindingsDirty == 0)
+        return;
+    DeallocateBindings();
+    PrepareBindings(context);
 }
 
 void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables)
@@ -63,7 +119,7 @@ void AnimationPlayable::CollectClipPlayables(dynamic_array<AnimationClipPlayable
             input->CollectClipPlayables(playables);
 }
 
-void AnimationPlayable::AllocateBindings()
+void AnimationPlayable::AllocateBindings(const AnimationPlayableEvaluationConstant&)
 {
     m_BindingsAllocated = 1;
     m_BindingsDirty = 0;

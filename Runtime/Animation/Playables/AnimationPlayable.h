@@ -2,11 +2,15 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Director/Playable.h"
 
 class AnimationClip;
 class AnimationClipPlayable;
+class AnimatorControllerPlayable;
+struct ClipEventWindow;
 
 // The base of the playables that produce animation: binding state and the
 // walks the animator runs over the tree below an animation output. Inputs
@@ -23,10 +27,26 @@ public:
     // Bindings go first.
     void Cleanup() override;
 
+    // Binds this playable's data against the context.
+    virtual void PrepareBindings(const AnimationPlayableEvaluationConstant& context) { AllocateBindings(context); }
+    // The two evaluation passes: the root-motion values first, then every
+    // value and the humanoid pose. They may run in a job: they touch only
+    // this tree's node data, the context and the output. The base runs the
+    // pass of every animation input into the same output.
+    virtual void ProcessRootMotion(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
+                                   AnimationNodeOutput& output);
+    virtual void ProcessAnimation(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
+                                  AnimationNodeOutput& output);
     virtual void CollectAnimationClips(dynamic_array<AnimationClip*>& clips);
-    virtual void ClearInputsChanged();
+    // `state` is the evaluated output of the tree this playable belongs to.
+    virtual void ClearInputsChanged(const AnimationPlayableEvaluationConstant& context, const AnimationNodeOutput* state);
+    // Appends the event window of every clip playing below, weighted by the
+    // product of the input weights down to it.
+    virtual void CollectAnimationEvents(dynamic_array<ClipEventWindow>& windows, float weight);
+    virtual void CollectControllerPlayables(dynamic_array<AnimatorControllerPlayable*>& playables);
     virtual void CollectClipPlayables(dynamic_array<AnimationClipPlayable*>& playables);
-    virtual void AllocateBindings();
+    virtual void LinkReferences(void* argument);
+    virtual void AllocateBindings(const AnimationPlayableEvaluationConstant& context);
     virtual void DeallocateBindings();
     // This playable's or any animation input's inputs changed.
     virtual bool HasInputsChanged() const;
@@ -37,6 +57,9 @@ public:
 
     // The animation playable the walk finds for input i, or null.
     AnimationPlayable* FindAnimationInput(int32_t index) const;
+    // Depth first, inputs before this playable: binds every playable whose
+    // bindings are stale or not yet made.
+    void BindTree(const AnimationPlayableEvaluationConstant& context);
     // Marks the top of the chain of single-output animation playables above
     // this one (when that is another playable) for rebinding below it.
     void MarkChainTopForRebinding();
@@ -45,6 +68,15 @@ public:
     bool GetBindingsDirty() const { return m_BindingsDirty != 0; }
     bool GetDescendantBindingsDirty() const { return m_DescendantBindingsDirty != 0; }
     bool GetBindingsAllocated() const { return m_BindingsAllocated != 0; }
+    // This playable's flag alone, for reconnections that must not cause a rebind.
+    void ClearOwnInputsChanged() { m_InputsChanged = 0; }
+    // The asset the playable was made for (its clip or controller), counted
+    // as held until it is replaced or the playable goes.
+    void SetAssetReference(InstanceID asset);
+    InstanceID GetAssetReference() const { return m_AssetReference; }
+    // The layout of a state mixer's inputs.
+    int32_t GetCurrentState() const { return m_CurrentState; }
+    void SetCurrentState(int32_t state) { m_CurrentState = state; }
 
 protected:
     gaitrix::memory::GaitrixAllocator m_Allocator;
@@ -53,6 +85,7 @@ protected:
     uint8_t m_BindingsDirty = 0;
     uint8_t m_DescendantBindingsDirty = 0;
     uint8_t m_BindingsAllocated = 0;
+    InstanceID m_AssetReference = kInstanceIDNone;
     int32_t m_CurrentState = 0;
 };
 

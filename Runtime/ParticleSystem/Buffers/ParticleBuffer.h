@@ -119,6 +119,9 @@ public:
     bool customDataOn[kCustomDataChannels] = {false, false};
     bool collisionEventsOn = false;
     bool triggerBitsOn = false;
+    // The animated velocity may hold values other than zero: a module added
+    // to it in the last step (births start at zero).
+    bool animatedVelocityInUse = false;
     int32_t subEmitterAccumulatorCount = 0;
 
 private:

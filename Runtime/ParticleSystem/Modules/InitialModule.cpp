@@ -204,6 +204,9 @@ void InitialModule::Update(const ParticleMainSettings& settings, const Matrix4x4
         const float m = gravityModifier.Evaluate(t, 1.0f);
         for (int a = 0; a < 3; ++a)
         {
+            // Gravity along one axis leaves the other two as they are.
+            if (g[a] == 0.0f)
+                continue;
             float* __restrict velocity = buffer.velocity[a].data();
             if (dts == nullptr)
             {
@@ -216,8 +219,9 @@ void InitialModule::Update(const ParticleMainSettings& settings, const Matrix4x4
                     velocity[i] += g[a] * dts[i - first] * m;
         }
     }
-    for (int a = 0; a < 3; ++a)
-        std::fill(buffer.animatedVelocity[a].data() + first, buffer.animatedVelocity[a].data() + end, 0.0f);
+    if (buffer.animatedVelocityInUse)
+        for (int a = 0; a < 3; ++a)
+            std::fill(buffer.animatedVelocity[a].data() + first, buffer.animatedVelocity[a].data() + end, 0.0f);
     if (buffer.angularVelocityOn && rotationModules)
         for (size_t i = first; i < end; ++i)
             for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)

@@ -52,6 +52,10 @@ struct alignas(16) ParticleModuleSet
     LightsModule lights;
     CustomDataModule customData;
 
+    // Whether a module of the velocity pass adds to the particles' animated
+    // velocity this step.
+    bool AddsAnimatedVelocity() const { return velocity.enabled || inheritVelocity.enabled || noise.enabled; }
+
     // The modules in the set's (construction) order.
     template <typename Visit>
     void ForEachModule(Visit&& visit)

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <functional>
 
@@ -69,21 +70,30 @@ struct RangeJob
     size_t rangeSize;
 };
 
+// body over begin .. end in blocks: each block's arrays are still cached when
+// the body's later passes read them again.
+void RunInBlocks(const std::function<void(size_t, size_t)>& body, size_t begin, size_t end)
+{
+    for (size_t block = begin; block < end; block += kParticlePassBlock)
+        body(block, std::min(block + kParticlePassBlock, end));
+}
+
 void RunRange(void* userData, unsigned index)
 {
     const RangeJob& job = *static_cast<const RangeJob*>(userData);
     const size_t begin = static_cast<size_t>(index) * job.rangeSize;
-    (*job.body)(begin, std::min(begin + job.rangeSize, job.count));
+    RunInBlocks(*job.body, begin, std::min(begin + job.rangeSize, job.count));
 }
 
-// body(begin, end) over 0 .. count: at once, or above the threshold in ranges
-// of whole groups of four on the job queue, waited for here.
+// body(begin, end) over 0 .. count: here, or above the threshold in ranges of
+// whole groups of four on the job queue, waited for here; either way in
+// blocks of whole groups of four.
 void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)>& body)
 {
     const ParticleSystemManager* manager = GetParticleSystemManagerPtr();
     if (count <= s_SplitThreshold || GetJobQueue() == nullptr || (manager != nullptr && manager->RunsJobsInline()))
     {
-        body(0, count);
+        RunInBlocks(body, 0, count);
         return;
     }
     const size_t jobs = static_cast<size_t>(CalculateJobCount(static_cast<int>(std::min<size_t>(count, INT32_MAX)), kParticleSplitRange));
@@ -92,17 +102,6 @@ void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)
     JobFence fence;
     ScheduleJobForEach(fence, &RunRange, &job, static_cast<int>((count + rangeSize - 1) / rangeSize));
     SyncFence(fence);
-}
-
-// Most steps kill nobody; the check reads the ages once, all lanes wide.
-bool AnyDead(const ParticleBuffer& buffer, size_t from)
-{
-    const float* __restrict age = buffer.age.data();
-    const size_t count = buffer.Count();
-    int dead = 0;
-    for (size_t i = from; i < count; ++i)
-        dead |= age[i] > kDeadAge ? 1 : 0;
-    return dead != 0;
 }
 
 void KillInBlock(ParticleBuffer& buffer, size_t index, size_t& blockEnd)
@@ -162,8 +161,14 @@ void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& b
 
 void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt)
 {
+    // Without a module that adds to it the animated velocity stays zero: the
+    // pass clears what a module left before it was disabled, and then neither
+    // clears nor reads it.
+    const bool animated = data.system->GetModules().AddsAnimatedVelocity();
+    buffer.animatedVelocityInUse = buffer.animatedVelocityInUse || animated;
     // Passes that touch each particle alone may run in ranges on the workers;
     // killing and the event pass stay in order.
+    std::atomic<bool> anyDead{false};
     ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
         begin += from;
         end += from;
@@ -174,16 +179,27 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
         const float ageRate = dt * 100.0f;
         for (size_t i = begin; i < end; ++i)
             age[i] = std::min(age[i] + ageRate * inverseLifetime[i], kAgeLimit);
+        // Most steps kill nobody: the ages are checked all lanes wide while cached.
+        int dead = 0;
+        for (size_t i = begin; i < end; ++i)
+            dead |= age[i] > kDeadAge ? 1 : 0;
+        if (dead != 0)
+            anyDead.store(true, std::memory_order_relaxed);
         for (int a = 0; a < 3; ++a)
         {
             float* __restrict position = buffer.position[a].data();
             const float* __restrict velocity = buffer.velocity[a].data();
-            const float* __restrict animated = buffer.animatedVelocity[a].data();
-            for (size_t i = begin; i < end; ++i)
-                position[i] += (velocity[i] + animated[i]) * dt;
+            const float* __restrict animatedVelocity = buffer.animatedVelocity[a].data();
+            if (animated)
+                for (size_t i = begin; i < end; ++i)
+                    position[i] += (velocity[i] + animatedVelocity[i]) * dt;
+            else
+                for (size_t i = begin; i < end; ++i)
+                    position[i] += velocity[i] * dt;
         }
     });
-    for (size_t i = AnyDead(buffer, from) ? from : buffer.Count(); i < buffer.Count();)
+    buffer.animatedVelocityInUse = animated;
+    for (size_t i = anyDead.load(std::memory_order_relaxed) ? from : buffer.Count(); i < buffer.Count();)
     {
         if (buffer.age[i] > kDeadAge)
         {

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstring>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -20,6 +18,7 @@
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -173,13 +172,7 @@ EventScripts Build()
         VURDEL_FIELD("public StateInfo stateInfo", stateInfo);
         VURDEL_FIELD("public ClipInfo clipInfo", clipInfo);
     }
-    std::string error;
-    VurdelImage* image = builder.Build(&error);
-    if (image == nullptr)
-    {
-        std::fprintf(stderr, "the animation event test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    VurdelImage* image = BuildTestImageOrAbort(builder, "the animation event test image");
     AddTestScriptImage(image);
     s_StepsClass = vurdel_class_from_name(image, "Game", "Steps");
     return EventScripts{vurdel_class_from_name(image, "Game", "Receiver"), vurdel_class_from_name(image, "Game", "Other"),

@@ -298,3 +298,15 @@ TEST_F(ClipSetBindingsTest, CurvesPastTheIndexRangeStayUnbound)
     EXPECT_EQ(Entry(0).floatIndices[32769], -1);
     EXPECT_EQ(Entry(0).neededCurveCount, int32_t(kCount));
 }
+
+TEST_F(ClipSetBindingsTest, BindingsWhoseCurvesRunPastTheClipNameNoCurve)
+{
+    // Four curves: the float and the position fit, the scale would need three more.
+    AnimationClip& clip = MuscleClip({FloatBinding(0xF1, 114), TransformBinding(kRootPath, kBindTransformPosition),
+                                      TransformBinding(kRootPath, kBindTransformScale)},
+                                     4);
+    Build({&clip});
+    EXPECT_EQ(Entry(0).floatIndices[0], 0);
+    EXPECT_EQ(Entry(0).positionIndices[0], 1);
+    EXPECT_EQ(Entry(0).scaleIndices[0], -1);
+}

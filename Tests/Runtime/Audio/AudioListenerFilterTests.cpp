@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
@@ -27,6 +26,7 @@
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -62,13 +62,7 @@ const FilterScripts& GetFilterScripts()
             .Method<&Doubler_OnAudioFilterRead>("public void OnAudioFilterRead(float[] data, int channels)");
         builder.Class("public class Game.Thrower : VurdelBehaviour")
             .Method<&Thrower_OnAudioFilterRead>("public void OnAudioFilterRead(float[] data, int channels)");
-        std::string error;
-        VurdelImage* image = builder.Build(&error);
-        if (image == nullptr)
-        {
-            std::fprintf(stderr, "the filter script image did not build: %s\n", error.c_str());
-            std::abort();
-        }
+        VurdelImage* image = BuildTestImageOrAbort(builder, "the filter script image");
         AddTestScriptImage(image);
         return FilterScripts{vurdel_class_from_name(image, "Game", "Doubler"), vurdel_class_from_name(image, "Game", "Thrower")};
     }();

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 
 namespace
@@ -52,4 +55,16 @@ void CollectAndFinalize()
 {
     CollectGarbage();
     vurdel_gc_wait_for_pending_finalizers();
+}
+
+VurdelImage* BuildTestImageOrAbort(vurdel::ImageBuilder& builder, const std::string& what)
+{
+    std::string error;
+    VurdelImage* image = builder.Build(&error);
+    if (image == nullptr)
+    {
+        std::fprintf(stderr, "%s did not build: %s\n", what.c_str(), error.c_str());
+        std::abort();
+    }
+    return image;
 }

@@ -1,7 +1,13 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+
+namespace vurdel
+{
+class ImageBuilder;
+}
 
 // Linking this library starts the runtime once per test binary, on the main
 // thread before the first test, and records that thread as the engine's main
@@ -19,3 +25,8 @@ void CollectGarbage();
 
 // CollectGarbage, then the finalisers it found due.
 void CollectAndFinalize();
+
+// Builds a test's image; a test image that does not build is a fault in the
+// test itself, so it stops the binary with the builder's error and `what`
+// naming the image.
+VurdelImage* BuildTestImageOrAbort(vurdel::ImageBuilder& builder, const std::string& what);

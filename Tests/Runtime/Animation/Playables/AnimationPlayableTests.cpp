@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationOffsetPlayable.h"
+#include "Runtime/Core/Objects/ObjectReferenceCounts.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 
@@ -105,7 +106,7 @@ TEST_F(AnimationPlayableTest, WalksGoThroughOtherPlayablesByPortNumber)
     root->CollectClipPlayables(playables);
     EXPECT_EQ(playables.size(), 2u);
     EXPECT_TRUE(root->HasInputsChanged());
-    root->ClearInputsChanged();
+    root->ClearInputsChanged(AnimationPlayableEvaluationConstant(), nullptr);
     EXPECT_FALSE(root->HasInputsChanged());
     EXPECT_FALSE(root->InputsRequestRebind());
 }
@@ -115,7 +116,7 @@ TEST_F(AnimationPlayableTest, BindingFlagsFollowAllocationAndCleanup)
     auto* clip = graph->CreatePlayable<AnimationClipPlayable>();
     clip->SetClip(FakeClip(4));
     EXPECT_TRUE(clip->GetBindingsDirty());
-    clip->AllocateBindings();
+    clip->AllocateBindings(AnimationPlayableEvaluationConstant());
     EXPECT_TRUE(clip->GetBindingsAllocated());
     EXPECT_FALSE(clip->GetBindingsDirty());
     clip->Cleanup();
@@ -169,4 +170,26 @@ TEST_F(AnimationPlayableTest, LayersFollowTheInputsAndIgnoreIndicesOutsideThem)
     mixer->SetInputCount(1);
     EXPECT_EQ(mixer->GetLayerCount(), 1);
     EXPECT_FALSE(mixer->IsLayerAdditive(1));
+}
+
+TEST_F(AnimationPlayableTest, APlayableHoldsItsAssetUntilReplacedOrGone)
+{
+    constexpr InstanceID kClip = 1000002;
+    constexpr InstanceID kOther = 1000004;
+    auto* first = graph->CreatePlayable<AnimationClipPlayable>();
+    auto* second = graph->CreatePlayable<AnimationClipPlayable>();
+    first->SetAssetReference(kClip);
+    second->SetAssetReference(kClip);
+    EXPECT_EQ(GetObjectReferenceCount(kClip), 2);
+    second->SetAssetReference(kOther);
+    EXPECT_EQ(GetObjectReferenceCount(kClip), 1);
+    EXPECT_EQ(GetObjectReferenceCount(kOther), 1);
+    second->SetAssetReference(kOther);
+    EXPECT_EQ(GetObjectReferenceCount(kOther), 1) << "the same asset again holds it once";
+    first->SetAssetReference(kInstanceIDNone);
+    EXPECT_EQ(GetObjectReferenceCount(kClip), 0);
+    GetDirectorManager()->DestroyGraph(graph->GetHandle());
+    GetDirectorManager()->ApplyPendingOperations();
+    EXPECT_EQ(GetObjectReferenceCount(kOther), 0) << "released with the playable";
+    graph = nullptr;
 }

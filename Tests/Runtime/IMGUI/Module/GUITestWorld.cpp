@@ -1,6 +1,5 @@
 #include "Tests/Runtime/IMGUI/Module/GUITestWorld.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 
@@ -13,6 +12,7 @@
 #include "Runtime/Scripting/ScriptingMethods.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -106,13 +106,7 @@ const GUITestImage& TestImage()
             auto c = builder.Class<Style_t>("public sealed class Tests.Style");
             VURDEL_FIELD("internal IntPtr m_Ptr", ptr);
         }
-        std::string error;
-        VurdelImage* built = builder.Build(&error);
-        if (built == nullptr)
-        {
-            std::fprintf(stderr, "the GUI test image did not build: %s\n", error.c_str());
-            std::abort();
-        }
+        VurdelImage* built = BuildTestImageOrAbort(builder, "the GUI test image");
         AddTestScriptImage(built);
         return GUITestImage{vurdel_class_from_name(built, "Game", "Panel"), vurdel_class_from_name(built, "Game", "Button"),
                             vurdel_class_from_name(built, "Tests", "GUIUtility"), vurdel_class_from_name(built, "Tests", "Event"),

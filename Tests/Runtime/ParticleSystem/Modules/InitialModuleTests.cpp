@@ -139,10 +139,13 @@ TEST(InitialModule, TheGravityPassAddsTheModifiedGravityAndClearsAnimatedVelocit
     CapturedLog quiet;
     Spawned spawned(module, 4);
     ParticleBuffer& buffer = *spawned.buffer;
+    // What a module of the last step added.
     buffer.animatedVelocity[0][3] = 7.0f;
+    buffer.animatedVelocityInUse = true;
     spawned.settings.moveWithTransform = kParticleSpaceWorld;
     module.Update(spawned.settings, Matrix4x4f::identity, 0.0f, buffer, 0, 4, 0.5f, nullptr, false);
     EXPECT_FLOAT_EQ(buffer.velocity[1][0], -9.81f * 0.5f * 2.0f);
+    EXPECT_EQ(buffer.velocity[0][0], 0.0f) << "gravity along y leaves x";
     EXPECT_EQ(buffer.animatedVelocity[0][3], 0.0f);
     SetIPhysics(installed);
 }

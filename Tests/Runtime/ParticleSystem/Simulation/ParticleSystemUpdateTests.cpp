@@ -148,6 +148,35 @@ TEST_F(ParticleSystemUpdate, HugeSpansAreCutBeforeTheyAreStepped)
         EXPECT_LT(system.GetState().accumulatedTime, 0.03f) << looping;
     }
 }
+// A module that added to the animated velocity and was then disabled leaves
+// nothing behind: the next step clears it before the particles move.
+TEST_F(ParticleSystemUpdate, AnimatedVelocityOfADisabledModuleIsClearedBeforeTheNextMove)
+{
+    ParticleSystem& system = MakeEmitter(0.0f);
+    AddParticles(system, 6);
+    ParticleBuffer& buffer = system.GetParticles();
+    for (size_t i = 0; i < buffer.Count(); ++i)
+    {
+        buffer.inverseLifetime[i] = 0.1f;
+        buffer.position[2][i] = 0.0f;
+        buffer.velocity[2][i] = 1.0f;
+        buffer.animatedVelocity[2][i] = 50.0f;
+    }
+    buffer.animatedVelocityInUse = true;
+    UpdateOnce(system, 0.02f);
+    for (size_t i = 0; i < buffer.Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(buffer.animatedVelocity[2][i], 0.0f);
+        EXPECT_FLOAT_EQ(buffer.position[2][i], 0.02f);
+    }
+    EXPECT_FALSE(buffer.animatedVelocityInUse);
+    // With a module that adds to it enabled, the step keeps what it added.
+    system.GetModules().velocity.enabled = true;
+    UpdateOnce(system, 0.02f);
+    EXPECT_TRUE(buffer.animatedVelocityInUse);
+}
+
 // Above the threshold the passes run in ranges on the workers; the result is
 // the unsplit update's, bit for bit.
 TEST_F(ParticleSystemUpdate, ASplitUpdateIsBitIdenticalToTheWholeOne)

@@ -1,7 +1,5 @@
 #include "Tests/Runtime/Scripting/Behaviours/TestScripts.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <map>
 
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
@@ -11,6 +9,7 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -66,7 +65,7 @@ std::string NameOfObject(VurdelObject* object)
     void Name(VurdelObject* self)              \
     {                                          \
         VURDEL_METHOD_FRAME(Name);             \
-        Record(self, #Name + sizeof("Script_") - 1); \
+        Record(self, &#Name[sizeof("Script_") - 1]); \
     }
 RECORDING_BODY(Script_Awake)
 RECORDING_BODY(Script_OnEnable)
@@ -233,13 +232,7 @@ TestScripts Build()
         .Method<&Script_OneInt>("public void OnRenderImage(int value)")
         .Method<&Script_FilterRead>("public void OnAudioFilterRead(int[] data, int channels)");
 
-    std::string error;
-    VurdelImage* image = builder.Build(&error);
-    if (image == nullptr)
-    {
-        std::fprintf(stderr, "the test script image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    VurdelImage* image = BuildTestImageOrAbort(builder, "the test script image");
     AddTestScriptImage(image);
     auto named = [image](const char* name) { return vurdel_class_from_name(image, "Game", name); };
     TestScripts scripts{};

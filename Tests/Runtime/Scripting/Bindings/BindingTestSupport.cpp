@@ -1,6 +1,5 @@
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
@@ -9,6 +8,7 @@
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -52,13 +52,7 @@ BindingTestImage Build()
         VURDEL_FIELD("public float m_InTangent", inTangent);
         VURDEL_FIELD("public float m_OutTangent", outTangent);
     }
-    std::string error;
-    VurdelImage* image = builder.Build(&error);
-    if (image == nullptr)
-    {
-        std::fprintf(stderr, "the binding test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    VurdelImage* image = BuildTestImageOrAbort(builder, "the binding test image");
     AddTestScriptImage(image);
     BindingTestImage built{};
     built.image = image;

@@ -1,6 +1,5 @@
 #include "Tests/Runtime/Scripting/Serialization/ScriptFieldTestSupport.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <ostream>
@@ -19,6 +18,7 @@
 #include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -140,13 +140,7 @@ ScriptingImagePtr BuildImage()
             .Field(Keep(std::string("public List<") + type + "> l"));
     }
 
-    std::string error;
-    ScriptingImagePtr built = image.Build(&error);
-    if (built == nullptr)
-    {
-        std::fprintf(stderr, "the script field test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    ScriptingImagePtr built = BuildTestImageOrAbort(image, "the script field test image");
     AddTestScriptImage(built);
     BuildScriptTransferTables();
     InstallScriptFieldSerialization();

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -16,6 +14,7 @@
 #include "Scripts/Engine/Behaviour.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;
 
@@ -43,13 +42,7 @@ ScriptingClassPtr BuildListener()
     builder.Class<Listener_t>("public class Game.Listener : VurdelBehaviour")
         .Method<&Listener_OnConnectedToServer>("private void OnConnectedToServer()")
         .Method<&Listener_OnDisconnectedFromServer>("private void OnDisconnectedFromServer(NetworkDisconnection info)");
-    std::string error;
-    static ScriptingImagePtr image = builder.Build(&error);
-    if (image == nullptr)
-    {
-        std::fprintf(stderr, "the network script test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    static ScriptingImagePtr image = BuildTestImageOrAbort(builder, "the network script test image");
     LoadTestScriptImages({engine, image});
     return vurdel_class_from_name(image, "Game", "Listener");
 }

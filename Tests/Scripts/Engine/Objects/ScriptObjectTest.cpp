@@ -1,6 +1,5 @@
 #include "Tests/Scripts/Engine/Objects/ScriptObjectTest.h"
 
-#include <cstdio>
 #include <cstdlib>
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
@@ -164,13 +163,7 @@ ScriptObjectImage Build()
         c.Method<&Steps_get_Current>("public virtual object get_Current()");
         c.Method<&Steps_Reset>("public virtual void Reset()");
     }
-    std::string error;
-    built.image = builder.Build(&error);
-    if (built.image == nullptr)
-    {
-        std::fprintf(stderr, "the script-object test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    built.image = BuildTestImageOrAbort(builder, "the script-object test image");
     built.probe = vurdel_class_from_name(built.image, "Game", "Probe");
     built.probeChild = vurdel_class_from_name(built.image, "Game", "ProbeChild");
     built.other = vurdel_class_from_name(built.image, "Game", "Other");

@@ -1,8 +1,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -12,6 +10,7 @@
 #include "Scripts/Engine/EngineObject.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 // The translated engine classes over the engine they are written for: the
 // compiled-in "KestuEngine.dll" and the script image
@@ -83,13 +82,7 @@ VurdelClass* SingleMethodClass(const char* imageName, const char* className, con
 {
     vurdel::ImageBuilder builder(imageName, "KestuEngine");
     builder.Class((std::string("public class Game.") + className).c_str()).template Method<Body>(signature);
-    std::string error;
-    VurdelImage* image = builder.Build(&error);
-    if (image == nullptr)
-    {
-        std::fprintf(stderr, "the image %s did not build: %s\n", imageName, error.c_str());
-        std::abort();
-    }
+    VurdelImage* image = BuildTestImageOrAbort(builder, std::string("the image ") + imageName);
     return vurdel_class_from_name(image, "Game", className);
 }
 

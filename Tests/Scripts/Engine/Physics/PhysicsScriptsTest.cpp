@@ -1,7 +1,5 @@
 #include "Tests/Scripts/Engine/Physics/PhysicsScriptsTest.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
@@ -12,6 +10,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;
 
@@ -35,13 +34,7 @@ PhysicsScriptsImage Build()
     vurdel::ImageBuilder builder("Assembly - PhysicsScripts.dll", "KestuEngine");
     builder.Class<Catcher_t>("public class Game.Catcher : VurdelBehaviour")
         .Method<&Catcher_OnCollisionEnter>("private void OnCollisionEnter(Collision collision)");
-    std::string error;
-    built.image = builder.Build(&error);
-    if (built.image == nullptr)
-    {
-        std::fprintf(stderr, "the physics script test image did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    built.image = BuildTestImageOrAbort(builder, "the physics script test image");
     built.catcher = vurdel_class_from_name(built.image, "Game", "Catcher");
     LoadTestScriptImages({built.engine, built.image});
     return built;

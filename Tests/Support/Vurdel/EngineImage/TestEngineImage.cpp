@@ -28,6 +28,7 @@
 #include "Scripts/Engine/Time.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/Scripting/MissingEngineEntries.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -209,13 +210,7 @@ TestEngineImage Build()
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.RectOffset").Field("internal IntPtr m_Ptr").Method<&RectOffset_ctor>("public .ctor()");
 
-    std::string error;
-    VurdelImage* extras = builder.Build(&error);
-    if (extras == nullptr)
-    {
-        std::fprintf(stderr, "the engine test extras did not build: %s\n", error.c_str());
-        std::abort();
-    }
+    VurdelImage* extras = BuildTestImageOrAbort(builder, "the engine test extras");
     TestEngineImage built{};
     built.image = engine;
     built.extras = extras;

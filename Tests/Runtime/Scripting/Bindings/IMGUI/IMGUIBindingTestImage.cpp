@@ -1,7 +1,5 @@
 #include "Tests/Runtime/Scripting/Bindings/IMGUI/IMGUIBindingTestImage.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
@@ -10,6 +8,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -34,13 +33,7 @@ const IMGUIBindingTestImage& GetIMGUIBindingTestImage()
             .Field("private Texture m_Image")
             .Field("private string m_Tooltip");
         builder.Class("public class Game.Skin : ScriptableObject").Field("public Bindings.GUIStyle box").Field("public Bindings.GUIStyle label");
-        std::string error;
-        VurdelImage* built = builder.Build(&error);
-        if (built == nullptr)
-        {
-            std::fprintf(stderr, "the GUI binding test image did not build: %s\n", error.c_str());
-            std::abort();
-        }
+        VurdelImage* built = BuildTestImageOrAbort(builder, "the GUI binding test image");
         AddTestScriptImage(built);
         return IMGUIBindingTestImage{vurdel_class_from_name(built, "Bindings", "Event"), vurdel_class_from_name(built, "Bindings", "GUIStyle"),
                                      vurdel_class_from_name(built, "Bindings", "GUIStyleState"),

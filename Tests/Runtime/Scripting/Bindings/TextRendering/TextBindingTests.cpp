@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -23,6 +21,7 @@
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/TextRendering/TextTestSupport.h"
 #include "Tests/Support/Scripting/MissingEngineEntries.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -209,13 +208,7 @@ ScriptingImagePtr TextClassesImage()
             .Field("public int height")
             .Field("public float topY")
             .Field("public float leading");
-        std::string error;
-        VurdelImage* built = builder.Build(&error);
-        if (built == nullptr)
-        {
-            std::fprintf(stderr, "the text binding test image did not build: %s\n", error.c_str());
-            std::abort();
-        }
+        VurdelImage* built = BuildTestImageOrAbort(builder, "the text binding test image");
         return built;
     }();
     return image;

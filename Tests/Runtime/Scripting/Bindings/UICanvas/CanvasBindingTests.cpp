@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -27,6 +25,7 @@
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
 #include "Tests/Support/Scripting/MissingEngineEntries.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -45,13 +44,7 @@ ScriptingImagePtr UIVertexImage()
             .Field("public Vector2 uv2")
             .Field("public Vector2 uv3")
             .Field("public Vector4 tangent");
-        std::string error;
-        VurdelImage* built = builder.Build(&error);
-        if (built == nullptr)
-        {
-            std::fprintf(stderr, "the canvas binding test image did not build: %s\n", error.c_str());
-            std::abort();
-        }
+        VurdelImage* built = BuildTestImageOrAbort(builder, "the canvas binding test image");
         return built;
     }();
     return image;

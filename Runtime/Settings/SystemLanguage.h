@@ -9,3 +9,5 @@ int32_t SystemLanguageFromTag(const char* tag);
 // The device's preferred language as a number, computed on the first call
 // and kept. Main thread.
 int32_t GetSystemLanguage();
+// The language's name in English; "Unknown" for 42 or a number outside the table.
+const char* GetSystemLanguageName(int32_t language);

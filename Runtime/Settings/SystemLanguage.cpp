@@ -1,4 +1,4 @@
-#include "Classes/Kestu/SystemLanguage.h"
+#include "Runtime/Settings/SystemLanguage.h"
 
 #include <cstring>
 
@@ -29,6 +29,16 @@ constexpr LanguageEntry kTwoLetterCodes[] = {
     {"sk", 32}, {"sl", 33}, {"es", 34}, {"sv", 35}, {"th", 36}, {"tr", 37}, {"uk", 38}, {"vi", 39},
 };
 static_assert(sizeof(kTwoLetterCodes) / sizeof(kTwoLetterCodes[0]) == 44, "44 two-letter codes");
+
+// By engine number.
+constexpr const char* kLanguageNames[] = {
+    "Afrikaans", "Arabic",   "Basque",    "Belarusian", "Bulgarian", "Catalan",   "Chinese",    "Czech",     "Danish",    "Dutch",
+    "English",   "Estonian", "Faroese",   "Finnish",    "French",    "German",    "Greek",      "Hebrew",    "Hungarian", "Icelandic",
+    "Indonesian", "Italian", "Japanese",  "Korean",     "Latvian",   "Lithuanian", "Norwegian", "Polish",    "Portuguese", "Romanian",
+    "Russian",   "Serbian and Croatian", "Slovak", "Slovenian", "Spanish", "Swedish", "Thai", "Turkish", "Ukrainian", "Vietnamese",
+    "Chinese, simplified script", "Chinese, traditional script",
+};
+static_assert(sizeof(kLanguageNames) / sizeof(kLanguageNames[0]) == kSystemLanguageUnknown, "a name for every number below the unknown one");
 }
 
 int32_t SystemLanguageFromTag(const char* tag)
@@ -52,4 +62,11 @@ int32_t GetSystemLanguage()
 {
     static const int32_t language = SystemLanguageFromTag(GetPreferredLanguage());
     return language;
+}
+
+const char* GetSystemLanguageName(int32_t language)
+{
+    if (language < 0 || language >= kSystemLanguageUnknown)
+        return "Unknown";
+    return kLanguageNames[language];
 }

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace gaitrix
+{
+struct ClipMuscleConstant;
+
+// A normalised playback time mapped into the clip's cycle: the clip time
+// (start time plus the phase across the clip) and the whole cycles before it.
+struct ClipLoopTime
+{
+    float time;
+    int32_t cycles;
+};
+
+// Looping clips wrap after adding both cycle offsets (a negative playback
+// time counts from the end); others clamp to the clip and have no cycles.
+// A negative speed reads the phase from the end.
+ClipLoopTime GetClipLoopTime(const ClipMuscleConstant& constant, float normalizedTime, bool negativeTime, float cycleOffset, float speed);
+} // namespace gaitrix
