@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Animator/AnimatorOutputRecords.h"
 #include "Runtime/Animation/Animator/AnimatorReferences.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/Transform/TransformWorldPose.h"
@@ -68,6 +69,7 @@ public:
     bool IsBound() const { return m_AvatarBound; }
     bool HasGenericBindings() const { return m_GenericBindings != nullptr; }
     const AnimatorGenericBindings* GetGenericBindings() const { return m_GenericBindings; }
+    const AnimationPlayableEvaluationConstant& GetEvaluationContext() const { return m_EvaluationContext; }
     // Drops the curve bindings only; the next Prepare builds them again.
     void ReleaseGenericBindings();
     uint32_t GetGuardBits() const { return m_Guards; }
@@ -114,6 +116,7 @@ private:
     bool CanBind() const;
     void BindGenericProperties();
     void SetupPlayables();
+    void RebuildEvaluationContext();
     void CollectAnimatedRenderers();
     void ReleaseAnimatedRenderers();
     void UpdatePlayStates();
@@ -142,6 +145,8 @@ private:
     PlayableGraphHandle m_Graph;
     PlayableOutputHandle m_Output;
     PlayableHandle m_ControllerPlayable;
+    // What the playables bind against, rebuilt with every binding change.
+    AnimationPlayableEvaluationConstant m_EvaluationContext;
     dynamic_array<InstanceID> m_WatchedRenderers;
     dynamic_array<InstanceID> m_AnimatedRenderers;
 };

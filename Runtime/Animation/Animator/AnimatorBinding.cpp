@@ -61,6 +61,7 @@ void Animator::ReleaseGenericBindings()
     }
     DestroyClipSetBindings(m_OwnClipSet, m_Allocator);
     m_OwnClipSet = nullptr;
+    m_EvaluationContext = AnimationPlayableEvaluationConstant();
 }
 
 void Animator::BindGenericProperties()

@@ -137,6 +137,7 @@ AnimatorGenericBindings::~AnimatorGenericBindings() { Release(); }
 void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache)
 {
     Release();
+    m_ClipSet = &clipSet;
     dynamic_array<PathedTransform> paths(kMemTempAlloc);
     CollectPaths(root, kEmptyPathHashState, paths);
 
@@ -216,6 +217,7 @@ void AnimatorGenericBindings::Release()
     for (Object* object : m_Listened)
         Object::RemoveEvent(object, &AnimatorGenericBindings::OnBoundObjectEvent, this);
     m_Listened.clear();
+    m_ClipSet = nullptr;
     m_Transforms.clear();
     m_Floats.clear();
     m_References.clear();

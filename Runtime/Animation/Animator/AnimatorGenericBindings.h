@@ -51,6 +51,8 @@ public:
     // Drops every binding and its destroyed-object listeners.
     void Release();
 
+    // The clip set bound, null before Bind and after Release.
+    const ClipSetBindings* GetClipSet() const { return m_ClipSet; }
     // The transform groups that are evaluated, the prefix of the clip set's.
     const dynamic_array<AnimatorTransformBinding>& GetTransforms() const { return m_Transforms; }
     const dynamic_array<BoundValue>& GetFloats() const { return m_Floats; }
@@ -84,6 +86,7 @@ private:
     void ForgetObject(Object* object);
     void ReadDefaults();
 
+    const ClipSetBindings* m_ClipSet = nullptr;
     dynamic_array<AnimatorTransformBinding> m_Transforms;
     dynamic_array<BoundValue> m_Floats;
     dynamic_array<BoundValue> m_References;

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
+#include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -122,15 +123,47 @@ void Animator::OnOutputGraphChanged(Playable* source, int32_t port)
         BindGenericProperties();
         SetupPlayables();
     }
+    else if (m_GenericBindings != nullptr)
+    {
+        RebuildEvaluationContext();
+    }
 }
+
+namespace
+{
+// The context changed: every playable of the tree binds again, inputs first.
+void RebindTree(AnimationPlayable& playable, const AnimationPlayableEvaluationConstant& context)
+{
+    for (int32_t i = 0; i < playable.GetInputCount(); ++i)
+    {
+        if (AnimationPlayable* input = playable.FindAnimationInput(i))
+            RebindTree(*input, context);
+    }
+    playable.DeallocateBindings();
+    playable.PrepareBindings(context);
+}
+} // namespace
 
 void Animator::SetupPlayables()
 {
+    RebuildEvaluationContext();
     for (const AnimatorOutputEntry& entry : m_Outputs)
     {
         if (Playable* playable = AnimationPlayableOf(entry))
-            static_cast<AnimationPlayable*>(playable)->AllocateBindings();
+            RebindTree(*static_cast<AnimationPlayable*>(playable), m_EvaluationContext);
     }
+}
+
+void Animator::RebuildEvaluationContext()
+{
+    m_EvaluationContext = AnimationPlayableEvaluationConstant();
+    if (m_GenericBindings == nullptr)
+        return;
+    const ClipSetBindings* clipSet = m_GenericBindings->GetClipSet();
+    m_EvaluationContext.clipSet = clipSet != nullptr ? clipSet->clipSet : nullptr;
+    m_EvaluationContext.rootSlots = {m_GenericBindings->GetRootPositionIndex(), m_GenericBindings->GetRootRotationIndex(),
+                                     m_GenericBindings->GetRootScaleIndex()};
+    m_EvaluationContext.rootMotion = m_ApplyRootMotion;
 }
 
 void Animator::UpdatePlayStates()

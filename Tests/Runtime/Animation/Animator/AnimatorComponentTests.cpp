@@ -41,9 +41,9 @@ public:
 class TestControllerPlayable : public AnimationPlayable
 {
 public:
-    void AllocateBindings() override
+    void AllocateBindings(const AnimationPlayableEvaluationConstant& context) override
     {
-        AnimationPlayable::AllocateBindings();
+        AnimationPlayable::AllocateBindings(context);
         ++allocations;
     }
     float speed = 1.0f;
@@ -54,9 +54,9 @@ public:
 class TestSourcePlayable : public AnimationPlayable
 {
 public:
-    void AllocateBindings() override
+    void AllocateBindings(const AnimationPlayableEvaluationConstant& context) override
     {
-        AnimationPlayable::AllocateBindings();
+        AnimationPlayable::AllocateBindings(context);
         ++allocations;
     }
     int allocations = 0;
