@@ -65,29 +65,30 @@ void Animator::Reset()
 void Animator::MainThreadCleanup()
 {
     ClearBindings();
-    if (PlayableGraph* graph = GetGraph())
+    PlayableOutput* own = GetOwnOutput();
+    if (GetGraph() != nullptr)
     {
         ReleaseControllerPlayable();
-        if (PlayableOutput* own = GetOwnOutput())
+        if (own != nullptr)
             own->SetSourcePlayable(nullptr);
-        GetDirectorManager()->DestroyGraph(m_Graph);
     }
-    m_Graph = PlayableGraphHandle();
-    m_Output = PlayableOutputHandle();
-    // Outputs still aimed here forget their target; each one's detach removes its entry.
+    // Every output still aimed here forgets its target before this goes;
+    // each one's detach removes its entry.
     while (!m_Outputs.empty())
     {
         PlayableOutput* output = OutputOf(m_Outputs.back());
-        if (output == nullptr)
-        {
-            m_Outputs.pop_back();
-            continue;
-        }
         const size_t before = m_Outputs.size();
-        output->OnTargetDestroyed(this);
+        if (output != nullptr)
+            output->OnTargetDestroyed(this);
         if (m_Outputs.size() == before)
             m_Outputs.pop_back();
     }
+    if (own != nullptr)
+        own->OnTargetDestroyed(this);
+    if (GetGraph() != nullptr)
+        GetDirectorManager()->DestroyGraph(m_Graph);
+    m_Graph = PlayableGraphHandle();
+    m_Output = PlayableOutputHandle();
     Behaviour::MainThreadCleanup();
 }
 

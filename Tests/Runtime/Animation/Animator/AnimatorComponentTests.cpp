@@ -333,3 +333,20 @@ TEST_F(AnimatorComponentTest, MaterialBoundRenderersAreCollectedOnceAndADestroye
     EXPECT_FALSE(animator.GetGenericBindings()->WriteProperties(values, nullptr));
     cache.UnregisterCustomBinding(22, &material);
 }
+
+TEST_F(AnimatorComponentTest, ADestroyedAnimatorLeavesNoOutputAimedAtIt)
+{
+    Animator& animator = MakeAnimator(true);
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* source = other->CreatePlayable<TestSourcePlayable>();
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    output->SetSourcePlayable(source);
+    output->SetTarget(&animator);
+    const PlayableGraphHandle own = animator.GetGraph()->GetHandle();
+    roots.Clear();
+    EXPECT_EQ(output->GetTarget(), nullptr);
+    EXPECT_FALSE(own.IsValid());
+    // The animator's own graph and output go with the next applied operations.
+    GetDirectorManager()->ApplyPendingOperations();
+    output->SetSourcePlayable(nullptr);
+}
