@@ -13,6 +13,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/GameObjects/Transform/TransformWorldPose.h"
 
 class AnimationPlayable;
@@ -72,12 +73,17 @@ public:
     const AnimationPlayableEvaluationConstant& GetEvaluationContext() const { return m_EvaluationContext; }
     // Drops the curve bindings only; the next Prepare builds them again.
     void ReleaseGenericBindings();
+    // The fence of the last job that read the bindings; binding changes wait for it.
+    JobFence& GetJobFence() { return m_JobFence; }
     uint32_t GetGuardBits() const { return m_Guards; }
     void SetGuardBits(uint32_t bits) { m_Guards |= bits; }
     void ClearGuardBits(uint32_t bits) { m_Guards &= ~bits; }
 
     // ---- graph and outputs
     void CreatePlayableGraph();
+    // Phase 0 in the physics step's update mode, else 3; the graph takes it
+    // only while stopped.
+    void ApplyGraphEvaluationPhase();
     void CreateControllerPlayable();
     void ReleaseControllerPlayable();
     PlayableGraph* GetGraph() const;
@@ -139,6 +145,7 @@ private:
     uint32_t m_Guards = 0;
     float m_Speed = 1.0f;
     bool m_AvatarBound = false;
+    JobFence m_JobFence;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     AnimatorGenericBindings* m_GenericBindings = nullptr;
     ClipSetBindings* m_OwnClipSet = nullptr; // built from the sources' clips

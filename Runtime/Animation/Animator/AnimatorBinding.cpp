@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Director/PlayableGraph.h"
 
 Transform* Animator::GetOwnTransform() const
@@ -40,6 +41,7 @@ void Animator::ClearBindings()
         return;
     // Listeners drop what they cached of this animator's bindings.
     Object::InvokeEvent(this, kObjectEventAnimator);
+    SyncFence(m_JobFence);
     ReleaseGenericBindings();
     m_AvatarBound = false;
     if (!IsAddedToManager())
@@ -54,6 +56,7 @@ void Animator::ClearBindings()
 
 void Animator::ReleaseGenericBindings()
 {
+    SyncFence(m_JobFence);
     if (m_GenericBindings != nullptr)
     {
         KESTU_DELETE(m_GenericBindings, kMemAnimation);

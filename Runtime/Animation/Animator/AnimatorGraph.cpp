@@ -43,8 +43,13 @@ void Animator::CreatePlayableGraph()
     if (AnimationPlayable* controller = GetControllerPlayable())
         output->SetSourcePlayable(controller);
     graph->SetTimeUpdateMode(m_UpdateMode == kUpdateModeUnscaledTime ? kGraphTimeUnscaledGame : kGraphTimeGame);
-    // The graph takes the phase only while it is stopped, as it is now.
-    graph->SetUpdatePhase(m_UpdateMode == kUpdateModeAnimatePhysics ? kGraphPhaseAnimatePhysics : kGraphPhaseNormal);
+    ApplyGraphEvaluationPhase();
+}
+
+void Animator::ApplyGraphEvaluationPhase()
+{
+    if (PlayableGraph* graph = GetGraph())
+        graph->SetUpdatePhase(m_UpdateMode == kUpdateModeAnimatePhysics ? kGraphPhaseAnimatePhysics : kGraphPhaseNormal);
 }
 
 void Animator::CreateControllerPlayable()

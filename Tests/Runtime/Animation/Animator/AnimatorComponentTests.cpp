@@ -350,3 +350,26 @@ TEST_F(AnimatorComponentTest, ADestroyedAnimatorLeavesNoOutputAimedAtIt)
     GetDirectorManager()->ApplyPendingOperations();
     output->SetSourcePlayable(nullptr);
 }
+
+TEST_F(AnimatorComponentTest, TheUpdateModeChoosesTheGraphsPhaseAndClock)
+{
+    struct Case
+    {
+        int32_t updateMode;
+        int32_t phase;
+        int32_t timeMode;
+    };
+    for (const Case& c : {Case{kUpdateModeNormal, 3, 1}, Case{kUpdateModeAnimatePhysics, 0, 1}, Case{kUpdateModeUnscaledTime, 3, 2}})
+    {
+        // Made inactive, the animator builds its graph when the object activates.
+        Transform& owner = roots.Make("Owner");
+        owner.GetGameObject().SetActive(false);
+        Animator& animator = *static_cast<Animator*>(AddComponent(owner.GetGameObject(), &NativeType::Animator));
+        EXPECT_EQ(animator.GetGraph(), nullptr);
+        animator.SetUpdateMode(c.updateMode);
+        owner.GetGameObject().SetActive(true);
+        ASSERT_NE(animator.GetGraph(), nullptr);
+        EXPECT_EQ(animator.GetGraph()->GetUpdatePhase(), c.phase) << c.updateMode;
+        EXPECT_EQ(animator.GetGraph()->GetTimeUpdateMode(), c.timeMode) << c.updateMode;
+    }
+}
