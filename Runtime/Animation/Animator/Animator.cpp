@@ -5,6 +5,7 @@
 #include "Runtime/Animation/BindingCache/AnimationBindingLimits.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -145,9 +146,31 @@ void Animator::InitializeClass()
         },
         &NativeType::Component);
     SetAnimatorOutputHooks(&kOutputHooks);
+    GlobalCallbacks::Get().rebindAllAnimators.Register(&Animator::RebindAll);
 }
 
-void Animator::CleanupClass() { SetAnimatorOutputHooks(nullptr); }
+void Animator::CleanupClass()
+{
+    GlobalCallbacks::Get().rebindAllAnimators.Unregister(&Animator::RebindAll);
+    SetAnimatorOutputHooks(nullptr);
+}
+
+void Animator::RebindAll()
+{
+    dynamic_array<Object*> animators(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::Animator, animators);
+    for (Object* object : animators)
+    {
+        Animator& animator = *static_cast<Animator*>(object);
+        animator.m_Guards |= kAnimatorRebindingAll;
+        if ((animator.m_Guards & kAnimatorWritingOutputs) == 0)
+        {
+            animator.Rebind();
+            animator.SetupCulling();
+        }
+        animator.m_Guards &= ~kAnimatorRebindingAll;
+    }
+}
 
 // The four switches are never animated; each pair of bytes ends aligned.
 template <class TransferFunction>

@@ -42,6 +42,9 @@ public:
     void RemoveFromManager() override;
     static void InitializeClass();
     static void CleanupClass();
+    // The class hook: every live animator rebinds and sets up its culling
+    // again, flagged as rebinding all while it does.
+    static void RebindAll();
 
     // ---- serialized settings
     InstanceID GetAvatar() const { return m_Avatar.instanceID; }

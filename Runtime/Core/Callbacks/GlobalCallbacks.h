@@ -27,7 +27,7 @@ struct GlobalCallbacks
 
     Event list00;
     Event scriptClassesInvalidated;                        // 1: tables built from script classes' layouts are stale
-    Event list02;
+    Event rebindAllAnimators;                              // 2: every live animator binds afresh
     Event sceneUnloaded;                                   // 3: after the previous scene's objects were destroyed
     CallbackArray<VurdelScriptCache*> scriptCacheCreated;   // 4: a script class's method cache was built
     SceneActivationEvent sceneActivation;                  // 5: the scene loader activates a loaded scene

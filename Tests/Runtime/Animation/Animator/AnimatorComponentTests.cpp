@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <map>
+#include <vector>
 #include <zlib.h>
 
 #include "Runtime/Animation/Animator/Animator.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/Objects/NamedObject.h"
@@ -372,4 +374,37 @@ TEST_F(AnimatorComponentTest, TheUpdateModeChoosesTheGraphsPhaseAndClock)
         EXPECT_EQ(animator.GetGraph()->GetUpdatePhase(), c.phase) << c.updateMode;
         EXPECT_EQ(animator.GetGraph()->GetTimeUpdateMode(), c.timeMode) << c.updateMode;
     }
+}
+
+namespace
+{
+std::vector<uint32_t> s_GuardsSeen;
+void RecordGuards(void*, Object* object, int32_t kind)
+{
+    if (kind == kObjectEventAnimator)
+        s_GuardsSeen.push_back(static_cast<Animator*>(object)->GetGuardBits());
+}
+} // namespace
+
+TEST_F(AnimatorComponentTest, TheClassHookRebindsEveryAnimatorFlaggedAsRebindingAll)
+{
+    Animator& first = MakeAnimator(true);
+    Animator& second = *static_cast<Animator*>(AddComponent(roots.Make("Other").GetGameObject(), &NativeType::Animator));
+    Animator& writing = *static_cast<Animator*>(AddComponent(roots.Make("Writing").GetGameObject(), &NativeType::Animator));
+    writing.SetGuardBits(kAnimatorWritingOutputs);
+    for (Animator* animator : {&first, &second, &writing})
+        Object::AddEvent(animator, &RecordGuards, nullptr);
+    s_GuardsSeen.clear();
+    GlobalCallbacks::Get().rebindAllAnimators.Invoke();
+    // The two free ones dropped their bindings inside the hook; the writing one was left alone.
+    ASSERT_EQ(s_GuardsSeen.size(), 2u);
+    for (uint32_t guards : s_GuardsSeen)
+        EXPECT_EQ(guards, kAnimatorRebindingAll);
+    for (Animator* animator : {&first, &second, &writing})
+    {
+        EXPECT_EQ(animator->GetGuardBits() & kAnimatorRebindingAll, 0u);
+        Object::RemoveEvent(animator, &RecordGuards, nullptr);
+    }
+    EXPECT_TRUE(first.IsBound());
+    writing.ClearGuardBits(kAnimatorWritingOutputs);
 }
