@@ -14,6 +14,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/IAnimation.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Objects/ObjectLimits.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
 #include "Runtime/Core/Scripting/ScriptingHooks.h"
 #include "Runtime/Core/Utilities/CRC32.h"
@@ -233,6 +234,8 @@ const TypeRecord* AnimationBindingCache::NativeBind(const GenericBinding& bindin
     if (component == nullptr)
         return nullptr;
     const uint32_t index = type->runtimeTypeIndex;
+    if (index >= kRuntimeTypeIndexUnassigned)
+        return nullptr;
     // Classes registered after the cache was made take the slots they need.
     if (index >= m_NativeTables.size())
         m_NativeTables.resize_initialized(index + 1, nullptr);
