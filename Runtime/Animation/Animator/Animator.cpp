@@ -41,10 +41,19 @@ const AnimatorOutputHooks kOutputHooks = {
 };
 
 void DropBindings(Object* receiver, int, MessageData&) { static_cast<Animator*>(receiver)->ClearBindings(); }
+
+// A clip it bound changed or goes: bind afresh, and its own users hear the clip went.
+void DropBindingsForMotion(Object* receiver, int, MessageData&)
+{
+    Animator& animator = *static_cast<Animator*>(receiver);
+    animator.ClearBindings();
+    animator.NotifyUsersOfDeletedMotion();
+}
 } // namespace
 
 Animator::Animator(MemoryLabel label)
-    : Behaviour(label), m_Outputs(kMemAnimation), m_Allocator(label), m_WatchedRenderers(kMemAnimation), m_AnimatedRenderers(kMemAnimation)
+    : Behaviour(label), m_Outputs(kMemAnimation), m_Allocator(label), m_WatchedRenderers(kMemAnimation), m_AnimatedRenderers(kMemAnimation),
+      m_ClipLinks(this, kMemAnimation), m_Users(this, kMemAnimation)
 {
 }
 
@@ -63,9 +72,12 @@ void Animator::Reset()
     m_HasTransformHierarchy = true;
 }
 
+void Animator::NotifyUsersOfDeletedMotion() const { SendMessageToReferenceList(m_Users, kDidDeleteMotion); }
+
 void Animator::MainThreadCleanup()
 {
     ClearBindings();
+    ReferenceList::Clear(m_Users);
     PlayableOutput* own = GetOwnOutput();
     if (GetGraph() != nullptr)
     {
@@ -134,9 +146,8 @@ void Animator::InitializeClass()
 {
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(&NativeType::Animator, kDidModifyAvatar, &DropBindings, nullptr);
-    // A clip that changed or goes: bind afresh at the next update.
-    handler.RegisterMessageCallback(&NativeType::Animator, kDidModifyMotion, &DropBindings, nullptr);
-    handler.RegisterMessageCallback(&NativeType::Animator, kDidDeleteMotion, &DropBindings, nullptr);
+    handler.RegisterMessageCallback(&NativeType::Animator, kDidModifyMotion, &DropBindingsForMotion, nullptr);
+    handler.RegisterMessageCallback(&NativeType::Animator, kDidDeleteMotion, &DropBindingsForMotion, nullptr);
     handler.RegisterMessageCallback(
         &NativeType::Animator, GameObjectMessages::kOnDidAddComponent,
         [](Object* receiver, int, MessageData& data) {

@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Animator/AnimatorReferences.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
+#include "Runtime/Core/Containers/ReferenceList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/Jobs/JobTypes.h"
@@ -112,6 +113,10 @@ public:
     const dynamic_array<InstanceID>& GetWatchedRenderers() const { return m_WatchedRenderers; }
     // Renderers whose material properties the bindings animate.
     const dynamic_array<InstanceID>& GetAnimatedRenderers() const { return m_AnimatedRenderers; }
+    // ---- links to the clips it binds and to its own users
+    const ReferenceList& GetClipLinks() const { return m_ClipLinks; }
+    void AddUser(ReferenceList& userList) { ReferenceList::LinkMutual(userList, m_Users); }
+    void NotifyUsersOfDeletedMotion() const;
 
     // ---- the scripting interface
     void SetSpeed(float speed);
@@ -159,4 +164,8 @@ private:
     AnimationPlayableEvaluationConstant m_EvaluationContext;
     dynamic_array<InstanceID> m_WatchedRenderers;
     dynamic_array<InstanceID> m_AnimatedRenderers;
+    // Linked with the clips it bound, which tell it when they change or go.
+    ReferenceList m_ClipLinks;
+    // Its own users, told in turn when a clip it bound went.
+    ReferenceList m_Users;
 };

@@ -3,6 +3,7 @@
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -64,6 +65,7 @@ void Animator::ReleaseGenericBindings()
     }
     DestroyClipSetBindings(m_OwnClipSet, m_Allocator);
     m_OwnClipSet = nullptr;
+    ReferenceList::Clear(m_ClipLinks);
     m_EvaluationContext = AnimationPlayableEvaluationConstant();
 }
 
@@ -88,6 +90,11 @@ void Animator::BindGenericProperties()
         {
             if (Playable* playable = AnimationPlayableOf(entry))
                 static_cast<AnimationPlayable*>(playable)->CollectAnimationClips(clips);
+        }
+        for (AnimationClip* clip : clips)
+        {
+            if (clip != nullptr)
+                clip->AddUser(m_ClipLinks);
         }
         m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Allocator);
         clipSet = m_OwnClipSet;

@@ -5,6 +5,7 @@
 #include <vector>
 #include <zlib.h>
 
+#include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
@@ -56,6 +57,12 @@ public:
 class TestSourcePlayable : public AnimationPlayable
 {
 public:
+    void CollectAnimationClips(dynamic_array<AnimationClip*>& clips) override
+    {
+        if (clip != nullptr)
+            clips.push_back(clip);
+    }
+    AnimationClip* clip = nullptr;
     void AllocateBindings(const AnimationPlayableEvaluationConstant& context) override
     {
         AnimationPlayable::AllocateBindings(context);
@@ -407,4 +414,32 @@ TEST_F(AnimatorComponentTest, TheClassHookRebindsEveryAnimatorFlaggedAsRebinding
     }
     EXPECT_TRUE(first.IsBound());
     writing.ClearGuardBits(kAnimatorWritingOutputs);
+}
+
+TEST_F(AnimatorComponentTest, AChangedClipOfASourceDropsTheBindingsThatLinkedIt)
+{
+    Animator& animator = MakeAnimator(true);
+    AnimationClip* clip = NewTestObject<AnimationClip>(kMemAnimation);
+    clip->SetName("Walk");
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* source = other->CreatePlayable<TestSourcePlayable>();
+    source->clip = clip;
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    output->SetSourcePlayable(source);
+    output->SetTarget(&animator);
+    ASSERT_TRUE(animator.Prepare());
+    EXPECT_EQ(clip->GetUsers().size(), 1u);
+    EXPECT_EQ(animator.GetClipLinks().size(), 1u);
+
+    clip->SetName("Run");
+    EXPECT_FALSE(animator.HasGenericBindings());
+    EXPECT_EQ(clip->GetUsers().size(), 0u);
+    ASSERT_TRUE(animator.Prepare());
+    EXPECT_EQ(clip->GetUsers().size(), 1u);
+    // A clip that goes unlinks itself from the animator first.
+    Object::DestroyObjectImmediately(clip);
+    EXPECT_EQ(animator.GetClipLinks().size(), 0u);
+    EXPECT_FALSE(animator.HasGenericBindings());
+    source->clip = nullptr;
+    output->SetTarget(nullptr);
 }
