@@ -1,25 +1,23 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <zlib.h>
 
 #include "Runtime/Animation/Bindings/GenericBinding.h"
 #include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
 #include "Tests/Support/CapturedLog.h"
 
 namespace
 {
-uint32_t Zlib(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), std::strlen(text))); }
-
 GenericBinding Binding(const TypeRecord& type, const char* attribute, uint32_t path = 1, uint8_t customType = 0)
 {
     GenericBinding binding;
     binding.path = path;
-    binding.attribute = Zlib(attribute);
+    binding.attribute = ZlibCrc(attribute);
     binding.typeID = type.classID;
     binding.customType = customType;
     return binding;
@@ -228,7 +226,7 @@ public:
     void GetAnimatableProperties(dynamic_array<const char*>&) const override {}
     const TypeRecord* ResolveBoundValue(Object&, uint32_t attribute, bool isReferenceCurve) const override
     {
-        return isReferenceCurve && attribute == Zlib("m_Target") ? &NativeType::GameObject : nullptr;
+        return isReferenceCurve && attribute == ZlibCrc("m_Target") ? &NativeType::GameObject : nullptr;
     }
     int32_t GetReferenceValue(const AnimationBoundProperty& bound) const override { return static_cast<AnimatedProbe*>(bound.targetObject)->count; }
     void SetReferenceValue(const AnimationBoundProperty& bound, int32_t id) const override { static_cast<AnimatedProbe*>(bound.targetObject)->count = id; }

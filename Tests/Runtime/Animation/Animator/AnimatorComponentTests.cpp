@@ -3,7 +3,6 @@
 #include <cmath>
 #include <map>
 #include <vector>
-#include <zlib.h>
 
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/Animator/Animator.h"
@@ -22,6 +21,7 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -132,7 +132,7 @@ TEST_F(AnimatorComponentTest, TheGraphEndsInTheAnimatorsOutputFedByTheController
     ASSERT_NE(animator.GetGraph(), nullptr);
     PlayableOutput* own = animator.GetOwnOutput();
     ASSERT_NE(own, nullptr);
-    EXPECT_EQ(own->GetNameHash(), static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>("AnimatorOuput"), 13)));
+    EXPECT_EQ(own->GetNameHash(), ZlibCrc("AnimatorOuput", 13));
     EXPECT_EQ(static_cast<AnimationPlayableOutput*>(own)->GetTarget(), &animator);
     ASSERT_NE(ControllerOf(animator), nullptr);
     EXPECT_EQ(own->GetSourcePlayable(), ControllerOf(animator));

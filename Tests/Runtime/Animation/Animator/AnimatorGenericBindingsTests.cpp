@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <vector>
-#include <zlib.h>
 
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
@@ -10,12 +9,11 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
 
 namespace
 {
-uint32_t Zlib(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), std::strlen(text))); }
-
 // A clip set laid out by hand: transform groups (animated ones first), the
 // constants of the others, and float curves.
 struct HandClipSet
@@ -40,8 +38,8 @@ struct HandClipSet
     void Float(const char* path, const TypeRecord& type, const char* attribute)
     {
         GenericBinding binding;
-        binding.path = Zlib(path);
-        binding.attribute = Zlib(attribute);
+        binding.path = ZlibCrc(path);
+        binding.attribute = ZlibCrc(attribute);
         binding.typeID = type.classID;
         floats.push_back(binding);
     }
@@ -71,7 +69,7 @@ protected:
 TEST_F(AnimatorGenericBindingsTest, TransformCurvesBindByTheirPathBelowTheRoot)
 {
     objects.Make("Arm", &root);
-    clips.transforms = {{Zlib("Body/Arm"), kBindTransformPosition}, {Zlib("Arm"), kBindTransformRotation}, {Zlib("Nowhere"), kBindTransformScale},
+    clips.transforms = {{ZlibCrc("Body/Arm"), kBindTransformPosition}, {ZlibCrc("Arm"), kBindTransformRotation}, {ZlibCrc("Nowhere"), kBindTransformScale},
                         {0, kBindTransformPosition}};
     clips.animated = 4;
     Bind();
@@ -92,7 +90,7 @@ TEST_F(AnimatorGenericBindingsTest, OfTwoTransformsWithOnePathTheFirstInDepthFir
 {
     Transform& first = objects.Make("Twin", &body);
     objects.Make("Twin", &body);
-    clips.transforms = {{Zlib("Body/Twin"), kBindTransformScale}};
+    clips.transforms = {{ZlibCrc("Body/Twin"), kBindTransformScale}};
     clips.animated = 1;
     Bind();
     EXPECT_EQ(bindings.GetTransforms()[0].transform, &first);
@@ -103,8 +101,8 @@ TEST_F(AnimatorGenericBindingsTest, ConstantCurvesEqualToTheTransformAreNotEvalu
 {
     arm.SetLocalPosition(Vector3f(1, 2, 3));
     body.SetLocalScale(Vector3f(2, 2, 2));
-    clips.transforms = {{Zlib("Body"), kBindTransformRotation}, {Zlib("Body/Arm"), kBindTransformPosition}, {Zlib("Gone"), kBindTransformPosition},
-                        {Zlib("Body"), kBindTransformScale}};
+    clips.transforms = {{ZlibCrc("Body"), kBindTransformRotation}, {ZlibCrc("Body/Arm"), kBindTransformPosition}, {ZlibCrc("Gone"), kBindTransformPosition},
+                        {ZlibCrc("Body"), kBindTransformScale}};
     clips.animated = 1;
     // Within the tolerance, an unbound group, and an equal scale.
     clips.constants = {1.000005f, 2, 3, 0, 0, 0, 2, 2, 2};
@@ -135,7 +133,7 @@ TEST_F(AnimatorGenericBindingsTest, ConstantCurvesEqualToTheTransformAreNotEvalu
 TEST_F(AnimatorGenericBindingsTest, WrittenTransformsSkipTheExcludedOneAndRestoreTheirDefaults)
 {
     arm.SetLocalPosition(Vector3f(1, 1, 1));
-    clips.transforms = {{0, kBindTransformPosition}, {Zlib("Body/Arm"), kBindTransformPosition}, {Zlib("Body"), kBindTransformEuler}};
+    clips.transforms = {{0, kBindTransformPosition}, {ZlibCrc("Body/Arm"), kBindTransformPosition}, {ZlibCrc("Body"), kBindTransformEuler}};
     clips.animated = 3;
     Bind();
     EXPECT_EQ(bindings.GetDefaultPositions()[1], Vector3f(1, 1, 1));
@@ -184,7 +182,7 @@ TEST_F(AnimatorGenericBindingsTest, DestroyedBoundObjectsLeaveTheBindingsThatUse
     AddProbe(body);
     clips.Float("Body", AnimatedProbe::s_TypeRecord, "speed");
     clips.Float("Body", NativeType::GameObject, "m_IsActive");
-    clips.transforms = {{Zlib("Body/Arm"), kBindTransformPosition}};
+    clips.transforms = {{ZlibCrc("Body/Arm"), kBindTransformPosition}};
     clips.animated = 1;
     Bind();
     ASSERT_EQ(bindings.GetFloats()[0].kind, kBoundValueFloat);

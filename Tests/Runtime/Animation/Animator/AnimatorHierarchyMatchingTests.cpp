@@ -1,17 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <zlib.h>
 
 #include "Runtime/Animation/Animator/AnimatorHierarchyMatching.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
 #include "Tests/Support/Animation/TestSkeletons.h"
 
 namespace
 {
-uint32_t Zlib(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), std::strlen(text))); }
-
 class AnimatorHierarchyMatching : public ::testing::Test
 {
 protected:
@@ -25,7 +23,7 @@ protected:
     {
         std::vector<uint32_t> ids;
         for (const char* path : paths)
-            ids.push_back(Zlib(path));
+            ids.push_back(ZlibCrc(path));
         skeletons.push_back(gaitrix::testing::CreateTestSkeleton(allocator, static_cast<uint32_t>(ids.size()), parents.begin(), ids.data(), false));
         return *skeletons.back();
     }
@@ -39,9 +37,9 @@ protected:
 TEST_F(AnimatorHierarchyMatching, PathHashesChainToTheCrcOfTheSlashJoinedPath)
 {
     const uint32_t body = AppendPathHash(kEmptyPathHashState, "Body");
-    EXPECT_EQ(~body, Zlib("Body"));
-    EXPECT_EQ(~AppendPathHash(body, "Arm"), Zlib("Body/Arm"));
-    EXPECT_EQ(~AppendPathHash(AppendPathHash(body, "Arm"), "Hand"), Zlib("Body/Arm/Hand"));
+    EXPECT_EQ(~body, ZlibCrc("Body"));
+    EXPECT_EQ(~AppendPathHash(body, "Arm"), ZlibCrc("Body/Arm"));
+    EXPECT_EQ(~AppendPathHash(AppendPathHash(body, "Arm"), "Hand"), ZlibCrc("Body/Arm/Hand"));
     EXPECT_EQ(~AppendPathHash(kEmptyPathHashState, ""), 0u);
 }
 
@@ -51,15 +49,15 @@ TEST_F(AnimatorHierarchyMatching, ChildSearchStartsAtTheIndexAndWrapsRound)
     Transform& a = objects.Make("A", &root);
     objects.Make("B", &root);
     objects.Make("C", &root);
-    const PathHashChild found = FindChildByPathHash(root, kEmptyPathHashState, Zlib("A"), 2);
+    const PathHashChild found = FindChildByPathHash(root, kEmptyPathHashState, ZlibCrc("A"), 2);
     EXPECT_EQ(found.child, &a);
-    EXPECT_EQ(~found.state, Zlib("A"));
-    EXPECT_EQ(FindChildByPathHash(root, kEmptyPathHashState, Zlib("Root"), 0).child, nullptr);
-    EXPECT_EQ(FindChildByPathHash(a, kEmptyPathHashState, Zlib("A"), 0).child, nullptr);
+    EXPECT_EQ(~found.state, ZlibCrc("A"));
+    EXPECT_EQ(FindChildByPathHash(root, kEmptyPathHashState, ZlibCrc("Root"), 0).child, nullptr);
+    EXPECT_EQ(FindChildByPathHash(a, kEmptyPathHashState, ZlibCrc("A"), 0).child, nullptr);
 
     // Two children of one name: the search takes the first it tries.
     Transform& second = objects.Make("B", &root);
-    EXPECT_EQ(FindChildByPathHash(root, kEmptyPathHashState, Zlib("B"), 3).child, &second);
+    EXPECT_EQ(FindChildByPathHash(root, kEmptyPathHashState, ZlibCrc("B"), 3).child, &second);
 }
 
 TEST_F(AnimatorHierarchyMatching, SkeletonMatchesCountNodesFoundLevelByLevel)
@@ -81,7 +79,7 @@ TEST_F(AnimatorHierarchyMatching, NameMatchesCountChildNodePairs)
     Transform& root = objects.Make("Root");
     objects.Make("Hips", &root);
     objects.Make("Leg", &root);
-    const uint32_t names[] = {Zlib("Hips"), Zlib("Leg"), Zlib("Leg"), Zlib("Arm")};
+    const uint32_t names[] = {ZlibCrc("Hips"), ZlibCrc("Leg"), ZlibCrc("Leg"), ZlibCrc("Arm")};
     EXPECT_EQ(CountNameMatches(root, 4, names), 3u);
     EXPECT_EQ(CountNameMatches(objects.Make("Leaf"), 4, names), 0u);
 }
@@ -101,7 +99,7 @@ TEST_F(AnimatorHierarchyMatching, AvatarRootIsTheBestScoringTransformTheEarlierO
 
     EXPECT_EQ(FindAvatarRoot(skeleton, nullptr, scene, true), &first);
     // Without a transform hierarchy the children's bare names count.
-    const uint32_t names[] = {Zlib("Root"), Zlib("Hips"), Zlib("Leg")};
+    const uint32_t names[] = {ZlibCrc("Root"), ZlibCrc("Hips"), ZlibCrc("Leg")};
     EXPECT_EQ(FindAvatarRoot(skeleton, names, scene, false), &decoy);
 }
 
@@ -110,7 +108,7 @@ TEST_F(AnimatorHierarchyMatching, AHierarchyMatchingNoNodeHasNoAvatarRoot)
     Transform& scene = objects.Make("Scene");
     objects.Make("Other", &objects.Make("Child", &scene));
     const gaitrix::Skeleton& skeleton = Skeleton({-1, 0, 1}, {"", "Hips", "Hips/Leg"});
-    const uint32_t names[] = {Zlib("Root"), Zlib("Hips"), Zlib("Leg")};
+    const uint32_t names[] = {ZlibCrc("Root"), ZlibCrc("Hips"), ZlibCrc("Leg")};
     EXPECT_EQ(FindAvatarRoot(skeleton, nullptr, scene, true), nullptr);
     EXPECT_EQ(FindAvatarRoot(skeleton, names, scene, false), nullptr);
 }

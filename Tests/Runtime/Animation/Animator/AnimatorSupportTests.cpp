@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <zlib.h>
 
 #include "Runtime/Animation/Animator/AnimatorLimits.h"
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
@@ -10,11 +9,10 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 
 namespace
 {
-uint32_t Zlib(const char* text, size_t length) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), length)); }
-
 class AnimatorSupport : public ::testing::Test
 {
 protected:
@@ -36,7 +34,7 @@ TEST_F(AnimatorSupport, OutputsOfOneNameShareItsHashInCreationOrder)
     EXPECT_EQ(graph->GetOutput(0), first);
     EXPECT_EQ(graph->GetOutput(1), second);
     EXPECT_EQ(first->GetNameHash(), second->GetNameHash());
-    EXPECT_EQ(first->GetNameHash(), Zlib("Legs", 4));
+    EXPECT_EQ(first->GetNameHash(), ZlibCrc("Legs", 4));
     EXPECT_EQ(first->GetWeight(), 1.0f);
     EXPECT_EQ(first->GetSourcePlayable(), nullptr);
     EXPECT_EQ(first->GetTarget(), nullptr);
@@ -46,7 +44,7 @@ TEST_F(AnimatorSupport, OutputsOfOneNameShareItsHashInCreationOrder)
 TEST_F(AnimatorSupport, TheAnimatorsOutputNameHashesItsThirteenCharacters)
 {
     ASSERT_EQ(std::strlen(kAnimatorOutputName), 13u);
-    EXPECT_EQ(CreateAnimationOutput(*graph, kAnimatorOutputName)->GetNameHash(), Zlib("AnimatorOuput", 13));
+    EXPECT_EQ(CreateAnimationOutput(*graph, kAnimatorOutputName)->GetNameHash(), ZlibCrc("AnimatorOuput", 13));
 }
 
 TEST(AnimatorMemoryCopies, CopyingAnAvatarMemoryTwiceGivesTheSameBytes)

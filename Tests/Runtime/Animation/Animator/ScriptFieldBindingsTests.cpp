@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <zlib.h>
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Animation/Bindings/GenericBinding.h"
@@ -25,13 +24,12 @@
 #include "Runtime/Core/Scripting/ScriptingHooks.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 
 namespace
 {
-uint32_t Zlib(const char* text) { return static_cast<uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(text), std::strlen(text))); }
-
 ScriptingImagePtr BuildImage()
 {
     GetTestEngineImage();
@@ -130,8 +128,8 @@ protected:
     GenericBinding Curve(VurdelScript& script, const char* attribute, bool reference)
     {
         GenericBinding binding;
-        binding.path = Zlib("Target");
-        binding.attribute = Zlib(attribute);
+        binding.path = ZlibCrc("Target");
+        binding.attribute = ZlibCrc(attribute);
         binding.script = PPtr<Object>(&script);
         binding.typeID = NativeType::VurdelBehaviour.classID;
         binding.isPPtrCurve = reference ? 1 : 0;
@@ -168,7 +166,7 @@ TEST_F(ScriptFieldBindingsTest, ScriptFieldsGiveFloatBoolAndEngineReferenceEntri
     for (size_t i = 0; i < entries.size(); ++i)
     {
         const Expected& e = expected[i];
-        EXPECT_EQ(entries[i].id, Zlib(e.path)) << e.path;
+        EXPECT_EQ(entries[i].id, ZlibCrc(e.path)) << e.path;
         EXPECT_EQ(entries[i].kind, e.kind) << e.path;
         EXPECT_EQ(entries[i].referenceClass, e.referenceClass) << e.path;
         if (e.field != nullptr)
@@ -180,9 +178,9 @@ TEST_F(ScriptFieldBindingsTest, AFloatAndANestedBoolGiveTwoEntriesUnderTheirDott
 {
     const dynamic_array<ScriptFieldBinding> entries = Entries(Behaviour(TestClass("Two")), true);
     ASSERT_EQ(entries.size(), 2u);
-    EXPECT_EQ(entries[0].id, Zlib("a"));
+    EXPECT_EQ(entries[0].id, ZlibCrc("a"));
     EXPECT_EQ(entries[0].kind, 5u);
-    EXPECT_EQ(entries[1].id, Zlib("s.b"));
+    EXPECT_EQ(entries[1].id, ZlibCrc("s.b"));
     EXPECT_EQ(entries[1].kind, 6u);
 }
 
@@ -191,7 +189,7 @@ TEST_F(ScriptFieldBindingsTest, NativeFieldsOfABehaviourGiveItsEnabledFlagAlone)
     VurdelBehaviour& behaviour = Behaviour(animated);
     const dynamic_array<ScriptFieldBinding> entries = Entries(behaviour, false);
     ASSERT_EQ(entries.size(), 1u);
-    EXPECT_EQ(entries[0].id, Zlib("m_Enabled"));
+    EXPECT_EQ(entries[0].id, ZlibCrc("m_Enabled"));
     EXPECT_EQ(entries[0].kind, 6u);
 }
 
