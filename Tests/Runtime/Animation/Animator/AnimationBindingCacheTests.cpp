@@ -211,6 +211,11 @@ TEST_F(AnimationBindingCacheTest, KindsPastTheThirtyOneSlotsAreRefused)
         EXPECT_FALSE(Cache().RegisterCustomBinding(&NativeType::Renderer, kind, &custom)) << kind;
     EXPECT_EQ(log.CountContaining("outside the 31 slots"), 4u);
     EXPECT_EQ(Cache().GetCustomBinding(31), nullptr);
+    // A clip naming such a kind binds nothing.
+    Probe();
+    BoundValue bound;
+    EXPECT_EQ(Cache().BindFloat(Binding(AnimatedProbe::s_TypeRecord, "speed", 1, 200), *target, bound), nullptr);
+    EXPECT_EQ(bound.kind, kBoundValueUnbound);
 }
 
 namespace
