@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Animator/AnimatorChannels.h"
 #include "Runtime/Animation/Animator/AnimatorHierarchyMatching.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/ClipSetBindings.h"
@@ -38,27 +39,7 @@ Transform* FindByPath(const dynamic_array<PathedTransform>& paths, uint32_t hash
     return nullptr;
 }
 
-enum ValueSlot
-{
-    kSlotPosition,
-    kSlotRotation,
-    kSlotScale,
-    kSlotCount
-};
-
-ValueSlot SlotOf(uint32_t kind)
-{
-    switch (kind)
-    {
-        case kBindTransformPosition: return kSlotPosition;
-        case kBindTransformScale: return kSlotScale;
-        default: return kSlotRotation;
-    }
-}
-
-uint32_t CurveCountOf(uint32_t kind) { return kind == kBindTransformRotation ? 4u : 3u; }
-
-constexpr float kRadiansToDegrees = 57.29577951308232f;
+using namespace animator_channels;
 
 // The transform's current value of the channel as the clip stores it.
 void ReadChannel(const Transform& transform, uint32_t kind, float* out)
@@ -126,7 +107,7 @@ bool IsDirectField(int32_t kind) { return kind == kBoundValueFloat || kind == kB
 } // namespace
 
 AnimatorGenericBindings::AnimatorGenericBindings()
-    : m_Transforms(kMemAnimation), m_Floats(kMemAnimation), m_References(kMemAnimation), m_Listened(kMemAnimation),
+    : m_Transforms(kMemAnimation), m_Floats(kMemAnimation), m_References(kMemAnimation), m_Listened(kMemAnimation), m_Exposed(kMemAnimation),
       m_DefaultPositions(kMemAnimation), m_DefaultRotations(kMemAnimation), m_DefaultScales(kMemAnimation), m_DefaultFloats(kMemAnimation),
       m_DefaultReferences(kMemAnimation)
 {
@@ -154,7 +135,7 @@ void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& ro
         const uint32_t kind = clipSet.transformBindings[g].attribute;
         const ValueSlot slot = SlotOf(kind);
         const int32_t index = static_cast<int32_t>(slotCounts[slot]++);
-        m_Transforms.push_back({kind, targets[g], static_cast<uint32_t>(index)});
+        m_Transforms.push_back({kind, targets[g], static_cast<uint32_t>(index), -1});
         if (targets[g] == nullptr)
             continue;
         m_ChangeBits |= 3u;
@@ -171,6 +152,14 @@ void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& ro
     m_DefaultRotations.resize_initialized(slotCounts[kSlotRotation], Quaternionf(0, 0, 0, 1));
     m_DefaultScales.resize_initialized(slotCounts[kSlotScale], Vector3f(1, 1, 1));
 
+    BindProperties(clipSet, root, cache);
+    ReadDefaults();
+}
+
+void AnimatorGenericBindings::BindProperties(const ClipSetBindings& clipSet, Transform& root, AnimationBindingCache& cache)
+{
+    dynamic_array<PathedTransform> paths(kMemTempAlloc);
+    CollectPaths(root, kEmptyPathHashState, paths);
     auto bindAll = [&](const GenericBinding* bindings, uint64_t count, bool reference, dynamic_array<BoundValue>& out) {
         out.resize_initialized(static_cast<size_t>(count), BoundValue());
         for (size_t i = 0; i < count; ++i)
@@ -188,7 +177,6 @@ void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& ro
     };
     bindAll(clipSet.floatBindings, clipSet.floatBindingCount, false, m_Floats);
     bindAll(clipSet.objectBindings, clipSet.objectBindingCount, true, m_References);
-    ReadDefaults();
 }
 
 void AnimatorGenericBindings::ReadDefaults()
@@ -217,6 +205,7 @@ void AnimatorGenericBindings::Release()
     for (Object* object : m_Listened)
         Object::RemoveEvent(object, &AnimatorGenericBindings::OnBoundObjectEvent, this);
     m_Listened.clear();
+    m_Exposed.clear();
     m_ClipSet = nullptr;
     m_Transforms.clear();
     m_Floats.clear();
@@ -251,6 +240,8 @@ void AnimatorGenericBindings::ForgetObject(Object* object)
         if (binding.transform == object)
             binding.transform = nullptr;
     }
+    m_Exposed.erase(std::remove_if(m_Exposed.begin(), m_Exposed.end(), [object](const AnimatorExposedTransform& e) { return e.transform == object; }),
+                    m_Exposed.end());
     for (dynamic_array<BoundValue>* values : {&m_Floats, &m_References})
     {
         for (BoundValue& bound : *values)

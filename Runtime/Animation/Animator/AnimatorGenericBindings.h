@@ -16,12 +16,27 @@ class AnimationBindingCache;
 class Object;
 class Transform;
 struct ClipSetBindings;
+namespace gaitrix
+{
+struct Skeleton;
+struct SkeletonPose;
+}
 
 struct AnimatorTransformBinding
 {
     uint32_t kind;         // 1 position, 2 rotation, 3 scale, 4 Euler rotation
     Transform* transform;  // null when no transform has the path, or it was destroyed
     uint32_t valueIndex;   // in the positions, rotations (kinds 2 and 4) or scales
+    int32_t skeletonNode = -1; // without a transform hierarchy: the node the group animates
+};
+
+// A transform directly below the root of an optimized hierarchy, placed from
+// its skeleton node's pose.
+struct AnimatorExposedTransform
+{
+    Transform* transform;
+    int32_t skeletonNode;
+    bool carriesScale; // a scale curve animates the node or one of its ancestors
 };
 
 // The values an evaluation produced, in value-slot order per kind.
@@ -48,6 +63,16 @@ public:
     // clip optimisation the constant groups after the last one that differs
     // from its transform's value are left out.
     void Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache);
+    // The same for a hierarchy animated only as a skeleton pose: groups bind
+    // to skeleton nodes by path hash, the defaults and the constant-clip
+    // comparison come from the default pose, and each transform directly
+    // below the root that names a node is exposed.
+    void BindToSkeleton(const ClipSetBindings& clipSet, Transform& root, const gaitrix::Skeleton& skeleton, const gaitrix::SkeletonPose& defaultPose,
+                        bool allowConstantClipOptimization, AnimationBindingCache& cache);
+    const dynamic_array<AnimatorExposedTransform>& GetExposedTransforms() const { return m_Exposed; }
+    // Places each exposed transform from the global pose, relative to the
+    // root node's global pose; the local scale only where a node carries scale.
+    void WriteExposedTransforms(const gaitrix::SkeletonPose& globalPose, int32_t rootNode) const;
     // Drops every binding and its destroyed-object listeners.
     void Release();
 
@@ -85,12 +110,14 @@ private:
     void Listen(Object* object);
     void ForgetObject(Object* object);
     void ReadDefaults();
+    void BindProperties(const ClipSetBindings& clipSet, Transform& root, AnimationBindingCache& cache);
 
     const ClipSetBindings* m_ClipSet = nullptr;
     dynamic_array<AnimatorTransformBinding> m_Transforms;
     dynamic_array<BoundValue> m_Floats;
     dynamic_array<BoundValue> m_References;
     dynamic_array<Object*> m_Listened;
+    dynamic_array<AnimatorExposedTransform> m_Exposed;
     int32_t m_RootPosition = -1;
     int32_t m_RootRotation = -1;
     int32_t m_RootScale = -1;

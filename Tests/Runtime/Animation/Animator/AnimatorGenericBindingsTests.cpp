@@ -6,11 +6,14 @@
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
+#include "Tests/Support/Animation/TestSkeletons.h"
 
 namespace
 {
@@ -198,4 +201,90 @@ TEST_F(AnimatorGenericBindingsTest, DestroyedBoundObjectsLeaveTheBindingsThatUse
     const Vector3f positions[] = {Vector3f(1, 2, 3)};
     bindings.WriteTransforms({positions, nullptr, nullptr}, nullptr);
     bindings.Release();
+}
+
+namespace
+{
+gaitrix::float4 F4(float x, float y, float z, float w = 0.0f) { return gaitrix::float4{x, y, z, w}; }
+
+// A skeleton of the root, Hips, Hips/Leg and Arm with a pose the case sets.
+class AnimatorSkeletonBindingsTest : public AnimatorGenericBindingsTest
+{
+protected:
+    AnimatorSkeletonBindingsTest()
+    {
+        skeleton = gaitrix::testing::CreateTestSkeleton(allocator, {-1, 0, 1, 0}, {0, ZlibCrc("Hips"), ZlibCrc("Hips/Leg"), ZlibCrc("Arm")});
+        pose = gaitrix::CreateSkeletonPose(skeleton, allocator);
+        for (uint32_t i = 0; i < pose->m_Count; ++i)
+            pose->m_X[i] = {F4(float(i), 0, 0), F4(0, 0, 0, 1), F4(1, 1, 1)};
+    }
+    ~AnimatorSkeletonBindingsTest() override
+    {
+        bindings.Release();
+        gaitrix::DestroySkeletonPose(pose, allocator);
+        gaitrix::testing::DestroyTestSkeleton(skeleton, allocator);
+    }
+    void BindToSkeleton(bool optimise = true) { bindings.BindToSkeleton(clips.Get(), root, *skeleton, *pose, optimise, *AnimationBindingCache::Get()); }
+
+    gaitrix::memory::GaitrixAllocator allocator{kMemAnimation};
+    gaitrix::Skeleton* skeleton = nullptr;
+    gaitrix::SkeletonPose* pose = nullptr;
+};
+} // namespace
+
+TEST_F(AnimatorSkeletonBindingsTest, GroupsBindToNodesAndScaleMarksPassToDescendants)
+{
+    // Below the root: Body (no node), and two that name nodes.
+    Transform& hips = objects.Make("Hips", &root);
+    Transform& shoulder = objects.Make("Arm", &root);
+    clips.transforms = {{ZlibCrc("Hips"), kBindTransformPosition}, {ZlibCrc("Hips"), kBindTransformScale}, {ZlibCrc("Nowhere"), kBindTransformPosition},
+                        {ZlibCrc("Arm"), kBindTransformRotation}};
+    clips.animated = 3;
+    clips.constants = {0, 0, 0, 1}; // Arm's rotation, equal to the pose's
+    BindToSkeleton();
+    const auto& groups = bindings.GetTransforms();
+    ASSERT_EQ(groups.size(), 3u);
+    EXPECT_EQ(groups[0].skeletonNode, 1);
+    EXPECT_EQ(groups[1].skeletonNode, 1);
+    EXPECT_EQ(groups[2].skeletonNode, -1);
+    EXPECT_EQ(groups[0].transform, nullptr);
+    EXPECT_EQ(bindings.GetDefaultPositions()[0], Vector3f(1, 0, 0));
+    EXPECT_EQ(bindings.GetTransformChangeBits(), 11u);
+
+    const auto& exposed = bindings.GetExposedTransforms();
+    ASSERT_EQ(exposed.size(), 2u);
+    EXPECT_EQ(exposed[0].transform, &hips);
+    EXPECT_EQ(exposed[0].skeletonNode, 1);
+    EXPECT_TRUE(exposed[0].carriesScale);
+    EXPECT_EQ(exposed[1].transform, &shoulder);
+    EXPECT_FALSE(exposed[1].carriesScale);
+
+    // The pose now differs from the constant: the group is evaluated.
+    pose->m_X[3].q = F4(0, 0.6f, 0, 0.8f);
+    BindToSkeleton();
+    EXPECT_EQ(bindings.GetTransforms().size(), 4u);
+}
+
+TEST_F(AnimatorSkeletonBindingsTest, ExposedTransformsArePlacedRelativeToTheRootNode)
+{
+    Transform& hips = objects.Make("Hips", &root);
+    Transform& shoulder = objects.Make("Arm", &root);
+    shoulder.SetLocalScale(Vector3f(5, 5, 5));
+    clips.transforms = {{ZlibCrc("Hips"), kBindTransformScale}};
+    clips.animated = 1;
+    BindToSkeleton();
+
+    gaitrix::SkeletonPose* global = gaitrix::CreateSkeletonPose(skeleton, allocator);
+    global->m_X[0] = {F4(1, 0, 0), F4(0, 0, 0, 1), F4(2, 2, 2)};
+    global->m_X[1] = {F4(3, 0, 0), F4(0, 0, 0, 1), F4(4, 4, 4)};
+    global->m_X[2] = global->m_X[1];
+    global->m_X[3] = {F4(1, 2, 0), F4(0, 0, 0.6f, 0.8f), F4(6, 6, 6)};
+    bindings.WriteExposedTransforms(*global, 0);
+    EXPECT_EQ(hips.GetLocalPosition(), Vector3f(1, 0, 0));
+    EXPECT_EQ(hips.GetLocalScale(), Vector3f(2, 2, 2));
+    EXPECT_EQ(shoulder.GetLocalPosition(), Vector3f(0, 1, 0));
+    EXPECT_NEAR(shoulder.GetLocalRotation().z, 0.6f, 1e-6f);
+    // Arm's node carries no scale: its own stays.
+    EXPECT_EQ(shoulder.GetLocalScale(), Vector3f(5, 5, 5));
+    gaitrix::DestroySkeletonPose(global, allocator);
 }
