@@ -4,7 +4,9 @@
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingLimits.h"
 #include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Module/BoneMapping.h"
 #include "Runtime/Animation/Motion.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
@@ -40,6 +42,15 @@ const AnimatorOutputHooks kOutputHooks = {
     &EvaluateTargets,
 };
 
+// How the module interface reads an animator. Without an avatar asset the
+// animator has no skeleton to map bones onto.
+const AnimatorModuleAccess kModuleAccess = {
+    [](Animator& animator) {
+        return AnimatorBoneMappingSource{animator.GetHasTransformHierarchy(), nullptr, nullptr, animator.GetAvatar()};
+    },
+    [](Animator& animator) { return &animator.GetJobFence(); },
+};
+
 void DropBindings(Object* receiver, int, MessageData&) { static_cast<Animator*>(receiver)->ClearBindings(); }
 
 // A clip it bound changed or goes: bind afresh, and its own users hear the clip went.
@@ -53,7 +64,7 @@ void DropBindingsForMotion(Object* receiver, int, MessageData&)
 
 Animator::Animator(MemoryLabel label)
     : Behaviour(label), m_Outputs(kMemAnimation), m_Allocator(label), m_WatchedRenderers(kMemAnimation), m_AnimatedRenderers(kMemAnimation),
-      m_ClipLinks(this, kMemAnimation), m_Users(this, kMemAnimation)
+      m_ClipLinks(this, kMemAnimation), m_Users(this, kMemAnimation), m_ControllerLinks(this, kMemAnimation)
 {
 }
 
@@ -147,6 +158,24 @@ void Animator::InitializeClass()
     MessageHandler& handler = GetMessageHandler();
     handler.RegisterMessageCallback(&NativeType::Animator, kDidModifyAvatar, &DropBindings, nullptr);
     handler.RegisterMessageCallback(&NativeType::Animator, kDidModifyMotion, &DropBindingsForMotion, nullptr);
+    // A changed controller is run afresh: a new playable at the next update.
+    handler.RegisterMessageCallback(
+        &NativeType::Animator, kDidModifyAnimatorController,
+        [](Object* receiver, int, MessageData&) {
+            Animator& animator = *static_cast<Animator*>(receiver);
+            animator.ClearBindings();
+            animator.ReleaseControllerPlayable();
+        },
+        nullptr);
+    // Other clips: the curve bindings are built again over the new set.
+    handler.RegisterMessageCallback(
+        &NativeType::Animator, kDidModifyOverrideClip,
+        [](Object* receiver, int, MessageData&) {
+            Animator& animator = *static_cast<Animator*>(receiver);
+            animator.ReleaseGenericBindings();
+            animator.Prepare();
+        },
+        nullptr);
     handler.RegisterMessageCallback(&NativeType::Animator, kDidDeleteMotion, &DropBindingsForMotion, nullptr);
     handler.RegisterMessageCallback(
         &NativeType::Animator, GameObjectMessages::kOnDidAddComponent,
@@ -157,12 +186,14 @@ void Animator::InitializeClass()
         },
         &NativeType::Component);
     SetAnimatorOutputHooks(&kOutputHooks);
+    SetAnimatorModuleAccess(&kModuleAccess);
     GlobalCallbacks::Get().rebindAllAnimators.Register(&Animator::RebindAll);
 }
 
 void Animator::CleanupClass()
 {
     GlobalCallbacks::Get().rebindAllAnimators.Unregister(&Animator::RebindAll);
+    SetAnimatorModuleAccess(nullptr);
     SetAnimatorOutputHooks(nullptr);
 }
 

@@ -22,6 +22,7 @@ class AnimatorGenericBindings;
 class Playable;
 class PlayableGraph;
 class PlayableOutput;
+class RuntimeAnimatorController;
 class Transform;
 struct ClipSetBindings;
 
@@ -117,6 +118,7 @@ public:
     const ReferenceList& GetClipLinks() const { return m_ClipLinks; }
     void AddUser(ReferenceList& userList) { ReferenceList::LinkMutual(userList, m_Users); }
     void NotifyUsersOfDeletedMotion() const;
+    const ReferenceList& GetControllerLinks() const { return m_ControllerLinks; }
 
     // ---- the scripting interface
     void SetSpeed(float speed);
@@ -131,6 +133,7 @@ private:
     void BindGenericProperties();
     void SetupPlayables();
     void RebuildEvaluationContext();
+    RuntimeAnimatorController* ResolveController() const;
     void CollectAnimatedRenderers();
     void ReleaseAnimatedRenderers();
     void UpdatePlayStates();
@@ -168,4 +171,6 @@ private:
     ReferenceList m_ClipLinks;
     // Its own users, told in turn when a clip it bound went.
     ReferenceList m_Users;
+    // Linked with its controller while it runs it.
+    ReferenceList m_ControllerLinks;
 };

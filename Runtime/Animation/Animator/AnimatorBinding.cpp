@@ -5,6 +5,7 @@
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -77,11 +78,10 @@ void Animator::BindGenericProperties()
         return;
     ReleaseGenericBindings();
     const ClipSetBindings* clipSet = nullptr;
-    const AnimatorControllerSlot* slot = GetAnimatorControllerSlot();
-    Object* controller = Object::IDToPointer(m_Controller.instanceID);
-    if (slot != nullptr && slot->controllerBindings != nullptr && controller != nullptr && m_Outputs.size() == 1)
+    const RuntimeAnimatorController* controller = ResolveController();
+    if (controller != nullptr && m_Outputs.size() == 1)
     {
-        clipSet = slot->controllerBindings(*controller);
+        clipSet = controller->GetClipSetBindings();
     }
     else
     {

@@ -6,9 +6,8 @@
 #include <cstdint>
 
 class AnimationPlayable;
-class Object;
 class PlayableGraph;
-struct ClipSetBindings;
+class RuntimeAnimatorController;
 
 // Parameter results are bit sets; the animator ors its playables' answers.
 enum AnimatorParameterResult : int32_t
@@ -23,13 +22,11 @@ enum AnimatorParameterResult : int32_t
 struct AnimatorControllerSlot
 {
     // A new playable of the graph that runs the controller; null when it cannot.
-    AnimationPlayable* (*createPlayable)(PlayableGraph& graph, Object& controller);
+    AnimationPlayable* (*createPlayable)(PlayableGraph& graph, RuntimeAnimatorController& controller);
     void (*setSpeed)(AnimationPlayable& playable, float speed);
     // Sets or resets the trigger named by the hash.
     int32_t (*setTrigger)(AnimationPlayable& playable, uint32_t nameHash, bool value);
     int32_t (*getLayerCount)(const AnimationPlayable& playable);
-    // The controller's own bindings of its clips; null before it built them.
-    const ClipSetBindings* (*controllerBindings)(Object& controller);
 };
 
 // Null empties the slot.

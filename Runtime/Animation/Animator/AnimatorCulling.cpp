@@ -4,6 +4,7 @@
 
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/AnimationBindingKinds.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
@@ -100,12 +101,6 @@ void Animator::SetVisible(int32_t visible)
     UpdatePlayStates();
 }
 
-namespace
-{
-// The renderer binding kind whose values live in the renderer's own property sheet.
-constexpr int32_t kRendererMaterialBindingKind = 22;
-} // namespace
-
 void Animator::CollectAnimatedRenderers()
 {
     m_AnimatedRenderers.clear();
@@ -113,6 +108,7 @@ void Animator::CollectAnimatedRenderers()
         return;
     for (const BoundValue& bound : m_GenericBindings->GetFloats())
     {
+        // Material properties live in the renderer's own property sheet.
         if (bound.kind != kRendererMaterialBindingKind || bound.targetObject == nullptr)
             continue;
         const InstanceID id = bound.targetObject->GetInstanceID();

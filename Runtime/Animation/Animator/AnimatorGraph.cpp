@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
 #include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Director/DirectorManager.h"
@@ -52,18 +53,25 @@ void Animator::ApplyGraphEvaluationPhase()
         graph->SetUpdatePhase(m_UpdateMode == kUpdateModeAnimatePhysics ? kGraphPhaseAnimatePhysics : kGraphPhaseNormal);
 }
 
+RuntimeAnimatorController* Animator::ResolveController() const
+{
+    Object* controller = DereferenceInstanceID(m_Controller.instanceID, false);
+    return controller != nullptr && controller->IsDerivedFrom(&NativeType::RuntimeAnimatorController) ? static_cast<RuntimeAnimatorController*>(controller)
+                                                                                                       : nullptr;
+}
+
 void Animator::CreateControllerPlayable()
 {
     const AnimatorControllerSlot* slot = GetAnimatorControllerSlot();
     PlayableGraph* graph = GetGraph();
-    Object* controller = Object::IDToPointer(m_Controller.instanceID);
-    if (slot == nullptr || graph == nullptr || controller == nullptr || GetControllerPlayable() != nullptr ||
-        !controller->IsDerivedFrom(&NativeType::RuntimeAnimatorController))
+    RuntimeAnimatorController* controller = ResolveController();
+    if (slot == nullptr || graph == nullptr || controller == nullptr || GetControllerPlayable() != nullptr)
         return;
     AnimationPlayable* playable = slot->createPlayable(*graph, *controller);
     if (playable == nullptr)
         return;
     m_ControllerPlayable = playable->GetHandle();
+    controller->AddUser(m_ControllerLinks);
     if (PlayableOutput* own = GetOwnOutput())
         own->SetSourcePlayable(playable);
     if (IsAddedToManager())
@@ -81,6 +89,7 @@ void Animator::ReleaseControllerPlayable()
         graph->DestroyPlayable(playable->GetHandle());
     }
     m_ControllerPlayable = PlayableHandle();
+    ReferenceList::Clear(m_ControllerLinks);
 }
 
 void Animator::AddPlayableOutput(PlayableOutput& output)
@@ -103,7 +112,10 @@ void Animator::RemovePlayableOutput(PlayableOutput& output)
             continue;
         // An output that loses the animator's own controller playable leaves it unreachable.
         if (m_Outputs[i].source == m_ControllerPlayable && m_ControllerPlayable.IsValid())
+        {
             m_ControllerPlayable = PlayableHandle();
+            ReferenceList::Clear(m_ControllerLinks);
+        }
         m_Outputs.erase(m_Outputs.begin() + i);
         return;
     }

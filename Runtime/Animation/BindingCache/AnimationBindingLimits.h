@@ -4,11 +4,12 @@
 // animated.
 #include <cstdint>
 
+#include "Runtime/Core/Objects/AnimationBindingKinds.h"
 #include "Runtime/Serialize/TransferFlags.h"
 
 // Custom binding kinds 0 to 30 have one slot each; a registration of a
 // higher kind is refused.
-constexpr int32_t kCustomBindingKindCount = 31;
+constexpr int32_t kCustomBindingKindCount = kAnimationBindingKindCount;
 
 // What a bound value's target is. Every kind not listed here (and not 0) is
 // a custom binding kind, resolved through the binding registered for it.

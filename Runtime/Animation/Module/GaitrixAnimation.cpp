@@ -2,12 +2,23 @@
 
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/Module/AnimatedPropertyEvaluator.h"
+#include "Runtime/Animation/Module/BoneMapping.h"
 
 GaitrixAnimation::GaitrixAnimation() : m_Bindings(kMemAnimation) {}
 
-bool GaitrixAnimation::MapBoneHashesToSkeleton(Animator&, const uint32_t*, int32_t, int16_t*) { return false; }
+bool GaitrixAnimation::MapBoneHashesToSkeleton(Animator& animator, const uint32_t* boneHashes, int32_t count, int16_t* outIndices)
+{
+    const AnimatorModuleAccess* access = GetAnimatorModuleAccess();
+    if (access == nullptr)
+        return false;
+    return MapBoneHashesToAvatarSkeleton(access->boneMappingSource(animator), boneHashes, count, outIndices);
+}
 
-JobFence* GaitrixAnimation::GetAnimatorJobFence(Animator&) { return nullptr; }
+JobFence* GaitrixAnimation::GetAnimatorJobFence(Animator& animator)
+{
+    const AnimatorModuleAccess* access = GetAnimatorModuleAccess();
+    return access != nullptr ? access->evaluationFence(animator) : nullptr;
+}
 
 GaitrixAnimation::~GaitrixAnimation()
 {

@@ -9,7 +9,7 @@
 class SpriteRendererAnimationBinding : public IAnimationBinding
 {
 public:
-    static constexpr int32_t kBindingKind = 23; // the sprite renderer's custom binding kind
+    static constexpr int32_t kBindingKind = kSpriteRendererBindingKind;
 
     float GetFloatValue(const AnimationBoundProperty&) const override { return 0.0f; }
     void SetFloatValue(const AnimationBoundProperty&, float) const override {}

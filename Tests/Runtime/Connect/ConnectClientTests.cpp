@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Settings/DevicePlatform.h"
 #include "Runtime/Web/Requests/KestuWebRequestManager.h"
 #include "Tests/Runtime/Connect/ConnectTestSupport.h"
 #include "Tests/Runtime/Connect/TestConnectSettings.h"
@@ -132,7 +134,8 @@ TEST_F(ConnectClients, AFirstSessionGetsReadyFetchesTheConfigurationAndStartsPos
         std::string all;
         for (const std::string& body : EventBodies())
             all += body;
-        return Contains(all, "analytics.appStart.v1") && Contains(all, "analytics.appInstall.v1") && Contains(all, "analytics.deviceInfo.v1");
+        return Contains(all, "analytics.appStart.v1") && Contains(all, "analytics.appInstall.v1") && Contains(all, "analytics.deviceInfo.v1") &&
+               Contains(all, "\"make\":\"iPhonePlayer\"");
     })) << [&] {
         std::string seen;
         for (const Request& request : server.Received())
@@ -203,6 +206,52 @@ TEST_F(ConnectClients, APauseBeforeTheFirstLoadLeavesTheStoredValuesAsTheyWere)
         EXPECT_TRUE(client.GetStoredValues().values.appInstalled) << "loaded from the file";
     }
     EXPECT_EQ(TemporaryFolder::ReadFile(valuesFile), storedText);
+}
+
+TEST_F(ConnectClients, TheAdvertisingIdentifierGoesOutOnlyWhenKnownAndWithoutAnError)
+{
+    settings.record.configUrl = "";
+    RecordingClient client;
+    client.OnSessionStateChanged(kSessionStarted, 7, 0);
+    ASSERT_EQ(client.GetState(), kConnectReady);
+    const size_t before = client.GetPendingCount();
+    client.OnAdsIdReceived(core::string(), true, core::string());
+    client.OnAdsIdReceived(core::string("11111111-2222-4333-8444-555555555555"), true, core::string("no kit"));
+    EXPECT_EQ(client.GetPendingCount(), before);
+    client.OnAdsIdReceived(core::string("11111111-2222-4333-8444-555555555555"), true, core::string());
+    EXPECT_EQ(client.GetPendingCount(), before + 1) << "flags 0: it waits for the start";
+}
+
+// A device whose advertising kit knows an identifier.
+const DevicePlatform& AdvertisingDevice()
+{
+    static const DevicePlatform platform = [] {
+        DevicePlatform made = GetSystemDevicePlatform();
+        made.hasAdvertisingManager = [] { return true; };
+        made.advertisingIdentifier = []() -> std::optional<std::string> { return std::string("11111111-2222-4333-8444-555555555555"); };
+        made.isAdvertisingTrackingEnabled = [] { return true; };
+        return made;
+    }();
+    return platform;
+}
+
+TEST_F(ConnectClients, SettingsThatAskForTheAdvertisingIdentifierSendItsFormOnceTheSessionStarts)
+{
+    SetDevicePlatform(&AdvertisingDevice());
+    settings.record.requestAdvertisingId = true;
+    {
+        RecordingClient client;
+        client.OnSessionStateChanged(kSessionStarted, 42, 0);
+        ASSERT_TRUE(PumpUntil([&] { return client.GetState() == kConnectStarted; })) << client.GetState();
+        EXPECT_TRUE(WaitUntil([&] {
+            client.GetHandler()->Flush();
+            for (const std::string& body : EventBodies())
+                if (Contains(body, "\"adsid\":\"11111111-2222-4333-8444-555555555555\",\"ads_tracking\":true"))
+                    return true;
+            return false;
+        }));
+    }
+    SetDevicePlatform(nullptr);
 }
 
 TEST_F(ConnectClients, WithoutSettingsTheClientStaysUninitializedAndSendsNothing)

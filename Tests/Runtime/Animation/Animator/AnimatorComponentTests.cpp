@@ -11,6 +11,9 @@
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/Bindings/GenericPropertyBinding.h"
 #include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Module/BoneMapping.h"
+#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
@@ -30,13 +33,29 @@ namespace
 {
 uint32_t Hash(const char* name) { return CRC32Finish(CRC32Update(CRC32Begin(), name, std::strlen(name))); }
 
-// A controller asset as far as the animator sees it.
-class TestController : public NamedObject
+// The controller's own clip-set bindings, laid out by the case.
+ClipSetBindings s_ControllerBindings{};
+
+// A controller asset as far as the animator sees it: its clip-set bindings.
+class TestController : public RuntimeAnimatorController
 {
-    KESTU_TEST_OBJECT_CLASS(TestController, NamedObject)
+    KESTU_TEST_OBJECT_CLASS(TestController, RuntimeAnimatorController)
 
 public:
-    explicit TestController(MemoryLabel label) : NamedObject(label) {}
+    explicit TestController(MemoryLabel label) : RuntimeAnimatorController(label) {}
+    const gaitrix::ControllerConstant* GetControllerConstant() const override { return nullptr; }
+    const ClipSetBindings* GetClipSetBindings() const override { return &s_ControllerBindings; }
+    const dynamic_array<PPtr<AnimationClip>>& GetAnimationClips() const override { return m_Clips; }
+    const char* StringFromID(uint32_t) const override { return ""; }
+    const dynamic_array<PPtr<VurdelBehaviour>>& GetStateMachineBehaviours() const override { return m_Behaviours; }
+    const StateMachineBehaviourVectorDescription& GetStateMachineBehaviourVectorDescription() const override { return m_Description; }
+    bool IsMultiThreadedStateMachine() const override { return false; }
+    dynamic_array<PPtr<AnimationClip>> GetAnimationClipsCopy() const override { return m_Clips; }
+
+private:
+    dynamic_array<PPtr<AnimationClip>> m_Clips;
+    dynamic_array<PPtr<VurdelBehaviour>> m_Behaviours;
+    StateMachineBehaviourVectorDescription m_Description;
 };
 
 // The controller slot's playable: a speed, one trigger named "Jump", and
@@ -71,11 +90,8 @@ public:
     int allocations = 0;
 };
 
-// The controller's own clip-set bindings, laid out by the case.
-ClipSetBindings s_ControllerBindings{};
-
 const AnimatorControllerSlot kSlot = {
-    [](PlayableGraph& graph, Object&) -> AnimationPlayable* { return graph.CreatePlayable<TestControllerPlayable>(); },
+    [](PlayableGraph& graph, RuntimeAnimatorController&) -> AnimationPlayable* { return graph.CreatePlayable<TestControllerPlayable>(); },
     [](AnimationPlayable& playable, float speed) { static_cast<TestControllerPlayable&>(playable).speed = speed; },
     [](AnimationPlayable& playable, uint32_t hash, bool value) -> int32_t {
         if (hash != Hash("Jump"))
@@ -84,7 +100,6 @@ const AnimatorControllerSlot kSlot = {
         return kAnimatorParameterSucceeded;
     },
     [](const AnimationPlayable&) { return 1; },
-    [](Object&) -> const ClipSetBindings* { return &s_ControllerBindings; },
 };
 
 class AnimatorComponentTest : public ::testing::Test
@@ -124,7 +139,7 @@ protected:
 };
 } // namespace
 
-KESTU_REGISTER_TEST_CLASS_WITH_BASE(TestController, kFirstTestClassID + 9510, &NativeType::RuntimeAnimatorController);
+KESTU_REGISTER_TEST_CLASS(TestController, kFirstTestClassID + 9510);
 
 TEST_F(AnimatorComponentTest, TheGraphEndsInTheAnimatorsOutputFedByTheControllerPlayable)
 {
@@ -442,4 +457,36 @@ TEST_F(AnimatorComponentTest, AChangedClipOfASourceDropsTheBindingsThatLinkedIt)
     EXPECT_FALSE(animator.HasGenericBindings());
     source->clip = nullptr;
     output->SetTarget(nullptr);
+}
+
+TEST_F(AnimatorComponentTest, AChangedControllerIsRunAfreshThroughANewPlayable)
+{
+    Animator& animator = MakeAnimator(true);
+    ASSERT_TRUE(animator.Prepare());
+    const AnimationPlayable* first = animator.GetControllerPlayable();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(controller->GetUsers().size(), 1u);
+    controller->NotifyUsers(kDidModifyAnimatorController);
+    EXPECT_EQ(animator.GetControllerPlayable(), nullptr);
+    EXPECT_FALSE(animator.HasGenericBindings());
+    EXPECT_EQ(controller->GetUsers().size(), 0u);
+    ASSERT_TRUE(animator.Prepare());
+    ASSERT_NE(animator.GetControllerPlayable(), nullptr);
+    EXPECT_EQ(controller->GetUsers().size(), 1u);
+}
+
+TEST_F(AnimatorComponentTest, TheModuleReadsTheAnimatorsFenceAndHierarchyThroughItsAccess)
+{
+    Animator& animator = MakeAnimator(false);
+    const AnimatorModuleAccess* access = GetAnimatorModuleAccess();
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->evaluationFence(animator), &animator.GetJobFence());
+    const AnimatorBoneMappingSource source = access->boneMappingSource(animator);
+    EXPECT_TRUE(source.hasTransformHierarchy);
+    EXPECT_EQ(source.avatarConstant, nullptr);
+    // Keeping its transforms, the animator maps no bones.
+    const uint32_t bones[] = {1, 2};
+    int16_t indices[2] = {7, 7};
+    EXPECT_FALSE(MapBoneHashesToAvatarSkeleton(source, bones, 2, indices));
+    EXPECT_EQ(indices[0], 7);
 }

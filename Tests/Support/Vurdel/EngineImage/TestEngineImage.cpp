@@ -19,6 +19,7 @@
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -166,6 +167,7 @@ void LoadImagesAndTables(const TestEngineImage& engine)
     CapturedLog missingClasses;
     BuildCommonScriptingClasses();
     RebuildCoreModuleScriptingClasses();
+    GetAnimationModuleScriptingClasses();
     FillMissingCoreModuleEntries(engine.extras);
     RecordInvokeMember(engine.extras);
 }
