@@ -1,5 +1,6 @@
 #include "Runtime/Animation/BindingCache/ScriptFieldBindings.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "Runtime/Animation/BindingCache/AnimationBindingLimits.h"
@@ -94,20 +95,8 @@ void BuildFieldBindings(const TypeTreeCursor& node, ScriptingObjectPtr instance,
 
 const ScriptFieldBinding* FindFieldBinding(const ScriptFieldBinding* entries, uint32_t count, uint32_t id)
 {
-    uint32_t first = 0;
-    uint32_t length = count;
-    while (length > 0)
-    {
-        const uint32_t half = length / 2;
-        if (entries[first + half].id < id)
-        {
-            first += half + 1;
-            length -= half + 1;
-        }
-        else
-        {
-            length = half;
-        }
-    }
-    return first < count && entries[first].id == id ? &entries[first] : nullptr;
+    const ScriptFieldBinding* end = entries + count;
+    const ScriptFieldBinding* found =
+        std::lower_bound(entries, end, id, [](const ScriptFieldBinding& entry, uint32_t wanted) { return entry.id < wanted; });
+    return found != end && found->id == id ? found : nullptr;
 }
