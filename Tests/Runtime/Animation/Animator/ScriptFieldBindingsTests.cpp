@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Animation/Bindings/GenericBinding.h"
@@ -299,4 +301,73 @@ TEST_F(ScriptFieldBindingsTest, AfterTheCallbackListRunsAScriptFieldBindsThrough
     EXPECT_EQ(after.target, before.target);
     EXPECT_EQ(after.kind, before.kind);
     EXPECT_EQ(after.targetObject, &behaviour);
+}
+
+namespace
+{
+struct LaidNode
+{
+    int32_t depth;
+    const char* type;
+    const char* name;
+    int32_t offset;
+    uint32_t flags;
+};
+
+// A tree laid out by hand below the root; offsets with the top bit lie in
+// the script instance.
+void LayTree(TypeTree& tree, std::initializer_list<LaidNode> nodes)
+{
+    std::vector<TypeTreeCursor> parents{tree.Root()};
+    for (const LaidNode& node : nodes)
+    {
+        parents.resize(static_cast<size_t>(node.depth));
+        TypeTreeCursor cursor = tree.AddChild(parents.back());
+        cursor.SetType(node.type);
+        cursor.SetName(node.name);
+        cursor.GetNode().m_MetaFlags = node.flags;
+        cursor.SetByteOffset(node.offset);
+        parents.push_back(cursor);
+    }
+}
+
+dynamic_array<ScriptFieldBinding> Walk(TypeTree& tree, ScriptingObjectPtr instance)
+{
+    dynamic_array<ScriptFieldBinding> entries;
+    for (TypeTreeCursor field = tree.Root().FirstChild(); field.IsValid(); field = field.Next())
+        BuildFieldBindings(field, instance, CRC32Begin(), entries);
+    return entries;
+}
+} // namespace
+
+TEST_F(ScriptFieldBindingsTest, TheWalkTakesScriptFieldsWithAnInstanceAndNativeOnesWithout)
+{
+    constexpr int32_t kScript = static_cast<int32_t>(0x80000000u);
+    TypeTree tree;
+    LayTree(tree, {
+                      {1, "UInt8", "m_Enabled", 12, 0x101},
+                      {1, "bool", "m_Native", 13, 0},
+                      {1, "float", "a", kScript | 16, 0},
+                      {1, "Flag", "s", kScript | 20, 0},
+                      {2, "bool", "b", kScript | 20, 0},
+                      {2, "UInt8", "c", kScript | 21, 0}, // an integer without the bool flag
+                      {1, "bool", "locked", kScript | 24, 0x800000},
+                      {1, "int", "n", kScript | 28, 0},
+                      {1, "float", "noOffset", -1, 0},
+                  });
+    const dynamic_array<ScriptFieldBinding> script = Walk(tree, Behaviour(TestClass("Two")).GetInstance());
+    ASSERT_EQ(script.size(), 2u);
+    EXPECT_EQ(script[0].id, ZlibCrc("a"));
+    EXPECT_EQ(script[0].offset, 16u);
+    EXPECT_EQ(script[0].kind, 5u);
+    EXPECT_EQ(script[1].id, ZlibCrc("s.b"));
+    EXPECT_EQ(script[1].offset, 20u);
+    EXPECT_EQ(script[1].kind, 6u);
+
+    const dynamic_array<ScriptFieldBinding> native = Walk(tree, nullptr);
+    ASSERT_EQ(native.size(), 2u);
+    EXPECT_EQ(native[0].id, ZlibCrc("m_Enabled"));
+    EXPECT_EQ(native[0].offset, 12u);
+    EXPECT_EQ(native[0].kind, 6u);
+    EXPECT_EQ(native[1].id, ZlibCrc("m_Native"));
 }
