@@ -490,3 +490,28 @@ TEST_F(AnimatorComponentTest, TheModuleReadsTheAnimatorsFenceAndHierarchyThrough
     EXPECT_FALSE(MapBoneHashesToAvatarSkeleton(source, bones, 2, indices));
     EXPECT_EQ(indices[0], 7);
 }
+
+TEST_F(AnimatorComponentTest, CullingCompletelyPausesTheSourcesWhileNoWatchedRendererIsSeen)
+{
+    Animator& animator = MakeAnimator(true, kCullingCullCompletely);
+    Transform& body = roots.Make("Body", root, {"MeshRenderer"});
+    animator.SetupCulling();
+    Renderer& renderer = *static_cast<Renderer*>(body.GetGameObject().QueryComponentByType(&NativeType::Renderer));
+    renderer.SetSceneHandle(0);
+    renderer.RendererBecameVisible();
+    ASSERT_NE(ControllerOf(animator), nullptr);
+    EXPECT_EQ(ControllerOf(animator)->GetPlayState(), 1);
+    renderer.RendererBecameInvisible();
+    EXPECT_EQ(animator.GetVisible(), 0);
+    EXPECT_EQ(ControllerOf(animator)->GetPlayState(), 0);
+    renderer.RendererBecameVisible();
+    EXPECT_EQ(ControllerOf(animator)->GetPlayState(), 1);
+
+    // Culling only the transforms keeps the sources playing.
+    animator.SetCullingMode(kCullingCullUpdateTransforms);
+    animator.SetupCulling();
+    renderer.RendererBecameInvisible();
+    EXPECT_EQ(animator.GetVisible(), 0);
+    EXPECT_EQ(ControllerOf(animator)->GetPlayState(), 1);
+    renderer.SetSceneHandle(kInvalidSceneHandle);
+}
