@@ -6,6 +6,7 @@
 
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Core/Objects/IPersistentManager.h"
+#include "Runtime/Serialize/TransferFunctions/TypeConverters.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
@@ -275,4 +276,39 @@ TEST_F(AnimatorTransferTest, ResetRestoresTheDefaults)
     EXPECT_EQ(animator.GetUpdateMode(), 0);
     EXPECT_FALSE(animator.GetApplyRootMotion());
     EXPECT_TRUE(animator.GetHasTransformHierarchy());
+}
+
+namespace
+{
+// Fields stored under other type names than the animator's own.
+struct RetypedAnimator
+{
+    uint8_t updateMode = 1;  // as "UInt8"
+    int32_t hierarchy = 0;   // as "int"
+    float culling = 2.0f;    // as "float": no converter makes an int of it
+
+    static const char* GetTypeString() { return "Animator"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.SetVersion(3);
+        transfer.Transfer(culling, "m_CullingMode");
+        transfer.Transfer(updateMode, "m_UpdateMode");
+        transfer.Align();
+        transfer.Transfer(hierarchy, "m_HasTransformHierarchy");
+    }
+};
+} // namespace
+
+TEST_F(AnimatorTransferTest, StoredFieldsOfAnotherTypeGoThroughTheirConverterOrKeepTheirValue)
+{
+    RegisterStandardTypeConverters();
+    RetypedAnimator stored;
+    Animator& animator = Make();
+    animator.SetCullingMode(1);
+    ReadObjectUnderStoredLayout(animator, stored);
+    EXPECT_EQ(animator.GetUpdateMode(), kUpdateModeAnimatePhysics);
+    EXPECT_FALSE(animator.GetHasTransformHierarchy());
+    EXPECT_EQ(animator.GetCullingMode(), 1);
 }
