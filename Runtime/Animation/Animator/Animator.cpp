@@ -72,6 +72,7 @@ Animator::~Animator()
 {
     StopWatchingRenderers();
     ReleaseGenericBindings();
+    ReleaseAnimatorAvatarData(m_AvatarData, m_Allocator);
 }
 
 void Animator::Reset()

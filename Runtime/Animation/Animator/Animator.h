@@ -6,6 +6,7 @@
 // below it for culling. Main thread; its update's jobs only read the bindings.
 #include <cstdint>
 
+#include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 #include "Runtime/Animation/Animator/AnimatorLimits.h"
 #include "Runtime/Animation/Animator/AnimatorOutputRecords.h"
 #include "Runtime/Animation/Animator/AnimatorReferences.h"
@@ -72,7 +73,8 @@ public:
     // Rebinds when not fully bound and hands the speed to the controller
     // playable; answers whether it is fully bound.
     bool Prepare();
-    bool IsBound() const { return m_AvatarBound; }
+    bool IsBound() const { return m_AvatarData.IsBound(); }
+    const AnimatorAvatarData& GetAvatarData() const { return m_AvatarData; }
     bool HasGenericBindings() const { return m_GenericBindings != nullptr; }
     const AnimatorGenericBindings* GetGenericBindings() const { return m_GenericBindings; }
     const AnimationPlayableEvaluationConstant& GetEvaluationContext() const { return m_EvaluationContext; }
@@ -131,6 +133,7 @@ private:
     Transform* GetOwnTransform() const;
     bool CanBind() const;
     void BindGenericProperties();
+    void BindAvatar();
     void SetupPlayables();
     void RebuildEvaluationContext();
     RuntimeAnimatorController* ResolveController() const;
@@ -155,7 +158,7 @@ private:
     int32_t m_Visible = 1;
     uint32_t m_Guards = 0;
     float m_Speed = 1.0f;
-    bool m_AvatarBound = false;
+    AnimatorAvatarData m_AvatarData;
     JobFence m_JobFence;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     AnimatorGenericBindings* m_GenericBindings = nullptr;

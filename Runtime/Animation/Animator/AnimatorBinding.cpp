@@ -25,10 +25,8 @@ void Animator::Rebind()
     if (!CanBind() || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
         return;
     ClearBindings();
-    // Without an avatar asset the animator animates its hierarchy through a
-    // generic avatar of its own, which needs the transforms.
-    m_AvatarBound = m_HasTransformHierarchy;
-    if (!m_AvatarBound)
+    BindAvatar();
+    if (!m_AvatarData.IsBound())
         return;
     CreatePlayableGraph();
     CreateControllerPlayable();
@@ -45,7 +43,7 @@ void Animator::ClearBindings()
     Object::InvokeEvent(this, kObjectEventAnimator);
     SyncFence(m_JobFence);
     ReleaseGenericBindings();
-    m_AvatarBound = false;
+    ReleaseAnimatorAvatarData(m_AvatarData, m_Allocator);
     if (!IsAddedToManager())
     {
         if (PlayableGraph* graph = GetGraph())
@@ -106,12 +104,24 @@ void Animator::BindGenericProperties()
     m_GenericBindings->Bind(*clipSet, *root, m_AllowConstantClipSamplingOptimization, *cache);
 }
 
+void Animator::BindAvatar()
+{
+    // Without an avatar asset the animator animates its hierarchy through a
+    // generic avatar of its own, which needs the transforms.
+    if (!CreateAnimatorAvatarData(m_AvatarData, nullptr, m_HasTransformHierarchy, m_Allocator))
+        return;
+    const TransformWorldPose root = ReadRootWorldPose();
+    m_AvatarData.rootPosition = root.position;
+    m_AvatarData.rootRotation = root.rotation;
+    m_AvatarData.rootScale = root.scale;
+}
+
 bool Animator::Prepare()
 {
-    if (!m_AvatarBound || m_GenericBindings == nullptr)
+    if (!m_AvatarData.IsBound() || m_GenericBindings == nullptr)
         Rebind();
     const AnimatorControllerSlot* slot = GetAnimatorControllerSlot();
     if (AnimationPlayable* controller = GetControllerPlayable(); controller != nullptr && slot != nullptr)
         slot->setSpeed(*controller, m_Speed);
-    return m_AvatarBound && m_GenericBindings != nullptr;
+    return m_AvatarData.IsBound() && m_GenericBindings != nullptr;
 }

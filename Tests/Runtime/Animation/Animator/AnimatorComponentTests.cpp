@@ -515,3 +515,28 @@ TEST_F(AnimatorComponentTest, CullingCompletelyPausesTheSourcesWhileNoWatchedRen
     EXPECT_EQ(ControllerOf(animator)->GetPlayState(), 1);
     renderer.SetSceneHandle(kInvalidSceneHandle);
 }
+
+TEST_F(AnimatorComponentTest, BindingMakesAGenericAvatarSetWithTheRootsWorldPose)
+{
+    root = &roots.Make("Root");
+    root->SetLocalPosition(Vector3f(1, 2, 3));
+    root->SetLocalScale(Vector3f(2, 2, 2));
+    Animator& animator = *static_cast<Animator*>(AddComponent(root->GetGameObject(), &NativeType::Animator));
+    const AnimatorAvatarData& data = animator.GetAvatarData();
+    ASSERT_TRUE(data.IsBound());
+    EXPECT_TRUE(data.ownsConstant);
+    EXPECT_NE(data.memory, nullptr);
+    EXPECT_NE(data.output, nullptr);
+    EXPECT_TRUE(data.forceUpdate);
+    EXPECT_FALSE(data.transformsWritten);
+    EXPECT_EQ(data.rootPosition, Vector3f(1, 2, 3));
+    EXPECT_EQ(data.rootScale, Vector3f(2, 2, 2));
+    animator.ClearBindings();
+    EXPECT_FALSE(animator.GetAvatarData().IsBound());
+
+    // Without its transforms and without an avatar nothing binds.
+    animator.SetHasTransformHierarchy(false);
+    animator.Rebind();
+    EXPECT_FALSE(animator.IsBound());
+    EXPECT_FALSE(animator.Prepare());
+}
