@@ -69,8 +69,6 @@ size_t EvaluatedPosePrefix(const ClipSetBindings& clipSet, const dynamic_array<i
     }
     return prefix;
 }
-
-float SafeReciprocal(float value) { return std::fabs(value) < 1e-9f ? 0.0f : 1.0f / value; }
 } // namespace
 
 void AnimatorGenericBindings::BindToSkeleton(const ClipSetBindings& clipSet, Transform& root, const gaitrix::Skeleton& skeleton,
@@ -160,7 +158,8 @@ void AnimatorGenericBindings::WriteExposedTransforms(const gaitrix::SkeletonPose
         return;
     const gaitrix::xform& rootX = globalPose.m_X[rootNode];
     const Quaternionf inverseRotation = Inverse(ToQuaternion(rootX.q));
-    const Vector3f inverseScale(SafeReciprocal(rootX.s.x), SafeReciprocal(rootX.s.y), SafeReciprocal(rootX.s.z));
+    // Scales below 1e-9 have no inverse: their reciprocal is taken as 0.
+    const Vector3f inverseScale = ToVector(gaitrix::SafeReciprocal(rootX.s));
     for (const AnimatorExposedTransform& exposed : m_Exposed)
     {
         if (exposed.transform == nullptr || static_cast<uint32_t>(exposed.skeletonNode) >= globalPose.m_Count)
