@@ -15,8 +15,8 @@
 #include "Runtime/Core/Containers/ReferenceList.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/Behaviour.h"
-#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Runtime/Core/GameObjects/Transform/TransformWorldPose.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 
 class AnimationPlayable;
 class AnimatorGenericBindings;
