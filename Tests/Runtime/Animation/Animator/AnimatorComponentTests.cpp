@@ -540,3 +540,16 @@ TEST_F(AnimatorComponentTest, BindingMakesAGenericAvatarSetWithTheRootsWorldPose
     EXPECT_FALSE(animator.IsBound());
     EXPECT_FALSE(animator.Prepare());
 }
+
+TEST_F(AnimatorComponentTest, AnOutputWithoutAControllerPlayableAnswersZeroSilently)
+{
+    Animator& animator = MakeAnimator(false);
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Extra");
+    output->SetSourcePlayable(other->CreatePlayable<TestSourcePlayable>());
+    output->SetTarget(&animator);
+    ASSERT_TRUE(animator.HasBoundPlayables());
+    EXPECT_EQ(animator.SetTrigger("Jump"), 0);
+    EXPECT_TRUE(log.Entries().empty());
+    output->SetTarget(nullptr);
+}
