@@ -10,6 +10,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/Object.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 
@@ -168,6 +169,12 @@ void AnimatorGenericBindings::BindProperties(const ClipSetBindings& clipSet, Tra
             if (target == nullptr)
                 continue;
             BoundValue& bound = out[i];
+            // Animator parameters are the core's own values: the cache keeps what is set up here.
+            if (!reference && bindings[i].typeID == NativeType::Animator.classID && bindings[i].customType == 0)
+            {
+                bound.kind = kBoundValueAnimatorBlob;
+                bound.targetObject = target->GetGameObject().QueryComponentByType(&NativeType::Animator);
+            }
             const TypeRecord* type = reference ? cache.BindReference(bindings[i], *target, bound) : cache.BindFloat(bindings[i], *target, bound);
             if (type == nullptr)
                 bound = BoundValue();
@@ -300,7 +307,8 @@ bool AnimatorGenericBindings::WriteProperties(const float* floats, const Instanc
     for (size_t i = 0; i < m_Floats.size(); ++i)
     {
         const BoundValue& bound = m_Floats[i];
-        if (bound.kind == kBoundValueUnbound)
+        // The core writes the animator's parameters itself.
+        if (bound.kind == kBoundValueUnbound || bound.kind == kBoundValueAnimatorBlob)
             continue;
         endRun(bound.targetObject);
         const bool changed = SetFloatValue(bound, floats[i]);

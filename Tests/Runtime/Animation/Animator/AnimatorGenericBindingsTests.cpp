@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/ClipSetBindings.h"
@@ -287,4 +288,24 @@ TEST_F(AnimatorSkeletonBindingsTest, ExposedTransformsArePlacedRelativeToTheRoot
     // Arm's node carries no scale: its own stays.
     EXPECT_EQ(shoulder.GetLocalScale(), Vector3f(5, 5, 5));
     gaitrix::DestroySkeletonPose(global, allocator);
+}
+
+TEST_F(AnimatorGenericBindingsTest, AnimatorParameterCurvesStayTheCoresAndAreNotWritten)
+{
+    Animator& animator = *static_cast<Animator*>(AddComponent(root.GetGameObject(), &NativeType::Animator));
+    GenericBinding parameter;
+    parameter.path = 0;
+    parameter.attribute = ZlibCrc("Speed");
+    parameter.typeID = NativeType::Animator.classID;
+    clips.floats.push_back(parameter);
+    // The same curve under the custom kind has no binding in the cache's slot.
+    parameter.customType = kBoundValueAnimatorBlob;
+    clips.floats.push_back(parameter);
+    Bind();
+    ASSERT_EQ(bindings.GetFloats().size(), 2u);
+    EXPECT_EQ(bindings.GetFloats()[0].kind, kBoundValueAnimatorBlob);
+    EXPECT_EQ(bindings.GetFloats()[0].targetObject, &animator);
+    EXPECT_EQ(bindings.GetFloats()[1].kind, kBoundValueUnbound);
+    const float values[] = {3.0f, 4.0f};
+    EXPECT_FALSE(bindings.WriteProperties(values, nullptr));
 }
