@@ -54,6 +54,7 @@
 #include "Tools/Content/MeshWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 #include "Tools/Content/GameAnimationClips.h"
+#include "Tools/Content/GameAnimatorControllers.h"
 #include "Tools/Content/GameSounds.h"
 #include "Tools/SoundBankWriter/SoundBankWriter.h"
 
@@ -441,7 +442,7 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     writer.SetResourceDataStart(sizeFailure ? 0 : static_cast<uint64_t>(banks));
     for (Texture2D* texture : AddGameTextures(writer))
         made.Keep(texture);
-    AddGameAnimationClips(writer, made);
+    AddGameAnimatorControllers(writer, made, AddGameAnimationClips(writer, made));
     return Finish(writer, path, error);
 }
 

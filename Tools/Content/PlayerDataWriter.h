@@ -75,8 +75,9 @@ constexpr float kMusicVolume = 0.5f;
 // The clips are in the shared assets from this local identifier on, in the order of MakeGameSounds.
 constexpr int64_t kFirstClipLocalIdentifier = 1;
 
-// The game's audio clips, textures (GameTextures.h) and animation clips
-// (GameAnimationClips.h) into the assets file
+// The game's audio clips, textures (GameTextures.h), animation clips
+// (GameAnimationClips.h) and animator controllers (GameAnimatorControllers.h)
+// into the assets file
 // at path, their sound banks and streamed pixels into the resource beside it
 // (path + ".resS", named relative to the data folder).
 bool WriteSharedAssets(const std::string& path, std::string& error);
