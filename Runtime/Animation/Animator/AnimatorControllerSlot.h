@@ -1,8 +1,8 @@
 #pragma once
-// What the animator asks of the playable that runs its controller asset. The
-// controller playable's unit fills it at start-up; without it (or when the
-// controller does not resolve) an animator runs only the sources of other
-// outputs. Main thread.
+// What the animator asks of the playable that runs its controller asset:
+// by default the controller playable's own operations; a test may put in
+// another. When the controller does not resolve, an animator runs only the
+// sources of other outputs. Main thread.
 #include <cstdint>
 
 class AnimationPlayable;
@@ -29,6 +29,6 @@ struct AnimatorControllerSlot
     int32_t (*getLayerCount)(const AnimationPlayable& playable);
 };
 
-// Null empties the slot.
+// Null puts the controller playable back.
 void SetAnimatorControllerSlot(const AnimatorControllerSlot* slot);
 const AnimatorControllerSlot* GetAnimatorControllerSlot();
