@@ -19,7 +19,9 @@
 #include "Runtime/Core/Jobs/JobTypes.h"
 
 class AnimationPlayable;
+class AnimatorControllerPlayable;
 class AnimatorGenericBindings;
+class VurdelBehaviour;
 class Playable;
 class PlayableGraph;
 class PlayableOutput;
@@ -100,6 +102,13 @@ public:
     void RemovePlayableOutput(PlayableOutput& output);
     void OnOutputGraphChanged(Playable* source, int32_t port);
     const dynamic_array<AnimatorOutputEntry>& GetOutputEntries() const { return m_Outputs; }
+    // The controller playables found below its outputs' sources, and the
+    // largest layer count they ever had.
+    const dynamic_array<AnimatorControllerPlayable*>& GetControllerPlayables() const { return m_ControllerPlayables; }
+    int32_t GetLargestLayerCount() const { return m_LargestLayerCount; }
+    bool HasStateMachineBehaviours() const { return m_HasStateMachineBehaviours; }
+    // Its own controller playable's behaviours; null without one.
+    const dynamic_array<PPtr<VurdelBehaviour>>* GetStateMachineBehaviours() const;
     bool HasBoundPlayables() const { return !m_Outputs.empty(); }
 
     // ---- the root's world pose (the move pass and the binding's first read)
@@ -134,6 +143,7 @@ private:
     bool CanBind() const;
     void BindGenericProperties();
     void BindAvatar();
+    void RecollectControllerPlayables();
     void SetupPlayables();
     void RebuildEvaluationContext();
     RuntimeAnimatorController* ResolveController() const;
@@ -168,6 +178,9 @@ private:
     PlayableHandle m_ControllerPlayable;
     // What the playables bind against, rebuilt with every binding change.
     AnimationPlayableEvaluationConstant m_EvaluationContext;
+    dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
+    int32_t m_LargestLayerCount = 0;
+    bool m_HasStateMachineBehaviours = false;
     dynamic_array<InstanceID> m_WatchedRenderers;
     dynamic_array<InstanceID> m_AnimatedRenderers;
     // Linked with the clips it bound, which tell it when they change or go.

@@ -1,11 +1,14 @@
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include <algorithm>
+
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/Animator/AnimatorSupport.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/RuntimeAnimatorController.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
@@ -102,6 +105,7 @@ void Animator::AddPlayableOutput(PlayableOutput& output)
     m_Outputs.push_back(MakeOutputRecord(output));
     ReleaseGenericBindings();
     UpdatePlayStates();
+    RecollectControllerPlayables();
 }
 
 void Animator::RemovePlayableOutput(PlayableOutput& output)
@@ -117,8 +121,9 @@ void Animator::RemovePlayableOutput(PlayableOutput& output)
             ReferenceList::Clear(m_ControllerLinks);
         }
         m_Outputs.erase(m_Outputs.begin() + i);
-        return;
+        break;
     }
+    RecollectControllerPlayables();
 }
 
 void Animator::OnOutputGraphChanged(Playable* source, int32_t port)
@@ -144,6 +149,34 @@ void Animator::OnOutputGraphChanged(Playable* source, int32_t port)
     {
         RebuildEvaluationContext();
     }
+    RecollectControllerPlayables();
+}
+
+void Animator::RecollectControllerPlayables()
+{
+    m_ControllerPlayables.clear();
+    for (const AnimatorOutputEntry& entry : m_Outputs)
+    {
+        if (Playable* playable = AnimationPlayableOf(entry))
+            static_cast<AnimationPlayable*>(playable)->CollectControllerPlayables(m_ControllerPlayables);
+    }
+    m_HasStateMachineBehaviours = false;
+    for (const AnimatorControllerPlayable* controller : m_ControllerPlayables)
+    {
+        m_LargestLayerCount = std::max(m_LargestLayerCount, controller->GetLayerCount());
+        m_HasStateMachineBehaviours |= controller->HasStateMachineBehaviours();
+    }
+}
+
+const dynamic_array<PPtr<VurdelBehaviour>>* Animator::GetStateMachineBehaviours() const
+{
+    const AnimationPlayable* own = GetControllerPlayable();
+    for (const AnimatorControllerPlayable* controller : m_ControllerPlayables)
+    {
+        if (controller == own && ResolveController() != nullptr)
+            return &controller->GetStateMachineBehaviours();
+    }
+    return nullptr;
 }
 
 namespace
@@ -169,6 +202,7 @@ void Animator::SetupPlayables()
         if (Playable* playable = AnimationPlayableOf(entry))
             RebindTree(*static_cast<AnimationPlayable*>(playable), m_EvaluationContext);
     }
+    RecollectControllerPlayables();
 }
 
 void Animator::RebuildEvaluationContext()

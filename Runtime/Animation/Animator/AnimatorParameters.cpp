@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Utilities/CRC32.h"
@@ -42,9 +43,17 @@ int32_t Animator::SetTriggerValue(const char* name, bool value)
     if (!m_Outputs.empty())
     {
         result = 0;
+        const uint32_t hash = NameHash(name);
         const AnimatorControllerSlot* slot = GetAnimatorControllerSlot();
-        if (AnimationPlayable* controller = GetControllerPlayable(); controller != nullptr && slot != nullptr)
-            result |= slot->setTrigger(*controller, NameHash(name), value);
+        AnimationPlayable* own = GetControllerPlayable();
+        if (own != nullptr && slot != nullptr)
+            result |= slot->setTrigger(*own, hash, value);
+        // The controllers that other outputs run take it too.
+        for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
+        {
+            if (controller != own)
+                result |= value ? controller->SetTrigger(hash) : controller->ResetTrigger(hash);
+        }
     }
     if (result != kAnimatorParameterSucceeded)
     {

@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestHierarchy.h"
 #include "Tests/Support/CapturedLog.h"
@@ -89,4 +90,31 @@ TEST_F(AnimatorControllerRun, TriggersReachTheControllersParametersAndAMissingOn
     log.Clear();
     EXPECT_EQ(animator->SetTrigger("Speed"), kAnimatorParameterTypeMismatch);
     EXPECT_EQ(log.CountContaining("Parameter type 'Speed' does not match."), 1u);
+}
+
+TEST_F(AnimatorControllerRun, ControllersThatOtherOutputsRunAreCollectedAndTakeTheTriggersToo)
+{
+    ASSERT_EQ(animator->GetControllerPlayables().size(), 1u);
+    EXPECT_EQ(animator->GetLargestLayerCount(), 1);
+    EXPECT_FALSE(animator->HasStateMachineBehaviours());
+    ASSERT_NE(animator->GetStateMachineBehaviours(), nullptr);
+
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* second = other->CreatePlayable<AnimatorControllerPlayable>();
+    second->SetAnimatorController(controller);
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Other");
+    output->SetSourcePlayable(second);
+    output->SetTarget(animator);
+    ASSERT_EQ(animator->GetControllerPlayables().size(), 2u);
+
+    EXPECT_EQ(animator->SetTrigger("Jump"), kAnimatorParameterSucceeded);
+    bool jump = false;
+    EXPECT_EQ(second->GetBool(controllerbuilder::NameID("Jump"), jump), kAnimatorParameterSucceeded);
+    EXPECT_TRUE(jump);
+    log.Clear();
+    EXPECT_EQ(animator->SetTrigger("Fly"), kAnimatorParameterMissing);
+    EXPECT_EQ(log.CountContaining("Parameter 'Fly' does not exist."), 1u);
+
+    output->SetTarget(nullptr);
+    EXPECT_EQ(animator->GetControllerPlayables().size(), 1u);
 }
