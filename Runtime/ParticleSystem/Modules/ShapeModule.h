@@ -100,6 +100,11 @@ public:
     // Once per simulation step: the phases grow by their speeds at the
     // normalised cycle time `t`.
     void UpdatePhases(float t, float dt);
+    // A procedural system's box (minimum, maximum, holding the travel along
+    // +z) replaced by the shape's scaled local box grown by the directions
+    // over the smallest and largest travel; a random direction makes both
+    // travels their absolute values (ShapeModuleBounds.cpp).
+    void CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const Vector3f& shapeScale, float& travelLow, float& travelHigh) const;
     // The shape's place inside the emitter: rotation (z, then x, then y),
     // the scale times the system's shape scale, then the position.
     Matrix4x4f ComputeShapeMatrix(const Vector3f& shapeScale) const;
