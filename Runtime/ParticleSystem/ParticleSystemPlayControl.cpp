@@ -216,10 +216,11 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
             }
         }
         // Stand-in for the prewarm computation: the whole span goes to the
-        // stepper. Recording the span (kParticleUpdateProcedural for a
-        // procedural, unblocked system) needs the computation's cut to the
-        // longest lifetime first, or the record budget fills with the dead.
-        UpdateOnce(stepFlags, u);
+        // stepper, a prewarmed system's whole cycle before it. Recording the
+        // span instead (kParticleUpdateProcedural for a procedural, unblocked
+        // system) needs the computation's cut to the longest lifetime first,
+        // or the record budget fills with the dead.
+        UpdateOnce(stepFlags, u + (m_MainSettings->prewarm ? m_MainSettings->lengthInSec : 0.0f));
         if (!skip)
             UpdateOnce(stepFlags, t);
     }

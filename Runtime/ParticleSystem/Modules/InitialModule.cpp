@@ -22,27 +22,11 @@ const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 
 std::atomic<bool> s_WarnedNoPhysics{false};
 
-// One step of every lane of the four-lane generator: lane i's new w.
-void DrawLanes(RandomState4& state, uint32_t out[kRandomLaneCount])
-{
-    for (int lane = 0; lane < kRandomLaneCount; ++lane)
-    {
-        const uint32_t x = state.words[0][lane];
-        const uint32_t t = x ^ (x << 11);
-        state.words[0][lane] = state.words[1][lane];
-        state.words[1][lane] = state.words[2][lane];
-        state.words[2][lane] = state.words[3][lane];
-        const uint32_t w = state.words[3][lane];
-        state.words[3][lane] = w ^ (w >> 19) ^ t ^ (t >> 8);
-        out[lane] = state.words[3][lane];
-    }
-}
-
 // The curve at t for each lane, with the lane's next draw as its random value.
 void SampleLanes(RandomState4& state, const MinMaxCurve& curve, float t, float out[kRandomLaneCount])
 {
     uint32_t draws[kRandomLaneCount];
-    DrawLanes(state, draws);
+    StepRandomLanes(state, draws);
     for (int lane = 0; lane < kRandomLaneCount; ++lane)
         out[lane] = curve.Evaluate(t, RandomBitsToUnit(draws[lane]));
 }
@@ -99,7 +83,7 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
         uint32_t seeds[kRandomLaneCount];
         float lifetime[kRandomLaneCount], size[kRandomLaneCount], sizeY[kRandomLaneCount], sizeZ[kRandomLaneCount];
         float rotation[kRandomLaneCount], rotationX[kRandomLaneCount] = {}, rotationY[kRandomLaneCount] = {};
-        DrawLanes(random, seeds);
+        StepRandomLanes(random, seeds);
         SampleLanes(random, startLifetime, t, lifetime);
         SampleLanes(random, startSize, t, size);
         if (buffer.size3D && size3D)
@@ -114,7 +98,7 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
             SampleLanes(random, startRotationY, t, rotationY);
         }
         uint32_t colourDraws[kRandomLaneCount];
-        DrawLanes(random, colourDraws);
+        StepRandomLanes(random, colourDraws);
         float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
         ColorRGBA32 colours[kRandomLaneCount];
         for (int lane = 0; lane < kRandomLaneCount; ++lane)
@@ -257,7 +241,7 @@ void InitialModule::SpawnProcedural(const ParticleMainSettings& settings, Partic
         uint32_t seeds[kRandomLaneCount];
         float size[kRandomLaneCount], sizeY[kRandomLaneCount], sizeZ[kRandomLaneCount];
         float rotation[kRandomLaneCount], rotationX[kRandomLaneCount] = {}, rotationY[kRandomLaneCount] = {};
-        DrawLanes(random, seeds);
+        StepRandomLanes(random, seeds);
         SampleLanes(random, startSize, t, size);
         if (buffer.size3D && size3D)
         {
@@ -271,7 +255,7 @@ void InitialModule::SpawnProcedural(const ParticleMainSettings& settings, Partic
             SampleLanes(random, startRotationY, t, rotationY);
         }
         uint32_t colourDraws[kRandomLaneCount];
-        DrawLanes(random, colourDraws);
+        StepRandomLanes(random, colourDraws);
         float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
         ColorRGBA32 colours[kRandomLaneCount];
         for (int lane = 0; lane < kRandomLaneCount; ++lane)

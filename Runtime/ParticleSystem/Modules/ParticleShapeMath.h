@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Math/Random.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
 
 // The numeric kernels of the emission shapes, in single precision. Every shape
 // draws its lanes and evaluates these in a fixed order: a change to any of
@@ -17,27 +18,11 @@ constexpr float kDegreesToRadians = std::bit_cast<float>(0x3C8EFA35u);
 constexpr float kUnitScale = std::bit_cast<float>(0x34000001u);
 constexpr float kTinySquare = std::bit_cast<float>(0x0DA24260u);
 
-// One step of every lane of a four-lane xorshift128 generator: lane i's new w.
-inline void StepLanes(RandomState4& state, uint32_t out[kRandomLaneCount])
-{
-    for (int lane = 0; lane < kRandomLaneCount; ++lane)
-    {
-        const uint32_t x = state.words[0][lane];
-        const uint32_t t = x ^ (x << 11);
-        state.words[0][lane] = state.words[1][lane];
-        state.words[1][lane] = state.words[2][lane];
-        state.words[2][lane] = state.words[3][lane];
-        const uint32_t w = state.words[3][lane];
-        state.words[3][lane] = w ^ (w >> 19) ^ t ^ (t >> 8);
-        out[lane] = state.words[3][lane];
-    }
-}
-
 // One step as values in [0, 1], both ends included.
 inline void UnitLanes(RandomState4& state, float out[kRandomLaneCount])
 {
     uint32_t bits[kRandomLaneCount];
-    StepLanes(state, bits);
+    StepRandomLanes(state, bits);
     for (int lane = 0; lane < kRandomLaneCount; ++lane)
         out[lane] = static_cast<float>(bits[lane] & 0x7FFFFFu) * kUnitScale;
 }

@@ -311,7 +311,7 @@ void ShapeModule::Emit(ParticleBuffer& buffer, RandomState4& generator, const Ve
             if (type == kShapeBox)
                 break;
             uint32_t axes[kLanes];
-            sm::StepLanes(generator, axes);
+            StepRandomLanes(generator, axes);
             float* coordinates[3] = {p.x, p.y, p.z};
             for (int l = 0; l < kLanes; ++l)
             {

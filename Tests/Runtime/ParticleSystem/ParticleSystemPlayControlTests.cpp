@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
@@ -283,5 +286,34 @@ TEST_F(ParticlePlayControl, PlayingACulledSystemRefreshesTheRendererBounds)
     EXPECT_TRUE(system.GetState().culled);
     EXPECT_FALSE(Listed(system));
     EXPECT_NEAR(renderer.GetParticleBounds().GetCenter().x, 10.0f, 1e-4f) << "the world bounds at the moved emitter";
+}
+// A prewarmed looping system starts as if its whole cycle had played: it
+// holds the particles of the cycle's last lifetime and plays on from there.
+TEST_F(ParticlePlayControl, PrewarmStartsWithAWholeCyclePlayed)
+{
+    for (bool prewarm : {true, false})
+    {
+        SCOPED_TRACE(prewarm);
+        ParticleSystem& system = MakeStopped(prewarm ? "prewarmed" : "cold");
+        ParticleMainSettings& settings = system.GetMainSettings();
+        settings.lengthInSec = 5.0f;
+        settings.looping = true;
+        settings.prewarm = prewarm;
+        system.GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+        system.Play();
+        const size_t count = system.GetParticles().Count();
+        if (prewarm)
+        {
+            EXPECT_GE(count, 19u);
+            EXPECT_LE(count, 21u);
+            const float cycle = system.GetState().cycleTime;
+            EXPECT_LT(std::min(cycle, 5.0f - cycle), 0.03f) << "at the end of the cycle: " << cycle;
+        }
+        else
+            EXPECT_EQ(count, 0u);
+        EXPECT_EQ(system.GetState().playState, kParticlePlaying);
+        EXPECT_TRUE(Listed(system));
+    }
 }
 } // namespace particle_play_control_tests
