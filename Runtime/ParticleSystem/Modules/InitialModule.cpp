@@ -31,6 +31,19 @@ void SampleLanes(RandomState4& state, const MinMaxCurve& curve, float t, float o
         out[lane] = curve.Evaluate(t, RandomBitsToUnit(draws[lane]));
 }
 
+// The draws after the seed and the lifetime, in their order: sizes,
+// rotations, colour.
+struct StartDraws
+{
+    float size[kRandomLaneCount];
+    float sizeY[kRandomLaneCount];
+    float sizeZ[kRandomLaneCount];
+    float rotation[kRandomLaneCount];
+    float rotationX[kRandomLaneCount] = {};
+    float rotationY[kRandomLaneCount] = {};
+    ColorRGBA32 colours[kRandomLaneCount];
+};
+
 uint8_t Tint(uint8_t channel, uint8_t tint)
 {
     const uint32_t p = static_cast<uint32_t>(channel) * tint + 128u;
@@ -41,6 +54,30 @@ void ClampScalar(MinMaxCurve& curve, float low, float high)
 {
     curve.SetScalar(std::clamp(curve.GetScalar(), low, high));
     curve.RebuildReady();
+}
+void DrawStartValues(InitialModule& m, const ParticleBuffer& buffer, float t, StartDraws& d)
+{
+    SampleLanes(m.random, m.startSize, t, d.size);
+    if (buffer.size3D && m.size3D)
+    {
+        SampleLanes(m.random, m.startSizeY, t, d.sizeY);
+        SampleLanes(m.random, m.startSizeZ, t, d.sizeZ);
+    }
+    SampleLanes(m.random, m.startRotation, t, d.rotation);
+    if (buffer.rotation3D && m.rotation3D)
+    {
+        SampleLanes(m.random, m.startRotationX, t, d.rotationX);
+        SampleLanes(m.random, m.startRotationY, t, d.rotationY);
+    }
+    uint32_t colourDraws[kRandomLaneCount];
+    StepRandomLanes(m.random, colourDraws);
+    float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
+    for (int lane = 0; lane < kRandomLaneCount; ++lane)
+    {
+        colourTimes[lane] = t;
+        colourRandoms[lane] = RandomBitsToUnit(colourDraws[lane]);
+    }
+    m.startColor.Evaluate4(colourTimes, colourRandoms, d.colours);
 }
 } // namespace
 
@@ -81,32 +118,11 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
     {
         const size_t lanes = std::min<size_t>(kRandomLaneCount, count - group);
         uint32_t seeds[kRandomLaneCount];
-        float lifetime[kRandomLaneCount], size[kRandomLaneCount], sizeY[kRandomLaneCount], sizeZ[kRandomLaneCount];
-        float rotation[kRandomLaneCount], rotationX[kRandomLaneCount] = {}, rotationY[kRandomLaneCount] = {};
+        float lifetime[kRandomLaneCount];
         StepRandomLanes(random, seeds);
         SampleLanes(random, startLifetime, t, lifetime);
-        SampleLanes(random, startSize, t, size);
-        if (buffer.size3D && size3D)
-        {
-            SampleLanes(random, startSizeY, t, sizeY);
-            SampleLanes(random, startSizeZ, t, sizeZ);
-        }
-        SampleLanes(random, startRotation, t, rotation);
-        if (buffer.rotation3D && rotation3D)
-        {
-            SampleLanes(random, startRotationX, t, rotationX);
-            SampleLanes(random, startRotationY, t, rotationY);
-        }
-        uint32_t colourDraws[kRandomLaneCount];
-        StepRandomLanes(random, colourDraws);
-        float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
-        ColorRGBA32 colours[kRandomLaneCount];
-        for (int lane = 0; lane < kRandomLaneCount; ++lane)
-        {
-            colourTimes[lane] = t;
-            colourRandoms[lane] = RandomBitsToUnit(colourDraws[lane]);
-        }
-        startColor.Evaluate4(colourTimes, colourRandoms, colours);
+        StartDraws d;
+        DrawStartValues(*this, buffer, t, d);
         for (size_t lane = 0; lane < lanes; ++lane)
         {
             const size_t i = group + lane;
@@ -120,21 +136,21 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
             buffer.randomSeed[i] = seeds[lane];
             buffer.age[i] = 0.0f;
             buffer.inverseLifetime[i] = 1.0f / std::max(lifetime[lane], kMinimumLifetime);
-            const float x = overrideSize.x * std::max(0.0f, size[lane]);
+            const float x = overrideSize.x * std::max(0.0f, d.size[lane]);
             buffer.size[0][i] = x;
             if (buffer.size3D)
             {
-                buffer.size[1][i] = overrideSize.y * (size3D ? std::max(0.0f, sizeY[lane]) : x);
-                buffer.size[2][i] = overrideSize.z * (size3D ? std::max(0.0f, sizeZ[lane]) : x);
+                buffer.size[1][i] = overrideSize.y * (size3D ? std::max(0.0f, d.sizeY[lane]) : x);
+                buffer.size[2][i] = overrideSize.z * (size3D ? std::max(0.0f, d.sizeZ[lane]) : x);
             }
             if (buffer.currentSizeOn)
                 for (int a = 0; a < (buffer.size3D ? 3 : 1); ++a)
                     buffer.currentSize[a][i] = buffer.size[a][i];
-            buffer.rotation[2][i] = sign * (overrideRotation.z + rotation[lane]);
+            buffer.rotation[2][i] = sign * (overrideRotation.z + d.rotation[lane]);
             if (buffer.rotation3D)
             {
-                buffer.rotation[0][i] = rotation3D ? sign * (overrideRotation.x + rotationX[lane]) : 0.0f;
-                buffer.rotation[1][i] = rotation3D ? sign * (overrideRotation.y + rotationY[lane]) : 0.0f;
+                buffer.rotation[0][i] = rotation3D ? sign * (overrideRotation.x + d.rotationX[lane]) : 0.0f;
+                buffer.rotation[1][i] = rotation3D ? sign * (overrideRotation.y + d.rotationY[lane]) : 0.0f;
             }
             if (buffer.angularVelocityOn)
                 for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
@@ -150,7 +166,7 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
                 if (buffer.rotationAxisOn)
                     buffer.rotationAxis[a][i] = axis[a];
             }
-            const ColorRGBA32 c = colours[lane];
+            const ColorRGBA32 c = d.colours[lane];
             buffer.color[i] = ColorRGBA32(Tint(c.r, overrideTint.r), Tint(c.g, overrideTint.g), Tint(c.b, overrideTint.b), Tint(c.a, overrideTint.a));
             for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
                 buffer.subEmitterAccumulator[s][i] = 0.0f;
@@ -239,31 +255,9 @@ void InitialModule::SpawnProcedural(const ParticleMainSettings& settings, Partic
         if (!anyAlive)
             continue;
         uint32_t seeds[kRandomLaneCount];
-        float size[kRandomLaneCount], sizeY[kRandomLaneCount], sizeZ[kRandomLaneCount];
-        float rotation[kRandomLaneCount], rotationX[kRandomLaneCount] = {}, rotationY[kRandomLaneCount] = {};
         StepRandomLanes(random, seeds);
-        SampleLanes(random, startSize, t, size);
-        if (buffer.size3D && size3D)
-        {
-            SampleLanes(random, startSizeY, t, sizeY);
-            SampleLanes(random, startSizeZ, t, sizeZ);
-        }
-        SampleLanes(random, startRotation, t, rotation);
-        if (buffer.rotation3D && rotation3D)
-        {
-            SampleLanes(random, startRotationX, t, rotationX);
-            SampleLanes(random, startRotationY, t, rotationY);
-        }
-        uint32_t colourDraws[kRandomLaneCount];
-        StepRandomLanes(random, colourDraws);
-        float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
-        ColorRGBA32 colours[kRandomLaneCount];
-        for (int lane = 0; lane < kRandomLaneCount; ++lane)
-        {
-            colourTimes[lane] = t;
-            colourRandoms[lane] = RandomBitsToUnit(colourDraws[lane]);
-        }
-        startColor.Evaluate4(colourTimes, colourRandoms, colours);
+        StartDraws d;
+        DrawStartValues(*this, buffer, t, d);
         for (size_t lane = 0; lane < lanes; ++lane)
         {
             const size_t i = *counter + lane;
@@ -287,26 +281,26 @@ void InitialModule::SpawnProcedural(const ParticleMainSettings& settings, Partic
             buffer.inverseLifetime[i] = inverse;
             buffer.age[i] = (1.0f - (lifetime[lane] - since[lane]) * inverse) * 100.0f;
             sinceOut[i] = since[lane];
-            const float x = std::max(0.0f, size[lane]);
+            const float x = std::max(0.0f, d.size[lane]);
             buffer.size[0][i] = x;
             if (buffer.size3D)
             {
-                buffer.size[1][i] = size3D ? std::max(0.0f, sizeY[lane]) : x;
-                buffer.size[2][i] = size3D ? std::max(0.0f, sizeZ[lane]) : x;
+                buffer.size[1][i] = size3D ? std::max(0.0f, d.sizeY[lane]) : x;
+                buffer.size[2][i] = size3D ? std::max(0.0f, d.sizeZ[lane]) : x;
             }
             if (buffer.currentSizeOn)
                 for (int a = 0; a < (buffer.size3D ? 3 : 1); ++a)
                     buffer.currentSize[a][i] = buffer.size[a][i];
-            buffer.rotation[2][i] = sign * rotation[lane];
+            buffer.rotation[2][i] = sign * d.rotation[lane];
             if (buffer.rotation3D)
             {
-                buffer.rotation[0][i] = rotation3D ? sign * rotationX[lane] : 0.0f;
-                buffer.rotation[1][i] = rotation3D ? sign * rotationY[lane] : 0.0f;
+                buffer.rotation[0][i] = rotation3D ? sign * d.rotationX[lane] : 0.0f;
+                buffer.rotation[1][i] = rotation3D ? sign * d.rotationY[lane] : 0.0f;
             }
             if (buffer.angularVelocityOn)
                 for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
                     buffer.angularVelocity[a][i] = 0.0f;
-            buffer.color[i] = colours[lane];
+            buffer.color[i] = d.colours[lane];
             for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
                 buffer.subEmitterAccumulator[s][i] = 0.0f;
             for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
