@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
@@ -314,6 +315,29 @@ TEST_F(ParticlePlayControl, PrewarmStartsWithAWholeCyclePlayed)
             EXPECT_EQ(count, 0u);
         EXPECT_EQ(system.GetState().playState, kParticlePlaying);
         EXPECT_TRUE(Listed(system));
+    }
+}
+// Systems culled by their post-update leave the list while the frame end
+// walks it: the entry moved into a culled one's place is still completed.
+TEST_F(ParticlePlayControl, TheFrameEndCompletesEveryJobWhileItsSystemsAreCulled)
+{
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"a", "b", "c", "d"})
+    {
+        GameObject& gameObject = MakeGameObject(name, {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+        ParticleSystem& system = *gameObject.QueryComponent<ParticleSystem>();
+        system.Stop(false);
+        system.Play();
+        systems.push_back(&system);
+    }
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.StartFrameUpdate();
+    manager.FinishFrameUpdate();
+    for (ParticleSystem* system : systems)
+    {
+        EXPECT_FALSE(system->m_JobPending) << system->GetGameObject().GetName();
+        EXPECT_TRUE(system->GetState().culled) << "no camera saw it";
+        EXPECT_FALSE(Listed(*system));
     }
 }
 } // namespace particle_play_control_tests
