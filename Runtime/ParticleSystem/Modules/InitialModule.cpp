@@ -79,6 +79,18 @@ void DrawStartValues(InitialModule& m, const ParticleBuffer& buffer, float t, St
     }
     m.startColor.Evaluate4(colourTimes, colourRandoms, d.colours);
 }
+// What the sub-emitter, custom data and lights modules keep per particle, zero.
+void ClearModuleValues(ParticleBuffer& buffer, size_t i)
+{
+    for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
+        buffer.subEmitterAccumulator[s][i] = 0.0f;
+    for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
+        if (buffer.customDataOn[channel])
+            for (ParticleFloats& component : buffer.customData[channel])
+                component[i] = 0.0f;
+    if (buffer.lightsOn)
+        buffer.lightBits.set(i, false);
+}
 } // namespace
 
 void InitialModule::CheckConsistency()
@@ -168,14 +180,7 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
             }
             const ColorRGBA32 c = d.colours[lane];
             buffer.color[i] = ColorRGBA32(Tint(c.r, overrideTint.r), Tint(c.g, overrideTint.g), Tint(c.b, overrideTint.b), Tint(c.a, overrideTint.a));
-            for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
-                buffer.subEmitterAccumulator[s][i] = 0.0f;
-            for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
-                if (buffer.customDataOn[channel])
-                    for (ParticleFloats& component : buffer.customData[channel])
-                        component[i] = 0.0f;
-            if (buffer.lightsOn)
-                buffer.lightBits.set(i, false);
+            ClearModuleValues(buffer, i);
             if (buffer.triggerBitsOn)
                 buffer.triggerInsideBits.set(i, false);
         }
@@ -301,14 +306,7 @@ void InitialModule::SpawnProcedural(const ParticleMainSettings& settings, Partic
                 for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
                     buffer.angularVelocity[a][i] = 0.0f;
             buffer.color[i] = d.colours[lane];
-            for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
-                buffer.subEmitterAccumulator[s][i] = 0.0f;
-            for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
-                if (buffer.customDataOn[channel])
-                    for (ParticleFloats& component : buffer.customData[channel])
-                        component[i] = 0.0f;
-            if (buffer.lightsOn)
-                buffer.lightBits.set(i, false);
+            ClearModuleValues(buffer, i);
         }
         *counter += lanes;
     }
