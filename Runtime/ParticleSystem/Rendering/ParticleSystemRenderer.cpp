@@ -13,7 +13,10 @@
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryPreparation.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRendererBounds.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -97,6 +100,15 @@ void ParticleSystemRenderer::RendererBecameInvisible()
         system->TryCull();
 }
 
+int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& nodes, const RenderNodeFillRequest& request)
+{
+    const int32_t index = Super::FillRenderNode(nodes, request);
+    if (index < 0)
+        return -1;
+    FinishParticleRenderNode(*this, *request.allocator, nodes.GetNode(index));
+    return index;
+}
+
 void ParticleSystemRenderer::CheckConsistency()
 {
     Super::CheckConsistency();
@@ -172,6 +184,8 @@ void ParticleSystemRenderer::InitializeClass()
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->RegisterRendererType(kRendererParticleSystem, &ParticleSystemRenderer::UpdateTransformInfo, &BeginRendererUpdateBatch,
                                       &BeginRendererUpdateSingle, &EndRendererUpdate);
+    RegisterParticleRenderNodes();
+    RegisterParticleGeometryPreparation();
 }
 
 KESTU_REGISTER_NATIVE_CLASS(ParticleSystemRenderer, {.initCallback = &ParticleSystemRenderer::InitializeClass});

@@ -5,6 +5,7 @@
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleVertexStreams.h"
 
 class Mesh;
@@ -36,6 +37,9 @@ public:
     // catches up on what it skipped while culled, or may be culled.
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
+    // The shared fill, then the particle block and callbacks of the
+    // renderer's draw row (a renderer drawn on its own).
+    int32_t FillRenderNode(RenderNodeQueue& nodes, const RenderNodeFillRequest& request) override;
 
     // The stored settings' defaults.
     void InitializeDefaults();
@@ -83,6 +87,10 @@ public:
     // The particles' world bounds, published by the system's update before
     // it marks the renderer's transform changed.
     const AABB& GetParticleBounds() const { return m_ParticleBounds; }
+    // Where this frame's geometry lies and for which camera it was built;
+    // written by the geometry preparation, read by the node fill.
+    ParticleGeometryOutput& GetGeometryOutput() { return m_GeometryOutput; }
+    const ParticleGeometryOutput& GetGeometryOutput() const { return m_GeometryOutput; }
     void SetParticleBounds(const AABB& bounds) { m_ParticleBounds = bounds; }
 
     // The update manager's callback for kind 7: matrices from the transform,
@@ -112,4 +120,5 @@ private:
 
     ParticleVertexLayout m_Layout;
     AABB m_ParticleBounds = AABB::zero;
+    ParticleGeometryOutput m_GeometryOutput;
 };
