@@ -12,15 +12,11 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/MatrixKernels.h"
-#include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Memory/PagePool.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
-#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
-#include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPreparation.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 #include "Runtime/Shaders/PassApplication.h"
@@ -31,11 +27,12 @@
 #include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tools/Content/ParticleFixtureScene.h"
 
-// A fountain on Mesa's OpenGL ES: a fixed-seed system thrown up and to the
-// right under gravity, simulated for two and a half seconds, seen by one
-// perspective camera, its particles soft round dots of the game's particle
-// shader over a dark blue clear.
+// The particle fixture level's fountain on Mesa's OpenGL ES: the fixed-seed
+// system simulated for two and a half seconds, seen by one perspective
+// camera, its particles soft round dots of the game's particle shader over
+// the level's dark blue clear.
 namespace
 {
 constexpr int32_t kSize = 96;
@@ -86,38 +83,14 @@ protected:
         return texture;
     }
 
-    // The fountain: 60 particles a second for 3 s each, 5 to 8 units a second
-    // up and to the right under 0.4 g, sizes 0.25 to 0.6, orange to yellow.
+    // The particle fixture level's fountain.
     ParticleSystemRenderer& MakeFountain()
     {
         GameObject* gameObject = CreateGameObjectWithComponents("Fountain", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
         m_Emitter = gameObject->GetInstanceID();
-        Transform& transform = *gameObject->QueryComponent<Transform>();
-        transform.SetLocalPosition(Vector3f(-2.5f, -3.5f, 0.0f));
-        // A quarter turn that brings the emission axis (z) to (sin a, cos a, 0):
-        // up, leaning right by a = 0.35 radians.
-        const float lean = 0.35f, half = std::sqrt(0.5f);
-        transform.SetLocalRotation(Quaternionf(-std::cos(lean) * half, std::sin(lean) * half, 0.0f, half));
+        SetUpFountainTransform(*gameObject->QueryComponent<Transform>());
         ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
-        ParticleMainSettings& settings = system.GetMainSettings();
-        settings.autoRandomSeed = false;
-        settings.randomSeed = 1234;
-        settings.moveWithTransform = kParticleSpaceWorld;
-        settings.looping = true;
-        ParticleModuleSet& modules = system.GetModules();
-        modules.initial.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
-        modules.initial.startSpeed.Reset(kMinMaxCurveTwoConstants, 8.0f);
-        modules.initial.startSpeed.SetMinScalar(5.0f);
-        modules.initial.startSize.Reset(kMinMaxCurveTwoConstants, 0.6f);
-        modules.initial.startSize.SetMinScalar(0.25f);
-        modules.initial.gravityModifier.Reset(kMinMaxCurveConstant, 0.4f);
-        modules.initial.startColor.Reset(kMinMaxGradientTwoColors);
-        modules.initial.startColor.minColor = ColorRGBAf(1.0f, 0.45f, 0.1f, 0.9f);
-        modules.initial.startColor.maxColor = ColorRGBAf(1.0f, 0.9f, 0.3f, 0.9f);
-        for (MinMaxCurve* curve : {&modules.initial.startLifetime, &modules.initial.startSpeed, &modules.initial.startSize, &modules.initial.gravityModifier})
-            curve->RebuildReady();
-        modules.emission.rateOverTime.Reset(kMinMaxCurveConstant, 60.0f);
-        modules.emission.rateOverTime.RebuildReady();
+        SetUpFountain(system);
         system.AwakeAfterLoad(kAwakeCreated);
         ParticleSystemRenderer& renderer = *gameObject->QueryComponent<ParticleSystemRenderer>();
         renderer.AwakeAfterLoad(kAwakeCreated);
@@ -167,7 +140,7 @@ TEST_F(ParticleGles, AFixedSeedFountainMatchesItsKeptImage)
     request.allocator = &allocator;
     ASSERT_EQ(renderer.FillRenderNode(m_Queue, request), 0);
 
-    device->Clear(kGfxClearAll, ColorRGBAf(0.05f, 0.05f, 0.2f, 1.0f), 1.0f, 0);
+    device->Clear(kGfxClearAll, ColorRGBAf(kParticleFixtureBackground[0], kParticleFixtureBackground[1], kParticleFixtureBackground[2], 1.0f), 1.0f, 0);
     ShaderPropertySheet properties(kMemTempAlloc);
     properties.CopyFrom(*shader->GetRuntimeShader()->GetDefaultProperties());
     properties.SetTexture(TexturePropertyKey(FastPropertyName::FromName("_MainTex")), DotTexture());
