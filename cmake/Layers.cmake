@@ -56,11 +56,11 @@ kestu_layer(player
   "the frame loop, audio with its mixers and playables, physics, particles, the animation core and clips, the director's playable graphs, web requests and the cloud analytics pipeline, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
   kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_animation kestu_director kestu_audio_director kestu_web kestu_shell_www kestu_web_requests kestu_connect kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables kestu_scripting_bindings_particlesandphysics kestu_scripting_bindings_imgui kestu_scripting_bindings_rendering
-  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
+  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_scripting_bindings_audio kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
 
 kestu_layer(scripts
   "the translated scripting API and the game's scripts over it"
-  kestu_scripts_engine kestu_scripts_game)
+  kestu_scripts_engine kestu_scripts_engine_socialplatforms kestu_scripts_game)
 
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"
@@ -71,6 +71,6 @@ kestu_layer(tests
   "the shared support of the test suites: everything"
   kestu_tests_support kestu_tests_support_vurdel kestu_tests_object_model kestu_tests_loading_support
   kestu_tests_datafolder_support kestu_tests_gfxdevice_support kestu_tests_gles_support kestu_tests_gles_content_support
-  kestu_tests_gamecenter_support kestu_tests_support_engine_image kestu_tests_support_images kestu_tests_support_animation
+  kestu_tests_gamecenter_support kestu_tests_socialplatforms_support kestu_tests_support_engine_image kestu_tests_support_images kestu_tests_support_animation
   kestu_tests_support_scripted_world kestu_tests_support_scripting kestu_tests_endtoend_scripts
   kestu_tests_vurdelmetadata_assembly kestu_tests_support_web)

@@ -13,8 +13,10 @@
 #include "Runtime/Core/CommandLine/CommandLine.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Utilities/EngineVersion.h"
+#include "Runtime/Core/Utilities/PlatformIdentity.h"
 #include "Runtime/Files/FileSystem.h"
 #include "Runtime/Files/Local/LocalFileSystemHandler.h"
+#include "Runtime/PlayerLoop/SystemInformation.h"
 #include "Runtime/Web/HeaderHelper.h"
 
 namespace KestuEngine::Connect
@@ -80,13 +82,40 @@ void BaseKestuConnectClient::OnSessionStateChanged(int32_t sessionState, uint64_
         const int32_t current = state.load();
         if ((current == kConnectUninitialized || current == kConnectStopped) && !InitializeFromSettings())
             return;
-        // The advertising identifier is never asked for: the player has no
-        // provider, so a new session asks for nothing more than the start.
-        RequestState(kConnectStarted);
+        // A resumed session that kept its identifier only starts again.
+        if (sessionState == kSessionResumed && !sessionChanged)
+        {
+            RequestState(kConnectStarted);
+            return;
+        }
+        if (RequestState(kConnectStarted))
+            RequestAdsId();
         return;
     }
     default: return;
     }
+}
+
+void BaseKestuConnectClient::RequestAdsId()
+{
+    // The only platform that asks without being told to.
+    constexpr int32_t kPlatformAskingForAdsId = 11;
+    const ConnectSettingsRecord* settings = GetConnectSettingsRecord();
+    const bool wanted = GetRuntimePlatform() == kPlatformAskingForAdsId || (settings != nullptr && settings->requestAdvertisingId);
+    if (!wanted || !IsInteractiveSession())
+        return;
+    // The device's provider answers at once.
+    AdvertisingIdentifier answer;
+    GetAdvertisingIdentifier(answer);
+    OnAdsIdReceived(answer.identifier, answer.trackingEnabled, core::string());
+}
+
+void BaseKestuConnectClient::OnAdsIdReceived(const core::string& identifier, bool trackingEnabled, const core::string& error)
+{
+    if (!error.empty() || identifier.empty())
+        return;
+    DeviceInfoEvent advertising(identifier, trackingEnabled);
+    PostEvent(advertising, 0);
 }
 
 bool BaseKestuConnectClient::InitializeFromSettings()

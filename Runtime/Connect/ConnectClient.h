@@ -51,6 +51,9 @@ public:
     void Tick();
     // Main thread: applies the configuration last read.
     void ApplyConfig();
+    // The advertising identifier provider's answer: a known identifier
+    // without an error goes out as the advertising form of "deviceInfo".
+    void OnAdsIdReceived(const core::string& identifier, bool trackingEnabled, const core::string& error);
 
     ConfigSectionCallbacks& AddConfigListener(const core::string& key) { return listeners.AddConfigListener(key); }
 
@@ -74,6 +77,9 @@ protected:
     virtual void SendAppRunning();
 
     bool InitializeFromSettings();
+    // Asks the provider for the advertising identifier when the platform or
+    // the settings want it and the session is interactive.
+    void RequestAdsId();
     void InitializeClient(const core::string& cloudProject, const core::string& localProject, int32_t flags);
     void EnterState(int32_t newState);
     void RequestRemoteConfig();

@@ -116,6 +116,15 @@ void PlayableGraph::AddOutput(PlayableOutput* output)
     output->m_Graph = this;
 }
 
+void PlayableGraph::AddOutputFirst(PlayableOutput* output)
+{
+    output->m_Previous = nullptr;
+    output->m_Next = m_FirstOutput;
+    (m_FirstOutput != nullptr ? m_FirstOutput->m_Previous : m_LastOutput) = output;
+    m_FirstOutput = output;
+    output->m_Graph = this;
+}
+
 int32_t PlayableGraph::GetOutputCount() const
 {
     int32_t count = 0;

@@ -57,6 +57,8 @@ public:
     template <typename T>
     T* CreateOutput(const char* name);
     void AddOutput(PlayableOutput* output);
+    // The same at the head of the list: the output is evaluated first.
+    void AddOutputFirst(PlayableOutput* output);
 
     // Disconnects the playable and keeps it, unreachable, until DestroyPendingPlayables.
     void DestroyPlayable(PlayableHandle handle);

@@ -33,8 +33,6 @@ constexpr size_t kParticlePassBlock = 1024;
 constexpr int kParticleJobsPerKick = 100;
 // The frame start's temporary lists stay on the stack below this size.
 constexpr size_t kParticleStackListBytes = 2000;
-// The animation binding kind of particle systems.
-constexpr int kParticleSystemBindingKind = 27;
 // Collision quality whose systems query the world every fifth frame only.
 constexpr int32_t kParticleLowCollisionQuality = 2;
 constexpr int32_t kParticleLowQualityRefreshPeriod = 4;

@@ -27,13 +27,19 @@ public:
         if (s_Table == nullptr)
         {
             Build();
-            if (!s_Registered)
-            {
-                s_Registered = true;
-                RegisterScriptingClassCacheCallbacks(&Build, ReleasedWithCaches ? &Release : nullptr);
-            }
+            RegisterWithCaches();
         }
         return *s_Table;
+    }
+
+    // From now on the table is built with the class caches, when the script
+    // images have loaded, instead of by its first use.
+    static void RegisterWithCaches()
+    {
+        if (s_Registered)
+            return;
+        s_Registered = true;
+        RegisterScriptingClassCacheCallbacks(&Build, ReleasedWithCaches ? &Release : nullptr);
     }
 
     static void Build()

@@ -33,7 +33,7 @@ void FillIMGUI(IMGUIScriptingClasses& table)
 #undef SCRIPTING_METHOD
 
 static_assert(sizeof(AudioModuleScriptingClasses) == 7 * sizeof(void*));
-static_assert(sizeof(AnimationModuleScriptingClasses) == 4 * sizeof(void*));
+static_assert(sizeof(AnimationModuleScriptingClasses) == 17 * sizeof(void*));
 static_assert(sizeof(TextRenderingModuleScriptingClasses) == 6 * sizeof(void*));
 static_assert(sizeof(UIModuleScriptingClasses) == 1 * sizeof(void*));
 static_assert(sizeof(IMGUIScriptingClasses) == 14 * sizeof(void*));
@@ -56,10 +56,15 @@ AudioModuleScriptingClasses& GetAudioModuleScriptingClasses()
     return ModuleScriptingClassTable<AudioModuleScriptingClasses, &FillAudio>::Get();
 }
 
+using AnimationTable = ModuleScriptingClassTable<AnimationModuleScriptingClasses, &FillAnimation, true>;
+
 AnimationModuleScriptingClasses& GetAnimationModuleScriptingClasses()
 {
-    return ModuleScriptingClassTable<AnimationModuleScriptingClasses, &FillAnimation>::Get();
+    // Released with the class caches, so a new set of script images gets a fresh table.
+    return AnimationTable::Get();
 }
+
+void BuildAnimationModuleScriptingClassesWithCaches() { AnimationTable::RegisterWithCaches(); }
 
 TextRenderingModuleScriptingClasses& GetTextRenderingModuleScriptingClasses()
 {

@@ -32,6 +32,10 @@ struct IMGUIScriptingClasses
 
 AudioModuleScriptingClasses& GetAudioModuleScriptingClasses();
 AnimationModuleScriptingClasses& GetAnimationModuleScriptingClasses();
+// The animation table is first asked for when a script class is cached,
+// which happens while scenes load; built with the class caches instead, the
+// report of a class the images lack is not taken for an error in the data.
+void BuildAnimationModuleScriptingClassesWithCaches();
 TextRenderingModuleScriptingClasses& GetTextRenderingModuleScriptingClasses();
 UIModuleScriptingClasses& GetUIModuleScriptingClasses();
 IMGUIScriptingClasses& GetIMGUIScriptingClasses();

@@ -68,6 +68,8 @@ void Camera_INTERNAL_CALL_ScreenPointToRay(Camera_t* self, Vector3_t* position, 
     KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::INTERNAL_CALL_ScreenPointToRay(KestuEngine.Camera,KestuEngine.Vector3&,KestuEngine.Ray&)")(
         self, In(position), reinterpret_cast<Ray*>(value));
 }
+}
+
 Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position)
 {
     VURDEL_METHOD_FRAME(Camera_ScreenPointToRay);
@@ -76,6 +78,8 @@ Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position)
     return ray;
 }
 
+namespace
+{
 Camera_t* Camera_get_main() { return static_cast<Camera_t*>(KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_main()")()); }
 int32_t Camera_get_allCamerasCount() { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_allCamerasCount()")(); }
 int32_t Camera_GetAllCameras(VurdelArray* cameras)

@@ -26,6 +26,8 @@ struct Display_t : VurdelObject
 void Camera_FireOnPreCull(Camera_t* camera);
 void Camera_FireOnPreRender(Camera_t* camera);
 void Camera_FireOnPostRender(Camera_t* camera);
+// The ray from the camera through a screen point (x, y in pixels, z 0).
+Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position);
 
 // x and y truncated toward zero; (relative x, relative y, display index).
 Vector3_t Display_RelativeMouseAt(Vector3_t position);

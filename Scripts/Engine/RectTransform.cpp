@@ -4,10 +4,112 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Runtime/Core/Math/Rect.h"
+#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
+#include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/NativeValueViews.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/Vector.h"
 
 namespace KestuEngine
 {
+static_assert(sizeof(Rect_t) == sizeof(Rectf));
+
+namespace
+{
+// Log type 0: an error line.
+constexpr int32_t kErrorLogType = 0;
+
+void INTERNAL_get_rect(RectTransform_t* self, Rect_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_get_rect(KestuEngine.Rect&)")(self, reinterpret_cast<Rectf*>(value));
+}
+void INTERNAL_get_anchorMin(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_get_anchorMin(KestuEngine.Vector2&)")(self, Out(value));
+}
+void INTERNAL_set_anchorMin(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_set_anchorMin(KestuEngine.Vector2&)")(self, In(value));
+}
+void INTERNAL_get_anchorMax(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_get_anchorMax(KestuEngine.Vector2&)")(self, Out(value));
+}
+void INTERNAL_set_anchorMax(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_set_anchorMax(KestuEngine.Vector2&)")(self, In(value));
+}
+void INTERNAL_get_anchoredPosition(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_get_anchoredPosition(KestuEngine.Vector2&)")(self, Out(value));
+}
+void INTERNAL_set_anchoredPosition(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_set_anchoredPosition(KestuEngine.Vector2&)")(self, In(value));
+}
+void INTERNAL_get_sizeDelta(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_get_sizeDelta(KestuEngine.Vector2&)")(self, Out(value));
+}
+void INTERNAL_set_sizeDelta(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_set_sizeDelta(KestuEngine.Vector2&)")(self, In(value));
+}
+void INTERNAL_get_pivot(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_get_pivot(KestuEngine.Vector2&)")(self, Out(value));
+}
+void INTERNAL_set_pivot(RectTransform_t* self, Vector2_t* value)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.RectTransform::INTERNAL_set_pivot(KestuEngine.Vector2&)")(self, In(value));
+}
+
+template <typename Value, void (*Get)(RectTransform_t*, Value*)>
+Value ReadRect(RectTransform_t* self)
+{
+    Value value{};
+    Get(self, &value);
+    return value;
+}
+
+// A corner array the methods may fill: set and at least four long. Anything
+// else logs the method's own message.
+bool CheckCornerArray(VurdelArray* corners, const char* messageName)
+{
+    if (corners != nullptr && corners->maxLength >= 4)
+        return true;
+    KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
+        kErrorLogType, ClassLiteral(vurdel::ClassOf<RectTransform_t>(), messageName), nullptr);
+    return false;
+}
+
+void FillLocalCorners(RectTransform_t* self, VurdelArray* corners)
+{
+    const Rect_t r = RectTransform_get_rect(self);
+    const float x0 = r.x;
+    const float y0 = r.y;
+    const float x1 = r.x + r.width;
+    const float y1 = r.y + r.height;
+    vurdel::ArrayAt<Vector3_t>(corners, 0) = Vector3_t{x0, y0, 0.0f};
+    vurdel::ArrayAt<Vector3_t>(corners, 1) = Vector3_t{x0, y1, 0.0f};
+    vurdel::ArrayAt<Vector3_t>(corners, 2) = Vector3_t{x1, y1, 0.0f};
+    vurdel::ArrayAt<Vector3_t>(corners, 3) = Vector3_t{x1, y0, 0.0f};
+}
+
+// The rectangle of the parent when that is a live rect transform, else none.
+Vector2_t ParentSize(RectTransform_t* self)
+{
+    Transform_t* parent = Transform_get_parent(self);
+    if (parent == nullptr || parent->klass != vurdel::ClassOf<RectTransform_t>() || !Object_op_Inequality(parent, nullptr))
+        return Vector2_t{0.0f, 0.0f};
+    const Rect_t r = RectTransform_get_rect(static_cast<RectTransform_t*>(parent));
+    return Vector2_t{r.width, r.height};
+}
+}
+
 void RectTransform_add_reapplyDrivenProperties(VurdelObject* value)
 {
     VURDEL_METHOD_FRAME(RectTransform_add_reapplyDrivenProperties);
@@ -28,13 +130,131 @@ void RectTransform_SendReapplyDrivenProperties(RectTransform_t* driven)
     vurdel::InvokeDelegate(handlers, arguments);
 }
 
+Rect_t RectTransform_get_rect(RectTransform_t* self) { return ReadRect<Rect_t, INTERNAL_get_rect>(self); }
+Vector2_t RectTransform_get_anchorMin(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_anchorMin>(self); }
+void RectTransform_set_anchorMin(RectTransform_t* self, Vector2_t value) { INTERNAL_set_anchorMin(self, &value); }
+Vector2_t RectTransform_get_anchorMax(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_anchorMax>(self); }
+void RectTransform_set_anchorMax(RectTransform_t* self, Vector2_t value) { INTERNAL_set_anchorMax(self, &value); }
+Vector2_t RectTransform_get_anchoredPosition(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_anchoredPosition>(self); }
+void RectTransform_set_anchoredPosition(RectTransform_t* self, Vector2_t value) { INTERNAL_set_anchoredPosition(self, &value); }
+Vector2_t RectTransform_get_sizeDelta(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_sizeDelta>(self); }
+void RectTransform_set_sizeDelta(RectTransform_t* self, Vector2_t value) { INTERNAL_set_sizeDelta(self, &value); }
+Vector2_t RectTransform_get_pivot(RectTransform_t* self) { return ReadRect<Vector2_t, INTERNAL_get_pivot>(self); }
+void RectTransform_set_pivot(RectTransform_t* self, Vector2_t value) { INTERNAL_set_pivot(self, &value); }
+
+void RectTransform_GetLocalCornerPoints(RectTransform_t* self, VurdelArray* corners)
+{
+    VURDEL_METHOD_FRAME(RectTransform_GetLocalCornerPoints);
+    if (CheckCornerArray(corners, "LocalCornersError"))
+        FillLocalCorners(self, corners);
+}
+void RectTransform_GetWorldCornerPoints(RectTransform_t* self, VurdelArray* corners)
+{
+    VURDEL_METHOD_FRAME(RectTransform_GetWorldCornerPoints);
+    if (!CheckCornerArray(corners, "WorldCornersError"))
+        return;
+    FillLocalCorners(self, corners);
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        Vector3_t& corner = vurdel::ArrayAt<Vector3_t>(corners, i);
+        corner = Transform_TransformPoint(self, corner);
+    }
+}
+
+void RectTransform_set_offsetMin(RectTransform_t* self, Vector2_t value)
+{
+    const Vector2_t corner = Vector2_op_Subtraction(RectTransform_get_anchoredPosition(self),
+                                                    Vector2_Scale(RectTransform_get_sizeDelta(self), RectTransform_get_pivot(self)));
+    const Vector2_t offset = Vector2_op_Subtraction(value, corner);
+    RectTransform_set_sizeDelta(self, Vector2_op_Subtraction(RectTransform_get_sizeDelta(self), offset));
+    const Vector2_t follow = Vector2_Scale(offset, Vector2_op_Subtraction(Vector2_t{1.0f, 1.0f}, RectTransform_get_pivot(self)));
+    RectTransform_set_anchoredPosition(self, Vector2_op_Addition(RectTransform_get_anchoredPosition(self), follow));
+}
+void RectTransform_set_offsetMax(RectTransform_t* self, Vector2_t value)
+{
+    const Vector2_t corner =
+        Vector2_op_Addition(RectTransform_get_anchoredPosition(self),
+                            Vector2_Scale(RectTransform_get_sizeDelta(self), Vector2_op_Subtraction(Vector2_t{1.0f, 1.0f}, RectTransform_get_pivot(self))));
+    const Vector2_t offset = Vector2_op_Subtraction(value, corner);
+    RectTransform_set_sizeDelta(self, Vector2_op_Addition(RectTransform_get_sizeDelta(self), offset));
+    RectTransform_set_anchoredPosition(self,
+                                       Vector2_op_Addition(RectTransform_get_anchoredPosition(self), Vector2_Scale(offset, RectTransform_get_pivot(self))));
+}
+
+void RectTransform_SetEdgeInsetAndSize(RectTransform_t* self, int32_t edge, float inset, float size)
+{
+    VURDEL_METHOD_FRAME(RectTransform_SetEdgeInsetAndSize);
+    const int32_t axis = edge == 2 || edge == 3 ? 1 : 0;
+    const bool fromEnd = edge == 1 || edge == 2;
+    const float end = fromEnd ? 1.0f : 0.0f;
+
+    Vector2_t anchor = RectTransform_get_anchorMin(self);
+    Vector2_set_Item(&anchor, axis, end);
+    RectTransform_set_anchorMin(self, anchor);
+    anchor = RectTransform_get_anchorMax(self);
+    Vector2_set_Item(&anchor, axis, end);
+    RectTransform_set_anchorMax(self, anchor);
+
+    Vector2_t sizeDelta = RectTransform_get_sizeDelta(self);
+    Vector2_set_Item(&sizeDelta, axis, size);
+    RectTransform_set_sizeDelta(self, sizeDelta);
+
+    Vector2_t position = RectTransform_get_anchoredPosition(self);
+    Vector2_t pivot = RectTransform_get_pivot(self);
+    const float along = Vector2_get_Item(&pivot, axis);
+    Vector2_set_Item(&position, axis, fromEnd ? -inset - (1.0f - along) * size : inset + size * along);
+    RectTransform_set_anchoredPosition(self, position);
+}
+
+void RectTransform_SetSizeKeepingAnchors(RectTransform_t* self, int32_t axis, float size)
+{
+    VURDEL_METHOD_FRAME(RectTransform_SetSizeKeepingAnchors);
+    Vector2_t parentSize = ParentSize(self);
+    Vector2_t sizeDelta = RectTransform_get_sizeDelta(self);
+    Vector2_t anchorMax = RectTransform_get_anchorMax(self);
+    Vector2_t anchorMin = RectTransform_get_anchorMin(self);
+    const float spanned = Vector2_get_Item(&parentSize, axis) * (Vector2_get_Item(&anchorMax, axis) - Vector2_get_Item(&anchorMin, axis));
+    Vector2_set_Item(&sizeDelta, axis, size - spanned);
+    RectTransform_set_sizeDelta(self, sizeDelta);
+}
+
 VURDEL_CLASS(RectTransform_t, "KestuEngine.dll", "public sealed class KestuEngine.RectTransform : Transform")
 {
+    VURDEL_CONSTANT("private const string LocalCornersError = \"GetLocalCornerPoints needs an array of at least four elements.\"");
+    VURDEL_CONSTANT("private const string WorldCornersError = \"GetWorldCornerPoints needs an array of at least four elements.\"");
     VURDEL_STATIC_FIELD("private static RectTransform/ReapplyDrivenProperties reapplyDrivenProperties", reapplyDrivenProperties);
     VURDEL_METHOD("public static void add_reapplyDrivenProperties(RectTransform/ReapplyDrivenProperties value)", RectTransform_add_reapplyDrivenProperties);
     VURDEL_METHOD("public static void remove_reapplyDrivenProperties(RectTransform/ReapplyDrivenProperties value)",
                   RectTransform_remove_reapplyDrivenProperties);
     VURDEL_METHOD("internal static void SendReapplyDrivenProperties(RectTransform driven)", RectTransform_SendReapplyDrivenProperties);
+    VURDEL_METHOD("public Rect get_rect()", RectTransform_get_rect);
+    VURDEL_METHOD("private void INTERNAL_get_rect(out Rect value)", INTERNAL_get_rect);
+    VURDEL_METHOD("public Vector2 get_anchorMin()", RectTransform_get_anchorMin);
+    VURDEL_METHOD("public void set_anchorMin(Vector2 value)", RectTransform_set_anchorMin);
+    VURDEL_METHOD("private void INTERNAL_get_anchorMin(out Vector2 value)", INTERNAL_get_anchorMin);
+    VURDEL_METHOD("private void INTERNAL_set_anchorMin(ref Vector2 value)", INTERNAL_set_anchorMin);
+    VURDEL_METHOD("public Vector2 get_anchorMax()", RectTransform_get_anchorMax);
+    VURDEL_METHOD("public void set_anchorMax(Vector2 value)", RectTransform_set_anchorMax);
+    VURDEL_METHOD("private void INTERNAL_get_anchorMax(out Vector2 value)", INTERNAL_get_anchorMax);
+    VURDEL_METHOD("private void INTERNAL_set_anchorMax(ref Vector2 value)", INTERNAL_set_anchorMax);
+    VURDEL_METHOD("public Vector2 get_anchoredPosition()", RectTransform_get_anchoredPosition);
+    VURDEL_METHOD("public void set_anchoredPosition(Vector2 value)", RectTransform_set_anchoredPosition);
+    VURDEL_METHOD("private void INTERNAL_get_anchoredPosition(out Vector2 value)", INTERNAL_get_anchoredPosition);
+    VURDEL_METHOD("private void INTERNAL_set_anchoredPosition(ref Vector2 value)", INTERNAL_set_anchoredPosition);
+    VURDEL_METHOD("public Vector2 get_sizeDelta()", RectTransform_get_sizeDelta);
+    VURDEL_METHOD("public void set_sizeDelta(Vector2 value)", RectTransform_set_sizeDelta);
+    VURDEL_METHOD("private void INTERNAL_get_sizeDelta(out Vector2 value)", INTERNAL_get_sizeDelta);
+    VURDEL_METHOD("private void INTERNAL_set_sizeDelta(ref Vector2 value)", INTERNAL_set_sizeDelta);
+    VURDEL_METHOD("public Vector2 get_pivot()", RectTransform_get_pivot);
+    VURDEL_METHOD("public void set_pivot(Vector2 value)", RectTransform_set_pivot);
+    VURDEL_METHOD("private void INTERNAL_get_pivot(out Vector2 value)", INTERNAL_get_pivot);
+    VURDEL_METHOD("private void INTERNAL_set_pivot(ref Vector2 value)", INTERNAL_set_pivot);
+    VURDEL_METHOD("public void GetLocalCornerPoints(Vector3[] corners)", RectTransform_GetLocalCornerPoints);
+    VURDEL_METHOD("public void GetWorldCornerPoints(Vector3[] corners)", RectTransform_GetWorldCornerPoints);
+    VURDEL_METHOD("public void set_offsetMin(Vector2 value)", RectTransform_set_offsetMin);
+    VURDEL_METHOD("public void set_offsetMax(Vector2 value)", RectTransform_set_offsetMax);
+    VURDEL_METHOD("public void SetEdgeInsetAndSize(int edge, float inset, float size)", RectTransform_SetEdgeInsetAndSize);
+    VURDEL_METHOD("public void SetSizeKeepingAnchors(int axis, float size)", RectTransform_SetSizeKeepingAnchors);
 }
 
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.RectTransform/ReapplyDrivenProperties(RectTransform driven)") {}

@@ -28,4 +28,10 @@ struct RenderTexture_t : Texture_t
 struct Mesh_t : Object_t
 {
 };
+struct Shader_t : Object_t
+{
+};
+struct Texture2D_t : Texture_t
+{
+};
 }

@@ -14,6 +14,8 @@ struct UIntPtrValue
 {
     uintptr_t value;
 };
+// Ticks (100 ns since 0001-01-01) in the low 62 bits, the DateTimeKind in
+// the top two, as the class library's dates pack them.
 struct DateTimeValue
 {
     int64_t ticks;

@@ -149,8 +149,6 @@ void DeclareFloat(ClassMembers<T>& c)
 
 VurdelString* Boolean_ToString(bool* self) { return NewString(*self ? "True" : "False"); }
 VurdelString* Char_ToString(char16_t* self) { return NewStringUTF16(self, 1); }
-int64_t DateTime_get_Ticks(DateTimeValue* self) { return self->ticks; }
-void DateTime_ctor(DateTimeValue* self, int64_t ticks) { self->ticks = ticks; }
 }
 
 VURDEL_IMAGE("mscorlib.dll", "System.Reflection; System.Threading");
@@ -265,13 +263,6 @@ VURDEL_CLASS(void*, "mscorlib.dll", "[Serializable] public struct System.IntPtr"
 VURDEL_CLASS(UIntPtrValue, "mscorlib.dll", "[Serializable] public struct System.UIntPtr")
 {
     VURDEL_FIELD("private ulong _pointer", value);
-}
-
-VURDEL_CLASS(DateTimeValue, "mscorlib.dll", "[Serializable] public struct System.DateTime")
-{
-    VURDEL_FIELD("private long ticks", ticks);
-    VURDEL_METHOD("public .ctor(long ticks)", DateTime_ctor);
-    VURDEL_METHOD("public long get_Ticks()", DateTime_get_Ticks);
 }
 
 VURDEL_TYPE("mscorlib.dll", "public interface System.IFormattable")

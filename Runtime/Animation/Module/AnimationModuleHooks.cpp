@@ -2,6 +2,7 @@
 
 #include "Runtime/Animation/Gaitrix/AnimationModule.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Animation/Module/StateMachineMessageSlots.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
@@ -39,12 +40,15 @@ void StartAnimationModule()
 {
     SetIAnimation(KESTU_NEW(GaitrixAnimation, kMemAnimation)());
     GlobalCallbacks::Get().scriptCacheCreated.Register(&MarkAnimationScriptClass);
+    BuildAnimationModuleScriptingClassesWithCaches();
+    RegisterStateMachineMessageSlots();
     SetPlayablePropertyEvaluatorHooks(&kPlayableEvaluatorHooks);
 }
 
 void StopAnimationModule()
 {
     SetPlayablePropertyEvaluatorHooks(nullptr);
+    UnregisterStateMachineMessageSlots();
     GlobalCallbacks::Get().scriptCacheCreated.Unregister(&MarkAnimationScriptClass);
     if (IAnimation* animation = GetIAnimation())
     {
@@ -57,10 +61,14 @@ void MarkAnimationScriptClass(VurdelScriptCache* cache)
 {
     if (cache == nullptr)
         return;
-    const AnimationModuleScriptingClasses& classes = GetAnimationModuleScriptingClasses();
     ScriptingClassPtr klass = cache->klass;
-    cache->isStateMachineBehaviour =
-        klass != nullptr && classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour);
-    cache->sharedBetweenAnimators = klass != nullptr && classes.sharedBetweenAnimatorsAttribute != nullptr &&
-                                    ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute);
+    cache->isStateMachineBehaviour = 0;
+    cache->sharedBetweenAnimators = 0;
+    // A cache without a class needs no table (and builds none).
+    if (klass == nullptr)
+        return;
+    const AnimationModuleScriptingClasses& classes = GetAnimationModuleScriptingClasses();
+    cache->isStateMachineBehaviour = classes.stateMachineBehaviour != nullptr && ScriptingClassIsSubclassOf(klass, classes.stateMachineBehaviour);
+    cache->sharedBetweenAnimators =
+        classes.sharedBetweenAnimatorsAttribute != nullptr && ScriptingClassHasAttribute(klass, classes.sharedBetweenAnimatorsAttribute);
 }

@@ -5,10 +5,10 @@
 
 struct VurdelScriptCache;
 
-// Registers the module interface, the script-class marker and the playables'
-// field evaluator.
+// Registers the module interface, the script-class marker, the state machine
+// behaviour callbacks' script cache slots and the playables' field evaluator.
 void StartAnimationModule();
-// Withdraws all three; GetIAnimation is null afterwards.
+// Withdraws all four; GetIAnimation is null afterwards.
 void StopAnimationModule();
 
 // Flags a script class for the state machines: whether it is a state-machine

@@ -5,6 +5,14 @@
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Strings/Format.h"
 
+namespace
+{
+const AnimatorModuleAccess* s_AnimatorAccess = nullptr;
+}
+
+void SetAnimatorModuleAccess(const AnimatorModuleAccess* access) { s_AnimatorAccess = access; }
+const AnimatorModuleAccess* GetAnimatorModuleAccess() { return s_AnimatorAccess; }
+
 bool MapBoneHashesToAvatarSkeleton(const AnimatorBoneMappingSource& source, const uint32_t* boneHashes, int32_t count, int16_t* outIndices)
 {
     if (source.hasTransformHierarchy)

@@ -3,6 +3,8 @@
 
 #include "Runtime/Core/Objects/InstanceID.h"
 
+class Animator;
+struct JobFence;
 namespace gaitrix
 {
 struct AvatarConstant;
@@ -23,3 +25,15 @@ struct AnimatorBoneMappingSource
 // false). False, writing nothing, for an animator that keeps its transform
 // hierarchy or has no skeleton; true for a count of 0.
 bool MapBoneHashesToAvatarSkeleton(const AnimatorBoneMappingSource& source, const uint32_t* boneHashes, int32_t count, int16_t* outIndices);
+
+// How the module interface reads an animator, installed by the animator's
+// class start-up (main thread). Reading the source binds the animator's
+// avatar on first use.
+struct AnimatorModuleAccess
+{
+    AnimatorBoneMappingSource (*boneMappingSource)(Animator& animator);
+    JobFence* (*evaluationFence)(Animator& animator);
+};
+// Null withdraws it: bone mapping then answers false and the fence is null.
+void SetAnimatorModuleAccess(const AnimatorModuleAccess* access);
+const AnimatorModuleAccess* GetAnimatorModuleAccess();

@@ -1,15 +1,34 @@
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 
 #include "Runtime/Animation/Module/AnimatedPropertyEvaluator.h"
+#include "Runtime/Animation/Module/BoneMapping.h"
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Strings/Format.h"
 
 GaitrixAnimation::GaitrixAnimation() : m_Bindings(kMemAnimation) {}
 
-bool GaitrixAnimation::MapBoneHashesToSkeleton(Animator&, const uint32_t*, int32_t, int16_t*) { return false; }
+bool GaitrixAnimation::MapBoneHashesToSkeleton(Animator& animator, const uint32_t* boneHashes, int32_t count, int16_t* outIndices)
+{
+    const AnimatorModuleAccess* access = GetAnimatorModuleAccess();
+    if (access == nullptr)
+        return false;
+    return MapBoneHashesToAvatarSkeleton(access->boneMappingSource(animator), boneHashes, count, outIndices);
+}
 
-JobFence* GaitrixAnimation::GetAnimatorJobFence(Animator&) { return nullptr; }
+JobFence* GaitrixAnimation::GetAnimatorJobFence(Animator& animator)
+{
+    const AnimatorModuleAccess* access = GetAnimatorModuleAccess();
+    return access != nullptr ? access->evaluationFence(animator) : nullptr;
+}
 
 void GaitrixAnimation::RegisterAnimationBinding(const TypeRecord* type, int32_t bindingKind, IAnimationBinding* binding)
 {
+    // The binding cache holds one custom binding per kind below the count.
+    if (bindingKind < 0 || bindingKind >= kAnimationBindingKindCount)
+    {
+        ErrorString(Format("Animation binding kind %d is outside the %d kinds the binding cache holds", bindingKind, kAnimationBindingKindCount));
+        return;
+    }
     for (Registration& registration : m_Bindings)
     {
         if (registration.type == type && registration.kind == bindingKind)

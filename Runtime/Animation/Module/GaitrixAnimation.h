@@ -6,14 +6,16 @@
 
 // The engine's animation module interface, one instance between the module's
 // start-up and shut-down. The custom bindings other modules register are
-// kept here by class and kind until the animator's binding cache takes them.
+// kept here by class and kind, in registration order, for the animator's
+// binding cache. Main thread.
 class alignas(16) GaitrixAnimation final : public IAnimation
 {
 public:
     GaitrixAnimation();
 
-    // False and null until animators exist: an animator answers through its avatar.
+    // Through the animator access its class installs: false and null without it.
     bool MapBoneHashesToSkeleton(Animator& animator, const uint32_t* boneHashes, int32_t count, int16_t* outIndices) override;
+    // A kind outside 0 to kAnimationBindingKindCount - 1 is refused with an error.
     void RegisterAnimationBinding(const TypeRecord* type, int32_t bindingKind, IAnimationBinding* binding) override;
     JobFence* GetAnimatorJobFence(Animator& animator) override;
     IAnimatedPropertyEvaluator* CreateAnimatedPropertyEvaluator(const dynamic_array<FloatCurve>* curves, ScriptingObjectPtr target) override;
@@ -23,12 +25,14 @@ public:
     // The binding registered for the class and kind, or null.
     IAnimationBinding* FindAnimationBinding(const TypeRecord* type, int32_t bindingKind) const;
 
-private:
     struct Registration
     {
         const TypeRecord* type;
         int32_t kind;
         IAnimationBinding* binding;
     };
+    const dynamic_array<Registration>& GetRegistrations() const { return m_Bindings; }
+
+private:
     dynamic_array<Registration> m_Bindings;
 };

@@ -246,6 +246,8 @@ void AudioClipPlayable::SetClip(AudioClip* clip)
 {
     StopChannel();
     m_ClipID = clip != nullptr ? clip->GetInstanceID() : kInstanceIDNone;
+    const uint32_t frequency = clip != nullptr ? clip->GetFrequencyInUse() : 0;
+    SetDuration(frequency != 0 ? static_cast<double>(clip->GetSampleCount()) / frequency : 0.0);
 }
 
 void AudioClipPlayable::SetLooped(bool looped)

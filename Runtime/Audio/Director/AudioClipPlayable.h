@@ -33,6 +33,8 @@ public:
 
     // What scripts reach.
     AudioClip* GetClip() const;
+    // Stops the channel; the duration becomes the clip's sample count over
+    // its frequency, 0 without a clip.
     void SetClip(AudioClip* clip);
     bool GetLooped() const { return m_Looped; }
     void SetLooped(bool looped);
@@ -41,6 +43,9 @@ public:
     void SetStartDelay(double delay);
     double GetPauseDelay() const { return m_PauseDelay; }
     void SetPauseDelay(double delay);
+    // Raised by a delay that changed (or a speed change or seek): the next
+    // evaluation reschedules the channel.
+    bool IsRestartRequested() const { return m_RestartRequested; }
 
     const SoundChannel& GetChannel() const { return m_Channel; }
 

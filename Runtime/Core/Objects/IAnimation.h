@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Objects/AnimationBindingKinds.h"
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
 
 class Animator;

@@ -421,8 +421,6 @@ bool Renderer::IsWatchedByClassSystem(const Transform& transform)
 
 namespace
 {
-// The animation binding kind of the renderer's generic properties.
-constexpr int kRendererGenericBindingKind = 26;
 // Animated values this close to 0 count as off.
 constexpr float kAnimatedBoolThreshold = 0.001f;
 

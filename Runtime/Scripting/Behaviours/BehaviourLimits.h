@@ -21,5 +21,3 @@ constexpr float kCoroutineEndOfFrameTime = -1.0f;
 constexpr float kMinimumInvokeRepeatRate = 0.00001f;
 // The display mask of OnGUI behaviours until the GUI module says otherwise.
 constexpr uint32_t kDefaultGUITargetDisplays = 1;
-// The animation module's binding kind of the enabled flag of script behaviours.
-constexpr int kVurdelBehaviourBindingKind = 24;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -79,6 +80,58 @@ TEST_F(PlayerProcess, TheBuiltDataRunsForTheFramesAsked)
     EXPECT_TRUE(Contains(player.output, "-> applicationDidFinishLaunching()")) << player.output;
     EXPECT_TRUE(Contains(player.output, "Initialize engine version: ")) << player.output;
     EXPECT_TRUE(Contains(player.output, "-> applicationWillTerminate()")) << player.output;
+}
+
+// Sets an environment variable for the players a case starts, and puts the
+// old value back.
+class ScopedEnvironment
+{
+public:
+    ScopedEnvironment(const char* name, const std::string& value) : m_Name(name)
+    {
+        const char* before = std::getenv(name);
+        m_Had = before != nullptr;
+        m_Before = m_Had ? before : "";
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvironment()
+    {
+        if (m_Had)
+            setenv(m_Name, m_Before.c_str(), 1);
+        else
+            unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    bool m_Had = false;
+    std::string m_Before;
+};
+
+// The session service runs in every player; the connect client, without a
+// settings class, never starts, so the user's folders get the preferences
+// and nothing of the cloud services.
+TEST_F(PlayerProcess, AHeadlessRunKeepsItsSessionInThePreferencesAndSendsNothing)
+{
+    const TemporaryFolder library;
+    const TemporaryFolder caches;
+    ChildProcessResult player;
+    {
+        const ScopedEnvironment data("XDG_DATA_HOME", library.Path());
+        const ScopedEnvironment cache("XDG_CACHE_HOME", caches.Path());
+        player = RunPlayer({"--frames", "10"});
+    }
+    ASSERT_EQ(player.status, 0) << player.output;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(library.Path()))
+        if (entry.is_regular_file())
+            files.push_back(std::filesystem::relative(entry.path(), library.Path()).string());
+    ASSERT_EQ(files.size(), 1u) << (files.empty() ? std::string() : files[0]);
+    const std::string preferences = TemporaryFolder::ReadFile(library.Join(files[0]));
+    for (const char* key : {"kestu.player_sessionid", "kestu.player_session_elapsed_time", "kestu.player_session_background_time"})
+        EXPECT_TRUE(Contains(preferences, key)) << key << "\n" << preferences;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(caches.Path()))
+        EXPECT_TRUE(Contains(entry.path().string(), "mesa_shader_cache")) << entry.path();
 }
 
 TEST_F(PlayerProcess, FramesArePresentedThroughTheOpenGLESDeviceAndTheLastOneIsWritten)

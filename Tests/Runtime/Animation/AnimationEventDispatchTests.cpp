@@ -7,6 +7,7 @@
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Tests/Runtime/Animation/ManagedStateInfo.h"
 #include "Runtime/Animation/ScriptShaderPropertyID.h"
 #include "Runtime/GfxDevice/Programs/FastPropertyName.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
@@ -34,17 +35,9 @@ struct Pair_t
     int32_t b;
 };
 
-std::string NameOf(VurdelObject* object)
-{
-    if (object == nullptr)
-        return "null";
-    const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(object));
-    return native != nullptr ? native->GetName() : "<unbound>";
-}
-
 void Record(VurdelObject* self, const std::string& call)
 {
-    Calls().push_back(NameOf(self) + ":" + call);
+    Calls().push_back(NativeNameOf(self) + ":" + call);
     if ((GetExecutionRestrictions() & kRestrictImmediateDestruction) == 0)
         Calls().push_back("unrestricted");
 }
@@ -53,16 +46,13 @@ void Step(VurdelObject* self) { Record(self, "Step"); }
 void Land(VurdelObject* self, float value) { Record(self, "Land(" + std::to_string(value).substr(0, 4) + ")"); }
 void Count(VurdelObject* self, int32_t value) { Record(self, "Count(" + std::to_string(value) + ")"); }
 void Say(VurdelObject* self, VurdelString* text) { Record(self, "Say(" + vurdel::ToUTF8(text) + ")"); }
-void Hold(VurdelObject* self, VurdelObject* target) { Record(self, "Hold(" + NameOf(target) + ")"); }
+void Hold(VurdelObject* self, VurdelObject* target) { Record(self, "Hold(" + NativeNameOf(target) + ")"); }
 void Pick(VurdelObject* self, int32_t mode) { Record(self, "Pick(" + std::to_string(mode) + ")"); }
 void Shaped(VurdelObject* self, Pair_t) { Record(self, "Shaped"); }
 void Twice(VurdelObject* self, int32_t, int32_t) { Record(self, "Twice"); }
 
 // A managed record with the fields of the scripts' AnimationEvent, in order.
-struct StateInfo_t
-{
-    int32_t w0, w1, w2, w3, w4, w5, w6, w7, w8;
-};
+using StateInfo_t = ManagedStateInfo;
 struct ClipInfo_t
 {
     int32_t clip;
@@ -141,18 +131,7 @@ EventScripts Build()
             .Method<&Steps_Reset>("public virtual void Reset()");
     }
     builder.Class("public class Game.Other : VurdelBehaviour").Method<&Step>("public void Step()");
-    {
-        auto c = builder.Class<StateInfo_t>("public struct Game.StateInfo");
-        VURDEL_FIELD("public int w0", w0);
-        VURDEL_FIELD("public int w1", w1);
-        VURDEL_FIELD("public int w2", w2);
-        VURDEL_FIELD("public int w3", w3);
-        VURDEL_FIELD("public int w4", w4);
-        VURDEL_FIELD("public int w5", w5);
-        VURDEL_FIELD("public int w6", w6);
-        VURDEL_FIELD("public int w7", w7);
-        VURDEL_FIELD("public int w8", w8);
-    }
+    DeclareManagedStateInfo(builder);
     {
         auto c = builder.Class<ClipInfo_t>("public struct Game.ClipInfo");
         VURDEL_FIELD("public int clip", clip);
@@ -332,7 +311,7 @@ TEST_F(AnimationEventDispatch, TheManagedRecordTakesTheEventsFieldsInOrder)
     EXPECT_EQ(record->time, 0.75f);
     EXPECT_EQ(vurdel::ToUTF8(record->functionName), "Step");
     EXPECT_EQ(vurdel::ToUTF8(record->stringParameter), "left");
-    EXPECT_EQ(NameOf(record->objectReferenceParameter), "Prop");
+    EXPECT_EQ(NativeNameOf(record->objectReferenceParameter), "Prop");
     EXPECT_EQ(record->floatParameter, 2.5f);
     EXPECT_EQ(record->intParameter, 7);
     EXPECT_EQ(record->messageOptions, 3);

@@ -39,10 +39,18 @@ void AudioTest::TearDown()
 
 AudioManager& AudioTest::StartManager(const std::function<void(AudioManager&)>& settings, FMOD_OUTPUTTYPE output)
 {
+    manager = &StartTestAudioManager(settings, output);
+    return *manager;
+}
+
+void AudioTest::StopManager() { StopTestAudioManager(manager); }
+
+AudioManager& StartTestAudioManager(const std::function<void(AudioManager&)>& settings, FMOD_OUTPUTTYPE output)
+{
     AudioOutputOptions options;
     options.output = output;
     SetAudioOutputOptions(options);
-    manager = NewTestObject<AudioManager>();
+    AudioManager* manager = NewTestObject<AudioManager>();
     manager->Reset();
     manager->m_SampleRate = kTestSampleRate;
     manager->m_DSPBufferSize = static_cast<int32_t>(kTestBlockLength);
@@ -53,7 +61,7 @@ AudioManager& AudioTest::StartManager(const std::function<void(AudioManager&)>& 
     return *manager;
 }
 
-void AudioTest::StopManager()
+void StopTestAudioManager(AudioManager*& manager)
 {
     if (manager == nullptr)
         return;
@@ -102,13 +110,19 @@ GameObject& AudioTest::MakeGameObject(const char* name)
 
 AudioClip& AudioTest::MakeClip(const std::vector<float>& samples, int frequency)
 {
+    AudioClip& clip = MakeTestClip(FullPath("clips.resS"), "clips.resS", samples, frequency);
+    made.push_back(clip.GetInstanceID());
+    return clip;
+}
+
+AudioClip& MakeTestClip(const std::string& path, const char* resourceName, const std::vector<float>& samples, int frequency)
+{
     SoundBankWriter::BankSound sound;
     sound.signal.frequency = frequency;
     sound.signal.samples = samples;
     StreamedResource resource;
-    EXPECT_TRUE(SoundBankWriter::AppendToResourceFile(FullPath("clips.resS"), SoundBankWriter::WriteSoundBank({sound}), resource.m_Offset,
-                                                      resource.m_Size));
-    resource.m_Source = "clips.resS";
+    EXPECT_TRUE(SoundBankWriter::AppendToResourceFile(path, SoundBankWriter::WriteSoundBank({sound}), resource.m_Offset, resource.m_Size));
+    resource.m_Source = resourceName;
     AudioClip* clip = NewTestObject<AudioClip>();
     clip->Reset();
     clip->m_Frequency = frequency;
@@ -116,13 +130,14 @@ AudioClip& AudioTest::MakeClip(const std::vector<float>& samples, int frequency)
     clip->m_BitsPerSample = 16;
     clip->m_Length = static_cast<float>(samples.size()) / static_cast<float>(frequency);
     clip->m_Resource = resource;
-    made.push_back(clip->GetInstanceID());
     return *clip;
 }
 
 std::vector<float> AudioTest::MixedLeft() const { return Mixed(0); }
 
-std::vector<float> AudioTest::Mixed(int channel) const
+std::vector<float> AudioTest::Mixed(int channel) const { return MixedChannel(manager, channel); }
+
+std::vector<float> MixedChannel(AudioManager* manager, int channel)
 {
     const float* samples = nullptr;
     unsigned frames = 0;

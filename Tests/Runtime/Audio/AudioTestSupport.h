@@ -56,6 +56,17 @@ protected:
 
 constexpr unsigned kTestBlockLength = 1000;
 
+// What the fixture does, for suites on another fixture. A manager in slot 3
+// mixing through the output (48 kHz, blocks of 1000 frames), awake.
+AudioManager& StartTestAudioManager(const std::function<void(AudioManager&)>& settings = {}, FMOD_OUTPUTTYPE output = FMOD_OUTPUTTYPE_WAVWRITER);
+// Destroys it, empties the slot and clears the output options; null does nothing.
+void StopTestAudioManager(AudioManager*& manager);
+// A clip of the mono 16-bit samples, stored in the resource file at path
+// (its name, relative to the data folder, is resourceName).
+AudioClip& MakeTestClip(const std::string& path, const char* resourceName, const std::vector<float>& samples, int frequency = kTestSampleRate);
+// One output channel of everything the memory target holds.
+std::vector<float> MixedChannel(AudioManager* manager, int channel);
+
 // The group's parent, null for none.
 FMOD::ChannelGroup* ParentGroupOf(FMOD::ChannelGroup* group);
 // The largest magnitude among samples [from, to).

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "Runtime/Core/Callbacks/PlayerLoopCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Settings/DevicePlatform.h"
 #include "Runtime/Web/Requests/KestuWebRequestManager.h"
 #include "Tests/Runtime/Connect/ConnectTestSupport.h"
 #include "Tests/Runtime/Connect/TestConnectSettings.h"
@@ -132,7 +134,8 @@ TEST_F(ConnectClients, AFirstSessionGetsReadyFetchesTheConfigurationAndStartsPos
         std::string all;
         for (const std::string& body : EventBodies())
             all += body;
-        return Contains(all, "analytics.appStart.v1") && Contains(all, "analytics.appInstall.v1") && Contains(all, "analytics.deviceInfo.v1");
+        return Contains(all, "analytics.appStart.v1") && Contains(all, "analytics.appInstall.v1") && Contains(all, "analytics.deviceInfo.v1") &&
+               Contains(all, "\"make\":\"iPhonePlayer\"");
     })) << [&] {
         std::string seen;
         for (const Request& request : server.Received())
@@ -203,6 +206,86 @@ TEST_F(ConnectClients, APauseBeforeTheFirstLoadLeavesTheStoredValuesAsTheyWere)
         EXPECT_TRUE(client.GetStoredValues().values.appInstalled) << "loaded from the file";
     }
     EXPECT_EQ(TemporaryFolder::ReadFile(valuesFile), storedText);
+}
+
+// The service answers that the stored configuration is still current: the
+// client applies the stored one and starts, and the file keeps it.
+TEST_F(ConnectClients, AnUnchangedConfigurationIsReadFromTheStoredCopyAndStartsTheSession)
+{
+    PersistentValues earlier;
+    earlier.appInstalled = true;
+    earlier.configEtag = "\"c1\"";
+    const std::string folder = m_Folder.Join("data/kestu3d/Kestu/local.00000000000000000000000000000000/Analytics");
+    for (const char* part : {"data", "data/kestu3d", "data/kestu3d/Kestu", "data/kestu3d/Kestu/local.00000000000000000000000000000000"})
+        TemporaryFolder::MakeFolder(m_Folder.Join(part));
+    TemporaryFolder::MakeFolder(folder);
+    TemporaryFolder::WriteFile(folder + "/values", Std(ValuesToJson(earlier)));
+    const std::string stored = "{\"connect\":{\"enabled\":true},\"prefs\":{\"speed\":7}}";
+    TemporaryFolder::WriteFile(folder + "/config", stored);
+    server.Route("/config/localproject.json", [](const Request& request, LoopbackHttpServer::Connection& connection) {
+        const std::string* tag = request.Header("If-None-Match");
+        if (tag != nullptr && *tag == "\"c1\"")
+            connection.Respond(304, {{"ETag", "\"c1\""}}, "not a configuration");
+        else
+            connection.Respond(200, {{"ETag", "\"c2\""}}, "{\"connect\":{\"enabled\":false}}");
+    });
+    {
+        RecordingClient client;
+        client.OnSessionStateChanged(kSessionStarted, 42, 0);
+        ASSERT_TRUE(PumpUntil([&] { return client.GetState() == kConnectStarted; })) << client.GetState();
+        EXPECT_TRUE(client.IsConfigEnabled());
+        EXPECT_EQ(Std(client.GetStoredValues().values.configEtag), "\"c1\"");
+        const auto prefs = client.GetRemotePrefs().GetValues();
+        ASSERT_EQ(prefs.size(), 1u);
+        EXPECT_EQ(prefs.at(core::string("speed")).integer, 7);
+    }
+    EXPECT_EQ(TemporaryFolder::ReadFile(folder + "/config"), stored);
+}
+
+TEST_F(ConnectClients, TheAdvertisingIdentifierGoesOutOnlyWhenKnownAndWithoutAnError)
+{
+    settings.record.configUrl = "";
+    RecordingClient client;
+    client.OnSessionStateChanged(kSessionStarted, 7, 0);
+    ASSERT_EQ(client.GetState(), kConnectReady);
+    const size_t before = client.GetPendingCount();
+    client.OnAdsIdReceived(core::string(), true, core::string());
+    client.OnAdsIdReceived(core::string("11111111-2222-4333-8444-555555555555"), true, core::string("no kit"));
+    EXPECT_EQ(client.GetPendingCount(), before);
+    client.OnAdsIdReceived(core::string("11111111-2222-4333-8444-555555555555"), true, core::string());
+    EXPECT_EQ(client.GetPendingCount(), before + 1) << "flags 0: it waits for the start";
+}
+
+// A device whose advertising kit knows an identifier.
+const DevicePlatform& AdvertisingDevice()
+{
+    static const DevicePlatform platform = [] {
+        DevicePlatform made = GetSystemDevicePlatform();
+        made.hasAdvertisingManager = [] { return true; };
+        made.advertisingIdentifier = []() -> std::optional<std::string> { return std::string("11111111-2222-4333-8444-555555555555"); };
+        made.isAdvertisingTrackingEnabled = [] { return true; };
+        return made;
+    }();
+    return platform;
+}
+
+TEST_F(ConnectClients, SettingsThatAskForTheAdvertisingIdentifierSendItsFormOnceTheSessionStarts)
+{
+    SetDevicePlatform(&AdvertisingDevice());
+    settings.record.requestAdvertisingId = true;
+    {
+        RecordingClient client;
+        client.OnSessionStateChanged(kSessionStarted, 42, 0);
+        ASSERT_TRUE(PumpUntil([&] { return client.GetState() == kConnectStarted; })) << client.GetState();
+        EXPECT_TRUE(WaitUntil([&] {
+            client.GetHandler()->Flush();
+            for (const std::string& body : EventBodies())
+                if (Contains(body, "\"adsid\":\"11111111-2222-4333-8444-555555555555\",\"ads_tracking\":true"))
+                    return true;
+            return false;
+        }));
+    }
+    SetDevicePlatform(nullptr);
 }
 
 TEST_F(ConnectClients, WithoutSettingsTheClientStaysUninitializedAndSendsNothing)

@@ -10,6 +10,8 @@
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 
+class IStateMachineMixer;
+
 namespace gaitrix
 {
 struct StateMachineScratch
@@ -28,7 +30,7 @@ struct StateMachineFrameOutput
 {
     uint32_t events[3];
     uint32_t word;
-    void* playables; // the state machine's playables, set by the controller playable
+    IStateMachineMixer* const* playables; // one per motion set, set by the controller playable
     bool hasIKOnFeet;
     bool usedFillInput;
     bool interrupted;
@@ -51,7 +53,7 @@ struct StateRequest
     float timeOffset;
     float transitionDuration;
     float transitionTime;
-    uint32_t unused;
+    float fixedTime; // seconds into the state, for a fixed-duration start
     bool fixedDuration;
 };
 static_assert(offsetof(StateRequest, fixedDuration) == 20, "the state request's layout");

@@ -119,6 +119,16 @@ Object* AwakeClones(Object* result, const TempRemapTable& table)
     }
     // The object model's order: game objects, transforms, ..., script behaviours.
     queue.AwakeInOrder(kAwakeCreated);
+    // Created objects awake quietly, yet a clone's driven layout values are
+    // the source's, not its own: each cloned rectangle asks scripts once,
+    // when the whole copy is awake. A handler may destroy clones, so each is
+    // looked up again.
+    for (const TempRemapPair& pair : table)
+    {
+        Object* clone = Object::IDToPointer(pair.clone);
+        if (clone != nullptr && clone->IsDerivedFrom(&NativeType::RectTransform))
+            static_cast<RectTransform*>(clone)->SendReapplyDrivenProperties();
+    }
 
     if (transformOwner != nullptr)
         result = transformOwner->GetTransformComponent();
@@ -151,7 +161,6 @@ void CopyWorldPose(Object& source, Object& clone)
     {
         RectTransform& rect = *static_cast<RectTransform*>(to);
         rect.RestoreWorldPositionAndRectSize(rectPosition, rectSize, false);
-        rect.SendReapplyDrivenProperties();
     }
 }
 
@@ -164,9 +173,10 @@ Object* InstantiateWithPose(Object& source, Transform* parent, const Vector3f& p
     if (transform != nullptr)
     {
         // Its copied layout values become its local values first, so the
-        // world pose below lands on the laid-out rectangle.
+        // world pose below lands on the laid-out rectangle. Scripts hear of
+        // the clone once it is awake, not here.
         if (transform->GetTypeRecord() == &NativeType::RectTransform)
-            transform->AwakeAfterLoad(kAwakePlain);
+            static_cast<RectTransform*>(transform)->AwakeAfterLoadWithoutReapply(kAwakePlain);
         TransformAccess::SetPosition(*transform, position);
         TransformAccess::SetRotation(*transform, rotation);
     }

@@ -36,8 +36,9 @@ Object* CloneObjectImpl(Object& source, Transform* parent, TempRemapTable& table
 Object* InstantiateWithPose(Object& source, Transform* parent, const Vector3f& position, const Quaternionf& rotation,
                             TempRemapTable& table);
 // Hide flags 0 on every clone, then AwakeAfterLoad(4) in the awake queue's
-// order. Answers result, or the Transform of its game object when result was
-// a transform.
+// order, then each cloned rect transform asks scripts once to reapply its
+// driven properties. Answers result, or the Transform of its game object
+// when result was a transform.
 Object* AwakeClones(Object* result, const TempRemapTable& table);
 // The clone's transform takes the source transform's world position,
 // rotation and rotation-and-scale (a rect transform also its rect size and

@@ -20,8 +20,6 @@ namespace
 constexpr int kScriptingManagerSlot = 5;
 // Awake modes that neither notify nor ask scripts to reapply driven properties.
 constexpr int kQuietAwakeModes = 0xD;
-// The animation binding kind of rect transforms.
-constexpr int kRectTransformBindingKind = 28;
 
 ReapplyDrivenPropertiesFunction s_ReapplyDrivenProperties = nullptr;
 SpriteRectFunction s_SpriteRect = nullptr;
@@ -244,12 +242,16 @@ void RectTransform::RestoreWorldPositionAndRectSize(const Vector3f& worldPositio
 
 void RectTransform::AwakeAfterLoad(int mode)
 {
-    Transform::AwakeAfterLoad(mode);
-    const bool loud = (mode & kQuietAwakeModes) == 0;
-    UpdateRectRecursive(loud, nullptr);
-    m_SnapToLayout = 0;
-    if (loud)
+    AwakeAfterLoadWithoutReapply(mode);
+    if ((mode & kQuietAwakeModes) == 0)
         SendReapplyDrivenProperties();
+}
+
+void RectTransform::AwakeAfterLoadWithoutReapply(int mode)
+{
+    Transform::AwakeAfterLoad(mode);
+    UpdateRectRecursive((mode & kQuietAwakeModes) == 0, nullptr);
+    m_SnapToLayout = 0;
 }
 
 void RectTransform::SendReapplyDrivenProperties()

@@ -44,6 +44,10 @@ public:
     ~RectTransform() override;
 
     void AwakeAfterLoad(int mode) override;
+    // The same without asking scripts to reapply driven properties: for a
+    // clone whose other objects are not awake yet; the cloner asks once
+    // they are.
+    void AwakeAfterLoadWithoutReapply(int mode);
     void Reset() override;
     void ResetFromContext() override { ResetToDefaults(); }
     void Deactivate(int operation) override;

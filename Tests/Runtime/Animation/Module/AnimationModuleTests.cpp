@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
@@ -16,13 +19,12 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
+#include "Runtime/Scripting/ScriptingClassCacheCallbacks.h"
+#include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 namespace
 {
-constexpr int32_t kBehaviourBindingKind = 24;
-constexpr int32_t kRectTransformBindingKind = 28;
-
 // The engine's order: the module starts before the class initialisers run
 // (this environment is registered before the object model's) and stops
 // after their clean-up.
@@ -76,7 +78,7 @@ TEST(AnimationModule, StartedTheModuleTakesTheRectTransformAndBehaviourBindings)
     EXPECT_EQ(rect->GetFloatValue({transform, attribute}), 4.5f);
     Object::DestroyObjectImmediately(transform);
 
-    IAnimationBinding* enabled = Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kBehaviourBindingKind);
+    IAnimationBinding* enabled = Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kVurdelBehaviourBindingKind);
     ASSERT_NE(enabled, nullptr);
     ASSERT_TRUE(enabled->GenerateBinding("m_Enabled", 0, attribute));
     VurdelBehaviour* behaviour = NewTestObject<VurdelBehaviour>();
@@ -136,6 +138,42 @@ TEST(AnimationModule, ScriptClassesDerivedFromTheStateMachineBehaviourAreMarked)
     classes = saved;
 }
 
+TEST(AnimationModuleScriptingClasses, TheTableIsLookedUpInItsOrderAndGoesWithTheClassCaches)
+{
+    GetAnimationModuleScriptingClasses();
+    ReleaseScriptingClassCaches();
+    CapturedLog log;
+    // None of the classes is in this suite's engine assembly.
+    const AnimationModuleScriptingClasses& table = GetAnimationModuleScriptingClasses();
+    const char* const reported[] = {
+        "KestuEngine.AnimationEvent",
+        "KestuEngine.Animations.AnimationClipPlayable",
+        "KestuEngine.Animations.AnimationLayerMixerPlayable",
+        "KestuEngine.Animations.AnimationMixerPlayable",
+        "KestuEngine.Animations.AnimationOffsetPlayable",
+        "KestuEngine.Animations.AnimationPlayableOutput",
+        "KestuEngine.Animations.AnimatorControllerPlayable",
+        "KestuEngine.AnimatorStateInfo",
+        "KestuEngine.AnimatorTransitionInfo",
+        "KestuEngine.HumanBone",
+        "KestuEngine.SharedBetweenAnimatorsAttribute",
+        "KestuEngine.SkeletonBone",
+        "KestuEngine.StateMachineBehaviour",
+    };
+    ASSERT_EQ(log.Entries().size(), std::size(reported)) << "the four silent entries log nothing";
+    for (size_t i = 0; i < std::size(reported); ++i)
+    {
+        EXPECT_EQ(log.Entries()[i].message, std::string("Unable to find type [KestuEngine.dll]") + reported[i]);
+        EXPECT_EQ(log.Entries()[i].type, kLogTypeError);
+    }
+    EXPECT_EQ(table.animator, nullptr);
+    EXPECT_EQ(table.stateMachineBehaviour, nullptr);
+    // Kept until the caches go: a second use looks nothing up.
+    log.Clear();
+    EXPECT_EQ(&GetAnimationModuleScriptingClasses(), &table);
+    EXPECT_TRUE(log.Entries().empty());
+}
+
 TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnregisteringRemovesIt)
 {
     GaitrixAnimation module;
@@ -149,6 +187,24 @@ TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnreg
     module.UnregisterAnimationBinding(&NativeType::RectTransform, 28);
     EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 28), nullptr);
     EXPECT_EQ(module.FindAnimationBinding(&NativeType::Renderer, 28), &first);
+}
+
+TEST(GaitrixAnimation, AKindOutsideTheBindingCachesTableIsRefused)
+{
+    GaitrixAnimation module;
+    RectTransformPropertyBinding binding;
+    CapturedLog log;
+    const int32_t kinds[] = {kAnimationBindingKindCount, -1, 1000};
+    for (int32_t kind : kinds)
+        module.RegisterAnimationBinding(&NativeType::RectTransform, kind, &binding);
+    EXPECT_TRUE(module.GetRegistrations().empty());
+    ASSERT_EQ(log.Entries().size(), 3u);
+    EXPECT_EQ(log.Entries()[0].type, kLogTypeError);
+    module.RegisterAnimationBinding(&NativeType::RectTransform, kAnimationBindingKindCount - 1, &binding);
+    module.RegisterAnimationBinding(&NativeType::Renderer, kRendererBindingKind, &binding);
+    ASSERT_EQ(module.GetRegistrations().size(), 2u);
+    EXPECT_EQ(module.GetRegistrations()[0].kind, kAnimationBindingKindCount - 1); // in registration order
+    EXPECT_EQ(module.GetRegistrations()[1].type, &NativeType::Renderer);
 }
 
 TEST(GaitrixAnimation, DestroyingANullEvaluatorDoesNothing)
@@ -166,7 +222,10 @@ TEST(AnimationModule, AfterStopTheSlotIsEmptyAndARestartedModuleHoldsNoClassBind
     StopAnimationModule();
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_FALSE(GlobalCallbacks::Get().scriptCacheCreated.IsRegistered(&MarkAnimationScriptClass));
+    EXPECT_EQ(GetScriptCacheSlotName(22), nullptr);
     StartAnimationModule();
+    EXPECT_STREQ(GetScriptCacheSlotName(22), "OnStateEnter");
+    EXPECT_STREQ(GetScriptCacheSlotName(28), "OnStateMachineExit");
     EXPECT_EQ(Module().FindAnimationBinding(&NativeType::RectTransform, kRectTransformBindingKind), nullptr);
-    EXPECT_EQ(Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kBehaviourBindingKind), nullptr);
+    EXPECT_EQ(Module().FindAnimationBinding(&NativeType::VurdelBehaviour, kVurdelBehaviourBindingKind), nullptr);
 }

@@ -4,6 +4,8 @@
 
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
 #include "Runtime/Animation/Module/BoneMapping.h"
+#include "Runtime/Animation/Module/GaitrixAnimation.h"
+#include "Runtime/Core/Jobs/JobTypes.h"
 #include "Tests/Support/Animation/CountingAllocator.h"
 #include "Tests/Support/Animation/TestSkeletons.h"
 #include "Tests/Support/CapturedLog.h"
@@ -90,4 +92,85 @@ TEST_F(BoneMappingTest, AKeptTransformHierarchyOrAMissingSkeletonAnswersFalseSil
     EXPECT_FALSE(MapBoneHashesToAvatarSkeleton(source, hashes, 1, out));
     EXPECT_EQ(out[0], 9);
     EXPECT_TRUE(log.Entries().empty());
+}
+
+namespace
+{
+// What the animator's class would answer, for any animator.
+AnimatorBoneMappingSource s_Source{};
+JobFence* s_Fence = nullptr;
+AnimatorBoneMappingSource ReadSource(Animator&) { return s_Source; }
+JobFence* ReadFence(Animator&) { return s_Fence; }
+const AnimatorModuleAccess kAccess = {&ReadSource, &ReadFence};
+
+// The module asks the animator through the access its class installs.
+class ModuleBoneMappingTest : public BoneMappingTest
+{
+protected:
+    void SetUp() override
+    {
+        BoneMappingTest::SetUp();
+        s_Source = source;
+        SetAnimatorModuleAccess(&kAccess);
+    }
+    void TearDown() override
+    {
+        SetAnimatorModuleAccess(nullptr);
+        BoneMappingTest::TearDown();
+    }
+    // The animator is only handed back to the access functions.
+    Animator& SomeAnimator() { return *reinterpret_cast<Animator*>(&animatorStandIn); }
+
+    GaitrixAnimation module;
+    int animatorStandIn = 0;
+};
+} // namespace
+
+TEST_F(ModuleBoneMappingTest, TheModuleMapsThroughTheAnimatorsAvatar)
+{
+    struct Case
+    {
+        const char* name;
+        bool hierarchy;
+        bool avatar;
+        std::vector<uint32_t> hashes;
+        bool result;
+        std::vector<int16_t> out;
+        const char* logged; // the avatar the error names, or null for no error
+    };
+    const Case cases[] = {
+        {"none asked", false, true, {}, true, {77, 77, 77}, nullptr},
+        {"all found", false, true, {TestNodeID(2), TestNodeID(0)}, true, {2, 0, 77}, nullptr},
+        {"unknown in the middle", false, true, {TestNodeID(3), 0xDEADBEEF, TestNodeID(1)}, false, {3, -1, 77}, "Avatar(Hero)"},
+        {"no avatar object", false, false, {0xDEADBEEF}, false, {-1, 77, 77}, "Avatar(NULL)"},
+        {"transform hierarchy kept", true, true, {TestNodeID(1)}, false, {77, 77, 77}, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        log.Clear();
+        s_Source = {c.hierarchy, avatar, c.avatar ? "Hero" : nullptr, c.avatar ? 4321 : 0};
+        int16_t out[3] = {77, 77, 77};
+        EXPECT_EQ(module.MapBoneHashesToSkeleton(SomeAnimator(), c.hashes.data(), int32_t(c.hashes.size()), out), c.result) << c.name;
+        EXPECT_EQ(std::vector<int16_t>(out, out + 3), c.out) << c.name;
+        ASSERT_EQ(log.Entries().size(), c.logged != nullptr ? 1u : 0u) << c.name;
+        if (c.logged != nullptr)
+        {
+            EXPECT_NE(log.Entries()[0].message.find(c.logged), std::string::npos) << c.name;
+            EXPECT_EQ(log.Entries()[0].instanceID, c.avatar ? 4321 : 0) << c.name;
+        }
+    }
+}
+
+TEST_F(ModuleBoneMappingTest, WithoutTheAnimatorsAccessNothingMapsAndNoFenceIsKnown)
+{
+    JobFence fence{};
+    s_Fence = &fence;
+    EXPECT_EQ(module.GetAnimatorJobFence(SomeAnimator()), &fence);
+    SetAnimatorModuleAccess(nullptr);
+    const uint32_t hashes[] = {TestNodeID(1)};
+    int16_t out[1] = {9};
+    EXPECT_FALSE(module.MapBoneHashesToSkeleton(SomeAnimator(), hashes, 1, out));
+    EXPECT_EQ(out[0], 9);
+    EXPECT_EQ(module.GetAnimatorJobFence(SomeAnimator()), nullptr);
+    s_Fence = nullptr;
 }

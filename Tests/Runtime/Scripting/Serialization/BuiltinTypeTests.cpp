@@ -17,6 +17,7 @@
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Tests/Runtime/Scripting/Serialization/ScriptFieldTestSupport.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -142,6 +143,10 @@ std::string AllSections()
 
 class BuiltinTypeTest : public ScriptFieldTest
 {
+protected:
+    // Rect offsets own their engine records until their finalisers run:
+    // each case lets them run before the next.
+    void TearDown() override { CollectAndFinalize(); }
 };
 
 // Run by hand (with --gtest_also_run_disabled_tests) to rewrite the golden

@@ -16,9 +16,9 @@
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/Allocation.h"
-#include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -78,7 +78,6 @@ void MakeRecord(VurdelObject* self, Arguments... arguments)
 
 void AnimationCurve_ctor(VurdelObject* self) { MakeRecord<AnimationCurve>(self, kMemDynamicArray); }
 void Gradient_ctor(VurdelObject* self) { MakeRecord<Gradient>(self); }
-void RectOffset_ctor(VurdelObject* self) { MakeRecord<RectOffset>(self); }
 
 std::string DescribeArgument(VurdelObject* variable)
 {
@@ -166,6 +165,7 @@ void LoadImagesAndTables(const TestEngineImage& engine)
     CapturedLog missingClasses;
     BuildCommonScriptingClasses();
     RebuildCoreModuleScriptingClasses();
+    GetAnimationModuleScriptingClasses();
     FillMissingCoreModuleEntries(engine.extras);
     RecordInvokeMember(engine.extras);
 }
@@ -208,7 +208,6 @@ TestEngineImage Build()
     builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
     builder.Class("public sealed class KestuEngine.AnimationCurve").Field("internal IntPtr m_Ptr").Method<&AnimationCurve_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
-    builder.Class("public class KestuEngine.RectOffset").Field("internal IntPtr m_Ptr").Method<&RectOffset_ctor>("public .ctor()");
 
     VurdelImage* extras = BuildTestImageOrAbort(builder, "the engine test extras");
     TestEngineImage built{};

@@ -1,0 +1,63 @@
+#pragma once
+// The steps of one state machine run, shared by its source files only.
+#include <cstdint>
+
+#include "Runtime/Animation/Controller/StateMachineEvaluation.h"
+#include "Runtime/Animation/Gaitrix/Controller/TransitionConditions.h"
+
+class IStateMixer;
+class IStateMachineMixer;
+
+namespace gaitrix
+{
+namespace statemachine
+{
+// A selector chain longer than this ends as one that matches nothing.
+constexpr uint32_t kMaxSelectorChain = 64;
+
+struct Run
+{
+    const StateMachineConstant& constant;
+    const StateMachineInput& input;
+    StateMachineFrameOutput& output;
+    StateMachineMemory& memory;
+    StateMachineScratch& scratch;
+    StateRequest& request;
+    // What the exit-time test of the last transition examined produced.
+    float overshoot = 0.0f;
+    bool started = false; // by a transition or a request, in this run
+
+    ConditionParameters Parameters() const { return {scratch.values, input.values}; }
+    uint32_t MotionSetCount() const { return constant.m_MotionSetCount; }
+    const StateConstant& State(uint32_t index) const { return *constant.m_StateConstantArray[index]; }
+};
+
+// Which of a state's two places in the memory a step works on.
+enum class Side
+{
+    kCurrent,
+    kNext,
+};
+
+IStateMachineMixer* Mixer(const Run& run, uint32_t motionSet);
+IStateMixer* StateMixer(const Run& run, uint32_t motionSet, Side side);
+// Inputs of a state mixer with a weight that is not 0; the current side
+// counts 1 while it holds an interrupted transition's pose.
+uint32_t WeightedInputCount(const Run& run, uint32_t motionSet, Side side);
+// Each motion set's auto weight: 1 when its current state mixer weighs an input.
+void SetAutoWeightsFromCurrent(Run& run);
+
+bool CanSend(const Run& run);
+// The float parameter's speed modifier (1 without one) times the state's
+// and the input's speed; stored as the side's speed modifier.
+float GetStateSpeed(Run& run, const StateConstant& state, Side side);
+void SetUpClipInputs(Run& run, const StateConstant& state, Side side);
+// The message set to every clip input with a positive weight, except in
+// mixers that hold a captured pose.
+void NotifyClips(Run& run, Side side, uint32_t messageSet);
+void EvaluateState(Run& run, const StateConstant& state, Side side, bool resynchronise);
+
+// Steps 10 of a run: true when a transition started.
+bool SearchTransitions(Run& run, const TransitionConstant* running, bool wasInTransition, float previousCurrentTime);
+} // namespace statemachine
+} // namespace gaitrix

@@ -1,0 +1,52 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelObjectLayout.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+// The social classes in a scripted world over the local game service: a
+// document in a fresh folder, completions held until Drain, a fixed clock,
+// and the platform's statics as a first use finds them. Callbacks record
+// what they hear as "tag(arguments)" in Heard(), with the frame they ran in.
+class SocialTest : public ScriptedWorldTest
+{
+protected:
+    static constexpr double kNow = 1700000000.0;
+
+    SocialTest();
+    ~SocialTest() override;
+
+    void UseDocument(const std::string& json, bool missing = false);
+    std::string StorePath() const { return folder.Join("service.json"); }
+    // The service's held completions, run on its thread.
+    int Drain();
+    // One frame's game-service step.
+    void ServiceFrame();
+
+    // Action<bool>, Action<bool, string>, Action<I...[]> of the social
+    // interface named ("IAchievement", "IUserProfile", ...): each records its
+    // tag and what it received (arrays as their length).
+    VurdelObject* BoolCallback(const char* tag);
+    VurdelObject* BoolTextCallback(const char* tag);
+    VurdelObject* ArrayCallback(const char* tag, const char* elementInterface);
+    VurdelObject* AchievementsCallback(const char* tag) { return ArrayCallback(tag, "IAchievement"); }
+
+public:
+    struct HeardCall
+    {
+        std::string text;
+        int frame;
+    };
+    static std::vector<HeardCall>& Heard();
+    static std::vector<std::string> HeardTexts();
+    // The array the last array callback received.
+    static VurdelArray*& LastArray();
+
+protected:
+    int frame = 0;
+    TemporaryFolder folder;
+};
