@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleBillboards.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
+#include "Tests/Runtime/ParticleSystem/Rendering/ParticleRenderingTestSupport.h"
 
 // The geometry of 100000 particles as one camera sees them. Billboards: the
 // default 36-byte layout (14.4 MB) written by the view-aligned generator,
@@ -45,16 +46,8 @@ struct Scene
             buffer.randomSeed[i] = random.Get();
             colors[i] = ColorRGBA32(255, 128, 32, 255);
         }
-        job.viewMatrix.SetIdentity();
-        job.inverseViewMatrix.SetIdentity();
-        job.modelMatrix.SetIdentity();
-        job.modelViewMatrix.SetIdentity();
-        job.systemRotation.SetIdentity();
-        job.depthRow[2] = 1.0f;
-        job.sizeLimits.maxFactor = -1.0f;
-        job.normalWeight = 0.0f;
+        job = MakeParticleTestJob();
         job.normalVector = Vector3f(0.0f, 0.0f, 1.0f);
-        SetDefaultParticleStreams(job.builtStreams);
     }
 };
 
