@@ -1,14 +1,15 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleVertexStreams.h"
 
-class Mesh;
 struct RendererUpdateContext;
 struct TransformAccess;
 
@@ -43,6 +44,16 @@ public:
 
     // The stored settings' defaults.
     void InitializeDefaults();
+    // The usable meshes of the four references (one sub-mesh each), packed
+    // from slot 0 in reference order; a strip mesh's slot gets its strip as
+    // a triangle list. The renderer joins each cached mesh's user list, so
+    // that deleting the mesh clears its slot (OnMeshDeleted).
+    void UpdateCachedMeshes();
+    void OnMeshDeleted(Mesh& mesh);
+    Mesh* GetCachedMesh(int slot) const { return m_CachedMeshes[slot]; }
+    const dynamic_array<uint16_t>& GetMeshTriangleList(int slot) const { return m_MeshTriangleLists[slot]; }
+    // The longest bounds extent of the cached meshes; 0 without any.
+    float GetMaxMeshExtent() const { return m_MaxMeshExtent; }
     // "_MaskInteractionEnabled" on the renderer's own properties: 1 with a
     // mask interaction, else 0.
     void UpdateMaskInteractionProperty();
@@ -119,6 +130,13 @@ private:
     int32_t m_MaskInteraction;
 
     ParticleVertexLayout m_Layout;
+    Mesh* m_CachedMeshes[kMeshSlots] = {};
+    dynamic_array<uint16_t> m_MeshTriangleLists[kMeshSlots] = {dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray),
+                                                               dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray)};
+    MeshUserNode m_MeshUserNodes[kMeshSlots];
+    // The mesh whose user list each node is in, while it is linked.
+    Mesh* m_UserNodeMeshes[kMeshSlots] = {};
+    float m_MaxMeshExtent = 0.0f;
     AABB m_ParticleBounds = AABB::zero;
     ParticleGeometryOutput m_GeometryOutput;
 };
