@@ -1,10 +1,23 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Objects/InstanceID.h"
+#include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class ParticleBuffer;
+
+// One frame of sprites mode as stored: a reference to a `Sprite`.
+struct UVModuleSpriteEntry
+{
+    DECLARE_SERIALIZE(SpriteData)
+
+public:
+    PPtr<Object> sprite;
+};
 
 // Texture sheet animation: a grid of tiles or a list of sprites over lifetime.
 class UVModule : public ParticleSystemModule
@@ -12,7 +25,26 @@ class UVModule : public ParticleSystemModule
     DECLARE_SERIALIZE(UVModule)
 
 public:
+    static constexpr int32_t kModeGrid = 0;
+    static constexpr int32_t kModeSprites = 1;
+    static constexpr int32_t kAnimationWholeSheet = 0;
+    static constexpr int32_t kAnimationSingleRow = 1;
+    // The renderer packs each tile count in 12 bits.
+    static constexpr int32_t kMaxTiles = 4095;
+    // The largest frame value below 1: floor(value × frames) stays below the frame count.
+    static constexpr float kLastFrameValue = 0.99999994f;
+
     UVModule() { Reset(); }
+    // After every transfer: animation type 0 or 1, tiles 1 .. 4095, whole
+    // cycles of at least 1, the row inside the sheet, the two curves' scalars
+    // inside 0 .. 0.9999 (their cubic forms rebuilt), flips inside 0 .. 1.
+    void CheckConsistency();
+    // Writes every particle's frame value, in [0, 1), into
+    // out[0 .. count rounded up to four). Runs in the renderer's geometry
+    // job; reads only the settings and the store.
+    void EvaluateFrames(const ParticleBuffer& buffer, float* out) const;
+    // The frame count of grid mode: tilesX × tilesY, each as the renderer packs it.
+    int64_t GridFrameCount() const;
     void Reset()
     {
         enabled = false;
