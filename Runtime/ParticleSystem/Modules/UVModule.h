@@ -9,6 +9,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
 class ParticleBuffer;
+class Renderer;
 
 // One frame of sprites mode as stored: a reference to a `Sprite`.
 struct UVModuleSpriteEntry
@@ -45,6 +46,18 @@ public:
     void EvaluateFrames(const ParticleBuffer& buffer, float* out) const;
     // The frame count of grid mode: tilesX × tilesY, each as the renderer packs it.
     int64_t GridFrameCount() const;
+    // Before every draw, on the thread that prepares rendering: in sprites
+    // mode rebuilds the frame table from the usable sprites (null entries,
+    // other objects and sprites without a texture are skipped; sprites on
+    // another texture than the first show the first) and puts the first
+    // sprite's texture into the renderer's custom sheet as "_MainTex". Without
+    // a usable sprite the table is one empty frame; leaving sprites mode, or
+    // finding none, releases a sheet this module set.
+    void PrepareSpriteFrames(Renderer& renderer);
+    // Entries of the frame table: u min, v min, u max, v max, pivot offset x
+    // and y, width and height relative to the first sprite's width.
+    static constexpr size_t kSpriteFrameFloats = 8;
+    size_t SpriteFrameCount() const { return spriteTable.size() / kSpriteFrameFloats; }
     void Reset()
     {
         enabled = false;
@@ -77,6 +90,8 @@ public:
     float flipV = 0.0f;
     bool randomRow = false;
     dynamic_array<InstanceID> sprites{kMemParticles};
-    // The sprite table prepared for the renderer.
+    // The sprite frame table prepared for the renderer.
     dynamic_array<float> spriteTable{kMemParticles};
+    // "_MainTex" of the renderer's custom sheet is this module's.
+    bool customTextureSet = false;
 };
