@@ -11,7 +11,6 @@ namespace
 {
 constexpr uint32_t kColorStream = 0x591BC05Cu;
 constexpr uint32_t kColorBySpeedStream = 0x40EB95E4u;
-constexpr float kSpeedRangeGap = 0.001f;
 } // namespace
 
 void ColorModule::Update(const ParticleBuffer& buffer, ColorRGBA32* colors) const
@@ -28,8 +27,8 @@ void ColorModule::UpdateSingle(const ParticleRecord& particle, ColorRGBA32& colo
 
 void ColorBySpeedModule::CheckConsistency()
 {
-    if (range.y - kSpeedRangeGap < range.x)
-        range.x = range.y - kSpeedRangeGap;
+    if (range.y - kParticleSpeedRangeGap < range.x)
+        range.x = range.y - kParticleSpeedRangeGap;
 }
 
 void ColorBySpeedModule::Update(const ParticleBuffer& buffer, ColorRGBA32* colors) const

@@ -11,6 +11,8 @@ class ParticleBuffer;
 constexpr float kParticleAgeToTime = 0.01f;
 // The narrowest speed range a by-speed module divides by.
 constexpr float kParticleMinimumSpeedWidth = 1e-6f;
+// The gap a read leaves between the ends of a by-speed module's range.
+constexpr float kParticleSpeedRangeGap = 0.001f;
 
 // Particles first .. end in groups of four; `lanes` of the last group may be
 // fewer than four. Lanes past `lanes` hold copies of lane 0 and are never stored.

@@ -12,7 +12,6 @@ namespace
 {
 constexpr uint32_t kRotationStream = 0x6AED452Eu;
 constexpr uint32_t kRotationBySpeedStream = 0xDEC4AEA1u;
-constexpr float kSpeedRangeGap = 0.001f;
 constexpr int kFallbackIntegralSteps = 64;
 
 // The integral of the curve over normalized age 0 .. t with random value r,
@@ -86,8 +85,8 @@ void RotationModule::UpdateProcedural(ParticleBuffer& buffer, float flipProbabil
 
 void RotationBySpeedModule::CheckConsistency()
 {
-    if (!(range.x + kSpeedRangeGap < range.y))
-        range.y = range.x + kSpeedRangeGap;
+    if (!(range.x + kParticleSpeedRangeGap < range.y))
+        range.y = range.x + kParticleSpeedRangeGap;
 }
 
 void RotationBySpeedModule::Update(ParticleBuffer& buffer, float flipProbability, size_t first, size_t end) const

@@ -7,7 +7,6 @@ namespace
 {
 constexpr uint32_t kSizeStream = 0x8D2C8431u;
 constexpr uint32_t kSizeBySpeedStream = 0xF3857F6Fu;
-constexpr float kSpeedRangeGap = 0.001f;
 } // namespace
 
 void SizeModule::Update(ParticleBuffer& buffer, size_t /*first*/, size_t end) const
@@ -18,8 +17,8 @@ void SizeModule::Update(ParticleBuffer& buffer, size_t /*first*/, size_t end) co
 
 void SizeBySpeedModule::CheckConsistency()
 {
-    if (range.y - kSpeedRangeGap < range.x)
-        range.x = range.y - kSpeedRangeGap;
+    if (range.y - kParticleSpeedRangeGap < range.x)
+        range.x = range.y - kParticleSpeedRangeGap;
 }
 
 void SizeBySpeedModule::Update(ParticleBuffer& buffer, size_t /*first*/, size_t end, bool sizeModuleRan) const
