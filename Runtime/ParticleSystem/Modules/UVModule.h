@@ -44,6 +44,9 @@ public:
     // out[0 .. count rounded up to four). Runs in the renderer's geometry
     // job; reads only the settings and the store.
     void EvaluateFrames(const ParticleBuffer& buffer, float* out) const;
+    // Whether the renderer asks for frame values: enabled, and more than one
+    // tile or sprites mode.
+    bool WantsFrameValues() const { return enabled && (tilesX > 1 || tilesY > 1 || mode == kModeSprites); }
     // The frame count of grid mode: tilesX × tilesY, each as the renderer packs it.
     int64_t GridFrameCount() const;
     // Before every draw, on the thread that prepares rendering: in sprites

@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/ParticleSystem/Modules/ParticleColorTint.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/Modules/ParticleRecord.h"
 #include "Tests/Runtime/ParticleSystem/Modules/AppearanceTestSupport.h"
@@ -239,3 +240,47 @@ TEST(GradientEvaluate4, FollowsTheGradientsMode)
     EXPECT_EQ(held.r[0], 0.0f);
 }
 } // namespace color_module_tests
+
+namespace color_pass_tests
+{
+using appearance_test::FillParticles;
+
+TEST(ParticleColorPass, CopiesTheStartColoursThenTintsOverLifetimeThenBySpeedAndFillsFrames)
+{
+    ParticleModuleSet* m = KESTU_NEW(ParticleModuleSet, kMemParticles)();
+    ParticleBuffer buffer;
+    FillParticles(buffer, 5);
+    for (size_t i = 0; i < 5; ++i)
+        buffer.age[i] = 50.0f;
+    std::vector<ColorRGBA32> colors(5);
+    std::vector<float> frames(8, -1.0f);
+    RunParticleColorPass(*m, buffer, colors.data(), frames.data());
+    EXPECT_EQ(colors[4], ColorRGBA32(255, 255, 255, 255)) << "modules off: the start colours";
+    EXPECT_EQ(frames[0], -1.0f) << "the sheet module is off";
+
+    m->color.enabled = true;
+    Gradient& gradient = m->color.gradient.GetMaxGradient();
+    gradient.m_Keys[0] = ColorRGBAf(0.0f, 0.0f, 0.0f, 1.0f);
+    m->colorBySpeed.enabled = true;
+    m->colorBySpeed.gradient.Reset(kMinMaxGradientColor);
+    m->colorBySpeed.gradient.maxColor = ColorRGBAf(1.0f, 0.5f, 0.0f, 1.0f);
+    m->uv.enabled = true;
+    m->uv.tilesX = m->uv.tilesY = 4;
+    ASSERT_TRUE(m->uv.WantsFrameValues());
+    RunParticleColorPass(*m, buffer, colors.data(), frames.data());
+    for (size_t i = 0; i < 5; ++i)
+    {
+        EXPECT_EQ(colors[i], ColorRGBA32(127, MultiplyColorChannel4(127, 128), 0, 255)) << i;
+        EXPECT_EQ(buffer.color[i], ColorRGBA32(255, 255, 255, 255)) << "the store keeps its colours";
+        EXPECT_EQ(static_cast<int>(frames[i] * 16.0f), 7) << i;
+    }
+
+    ParticleRecord record;
+    record.startLifetime = 2.0f;
+    record.remainingLifetime = 1.0f;
+    ColorRGBA32 single(255, 255, 255, 255);
+    TintParticleRecordColor(*m, record, single);
+    EXPECT_EQ(single, ColorRGBA32(128, MultiplyColorChannelSingle(128, 128), 0, 255));
+    KESTU_DELETE(m, kMemParticles);
+}
+} // namespace color_pass_tests
