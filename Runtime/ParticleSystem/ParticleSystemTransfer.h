@@ -182,49 +182,52 @@ void TransferSpeedRange(Vector2f& range, TransferFunction& transfer)
     transfer.Transfer(range, "range", kMetaFlagSmallFloatVector);
 }
 
+// The size and rotation modules' three curves, in their order, after the base.
+template <class TransferFunction>
+void TransferThreeCurves(ParticleSystemModule& module, MinMaxCurve* const (&curves)[3], const char* const (&names)[3], TransferFunction& transfer)
+{
+    TransferModuleBase(module, transfer);
+    for (int i = 0; i < 3; ++i)
+        transfer.Transfer(*curves[i], names[i]);
+}
+
+template <class TransferFunction>
+void TransferSeparateAxes(bool& separateAxes, TransferFunction& transfer)
+{
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+}
+
+inline constexpr const char* kSizeCurveNames[3] = {"curve", "y", "z"};
+inline constexpr const char* kRotationCurveNames[3] = {"x", "y", "curve"};
+
 template <class TransferFunction>
 void SizeModule::Transfer(TransferFunction& transfer)
 {
-    TransferModuleBase(*this, transfer);
-    transfer.Transfer(curve, "curve");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(z, "z");
-    transfer.Transfer(separateAxes, "separateAxes");
-    transfer.Align();
+    TransferThreeCurves(*this, {&curve, &y, &z}, kSizeCurveNames, transfer);
+    TransferSeparateAxes(separateAxes, transfer);
 }
 
 template <class TransferFunction>
 void SizeBySpeedModule::Transfer(TransferFunction& transfer)
 {
-    TransferModuleBase(*this, transfer);
-    transfer.Transfer(curve, "curve");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(z, "z");
+    TransferThreeCurves(*this, {&curve, &y, &z}, kSizeCurveNames, transfer);
     TransferSpeedRange(range, transfer);
-    transfer.Transfer(separateAxes, "separateAxes");
-    transfer.Align();
+    TransferSeparateAxes(separateAxes, transfer);
 }
 
 template <class TransferFunction>
 void RotationModule::Transfer(TransferFunction& transfer)
 {
-    TransferModuleBase(*this, transfer);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(curve, "curve");
-    transfer.Transfer(separateAxes, "separateAxes");
-    transfer.Align();
+    TransferThreeCurves(*this, {&x, &y, &curve}, kRotationCurveNames, transfer);
+    TransferSeparateAxes(separateAxes, transfer);
 }
 
 template <class TransferFunction>
 void RotationBySpeedModule::Transfer(TransferFunction& transfer)
 {
-    TransferModuleBase(*this, transfer);
-    transfer.Transfer(x, "x");
-    transfer.Transfer(y, "y");
-    transfer.Transfer(curve, "curve");
-    transfer.Transfer(separateAxes, "separateAxes");
-    transfer.Align();
+    TransferThreeCurves(*this, {&x, &y, &curve}, kRotationCurveNames, transfer);
+    TransferSeparateAxes(separateAxes, transfer);
     TransferSpeedRange(range, transfer);
 }
 

@@ -15,6 +15,16 @@ Lookup4 LookupFor(const Gradient* gradient) { return gradient != nullptr && grad
 
 bool AnyAtOrBelow(const float (&t)[4], float time) { return t[0] <= time || t[1] <= time || t[2] <= time || t[3] <= time; }
 
+// The first entry from `from` that some lane has not passed, or the count:
+// the entries before it are skipped for the whole group.
+int FirstUnpassedEntry(const OptimizedGradient& table, const float (&t)[4], int from)
+{
+    for (int k = from; k < table.keyCount; ++k)
+        if (AnyAtOrBelow(t, table.times[k]))
+            return k;
+    return table.keyCount;
+}
+
 // Closes the open lanes whose time lies before `time`; answers how many stay open.
 int CloseBefore(const float (&t)[4], float time, bool (&open)[4])
 {
@@ -44,18 +54,8 @@ void BlendLookup4(const OptimizedGradient& table, const float (&t)[4], ColorRGBA
     const int n = table.keyCount;
     for (ColorRGBA32& c : out)
         c = kWhite32;
-    // Skip, for all four lanes at once, the segments every lane has passed.
-    int j = 1;
-    if (n >= 2)
-    {
-        j = n;
-        for (int k = 1; k < n; ++k)
-            if (AnyAtOrBelow(t, table.times[k]))
-            {
-                j = k;
-                break;
-            }
-    }
+    // Segment j runs from entry j - 1 to entry j.
+    int j = n >= 2 ? FirstUnpassedEntry(table, t, 1) : 1;
     bool open[4] = {true, true, true, true};
     for (int remaining = 4; j < n && remaining > 0; ++j)
     {
@@ -80,13 +80,7 @@ void FixedLookup4(const OptimizedGradient& table, const float (&t)[4], ColorRGBA
     const int n = table.keyCount;
     for (ColorRGBA32& c : out)
         c = kWhite32;
-    int j = n;
-    for (int k = 0; k < n; ++k)
-        if (AnyAtOrBelow(t, table.times[k]))
-        {
-            j = k;
-            break;
-        }
+    int j = FirstUnpassedEntry(table, t, 0);
     bool open[4] = {true, true, true, true};
     for (int remaining = 4; j < n && remaining > 0; ++j)
     {
