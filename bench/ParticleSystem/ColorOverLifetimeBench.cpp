@@ -11,8 +11,8 @@
 // Colour over lifetime of 100000 particles of random ages through a
 // four-key gradient: the module's pass, which builds the 16-entry lookup
 // table once and blends in integers, against the gradient evaluated for
-// every particle (four at a time) and multiplied in the same way. Reports
-// particles per second.
+// every particle (Gradient::Evaluate) and multiplied in the same way.
+// Reports particles per second.
 
 namespace
 {
@@ -73,18 +73,11 @@ void Particles_ColorOverLifetime100k_GradientEvaluate(benchmark::State& state)
     for (auto _ : state)
     {
         particles.Restore();
-        for (size_t i = 0; i < kParticleCount; i += 4)
+        for (size_t i = 0; i < kParticleCount; ++i)
         {
-            float t[4];
-            for (int lane = 0; lane < 4; ++lane)
-                t[lane] = particles.buffer.age[i + lane] * 0.01f;
-            const ColorRGBAf4 c = gradient.Evaluate4(t);
-            for (int lane = 0; lane < 4; ++lane)
-            {
-                const ColorRGBA32 b = ColorRGBA32::FromColorRGBAf(ColorRGBAf(c.r[lane], c.g[lane], c.b[lane], c.a[lane]));
-                ColorRGBA32& a = particles.colors[i + lane];
-                a = {MultiplyColorChannel4(a.r, b.r), MultiplyColorChannel4(a.g, b.g), MultiplyColorChannel4(a.b, b.b), MultiplyColorChannel4(a.a, b.a)};
-            }
+            const ColorRGBA32 b = gradient.Evaluate(particles.buffer.age[i] * 0.01f);
+            ColorRGBA32& a = particles.colors[i];
+            a = {MultiplyColorChannel4(a.r, b.r), MultiplyColorChannel4(a.g, b.g), MultiplyColorChannel4(a.b, b.b), MultiplyColorChannel4(a.a, b.a)};
         }
         benchmark::DoNotOptimize(particles.colors.data());
         benchmark::ClobberMemory();

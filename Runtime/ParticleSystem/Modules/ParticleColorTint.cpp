@@ -1,5 +1,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleColorTint.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/MinMaxGradient.h"
@@ -25,16 +27,18 @@ int FirstUnpassedEntry(const OptimizedGradient& table, const float (&t)[4], int 
     return table.keyCount;
 }
 
-// Closes the open lanes whose time lies before `time`; answers how many stay open.
-int CloseBefore(const float (&t)[4], float time, bool (&open)[4])
+// The entry a lane ends on when the entries from `from` are walked in
+// order: the first whose time lies above its t, else the last. Walking every
+// lane through every segment would give each lane this one's result.
+int LaneEndEntry(const OptimizedGradient& table, float t, int from)
 {
-    int count = 0;
-    for (int lane = 0; lane < 4; ++lane)
-    {
-        open[lane] = open[lane] && !(t[lane] < time);
-        count += open[lane] ? 1 : 0;
-    }
-    return count;
+    // The times ascend, so counting the ones not above t finds the entry
+    // without a branch per entry (random ages would mispredict them); a NaN
+    // counts every entry and lands on the last, as the walk would.
+    int j = from;
+    for (int k = from; k < table.keyCount; ++k)
+        j += !(t < table.times[k]) ? 1 : 0;
+    return j < table.keyCount ? j : table.keyCount - 1;
 }
 
 ColorRGBA32 Multiply4(ColorRGBA32 a, ColorRGBA32 b)
@@ -52,43 +56,31 @@ void MultiplyGroup(ColorRGBA32* colors, const ParticleGroup4& group, const Color
 void BlendLookup4(const OptimizedGradient& table, const float (&t)[4], ColorRGBA32 (&out)[4])
 {
     const int n = table.keyCount;
-    for (ColorRGBA32& c : out)
-        c = kWhite32;
-    // Segment j runs from entry j - 1 to entry j.
-    int j = n >= 2 ? FirstUnpassedEntry(table, t, 1) : 1;
-    bool open[4] = {true, true, true, true};
-    for (int remaining = 4; j < n && remaining > 0; ++j)
+    // Segment j runs from entry j - 1 to entry j. Without one, or with every
+    // lane past the last time, the lanes stay white.
+    const int start = n >= 2 ? FirstUnpassedEntry(table, t, 1) : n;
+    for (int lane = 0; lane < 4; ++lane)
     {
-        for (int lane = 0; lane < 4; ++lane)
+        if (start >= n)
         {
-            if (!open[lane])
-                continue;
-            float d = t[lane] - table.times[j - 1];
-            d = d > 0.0f ? (d < 1.0f ? d : 1.0f) : 0.0f;
-            // A zero-width padding step has an infinite inverse span: 0 × inf
-            // is NaN, which takes weight 0, as does anything below it.
-            const float wf = d * table.rcpTimeDeltas[j] * 255.0f;
-            const int32_t w = wf > 0.0f ? (wf < 255.0f ? static_cast<int32_t>(wf) : 255) : 0;
-            out[lane] = MixColors32ByWeight(table.colors[j - 1], table.colors[j], w);
+            out[lane] = kWhite32;
+            continue;
         }
-        remaining = CloseBefore(t, table.times[j], open);
+        const int j = LaneEndEntry(table, t[lane], start);
+        const float d = std::min(std::max(t[lane] - table.times[j - 1], 0.0f), 1.0f);
+        // A zero-width padding step has an infinite inverse span: 0 × inf
+        // is NaN, which takes weight 0, as does anything below it.
+        const float wf = d * table.rcpTimeDeltas[j] * 255.0f;
+        const int32_t w = static_cast<int32_t>(std::min(wf > 0.0f ? wf : 0.0f, 255.0f));
+        out[lane] = MixColors32ByWeight(table.colors[j - 1], table.colors[j], w);
     }
 }
 
 void FixedLookup4(const OptimizedGradient& table, const float (&t)[4], ColorRGBA32 (&out)[4])
 {
-    const int n = table.keyCount;
-    for (ColorRGBA32& c : out)
-        c = kWhite32;
-    int j = FirstUnpassedEntry(table, t, 0);
-    bool open[4] = {true, true, true, true};
-    for (int remaining = 4; j < n && remaining > 0; ++j)
-    {
-        for (int lane = 0; lane < 4; ++lane)
-            if (open[lane])
-                out[lane] = table.colors[j];
-        remaining = CloseBefore(t, table.times[j], open);
-    }
+    const int start = FirstUnpassedEntry(table, t, 0);
+    for (int lane = 0; lane < 4; ++lane)
+        out[lane] = start < table.keyCount ? table.colors[LaneEndEntry(table, t[lane], start)] : kWhite32;
 }
 
 void TintParticleColors(const MinMaxGradient& gradient, const ParticleSpeedMap* speed, uint32_t stream, const ParticleBuffer& buffer,
