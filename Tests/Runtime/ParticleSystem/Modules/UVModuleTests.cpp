@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "Runtime/ParticleSystem/Modules/UVModule.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleVertexStreams.h"
 #include "Tests/Runtime/ParticleSystem/Modules/AppearanceTestSupport.h"
 
 namespace uv_module_tests
 {
 using appearance_test::FillParticles;
+using appearance_test::HandRandom;
 
 // The frame index the renderer takes from a frame value.
 int64_t FrameIndex(float value, int64_t frames) { return static_cast<int64_t>(std::floor(value * static_cast<float>(frames))); }
@@ -176,5 +178,27 @@ TEST(UVModule, TheSameSeedKeepsItsStartFrameAndRowEveryFrame)
         seen[static_cast<size_t>(row)] = true;
     }
     EXPECT_GT(rowsSeen, 3) << "seeds pick different rows";
+}
+TEST(UVModule, FlipsFollowEachSeedsOwnRandomValues)
+{
+    // The renderer mirrors a particle where the module's probability exceeds
+    // the particle's value of the flip stream: the same value at every draw.
+    const struct
+    {
+        const char* axis;
+        uint32_t stream;
+    } streams[] = {{"u", 693089735u}, {"v", 13945730u}};
+    for (const auto& s : streams)
+    {
+        int flipped = 0;
+        for (uint32_t seed = 1; seed <= 200; ++seed)
+        {
+            const float value = ParticleStreamRandom(seed + s.stream);
+            EXPECT_EQ(value, HandRandom(seed, s.stream)) << s.axis << " seed " << seed;
+            flipped += 0.5f > value ? 1 : 0;
+        }
+        EXPECT_GT(flipped, 60) << s.axis;
+        EXPECT_LT(flipped, 140) << s.axis;
+    }
 }
 } // namespace uv_module_tests
