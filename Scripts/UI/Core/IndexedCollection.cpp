@@ -9,6 +9,7 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
 
 namespace KestuEngine::UI
 {
@@ -28,39 +29,29 @@ VurdelClass* InflateOrRaise(VurdelClass* definition, const VurdelType* const* ar
 
 VurdelClass* ItemClassOf(IndexedCollection_t* self) { return vurdel::GenericArgumentClass(self, 0); }
 
-// The dictionary's bodies are shared by every key and value type, so each is
-// looked up once and called directly: through reflection every call would
-// box its arguments and result.
-template <typename Function>
-Function DictionaryBody(VurdelDictionary* dictionary, const char* name, int32_t parameterCount)
-{
-    const VurdelMethod* method = vurdel::FindMethod(vurdel::CheckNotNull(dictionary)->klass, name, parameterCount);
-    return reinterpret_cast<Function>(method->body);
-}
-
 bool TryGetIndex(IndexedCollection_t* self, VurdelObject* item, int32_t* index)
 {
-    static const auto tryGetValue = DictionaryBody<bool (*)(VurdelDictionary*, GenericArgument, GenericArgument)>(self->m_Dictionary, "TryGetValue", 2);
+    static const auto tryGetValue = LibraryBody<bool (*)(VurdelDictionary*, GenericArgument, GenericArgument)>(self->m_Dictionary, "TryGetValue", 2);
     return tryGetValue(self->m_Dictionary, GenericArgument{&item}, GenericArgument{index});
 }
 void MapAdd(IndexedCollection_t* self, VurdelObject* item, int32_t index)
 {
-    static const auto add = DictionaryBody<void (*)(VurdelDictionary*, GenericArgument, GenericArgument)>(self->m_Dictionary, "Add", 2);
+    static const auto add = LibraryBody<void (*)(VurdelDictionary*, GenericArgument, GenericArgument)>(self->m_Dictionary, "Add", 2);
     add(self->m_Dictionary, GenericArgument{&item}, GenericArgument{&index});
 }
 void MapSet(IndexedCollection_t* self, VurdelObject* item, int32_t index)
 {
-    static const auto setItem = DictionaryBody<void (*)(VurdelDictionary*, GenericArgument, GenericArgument)>(self->m_Dictionary, "set_Item", 2);
+    static const auto setItem = LibraryBody<void (*)(VurdelDictionary*, GenericArgument, GenericArgument)>(self->m_Dictionary, "set_Item", 2);
     setItem(self->m_Dictionary, GenericArgument{&item}, GenericArgument{&index});
 }
 void MapRemove(IndexedCollection_t* self, VurdelObject* item)
 {
-    static const auto remove = DictionaryBody<bool (*)(VurdelDictionary*, GenericArgument)>(self->m_Dictionary, "Remove", 1);
+    static const auto remove = LibraryBody<bool (*)(VurdelDictionary*, GenericArgument)>(self->m_Dictionary, "Remove", 1);
     remove(self->m_Dictionary, GenericArgument{&item});
 }
 void MapClear(IndexedCollection_t* self)
 {
-    static const auto clear = DictionaryBody<void (*)(VurdelDictionary*)>(self->m_Dictionary, "Clear", 0);
+    static const auto clear = LibraryBody<void (*)(VurdelDictionary*)>(self->m_Dictionary, "Clear", 0);
     clear(self->m_Dictionary);
 }
 
@@ -77,17 +68,6 @@ void DropLastSlot(VurdelList* list)
     --list->size;
     Slot(list, list->size) = nullptr;  // the collector must not keep the item alive
     ++list->version;
-}
-
-// A delegate of one method (no invocation list) called straight through its
-// body, so a per-frame sort or filter makes no boxes.
-template <typename Result, typename... Args>
-Result CallDelegate(VurdelObject* callback, Args... args)
-{
-    auto* delegate = static_cast<VurdelDelegate*>(vurdel::CheckNotNull(callback));
-    if (delegate->target != nullptr)
-        return reinterpret_cast<Result (*)(VurdelObject*, Args...)>(delegate->method->body)(delegate->target, args...);
-    return reinterpret_cast<Result (*)(Args...)>(delegate->method->body)(args...);
 }
 
 // Insertion sort on the list's own slots: the queues it sorts are short and

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
@@ -253,5 +254,24 @@ TEST_F(CanvasRebuildRegistry, DequeueingOutsideAPassCallsBothDoneHooksAndInsideI
     EXPECT_EQ(log.CountContaining("cannot leave a rebuild queue"), 1u);
     const Calls expected = {"1:0", "1:graphic-done", "1:1", "1:2", "1:layout-done"};
     EXPECT_EQ(gCalls, expected) << "the graphic part still runs outside the graphic pass";
+}
+}
+
+namespace
+{
+TEST_F(CanvasRebuildRegistry, ASteadyPassMakesNoCollectedAllocation)
+{
+    Recorder_t* deep = Add(2, Chain(2));
+    Recorder_t* top = Add(1, Chain(1));
+    auto pass = [&] {
+        CanvasRebuildRegistry_QueueLayoutRebuild(deep);
+        CanvasRebuildRegistry_QueueLayoutRebuild(top);
+        CanvasRebuildRegistry_QueueGraphicRebuild(top);
+        Canvas_ForceUpdateCanvases();
+    };
+    pass();  // grows the queues once
+    const uint64_t before = vurdel::collector::CollectedAllocationsOnThisThread();
+    pass();
+    EXPECT_EQ(vurdel::collector::CollectedAllocationsOnThisThread(), before);
 }
 }
