@@ -65,7 +65,7 @@ kestu_layer(scripts
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"
   kestu_shell kestu_tools_archivewriter kestu_tools_typetreewriter kestu_tools_serializedfilewriter
-  kestu_tools_shaderwriter kestu_tools_soundbankwriter kestu_tools_vurdelmetadata kestu_tools_content)
+  kestu_tools_shaderwriter kestu_tools_soundbankwriter kestu_tools_controllerbuilder kestu_tools_vurdelmetadata kestu_tools_content)
 
 kestu_layer(tests
   "the shared support of the test suites: everything"

@@ -275,9 +275,10 @@ void CloudServiceHandler::OnDownloadFinished(RestDownloader* downloader)
     CloudFileDownloader* download = static_cast<CloudFileDownloader*>(downloader);
     if (!IsInitialized() || download->HasFailed() || download->openFailed || !(download->name == kCloudConfigFile))
         return;
-    // Only a stored body is news; an error page or an unchanged answer is not.
+    // A stored body is news, and so is an answer that the stored copy is
+    // still current (its body was not written); an error page is not.
     const uint32_t status = download->client.GetResponseCode();
-    if (status < 200 || status >= 300)
+    if ((status < 200 || status >= 300) && status != CloudFileDownloader::kNotModified)
         return;
     SavedFileRecord* record = KESTU_NEW(SavedFileRecord, kMemCloudService)();
     // The request is not marked done yet, so its response head is read here.

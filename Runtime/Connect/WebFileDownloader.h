@@ -17,6 +17,17 @@ public:
         return RestFileDownloader::SetTarget(path);
     }
 
+    // An answer that the stored copy is still current keeps that copy: its
+    // body, if any, is not written over it.
+    size_t Write(const void* data, size_t length) override
+    {
+        if (client.GetResponseCode() == kNotModified)
+            return length;
+        return RestFileDownloader::Write(data, length);
+    }
+
+    static constexpr uint32_t kNotModified = 304;
+
     Client client;
     core::string name;
     core::string recordedPath;

@@ -6,7 +6,6 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -39,8 +38,7 @@ void VurdelBehaviour_print(VurdelObject* message)
     VURDEL_METHOD_FRAME(VurdelBehaviour_print);
     // Log type 3 is a plain log line.
     VurdelString* text = message != nullptr ? vurdel::ObjectToString(message) : ClassLiteral(vurdel::ClassOf<VurdelBehaviour_t>(), "NullText");
-    KESTU_ICALL(ApplicationAndInputInternalCalls,
-                "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(3, text, nullptr);
+    LogThroughDebugHandler(3, text, nullptr);
 }
 
 void Coroutine_ReleaseCoroutine(Coroutine_t* self)
@@ -54,6 +52,17 @@ void Internal_CreateScriptableObject(ScriptableObject_t* self)
     KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::Internal_CreateScriptableObject(KestuEngine.ScriptableObject)")(self);
 }
 void ScriptableObject_ctor(ScriptableObject_t* self) { Internal_CreateScriptableObject(self); }
+ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className)
+{
+    return static_cast<ScriptableObject_t*>(
+        KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::CreateInstance(System.String)")(className));
+}
+ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType* type)
+{
+    return static_cast<ScriptableObject_t*>(
+        KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::CreateInstanceFromType(System.Type)")(type));
+}
+ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type) { return ScriptableObject_CreateInstanceFromType(type); }
 }
 
 bool Behaviour_get_enabled(Behaviour_t* self) { return KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Behaviour::get_enabled()")(self); }
@@ -206,6 +215,10 @@ VURDEL_CLASS(ScriptableObject_t, "KestuEngine.dll", "public class KestuEngine.Sc
 {
     VURDEL_METHOD("public .ctor()", ScriptableObject_ctor);
     VURDEL_METHOD("private static void Internal_CreateScriptableObject(ScriptableObject self)", Internal_CreateScriptableObject);
+    VURDEL_METHOD("public static ScriptableObject CreateInstance(string className)", ScriptableObject_CreateInstance);
+    VURDEL_METHOD("public static ScriptableObject CreateInstance(Type type)", ScriptableObject_CreateInstanceType);
+    VURDEL_METHOD("private static ScriptableObject CreateInstanceFromType(Type type)", ScriptableObject_CreateInstanceFromType);
+    VURDEL_ABSTRACT_METHOD("public static T CreateInstance<T>()");
 }
 
 VURDEL_CLASS(Coroutine_t, "KestuEngine.dll", "public sealed class KestuEngine.Coroutine : YieldInstruction")

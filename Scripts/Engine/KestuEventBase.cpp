@@ -193,6 +193,7 @@ void KestuTypedEvent_Invoke(KestuTypedEvent_t* self) { KestuEventBase_Invoke(sel
 
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.Events.KestuEventCallback()") {}
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.Events.KestuEventCallback<T0>(T0 arg0)") {}
+VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.Events.KestuEventCallback<T0, T1>(T0 arg0, T1 arg1)") {}
 
 VURDEL_CLASS(KestuEventBase_t, "KestuEngine.dll",
              "[Serializable] public abstract class KestuEngine.Events.KestuEventBase : ISerializationCallbackReceiver")

@@ -20,9 +20,4 @@ VURDEL_CLASS(Color32_t, "KestuEngine.dll", "public struct KestuEngine.Color32")
     VURDEL_FIELD("public byte b", b);
     VURDEL_FIELD("public byte a", a);
 }
-
-VURDEL_CLASS(Material_t, "KestuEngine.dll", "public class KestuEngine.Material : Object") {}
-VURDEL_CLASS(Texture_t, "KestuEngine.dll", "public class KestuEngine.Texture : Object") {}
-VURDEL_CLASS(RenderTexture_t, "KestuEngine.dll", "public class KestuEngine.RenderTexture : Texture") {}
-VURDEL_CLASS(Mesh_t, "KestuEngine.dll", "public sealed class KestuEngine.Mesh : Object") {}
 }

@@ -34,7 +34,9 @@ AnimationClip& MakeSlowingClip(MadeObjects& made)
 }
 } // namespace
 
-void AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made)
+InstanceID AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made)
 {
-    writer.AddObject(kFirstGameAnimationClipLocalIdentifier, MakeSlowingClip(made));
+    AnimationClip& slowing = MakeSlowingClip(made);
+    writer.AddObject(kFirstGameAnimationClipLocalIdentifier, slowing);
+    return slowing.GetInstanceID();
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Objects/InstanceID.h"
+
 class MadeObjects;
 class SerializedFileWriter;
 
@@ -17,5 +19,5 @@ constexpr float kSlowingClipLength = 1.5f;
 // Adds "Slowing", the clip the game's slowing animator plays: the root glides
 // forward and eases to a stop over kSlowingClipLength seconds while it
 // settles from a slight lean back to upright. It has no muscle clip: the
-// writer stores a default one of size 0.
-void AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made);
+// writer stores a default one of size 0. Answers the slowing clip.
+InstanceID AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made);

@@ -78,10 +78,7 @@ void WriteSeeds(const std::string& folder)
         AnimationClip* clip = NewClip();
         FillSeedClip(*clip, compressed);
         const std::string name = compressed ? "compressed" : "plain";
-        const std::vector<uint8_t> stream = WriteStreamThrough([&](StreamWriteTransfer& w) { clip->VirtualTransfer(w); });
-        WriteFuzzSeed(folder, name + ".stream", kStream, stream);
-        WriteFuzzSeed(folder, name + ".tree", kTypeTree, stream);
-        WriteFuzzSeed(folder, name + ".swapped", kSwapped, WriteSwappedThrough([&](SwappingWriteTransfer& w) { clip->Transfer(w); }));
+        WriteFuzzSeeds(folder, name, *clip, [&](SwappingWriteTransfer& w) { clip->Transfer(w); });
         Object::DestroyObjectImmediately(clip);
     }
 }
@@ -91,9 +88,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     StartObjectModelForTests();
     AnimationClip* clip = NewClip();
-    s_Tree = new TypeTree();
-    TypeTreeBuildTransfer build(*s_Tree, kTransferNoFlags, clip, static_cast<int32_t>(sizeof(AnimationClip)));
-    clip->VirtualTransfer(build);
+    s_Tree = NewCurrentLayoutTree(*clip);
     Object::DestroyObjectImmediately(clip);
     if (const char* seeds = std::getenv("KESTU_FUZZ_SEED_DIR"))
         WriteSeeds(seeds);
@@ -102,10 +97,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    if (size == 0)
+    FuzzReader reader;
+    std::vector<uint8_t> bytes;
+    if (!SplitFuzzInput(data, size, reader, bytes))
         return 0;
-    const FuzzReader reader = static_cast<FuzzReader>(data[0] % kReaderCount);
-    const std::vector<uint8_t> bytes(data + 1, data + size);
     CapturedLog quiet;
     AnimationClip* clip = NewClip();
     ReadFuzzedObject(reader, *s_Tree, bytes, *clip);

@@ -44,19 +44,7 @@ protected:
     AnimationClip& MuscleClip(std::initializer_list<GenericBinding> bindings, uint32_t sampled, std::initializer_list<float> constants = {})
     {
         AnimationClip& clip = NewClip();
-        gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
-        ClipMuscleConstant* constant = allocator.Construct<ClipMuscleConstant>();
-        constant->m_Clip = allocator.Construct<gaitrix::Clip>();
-        constant->m_Clip->m_DenseClip.m_CurveCount = sampled;
-        gaitrix::ConstantClip& constantClip = constant->m_Clip->m_ConstantClip;
-        constantClip.dataSize = static_cast<uint32_t>(constants.size());
-        float* values = allocator.ConstructArray<float>(constants.size());
-        std::copy(constants.begin(), constants.end(), values);
-        constantClip.data = values;
-        clip.m_MuscleClip = constant;
-        clip.m_MuscleClipSize = sizeof(ClipMuscleConstant);
-        for (const GenericBinding& binding : bindings)
-            clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+        AddMuscleClip(clip, bindings, sampled, constants);
         return clip;
     }
 

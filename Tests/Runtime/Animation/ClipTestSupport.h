@@ -3,12 +3,14 @@
 // bytes laid out by hand as the stream writer lays them out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <vector>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
@@ -28,6 +30,26 @@ protected:
     }
     std::vector<AnimationClip*> clips;
 };
+
+// Gives the clip a muscle clip of `sampled` dense curves followed by the
+// given constant curves, animating the bindings in order.
+inline void AddMuscleClip(AnimationClip& clip, std::initializer_list<GenericBinding> bindings, uint32_t sampled,
+                          std::initializer_list<float> constants = {})
+{
+    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
+    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
+    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
+    constant->m_Clip->m_DenseClip.m_CurveCount = sampled;
+    gaitrix::ConstantClip& constantClip = constant->m_Clip->m_ConstantClip;
+    constantClip.dataSize = static_cast<uint32_t>(constants.size());
+    float* values = allocator.ConstructArray<float>(constants.size());
+    std::copy(constants.begin(), constants.end(), values);
+    constantClip.data = values;
+    clip.m_MuscleClip = constant;
+    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
+    for (const GenericBinding& binding : bindings)
+        clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+}
 
 inline void PutString(std::vector<uint8_t>& bytes, const char* text)
 {

@@ -208,6 +208,40 @@ TEST_F(ConnectClients, APauseBeforeTheFirstLoadLeavesTheStoredValuesAsTheyWere)
     EXPECT_EQ(TemporaryFolder::ReadFile(valuesFile), storedText);
 }
 
+// The service answers that the stored configuration is still current: the
+// client applies the stored one and starts, and the file keeps it.
+TEST_F(ConnectClients, AnUnchangedConfigurationIsReadFromTheStoredCopyAndStartsTheSession)
+{
+    PersistentValues earlier;
+    earlier.appInstalled = true;
+    earlier.configEtag = "\"c1\"";
+    const std::string folder = m_Folder.Join("data/kestu3d/Kestu/local.00000000000000000000000000000000/Analytics");
+    for (const char* part : {"data", "data/kestu3d", "data/kestu3d/Kestu", "data/kestu3d/Kestu/local.00000000000000000000000000000000"})
+        TemporaryFolder::MakeFolder(m_Folder.Join(part));
+    TemporaryFolder::MakeFolder(folder);
+    TemporaryFolder::WriteFile(folder + "/values", Std(ValuesToJson(earlier)));
+    const std::string stored = "{\"connect\":{\"enabled\":true},\"prefs\":{\"speed\":7}}";
+    TemporaryFolder::WriteFile(folder + "/config", stored);
+    server.Route("/config/localproject.json", [](const Request& request, LoopbackHttpServer::Connection& connection) {
+        const std::string* tag = request.Header("If-None-Match");
+        if (tag != nullptr && *tag == "\"c1\"")
+            connection.Respond(304, {{"ETag", "\"c1\""}}, "not a configuration");
+        else
+            connection.Respond(200, {{"ETag", "\"c2\""}}, "{\"connect\":{\"enabled\":false}}");
+    });
+    {
+        RecordingClient client;
+        client.OnSessionStateChanged(kSessionStarted, 42, 0);
+        ASSERT_TRUE(PumpUntil([&] { return client.GetState() == kConnectStarted; })) << client.GetState();
+        EXPECT_TRUE(client.IsConfigEnabled());
+        EXPECT_EQ(Std(client.GetStoredValues().values.configEtag), "\"c1\"");
+        const auto prefs = client.GetRemotePrefs().GetValues();
+        ASSERT_EQ(prefs.size(), 1u);
+        EXPECT_EQ(prefs.at(core::string("speed")).integer, 7);
+    }
+    EXPECT_EQ(TemporaryFolder::ReadFile(folder + "/config"), stored);
+}
+
 TEST_F(ConnectClients, TheAdvertisingIdentifierGoesOutOnlyWhenKnownAndWithoutAnError)
 {
     settings.record.configUrl = "";

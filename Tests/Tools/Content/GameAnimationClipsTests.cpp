@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tools/Content/GameAnimationClips.h"
+#include "Tools/Content/GameAnimatorControllers.h"
 #include "Tools/Content/PlayerDataWriter.h"
 
 using GameAnimationClipsTest = DataFolderTest;
@@ -31,4 +34,31 @@ TEST_F(GameAnimationClipsTest, TheSlowingClipLoadsFromTheSharedAssetsWithItsCurv
     EXPECT_EQ(clip->m_RotationCurves[0].curve.GetKey(1).value, Quaternionf::identity);
     ASSERT_NE(clip->m_MuscleClip, nullptr) << "the stream always carries a constant";
     EXPECT_FALSE(clip->HasMuscleClip()) << "written with size 0";
+}
+
+TEST_F(GameAnimationClipsTest, TheSlowingControllerLoadsWithItsOneStatePlayingTheSlowingClip)
+{
+    std::string error;
+    ASSERT_TRUE(WriteSharedAssets(FullPath(kSharedAssetsFileName), error)) << error;
+    AnimatorController* controller =
+        PPtr<AnimatorController>(GetPersistentManager().GetInstanceIDForPath(kSharedAssetsFileName, kFirstGameAnimatorControllerLocalIdentifier))
+            .Get();
+    ASSERT_NE(controller, nullptr);
+    EXPECT_STREQ(controller->GetName(), kSlowingControllerName);
+    ASSERT_NE(controller->GetControllerConstant(), nullptr) << "the constant passed its check after loading";
+    const gaitrix::ControllerConstant& constant = *controller->GetControllerConstant();
+    ASSERT_EQ(constant.m_LayerCount, 1u);
+    ASSERT_EQ(constant.m_StateMachineCount, 1u);
+    const gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+    ASSERT_EQ(machine.m_StateConstantCount, 1u);
+    const gaitrix::StateConstant& state = *machine.m_StateConstantArray[0];
+    EXPECT_STREQ(controller->StringFromID(state.m_NameID), kSlowingStateName);
+    EXPECT_FALSE(state.m_Loop);
+    const gaitrix::BlendTreeConstant* tree = gaitrix::GetBlendTreeForMotionSet(state, 0);
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->m_NodeArray[0]->m_ClipID, 0u);
+    ASSERT_EQ(controller->GetAnimationClips().size(), 1u);
+    const AnimationClip* clip = controller->GetAnimationClips()[0].Get();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_STREQ(clip->GetName(), kSlowingClipName);
 }

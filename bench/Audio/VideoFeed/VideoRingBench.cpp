@@ -41,7 +41,26 @@ void BM_VideoRing_Memcpy(benchmark::State& state)
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFloats * sizeof(float)));
 }
+// The least any ring can do: the block copied in and out again through
+// storage of the ring's size at a position that walks through it, with no
+// bookkeeping, so each copy meets the storage where the ring's would.
+void BM_VideoRing_TwoCopies(benchmark::State& state)
+{
+    const size_t storageFloats = SampleRingBuffer::CapacityFor(kChannels, 48000) / sizeof(float);
+    std::vector<float> in(kFloats, 0.25f), storage(storageFloats), out(kFloats);
+    size_t position = 0;
+    for (auto _ : state)
+    {
+        std::memcpy(storage.data() + position, in.data(), kFloats * sizeof(float));
+        std::memcpy(out.data(), storage.data() + position, kFloats * sizeof(float));
+        position = (position + kFloats) % storageFloats;
+        benchmark::DoNotOptimize(out.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kFloats * sizeof(float)));
+}
 } // namespace
 
 BENCHMARK(BM_VideoRing_Kestu)->Name("Audio/VideoRing/kestu");
+BENCHMARK(BM_VideoRing_TwoCopies)->Name("Audio/VideoRing/twocopies");
 BENCHMARK(BM_VideoRing_Memcpy)->Name("Audio/VideoRing/memcpy");

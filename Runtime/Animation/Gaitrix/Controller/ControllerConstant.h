@@ -5,29 +5,40 @@
 #include <cstdint>
 
 #include "Runtime/Animation/Gaitrix/Blend/BlendTreeData.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Gaitrix/Memory/OffsetPtr.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/Skeleton.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 
 namespace gaitrix
 {
+// Each record's defaults are those a reader gives a record the stored data
+// lacks; the stored forms are in ControllerConstantTransfer.h.
 struct LayerConstant
 {
-    uint32_t m_StateMachineIndex;
-    uint32_t m_StateMachineMotionSetIndex;
-    uint32_t m_Binding; // the layer name's ID
-    uint32_t m_LayerBlendingMode;
-    float m_DefaultWeight;
-    bool m_IKPass;
-    bool m_SyncedLayerAffectsTiming;
+    DECLARE_SERIALIZE(LayerConstant)
+    uint32_t m_StateMachineIndex = 0; // kNoStateMachine for none
+    uint32_t m_StateMachineMotionSetIndex = 0; // 0 for the machine's own layer, n for a synchronized layer's motion set n
+    HumanPoseMask m_BodyMask{0, 0, 0};
+    OffsetPtr<SkeletonMask> m_SkeletonMask; // may be null
+    uint32_t m_Binding = 0; // the layer name's ID
+    uint32_t m_LayerBlendingMode = 0; // kAdditiveLayerBlending adds; any other value overrides
+    float m_DefaultWeight = 0.0f;
+    bool m_IKPass = true;
+    bool m_SyncedLayerAffectsTiming = false;
 };
+
+constexpr uint32_t kNoStateMachine = 0xFFFFFFFFu;
+constexpr uint32_t kAdditiveLayerBlending = 1;
 
 struct ConditionConstant
 {
-    uint32_t m_ConditionMode;
-    uint32_t m_EventID; // the parameter's ID
-    float m_EventThreshold;
-    float m_ExitTime;
+    DECLARE_SERIALIZE(ConditionConstant)
+    uint32_t m_ConditionMode = 1;
+    uint32_t m_EventID = 0; // the parameter's ID
+    float m_EventThreshold = 0.0f;
+    float m_ExitTime = 0.0f;
 };
 
 // Destinations below kSelectorDestination are state indexes; from it on they
@@ -36,77 +47,83 @@ constexpr uint32_t kSelectorDestination = 30000;
 
 struct TransitionConstant
 {
-    uint32_t m_ConditionConstantCount;
+    DECLARE_SERIALIZE(TransitionConstant)
+    uint32_t m_ConditionConstantCount = 0;
     OffsetPtr<OffsetPtr<ConditionConstant>> m_ConditionConstantArray;
-    uint32_t m_DestinationState;
-    uint32_t m_FullPathID;
-    uint32_t m_ID;
-    uint32_t m_UserID;
-    float m_TransitionDuration;
-    float m_TransitionOffset;
-    float m_ExitTime;
-    bool m_HasExitTime;
-    bool m_HasFixedDuration;
-    int32_t m_InterruptionSource; // 0 none, 1 source, 2 destination, 3 source then destination, 4 destination then source
-    bool m_OrderedInterruption;
-    bool m_CanTransitionToSelf;
+    uint32_t m_DestinationState = 0;
+    uint32_t m_FullPathID = 0;
+    uint32_t m_ID = 0;
+    uint32_t m_UserID = 0;
+    float m_TransitionDuration = 0.0f;
+    float m_TransitionOffset = 0.0f;
+    float m_ExitTime = 0.9f;
+    bool m_HasExitTime = false;
+    bool m_HasFixedDuration = false;
+    int32_t m_InterruptionSource = 0; // 0 none, 1 source, 2 destination, 3 source then destination, 4 destination then source
+    bool m_OrderedInterruption = true;
+    bool m_CanTransitionToSelf = false;
 };
 
 struct SelectorTransitionConstant
 {
-    uint32_t m_Destination; // coded as a transition's destination
-    uint32_t m_ConditionConstantCount;
+    DECLARE_SERIALIZE(SelectorTransitionConstant)
+    uint32_t m_Destination = 0; // coded as a transition's destination
+    uint32_t m_ConditionConstantCount = 0;
     OffsetPtr<OffsetPtr<ConditionConstant>> m_ConditionConstantArray;
 };
 
 struct SelectorStateConstant
 {
-    uint32_t m_TransitionConstantCount;
+    DECLARE_SERIALIZE(SelectorStateConstant)
+    uint32_t m_TransitionConstantCount = 0;
     OffsetPtr<OffsetPtr<SelectorTransitionConstant>> m_TransitionConstantArray;
-    uint32_t m_FullPathID;
-    bool m_IsEntry;
+    uint32_t m_FullPathID = 0;
+    bool m_IsEntry = false;
 };
 
 struct StateConstant
 {
-    uint32_t m_TransitionConstantCount;
+    DECLARE_SERIALIZE(StateConstant)
+    uint32_t m_TransitionConstantCount = 0;
     OffsetPtr<OffsetPtr<TransitionConstant>> m_TransitionConstantArray;
-    uint32_t m_BlendTreeConstantIndexCount;
+    uint32_t m_BlendTreeConstantIndexCount = 0;
     OffsetPtr<int32_t> m_BlendTreeConstantIndexArray; // one per motion set, -1 for none
-    uint32_t m_BlendTreeCount;
+    uint32_t m_BlendTreeCount = 0;
     OffsetPtr<OffsetPtr<BlendTreeConstant>> m_BlendTreeConstantArray;
-    uint32_t m_NameID;
-    uint32_t m_PathID;
-    uint32_t m_FullPathID;
-    uint32_t m_TagID;
-    uint32_t m_SpeedParamID; // parameter IDs: 0 for none
-    uint32_t m_MirrorParamID;
-    uint32_t m_CycleOffsetParamID;
-    float m_Speed;
-    float m_CycleOffset;
-    bool m_IKOnFeet;
-    bool m_WriteDefaultValues;
-    bool m_Loop;
-    bool m_Mirror;
+    uint32_t m_NameID = 0;
+    uint32_t m_PathID = 0;
+    uint32_t m_FullPathID = 0;
+    uint32_t m_TagID = 0;
+    uint32_t m_SpeedParamID = 0; // parameter IDs: 0 for none
+    uint32_t m_MirrorParamID = 0;
+    uint32_t m_CycleOffsetParamID = 0;
+    float m_Speed = 1.0f;
+    float m_CycleOffset = 0.0f;
+    bool m_IKOnFeet = true;
+    bool m_WriteDefaultValues = true;
+    bool m_Loop = false;
+    bool m_Mirror = false;
 };
 
 struct StateMachineConstant
 {
-    uint32_t m_StateConstantCount;
+    DECLARE_SERIALIZE(StateMachineConstant)
+    uint32_t m_StateConstantCount = 0;
     OffsetPtr<OffsetPtr<StateConstant>> m_StateConstantArray;
-    uint32_t m_AnyStateTransitionConstantCount;
+    uint32_t m_AnyStateTransitionConstantCount = 0;
     OffsetPtr<OffsetPtr<TransitionConstant>> m_AnyStateTransitionConstantArray;
-    uint32_t m_SelectorStateConstantCount;
+    uint32_t m_SelectorStateConstantCount = 0;
     OffsetPtr<OffsetPtr<SelectorStateConstant>> m_SelectorStateConstantArray;
-    uint32_t m_DefaultState;
-    uint32_t m_MotionSetCount;
+    uint32_t m_DefaultState = 0;
+    uint32_t m_MotionSetCount = 0;
 };
 
 struct ControllerConstant
 {
-    uint32_t m_LayerCount;
+    DECLARE_SERIALIZE(ControllerConstant)
+    uint32_t m_LayerCount = 0;
     OffsetPtr<OffsetPtr<LayerConstant>> m_LayerArray;
-    uint32_t m_StateMachineCount;
+    uint32_t m_StateMachineCount = 0;
     OffsetPtr<OffsetPtr<StateMachineConstant>> m_StateMachineArray;
     OffsetPtr<ValueArrayConstant> m_Values;
     OffsetPtr<ValueArray> m_DefaultValues;

@@ -107,6 +107,8 @@ struct SerializeTraits<gaitrix::OffsetPtr<T>>
     static constexpr bool IsBasicType() { return false; }
     static constexpr bool AllowTransferOptimization() { return false; }
     static constexpr bool MayHoldObjectReferences() { return false; }
+    // The file form holds the target in full.
+    static constexpr size_t kMinimumStreamSize = SerializeTraits<T>::kMinimumStreamSize;
 
     template <class TransferFunction>
     static void Transfer(gaitrix::OffsetPtr<T>& data, TransferFunction& transfer)

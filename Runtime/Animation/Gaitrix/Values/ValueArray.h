@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Gaitrix/Math/Float4.h"
 #include "Runtime/Animation/Gaitrix/Memory/BlobTransfer.h"
 #include "Runtime/Animation/Gaitrix/Memory/OffsetPtr.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 namespace gaitrix
 {
@@ -74,15 +75,48 @@ struct ValueArray
 
 static_assert(sizeof(ValueArray) == 96 && alignof(ValueArray) == 8, "a value array is six counted arrays");
 
+// A counted array of positions or scales: float4s in a blob, "float3"s in
+// the file form (a read leaves the fourth lanes 0).
+template <class TransferFunction>
+void TransferCountedVector3Array(TransferFunction& transfer, uint32_t& count, OffsetPtr<float4>& data, const char* countName,
+                                 const char* dataName)
+{
+    if constexpr (BlobTransferFunction<TransferFunction>)
+    {
+        TransferCountedArray(transfer, count, data, countName, dataName);
+    }
+    else
+    {
+        dynamic_array<Float3Value> stored(kMemTempAlloc);
+        if constexpr (!TransferFunction::IsReading())
+        {
+            for (uint32_t i = 0; i < count && !data.IsNull(); ++i)
+                stored.push_back(ToFloat3Value(data[i]));
+        }
+        transfer.Transfer(stored, dataName);
+        if constexpr (TransferFunction::IsReading())
+        {
+            if (!transfer.DidReadLastField())
+                return;
+            float4* values = BlobReadAllocator(transfer.GetUserData()).template ConstructArray<float4>(stored.size());
+            for (size_t i = 0; i < stored.size() && values != nullptr; ++i)
+                values[i] = float4{stored[i].x, stored[i].y, stored[i].z, 0.0f};
+            count = values != nullptr ? static_cast<uint32_t>(stored.size()) : 0;
+            data = values;
+        }
+    }
+}
+
 template <class TransferFunction>
 void ValueArray::Transfer(TransferFunction& transfer)
 {
-    TransferCountedArray(transfer, m_PositionCount, m_PositionValues, "m_PositionCount", "m_PositionValues");
+    TransferCountedVector3Array(transfer, m_PositionCount, m_PositionValues, "m_PositionCount", "m_PositionValues");
     TransferCountedArray(transfer, m_QuaternionCount, m_QuaternionValues, "m_QuaternionCount", "m_QuaternionValues");
-    TransferCountedArray(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleCount", "m_ScaleValues");
+    TransferCountedVector3Array(transfer, m_ScaleCount, m_ScaleValues, "m_ScaleCount", "m_ScaleValues");
     TransferCountedArray(transfer, m_FloatCount, m_FloatValues, "m_FloatCount", "m_FloatValues");
     TransferCountedArray(transfer, m_IntCount, m_IntValues, "m_IntCount", "m_IntValues");
     TransferCountedArray(transfer, m_BoolCount, m_BoolValues, "m_BoolCount", "m_BoolValues");
+    transfer.Align();
 }
 
 // One flag per slot (positions, quaternions, scales, floats, integers): a

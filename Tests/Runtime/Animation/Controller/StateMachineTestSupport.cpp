@@ -72,6 +72,8 @@ TransitionConstant& TestStateMachine::AddTransition(int32_t from, uint32_t desti
     transition.m_ConditionConstantArray = ConditionArray(conditions).data();
     transition.m_TransitionDuration = 0.5f;
     transition.m_InterruptionSource = 0;
+    // Unordered unless a case orders it (a new record's default is ordered).
+    transition.m_OrderedInterruption = false;
     if (from == kAnyState)
         m_AnyState.push_back(&transition);
     else

@@ -1,0 +1,88 @@
+#include "Runtime/Animation/Playables/ControllerStateMixers.h"
+
+#include <cstring>
+
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
+#include "Runtime/Animation/Playables/AnimationPosePlayable.h"
+#include "Runtime/Animation/Playables/AnimationStateMixer.h"
+#include "Runtime/Core/Memory/Allocation.h"
+
+AnimationClip* ControllerClipInput::GetClip() const { return m_Playable->GetAnimationClip(); }
+void ControllerClipInput::SetClip(AnimationClip* clip) { m_Playable->SetClip(clip); }
+void ControllerClipInput::SetTime(double seconds) { m_Playable->SetTime(seconds); }
+
+void ControllerClipInput::SetMessageSet(uint32_t messageSet, float weight)
+{
+    m_MessageSet = messageSet;
+    m_MessageWeight = weight;
+}
+
+void ControllerClipInput::ApplyStateFields()
+{
+    m_Playable->SetSpeedScale(m_Fields.speed);
+    m_Playable->SetCycleOffset(m_Fields.cycleOffset);
+    m_Playable->SetApplyFootIK(m_Fields.ikOnFeet);
+    // The record scripts read: name, path, full path, time, length, speed, multiplier, tag, loop.
+    const float times[4] = {m_Fields.normalizedTime, m_Fields.stateDuration, m_Fields.stateSpeed, m_Fields.speedModifier};
+    uint32_t words[9] = {m_Fields.nameID, m_Fields.pathID, m_Fields.fullPathID, 0, 0, 0, 0, m_Fields.tagID, m_Fields.loop ? 1u : 0u};
+    std::memcpy(&words[3], times, sizeof(times));
+    static_assert(sizeof(words) == sizeof(AnimatorStateInfo), "the state record is nine words");
+    AnimatorStateInfo info;
+    std::memcpy(info.bytes, words, sizeof(words));
+    m_Playable->SetStateInfo(info);
+}
+
+ControllerStateMixer::~ControllerStateMixer()
+{
+    for (ControllerClipInput* input : m_Inputs)
+        KESTU_DELETE(input, kMemAnimation);
+}
+
+void ControllerStateMixer::AddClipInput(AnimationClipPlayable* playable) { m_Inputs.push_back(KESTU_NEW(ControllerClipInput, kMemAnimation)(playable)); }
+float ControllerStateMixer::GetInputWeight(uint32_t index) const { return m_Mixer->GetInputWeight(index); }
+void ControllerStateMixer::SetInputWeight(uint32_t index, float weight) { m_Mixer->SetInputWeight(index, weight); }
+void ControllerStateMixer::MarkFillInputForRefresh() { m_Fill->RequestCapture(); }
+
+ControllerStateMachineMixer::ControllerStateMachineMixer(AnimationMixerPlayable* stateMixer, AnimationMixerPlayable* current,
+                                                         AnimationMixerPlayable* next, AnimationPosePlayable* currentFill,
+                                                         AnimationPosePlayable* nextFill)
+    : m_StateMixer(stateMixer), m_First(current, currentFill), m_Second(next, nextFill)
+{
+}
+
+ControllerStateMixer* ControllerStateMachineMixer::SideOf(const void* playable)
+{
+    if (playable == m_First.GetMixer())
+        return &m_First;
+    return playable == m_Second.GetMixer() ? &m_Second : nullptr;
+}
+
+IStateMixer* ControllerStateMachineMixer::GetStateMixer(bool current)
+{
+    // The sides swap places as transitions finish; the layout says where the current one is.
+    const int32_t input = !current ? 1 : m_StateMixer->GetCurrentState() == kStateMixerInterrupted ? 2 : 0;
+    return SideOf(m_StateMixer->GetInput(input));
+}
+
+void ControllerStateMachineMixer::SetInputWeights(float current, float next)
+{
+    m_StateMixer->SetInputWeight(0, current);
+    m_StateMixer->SetInputWeight(1, next);
+}
+
+void ControllerStateMachineMixer::CaptureBlendedPose(bool ikOnFeet)
+{
+    StateMixerSetInterrupted(*m_StateMixer, true, ikOnFeet);
+    MarkCapturedPoseForRefresh();
+}
+
+bool ControllerStateMachineMixer::IsHoldingCapturedPose() const { return m_StateMixer->GetCurrentState() == kStateMixerInterrupted; }
+
+void ControllerStateMachineMixer::MarkCapturedPoseForRefresh()
+{
+    if (Playable* pose = StateMixerPoseInput(*m_StateMixer))
+        static_cast<AnimationPosePlayable*>(pose)->RequestCapture();
+}
+
+void ControllerStateMachineMixer::CompleteLastTransition() { StateMixerRestore(*m_StateMixer); }

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/Core/Objects/InstanceID.h"
+
+class MadeObjects;
+class SerializedFileWriter;
+
+// The game's animator controllers, compiled by the controller builder and
+// written through the controller's own transfer into the shared assets file.
+// Needs the object model started; main thread.
+
+constexpr int64_t kFirstGameAnimatorControllerLocalIdentifier = 300;
+constexpr const char* kSlowingControllerName = "Slowing";
+constexpr const char* kSlowingStateName = "Slowing";
+
+// Adds "Slowing", the controller of the game's slowing animator: one layer
+// whose state machine has the one state "Slowing", playing the slowing clip
+// (written to the same file) once, without looping.
+void AddGameAnimatorControllers(SerializedFileWriter& writer, MadeObjects& made, InstanceID slowingClip);
