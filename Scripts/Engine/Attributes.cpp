@@ -48,7 +48,6 @@ struct RuleNameAttribute_t : VurdelObject
     VurdelString* rule;
 };
 
-void Attribute_ctor(VurdelObject*) {}
 void ValueRangeAttribute_ctor(ValueRangeAttribute_t* self, float min, float max)
 {
     self->min = min;
@@ -81,6 +80,8 @@ void ObjectStack_ctor(VurdelObject* self)
     reinterpret_cast<void (*)(VurdelObject*)>(baseConstructor->body)(self);
 }
 }
+
+void Attribute_ctor(VurdelObject*) {}
 
 bool TrackedReference_op_Equality(TrackedReference_t* x, TrackedReference_t* y)
 {

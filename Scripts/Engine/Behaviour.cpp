@@ -8,6 +8,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 namespace KestuEngine
@@ -64,6 +65,9 @@ ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType
 }
 ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type) { return ScriptableObject_CreateInstanceFromType(type); }
 }
+
+void Behaviour_ctor(Behaviour_t* self) { Component_ctor(self); }
+void VurdelBehaviour_ctor(VurdelBehaviour_t* self) { Behaviour_ctor(self); }
 
 bool Behaviour_get_enabled(Behaviour_t* self) { return KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Behaviour::get_enabled()")(self); }
 void Behaviour_set_enabled(Behaviour_t* self, bool value)
@@ -180,6 +184,7 @@ VurdelObject* SetupCoroutine_InvokeMember(VurdelObject* behaviour, VurdelString*
 
 VURDEL_CLASS(Behaviour_t, "KestuEngine.dll", "public class KestuEngine.Behaviour : Component")
 {
+    VURDEL_METHOD("public .ctor()", Behaviour_ctor);
     VURDEL_METHOD("public bool get_enabled()", Behaviour_get_enabled);
     VURDEL_METHOD("public void set_enabled(bool value)", Behaviour_set_enabled);
     VURDEL_METHOD("public bool get_isActiveAndEnabled()", Behaviour_get_isActiveAndEnabled);
@@ -188,6 +193,7 @@ VURDEL_CLASS(Behaviour_t, "KestuEngine.dll", "public class KestuEngine.Behaviour
 VURDEL_CLASS(VurdelBehaviour_t, "KestuEngine.dll", "public class KestuEngine.VurdelBehaviour : Behaviour")
 {
     VURDEL_CONSTANT("private const string NullText = \"Null\"");
+    VURDEL_METHOD("public .ctor()", VurdelBehaviour_ctor);
     VURDEL_METHOD("public Coroutine StartCoroutine(IEnumerator routine)", VurdelBehaviour_StartCoroutine);
     VURDEL_METHOD("public Coroutine StartCoroutine_Auto(IEnumerator routine)", VurdelBehaviour_StartCoroutine_Auto);
     VURDEL_METHOD("private Coroutine StartCoroutine_Auto_Internal(IEnumerator routine)", StartCoroutine_Auto_Internal);

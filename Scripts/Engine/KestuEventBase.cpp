@@ -179,7 +179,12 @@ void KestuTypedEvent_ctor(KestuTypedEvent_t* self)
     KestuEventBase_ctor(self);
 }
 
-void KestuTypedEvent_AddListener(KestuTypedEvent_t* self, VurdelObject* call) { KestuEventBase_AddCall(self, NewListenerCallFromCallback(call)); }
+// A listener without callback would fail every later invocation when its turn came.
+void KestuTypedEvent_AddListener(KestuTypedEvent_t* self, VurdelObject* call)
+{
+    if (call != nullptr)
+        KestuEventBase_AddCall(self, NewListenerCallFromCallback(call));
+}
 
 void KestuTypedEvent_RemoveListener(KestuTypedEvent_t* self, VurdelObject* call)
 {
@@ -193,7 +198,6 @@ void KestuTypedEvent_Invoke(KestuTypedEvent_t* self) { KestuEventBase_Invoke(sel
 
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.Events.KestuEventCallback()") {}
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.Events.KestuEventCallback<T0>(T0 arg0)") {}
-VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.Events.KestuEventCallback<T0, T1>(T0 arg0, T1 arg1)") {}
 
 VURDEL_CLASS(KestuEventBase_t, "KestuEngine.dll",
              "[Serializable] public abstract class KestuEngine.Events.KestuEventBase : ISerializationCallbackReceiver")
