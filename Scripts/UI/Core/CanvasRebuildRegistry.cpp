@@ -1,17 +1,15 @@
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 
-#include <string>
-
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
-#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UISystemProfilerApi.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/Rebuildable.h"
 #include "Scripts/UI/Core/UILog.h"
 
@@ -52,11 +50,7 @@ void CanvasRebuildRegistry_cctor()
 {
     VURDEL_METHOD_FRAME(CanvasRebuildRegistry_cctor);
     static VurdelClass* comparison = vurdel_class_from_name(vurdel_get_corlib(), "System", "Comparison`1");
-    const VurdelType* argument = vurdel_class_get_type(RebuildableClass());
-    std::string error;
-    VurdelClass* klass = vurdel::InflateClass(comparison, &argument, 1, true, &error);
-    if (klass == nullptr)
-        vurdel::RaiseArgument(error.c_str());
+    VurdelClass* klass = InflatedClass(comparison, {RebuildableClass()});
     StaticStorageOf<Registry>().s_CompareByAncestorCount = vurdel::NewDelegate(klass, nullptr, vurdel::tMethodOf<&CompareByAncestorCount>);
 }
 

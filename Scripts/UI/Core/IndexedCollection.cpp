@@ -1,13 +1,10 @@
 #include "Scripts/UI/Core/IndexedCollection.h"
 
-#include <string>
-
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
-#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 
@@ -17,15 +14,6 @@ namespace
 {
 using vurdel::GenericArgument;
 using vurdel::GenericResult;
-
-VurdelClass* InflateOrRaise(VurdelClass* definition, const VurdelType* const* arguments, uint32_t count)
-{
-    std::string error;
-    VurdelClass* klass = vurdel::InflateClass(definition, arguments, count, true, &error);
-    if (klass == nullptr)
-        vurdel::RaiseArgument(error.c_str());
-    return klass;
-}
 
 VurdelClass* ItemClassOf(IndexedCollection_t* self) { return vurdel::GenericArgumentClass(self, 0); }
 
@@ -94,8 +82,7 @@ void IndexedCollection_ctor(IndexedCollection_t* self)
     VurdelClass* item = ItemClassOf(self);
     self->m_List = vurdel::NewList(item);
     static VurdelClass* dictionary = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections.Generic", "Dictionary`2");
-    const VurdelType* arguments[] = {vurdel_class_get_type(item), vurdel_class_get_type(vurdel::Corlib().int32)};
-    VurdelClass* klass = InflateOrRaise(dictionary, arguments, 2);
+    VurdelClass* klass = InflatedClass(dictionary, {item, vurdel::Corlib().int32});
     self->m_Dictionary = static_cast<VurdelDictionary*>(vurdel::NewObject(klass));
     vurdel::Invoke(vurdel::FindMethod(klass, ".ctor", 0), self->m_Dictionary, nullptr);
 }
@@ -146,8 +133,7 @@ VurdelObject* IndexedCollection_GetEnumerator(IndexedCollection_t*)
 
 VurdelClass* IndexedCollectionClassOf(VurdelClass* elementClass)
 {
-    const VurdelType* type = vurdel_class_get_type(elementClass);
-    return InflateOrRaise(vurdel::ClassOf<IndexedCollection_t>(), &type, 1);
+    return InflatedClass(vurdel::ClassOf<IndexedCollection_t>(), {elementClass});
 }
 
 IndexedCollection_t* IndexedCollection_New(VurdelClass* collectionClass)

@@ -1,4 +1,6 @@
 #pragma once
+#include <initializer_list>
+
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
@@ -17,6 +19,10 @@ Result CallDelegate(VurdelObject* callback, Args... args)
         return reinterpret_cast<Result (*)(VurdelObject*, Args...)>(delegate->method->body)(delegate->target, args...);
     return reinterpret_cast<Result (*)(Args...)>(delegate->method->body)(args...);
 }
+
+// The generic definition instantiated over the argument classes; raises
+// System.ArgumentException when the arguments do not fit it.
+VurdelClass* InflatedClass(VurdelClass* definition, std::initializer_list<VurdelClass*> arguments);
 
 // A class-library method's body, shared by every instantiation of its
 // generic class, looked up on the object's class.

@@ -1,11 +1,8 @@
 #include "Scripts/UI/Core/Pools.h"
 
-#include <string>
-
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
-#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
@@ -17,16 +14,6 @@ namespace
 {
 using vurdel::GenericArgument;
 using vurdel::GenericResult;
-
-VurdelClass* Inflate(VurdelClass* definition, VurdelClass* argument)
-{
-    const VurdelType* type = vurdel_class_get_type(argument);
-    std::string error;
-    VurdelClass* klass = vurdel::InflateClass(definition, &type, 1, true, &error);
-    if (klass == nullptr)
-        vurdel::RaiseArgument(error.c_str());
-    return klass;
-}
 
 VurdelClass* CorlibGeneric(const char* nameSpace, const char* name)
 {
@@ -49,7 +36,7 @@ VurdelObject* Pop(VurdelStack* stack)
 void InstancePool_ctor(InstancePool_t* self, VurdelObject* onTake, VurdelObject* onReturn)
 {
     VURDEL_METHOD_FRAME(InstancePool_ctor);
-    VurdelObject* stack = vurdel::NewObject(Inflate(CorlibGeneric("System.Collections.Generic", "Stack`1"), vurdel::GenericArgumentClass(self, 0)));
+    VurdelObject* stack = vurdel::NewObject(InflatedClass(CorlibGeneric("System.Collections.Generic", "Stack`1"), {vurdel::GenericArgumentClass(self, 0)}));
     vurdel_runtime_object_init(stack);
     self->m_Idle = static_cast<VurdelStack*>(stack);
     self->m_OnTake = onTake;
@@ -67,7 +54,7 @@ void ClearList(VurdelObject* list)
 }
 }
 
-VurdelClass* InstancePoolClassOf(VurdelClass* itemClass) { return Inflate(vurdel::ClassOf<InstancePool_t>(), itemClass); }
+VurdelClass* InstancePoolClassOf(VurdelClass* itemClass) { return InflatedClass(vurdel::ClassOf<InstancePool_t>(), {itemClass}); }
 
 InstancePool_t* InstancePool_New(VurdelClass* poolClass, VurdelObject* onTake, VurdelObject* onReturn)
 {
@@ -115,12 +102,12 @@ int32_t InstancePool_get_inUseCount(InstancePool_t* self) { return self->m_Creat
 
 InstancePool_t* SharedListPoolOf(VurdelClass* elementClass)
 {
-    VurdelClass* poolClass = Inflate(vurdel::ClassOf<SharedListPool_t>(), elementClass);
+    VurdelClass* poolClass = InflatedClass(vurdel::ClassOf<SharedListPool_t>(), {elementClass});
     auto& statics = *static_cast<SharedListPool_t::Statics*>(StaticStorage(poolClass));
     if (statics.s_Pool == nullptr)
     {
-        VurdelClass* listClass = Inflate(CorlibGeneric("System.Collections.Generic", "List`1"), elementClass);
-        VurdelClass* callback = Inflate(vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<Object_t>()), "KestuEngine.Events", "KestuEventCallback`1"), listClass);
+        VurdelClass* listClass = InflatedClass(CorlibGeneric("System.Collections.Generic", "List`1"), {elementClass});
+        VurdelClass* callback = InflatedClass(vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<Object_t>()), "KestuEngine.Events", "KestuEventCallback`1"), {listClass});
         VurdelObject* onReturn = vurdel::NewDelegate(callback, nullptr, vurdel::FindMethod(poolClass, "ClearList", 1));
         statics.s_Pool = InstancePool_New(InstancePoolClassOf(listClass), nullptr, onReturn);
     }

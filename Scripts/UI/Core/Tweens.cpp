@@ -1,11 +1,10 @@
 #include "Scripts/UI/Core/Tweens.h"
 
 #include <algorithm>
-#include <string>
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
-#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 
@@ -15,11 +14,7 @@ namespace
 {
 KestuTypedEventOf_t<1>* NewEventOf(VurdelClass* argumentClass)
 {
-    const VurdelType* type = vurdel_class_get_type(argumentClass);
-    std::string error;
-    VurdelClass* klass = vurdel::InflateClass(vurdel::ClassOf<KestuTypedEventOf_t<1>>(), &type, 1, true, &error);
-    if (klass == nullptr)
-        vurdel::RaiseArgument(error.c_str());
+    VurdelClass* klass = InflatedClass(vurdel::ClassOf<KestuTypedEventOf_t<1>>(), {argumentClass});
     auto* made = static_cast<KestuTypedEventOf_t<1>*>(vurdel::NewObject(klass));
     KestuTypedEventOf_ctor<1>(made);
     return made;
