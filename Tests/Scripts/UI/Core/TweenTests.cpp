@@ -6,6 +6,9 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Scripts/UI/Core/TweenRunner.h"
 #include "Scripts/UI/Core/Tweens.h"
 #include "Tests/Scripts/UI/Core/UICoreTest.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -24,6 +27,9 @@ void TweenListener_TakeValue(float value) { gValues.push_back(value); }
 struct TweenListener_t : VurdelObject
 {
 };
+struct TweenHost_t : VurdelBehaviour_t
+{
+};
 
 VurdelClass* ListenerClass()
 {
@@ -34,6 +40,7 @@ VurdelClass* ListenerClass()
             c.Method<&TweenListener_TakeColor>("public static void TakeColor(Color color)");
             c.Method<&TweenListener_TakeValue>("public static void TakeValue(float value)");
         }
+        builder.Class<TweenHost_t>("public class Tests.TweenHost : VurdelBehaviour");
         return vurdel_class_from_name(BuildTestImageOrAbort(builder, "the tween test image"), "Tests", "TweenListener");
     }();
     return klass;
@@ -52,7 +59,70 @@ protected:
         gColors.clear();
         gValues.clear();
     }
+    VurdelBehaviour_t* NewHost(bool active)
+    {
+        GameObject& gameObject = MakeGameObject("host", nullptr, active);
+        VurdelClass* host = vurdel_class_from_name(vurdel_class_get_image(ListenerClass()), "Tests", "TweenHost");
+        auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, host));
+        return static_cast<VurdelBehaviour_t*>(behaviour->GetInstance());
+    }
+    static FloatTween_t ZeroToOne(float duration)
+    {
+        FloatTween_t tween{};
+        tween.m_TargetValue = 1;
+        tween.m_Duration = duration;
+        FloatTween_AddListenerCallback(&tween, Callback(vurdel::Corlib().single, "TakeValue"));
+        return tween;
+    }
 };
+
+TEST_F(Tweens, ARunnerPlaysOneStepPerFrameAndAppliesTheEndOnceMore)
+{
+    TweenCoroutineRunner_t* runner = TweenCoroutineRunner_New(vurdel::ClassOf<FloatTween_t>());
+    TweenCoroutineRunner_BindHost(runner, NewHost(true));
+    RunFrame(0.05);  // the frame time the first step reads
+    FloatTween_t tween = ZeroToOne(0.1f);
+    TweenCoroutineRunner_RunTween(runner, &tween);
+    ASSERT_EQ(gValues.size(), 1u) << "the first step runs at once";
+    for (int frame = 0; frame < 4; ++frame)
+        RunFrame(0.05);
+    ASSERT_EQ(gValues.size(), 3u);
+    EXPECT_FLOAT_EQ(gValues[0], 0.5f);
+    EXPECT_FLOAT_EQ(gValues[1], 1.0f);
+    EXPECT_FLOAT_EQ(gValues[2], 1.0f);
+}
+
+TEST_F(Tweens, ARunnerOnAnInactiveHostAppliesTheEndAtOnceAndOneWithoutHostWarns)
+{
+    TweenCoroutineRunner_t* runner = TweenCoroutineRunner_New(vurdel::ClassOf<FloatTween_t>());
+    FloatTween_t tween = ZeroToOne(0.1f);
+    TweenCoroutineRunner_RunTween(runner, &tween);
+    EXPECT_TRUE(gValues.empty());
+    EXPECT_EQ(log.CountContaining("without host behaviour"), 1u);
+
+    TweenCoroutineRunner_BindHost(runner, NewHost(false));
+    TweenCoroutineRunner_RunTween(runner, &tween);
+    RunFrame(0.05);
+    EXPECT_EQ(gValues, (std::vector<float>{1.0f}));
+}
+
+TEST_F(Tweens, StartingATweenStopsTheOneBefore)
+{
+    TweenCoroutineRunner_t* runner = TweenCoroutineRunner_New(vurdel::ClassOf<FloatTween_t>());
+    TweenCoroutineRunner_BindHost(runner, NewHost(true));
+    RunFrame(0.05);
+    FloatTween_t slow = ZeroToOne(10.0f);
+    TweenCoroutineRunner_RunTween(runner, &slow);
+    FloatTween_t fast = ZeroToOne(0.05f);
+    fast.m_StartValue = 5;
+    TweenCoroutineRunner_RunTween(runner, &fast);
+    for (int frame = 0; frame < 3; ++frame)
+        RunFrame(0.05);
+    // The slow one's first step, then only the fast one's: 5 to 1 at full.
+    EXPECT_EQ(gValues.size(), 3u);
+    for (size_t i = 1; i < gValues.size(); ++i)
+        EXPECT_FLOAT_EQ(gValues[i], 1.0f) << i;
+}
 
 TEST_F(Tweens, AColourTweenBlendsOnlyTheChannelsOfItsPart)
 {
