@@ -6,9 +6,11 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 namespace
 {
@@ -36,6 +38,18 @@ void LoadUIImages()
         return true;
     }();
     (void)loaded;
+}
+
+void UICoreTest::TearDown()
+{
+    ScriptedWorldTest::TearDown();
+    // The managed Coroutine objects of the tweens release their records from
+    // their finalisers.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        CollectAndFinalize();
+        ProcessReleasedCoroutines();
+    }
 }
 
 VurdelObject* UICoreTest::NewItem() { return vurdel::NewObject(vurdel::Corlib().object); }

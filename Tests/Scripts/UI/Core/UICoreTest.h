@@ -9,6 +9,7 @@ class UICoreTest : public ScriptedWorldTest
 {
 protected:
     UICoreTest() : ScriptedWorldTest((LoadUIImages(), kImagesLoaded)) {}
+    void TearDown() override;
 
     // A plain managed object to stand for an item.
     static VurdelObject* NewItem();
