@@ -18,15 +18,38 @@ int32_t RecordedDepth()
     return std::min(t_VurdelFrames.depth, kVurdelMaxRecordedFrames);
 }
 
-// One line per frame, innermost first, each ended by a line feed.
-VurdelString* FormatFrames(const VurdelMethod* const* frames, size_t count)
+// A captured frame: the method and where its body opened the frame. An
+// exception keeps these three words per frame in its IntPtr[].
+struct CapturedFrame
+{
+    const VurdelMethod* method;
+    const char* file;
+    intptr_t line;
+};
+static_assert(sizeof(CapturedFrame) == 3 * sizeof(void*), "three IntPtr elements per frame");
+
+CapturedFrame RecordedFrame(int32_t index)
+{
+    return CapturedFrame{t_VurdelFrames.frames[index], t_VurdelFrames.files[index], t_VurdelFrames.lines[index]};
+}
+
+// One line per frame, innermost first, each ended by a line feed; a frame
+// with a source file ends in " in: file:line".
+VurdelString* FormatFrames(const CapturedFrame* frames, size_t count)
 {
     std::string text;
     for (size_t i = 0; i < count; ++i)
     {
-        if (frames[i] == nullptr)
+        if (frames[i].method == nullptr)
             continue;
-        text += FormatFrame(frames[i]);
+        text += FormatFrame(frames[i].method);
+        if (frames[i].file != nullptr)
+        {
+            text += " in: ";
+            text += frames[i].file;
+            text += ':';
+            text += std::to_string(frames[i].line);
+        }
         text += '\n';
     }
     return vurdel_string_new_len(text.data(), static_cast<uint32_t>(text.size()));
@@ -54,12 +77,12 @@ void CaptureStackFrames(VurdelException* exception)
 {
     const int32_t depth = RecordedDepth();
     VurdelClass* arrayClass = ArrayClassOf(Corlib().intPtr);
-    VurdelArray* frames = AllocateArray(arrayClass, static_cast<uintptr_t>(depth));
+    VurdelArray* frames = AllocateArray(arrayClass, static_cast<uintptr_t>(depth) * 3);
     if (frames == nullptr)
         return;
-    const VurdelMethod** out = static_cast<const VurdelMethod**>(VurdelArrayElements(frames));
+    auto* out = static_cast<CapturedFrame*>(VurdelArrayElements(frames));
     for (int32_t i = 0; i < depth; ++i)
-        out[i] = t_VurdelFrames.frames[depth - 1 - i];
+        out[i] = RecordedFrame(depth - 1 - i);
     exception->stackFrames = frames;
 }
 }
@@ -71,16 +94,16 @@ VurdelString* vurdel_exception_get_stack_trace(VurdelException* exception)
     if (exception == nullptr || exception->stackFrames == nullptr)
         return nullptr;
     VurdelArray* frames = exception->stackFrames;
-    return vurdel::FormatFrames(static_cast<const VurdelMethod* const*>(VurdelArrayElements(frames)), frames->maxLength);
+    return vurdel::FormatFrames(static_cast<const vurdel::CapturedFrame*>(VurdelArrayElements(frames)), frames->maxLength / 3);
 }
 
 VurdelString* vurdel_stack_trace_current(int32_t skipFrames)
 {
     const int32_t depth = vurdel::RecordedDepth();
-    const VurdelMethod* frames[kVurdelMaxRecordedFrames];
+    vurdel::CapturedFrame frames[kVurdelMaxRecordedFrames];
     size_t count = 0;
     for (int32_t i = depth - 1 - std::max(skipFrames, 0); i >= 0; --i)
-        frames[count++] = t_VurdelFrames.frames[i];
+        frames[count++] = vurdel::RecordedFrame(i);
     return vurdel::FormatFrames(frames, count);
 }
 

@@ -256,5 +256,8 @@ ClassRegistration MakeClassRegistration(const char* image, const char* signature
 #define VURDEL_METHOD(signature, body) c.Method<&body>(signature)
 #define VURDEL_ABSTRACT_METHOD(signature) c.Method(signature)
 
-// First statement of a translated body: its frame for stack traces.
-#define VURDEL_METHOD_FRAME(body) VurdelFrameScope vurdelFrame_(::vurdel::tMethodOf<&body>)
+// First statement of a translated body: its frame for stack traces, with
+// the file and line of this statement.
+#define VURDEL_METHOD_FRAME(body)                                                                \
+    static constexpr const char* vurdelFrameFile_ = ::vurdel::ProjectSourcePath(__FILE__);      \
+    VurdelFrameScope vurdelFrame_(::vurdel::tMethodOf<&body>, vurdelFrameFile_, __LINE__)

@@ -47,7 +47,7 @@ struct VurdelException : VurdelObject
 {
     VurdelString* message;
     VurdelException* innerException;
-    VurdelArray* stackFrames; // IntPtr[] of the methods on the stack at the raise, innermost first
+    VurdelArray* stackFrames; // IntPtr[]: method, source file, line of each frame at the raise, innermost first
     int32_t hresult;
 };
 

@@ -6,6 +6,7 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/NamedObjectReference.h"
 #include "Runtime/Core/Objects/ObjectTransfer.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Serialize/SerializeTraits.h"
@@ -36,13 +37,7 @@ constexpr int32_t kScreenSpaceShadowsShaderPasses = 1;
 constexpr int32_t kMotionVectorsShaderPasses = 3;
 constexpr int32_t kLightHaloShaderPasses = 1;
 
-// A reference whose stored type name is fixed by the tag (for classes this
-// unit does not link: "PPtr<Material>", "PPtr<ShaderVariantCollection>").
-template <class Tag>
-struct NamedObjectReference
-{
-    InstanceID instanceID = kInstanceIDNone;
-};
+// References whose stored type names the tags fix (for classes this unit does not link).
 struct MaterialReferenceTag
 {
     static constexpr const char* kTypeName = "PPtr<Material>";
@@ -53,22 +48,6 @@ struct ShaderVariantCollectionReferenceTag
 };
 using MaterialReference = NamedObjectReference<MaterialReferenceTag>;
 using ShaderVariantCollectionReference = NamedObjectReference<ShaderVariantCollectionReferenceTag>;
-
-template <class Tag>
-struct SerializeTraits<NamedObjectReference<Tag>>
-{
-    static const char* GetTypeString() { return Tag::kTypeName; }
-    static constexpr bool IsBasicType() { return false; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    static constexpr bool MayHoldObjectReferences() { return true; }
-    static constexpr size_t kMinimumStreamSize = 12;
-
-    template <class TransferFunction>
-    static void Transfer(NamedObjectReference<Tag>& data, TransferFunction& transfer)
-    {
-        transfer.template TransferObjectReference<PersistentReferenceConversions>(data.instanceID);
-    }
-};
 
 // Meta flags of the settings' stored fields.
 constexpr TransferMetaFlags kGraphicsSettingsValueFlag = static_cast<TransferMetaFlags>(0x4);

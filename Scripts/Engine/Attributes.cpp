@@ -22,18 +22,51 @@ struct TooltipAttribute_t : VurdelObject
 {
     VurdelString* tooltip;
 };
+// The components a component needs on its game object.
+struct RequireComponent_t : VurdelObject
+{
+    VurdelReflectionType* m_Type0;
+    VurdelReflectionType* m_Type1;  // null when one is named
+};
+// The native class a managed class stands for ("UI::Canvas").
+struct NativeClassAttribute_t : VurdelObject
+{
+    VurdelString* m_QualifiedNativeName;
+};
+// The name a serialized field was stored under before it was renamed.
+struct FormerlySerializedAsAttribute_t : VurdelObject
+{
+    VurdelString* m_oldName;
+};
+// The gap in pixels an inspector leaves above a field.
+struct SpaceAttribute_t : VurdelObject
+{
+    float height;
+};
 struct RuleNameAttribute_t : VurdelObject
 {
     VurdelString* rule;
 };
 
-void Attribute_ctor(VurdelObject*) {}
 void ValueRangeAttribute_ctor(ValueRangeAttribute_t* self, float min, float max)
 {
     self->min = min;
     self->max = max;
 }
 void TooltipAttribute_ctor(TooltipAttribute_t* self, VurdelString* tooltip) { self->tooltip = tooltip; }
+void SpaceAttribute_ctor(SpaceAttribute_t* self) { self->height = 8.0f; }
+void RequireComponent_ctor(RequireComponent_t* self, VurdelReflectionType* requiredComponent) { self->m_Type0 = requiredComponent; }
+void RequireComponent_ctor2(RequireComponent_t* self, VurdelReflectionType* requiredComponent, VurdelReflectionType* requiredComponent2)
+{
+    self->m_Type0 = requiredComponent;
+    self->m_Type1 = requiredComponent2;
+}
+void NativeClassAttribute_ctor(NativeClassAttribute_t* self, VurdelString* qualifiedCppName) { self->m_QualifiedNativeName = qualifiedCppName; }
+VurdelString* NativeClassAttribute_get_QualifiedNativeName(NativeClassAttribute_t* self) { return self->m_QualifiedNativeName; }
+void NativeClassAttribute_set_QualifiedNativeName(NativeClassAttribute_t* self, VurdelString* value) { self->m_QualifiedNativeName = value; }
+void FormerlySerializedAsAttribute_ctor(FormerlySerializedAsAttribute_t* self, VurdelString* oldName) { self->m_oldName = oldName; }
+VurdelString* FormerlySerializedAsAttribute_get_oldName(FormerlySerializedAsAttribute_t* self) { return self->m_oldName; }
+void SpaceAttribute_ctorHeight(SpaceAttribute_t* self, float height) { self->height = height; }
 void RuleNameAttribute_ctor(RuleNameAttribute_t* self, VurdelString* ruleName) { self->rule = ruleName; }
 // An enumeration value is kept as the text of its name.
 void RuleNameAttribute_ctorEnum(RuleNameAttribute_t* self, VurdelObject* value) { self->rule = vurdel::ObjectToString(vurdel::CheckNotNull(value)); }
@@ -47,6 +80,8 @@ void ObjectStack_ctor(VurdelObject* self)
     reinterpret_cast<void (*)(VurdelObject*)>(baseConstructor->body)(self);
 }
 }
+
+void Attribute_ctor(VurdelObject*) {}
 
 bool TrackedReference_op_Equality(TrackedReference_t* x, TrackedReference_t* y)
 {
@@ -119,6 +154,38 @@ VURDEL_CLASS(TooltipAttribute_t, "KestuEngine.dll",
 {
     VURDEL_FIELD("public readonly string tooltip", tooltip);
     VURDEL_METHOD("public .ctor(string tooltip)", TooltipAttribute_ctor);
+}
+VURDEL_CLASS(RequireComponent_t, "KestuEngine.dll", "[AttributeUsage(AttributeTargets.Class)] public sealed class KestuEngine.RequireComponent : Attribute")
+{
+    VURDEL_FIELD("public Type m_Type0", m_Type0);
+    VURDEL_FIELD("public Type m_Type1", m_Type1);
+    VURDEL_METHOD("public .ctor(Type requiredComponent)", RequireComponent_ctor);
+    VURDEL_METHOD("public .ctor(Type requiredComponent, Type requiredComponent2)", RequireComponent_ctor2);
+}
+VURDEL_CLASS(NativeClassAttribute_t, "KestuEngine.dll", "[AttributeUsage(AttributeTargets.Class)] internal sealed class KestuEngine.NativeClassAttribute : Attribute")
+{
+    VURDEL_FIELD("private string m_QualifiedNativeName", m_QualifiedNativeName);
+    VURDEL_METHOD("public .ctor(string qualifiedCppName)", NativeClassAttribute_ctor);
+    VURDEL_METHOD("public string get_QualifiedNativeName()", NativeClassAttribute_get_QualifiedNativeName);
+    VURDEL_METHOD("private void set_QualifiedNativeName(string value)", NativeClassAttribute_set_QualifiedNativeName);
+}
+VURDEL_TYPE("KestuEngine.dll", "[AttributeUsage(AttributeTargets.Class)] public sealed class KestuEngine.SharedBetweenAnimatorsAttribute : Attribute")
+{
+    VURDEL_METHOD("public .ctor()", Attribute_ctor);
+}
+VURDEL_CLASS(FormerlySerializedAsAttribute_t, "KestuEngine.dll",
+             "[AttributeUsage(AttributeTargets.Field)] public class KestuEngine.Serialization.FormerlySerializedAsAttribute : Attribute")
+{
+    VURDEL_FIELD("private string m_oldName", m_oldName);
+    VURDEL_METHOD("public .ctor(string oldName)", FormerlySerializedAsAttribute_ctor);
+    VURDEL_METHOD("public string get_oldName()", FormerlySerializedAsAttribute_get_oldName);
+}
+VURDEL_CLASS(SpaceAttribute_t, "KestuEngine.dll",
+             "[AttributeUsage(AttributeTargets.Field, Inherited = true)] public class KestuEngine.SpaceAttribute : PropertyAttribute")
+{
+    VURDEL_FIELD("public readonly float height", height);
+    VURDEL_METHOD("public .ctor()", SpaceAttribute_ctor);
+    VURDEL_METHOD("public .ctor(float height)", SpaceAttribute_ctorHeight);
 }
 VURDEL_TYPE("KestuEngine.dll", "[AttributeUsage(AttributeTargets.Method)] internal class KestuEngine.ThreadSafeAttribute : Attribute")
 {

@@ -6,9 +6,9 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 namespace KestuEngine
@@ -39,8 +39,7 @@ void VurdelBehaviour_print(VurdelObject* message)
     VURDEL_METHOD_FRAME(VurdelBehaviour_print);
     // Log type 3 is a plain log line.
     VurdelString* text = message != nullptr ? vurdel::ObjectToString(message) : ClassLiteral(vurdel::ClassOf<VurdelBehaviour_t>(), "NullText");
-    KESTU_ICALL(ApplicationAndInputInternalCalls,
-                "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(3, text, nullptr);
+    LogThroughDebugHandler(3, text, nullptr);
 }
 
 void Coroutine_ReleaseCoroutine(Coroutine_t* self)
@@ -54,7 +53,21 @@ void Internal_CreateScriptableObject(ScriptableObject_t* self)
     KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::Internal_CreateScriptableObject(KestuEngine.ScriptableObject)")(self);
 }
 void ScriptableObject_ctor(ScriptableObject_t* self) { Internal_CreateScriptableObject(self); }
+ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className)
+{
+    return static_cast<ScriptableObject_t*>(
+        KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::CreateInstance(System.String)")(className));
 }
+ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType* type)
+{
+    return static_cast<ScriptableObject_t*>(
+        KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::CreateInstanceFromType(System.Type)")(type));
+}
+ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type) { return ScriptableObject_CreateInstanceFromType(type); }
+}
+
+void Behaviour_ctor(Behaviour_t* self) { Component_ctor(self); }
+void VurdelBehaviour_ctor(VurdelBehaviour_t* self) { Behaviour_ctor(self); }
 
 bool Behaviour_get_enabled(Behaviour_t* self) { return KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Behaviour::get_enabled()")(self); }
 void Behaviour_set_enabled(Behaviour_t* self, bool value)
@@ -171,6 +184,7 @@ VurdelObject* SetupCoroutine_InvokeMember(VurdelObject* behaviour, VurdelString*
 
 VURDEL_CLASS(Behaviour_t, "KestuEngine.dll", "public class KestuEngine.Behaviour : Component")
 {
+    VURDEL_METHOD("public .ctor()", Behaviour_ctor);
     VURDEL_METHOD("public bool get_enabled()", Behaviour_get_enabled);
     VURDEL_METHOD("public void set_enabled(bool value)", Behaviour_set_enabled);
     VURDEL_METHOD("public bool get_isActiveAndEnabled()", Behaviour_get_isActiveAndEnabled);
@@ -179,6 +193,7 @@ VURDEL_CLASS(Behaviour_t, "KestuEngine.dll", "public class KestuEngine.Behaviour
 VURDEL_CLASS(VurdelBehaviour_t, "KestuEngine.dll", "public class KestuEngine.VurdelBehaviour : Behaviour")
 {
     VURDEL_CONSTANT("private const string NullText = \"Null\"");
+    VURDEL_METHOD("public .ctor()", VurdelBehaviour_ctor);
     VURDEL_METHOD("public Coroutine StartCoroutine(IEnumerator routine)", VurdelBehaviour_StartCoroutine);
     VURDEL_METHOD("public Coroutine StartCoroutine_Auto(IEnumerator routine)", VurdelBehaviour_StartCoroutine_Auto);
     VURDEL_METHOD("private Coroutine StartCoroutine_Auto_Internal(IEnumerator routine)", StartCoroutine_Auto_Internal);
@@ -206,6 +221,10 @@ VURDEL_CLASS(ScriptableObject_t, "KestuEngine.dll", "public class KestuEngine.Sc
 {
     VURDEL_METHOD("public .ctor()", ScriptableObject_ctor);
     VURDEL_METHOD("private static void Internal_CreateScriptableObject(ScriptableObject self)", Internal_CreateScriptableObject);
+    VURDEL_METHOD("public static ScriptableObject CreateInstance(string className)", ScriptableObject_CreateInstance);
+    VURDEL_METHOD("public static ScriptableObject CreateInstance(Type type)", ScriptableObject_CreateInstanceType);
+    VURDEL_METHOD("private static ScriptableObject CreateInstanceFromType(Type type)", ScriptableObject_CreateInstanceFromType);
+    VURDEL_ABSTRACT_METHOD("public static T CreateInstance<T>()");
 }
 
 VURDEL_CLASS(Coroutine_t, "KestuEngine.dll", "public sealed class KestuEngine.Coroutine : YieldInstruction")

@@ -11,6 +11,9 @@ struct Coroutine_t : VurdelObject
     void* m_Ptr;  // the engine's coroutine record
 };
 
+// The chain of base constructors: Behaviour's runs Component's.
+void Behaviour_ctor(Behaviour_t* self);
+void VurdelBehaviour_ctor(VurdelBehaviour_t* self);
 bool Behaviour_get_enabled(Behaviour_t* self);
 void Behaviour_set_enabled(Behaviour_t* self, bool value);
 bool Behaviour_get_isActiveAndEnabled(Behaviour_t* self);

@@ -248,8 +248,27 @@ void CanvasRenderer_SplitUIVertexStreamsNoIndices(VurdelList* verts, VurdelList*
 
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.RenderMode { ScreenOverlay = 0, ScreenCamera = 1, World = 2 }") {}
 
+namespace
+{
+void UIVertex_cctor()
+{
+    UIVertex_t::Statics& statics = StaticStorageOf<UIVertex_t>();
+    statics.s_DefaultColor = Color32_t{255, 255, 255, 255};
+    statics.s_DefaultTangent = Vector4_t{1.0f, 0.0f, 0.0f, -1.0f};
+    UIVertex_t vertex{};
+    vertex.normal = Vector3_t{0.0f, 0.0f, -1.0f};
+    vertex.color = statics.s_DefaultColor;
+    vertex.tangent = statics.s_DefaultTangent;
+    statics.simpleVert = vertex;
+}
+}
+
 VURDEL_CLASS(UIVertex_t, "KestuEngine.dll", "public struct KestuEngine.UIVertex")
 {
+    VURDEL_STATIC_FIELD("private static readonly Color32 s_DefaultColor", s_DefaultColor);
+    VURDEL_STATIC_FIELD("private static readonly Vector4 s_DefaultTangent", s_DefaultTangent);
+    VURDEL_STATIC_FIELD("public static UIVertex simpleVert", simpleVert);
+    VURDEL_METHOD("private static .cctor()", UIVertex_cctor);
     VURDEL_FIELD("public Vector3 position", position);
     VURDEL_FIELD("public Vector3 normal", normal);
     VURDEL_FIELD("public Color32 color", color);

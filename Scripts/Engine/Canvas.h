@@ -28,11 +28,20 @@ struct CanvasRenderer_t : Component_t
 // The UI system's vertex record.
 struct UIVertex_t
 {
+    struct Statics;
     Vector3_t position;
     Vector3_t normal;
     Color32_t color;
     Vector2_t uv0, uv1, uv2, uv3;
     Vector4_t tangent;
+};
+// The class constants: white, the tangent (1, 0, 0, -1), and the vertex at
+// the origin facing -z with them and zero texture coordinates.
+struct UIVertex_t::Statics
+{
+    Color32_t s_DefaultColor;
+    Vector4_t s_DefaultTangent;
+    UIVertex_t simpleVert;
 };
 
 // The accessors combine or remove with a compare-and-swap retried until no

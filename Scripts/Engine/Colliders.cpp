@@ -247,12 +247,6 @@ void ControllerColliderHit_set_hitFlag(ControllerColliderHit_t* self, bool value
 VURDEL_CLASS(Rigidbody_t, "KestuEngine.dll", "public sealed class KestuEngine.Rigidbody : Component") {}
 VURDEL_CLASS(PhysicMaterial_t, "KestuEngine.dll", "public sealed class KestuEngine.PhysicMaterial : Object") {}
 
-VURDEL_CLASS(Bounds_t, "KestuEngine.dll", "public struct KestuEngine.Bounds")
-{
-    VURDEL_FIELD("private Vector3 m_Center", m_Center);
-    VURDEL_FIELD("private Vector3 m_Extents", m_Extents);
-}
-
 VURDEL_CLASS(Collider_t, "KestuEngine.dll", "public class KestuEngine.Collider : Component")
 {
     VURDEL_METHOD("public bool get_enabled()", Collider_get_enabled);

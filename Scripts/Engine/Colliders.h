@@ -34,13 +34,6 @@ struct MeshCollider_t : Collider_t
 {
 };
 
-// An axis-aligned box as its centre and extents.
-struct Bounds_t
-{
-    Vector3_t m_Center;
-    Vector3_t m_Extents;
-};
-
 struct ContactPoint_t
 {
     Vector3_t m_Point;

@@ -17,6 +17,23 @@ Component_t* Internal_AddComponentWithType(GameObject_t* self, VurdelReflectionT
     return static_cast<Component_t*>(
         KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.GameObject::Internal_AddComponentWithType(System.Type)")(self, componentType));
 }
+
+// The component's game object for a forward to it: none raises before
+// anything else happens.
+GameObject_t* OwnGameObject(Component_t* self) { return static_cast<GameObject_t*>(vurdel::CheckNotNull(Component_get_gameObject(self))); }
+
+Component_t* Component_GetComponentInChildrenActive(Component_t* self, VurdelReflectionType* type)
+{
+    return Component_GetComponentInChildren(self, type, false);
+}
+VurdelArray* Component_CollectComponentsInChildrenActive(Component_t* self, VurdelReflectionType* type)
+{
+    return Component_CollectComponentsInChildren(self, type, false);
+}
+VurdelArray* Component_CollectComponentsInParentActive(Component_t* self, VurdelReflectionType* type)
+{
+    return Component_CollectComponentsInParent(self, type, false);
+}
 }
 
 void GameObject_ctor(GameObject_t* self, VurdelString* name)
@@ -119,6 +136,8 @@ GameObject_t* GameObject_Find(VurdelString* name)
     return static_cast<GameObject_t*>(KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.GameObject::Find(System.String)")(name));
 }
 
+void Component_ctor(Component_t*) { vurdel::ClassInit(vurdel::ClassOf<Object_t>()); }
+
 Transform_t* Component_get_transform(Component_t* self)
 {
     return static_cast<Transform_t*>(KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Component::get_transform()")(self));
@@ -139,23 +158,48 @@ void Component_GetComponentsForListInternal(Component_t* self, VurdelReflectionT
 }
 Component_t* Component_GetComponentInChildren(Component_t* self, VurdelReflectionType* type, bool includeInactive)
 {
-    return GameObject_GetComponentInChildren(Component_get_gameObject(self), type, includeInactive);
+    return GameObject_GetComponentInChildren(OwnGameObject(self), type, includeInactive);
 }
 Component_t* Component_GetComponentInParent(Component_t* self, VurdelReflectionType* type)
 {
-    return GameObject_GetComponentInParent(Component_get_gameObject(self), type);
+    return GameObject_GetComponentInParent(OwnGameObject(self), type);
 }
-VurdelArray* Component_GetComponents(Component_t* self, VurdelReflectionType* type)
-{
-    return GameObject_GetComponents(Component_get_gameObject(self), type);
-}
+VurdelArray* Component_GetComponents(Component_t* self, VurdelReflectionType* type) { return GameObject_GetComponents(OwnGameObject(self), type); }
 VurdelArray* Component_CollectComponentsInChildren(Component_t* self, VurdelReflectionType* type, bool includeInactive)
 {
-    return GameObject_CollectComponentsInChildren(Component_get_gameObject(self), type, includeInactive);
+    return GameObject_CollectComponentsInChildren(OwnGameObject(self), type, includeInactive);
 }
 VurdelArray* Component_CollectComponentsInParent(Component_t* self, VurdelReflectionType* type, bool includeInactive)
 {
-    return GameObject_CollectComponentsInParent(Component_get_gameObject(self), type, includeInactive);
+    return GameObject_CollectComponentsInParent(OwnGameObject(self), type, includeInactive);
+}
+Component_t* Component_GetComponent(Component_t* self, VurdelReflectionType* type) { return GameObject_GetComponent(OwnGameObject(self), type); }
+Component_t* Component_GetComponentByName(Component_t* self, VurdelString* type)
+{
+    return static_cast<Component_t*>(KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Component::GetComponent(System.String)")(self, type));
+}
+void Component_GetComponentsList(Component_t* self, VurdelReflectionType* type, VurdelList* results)
+{
+    Component_GetComponentsForListInternal(self, type, results);
+}
+VurdelString* Component_get_tag(Component_t* self) { return GameObject_get_tag(OwnGameObject(self)); }
+void Component_set_tag(Component_t* self, VurdelString* value) { GameObject_set_tag(OwnGameObject(self), value); }
+bool Component_CompareTag(Component_t* self, VurdelString* tag) { return GameObject_CompareTag(OwnGameObject(self), tag); }
+
+void Component_SendMessage(Component_t* self, VurdelString* methodName, VurdelObject* value, int32_t options)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Component::SendMessage(System.String,System.Object,KestuEngine.SendMessageOptions)")(
+        self, methodName, value, options);
+}
+void Component_SendMessageUpwards(Component_t* self, VurdelString* methodName, VurdelObject* value, int32_t options)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Component::SendMessageUpwards(System.String,System.Object,KestuEngine.SendMessageOptions)")(
+        self, methodName, value, options);
+}
+void Component_BroadcastMessage(Component_t* self, VurdelString* methodName, VurdelObject* parameter, int32_t options)
+{
+    KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.Component::BroadcastMessage(System.String,System.Object,KestuEngine.SendMessageOptions)")(
+        self, methodName, parameter, options);
 }
 
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.SendMessageOptions { RequireReceiver = 0, DontRequireReceiver = 1 }") {}
@@ -206,27 +250,49 @@ VURDEL_CLASS(GameObject_t, "KestuEngine.dll", "public sealed class KestuEngine.G
 
 VURDEL_CLASS(Component_t, "KestuEngine.dll", "public class KestuEngine.Component : Object")
 {
+    VURDEL_METHOD("public .ctor()", Component_ctor);
     VURDEL_METHOD("public Transform get_transform()", Component_get_transform);
     VURDEL_METHOD("public GameObject get_gameObject()", Component_get_gameObject);
+    VURDEL_METHOD("public Component GetComponent(Type type)", Component_GetComponent);
+    VURDEL_METHOD("public Component GetComponent(string type)", Component_GetComponentByName);
     VURDEL_METHOD("internal void GetComponentFastPath(Type type, IntPtr oneFurtherThanResultValue)", Component_GetComponentFastPath);
     VURDEL_ABSTRACT_METHOD("public T GetComponent<T>()");
     VURDEL_METHOD("private void GetComponentsForListInternal(Type searchType, object resultList)", Component_GetComponentsForListInternal);
     VURDEL_METHOD("public Component GetComponentInChildren(Type t, bool includeInactive)", Component_GetComponentInChildren);
+    VURDEL_METHOD("public Component GetComponentInChildren(Type t)", Component_GetComponentInChildrenActive);
     VURDEL_ABSTRACT_METHOD("public T GetComponentInChildren<T>()");
     VURDEL_ABSTRACT_METHOD("public T GetComponentInChildren<T>(bool includeInactive)");
     VURDEL_METHOD("public Component GetComponentInParent(Type t)", Component_GetComponentInParent);
     VURDEL_ABSTRACT_METHOD("public T GetComponentInParent<T>()");
     VURDEL_METHOD("public Component[] GetComponents(Type type)", Component_GetComponents);
+    VURDEL_METHOD("public void GetComponents(Type type, List<Component> results)", Component_GetComponentsList);
     VURDEL_ABSTRACT_METHOD("public T[] GetComponents<T>()");
     VURDEL_ABSTRACT_METHOD("public void GetComponents<T>(List<T> results)");
     VURDEL_METHOD("public Component[] CollectComponentsInChildren(Type t, bool includeInactive)", Component_CollectComponentsInChildren);
+    VURDEL_METHOD("public Component[] CollectComponentsInChildren(Type t)", Component_CollectComponentsInChildrenActive);
     VURDEL_ABSTRACT_METHOD("public T[] CollectComponentsInChildren<T>()");
     VURDEL_ABSTRACT_METHOD("public T[] CollectComponentsInChildren<T>(bool includeInactive)");
     VURDEL_ABSTRACT_METHOD("public void CollectComponentsInChildren<T>(List<T> results)");
     VURDEL_ABSTRACT_METHOD("public void CollectComponentsInChildren<T>(bool includeInactive, List<T> results)");
     VURDEL_METHOD("public Component[] CollectComponentsInParent(Type t, bool includeInactive)", Component_CollectComponentsInParent);
+    VURDEL_METHOD("public Component[] CollectComponentsInParent(Type t)", Component_CollectComponentsInParentActive);
     VURDEL_ABSTRACT_METHOD("public T[] CollectComponentsInParent<T>()");
     VURDEL_ABSTRACT_METHOD("public T[] CollectComponentsInParent<T>(bool includeInactive)");
     VURDEL_ABSTRACT_METHOD("public void CollectComponentsInParent<T>(bool includeInactive, List<T> results)");
+    VURDEL_METHOD("public string get_tag()", Component_get_tag);
+    VURDEL_METHOD("public void set_tag(string value)", Component_set_tag);
+    VURDEL_METHOD("public bool CompareTag(string tag)", Component_CompareTag);
+    VURDEL_METHOD("public void SendMessage(string methodName, object value, SendMessageOptions options)", Component_SendMessage);
+    VURDEL_METHOD("public void SendMessage(string methodName, object value)", SendWithValue<Component_SendMessage>);
+    VURDEL_METHOD("public void SendMessage(string methodName)", SendName<Component_SendMessage>);
+    VURDEL_METHOD("public void SendMessage(string methodName, SendMessageOptions options)", SendWithOptions<Component_SendMessage>);
+    VURDEL_METHOD("public void SendMessageUpwards(string methodName, object value, SendMessageOptions options)", Component_SendMessageUpwards);
+    VURDEL_METHOD("public void SendMessageUpwards(string methodName, object value)", SendWithValue<Component_SendMessageUpwards>);
+    VURDEL_METHOD("public void SendMessageUpwards(string methodName)", SendName<Component_SendMessageUpwards>);
+    VURDEL_METHOD("public void SendMessageUpwards(string methodName, SendMessageOptions options)", SendWithOptions<Component_SendMessageUpwards>);
+    VURDEL_METHOD("public void BroadcastMessage(string methodName, object parameter, SendMessageOptions options)", Component_BroadcastMessage);
+    VURDEL_METHOD("public void BroadcastMessage(string methodName, object parameter)", SendWithValue<Component_BroadcastMessage>);
+    VURDEL_METHOD("public void BroadcastMessage(string methodName)", SendName<Component_BroadcastMessage>);
+    VURDEL_METHOD("public void BroadcastMessage(string methodName, SendMessageOptions options)", SendWithOptions<Component_BroadcastMessage>);
 }
 }

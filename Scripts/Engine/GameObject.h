@@ -58,6 +58,9 @@ VurdelArray* GameObject_FindGameObjectsWithTag(VurdelString* tag);
 void GameObject_SendMessage(GameObject_t* self, VurdelString* methodName, VurdelObject* value, int32_t options);
 GameObject_t* GameObject_Find(VurdelString* name);
 
+// Object's static initialisation first, then Object's constructor, which has
+// nothing to do.
+void Component_ctor(Component_t* self);
 Transform_t* Component_get_transform(Component_t* self);
 GameObject_t* Component_get_gameObject(Component_t* self);
 void Component_GetComponentFastPath(Component_t* self, VurdelReflectionType* type, void* oneFurtherThanResultValue);
@@ -67,6 +70,38 @@ Component_t* Component_GetComponentInParent(Component_t* self, VurdelReflectionT
 VurdelArray* Component_GetComponents(Component_t* self, VurdelReflectionType* type);
 VurdelArray* Component_CollectComponentsInChildren(Component_t* self, VurdelReflectionType* type, bool includeInactive);
 VurdelArray* Component_CollectComponentsInParent(Component_t* self, VurdelReflectionType* type, bool includeInactive);
+Component_t* Component_GetComponent(Component_t* self, VurdelReflectionType* type);
+Component_t* Component_GetComponentByName(Component_t* self, VurdelString* type);
+// Fills the list from the component's own game object, without reading
+// gameObject on this side.
+void Component_GetComponentsList(Component_t* self, VurdelReflectionType* type, VurdelList* results);
+VurdelString* Component_get_tag(Component_t* self);
+void Component_set_tag(Component_t* self, VurdelString* value);
+bool Component_CompareTag(Component_t* self, VurdelString* tag);
+
+// The message calls; options 0 is SendMessageOptions.RequireReceiver, which
+// delivery carries but does not act on.
+void Component_SendMessage(Component_t* self, VurdelString* methodName, VurdelObject* value, int32_t options);
+void Component_SendMessageUpwards(Component_t* self, VurdelString* methodName, VurdelObject* value, int32_t options);
+void Component_BroadcastMessage(Component_t* self, VurdelString* methodName, VurdelObject* parameter, int32_t options);
+// The shorter overloads, one set per message call: no value, and options
+// RequireReceiver, where they leave them out.
+template <void (*Send)(Component_t*, VurdelString*, VurdelObject*, int32_t)>
+void SendWithValue(Component_t* self, VurdelString* methodName, VurdelObject* value)
+{
+    Send(self, methodName, value, 0);
+}
+template <void (*Send)(Component_t*, VurdelString*, VurdelObject*, int32_t)>
+void SendName(Component_t* self, VurdelString* methodName)
+{
+    Send(self, methodName, nullptr, 0);
+}
+template <void (*Send)(Component_t*, VurdelString*, VurdelObject*, int32_t)>
+void SendWithOptions(Component_t* self, VurdelString* methodName, int32_t options)
+{
+    Send(self, methodName, nullptr, options);
+}
+
 
 // ---- generic forms ------------------------------------------------------------
 

@@ -179,7 +179,12 @@ void KestuTypedEvent_ctor(KestuTypedEvent_t* self)
     KestuEventBase_ctor(self);
 }
 
-void KestuTypedEvent_AddListener(KestuTypedEvent_t* self, VurdelObject* call) { KestuEventBase_AddCall(self, NewListenerCallFromCallback(call)); }
+// A listener without callback would fail every later invocation when its turn came.
+void KestuTypedEvent_AddListener(KestuTypedEvent_t* self, VurdelObject* call)
+{
+    if (call != nullptr)
+        KestuEventBase_AddCall(self, NewListenerCallFromCallback(call));
+}
 
 void KestuTypedEvent_RemoveListener(KestuTypedEvent_t* self, VurdelObject* call)
 {

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelNativeSignature.h"
 #include "Scripts/Engine/EngineObject.h"
 
 // Serializable events: serialized listeners (target, method name, argument
@@ -56,13 +57,6 @@ struct ListenerCall_t : ListenerCallBase_t
     VurdelObject* m_Callback;  // KestuEventCallback, null when empty
 };
 
-// One stored argument of type T, passed on every invocation whatever the
-// event passes.
-struct FixedArgumentListenerCall_t : ListenerCallBase_t
-{
-    VurdelArray* m_Arguments;  // object[1]: the argument, boxed for values
-    VurdelObject* m_Callback;  // KestuEventCallback<T>
-};
 
 struct ListenerCallList_t : VurdelObject
 {
@@ -84,6 +78,27 @@ struct KestuEventBase_t : VurdelObject
 struct KestuTypedEvent_t : KestuEventBase_t
 {
     VurdelArray* m_InvokeArray;  // object[0]
+};
+
+// A listener of n typed arguments (n = 1 to 4), ListenerCall<T1..Tn>.
+template <int N>
+struct TypedListenerCall_t : ListenerCallBase_t
+{
+    VurdelObject* m_Callback;  // KestuEventCallback<T1..Tn>; null when empty
+};
+
+// One stored argument of type T, passed on every invocation whatever the
+// event passes: ListenerCall<T> invoked with its own array.
+struct FixedArgumentListenerCall_t : TypedListenerCall_t<1>
+{
+    VurdelArray* m_Arguments;  // object[1]: the argument, boxed for values; never replaced
+};
+
+// KestuTypedEvent<T0..Tn-1>: the argument array every invocation reuses.
+template <int N>
+struct KestuTypedEventOf_t : KestuEventBase_t
+{
+    VurdelArray* m_InvokeArray;  // object[N]
 };
 
 // ---- KestuEventBase ----------------------------------------------------------------
@@ -124,6 +139,50 @@ void ListenerCallList_AddListener(ListenerCallList_t* self, ListenerCallBase_t* 
 void ListenerCallList_RemoveListener(ListenerCallList_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method);
 void ListenerCallList_ClearPersistent(ListenerCallList_t* self);
 void ListenerCallList_Invoke(ListenerCallList_t* self, VurdelArray* args);
+
+// ---- typed listener calls and events ------------------------------------------------
+// The listener call of the given class (an instance of ListenerCall<T1..Tn>)
+// for the target's method.
+ListenerCallBase_t* NewTypedListenerCall(VurdelClass* callClass, VurdelObject* target, VurdelReflectionMethod* method);
+// ListenerCall<T1> of the class around the callback, which may be null.
+ListenerCallBase_t* NewTypedListenerCallFromCallback(VurdelClass* callClass, VurdelObject* callback);
+// ListenerCall`n with the object's generic arguments (an event's).
+VurdelClass* ListenerCallClassFor(const VurdelObject* genericObject, uint32_t count);
+
+template <int N>
+void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, VurdelReflectionMethod* theFunction);
+template <int N>
+void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args);
+template <int N>
+bool TypedListenerCall_Matches(TypedListenerCall_t<N>* self, VurdelObject* targetObj, VurdelReflectionMethod* method);
+void TypedListenerCall1_add_Callback(TypedListenerCall_t<1>* self, VurdelObject* value);
+void TypedListenerCall1_remove_Callback(TypedListenerCall_t<1>* self, VurdelObject* value);
+
+template <int N>
+void KestuTypedEventOf_ctor(KestuTypedEventOf_t<N>* self);
+// A null callback adds nothing.
+void KestuTypedEvent1_AddListener(KestuTypedEventOf_t<1>* self, VurdelObject* call);
+void KestuTypedEvent1_RemoveListener(KestuTypedEventOf_t<1>* self, VurdelObject* call);
+// arg0 is the address of the T0 value (for a reference, of the reference).
+void KestuTypedEvent1_Invoke(KestuTypedEventOf_t<1>* self, vurdel::GenericArgument arg0);
+
+// ---- shared by the listener calls -------------------------------------------------------
+// KestuEventCallback<T0..Tn-1> for the classes (n = 1 to 4).
+VurdelClass* EventCallbackClass(VurdelClass* const* argumentClasses, uint32_t count);
+// The class library's delegate creation for the callback class, target and
+// method; what it makes must be exactly of that class.
+VurdelObject* CreateEventCallback(VurdelClass* delegateClass, VurdelObject* target, VurdelReflectionMethod* method);
+// A missing target or method raises System.ArgumentNullException.
+void ListenerCallBase_CheckTargetAndMethod(VurdelObject* target, VurdelReflectionMethod* method);
+// The field replaced by its combination with (or removal of) the callback,
+// retried until no other thread changed it in between.
+void CombineIntoCallback(VurdelObject** field, VurdelObject* callback);
+void RemoveFromCallback(VurdelObject** field, VurdelObject* callback);
+// The callback's target is the object and its method the method's.
+bool CallbackMatches(VurdelObject* callback, VurdelObject* targetObj, VurdelReflectionMethod* method);
+// Null or a T passes; anything else raises System.ArgumentException naming
+// both types.
+void ListenerCallBase_ValidateArgument(VurdelClass* expected, VurdelObject* arg);
 
 // ---- serialized listeners ---------------------------------------------------------------
 SerializedListenerGroup_t* NewSerializedListenerGroup();

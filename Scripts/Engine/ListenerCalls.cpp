@@ -24,53 +24,16 @@ VurdelClass* CallbackClass()
     return klass;
 }
 
-// KestuEventCallback<T> for the argument class.
-VurdelClass* TypedCallbackClass(VurdelClass* argumentClass)
+// KestuEventCallback`1 to `4, by arity.
+VurdelClass* CallbackDefinition(uint32_t count)
 {
-    static VurdelClass* definition = vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`1");
-    const VurdelType* argument = vurdel_class_get_type(argumentClass);
-    std::string error;
-    VurdelClass* klass = vurdel::InflateClass(definition, &argument, 1, true, &error);
-    if (klass == nullptr)
-        vurdel::RaiseArgument(error.c_str());
-    return klass;
-}
-
-// The class library's delegate creation for the type, target and method;
-// what it makes must be exactly of that class.
-VurdelObject* CreateCallback(VurdelClass* delegateClass, VurdelObject* target, VurdelReflectionMethod* method)
-{
-    static const VurdelMethod* create = LibraryMethod(vurdel::Corlib().delegate, "CreateDelegate", 3, 2, "MethodInfo");
-    void* arguments[] = {vurdel_type_get_object(vurdel_class_get_type(delegateClass)), target, method};
-    VurdelObject* made = vurdel::Invoke(create, nullptr, arguments);
-    if (made != nullptr && made->klass != delegateClass)
-        vurdel::RaiseInvalidCast(("Specified cast is not valid: " + vurdel::GetClassFullName(made->klass)).c_str());
-    return made;
-}
-
-void CheckTargetAndMethod(VurdelObject* target, VurdelReflectionMethod* method)
-{
-    if (target == nullptr)
-        vurdel::Raise(vurdel_get_exception_argument_null("target"));
-    if (method == nullptr)
-        vurdel::Raise(vurdel_get_exception_argument_null("function"));
-}
-
-// Combine and remove retried until the field is swapped without a racing
-// change in between.
-void AddDelegate(VurdelObject** field, VurdelObject* callback)
-{
-    std::atomic_ref<VurdelObject*> slot(*field);
-    VurdelObject* seen = slot.load();
-    while (!slot.compare_exchange_weak(seen, vurdel::CombineDelegates(seen, callback)))
-    {
-    }
-}
-
-bool SameTargetAndMethod(VurdelObject* callback, VurdelObject* targetObj, VurdelReflectionMethod* method)
-{
-    const auto* delegate = static_cast<const VurdelDelegate*>(callback);
-    return delegate != nullptr && delegate->target == targetObj && method != nullptr && delegate->method == method->method;
+    static VurdelClass* const definitions[] = {
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`1"),
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`2"),
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`3"),
+        vurdel_class_from_name(EngineImage(), "KestuEngine.Events", "KestuEventCallback`4"),
+    };
+    return definitions[count - 1];
 }
 
 // ---- ListenerCallBase
@@ -79,21 +42,7 @@ void ListenerCallBase_ctor(ListenerCallBase_t*) {}
 void ListenerCallBase_ctorChecked(ListenerCallBase_t*, VurdelObject* target, VurdelReflectionMethod* method)
 {
     VURDEL_METHOD_FRAME(ListenerCallBase_ctorChecked);
-    CheckTargetAndMethod(target, method);
-}
-
-// The argument check every typed call makes: null or a T passes.
-void CheckArgumentType(VurdelClass* expected, VurdelObject* arg)
-{
-    if (arg == nullptr || vurdel_class_is_subclass_of(arg->klass, expected, true))
-        return;
-    VurdelClass* base = vurdel::ClassOf<ListenerCallBase_t>();
-    VurdelArray* inserts = vurdel::NewArray(vurdel::Corlib().object, 2);
-    vurdel::ArraySetReference(inserts, 0, vurdel_type_get_object(vurdel_class_get_type(arg->klass)));
-    vurdel::ArraySetReference(inserts, 1, vurdel_type_get_object(vurdel_class_get_type(expected)));
-    VurdelException* exception = vurdel::NewException(vurdel::Corlib().argumentException, "");
-    exception->message = vurdel::FormatString(ClassLiteral(base, "WrongArgumentType"), inserts);
-    vurdel::Raise(exception);
+    ListenerCallBase_CheckTargetAndMethod(target, method);
 }
 
 // ---- ListenerCall
@@ -102,9 +51,9 @@ void ListenerCall_ctor(ListenerCall_t* self, VurdelObject* target, VurdelReflect
 {
     VURDEL_METHOD_FRAME(ListenerCall_ctor);
     ListenerCallBase_ctorChecked(self, target, method);
-    AddDelegate(&self->m_Callback, CreateCallback(CallbackClass(), target, method));
+    CombineIntoCallback(&self->m_Callback, CreateEventCallback(CallbackClass(), target, method));
 }
-void ListenerCall_ctorCallback(ListenerCall_t* self, VurdelObject* callback) { AddDelegate(&self->m_Callback, callback); }
+void ListenerCall_ctorCallback(ListenerCall_t* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
 
 void ListenerCall_Invoke(ListenerCall_t* self, VurdelArray*)
 {
@@ -114,7 +63,7 @@ void ListenerCall_Invoke(ListenerCall_t* self, VurdelArray*)
 }
 bool ListenerCall_Matches(ListenerCall_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
 {
-    return SameTargetAndMethod(self->m_Callback, targetObj, method);
+    return CallbackMatches(self->m_Callback, targetObj, method);
 }
 
 // ---- FixedArgumentListenerCall<T>: one body for every T
@@ -124,38 +73,20 @@ VurdelClass* ArgumentClassOf(FixedArgumentListenerCall_t* self) { return vurdel:
 void FixedArgumentListenerCall_ctor(FixedArgumentListenerCall_t* self, Object_t* target, VurdelReflectionMethod* method, vurdel::GenericArgument argument)
 {
     VURDEL_METHOD_FRAME(FixedArgumentListenerCall_ctor);
-    VurdelClass* argumentClass = ArgumentClassOf(self);
+    // The array first, the stored argument only once the callback is bound.
     self->m_Arguments = vurdel::NewArray(vurdel::Corlib().object, 1);
+    TypedListenerCall_ctor<1>(self, target, method);
+    VurdelClass* argumentClass = ArgumentClassOf(self);
     VurdelObject* value = vurdel_class_is_valuetype(argumentClass) ? vurdel::Box(argumentClass, argument.address)
                                                                    : *static_cast<VurdelObject* const*>(argument.address);
     vurdel::ArraySetReference(self->m_Arguments, 0, value);
-    ListenerCallBase_ctorChecked(self, target, method);
-    AddDelegate(&self->m_Callback, CreateCallback(TypedCallbackClass(argumentClass), target, method));
 }
 
+// Whatever the event passes, the call's own argument.
 void FixedArgumentListenerCall_Invoke(FixedArgumentListenerCall_t* self, VurdelArray*)
 {
     VURDEL_METHOD_FRAME(FixedArgumentListenerCall_Invoke);
-    VurdelClass* argumentClass = ArgumentClassOf(self);
-    VurdelObject* stored = vurdel::ArrayAt<VurdelObject*>(self->m_Arguments, 0);
-    CheckArgumentType(argumentClass, stored);
-    if (!ListenerCallBase_IsTargetAlive(self->m_Callback))
-        return;
-    // A value argument passes by the address of the value, a reference as itself.
-    VurdelObject* defaultValue = nullptr;
-    void* value = stored;
-    if (vurdel_class_is_valuetype(argumentClass))
-    {
-        if (stored == nullptr)
-            stored = defaultValue = vurdel::NewObject(argumentClass);
-        value = VurdelBoxedValue(stored);
-    }
-    void* arguments[] = {value};
-    vurdel::InvokeDelegate(self->m_Callback, arguments);
-}
-bool FixedArgumentListenerCall_Matches(FixedArgumentListenerCall_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
-{
-    return SameTargetAndMethod(self->m_Callback, targetObj, method);
+    TypedListenerCall_Invoke<1>(self, self->m_Arguments);
 }
 
 // ---- ListenerCallList
@@ -186,20 +117,93 @@ void ListenerCallList_ctor(ListenerCallList_t* self)
 }
 }
 
+VurdelClass* EventCallbackClass(VurdelClass* const* argumentClasses, uint32_t count)
+{
+    const VurdelType* arguments[4] = {};
+    for (uint32_t i = 0; i < count; ++i)
+        arguments[i] = vurdel_class_get_type(argumentClasses[i]);
+    std::string error;
+    VurdelClass* klass = vurdel::InflateClass(CallbackDefinition(count), arguments, count, true, &error);
+    if (klass == nullptr)
+        vurdel::RaiseArgument(error.c_str());
+    return klass;
+}
+
+VurdelObject* CreateEventCallback(VurdelClass* delegateClass, VurdelObject* target, VurdelReflectionMethod* method)
+{
+    static const VurdelMethod* create = LibraryMethod(vurdel::Corlib().delegate, "CreateDelegate", 3, 2, "MethodInfo");
+    void* arguments[] = {vurdel_type_get_object(vurdel_class_get_type(delegateClass)), target, method};
+    VurdelObject* made = vurdel::Invoke(create, nullptr, arguments);
+    if (made != nullptr && made->klass != delegateClass)
+        vurdel::RaiseInvalidCast(("Specified cast is not valid: " + vurdel::GetClassFullName(made->klass)).c_str());
+    return made;
+}
+
+void ListenerCallBase_CheckTargetAndMethod(VurdelObject* target, VurdelReflectionMethod* method)
+{
+    if (target == nullptr)
+        vurdel::Raise(vurdel_get_exception_argument_null("target"));
+    if (method == nullptr)
+        vurdel::Raise(vurdel_get_exception_argument_null("function"));
+}
+
+void CombineIntoCallback(VurdelObject** field, VurdelObject* callback)
+{
+    ExchangeDelegate(*field, [callback](VurdelObject* seen) { return vurdel::CombineDelegates(seen, callback); });
+}
+
+void RemoveFromCallback(VurdelObject** field, VurdelObject* callback)
+{
+    ExchangeDelegate(*field, [callback](VurdelObject* seen) { return vurdel::RemoveDelegate(seen, callback); });
+}
+
+bool CallbackMatches(VurdelObject* callback, VurdelObject* targetObj, VurdelReflectionMethod* method)
+{
+    const auto* delegate = static_cast<const VurdelDelegate*>(callback);
+    return delegate != nullptr && delegate->target == targetObj && method != nullptr && delegate->method == method->method;
+}
+
+void ListenerCallBase_ValidateArgument(VurdelClass* expected, VurdelObject* arg)
+{
+    // The exact class and object, the common cases, without the class walk.
+    if (arg == nullptr || arg->klass == expected || expected == vurdel::Corlib().object || vurdel_class_is_subclass_of(arg->klass, expected, true))
+        return;
+    VurdelClass* base = vurdel::ClassOf<ListenerCallBase_t>();
+    VurdelArray* inserts = vurdel::NewArray(vurdel::Corlib().object, 2);
+    vurdel::ArraySetReference(inserts, 0, vurdel_type_get_object(vurdel_class_get_type(arg->klass)));
+    vurdel::ArraySetReference(inserts, 1, vurdel_type_get_object(vurdel_class_get_type(expected)));
+    VurdelException* exception = vurdel::NewException(vurdel::Corlib().argumentException, "");
+    exception->message = vurdel::FormatString(ClassLiteral(base, "WrongArgumentType"), inserts);
+    vurdel::Raise(exception);
+}
+
 bool ListenerCallBase_IsTargetAlive(VurdelObject* callback)
 {
     VurdelObject* target = static_cast<VurdelDelegate*>(vurdel::CheckNotNull(callback))->target;
     if (target == nullptr)
         return true;
-    Object_t* engineObject = static_cast<Object_t*>(vurdel_object_isinst(target, vurdel::ClassOf<Object_t>()));
-    return engineObject == nullptr || Object_op_Inequality(engineObject, nullptr);
+    if (!vurdel_class_has_parent(target->klass, vurdel::ClassOf<Object_t>()))
+        return true;
+    return Object_op_Inequality(static_cast<Object_t*>(target), nullptr);
 }
 
-void ListenerCallBase_Invoke(ListenerCallBase_t* self, VurdelArray* args)
+namespace
 {
-    static const VurdelMethod* invoke = LibraryMethod(vurdel::ClassOf<ListenerCallBase_t>(), "Invoke", 1);
-    reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(VirtualBody(self, invoke))(self, args);
+// Every call derives from ListenerCallBase, whose Invoke is abstract: the
+// override sits in the call's own table at the base method's slot.
+int32_t ListenerInvokeSlot()
+{
+    static const int32_t slot = LibraryMethod(vurdel::ClassOf<ListenerCallBase_t>(), "Invoke", 1)->slot;
+    return slot;
 }
+inline void InvokeListenerAtSlot(ListenerCallBase_t* call, int32_t slot, VurdelArray* args)
+{
+    const VurdelMethod* override = vurdel::CheckNotNull(call)->klass->vtable[slot];
+    reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(override->body)(call, args);
+}
+}
+
+void ListenerCallBase_Invoke(ListenerCallBase_t* self, VurdelArray* args) { InvokeListenerAtSlot(self, ListenerInvokeSlot(), args); }
 
 bool ListenerCallBase_Matches(ListenerCallBase_t* self, VurdelObject* targetObj, VurdelReflectionMethod* method)
 {
@@ -290,12 +294,17 @@ void ListenerCallList_Invoke(ListenerCallList_t* self, VurdelArray* args)
         AppendAll(self->m_ExecutingCalls, self->m_RuntimeCalls);
         self->m_NeedsUpdate = false;
     }
-    for (int32_t i = 0; i < self->m_ExecutingCalls->size; ++i)
-        ListenerCallBase_Invoke(CallAt(self->m_ExecutingCalls, i), args);
+    // The count and the items are read again before each call: a listener may
+    // change the list, and only the next invocation rebuilds it.
+    VurdelList* executing = self->m_ExecutingCalls;
+    const int32_t slot = ListenerInvokeSlot();
+    for (int32_t i = 0; i < executing->size; ++i)
+        InvokeListenerAtSlot(static_cast<ListenerCallBase_t**>(VurdelArrayElements(executing->items))[i], slot, args);
 }
 
 VURDEL_CLASS(ListenerCallBase_t, "KestuEngine.dll", "internal abstract class KestuEngine.Events.ListenerCallBase")
 {
+    VURDEL_CONSTANT("private const string WrongArgumentCount = \"Passed argument count does not match the listener's parameters\"");
     VURDEL_CONSTANT("private const string WrongArgumentType = \"Passed argument 'args[0]' is of the wrong type. Type:{0} Expected:{1}\"");
     VURDEL_METHOD("protected .ctor()", ListenerCallBase_ctor);
     VURDEL_METHOD("protected .ctor(object target, MethodInfo function)", ListenerCallBase_ctorChecked);
@@ -314,13 +323,11 @@ VURDEL_CLASS(ListenerCall_t, "KestuEngine.dll", "internal class KestuEngine.Even
     VURDEL_METHOD("public override bool Matches(object targetObj, MethodInfo method)", ListenerCall_Matches);
 }
 
-VURDEL_CLASS(FixedArgumentListenerCall_t, "KestuEngine.dll", "internal class KestuEngine.Events.FixedArgumentListenerCall<T> : ListenerCallBase")
+VURDEL_CLASS(FixedArgumentListenerCall_t, "KestuEngine.dll", "internal class KestuEngine.Events.FixedArgumentListenerCall<T> : ListenerCall<T>")
 {
-    VURDEL_FIELD("private object[] m_Arguments", m_Arguments);
-    VURDEL_FIELD("private KestuEventCallback<T> m_Callback", m_Callback);
+    VURDEL_FIELD("private readonly object[] fixedArguments", m_Arguments);
     VURDEL_METHOD("public .ctor(Object target, MethodInfo method, T argument)", FixedArgumentListenerCall_ctor);
     VURDEL_METHOD("public override void Invoke(object[] args)", FixedArgumentListenerCall_Invoke);
-    VURDEL_METHOD("public override bool Matches(object targetObj, MethodInfo method)", FixedArgumentListenerCall_Matches);
 }
 
 VURDEL_CLASS(ListenerCallList_t, "KestuEngine.dll", "internal class KestuEngine.Events.ListenerCallList")

@@ -8,6 +8,8 @@
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/KestuString.h"
 
 namespace KestuEngine
@@ -25,12 +27,24 @@ VurdelString* ClassLiteral(VurdelClass* klass, const char* constantName)
     return field->constant->text != nullptr ? vurdel::NewString(field->constant->text) : nullptr;
 }
 
-void RaiseIndexOutOfRange(VurdelClass* klass)
+namespace
 {
-    VurdelException* exception = vurdel::NewException(vurdel::Corlib().indexOutOfRangeException, "");
-    exception->message = ClassLiteral(klass, "IndexError");
+[[noreturn]] void RaiseWithLiteral(VurdelClass* exceptionClass, VurdelClass* klass, const char* constantName)
+{
+    VurdelException* exception = vurdel::NewException(exceptionClass, "");
+    exception->message = ClassLiteral(klass, constantName);
     vurdel::Raise(exception);
 }
+}
+
+void LogThroughDebugHandler(int32_t logType, VurdelString* text, VurdelObject* context)
+{
+    KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
+        logType, text, context);
+}
+
+void RaiseIndexOutOfRange(VurdelClass* klass) { RaiseWithLiteral(vurdel::Corlib().indexOutOfRangeException, klass, "IndexError"); }
+void RaiseArgumentLiteral(VurdelClass* klass, const char* constantName) { RaiseWithLiteral(vurdel::Corlib().argumentException, klass, constantName); }
 
 void* StaticStorage(VurdelClass* klass)
 {

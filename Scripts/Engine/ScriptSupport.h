@@ -21,6 +21,13 @@ VurdelReflectionType* TypeObject(VurdelClass* klass);
 
 // System.IndexOutOfRangeException with the class's string constant "IndexError".
 [[noreturn]] void RaiseIndexOutOfRange(VurdelClass* klass);
+// A message of the log type (0 error, 2 warning, 3 plain) to the engine's
+// log through the debug log handler's internal call, with its context
+// object or null.
+void LogThroughDebugHandler(int32_t logType, VurdelString* text, VurdelObject* context);
+
+// System.ArgumentException with the class's string constant of that name.
+[[noreturn]] void RaiseArgumentLiteral(VurdelClass* klass, const char* constantName);
 
 // Single.Equals: NaN equals NaN, +0 equals -0.
 inline bool SingleEquals(float a, float b)

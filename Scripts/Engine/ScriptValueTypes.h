@@ -49,6 +49,13 @@ struct Color32_t
     uint8_t r, g, b, a;
 };
 
+// An axis-aligned box as its centre and extents, the engine's AABB layout.
+struct Bounds_t
+{
+    Vector3_t m_Center;
+    Vector3_t m_Extents;
+};
+
 struct Rect_t
 {
     float x, y, width, height;

@@ -8,7 +8,6 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
-#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/ObjectModelBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/NativeValueViews.h"
@@ -163,9 +162,7 @@ void Transform_set_parent(Transform_t* self, Transform_t* value)
     VURDEL_METHOD_FRAME(Transform_set_parent);
     // A canvas rectangle keeps its layout only through SetParent(parent, false).
     if (IsExactlyRectTransform(vurdel::CheckNotNull(self)->klass))
-        KESTU_ICALL(ApplicationAndInputInternalCalls,
-                    "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
-            2, ClassLiteral(vurdel::ClassOf<Transform_t>(), "RectParentWarning"), self);
+        LogThroughDebugHandler(2, ClassLiteral(vurdel::ClassOf<Transform_t>(), "RectParentWarning"), self);
     set_parentInternal(self, value);
 }
 void Transform_SetParent(Transform_t* self, Transform_t* parent) { Transform_SetParentStays(self, parent, true); }

@@ -238,7 +238,8 @@ GameObject& AddDirectionalLight(MadeObjects& made)
 }
 } // namespace
 
-bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error, const std::vector<VurdelScript*>& scripts)
+bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error, const std::vector<VurdelScript*>& scripts,
+                         const std::vector<std::string>& extraScenes)
 {
     MadeObjects made;
     SerializedFileWriter writer;
@@ -271,6 +272,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
             settings.scenes.push_back(core::string(kFirstScenePath));
+            for (const std::string& scene : extraScenes)
+                settings.scenes.push_back(core::string(scene.c_str()));
             settings.m_Version = KESTU_VERSION;
             // The game draws with OpenGL ES 3.
             settings.m_GraphicsAPIs.push_back(kGfxRendererOpenGLES3x);
@@ -465,7 +468,7 @@ bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error
     return true;
 }
 
-bool WritePlayerData(const std::string& dataFolder, std::string& error)
+bool WritePlayerData(const std::string& dataFolder, std::string& error, const std::vector<std::string>& extraScenes)
 {
     std::error_code failure;
     std::filesystem::create_directories(dataFolder, failure);
@@ -486,7 +489,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error)
             scripts.push_back(script);
         }
     }
-    return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts) &&
+    return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteScriptingMetadata(folder + kManagedFolderName, error) &&
            WriteBuiltinResources(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);

@@ -32,12 +32,13 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses();
 // identifier on, in the order given; the scripting manager lists them.
 constexpr int64_t kFirstScriptLocalIdentifier = 3;
 
-// Each manager at local identifier slot + 1; the build settings list level0,
+// Each manager at local identifier slot + 1; the build settings list level0
+// and then the extra scenes' paths (level1 on),
 // the scripting manager the script assets, the quality settings their six
 // default levels with "Ultra" current, the script mapper every shader of the
 // built-in and the extra built-in resources by name.
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
-                         const std::vector<VurdelScript*>& scripts = {});
+                         const std::vector<VurdelScript*>& scripts = {}, const std::vector<std::string>& extraScenes = {});
 // The preload data, a text asset and the script assets.
 bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
 // level0: "World" with the children "Player" and "Spawner", "Score", the
@@ -85,7 +86,8 @@ bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error
 
 // All of the above under dataFolder (made when missing), with a script asset
 // for every linked script class, the built-in resources (MeshWriter.h) and
-// the extra built-in resources (BuiltinExtraWriter.h).
-bool WritePlayerData(const std::string& dataFolder, std::string& error);
+// the extra built-in resources (BuiltinExtraWriter.h). The extra scenes are
+// listed in the build settings only: their files are the caller's.
+bool WritePlayerData(const std::string& dataFolder, std::string& error, const std::vector<std::string>& extraScenes = {});
 // The bundle's "Info.plist": the supported orientations and the status bar.
 bool WriteInfoPropertyList(const std::string& path, std::string& error);

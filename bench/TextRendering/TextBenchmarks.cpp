@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -16,55 +14,15 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextMeshGenerator.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
+#include "bench/Support/BenchFont.h"
 #include "bench/Support/BenchObjectModel.h"
 
 namespace
 {
-constexpr const char* kDejaVuSans = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 constexpr int32_t kAtlasGlyphs = 512;
 constexpr int32_t kAtlasSize = 32;
 constexpr int32_t kLayoutCharacters = 10000;
 constexpr int32_t kLayoutSize = 16;
-
-std::vector<char> ReadDejaVu()
-{
-    std::ifstream in(kDejaVuSans, std::ios::binary);
-    return std::vector<char>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// A dynamic DejaVu Sans font with its atlas texture written on the CPU image
-// path (a recording device receives the texture), on the object model of
-// the bench binary.
-struct BenchFont
-{
-    RecordingGfxDevice device;
-    Texture2D* atlas = nullptr;
-    TextRendering::Font* font = nullptr;
-
-    explicit BenchFont(int32_t size)
-    {
-        StartBenchObjectModel();
-        SetGfxDevice(&device);
-        GraphicsCaps& caps = GetGraphicsCaps();
-        caps.maxTextureSize = 4096;
-        caps.glyphAtlasUsesCPUImage = true;
-        for (bool& supported : caps.supportsTextureFormat)
-            supported = true;
-        atlas = static_cast<Texture2D*>(Object::CreateFromType(Texture2D::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        atlas->Reset();
-        font = static_cast<TextRendering::Font*>(
-            Object::CreateFromType(TextRendering::Font::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        font->Reset();
-        font->m_FontSize = size;
-        TextRendering::FontImpl& impl = font->GetImpl();
-        impl.m_ConvertCase = kDynamicFontConvertCase;
-        const std::vector<char> data = ReadDejaVu();
-        impl.m_FontData.assign(data.data(), data.data() + data.size());
-        impl.m_FontNames.push_back(core::string("DejaVu Sans", kMemString));
-        font->m_Texture = PPtr<Texture>(atlas->GetInstanceID());
-        font->AwakeAfterLoad(1);
-    }
-};
 
 // The first 512 codes from '!' on that DejaVu Sans has a glyph for.
 std::vector<uint16_t> AtlasCharacters()
@@ -72,7 +30,7 @@ std::vector<uint16_t> AtlasCharacters()
     FT_Library library;
     FT_Init_FreeType(&library);
     FT_Face face;
-    FT_New_Face(library, kDejaVuSans, 0, &face);
+    FT_New_Face(library, kBenchDejaVuSans, 0, &face);
     std::vector<uint16_t> codes;
     for (uint32_t code = 0x21; codes.size() < static_cast<size_t>(kAtlasGlyphs) && code < 0xFFFF; ++code)
         if (FT_Get_Char_Index(face, code) != 0)
@@ -110,7 +68,7 @@ void AtlasFillKestu(benchmark::State& state)
 void AtlasFillFreeTypeLoop(benchmark::State& state)
 {
     const std::vector<uint16_t> codes = AtlasCharacters();
-    const std::vector<char> data = ReadDejaVu();
+    const std::vector<char> data = ReadBenchDejaVu();
     FT_Library library;
     FT_Init_FreeType(&library);
     FT_Face face;
@@ -192,7 +150,7 @@ void LayoutKestu(benchmark::State& state)
 void LayoutFreeTypeLoop(benchmark::State& state)
 {
     const std::vector<uint16_t> text = LayoutText();
-    const std::vector<char> data = ReadDejaVu();
+    const std::vector<char> data = ReadBenchDejaVu();
     FT_Library library;
     FT_Init_FreeType(&library);
     FT_Face face;

@@ -50,6 +50,12 @@ const TypeRecord* GenericPropertyBinding::ResolveBoundValue(const GenericBinding
     return m_ValueTypes[found];
 }
 
+const TypeRecord* GenericPropertyBinding::ResolveBoundValue(Object&, uint32_t attribute, bool isReferenceCurve) const
+{
+    const int32_t found = FindHash(attribute);
+    return found >= 0 && !isReferenceCurve ? m_ValueTypes[found] : nullptr;
+}
+
 float GenericPropertyBinding::GetFloatValue(const AnimationBoundProperty& bound) const
 {
     const int32_t index = FindHash(bound.attribute);

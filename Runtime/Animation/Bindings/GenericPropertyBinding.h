@@ -38,12 +38,15 @@ public:
     // stored in index; null (index untouched) when none matches or the
     // binding is an object-reference curve.
     const TypeRecord* ResolveBoundValue(const GenericBinding& binding, uint32_t& index) const;
+    using IAnimationBinding::ResolveBoundValue;
 
     // The module's binding interface; an unknown hash reads 0 and writes nothing.
     float GetFloatValue(const AnimationBoundProperty& bound) const override;
     void SetFloatValue(const AnimationBoundProperty& bound, float value) const override;
     bool GenerateBinding(const char* propertyPath, uint32_t requestFlags, uint32_t& attribute) const override;
     const char* BindingToPropertyPath(uint32_t) const override { return ""; }
+    // The registered value type of the hash; null for another hash or a reference curve.
+    const TypeRecord* ResolveBoundValue(Object& target, uint32_t attribute, bool isReferenceCurve) const override;
     void GetAnimatableProperties(dynamic_array<const char*>&) const override {}
 
 private:

@@ -1,9 +1,8 @@
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 
+#include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/Module/AnimatedPropertyEvaluator.h"
 #include "Runtime/Animation/Module/BoneMapping.h"
-#include "Runtime/Core/Logging/LogAssert.h"
-#include "Runtime/Core/Strings/Format.h"
 
 GaitrixAnimation::GaitrixAnimation() : m_Bindings(kMemAnimation) {}
 
@@ -21,43 +20,54 @@ JobFence* GaitrixAnimation::GetAnimatorJobFence(Animator& animator)
     return access != nullptr ? access->evaluationFence(animator) : nullptr;
 }
 
+GaitrixAnimation::~GaitrixAnimation()
+{
+    if (AnimationBindingCache* cache = AnimationBindingCache::Get())
+    {
+        for (const Registration& registration : m_Bindings)
+            cache->UnregisterCustomBinding(registration.kind, registration.binding);
+    }
+}
+
 void GaitrixAnimation::RegisterAnimationBinding(const TypeRecord* type, int32_t bindingKind, IAnimationBinding* binding)
 {
-    // The binding cache holds one custom binding per kind below the count.
-    if (bindingKind < 0 || bindingKind >= kAnimationBindingKindCount)
-    {
-        ErrorString(Format("Animation binding kind %d is outside the %d kinds the binding cache holds", bindingKind, kAnimationBindingKindCount));
+    // Class initialisers may register before the runtime initialisation made the cache.
+    if (AnimationBindingCache::Get() == nullptr)
+        AnimationBindingCache::Create();
+    if (!AnimationBindingCache::Get()->RegisterCustomBinding(type, bindingKind, binding))
         return;
-    }
-    for (Registration& registration : m_Bindings)
+    // The cache keeps one binding per kind, and so does the record of what went there.
+    for (size_t i = m_Bindings.size(); i-- > 0;)
     {
-        if (registration.type == type && registration.kind == bindingKind)
-        {
-            registration.binding = binding;
-            return;
-        }
+        if (m_Bindings[i].kind == bindingKind)
+            m_Bindings.erase(m_Bindings.begin() + i);
     }
     m_Bindings.push_back({type, bindingKind, binding});
 }
 
 void GaitrixAnimation::UnregisterAnimationBinding(const TypeRecord* type, int32_t bindingKind)
 {
-    for (size_t i = 0; i < m_Bindings.size(); ++i)
+    AnimationBindingCache* cache = AnimationBindingCache::Get();
+    for (size_t i = m_Bindings.size(); i-- > 0;)
     {
-        if (m_Bindings[i].type == type && m_Bindings[i].kind == bindingKind)
-        {
-            m_Bindings.erase(m_Bindings.begin() + i);
-            return;
-        }
+        if (m_Bindings[i].type != type || m_Bindings[i].kind != bindingKind)
+            continue;
+        if (cache != nullptr)
+            cache->UnregisterCustomBinding(bindingKind, m_Bindings[i].binding);
+        m_Bindings.erase(m_Bindings.begin() + i);
     }
 }
 
 IAnimationBinding* GaitrixAnimation::FindAnimationBinding(const TypeRecord* type, int32_t bindingKind) const
 {
+    const AnimationBindingCache* cache = AnimationBindingCache::Get();
+    if (cache == nullptr)
+        return nullptr;
+    IAnimationBinding* current = cache->GetCustomBinding(bindingKind);
     for (const Registration& registration : m_Bindings)
     {
-        if (registration.type == type && registration.kind == bindingKind)
-            return registration.binding;
+        if (registration.type == type && registration.kind == bindingKind && registration.binding == current)
+            return current;
     }
     return nullptr;
 }

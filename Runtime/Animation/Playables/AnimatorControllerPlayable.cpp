@@ -144,3 +144,9 @@ core::string AnimatorControllerPlayable::ResolveHash(uint32_t id) const
 {
     return core::string(m_Controller != nullptr ? m_Controller->StringFromID(id) : "");
 }
+
+void AnimatorControllerPlayable::SetSpeedInput(float speed)
+{
+    if (m_Memory.input != nullptr)
+        m_Memory.input->speed = speed;
+}

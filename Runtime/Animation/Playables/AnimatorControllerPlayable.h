@@ -214,6 +214,8 @@ public:
     bool IsLayerInTransitionRaw(int32_t layer) const;
     gaitrix::StateMachineMemory* GetLayerStateMachineMemory(int32_t layer) const;
     const gaitrix::ControllerInput* GetControllerInput() const { return m_Memory.input; }
+    // The animator's speed as the controller input's factor; nothing without a controller.
+    void SetSpeedInput(float speed);
     gaitrix::ControllerMemory* GetControllerMemory() const { return m_Memory.memory; }
     const gaitrix::ControllerScratch* GetControllerWorkspace() const { return m_Memory.workspace; }
 

@@ -25,7 +25,9 @@ struct GlobalCallbacks
     using Event = CallbackArray<>;
     using SceneActivationEvent = CallbackArray<RuntimeScene*, AwakeAfterLoadQueue&, int32_t /*loadMode*/>;
 
-    Event list00, list01, list02;
+    Event list00;
+    Event scriptClassesInvalidated;                        // 1: tables built from script classes' layouts are stale
+    Event rebindAllAnimators;                              // 2: every live animator binds afresh
     Event sceneUnloaded;                                   // 3: after the previous scene's objects were destroyed
     CallbackArray<VurdelScriptCache*> scriptCacheCreated;   // 4: a script class's method cache was built
     SceneActivationEvent sceneActivation;                  // 5: the scene loader activates a loaded scene

@@ -35,6 +35,16 @@ public:
     // The path of an attribute, or null.
     virtual const char* BindingToPropertyPath(uint32_t attribute) const = 0;
     virtual void GetAnimatableProperties(dynamic_array<const char*>& paths) const = 0;
+    // The value type of the property the attribute names on the target (a
+    // pseudo-type such as float or bool, or the referenced class of an
+    // object-reference property), or null when this binding does not handle
+    // it. By default a value curve whose attribute has a property path binds
+    // as a float.
+    virtual const TypeRecord* ResolveBoundValue(Object& target, uint32_t attribute, bool isReferenceCurve) const;
+    // Object-reference properties, by instance ID; a binding without any
+    // reads 0 and writes nothing.
+    virtual int32_t GetReferenceValue(const AnimationBoundProperty& bound) const;
+    virtual void SetReferenceValue(const AnimationBoundProperty& bound, int32_t instanceID) const;
 };
 
 // Writes float curves into the fields of one script object.

@@ -17,6 +17,7 @@
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Sprites/SpriteMeshGeneration.h"
 #include "Runtime/Graphics/Sprites/SpriteRenderNodes.h"
+#include "Runtime/Graphics/Sprites/SpriteRendererAnimationBinding.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -326,8 +327,13 @@ void SpriteRenderer::InitializeClass()
         manager->RegisterRendererType(kRendererSprite, &SpriteRenderer::UpdateTransformInfo, &BeginRendererUpdateBatch, &BeginRendererUpdateSingle,
                                       &EndRendererUpdate);
     InitializeSpriteRenderNodes();
+    RegisterSpriteRendererAnimationBinding();
 }
 
-void SpriteRenderer::CleanupClass() { CleanupSpriteRenderNodes(); }
+void SpriteRenderer::CleanupClass()
+{
+    UnregisterSpriteRendererAnimationBinding();
+    CleanupSpriteRenderNodes();
+}
 
 KESTU_REGISTER_NATIVE_CLASS(SpriteRenderer, {.initCallback = &SpriteRenderer::InitializeClass, .cleanupCallback = &SpriteRenderer::CleanupClass});

@@ -2,13 +2,13 @@
 
 #include "Runtime/Core/GameObjects/Cloning/CloningLimits.h"
 #include "Runtime/Core/GameObjects/Cloning/CollectClones.h"
-#include "Runtime/Core/GameObjects/Cloning/StandIns/TransformWorldPose.h"
 #include "Runtime/Core/GameObjects/Cloning/TempRemapTable.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
 #include "Runtime/Core/GameObjects/Transform/TransformMessages.h"
+#include "Runtime/Core/GameObjects/Transform/TransformWorldPose.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
@@ -142,10 +142,7 @@ void CopyWorldPose(Object& source, Object& clone)
     if (from == nullptr || to == nullptr)
         return;
     const TransformAccess access = from->GetTransformAccess();
-    Vector3f position;
-    Quaternionf rotation;
-    CalculateWorldPositionAndRotation(*access.hierarchy, access.index, position, rotation);
-    const Matrix3x3f rotationAndScale = CalculateWorldRotationAndScale(*access.hierarchy, access.index);
+    const TransformWorldPose pose = GetTransformWorldPose(*access.hierarchy, access.index);
 
     // A rect transform's size and position come from its layout values, which
     // the pose alone would leave as the source's under another parent.
@@ -156,7 +153,7 @@ void CopyWorldPose(Object& source, Object& clone)
         static_cast<RectTransform*>(from)->GetWorldPositionAndRectSize(rectPosition, rectSize);
 
     const TransformAccess target = to->GetTransformAccess();
-    SetTransformWorldPose(*target.hierarchy, target.index, position, rotation, rotationAndScale);
+    SetTransformWorldPose(*target.hierarchy, target.index, pose.position, pose.rotation, pose.rotationAndScale);
     if (isRect)
     {
         RectTransform& rect = *static_cast<RectTransform*>(to);

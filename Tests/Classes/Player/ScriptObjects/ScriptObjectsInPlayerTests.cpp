@@ -28,16 +28,22 @@ std::vector<std::string> LinesStartingWith(const std::string& output, const std:
     return lines;
 }
 
-TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHalfASecondOfGameTime)
+// The test data written, then the test player run on it for the frames, each
+// 0.02 s of game time; a failed data write is the run's status and output.
+ChildProcessResult RunScriptPlayer(const char* frames)
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
     const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
-    ASSERT_EQ(content.status, 0) << content.output;
+    if (content.status != 0)
+        return content;
+    return RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", frames, "--frame-step", "0.02"}, logs.Join("player.log"));
+}
 
-    // Frames of 0.02 s of game time each: 60 of them are 1.2 s.
-    const ChildProcessResult player =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", "60", "--frame-step", "0.02"}, logs.Join("player.log"));
+TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHalfASecondOfGameTime)
+{
+    // 60 frames are 1.2 s of game time.
+    const ChildProcessResult player = RunScriptPlayer("60");
     EXPECT_EQ(player.status, 0) << player.output;
     const std::vector<std::string> steps = LinesStartingWith(player.output, "waiter: ");
     const std::vector<std::string> listeners = LinesStartingWith(player.output, "listener: ");
@@ -54,5 +60,42 @@ TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHal
     // The listeners run inside Start, after the coroutine's first step.
     EXPECT_LT(player.output.find("waiter: waiting from"), player.output.find("listener: Hello"));
     EXPECT_LT(player.output.find("listener: Number 3"), player.output.find(resumed));
+}
+
+TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesItPassedThroughAndTheirFiles)
+{
+    const ChildProcessResult player = RunScriptPlayer("5");
+    EXPECT_EQ(player.status, 0) << player.output;
+
+    // The Thrower raises in its first Update only.
+    const std::vector<std::string> entries = LinesStartingWith(player.output, "System.InvalidOperationException: thrower: out of shots");
+    ASSERT_EQ(entries.size(), 1u) << player.output;
+    const size_t entry = player.output.find(entries[0]);
+    const size_t end = player.output.find("\n\n", entry);
+    const std::string block = player.output.substr(entry, end - entry);
+    // Innermost first: class, method and parameter types of each frame.
+    const size_t fire = block.find("EndToEnd.Thrower.Fire(System.Int32,KestuEngine.Vector3)");
+    const size_t update = block.find("EndToEnd.Thrower.Update()");
+    ASSERT_NE(fire, std::string::npos) << block;
+    ASSERT_NE(update, std::string::npos) << block;
+    EXPECT_LT(fire, update) << block;
+    // Each frame ends in the source file and line of its body.
+    const std::string file = "Tests/Classes/Player/ScriptObjects/Scripts/Thrower.cpp:";
+    const size_t fireFile = block.find(file, fire);
+    ASSERT_LT(fireFile, update) << block;
+    EXPECT_GT(std::atoi(block.c_str() + fireFile + file.size()), 0) << block;
+    EXPECT_NE(block.find(file, update), std::string::npos) << block;
+}
+
+TEST(ScriptObjectsInPlayer, LoadingTheSecondSceneFromAScriptTellsTheSceneLoadedHandlerOnce)
+{
+    // The Loader asks for build index 1 after 0.7 s, at frame 35.
+    const ChildProcessResult player = RunScriptPlayer("45");
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_EQ(LinesStartingWith(player.output, "loader: loading scene 1").size(), 1u) << player.output;
+    // A single load: the handler hears the new scene once, after the request.
+    const std::vector<std::string> loaded = LinesStartingWith(player.output, "loader: scene loaded");
+    ASSERT_EQ(loaded, std::vector<std::string>{"loader: scene loaded, mode 0"}) << player.output;
+    EXPECT_LT(player.output.find("loader: loading scene 1"), player.output.find("loader: scene loaded"));
 }
 }

@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/Module/AnimationModuleHooks.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
@@ -174,19 +175,30 @@ TEST(AnimationModuleScriptingClasses, TheTableIsLookedUpInItsOrderAndGoesWithThe
     EXPECT_TRUE(log.Entries().empty());
 }
 
-TEST(GaitrixAnimation, ABindingRegisteredTwiceForOneKindReplacesTheFirstAndUnregisteringRemovesIt)
+// Kinds 29 and 30 belong to no engine class, so the cases leave the started
+// module's bindings alone.
+TEST(GaitrixAnimation, RegistrationsFillTheBindingCachesSlotOfTheirKindAndLeaveWithTheModule)
 {
-    GaitrixAnimation module;
+    AnimationBindingCache& cache = *AnimationBindingCache::Get();
     RectTransformPropertyBinding first;
     RectTransformPropertyBinding second;
-    module.RegisterAnimationBinding(&NativeType::RectTransform, 28, &first);
-    module.RegisterAnimationBinding(&NativeType::RectTransform, 28, &second);
-    module.RegisterAnimationBinding(&NativeType::Renderer, 28, &first);
-    EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 28), &second);
-    EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 24), nullptr);
-    module.UnregisterAnimationBinding(&NativeType::RectTransform, 28);
-    EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 28), nullptr);
-    EXPECT_EQ(module.FindAnimationBinding(&NativeType::Renderer, 28), &first);
+    {
+        GaitrixAnimation module;
+        module.RegisterAnimationBinding(&NativeType::RectTransform, 30, &first);
+        module.RegisterAnimationBinding(&NativeType::RectTransform, 30, &second);
+        EXPECT_EQ(cache.GetCustomBinding(30), &second);
+        EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 30), &second);
+        EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 29), nullptr);
+        // The slot is the kind's: another class's registration replaces it.
+        module.RegisterAnimationBinding(&NativeType::Renderer, 30, &first);
+        EXPECT_EQ(module.FindAnimationBinding(&NativeType::RectTransform, 30), nullptr);
+        EXPECT_EQ(module.FindAnimationBinding(&NativeType::Renderer, 30), &first);
+        module.UnregisterAnimationBinding(&NativeType::Renderer, 30);
+        EXPECT_EQ(cache.GetCustomBinding(30), nullptr);
+        module.RegisterAnimationBinding(&NativeType::RectTransform, 29, &first);
+        EXPECT_EQ(cache.GetCustomBinding(29), &first);
+    }
+    EXPECT_EQ(cache.GetCustomBinding(29), nullptr);
 }
 
 TEST(GaitrixAnimation, AKindOutsideTheBindingCachesTableIsRefused)

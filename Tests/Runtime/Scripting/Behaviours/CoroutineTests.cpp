@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Runtime/Scripting/Behaviours/BehaviourTestSupport.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
@@ -281,7 +282,9 @@ TEST_F(Coroutines, AnAsynchronousOperationResumesItsCoroutineWhenItCompletes)
     EXPECT_EQ(ScriptCalls().back().substr(0, 7), "load:1@");
     EXPECT_EQ(Running(), 0u);
     EXPECT_EQ(operation->GetRefCount(), 1) << "the coroutine's reference is dropped";
-    operation->Release();
+    // The managed object's own reference goes as its finaliser would drop it,
+    // clearing the pointer so that the finaliser itself releases nothing.
+    CallInternalCall<void>("KestuEngine.AsyncOperation::InternalDestroy", managed);
 }
 
 TEST_F(Coroutines, StartingFailsOnAnInactiveGameObjectOrForAMissingMethod)

@@ -144,9 +144,13 @@ std::string AllSections()
 class BuiltinTypeTest : public ScriptFieldTest
 {
 protected:
-    // Rect offsets own their engine records until their finalisers run:
-    // each case lets them run before the next.
-    void TearDown() override { CollectAndFinalize(); }
+    // Gradients and rect offsets own their engine records until their
+    // finalisers run: each case lets them run before the next.
+    void TearDown() override
+    {
+        ScriptFieldTest::TearDown();
+        CollectAndFinalize();
+    }
 };
 
 // Run by hand (with --gtest_also_run_disabled_tests) to rewrite the golden

@@ -1,3 +1,4 @@
+#include <array>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Tests/Scripts/Engine/Objects/ScriptObjectTest.h"
+#include "Tests/Support/CapturedLog.h"
 
 using namespace KestuEngine;
 
@@ -131,5 +133,95 @@ TEST_F(ComponentAccess, AGameObjectMadeWithComponentsAddsThemInOrder)
     GameObject_ctorComponents(empty, String("Empty"), vurdel::NewArray(vurdel::Corlib().type, 0));
     EXPECT_EQ(GameObject_GetComponents(empty, TypeOf<Component_t>())->maxLength, 1u);
     Object_DestroyImmediate1(empty);
+}
+}
+
+namespace
+{
+using ComponentMessages = ScriptObjectTest;
+
+TEST_F(ComponentMessages, TheListFormFillsFromTheComponentsOwnGameObject)
+{
+    GameObject& parent = MakeGameObject("Parent");
+    GameObject& child = MakeGameObject("Child", &parent);
+    AddProbe(parent, 1);
+    Probe_t* own = AddProbe(child, 2);
+    AddProbe(child, 3);
+    VurdelList* list = vurdel::NewList(vurdel::ClassOf<Component_t>());
+    Calls().clear();
+    Component_GetComponentsList(own, TypeOf<Probe_t>(), list);
+    // No search of the game object's own: the component's internal call filled it.
+    EXPECT_TRUE(Calls().empty());
+    ASSERT_EQ(list->size, 2);
+    EXPECT_EQ(static_cast<Probe_t*>(*static_cast<VurdelObject**>(vurdel::ListElementAddress(list, 0)))->id, 2);
+    EXPECT_EQ(static_cast<Probe_t*>(*static_cast<VurdelObject**>(vurdel::ListElementAddress(list, 1)))->id, 3);
+}
+
+TEST_F(ComponentMessages, EveryOverloadDeliversOnlyWhereAMethodOfTheNameExists)
+{
+    GameObject& root = MakeGameObject("Root");
+    GameObject& middle = MakeGameObject("Middle", &root);
+    GameObject& leaf = MakeGameObject("Leaf", &middle);
+    AddProbe(root, 1);
+    Probe_t* sender = AddProbe(middle, 2);
+    AddProbe(leaf, 3);
+    VurdelObject* five = vurdel::Box(vurdel::Corlib().int32, std::array<int32_t, 1>{5}.data());
+    struct Case
+    {
+        const char* form;
+        std::function<void()> send;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {"SendMessage(name)", [&] { SendName<Component_SendMessage>(sender, String("Ping")); }, {"Ping#2"}},
+        {"SendMessage(name, value)", [&] { SendWithValue<Component_SendMessage>(sender, String("Count"), five); }, {"Count#2(5)"}},
+        {"SendMessageUpwards(name)", [&] { SendName<Component_SendMessageUpwards>(sender, String("Ping")); }, {"Ping#2", "Ping#1"}},
+        {"BroadcastMessage(name, options)", [&] { SendWithOptions<Component_BroadcastMessage>(sender, String("Ping"), 1); }, {"Ping#2", "Ping#3"}},
+        {"BroadcastMessage(name, value, options)", [&] { Component_BroadcastMessage(sender, String("Count"), five, 0); }, {"Count#2(5)", "Count#3(5)"}},
+        // No receiver is no error, whichever option.
+        {"SendMessage(unknown)", [&] { SendName<Component_SendMessage>(sender, String("NoSuchMethod")); }, {}},
+        {"SendMessage(unknown, DontRequireReceiver)", [&] { SendWithOptions<Component_SendMessage>(sender, String("NoSuchMethod"), 1); }, {}},
+        {"SendMessageUpwards(unknown, value)", [&] { SendWithValue<Component_SendMessageUpwards>(sender, String("NoSuchMethod"), five); }, {}},
+        {"BroadcastMessage(unknown)", [&] { SendName<Component_BroadcastMessage>(sender, String("NoSuchMethod")); }, {}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.form);
+        CapturedLog log;
+        Calls().clear();
+        c.send();
+        EXPECT_EQ(Calls(), c.calls);
+        EXPECT_TRUE(log.Entries().empty());
+    }
+}
+
+TEST_F(ComponentMessages, TagsAnswerAsTheGameObjectDoes)
+{
+    GameObject& native = MakeGameObject("Tagged");
+    Probe_t* probe = AddProbe(native, 1);
+    GameObject_t* go = Wrap<GameObject_t>(native);
+    for (const char* tag : {"Untagged", "Player"})
+    {
+        Component_set_tag(probe, String(tag));
+        EXPECT_EQ(Text(Component_get_tag(probe)), Text(GameObject_get_tag(go)));
+        for (const char* asked : {"Untagged", "Player", "Respawn"})
+            EXPECT_EQ(Component_CompareTag(probe, String(asked)), GameObject_CompareTag(go, String(asked))) << tag << " " << asked;
+    }
+    EXPECT_EQ(Text(GameObject_get_tag(go)), "Player");
+    EXPECT_TRUE(Component_CompareTag(probe, String("Player")));
+}
+
+TEST_F(ComponentMessages, AComponentWithoutGameObjectRaisesInEveryForward)
+{
+    // A component the engine never made has no game object.
+    auto* orphan = static_cast<Component_t*>(vurdel::NewObject(image.probe));
+    const std::function<void()> forwards[] = {
+        [&] { Component_get_tag(orphan); },
+        [&] { Component_CompareTag(orphan, String("Player")); },
+        [&] { Component_GetComponent(orphan, TypeOf<Probe_t>()); },
+        [&] { Component_GetComponents(orphan, TypeOf<Probe_t>()); },
+    };
+    for (const auto& forward : forwards)
+        EXPECT_EQ(CatchScriptingException(forward).className, "System.NullReferenceException");
 }
 }

@@ -84,6 +84,21 @@ void Probe_Shrink(Probe_t* self)
     auto* victim = static_cast<Probe_t*>(vurdel_gchandle_get_target(ShrinkTarget()));
     KestuTypedEvent_RemoveListener(theEvent, ProbeCallback(victim, "Ping"));
 }
+void Probe_Take(Probe_t* self, VurdelObject* value)
+{
+    Record(Tagged("Take", self) + "(" + (value != nullptr ? Text(vurdel::ObjectToString(value)) : std::string("null")) + ")");
+}
+// A listener of the one-argument int event under test that invokes it
+// again with 2 when it hears 1.
+void Probe_Echo(Probe_t* self, int32_t value)
+{
+    Record(Tagged("Echo", self) + "(" + std::to_string(value) + ")");
+    if (value != 1)
+        return;
+    auto* theEvent = static_cast<KestuTypedEventOf_t<1>*>(vurdel_gchandle_get_target(EventUnderTest()));
+    const int32_t again = 2;
+    KestuTypedEvent1_Invoke(theEvent, vurdel::GenericArgument{&again});
+}
 // Queues Post("late") on the current context while it runs.
 void Probe_Requeue(VurdelObject*)
 {
@@ -151,6 +166,8 @@ ScriptObjectImage Build()
         c.Method<&Probe_Requeue>("public static void Requeue(object state)");
         c.Method<&Probe_Grow>("public void Grow()");
         c.Method<&Probe_Shrink>("public void Shrink()");
+        c.Method<&Probe_Take>("public void Take(object value)");
+        c.Method<&Probe_Echo>("public void Echo(int value)");
     }
     builder.Class<ProbeChild_t>("public class Game.ProbeChild : Probe");
     builder.Class<Other_t>("public class Game.Other : VurdelBehaviour");

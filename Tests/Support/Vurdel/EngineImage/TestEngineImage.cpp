@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <mutex>
+#include <set>
 #include <string>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
@@ -13,14 +15,14 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "PlatformLayer/Vurdel/VurdelStackFrames.h"
 #include "Runtime/Core/Containers/dynamic_array.h"
-#include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/Core/Math/Gradient.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Scripting/Bindings/NativeValueClassesBindings.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
-#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingMethods.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
@@ -76,8 +78,36 @@ void MakeRecord(VurdelObject* self, Arguments... arguments)
     MadeRecords().push_back(MadeRecord{record, [](void* made) { KESTU_DELETE(static_cast<Record*>(made), kMemDefault); }});
 }
 
-void AnimationCurve_ctor(VurdelObject* self) { MakeRecord<AnimationCurve>(self, kMemDynamicArray); }
 void Gradient_ctor(VurdelObject* self) { MakeRecord<Gradient>(self); }
+
+// The engine curves of the scripts' AnimationCurve objects, kept reachable
+// for the leak check: objects that outlive the cases are never finalised.
+// Finalisers run on their own thread.
+struct LiveCurves
+{
+    std::mutex mutex;
+    std::set<void*> curves;
+};
+// Never destroyed: the leak check runs after the static destructors.
+LiveCurves& Curves()
+{
+    static LiveCurves* curves = new LiveCurves;
+    return *curves;
+}
+void TrackedCurveInit(ScriptingObjectPtr self, ScriptingArrayPtr keys)
+{
+    AnimationCurveBindings::Init(self, keys);
+    std::lock_guard<std::mutex> lock(Curves().mutex);
+    Curves().curves.insert(ScriptingObjectGetCachedPtr(self));
+}
+void TrackedCurveCleanup(ScriptingObjectPtr self)
+{
+    {
+        std::lock_guard<std::mutex> lock(Curves().mutex);
+        Curves().curves.erase(ScriptingObjectGetCachedPtr(self));
+    }
+    AnimationCurveBindings::Cleanup(self);
+}
 
 std::string DescribeArgument(VurdelObject* variable)
 {
@@ -152,6 +182,17 @@ void RecordInvokeMember(ScriptingImagePtr extras)
         ScriptingFindMethod(vurdel_class_from_name(extras, "KestuEngine.Tests", "RecordingSetupCoroutine"), "InvokeMember", 3);
 }
 
+// The engine's attribute queries answer from the orders the tests set
+// instead of the script classes' attributes.
+void AnswerAttributeQueries(ScriptingImagePtr extras)
+{
+    ScriptingClassPtr helper = vurdel_class_from_name(extras, "KestuEngine.Tests", "RecordingAttributeHelperEngine");
+    CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
+    classes.attributeHelperEngine_GetDefaultExecutionOrderFor = ScriptingFindMethod(helper, "GetDefaultExecutionOrderFor", 1);
+    classes.attributeHelperEngine_GetParentTypeDisallowingMultipleInclusion = ScriptingFindMethod(helper, "GetParentTypeDisallowingMultipleInclusion", 1);
+    classes.attributeHelperEngine_GetRequiredComponents = ScriptingFindMethod(helper, "GetRequiredComponents", 1);
+}
+
 void LoadImagesAndTables(const TestEngineImage& engine)
 {
     dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
@@ -168,12 +209,15 @@ void LoadImagesAndTables(const TestEngineImage& engine)
     GetAnimationModuleScriptingClasses();
     FillMissingCoreModuleEntries(engine.extras);
     RecordInvokeMember(engine.extras);
+    AnswerAttributeQueries(engine.extras);
 }
 
 TestEngineImage Build()
 {
     // The engine's classes reach the engine through its internal calls.
     RegisterInternalCallList();
+    RegisterInternalCall("KestuEngine.AnimationCurve::Init", reinterpret_cast<const void*>(&TrackedCurveInit));
+    RegisterInternalCall("KestuEngine.AnimationCurve::Cleanup", reinterpret_cast<const void*>(&TrackedCurveCleanup));
     VurdelImage* engine = RealEngineImage();
     // The engine classes the tests need that the engine image does not
     // declare yet, in the engine's namespace, resolving against its classes.
@@ -187,16 +231,12 @@ TestEngineImage Build()
     builder.Class("public sealed class KestuEngine.ImageEffectOpaque : Attribute");
     builder.Class("public sealed class KestuEngine.ImageEffectTransformsToLDR : Attribute");
     builder.Class("public class KestuEngine.Collision");
-    {
-        auto c = builder.Class<NativePointer_t>("public class KestuEngine.AsyncOperation : YieldInstruction");
-        VURDEL_FIELD("internal IntPtr m_Ptr", ptr);
-    }
     builder.Class("internal class KestuEngine.Tests.RecordingSetupCoroutine")
         .Method<&RecordingSetupCoroutine_InvokeMember>("public static object InvokeMember(object behaviour, string name, object variable)");
     builder.Class("public static class KestuEngine.StackTraceUtility")
         .Method<&StackTraceUtility_ExtractStringFromExceptionInternal>(
             "internal static void ExtractStringFromExceptionInternal(object exceptionObject, out string message, out string stackTrace)");
-    builder.Class("internal class KestuEngine.AttributeHelperEngine")
+    builder.Class("internal class KestuEngine.Tests.RecordingAttributeHelperEngine")
         .Method<&AttributeHelperEngine_GetDefaultExecutionOrderFor>("public static int GetDefaultExecutionOrderFor(Type type)")
         .Method<&AttributeHelperEngine_GetParentTypeDisallowingMultipleInclusion>(
             "public static Type GetParentTypeDisallowingMultipleInclusion(Type type)")
@@ -206,7 +246,6 @@ TestEngineImage Build()
     builder.Class("public struct KestuEngine.Bounds").Field("private Vector3 m_Center").Field("private Vector3 m_Extents");
     builder.Class("public struct KestuEngine.LayerMask").Field("private int m_Mask");
     builder.Class("public struct KestuEngine.PropertyName").Field("internal int id");
-    builder.Class("public sealed class KestuEngine.AnimationCurve").Field("internal IntPtr m_Ptr").Method<&AnimationCurve_ctor>("public .ctor()");
     builder.Class("public class KestuEngine.Gradient").Field("internal IntPtr m_Ptr").Method<&Gradient_ctor>("public .ctor()");
 
     VurdelImage* extras = BuildTestImageOrAbort(builder, "the engine test extras");
@@ -224,7 +263,7 @@ TestEngineImage Build()
     built.waitForSeconds = ClassNamed(engine, "WaitForSeconds");
     built.waitForFixedUpdate = ClassNamed(engine, "WaitForFixedUpdate");
     built.waitForEndOfFrame = ClassNamed(engine, "WaitForEndOfFrame");
-    built.asyncOperation = ClassNamed(extras, "AsyncOperation");
+    built.asyncOperation = ClassNamed(engine, "AsyncOperation");
     built.renderTexture = ClassNamed(engine, "RenderTexture");
     built.rpc = ClassNamed(extras, "RPC");
     return built;

@@ -1,10 +1,12 @@
 // kestu-content-scripttest --out DIR: the content builder's data, then level0
-// replaced by one game object with the end-to-end Waiter behaviour, whose
-// event holds a mode-1 listener (Hello) and a mode-3 one (Number with 3).
+// replaced by one game object with the end-to-end behaviours: a Waiter,
+// whose event holds a mode-1 listener (Hello) and a mode-3 one (Number with
+// 3), a Thrower and a Loader; and level1, the scene the Loader loads.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
@@ -65,41 +67,72 @@ void LoadScriptImages()
     BuildScriptTransferTables();
 }
 
-bool WriteWaiterScene(const std::string& path, std::string& error)
+// The behaviour of the linked script class of that name, on the game
+// object, with its script mapped to the global managers' script entry.
+VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* className, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
 {
-    LoadScriptImages();
     VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - EndToEnd.dll");
-    ScriptingClassPtr waiter = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), "EndToEnd", "Waiter") : nullptr;
+    ScriptingClassPtr klass = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), "EndToEnd", className) : nullptr;
     const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
-    const auto found = std::find(classes.begin(), classes.end(), waiter);
-    if (waiter == nullptr || found == classes.end())
-    {
-        error = "the end-to-end script is not linked";
-        return false;
-    }
-    VurdelScript* script = CreateVurdelScriptForClass(waiter);
-    SerializedFileWriter writer;
+    const auto found = std::find(classes.begin(), classes.end(), klass);
+    if (klass == nullptr || found == classes.end())
+        return nullptr;
+    VurdelScript* script = CreateVurdelScriptForClass(klass);
+    scripts.push_back(script);
     writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
                         kFirstScriptLocalIdentifier + (found - classes.begin()));
-
-    GameObject* gameObject = CreateGameObject("Waiter", true, 0, {"Transform"});
     auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
-    gameObject->AddComponentInternal(behaviour);
+    gameObject.AddComponentInternal(behaviour);
     behaviour->SetScript(script->GetInstanceID());
-    VurdelObject* instance = behaviour->GetInstance();
-    VurdelField* field = vurdel_class_get_field_from_name(waiter, "onReady");
-    auto** onReady = reinterpret_cast<KestuTypedEvent_t**>(reinterpret_cast<char*>(instance) + vurdel_field_get_offset(field));
-    AddListener(*onReady, instance, "Hello", kListenerModeVoid, 0);
-    AddListener(*onReady, instance, "Number", kListenerModeInt, 3);
+    return behaviour;
+}
 
+bool WriteEndToEndScene(const std::string& path, std::string& error)
+{
+    LoadScriptImages();
+    SerializedFileWriter writer;
+    std::vector<VurdelScript*> scripts;
+    GameObject* gameObject = CreateGameObject("Waiter", true, 0, {"Transform"});
+    VurdelBehaviour* waiter = AddLinkedBehaviour(*gameObject, "Waiter", writer, scripts);
+    VurdelBehaviour* thrower = AddLinkedBehaviour(*gameObject, "Thrower", writer, scripts);
+    VurdelBehaviour* loader = AddLinkedBehaviour(*gameObject, "Loader", writer, scripts);
+    bool written = waiter != nullptr && thrower != nullptr && loader != nullptr;
+    if (!written)
+        error = "the end-to-end scripts are not linked";
+    else
+    {
+        VurdelObject* instance = waiter->GetInstance();
+        VurdelField* field = vurdel_class_get_field_from_name(vurdel_object_get_class(instance), "onReady");
+        auto** onReady = reinterpret_cast<KestuTypedEvent_t**>(reinterpret_cast<char*>(instance) + vurdel_field_get_offset(field));
+        AddListener(*onReady, instance, "Hello", kListenerModeVoid, 0);
+        AddListener(*onReady, instance, "Number", kListenerModeInt, 3);
+
+        writer.AddObject(1, *gameObject);
+        writer.AddObject(2, *gameObject->QueryComponent<Transform>());
+        writer.AddObject(3, *waiter);
+        writer.AddObject(4, *thrower);
+        writer.AddObject(5, *loader);
+        written = writer.WriteFile(path);
+        if (!written)
+            error = "cannot write " + path;
+    }
+    DestroyObjectChecked(gameObject);
+    for (VurdelScript* script : scripts)
+        DestroyObjectChecked(script);
+    return written;
+}
+
+// level1: one game object "Second".
+bool WriteSecondScene(const std::string& path, std::string& error)
+{
+    SerializedFileWriter writer;
+    GameObject* gameObject = CreateGameObject("Second", true, 0, {"Transform"});
     writer.AddObject(1, *gameObject);
     writer.AddObject(2, *gameObject->QueryComponent<Transform>());
-    writer.AddObject(3, *behaviour);
     const bool written = writer.WriteFile(path);
     if (!written)
         error = "cannot write " + path;
     DestroyObjectChecked(gameObject);
-    DestroyObjectChecked(script);
     return written;
 }
 }
@@ -121,7 +154,8 @@ int main(int argc, char** argv)
     InitializeEngineGraphics();
 
     std::string error;
-    const bool written = WritePlayerData(data, error) && WriteWaiterScene(data + "/" + kFirstSceneName, error);
+    const bool written = WritePlayerData(data, error, {"Assets/Scenes/Second.kestu"}) && WriteEndToEndScene(data + "/" + kFirstSceneName, error) &&
+                         WriteSecondScene(data + "/level1", error);
     if (!written)
         std::fprintf(stderr, "kestu-content-scripttest: %s\n", error.c_str());
 

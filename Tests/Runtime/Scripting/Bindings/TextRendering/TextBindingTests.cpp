@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelMetadata.h"
 
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/Math/Color.h"
@@ -18,6 +20,8 @@
 #include "Runtime/TextRendering/UIVertex.h"
 #include "Runtime/TextRendering/TextGenerator.h"
 #include "Runtime/TextRendering/TextMesh.h"
+#include "Scripts/Engine/Font.h"
+#include "Scripts/Engine/ScriptSupport.h"
 #include "Tests/Runtime/Scripting/Bindings/BindingTestSupport.h"
 #include "Tests/Runtime/TextRendering/TextTestSupport.h"
 #include "Tests/Support/Scripting/MissingEngineEntries.h"
@@ -183,16 +187,16 @@ std::vector<ScriptingObjectPtr>& RebuiltFonts()
     return fonts;
 }
 
-void Font_InvokeTextureRebuilt_Internal(VurdelObject* font) { RebuiltFonts().push_back(font); }
+void RebuiltHandler_Heard(VurdelObject* font) { RebuiltFonts().push_back(font); }
 
-// Stand-ins for the engine image's text classes: the Font entry point,
-// which records the fonts it is called with, and the list element records.
+// Stand-ins for the list element records, where the engine image lacks
+// them, and a handler of the engine's Font.textureRebuilt that records the
+// fonts it hears of.
 ScriptingImagePtr TextClassesImage()
 {
     static ScriptingImagePtr image = [] {
         vurdel::ImageBuilder builder("Assembly - TextBindings.dll", "KestuEngine");
-        builder.Class("public sealed class KestuEngine.Font : Object")
-            .Method<&Font_InvokeTextureRebuilt_Internal>("private static void InvokeTextureRebuilt_Internal(Font font)");
+        builder.Class("public static class Tests.RebuiltHandler").Method<&RebuiltHandler_Heard>("public static void Heard(Font font)");
         builder.Class("public struct KestuEngine.UIVertex")
             .Field("public Vector3 position")
             .Field("public Vector3 normal")
@@ -223,6 +227,16 @@ TEST_F(TextureRebuiltHook, AGrowingAtlasTellsTheScriptOnceAndAFontWithoutAScript
     std::vector<uint16_t> text;
     for (uint16_t c = 0x21; c < 0x21 + 150; ++c)
         text.push_back(c);
+
+    ScriptingClassPtr handlerClass = vurdel_class_from_name(TextClassesImage(), "Tests", "RebuiltHandler");
+    VurdelField* event = vurdel_class_get_field_from_name(vurdel::ClassOf<KestuEngine::Font_t>(), "textureRebuilt");
+    VurdelObject* handler = vurdel::NewDelegate(vurdel_field_get_type(event)->klass, nullptr, KestuEngine::LibraryMethod(handlerClass, "Heard", 1));
+    KestuEngine::Font_add_textureRebuilt(handler);
+    struct Removal
+    {
+        VurdelObject* handler;
+        ~Removal() { KestuEngine::Font_remove_textureRebuilt(handler); }
+    } removal{handler};
 
     TextRendering::Font& withoutScript = MakeDejaVu(32);
     RebuiltFonts().clear();

@@ -1,6 +1,16 @@
-#include "Runtime/Core/GameObjects/Cloning/StandIns/TransformWorldPose.h"
+#include "Runtime/Core/GameObjects/Transform/TransformWorldPose.h"
 
 #include "Runtime/Core/GameObjects/Transform/TransformMath.h"
+
+TransformWorldPose GetTransformWorldPose(const TransformHierarchy& h, uint32_t index)
+{
+    TransformWorldPose pose;
+    CalculateWorldPositionAndRotation(h, index, pose.position, pose.rotation);
+    pose.rotationAndScale = CalculateWorldRotationAndScale(h, index);
+    const Matrix3x3f scale = CalculateWorldScale(h, index);
+    pose.scale = Vector3f(scale.Get(0, 0), scale.Get(1, 1), scale.Get(2, 2));
+    return pose;
+}
 
 void SetTransformWorldPose(TransformHierarchy& h, uint32_t index, const Vector3f& worldPosition, const Quaternionf& worldRotation,
                            const Matrix3x3f& worldRotationAndScale)

@@ -1,0 +1,48 @@
+#pragma once
+// The avatar data set of one animator: the avatar constant in use and the
+// animation core's per-animator input, memory, workspace and output, with
+// the animator's own record of its root's world pose and its update flags.
+// Made and freed on the main thread after the animator's last job finished.
+#include "Runtime/Core/Math/Quaternion.h"
+#include "Runtime/Core/Math/Vector3.h"
+
+namespace gaitrix
+{
+struct AvatarConstant;
+struct AvatarFrameInput;
+struct AvatarMemory;
+struct AvatarPoseOutput;
+struct AvatarScratch;
+namespace memory
+{
+class Allocator;
+}
+} // namespace gaitrix
+
+struct AnimatorAvatarData
+{
+    gaitrix::AvatarConstant* constant = nullptr;
+    bool ownsConstant = false; // a generated generic constant, freed with the set
+    gaitrix::AvatarFrameInput* input = nullptr;
+    gaitrix::AvatarMemory* memory = nullptr;
+    gaitrix::AvatarScratch* scratch = nullptr;
+    gaitrix::AvatarPoseOutput* output = nullptr;
+
+    Vector3f rootPosition = Vector3f(0, 0, 0);
+    Quaternionf rootRotation = Quaternionf(0, 0, 0, 1);
+    Vector3f rootScale = Vector3f(1, 1, 1);
+    // Set at creation, so the first step after binding runs even when culled.
+    bool forceUpdate = true;
+    bool transformsWritten = false;
+
+    bool IsBound() const { return constant != nullptr; }
+};
+
+// The set over the avatar's constant; with none, a generated generic one
+// (no skeleton, no human, no root-motion node) when the animator keeps its
+// transform hierarchy, else nothing. False, with the set empty, when
+// nothing can be bound or the allocator runs out.
+bool CreateAnimatorAvatarData(AnimatorAvatarData& data, const gaitrix::AvatarConstant* avatarConstant, bool hasTransformHierarchy,
+                              gaitrix::memory::Allocator& allocator);
+// Frees what the set holds (the generated constant too) and empties it.
+void ReleaseAnimatorAvatarData(AnimatorAvatarData& data, gaitrix::memory::Allocator& allocator);

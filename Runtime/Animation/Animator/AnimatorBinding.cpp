@@ -1,0 +1,127 @@
+#include "Runtime/Animation/Animator/Animator.h"
+
+#include "Runtime/Animation/Animator/AnimatorControllerSlot.h"
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/RuntimeAnimatorController.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Director/PlayableGraph.h"
+
+Transform* Animator::GetOwnTransform() const
+{
+    GameObject* gameObject = GetGameObjectPtr();
+    return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
+}
+
+bool Animator::CanBind() const { return (m_Guards & kAnimatorWritingOutputs) == 0; }
+
+void Animator::Rebind()
+{
+    if (!CanBind() || GetGameObjectPtr() == nullptr || !GetGameObject().IsActive())
+        return;
+    ClearBindings();
+    BindAvatar();
+    if (!m_AvatarData.IsBound())
+        return;
+    CreatePlayableGraph();
+    CreateControllerPlayable();
+    BindGenericProperties();
+    SetupPlayables();
+    CollectAnimatedRenderers();
+}
+
+void Animator::ClearBindings()
+{
+    if (!CanBind())
+        return;
+    // Listeners drop what they cached of this animator's bindings.
+    Object::InvokeEvent(this, kObjectEventAnimator);
+    SyncFence(m_JobFence);
+    ReleaseGenericBindings();
+    ReleaseAnimatorAvatarData(m_AvatarData, m_Allocator);
+    if (!IsAddedToManager())
+    {
+        if (PlayableGraph* graph = GetGraph())
+        {
+            graph->Stop();
+            ReleaseControllerPlayable();
+        }
+    }
+}
+
+void Animator::ReleaseGenericBindings()
+{
+    SyncFence(m_JobFence);
+    if (m_GenericBindings != nullptr)
+    {
+        KESTU_DELETE(m_GenericBindings, kMemAnimation);
+        m_GenericBindings = nullptr;
+    }
+    DestroyClipSetBindings(m_OwnClipSet, m_Allocator);
+    m_OwnClipSet = nullptr;
+    ReferenceList::Clear(m_ClipLinks);
+    m_EvaluationContext = AnimationPlayableEvaluationConstant();
+}
+
+void Animator::BindGenericProperties()
+{
+    Transform* root = GetOwnTransform();
+    AnimationBindingCache* cache = AnimationBindingCache::Get();
+    if (root == nullptr || cache == nullptr)
+        return;
+    ReleaseGenericBindings();
+    const ClipSetBindings* clipSet = nullptr;
+    const RuntimeAnimatorController* controller = ResolveController();
+    if (controller != nullptr && m_Outputs.size() == 1)
+    {
+        clipSet = controller->GetClipSetBindings();
+    }
+    else
+    {
+        dynamic_array<AnimationClip*> clips(kMemTempAlloc);
+        for (const AnimatorOutputEntry& entry : m_Outputs)
+        {
+            if (Playable* playable = AnimationPlayableOf(entry))
+                static_cast<AnimationPlayable*>(playable)->CollectAnimationClips(clips);
+        }
+        for (AnimationClip* clip : clips)
+        {
+            if (clip != nullptr)
+                clip->AddUser(m_ClipLinks);
+        }
+        m_OwnClipSet = BuildClipSetBindings(clips.data(), clips.size(), m_Allocator);
+        clipSet = m_OwnClipSet;
+    }
+    // Without clip-set bindings nothing binds; Prepare tries again next time.
+    if (clipSet == nullptr)
+        return;
+    m_GenericBindings = KESTU_NEW(AnimatorGenericBindings, kMemAnimation)();
+    m_GenericBindings->Bind(*clipSet, *root, m_AllowConstantClipSamplingOptimization, *cache);
+}
+
+void Animator::BindAvatar()
+{
+    // Without an avatar asset the animator animates its hierarchy through a
+    // generic avatar of its own, which needs the transforms.
+    if (!CreateAnimatorAvatarData(m_AvatarData, nullptr, m_HasTransformHierarchy, m_Allocator))
+        return;
+    const TransformWorldPose root = ReadRootWorldPose();
+    m_AvatarData.rootPosition = root.position;
+    m_AvatarData.rootRotation = root.rotation;
+    m_AvatarData.rootScale = root.scale;
+}
+
+bool Animator::Prepare()
+{
+    if (!m_AvatarData.IsBound() || m_GenericBindings == nullptr)
+        Rebind();
+    const AnimatorControllerSlot* slot = GetAnimatorControllerSlot();
+    if (AnimationPlayable* controller = GetControllerPlayable(); controller != nullptr && slot != nullptr)
+        slot->setSpeed(*controller, m_Speed);
+    return m_AvatarData.IsBound() && m_GenericBindings != nullptr;
+}

@@ -1,0 +1,330 @@
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Runtime/Animation/Animator/AnimatorChannels.h"
+#include "Runtime/Animation/Animator/AnimatorHierarchyMatching.h"
+#include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Objects/Object.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+
+namespace
+{
+struct PathedTransform
+{
+    Transform* transform;
+    uint32_t hash;
+};
+
+void CollectPaths(Transform& transform, uint32_t state, dynamic_array<PathedTransform>& out)
+{
+    out.push_back({&transform, CRC32Finish(state)});
+    for (Transform* child : transform.GetChildren())
+        CollectPaths(*child, AppendPathHash(state, child->GetGameObject().GetName()), out);
+}
+
+// The first transform in depth-first order with the path hash.
+Transform* FindByPath(const dynamic_array<PathedTransform>& paths, uint32_t hash)
+{
+    for (const PathedTransform& entry : paths)
+    {
+        if (entry.hash == hash)
+            return entry.transform;
+    }
+    return nullptr;
+}
+
+using namespace animator_channels;
+
+// The transform's current value of the channel as the clip stores it.
+void ReadChannel(const Transform& transform, uint32_t kind, float* out)
+{
+    switch (kind)
+    {
+        case kBindTransformPosition:
+        case kBindTransformScale:
+        {
+            const Vector3f v = kind == kBindTransformPosition ? transform.GetLocalPosition() : transform.GetLocalScale();
+            out[0] = v.x;
+            out[1] = v.y;
+            out[2] = v.z;
+            break;
+        }
+        case kBindTransformRotation:
+        {
+            const Quaternionf q = transform.GetLocalRotation();
+            out[0] = q.x;
+            out[1] = q.y;
+            out[2] = q.z;
+            out[3] = q.w;
+            break;
+        }
+        default:
+        {
+            const Vector3f euler = QuaternionToEuler(transform.GetLocalRotation(), kOrderZXY);
+            out[0] = euler.x * kRadiansToDegrees;
+            out[1] = euler.y * kRadiansToDegrees;
+            out[2] = euler.z * kRadiansToDegrees;
+            break;
+        }
+    }
+}
+
+// The length of the prefix of groups that must be evaluated: the animated
+// ones and every constant one up to the last that differs from its transform.
+size_t EvaluatedPrefix(const ClipSetBindings& clipSet, const dynamic_array<Transform*>& targets)
+{
+    size_t prefix = static_cast<size_t>(clipSet.animatedTransformCount);
+    const float* constants = clipSet.defaultValues;
+    for (size_t g = prefix; g < clipSet.transformBindingCount; ++g)
+    {
+        const uint32_t kind = clipSet.transformBindings[g].attribute;
+        const uint32_t count = CurveCountOf(kind);
+        if (targets[g] != nullptr)
+        {
+            float current[4];
+            ReadChannel(*targets[g], kind, current);
+            for (uint32_t c = 0; c < count; ++c)
+            {
+                if (std::fabs(current[c] - constants[c]) > kConstantClipTolerance)
+                {
+                    prefix = g + 1;
+                    break;
+                }
+            }
+        }
+        constants += count;
+    }
+    return prefix;
+}
+
+bool IsDirectField(int32_t kind) { return kind == kBoundValueFloat || kind == kBoundValueBool || kind == kBoundValueScriptReference; }
+} // namespace
+
+AnimatorGenericBindings::AnimatorGenericBindings()
+    : m_Transforms(kMemAnimation), m_Floats(kMemAnimation), m_References(kMemAnimation), m_Listened(kMemAnimation), m_Exposed(kMemAnimation),
+      m_DefaultPositions(kMemAnimation), m_DefaultRotations(kMemAnimation), m_DefaultScales(kMemAnimation), m_DefaultFloats(kMemAnimation),
+      m_DefaultReferences(kMemAnimation)
+{
+}
+
+AnimatorGenericBindings::~AnimatorGenericBindings() { Release(); }
+
+void AnimatorGenericBindings::Bind(const ClipSetBindings& clipSet, Transform& root, bool allowConstantClipOptimization, AnimationBindingCache& cache)
+{
+    Release();
+    m_ClipSet = &clipSet;
+    dynamic_array<PathedTransform> paths(kMemTempAlloc);
+    CollectPaths(root, kEmptyPathHashState, paths);
+
+    const size_t groupCount = static_cast<size_t>(clipSet.transformBindingCount);
+    dynamic_array<Transform*> targets(kMemTempAlloc);
+    targets.resize_initialized(groupCount, nullptr);
+    for (size_t g = 0; g < groupCount; ++g)
+        targets[g] = FindByPath(paths, clipSet.transformBindings[g].path);
+
+    const size_t evaluated = allowConstantClipOptimization ? EvaluatedPrefix(clipSet, targets) : groupCount;
+    uint32_t slotCounts[kSlotCount] = {};
+    for (size_t g = 0; g < evaluated; ++g)
+    {
+        const uint32_t kind = clipSet.transformBindings[g].attribute;
+        const ValueSlot slot = SlotOf(kind);
+        const int32_t index = static_cast<int32_t>(slotCounts[slot]++);
+        m_Transforms.push_back({kind, targets[g], static_cast<uint32_t>(index), -1});
+        if (targets[g] == nullptr)
+            continue;
+        m_ChangeBits |= 3u;
+        if (slot == kSlotScale)
+            m_ChangeBits |= 8u;
+        if (targets[g] == &root)
+        {
+            int32_t& rootIndex = slot == kSlotPosition ? m_RootPosition : slot == kSlotRotation ? m_RootRotation : m_RootScale;
+            rootIndex = index;
+        }
+        Listen(targets[g]);
+    }
+    m_DefaultPositions.resize_initialized(slotCounts[kSlotPosition], Vector3f(0, 0, 0));
+    m_DefaultRotations.resize_initialized(slotCounts[kSlotRotation], Quaternionf(0, 0, 0, 1));
+    m_DefaultScales.resize_initialized(slotCounts[kSlotScale], Vector3f(1, 1, 1));
+
+    BindProperties(clipSet, root, cache);
+    ReadDefaults();
+}
+
+void AnimatorGenericBindings::BindProperties(const ClipSetBindings& clipSet, Transform& root, AnimationBindingCache& cache)
+{
+    dynamic_array<PathedTransform> paths(kMemTempAlloc);
+    CollectPaths(root, kEmptyPathHashState, paths);
+    auto bindAll = [&](const GenericBinding* bindings, uint64_t count, bool reference, dynamic_array<BoundValue>& out) {
+        out.resize_initialized(static_cast<size_t>(count), BoundValue());
+        for (size_t i = 0; i < count; ++i)
+        {
+            Transform* target = FindByPath(paths, bindings[i].path);
+            if (target == nullptr)
+                continue;
+            BoundValue& bound = out[i];
+            // Animator parameters are the core's own values: the cache keeps what is set up here.
+            if (!reference && bindings[i].typeID == NativeType::Animator.classID && bindings[i].customType == 0)
+            {
+                bound.kind = kBoundValueAnimatorBlob;
+                bound.targetObject = target->GetGameObject().QueryComponentByType(&NativeType::Animator);
+            }
+            const TypeRecord* type = reference ? cache.BindReference(bindings[i], *target, bound) : cache.BindFloat(bindings[i], *target, bound);
+            if (type == nullptr)
+                bound = BoundValue();
+            else if (bound.targetObject != nullptr)
+                Listen(bound.targetObject);
+        }
+    };
+    bindAll(clipSet.floatBindings, clipSet.floatBindingCount, false, m_Floats);
+    bindAll(clipSet.objectBindings, clipSet.objectBindingCount, true, m_References);
+}
+
+void AnimatorGenericBindings::ReadDefaults()
+{
+    for (const AnimatorTransformBinding& binding : m_Transforms)
+    {
+        if (binding.transform == nullptr)
+            continue;
+        switch (SlotOf(binding.kind))
+        {
+            case kSlotPosition: m_DefaultPositions[binding.valueIndex] = binding.transform->GetLocalPosition(); break;
+            case kSlotRotation: m_DefaultRotations[binding.valueIndex] = binding.transform->GetLocalRotation(); break;
+            default: m_DefaultScales[binding.valueIndex] = binding.transform->GetLocalScale(); break;
+        }
+    }
+    m_DefaultFloats.resize_initialized(m_Floats.size(), 0.0f);
+    for (size_t i = 0; i < m_Floats.size(); ++i)
+        m_DefaultFloats[i] = m_Floats[i].kind != kBoundValueUnbound ? GetFloatValue(m_Floats[i]) : 0.0f;
+    m_DefaultReferences.resize_initialized(m_References.size(), kInstanceIDNone);
+    for (size_t i = 0; i < m_References.size(); ++i)
+        m_DefaultReferences[i] = m_References[i].kind != kBoundValueUnbound ? GetReferenceValue(m_References[i]) : kInstanceIDNone;
+}
+
+void AnimatorGenericBindings::Release()
+{
+    for (Object* object : m_Listened)
+        Object::RemoveEvent(object, &AnimatorGenericBindings::OnBoundObjectEvent, this);
+    m_Listened.clear();
+    m_Exposed.clear();
+    m_ClipSet = nullptr;
+    m_Transforms.clear();
+    m_Floats.clear();
+    m_References.clear();
+    m_DefaultPositions.clear();
+    m_DefaultRotations.clear();
+    m_DefaultScales.clear();
+    m_DefaultFloats.clear();
+    m_DefaultReferences.clear();
+    m_RootPosition = m_RootRotation = m_RootScale = -1;
+    m_ChangeBits = 0;
+}
+
+void AnimatorGenericBindings::Listen(Object* object)
+{
+    if (std::find(m_Listened.begin(), m_Listened.end(), object) != m_Listened.end())
+        return;
+    Object::AddEvent(object, &AnimatorGenericBindings::OnBoundObjectEvent, this);
+    m_Listened.push_back(object);
+}
+
+void AnimatorGenericBindings::OnBoundObjectEvent(void* userData, Object* object, int32_t kind)
+{
+    if (kind == kObjectEventDestroyed)
+        static_cast<AnimatorGenericBindings*>(userData)->ForgetObject(object);
+}
+
+void AnimatorGenericBindings::ForgetObject(Object* object)
+{
+    for (AnimatorTransformBinding& binding : m_Transforms)
+    {
+        if (binding.transform == object)
+            binding.transform = nullptr;
+    }
+    m_Exposed.erase(std::remove_if(m_Exposed.begin(), m_Exposed.end(), [object](const AnimatorExposedTransform& e) { return e.transform == object; }),
+                    m_Exposed.end());
+    for (dynamic_array<BoundValue>* values : {&m_Floats, &m_References})
+    {
+        for (BoundValue& bound : *values)
+        {
+            if (bound.targetObject == object)
+                bound = BoundValue();
+        }
+    }
+    // The dying object drops its own listener list.
+    m_Listened.erase(std::remove(m_Listened.begin(), m_Listened.end(), object), m_Listened.end());
+}
+
+void AnimatorGenericBindings::WriteTransforms(const AnimatorTransformValues& values, const Transform* excluded) const
+{
+    for (const AnimatorTransformBinding& binding : m_Transforms)
+    {
+        Transform* transform = binding.transform;
+        if (transform == nullptr || transform == excluded)
+            continue;
+        switch (SlotOf(binding.kind))
+        {
+            case kSlotPosition:
+                if (!(transform->GetLocalPosition() == values.positions[binding.valueIndex]))
+                    transform->SetLocalPosition(values.positions[binding.valueIndex]);
+                break;
+            case kSlotRotation:
+                if (!(transform->GetLocalRotation() == values.rotations[binding.valueIndex]))
+                    transform->SetLocalRotation(values.rotations[binding.valueIndex]);
+                break;
+            default:
+                if (!(transform->GetLocalScale() == values.scales[binding.valueIndex]))
+                    transform->SetLocalScale(values.scales[binding.valueIndex]);
+                break;
+        }
+    }
+}
+
+void AnimatorGenericBindings::RestoreDefaultTransforms(const Transform* excluded) const
+{
+    WriteTransforms({m_DefaultPositions.data(), m_DefaultRotations.data(), m_DefaultScales.data()}, excluded);
+}
+
+bool AnimatorGenericBindings::WriteProperties(const float* floats, const InstanceID* references) const
+{
+    bool anyChanged = false;
+    Object* runObject = nullptr;
+    bool runChanged = false;
+    auto endRun = [&](Object* next) {
+        if (next == runObject)
+            return;
+        if (runChanged && runObject != nullptr)
+            NotifyAnimatedObject(*runObject);
+        runObject = next;
+        runChanged = false;
+    };
+    for (size_t i = 0; i < m_Floats.size(); ++i)
+    {
+        const BoundValue& bound = m_Floats[i];
+        // The core writes the animator's parameters itself.
+        if (bound.kind == kBoundValueUnbound || bound.kind == kBoundValueAnimatorBlob)
+            continue;
+        endRun(bound.targetObject);
+        const bool changed = SetFloatValue(bound, floats[i]);
+        anyChanged |= changed;
+        runChanged |= changed && IsDirectField(bound.kind);
+    }
+    for (size_t i = 0; i < m_References.size(); ++i)
+    {
+        const BoundValue& bound = m_References[i];
+        if (bound.kind == kBoundValueUnbound)
+            continue;
+        endRun(bound.targetObject);
+        const bool changed = SetReferenceValue(bound, references[i]);
+        anyChanged |= changed;
+        runChanged |= changed && IsDirectField(bound.kind);
+    }
+    endRun(nullptr);
+    return anyChanged;
+}

@@ -1,0 +1,42 @@
+#include "Scripts/Engine/AnimationCurve.h"
+
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Runtime/Scripting/Bindings/NativeValueClassesBindings.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+
+namespace KestuEngine
+{
+namespace
+{
+void AnimationCurve_Init(AnimationCurve_t* self, VurdelArray* keys)
+{
+    KESTU_ICALL(NativeValueClassesInternalCalls, "KestuEngine.AnimationCurve::Init(KestuEngine.Keyframe[])")(self, keys);
+}
+void AnimationCurve_Cleanup(AnimationCurve_t* self) { KESTU_ICALL(NativeValueClassesInternalCalls, "KestuEngine.AnimationCurve::Cleanup()")(self); }
+}
+
+void AnimationCurve_ctorKeys(AnimationCurve_t* self, VurdelArray* keys) { AnimationCurve_Init(self, keys); }
+void AnimationCurve_ctor(AnimationCurve_t* self) { AnimationCurve_Init(self, nullptr); }
+
+// The base finaliser has nothing to do, so an exception from the clean-up
+// passes on as it would after it.
+void AnimationCurve_Finalize(AnimationCurve_t* self) { AnimationCurve_Cleanup(self); }
+
+VURDEL_CLASS(Keyframe_t, "KestuEngine.dll", "public struct KestuEngine.Keyframe")
+{
+    VURDEL_FIELD("private float m_Time", m_Time);
+    VURDEL_FIELD("private float m_Value", m_Value);
+    VURDEL_FIELD("private float m_InTangent", m_InTangent);
+    VURDEL_FIELD("private float m_OutTangent", m_OutTangent);
+}
+
+VURDEL_CLASS(AnimationCurve_t, "KestuEngine.dll", "public sealed class KestuEngine.AnimationCurve")
+{
+    VURDEL_FIELD("internal IntPtr m_Ptr", m_Ptr);
+    VURDEL_METHOD("public .ctor(params Keyframe[] keys)", AnimationCurve_ctorKeys);
+    VURDEL_METHOD("public .ctor()", AnimationCurve_ctor);
+    VURDEL_METHOD("private void Init(Keyframe[] keys)", AnimationCurve_Init);
+    VURDEL_METHOD("private void Cleanup()", AnimationCurve_Cleanup);
+    VURDEL_METHOD("protected override void Finalize()", AnimationCurve_Finalize);
+}
+}
