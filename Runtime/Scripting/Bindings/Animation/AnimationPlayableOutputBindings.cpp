@@ -1,3 +1,4 @@
+#include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
@@ -20,7 +21,7 @@ AnimationPlayableOutput& ValidatedAnimationOutput(const PlayableOutputHandle* ha
 
 ScriptingObjectPtr AnimationPlayableOutputBindings::INTERNAL_CALL_InternalGetTarget(const PlayableOutputHandle* handle)
 {
-    return GetOrCreateScriptingWrapper(reinterpret_cast<Object*>(ValidatedAnimationOutput(handle).GetTarget()));
+    return GetOrCreateScriptingWrapper(ValidatedAnimationOutput(handle).GetTarget());
 }
 
 void AnimationPlayableOutputBindings::INTERNAL_CALL_InternalSetTarget(const PlayableOutputHandle* handle, ScriptingObjectPtr target)

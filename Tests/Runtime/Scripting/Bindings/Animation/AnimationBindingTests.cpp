@@ -10,6 +10,10 @@
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Animation/AnimationClip.h"
 #include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Scripting/ScriptingObjectLayout.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Animation/Playables/AnimationLayerMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
@@ -453,5 +457,87 @@ TEST_F(AnimationBindings, TheAnimationOutputIsNamedByTheCRCAndBecomesTheFirstOut
     const PlayableOutputHandle defaultHandle{nullptr, 0};
     EXPECT_EQ(CatchScriptingException([&] { AnimationPlayableOutputBindings::INTERNAL_CALL_InternalGetTarget(&defaultHandle); }).className,
               "System.InvalidOperationException");
+}
+}
+
+namespace
+{
+class AnimatorCalls : public AnimationBindings
+{
+protected:
+    // An animator running the two-layer walker, and a managed object bound to it.
+    Animator& MakeWalkerAnimator()
+    {
+        AnimationClip& idle = NewClip("Idle");
+        AnimationClip& run = NewClip("Run");
+        AnimatorController& controller = BuildController(TwoLayerDescription({idle.GetInstanceID(), run.GetInstanceID()}));
+        GameObject& gameObject = MakeGameObject("Walker");
+        Animator& animator = *static_cast<Animator*>(AddComponent(gameObject, &NativeType::Animator));
+        animator.SetController(controller.GetInstanceID());
+        animator.AwakeAfterLoad(0);
+        managed = NewHolder();
+        ScriptingObjectSetCachedPtr(managed, &animator);
+        return animator;
+    }
+    static AnimatorControllerPlayable* ControllerPlayableOf(Animator& animator)
+    {
+        return dynamic_cast<AnimatorControllerPlayable*>(animator.GetControllerPlayable());
+    }
+
+    ScriptingObjectPtr managed = nullptr;
+};
+
+TEST_F(AnimatorCalls, SpeedAndTriggersReachTheAnimatorsControllerPlayable)
+{
+    Animator& animator = MakeWalkerAnimator();
+    ASSERT_TRUE(AnimatorBindings::get_hasBoundPlayables(managed));
+    AnimatorBindings::set_speed(managed, 2.0f);
+    EXPECT_EQ(animator.GetSpeed(), 2.0f);
+    AnimatorControllerPlayable* playable = ControllerPlayableOf(animator);
+    ASSERT_NE(playable, nullptr);
+    const uint32_t jump = controllerbuilder::NameID("Jump");
+    bool value = false;
+    log.Clear();
+    AnimatorBindings::SetTriggerString(managed, String("Jump"));
+    ASSERT_EQ(playable->GetBool(jump, value), kParameterSucceeded);
+    EXPECT_TRUE(value);
+    AnimatorBindings::ResetTriggerString(managed, String("Jump"));
+    ASSERT_EQ(playable->GetBool(jump, value), kParameterSucceeded);
+    EXPECT_FALSE(value);
+    EXPECT_TRUE(Warnings().empty());
+    AnimatorBindings::SetTriggerString(managed, String("Fly"));
+    EXPECT_EQ(log.CountContaining("Parameter 'Fly' does not exist."), 1u);
+}
+
+TEST_F(AnimatorCalls, ANullOrUnboundAnimatorRaisesTheEmptyNullReference)
+{
+    ScriptingObjectPtr unbound = NewHolder();
+    for (ScriptingObjectPtr self : {ScriptingObjectPtr(nullptr), unbound})
+    {
+        const std::function<void()> calls[] = {
+            [&] { AnimatorBindings::set_speed(self, 1.0f); },
+            [&] { AnimatorBindings::get_hasBoundPlayables(self); },
+            [&] { AnimatorBindings::SetTriggerString(self, String("Jump")); },
+            [&] { AnimatorBindings::ResetTriggerString(self, String("Jump")); },
+        };
+        for (const std::function<void()>& call : calls)
+        {
+            const CaughtScriptingException caught = CatchScriptingException(call);
+            EXPECT_EQ(caught.className, "System.NullReferenceException");
+            EXPECT_EQ(caught.message, "");
+        }
+    }
+}
+
+TEST_F(AnimatorCalls, AnAnimationOutputTargetsTheAnimatorGivenAndLeavesItForNone)
+{
+    Animator& animator = MakeWalkerAnimator();
+    PlayableOutputHandle handle;
+    ASSERT_TRUE(AnimationPlayableGraphExtensionsBindings::INTERNAL_CALL_InternalCreateAnimationOutput(&graphHandle, String("Extra"), &handle));
+    auto* output = static_cast<AnimationPlayableOutput*>(handle.GetObject());
+    AnimationPlayableOutputBindings::INTERNAL_CALL_InternalSetTarget(&handle, managed);
+    EXPECT_EQ(output->GetTarget(), &animator);
+    AnimationPlayableOutputBindings::INTERNAL_CALL_InternalSetTarget(&handle, nullptr);
+    EXPECT_EQ(output->GetTarget(), nullptr);
 }
 }
