@@ -20,6 +20,7 @@
 #include "Runtime/Scripting/ScriptingStrings.h"
 #include "Scripts/Engine/Animator.h"
 #include "Tests/Runtime/Animation/Controller/ControllerTestSupport.h"
+#include "Tests/Scripts/Engine/Animation/AnimatorScriptsTest.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
@@ -28,59 +29,6 @@ using namespace KestuEngine;
 
 namespace
 {
-ScriptingImagePtr EngineImage()
-{
-    static ScriptingImagePtr image = [] {
-        RegisterInternalCallList();
-        ScriptingImagePtr engine = OpenEngineScriptImage();
-        LoadTestScriptImages({engine});
-        return engine;
-    }();
-    return image;
-}
-
-class AnimatorScripts : public ScriptedWorldTest
-{
-protected:
-    AnimatorScripts() : ScriptedWorldTest((EngineImage(), kImagesLoaded))
-    {
-        CreateDirectorManager();
-        BuildAnimationModuleScriptingClassesWithCaches();
-    }
-    ~AnimatorScripts() override { DestroyDirectorManager(); }
-    void TearDown() override
-    {
-        for (auto object = objects.rbegin(); object != objects.rend(); ++object)
-            Object::DestroyObjectImmediately(*object);
-        ScriptedWorldTest::TearDown();
-    }
-
-    template <class T>
-    T& NewObject()
-    {
-        T* object = NewTestObject<T>(kMemAnimation);
-        objects.push_back(object);
-        return *object;
-    }
-    AnimatorController& Walker()
-    {
-        AnimationClip& idle = NewObject<AnimationClip>();
-        AnimationClip& run = NewObject<AnimationClip>();
-        AnimatorController& controller = NewObject<AnimatorController>();
-        controllerbuilder::Build(TwoLayerDescription({idle.GetInstanceID(), run.GetInstanceID()}), controller);
-        return controller;
-    }
-    Animator& MakeAnimator(AnimatorController& controller)
-    {
-        Animator& animator = *static_cast<Animator*>(AddComponent(MakeGameObject("Walker"), &NativeType::Animator));
-        animator.SetController(controller.GetInstanceID());
-        animator.AwakeAfterLoad(0);
-        return animator;
-    }
-
-    std::vector<Object*> objects;
-};
-
 TEST_F(AnimatorScripts, TheScriptsSpeedTriggersAndBoundPlayablesReachTheAnimator)
 {
     Animator& animator = MakeAnimator(Walker());

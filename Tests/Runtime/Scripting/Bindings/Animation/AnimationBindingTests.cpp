@@ -40,7 +40,7 @@ ScriptingImagePtr AnimationRecordsImage()
 {
     static ScriptingImagePtr image = [] {
         vurdel::ImageBuilder builder("Assembly - AnimationBindings.dll", "KestuEngine");
-        builder.Class("public struct KestuEngine.AnimatorClipInfo").Field("public int m_ClipInstanceID").Field("public float m_Weight");
+        builder.Class("public struct KestuEngine.AnimatorClipInfo").Field("public int clipInstanceID").Field("public float weight");
         builder.Class("public sealed class KestuEngine.AnimatorControllerParameter")
             .Field("public string name")
             .Field("public int type")
