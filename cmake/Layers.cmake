@@ -59,8 +59,8 @@ kestu_layer(player
   kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_scripting_bindings_audio kestu_scripting_bindings_animation kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
 
 kestu_layer(scripts
-  "the translated scripting API and the game's scripts over it"
-  kestu_scripts_engine kestu_scripts_engine_socialplatforms kestu_scripts_game)
+  "the translated scripting API, the UI system over it and the game's scripts over both"
+  kestu_scripts_engine kestu_scripts_engine_socialplatforms kestu_scripts_ui_core kestu_scripts_game)
 
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"

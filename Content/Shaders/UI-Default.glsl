@@ -3,6 +3,8 @@
 // textures) times the vertex colour and the material's tint, cut to the clip
 // rectangle when the canvas clips. With SEPARATE_ALPHA (textures whose
 // format has no alpha) the alpha is the red channel of a second texture.
+// With KESTU_UI_ALPHA_CLIP, fragments that would be all but transparent are
+// dropped, so a mask's graphic writes the stencil only where it shows.
 #ifdef VERTEX
 in highp vec4 in_POSITION0;
 in lowp vec4 in_COLOR0;
@@ -50,6 +52,10 @@ void main()
         highp vec2 inside = step(_ClipRect.xy, vs_POSITION.xy) * step(vs_POSITION.xy, _ClipRect.zw);
         color.a *= inside.x * inside.y;
     }
+#ifdef KESTU_UI_ALPHA_CLIP
+    if (color.a < 0.001)
+        discard;
+#endif
     fragColor = color;
 }
 #endif

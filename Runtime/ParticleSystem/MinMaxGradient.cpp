@@ -29,7 +29,7 @@ void EvaluateGradient4(const Gradient* gradient, const float times[4], ColorRGBA
             out[i] = ColorRGBA32::FromColorRGBAf(kOpaqueWhite);
         return;
     }
-    const ColorRGBAf4 c = gradient->m_Mode == kGradientModeBlend ? gradient->EvaluateBlend4(times) : gradient->EvaluateFixed4(times);
+    const ColorRGBAf4 c = gradient->Evaluate4(times);
     for (int i = 0; i < 4; ++i)
         out[i] = ColorRGBA32::FromColorRGBAf({c.r[i], c.g[i], c.b[i], c.a[i]});
 }
@@ -44,7 +44,11 @@ uint8_t MixChannel(uint8_t lo, uint8_t hi, int32_t w)
 ColorRGBA32 MixColors32(ColorRGBA32 lo, ColorRGBA32 hi, float r)
 {
     // r lies in [0, 1]; the clamp only keeps a stray value from an undefined conversion.
-    const int32_t w = static_cast<int32_t>(std::fmin(std::fmax(r, 0.0f), 1.0f) * 255.0f);
+    return MixColors32ByWeight(lo, hi, static_cast<int32_t>(std::fmin(std::fmax(r, 0.0f), 1.0f) * 255.0f));
+}
+
+ColorRGBA32 MixColors32ByWeight(ColorRGBA32 lo, ColorRGBA32 hi, int32_t w)
+{
     return {MixChannel(lo.r, hi.r, w), MixChannel(lo.g, hi.g, w), MixChannel(lo.b, hi.b, w), MixChannel(lo.a, hi.a, w)};
 }
 

@@ -60,3 +60,5 @@ private:
 
 // lo + ((hi - lo) * w + 128) >> 8 per channel, w = r * 255 truncated.
 ColorRGBA32 MixColors32(ColorRGBA32 lo, ColorRGBA32 hi, float r);
+// The same with the weight w (0 .. 255) given.
+ColorRGBA32 MixColors32ByWeight(ColorRGBA32 lo, ColorRGBA32 hi, int32_t w);

@@ -149,6 +149,8 @@ void ParticleSystem::PostUpdate()
     {
         renderer->SetParticleBounds(GetWorldBounds());
         renderer->BoundsChanged();
+        if (!m_State->culled && !renderer->IsVisibleInAnyCamera())
+            TryCull();
     }
     if (m_State->transformNotificationPending)
     {

@@ -15,6 +15,7 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 
 namespace
@@ -257,7 +258,13 @@ void ParticleSystem::PlayAsSubEmitter()
 void ParticleSystem::TryCull()
 {
     // Only a system whose particle renderer is in the renderer scene is
-    // culled; the renderer lands with its own component.
+    // culled: without one nothing would tell it when it is seen again.
+    const ParticleSystemRenderer* renderer = m_GameObject != nullptr ? m_GameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    if (renderer == nullptr || renderer->GetSceneHandle() == kInvalidSceneHandle)
+        return;
+    const ParticleRuntimeState& state = *m_State;
+    if (!state.culled && state.procedural && !state.cullingBlocked)
+        Cull();
 }
 
 void ParticleSystem::Cull()

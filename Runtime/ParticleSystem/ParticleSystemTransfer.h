@@ -3,6 +3,8 @@
 // main settings inline, then the 22 modules as sub-records named after their
 // classes, in serialization order. Included where the transfers are
 // instantiated (ParticleSystem.cpp) and by tests of older layouts.
+#include <cstdio>
+
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/MinMaxCurveTransfer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
@@ -173,30 +175,150 @@ void EmissionModule::Transfer(TransferFunction& transfer)
         std::copy(bursts.begin(), bursts.end(), m_Bursts);
 }
 
+// A by-speed module's range carries the small-vector flag in the type tree.
+template <class TransferFunction>
+void TransferSpeedRange(Vector2f& range, TransferFunction& transfer)
+{
+    transfer.Transfer(range, "range", kMetaFlagSmallFloatVector);
+}
+
+// The size and rotation modules' three curves, in their order, after the base.
+template <class TransferFunction>
+void TransferThreeCurves(ParticleSystemModule& module, MinMaxCurve* const (&curves)[3], const char* const (&names)[3], TransferFunction& transfer)
+{
+    TransferModuleBase(module, transfer);
+    for (int i = 0; i < 3; ++i)
+        transfer.Transfer(*curves[i], names[i]);
+}
+
+template <class TransferFunction>
+void TransferSeparateAxes(bool& separateAxes, TransferFunction& transfer)
+{
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+}
+
+inline constexpr const char* kSizeCurveNames[3] = {"curve", "y", "z"};
+inline constexpr const char* kRotationCurveNames[3] = {"x", "y", "curve"};
+
+template <class TransferFunction>
+void SizeModule::Transfer(TransferFunction& transfer)
+{
+    TransferThreeCurves(*this, {&curve, &y, &z}, kSizeCurveNames, transfer);
+    TransferSeparateAxes(separateAxes, transfer);
+}
+
+template <class TransferFunction>
+void SizeBySpeedModule::Transfer(TransferFunction& transfer)
+{
+    TransferThreeCurves(*this, {&curve, &y, &z}, kSizeCurveNames, transfer);
+    TransferSpeedRange(range, transfer);
+    TransferSeparateAxes(separateAxes, transfer);
+}
+
+template <class TransferFunction>
+void RotationModule::Transfer(TransferFunction& transfer)
+{
+    TransferThreeCurves(*this, {&x, &y, &curve}, kRotationCurveNames, transfer);
+    TransferSeparateAxes(separateAxes, transfer);
+}
+
+template <class TransferFunction>
+void RotationBySpeedModule::Transfer(TransferFunction& transfer)
+{
+    TransferThreeCurves(*this, {&x, &y, &curve}, kRotationCurveNames, transfer);
+    TransferSeparateAxes(separateAxes, transfer);
+    TransferSpeedRange(range, transfer);
+}
+
+template <class TransferFunction>
+void ColorModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(gradient, "gradient");
+}
+
+template <class TransferFunction>
+void ColorBySpeedModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(gradient, "gradient");
+    TransferSpeedRange(range, transfer);
+}
+
+template <class TransferFunction>
+void UVModuleSpriteEntry::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(sprite, "sprite");
+}
+
+template <class TransferFunction>
+void UVModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(mode, "mode");
+    transfer.Transfer(frameOverTime, "frameOverTime");
+    transfer.Transfer(startFrame, "startFrame");
+    transfer.Transfer(tilesX, "tilesX");
+    transfer.Transfer(tilesY, "tilesY");
+    transfer.Transfer(animationType, "animationType");
+    transfer.Transfer(rowIndex, "rowIndex");
+    transfer.Transfer(cycles, "cycles");
+    transfer.Transfer(uvChannelMask, "uvChannelMask");
+    transfer.Transfer(flipU, "flipU");
+    transfer.Transfer(flipV, "flipV");
+    transfer.Transfer(randomRow, "randomRow");
+    transfer.Align();
+    // The references pass through entries of their stored type, so the
+    // reading, writing and remapping back ends all see PPtr fields.
+    dynamic_array<UVModuleSpriteEntry> entries(kMemTempAlloc);
+    entries.resize_initialized(sprites.size());
+    for (size_t i = 0; i < sprites.size(); ++i)
+        entries[i].sprite.SetInstanceID(sprites[i]);
+    transfer.Transfer(entries, "sprites");
+    transfer.Align();
+    sprites.resize_initialized(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i)
+        sprites[i] = entries[i].sprite.GetInstanceID();
+}
+
+template <class TransferFunction>
+void CustomDataModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    for (int s = 0; s < kChannelCount; ++s)
+    {
+        char name[32];
+        std::snprintf(name, sizeof(name), "mode%d", s);
+        transfer.Transfer(mode[s], name);
+        std::snprintf(name, sizeof(name), "vectorComponentCount%d", s);
+        transfer.Transfer(vectorComponentCount[s], name);
+        std::snprintf(name, sizeof(name), "color%d", s);
+        transfer.Transfer(color[s], name);
+        for (int c = 0; c < kVectorComponentCount; ++c)
+        {
+            std::snprintf(name, sizeof(name), "vector%d_%d", s, c);
+            transfer.Transfer(vector[s][c], name);
+        }
+    }
+}
+
 // The modules whose own fields come with their issues store their enabled flag.
 #define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
     template <class TransferFunction>                            \
     void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ShapeModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(SizeModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(RotationModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ColorModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(UVModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(VelocityModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(InheritVelocityModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ForceModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ExternalForcesModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ClampVelocityModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(NoiseModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(SizeBySpeedModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(RotationBySpeedModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ColorBySpeedModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(CollisionModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(TriggerModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(SubModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(CustomDataModule)
 #undef KESTU_PARTICLE_MODULE_BASE_TRANSFER
 
 // The modules in serialization order, each followed by its consistency step;
@@ -213,6 +335,7 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     transfer.Transfer(m.rotation, "RotationModule");
     transfer.Transfer(m.color, "ColorModule");
     transfer.Transfer(m.uv, "UVModule");
+    m.uv.CheckConsistency();
     transfer.Transfer(m.velocity, "VelocityModule");
     transfer.Transfer(m.inheritVelocity, "InheritVelocityModule");
     transfer.Transfer(m.force, "ForceModule");
@@ -220,12 +343,16 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     transfer.Transfer(m.clampVelocity, "ClampVelocityModule");
     transfer.Transfer(m.noise, "NoiseModule");
     transfer.Transfer(m.sizeBySpeed, "SizeBySpeedModule");
+    m.sizeBySpeed.CheckConsistency();
     transfer.Transfer(m.rotationBySpeed, "RotationBySpeedModule");
+    m.rotationBySpeed.CheckConsistency();
     transfer.Transfer(m.colorBySpeed, "ColorBySpeedModule");
+    m.colorBySpeed.CheckConsistency();
     transfer.Transfer(m.collision, "CollisionModule");
     transfer.Transfer(m.trigger, "TriggerModule");
     transfer.Transfer(m.sub, "SubModule");
     transfer.Transfer(m.lights, "LightsModule");
     transfer.Transfer(m.trail, "TrailModule");
     transfer.Transfer(m.customData, "CustomDataModule");
+    m.customData.CheckConsistency();
 }

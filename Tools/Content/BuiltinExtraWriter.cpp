@@ -25,25 +25,27 @@ constexpr ExtraShader kExtraShaders[] = {
     {kScreenSpaceShadowsExtraFileID, "Internal-ScreenSpaceShadows.json"},
     {kLitShaderExtraFileID, "Kestu-Lit.json"},
     {kSpriteShaderExtraFileID, "Sprites-Default.json"},
+    {kParticleShaderExtraFileID, "Particles-Default.json"},
     {40, "Internal-GUITextureClip.json"},
     {41, "Internal-GUITextureClipText.json"},
     {42, "Internal-GUIRoundedRect.json"},
 };
 
-// The sprites default material: the sprites' shader of the same file. The
-// writer reads the objects when it writes the file: the caller destroys
-// them after that.
-std::vector<Object*> AddSpritesDefaultMaterial(SerializedFileWriter& writer)
+// A default material of the file: the shader of the same file with that
+// local identifier. The writer reads the objects when it writes the file:
+// the caller destroys them after that.
+void AddDefaultMaterial(SerializedFileWriter& writer, const char* name, int64_t shaderFileID, int64_t materialFileID, std::vector<Object*>& made)
 {
     Shader* shader = static_cast<Shader*>(Object::CreateFromType(Shader::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-    writer.MapReference(shader->GetInstanceID(), 0, kSpriteShaderExtraFileID);
+    writer.MapReference(shader->GetInstanceID(), 0, shaderFileID);
     Material* material =
         static_cast<Material*>(Object::CreateFromType(Material::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
     material->Reset();
-    material->SetName("Sprites-Default");
+    material->SetName(name);
     material->SetShader(shader);
-    writer.AddObject(kSpritesDefaultMaterialExtraFileID, *material);
-    return {material, shader};
+    writer.AddObject(materialFileID, *material);
+    made.push_back(material);
+    made.push_back(shader);
 }
 } // namespace
 
@@ -78,7 +80,9 @@ bool WriteBuiltinExtraResources(const std::string& path, std::string& error, con
     SerializedFileWriter writer;
     if (!AddShaderSources(writer, sources, error))
         return false;
-    const std::vector<Object*> made = AddSpritesDefaultMaterial(writer);
+    std::vector<Object*> made;
+    AddDefaultMaterial(writer, "Sprites-Default", kSpriteShaderExtraFileID, kSpritesDefaultMaterialExtraFileID, made);
+    AddDefaultMaterial(writer, "Particles-Default", kParticleShaderExtraFileID, kParticlesDefaultMaterialExtraFileID, made);
     const bool written = writer.WriteFile(path);
     for (Object* object : made)
         Object::DestroyObjectImmediately(object);

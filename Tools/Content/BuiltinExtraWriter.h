@@ -8,7 +8,8 @@
 // data folder): shaders the engine finds by name rather than by row, the
 // blit copies, the canvas's default shaders, the screen-space shadow
 // collection, the default lit shader, and the sprites' shader with the
-// sprites default material. Each source's local file ID is fixed here; the script mapper
+// sprites default material, the particles' shader with its default
+// material. Each source's local file ID is fixed here; the script mapper
 // names them (PlayerDataWriter.h).
 // The screen-space shadow collection shader, which the graphics settings name.
 constexpr int64_t kScreenSpaceShadowsExtraFileID = 6;
@@ -18,6 +19,10 @@ constexpr int64_t kLitShaderExtraFileID = 7;
 // settings give new sprite renderers.
 constexpr int64_t kSpriteShaderExtraFileID = 8;
 constexpr int64_t kSpritesDefaultMaterialExtraFileID = 9;
+// The particles' shader ("Particles/Default", the default particle vertex)
+// and the material the game's particle renderers draw with.
+constexpr int64_t kParticleShaderExtraFileID = 10;
+constexpr int64_t kParticlesDefaultMaterialExtraFileID = 11;
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 

@@ -171,6 +171,11 @@ bool ObjectEquals(VurdelObject* object, VurdelObject* other)
     const VurdelMethod* equals = FindVirtual(object->klass, "Equals", 1);
     if (equals == nullptr || equals->klass == Corlib().object)
         return false;
+    // A reference class's override is called through its body: hashed
+    // collections of engine objects compare on every lookup, and the invoke
+    // would box the result. Boxed values need the invoke's unboxing.
+    if (!object->klass->isValueType && equals->body != nullptr)
+        return reinterpret_cast<bool (*)(VurdelObject*, VurdelObject*)>(equals->body)(object, other);
     void* arguments[] = {other};
     VurdelObject* result = Invoke(equals, object, arguments);
     return result != nullptr && *static_cast<const uint8_t*>(VurdelBoxedValue(result)) != 0;
@@ -183,6 +188,8 @@ int32_t ObjectHashCode(VurdelObject* object)
     if (object->klass == Corlib().string)
         return StringHash(static_cast<VurdelString*>(object));
     const VurdelMethod* hash = FindVirtual(object->klass, "GetHashCode", 0);
+    if (!object->klass->isValueType && hash->body != nullptr)
+        return reinterpret_cast<int32_t (*)(VurdelObject*)>(hash->body)(object);
     VurdelObject* result = Invoke(hash, object, nullptr);
     return result != nullptr ? Read<int32_t>(VurdelBoxedValue(result)) : 0;
 }

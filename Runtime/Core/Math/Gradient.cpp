@@ -97,10 +97,12 @@ ColorRGBAf4 Gradient::EvaluateBlend4(const float times[4]) const { return Evalua
 
 ColorRGBAf4 Gradient::EvaluateFixed4(const float times[4]) const { return EvaluateGradient4(*this, times, false); }
 
+ColorRGBAf4 Gradient::Evaluate4(const float times[4]) const { return m_Mode == kGradientModeBlend ? EvaluateBlend4(times) : EvaluateFixed4(times); }
+
 ColorRGBA32 Gradient::Evaluate(float time) const
 {
     const float times[4] = {time, time, time, time};
-    const ColorRGBAf4 colors = m_Mode == kGradientModeBlend ? EvaluateBlend4(times) : EvaluateFixed4(times);
+    const ColorRGBAf4 colors = Evaluate4(times);
     return ColorRGBA32::FromColorRGBAf(ColorRGBAf(colors.r[0], colors.g[0], colors.b[0], colors.a[0]));
 }
 

@@ -45,6 +45,8 @@ struct Gradient
     // Each key's colour holds from the previous key's time (exclusive) to its
     // own (inclusive), the first key's also before it.
     ColorRGBAf4 EvaluateFixed4(const float times[4]) const;
+    // Four times, blended in mode 0, held (fixed) in any other mode.
+    ColorRGBAf4 Evaluate4(const float times[4]) const;
     // One time, through the four-lane form of the gradient's mode.
     ColorRGBA32 Evaluate(float time) const;
 };

@@ -3,21 +3,6 @@
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 
-namespace
-{
-bool IsConstant(const MinMaxCurve& curve)
-{
-    return curve.GetState() == kMinMaxCurveConstant;
-}
-
-// A size module's curves vary per particle age or speed, so the current size
-// must be kept apart from the birth size.
-bool SizeCurvesVary(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z, bool size3D)
-{
-    return !IsConstant(x) || (size3D && (!IsConstant(y) || !IsConstant(z)));
-}
-}
-
 void UpdateParticleGroups(const ParticleModuleSet& modules, const ParticleRendererNeeds& renderer, ParticleBuffer& buffer)
 {
     if (renderer.rendersMeshes && !buffer.rotationAxisOn)
@@ -40,8 +25,8 @@ void UpdateParticleGroups(const ParticleModuleSet& modules, const ParticleRender
     if (size3D && !buffer.size3D)
         buffer.EnableSize3D();
 
-    const bool currentSize = (size.enabled && SizeCurvesVary(size.curve, size.y, size.z, size3D)) ||
-                             (sizeBySpeed.enabled && SizeCurvesVary(sizeBySpeed.curve, sizeBySpeed.y, sizeBySpeed.z, size3D));
+    // Whatever the curve modes: even a constant factor is drawn from the current size.
+    const bool currentSize = size.enabled || sizeBySpeed.enabled;
     if (currentSize && !buffer.currentSizeOn)
         buffer.EnableCurrentSize();
 

@@ -1,7 +1,11 @@
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 
+#include <algorithm>
+
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+#include "Runtime/ParticleSystem/Modules/ParticleRecord.h"
 #include "Runtime/ParticleSystem/Modules/SubEmitterPreparation.h"
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
@@ -61,4 +65,23 @@ void PrepareModulesOnMainThread(ParticleSystem& system, ParticleUpdateData& data
         m.shape.PrepareMainThread(system.GetState().inverseEmitterMatrix);
     if (m.lights.enabled)
         m.lights.PrepareMainThread();
+}
+
+void RunParticleColorPass(const ParticleModuleSet& m, const ParticleBuffer& buffer, ColorRGBA32* colors, float* sheetFrames)
+{
+    std::copy(buffer.color.begin(), buffer.color.end(), colors);
+    if (m.color.enabled)
+        m.color.Update(buffer, colors);
+    if (m.colorBySpeed.enabled)
+        m.colorBySpeed.Update(buffer, colors);
+    if (sheetFrames != nullptr && m.uv.enabled)
+        m.uv.EvaluateFrames(buffer, sheetFrames);
+}
+
+void TintParticleRecordColor(const ParticleModuleSet& m, const ParticleRecord& record, ColorRGBA32& color)
+{
+    if (m.color.enabled)
+        m.color.UpdateSingle(record, color);
+    if (m.colorBySpeed.enabled)
+        m.colorBySpeed.UpdateSingle(record, color);
 }

@@ -1,12 +1,15 @@
 #pragma once
 #include <cstdint>
 
+class ParticleBuffer;
 class ParticleSystem;
+struct ColorRGBA32;
 struct ParticleModuleSet;
+struct ParticleRecord;
 struct ParticleUpdateData;
 
 // The points at which a particle system calls its modules, each in the one
-// order the modules rely on. Main thread.
+// order the modules rely on. Main thread unless said.
 
 // Every module to a new system's settings, in the canonical order.
 void ResetModules(ParticleModuleSet& modules);
@@ -19,3 +22,13 @@ void CleanupModules(ParticleModuleSet& modules);
 // sub-emitter lists (which also keep the sub-emitters passive), the force
 // fields, the collision world data, the shape's mesh data, the lights.
 void PrepareModulesOnMainThread(ParticleSystem& system, ParticleUpdateData& data);
+
+// The colour pass of the renderer's geometry build, on its copy: colors[0 ..
+// count) from the store's start colours, tinted by colour over lifetime and
+// then by colour by speed while they are enabled; with sheetFrames (room for
+// the count rounded up to four) the texture sheet's frame values too, while
+// its module is enabled. Any thread: reads only the modules and the store.
+void RunParticleColorPass(const ParticleModuleSet& modules, const ParticleBuffer& buffer, ColorRGBA32* colors, float* sheetFrames);
+// One particle's colour (its light's, its trail's): the two colour modules'
+// single paths, colour over lifetime first, each while enabled.
+void TintParticleRecordColor(const ParticleModuleSet& modules, const ParticleRecord& record, ColorRGBA32& color);

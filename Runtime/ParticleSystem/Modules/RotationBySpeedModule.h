@@ -1,7 +1,11 @@
 #pragma once
+#include <cstddef>
+
 #include "Runtime/Core/Math/Vector2.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class ParticleBuffer;
 
 // Angular velocity by speed, sampled at the speed's place in `range`.
 class RotationBySpeedModule : public ParticleSystemModule
@@ -10,6 +14,11 @@ class RotationBySpeedModule : public ParticleSystemModule
 
 public:
     RotationBySpeedModule() { Reset(); }
+    // After every transfer: range.y at least range.x + 0.001.
+    void CheckConsistency();
+    // Adds this module's angular velocity to particles first .. end, by the
+    // speed that includes this step's animated velocity. Runs on workers.
+    void Update(ParticleBuffer& buffer, float flipProbability, size_t first, size_t end) const;
     void Reset()
     {
         enabled = false;

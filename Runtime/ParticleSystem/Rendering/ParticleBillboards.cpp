@@ -509,6 +509,39 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
             GridCornerUVs(k, Floor4(simd::Mul(k, simd::Splat(job.sheetInverseTilesX))), tilesX, job, nextU, nextV);
         }
 
+        if (!custom && !randomFlip)
+        {
+            // The default layout straight from the lanes: per corner, two 4 x 4
+            // transposes give each lane's position with normal x, and normal
+            // y and z with colour and u; v follows alone.
+            int32_t colorBits[4];
+            for (int i = 0; i < 4; ++i)
+            {
+                const ColorRGBA32 color = scratch.colors ? scratch.colors[index[i]] : ColorRGBA32(255, 255, 255, 255);
+                std::memcpy(&colorBits[i], &color, sizeof(color));
+            }
+            const Float4 colors = simd::AsFloat(simd::LoadInt(colorBits));
+            for (int j = 0; j < 4; ++j)
+            {
+                const Vec4x3 corner = Add3(center, offset[j]);
+                Float4 a[4] = {corner.x, corner.y, corner.z, normal[j].x};
+                Float4 b[4] = {normal[j].y, normal[j].z, colors, cornerU[j]};
+                simd::Transpose(a[0], a[1], a[2], a[3]);
+                simd::Transpose(b[0], b[1], b[2], b[3]);
+                float v[4];
+                simd::Store(v, cornerV[j]);
+                for (int i = 0; i < 4; ++i)
+                {
+                    uint8_t* vertex = out + (static_cast<size_t>(i) * 4 + static_cast<size_t>(j)) * sizeof(ParticleVertex);
+                    simd::Store(reinterpret_cast<float*>(vertex), a[i]);
+                    simd::Store(reinterpret_cast<float*>(vertex + 16), b[i]);
+                    std::memcpy(vertex + 32, &v[i], sizeof(float));
+                }
+            }
+            out += 16 * sizeof(ParticleVertex);
+            continue;
+        }
+
         // Per-particle values of custom layouts, in vertex space.
         Vec4x3 velocity = {zero, zero, zero};
         if (custom && (slots[kParticleStreamVelocity] || slots[kParticleStreamSpeed]))

@@ -1,7 +1,11 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJob.h"
 
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleBillboards.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleQuadIndices.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderColors.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
 
 void ParticleGeometryJob(void* items, uint32_t index)
 {
@@ -15,5 +19,27 @@ void ParticleGeometryJob(void* items, uint32_t index)
     if (item.head.vertexPointer == nullptr || item.particles == nullptr)
         return;
     const size_t reserved = static_cast<size_t>(item.head.vertexCount) * static_cast<size_t>(item.head.vertexStride);
-    GenerateBillboardVertices(item.head.vertexPointer, reserved, *item.job, item.sheet, *item.particles, item.scratch);
+    if (item.modules == nullptr)
+    {
+        GenerateBillboardVertices(item.head.vertexPointer, reserved, *item.job, item.sheet, *item.particles, item.scratch);
+        return;
+    }
+
+    // The per-particle scratch of this request, from the job allocator.
+    const ParticleBuffer& particles = *item.particles;
+    const size_t padded = (particles.Count() + 3) & ~size_t(3);
+    dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
+    colors.resize_uninitialized(padded);
+    ComputeParticleRenderColors(*item.modules, particles, colors.data());
+    dynamic_array<ParticleSortPair> order(kMemTempJobAlloc);
+    if (item.job->sortMode != 0)
+    {
+        Matrix4x4f inverseModelView;
+        Matrix4x4f::InvertAffine(item.job->modelViewMatrix, inverseModelView);
+        SortParticles(item.job->modelViewMatrix, inverseModelView, particles, item.job->sortMode, order);
+    }
+    ParticleGeometryScratch scratch;
+    scratch.colors = colors.data();
+    scratch.sortPairs = order.empty() ? nullptr : order.data();
+    GenerateBillboardVertices(item.head.vertexPointer, reserved, *item.job, item.sheet, particles, scratch);
 }

@@ -5,6 +5,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
 
 class ParticleBuffer;
+struct ParticleModuleSet;
 
 // One request of a camera's particle chunk as the device's geometry-job
 // service runs it: the device's head first (it fills the pointers), then what
@@ -14,6 +15,11 @@ struct ParticleGeometryJobItem
     GeometryJobChunkItem head{nullptr, nullptr, 0, 0, 0};
     const ParticleGeometryJobData* job = nullptr;
     const ParticleBuffer* particles = nullptr;
+    // With modules the job computes the scratch itself (render colours,
+    // draw order); without, it uses the one given.
+    const ParticleModuleSet* modules = nullptr;
+    // The reference the item holds on the particles, dropped by the clean-up.
+    ParticleBuffer* reference = nullptr;
     ParticleSheetState sheet;
     ParticleGeometryScratch scratch;
 };

@@ -72,6 +72,7 @@ struct ParticleGeometryJobData
 
     // The renderer's settings as the request was prepared.
     int32_t renderMode = 0;
+    int32_t sortMode = 0;
     int32_t renderAlignment = 0;
     Vector3f pivot{0.0f, 0.0f, 0.0f};
     float cameraVelocityScale = 0.0f;

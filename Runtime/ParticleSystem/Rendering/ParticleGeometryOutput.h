@@ -4,11 +4,17 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
+class MeshVertexFormat;
+
 // Where a renderer's geometry of the current frame lives, and for which
 // camera it was built.
 struct ParticleGeometryOutput
 {
     DynamicVBOChunkHandle chunk;
+    DynamicVBOChunkHandle trailChunk;
+    MeshVertexFormat* vertexFormat = nullptr; // interned, not owned
+    uint32_t stride = 0;
+    int32_t renderMode = 0;
     uint32_t vertexByteOffset = 0;
     uint32_t indexByteOffset = 0;
     uint32_t particleCount = 0;

@@ -28,6 +28,11 @@ inline bool CompareParticleSortKeys(const ParticleSortPair& a, const ParticleSor
 // life for oldest in front, age for youngest in front. Other modes write nothing.
 void ComputeParticleSortKeys(ParticleSortPair* pairs, const float (&viewPlane)[4], const ParticleBuffer& particles, int sortMode);
 
+// Puts the pairs in draw order (CompareParticleSortKeys): a comparison sort
+// for a few, else a radix sort on the key bits, which keeps equal keys in
+// their order (the comparison sort may not). scratch holds the radix passes.
+void SortParticlePairs(ParticleSortPair* pairs, size_t count, dynamic_array<ParticleSortPair>& scratch);
+
 // Fills pairs with the particles in draw order for the camera of the
 // model-view matrix (inverse: its affine inverse), then repeats the last
 // pair until the count is a multiple of four, so generators need no tail.

@@ -1,5 +1,6 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "Runtime/Camera/Scene/RendererFlags.h"
@@ -7,13 +8,18 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformHierarchy.h"
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryPreparation.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRendererBounds.h"
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 
@@ -37,6 +43,8 @@ void ToZeroUnlessBelow(T& value, int count)
 ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label) : Renderer(label, kRendererParticleSystem)
 {
     InitializeDefaults();
+    for (MeshUserNode& node : m_MeshUserNodes)
+        node.owner = this;
     m_RendererFlags &= ~(kRendererCastShadowsMask | kRendererReceiveShadowsBit | kRendererLightProbeUsageMask | kRendererReflectionProbeUsageMask);
 }
 
@@ -80,7 +88,61 @@ void ParticleSystemRenderer::AwakeAfterLoad(int mode)
     // The second slot holds the trail material.
     if (GetMaterialCount() <= 1)
         SetMaterialCount(2);
+    UpdateCachedMeshes();
     UpdateMaskInteractionProperty();
+}
+
+void ParticleSystemRenderer::UpdateCachedMeshes()
+{
+    m_MaxMeshExtent = 0.0f;
+    int n = 0;
+    for (int i = 0; i < kMeshSlots; ++i)
+    {
+        m_CachedMeshes[i] = nullptr;
+        Mesh* mesh = m_Meshes[i].Get();
+        if (mesh == nullptr || mesh->GetSubMeshCount() != 1)
+        {
+            m_MeshUserNodes[i].Unlink();
+            m_MeshTriangleLists[i].clear();
+            continue;
+        }
+        m_CachedMeshes[n] = mesh;
+        const SubMesh& subMesh = mesh->GetSubMesh(0);
+        dynamic_array<uint16_t>& triangles = m_MeshTriangleLists[n];
+        triangles.clear();
+        const SharedMeshData& data = mesh->GetSharedMeshData();
+        if (subMesh.topology == kPrimitiveTriangleStrip && static_cast<size_t>(subMesh.firstByte) + 2u * subMesh.indexCount <= data.m_IndexBuffer.size())
+        {
+            const uint16_t* strip = data.GetIndices() + subMesh.firstByte / 2;
+            triangles.resize_uninitialized(3 * static_cast<size_t>(CountStripTriangles(strip, subMesh.indexCount)));
+            StripToTriangles(strip, subMesh.indexCount, triangles.data());
+        }
+        bool listed = false;
+        for (int k = 0; k < kMeshSlots; ++k)
+            listed = listed || (m_MeshUserNodes[k].IsLinked() && m_UserNodeMeshes[k] == mesh);
+        if (!listed)
+        {
+            m_MeshUserNodes[i].Unlink();
+            m_MeshUserNodes[n].Unlink();
+            mesh->AddUser(m_MeshUserNodes[n]);
+            m_UserNodeMeshes[n] = mesh;
+        }
+        ++n;
+        const Vector3f extent = mesh->GetLocalAABB().GetExtent();
+        const float length = std::sqrt(extent.x * extent.x + extent.y * extent.y + extent.z * extent.z);
+        m_MaxMeshExtent = length > m_MaxMeshExtent ? length : m_MaxMeshExtent;
+    }
+}
+
+void ParticleSystemRenderer::OnMeshDeleted(Mesh& mesh)
+{
+    for (int i = 0; i < kMeshSlots; ++i)
+    {
+        if (m_CachedMeshes[i] != &mesh)
+            continue;
+        m_CachedMeshes[i] = nullptr;
+        m_MeshUserNodes[i].Unlink();
+    }
 }
 
 void ParticleSystemRenderer::RendererBecameVisible()
@@ -95,6 +157,15 @@ void ParticleSystemRenderer::RendererBecameInvisible()
     Super::RendererBecameInvisible();
     if (ParticleSystem* system = GetGameObjectPtr() != nullptr ? GetGameObject().QueryComponent<ParticleSystem>() : nullptr)
         system->TryCull();
+}
+
+int32_t ParticleSystemRenderer::FillRenderNode(RenderNodeQueue& nodes, const RenderNodeFillRequest& request)
+{
+    const int32_t index = Super::FillRenderNode(nodes, request);
+    if (index < 0)
+        return -1;
+    FinishParticleRenderNode(*this, *request.allocator, nodes.GetNode(index));
+    return index;
 }
 
 void ParticleSystemRenderer::CheckConsistency()
@@ -169,9 +240,18 @@ void ParticleSystemRenderer::UpdateTransformInfo(const RendererUpdateContext& co
 
 void ParticleSystemRenderer::InitializeClass()
 {
+    GetMessageHandler().RegisterMessageCallback(
+        &NativeType::ParticleSystemRenderer, kDidDeleteMesh,
+        [](Object* receiver, int, MessageData& data) {
+            if (Mesh* mesh = static_cast<Mesh*>(const_cast<void*>(data.Get<const void*>())))
+                static_cast<ParticleSystemRenderer*>(receiver)->OnMeshDeleted(*mesh);
+        },
+        &NativeType::Mesh);
     if (RendererUpdateManager* manager = GetRendererUpdateManagerPtr())
         manager->RegisterRendererType(kRendererParticleSystem, &ParticleSystemRenderer::UpdateTransformInfo, &BeginRendererUpdateBatch,
                                       &BeginRendererUpdateSingle, &EndRendererUpdate);
+    RegisterParticleRenderNodes();
+    RegisterParticleGeometryPreparation();
 }
 
 KESTU_REGISTER_NATIVE_CLASS(ParticleSystemRenderer, {.initCallback = &ParticleSystemRenderer::InitializeClass});

@@ -1,13 +1,15 @@
 #pragma once
 #include <cstdint>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleVertexStreams.h"
 
-class Mesh;
 struct RendererUpdateContext;
 struct TransformAccess;
 
@@ -36,9 +38,22 @@ public:
     // catches up on what it skipped while culled, or may be culled.
     void RendererBecameVisible() override;
     void RendererBecameInvisible() override;
+    // The shared fill, then the particle block and callbacks of the
+    // renderer's draw row (a renderer drawn on its own).
+    int32_t FillRenderNode(RenderNodeQueue& nodes, const RenderNodeFillRequest& request) override;
 
     // The stored settings' defaults.
     void InitializeDefaults();
+    // The usable meshes of the four references (one sub-mesh each), packed
+    // from slot 0 in reference order; a strip mesh's slot gets its strip as
+    // a triangle list. The renderer joins each cached mesh's user list, so
+    // that deleting the mesh clears its slot (OnMeshDeleted).
+    void UpdateCachedMeshes();
+    void OnMeshDeleted(Mesh& mesh);
+    Mesh* GetCachedMesh(int slot) const { return m_CachedMeshes[slot]; }
+    const dynamic_array<uint16_t>& GetMeshTriangleList(int slot) const { return m_MeshTriangleLists[slot]; }
+    // The longest bounds extent of the cached meshes; 0 without any.
+    float GetMaxMeshExtent() const { return m_MaxMeshExtent; }
     // "_MaskInteractionEnabled" on the renderer's own properties: 1 with a
     // mask interaction, else 0.
     void UpdateMaskInteractionProperty();
@@ -83,6 +98,10 @@ public:
     // The particles' world bounds, published by the system's update before
     // it marks the renderer's transform changed.
     const AABB& GetParticleBounds() const { return m_ParticleBounds; }
+    // Where this frame's geometry lies and for which camera it was built;
+    // written by the geometry preparation, read by the node fill.
+    ParticleGeometryOutput& GetGeometryOutput() { return m_GeometryOutput; }
+    const ParticleGeometryOutput& GetGeometryOutput() const { return m_GeometryOutput; }
     void SetParticleBounds(const AABB& bounds) { m_ParticleBounds = bounds; }
 
     // The update manager's callback for kind 7: matrices from the transform,
@@ -111,5 +130,13 @@ private:
     int32_t m_MaskInteraction;
 
     ParticleVertexLayout m_Layout;
+    Mesh* m_CachedMeshes[kMeshSlots] = {};
+    dynamic_array<uint16_t> m_MeshTriangleLists[kMeshSlots] = {dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray),
+                                                               dynamic_array<uint16_t>(kMemDynamicArray), dynamic_array<uint16_t>(kMemDynamicArray)};
+    MeshUserNode m_MeshUserNodes[kMeshSlots];
+    // The mesh whose user list each node is in, while it is linked.
+    Mesh* m_UserNodeMeshes[kMeshSlots] = {};
+    float m_MaxMeshExtent = 0.0f;
     AABB m_ParticleBounds = AABB::zero;
+    ParticleGeometryOutput m_GeometryOutput;
 };

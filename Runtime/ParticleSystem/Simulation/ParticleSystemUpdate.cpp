@@ -143,14 +143,25 @@ void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer
         return;
     const bool rotationModules = m.rotation.enabled || m.rotationBySpeed.enabled;
     m.initial.Update(*data.mainSettings, data.runtimeState->inverseEmitterMatrix, data.runtimeState->cycleTime, buffer, from, to, dt, dts, rotationModules);
-    // Rotation, Velocity, Noise, InheritVelocity, Force, ExternalForces,
-    // ClampVelocity, RotationBySpeed and CustomData follow here, in this
-    // order, as their modules land.
+    const float flipProbability = m.initial.randomizeRotationDirection;
+    if (m.rotation.enabled)
+        m.rotation.Update(buffer, flipProbability, from, to);
+    // Velocity, Noise, InheritVelocity, Force, ExternalForces and
+    // ClampVelocity follow here, in this order, as their modules land.
+    if (m.rotationBySpeed.enabled)
+        m.rotationBySpeed.Update(buffer, flipProbability, from, to);
+    if (m.customData.enabled)
+        m.customData.UpdateParticles(buffer, from, to);
 }
 
-void ParticleSystem::ModuleSizePass(ParticleUpdateData& /*data*/, ParticleBuffer& /*buffer*/, size_t /*from*/, size_t /*to*/)
+void ParticleSystem::ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to)
 {
-    // Size, SizeBySpeed and the Noise module's size part, in this order, as they land.
+    const ParticleModuleSet& m = data.system->GetModules();
+    if (m.size.enabled)
+        m.size.Update(buffer, from, to);
+    if (m.sizeBySpeed.enabled)
+        m.sizeBySpeed.Update(buffer, from, to, m.size.enabled);
+    // The Noise module's size part follows, told whether a size module wrote the size, as it lands.
 }
 
 void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float /*dt*/)

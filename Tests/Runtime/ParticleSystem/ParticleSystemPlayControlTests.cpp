@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
 
 // Named: the batched build puts several suites in one translation unit.
@@ -211,5 +212,41 @@ TEST_F(ParticlePlayControl, ASystemCulledPastItsLastLifeIsStoppedWhenSeen)
     EXPECT_EQ(system.GetParticles().Count(), 0u);
     EXPECT_EQ(system.GetState().playState, kParticleStopped);
     EXPECT_TRUE(system.GetState().needsRestart);
+}
+TEST_F(ParticlePlayControl, OnlyAnInvisibleProceduralSystemWithARendererInTheSceneIsCulled)
+{
+    struct Case
+    {
+        const char* name;
+        bool renderer;
+        bool inScene;
+        bool procedural;
+        bool blocked;
+        bool culled;
+    };
+    const Case cases[] = {
+        {"no renderer", false, false, true, false, false},
+        {"renderer outside the scene", true, false, true, false, false},
+        {"renderer in the scene", true, true, true, false, true},
+        {"not procedural", true, true, false, false, false},
+        {"culling blocked", true, true, true, true, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = c.renderer ? MakeGameObject(c.name, {"Transform", "ParticleSystem", "ParticleSystemRenderer"})
+                                            : MakeGameObject(c.name, {"Transform", "ParticleSystem"});
+        ParticleSystem& system = *gameObject.QueryComponent<ParticleSystem>();
+        system.Play();
+        if (ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>())
+            renderer->SetSceneHandle(c.inScene ? 0 : kInvalidSceneHandle);
+        system.GetState().procedural = c.procedural;
+        system.GetState().cullingBlocked = c.blocked;
+        system.TryCull();
+        EXPECT_EQ(system.GetState().culled, c.culled);
+        EXPECT_EQ(Listed(system), !c.culled);
+        if (ParticleSystemRenderer* renderer = gameObject.QueryComponent<ParticleSystemRenderer>())
+            renderer->SetSceneHandle(kInvalidSceneHandle);
+    }
 }
 } // namespace particle_play_control_tests

@@ -49,7 +49,7 @@ TEST_F(BuiltinExtraWriter, ThePlayersDataGivesTheCopyAndCanvasShadersByName)
         int64_t localFileID;
     };
     const Case cases[] = {{"Hidden/BlitCopy", 1}, {"Hidden/BlitCopyDepth", 2}, {"Hidden/VR/BlitCopyFromTexArray", 3}, {"UI/Default", 4}, {"UI/DefaultETC1", 5},
-                           {"Hidden/Internal-ScreenSpaceShadows", kScreenSpaceShadowsExtraFileID}};
+                           {"Hidden/Internal-ScreenSpaceShadows", kScreenSpaceShadowsExtraFileID}, {"Particles/Default", kParticleShaderExtraFileID}};
     for (const Case& c : cases)
     {
         Shader* shader = mapper.FindShader(core::string(c.name));
@@ -99,6 +99,20 @@ TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheSpritesDefaultMaterial)
     ASSERT_NE(shader, nullptr);
     EXPECT_STREQ(shader->GetName(), "Sprites/Default");
     EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kSpriteShaderExtraFileID));
+}
+
+// The game's particle renderers draw with the particles' default material,
+// whose shader is the particles' shader of the same file.
+TEST_F(BuiltinExtraWriter, TheParticlesDefaultMaterialUsesTheParticleShader)
+{
+    ASSERT_NE(WriteDataWithManager(kManagerSlotGraphicsSettings), nullptr);
+    Material* material = PPtr<Material>(GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kParticlesDefaultMaterialExtraFileID)).Get();
+    ASSERT_NE(material, nullptr);
+    EXPECT_STREQ(material->GetName(), "Particles-Default");
+    Shader* shader = material->GetShader();
+    ASSERT_NE(shader, nullptr);
+    EXPECT_STREQ(shader->GetName(), "Particles/Default");
+    EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kParticleShaderExtraFileID));
 }
 
 TEST_F(BuiltinExtraWriter, AMissingSourceIsReportedAndNothingIsWritten)

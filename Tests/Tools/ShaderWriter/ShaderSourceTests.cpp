@@ -12,6 +12,7 @@
 #include "Runtime/Shaders/ShaderTags.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Scripts/UI/Core/UIMaterialProperties.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 #include "Tests/Support/TemporaryFolder.h"
 #include "Tools/ShaderWriter/ShaderSource.h"
@@ -277,13 +278,14 @@ TEST_F(ShaderSource, TheEnginesSourcesWriteShadersThatRead)
         const char* file;
         const char* name;
         size_t passes;
+        size_t variants;  // per pass; the first has no keyword
     };
-    const Case cases[] = {{"Internal-ErrorShader.json", "Hidden/InternalErrorShader", 1},
-                          {"Internal-Clear.json", "Hidden/Internal-Clear", 8},
-                          {"Skybox-6Sided.json", "Skybox/6 Sided", 6},
-                          {"Skybox-Procedural.json", "Skybox/Procedural", 1},
-                          {"UI-Default.json", "UI/Default", 1},
-                          {"UI-DefaultETC1.json", "UI/DefaultETC1", 1}};
+    const Case cases[] = {{"Internal-ErrorShader.json", "Hidden/InternalErrorShader", 1, 1},
+                          {"Internal-Clear.json", "Hidden/Internal-Clear", 8, 1},
+                          {"Skybox-6Sided.json", "Skybox/6 Sided", 6, 1},
+                          {"Skybox-Procedural.json", "Skybox/Procedural", 1, 1},
+                          {"UI-Default.json", "UI/Default", 1, 2},
+                          {"UI-DefaultETC1.json", "UI/DefaultETC1", 1, 2}};
     RecordingGfxDevice device(kGfxRendererOpenGLES3x);
     GfxDevice* previous = GetRealGfxDevicePtr();
     SetRealGfxDevice(&device);
@@ -303,7 +305,7 @@ TEST_F(ShaderSource, TheEnginesSourcesWriteShadersThatRead)
         EXPECT_EQ(std::vector<uint8_t>(shader->GetProgramData().begin(), shader->GetProgramData().end()), programData) << c.file;
         for (const SerializedPass& pass : sub.m_Passes)
         {
-            ASSERT_EQ(pass.m_Programs[1].m_SubPrograms.size(), 1u) << c.file;
+            ASSERT_EQ(pass.m_Programs[1].m_SubPrograms.size(), c.variants) << c.file;
             EXPECT_TRUE(pass.m_Programs[1].m_SubPrograms[0].m_KeywordIndices.empty()) << c.file;
             std::unique_ptr<SerializedSubProgram> vertex = ReadEntry(programData, pass.m_Programs[1].m_SubPrograms[0].m_BlobIndex);
             ASSERT_NE(vertex, nullptr) << c.file;
@@ -314,6 +316,53 @@ TEST_F(ShaderSource, TheEnginesSourcesWriteShadersThatRead)
         Object::DestroyObjectImmediately(shader);
     }
     SetRealGfxDevice(previous);
+}
+
+// The UI shaders take their stencil state, colour mask and alpha clip from
+// the material properties the UI's stencil materials set; without a mask the
+// defaults test nothing and write everything.
+TEST_F(ShaderSource, TheUIShadersStencilStateNamesTheUIMaterialProperties)
+{
+    using namespace KestuEngine::UI;
+    for (const char* file : {"UI-Default.json", "UI-DefaultETC1.json"})
+    {
+        SCOPED_TRACE(file);
+        ShaderSourceBuild build;
+        std::string error;
+        ASSERT_TRUE(ReadShaderSource(std::string(KESTU_SOURCE_DIR) + "/Content/Shaders/" + file, build, error)) << error;
+        struct Expected
+        {
+            const char* property;
+            float value;
+        };
+        const Expected defaults[] = {{kStencilRefProperty, 0},       {kStencilOperationProperty, 0}, {kStencilComparisonProperty, 8},
+                                     {kStencilReadMaskProperty, 255}, {kStencilWriteMaskProperty, 255}, {kColorWriteMaskProperty, 15},
+                                     {kAlphaClipProperty, 0}};
+        for (const Expected& expected : defaults)
+        {
+            const SerializedProperty* found = nullptr;
+            for (const SerializedProperty& property : build.parsedForm.m_PropInfo.m_Props)
+                found = property.m_Name == expected.property ? &property : found;
+            ASSERT_NE(found, nullptr) << expected.property;
+            EXPECT_EQ(found->m_Type, kSerializedPropertyFloat) << expected.property;
+            EXPECT_EQ(found->m_DefValue[0], expected.value) << expected.property;
+        }
+        const SerializedPass& pass = build.parsedForm.m_SubShaders[0].m_Passes[0];
+        const SerializedShaderState& state = pass.m_State;
+        const std::pair<const SerializedShaderFloatValue*, const char*> named[] = {
+            {&state.stencilRef, kStencilRefProperty},           {&state.stencilOp.pass, kStencilOperationProperty},
+            {&state.stencilOp.comp, kStencilComparisonProperty}, {&state.stencilReadMask, kStencilReadMaskProperty},
+            {&state.stencilWriteMask, kStencilWriteMaskProperty}, {&state.rtBlend[0].colMask, kColorWriteMaskProperty}};
+        for (const auto& [value, property] : named)
+            EXPECT_STREQ(value->name.GetName(), property);
+        ASSERT_EQ(pass.m_Programs[1].m_SubPrograms.size(), 2u);
+        const SerializedSubProgram& clipping = pass.m_Programs[1].m_SubPrograms[1];
+        std::unique_ptr<SerializedSubProgram> vertex = ReadEntry(build.platforms[0].programData, clipping.m_BlobIndex);
+        ASSERT_NE(vertex, nullptr);
+        const std::string code(vertex->m_Code.begin(), vertex->m_Code.end());
+        EXPECT_NE(code.find(std::string("#define ") + kAlphaClipKeyword), std::string::npos);
+        EXPECT_EQ(clipping.m_KeywordIndices.size(), 1u);
+    }
 }
 
 // The clear shader's pass i writes what bits 1, 2 and 4 of i name: colour,

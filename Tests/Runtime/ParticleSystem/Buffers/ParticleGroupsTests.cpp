@@ -51,12 +51,12 @@ TEST(ParticleGroups, EnabledModulesSwitchOnWhatTheyNeed)
          none},
         {"size over lifetime (a curve)", [](ParticleModuleSet& m, ParticleRendererNeeds&) { m.size.enabled = true; },
          {false, false, false, false, true, false, false, false, false, false, false, false}},
-        {"constant size",
+        {"constant size (still drawn from the current size)",
          [](ParticleModuleSet& m, ParticleRendererNeeds&) {
              m.size.enabled = true;
              m.size.curve.Reset(kMinMaxCurveConstant, 2.0f);
          },
-         none},
+         {false, false, false, false, true, false, false, false, false, false, false, false}},
         {"constant x but a curved y in 3D",
          [](ParticleModuleSet& m, ParticleRendererNeeds&) {
              m.sizeBySpeed.enabled = true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -132,5 +133,45 @@ TEST(ParticleSorting, NaNDepthKeysAsTheNearest)
     ASSERT_EQ(pairs.size(), 4u);
     EXPECT_EQ(pairs[0].index, 1u);
     EXPECT_EQ(pairs[1].key, -1.1920929e-7f);
+}
+
+// Many pairs go through the radix passes: the same order as a stable
+// comparison sort, equal keys included, for depth keys (all negative), age
+// keys (non-negative, many equal) and lists just past the threshold.
+TEST(ParticleSorting, LongListsSortAsTheComparisonOrders)
+{
+    struct Case
+    {
+        const char* name;
+        size_t count;
+        float low, high;
+        int distinctValues; // 0: continuous
+    };
+    const Case cases[] = {{"depths", 5000, -500.0f, -1.1920929e-7f, 0},
+                          {"ages with repeats", 4000, 0.0f, 100.0f, 37},
+                          {"just past the threshold", 257, -2.0f, -1.0f, 0},
+                          {"one key", 1000, 5.0f, 5.0f, 1}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        std::vector<ParticleSortPair> input(c.count);
+        uint32_t state = 12345;
+        for (size_t i = 0; i < c.count; ++i)
+        {
+            state = state * 1664525u + 1013904223u;
+            float unit = static_cast<float>(state >> 8) / 16777216.0f;
+            if (c.distinctValues > 0)
+                unit = static_cast<float>(static_cast<int>(unit * c.distinctValues)) / static_cast<float>(c.distinctValues);
+            input[i] = {static_cast<uint32_t>(i), c.low + (c.high - c.low) * unit};
+        }
+        std::vector<ParticleSortPair> expected = input;
+        std::stable_sort(expected.begin(), expected.end(), CompareParticleSortKeys);
+        dynamic_array<ParticleSortPair> scratch;
+        SortParticlePairs(input.data(), input.size(), scratch);
+        bool same = true;
+        for (size_t i = 0; i < c.count && same; ++i)
+            same = input[i].index == expected[i].index;
+        EXPECT_TRUE(same);
+    }
 }
 }

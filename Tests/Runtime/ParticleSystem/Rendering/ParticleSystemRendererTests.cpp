@@ -12,6 +12,8 @@
 #include "Runtime/Shaders/ShaderPropertySheet.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
+#include "Tests/Runtime/Graphics/Geometry/Meshes/MeshFixture.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 
 namespace particle_system_renderer_tests
 {
@@ -314,5 +316,56 @@ TEST_F(ParticleSystemRendererTest, BecomingVisibleEndsTheSystemsCullingAndSetsTh
     ParticleSystemRenderer& alone = MakeRenderer("alone");
     alone.RendererBecameVisible();
     EXPECT_TRUE(alone.IsVisibleInAnyCamera());
+}
+
+// A mesh destroyed with the test unless the test destroys it first.
+Mesh& MakeMesh(std::vector<InstanceID>& made)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    mesh->Reset();
+    mesh->AwakeAfterLoad(kAwakeCreated);
+    made.push_back(mesh->GetInstanceID());
+    return *mesh;
+}
+
+TEST_F(ParticleSystemRendererTest, UsableMeshesArePackedFromTheFirstSlotAndStripsBecomeTriangleLists)
+{
+    std::vector<InstanceID> made;
+    Mesh& twoSubMeshes = MakeMesh(made);
+    SetPositions(twoSubMeshes, {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0)});
+    SetIndices(twoSubMeshes, 0, kPrimitiveTriangles, {0, 1, 2});
+    SetIndices(twoSubMeshes, 1, kPrimitiveTriangles, {0, 2, 1});
+    Mesh& strip = MakeMesh(made);
+    FillTriangleStrip(strip, 5); // three triangles
+    Mesh& list = MakeMesh(made);
+    SetPositions(list, {Vector3f(0, 0, 0), Vector3f(4, 0, 0), Vector3f(0, 3, 0)});
+    SetIndices(list, 0, kPrimitiveTriangles, {0, 1, 2});
+
+    ParticleSystemRenderer& renderer = MakeRenderer();
+    renderer.SetMesh(1, twoSubMeshes.GetInstanceID());
+    renderer.SetMesh(2, strip.GetInstanceID());
+    renderer.SetMesh(3, list.GetInstanceID());
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(renderer.GetCachedMesh(0), &strip);
+    EXPECT_EQ(renderer.GetCachedMesh(1), &list);
+    EXPECT_EQ(renderer.GetCachedMesh(2), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(3), nullptr);
+    // The strip 0 1 2 3 4 as triangles, every second one turned back.
+    const dynamic_array<uint16_t>& triangles = renderer.GetMeshTriangleList(0);
+    EXPECT_EQ(std::vector<uint16_t>(triangles.begin(), triangles.end()), (std::vector<uint16_t>{0, 1, 2, 2, 1, 3, 2, 3, 4}));
+    EXPECT_TRUE(renderer.GetMeshTriangleList(1).empty()) << "a list mesh draws from its own indices";
+    EXPECT_GT(renderer.GetMaxMeshExtent(), 2.4f) << "the list mesh's half diagonal, 2.5";
+
+    // Updating again keeps one user node per mesh.
+    renderer.UpdateCachedMeshes();
+    EXPECT_EQ(renderer.GetCachedMesh(0), &strip);
+
+    // Deleting a cached mesh clears its slot at once.
+    DestroyObjectChecked(&strip);
+    EXPECT_EQ(renderer.GetCachedMesh(0), nullptr);
+    EXPECT_EQ(renderer.GetCachedMesh(1), &list);
+    for (auto it = made.rbegin(); it != made.rend(); ++it)
+        if (Object* object = Object::IDToPointer(*it))
+            DestroyObjectChecked(object);
 }
 }

@@ -1,0 +1,338 @@
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryPreparation.h"
+
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Camera/Scene/RendererVisibilityCallbacks.h"
+#include "Runtime/Core/Callbacks/CallbackArray.h"
+#include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryJob.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryPlan.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
+
+namespace
+{
+constexpr float kHalfPi = 1.57079632679f;
+
+Vector3f CrossOf(const Vector3f& a, const Vector3f& b) { return Vector3f(a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x); }
+float LengthOf(const Vector3f& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+// v / |v| when it is longer than 1e-5, else zero.
+Vector3f NormalizedOrZero(const Vector3f& v)
+{
+    const float length = LengthOf(v);
+    return length > 1e-5f ? Vector3f(v.x / length, v.y / length, v.z / length) : Vector3f(0.0f, 0.0f, 0.0f);
+}
+
+// The terms the generators read that follow from the camera: everything in
+// view space through the view matrix's rotation part.
+void PrepareCameraTerms(ParticleGeometryJobData& job, float normalDirection)
+{
+    const Matrix4x4f& view = job.viewMatrix;
+    job.cameraVelocity = view.MultiplyVector3(job.cameraVelocity);
+    if (job.renderMode == kParticleRenderModeVerticalBillboard)
+    {
+        const Vector3f w = view.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+        job.basisA = view.MultiplyVector3(NormalizedOrZero(Vector3f(w.z, 0.0f, -w.x)));
+        job.basisB = view.MultiplyVector3(Vector3f(0.0f, 1.0f, 0.0f));
+    }
+    else
+    {
+        job.basisA = view.MultiplyVector3(Vector3f(-1.0f, 0.0f, 0.0f));
+        job.basisB = view.MultiplyVector3(Vector3f(0.0f, 0.0f, 1.0f));
+    }
+    const float theta = normalDirection * kHalfPi;
+    const bool flat = job.renderMode == kParticleRenderModeHorizontalBillboard || job.renderMode == kParticleRenderModeVerticalBillboard;
+    const Vector3f facing = flat ? view.MultiplyVector3(NormalizedOrZero(CrossOf(job.basisA, job.basisB))) : Vector3f(0.0f, 0.0f, 1.0f);
+    const float s = std::sin(theta);
+    job.normalVector = job.inverseViewMatrix.MultiplyVector3(Vector3f(facing.x * s, facing.y * s, facing.z * s));
+    const float c = std::cos(theta);
+    job.normalWeight = job.renderMode == kParticleRenderModeBillboard ? c * 0.70710677f : c;
+}
+
+uint32_t RoundUpToFour(uint32_t n) { return (n + 3u) & ~3u; }
+
+// ---- the job block --------------------------------------------------------------------
+// One TempJobAlloc block per schedule: a header with the request count, the
+// head pointers the device hands the job function, the items, the job data.
+// The device's clean-up receives the head pointers and frees the block.
+struct ParticleJobBlockHeader
+{
+    uint32_t count;
+};
+constexpr size_t kJobBlockHeaderBytes = 16;
+
+size_t AlignTo16(size_t n) { return (n + 15u) & ~size_t(15); }
+
+struct ParticleJobBlock
+{
+    void* memory = nullptr;
+    GeometryJobChunkItem** heads = nullptr;
+    ParticleGeometryJobItem* items = nullptr;
+    ParticleGeometryJobData* jobs = nullptr;
+};
+
+ParticleJobBlock AllocateParticleJobBlock(uint32_t count)
+{
+    const size_t itemsOffset = AlignTo16(kJobBlockHeaderBytes + sizeof(GeometryJobChunkItem*) * count);
+    const size_t jobsOffset = AlignTo16(itemsOffset + sizeof(ParticleGeometryJobItem) * count);
+    const size_t total = jobsOffset + sizeof(ParticleGeometryJobData) * count;
+    ParticleJobBlock block;
+    block.memory = KESTU_MALLOC_ALIGNED(kMemTempJobAlloc, total, 16);
+    uint8_t* bytes = static_cast<uint8_t*>(block.memory);
+    new (bytes) ParticleJobBlockHeader{count};
+    block.heads = reinterpret_cast<GeometryJobChunkItem**>(bytes + kJobBlockHeaderBytes);
+    block.items = reinterpret_cast<ParticleGeometryJobItem*>(bytes + itemsOffset);
+    block.jobs = reinterpret_cast<ParticleGeometryJobData*>(bytes + jobsOffset);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        new (&block.items[i]) ParticleGeometryJobItem();
+        block.heads[i] = &block.items[i].head;
+    }
+    return block;
+}
+
+// The device's clean-up after the jobs: the particle references, then the block.
+void ReleaseParticleJobBlock(void* heads)
+{
+    uint8_t* memory = static_cast<uint8_t*>(heads) - kJobBlockHeaderBytes;
+    const uint32_t count = reinterpret_cast<ParticleJobBlockHeader*>(memory)->count;
+    GeometryJobChunkItem** list = static_cast<GeometryJobChunkItem**>(heads);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ParticleGeometryJobItem* item = reinterpret_cast<ParticleGeometryJobItem*>(list[i]);
+        ParticleBuffer::Release(item->reference);
+        item->reference = nullptr;
+    }
+    KESTU_FREE(kMemTempJobAlloc, memory);
+}
+
+void KeepParticleGeometryFence(const JobFence& fence)
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->GeometryJobFence() = fence;
+}
+
+Camera* AsCamera(Object* object) { return object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr; }
+
+void PrepareGeometryForCamera(BaseRenderer* const* renderers, int32_t count, Object* cameraObject, const Matrix4x4f& worldToCamera)
+{
+    Camera* camera = AsCamera(cameraObject);
+    GfxDevice* device = GetGfxDevicePtr();
+    if (camera == nullptr || device == nullptr)
+        return;
+    PrepareParticleGeometryJobs(*device, renderers, count, MakeParticleCameraView(*camera, worldToCamera));
+}
+
+ParticleSystem* SystemBeside(const ParticleSystemRenderer& renderer)
+{
+    GameObject* gameObject = renderer.GetGameObjectPtr();
+    return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+}
+} // namespace
+
+ParticleCameraView MakeParticleCameraView(const Camera& camera, const Matrix4x4f& worldToCamera)
+{
+    ParticleCameraView view;
+    view.worldToCamera = worldToCamera;
+    view.viewProjection = camera.GetWorldToClipMatrix();
+    view.velocity = camera.GetVelocity();
+    view.cullingMask = camera.GetCullingMask();
+    view.farClip = camera.GetFarClipPlane();
+    view.farPlaneWidth = camera.GetFrustumWidthAtFarPlane();
+    view.orthographic = camera.GetOrthographic();
+    return view;
+}
+
+void FillParticleGeometryJobData(const ParticleSystemRenderer& renderer, const ParticleSystem& system, const ParticleCameraView& view,
+                                 ParticleGeometryJobData& job)
+{
+    const ParticleTransformInfo info = system.ComputeTransformInfo();
+    const ParticleMainSettings& settings = system.GetMainSettings();
+    job.viewMatrix = view.worldToCamera;
+    Matrix4x4f::InvertAffine(job.viewMatrix, job.inverseViewMatrix);
+    job.modelMatrix = settings.moveWithTransform == kParticleSpaceWorld ? Matrix4x4f::identity : info.emitterMatrix;
+    MultiplyMatrices3x4(job.viewMatrix, job.modelMatrix, job.modelViewMatrix);
+    job.systemRotation = Matrix4x4f::identity;
+    if (const Transform* transform = system.GetGameObjectPtr() != nullptr ? system.GetGameObject().QueryComponent<Transform>() : nullptr)
+        job.systemRotation.SetTR(Vector3f(0.0f, 0.0f, 0.0f), transform->GetRotation());
+    for (int column = 0; column < 4; ++column)
+        job.depthRow[column] = job.modelViewMatrix.Get(2, column);
+
+    float minSize = renderer.GetMinParticleSize() * view.farPlaneWidth;
+    float maxSize = renderer.GetMaxParticleSize() * view.farPlaneWidth;
+    if (!view.orthographic)
+    {
+        minSize = -minSize / view.farClip;
+        maxSize = -maxSize / view.farClip;
+    }
+    minSize = std::isfinite(minSize) ? minSize : 0.0f;
+    maxSize = std::isfinite(maxSize) ? maxSize : -1.0f;
+    job.sizeLimits = ParticleSizeLimits();
+    if (view.orthographic)
+    {
+        job.sizeLimits.minConstant = minSize;
+        job.sizeLimits.maxConstant = maxSize;
+    }
+    else
+    {
+        job.sizeLimits.minFactor = minSize;
+        job.sizeLimits.maxFactor = maxSize;
+    }
+
+    const UVModule& uv = system.GetModules().uv;
+    const uint32_t tilesX = uv.enabled ? static_cast<uint32_t>(uv.tilesX) & 0xFFFu : 1u;
+    const uint32_t tilesY = uv.enabled ? static_cast<uint32_t>(uv.tilesY) & 0xFFFu : 1u;
+    const uint32_t channels = static_cast<uint32_t>(uv.uvChannelMask) & 63u;
+    job.sheetWord = tilesX | (tilesY << 12) | (channels << 24);
+    if (channels != 0 && uv.enabled && (uv.flipU > 0.0f || uv.flipV > 0.0f))
+        job.sheetWord |= kParticleSheetRandomFlip;
+    job.sheetFrameCount = uv.enabled && uv.mode == 1 ? static_cast<float>(uv.sprites.size()) : static_cast<float>(tilesX * tilesY);
+    job.sheetInverseTilesX = 1.0f / static_cast<float>(tilesX == 0 ? 1u : tilesX);
+    job.sheetInverseTilesY = 1.0f / static_cast<float>(tilesY == 0 ? 1u : tilesY);
+    job.systemScale = info.particleScale;
+    job.cameraVelocity = view.velocity;
+
+    job.renderMode = renderer.GetRenderMode();
+    job.sortMode = renderer.GetSortMode();
+    const ShapeModule& shape = system.GetModules().shape;
+    job.renderAlignment = shape.enabled && shape.alignToDirection ? kParticleAlignLocal : renderer.GetRenderAlignment();
+    job.pivot = renderer.GetPivot();
+    job.cameraVelocityScale = renderer.GetCameraVelocityScale();
+    job.velocityScale = renderer.GetVelocityScale();
+    job.lengthScale = renderer.GetLengthScale();
+    const ParticleVertexLayout& layout = renderer.GetVertexLayout();
+    job.useCustomVertexStreams = renderer.GetUseCustomVertexStreams();
+    std::memcpy(job.builtStreams, layout.builtStreams, sizeof(job.builtStreams));
+    job.packedStreamBytes = layout.packedBytes;
+    PrepareCameraTerms(job, renderer.GetNormalDirection());
+}
+
+void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* renderers, int32_t count, const ParticleCameraView& view)
+{
+    DynamicVBO* vbo = device.GetDynamicVBO();
+    if (renderers == nullptr || count <= 0 || vbo == nullptr)
+        return;
+
+    // The renderers that build, with what each needs of the chunk.
+    dynamic_array<ParticleSystemRenderer*> building(kMemTempAlloc);
+    dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
+    dynamic_array<ParticleGeometryNeed> needs(kMemTempAlloc);
+    building.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+    {
+        if (renderers[i] == nullptr || renderers[i]->GetRendererType() != kRendererParticleSystem)
+            continue;
+        ParticleSystemRenderer& renderer = *static_cast<ParticleSystemRenderer*>(static_cast<Renderer*>(renderers[i]));
+        ParticleGeometryOutput& output = renderer.GetGeometryOutput();
+        if (CanReuseParticleGeometry(output, *vbo, view.cullingMask, view.worldToCamera, view.viewProjection))
+            continue;
+        ParticleSystem* system = SystemBeside(renderer);
+        if (system != nullptr)
+            system->SyncJobs(false);
+        RecordParticleGeometryCamera(output, view.cullingMask, view.worldToCamera, view.viewProjection);
+        renderer.UpdateVertexLayout();
+        const ParticleVertexLayout& layout = renderer.GetVertexLayout();
+        output.chunk = DynamicVBOChunkHandle();
+        output.trailChunk = DynamicVBOChunkHandle();
+        output.vertexFormat = layout.format;
+        output.stride = layout.stride;
+        output.renderMode = renderer.GetRenderMode();
+        output.particleCount = system != nullptr ? static_cast<uint32_t>(system->GetParticles().Count()) : 0u;
+        output.trailCount = 0;
+        output.vertexByteOffset = 0;
+        output.indexByteOffset = 0;
+        output.trailByteOffset = 0;
+        // Mesh particles and trails are drawn by generators of their own;
+        // without them such renderers get no request.
+        if (output.particleCount == 0 || output.renderMode == kParticleRenderModeMesh || output.stride == 0)
+        {
+            output.particleCount = output.renderMode == kParticleRenderModeMesh ? 0u : output.particleCount;
+            continue;
+        }
+        ParticleGeometryNeed need;
+        need.particleCount = output.particleCount;
+        need.stride = output.stride;
+        need.renderMode = output.renderMode;
+        building.push_back(&renderer);
+        systems.push_back(system);
+        needs.push_back(need);
+    }
+    if (needs.empty())
+        return;
+
+    ParticleGeometryPlan plan;
+    PlanParticleGeometry(needs.data(), needs.size(), plan);
+    const uint32_t requestCount = static_cast<uint32_t>(plan.requests.size());
+    if (requestCount == 0)
+        return;
+
+    ParticleJobBlock block = AllocateParticleJobBlock(requestCount);
+    for (uint32_t r = 0; r < requestCount; ++r)
+    {
+        const ParticleGeometryRequestSize& request = plan.requests[r];
+        ParticleGeometryJobItem& item = block.items[r];
+        item.head.vertexCount = static_cast<int32_t>(request.vertexCount);
+        item.head.indexCount = static_cast<int32_t>(request.indexCount);
+        item.head.vertexStride = static_cast<int32_t>(request.stride);
+        if (request.owner < 0)
+            continue;
+        ParticleSystemRenderer& renderer = *building[static_cast<size_t>(request.owner)];
+        ParticleSystem& system = *systems[static_cast<size_t>(request.owner)];
+        ParticleGeometryJobData& job = *new (&block.jobs[r]) ParticleGeometryJobData();
+        FillParticleGeometryJobData(renderer, system, view, job);
+        ParticleBuffer& particles = system.GetParticles();
+        particles.AddReference();
+        item.reference = &particles;
+        item.particles = &particles;
+        item.modules = &system.GetModules();
+        item.job = &job;
+        const UVModule& uv = system.GetModules().uv;
+        item.sheet.mode = uv.enabled ? uv.mode : 0;
+        item.sheet.flipU = uv.flipU;
+        item.sheet.flipV = uv.flipV;
+        item.sheet.spriteCount = 0;
+    }
+    for (size_t n = 0; n < needs.size(); ++n)
+    {
+        ParticleGeometryOutput& output = building[n]->GetGeometryOutput();
+        output.vertexByteOffset = plan.placements[n].vertexByteOffset;
+        output.indexByteOffset = plan.placements[n].indexByteOffset;
+    }
+
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleGeometryJobs(&KeepParticleGeometryFence, &ParticleGeometryJob, &ReleaseParticleJobBlock, block.heads, requestCount,
+                                kPrimitiveTriangles, chunk);
+    for (size_t n = 0; n < needs.size(); ++n)
+        if (plan.placements[n].request >= 0)
+            building[n]->GetGeometryOutput().chunk = chunk;
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->SetGeometryGPUFences(device.InsertCPUFence(), 0);
+}
+
+void RegisterParticleGeometryPreparation()
+{
+    if (RendererVisibilityCallbacks* callbacks = GetRendererVisibilityCallbacks(kRendererParticleSystem))
+        if (!callbacks->IsRegistered(&PrepareGeometryForCamera))
+            callbacks->Register(&PrepareGeometryForCamera);
+}
+
+void UnregisterParticleGeometryPreparation()
+{
+    if (RendererVisibilityCallbacks* callbacks = GetRendererVisibilityCallbacks(kRendererParticleSystem))
+        callbacks->Unregister(&PrepareGeometryForCamera);
+}

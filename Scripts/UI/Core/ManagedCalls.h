@@ -1,0 +1,35 @@
+#pragma once
+#include <initializer_list>
+
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelExceptions.h"
+
+// Calls the UI system makes on every frame, written so they box nothing.
+namespace KestuEngine::UI
+{
+// A delegate of one method (no invocation list) called straight through its
+// body: through the runtime's invoke every call would box its arguments and
+// result.
+template <typename Result, typename... Args>
+Result CallDelegate(VurdelObject* callback, Args... args)
+{
+    auto* delegate = static_cast<VurdelDelegate*>(vurdel::CheckNotNull(callback));
+    if (delegate->target != nullptr)
+        return reinterpret_cast<Result (*)(VurdelObject*, Args...)>(delegate->method->body)(delegate->target, args...);
+    return reinterpret_cast<Result (*)(Args...)>(delegate->method->body)(args...);
+}
+
+// The generic definition instantiated over the argument classes; raises
+// System.ArgumentException when the arguments do not fit it.
+VurdelClass* InflatedClass(VurdelClass* definition, std::initializer_list<VurdelClass*> arguments);
+
+// A class-library method's body, shared by every instantiation of its
+// generic class, looked up on the object's class.
+// Callers keep the result in a static: one lookup per call site.
+template <typename Function>
+Function LibraryBody(VurdelObject* object, const char* name, int32_t parameterCount)
+{
+    return reinterpret_cast<Function>(vurdel::FindMethod(vurdel::CheckNotNull(object)->klass, name, parameterCount)->body);
+}
+}

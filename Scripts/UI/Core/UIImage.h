@@ -1,0 +1,10 @@
+#pragma once
+
+// The one image of the translated UI system, shared by every UI folder, the
+// game's scripts and the content builder. Namespaces: KestuEngine.UI for the
+// components, KestuEngine.UI.Collections for the collections, pools and
+// setters.
+namespace KestuEngine::UI
+{
+inline constexpr const char* kUIImageName = "KestuEngine.UI.dll";
+}

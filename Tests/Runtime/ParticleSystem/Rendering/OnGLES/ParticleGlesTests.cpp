@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Runtime/Camera/Scene/RenderNode.h"
+#include "Runtime/Camera/Scene/RenderNodeQueue.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/MatrixKernels.h"
+#include "Runtime/Core/Memory/PagePool.h"
+#include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryPreparation.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
+#include "Runtime/Shaders/PassApplication.h"
+#include "Runtime/Shaders/RuntimeShader.h"
+#include "Runtime/Shaders/Shader.h"
+#include "Runtime/Shaders/ShaderPassContext.h"
+#include "Runtime/Shaders/ShaderPropertySheet.h"
+#include "Tests/Support/GfxDevice/OpenGLES/Content/GlesContentTest.h"
+#include "Tests/Support/Images/GoldenImage.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tools/Content/ParticleFixtureScene.h"
+
+// The particle fixture level's fountain on Mesa's OpenGL ES: the fixed-seed
+// system simulated for two and a half seconds, seen by one perspective
+// camera, its particles soft round dots of the game's particle shader over
+// the level's dark blue clear.
+namespace
+{
+constexpr int32_t kSize = 96;
+
+class ParticleGles : public GlesContentTest
+{
+protected:
+    ParticleGles() : GlesContentTest(kGfxRendererOpenGLES3x, 3, kSize, kSize) {}
+
+    void SetUp() override
+    {
+        GlesContentTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        m_OwnsJobSystem = GetJobQueue() == nullptr;
+        if (m_OwnsJobSystem)
+            CreateJobSystem();
+    }
+    void TearDown() override
+    {
+        m_Queue.Cleanup();
+        if (Object* object = Object::IDToPointer(m_Emitter))
+            DestroyObjectChecked(object);
+        if (m_OwnsJobSystem)
+            DestroyJobSystem();
+        GlesContentTest::TearDown();
+    }
+
+    // White with a round alpha falling off from the centre, bilinear.
+    Texture2D* DotTexture()
+    {
+        constexpr int32_t kDot = 16;
+        Texture2D* texture = Keep(NewTestObject<Texture2D>());
+        texture->Reset();
+        EXPECT_TRUE(texture->InitTexture(kDot, kDot, kTexFormatRGBA32, 0, 1, -1));
+        std::vector<ColorRGBA32> pixels(kDot * kDot);
+        for (int32_t y = 0; y < kDot; ++y)
+            for (int32_t x = 0; x < kDot; ++x)
+            {
+                const float dx = (static_cast<float>(x) + 0.5f) / kDot * 2.0f - 1.0f;
+                const float dy = (static_cast<float>(y) + 0.5f) / kDot * 2.0f - 1.0f;
+                const float falloff = std::fmax(0.0f, 1.0f - std::sqrt(dx * dx + dy * dy));
+                pixels[static_cast<size_t>(y * kDot + x)] = ColorRGBA32(255, 255, 255, static_cast<uint8_t>(255.0f * falloff));
+            }
+        texture->SetPixels32(0, pixels.data(), kDot * kDot);
+        texture->SetFilterMode(1);
+        texture->Apply();
+        return texture;
+    }
+
+    // The particle fixture level's fountain.
+    ParticleSystemRenderer& MakeFountain()
+    {
+        GameObject* gameObject = CreateGameObjectWithComponents("Fountain", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+        m_Emitter = gameObject->GetInstanceID();
+        SetUpFountainTransform(*gameObject->QueryComponent<Transform>());
+        ParticleSystem& system = *gameObject->QueryComponent<ParticleSystem>();
+        SetUpFountain(system);
+        system.AwakeAfterLoad(kAwakeCreated);
+        ParticleSystemRenderer& renderer = *gameObject->QueryComponent<ParticleSystemRenderer>();
+        renderer.AwakeAfterLoad(kAwakeCreated);
+        return renderer;
+    }
+
+    RenderNodeQueue m_Queue{kMemTempJobAlloc};
+    ShaderPassContext m_Context;
+    InstanceID m_Emitter = kInstanceIDNone;
+    bool m_OwnsJobSystem = false;
+};
+
+TEST_F(ParticleGles, AFixedSeedFountainMatchesItsKeptImage)
+{
+    Shader* shader = ReadContentShader("Particles-Default.json");
+    ASSERT_TRUE(shader->IsSupported());
+    ASSERT_STREQ(shader->GetName(), "Particles/Default");
+    ParticleSystemRenderer& renderer = MakeFountain();
+    ParticleSystem& system = *renderer.GetGameObject().QueryComponent<ParticleSystem>();
+    // Restarted (bit 1), in fixed steps (bit 0).
+    system.Simulate(3u, 2.5f);
+    ASSERT_GT(system.GetParticles().Count(), 100u);
+
+    // The camera 10 units back, 60 degrees wide.
+    Matrix4x4f view;
+    view.SetTranslate(Vector3f(0.0f, 0.0f, -10.0f));
+    Matrix4x4f projection;
+    projection.SetPerspective(60.0f, 1.0f, 0.3f, 100.0f);
+    // The projection first: the view matrix makes the view-projection.
+    device->SetProjectionMatrix(projection);
+    device->SetViewMatrix(view);
+    device->SetViewport({0, 0, kSize, kSize});
+    ParticleCameraView camera;
+    camera.worldToCamera = view;
+    MultiplyMatrices4x4(&projection, &view, &camera.viewProjection);
+    camera.farClip = 100.0f;
+    camera.farPlaneWidth = 2.0f * 100.0f * std::tan(30.0f * 3.14159265f / 180.0f);
+
+    BaseRenderer* const list[] = {&renderer};
+    PrepareParticleGeometryJobs(*device, list, 1, camera);
+    device->FinishPendingGeometryChunk();
+    PageAllocator allocator(m_Queue.GetPagePool());
+    m_Queue.AppendNodes(1);
+    m_Queue.SetWriteWindow(0, 1);
+    RenderNodeFillRequest request;
+    request.renderer = &renderer;
+    request.allocator = &allocator;
+    ASSERT_EQ(renderer.FillRenderNode(m_Queue, request), 0);
+
+    device->Clear(kGfxClearAll, ColorRGBAf(kParticleFixtureBackground[0], kParticleFixtureBackground[1], kParticleFixtureBackground[2], 1.0f), 1.0f, 0);
+    ShaderPropertySheet properties(kMemTempAlloc);
+    properties.CopyFrom(*shader->GetRuntimeShader()->GetDefaultProperties());
+    properties.SetTexture(TexturePropertyKey(FastPropertyName::FromName("_MainTex")), DotTexture());
+    Plexform::Pass& pass = *shader->GetRuntimeShader()->GetSubShader(0)->GetPass(0);
+    const uint32_t channels = ApplyPass(pass, 0, &properties, m_Context, shader, 0, nullptr);
+    ASSERT_NE(channels, kApplyPassNothingToDraw);
+    const int32_t before = device->GetFrameStats().GetDrawStats().draws.calls;
+    const RenderNode& node = m_Queue.GetNode(0);
+    node.singleDraw(m_Queue, 0, channels, 0);
+    EXPECT_EQ(device->GetFrameStats().GetDrawStats().draws.calls - before, 1) << "one draw for the system";
+
+    const std::vector<uint8_t> frame = ReadTarget(kSize, kSize);
+    // The clear colour where no particle flies (top left), warm dots along
+    // the arc: more red than blue.
+    const size_t topLeft = (static_cast<size_t>(kSize - 1) * kSize) * 4;
+    EXPECT_NEAR(frame[topLeft + 2], 51, 2);
+    EXPECT_NEAR(frame[topLeft + 0], 13, 2);
+    size_t warm = 0;
+    for (size_t i = 0; i < frame.size(); i += 4)
+        warm += frame[i] > 150 && frame[i] > frame[i + 2] + 60 ? 1 : 0;
+    EXPECT_GT(warm, 100u);
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/ParticleSystem/Rendering/OnGLES/Golden/Fountain.png", "Fountain",
+                                   kSize, kSize, frame));
+}
+} // namespace

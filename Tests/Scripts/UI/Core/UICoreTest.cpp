@@ -1,0 +1,57 @@
+#include "Tests/Scripts/UI/Core/UICoreTest.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Scripting/Behaviours/Coroutine.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
+#include "Scripts/UI/Core/UIImage.h"
+#include "Tests/Support/Scripting/LoadTestScriptImages.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
+
+namespace
+{
+VurdelImage* UIImage()
+{
+    static VurdelImage* image = [] {
+        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), KestuEngine::UI::kUIImageName);
+        if (ui == nullptr)
+        {
+            std::fprintf(stderr, "the UI image did not load\n");
+            std::abort();
+        }
+        return vurdel_assembly_get_image(ui);
+    }();
+    return image;
+}
+}
+
+void LoadUIImages()
+{
+    static const bool loaded = [] {
+        RegisterInternalCallList();
+        VurdelImage* ui = UIImage();
+        LoadTestScriptImages({OpenEngineScriptImage(), ui});
+        return true;
+    }();
+    (void)loaded;
+}
+
+void UICoreTest::TearDown()
+{
+    ScriptedWorldTest::TearDown();
+    // The managed Coroutine objects of the tweens release their records from
+    // their finalisers.
+    for (int pass = 0; pass < 2; ++pass)
+    {
+        CollectAndFinalize();
+        ProcessReleasedCoroutines();
+    }
+}
+
+VurdelObject* UICoreTest::NewItem() { return vurdel::NewObject(vurdel::Corlib().object); }
+
+VurdelClass* UICoreTest::UIClass(const char* nameSpace, const char* name) { return vurdel_class_from_name(UIImage(), nameSpace, name); }
