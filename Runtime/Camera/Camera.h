@@ -54,12 +54,19 @@ struct CullRequest
     int32_t requestWords[2] = {};
 };
 
+// What a camera clears its target to before it draws (`m_ClearFlags`).
+constexpr uint32_t kClearFlagSkybox = 1;
+constexpr uint32_t kClearFlagSolidColor = 2;
+constexpr uint32_t kClearFlagDepthOnly = 3;
+constexpr uint32_t kClearFlagNothing = 4;
+
 // The camera component: the view settings stored with a scene, the matrices
 // derived from them and the transform (computed lazily by the getters), the
 // coordinate conversions between screen, viewport and world, the target it
 // renders into and the per-camera state that culling and rendering use.
 // Enabled cameras are in the camera registry. Main thread only: jobs get
 // copies of the matrices, never the camera.
+
 class Camera : public Behaviour
 {
     KESTU_DECLARE_NATIVE_CLASS(Camera, Behaviour)

@@ -37,9 +37,6 @@ namespace
 constexpr int32_t kKeywordHDROn = 22;  // "KESTU_HDR_ON"
 
 // Camera clear flags.
-constexpr uint32_t kClearFlagSkybox = 1;
-constexpr uint32_t kClearFlagDepthOnly = 3;
-constexpr uint32_t kClearFlagNothing = 4;
 
 // Camera events this unit runs.
 constexpr int32_t kCameraEventAfterEverything = 20;

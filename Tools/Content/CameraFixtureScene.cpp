@@ -18,7 +18,6 @@
 
 namespace
 {
-constexpr uint32_t kClearSolidColor = 2;
 // Scene angles go z, then x, then y.
 constexpr int kFixtureEulerOrder = 4;
 constexpr int64_t kInternalColoredShaderID = 69;
@@ -36,7 +35,7 @@ bool WriteCameraFixtureScene(const std::string& path, std::string& error, const 
     made.Keep(cameraObject);
     cameraObject->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, -5.0f));
     Camera& camera = *cameraObject->QueryComponent<Camera>();
-    camera.SetClearFlags(kClearSolidColor);
+    camera.SetClearFlags(kClearFlagSolidColor);
     camera.SetBackgroundColor(ColorOf(kCameraFixtureBackground));
 
     Shader& shader = static_cast<Shader&>(*made.Make(Shader::GetTypeRecordStatic(), false));

@@ -19,11 +19,6 @@
 #include "Tools/Content/PlayerDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
-namespace
-{
-constexpr uint32_t kClearSolidColor = 2;
-}
-
 void SetUpFountain(ParticleSystem& system)
 {
     ParticleMainSettings& settings = system.GetMainSettings();
@@ -68,7 +63,7 @@ bool WriteParticleFixtureScene(const std::string& path, std::string& error)
     made.Keep(cameraObject);
     cameraObject->QueryComponent<Transform>()->SetLocalPosition(Vector3f(0.0f, 0.0f, -10.0f));
     Camera& camera = *cameraObject->QueryComponent<Camera>();
-    camera.SetClearFlags(kClearSolidColor);
+    camera.SetClearFlags(kClearFlagSolidColor);
     camera.SetBackgroundColor(ColorRGBAf(kParticleFixtureBackground[0], kParticleFixtureBackground[1], kParticleFixtureBackground[2],
                                          kParticleFixtureBackground[3]));
 

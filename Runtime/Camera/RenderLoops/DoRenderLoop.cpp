@@ -25,7 +25,6 @@
 
 namespace
 {
-constexpr uint32_t kClearFlagSkybox = 1;
 // Bits of the camera's depth texture mode.
 constexpr int32_t kDepthTextureModeDepth = 1;
 constexpr int32_t kDepthTextureModeDepthNormals = 2;
