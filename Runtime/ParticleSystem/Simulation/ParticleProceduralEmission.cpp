@@ -106,7 +106,10 @@ void ParticleSystem::SpawnRecordedEmissions(ParticleUpdateData& data, ParticleBu
         else
             ++i;
     }
-    // The Rotation, Velocity and Force modules' closed-form steps come with
-    // those modules, before the size pass.
+    // The closed-form steps of the motion modules, before the size pass; the
+    // Velocity and Force modules' come with those modules.
+    const ParticleModuleSet& modules = data.system->GetModules();
+    if (modules.rotation.enabled)
+        modules.rotation.UpdateProcedural(buffer, initial.randomizeRotationDirection);
     ModuleSizePass(data, buffer, 0, buffer.Count());
 }

@@ -107,6 +107,26 @@ TEST_F(ParticleProceduralEmission, ParticlesAreMovedInClosedFormOverTheirAges)
     }
 }
 
+// A constant spin over the lifetime turns each particle through spin × its
+// age since emission, in closed form like its motion.
+TEST_F(ParticleProceduralEmission, RotationOverLifetimeTurnsEachParticleThroughItsAge)
+{
+    ParticleSystem& system = MakeEmitter(20.0f);
+    RotationModule& rotation = system.GetModules().rotation;
+    rotation.enabled = true;
+    rotation.curve.Reset(kMinMaxCurveConstant, 2.0f);
+    ASSERT_TRUE(system.IsProcedural());
+    Update(system, kParticleUpdateProcedural, 1.0f);
+    const ParticleBuffer& buffer = system.GetParticles();
+    ASSERT_GT(buffer.Count(), 0u);
+    for (size_t i = 0; i < buffer.Count(); ++i)
+    {
+        SCOPED_TRACE(i);
+        const float age = buffer.age[i] / 100.0f * 5.0f;
+        EXPECT_NEAR(buffer.rotation[2][i], 2.0f * age, 1e-4f);
+    }
+}
+
 // Without gravity the closed form and the stepper (exact for a constant
 // velocity) agree on where the particles are after the same steps.
 TEST_F(ParticleProceduralEmission, WithoutGravityTheClosedFormMatchesTheStepper)
