@@ -387,17 +387,11 @@ void RunMeshModifiers(Graphic_t* self, VurdelObject* target, bool onMesh)
     }
 }
 
-Color32_t ToBytes(Color_t color)
-{
-    auto channel = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
-    return Color32_t{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
-}
-
 void OnPopulateMesh_Helper(Graphic_t* self, VertexHelper_t* vertexHelper)
 {
     const Rect_t r = Graphic_GetPixelSnappedRect(self);
     const float x0 = r.x, y0 = r.y, x1 = r.x + r.width, y1 = r.y + r.height;
-    const Color32_t color = ToBytes(Graphic_get_color(self));
+    const Color32_t color = ColorToBytes(Graphic_get_color(self));
     VertexHelper_Reset(vertexHelper);
     VertexHelper_AppendVertex(vertexHelper, Vector3_t{x0, y0, 0.0f}, color, Vector2_t{0.0f, 0.0f});
     VertexHelper_AppendVertex(vertexHelper, Vector3_t{x0, y1, 0.0f}, color, Vector2_t{0.0f, 1.0f});

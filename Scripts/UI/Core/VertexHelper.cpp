@@ -1,5 +1,7 @@
 #include "Scripts/UI/Core/VertexHelper.h"
 
+#include <algorithm>
+
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
@@ -52,6 +54,30 @@ void ClearKeepingCapacity(VurdelList* list)
     clear(list);
 }
 
+template <typename Function>
+Function MeshBody(const char* name, int32_t parameterCount)
+{
+    return ClassBody<Function>(vurdel::ClassOf<Mesh_t>(), name, parameterCount);
+}
+
+template <typename T>
+T& ElementAt(VurdelList* list, int32_t index)
+{
+    if (index < 0 || index >= Checked(list)->size)
+        vurdel::RaiseIndexOutOfRange();
+    return *static_cast<T*>(vurdel::ListElementAddress(list, index));
+}
+
+template <typename T>
+void AppendArray(VurdelList* list, VurdelArray* values)
+{
+    if (values == nullptr)
+        return;
+    const auto length = static_cast<intptr_t>(vurdel_array_length(values));
+    for (intptr_t i = 0; i < length; ++i)
+        vurdel::ListAdd(list, &vurdel::ArrayAt<T>(values, i));
+}
+
 void VertexHelper_cctor()
 {
     auto& statics = StaticStorageOf<VertexHelper_t>();
@@ -73,11 +99,27 @@ void VertexHelper_ctor(VertexHelper_t* self)
     self->m_IndexList = SharedListPool_TakeList(IndexPool());
 }
 
-template <typename Function>
-Function MeshBody(const char* name, int32_t parameterCount)
-{
-    return ClassBody<Function>(vurdel::ClassOf<Mesh_t>(), name, parameterCount);
 }
+
+void VertexHelper_ctorFromMesh(VertexHelper_t* self, Mesh_t* mesh)
+{
+    VURDEL_METHOD_FRAME(VertexHelper_ctorFromMesh);
+    if (self->m_PositionList == nullptr)
+        VertexHelper_ctor(self);
+    vurdel::CheckNotNull(mesh);
+    static const auto tangents = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_tangents", 0);
+    static const auto uv2 = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_uv2", 0);
+    static const auto uv3 = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_uv3", 0);
+    static const auto uv4 = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_uv4", 0);
+    AppendArray<Vector3_t>(self->m_PositionList, Mesh_get_vertices(mesh));
+    AppendArray<Color32_t>(self->m_ColorList, Mesh_get_colors32(mesh));
+    AppendArray<Vector2_t>(self->m_Uv0List, Mesh_get_uv(mesh));
+    AppendArray<Vector2_t>(self->m_Uv1List, uv2(mesh));
+    AppendArray<Vector2_t>(self->m_Uv2List, uv3(mesh));
+    AppendArray<Vector2_t>(self->m_Uv3List, uv4(mesh));
+    AppendArray<Vector3_t>(self->m_NormalList, Mesh_get_normals(mesh));
+    AppendArray<Vector4_t>(self->m_TangentList, tangents(mesh));
+    AppendArray<int32_t>(self->m_IndexList, Mesh_GetIndices(mesh, 0));
 }
 
 VertexHelper_t* VertexHelper_New()
@@ -89,6 +131,19 @@ VertexHelper_t* VertexHelper_New()
 
 int32_t VertexHelper_get_vertexCount(VertexHelper_t* self) { return Checked(self->m_PositionList)->size; }
 int32_t VertexHelper_get_indexCount(VertexHelper_t* self) { return Checked(self->m_IndexList)->size; }
+
+Color32_t ColorToBytes(Color_t color)
+{
+    auto channel = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    return Color32_t{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+VertexHelper_t* VertexHelper_NewFromMesh(Mesh_t* mesh)
+{
+    VertexHelper_t* self = VertexHelper_New();
+    VertexHelper_ctorFromMesh(self, mesh);
+    return self;
+}
 
 void VertexHelper_Reset(VertexHelper_t* self)
 {
@@ -123,6 +178,66 @@ void VertexHelper_AppendTriangle(VertexHelper_t* self, int32_t index0, int32_t i
     vurdel::ListAdd(indices, &index0);
     vurdel::ListAdd(indices, &index1);
     vurdel::ListAdd(indices, &index2);
+}
+
+void VertexHelper_AppendUIVertex(VertexHelper_t* self, const UIVertex_t& vertex)
+{
+    VertexHelper_AppendVertexFull(self, vertex.position, vertex.color, vertex.uv0, vertex.uv1, vertex.normal, vertex.tangent);
+}
+void AppendUIVertex_Body(VertexHelper_t* self, UIVertex_t vertex) { VertexHelper_AppendUIVertex(self, vertex); }
+
+void VertexHelper_AppendQuad(VertexHelper_t* self, VurdelArray* vertices)
+{
+    vurdel::CheckNotNull(vertices);
+    const int32_t start = VertexHelper_get_vertexCount(self);
+    for (intptr_t i = 0; i < 4; ++i)
+    {
+        if (static_cast<uintptr_t>(i) >= vurdel_array_length(vertices))
+            vurdel::RaiseIndexOutOfRange();
+        VertexHelper_AppendUIVertex(self, vurdel::ArrayAt<UIVertex_t>(vertices, i));
+    }
+    VertexHelper_AppendTriangle(self, start, start + 1, start + 2);
+    VertexHelper_AppendTriangle(self, start + 2, start + 3, start);
+}
+
+void VertexHelper_ReadVertex(VertexHelper_t* self, UIVertex_t* vertex, int32_t index)
+{
+    vertex->position = ElementAt<Vector3_t>(self->m_PositionList, index);
+    vertex->normal = ElementAt<Vector3_t>(self->m_NormalList, index);
+    vertex->tangent = ElementAt<Vector4_t>(self->m_TangentList, index);
+    vertex->color = ElementAt<Color32_t>(self->m_ColorList, index);
+    vertex->uv0 = ElementAt<Vector2_t>(self->m_Uv0List, index);
+    vertex->uv1 = ElementAt<Vector2_t>(self->m_Uv1List, index);
+    vertex->uv2 = ElementAt<Vector2_t>(self->m_Uv2List, index);
+    vertex->uv3 = ElementAt<Vector2_t>(self->m_Uv3List, index);
+}
+
+void VertexHelper_WriteVertex(VertexHelper_t* self, UIVertex_t vertex, int32_t index)
+{
+    ElementAt<Vector3_t>(self->m_PositionList, index) = vertex.position;
+    ElementAt<Vector3_t>(self->m_NormalList, index) = vertex.normal;
+    ElementAt<Vector4_t>(self->m_TangentList, index) = vertex.tangent;
+    ElementAt<Color32_t>(self->m_ColorList, index) = vertex.color;
+    ElementAt<Vector2_t>(self->m_Uv0List, index) = vertex.uv0;
+    ElementAt<Vector2_t>(self->m_Uv1List, index) = vertex.uv1;
+    ElementAt<Vector2_t>(self->m_Uv2List, index) = vertex.uv2;
+    ElementAt<Vector2_t>(self->m_Uv3List, index) = vertex.uv3;
+}
+
+void VertexHelper_LoadTriangleStream(VertexHelper_t* self, VurdelList* stream)
+{
+    if (stream == nullptr)
+        return;
+    CanvasRenderer_SplitUIVertexStreams(stream, self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List,
+                                        self->m_Uv3List, self->m_NormalList, self->m_TangentList, self->m_IndexList);
+}
+
+void VertexHelper_ExportTriangleStream(VertexHelper_t* self, VurdelList* stream)
+{
+    if (stream == nullptr)
+        return;
+    CanvasRenderer_CreateUIVertexStream(stream, self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List,
+                                        self->m_Uv3List, self->m_NormalList, self->m_TangentList, self->m_IndexList);
 }
 
 void VertexHelper_WriteToMesh(VertexHelper_t* self, Mesh_t* mesh)
@@ -181,12 +296,19 @@ VURDEL_CLASS(VertexHelper_t, "KestuEngine.UI.dll", "public class KestuEngine.UI.
     VURDEL_FIELD("private List<int> m_IndexList", m_IndexList);
     VURDEL_METHOD("private static .cctor()", VertexHelper_cctor);
     VURDEL_METHOD("public .ctor()", VertexHelper_ctor);
+    VURDEL_METHOD("public .ctor(Mesh m)", VertexHelper_ctorFromMesh);
     VURDEL_METHOD("public int get_vertexCount()", VertexHelper_get_vertexCount);
     VURDEL_METHOD("public int get_indexCount()", VertexHelper_get_indexCount);
     VURDEL_METHOD("public void Reset()", VertexHelper_Reset);
     VURDEL_METHOD("public void AppendVertex(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector3 normal, Vector4 tangent)",
                   VertexHelper_AppendVertexFull);
     VURDEL_METHOD("public void AppendVertex(Vector3 position, Color32 color, Vector2 uv0)", VertexHelper_AppendVertex);
+    VURDEL_METHOD("public void AppendVertex(UIVertex v)", AppendUIVertex_Body);
+    VURDEL_METHOD("public void AppendQuad(UIVertex[] verts)", VertexHelper_AppendQuad);
+    VURDEL_METHOD("public void ReadVertex(ref UIVertex vertex, int i)", VertexHelper_ReadVertex);
+    VURDEL_METHOD("public void WriteVertex(UIVertex vertex, int i)", VertexHelper_WriteVertex);
+    VURDEL_METHOD("public void LoadTriangleStream(List<UIVertex> verts)", VertexHelper_LoadTriangleStream);
+    VURDEL_METHOD("public void ExportTriangleStream(List<UIVertex> stream)", VertexHelper_ExportTriangleStream);
     VURDEL_METHOD("public void AppendTriangle(int idx0, int idx1, int idx2)", VertexHelper_AppendTriangle);
     VURDEL_METHOD("public void WriteToMesh(Mesh mesh)", VertexHelper_WriteToMesh);
     VURDEL_METHOD("public void ReleaseLists()", VertexHelper_ReleaseLists);

@@ -14,6 +14,8 @@
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasGroup.h"
+#include "Runtime/UI/CanvasRenderer.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Mesh.h"
@@ -170,6 +172,41 @@ TEST_F(GraphicTest, TheBaseMeshIsOneQuadOfTheRectAndANegativeWidthGivesAnEmptyMe
             EXPECT_FLOAT_EQ(p.y, expected[i][1]) << i;
         }
     }
+}
+
+TEST_F(GraphicTest, MeshEffectsOnTheGameObjectRewriteTheQuad)
+{
+    struct Case
+    {
+        const char* effect;
+        int32_t vertices;
+    };
+    for (const Case& c : {Case{"Shadow", 12}, Case{"Outline", 30}})
+    {
+        SCOPED_TRACE(c.effect);
+        Graphic_t* graphic = AddGraphic(*canvasObject, 10, 10);
+        GameObject& gameObject = *static_cast<GameObject*>(static_cast<Object*>(Component_get_gameObject(graphic)->m_NativePtr));
+        AddComponent(gameObject, &NativeType::VurdelBehaviour, UIClass("KestuEngine.UI", c.effect));
+        RunPass();
+        EXPECT_EQ(WorkMeshVertexCount(), c.vertices);
+    }
+}
+
+TEST_F(GraphicTest, ACulledGraphicKeepsItsWorkUntilItIsQueuedAgain)
+{
+    Graphic_t* graphic = AddGraphic(*canvasObject, 10, 10);
+    CanvasRenderer_t* renderer = Graphic_get_cachedCanvasRenderer(graphic);
+    static_cast<::UI::CanvasRenderer*>(static_cast<Object*>(renderer->m_NativePtr))->SetCull(true);
+    RunPass();
+    EXPECT_TRUE(graphic->m_NeedsGeometry);
+    EXPECT_TRUE(graphic->m_NeedsMaterial);
+    static_cast<::UI::CanvasRenderer*>(static_cast<Object*>(renderer->m_NativePtr))->SetCull(false);
+    RunPass();
+    EXPECT_TRUE(graphic->m_NeedsGeometry) << "nothing queued it again";
+    Graphic_MarkGeometryDirty(graphic);
+    RunPass();
+    EXPECT_FALSE(graphic->m_NeedsGeometry);
+    EXPECT_FALSE(graphic->m_NeedsMaterial);
 }
 
 TEST_F(GraphicTest, GraphicsAreRegisteredWithTheirCanvasWhileEnabled)
