@@ -446,6 +446,49 @@ bool HitTest_Body(Graphic_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
     return true;
 }
 
+Color_t BlackWithAlpha(float alpha) { return Color_t{0.0f, 0.0f, 0.0f, alpha}; }
+
+// The renderer's colour setter as a KestuEventCallback<Color>.
+VurdelObject* ColorSetterOf(CanvasRenderer_t* renderer)
+{
+    static VurdelClass* callbackClass =
+        InflatedClass(vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<Canvas_t>()), "KestuEngine.Events", "KestuEventCallback`1"),
+                      {vurdel::ClassOf<Color_t>()});
+    static const VurdelMethod* setColor = vurdel::FindMethod(vurdel::ClassOf<CanvasRenderer_t>(), "SetColor", 1);
+    return vurdel::NewDelegate(callbackClass, renderer, setColor);
+}
+
+// The fade changes the colour the renderer multiplies in, never m_Color.
+void FadeColorTo_Body(Graphic_t* self, Color_t targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB)
+{
+    VURDEL_METHOD_FRAME(FadeColorTo_Body);
+    CanvasRenderer_t* renderer = Graphic_get_cachedCanvasRenderer(self);
+    if (Object_op_Equality(renderer, nullptr) || (!useAlpha && !useRGB))
+        return;
+    const Color_t current = CanvasRenderer_GetColor(renderer);
+    if (current.r == targetColor.r && current.g == targetColor.g && current.b == targetColor.b && current.a == targetColor.a)
+    {
+        TweenCoroutineRunner_CancelTween(self->m_ColorFader);
+        return;
+    }
+    ColorTween_t tween{};
+    tween.m_StartColor = current;
+    tween.m_TargetColor = targetColor;
+    tween.m_Duration = duration;
+    tween.m_IgnoreTimeScale = ignoreTimeScale;
+    tween.m_TweenMode = useAlpha && useRGB ? kWholeColor : (useAlpha ? kAlphaOnly : kColorOnly);
+    ColorTween_AddListenerCallback(&tween, ColorSetterOf(renderer));
+    TweenCoroutineRunner_RunTween(self->m_ColorFader, &tween);
+}
+void FadeColorTo4_Body(Graphic_t* self, Color_t targetColor, float duration, bool ignoreTimeScale, bool useAlpha)
+{
+    Graphic_FadeColorTo(self, targetColor, duration, ignoreTimeScale, useAlpha, true);
+}
+void FadeAlphaTo_Body(Graphic_t* self, float alpha, float duration, bool ignoreTimeScale)
+{
+    Graphic_FadeColorTo(self, BlackWithAlpha(alpha), duration, ignoreTimeScale, true, false);
+}
+
 bool PixelPerfectCanvas(Graphic_t* self, Canvas_t** canvasOut)
 {
     static const auto renderMode = CanvasBody<int32_t (*)(Canvas_t*)>("get_renderMode", 0);
@@ -540,6 +583,15 @@ void Graphic_OnPopulateMesh(Graphic_t* self, VertexHelper_t* vertexHelper) { Vir
 bool Graphic_HitTest(Graphic_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
 {
     return Virtual<&HitTest_Body>(self)(self, screenPoint, eventCamera);
+}
+
+void Graphic_FadeColorTo(Graphic_t* self, Color_t targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB)
+{
+    Virtual<&FadeColorTo_Body>(self)(self, targetColor, duration, ignoreTimeScale, useAlpha, useRGB);
+}
+void Graphic_FadeAlphaTo(Graphic_t* self, float alpha, float duration, bool ignoreTimeScale)
+{
+    Virtual<&FadeAlphaTo_Body>(self)(self, alpha, duration, ignoreTimeScale);
 }
 
 Vector2_t Graphic_SnapPointToPixels(Graphic_t* self, Vector2_t point)
@@ -642,6 +694,11 @@ VURDEL_CLASS(Graphic_t, "KestuEngine.UI.dll", "public abstract class KestuEngine
     VURDEL_METHOD("protected virtual void OnPopulateMesh(VertexHelper vh)", OnPopulateMesh_Helper);
     VURDEL_METHOD("public virtual void MatchNativeSize()", MatchNativeSize_Body);
     VURDEL_METHOD("public virtual bool HitTest(Vector2 sp, Camera eventCamera)", HitTest_Body);
+    VURDEL_METHOD("public virtual void FadeColorTo(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha)", FadeColorTo4_Body);
+    VURDEL_METHOD("public virtual void FadeColorTo(Color targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB)",
+                  FadeColorTo_Body);
+    VURDEL_METHOD("public virtual void FadeAlphaTo(float alpha, float duration, bool ignoreTimeScale)", FadeAlphaTo_Body);
+    VURDEL_METHOD("private static Color BlackWithAlpha(float alpha)", BlackWithAlpha);
     VURDEL_METHOD("public Vector2 SnapPointToPixels(Vector2 point)", Graphic_SnapPointToPixels);
     VURDEL_METHOD("public Rect GetPixelSnappedRect()", Graphic_GetPixelSnappedRect);
     VURDEL_METHOD("protected override void OnEnable()", OnEnable_Body);

@@ -74,6 +74,10 @@ void Graphic_RemoveMaterialDirtyListener(Graphic_t* self, VurdelObject* callback
 
 void Graphic_OnPopulateMesh(Graphic_t* self, VertexHelper_t* vertexHelper);
 bool Graphic_HitTest(Graphic_t* self, Vector2_t screenPoint, Camera_t* eventCamera);
+// Fades the renderer's colour (not m_Color) through the graphic's tween
+// runner; a target equal to the current colour only cancels the running fade.
+void Graphic_FadeColorTo(Graphic_t* self, Color_t targetColor, float duration, bool ignoreTimeScale, bool useAlpha, bool useRGB);
+void Graphic_FadeAlphaTo(Graphic_t* self, float alpha, float duration, bool ignoreTimeScale);
 Vector2_t Graphic_SnapPointToPixels(Graphic_t* self, Vector2_t point);
 Rect_t Graphic_GetPixelSnappedRect(Graphic_t* self);
 

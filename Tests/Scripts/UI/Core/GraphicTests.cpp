@@ -209,6 +209,25 @@ TEST_F(GraphicTest, ACulledGraphicKeepsItsWorkUntilItIsQueuedAgain)
     EXPECT_FALSE(graphic->m_NeedsMaterial);
 }
 
+TEST_F(GraphicTest, FadesChangeTheRendererColourNotTheGraphicColour)
+{
+    Graphic_t* graphic = AddGraphic(*canvasObject, 10, 10);
+    CanvasRenderer_t* renderer = Graphic_get_cachedCanvasRenderer(graphic);
+    CanvasRenderer_SetColor(renderer, Color_t{1, 0, 0, 1});
+    Graphic_FadeAlphaTo(graphic, 0.25f, 0, true);
+    Color_t faded = CanvasRenderer_GetColor(renderer);
+    EXPECT_EQ(faded.r, 1);
+    EXPECT_EQ(faded.g, 0);
+    EXPECT_EQ(faded.a, 0.25f) << "an alpha fade keeps the renderer's colour channels";
+    EXPECT_EQ(graphic->m_Color.a, 1);
+
+    Graphic_FadeColorTo(graphic, Color_t{0, 0, 1, 0.5f}, 0, true, false, true);
+    faded = CanvasRenderer_GetColor(renderer);
+    EXPECT_EQ(faded.b, 1);
+    EXPECT_EQ(faded.r, 0);
+    EXPECT_EQ(faded.a, 0.25f) << "a colour-only fade keeps alpha";
+}
+
 TEST_F(GraphicTest, GraphicsAreRegisteredWithTheirCanvasWhileEnabled)
 {
     Canvas_t* managedCanvas = static_cast<Canvas_t*>(GetOrCreateScriptingWrapper(canvas));
