@@ -57,11 +57,9 @@ InstancePool_t* ComponentListPool()
     return pool;
 }
 
-// The pooled list, given back on every way out.
-struct PooledComponents
+struct PooledComponents : PooledList
 {
-    VurdelList* list = SharedListPool_TakeList(ComponentListPool());
-    ~PooledComponents() { SharedListPool_ReturnList(ComponentListPool(), list); }
+    PooledComponents() : PooledList(ComponentListPool()) {}
     Component_t* At(int32_t index) const { return *static_cast<Component_t**>(vurdel::ListElementAddress(list, index)); }
 };
 

@@ -22,11 +22,9 @@ InstancePool_t* StreamPool()
     return pool;
 }
 
-// The pooled triangle stream, given back on every way out.
-struct PooledStream
+struct PooledStream : PooledList
 {
-    VurdelList* list = SharedListPool_TakeList(StreamPool());
-    ~PooledStream() { SharedListPool_ReturnList(StreamPool(), list); }
+    PooledStream() : PooledList(StreamPool()) {}
 };
 
 void EnsureCapacity(VurdelList* list, int32_t capacity)
