@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
@@ -226,6 +227,39 @@ TEST_F(GraphicTest, FadesChangeTheRendererColourNotTheGraphicColour)
     EXPECT_EQ(faded.b, 1);
     EXPECT_EQ(faded.r, 0);
     EXPECT_EQ(faded.a, 0.25f) << "a colour-only fade keeps alpha";
+}
+
+// Lists from the pools, comparers and stream lists made once: a warm pass
+// regenerating every graphic, with and without an effect, allocates nothing
+// the collector tracks. The drawable elements generate through the vertex
+// helper (the obsolete mesh path reads the mesh's arrays).
+TEST_F(GraphicTest, ASteadyRebuildMakesNoCollectorAllocation)
+{
+    std::vector<Graphic_t*> graphics;
+    for (int i = 0; i < 8; ++i)
+    {
+        graphics.push_back(AddGraphic(*canvasObject, 10.0f + i, 10));
+        graphics.back()->legacyMeshPath = false;
+    }
+    GameObject& shadowed = *static_cast<GameObject*>(static_cast<Object*>(Component_get_gameObject(graphics[0])->m_NativePtr));
+    AddComponent(shadowed, &NativeType::VurdelBehaviour, UIClass("KestuEngine.UI", "Shadow"));
+    auto markAll = [&] {
+        for (Graphic_t* graphic : graphics)
+        {
+            Graphic_MarkGeometryDirty(graphic);
+            Graphic_MarkMaterialDirty(graphic);
+        }
+    };
+    for (int warm = 0; warm < 2; ++warm)
+    {
+        markAll();
+        RunPass();
+    }
+    const uint64_t before = vurdel::collector::CollectedAllocationsOnThisThread();
+    markAll();
+    RunPass();
+    EXPECT_EQ(vurdel::collector::CollectedAllocationsOnThisThread(), before);
+    EXPECT_FALSE(graphics[0]->m_NeedsGeometry);
 }
 
 TEST_F(GraphicTest, GraphicsAreRegisteredWithTheirCanvasWhileEnabled)
