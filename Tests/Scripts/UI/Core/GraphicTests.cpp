@@ -39,6 +39,20 @@ struct PlainGraphic_t : Graphic_t
 
 void PlainGraphic_ctor(PlainGraphic_t* self) { Graphic_ctor(self); }
 
+// A graphic generating gVertexCount vertices through the vertex helper.
+int32_t gVertexCount = 0;
+void ManyVertices_ctor(PlainGraphic_t* self)
+{
+    Graphic_ctor(self);
+    self->legacyMeshPath = false;
+}
+void ManyVertices_OnPopulateMesh(PlainGraphic_t*, VertexHelper_t* helper)
+{
+    VertexHelper_Reset(helper);
+    for (int32_t i = 0; i < gVertexCount; ++i)
+        VertexHelper_AppendVertex(helper, Vector3_t{0, 0, 0}, Color32_t{}, Vector2_t{});
+}
+
 int gGeometryMarks = 0;
 void CountGeometryMark() { ++gGeometryMarks; }
 
@@ -47,6 +61,9 @@ VurdelImage* GraphicTestImage()
     static VurdelImage* image = [] {
         vurdel::ImageBuilder builder("Assembly - UIGraphicTests.dll", "KestuEngine; KestuEngine.UI");
         builder.Class<PlainGraphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
+        builder.Class<PlainGraphic_t>("public class Tests.ManyVertices : Graphic")
+            .Method<&ManyVertices_ctor>("public .ctor()")
+            .Method<&ManyVertices_OnPopulateMesh>("protected override void OnPopulateMesh(VertexHelper vh)");
         builder.Class("internal static class Tests.GraphicListeners").Method<&CountGeometryMark>("public static void CountGeometryMark()");
         return BuildTestImageOrAbort(builder, "the UI graphic test image");
     }();
@@ -260,6 +277,39 @@ TEST_F(GraphicTest, ASteadyRebuildMakesNoCollectorAllocation)
     RunPass();
     EXPECT_EQ(vurdel::collector::CollectedAllocationsOnThisThread(), before);
     EXPECT_FALSE(graphics[0]->m_NeedsGeometry);
+}
+
+// Too many vertices fail the graphic's stage: the pass logs it with the
+// graphic's transform, the work mesh stays empty and the geometry stays due.
+TEST_F(GraphicTest, AGraphicOfMoreThanTheMeshLimitFailsItsStage)
+{
+    struct Case
+    {
+        int32_t vertices;
+        bool fails;
+    };
+    for (const Case& c : {Case{64999, false}, Case{65000, true}})
+    {
+        SCOPED_TRACE(c.vertices);
+        gVertexCount = c.vertices;
+        GameObject& gameObject = MakeUIObject("many", canvasObject);
+        AddComponentByName(gameObject, "CanvasRenderer", nullptr);
+        auto* behaviour =
+            static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, vurdel_class_from_name(GraphicTestImage(), "Tests", "ManyVertices")));
+        auto* graphic = static_cast<Graphic_t*>(behaviour->GetInstance());
+        const size_t entriesBefore = log.Entries().size();
+        RunPass();
+        size_t exceptions = 0;
+        for (size_t i = entriesBefore; i < log.Entries().size(); ++i)
+            exceptions += log.Entries()[i].type == kLogTypeException &&
+                                  log.Entries()[i].instanceID == gameObject.QueryComponent<RectTransform>()->GetInstanceID()
+                              ? 1
+                              : 0;
+        EXPECT_EQ(exceptions, c.fails ? 1u : 0u);
+        EXPECT_EQ(WorkMeshVertexCount(), c.fails ? 0 : c.vertices);
+        EXPECT_EQ(graphic->m_NeedsGeometry, c.fails);
+        Behaviour_set_enabled(graphic, false);
+    }
 }
 
 TEST_F(GraphicTest, GraphicsAreRegisteredWithTheirCanvasWhileEnabled)
