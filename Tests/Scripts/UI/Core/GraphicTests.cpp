@@ -53,6 +53,19 @@ void ManyVertices_OnPopulateMesh(PlainGraphic_t*, VertexHelper_t* helper)
         VertexHelper_AppendVertex(helper, Vector3_t{0, 0, 0}, Color32_t{}, Vector2_t{});
 }
 
+// Material modifiers recording what they are given; the first hands on
+// none, so the second must see none.
+struct Modifier_t : UIComponent_t
+{
+    int32_t id;
+};
+std::vector<std::pair<int32_t, Material_t*>> gAdjusted;
+Material_t* Modifier_AdjustRenderMaterial(Modifier_t* self, Material_t* baseMaterial)
+{
+    gAdjusted.emplace_back(self->id, baseMaterial);
+    return self->id == 1 ? nullptr : baseMaterial;
+}
+
 int gGeometryMarks = 0;
 void CountGeometryMark() { ++gGeometryMarks; }
 
@@ -64,6 +77,11 @@ VurdelImage* GraphicTestImage()
         builder.Class<PlainGraphic_t>("public class Tests.ManyVertices : Graphic")
             .Method<&ManyVertices_ctor>("public .ctor()")
             .Method<&ManyVertices_OnPopulateMesh>("protected override void OnPopulateMesh(VertexHelper vh)");
+        {
+            auto c = builder.Class<Modifier_t>("public class Tests.Modifier : UIComponent, IRenderMaterialModifier");
+            VURDEL_FIELD("public int id", id);
+            c.Method<&Modifier_AdjustRenderMaterial>("public Material AdjustRenderMaterial(Material baseMaterial)");
+        }
         builder.Class("internal static class Tests.GraphicListeners").Method<&CountGeometryMark>("public static void CountGeometryMark()");
         return BuildTestImageOrAbort(builder, "the UI graphic test image");
     }();
@@ -310,6 +328,24 @@ TEST_F(GraphicTest, AGraphicOfMoreThanTheMeshLimitFailsItsStage)
         EXPECT_EQ(graphic->m_NeedsGeometry, c.fails);
         Behaviour_set_enabled(graphic, false);
     }
+}
+
+TEST_F(GraphicTest, TheRenderMaterialPassesThroughEveryModifierInComponentOrder)
+{
+    Graphic_t* graphic = AddGraphic(*canvasObject, 10, 10);
+    GameObject& gameObject = *static_cast<GameObject*>(static_cast<Object*>(Component_get_gameObject(graphic)->m_NativePtr));
+    VurdelClass* modifierClass = vurdel_class_from_name(GraphicTestImage(), "Tests", "Modifier");
+    for (int32_t id : {1, 2})
+    {
+        auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, modifierClass));
+        static_cast<Modifier_t*>(behaviour->GetInstance())->id = id;
+        if (id == 2)
+            Behaviour_set_enabled(static_cast<Modifier_t*>(behaviour->GetInstance()), false);
+    }
+    gAdjusted.clear();
+    EXPECT_EQ(Graphic_get_renderMaterial(graphic), nullptr);
+    const std::vector<std::pair<int32_t, Material_t*>> expected = {{1, Graphic_get_sharedDefaultMaterial()}, {2, nullptr}};
+    EXPECT_EQ(gAdjusted, expected) << "the second, disabled, gets the first one's result";
 }
 
 TEST_F(GraphicTest, GraphicsAreRegisteredWithTheirCanvasWhileEnabled)
