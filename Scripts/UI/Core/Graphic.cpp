@@ -111,7 +111,8 @@ void MarkAllDirty_Body(Graphic_t* self)
     Graphic_MarkGeometryDirty(self);
     Graphic_MarkMaterialDirty(self);
 }
-// The layout root is queued by the layout rebuild jobs, which listen here.
+// Queuing the layout root is the layout rebuild jobs' (Scripts/UI/Layout);
+// until that folder lands only the listeners run.
 void MarkLayoutDirty_Body(Graphic_t* self)
 {
     if (!IsLive(self))
