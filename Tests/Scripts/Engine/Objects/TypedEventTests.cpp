@@ -85,12 +85,15 @@ TEST_F(TypedEvents, ADestroyedTargetIsSkippedAndAStaticListenerCalled)
 {
     GameObject& holder = MakeGameObject("Doomed");
     Probe_t* doomed = AddProbe(holder, 4);
+    // Its method is declared on the base class: the target's own class decides.
+    Probe_t* doomedChild = AddProbe(holder, 5, GetScriptObjectImage().probeChild);
     VurdelClass* object = vurdel::Corlib().object;
     KestuTypedEventOf_t<1>* theEvent = NewEvent(object);
     KestuTypedEvent1_AddListener(theEvent, Callback(object, doomed, "Take"));
+    KestuTypedEvent1_AddListener(theEvent, Callback(object, doomedChild, "Take"));
     KestuTypedEvent1_AddListener(theEvent, Callback(object, nullptr, "Post"));
     VurdelObject* text = String("hi");
-    EXPECT_EQ(Invoked(theEvent, text), (Strings{"Take#4(hi)", "Post(hi)"}));
+    EXPECT_EQ(Invoked(theEvent, text), (Strings{"Take#4(hi)", "Take#5(hi)", "Post(hi)"}));
     Object_DestroyImmediate1(Wrap(holder));
     EXPECT_EQ(Invoked(theEvent, text), Strings{"Post(hi)"});
 }
