@@ -122,7 +122,7 @@ void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, 
 template <int N>
 void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args)
 {
-    vurdel::CheckNotNull(args);
+    ListenerNotNull(args);
     if (args->maxLength != N)
         RaiseWrongArgumentCount();
     VurdelClass* classes[N];
