@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
 
 namespace KestuEngine::EventSystems
 {
@@ -34,5 +36,16 @@ RaycastResult_t FirstHitResult(VurdelList* results)
             return *result;
     }
     return RaycastResult_t{};
+}
+
+GameObject_t* CommonAncestor(GameObject_t* a, GameObject_t* b)
+{
+    if (Object_op_Equality(a, nullptr) || Object_op_Equality(b, nullptr))
+        return nullptr;
+    for (Transform_t* t1 = GameObject_get_transform(a); Object_op_Inequality(t1, nullptr); t1 = Transform_get_parent(t1))
+        for (Transform_t* t2 = GameObject_get_transform(b); Object_op_Inequality(t2, nullptr); t2 = Transform_get_parent(t2))
+            if (t1 == t2)
+                return Component_get_gameObject(t1);
+    return nullptr;
 }
 }

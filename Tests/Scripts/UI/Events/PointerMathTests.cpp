@@ -79,4 +79,38 @@ TEST_F(FirstHitResults, TheFirstResultWithALiveObjectCountsAndNoneGivesTheEmptyR
     EXPECT_EQ(first.m_GameObject, hit.m_GameObject);
     EXPECT_EQ(first.hitDistance, 3.0f);
 }
+
+class CommonAncestors : public UIEventsTest
+{
+};
+
+TEST_F(CommonAncestors, TwoObjectsMeetAtTheLowestSharedTransform)
+{
+    GameObject& root = MakeGameObject("root");
+    GameObject& left = MakeGameObject("left", &root);
+    GameObject& leftChild = MakeGameObject("left child", &left);
+    GameObject& right = MakeGameObject("right", &root);
+    GameObject& elsewhere = MakeGameObject("elsewhere");
+    struct Case
+    {
+        GameObject* a;
+        GameObject* b;
+        GameObject* expected;
+    };
+    const Case cases[] = {
+        {&leftChild, &right, &root},   // siblings' subtrees meet at their parent
+        {&leftChild, &left, &left},    // an object is its own ancestor
+        {&left, &leftChild, &left},
+        {&right, &right, &right},
+        {&leftChild, &elsewhere, nullptr},
+        {&left, nullptr, nullptr},
+    };
+    for (const Case& c : cases)
+    {
+        GameObject_t* a = c.a != nullptr ? Managed(*c.a) : nullptr;
+        GameObject_t* b = c.b != nullptr ? Managed(*c.b) : nullptr;
+        EXPECT_EQ(CommonAncestor(a, b), c.expected != nullptr ? Managed(*c.expected) : nullptr)
+            << (c.a != nullptr ? c.a->GetName() : "none") << " and " << (c.b != nullptr ? c.b->GetName() : "none");
+    }
+}
 }

@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
+#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Scripts/Engine/RenderingObjects.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
@@ -81,4 +82,9 @@ RaycasterBase_t* UIEventsTest::AddRaycaster(const char* name, int32_t sortPriori
     if (!enabled)
         behaviour->SetEnabled(false);
     return raycaster;
+}
+
+GameObject_t* UIEventsTest::Managed(GameObject& gameObject)
+{
+    return static_cast<GameObject_t*>(ScriptingWrapperForInstanceID(gameObject.GetInstanceID()));
 }

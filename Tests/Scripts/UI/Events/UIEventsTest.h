@@ -19,4 +19,6 @@ protected:
 
 public:
     static VurdelClass* StubRaycasterClass();
+    // The managed object of a native game object.
+    static KestuEngine::GameObject_t* Managed(GameObject& gameObject);
 };
