@@ -48,6 +48,17 @@ const OrderCase kCases[] = {
 
 class RaycastResultOrder : public UIEventsTest
 {
+protected:
+    static RaycastResult_t Result(RaycasterBase_t* raycaster, int32_t sortOrder, int32_t depth, float distance, float hitOrder)
+    {
+        RaycastResult_t result{};
+        result.sourceRaycaster = raycaster;
+        result.sortOrder = sortOrder;
+        result.graphicDepth = depth;
+        result.hitDistance = distance;
+        result.hitOrder = hitOrder;
+        return result;
+    }
 };
 
 TEST_F(RaycastResultOrder, EachKeyDecidesOnlyWhenTheEarlierKeysAreEqual)
@@ -56,18 +67,8 @@ TEST_F(RaycastResultOrder, EachKeyDecidesOnlyWhenTheEarlierKeysAreEqual)
     for (const OrderCase& c : kCases)
     {
         RaycasterBase_t* other = c.twoRaycasters ? AddRaycaster(c.name, c.sortPriority1, c.renderPriority1) : plain;
-        RaycastResult_t a{};
-        a.sourceRaycaster = plain;
-        a.sortOrder = c.sortOrder0;
-        a.graphicDepth = c.depth0;
-        a.hitDistance = c.distance0;
-        a.hitOrder = c.hitOrder0;
-        RaycastResult_t b{};
-        b.sourceRaycaster = other;
-        b.sortOrder = c.sortOrder1;
-        b.graphicDepth = c.depth1;
-        b.hitDistance = c.distance1;
-        b.hitOrder = c.hitOrder1;
+        const RaycastResult_t a = Result(plain, c.sortOrder0, c.depth0, c.distance0, c.hitOrder0);
+        const RaycastResult_t b = Result(other, c.sortOrder1, c.depth1, c.distance1, c.hitOrder1);
         const int32_t ab = CompareRaycastResults(a, b);
         const int32_t ba = CompareRaycastResults(b, a);
         if (c.first == -1)
