@@ -13,10 +13,10 @@ void ClearConsumed_Base(EventRecord_t* self) { self->m_Consumed = false; }
 void MarkConsumed_Base(EventRecord_t* self) { self->m_Consumed = true; }
 bool Consumed_Base(EventRecord_t* self) { return self->m_Consumed; }
 
-const VurdelMethod* Declared(const char* name) { return vurdel::FindMethod(EventRecordClass(), name, 0); }
+const VurdelMethod* DeclaredOnRecord(const char* name) { return vurdel::FindMethod(EventRecordClass(), name, 0); }
 
 template <typename Function>
-Function Slot(EventRecord_t* self, const VurdelMethod* declared)
+Function RecordSlot(EventRecord_t* self, const VurdelMethod* declared)
 {
     return reinterpret_cast<Function>(VirtualBody(vurdel::CheckNotNull(self), declared));
 }
@@ -26,18 +26,18 @@ VurdelClass* EventRecordClass() { return vurdel::ClassOf<EventRecord_t>(); }
 
 void EventRecord_ClearConsumed(EventRecord_t* self)
 {
-    static const VurdelMethod* declared = Declared("ClearConsumed");
-    Slot<void (*)(EventRecord_t*)>(self, declared)(self);
+    static const VurdelMethod* declared = DeclaredOnRecord("ClearConsumed");
+    RecordSlot<void (*)(EventRecord_t*)>(self, declared)(self);
 }
 void EventRecord_MarkConsumed(EventRecord_t* self)
 {
-    static const VurdelMethod* declared = Declared("MarkConsumed");
-    Slot<void (*)(EventRecord_t*)>(self, declared)(self);
+    static const VurdelMethod* declared = DeclaredOnRecord("MarkConsumed");
+    RecordSlot<void (*)(EventRecord_t*)>(self, declared)(self);
 }
 bool EventRecord_get_consumed(EventRecord_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_consumed");
-    return Slot<bool (*)(EventRecord_t*)>(self, declared)(self);
+    static const VurdelMethod* declared = DeclaredOnRecord("get_consumed");
+    return RecordSlot<bool (*)(EventRecord_t*)>(self, declared)(self);
 }
 
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.EventSystems.NavigationMove { MoveLeft, MoveUp, MoveRight, MoveDown, NoMove }") {}

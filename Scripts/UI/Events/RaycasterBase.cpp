@@ -17,10 +17,10 @@ namespace
 {
 using Registry = RaycasterRegistry_t;
 
-const VurdelMethod* Declared(const char* name, int32_t parameterCount) { return vurdel::FindMethod(RaycasterBaseClass(), name, parameterCount); }
+const VurdelMethod* DeclaredOnRaycaster(const char* name, int32_t parameterCount) { return vurdel::FindMethod(RaycasterBaseClass(), name, parameterCount); }
 
 template <typename Function>
-Function Slot(RaycasterBase_t* self, const VurdelMethod* declared)
+Function RaycasterSlot(RaycasterBase_t* self, const VurdelMethod* declared)
 {
     return reinterpret_cast<Function>(VirtualBody(vurdel::CheckNotNull(self), declared));
 }
@@ -65,18 +65,18 @@ VurdelClass* RaycasterBaseClass() { return vurdel::ClassOf<RaycasterBase_t>(); }
 
 Camera_t* RaycasterBase_get_castCamera(RaycasterBase_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_castCamera", 0);
-    return Slot<Camera_t* (*)(RaycasterBase_t*)>(self, declared)(self);
+    static const VurdelMethod* declared = DeclaredOnRaycaster("get_castCamera", 0);
+    return RaycasterSlot<Camera_t* (*)(RaycasterBase_t*)>(self, declared)(self);
 }
 int32_t RaycasterBase_get_sortOrderPriority(RaycasterBase_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_sortOrderPriority", 0);
-    return Slot<int32_t (*)(RaycasterBase_t*)>(self, declared)(self);
+    static const VurdelMethod* declared = DeclaredOnRaycaster("get_sortOrderPriority", 0);
+    return RaycasterSlot<int32_t (*)(RaycasterBase_t*)>(self, declared)(self);
 }
 int32_t RaycasterBase_get_renderOrderPriority(RaycasterBase_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_renderOrderPriority", 0);
-    return Slot<int32_t (*)(RaycasterBase_t*)>(self, declared)(self);
+    static const VurdelMethod* declared = DeclaredOnRaycaster("get_renderOrderPriority", 0);
+    return RaycasterSlot<int32_t (*)(RaycasterBase_t*)>(self, declared)(self);
 }
 
 void RaycasterRegistry_Register(RaycasterBase_t* raycaster)

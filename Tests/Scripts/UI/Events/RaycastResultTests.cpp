@@ -5,8 +5,10 @@
 
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/InteropMarshal.h"
 #include "Scripts/UI/Events/RaycastResult.h"
 #include "Tests/Scripts/UI/Events/UIEventsTest.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::EventSystems;
@@ -81,5 +83,19 @@ TEST_F(RaycastResults, TheTextOfAUsableResultListsItsFieldsAndTheRaycastersPrior
                                  "sortLayerId: 11", "sortOrder: 12"})
         EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
     EXPECT_LT(text.find("hitDistance"), text.find("sortOrder:")) << "the fields come in their order";
+}
+
+TEST_F(RaycastResults, EveryConversionToOrFromNativeFormFailsOnTheObjectField)
+{
+    RaycastResult_t hit = HitOn("hit");
+    const char* message = "Cannot marshal field 'm_GameObject' of type 'RaycastResult': Reference type field marshaling is not supported.";
+    char native[256] = {};
+    const CaughtScriptingException to = CatchScriptingException([&] { InteropToNative(RaycastResultClass(), &hit, native); });
+    EXPECT_EQ(to.className, "System.Runtime.InteropServices.MarshalDirectiveException");
+    EXPECT_EQ(to.message, message);
+    const CaughtScriptingException from = CatchScriptingException([&] { InteropFromNative(RaycastResultClass(), native, &hit); });
+    EXPECT_EQ(from.message, message);
+    InteropCleanup(RaycastResultClass(), native);
+    EXPECT_TRUE(RaycastResult_get_isUsable(&hit)) << "the failed conversion left the value alone";
 }
 }
