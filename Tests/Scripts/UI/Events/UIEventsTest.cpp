@@ -20,6 +20,11 @@ using namespace KestuEngine::EventSystems;
 
 namespace
 {
+// A record subclass that keeps the base's flag: the slots must reach it.
+struct PlainRecord_t : EventRecord_t
+{
+};
+
 struct StubRaycaster_t : RaycasterBase_t
 {
     int32_t sortPriority;
@@ -66,6 +71,7 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
             c.Method<&Stub_get_sortOrderPriority>("public override int get_sortOrderPriority()");
             c.Method<&Stub_get_renderOrderPriority>("public override int get_renderOrderPriority()");
         }
+        builder.Class<PlainRecord_t>("public class Tests.PlainRecord : EventRecord");
         VurdelImage* image = BuildTestImageOrAbort(builder, "the UI event test image");
         return vurdel_class_from_name(image, "Tests", "StubRaycaster");
     }();
@@ -82,6 +88,12 @@ RaycasterBase_t* UIEventsTest::AddRaycaster(const char* name, int32_t sortPriori
     if (!enabled)
         behaviour->SetEnabled(false);
     return raycaster;
+}
+
+VurdelClass* UIEventsTest::PlainRecordClass()
+{
+    static VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(StubRaycasterClass()), "Tests", "PlainRecord");
+    return klass;
 }
 
 GameObject_t* UIEventsTest::Managed(GameObject& gameObject)

@@ -1,5 +1,6 @@
 #pragma once
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Scripts/UI/Events/EventRecord.h"
 #include "Scripts/UI/Events/RaycasterBase.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
@@ -19,6 +20,8 @@ protected:
 
 public:
     static VurdelClass* StubRaycasterClass();
+    // Tests.PlainRecord : EventRecord, with nothing of its own.
+    static VurdelClass* PlainRecordClass();
     // The managed object of a native game object.
     static KestuEngine::GameObject_t* Managed(GameObject& gameObject);
 };
