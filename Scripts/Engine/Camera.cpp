@@ -29,7 +29,6 @@ void Camera_set_fieldOfView(Camera_t* self, float value)
 }
 float Camera_get_nearClipPlane(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_nearClipPlane()")(self); }
 float Camera_get_farClipPlane(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_farClipPlane()")(self); }
-float Camera_get_depth(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_depth()")(self); }
 int32_t Camera_get_cullingMask(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_cullingMask()")(self); }
 int32_t Camera_get_eventMask(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_eventMask()")(self); }
 void Camera_INTERNAL_get_pixelRect(Camera_t* self, Rect_t* value)
@@ -69,6 +68,7 @@ void Camera_INTERNAL_CALL_ScreenPointToRay(Camera_t* self, Vector3_t* position, 
         self, In(position), reinterpret_cast<Ray*>(value));
 }
 }
+float Camera_get_depth(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_depth()")(self); }
 
 Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position)
 {

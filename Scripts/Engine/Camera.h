@@ -26,6 +26,7 @@ struct Display_t : VurdelObject
 void Camera_FireOnPreCull(Camera_t* camera);
 void Camera_FireOnPreRender(Camera_t* camera);
 void Camera_FireOnPostRender(Camera_t* camera);
+float Camera_get_depth(Camera_t* self);
 // The ray from the camera through a screen point (x, y in pixels, z 0).
 Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position);
 

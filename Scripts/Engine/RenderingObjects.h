@@ -3,7 +3,7 @@
 
 // The rendering objects the canvas classes take and give. Their own members
 // are translated with their families (Camera in Camera.cpp); here they are
-// only the types.
+// only the types, with the sorting layers' order.
 namespace KestuEngine
 {
 struct Camera_t : Behaviour_t
@@ -34,4 +34,7 @@ struct Shader_t : Object_t
 struct Texture2D_t : Texture_t
 {
 };
+
+// The sorting layer's place in the layer order (0 for an unknown id).
+int32_t SortingLayer_GetLayerValueFromID(int32_t id);
 }

@@ -1,0 +1,24 @@
+#pragma once
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+
+// KestuEngine.EventSystems.PhysicsQueryCache, the one place the raycasters
+// reach the physics queries: each is looked up on the scripting API's
+// physics classes once, by name and exact parameter types, and stays none
+// when absent (the 2D queries in a build without 2D physics). Main thread.
+namespace KestuEngine::EventSystems
+{
+struct PhysicsQueryCache_t : VurdelObject
+{
+    struct Statics
+    {
+        PhysicsQueryCache_t* s_Shared;
+    };
+    VurdelObject* raycastFirst3D;     // RaycastFirst3DFn, or null
+    VurdelObject* raycastAll3D;       // RaycastAll3DFn, or null
+    VurdelObject* raycastFirst2D;     // RaycastFirst2DFn, or null
+    VurdelObject* rayIntersectAll2D;  // RayIntersectAll2DFn, or null
+};
+
+// Made and bound on first read; never rebound.
+PhysicsQueryCache_t* PhysicsQueryCache_get_shared();
+}

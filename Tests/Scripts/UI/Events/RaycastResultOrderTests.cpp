@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "Scripts/UI/Events/RaycastResultOrder.h"
+#include "Tests/Scripts/UI/Events/UIEventsTest.h"
+
+using namespace KestuEngine;
+using namespace KestuEngine::EventSystems;
+
+namespace
+{
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// Two results that differ in the named keys; `first` says which of the two
+// must come first (0 for neither). Raycaster 0 has priorities (0, 0),
+// raycaster 1 the case's, and the same raycaster stands for both unless
+// otherwise asked.
+struct OrderCase
+{
+    const char* name;
+    bool twoRaycasters;
+    int32_t sortPriority1, renderPriority1;
+    int32_t sortOrder0, sortOrder1;
+    int32_t depth0, depth1;
+    float distance0, distance1;
+    float hitOrder0, hitOrder1;
+    int first;  // 0: the first result, 1: the second, -1: equal
+};
+
+const OrderCase kCases[] = {
+    {"higher sort priority first", true, 1, 0, 0, 0, 0, 0, 1, 9, 0, 1, 1},
+    {"sort priority before render priority", true, -1, 5, 0, 0, 0, 0, 1, 1, 0, 1, 0},
+    {"higher render priority first", true, 0, 2, 0, 0, 0, 0, 1, 1, 0, 1, 1},
+    {"priorities before sorting order", true, 1, 0, 9, 0, 0, 0, 1, 1, 0, 1, 1},
+    {"equal priorities fall to the sorting order", true, 0, 0, 3, 4, 0, 0, 1, 1, 0, 1, 1},
+    {"one raycaster ignores priorities", false, 5, 5, 0, 0, 0, 0, 1, 1, 1, 0, 1},
+    {"higher sorting order first", false, 0, 0, 2, 1, 0, 9, 9, 1, 0, 1, 0},
+    {"sorting order before graphic depth", false, 0, 0, 1, 2, 9, 0, 1, 1, 0, 1, 1},
+    {"higher graphic depth first", false, 0, 0, 0, 0, 3, 4, 1, 1, 0, 1, 1},
+    {"graphic depth before distance", false, 0, 0, 0, 0, 4, 3, 9, 1, 0, 1, 0},
+    {"nearer first", false, 0, 0, 0, 0, 0, 0, 2, 1, 0, 1, 1},
+    {"NaN counts nearer than any distance", false, 0, 0, 0, 0, 0, 0, 0, kNaN, 0, 1, 1},
+    {"two NaNs fall to the append order", false, 0, 0, 0, 0, 0, 0, kNaN, kNaN, 1, 0, 1},
+    {"equal keys: earlier append first", false, 0, 0, 0, 0, 0, 0, 1, 1, 3, 2, 1},
+    {"all equal", false, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, -1},
+};
+
+class RaycastResultOrder : public UIEventsTest
+{
+protected:
+    static RaycastResult_t Result(RaycasterBase_t* raycaster, int32_t sortOrder, int32_t depth, float distance, float hitOrder)
+    {
+        RaycastResult_t result{};
+        result.sourceRaycaster = raycaster;
+        result.sortOrder = sortOrder;
+        result.graphicDepth = depth;
+        result.hitDistance = distance;
+        result.hitOrder = hitOrder;
+        return result;
+    }
+};
+
+TEST_F(RaycastResultOrder, EachKeyDecidesOnlyWhenTheEarlierKeysAreEqual)
+{
+    RaycasterBase_t* plain = AddRaycaster("plain");
+    for (const OrderCase& c : kCases)
+    {
+        RaycasterBase_t* other = c.twoRaycasters ? AddRaycaster(c.name, c.sortPriority1, c.renderPriority1) : plain;
+        const RaycastResult_t a = Result(plain, c.sortOrder0, c.depth0, c.distance0, c.hitOrder0);
+        const RaycastResult_t b = Result(other, c.sortOrder1, c.depth1, c.distance1, c.hitOrder1);
+        const int32_t ab = CompareRaycastResults(a, b);
+        const int32_t ba = CompareRaycastResults(b, a);
+        if (c.first == -1)
+        {
+            EXPECT_EQ(ab, 0) << c.name;
+            EXPECT_EQ(ba, 0) << c.name;
+        }
+        else
+        {
+            EXPECT_EQ(ab < 0, c.first == 0) << c.name;
+            EXPECT_NE(ab, 0) << c.name;
+            EXPECT_EQ(ba, -ab) << c.name << ": the order is the same either way round";
+        }
+    }
+}
+}

@@ -1,0 +1,27 @@
+#pragma once
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Scripts/UI/Events/EventRecord.h"
+#include "Scripts/UI/Events/RaycasterBase.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+
+// A scripted world with the engine image, the UI image and the event tests'
+// own image loaded.
+void LoadUIEventImages();
+
+class UIEventsTest : public ScriptedWorldTest
+{
+protected:
+    UIEventsTest() : ScriptedWorldTest((LoadUIEventImages(), kImagesLoaded)) {}
+
+    // Tests.StubRaycaster : RaycasterBase on a new game object, with the
+    // priorities it reports. enabled false adds it disabled.
+    KestuEngine::EventSystems::RaycasterBase_t* AddRaycaster(const char* name, int32_t sortPriority = 0, int32_t renderPriority = 0,
+                                                             bool enabled = true);
+
+public:
+    static VurdelClass* StubRaycasterClass();
+    // Tests.PlainRecord : EventRecord, with nothing of its own.
+    static VurdelClass* PlainRecordClass();
+    // The managed object of a native game object.
+    static KestuEngine::GameObject_t* Managed(GameObject& gameObject);
+};
