@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/ManagedCalls.h"

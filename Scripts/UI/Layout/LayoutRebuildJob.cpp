@@ -8,6 +8,7 @@
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/Rebuildable.h"
 #include "Scripts/UI/Layout/LayoutComponents.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
@@ -24,7 +25,7 @@ VurdelClass* JobClass() { return vurdel::ClassOf<Job>(); }
 void Attach(Job* self, RectTransform_t* root)
 {
     self->m_Root = root;
-    self->m_RootHash = root != nullptr ? ObjectHashCode(root) : 0;
+    self->m_RootHash = root != nullptr ? vurdel::ObjectHashCode(root) : 0;
 }
 void Detach(Job* self)
 {
@@ -133,7 +134,7 @@ bool Equals(Job* self, VurdelObject* other)
 VurdelString* ToString(Job* self)
 {
     VURDEL_METHOD_FRAME(ToString);
-    return ConcatStrings(ClassLiteral(JobClass(), "Label"), self->m_Root != nullptr ? ObjectToString(self->m_Root) : nullptr);
+    return vurdel::ConcatStrings(ClassLiteral(JobClass(), "Label"), self->m_Root != nullptr ? vurdel::ObjectToString(self->m_Root) : nullptr);
 }
 
 void QueueRoot(RectTransform_t* root)

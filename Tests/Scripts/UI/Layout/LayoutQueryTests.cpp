@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
 #include "Tests/Scripts/UI/Layout/LayoutTest.h"
 

@@ -104,11 +104,14 @@ TEST_F(LayoutRebuildJob, AFitterOnAnObjectIsAppliedBeforeItsGroup)
     AddProvider(root, "root");
     RectTransform_t* child = MakeRect("child", root);
     AddFitter(child, "child-fitter");
+    // Rects removed by an earlier case may still sit queued until the next
+    // canvas update drops them.
+    const int32_t inUse = InstancePool_get_inUseCount(LayoutRebuildJob_Pool());
     LayoutRebuildJob_RebuildNow(root);
     const CallList expected = {"root:size-width", "fitter:apply-width", "group:apply-width", "child-fitter:apply-width",
                                "root:size-height", "fitter:apply-height", "group:apply-height", "child-fitter:apply-height"};
     EXPECT_EQ(Calls(), expected);
-    EXPECT_EQ(InstancePool_get_inUseCount(LayoutRebuildJob_Pool()), 0);
+    EXPECT_EQ(InstancePool_get_inUseCount(LayoutRebuildJob_Pool()), inUse) << "the job goes back at once, queued in no registry";
 }
 
 TEST_F(LayoutRebuildJob, SubtreesWithoutProvidersOrDriversAreSkipped)

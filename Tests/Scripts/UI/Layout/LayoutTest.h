@@ -11,6 +11,7 @@
 void LoadLayoutTestImages();
 
 struct TestProvider_t;
+using KestuEngine::RectTransform_t;
 
 class LayoutTest : public ScriptedWorldTest
 {
