@@ -95,9 +95,7 @@ VurdelImage* TestImage()
 
 VurdelObject* AddTestComponent(RectTransform_t* rect, const char* className, const char* name)
 {
-    GameObject& gameObject = *static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr);
-    auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, vurdel_class_from_name(TestImage(), "Tests", className)));
-    auto* instance = static_cast<TestDriver_t*>(behaviour->GetInstance());
+    auto* instance = static_cast<TestDriver_t*>(LayoutTest::AddBehaviour(rect, vurdel_class_from_name(TestImage(), "Tests", className)));
     instance->label = static_cast<int32_t>(Names().size());
     Names().emplace_back(name);
     return instance;
@@ -142,6 +140,12 @@ RectTransform_t* LayoutTest::MakeRect(const char* name, RectTransform_t* parent)
     if (parent != nullptr)
         Transform_SetParentStays(rect, parent, false);
     return rect;
+}
+
+VurdelObject* LayoutTest::AddBehaviour(RectTransform_t* rect, VurdelClass* klass)
+{
+    GameObject& gameObject = *static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr);
+    return static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass))->GetInstance();
 }
 
 TestProvider_t* LayoutTest::AddProvider(RectTransform_t* rect, const char* name)

@@ -15,6 +15,10 @@ using KestuEngine::RectTransform_t;
 
 class LayoutTest : public ScriptedWorldTest
 {
+public:
+    // A script behaviour of the class on the rect's object.
+    static VurdelObject* AddBehaviour(RectTransform_t* rect, VurdelClass* klass);
+
 protected:
     LayoutTest() : ScriptedWorldTest((LoadLayoutTestImages(), kImagesLoaded)) { Calls().clear(); }
     void TearDown() override;
