@@ -14,40 +14,35 @@ namespace KestuEngine::UI
 {
 namespace
 {
-using Fitter = AspectRatioFitter_t;
+using AspectFitter = AspectRatioFitter_t;
 
 constexpr int32_t kDrivenWidth = 0x1000;
 constexpr int32_t kDrivenHeight = 0x2000;
 constexpr int32_t kDrivenStretch = 0x3F06;  // anchors, anchored position and size delta
 
-void AspectRatioFitter_ctor(Fitter* self) { self->m_Ratio = 1.0f; }
+void AspectRatioFitter_ctor(AspectFitter* self) { self->m_Ratio = 1.0f; }
 
-RectTransform_t* get_ownRect(Fitter* self)
-{
-    if (Object_op_Equality(self->m_CachedRect, nullptr))
-        self->m_CachedRect = AsRectTransform(Component_get_transform(self));
-    return self->m_CachedRect;
-}
+RectTransform_t* AspectFitter_get_ownRect(AspectFitter* self) { return CachedOwnRect(self->m_CachedRect, self); }
 
-Vector2_t ParentSize(Fitter* self)
+Vector2_t ParentSize(AspectFitter* self)
 {
-    RectTransform_t* parent = AsRectTransform(Transform_get_parent(get_ownRect(self)));
+    RectTransform_t* parent = AsRectTransform(Transform_get_parent(AspectFitter_get_ownRect(self)));
     if (parent == nullptr)
         return Vector2_t{0.0f, 0.0f};
     const Rect_t rect = RectTransform_get_rect(parent);
     return Vector2_t{rect.width, rect.height};
 }
 
-float SizeDeltaForSize(Fitter* self, int32_t axis, float size)
+float SizeDeltaForSize(AspectFitter* self, int32_t axis, float size)
 {
-    RectTransform_t* rect = get_ownRect(self);
+    RectTransform_t* rect = AspectFitter_get_ownRect(self);
     const Vector2_t anchorMin = RectTransform_get_anchorMin(rect);
     const Vector2_t anchorMax = RectTransform_get_anchorMax(rect);
     const Vector2_t parent = ParentSize(self);
     return axis == 0 ? size - parent.x * (anchorMax.x - anchorMin.x) : size - parent.y * (anchorMax.y - anchorMin.y);
 }
 
-void ApplyAspect(Fitter* self)
+void ApplyAspect(AspectFitter* self)
 {
     VURDEL_METHOD_FRAME(ApplyAspect);
     if (!UIComponent_IsLive(self))
@@ -58,7 +53,7 @@ void ApplyAspect(Fitter* self)
     const float ratio = self->m_Ratio;
     if (ratio == 0.0f || !std::isfinite(ratio))
         return;
-    RectTransform_t* rect = get_ownRect(self);
+    RectTransform_t* rect = AspectFitter_get_ownRect(self);
     switch (self->m_FitMode)
     {
     case kHeightFromWidth:
@@ -91,26 +86,26 @@ void ApplyAspect(Fitter* self)
     }
 }
 
-void OnDisable(Fitter* self)
+void AspectFitter_OnDisable(AspectFitter* self)
 {
-    VURDEL_METHOD_FRAME(OnDisable);
+    VURDEL_METHOD_FRAME(AspectFitter_OnDisable);
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
-    LayoutRebuildJob_QueueLayoutOf(get_ownRect(self));
+    LayoutRebuildJob_QueueLayoutOf(AspectFitter_get_ownRect(self));
 }
 
-int32_t get_fitMode(Fitter* self) { return self->m_FitMode; }
-float get_ratio(Fitter* self) { return self->m_Ratio; }
+int32_t get_fitMode(AspectFitter* self) { return self->m_FitMode; }
+float get_ratio(AspectFitter* self) { return self->m_Ratio; }
 // The fitter drives its own rect outside the rebuild; being a self driver
 // only tells the rebuild so.
-void ApplyAxis(Fitter*) {}
+void AspectFitter_ApplyAxis(AspectFitter*) {}
 }
 
-void AspectRatioFitter_set_fitMode(Fitter* self, int32_t value)
+void AspectRatioFitter_set_fitMode(AspectFitter* self, int32_t value)
 {
     if (PropertySetTools_AssignValue(&self->m_FitMode, value))
         ApplyAspect(self);
 }
-void AspectRatioFitter_set_ratio(Fitter* self, float value)
+void AspectRatioFitter_set_ratio(AspectFitter* self, float value)
 {
     if (PropertySetTools_AssignValue(&self->m_Ratio, value))
         ApplyAspect(self);
@@ -131,12 +126,12 @@ VURDEL_CLASS(AspectRatioFitter_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public void set_fitMode(AspectFitMode value)", AspectRatioFitter_set_fitMode);
     VURDEL_METHOD("public float get_ratio()", get_ratio);
     VURDEL_METHOD("public void set_ratio(float value)", AspectRatioFitter_set_ratio);
-    VURDEL_METHOD("private RectTransform get_ownRect()", get_ownRect);
+    VURDEL_METHOD("private RectTransform get_ownRect()", AspectFitter_get_ownRect);
     VURDEL_METHOD("protected override void OnEnable()", ApplyAspect);
-    VURDEL_METHOD("protected override void OnDisable()", OnDisable);
+    VURDEL_METHOD("protected override void OnDisable()", AspectFitter_OnDisable);
     VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", ApplyAspect);
     VURDEL_METHOD("private void ApplyAspect()", ApplyAspect);
-    VURDEL_METHOD("public virtual void ApplyWidth()", ApplyAxis);
-    VURDEL_METHOD("public virtual void ApplyHeight()", ApplyAxis);
+    VURDEL_METHOD("public virtual void ApplyWidth()", AspectFitter_ApplyAxis);
+    VURDEL_METHOD("public virtual void ApplyHeight()", AspectFitter_ApplyAxis);
 }
 }

@@ -12,62 +12,57 @@ namespace KestuEngine::UI
 {
 namespace
 {
-using Fitter = ContentSizeFitter_t;
+using SizeFitter = ContentSizeFitter_t;
 
-RectTransform_t* get_ownRect(Fitter* self)
-{
-    if (Object_op_Equality(self->m_CachedRect, nullptr))
-        self->m_CachedRect = AsRectTransform(Component_get_transform(self));
-    return self->m_CachedRect;
-}
+RectTransform_t* SizeFitter_get_ownRect(SizeFitter* self) { return CachedOwnRect(self->m_CachedRect, self); }
 
-void RequestRelayout(Fitter* self)
+void SizeFitter_RequestRelayout(SizeFitter* self)
 {
-    VURDEL_METHOD_FRAME(RequestRelayout);
+    VURDEL_METHOD_FRAME(SizeFitter_RequestRelayout);
     if (UIComponent_IsLive(self))
-        LayoutRebuildJob_QueueLayoutOf(get_ownRect(self));
+        LayoutRebuildJob_QueueLayoutOf(SizeFitter_get_ownRect(self));
 }
 
-void OnDisable(Fitter* self)
+void SizeFitter_OnDisable(SizeFitter* self)
 {
-    VURDEL_METHOD_FRAME(OnDisable);
+    VURDEL_METHOD_FRAME(SizeFitter_OnDisable);
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
-    LayoutRebuildJob_QueueLayoutOf(get_ownRect(self));
+    LayoutRebuildJob_QueueLayoutOf(SizeFitter_get_ownRect(self));
 }
 
-void FitAlongAxis(Fitter* self, int32_t axis)
+void FitAlongAxis(SizeFitter* self, int32_t axis)
 {
     VURDEL_METHOD_FRAME(FitAlongAxis);
     const int32_t mode = axis == 0 ? self->m_WidthFit : self->m_HeightFit;
     if (mode == kUntouched)
         return;
-    RectTransform_t* rect = get_ownRect(self);
+    RectTransform_t* rect = SizeFitter_get_ownRect(self);
     DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, rect, axis == 0 ? 0x1000 : 0x2000);
     const float size = mode == kUseMinimum ? LayoutQuery_MinimumAlong(rect, axis) : LayoutQuery_PreferredAlong(rect, axis);
     RectTransform_SetSizeKeepingAnchors(rect, axis, size);
 }
 
-void ApplyWidth(Fitter* self)
+void SizeFitter_ApplyWidth(SizeFitter* self)
 {
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
     FitAlongAxis(self, 0);
 }
-void ApplyHeight(Fitter* self) { FitAlongAxis(self, 1); }
+void SizeFitter_ApplyHeight(SizeFitter* self) { FitAlongAxis(self, 1); }
 
-int32_t get_widthFit(Fitter* self) { return self->m_WidthFit; }
-int32_t get_heightFit(Fitter* self) { return self->m_HeightFit; }
-void ContentSizeFitter_ctor(Fitter*) {}
+int32_t get_widthFit(SizeFitter* self) { return self->m_WidthFit; }
+int32_t get_heightFit(SizeFitter* self) { return self->m_HeightFit; }
+void ContentSizeFitter_ctor(SizeFitter*) {}
 }
 
-void ContentSizeFitter_set_widthFit(Fitter* self, int32_t value)
+void ContentSizeFitter_set_widthFit(SizeFitter* self, int32_t value)
 {
     if (PropertySetTools_AssignValue(&self->m_WidthFit, value))
-        RequestRelayout(self);
+        SizeFitter_RequestRelayout(self);
 }
-void ContentSizeFitter_set_heightFit(Fitter* self, int32_t value)
+void ContentSizeFitter_set_heightFit(SizeFitter* self, int32_t value)
 {
     if (PropertySetTools_AssignValue(&self->m_HeightFit, value))
-        RequestRelayout(self);
+        SizeFitter_RequestRelayout(self);
 }
 
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.SizeFitMode { Untouched, UseMinimum, UsePreferred }") {}
@@ -85,13 +80,13 @@ VURDEL_CLASS(ContentSizeFitter_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public void set_widthFit(SizeFitMode value)", ContentSizeFitter_set_widthFit);
     VURDEL_METHOD("public SizeFitMode get_heightFit()", get_heightFit);
     VURDEL_METHOD("public void set_heightFit(SizeFitMode value)", ContentSizeFitter_set_heightFit);
-    VURDEL_METHOD("private RectTransform get_ownRect()", get_ownRect);
-    VURDEL_METHOD("protected override void OnEnable()", RequestRelayout);
-    VURDEL_METHOD("protected override void OnDisable()", OnDisable);
-    VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", RequestRelayout);
-    VURDEL_METHOD("protected void RequestRelayout()", RequestRelayout);
+    VURDEL_METHOD("private RectTransform get_ownRect()", SizeFitter_get_ownRect);
+    VURDEL_METHOD("protected override void OnEnable()", SizeFitter_RequestRelayout);
+    VURDEL_METHOD("protected override void OnDisable()", SizeFitter_OnDisable);
+    VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", SizeFitter_RequestRelayout);
+    VURDEL_METHOD("protected void RequestRelayout()", SizeFitter_RequestRelayout);
     VURDEL_METHOD("private void FitAlongAxis(int axis)", FitAlongAxis);
-    VURDEL_METHOD("public virtual void ApplyWidth()", ApplyWidth);
-    VURDEL_METHOD("public virtual void ApplyHeight()", ApplyHeight);
+    VURDEL_METHOD("public virtual void ApplyWidth()", SizeFitter_ApplyWidth);
+    VURDEL_METHOD("public virtual void ApplyHeight()", SizeFitter_ApplyHeight);
 }
 }

@@ -25,6 +25,13 @@ RectTransform_t* AsRectTransform(Transform_t* transform)
     return static_cast<RectTransform_t*>(vurdel_object_isinst(transform, vurdel::ClassOf<RectTransform_t>()));
 }
 
+RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner)
+{
+    if (Object_op_Equality(cache, nullptr))
+        cache = AsRectTransform(Component_get_transform(owner));
+    return cache;
+}
+
 PooledComponents::PooledComponents() : m_List(SharedListPool_TakeList(ComponentListPool())) {}
 PooledComponents::~PooledComponents() { SharedListPool_ReturnList(ComponentListPool(), m_List); }
 

@@ -11,6 +11,10 @@ namespace KestuEngine::UI
 // transform.
 RectTransform_t* AsRectTransform(Transform_t* transform);
 
+// The component's own rect, kept in the cache and looked up again whenever
+// the cached one compares equal to none.
+RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner);
+
 // A List<Component> from the shared pool, filled with the components of the
 // rect's game object that implement the interface; it goes back to the pool
 // when the scope ends, on every path.

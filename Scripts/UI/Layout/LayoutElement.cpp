@@ -24,9 +24,9 @@ void LayoutElement_ctor(Element* self)
     self->m_Priority = 1;
 }
 
-void RequestRelayout(Element* self)
+void Element_RequestRelayout(Element* self)
 {
-    VURDEL_METHOD_FRAME(RequestRelayout);
+    VURDEL_METHOD_FRAME(Element_RequestRelayout);
     if (UIComponent_IsLive(self))
         LayoutRebuildJob_QueueLayoutOf(AsRectTransform(Component_get_transform(self)));
 }
@@ -35,7 +35,7 @@ template <typename T>
 void Assign(Element* self, T* field, T value)
 {
     if (PropertySetTools_AssignValue(field, value))
-        RequestRelayout(self);
+        Element_RequestRelayout(self);
 }
 
 bool get_skipsLayout(Element* self) { return self->m_SkipLayout; }
@@ -90,11 +90,11 @@ VURDEL_CLASS(LayoutElement_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public virtual void set_heightFlexible(float value)", LayoutElement_set_heightFlexible);
     VURDEL_METHOD("public virtual int get_providerPriority()", get_providerPriority);
     VURDEL_METHOD("public virtual void set_providerPriority(int value)", LayoutElement_set_providerPriority);
-    VURDEL_METHOD("protected override void OnEnable()", RequestRelayout);
-    VURDEL_METHOD("protected override void OnDisable()", RequestRelayout);
-    VURDEL_METHOD("protected override void OnDidApplyAnimationProperties()", RequestRelayout);
-    VURDEL_METHOD("protected override void OnBeforeTransformParentChanged()", RequestRelayout);
-    VURDEL_METHOD("protected override void OnTransformParentChanged()", RequestRelayout);
-    VURDEL_METHOD("protected void RequestRelayout()", RequestRelayout);
+    VURDEL_METHOD("protected override void OnEnable()", Element_RequestRelayout);
+    VURDEL_METHOD("protected override void OnDisable()", Element_RequestRelayout);
+    VURDEL_METHOD("protected override void OnDidApplyAnimationProperties()", Element_RequestRelayout);
+    VURDEL_METHOD("protected override void OnBeforeTransformParentChanged()", Element_RequestRelayout);
+    VURDEL_METHOD("protected override void OnTransformParentChanged()", Element_RequestRelayout);
+    VURDEL_METHOD("protected void RequestRelayout()", Element_RequestRelayout);
 }
 }
