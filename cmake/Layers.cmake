@@ -56,7 +56,7 @@ kestu_layer(player
   "the frame loop, audio with its mixers and playables, physics, particles, the animation core and clips, the director's playable graphs, web requests and the cloud analytics pipeline, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
   kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_animation kestu_director kestu_audio_director kestu_web kestu_shell_www kestu_web_requests kestu_connect kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables kestu_scripting_bindings_particlesandphysics kestu_scripting_bindings_imgui kestu_scripting_bindings_rendering
-  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_scripting_bindings_audio kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
+  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_scripting_bindings_audio kestu_scripting_bindings_animation kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
 
 kestu_layer(scripts
   "the translated scripting API, the UI system over it and the game's scripts over both"

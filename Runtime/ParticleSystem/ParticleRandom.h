@@ -10,6 +10,22 @@ constexpr float kParticleRandomScale = 1.1920930e-07f;
 // The low 23 bits of a draw as a value in [0, 1], both ends included.
 inline float RandomBitsToUnit(uint32_t bits) { return static_cast<float>(bits & 0x7FFFFFu) * kParticleRandomScale; }
 
+// One step of every lane of a four-lane xorshift128 generator: lane i's new w.
+inline void StepRandomLanes(RandomState4& state, uint32_t out[kRandomLaneCount])
+{
+    for (int lane = 0; lane < kRandomLaneCount; ++lane)
+    {
+        const uint32_t x = state.words[0][lane];
+        const uint32_t t = x ^ (x << 11);
+        state.words[0][lane] = state.words[1][lane];
+        state.words[1][lane] = state.words[2][lane];
+        state.words[2][lane] = state.words[3][lane];
+        const uint32_t w = state.words[3][lane];
+        state.words[3][lane] = w ^ (w >> 19) ^ t ^ (t >> 8);
+        out[lane] = state.words[3][lane];
+    }
+}
+
 // The random value of a seed: one draw of the generator seeded with it.
 inline float ParticleRandomFromSeed(uint32_t seed)
 {

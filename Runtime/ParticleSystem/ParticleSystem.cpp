@@ -143,8 +143,8 @@ void ParticleSystem::PostUpdate()
     // emptied either way.
     for (dynamic_array<int32_t>& list : m_Particles->triggerLists)
         list.resize_uninitialized(0);
-    // The renderer's world bounds are the particles'; culling an invisible
-    // system joins with the renderer's visibility callbacks.
+    // The renderer's world bounds are the particles'; a system no camera saw
+    // may be culled.
     if (ParticleSystemRenderer* renderer = m_GameObject != nullptr ? m_GameObject->QueryComponent<ParticleSystemRenderer>() : nullptr)
     {
         renderer->SetParticleBounds(GetWorldBounds());

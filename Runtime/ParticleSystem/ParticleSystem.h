@@ -9,6 +9,7 @@
 #include "Runtime/Core/Math/Matrix4x4.h"
 
 class ParticleBuffer;
+class ParticleSystemRenderer;
 class Transform;
 struct ParticleEmissionState;
 struct ParticleUpdateData;
@@ -110,6 +111,7 @@ public:
     void PlayAsSubEmitter();
     // Invisible procedural systems are not simulated; they catch up when seen again.
     void TryCull();
+    ParticleSystemRenderer* FindRenderer() const;
     void Cull();
     void CatchUpAfterCulling();
     // Play, pause and stop a transform and, with children, everything below
@@ -150,6 +152,12 @@ public:
                                        float cycleTime, float backlog, size_t* counter, bool shapeFlag);
     static void ApplyStartVelocity(ParticleSystem& system, const ParticleMainSettings& settings, ParticleBuffer& buffer, size_t from,
                                    const Vector3f& emitterVelocity, float cycleTime, bool applySpeed, bool isWorld);
+    // The procedural update: an emission recorded instead of spawned, cut to
+    // maxNumParticles over every pending record; and at the update's end all
+    // pending records' particles created at once, placed from their ages
+    // (ParticleProceduralEmission.cpp).
+    static void RecordEmission(ParticleUpdateData& data, uint32_t rateCount, uint32_t totalCount, float cycleTime, float dt);
+    static void SpawnRecordedEmissions(ParticleUpdateData& data, ParticleBuffer& buffer);
     // A positive delay eats the time: delay -= t, t = max(-delay, 0), delay = max(delay, 0).
     static void ConsumeStartDelay(float& delay, float& t);
     // The module passes, each calling the enabled modules in their order;

@@ -71,11 +71,12 @@ void ParticleSystem::ComputeBounds()
     {
         const MinMaxCurveRange lifetime = GetValueRange(m.initial.startLifetime);
         const MinMaxCurveRange speed = GetValueRange(m.initial.startSpeed);
-        const float b0 = speed.min * lifetime.max;
-        const float b1 = speed.max * lifetime.max;
+        float b0 = speed.min * lifetime.max;
+        float b1 = speed.max * lifetime.max;
         encapsulate(Vector3f(0.0f, 0.0f, std::min({0.0f, b0, b1})));
         encapsulate(Vector3f(0.0f, 0.0f, std::max({0.0f, b0, b1})));
-        // The Shape module widens the box for its shape when it lands.
+        if (m.shape.enabled)
+            m.shape.CalculateProceduralBounds(minimum, maximum, state.shapeScale, b0, b1);
         Vector3f fall = m.initial.GetGravity() * (m.initial.gravityModifier.GetScalar() * lifetime.max * lifetime.max * 0.5f);
         if (settings.moveWithTransform != kParticleSpaceWorld)
             fall = state.inverseEmitterMatrix.MultiplyVector3(fall);

@@ -18,6 +18,8 @@ constexpr int kParticleAwakeModeSkip = 16;
 constexpr uint32_t kParticleTransformChangeBit = 8;
 // The update flag that records emissions instead of stepping particles.
 constexpr uint32_t kParticleUpdateProcedural = 1u << 1;
+// The per-particle random stream of the start speed.
+constexpr uint32_t kParticleStartSpeedStream = 2527743459u;
 // Simulation steps one update may take before a long span is cut.
 constexpr int64_t kParticleMaxSimulationSteps = 100000;
 // The most particles Play reserves room for, however many a system may hold.

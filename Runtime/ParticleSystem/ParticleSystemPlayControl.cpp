@@ -15,8 +15,8 @@
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
-#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 
 namespace
 {
@@ -120,9 +120,18 @@ void ParticleSystem::Play(bool allowPrewarm)
     state.playState = kParticlePlaying;
     state.emissionStopped = false;
     state.resetEmitterVelocity = true;
-    // The renderer's bounds join with the particle renderer.
     if (state.culled && state.procedural && !state.cullingBlocked)
+    {
+        // Still unseen: the renderer gets the bounds its next cull tests.
+        if (ParticleSystemRenderer* renderer = FindRenderer())
+        {
+            UpdateTransformInfo();
+            Matrix4x4f::InvertAffine(state.emitterMatrix, state.inverseEmitterMatrix);
+            renderer->SetParticleBounds(GetWorldBounds());
+            renderer->BoundsChanged();
+        }
         Cull();
+    }
     else
         AddToManager();
 }
@@ -206,9 +215,12 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
                 u = std::max(t - delay, 0.0f);
             }
         }
-        // Until the prewarm computation lands the whole span goes to the
-        // stepper; the procedural record-and-spawn path comes with it.
-        UpdateOnce(stepFlags, u);
+        // Stand-in for the prewarm computation: the whole span goes to the
+        // stepper, a prewarmed system's whole cycle before it. Recording the
+        // span instead (kParticleUpdateProcedural for a procedural, unblocked
+        // system) needs the computation's cut to the longest lifetime first,
+        // or the record budget fills with the dead.
+        UpdateOnce(stepFlags, u + (m_MainSettings->prewarm ? m_MainSettings->lengthInSec : 0.0f));
         if (!skip)
             UpdateOnce(stepFlags, t);
     }
@@ -255,15 +267,19 @@ void ParticleSystem::PlayAsSubEmitter()
     }
 }
 
+ParticleSystemRenderer* ParticleSystem::FindRenderer() const
+{
+    return m_GameObject != nullptr ? m_GameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+}
+
 void ParticleSystem::TryCull()
 {
-    // Only a system whose particle renderer is in the renderer scene is
-    // culled: without one nothing would tell it when it is seen again.
-    const ParticleSystemRenderer* renderer = m_GameObject != nullptr ? m_GameObject->QueryComponent<ParticleSystemRenderer>() : nullptr;
+    // Only a renderer in the renderer scene is ever seen again, and only a
+    // procedural system can catch up in one go.
+    const ParticleSystemRenderer* renderer = FindRenderer();
     if (renderer == nullptr || renderer->GetSceneHandle() == kInvalidSceneHandle)
         return;
-    const ParticleRuntimeState& state = *m_State;
-    if (!state.culled && state.procedural && !state.cullingBlocked)
+    if (!m_State->culled && m_State->procedural && !m_State->cullingBlocked)
         Cull();
 }
 

@@ -6,6 +6,8 @@
 #include <cstdio>
 
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/ParticleSystem/MinMaxCurveTransfer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
@@ -175,6 +177,103 @@ void EmissionModule::Transfer(TransferFunction& transfer)
         std::copy(bursts.begin(), bursts.end(), m_Bursts);
 }
 
+// The skinned renderer's class comes with skinning; until then its reference
+// is stored under its type name alone.
+template <>
+struct SerializeTraits<PPtr<SkinnedMeshRenderer>> : SerializeTraits<PPtr<Object>>
+{
+    static const char* GetTypeString() { return "PPtr<SkinnedMeshRenderer>"; }
+    template <class TransferFunction>
+    static void Transfer(PPtr<SkinnedMeshRenderer>& data, TransferFunction& transfer)
+    {
+        transfer.template TransferObjectReference<PersistentReferenceConversions>(data.m_InstanceID);
+    }
+};
+
+template <class TransferFunction>
+void MultiModeParameter::Transfer(TransferFunction& transfer)
+{
+    transfer.Transfer(value, "value");
+    transfer.Transfer(mode, "mode");
+    transfer.Transfer(spread, "spread");
+    transfer.Transfer(speed, "speed");
+}
+
+template <class TransferFunction>
+void ShapeModule::Transfer(TransferFunction& transfer)
+{
+    transfer.SetVersion(5);
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(type, "type");
+    transfer.Transfer(angle, "angle");
+    transfer.Transfer(length, "length");
+    transfer.Transfer(boxThickness, "boxThickness");
+    transfer.Transfer(radiusThickness, "radiusThickness");
+    transfer.Transfer(donutRadius, "donutRadius");
+    transfer.Transfer(m_Position, "m_Position");
+    transfer.Transfer(m_Rotation, "m_Rotation");
+    transfer.Transfer(m_Scale, "m_Scale");
+    transfer.Transfer(placementMode, "placementMode");
+    transfer.Transfer(m_Mesh, "m_Mesh");
+    transfer.Transfer(m_MeshRenderer, "m_MeshRenderer");
+    transfer.Transfer(m_SkinnedMeshRenderer, "m_SkinnedMeshRenderer");
+    transfer.Transfer(m_MeshMaterialIndex, "m_MeshMaterialIndex");
+    transfer.Transfer(m_MeshNormalOffset, "m_MeshNormalOffset");
+    transfer.Transfer(m_UseMeshMaterialIndex, "m_UseMeshMaterialIndex");
+    transfer.Transfer(m_UseMeshColors, "m_UseMeshColors");
+    transfer.Transfer(alignToDirection, "alignToDirection");
+    transfer.Align();
+    transfer.Transfer(randomDirectionAmount, "randomDirectionAmount");
+    transfer.Transfer(sphericalDirectionAmount, "sphericalDirectionAmount");
+    transfer.Transfer(randomPositionAmount, "randomPositionAmount");
+    const bool reading = transfer.IsReading();
+    if (reading && transfer.StoredVersionAtMost(3))
+    {
+        // Plain sizes then, chosen at random.
+        transfer.Transfer(radius.value, "radius");
+        transfer.Transfer(arc.value, "arc");
+        for (MultiModeParameter* parameter : {&radius, &arc})
+        {
+            parameter->mode = kMultiModeRandom;
+            parameter->spread = 0.0f;
+            parameter->speed.Reset(kMinMaxCurveConstant, 1.0f);
+        }
+    }
+    else
+    {
+        transfer.Transfer(radius, "radius");
+        transfer.Transfer(arc, "arc");
+    }
+    if (!reading || !transfer.StoredVersionAtMost(4))
+        return;
+    // The box and mesh sizes were fields of their own.
+    if (type == kShapeBox || type == kShapeBoxSurface || type == kShapeBoxEdges)
+    {
+        transfer.Transfer(m_Scale.x, "boxX");
+        transfer.Transfer(m_Scale.y, "boxY");
+        transfer.Transfer(m_Scale.z, "boxZ");
+    }
+    else if (type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer)
+    {
+        transfer.Transfer(m_Scale.x, "m_MeshScale");
+        m_Scale.y = m_Scale.z = m_Scale.x;
+    }
+    // The surface-only variants are the full shapes with no thickness.
+    static constexpr int32_t kSurfaceOnly[][2] = {{1, kShapeSphere}, {3, kShapeHemisphere}, {7, kShapeCone}, {9, kShapeConeVolume}, {11, kShapeCircle}};
+    for (const auto& [old, current] : kSurfaceOnly)
+        if (type == old)
+        {
+            type = current;
+            radiusThickness = 0.0f;
+        }
+    if (transfer.StoredVersionAtMost(2))
+    {
+        bool randomDirection = true;
+        transfer.Transfer(randomDirection, "randomDirection");
+        randomDirectionAmount = !transfer.DidReadLastField() || randomDirection ? 1.0f : 0.0f;
+    }
+}
+
 // A by-speed module's range carries the small-vector flag in the type tree.
 template <class TransferFunction>
 void TransferSpeedRange(Vector2f& range, TransferFunction& transfer)
@@ -307,7 +406,6 @@ void CustomDataModule::Transfer(TransferFunction& transfer)
 #define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
     template <class TransferFunction>                            \
     void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ShapeModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(VelocityModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(InheritVelocityModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ForceModule)
@@ -329,6 +427,7 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     transfer.Transfer(m.initial, "InitialModule");
     m.initial.CheckConsistency();
     transfer.Transfer(m.shape, "ShapeModule");
+    m.shape.CheckConsistency();
     transfer.Transfer(m.emission, "EmissionModule");
     m.emission.CheckConsistency(lengthInSec);
     transfer.Transfer(m.size, "SizeModule");

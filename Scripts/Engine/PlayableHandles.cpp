@@ -57,6 +57,18 @@ void PlayableHandle_SetDuration(PlayableHandle_t* self, double value)
         NativeHandle(self), value);
 }
 
+int32_t PlayableHandle_GetInputCount(PlayableHandle_t* self)
+{
+    return KESTU_ICALL(PlayablesInternalCalls,
+                       "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_GetInputCountInternal(KestuEngine.Playables.PlayableHandle&)")(NativeHandle(self));
+}
+void PlayableHandle_SetInputCount(PlayableHandle_t* self, int32_t value)
+{
+    KESTU_ICALL(PlayablesInternalCalls,
+                "KestuEngine.Playables.PlayableHandle::INTERNAL_CALL_SetInputCountInternal(KestuEngine.Playables.PlayableHandle&,System.Int32)")(
+        NativeHandle(self), value);
+}
+
 PlayableOutputHandle_t PlayableOutputHandle_get_Null() { return PlayableOutputHandle_t{nullptr, kNullOutputVersion}; }
 bool PlayableOutputHandle_IsValid(PlayableOutputHandle_t* self) { return PlayableOutputHandle_IsValidInternal(self); }
 VurdelReflectionType* PlayableOutputHandle_GetPlayableOutputTypeOf(PlayableOutputHandle_t* handle)

@@ -58,6 +58,9 @@ int32_t PlayableHandle_GetPlayState(PlayableHandle_t* self);
 void PlayableHandle_SetPlayState(PlayableHandle_t* self, int32_t state);
 void PlayableHandle_SetTime(PlayableHandle_t* self, double value);
 void PlayableHandle_SetDuration(PlayableHandle_t* self, double value);
+int32_t PlayableHandle_GetInputCount(PlayableHandle_t* self);
+// A negative count raises System.ArgumentException.
+void PlayableHandle_SetInputCount(PlayableHandle_t* self, int32_t value);
 
 // No node, version 2147483647.
 PlayableOutputHandle_t PlayableOutputHandle_get_Null();

@@ -27,6 +27,8 @@ void SetUpFountain(ParticleSystem& system)
     settings.moveWithTransform = kParticleSpaceWorld;
     settings.looping = true;
     ParticleModuleSet& modules = system.GetModules();
+    // Every particle leaves the emitter itself, along its axis: no emission shape.
+    modules.shape.enabled = false;
     modules.initial.startLifetime.Reset(kMinMaxCurveConstant, 3.0f);
     modules.initial.startSpeed.Reset(kMinMaxCurveTwoConstants, 8.0f);
     modules.initial.startSpeed.SetMinScalar(5.0f);

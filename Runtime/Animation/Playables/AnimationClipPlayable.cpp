@@ -16,6 +16,7 @@
 #include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
 #include "Runtime/Animation/Sampling/ClipLoopTime.h"
 #include "Runtime/Animation/Sampling/ClipSampling.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 
 namespace
 {
@@ -356,3 +357,5 @@ void AnimationClipPlayable::CollectAnimationEvents(dynamic_array<ClipEventWindow
         windows.push_back(MakeEventWindow(weight));
     AnimationPlayable::CollectAnimationEvents(windows, weight);
 }
+
+ScriptingClassPtr AnimationClipPlayable::GetScriptClass() const { return GetAnimationModuleScriptingClasses().animationClipPlayable; }

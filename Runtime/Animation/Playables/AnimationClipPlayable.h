@@ -21,6 +21,8 @@ struct ClipEvaluationSteps;
 class AnimationClipPlayable : public AnimationPlayable
 {
 public:
+    // KestuEngine.Animations.AnimationClipPlayable of the module's class table.
+    ScriptingClassPtr GetScriptClass() const override;
     enum UpdateState : int32_t
     {
         kNeverUpdated = 0,

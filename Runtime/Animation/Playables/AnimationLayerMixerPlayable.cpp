@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Playables/AnimationMixerPlayable.h"
 #include "Runtime/Animation/Playables/AnimationNodeValues.h"
 #include "Runtime/Animation/Playables/AvatarMaskConversion.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 
 namespace
 {
@@ -360,3 +361,5 @@ void AnimationLayerMixerPlayable::CollectAnimationEvents(dynamic_array<ClipEvent
             input->CollectAnimationEvents(windows, weight * GetInputWeight(uint32_t(i)));
     }
 }
+
+ScriptingClassPtr AnimationLayerMixerPlayable::GetScriptClass() const { return GetAnimationModuleScriptingClasses().animationLayerMixerPlayable; }

@@ -29,6 +29,8 @@ struct AnimationLayer
 class AnimationLayerMixerPlayable : public AnimationPlayable
 {
 public:
+    // KestuEngine.Animations.AnimationLayerMixerPlayable of the module's class table.
+    ScriptingClassPtr GetScriptClass() const override;
     AnimationLayerMixerPlayable();
     ~AnimationLayerMixerPlayable() override;
 

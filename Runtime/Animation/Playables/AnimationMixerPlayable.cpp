@@ -4,6 +4,7 @@
 #include "Runtime/Animation/Gaitrix/Avatar/RootMotionBlend.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationNodeValues.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 
 namespace
 {
@@ -149,3 +150,5 @@ void AnimationMixerPlayable::Blend(Pass pass, const ActiveInput* active, int32_t
     gaitrix::DestroyAnimationNodeOutput(temporary, jobAllocator);
     gaitrix::DestroyValueArrayWeight(weights, jobAllocator);
 }
+
+ScriptingClassPtr AnimationMixerPlayable::GetScriptClass() const { return GetAnimationModuleScriptingClasses().animationMixerPlayable; }

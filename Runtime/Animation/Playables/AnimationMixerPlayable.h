@@ -7,6 +7,8 @@
 class AnimationMixerPlayable : public AnimationPlayable
 {
 public:
+    // KestuEngine.Animations.AnimationMixerPlayable of the module's class table.
+    ScriptingClassPtr GetScriptClass() const override;
     void ProcessRootMotion(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,
                            AnimationNodeOutput& output) override;
     void ProcessAnimation(const AnimationPlayableEvaluationConstant& context, const AnimationPlayableEvaluationInput& input,

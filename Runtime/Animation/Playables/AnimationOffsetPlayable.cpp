@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "Runtime/Animation/Gaitrix/Math/Quaternion.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 
 AnimationOffsetPlayable::AnimationOffsetPlayable(const Vector3f& position, const Quaternionf& rotation)
     : m_Position(position), m_Rotation(rotation)
@@ -31,3 +32,5 @@ void AnimationOffsetPlayable::ProcessRootMotion(const AnimationPlayableEvaluatio
     root.t = gaitrix::float4{m_Position.x, m_Position.y, m_Position.z, 0.0f} + gaitrix::QuatRotate(q, root.t);
     root.q = gaitrix::QuatMul(q, root.q);
 }
+
+ScriptingClassPtr AnimationOffsetPlayable::GetScriptClass() const { return GetAnimationModuleScriptingClasses().animationOffsetPlayable; }

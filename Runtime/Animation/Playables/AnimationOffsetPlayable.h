@@ -7,6 +7,8 @@
 class AnimationOffsetPlayable : public AnimationPlayable
 {
 public:
+    // KestuEngine.Animations.AnimationOffsetPlayable of the module's class table.
+    ScriptingClassPtr GetScriptClass() const override;
     AnimationOffsetPlayable(const Vector3f& position = Vector3f(0, 0, 0), const Quaternionf& rotation = Quaternionf(0, 0, 0, 1));
 
     const Vector3f& GetPosition() const { return m_Position; }

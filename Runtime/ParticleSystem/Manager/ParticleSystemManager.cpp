@@ -128,8 +128,14 @@ void ParticleSystemManager::WaitGeometryFences()
 
 void ParticleSystemManager::SyncAll()
 {
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        m_Systems[i]->SyncJobs(false);
+    for (size_t i = 0; i < m_Systems.size();)
+    {
+        ParticleSystem& system = *m_Systems[i];
+        system.SyncJobs(false);
+        // A post-update that culled the system moved the last entry here.
+        if (system.GetManagerIndex() == static_cast<int32_t>(i))
+            ++i;
+    }
     WaitGeometryFences();
 }
 
@@ -340,6 +346,9 @@ void ParticleSystemManager::FinishFrameUpdate()
     {
         ParticleSystem& system = *m_Systems[i];
         system.SyncJobs(false);
+        // A post-update that culled the system moved the last entry here.
+        if (system.GetManagerIndex() != static_cast<int32_t>(i))
+            continue;
         ParticleRuntimeState& state = system.GetState();
         if (system.GetParticles().Count() == 0 && state.emissionStopped)
         {

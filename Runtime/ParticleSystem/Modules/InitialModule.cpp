@@ -10,6 +10,7 @@
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 
 namespace
@@ -21,30 +22,27 @@ const Vector3f kDefaultGravity(0.0f, -9.81f, 0.0f);
 
 std::atomic<bool> s_WarnedNoPhysics{false};
 
-// One step of every lane of the four-lane generator: lane i's new w.
-void DrawLanes(RandomState4& state, uint32_t out[kRandomLaneCount])
-{
-    for (int lane = 0; lane < kRandomLaneCount; ++lane)
-    {
-        const uint32_t x = state.words[0][lane];
-        const uint32_t t = x ^ (x << 11);
-        state.words[0][lane] = state.words[1][lane];
-        state.words[1][lane] = state.words[2][lane];
-        state.words[2][lane] = state.words[3][lane];
-        const uint32_t w = state.words[3][lane];
-        state.words[3][lane] = w ^ (w >> 19) ^ t ^ (t >> 8);
-        out[lane] = state.words[3][lane];
-    }
-}
-
 // The curve at t for each lane, with the lane's next draw as its random value.
 void SampleLanes(RandomState4& state, const MinMaxCurve& curve, float t, float out[kRandomLaneCount])
 {
     uint32_t draws[kRandomLaneCount];
-    DrawLanes(state, draws);
+    StepRandomLanes(state, draws);
     for (int lane = 0; lane < kRandomLaneCount; ++lane)
         out[lane] = curve.Evaluate(t, RandomBitsToUnit(draws[lane]));
 }
+
+// The draws after the seed and the lifetime, in their order: sizes,
+// rotations, colour.
+struct StartDraws
+{
+    float size[kRandomLaneCount];
+    float sizeY[kRandomLaneCount];
+    float sizeZ[kRandomLaneCount];
+    float rotation[kRandomLaneCount];
+    float rotationX[kRandomLaneCount] = {};
+    float rotationY[kRandomLaneCount] = {};
+    ColorRGBA32 colours[kRandomLaneCount];
+};
 
 uint8_t Tint(uint8_t channel, uint8_t tint)
 {
@@ -56,6 +54,42 @@ void ClampScalar(MinMaxCurve& curve, float low, float high)
 {
     curve.SetScalar(std::clamp(curve.GetScalar(), low, high));
     curve.RebuildReady();
+}
+void DrawStartValues(InitialModule& m, const ParticleBuffer& buffer, float t, StartDraws& d)
+{
+    SampleLanes(m.random, m.startSize, t, d.size);
+    if (buffer.size3D && m.size3D)
+    {
+        SampleLanes(m.random, m.startSizeY, t, d.sizeY);
+        SampleLanes(m.random, m.startSizeZ, t, d.sizeZ);
+    }
+    SampleLanes(m.random, m.startRotation, t, d.rotation);
+    if (buffer.rotation3D && m.rotation3D)
+    {
+        SampleLanes(m.random, m.startRotationX, t, d.rotationX);
+        SampleLanes(m.random, m.startRotationY, t, d.rotationY);
+    }
+    uint32_t colourDraws[kRandomLaneCount];
+    StepRandomLanes(m.random, colourDraws);
+    float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
+    for (int lane = 0; lane < kRandomLaneCount; ++lane)
+    {
+        colourTimes[lane] = t;
+        colourRandoms[lane] = RandomBitsToUnit(colourDraws[lane]);
+    }
+    m.startColor.Evaluate4(colourTimes, colourRandoms, d.colours);
+}
+// What the sub-emitter, custom data and lights modules keep per particle, zero.
+void ClearModuleValues(ParticleBuffer& buffer, size_t i)
+{
+    for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
+        buffer.subEmitterAccumulator[s][i] = 0.0f;
+    for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
+        if (buffer.customDataOn[channel])
+            for (ParticleFloats& component : buffer.customData[channel])
+                component[i] = 0.0f;
+    if (buffer.lightsOn)
+        buffer.lightBits.set(i, false);
 }
 } // namespace
 
@@ -96,32 +130,11 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
     {
         const size_t lanes = std::min<size_t>(kRandomLaneCount, count - group);
         uint32_t seeds[kRandomLaneCount];
-        float lifetime[kRandomLaneCount], size[kRandomLaneCount], sizeY[kRandomLaneCount], sizeZ[kRandomLaneCount];
-        float rotation[kRandomLaneCount], rotationX[kRandomLaneCount] = {}, rotationY[kRandomLaneCount] = {};
-        DrawLanes(random, seeds);
+        float lifetime[kRandomLaneCount];
+        StepRandomLanes(random, seeds);
         SampleLanes(random, startLifetime, t, lifetime);
-        SampleLanes(random, startSize, t, size);
-        if (buffer.size3D && size3D)
-        {
-            SampleLanes(random, startSizeY, t, sizeY);
-            SampleLanes(random, startSizeZ, t, sizeZ);
-        }
-        SampleLanes(random, startRotation, t, rotation);
-        if (buffer.rotation3D && rotation3D)
-        {
-            SampleLanes(random, startRotationX, t, rotationX);
-            SampleLanes(random, startRotationY, t, rotationY);
-        }
-        uint32_t colourDraws[kRandomLaneCount];
-        DrawLanes(random, colourDraws);
-        float colourTimes[kRandomLaneCount], colourRandoms[kRandomLaneCount];
-        ColorRGBA32 colours[kRandomLaneCount];
-        for (int lane = 0; lane < kRandomLaneCount; ++lane)
-        {
-            colourTimes[lane] = t;
-            colourRandoms[lane] = RandomBitsToUnit(colourDraws[lane]);
-        }
-        startColor.Evaluate4(colourTimes, colourRandoms, colours);
+        StartDraws d;
+        DrawStartValues(*this, buffer, t, d);
         for (size_t lane = 0; lane < lanes; ++lane)
         {
             const size_t i = group + lane;
@@ -135,21 +148,21 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
             buffer.randomSeed[i] = seeds[lane];
             buffer.age[i] = 0.0f;
             buffer.inverseLifetime[i] = 1.0f / std::max(lifetime[lane], kMinimumLifetime);
-            const float x = overrideSize.x * std::max(0.0f, size[lane]);
+            const float x = overrideSize.x * std::max(0.0f, d.size[lane]);
             buffer.size[0][i] = x;
             if (buffer.size3D)
             {
-                buffer.size[1][i] = overrideSize.y * (size3D ? std::max(0.0f, sizeY[lane]) : x);
-                buffer.size[2][i] = overrideSize.z * (size3D ? std::max(0.0f, sizeZ[lane]) : x);
+                buffer.size[1][i] = overrideSize.y * (size3D ? std::max(0.0f, d.sizeY[lane]) : x);
+                buffer.size[2][i] = overrideSize.z * (size3D ? std::max(0.0f, d.sizeZ[lane]) : x);
             }
             if (buffer.currentSizeOn)
                 for (int a = 0; a < (buffer.size3D ? 3 : 1); ++a)
                     buffer.currentSize[a][i] = buffer.size[a][i];
-            buffer.rotation[2][i] = sign * (overrideRotation.z + rotation[lane]);
+            buffer.rotation[2][i] = sign * (overrideRotation.z + d.rotation[lane]);
             if (buffer.rotation3D)
             {
-                buffer.rotation[0][i] = rotation3D ? sign * (overrideRotation.x + rotationX[lane]) : 0.0f;
-                buffer.rotation[1][i] = rotation3D ? sign * (overrideRotation.y + rotationY[lane]) : 0.0f;
+                buffer.rotation[0][i] = rotation3D ? sign * (overrideRotation.x + d.rotationX[lane]) : 0.0f;
+                buffer.rotation[1][i] = rotation3D ? sign * (overrideRotation.y + d.rotationY[lane]) : 0.0f;
             }
             if (buffer.angularVelocityOn)
                 for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
@@ -165,16 +178,9 @@ void InitialModule::Spawn(const ParticleMainSettings& settings, ParticleBuffer& 
                 if (buffer.rotationAxisOn)
                     buffer.rotationAxis[a][i] = axis[a];
             }
-            const ColorRGBA32 c = colours[lane];
+            const ColorRGBA32 c = d.colours[lane];
             buffer.color[i] = ColorRGBA32(Tint(c.r, overrideTint.r), Tint(c.g, overrideTint.g), Tint(c.b, overrideTint.b), Tint(c.a, overrideTint.a));
-            for (int s = 0; s < buffer.subEmitterAccumulatorCount; ++s)
-                buffer.subEmitterAccumulator[s][i] = 0.0f;
-            for (int channel = 0; channel < ParticleBuffer::kCustomDataChannels; ++channel)
-                if (buffer.customDataOn[channel])
-                    for (ParticleFloats& component : buffer.customData[channel])
-                        component[i] = 0.0f;
-            if (buffer.lightsOn)
-                buffer.lightBits.set(i, false);
+            ClearModuleValues(buffer, i);
             if (buffer.triggerBitsOn)
                 buffer.triggerInsideBits.set(i, false);
         }
@@ -226,4 +232,82 @@ void InitialModule::Update(const ParticleMainSettings& settings, const Matrix4x4
         for (size_t i = first; i < end; ++i)
             for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
                 buffer.angularVelocity[a][i] = 0.0f;
+}
+
+void InitialModule::SpawnProcedural(const ParticleMainSettings& settings, ParticleBuffer& buffer, const Matrix4x4f& emitterMatrix,
+                                    const Vector3f& emitterVelocity, const ParticlePendingEmission& record, size_t* counter, float* sinceOut)
+{
+    constexpr float kMinimumProceduralLifetime = 0.000001f;
+    const float t = record.cycleTime / settings.lengthInSec;
+    const Vector3f position = emitterMatrix.GetPosition();
+    Vector3f direction = emitterMatrix.GetAxisZ();
+    const float lengthSquared = SqrMagnitude(direction);
+    direction = lengthSquared > 1e-30f ? direction / Sqrt(lengthSquared) : Vector3f(0.0f, 0.0f, 0.0f);
+    const size_t count = static_cast<size_t>(std::max(record.count, 0));
+    for (size_t group = 0; group < count; group += kRandomLaneCount)
+    {
+        const size_t lanes = std::min<size_t>(kRandomLaneCount, count - group);
+        float lifetime[kRandomLaneCount], since[kRandomLaneCount];
+        SampleLanes(random, startLifetime, t, lifetime);
+        bool anyAlive = false;
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const size_t j = group + lane;
+            lifetime[lane] = std::max(lifetime[lane], kMinimumProceduralLifetime);
+            since[lane] = record.age + (j < record.rateCount ? record.interval * (record.carry + static_cast<float>(j)) : 0.0f);
+            anyAlive = anyAlive || lifetime[lane] - since[lane] > 0.0f;
+        }
+        if (!anyAlive)
+            continue;
+        uint32_t seeds[kRandomLaneCount];
+        StepRandomLanes(random, seeds);
+        StartDraws d;
+        DrawStartValues(*this, buffer, t, d);
+        for (size_t lane = 0; lane < lanes; ++lane)
+        {
+            const size_t i = *counter + lane;
+            const float sign = ParticleRandom01(seeds[lane], kRotationDirectionStream, 1) > randomizeRotationDirection ? 1.0f : -1.0f;
+            const float inverse = 1.0f / lifetime[lane];
+            for (int a = 0; a < 3; ++a)
+            {
+                buffer.position[a][i] = position[a];
+                buffer.velocity[a][i] = direction[a];
+                buffer.animatedVelocity[a][i] = 0.0f;
+                if (buffer.emitterVelocityOn)
+                    buffer.emitterVelocity[a][i] = emitterVelocity[a];
+                if (buffer.noiseSumOn)
+                    buffer.noiseSum[a][i] = 0.0f;
+                if (buffer.noiseImpulseOn)
+                    buffer.noiseImpulse[a][i] = 0.0f;
+                if (buffer.rotationAxisOn)
+                    buffer.rotationAxis[a][i] = a == 2 ? 1.0f : 0.0f;
+            }
+            buffer.randomSeed[i] = seeds[lane];
+            buffer.inverseLifetime[i] = inverse;
+            buffer.age[i] = (1.0f - (lifetime[lane] - since[lane]) * inverse) * 100.0f;
+            sinceOut[i] = since[lane];
+            const float x = std::max(0.0f, d.size[lane]);
+            buffer.size[0][i] = x;
+            if (buffer.size3D)
+            {
+                buffer.size[1][i] = size3D ? std::max(0.0f, d.sizeY[lane]) : x;
+                buffer.size[2][i] = size3D ? std::max(0.0f, d.sizeZ[lane]) : x;
+            }
+            if (buffer.currentSizeOn)
+                for (int a = 0; a < (buffer.size3D ? 3 : 1); ++a)
+                    buffer.currentSize[a][i] = buffer.size[a][i];
+            buffer.rotation[2][i] = sign * d.rotation[lane];
+            if (buffer.rotation3D)
+            {
+                buffer.rotation[0][i] = rotation3D ? sign * d.rotationX[lane] : 0.0f;
+                buffer.rotation[1][i] = rotation3D ? sign * d.rotationY[lane] : 0.0f;
+            }
+            if (buffer.angularVelocityOn)
+                for (int a = buffer.rotation3D ? 0 : 2; a < 3; ++a)
+                    buffer.angularVelocity[a][i] = 0.0f;
+            buffer.color[i] = d.colours[lane];
+            ClearModuleValues(buffer, i);
+        }
+        *counter += lanes;
+    }
 }

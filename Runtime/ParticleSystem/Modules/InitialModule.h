@@ -10,6 +10,7 @@
 class Matrix4x4f;
 class ParticleBuffer;
 struct ParticleMainSettings;
+struct ParticlePendingEmission;
 
 // The start values of every new particle; always treated as enabled.
 class InitialModule : public ParticleSystemModule
@@ -33,6 +34,14 @@ public:
     // cycle time `time`, from the emitter matrix (the identity in local space).
     // Runs on the update's thread: steps the module's generator.
     void Spawn(const ParticleMainSettings& settings, ParticleBuffer& buffer, const Matrix4x4f& emitterMatrix, size_t first, float time);
+    // Start values of one recorded emission's particles, aged by the time
+    // since it, written at `*counter` on (which grows by what was written):
+    // a group of four all of whose particles would already be dead takes one
+    // draw and is skipped. The buffer holds room for every recorded particle;
+    // `since` (one entry per buffer slot) takes each written particle's time
+    // since its emission.
+    void SpawnProcedural(const ParticleMainSettings& settings, ParticleBuffer& buffer, const Matrix4x4f& emitterMatrix, const Vector3f& emitterVelocity,
+                         const ParticlePendingEmission& record, size_t* counter, float* since);
     // The gravity pass of the first per-particle pass, particles first .. end
     // with each one's step (dts[i - first], or dt for all when dts is null).
     // Gravity is turned into the simulation space by the inverse emitter

@@ -2,19 +2,54 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class Matrix3x3f;
 class Matrix4x4f;
+class ParticleBuffer;
 class Mesh;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 
+// How a place inside a range parameter is chosen (its `mode`); any other
+// value behaves as spread evenly.
+enum MultiModeParameterMode : int32_t
+{
+    kMultiModeRandom = 0,
+    kMultiModeLoop = 1,
+    kMultiModePingPong = 2,
+    kMultiModeSpreadEvenly = 3,
+};
+
+// The shape types (`type`); 1, 3, 7, 9 and 11 are old surface-only
+// variants, converted when read from old data and emitting nothing otherwise.
+enum ShapeType : int32_t
+{
+    kShapeSphere = 0,
+    kShapeHemisphere = 2,
+    kShapeCone = 4,
+    kShapeBox = 5,
+    kShapeMesh = 6,
+    kShapeConeVolume = 8,
+    kShapeCircle = 10,
+    kShapeEdge = 12,
+    kShapeMeshRenderer = 13,
+    kShapeSkinnedMeshRenderer = 14,
+    kShapeBoxSurface = 15,
+    kShapeBoxEdges = 16,
+    kShapeDonut = 17,
+};
+
 // A range parameter of the emission shape (radius, arc) and how places in it are chosen.
 struct MultiModeParameter
 {
+    DECLARE_SERIALIZE(MultiModeParameter)
+
+public:
     void Reset(float initial)
     {
         value = initial;
@@ -35,15 +70,52 @@ class ShapeModule : public ParticleSystemModule
     DECLARE_SERIALIZE(ShapeModule)
 
 public:
-    ShapeModule() { Reset(); }
-    // Activation, clean-up and main-thread preparation (filled with the module).
-    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
+    // Disabled until Reset enables it; the generator at the state of seed 0.
+    ShapeModule()
+    {
+        enabled = false;
+        Reset();
+    }
+    // Activation and restart: the generator from the system's seed (lane i
+    // from seed + 367 i), both phases back to 0.
+    void AwakeFromSeed(uint32_t systemSeed)
+    {
+        random = SeedRandom4(systemSeed);
+        ResetPhases();
+    }
     void Cleanup() {}
     void PrepareMainThread(const Matrix4x4f& /*inverseEmitterMatrix*/) {}
+    // After every transfer: type, placement, angle, sizes, thicknesses,
+    // amounts and scale inside their ranges (ShapeModule.cpp).
+    void CheckConsistency();
+    // Places the particles first .. count of the buffer (ShapeModuleEmit.cpp):
+    // adds the shape's offset to each position and writes its direction into
+    // the velocity, both carried by `emitterRotation` (the identity in local
+    // space). `spacing` and `carry` place each particle's phase inside the
+    // step, `placed` is the call's particle count (spread evenly), and
+    // `deriveAxes` lets the rotation axes follow the directions. The mesh
+    // types place nothing until their tables are built.
+    void Emit(ParticleBuffer& buffer, RandomState4& generator, const Vector3f& shapeScale, float spacing, float carry, const Matrix3x3f& emitterRotation,
+              size_t first, bool deriveAxes, size_t placed) const;
+    // Once per simulation step: the phases grow by their speeds at the
+    // normalised cycle time `t`.
+    void UpdatePhases(float t, float dt);
+    // A procedural system's box (minimum, maximum, holding the travel along
+    // +z) replaced by the shape's scaled local box grown by the directions
+    // over the smallest and largest travel; a random direction makes both
+    // travels their absolute values (ShapeModuleBounds.cpp).
+    void CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const Vector3f& shapeScale, float& travelLow, float& travelHigh) const;
+    // The shape's place inside the emitter: rotation (z, then x, then y),
+    // the scale times the system's shape scale, then the position.
+    Matrix4x4f ComputeShapeMatrix(const Vector3f& shapeScale) const;
+    // The mesh this module emits from is gone; the next preparation resolves again.
+    void OnMeshDeleted() { resolvedMesh = nullptr; }
+    // A new module's settings; the three object references are kept, the
+    // resolved mesh and the phases are dropped, the generator is left alone.
     void Reset()
     {
         enabled = true;
-        type = 4;
+        type = kShapeCone;
         radius.Reset(1.0f);
         angle = 25.0f;
         length = 5.0f;
@@ -55,9 +127,6 @@ public:
         m_Rotation = Vector3f(0.0f, 0.0f, 0.0f);
         m_Scale = Vector3f(1.0f, 1.0f, 1.0f);
         placementMode = 0;
-        m_Mesh = PPtr<Mesh>();
-        m_MeshRenderer = PPtr<MeshRenderer>();
-        m_SkinnedMeshRenderer = PPtr<SkinnedMeshRenderer>();
         m_MeshMaterialIndex = 0;
         m_MeshNormalOffset = 0.0f;
         m_UseMeshMaterialIndex = false;
@@ -66,6 +135,13 @@ public:
         randomDirectionAmount = 0.0f;
         sphericalDirectionAmount = 0.0f;
         randomPositionAmount = 0.0f;
+        resolvedMesh = nullptr;
+        ResetPhases();
+    }
+    void ResetPhases()
+    {
+        radiusPhase = previousRadiusPhase = 0.0f;
+        arcPhase = previousArcPhase = 0.0f;
     }
 
     int32_t type = 0;
@@ -91,6 +167,14 @@ public:
     float randomDirectionAmount = 0.0f;
     float sphericalDirectionAmount = 0.0f;
     float randomPositionAmount = 0.0f;
+    // The mesh the shape emits from, resolved from the references above.
+    Mesh* resolvedMesh = nullptr;
+    // Accumulated radius speed (the edge) and arc speed in turns, for the
+    // loop and ping-pong modes, with their values before the last step.
+    float radiusPhase = 0.0f;
+    float previousRadiusPhase = 0.0f;
+    float arcPhase = 0.0f;
+    float previousArcPhase = 0.0f;
     // The cached mesh data the shape emits from.
     dynamic_array<float> meshTriangleAreas{kMemParticles};
     dynamic_array<uint32_t> meshTriangleIndices{kMemParticles};

@@ -2,9 +2,10 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleBillboards.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleQuadIndices.h"
-#include "Runtime/ParticleSystem/Rendering/ParticleRenderColors.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
 
 void ParticleGeometryJob(void* items, uint32_t index)
@@ -30,7 +31,17 @@ void ParticleGeometryJob(void* items, uint32_t index)
     const size_t padded = (particles.Count() + 3) & ~size_t(3);
     dynamic_array<ColorRGBA32> colors(kMemTempJobAlloc);
     colors.resize_uninitialized(padded);
-    ComputeParticleRenderColors(*item.modules, particles, colors.data());
+    dynamic_array<float> frames(kMemTempJobAlloc);
+    if (item.modules->uv.WantsFrameValues())
+        frames.resize_uninitialized(padded);
+    RunParticleColorPass(*item.modules, particles, colors.data(), frames.empty() ? nullptr : frames.data());
+    // The lanes past the count repeat the last particle, as the generators read whole groups.
+    for (size_t i = particles.Count(); i < padded; ++i)
+    {
+        colors[i] = colors[particles.Count() - 1];
+        if (!frames.empty())
+            frames[i] = frames[particles.Count() - 1];
+    }
     dynamic_array<ParticleSortPair> order(kMemTempJobAlloc);
     if (item.job->sortMode != 0)
     {
@@ -40,6 +51,7 @@ void ParticleGeometryJob(void* items, uint32_t index)
     }
     ParticleGeometryScratch scratch;
     scratch.colors = colors.data();
+    scratch.sheetFrames = frames.empty() ? nullptr : frames.data();
     scratch.sortPairs = order.empty() ? nullptr : order.data();
     GenerateBillboardVertices(item.head.vertexPointer, reserved, *item.job, item.sheet, particles, scratch);
 }

@@ -199,9 +199,11 @@ void FillParticleGeometryJobData(const ParticleSystemRenderer& renderer, const P
     const uint32_t tilesY = uv.enabled ? static_cast<uint32_t>(uv.tilesY) & 0xFFFu : 1u;
     const uint32_t channels = static_cast<uint32_t>(uv.uvChannelMask) & 63u;
     job.sheetWord = tilesX | (tilesY << 12) | (channels << 24);
+    if (channels != 0)
+        job.sheetWord |= kParticleSheetFrames;
     if (channels != 0 && uv.enabled && (uv.flipU > 0.0f || uv.flipV > 0.0f))
         job.sheetWord |= kParticleSheetRandomFlip;
-    job.sheetFrameCount = uv.enabled && uv.mode == 1 ? static_cast<float>(uv.sprites.size()) : static_cast<float>(tilesX * tilesY);
+    job.sheetFrameCount = uv.enabled && uv.mode == UVModule::kModeSprites ? static_cast<float>(uv.SpriteFrameCount()) : static_cast<float>(tilesX * tilesY);
     job.sheetInverseTilesX = 1.0f / static_cast<float>(tilesX == 0 ? 1u : tilesX);
     job.sheetInverseTilesY = 1.0f / static_cast<float>(tilesY == 0 ? 1u : tilesY);
     job.systemScale = info.particleScale;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <functional>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 
 #include "Runtime/Core/Objects/GameManager.h"
@@ -28,7 +29,6 @@ constexpr float kDefaultFixedStep = 0.02f;
 constexpr float kDefaultMaximumStep = 0.03f;
 constexpr float kDeadAge = 100.0f;
 constexpr float kAgeLimit = 100.00001f;
-constexpr uint32_t kStartSpeedStream = 2527743459u;
 constexpr uint32_t kInheritVelocityStream = 3401255u;
 
 // The most a backlog's long steps may grow to, by how much time is left.
@@ -138,7 +138,8 @@ float ParticleSystem::StepSize(float dt, bool fixedStep, bool /*unscaled*/)
 void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to, float dt, const float* dts, bool first)
 {
     ParticleModuleSet& m = data.system->GetModules();
-    // The Shape module's per-step update comes with the module.
+    // The Shape module's per-step phase update runs once per step, before the
+    // step's ranges (SimulateStep).
     if (from >= to)
         return;
     const bool rotationModules = m.rotation.enabled || m.rotationBySpeed.enabled;
@@ -175,7 +176,10 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
     // Without a module that adds to it the animated velocity stays zero: the
     // pass clears what a module left before it was disabled, and then neither
     // clears nor reads it.
-    const bool animated = data.system->GetModules().AddsAnimatedVelocity();
+    ParticleModuleSet& modules = data.system->GetModules();
+    if (modules.shape.enabled)
+        modules.shape.UpdatePhases(data.runtimeState->cycleTime / data.mainSettings->lengthInSec, dt);
+    const bool animated = modules.AddsAnimatedVelocity();
     buffer.animatedVelocityInUse = buffer.animatedVelocityInUse || animated;
     // Passes that touch each particle alone may run in ranges on the workers;
     // killing and the event pass stay in order.
@@ -239,7 +243,7 @@ void ParticleSystem::ApplyStartVelocity(ParticleSystem& system, const ParticleMa
     if (applySpeed)
         for (size_t i = from; i < count; ++i)
         {
-            const float speed = m.initial.startSpeed.Evaluate(t, ParticleRandom01(buffer.randomSeed[i], kStartSpeedStream, 1));
+            const float speed = m.initial.startSpeed.Evaluate(t, ParticleRandom01(buffer.randomSeed[i], kParticleStartSpeedStream, 1));
             for (int a = 0; a < 3; ++a)
                 buffer.velocity[a][i] *= speed;
         }
@@ -268,8 +272,12 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateData& data, const Part
 {
     ParticleSystem& system = *data.system;
     size_t blockEnd = blockStart + *counter;
-    system.GetModules().initial.Spawn(*data.mainSettings, buffer, emitterMatrix, blockStart, cycleTime);
-    // The Shape module's emission and the Lights module's assignment come with those modules.
+    ParticleModuleSet& modules = system.GetModules();
+    modules.initial.Spawn(*data.mainSettings, buffer, emitterMatrix, blockStart, cycleTime);
+    if (modules.shape.enabled)
+        modules.shape.Emit(buffer, modules.shape.random, data.runtimeState->shapeScale, emission.spacing, emission.carry, Matrix3x3f(emitterMatrix),
+                           blockStart, true, *counter);
+    // The Lights module's assignment comes with its module.
     ApplyStartVelocity(system, *data.mainSettings, buffer, blockStart, emitterVelocity, cycleTime, true, isWorld);
     for (size_t group = blockStart; group < blockEnd; group += kRandomLaneCount)
     {
@@ -334,6 +342,13 @@ void ParticleSystem::AdvanceTime(ParticleUpdateData& data, ParticleBuffer& buffe
     const ParticleModuleSet& modules = data.system->GetModules();
     LimitSpan(state.accumulatedTime, step, settings, modules.initial.startLifetime);
     const bool beganAtCycleStart = state.cycleTime == 0.0f;
+    const bool procedural = (flags & kParticleUpdateProcedural) != 0;
+    // Procedural steps age every pending record by their length; the ages are
+    // summed once here and added at the end, so a long span stays linear in
+    // its steps however many records it makes.
+    const size_t recordsBefore = state.pendingEmissions.size();
+    dynamic_array<double> recordedAt(kMemTempAlloc);
+    double elapsed = 0.0;
     float d = step;
     while (state.accumulatedTime >= step)
     {
@@ -345,8 +360,10 @@ void ParticleSystem::AdvanceTime(ParticleUpdateData& data, ParticleBuffer& buffe
         // The end of a cycle that does not loop stops the emission, not the particles.
         if (!settings.looping && c1 >= settings.lengthInSec && !state.emissionStopped)
             state.emissionStopped = true;
-        if ((flags & kParticleUpdateProcedural) == 0)
+        if (!procedural)
             SimulateStep(data, buffer, 0, nullptr, d);
+        else
+            elapsed += d;
         if (!state.emissionStopped)
         {
             float e = d;
@@ -356,12 +373,24 @@ void ParticleSystem::AdvanceTime(ParticleUpdateData& data, ParticleBuffer& buffe
             {
                 uint32_t rate = 0;
                 const uint32_t total = modules.emission.CountOverTime(state.emission, rate, c0, c1, settings.lengthInSec);
-                if ((flags & kParticleUpdateProcedural) == 0)
+                if (!procedural)
                     Emit(data, buffer, rate, total, c1, e, std::max(state.accumulatedTime / d - 1.0f, 0.0f));
+                else
+                {
+                    const size_t before = state.pendingEmissions.size();
+                    RecordEmission(data, rate, total, c1, e);
+                    if (state.pendingEmissions.size() > before)
+                        recordedAt.push_back(elapsed);
+                }
             }
         }
         state.accumulatedTime -= d;
     }
+    if (!procedural)
+        return;
+    dynamic_array<ParticlePendingEmission>& records = state.pendingEmissions;
+    for (size_t r = 0; r < records.size(); ++r)
+        records[r].age += static_cast<float>(r < recordsBefore ? elapsed : elapsed - recordedAt[r - recordsBefore]);
 }
 
 void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t raycastBudget, float deltaTime)
@@ -405,7 +434,8 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
             Emit(data, buffer, n, n, t, scaled, 0.0f);
         }
         AdvanceTime(data, buffer, flags, step);
-        // Procedural emission follows with its piece.
+        if ((flags & kParticleUpdateProcedural) != 0)
+            SpawnRecordedEmissions(data, buffer);
     }
     if (step >= kMinimumStep)
         system.ComputeBounds();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "Runtime/ParticleSystem/CurveRanges.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
@@ -68,11 +70,46 @@ TEST_F(ParticleSystemBounds, AProceduralSystemReachesAsFarAsItsFastestLongestLiv
     ParticleSystem& system = MakeSystem();
     system.GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
     system.GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+    system.GetModules().shape.enabled = false;
     system.GetState().procedural = true;
     system.GetState().cullingBlocked = false;
     AddParticles(system, 1); // not looked at
     system.ComputeBounds();
     ExpectBounds(system, Vector3f(-0.71f, -0.71f, -0.71f), Vector3f(0.71f, 0.71f, 10.71f));
+}
+
+// The Shape module replaces the box by its own and grows it along the
+// directions it gives over the travel (here 10 along each).
+TEST_F(ParticleSystemBounds, AProceduralShapeWidensTheBoxAlongItsDirections)
+{
+    const float s25 = std::sin(25.0f / 180.0f * 3.14159265f);
+    struct Case
+    {
+        const char* name;
+        int32_t type;
+        float randomDirection;
+        Vector3f minimum, maximum;
+    };
+    const Case cases[] = {
+        {"cone", kShapeCone, 0.0f, Vector3f(-1.0f - 10.0f * s25, -1.0f - 10.0f * s25, 0.0f), Vector3f(1.0f + 10.0f * s25, 1.0f + 10.0f * s25, 10.0f)},
+        {"sphere", kShapeSphere, 0.0f, Vector3f(-11.0f, -11.0f, -11.0f), Vector3f(11.0f, 11.0f, 11.0f)},
+        {"box", kShapeBox, 0.0f, Vector3f(-0.5f, -0.5f, -0.5f), Vector3f(0.5f, 0.5f, 10.5f)},
+        {"box, random directions", kShapeBox, 0.5f, Vector3f(-10.5f, -10.5f, -10.5f), Vector3f(10.5f, 10.5f, 10.5f)},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ParticleSystem& system = MakeSystem();
+        system.GetModules().initial.startSpeed.Reset(kMinMaxCurveConstant, 5.0f);
+        system.GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        system.GetModules().shape.type = c.type;
+        system.GetModules().shape.randomDirectionAmount = c.randomDirection;
+        system.GetState().procedural = true;
+        system.GetState().cullingBlocked = false;
+        system.ComputeBounds();
+        const Vector3f margin(0.71f, 0.71f, 0.71f);
+        ExpectBounds(system, c.minimum - margin, c.maximum + margin);
+    }
 }
 
 TEST_F(ParticleSystemBounds, ValueRangesOfCurvesFollowTheirStates)

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
@@ -213,6 +217,130 @@ TEST_F(ParticlePlayControl, ASystemCulledPastItsLastLifeIsStoppedWhenSeen)
     EXPECT_EQ(system.GetState().playState, kParticleStopped);
     EXPECT_TRUE(system.GetState().needsRestart);
 }
+// A renderer that no camera sees culls its system only when the system is
+// procedural, not culling-blocked and the renderer is in the renderer scene.
+TEST_F(ParticlePlayControl, AnInvisibleRendererCullsOnlyAProceduralSystem)
+{
+    struct Case
+    {
+        const char* name;
+        int32_t space;
+        bool blocked;
+        bool rendererEnabled;
+        bool culled;
+    };
+    const Case cases[] = {
+        {"local and free", kParticleSpaceLocal, false, true, true},
+        {"world space is not procedural", kParticleSpaceWorld, false, true, false},
+        {"culling blocked", kParticleSpaceLocal, true, true, false},
+        {"renderer out of the scene", kParticleSpaceLocal, false, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        GameObject& gameObject = MakeGameObject(c.name, {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+        ParticleSystem& system = *gameObject.QueryComponent<ParticleSystem>();
+        ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
+        if (!c.rendererEnabled)
+            renderer.SetEnabled(false);
+        system.GetMainSettings().moveWithTransform = c.space;
+        // A restart takes the procedural test again.
+        system.Stop(false);
+        system.Play();
+        system.GetState().cullingBlocked = c.blocked;
+        if (c.rendererEnabled)
+            ASSERT_NE(renderer.GetSceneHandle(), kInvalidSceneHandle);
+        renderer.RendererBecameVisible();
+        renderer.RendererBecameInvisible();
+        EXPECT_EQ(system.GetState().culled, c.culled);
+        EXPECT_EQ(Listed(system), !c.culled);
+        // The post-update of an unseen renderer tries the same.
+        system.GetState().culled = false;
+        system.AddToManager();
+        system.PostUpdate();
+        EXPECT_EQ(system.GetState().culled, c.culled);
+        if (c.culled)
+        {
+            // Seen again: caught up and back in the list.
+            renderer.RendererBecameVisible();
+            EXPECT_FALSE(system.GetState().culled);
+            EXPECT_TRUE(Listed(system));
+            EXPECT_EQ(system.GetState().playState, kParticlePlaying);
+        }
+    }
+}
+
+// Play on a culled procedural system keeps it out of the list and hands the
+// renderer the bounds its next cull tests.
+TEST_F(ParticlePlayControl, PlayingACulledSystemRefreshesTheRendererBounds)
+{
+    GameObject& gameObject = MakeGameObject("culled", {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+    ParticleSystem& system = *gameObject.QueryComponent<ParticleSystem>();
+    ParticleSystemRenderer& renderer = *gameObject.QueryComponent<ParticleSystemRenderer>();
+    system.Play();
+    system.Cull();
+    ASSERT_TRUE(system.GetState().culled);
+    system.Pause();
+    gameObject.QueryComponent<Transform>()->SetPosition(Vector3f(10.0f, 0.0f, 0.0f));
+    renderer.SetParticleBounds(AABB::zero);
+    system.Play();
+    EXPECT_TRUE(system.GetState().culled);
+    EXPECT_FALSE(Listed(system));
+    EXPECT_NEAR(renderer.GetParticleBounds().GetCenter().x, 10.0f, 1e-4f) << "the world bounds at the moved emitter";
+}
+// A prewarmed looping system starts as if its whole cycle had played: it
+// holds the particles of the cycle's last lifetime and plays on from there.
+TEST_F(ParticlePlayControl, PrewarmStartsWithAWholeCyclePlayed)
+{
+    for (bool prewarm : {true, false})
+    {
+        SCOPED_TRACE(prewarm);
+        ParticleSystem& system = MakeStopped(prewarm ? "prewarmed" : "cold");
+        ParticleMainSettings& settings = system.GetMainSettings();
+        settings.lengthInSec = 5.0f;
+        settings.looping = true;
+        settings.prewarm = prewarm;
+        system.GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 2.0f);
+        system.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 10.0f);
+        system.Play();
+        const size_t count = system.GetParticles().Count();
+        if (prewarm)
+        {
+            EXPECT_GE(count, 19u);
+            EXPECT_LE(count, 21u);
+            const float cycle = system.GetState().cycleTime;
+            EXPECT_LT(std::min(cycle, 5.0f - cycle), 0.03f) << "at the end of the cycle: " << cycle;
+        }
+        else
+            EXPECT_EQ(count, 0u);
+        EXPECT_EQ(system.GetState().playState, kParticlePlaying);
+        EXPECT_TRUE(Listed(system));
+    }
+}
+// Systems culled by their post-update leave the list while the frame end
+// walks it: the entry moved into a culled one's place is still completed.
+TEST_F(ParticlePlayControl, TheFrameEndCompletesEveryJobWhileItsSystemsAreCulled)
+{
+    std::vector<ParticleSystem*> systems;
+    for (const char* name : {"a", "b", "c", "d"})
+    {
+        GameObject& gameObject = MakeGameObject(name, {"Transform", "ParticleSystem", "ParticleSystemRenderer"});
+        ParticleSystem& system = *gameObject.QueryComponent<ParticleSystem>();
+        system.Stop(false);
+        system.Play();
+        systems.push_back(&system);
+    }
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.StartFrameUpdate();
+    manager.FinishFrameUpdate();
+    for (ParticleSystem* system : systems)
+    {
+        EXPECT_FALSE(system->m_JobPending) << system->GetGameObject().GetName();
+        EXPECT_TRUE(system->GetState().culled) << "no camera saw it";
+        EXPECT_FALSE(Listed(*system));
+    }
+}
+
 TEST_F(ParticlePlayControl, OnlyAnInvisibleProceduralSystemWithARendererInTheSceneIsCulled)
 {
     struct Case

@@ -11,17 +11,10 @@
 
 namespace
 {
-// The node behind a handle that passed validation with null refused. The
-// managed wrappers check the node's kind when they take a handle; a handle
-// of another kind that reaches here anyway is refused rather than misread.
 template <class T>
 T& Validated(const PlayableHandle* handle)
 {
-    ValidatePlayableHandle(*handle, false);
-    T* node = dynamic_cast<T*>(handle->GetObject());
-    if (node == nullptr)
-        RaiseArgumentException("The playable passed as an argument is not of the type this method expects.");
-    return *node;
+    return ValidatedPlayableOfType<T>(*handle);
 }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Director/DirectorHandles.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
 
 class Playable;
 
@@ -24,3 +25,17 @@ void SetPlayableInputCountOrRaise(Playable& playable, int32_t count);
 // A source that carries script code cannot join a graph that plays in jobs:
 // InvalidOperationException, nothing connected. Otherwise ConnectPlayables.
 bool ConnectPlayablesOrRaise(Playable* source, Playable* target, int32_t sourcePort, int32_t targetPort);
+
+// The node of type T behind a handle that passed validation with null
+// refused. The managed wrappers check the node's kind when they take a
+// handle; a handle of another kind that reaches a body anyway is refused
+// (ArgumentException) rather than misread.
+template <class T>
+T& ValidatedPlayableOfType(const PlayableHandle& handle)
+{
+    ValidatePlayableHandle(handle, false);
+    T* node = dynamic_cast<T*>(handle.GetObject());
+    if (node == nullptr)
+        RaiseArgumentException("The playable passed as an argument is not of the type this method expects.");
+    return *node;
+}

@@ -177,6 +177,39 @@ TEST_F(ParticlePropertyBindings, EmissionBurstSlotsAreUnsignedAndTheBurstCountSi
     EXPECT_FALSE(table.BindAttribute("EmissionModule.rate.scalar", attribute)) << "the old field name";
 }
 
+// The Shape module's 32 properties in their order; writes are not validated.
+TEST_F(ParticlePropertyBindings, ShapePropertiesKeepTheirOrderAndStoreAsWritten)
+{
+    struct Row
+    {
+        const char* name;
+        int32_t index;
+    };
+    const Row rows[] = {{"ShapeModule.enabled", 0},           {"ShapeModule.radius.speed.scalar", 3}, {"ShapeModule.radius.speed.minScalar", 4},
+                        {"ShapeModule.angle", 6},             {"ShapeModule.boxThickness.z", 10},     {"ShapeModule.arc.speed.minScalar", 14},
+                        {"ShapeModule.m_MeshMaterialIndex", 15}, {"ShapeModule.alignToDirection", 17}, {"ShapeModule.m_UseMeshColors", 22},
+                        {"ShapeModule.m_Position.x", 23},     {"ShapeModule.m_Rotation.z", 28},       {"ShapeModule.m_Scale.z", 31}};
+    for (const Row& row : rows)
+    {
+        const ParticleBindingEntry* entry = table.Find(ParticlePropertyHash(row.name));
+        ASSERT_NE(entry, nullptr) << row.name;
+        EXPECT_EQ(entry->index, row.index) << row.name;
+    }
+    Set("ShapeModule.enabled", 0.0005f);
+    EXPECT_FALSE(modules->shape.enabled);
+    Set("ShapeModule.enabled", -1.0f);
+    EXPECT_TRUE(modules->shape.enabled);
+    Set("ShapeModule.m_MeshMaterialIndex", 2.9f);
+    EXPECT_EQ(modules->shape.m_MeshMaterialIndex, 2);
+    EXPECT_EQ(Get("ShapeModule.m_MeshMaterialIndex"), 2.0f);
+    Set("ShapeModule.angle", -50.0f);
+    EXPECT_EQ(modules->shape.angle, -50.0f) << "validated only by the next transfer";
+    Set("ShapeModule.m_Scale.y", 3.5f);
+    EXPECT_EQ(modules->shape.m_Scale.y, 3.5f);
+    Set("ShapeModule.arc.speed.scalar", 2.0f);
+    EXPECT_EQ(modules->shape.arc.speed.GetScalar(), 2.0f);
+}
+
 TEST(ParticlePropertyConversions, IntegersTruncateAndSaturate)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();

@@ -48,6 +48,8 @@ TEST_F(ParticleSystemUpdate, RateParticlesAreSpreadOverTheStepByTheCarry)
 {
     // 10.5 particles in one step of 0.025 s, with 0.7 carried from before.
     ParticleSystem& system = MakeEmitter(10.5f / 0.025f);
+    // Born at the emitter, along +z.
+    system.GetModules().shape.enabled = false;
     system.GetState().emission.carry = 0.7f;
     UpdateOnce(system, 0.025f);
     const ParticleBuffer& buffer = system.GetParticles();
