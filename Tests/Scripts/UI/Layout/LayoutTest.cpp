@@ -128,6 +128,8 @@ void LayoutTest::TearDown()
 {
     ScriptedWorldTest::TearDown();
     Calls().clear();
+    // The groups' margins free their native records from their finalisers.
+    CollectAndFinalize();
 }
 
 std::vector<std::string>& LayoutTest::Calls() { return LayoutTestCalls(); }
