@@ -128,8 +128,10 @@ void LayoutTest::TearDown()
 {
     ScriptedWorldTest::TearDown();
     Calls().clear();
-    // The groups' margins free their native records from their finalisers.
-    CollectAndFinalize();
+    // The groups' margins free their native records from their finalisers;
+    // a second pass takes what the first pass's finalisers let go.
+    for (int pass = 0; pass < 2; ++pass)
+        CollectAndFinalize();
 }
 
 std::vector<std::string>& LayoutTest::Calls() { return LayoutTestCalls(); }
