@@ -1,6 +1,8 @@
 #include "Tools/Content/PlayerDataWriter.h"
 
+#include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -36,6 +38,7 @@
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
 #include "Runtime/Scripting/Manager/VurdelManager.h"
+#include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
@@ -84,6 +87,16 @@ dynamic_array<core::string> ScriptAssemblyNames()
     return names;
 }
 
+// A console hook: false for the log block of a class-table lookup that
+// found nothing (every block starts with its message).
+bool DropMissingScriptClassReports(int, const char* format, va_list args)
+{
+    if (std::strncmp(format, "%s", 2) != 0)
+        return true;
+    const char* message = va_arg(args, const char*);
+    return message == nullptr || std::strncmp(message, "Unable to find ", 15) != 0;
+}
+
 // The script assemblies, class tables and script transfer tables as the
 // player sets them up when it reads VurdelManager: behaviours' script fields
 // are then written through the command lists the player reads them with.
@@ -104,8 +117,18 @@ void PrepareScriptFieldTransfers()
         images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
     }
     SetLoadedScriptingImages(images);
+    // The class tables name every class the engine calls into; the builder
+    // only lays script fields out with them, so the classes its images still
+    // lack are the player's to report (it does, at start-up), not the builder's.
+    SetConsoleHook(&DropMissingScriptClassReports);
     BuildCommonScriptingClasses();
     RebuildCoreModuleScriptingClasses();
+    GetAudioModuleScriptingClasses();
+    GetAnimationModuleScriptingClasses();
+    GetTextRenderingModuleScriptingClasses();
+    GetUIModuleScriptingClasses();
+    GetIMGUIScriptingClasses();
+    SetConsoleHook(nullptr);
     BuildScriptTransferTables();
 }
 
