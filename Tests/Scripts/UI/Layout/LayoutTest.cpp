@@ -39,7 +39,12 @@ std::vector<std::string>& Names()
 }
 void Record(int32_t label, const char* call) { LayoutTestCalls().push_back(Names().at(label) + ":" + call); }
 
-void Provider_ComputeWidthInputs(TestProvider_t* self) { Record(self->label, "size-width"); }
+void Provider_ComputeWidthInputs(TestProvider_t* self)
+{
+    Record(self->label, "size-width");
+    if (LayoutTest::OnSizing())
+        LayoutTest::OnSizing()();
+}
 void Provider_ComputeHeightInputs(TestProvider_t* self) { Record(self->label, "size-height"); }
 float Provider_widthMinimum(TestProvider_t* self) { return self->widthMinimum; }
 float Provider_widthPreferred(TestProvider_t* self) { return self->widthPreferred; }
@@ -128,6 +133,7 @@ void LayoutTest::TearDown()
 {
     ScriptedWorldTest::TearDown();
     Calls().clear();
+    OnSizing() = nullptr;
     // The groups' margins free their native records from their finalisers;
     // a second pass takes what the first pass's finalisers let go.
     for (int pass = 0; pass < 2; ++pass)
@@ -135,6 +141,11 @@ void LayoutTest::TearDown()
 }
 
 std::vector<std::string>& LayoutTest::Calls() { return LayoutTestCalls(); }
+std::function<void()>& LayoutTest::OnSizing()
+{
+    static std::function<void()> onSizing;
+    return onSizing;
+}
 
 RectTransform_t* LayoutTest::MakeRect(const char* name, RectTransform_t* parent)
 {

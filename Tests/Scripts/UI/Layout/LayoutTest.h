@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,15 @@ class LayoutTest : public ScriptedWorldTest
 public:
     // A script behaviour of the class on the rect's object.
     static VurdelObject* AddBehaviour(RectTransform_t* rect, VurdelClass* klass);
+    // Run, when set, by every test provider as its widths are computed.
+    static std::function<void()>& OnSizing();
 
 protected:
-    LayoutTest() : ScriptedWorldTest((LoadLayoutTestImages(), kImagesLoaded)) { Calls().clear(); }
+    LayoutTest() : ScriptedWorldTest((LoadLayoutTestImages(), kImagesLoaded))
+    {
+        Calls().clear();
+        OnSizing() = nullptr;
+    }
     void TearDown() override;
 
     static std::vector<std::string>& Calls();

@@ -130,3 +130,80 @@ TEST_F(LinearLayoutGroup, AFitterOnAVerticalGroupTakesThePreferredHeightsWithMar
     EXPECT_FLOAT_EQ(RectTransform_get_anchoredPosition(RectOf(second)).y, -(7.0f + 30.0f + 5.0f + 20.0f));
 }
 }
+
+namespace
+{
+class LayoutGroupRelayout : public LayoutTest
+{
+protected:
+    LayoutGroupRelayout() { CanvasRebuildRegistry_get_shared(); }
+
+    // Whether the canvas update rebuilt the recording group's layout.
+    bool PassRebuilds()
+    {
+        Calls().clear();
+        Canvas_ForceUpdateCanvases();
+        const bool rebuilt = !Calls().empty();
+        Calls().clear();
+        return rebuilt;
+    }
+};
+
+// The recording group over a horizontal group makes every rebuild of the
+// horizontal group's layout visible.
+TEST_F(LayoutGroupRelayout, AChangedSettingQueuesTheLayoutAndAnUnchangedOneNothing)
+{
+    RectTransform_t* outer = MakeRect("outer");
+    AddGroup(outer, "outer");
+    RectTransform_t* rect = MakeRect("group", outer);
+    auto* group = static_cast<HorizontalLayoutGroup_t*>(AddBehaviour(rect, vurdel::ClassOf<HorizontalLayoutGroup_t>()));
+    PassRebuilds();
+
+    struct Case
+    {
+        const char* what;
+        void (*change)(HorizontalLayoutGroup_t*);
+        bool queues;
+    };
+    const Case cases[] = {
+        {"gap changed", [](HorizontalLayoutGroup_t* g) { LinearLayoutGroup_set_gap(g, 4.0f); }, true},
+        {"gap unchanged", [](HorizontalLayoutGroup_t* g) { LinearLayoutGroup_set_gap(g, 4.0f); }, false},
+        {"expand width off", [](HorizontalLayoutGroup_t* g) { LinearLayoutGroup_set_expandChildWidth(g, false); }, true},
+        {"expand width off again", [](HorizontalLayoutGroup_t* g) { LinearLayoutGroup_set_expandChildWidth(g, false); }, false},
+        {"size height unchanged", [](HorizontalLayoutGroup_t* g) { LinearLayoutGroup_set_sizeChildHeight(g, true); }, false},
+        {"anchor changed", [](HorizontalLayoutGroup_t* g) { LayoutGroupBase_set_childAnchor(g, 4); }, true},
+        {"the same margins", [](HorizontalLayoutGroup_t* g) { LayoutGroupBase_set_margins(g, g->m_Margins); }, false},
+    };
+    for (const Case& c : cases)
+    {
+        c.change(group);
+        EXPECT_EQ(PassRebuilds(), c.queues) << c.what;
+    }
+}
+
+TEST_F(LayoutGroupRelayout, AChangeDuringTheLayoutPassWaitsForTheNextFrame)
+{
+    RectTransform_t* outer = MakeRect("outer");
+    AddGroup(outer, "outer");
+    RectTransform_t* rect = MakeRect("group", outer);
+    auto* group = static_cast<HorizontalLayoutGroup_t*>(AddBehaviour(rect, vurdel::ClassOf<HorizontalLayoutGroup_t>()));
+    AddProvider(MakeRect("child", rect), "child");
+    PassRebuilds();
+
+    // The child changes the group while the running pass sizes it: queued
+    // into this pass the change would be refused as a duplicate and lost.
+    float gap = 1.0f;
+    OnSizing() = [&] {
+        LinearLayoutGroup_set_gap(group, gap);
+        gap += 1.0f;
+        OnSizing() = nullptr;
+    };
+    LinearLayoutGroup_set_gap(group, 10.0f);
+    EXPECT_TRUE(PassRebuilds());
+    EXPECT_FLOAT_EQ(group->m_Gap, 1.0f);
+    EXPECT_FALSE(PassRebuilds()) << "not queued into the running pass";
+    RunFrame();
+    EXPECT_TRUE(PassRebuilds()) << "queued a frame later";
+    EXPECT_FALSE(PassRebuilds());
+}
+}
