@@ -3,12 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <gtest/gtest.h>
+
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
@@ -39,12 +42,7 @@ std::vector<std::string>& Names()
 }
 void Record(int32_t label, const char* call) { LayoutTestCalls().push_back(Names().at(label) + ":" + call); }
 
-void Provider_ComputeWidthInputs(TestProvider_t* self)
-{
-    Record(self->label, "size-width");
-    if (LayoutTest::OnSizing())
-        LayoutTest::OnSizing()();
-}
+void Provider_ComputeWidthInputs(TestProvider_t* self) { Record(self->label, "size-width"); }
 void Provider_ComputeHeightInputs(TestProvider_t* self) { Record(self->label, "size-height"); }
 float Provider_widthMinimum(TestProvider_t* self) { return self->widthMinimum; }
 float Provider_widthPreferred(TestProvider_t* self) { return self->widthPreferred; }
@@ -107,6 +105,22 @@ VurdelObject* AddTestComponent(RectTransform_t* rect, const char* className, con
 }
 }
 
+// What the last case's collections still saw on the stack is finalised once
+// more after every case, before the leak check at exit.
+class FinaliseAtEnd : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        for (int pass = 0; pass < 2; ++pass)
+        {
+            CollectAndFinalize();
+            ProcessReleasedCoroutines();
+        }
+    }
+};
+::testing::Environment* const kFinaliseAtEnd = ::testing::AddGlobalTestEnvironment(new FinaliseAtEnd);
+
 std::vector<std::string>& LayoutTestCalls()
 {
     static std::vector<std::string> calls;
@@ -133,19 +147,18 @@ void LayoutTest::TearDown()
 {
     ScriptedWorldTest::TearDown();
     Calls().clear();
-    OnSizing() = nullptr;
-    // The groups' margins free their native records from their finalisers;
+    // The groups' margins free their native records from their finalisers,
+    // and the relayout coroutines' records go with their Coroutine objects;
     // a second pass takes what the first pass's finalisers let go.
     for (int pass = 0; pass < 2; ++pass)
+    {
         CollectAndFinalize();
+        ProcessReleasedCoroutines();
+    }
 }
 
 std::vector<std::string>& LayoutTest::Calls() { return LayoutTestCalls(); }
-std::function<void()>& LayoutTest::OnSizing()
-{
-    static std::function<void()> onSizing;
-    return onSizing;
-}
+
 
 RectTransform_t* LayoutTest::MakeRect(const char* name, RectTransform_t* parent)
 {

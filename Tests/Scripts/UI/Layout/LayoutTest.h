@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,14 +18,11 @@ class LayoutTest : public ScriptedWorldTest
 public:
     // A script behaviour of the class on the rect's object.
     static VurdelObject* AddBehaviour(RectTransform_t* rect, VurdelClass* klass);
-    // Run, when set, by every test provider as its widths are computed.
-    static std::function<void()>& OnSizing();
 
 protected:
     LayoutTest() : ScriptedWorldTest((LoadLayoutTestImages(), kImagesLoaded))
     {
         Calls().clear();
-        OnSizing() = nullptr;
     }
     void TearDown() override;
 

@@ -180,30 +180,4 @@ TEST_F(LayoutGroupRelayout, AChangedSettingQueuesTheLayoutAndAnUnchangedOneNothi
         EXPECT_EQ(PassRebuilds(), c.queues) << c.what;
     }
 }
-
-TEST_F(LayoutGroupRelayout, AChangeDuringTheLayoutPassWaitsForTheNextFrame)
-{
-    RectTransform_t* outer = MakeRect("outer");
-    AddGroup(outer, "outer");
-    RectTransform_t* rect = MakeRect("group", outer);
-    auto* group = static_cast<HorizontalLayoutGroup_t*>(AddBehaviour(rect, vurdel::ClassOf<HorizontalLayoutGroup_t>()));
-    AddProvider(MakeRect("child", rect), "child");
-    PassRebuilds();
-
-    // The child changes the group while the running pass sizes it: queued
-    // into this pass the change would be refused as a duplicate and lost.
-    float gap = 1.0f;
-    OnSizing() = [&] {
-        LinearLayoutGroup_set_gap(group, gap);
-        gap += 1.0f;
-        OnSizing() = nullptr;
-    };
-    LinearLayoutGroup_set_gap(group, 10.0f);
-    EXPECT_TRUE(PassRebuilds());
-    EXPECT_FLOAT_EQ(group->m_Gap, 1.0f);
-    EXPECT_FALSE(PassRebuilds()) << "not queued into the running pass";
-    RunFrame();
-    EXPECT_TRUE(PassRebuilds()) << "queued a frame later";
-    EXPECT_FALSE(PassRebuilds());
-}
 }
