@@ -158,7 +158,15 @@ const VurdelMethod* vurdel_object_get_virtual_method(VurdelObject* object, const
             {
                 const VurdelInterfaceImplementation& implementation = c->interfaces[i];
                 if (implementation.interfaceClass == declaring && implementation.methods != nullptr)
-                    return implementation.methods[method->slot];
+                {
+                    // A virtual implementation dispatches to the object's
+                    // override, as a call through the class would.
+                    const VurdelMethod* implementing = implementation.methods[method->slot];
+                    if (implementing != nullptr && implementing->slot >= 0 && static_cast<uint32_t>(implementing->slot) < klass->vtableCount &&
+                        (implementing->klass->flags & VURDEL_TYPE_ATTRIBUTE_INTERFACE) == 0 && vurdel_class_has_parent(klass, implementing->klass))
+                        return klass->vtable[implementing->slot];
+                    return implementing;
+                }
             }
         }
         return nullptr;

@@ -309,7 +309,13 @@ VURDEL_CLASS(Canvas_t, "KestuEngine.dll", "public sealed class KestuEngine.Canva
 
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.Canvas/WillRenderCanvases()") {}
 
-VURDEL_CLASS(CanvasGroup_t, "KestuEngine.dll", "public sealed class KestuEngine.CanvasGroup : Component")
+// Whether a UI raycast at the screen point may go through a component.
+VURDEL_TYPE("KestuEngine.dll", "public interface KestuEngine.IHitFilter")
+{
+    VURDEL_ABSTRACT_METHOD("bool AcceptsHit(Vector2 sp, Camera eventCamera)");
+}
+
+VURDEL_CLASS(CanvasGroup_t, "KestuEngine.dll", "public sealed class KestuEngine.CanvasGroup : Component, IHitFilter")
 {
     VURDEL_METHOD("public float get_alpha()", CanvasGroup_get_alpha);
     VURDEL_METHOD("public void set_alpha(float value)", CanvasGroup_set_alpha);
@@ -317,6 +323,7 @@ VURDEL_CLASS(CanvasGroup_t, "KestuEngine.dll", "public sealed class KestuEngine.
     VURDEL_METHOD("public bool get_blocksRaycasts()", CanvasGroup_get_blocksRaycasts);
     VURDEL_METHOD("public bool get_ignoreParentGroups()", CanvasGroup_get_ignoreParentGroups);
     VURDEL_METHOD("public bool RaycastFilterTest(Vector2 sp, Camera eventCamera)", CanvasGroup_RaycastFilterTest);
+    VURDEL_METHOD("public bool AcceptsHit(Vector2 sp, Camera eventCamera)", CanvasGroup_RaycastFilterTest);
 }
 
 VURDEL_CLASS(CanvasRenderer_t, "KestuEngine.dll", "public sealed class KestuEngine.CanvasRenderer : Component")

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/UISystemProfilerApi.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/Rebuildable.h"
+#include "Scripts/UI/Core/RectClipping.h"
 #include "Scripts/UI/Core/UILog.h"
 
 namespace KestuEngine::UI
@@ -163,8 +164,9 @@ void RunCanvasUpdate(Registry* self)
     FinishQueue(self->m_LayoutQueue, Rebuildable_OnLayoutPassDone);
     self->m_InLayoutPass = false;
 
-    // The rectangular clippers push their clip rectangles here, between the
-    // layout and the graphics they clip.
+    // The rectangular clippers push their clip rectangles between the layout
+    // and the graphics they clip.
+    RectClipperRegistry_CullAll();
 
     self->m_InGraphicPass = true;
     RunStages(self->m_GraphicQueue, kRenderPrepare, kRenderLate);

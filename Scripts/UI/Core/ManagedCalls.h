@@ -32,4 +32,13 @@ Function LibraryBody(VurdelObject* object, const char* name, int32_t parameterCo
 {
     return reinterpret_cast<Function>(vurdel::FindMethod(vurdel::CheckNotNull(object)->klass, name, parameterCount)->body);
 }
+
+// A method's body looked up on the class, for engine members the engine's
+// headers leave out; the name and parameter count must single it out.
+// Callers keep the result in a static.
+template <typename Function>
+Function ClassBody(VurdelClass* klass, const char* name, int32_t parameterCount)
+{
+    return reinterpret_cast<Function>(vurdel::FindMethod(klass, name, parameterCount)->body);
+}
 }

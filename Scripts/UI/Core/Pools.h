@@ -43,4 +43,16 @@ InstancePool_t* SharedListPoolOf(VurdelClass* elementClass);
 // path of the taker.
 VurdelList* SharedListPool_TakeList(InstancePool_t* pool);
 void SharedListPool_ReturnList(InstancePool_t* pool, VurdelList* list);
+
+// A list taken from the pool for one scope, given back on every way out.
+struct PooledList
+{
+    explicit PooledList(InstancePool_t* fromPool) : pool(fromPool), list(SharedListPool_TakeList(fromPool)) {}
+    ~PooledList() { SharedListPool_ReturnList(pool, list); }
+    PooledList(const PooledList&) = delete;
+    PooledList& operator=(const PooledList&) = delete;
+
+    InstancePool_t* pool;
+    VurdelList* list;
+};
 }

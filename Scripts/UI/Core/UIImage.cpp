@@ -4,4 +4,4 @@
 
 // Signatures of the UI image name the engine's and the UI's namespaces
 // without qualification.
-VURDEL_IMAGE("KestuEngine.UI.dll", "KestuEngine; KestuEngine.Events; KestuEngine.UI; KestuEngine.UI.Collections");
+VURDEL_IMAGE("KestuEngine.UI.dll", "KestuEngine; KestuEngine.Events; KestuEngine.Serialization; KestuEngine.UI; KestuEngine.UI.Collections");

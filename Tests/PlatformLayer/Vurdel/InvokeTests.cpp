@@ -129,6 +129,8 @@ TEST(VurdelInvoke, VirtualAndInterfaceMethodsResolveThroughTheObjectsClass)
     EXPECT_EQ(vurdel_object_get_virtual_method(dog, speak), Method(classes.dog, "Speak"));
     EXPECT_EQ(vurdel_object_get_virtual_method(dog, legs), Method(classes.dog, "Legs"));
     EXPECT_EQ(vurdel_object_get_virtual_method(dog, greet), Method(classes.dog, "Greet"));
+    EXPECT_EQ(vurdel_object_get_virtual_method(vurdel_object_new(classes.puppy), greet), Method(classes.puppy, "Greet"))
+        << "an interface call reaches the override of a virtual implementation";
     EXPECT_EQ(vurdel_object_get_virtual_method(vurdel_object_new(classes.node), legs), nullptr);
     EXPECT_EQ(vurdel_object_get_virtual_method(dog, Method(classes.calculator, "Add")), Method(classes.calculator, "Add"));
 

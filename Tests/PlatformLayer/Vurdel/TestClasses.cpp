@@ -63,6 +63,7 @@ int32_t AnimalLegs(VurdelObject*) { return 0; }
 int32_t DogSpeak(VurdelObject*) { return 1; }
 int32_t DogLegs(VurdelObject*) { return 4; }
 int32_t DogGreet(VurdelObject*) { return 7; }
+int32_t PuppyGreet(VurdelObject*) { return 8; }
 
 // ---- Finalizable ------------------------------------------------------------
 
@@ -172,6 +173,10 @@ TestClasses Build()
         .Method(vurdel::InstanceMethod("Legs", &DogLegs, TypeOf(corlib.int32), {}, VURDEL_METHOD_ATTRIBUTE_VIRTUAL))
         .Method(vurdel::InstanceMethod("Greet", &DogGreet, TypeOf(corlib.int32), {}, VURDEL_METHOD_ATTRIBUTE_VIRTUAL));
     c.dog = dog.Build();
+
+    vurdel::ClassBuilder puppy(c.image, "Tests", "Puppy");
+    puppy.Parent(c.dog).Method(vurdel::InstanceMethod("Greet", &PuppyGreet, TypeOf(corlib.int32), {}, VURDEL_METHOD_ATTRIBUTE_VIRTUAL));
+    c.puppy = puppy.Build();
 
     vurdel::ClassBuilder finalizable(c.image, "Tests", "Finalizable");
     c.finalizable = finalizable.Method(vurdel::InstanceMethod("Finalize", &Finalize, nullptr, {}, VURDEL_METHOD_ATTRIBUTE_VIRTUAL)).Build();

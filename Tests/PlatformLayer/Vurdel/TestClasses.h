@@ -58,6 +58,7 @@ struct TestClasses
     VurdelClass* calculator;
     VurdelClass* animal;
     VurdelClass* dog;
+    VurdelClass* puppy;  // Dog overriding the interface's Greet
     VurdelClass* greeter;
     VurdelClass* finalizable;
     VurdelClass* withStatics;

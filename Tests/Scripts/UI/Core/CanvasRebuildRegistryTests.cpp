@@ -17,6 +17,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/Rebuildable.h"
+#include "Scripts/UI/Core/RectClipping.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Tests/Scripts/UI/Core/UICoreTest.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -64,6 +65,10 @@ void Recorder_OnGraphicPassDone(Recorder_t* self)
 }
 bool Recorder_HasBeenDestroyed(Recorder_t* self) { return UIComponent_HasBeenDestroyed(self); }
 
+// A rectangular clipper recording "clippers" when it pushes.
+void Clipper_ApplyClipping(VurdelObject*) { gCalls.push_back("clippers"); }
+VurdelClass* gClipperClass = nullptr;
+
 VurdelClass* RebuildableTestClass()
 {
     static VurdelClass* klass = [] {
@@ -79,7 +84,9 @@ VurdelClass* RebuildableTestClass()
             c.Method<&Recorder_OnGraphicPassDone>("public void OnGraphicPassDone()");
             c.Method<&Recorder_HasBeenDestroyed>("public bool HasBeenDestroyed()");
         }
+        builder.Class("public class Tests.Clipper : IRectClipper").Method<&Clipper_ApplyClipping>("public void ApplyClipping()");
         VurdelImage* image = BuildTestImageOrAbort(builder, "the UI core test image");
+        gClipperClass = vurdel_class_from_name(image, "Tests", "Clipper");
         return vurdel_class_from_name(image, "Tests", "Rebuildable");
     }();
     return klass;
@@ -159,6 +166,48 @@ TEST_F(CanvasRebuildRegistry, AnElementInBothQueuesRunsLayoutThenGraphicStages)
     RunPass();
     const Calls expected = {"1:0", "1:1", "1:2", "1:layout-done", "1:3", "1:4", "1:graphic-done"};
     EXPECT_EQ(gCalls, expected);
+}
+
+TEST_F(CanvasRebuildRegistry, TheRectangularClippersPushBetweenTheLayoutAndTheGraphicStages)
+{
+    Recorder_t* element = Add(1);
+    VurdelObject* clipper = vurdel::NewObject(gClipperClass);
+    RectClipperRegistry_AddClipper(clipper);
+    RectClipperRegistry_AddClipper(clipper);
+    CanvasRebuildRegistry_QueueGraphicRebuild(element);
+    CanvasRebuildRegistry_QueueLayoutRebuild(element);
+    RunPass();
+    RectClipperRegistry_RemoveClipper(clipper);
+    const Calls expected = {"1:0", "1:1", "1:2", "1:layout-done", "clippers", "1:3", "1:4", "1:graphic-done"};
+    EXPECT_EQ(gCalls, expected) << "a clipper added twice pushes once";
+    gCalls.clear();
+    RunPass();
+    EXPECT_TRUE(gCalls.empty()) << "a removed clipper no longer pushes";
+}
+
+struct IntersectCase
+{
+    const char* name;
+    Rect_t a, b, overlap;
+};
+
+TEST(ClipRectMath, IntersectRectsGivesTheOverlapOrNothing)
+{
+    const IntersectCase cases[] = {
+        {"nested", {0, 0, 100, 100}, {50, 50, 100, 100}, {50, 50, 50, 50}},
+        {"inside", {0, 0, 100, 100}, {10, 20, 30, 40}, {10, 20, 30, 40}},
+        {"touching on the right edge", {0, 0, 100, 100}, {100, 0, 50, 50}, {100, 0, 0, 50}},
+        {"apart", {0, 0, 10, 10}, {20, 20, 10, 10}, {0, 0, 0, 0}},
+    };
+    for (const IntersectCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const Rect_t r = ClipRectMath_IntersectRects(c.a, c.b);
+        EXPECT_EQ(r.x, c.overlap.x);
+        EXPECT_EQ(r.y, c.overlap.y);
+        EXPECT_EQ(r.width, c.overlap.width);
+        EXPECT_EQ(r.height, c.overlap.height);
+    }
 }
 
 TEST_F(CanvasRebuildRegistry, QueueingTwiceForLayoutRunsOnce)

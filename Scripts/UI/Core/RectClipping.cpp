@@ -1,0 +1,101 @@
+#include "Scripts/UI/Core/RectClipping.h"
+
+#include <algorithm>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/UIImage.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+VurdelClass* UIInterface(const char* name)
+{
+    return vurdel_class_from_name(vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), kUIImageName)), "KestuEngine.UI", name);
+}
+
+RectClipperRegistry_t* Instance()
+{
+    auto& statics = StaticsOf<RectClipperRegistry_t>();
+    if (statics.s_Instance == nullptr)
+    {
+        VURDEL_METHOD_FRAME(Instance);
+        auto* registry = static_cast<RectClipperRegistry_t*>(vurdel::NewObject(vurdel::ClassOf<RectClipperRegistry_t>()));
+        registry->m_Clippers = IndexedCollection_New(IndexedCollectionClassOf(RectClipperClass()));
+        statics.s_Instance = registry;
+    }
+    return statics.s_Instance;
+}
+}
+
+void RectClipperRegistry_AddClipper(VurdelObject* clipper)
+{
+    if (clipper == nullptr)
+        return;
+    IndexedCollection_AppendIfAbsent(Instance()->m_Clippers, clipper);
+}
+
+void RectClipperRegistry_RemoveClipper(VurdelObject* clipper) { IndexedCollection_RemoveItem(Instance()->m_Clippers, clipper); }
+
+void RectClipperRegistry_CullAll()
+{
+    VURDEL_METHOD_FRAME(RectClipperRegistry_CullAll);
+    static const VurdelMethod* applyClipping = vurdel::FindMethod(RectClipperClass(), "ApplyClipping", 0);
+    IndexedCollection_t* clippers = Instance()->m_Clippers;
+    for (int32_t i = 0; i < IndexedCollection_Count(clippers); ++i)
+    {
+        VurdelObject* clipper = IndexedCollection_ItemAt(clippers, i);
+        reinterpret_cast<void (*)(VurdelObject*)>(VirtualBody(clipper, applyClipping))(clipper);
+    }
+}
+
+Rect_t ClipRectMath_IntersectRects(Rect_t a, Rect_t b)
+{
+    const float xMin = std::max(a.x, b.x), xMax = std::min(a.x + a.width, b.x + b.width);
+    const float yMin = std::max(a.y, b.y), yMax = std::min(a.y + a.height, b.y + b.height);
+    if (xMax >= xMin && yMax >= yMin)
+        return Rect_t{xMin, yMin, xMax - xMin, yMax - yMin};
+    return Rect_t{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+VurdelClass* RectClipperClass()
+{
+    static VurdelClass* klass = UIInterface("IRectClipper");
+    return klass;
+}
+VurdelClass* RectClippableClass()
+{
+    static VurdelClass* klass = UIInterface("IRectClippable");
+    return klass;
+}
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.IRectClipper")
+{
+    VURDEL_ABSTRACT_METHOD("void ApplyClipping()");
+}
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.IRectClippable")
+{
+    VURDEL_ABSTRACT_METHOD("GameObject get_gameObject()");
+    VURDEL_ABSTRACT_METHOD("void RecomputeClipping()");
+    VURDEL_ABSTRACT_METHOD("RectTransform get_cachedRectTransform()");
+    VURDEL_ABSTRACT_METHOD("void CullAgainst(Rect clipRect, bool validRect)");
+    VURDEL_ABSTRACT_METHOD("void ApplyClipRect(Rect clipRect, bool validRect)");
+}
+
+VURDEL_CLASS(RectClipperRegistry_t, "KestuEngine.UI.dll", "public class KestuEngine.UI.RectClipperRegistry")
+{
+    VURDEL_STATIC_FIELD("private static RectClipperRegistry s_Instance", s_Instance);
+    VURDEL_FIELD("private readonly IndexedCollection<IRectClipper> m_Clippers", m_Clippers);
+    VURDEL_METHOD("public static void AddClipper(IRectClipper c)", RectClipperRegistry_AddClipper);
+    VURDEL_METHOD("public static void RemoveClipper(IRectClipper c)", RectClipperRegistry_RemoveClipper);
+    VURDEL_METHOD("public static void CullAll()", RectClipperRegistry_CullAll);
+}
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public static class KestuEngine.UI.ClipRectMath")
+{
+    VURDEL_METHOD("public static Rect IntersectRects(Rect a, Rect b)", ClipRectMath_IntersectRects);
+}
+}

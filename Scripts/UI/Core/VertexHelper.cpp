@@ -1,0 +1,317 @@
+#include "Scripts/UI/Core/VertexHelper.h"
+
+#include <algorithm>
+
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Core/Pools.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+InstancePool_t* PoolOf(VurdelClass* elementClass) { return SharedListPoolOf(elementClass); }
+InstancePool_t* Vector2Pool()
+{
+    static InstancePool_t* pool = PoolOf(vurdel::ClassOf<Vector2_t>());
+    return pool;
+}
+InstancePool_t* Vector3Pool()
+{
+    static InstancePool_t* pool = PoolOf(vurdel::ClassOf<Vector3_t>());
+    return pool;
+}
+InstancePool_t* Vector4Pool()
+{
+    static InstancePool_t* pool = PoolOf(vurdel::ClassOf<Vector4_t>());
+    return pool;
+}
+InstancePool_t* Color32Pool()
+{
+    static InstancePool_t* pool = PoolOf(vurdel::ClassOf<Color32_t>());
+    return pool;
+}
+InstancePool_t* IndexPool()
+{
+    static InstancePool_t* pool = PoolOf(vurdel::Corlib().int32);
+    return pool;
+}
+
+VurdelList* Checked(VurdelList* list)
+{
+    vurdel::CheckNotNull(list);
+    return list;
+}
+
+void ClearKeepingCapacity(VurdelList* list)
+{
+    static const auto clear = LibraryBody<void (*)(VurdelObject*)>(list, "Clear", 0);
+    clear(list);
+}
+
+template <typename Function>
+Function MeshBody(const char* name, int32_t parameterCount)
+{
+    return ClassBody<Function>(vurdel::ClassOf<Mesh_t>(), name, parameterCount);
+}
+
+template <typename T>
+T& ElementAt(VurdelList* list, int32_t index)
+{
+    if (index < 0 || index >= Checked(list)->size)
+        vurdel::RaiseIndexOutOfRange();
+    return *static_cast<T*>(vurdel::ListElementAddress(list, index));
+}
+
+template <typename T>
+void AppendArray(VurdelList* list, VurdelArray* values)
+{
+    if (values == nullptr)
+        return;
+    const auto length = static_cast<intptr_t>(vurdel_array_length(values));
+    for (intptr_t i = 0; i < length; ++i)
+        vurdel::ListAdd(list, &vurdel::ArrayAt<T>(values, i));
+}
+
+void VertexHelper_cctor()
+{
+    auto& statics = StaticStorageOf<VertexHelper_t>();
+    statics.kBackNormal = {0.0f, 0.0f, -1.0f};
+    statics.kUnitTangent = {1.0f, 0.0f, 0.0f, -1.0f};
+}
+
+void VertexHelper_ctor(VertexHelper_t* self)
+{
+    VURDEL_METHOD_FRAME(VertexHelper_ctor);
+    self->m_PositionList = SharedListPool_TakeList(Vector3Pool());
+    self->m_ColorList = SharedListPool_TakeList(Color32Pool());
+    self->m_Uv0List = SharedListPool_TakeList(Vector2Pool());
+    self->m_Uv1List = SharedListPool_TakeList(Vector2Pool());
+    self->m_Uv2List = SharedListPool_TakeList(Vector2Pool());
+    self->m_Uv3List = SharedListPool_TakeList(Vector2Pool());
+    self->m_NormalList = SharedListPool_TakeList(Vector3Pool());
+    self->m_TangentList = SharedListPool_TakeList(Vector4Pool());
+    self->m_IndexList = SharedListPool_TakeList(IndexPool());
+}
+
+}
+
+void VertexHelper_ctorFromMesh(VertexHelper_t* self, Mesh_t* mesh)
+{
+    VURDEL_METHOD_FRAME(VertexHelper_ctorFromMesh);
+    if (self->m_PositionList == nullptr)
+        VertexHelper_ctor(self);
+    vurdel::CheckNotNull(mesh);
+    static const auto tangents = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_tangents", 0);
+    static const auto uv2 = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_uv2", 0);
+    static const auto uv3 = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_uv3", 0);
+    static const auto uv4 = MeshBody<VurdelArray* (*)(Mesh_t*)>("get_uv4", 0);
+    AppendArray<Vector3_t>(self->m_PositionList, Mesh_get_vertices(mesh));
+    AppendArray<Color32_t>(self->m_ColorList, Mesh_get_colors32(mesh));
+    AppendArray<Vector2_t>(self->m_Uv0List, Mesh_get_uv(mesh));
+    AppendArray<Vector2_t>(self->m_Uv1List, uv2(mesh));
+    AppendArray<Vector2_t>(self->m_Uv2List, uv3(mesh));
+    AppendArray<Vector2_t>(self->m_Uv3List, uv4(mesh));
+    AppendArray<Vector3_t>(self->m_NormalList, Mesh_get_normals(mesh));
+    AppendArray<Vector4_t>(self->m_TangentList, tangents(mesh));
+    AppendArray<int32_t>(self->m_IndexList, Mesh_GetIndices(mesh, 0));
+}
+
+VertexHelper_t* VertexHelper_New()
+{
+    auto* self = static_cast<VertexHelper_t*>(vurdel::NewObject(vurdel::ClassOf<VertexHelper_t>()));
+    VertexHelper_ctor(self);
+    return self;
+}
+
+int32_t VertexHelper_get_vertexCount(VertexHelper_t* self) { return Checked(self->m_PositionList)->size; }
+int32_t VertexHelper_get_indexCount(VertexHelper_t* self) { return Checked(self->m_IndexList)->size; }
+
+Color32_t ColorToBytes(Color_t color)
+{
+    auto channel = [](float value) { return static_cast<uint8_t>(std::clamp(value, 0.0f, 1.0f) * 255.0f); };
+    return Color32_t{channel(color.r), channel(color.g), channel(color.b), channel(color.a)};
+}
+
+VertexHelper_t* VertexHelper_NewFromMesh(Mesh_t* mesh)
+{
+    VertexHelper_t* self = VertexHelper_New();
+    VertexHelper_ctorFromMesh(self, mesh);
+    return self;
+}
+
+void VertexHelper_Reset(VertexHelper_t* self)
+{
+    for (VurdelList* list : {self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List, self->m_Uv3List,
+                             self->m_NormalList, self->m_TangentList, self->m_IndexList})
+        ClearKeepingCapacity(Checked(list));
+}
+
+void VertexHelper_AppendVertexFull(VertexHelper_t* self, Vector3_t position, Color32_t color, Vector2_t uv0, Vector2_t uv1, Vector3_t normal,
+                                   Vector4_t tangent)
+{
+    const Vector2_t zero{0.0f, 0.0f};
+    vurdel::ListAdd(Checked(self->m_PositionList), &position);
+    vurdel::ListAdd(self->m_ColorList, &color);
+    vurdel::ListAdd(self->m_Uv0List, &uv0);
+    vurdel::ListAdd(self->m_Uv1List, &uv1);
+    vurdel::ListAdd(self->m_Uv2List, &zero);
+    vurdel::ListAdd(self->m_Uv3List, &zero);
+    vurdel::ListAdd(self->m_NormalList, &normal);
+    vurdel::ListAdd(self->m_TangentList, &tangent);
+}
+
+void VertexHelper_AppendVertex(VertexHelper_t* self, Vector3_t position, Color32_t color, Vector2_t uv0)
+{
+    const auto& statics = StaticsOf<VertexHelper_t>();
+    VertexHelper_AppendVertexFull(self, position, color, uv0, Vector2_t{0.0f, 0.0f}, statics.kBackNormal, statics.kUnitTangent);
+}
+
+void VertexHelper_AppendTriangle(VertexHelper_t* self, int32_t index0, int32_t index1, int32_t index2)
+{
+    VurdelList* indices = Checked(self->m_IndexList);
+    vurdel::ListAdd(indices, &index0);
+    vurdel::ListAdd(indices, &index1);
+    vurdel::ListAdd(indices, &index2);
+}
+
+void VertexHelper_AppendUIVertex(VertexHelper_t* self, const UIVertex_t& vertex)
+{
+    VertexHelper_AppendVertexFull(self, vertex.position, vertex.color, vertex.uv0, vertex.uv1, vertex.normal, vertex.tangent);
+}
+void AppendUIVertex_Body(VertexHelper_t* self, UIVertex_t vertex) { VertexHelper_AppendUIVertex(self, vertex); }
+
+void VertexHelper_AppendQuad(VertexHelper_t* self, VurdelArray* vertices)
+{
+    vurdel::CheckNotNull(vertices);
+    const int32_t start = VertexHelper_get_vertexCount(self);
+    for (intptr_t i = 0; i < 4; ++i)
+    {
+        if (static_cast<uintptr_t>(i) >= vurdel_array_length(vertices))
+            vurdel::RaiseIndexOutOfRange();
+        VertexHelper_AppendUIVertex(self, vurdel::ArrayAt<UIVertex_t>(vertices, i));
+    }
+    VertexHelper_AppendTriangle(self, start, start + 1, start + 2);
+    VertexHelper_AppendTriangle(self, start + 2, start + 3, start);
+}
+
+void VertexHelper_ReadVertex(VertexHelper_t* self, UIVertex_t* vertex, int32_t index)
+{
+    vertex->position = ElementAt<Vector3_t>(self->m_PositionList, index);
+    vertex->normal = ElementAt<Vector3_t>(self->m_NormalList, index);
+    vertex->tangent = ElementAt<Vector4_t>(self->m_TangentList, index);
+    vertex->color = ElementAt<Color32_t>(self->m_ColorList, index);
+    vertex->uv0 = ElementAt<Vector2_t>(self->m_Uv0List, index);
+    vertex->uv1 = ElementAt<Vector2_t>(self->m_Uv1List, index);
+    vertex->uv2 = ElementAt<Vector2_t>(self->m_Uv2List, index);
+    vertex->uv3 = ElementAt<Vector2_t>(self->m_Uv3List, index);
+}
+
+void VertexHelper_WriteVertex(VertexHelper_t* self, UIVertex_t vertex, int32_t index)
+{
+    ElementAt<Vector3_t>(self->m_PositionList, index) = vertex.position;
+    ElementAt<Vector3_t>(self->m_NormalList, index) = vertex.normal;
+    ElementAt<Vector4_t>(self->m_TangentList, index) = vertex.tangent;
+    ElementAt<Color32_t>(self->m_ColorList, index) = vertex.color;
+    ElementAt<Vector2_t>(self->m_Uv0List, index) = vertex.uv0;
+    ElementAt<Vector2_t>(self->m_Uv1List, index) = vertex.uv1;
+    ElementAt<Vector2_t>(self->m_Uv2List, index) = vertex.uv2;
+    ElementAt<Vector2_t>(self->m_Uv3List, index) = vertex.uv3;
+}
+
+void VertexHelper_LoadTriangleStream(VertexHelper_t* self, VurdelList* stream)
+{
+    if (stream == nullptr)
+        return;
+    CanvasRenderer_SplitUIVertexStreams(stream, self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List,
+                                        self->m_Uv3List, self->m_NormalList, self->m_TangentList, self->m_IndexList);
+}
+
+void VertexHelper_ExportTriangleStream(VertexHelper_t* self, VurdelList* stream)
+{
+    if (stream == nullptr)
+        return;
+    CanvasRenderer_CreateUIVertexStream(stream, self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List,
+                                        self->m_Uv3List, self->m_NormalList, self->m_TangentList, self->m_IndexList);
+}
+
+void VertexHelper_WriteToMesh(VertexHelper_t* self, Mesh_t* mesh)
+{
+    VURDEL_METHOD_FRAME(VertexHelper_WriteToMesh);
+    static const auto clear = MeshBody<void (*)(Mesh_t*)>("Clear", 0);
+    static const auto setColors = MeshBody<void (*)(Mesh_t*, VurdelList*)>("SetColors", 1);
+    static const auto setNormals = MeshBody<void (*)(Mesh_t*, VurdelList*)>("SetNormals", 1);
+    static const auto setTangents = MeshBody<void (*)(Mesh_t*, VurdelList*)>("SetTangents", 1);
+    static const auto recalculateBounds = MeshBody<void (*)(Mesh_t*)>("RecalculateBounds", 0);
+    vurdel::CheckNotNull(mesh);
+    clear(mesh);
+    if (VertexHelper_get_vertexCount(self) >= kMaxMeshVertices)
+        vurdel::RaiseArgument("Mesh can not have more than 65000 vertices");
+    Mesh_SetVertices(mesh, self->m_PositionList);
+    setColors(mesh, self->m_ColorList);
+    Mesh_SetUVs(mesh, 0, self->m_Uv0List);
+    Mesh_SetUVs(mesh, 1, self->m_Uv1List);
+    Mesh_SetUVs(mesh, 2, self->m_Uv2List);
+    Mesh_SetUVs(mesh, 3, self->m_Uv3List);
+    setNormals(mesh, self->m_NormalList);
+    setTangents(mesh, self->m_TangentList);
+    Mesh_SetTrianglesBounds(mesh, self->m_IndexList, 0, true);
+    recalculateBounds(mesh);
+}
+
+void VertexHelper_ReleaseLists(VertexHelper_t* self)
+{
+    if (self->m_PositionList == nullptr)
+        return;
+    SharedListPool_ReturnList(Vector3Pool(), self->m_PositionList);
+    SharedListPool_ReturnList(Color32Pool(), self->m_ColorList);
+    SharedListPool_ReturnList(Vector2Pool(), self->m_Uv0List);
+    SharedListPool_ReturnList(Vector2Pool(), self->m_Uv1List);
+    SharedListPool_ReturnList(Vector2Pool(), self->m_Uv2List);
+    SharedListPool_ReturnList(Vector2Pool(), self->m_Uv3List);
+    SharedListPool_ReturnList(Vector3Pool(), self->m_NormalList);
+    SharedListPool_ReturnList(Vector4Pool(), self->m_TangentList);
+    SharedListPool_ReturnList(IndexPool(), self->m_IndexList);
+    self->m_PositionList = self->m_ColorList = self->m_Uv0List = self->m_Uv1List = self->m_Uv2List = self->m_Uv3List = nullptr;
+    self->m_NormalList = self->m_TangentList = self->m_IndexList = nullptr;
+}
+
+VURDEL_CLASS(VertexHelper_t, "KestuEngine.UI.dll", "public class KestuEngine.UI.VertexHelper : IDisposable")
+{
+    VURDEL_STATIC_FIELD("private static readonly Vector3 kBackNormal", kBackNormal);
+    VURDEL_STATIC_FIELD("private static readonly Vector4 kUnitTangent", kUnitTangent);
+    VURDEL_FIELD("private List<Vector3> m_PositionList", m_PositionList);
+    VURDEL_FIELD("private List<Color32> m_ColorList", m_ColorList);
+    VURDEL_FIELD("private List<Vector2> m_Uv0List", m_Uv0List);
+    VURDEL_FIELD("private List<Vector2> m_Uv1List", m_Uv1List);
+    VURDEL_FIELD("private List<Vector2> m_Uv2List", m_Uv2List);
+    VURDEL_FIELD("private List<Vector2> m_Uv3List", m_Uv3List);
+    VURDEL_FIELD("private List<Vector3> m_NormalList", m_NormalList);
+    VURDEL_FIELD("private List<Vector4> m_TangentList", m_TangentList);
+    VURDEL_FIELD("private List<int> m_IndexList", m_IndexList);
+    VURDEL_METHOD("private static .cctor()", VertexHelper_cctor);
+    VURDEL_METHOD("public .ctor()", VertexHelper_ctor);
+    VURDEL_METHOD("public .ctor(Mesh m)", VertexHelper_ctorFromMesh);
+    VURDEL_METHOD("public int get_vertexCount()", VertexHelper_get_vertexCount);
+    VURDEL_METHOD("public int get_indexCount()", VertexHelper_get_indexCount);
+    VURDEL_METHOD("public void Reset()", VertexHelper_Reset);
+    VURDEL_METHOD("public void AppendVertex(Vector3 position, Color32 color, Vector2 uv0, Vector2 uv1, Vector3 normal, Vector4 tangent)",
+                  VertexHelper_AppendVertexFull);
+    VURDEL_METHOD("public void AppendVertex(Vector3 position, Color32 color, Vector2 uv0)", VertexHelper_AppendVertex);
+    VURDEL_METHOD("public void AppendVertex(UIVertex v)", AppendUIVertex_Body);
+    VURDEL_METHOD("public void AppendQuad(UIVertex[] verts)", VertexHelper_AppendQuad);
+    VURDEL_METHOD("public void ReadVertex(ref UIVertex vertex, int i)", VertexHelper_ReadVertex);
+    VURDEL_METHOD("public void WriteVertex(UIVertex vertex, int i)", VertexHelper_WriteVertex);
+    VURDEL_METHOD("public void LoadTriangleStream(List<UIVertex> verts)", VertexHelper_LoadTriangleStream);
+    VURDEL_METHOD("public void ExportTriangleStream(List<UIVertex> stream)", VertexHelper_ExportTriangleStream);
+    VURDEL_METHOD("public void AppendTriangle(int idx0, int idx1, int idx2)", VertexHelper_AppendTriangle);
+    VURDEL_METHOD("public void WriteToMesh(Mesh mesh)", VertexHelper_WriteToMesh);
+    VURDEL_METHOD("public void ReleaseLists()", VertexHelper_ReleaseLists);
+    VURDEL_METHOD("public void Dispose()", VertexHelper_ReleaseLists);
+}
+}

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/MeshEffects.h"
+#include "Scripts/UI/Core/VertexHelper.h"
+#include "Tests/Scripts/UI/Core/UICoreTest.h"
+
+using namespace KestuEngine;
+using namespace KestuEngine::UI;
+
+namespace
+{
+class VertexHelperTest : public UICoreTest
+{
+protected:
+    VertexHelperTest() : helper(VertexHelper_New()), held(vurdel_gchandle_new(helper, false)) {}
+    // The helper's lists go back to their pools while the runtime still holds them.
+    void TearDown() override
+    {
+        VertexHelper_ReleaseLists(helper);
+        vurdel_gchandle_free(held);
+        UICoreTest::TearDown();
+    }
+
+    void AppendQuad(float size, uint8_t alpha = 255)
+    {
+        const int32_t s = VertexHelper_get_vertexCount(helper);
+        const Color32_t color{255, 255, 255, alpha};
+        VertexHelper_AppendVertex(helper, Vector3_t{0, 0, 0}, color, Vector2_t{0, 0});
+        VertexHelper_AppendVertex(helper, Vector3_t{0, size, 0}, color, Vector2_t{0, 1});
+        VertexHelper_AppendVertex(helper, Vector3_t{size, size, 0}, color, Vector2_t{1, 1});
+        VertexHelper_AppendVertex(helper, Vector3_t{size, 0, 0}, color, Vector2_t{1, 0});
+        VertexHelper_AppendTriangle(helper, s, s + 1, s + 2);
+        VertexHelper_AppendTriangle(helper, s + 2, s + 3, s);
+    }
+    UIVertex_t Vertex(int32_t index)
+    {
+        UIVertex_t vertex{};
+        VertexHelper_ReadVertex(helper, &vertex, index);
+        return vertex;
+    }
+    // An effect component of the UI image's class on a new game object.
+    template <typename Effect>
+    Effect* AddEffect(const char* className)
+    {
+        GameObject& gameObject = MakeGameObject(className);
+        auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, UIClass("KestuEngine.UI", className)));
+        return static_cast<Effect*>(behaviour->GetInstance());
+    }
+    static VurdelList* NewStream() { return vurdel::NewList(vurdel::ClassOf<UIVertex_t>()); }
+
+    VertexHelper_t* helper;
+    VurdelGCHandle held;
+};
+
+TEST_F(VertexHelperTest, AQuadExportsSixStreamRecordsAndLoadsBackAsSixVertices)
+{
+    AppendQuad(10);
+    VurdelList* stream = NewStream();
+    VertexHelper_ExportTriangleStream(helper, stream);
+    ASSERT_EQ(stream->size, 6);
+    const int32_t order[6] = {0, 1, 2, 2, 3, 0};
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        const UIVertex_t& record = *static_cast<UIVertex_t*>(vurdel::ListElementAddress(stream, i));
+        EXPECT_EQ(record.position.x, Vertex(order[i]).position.x) << i;
+        EXPECT_EQ(record.position.y, Vertex(order[i]).position.y) << i;
+    }
+    VertexHelper_Reset(helper);
+    VertexHelper_LoadTriangleStream(helper, stream);
+    EXPECT_EQ(VertexHelper_get_vertexCount(helper), 6);
+    ASSERT_EQ(VertexHelper_get_indexCount(helper), 6);
+    for (int32_t i = 0; i < 6; ++i)
+        EXPECT_EQ(*static_cast<int32_t*>(vurdel::ListElementAddress(helper->m_IndexList, i)), i);
+    VertexHelper_ExportTriangleStream(helper, nullptr);
+    VertexHelper_LoadTriangleStream(helper, nullptr);
+    EXPECT_EQ(VertexHelper_get_vertexCount(helper), 6) << "a missing list is ignored";
+}
+
+TEST_F(VertexHelperTest, AppendingARecordDropsItsThirdAndFourthTextureCoordinates)
+{
+    UIVertex_t record{};
+    record.position = {1, 2, 3};
+    record.uv1 = {5, 6};
+    record.uv2 = {3, 4};
+    record.uv3 = {7, 8};
+    VertexHelper_AppendUIVertex(helper, record);
+    const UIVertex_t stored = Vertex(0);
+    EXPECT_EQ(stored.uv1.x, 5);
+    EXPECT_EQ(stored.uv2.x, 0);
+    EXPECT_EQ(stored.uv2.y, 0);
+    EXPECT_EQ(stored.uv3.x, 0);
+}
+
+TEST_F(VertexHelperTest, WriteToMeshTakesUpTo64999Vertices)
+{
+    Mesh_t* mesh = static_cast<Mesh_t*>(vurdel::NewObject(vurdel::ClassOf<Mesh_t>()));
+    vurdel::Invoke(vurdel::FindMethod(vurdel::ClassOf<Mesh_t>(), ".ctor", 0), mesh, nullptr);
+    struct Case
+    {
+        int32_t vertices;
+        bool written;
+    };
+    for (const Case& c : {Case{64999, true}, Case{65000, false}})
+    {
+        SCOPED_TRACE(c.vertices);
+        VertexHelper_Reset(helper);
+        AppendQuad(1);
+        for (int32_t i = 4; i < c.vertices; ++i)
+            VertexHelper_AppendVertex(helper, Vector3_t{0, 0, 0}, Color32_t{}, Vector2_t{});
+        bool failed = false;
+        try
+        {
+            VertexHelper_WriteToMesh(helper, mesh);
+        }
+        catch (const VurdelManagedException&)
+        {
+            failed = true;
+        }
+        EXPECT_EQ(failed, !c.written);
+        EXPECT_EQ(static_cast<int32_t>(vurdel_array_length(Mesh_get_vertices(mesh))), c.written ? c.vertices : 0);
+    }
+    DestroyObjectChecked(static_cast<Object*>(mesh->m_NativePtr), true);
+}
+
+TEST_F(VertexHelperTest, AShadowPutsTintedOffsetCopiesBeneathTheQuad)
+{
+    struct Case
+    {
+        bool usesGraphicAlpha;
+        uint8_t sourceAlpha;
+        uint8_t copyAlpha;
+    };
+    const Case cases[] = {{true, 255, 128}, {true, 100, 50}, {false, 255, 128}, {false, 100, 128}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::to_string(c.usesGraphicAlpha) + " " + std::to_string(c.sourceAlpha));
+        Shadow_t* shadow = AddEffect<Shadow_t>("Shadow");
+        Shadow_set_effectColor(shadow, Color_t{0, 0, 0, 128.0f / 255.0f});
+        Shadow_set_useGraphicAlpha(shadow, c.usesGraphicAlpha);
+        Shadow_set_effectDistance(shadow, Vector2_t{2, -3});
+        VertexHelper_Reset(helper);
+        AppendQuad(10, c.sourceAlpha);
+        BaseMeshEffect_ModifyMesh(shadow, helper);
+        ASSERT_EQ(VertexHelper_get_vertexCount(helper), 12);
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const UIVertex_t copy = Vertex(i), source = Vertex(i + 6);
+            EXPECT_EQ(copy.position.x, source.position.x + 2) << i;
+            EXPECT_EQ(copy.position.y, source.position.y - 3) << i;
+            EXPECT_EQ(copy.color.a, c.copyAlpha) << i;
+            EXPECT_EQ(copy.color.r, 0) << i;
+            EXPECT_EQ(source.color.a, c.sourceAlpha) << i;
+        }
+    }
+}
+
+TEST_F(VertexHelperTest, AnOutlineMakesFourCopiesInItsOrderThenTheSource)
+{
+    Outline_t* outline = AddEffect<Outline_t>("Outline");
+    Shadow_set_effectDistance(outline, Vector2_t{1, 2});
+    AppendQuad(10);
+    BaseMeshEffect_ModifyMesh(outline, helper);
+    ASSERT_EQ(VertexHelper_get_vertexCount(helper), 30);
+    const float offsets[5][2] = {{1, 2}, {1, -2}, {-1, 2}, {-1, -2}, {0, 0}};
+    for (int32_t copy = 0; copy < 5; ++copy)
+        for (int32_t i = 0; i < 6; ++i)
+        {
+            const UIVertex_t vertex = Vertex(copy * 6 + i), source = Vertex(24 + i);
+            EXPECT_EQ(vertex.position.x - source.position.x, offsets[copy][0]) << copy << " " << i;
+            EXPECT_EQ(vertex.position.y - source.position.y, offsets[copy][1]) << copy << " " << i;
+        }
+}
+
+TEST_F(VertexHelperTest, TheShadowOffsetIsClampedTo600)
+{
+    Shadow_t* shadow = AddEffect<Shadow_t>("Shadow");
+    Shadow_set_effectDistance(shadow, Vector2_t{700, -800});
+    EXPECT_EQ(Shadow_get_effectDistance(shadow).x, 600);
+    EXPECT_EQ(Shadow_get_effectDistance(shadow).y, -600);
+}
+
+TEST_F(VertexHelperTest, PositionAsUV1CopiesPositionsIntoTheSecondCoordinates)
+{
+    auto* effect = AddEffect<PositionAsUV1_t>("PositionAsUV1");
+    VertexHelper_AppendVertex(helper, Vector3_t{10, 20, 5}, Color32_t{}, Vector2_t{0.25f, 0.5f});
+    BaseMeshEffect_ModifyMesh(effect, helper);
+    const UIVertex_t vertex = Vertex(0);
+    EXPECT_EQ(vertex.uv1.x, 10);
+    EXPECT_EQ(vertex.uv1.y, 20);
+    EXPECT_EQ(vertex.position.z, 5);
+    EXPECT_EQ(vertex.uv0.x, 0.25f);
+}
+}
