@@ -8,6 +8,7 @@
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/Rebuildable.h"
 #include "Scripts/UI/Layout/LayoutComponents.h"
@@ -148,6 +149,9 @@ void QueueRoot(RectTransform_t* root)
     if (!CanvasRebuildRegistry_TryQueueLayoutRebuild(job))
         InstancePool_Return(pool, job);
 }
+
+// A graphic's layout change queues its layout through this library.
+const bool kGraphicsQueueLayouts = (Graphic_SetLayoutQueueHook(&LayoutRebuildJob_QueueLayoutOf), true);
 }
 
 InstancePool_t* LayoutRebuildJob_Pool() { return StaticsOf<Job>().s_JobPool; }

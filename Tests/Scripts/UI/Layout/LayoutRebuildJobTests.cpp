@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/Pools.h"
 #include "Scripts/UI/Layout/LayoutRebuildJob.h"
 #include "Tests/Scripts/UI/Layout/LayoutTest.h"
@@ -138,5 +139,17 @@ TEST_F(LayoutRebuildJob, AQueuedRootThatIsDestroyedIsDroppedAndItsJobReturned)
     LayoutRebuildJob_QueueLayoutOf(nest.leaf);
     Object_DestroyImmediate1(Component_get_gameObject(nest.outer));
     EXPECT_TRUE(RunPass().empty());
+}
+
+TEST_F(LayoutRebuildJob, AGraphicsLayoutChangeQueuesItsGroup)
+{
+    RectTransform_t* group = MakeRect("group");
+    AddGroup(group, "group");
+    RectTransform_t* child = MakeRect("child", group);
+    VurdelObject* graphic = AddPlainGraphic(child);
+    RunPass();
+    Graphic_MarkLayoutDirty(static_cast<Graphic_t*>(graphic));
+    const CallList expected = {"group:apply-width", "group:apply-height"};
+    EXPECT_EQ(RunPass(), expected);
 }
 }

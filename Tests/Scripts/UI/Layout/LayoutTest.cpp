@@ -10,14 +10,17 @@
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
@@ -55,6 +58,8 @@ int32_t Provider_priority(TestProvider_t* self) { return self->priority; }
 void Driver_ApplyWidth(TestDriver_t* self) { Record(self->label, "apply-width"); }
 void Driver_ApplyHeight(TestDriver_t* self) { Record(self->label, "apply-height"); }
 
+void PlainGraphic_ctor(UI::Graphic_t* self) { UI::Graphic_ctor(self); }
+
 VurdelImage* TestImage()
 {
     static VurdelImage* image = [] {
@@ -91,6 +96,7 @@ VurdelImage* TestImage()
             c.Method<&Driver_ApplyWidth>("public void ApplyWidth()");
             c.Method<&Driver_ApplyHeight>("public void ApplyHeight()");
         }
+        builder.Class<UI::Graphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
         return BuildTestImageOrAbort(builder, "the UI layout test image");
     }();
     return image;
@@ -145,6 +151,15 @@ void LoadLayoutTestImages()
 
 void LayoutTest::TearDown()
 {
+    // The graphics' shared work mesh outlives every graphic; it goes with
+    // the world.
+    auto& graphics = StaticStorageOf<UI::Graphic_t>();
+    if (graphics.s_WorkMesh != nullptr)
+    {
+        if (auto* mesh = static_cast<Object*>(graphics.s_WorkMesh->m_NativePtr))
+            DestroyObjectChecked(mesh, true);
+        graphics.s_WorkMesh = nullptr;
+    }
     ScriptedWorldTest::TearDown();
     Calls().clear();
     // The groups' margins free their native records from their finalisers,
@@ -186,6 +201,11 @@ TestProvider_t* LayoutTest::AddProvider(RectTransform_t* rect, const char* name)
     return provider;
 }
 VurdelObject* LayoutTest::AddGroup(RectTransform_t* rect, const char* name) { return AddTestComponent(rect, "Group", name); }
+VurdelObject* LayoutTest::AddPlainGraphic(RectTransform_t* rect)
+{
+    AddComponentByName(*static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr), "CanvasRenderer", nullptr);
+    return AddBehaviour(rect, vurdel_class_from_name(TestImage(), "Tests", "PlainGraphic"));
+}
 VurdelObject* LayoutTest::AddFitter(RectTransform_t* rect, const char* name) { return AddTestComponent(rect, "Fitter", name); }
 
 void LayoutTest::SetEnabled(VurdelObject* behaviour, bool enabled) { Behaviour_set_enabled(static_cast<Behaviour_t*>(behaviour), enabled); }

@@ -37,6 +37,8 @@ protected:
     // Tests.Fitter (ILayoutSelfDriver).
     VurdelObject* AddGroup(RectTransform_t* rect, const char* name);
     VurdelObject* AddFitter(RectTransform_t* rect, const char* name);
+    // A graphic of the base quad, with its canvas renderer.
+    static VurdelObject* AddPlainGraphic(RectTransform_t* rect);
     static void SetEnabled(VurdelObject* behaviour, bool enabled);
 };
 
