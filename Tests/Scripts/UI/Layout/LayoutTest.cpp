@@ -22,6 +22,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/UIComponent.h"
+#include "Scripts/UI/Layout/LayoutGroupBase.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -149,8 +150,22 @@ void LoadLayoutTestImages()
     (void)loaded;
 }
 
+// Every behaviour a case added, for its tear-down.
+static std::vector<VurdelObject*>& MadeBehaviours()
+{
+    static std::vector<VurdelObject*> made;
+    return made;
+}
+
 void LayoutTest::TearDown()
 {
+    // The collector scans conservatively, so a stale word may keep a group
+    // alive past the last collection: its margins' native record is freed
+    // here (the finaliser frees it once, whoever runs it first).
+    for (VurdelObject* behaviour : MadeBehaviours())
+        if (auto* group = static_cast<UI::LayoutGroupBase_t*>(vurdel_object_isinst(behaviour, vurdel::ClassOf<UI::LayoutGroupBase_t>())))
+            RectOffset_Finalize(group->m_Margins);
+    MadeBehaviours().clear();
     // The graphics' shared work mesh outlives every graphic; it goes with
     // the world.
     auto& graphics = StaticStorageOf<UI::Graphic_t>();
@@ -188,7 +203,9 @@ RectTransform_t* LayoutTest::MakeRect(const char* name, RectTransform_t* parent)
 VurdelObject* LayoutTest::AddBehaviour(RectTransform_t* rect, VurdelClass* klass)
 {
     GameObject& gameObject = *static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr);
-    return static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass))->GetInstance();
+    VurdelObject* instance = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass))->GetInstance();
+    MadeBehaviours().push_back(instance);
+    return instance;
 }
 
 TestProvider_t* LayoutTest::AddProvider(RectTransform_t* rect, const char* name)

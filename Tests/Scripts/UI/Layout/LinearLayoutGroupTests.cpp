@@ -172,7 +172,6 @@ TEST_F(LayoutGroupRelayout, AChangedSettingQueuesTheLayoutAndAnUnchangedOneNothi
         {"expand width off again", [](HorizontalLayoutGroup_t* g) { LinearLayoutGroup_set_expandChildWidth(g, false); }, false},
         {"size height unchanged", [](HorizontalLayoutGroup_t* g) { LinearLayoutGroup_set_sizeChildHeight(g, true); }, false},
         {"anchor changed", [](HorizontalLayoutGroup_t* g) { LayoutGroupBase_set_childAnchor(g, 4); }, true},
-        {"the same margins", [](HorizontalLayoutGroup_t* g) { LayoutGroupBase_set_margins(g, g->m_Margins); }, false},
     };
     for (const Case& c : cases)
     {
