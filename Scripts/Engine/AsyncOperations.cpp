@@ -12,9 +12,9 @@ void AsyncOperation_InternalDestroy(AsyncOperation_t* self)
 {
     KESTU_ICALL(LoadingInternalCalls, "KestuEngine.AsyncOperation::InternalDestroy()")(self);
 }
+}
 
 void AsyncOperation_ctor(AsyncOperation_t*) {}
-}
 
 bool AsyncOperation_get_isDone(AsyncOperation_t* self) { return KESTU_ICALL(LoadingInternalCalls, "KestuEngine.AsyncOperation::get_isDone()")(self); }
 float AsyncOperation_get_progress(AsyncOperation_t* self)

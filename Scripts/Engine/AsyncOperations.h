@@ -22,6 +22,10 @@ struct AssetBundle_t : Object_t
 {
 };
 
+// Runs first in the constructors of the derived requests; sets nothing (the
+// engine binds the pointer after construction).
+void AsyncOperation_ctor(AsyncOperation_t* self);
+
 // Every member but the finaliser raises System.NullReferenceException "GetRef"
 // without an operation.
 bool AsyncOperation_get_isDone(AsyncOperation_t* self);

@@ -7,9 +7,9 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
-#include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/Bindings/Audio/AudioBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 namespace KestuEngine
@@ -17,7 +17,6 @@ namespace KestuEngine
 namespace
 {
 constexpr int32_t kPlayStatePlaying = 1;
-constexpr int32_t kDebugLogTypeWarning = 2; // the scripts' LogType.Warning
 
 // The text of a class constant, the delay in the class library's default
 // form of a double, and the closing constant.
@@ -212,9 +211,7 @@ void CheckStartDelay(AudioClipPlayable_t* self, double delay)
     const bool playing = AudioClipPlayable_GetIsPlayingInternal(&self->handle);
     const bool currentIsShort = current >= kAudioClipPlayableSmallestStartDelay && current < kAudioClipPlayableDelayThreshold;
     if (playing && (delay < kAudioClipPlayableDelayThreshold || currentIsShort))
-        KESTU_ICALL(ApplicationAndInputInternalCalls,
-                    "KestuEngine.DebugLogHandler::Internal_Log(KestuEngine.LogType,System.String,KestuEngine.Object)")(
-            kDebugLogTypeWarning, DelayMessage(vurdel::ClassOf<AudioClipPlayable_t>(), "StartDelayOpening", current), nullptr);
+        Debug_LogWarning(DelayMessage(vurdel::ClassOf<AudioClipPlayable_t>(), "StartDelayOpening", current));
 }
 }
 

@@ -12,6 +12,16 @@
 // Main thread.
 namespace KestuEngine
 {
+// vurdel::CheckNotNull with the test inline, for the checks that run once
+// per listener of every invocation.
+template <typename T>
+inline T* ListenerNotNull(T* object)
+{
+    if (object == nullptr)
+        vurdel::CheckNotNull(object);
+    return object;
+}
+
 enum ListenerArgumentMode : int32_t
 {
     kListenerModeEventDefined = 0,

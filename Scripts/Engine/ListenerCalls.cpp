@@ -198,7 +198,7 @@ int32_t ListenerInvokeSlot()
 }
 inline void InvokeListenerAtSlot(ListenerCallBase_t* call, int32_t slot, VurdelArray* args)
 {
-    const VurdelMethod* override = vurdel::CheckNotNull(call)->klass->vtable[slot];
+    const VurdelMethod* override = ListenerNotNull(call)->klass->vtable[slot];
     reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(override->body)(call, args);
 }
 }

@@ -24,6 +24,22 @@ Object_t* Resources_GetBuiltinResource(VurdelReflectionType* type, VurdelString*
         KESTU_ICALL(LoadingInternalCalls, "KestuEngine.Resources::GetBuiltinResource(System.Type,System.String)")(type, path));
 }
 
+AsyncOperation_t* Resources_UnloadUnusedAssets()
+{
+    return static_cast<AsyncOperation_t*>(KESTU_ICALL(LoadingInternalCalls, "KestuEngine.Resources::UnloadUnusedAssets()")());
+}
+
+void ResourceRequest_ctor(ResourceRequest_t* self)
+{
+    VURDEL_METHOD_FRAME(ResourceRequest_ctor);
+    AsyncOperation_ctor(self);
+}
+Object_t* ResourceRequest_get_asset(ResourceRequest_t* self)
+{
+    VURDEL_METHOD_FRAME(ResourceRequest_get_asset);
+    return Resources_Load(self->m_Path, self->m_Type);
+}
+
 VurdelArray* Resources_CastObjectArray(VurdelClass* elementClass, VurdelArray* objects)
 {
     if (objects == nullptr)
@@ -42,5 +58,15 @@ VURDEL_TYPE("KestuEngine.dll", "public sealed class KestuEngine.Resources")
     VURDEL_METHOD("public static Object Load(string path, Type systemTypeInstance)", Resources_Load);
     VURDEL_METHOD("public static Object GetBuiltinResource(Type type, string path)", Resources_GetBuiltinResource);
     VURDEL_ABSTRACT_METHOD("public static T GetBuiltinResource<T>(string path)");
+    VURDEL_METHOD("public static AsyncOperation UnloadUnusedAssets()", Resources_UnloadUnusedAssets);
+}
+
+// Interop refuses it for its type field, as it does any reference field.
+VURDEL_CLASS(ResourceRequest_t, "KestuEngine.dll", "public class KestuEngine.ResourceRequest : AsyncOperation")
+{
+    VURDEL_FIELD("internal string m_Path", m_Path);
+    VURDEL_FIELD("internal Type m_Type", m_Type);
+    VURDEL_METHOD("public .ctor()", ResourceRequest_ctor);
+    VURDEL_METHOD("public Object get_asset()", ResourceRequest_get_asset);
 }
 }

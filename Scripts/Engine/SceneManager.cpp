@@ -4,6 +4,7 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Runtime/Scripting/Bindings/LoadingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/AsyncOperations.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 namespace KestuEngine
@@ -15,10 +16,12 @@ constexpr int32_t kLoadSceneModeAdditive = 1;
 int32_t Scene_get_handle(Scene_t* self) { return self->m_Handle; }
 int32_t Scene_GetHashCode(Scene_t* self) { return self->m_Handle; }
 
-VurdelObject* SceneManager_LoadSceneAsyncNameIndexInternal(VurdelString* sceneName, int32_t sceneBuildIndex, bool isAdditive, bool mustCompleteNextFrame)
+AsyncOperation_t* SceneManager_LoadSceneAsyncNameIndexInternal(VurdelString* sceneName, int32_t sceneBuildIndex, bool isAdditive,
+                                                                bool mustCompleteNextFrame)
 {
-    return KESTU_ICALL(LoadingInternalCalls, "KestuEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,"
-                                             "System.Boolean,System.Boolean)")(sceneName, sceneBuildIndex, isAdditive, mustCompleteNextFrame);
+    return static_cast<AsyncOperation_t*>(
+        KESTU_ICALL(LoadingInternalCalls, "KestuEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal(System.String,System.Int32,"
+                                          "System.Boolean,System.Boolean)")(sceneName, sceneBuildIndex, isAdditive, mustCompleteNextFrame));
 }
 
 // The static events: combined and removed without losing a racing change.
@@ -107,8 +110,7 @@ VURDEL_CLASS(SceneManager_t, "KestuEngine.dll", "public class KestuEngine.SceneM
                   SceneManager_remove_activeSceneChanged);
     VURDEL_METHOD("public static void LoadScene(int sceneBuildIndex)", SceneManager_LoadScene);
     VURDEL_METHOD("public static void LoadScene(int sceneBuildIndex, LoadSceneMode mode)", SceneManager_LoadSceneMode);
-    // The operation comes back as an object: scripts of this game never wait on a scene load.
-    VURDEL_METHOD("private static object LoadSceneAsyncNameIndexInternal(string sceneName, int sceneBuildIndex, bool isAdditive, "
+    VURDEL_METHOD("private static KestuEngine.AsyncOperation LoadSceneAsyncNameIndexInternal(string sceneName, int sceneBuildIndex, bool isAdditive, "
                   "bool mustCompleteNextFrame)",
                   SceneManager_LoadSceneAsyncNameIndexInternal);
     VURDEL_METHOD("private static void Internal_SceneLoaded(Scene scene, LoadSceneMode mode)", SceneManager_Internal_SceneLoaded);

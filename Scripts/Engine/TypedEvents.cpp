@@ -57,6 +57,9 @@ struct EventInstances_t : VurdelObject
     VurdelObject* callback2;
     VurdelObject* callback3;
     VurdelObject* callback4;
+    VurdelObject* callbackSceneUnloaded;
+    VurdelObject* callbackSceneLoaded;
+    VurdelObject* callbackActiveSceneChanged;
 };
 }
 
@@ -167,5 +170,11 @@ VURDEL_CLASS(EventInstances_t, "KestuEngine.dll", "internal sealed class KestuEn
     VURDEL_FIELD("private KestuEventCallback<object, object> callback2", callback2);
     VURDEL_FIELD("private KestuEventCallback<object, object, object> callback3", callback3);
     VURDEL_FIELD("private KestuEventCallback<object, object, object, object> callback4", callback4);
+    // The scene manager's notifications: a scene, a scene and its load mode, two scenes.
+    VURDEL_FIELD("private KestuEventCallback<KestuEngine.SceneManagement.Scene> callbackSceneUnloaded", callbackSceneUnloaded);
+    VURDEL_FIELD("private KestuEventCallback<KestuEngine.SceneManagement.Scene, KestuEngine.SceneManagement.LoadSceneMode> callbackSceneLoaded",
+                 callbackSceneLoaded);
+    VURDEL_FIELD("private KestuEventCallback<KestuEngine.SceneManagement.Scene, KestuEngine.SceneManagement.Scene> callbackActiveSceneChanged",
+                 callbackActiveSceneChanged);
 }
 }

@@ -49,17 +49,37 @@ inline bool PassesWithoutCheck(const ListenerCheckClasses& checks, VurdelClass* 
     return argument == nullptr || argument->klass == expected || expected == checks.object;
 }
 
+inline bool IsEngineObjectClass(const ListenerCheckClasses& checks, const VurdelClass* klass)
+{
+    return klass->typeHierarchyDepth >= checks.engineObjectDepth && klass->typeHierarchy[checks.engineObjectDepth - 1] == checks.engineObject;
+}
+
 // A static listener, or a target that is no engine object, is alive; an
-// engine object needs the full test.
+// engine object needs the full test. The target's class derives from the
+// class that declares the bound instance method, so that class answers
+// unless it is a base of every engine object (System.Object) or an
+// interface: the method is shared by all the listeners of one handler and
+// the call reads it anyway, while each target would be one more object
+// read per listener.
 inline bool TargetAliveAtOnce(const ListenerCheckClasses& checks, VurdelObject* callback)
 {
     if (callback == nullptr)
         return false;
-    const VurdelObject* target = static_cast<const VurdelDelegate*>(callback)->target;
-    if (target == nullptr)
+    const auto* single = static_cast<const VurdelDelegate*>(callback);
+    if (single->target == nullptr)
         return true;
-    const VurdelClass* klass = target->klass;
-    return klass->typeHierarchyDepth < checks.engineObjectDepth || klass->typeHierarchy[checks.engineObjectDepth - 1] != checks.engineObject;
+    const VurdelMethod* method = single->method;
+    if (method != nullptr && (method->flags & VURDEL_METHOD_ATTRIBUTE_STATIC) == 0)
+    {
+        const VurdelClass* declaring = method->klass;
+        if (IsEngineObjectClass(checks, declaring))
+            return false;
+        const bool baseOfEngineObjects = declaring->typeHierarchyDepth < checks.engineObjectDepth &&
+                                         checks.engineObject->typeHierarchy[declaring->typeHierarchyDepth - 1] == declaring;
+        if (!baseOfEngineObjects && (declaring->flags & VURDEL_TYPE_ATTRIBUTE_INTERFACE) == 0)
+            return true;
+    }
+    return !IsEngineObjectClass(checks, single->target->klass);
 }
 
 [[noreturn]] void RaiseWrongArgumentCount()
@@ -102,7 +122,7 @@ void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, 
 template <int N>
 void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args)
 {
-    vurdel::CheckNotNull(args);
+    ListenerNotNull(args);
     if (args->maxLength != N)
         RaiseWrongArgumentCount();
     VurdelClass* classes[N];

@@ -20,7 +20,7 @@ VurdelClass* GraphicCollectionClass()
     return klass;
 }
 
-CanvasGraphicRegistry_t* Instance()
+CanvasGraphicRegistry_t* CanvasGraphicRegistryInstance()
 {
     auto& statics = StaticsOf<CanvasGraphicRegistry_t>();
     if (statics.s_Instance == nullptr)
@@ -56,7 +56,7 @@ void CanvasGraphicRegistry_AddGraphic(Canvas_t* canvas, Graphic_t* graphic)
     VURDEL_METHOD_FRAME(CanvasGraphicRegistry_AddGraphic);
     if (Object_op_Equality(canvas, nullptr))
         return;
-    CanvasGraphicRegistry_t* registry = Instance();
+    CanvasGraphicRegistry_t* registry = CanvasGraphicRegistryInstance();
     if (IndexedCollection_t* collection = CollectionOf(registry, canvas))
     {
         IndexedCollection_AppendIfAbsent(collection, graphic);
@@ -73,7 +73,7 @@ void CanvasGraphicRegistry_RemoveGraphic(Canvas_t* canvas, Graphic_t* graphic)
     VURDEL_METHOD_FRAME(CanvasGraphicRegistry_RemoveGraphic);
     if (Object_op_Equality(canvas, nullptr))
         return;
-    CanvasGraphicRegistry_t* registry = Instance();
+    CanvasGraphicRegistry_t* registry = CanvasGraphicRegistryInstance();
     IndexedCollection_t* collection = CollectionOf(registry, canvas);
     if (collection == nullptr)
         return;
@@ -88,7 +88,7 @@ void CanvasGraphicRegistry_RemoveGraphic(Canvas_t* canvas, Graphic_t* graphic)
 VurdelObject* CanvasGraphicRegistry_GraphicsOnCanvas(Canvas_t* canvas)
 {
     VURDEL_METHOD_FRAME(CanvasGraphicRegistry_GraphicsOnCanvas);
-    if (IndexedCollection_t* collection = CollectionOf(Instance(), canvas))
+    if (IndexedCollection_t* collection = CollectionOf(CanvasGraphicRegistryInstance(), canvas))
         return collection;
     return StaticsOf<CanvasGraphicRegistry_t>().s_EmptyList;
 }

@@ -28,11 +28,6 @@ namespace
 constexpr int32_t kWorldSpaceRenderMode = 2;
 constexpr int32_t kWorkMeshHideFlags = 61;  // hidden, not saved, not editable, not unloaded
 
-VurdelClass* UIInterface(const char* name)
-{
-    return vurdel_class_from_name(vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), kUIImageName)), "KestuEngine.UI", name);
-}
-
 template <typename Function>
 Function CanvasBody(const char* name, int32_t parameterCount)
 {
@@ -622,7 +617,7 @@ Rect_t Graphic_GetPixelSnappedRect(Graphic_t* self)
 
 VurdelClass* MeshModifierClass()
 {
-    static VurdelClass* klass = UIInterface("IMeshModifier");
+    static VurdelClass* klass = UIImageClass("IMeshModifier");
     return klass;
 }
 VurdelClass* HitFilterClass()
@@ -632,7 +627,7 @@ VurdelClass* HitFilterClass()
 }
 VurdelClass* RenderMaterialModifierClass()
 {
-    static VurdelClass* klass = UIInterface("IRenderMaterialModifier");
+    static VurdelClass* klass = UIImageClass("IRenderMaterialModifier");
     return klass;
 }
 

@@ -12,17 +12,12 @@ namespace KestuEngine::UI
 {
 namespace
 {
-VurdelClass* UIInterface(const char* name)
-{
-    return vurdel_class_from_name(vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), kUIImageName)), "KestuEngine.UI", name);
-}
-
-RectClipperRegistry_t* Instance()
+RectClipperRegistry_t* RectClipperRegistryInstance()
 {
     auto& statics = StaticsOf<RectClipperRegistry_t>();
     if (statics.s_Instance == nullptr)
     {
-        VURDEL_METHOD_FRAME(Instance);
+        VURDEL_METHOD_FRAME(RectClipperRegistryInstance);
         auto* registry = static_cast<RectClipperRegistry_t*>(vurdel::NewObject(vurdel::ClassOf<RectClipperRegistry_t>()));
         registry->m_Clippers = IndexedCollection_New(IndexedCollectionClassOf(RectClipperClass()));
         statics.s_Instance = registry;
@@ -35,16 +30,16 @@ void RectClipperRegistry_AddClipper(VurdelObject* clipper)
 {
     if (clipper == nullptr)
         return;
-    IndexedCollection_AppendIfAbsent(Instance()->m_Clippers, clipper);
+    IndexedCollection_AppendIfAbsent(RectClipperRegistryInstance()->m_Clippers, clipper);
 }
 
-void RectClipperRegistry_RemoveClipper(VurdelObject* clipper) { IndexedCollection_RemoveItem(Instance()->m_Clippers, clipper); }
+void RectClipperRegistry_RemoveClipper(VurdelObject* clipper) { IndexedCollection_RemoveItem(RectClipperRegistryInstance()->m_Clippers, clipper); }
 
 void RectClipperRegistry_CullAll()
 {
     VURDEL_METHOD_FRAME(RectClipperRegistry_CullAll);
     static const VurdelMethod* applyClipping = vurdel::FindMethod(RectClipperClass(), "ApplyClipping", 0);
-    IndexedCollection_t* clippers = Instance()->m_Clippers;
+    IndexedCollection_t* clippers = RectClipperRegistryInstance()->m_Clippers;
     for (int32_t i = 0; i < IndexedCollection_Count(clippers); ++i)
     {
         VurdelObject* clipper = IndexedCollection_ItemAt(clippers, i);
@@ -63,12 +58,12 @@ Rect_t ClipRectMath_IntersectRects(Rect_t a, Rect_t b)
 
 VurdelClass* RectClipperClass()
 {
-    static VurdelClass* klass = UIInterface("IRectClipper");
+    static VurdelClass* klass = UIImageClass("IRectClipper");
     return klass;
 }
 VurdelClass* RectClippableClass()
 {
-    static VurdelClass* klass = UIInterface("IRectClippable");
+    static VurdelClass* klass = UIImageClass("IRectClippable");
     return klass;
 }
 

@@ -3,6 +3,7 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/InteropMarshal.h"
+#include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/ScriptValueTypes.h"
 #include "Tests/Scripts/Engine/ScriptEngineTest.h"
 
@@ -15,17 +16,6 @@ struct HitInfo_t
 {
     VurdelObject* target;
     VurdelObject* camera;
-};
-
-struct AsyncOperation_t : VurdelObject
-{
-    void* m_Ptr;
-};
-
-struct ResourceRequest_t : AsyncOperation_t
-{
-    VurdelString* m_Path;
-    VurdelReflectionType* m_Type;
 };
 
 struct SkeletonBone_t
@@ -51,17 +41,6 @@ VURDEL_CLASS(HitInfo_t, "KestuEngine.InteropTests.dll", "public struct KestuEngi
 {
     VURDEL_FIELD("public object target", target);
     VURDEL_FIELD("public object camera", camera);
-}
-
-VURDEL_CLASS(AsyncOperation_t, "KestuEngine.InteropTests.dll", "public class KestuEngine.InteropTests.AsyncOperation")
-{
-    VURDEL_FIELD("internal IntPtr m_Ptr", m_Ptr);
-}
-
-VURDEL_CLASS(ResourceRequest_t, "KestuEngine.InteropTests.dll", "public class KestuEngine.InteropTests.ResourceRequest : AsyncOperation")
-{
-    VURDEL_FIELD("internal string m_Path", m_Path);
-    VURDEL_FIELD("internal Type m_Type", m_Type);
 }
 
 VURDEL_CLASS(SkeletonBone_t, "KestuEngine.InteropTests.dll", "public struct KestuEngine.InteropTests.SkeletonBone")

@@ -161,6 +161,18 @@ VurdelObject* LoadScene(VurdelString* name, int32_t index, bool additive, bool m
     Record("LoadSceneAsyncNameIndexInternal", Text(name), index, additive, mustCompleteNextFrame);
     return nullptr;
 }
+VurdelObject* LoadResource(VurdelString* path, VurdelReflectionType* type)
+{
+    Record("Load", Text(path), type != nullptr ? vurdel_class_get_name(vurdel_class_from_system_type(type)) : "(null)");
+    return nullptr;
+}
+// Runs on the finaliser thread for the requests the tests made: records nothing.
+void DestroyOperation(VurdelObject*) {}
+VurdelObject* UnloadUnusedAssets()
+{
+    Record("UnloadUnusedAssets");
+    return nullptr;
+}
 
 struct StandIn
 {
@@ -208,6 +220,9 @@ const StandIn kStandIns[] = {
     STAND_IN("KestuEngine.Object::get_name", ObjectName),
     STAND_IN("KestuEngine.DebugLogHandler::Internal_Log", InternalLog),
     STAND_IN("KestuEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal", LoadScene),
+    STAND_IN("KestuEngine.Resources::Load", LoadResource),
+    STAND_IN("KestuEngine.Resources::UnloadUnusedAssets", UnloadUnusedAssets),
+    STAND_IN("KestuEngine.AsyncOperation::InternalDestroy", DestroyOperation),
 };
 #undef STAND_IN
 }

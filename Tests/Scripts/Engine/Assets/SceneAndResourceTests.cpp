@@ -101,6 +101,39 @@ TEST_F(SceneScripts, EachNotificationReachesItsHandlersAndNoHandlerIsFine)
     EXPECT_EQ(Recorded(), (std::vector<std::string>{"loaded 3 mode 1", "unloaded 4", "changed 3 to 5"}));
 }
 
+TEST_F(SceneScripts, TheOperationsComeBackAsAsynchronousOperations)
+{
+    const struct
+    {
+        VurdelClass* klass;
+        const char* method;
+        int32_t parameterCount;
+    } cases[] = {
+        {vurdel::ClassOf<SceneManager_t>(), "LoadSceneAsyncNameIndexInternal", 4},
+        {EngineClass("KestuEngine", "Resources"), "UnloadUnusedAssets", 0},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(vurdel_method_get_return_type(LibraryMethod(c.klass, c.method, c.parameterCount))->klass, vurdel::ClassOf<AsyncOperation_t>())
+            << c.method;
+    InvokeMethod(EngineClass("KestuEngine", "Resources"), "UnloadUnusedAssets", 0, nullptr, {});
+    EXPECT_EQ(Recorded(), std::vector<std::string>{"UnloadUnusedAssets"});
+}
+
+TEST_F(SceneScripts, AResourceRequestLoadsItsPathAndTypeOnEveryRead)
+{
+    VurdelClass* requestClass = EngineClass("KestuEngine", "ResourceRequest");
+    ASSERT_EQ(requestClass, vurdel::ClassOf<ResourceRequest_t>());
+    EXPECT_EQ(requestClass->parent, vurdel::ClassOf<AsyncOperation_t>());
+    auto* request = Keep(static_cast<ResourceRequest_t*>(vurdel::NewObject(requestClass)));
+    InvokeMethod(requestClass, ".ctor", 0, request, {});
+    request->m_Path = vurdel::NewString("Prefabs/Coin");
+    request->m_Type = TypeObject(vurdel::ClassOf<ScriptableObject_t>());
+    EXPECT_EQ(InvokeMethod(requestClass, "get_asset", 0, request, {}), nullptr);
+    request->m_Path = vurdel::NewString("Prefabs/Gem");
+    InvokeMethod(requestClass, "get_asset", 0, request, {});
+    EXPECT_EQ(Recorded(), (std::vector<std::string>{"Load Prefabs/Coin ScriptableObject", "Load Prefabs/Gem ScriptableObject"}));
+}
+
 TEST_F(SceneScripts, CastObjectArrayCastsEachElementAndRefusesAnotherClass)
 {
     EXPECT_EQ(Resources_CastObjectArray(vurdel::ClassOf<Scene_t>(), nullptr), nullptr);

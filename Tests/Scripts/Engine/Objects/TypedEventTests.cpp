@@ -10,6 +10,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ScriptValueTypes.h"
 #include "Tests/Scripts/Engine/Objects/ScriptObjectTest.h"
 
@@ -84,12 +85,15 @@ TEST_F(TypedEvents, ADestroyedTargetIsSkippedAndAStaticListenerCalled)
 {
     GameObject& holder = MakeGameObject("Doomed");
     Probe_t* doomed = AddProbe(holder, 4);
+    // Its method is declared on the base class: the target's own class decides.
+    Probe_t* doomedChild = AddProbe(holder, 5, GetScriptObjectImage().probeChild);
     VurdelClass* object = vurdel::Corlib().object;
     KestuTypedEventOf_t<1>* theEvent = NewEvent(object);
     KestuTypedEvent1_AddListener(theEvent, Callback(object, doomed, "Take"));
+    KestuTypedEvent1_AddListener(theEvent, Callback(object, doomedChild, "Take"));
     KestuTypedEvent1_AddListener(theEvent, Callback(object, nullptr, "Post"));
     VurdelObject* text = String("hi");
-    EXPECT_EQ(Invoked(theEvent, text), (Strings{"Take#4(hi)", "Post(hi)"}));
+    EXPECT_EQ(Invoked(theEvent, text), (Strings{"Take#4(hi)", "Take#5(hi)", "Post(hi)"}));
     Object_DestroyImmediate1(Wrap(holder));
     EXPECT_EQ(Invoked(theEvent, text), Strings{"Post(hi)"});
 }
@@ -225,6 +229,12 @@ TEST_F(TypedEvents, TheMetadataCarriesTheFamilysInstances)
     const VurdelCorlib& corlib = vurdel::Corlib();
     VurdelClass* color = vurdel::ClassOf<Color_t>();
     VurdelClass* vector2 = vurdel::ClassOf<Vector2_t>();
+    VurdelClass* scene = vurdel::ClassOf<Scene_t>();
+    VurdelClass* loadSceneMode = vurdel_class_from_name(image.engine, "KestuEngine.SceneManagement", "LoadSceneMode");
+    VurdelClass* callback1 = vurdel_class_from_name(image.engine, "KestuEngine.Events", "KestuEventCallback`1");
+    VurdelClass* callback2 = vurdel_class_from_name(image.engine, "KestuEngine.Events", "KestuEventCallback`2");
+    ASSERT_NE(loadSceneMode, nullptr);
+    ASSERT_NE(callback2, nullptr);
     struct Case
     {
         const char* field;
@@ -239,6 +249,9 @@ TEST_F(TypedEvents, TheMetadataCarriesTheFamilysInstances)
         {"event4", vurdel::ClassOf<KestuTypedEventOf_t<4>>(), {corlib.object, corlib.object, corlib.object, corlib.object}},
         {"callVector2", vurdel::ClassOf<TypedListenerCall_t<1>>(), {vector2}},
         {"call3", vurdel::ClassOf<TypedListenerCall_t<3>>(), {corlib.object, corlib.object, corlib.object}},
+        {"callbackSceneUnloaded", callback1, {scene}},
+        {"callbackSceneLoaded", callback2, {scene, loadSceneMode}},
+        {"callbackActiveSceneChanged", callback2, {scene, scene}},
     };
     for (const Case& c : cases)
     {
