@@ -106,12 +106,19 @@ void MarkAllDirty_Body(Graphic_t* self)
     Graphic_MarkGeometryDirty(self);
     Graphic_MarkMaterialDirty(self);
 }
+LayoutQueueHook& LayoutQueue()
+{
+    static LayoutQueueHook hook = nullptr;
+    return hook;
+}
 // Queuing the layout root is the layout rebuild jobs' (Scripts/UI/Layout);
-// until that folder lands only the listeners run.
+// without that library linked only the listeners run.
 void MarkLayoutDirty_Body(Graphic_t* self)
 {
     if (!IsLive(self))
         return;
+    if (LayoutQueue() != nullptr)
+        LayoutQueue()(Graphic_get_cachedRectTransform(self));
     RunListeners(self->m_LayoutDirtyListeners);
 }
 void MarkGeometryDirty_Body(Graphic_t* self)
@@ -527,6 +534,8 @@ Mesh_t* Graphic_get_sharedWorkMesh()
     }
     return statics.s_WorkMesh;
 }
+
+void Graphic_SetLayoutQueueHook(LayoutQueueHook hook) { LayoutQueue() = hook; }
 
 RectTransform_t* Graphic_get_cachedRectTransform(Graphic_t* self)
 {

@@ -56,6 +56,11 @@ Texture_t* Graphic_get_drawTexture(Graphic_t* self);
 Material_t* Graphic_get_sharedDefaultMaterial();
 Mesh_t* Graphic_get_sharedWorkMesh();
 RectTransform_t* Graphic_get_cachedRectTransform(Graphic_t* self);
+// The layout folder's queueing of the layout that contains a rect, which
+// MarkLayoutDirty calls; the layout library installs it as it loads, since
+// it builds on this one.
+using LayoutQueueHook = void (*)(RectTransform_t* rect);
+void Graphic_SetLayoutQueueHook(LayoutQueueHook hook);
 CanvasRenderer_t* Graphic_get_cachedCanvasRenderer(Graphic_t* self);
 Canvas_t* Graphic_get_owningCanvas(Graphic_t* self);
 int32_t Graphic_get_drawDepth(Graphic_t* self);

@@ -1,0 +1,65 @@
+#include "Scripts/UI/Layout/LayoutComponents.h"
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/Pools.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+InstancePool_t* ComponentListPool()
+{
+    static InstancePool_t* pool = SharedListPoolOf(vurdel::ClassOf<Component_t>());
+    return pool;
+}
+}
+
+RectTransform_t* AsRectTransform(Transform_t* transform)
+{
+    if (transform == nullptr)
+        return nullptr;
+    return static_cast<RectTransform_t*>(vurdel_object_isinst(transform, vurdel::ClassOf<RectTransform_t>()));
+}
+
+RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner)
+{
+    if (Object_op_Equality(cache, nullptr))
+        cache = AsRectTransform(Component_get_transform(owner));
+    return cache;
+}
+
+PooledComponents::PooledComponents() : m_List(SharedListPool_TakeList(ComponentListPool())) {}
+PooledComponents::~PooledComponents() { SharedListPool_ReturnList(ComponentListPool(), m_List); }
+
+void PooledComponents::Collect(RectTransform_t* rect, VurdelClass* interfaceClass)
+{
+    Component_GetComponentsList(rect, TypeObject(interfaceClass), m_List);
+}
+
+bool IsInactiveBehaviour(VurdelObject* component)
+{
+    auto* behaviour = static_cast<Behaviour_t*>(vurdel_object_isinst(component, vurdel::ClassOf<Behaviour_t>()));
+    return behaviour != nullptr && !Behaviour_get_isActiveAndEnabled(behaviour);
+}
+
+// In place and in order, as List.RemoveAll does, without a predicate object.
+void PooledComponents::DropInactiveBehaviours()
+{
+    int32_t kept = 0;
+    for (int32_t i = 0; i < m_List->size; ++i)
+    {
+        VurdelObject* component = At(i);
+        if (!IsInactiveBehaviour(component))
+            vurdel::ArrayAt<VurdelObject*>(m_List->items, kept++) = component;
+    }
+    for (int32_t i = kept; i < m_List->size; ++i)
+        vurdel::ArrayAt<VurdelObject*>(m_List->items, i) = nullptr;
+    if (kept != m_List->size)
+        ++m_List->version;
+    m_List->size = kept;
+}
+}

@@ -1,0 +1,104 @@
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/UIImage.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+VurdelClass* LayoutInterfaceNamed(const char* name)
+{
+    return vurdel_class_from_name(vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), kUIImageName)), "KestuEngine.UI", name);
+}
+
+// The element class's body of the interface method, found once per call site.
+template <typename Function>
+Function LayoutBody(VurdelObject* element, VurdelClass* declaring, const char* name, const VurdelMethod*& declared)
+{
+    if (declared == nullptr)
+        declared = vurdel::FindMethod(declaring, name, 0);
+    return reinterpret_cast<Function>(VirtualBody(element, declared));
+}
+
+#define KESTU_LAYOUT_CALL(Result, Function, declaring, name)                                         \
+    Result Function(VurdelObject* element)                                                           \
+    {                                                                                                \
+        static const VurdelMethod* declared = nullptr;                                               \
+        return LayoutBody<Result (*)(VurdelObject*)>(element, declaring(), name, declared)(element); \
+    }
+}
+
+VurdelClass* LayoutProviderClass()
+{
+    static VurdelClass* klass = LayoutInterfaceNamed("ILayoutProvider");
+    return klass;
+}
+VurdelClass* LayoutDriverClass()
+{
+    static VurdelClass* klass = LayoutInterfaceNamed("ILayoutDriver");
+    return klass;
+}
+VurdelClass* LayoutGroupDriverClass()
+{
+    static VurdelClass* klass = LayoutInterfaceNamed("ILayoutGroupDriver");
+    return klass;
+}
+VurdelClass* LayoutSelfDriverClass()
+{
+    static VurdelClass* klass = LayoutInterfaceNamed("ILayoutSelfDriver");
+    return klass;
+}
+VurdelClass* LayoutSkipClass()
+{
+    static VurdelClass* klass = LayoutInterfaceNamed("ILayoutSkip");
+    return klass;
+}
+
+KESTU_LAYOUT_CALL(void, LayoutProvider_ComputeWidthInputs, LayoutProviderClass, "ComputeWidthInputs")
+KESTU_LAYOUT_CALL(void, LayoutProvider_ComputeHeightInputs, LayoutProviderClass, "ComputeHeightInputs")
+KESTU_LAYOUT_CALL(float, LayoutProvider_get_widthMinimum, LayoutProviderClass, "get_widthMinimum")
+KESTU_LAYOUT_CALL(float, LayoutProvider_get_widthPreferred, LayoutProviderClass, "get_widthPreferred")
+KESTU_LAYOUT_CALL(float, LayoutProvider_get_widthFlexible, LayoutProviderClass, "get_widthFlexible")
+KESTU_LAYOUT_CALL(float, LayoutProvider_get_heightMinimum, LayoutProviderClass, "get_heightMinimum")
+KESTU_LAYOUT_CALL(float, LayoutProvider_get_heightPreferred, LayoutProviderClass, "get_heightPreferred")
+KESTU_LAYOUT_CALL(float, LayoutProvider_get_heightFlexible, LayoutProviderClass, "get_heightFlexible")
+KESTU_LAYOUT_CALL(int32_t, LayoutProvider_get_providerPriority, LayoutProviderClass, "get_providerPriority")
+KESTU_LAYOUT_CALL(void, LayoutDriver_ApplyWidth, LayoutDriverClass, "ApplyWidth")
+KESTU_LAYOUT_CALL(void, LayoutDriver_ApplyHeight, LayoutDriverClass, "ApplyHeight")
+KESTU_LAYOUT_CALL(bool, LayoutSkip_get_skipsLayout, LayoutSkipClass, "get_skipsLayout")
+
+#undef KESTU_LAYOUT_CALL
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutProvider")
+{
+    VURDEL_ABSTRACT_METHOD("void ComputeWidthInputs()");
+    VURDEL_ABSTRACT_METHOD("void ComputeHeightInputs()");
+    VURDEL_ABSTRACT_METHOD("float get_widthMinimum()");
+    VURDEL_ABSTRACT_METHOD("float get_widthPreferred()");
+    VURDEL_ABSTRACT_METHOD("float get_widthFlexible()");
+    VURDEL_ABSTRACT_METHOD("float get_heightMinimum()");
+    VURDEL_ABSTRACT_METHOD("float get_heightPreferred()");
+    VURDEL_ABSTRACT_METHOD("float get_heightFlexible()");
+    VURDEL_ABSTRACT_METHOD("int get_providerPriority()");
+}
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutDriver")
+{
+    VURDEL_ABSTRACT_METHOD("void ApplyWidth()");
+    VURDEL_ABSTRACT_METHOD("void ApplyHeight()");
+}
+
+// Marker interfaces: a group driver on a parent joins the parent's layout;
+// a self driver is applied before the other drivers on its object.
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutGroupDriver : ILayoutDriver") {}
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutSelfDriver : ILayoutDriver") {}
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutSkip")
+{
+    VURDEL_ABSTRACT_METHOD("bool get_skipsLayout()");
+}
+}

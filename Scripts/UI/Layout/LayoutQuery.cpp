@@ -1,0 +1,143 @@
+#include "Scripts/UI/Layout/LayoutQuery.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Layout/LayoutComponents.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+using Query = LayoutQuery_t;
+
+float SelectWidthMinimum(VurdelObject* provider) { return LayoutProvider_get_widthMinimum(provider); }
+float SelectWidthPreferred(VurdelObject* provider) { return LayoutProvider_get_widthPreferred(provider); }
+float SelectWidthFlexible(VurdelObject* provider) { return LayoutProvider_get_widthFlexible(provider); }
+float SelectHeightMinimum(VurdelObject* provider) { return LayoutProvider_get_heightMinimum(provider); }
+float SelectHeightPreferred(VurdelObject* provider) { return LayoutProvider_get_heightPreferred(provider); }
+float SelectHeightFlexible(VurdelObject* provider) { return LayoutProvider_get_heightFlexible(provider); }
+
+// The queries allocate nothing: their selectors are made here once.
+void LayoutQuery_cctor()
+{
+    VURDEL_METHOD_FRAME(LayoutQuery_cctor);
+    static VurdelClass* func = vurdel_class_from_name(vurdel_get_corlib(), "System", "Func`2");
+    VurdelClass* klass = InflatedClass(func, {LayoutProviderClass(), vurdel::Corlib().single});
+    auto selector = [klass](const VurdelMethod* method) { return vurdel::NewDelegate(klass, nullptr, method); };
+    Query::Statics& statics = StaticStorageOf<Query>();
+    statics.s_WidthMinimum = selector(vurdel::tMethodOf<&SelectWidthMinimum>);
+    statics.s_WidthPreferred = selector(vurdel::tMethodOf<&SelectWidthPreferred>);
+    statics.s_WidthFlexible = selector(vurdel::tMethodOf<&SelectWidthFlexible>);
+    statics.s_HeightMinimum = selector(vurdel::tMethodOf<&SelectHeightMinimum>);
+    statics.s_HeightPreferred = selector(vurdel::tMethodOf<&SelectHeightPreferred>);
+    statics.s_HeightFlexible = selector(vurdel::tMethodOf<&SelectHeightFlexible>);
+    statics.s_WidthMinimumForPreferred = selector(vurdel::tMethodOf<&SelectWidthMinimum>);
+    statics.s_HeightMinimumForPreferred = selector(vurdel::tMethodOf<&SelectHeightMinimum>);
+}
+
+float QueryProperty_Body(RectTransform_t* rect, VurdelObject* selector, float fallback, VurdelObject** source)
+{
+    return LayoutQuery_QueryPropertyWithSource(rect, selector, fallback, source);
+}
+}
+
+float LayoutQuery_QueryPropertyWithSource(RectTransform_t* rect, VurdelObject* selector, float fallback, VurdelObject** source)
+{
+    VURDEL_METHOD_FRAME(QueryProperty_Body);
+    *source = nullptr;
+    if (Object_op_Equality(rect, nullptr))
+        return 0.0f;
+    PooledComponents providers;
+    providers.Collect(rect, LayoutProviderClass());
+    float best = fallback;
+    int32_t bestPriority = std::numeric_limits<int32_t>::min();
+    for (int32_t i = 0; i < providers.Count(); ++i)
+    {
+        VurdelObject* provider = providers.At(i);
+        if (IsInactiveBehaviour(provider))
+            continue;
+        // Priority first: a provider whose priority is too low is never asked.
+        const int32_t priority = LayoutProvider_get_providerPriority(provider);
+        if (priority < bestPriority)
+            continue;
+        const float value = CallDelegate<float>(selector, provider);
+        if (value < 0.0f)
+            continue;
+        if (priority > bestPriority)
+        {
+            best = value;
+            bestPriority = priority;
+            *source = provider;
+        }
+        else if (value > best)
+        {
+            best = value;
+            *source = provider;
+        }
+    }
+    return best;
+}
+
+float LayoutQuery_QueryProperty(RectTransform_t* rect, VurdelObject* selector, float fallback)
+{
+    VurdelObject* source = nullptr;
+    return LayoutQuery_QueryPropertyWithSource(rect, selector, fallback, &source);
+}
+
+float LayoutQuery_MinimumWidthOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_WidthMinimum, 0.0f); }
+float LayoutQuery_PreferredWidthOf(RectTransform_t* rect)
+{
+    const Query::Statics& statics = StaticsOf<Query>();
+    return std::max(LayoutQuery_QueryProperty(rect, statics.s_WidthMinimumForPreferred, 0.0f), LayoutQuery_QueryProperty(rect, statics.s_WidthPreferred, 0.0f));
+}
+float LayoutQuery_FlexibleWidthOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_WidthFlexible, 0.0f); }
+float LayoutQuery_MinimumHeightOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_HeightMinimum, 0.0f); }
+float LayoutQuery_PreferredHeightOf(RectTransform_t* rect)
+{
+    const Query::Statics& statics = StaticsOf<Query>();
+    return std::max(LayoutQuery_QueryProperty(rect, statics.s_HeightMinimumForPreferred, 0.0f), LayoutQuery_QueryProperty(rect, statics.s_HeightPreferred, 0.0f));
+}
+float LayoutQuery_FlexibleHeightOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_HeightFlexible, 0.0f); }
+
+float LayoutQuery_MinimumAlong(RectTransform_t* rect, int32_t axis) { return axis == 0 ? LayoutQuery_MinimumWidthOf(rect) : LayoutQuery_MinimumHeightOf(rect); }
+float LayoutQuery_PreferredAlong(RectTransform_t* rect, int32_t axis) { return axis == 0 ? LayoutQuery_PreferredWidthOf(rect) : LayoutQuery_PreferredHeightOf(rect); }
+float LayoutQuery_FlexibleAlong(RectTransform_t* rect, int32_t axis) { return axis == 0 ? LayoutQuery_FlexibleWidthOf(rect) : LayoutQuery_FlexibleHeightOf(rect); }
+
+VURDEL_CLASS(LayoutQuery_t, "KestuEngine.UI.dll", "public static class KestuEngine.UI.LayoutQuery")
+{
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_WidthMinimum", s_WidthMinimum);
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_WidthPreferred", s_WidthPreferred);
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_WidthFlexible", s_WidthFlexible);
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_HeightMinimum", s_HeightMinimum);
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_HeightPreferred", s_HeightPreferred);
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_HeightFlexible", s_HeightFlexible);
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_WidthMinimumForPreferred", s_WidthMinimumForPreferred);
+    VURDEL_STATIC_FIELD("private static readonly Func<ILayoutProvider, float> s_HeightMinimumForPreferred", s_HeightMinimumForPreferred);
+    VURDEL_METHOD("private static .cctor()", LayoutQuery_cctor);
+    VURDEL_METHOD("public static float MinimumAlong(RectTransform rect, int axis)", LayoutQuery_MinimumAlong);
+    VURDEL_METHOD("public static float PreferredAlong(RectTransform rect, int axis)", LayoutQuery_PreferredAlong);
+    VURDEL_METHOD("public static float FlexibleAlong(RectTransform rect, int axis)", LayoutQuery_FlexibleAlong);
+    VURDEL_METHOD("public static float MinimumWidthOf(RectTransform rect)", LayoutQuery_MinimumWidthOf);
+    VURDEL_METHOD("public static float PreferredWidthOf(RectTransform rect)", LayoutQuery_PreferredWidthOf);
+    VURDEL_METHOD("public static float FlexibleWidthOf(RectTransform rect)", LayoutQuery_FlexibleWidthOf);
+    VURDEL_METHOD("public static float MinimumHeightOf(RectTransform rect)", LayoutQuery_MinimumHeightOf);
+    VURDEL_METHOD("public static float PreferredHeightOf(RectTransform rect)", LayoutQuery_PreferredHeightOf);
+    VURDEL_METHOD("public static float FlexibleHeightOf(RectTransform rect)", LayoutQuery_FlexibleHeightOf);
+    VURDEL_METHOD("public static float QueryProperty(RectTransform rect, Func<ILayoutProvider, float> selector, float fallback)", LayoutQuery_QueryProperty);
+    VURDEL_METHOD("public static float QueryProperty(RectTransform rect, Func<ILayoutProvider, float> selector, float fallback, out ILayoutProvider source)", QueryProperty_Body);
+    VURDEL_METHOD("private static float SelectWidthMinimum(ILayoutProvider provider)", SelectWidthMinimum);
+    VURDEL_METHOD("private static float SelectWidthPreferred(ILayoutProvider provider)", SelectWidthPreferred);
+    VURDEL_METHOD("private static float SelectWidthFlexible(ILayoutProvider provider)", SelectWidthFlexible);
+    VURDEL_METHOD("private static float SelectHeightMinimum(ILayoutProvider provider)", SelectHeightMinimum);
+    VURDEL_METHOD("private static float SelectHeightPreferred(ILayoutProvider provider)", SelectHeightPreferred);
+    VURDEL_METHOD("private static float SelectHeightFlexible(ILayoutProvider provider)", SelectHeightFlexible);
+}
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+
+#include "Scripts/Engine/RectTransform.h"
+
+// KestuEngine.UI.LayoutQuery: the sizes of one rect combined over every
+// live ILayoutProvider on its object. The highest priority wins; among equal
+// priorities the largest value; a negative value never counts; with no value
+// the fallback (0 here) is the answer. Preferred sizes are never below the
+// minimum. A null rect answers 0. Main thread.
+namespace KestuEngine::UI
+{
+struct LayoutQuery_t : VurdelObject
+{
+    struct Statics
+    {
+        // Func<ILayoutProvider, float>, made once.
+        VurdelObject* s_WidthMinimum;
+        VurdelObject* s_WidthPreferred;
+        VurdelObject* s_WidthFlexible;
+        VurdelObject* s_HeightMinimum;
+        VurdelObject* s_HeightPreferred;
+        VurdelObject* s_HeightFlexible;
+        VurdelObject* s_WidthMinimumForPreferred;
+        VurdelObject* s_HeightMinimumForPreferred;
+    };
+};
+
+float LayoutQuery_MinimumAlong(RectTransform_t* rect, int32_t axis);
+float LayoutQuery_PreferredAlong(RectTransform_t* rect, int32_t axis);
+float LayoutQuery_FlexibleAlong(RectTransform_t* rect, int32_t axis);
+float LayoutQuery_MinimumWidthOf(RectTransform_t* rect);
+float LayoutQuery_PreferredWidthOf(RectTransform_t* rect);
+float LayoutQuery_FlexibleWidthOf(RectTransform_t* rect);
+float LayoutQuery_MinimumHeightOf(RectTransform_t* rect);
+float LayoutQuery_PreferredHeightOf(RectTransform_t* rect);
+float LayoutQuery_FlexibleHeightOf(RectTransform_t* rect);
+// selector: Func<ILayoutProvider, float>. source: the provider whose value
+// won, null when the fallback is the answer.
+float LayoutQuery_QueryProperty(RectTransform_t* rect, VurdelObject* selector, float fallback);
+float LayoutQuery_QueryPropertyWithSource(RectTransform_t* rect, VurdelObject* selector, float fallback, VurdelObject** source);
+}

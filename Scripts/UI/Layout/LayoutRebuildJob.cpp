@@ -1,0 +1,205 @@
+#include "Scripts/UI/Layout/LayoutRebuildJob.h"
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/KestuString.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Core/Rebuildable.h"
+#include "Scripts/UI/Layout/LayoutComponents.h"
+#include "Scripts/UI/Layout/LayoutInterfaces.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+using Job = LayoutRebuildJob_t;
+using ProviderStep = void (*)(VurdelObject*);
+
+VurdelClass* JobClass() { return vurdel::ClassOf<Job>(); }
+
+void Attach(Job* self, RectTransform_t* root)
+{
+    self->m_Root = root;
+    self->m_RootHash = root != nullptr ? vurdel::ObjectHashCode(root) : 0;
+}
+void Detach(Job* self)
+{
+    self->m_Root = nullptr;
+    self->m_RootHash = 0;
+}
+void DetachJob(Job* job) { Detach(job); }
+
+void OnDrivenPropertiesReapplied(RectTransform_t* rect) { LayoutRebuildJob_QueueLayoutOf(rect); }
+
+// The parameter class of the event's add accessor.
+VurdelClass* ReapplyHandlerClass()
+{
+    const VurdelMethod* add = vurdel::FindMethod(vurdel::ClassOf<RectTransform_t>(), "add_reapplyDrivenProperties", 1);
+    return vurdel_class_from_type(add->parameters[0].type);
+}
+
+void LayoutRebuildJob_cctor()
+{
+    VURDEL_METHOD_FRAME(LayoutRebuildJob_cctor);
+    static VurdelClass* callback = vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<Object_t>()), "KestuEngine.Events", "KestuEventCallback`1");
+    VurdelObject* onReturn = vurdel::NewDelegate(InflatedClass(callback, {JobClass()}), nullptr, vurdel::tMethodOf<&DetachJob>);
+    StaticStorageOf<Job>().s_JobPool = InstancePool_New(InstancePoolClassOf(JobClass()), nullptr, onReturn);
+    // Never removed: the layout follows every reapplied rect for the
+    // program's life.
+    RectTransform_add_reapplyDrivenProperties(vurdel::NewDelegate(ReapplyHandlerClass(), nullptr, vurdel::tMethodOf<&OnDrivenPropertiesReapplied>));
+}
+
+void LayoutRebuildJob_ctor(Job*) {}
+
+bool HasLiveComponent(RectTransform_t* rect, VurdelClass* interfaceClass, PooledComponents& scratch)
+{
+    if (Object_op_Equality(rect, nullptr))
+        return false;
+    scratch.Collect(rect, interfaceClass);
+    scratch.DropInactiveBehaviours();
+    return scratch.Count() > 0;
+}
+bool HasGroupDriver(RectTransform_t* rect, PooledComponents& scratch) { return HasLiveComponent(rect, LayoutGroupDriverClass(), scratch); }
+bool HasDriver(RectTransform_t* rect, PooledComponents& scratch) { return HasLiveComponent(rect, LayoutDriverClass(), scratch); }
+
+RectTransform_t* ChildRect(RectTransform_t* rect, int32_t index) { return AsRectTransform(Transform_GetChild(rect, index)); }
+
+void RunSizing(RectTransform_t* rect, ProviderStep step)
+{
+    if (Object_op_Equality(rect, nullptr))
+        return;
+    PooledComponents providers;
+    providers.Collect(rect, LayoutProviderClass());
+    providers.DropInactiveBehaviours();
+    // A subtree without providers and group driver is no part of this
+    // layout: the layouts further down are roots of their own.
+    if (providers.Count() == 0 && Object_op_Equality(Component_GetComponent(rect, TypeObject(LayoutGroupDriverClass())), nullptr))
+        return;
+    const int32_t childCount = Transform_get_childCount(rect);
+    for (int32_t i = 0; i < childCount; ++i)
+        RunSizing(ChildRect(rect, i), step);
+    for (int32_t i = 0; i < providers.Count(); ++i)
+        step(providers.At(i));
+}
+
+bool IsSelfDriver(VurdelObject* driver) { return vurdel_object_isinst(driver, LayoutSelfDriverClass()) != nullptr; }
+
+void RunPlacement(RectTransform_t* rect, ProviderStep step)
+{
+    if (Object_op_Equality(rect, nullptr))
+        return;
+    PooledComponents drivers;
+    drivers.Collect(rect, LayoutDriverClass());
+    drivers.DropInactiveBehaviours();
+    if (drivers.Count() == 0)
+        return;
+    // A fitter sizes its own rect before a group arranges the children in it.
+    for (int32_t i = 0; i < drivers.Count(); ++i)
+        if (IsSelfDriver(drivers.At(i)))
+            step(drivers.At(i));
+    for (int32_t i = 0; i < drivers.Count(); ++i)
+        if (!IsSelfDriver(drivers.At(i)))
+            step(drivers.At(i));
+    const int32_t childCount = Transform_get_childCount(rect);
+    for (int32_t i = 0; i < childCount; ++i)
+        RunPlacement(ChildRect(rect, i), step);
+}
+
+void RunRebuildStage(Job* self, int32_t stage)
+{
+    VURDEL_METHOD_FRAME(RunRebuildStage);
+    if (stage != kLayoutCompute)
+        return;
+    RunSizing(self->m_Root, LayoutProvider_ComputeWidthInputs);
+    RunPlacement(self->m_Root, LayoutDriver_ApplyWidth);
+    RunSizing(self->m_Root, LayoutProvider_ComputeHeightInputs);
+    RunPlacement(self->m_Root, LayoutDriver_ApplyHeight);
+}
+
+Transform_t* get_rebuildTransform(Job* self) { return self->m_Root; }
+void OnLayoutPassDone(Job* self) { InstancePool_Return(LayoutRebuildJob_Pool(), self); }
+void OnGraphicPassDone(Job*) {}
+bool HasBeenDestroyed(Job* self) { return Object_op_Equality(self->m_Root, nullptr); }
+int32_t GetHashCode(Job* self) { return self->m_RootHash; }
+bool Equals(Job* self, VurdelObject* other)
+{
+    auto* job = static_cast<Job*>(vurdel_object_isinst(other, JobClass()));
+    return job != nullptr && job->m_RootHash == self->m_RootHash;
+}
+VurdelString* ToString(Job* self)
+{
+    VURDEL_METHOD_FRAME(ToString);
+    return vurdel::ConcatStrings(ClassLiteral(JobClass(), "Label"), self->m_Root != nullptr ? vurdel::ObjectToString(self->m_Root) : nullptr);
+}
+
+void QueueRoot(RectTransform_t* root)
+{
+    if (Object_op_Equality(root, nullptr))
+        return;
+    InstancePool_t* pool = LayoutRebuildJob_Pool();
+    auto* job = static_cast<Job*>(InstancePool_Take(pool));
+    Attach(job, root);
+    // An equal job (one for the same root) is already queued.
+    if (!CanvasRebuildRegistry_TryQueueLayoutRebuild(job))
+        InstancePool_Return(pool, job);
+}
+
+// A graphic's layout change queues its layout through this library.
+const bool kGraphicsQueueLayouts = (Graphic_SetLayoutQueueHook(&LayoutRebuildJob_QueueLayoutOf), true);
+}
+
+InstancePool_t* LayoutRebuildJob_Pool() { return StaticsOf<Job>().s_JobPool; }
+
+void LayoutRebuildJob_QueueLayoutOf(RectTransform_t* rect)
+{
+    VURDEL_METHOD_FRAME(LayoutRebuildJob_QueueLayoutOf);
+    if (Object_op_Equality(rect, nullptr))
+        return;
+    PooledComponents scratch;
+    RectTransform_t* candidate = rect;
+    for (RectTransform_t* parent = AsRectTransform(Transform_get_parent(candidate)); HasGroupDriver(parent, scratch);
+         parent = AsRectTransform(Transform_get_parent(candidate)))
+        candidate = parent;
+    if (candidate == rect && !HasDriver(rect, scratch))
+        return;
+    QueueRoot(candidate);
+}
+
+void LayoutRebuildJob_RebuildNow(RectTransform_t* root)
+{
+    VURDEL_METHOD_FRAME(LayoutRebuildJob_RebuildNow);
+    InstancePool_t* pool = LayoutRebuildJob_Pool();
+    auto* job = static_cast<Job*>(InstancePool_Take(pool));
+    Attach(job, root);
+    RunRebuildStage(job, kLayoutCompute);
+    InstancePool_Return(pool, job);
+}
+
+VURDEL_CLASS(LayoutRebuildJob_t, "KestuEngine.UI.dll", "public class KestuEngine.UI.LayoutRebuildJob : IRebuildable")
+{
+    VURDEL_CONSTANT("private const string Label = \"Layout rebuild of \"");
+    VURDEL_STATIC_FIELD("private static readonly InstancePool<LayoutRebuildJob> s_JobPool", s_JobPool);
+    VURDEL_FIELD("private RectTransform m_Root", m_Root);
+    VURDEL_FIELD("private int m_RootHash", m_RootHash);
+    VURDEL_METHOD("private static .cctor()", LayoutRebuildJob_cctor);
+    VURDEL_METHOD("public .ctor()", LayoutRebuildJob_ctor);
+    VURDEL_METHOD("public void RunRebuildStage(RebuildStage stage)", RunRebuildStage);
+    VURDEL_METHOD("public Transform get_rebuildTransform()", get_rebuildTransform);
+    VURDEL_METHOD("public void OnLayoutPassDone()", OnLayoutPassDone);
+    VURDEL_METHOD("public void OnGraphicPassDone()", OnGraphicPassDone);
+    VURDEL_METHOD("public bool HasBeenDestroyed()", HasBeenDestroyed);
+    VURDEL_METHOD("public override int GetHashCode()", GetHashCode);
+    VURDEL_METHOD("public override bool Equals(object other)", Equals);
+    VURDEL_METHOD("public override string ToString()", ToString);
+    VURDEL_METHOD("public static void QueueLayoutOf(RectTransform rect)", LayoutRebuildJob_QueueLayoutOf);
+    VURDEL_METHOD("public static void RebuildNow(RectTransform root)", LayoutRebuildJob_RebuildNow);
+    VURDEL_METHOD("private static void DetachJob(LayoutRebuildJob job)", DetachJob);
+    VURDEL_METHOD("private static void OnDrivenPropertiesReapplied(RectTransform rect)", OnDrivenPropertiesReapplied);
+}
+}

@@ -1,0 +1,208 @@
+#include "Scripts/UI/Layout/LinearLayoutGroup.h"
+
+#include <algorithm>
+
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/UI/Layout/LayoutQuery.h"
+
+namespace KestuEngine::UI
+{
+namespace
+{
+using Linear = LinearLayoutGroup_t;
+
+struct ChildSizes
+{
+    float minimum;
+    float preferred;
+    float flexible;
+};
+
+ChildSizes SizesOf(RectTransform_t* child, int32_t axis, bool sizeChild, bool expand)
+{
+    ChildSizes sizes{};
+    if (!sizeChild)
+    {
+        sizes.minimum = sizes.preferred = AxisOf(RectTransform_get_sizeDelta(child), axis);
+        sizes.flexible = 0.0f;
+    }
+    else
+    {
+        sizes.minimum = LayoutQuery_MinimumAlong(child, axis);
+        sizes.preferred = LayoutQuery_PreferredAlong(child, axis);
+        sizes.flexible = LayoutQuery_FlexibleAlong(child, axis);
+    }
+    if (expand)
+        sizes.flexible = std::max(sizes.flexible, 1.0f);
+    return sizes;
+}
+
+bool SizesChild(Linear* self, int32_t axis) { return axis == 0 ? self->m_SizeChildWidth : self->m_SizeChildHeight; }
+bool Expands(Linear* self, int32_t axis) { return axis == 0 ? self->m_ExpandChildWidth : self->m_ExpandChildHeight; }
+
+void SumAlongAxis(Linear* self, int32_t axis, bool vertical)
+{
+    VURDEL_METHOD_FRAME(SumAlongAxis);
+    const float margin = static_cast<float>(LayoutGroupBase_MarginSum(self, axis));
+    const bool mainAxis = (axis == 1) == vertical;
+    float minimum = margin;
+    float preferred = margin;
+    float flexible = 0.0f;
+    const int32_t count = LayoutGroupBase_ChildCount(self);
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const ChildSizes child = SizesOf(LayoutGroupBase_ChildAt(self, i), axis, SizesChild(self, axis), Expands(self, axis));
+        if (mainAxis)
+        {
+            minimum += child.minimum + self->m_Gap;
+            preferred += child.preferred + self->m_Gap;
+            flexible += child.flexible;
+        }
+        else
+        {
+            minimum = std::max(child.minimum + margin, minimum);
+            preferred = std::max(child.preferred + margin, preferred);
+            flexible = std::max(child.flexible, flexible);
+        }
+    }
+    if (mainAxis && count > 0)
+    {
+        minimum -= self->m_Gap;
+        preferred -= self->m_Gap;
+    }
+    LayoutGroupBase_StoreAxisTotals(self, axis, minimum, std::max(minimum, preferred), flexible);
+}
+
+void Place(Linear* self, RectTransform_t* child, int32_t axis, float position, float size, float childSizeDelta, float factor)
+{
+    if (SizesChild(self, axis))
+        LayoutGroupBase_PlaceChildSized(self, child, axis, position, size);
+    else
+        LayoutGroupBase_PlaceChild(self, child, axis, position + (size - childSizeDelta) * factor);
+}
+
+void PlaceAlongAxis(Linear* self, int32_t axis, bool vertical)
+{
+    VURDEL_METHOD_FRAME(PlaceAlongAxis);
+    const Rect_t rect = RectTransform_get_rect(LayoutGroupBase_get_ownRect(self));
+    const float own = axis == 0 ? rect.width : rect.height;
+    const float factor = LayoutGroupBase_AnchorFactor(self, axis);
+    const bool sizeChild = SizesChild(self, axis);
+    const bool expand = Expands(self, axis);
+    const int32_t count = LayoutGroupBase_ChildCount(self);
+    if ((axis == 1) != vertical)
+    {
+        const float inner = own - static_cast<float>(LayoutGroupBase_MarginSum(self, axis));
+        for (int32_t i = 0; i < count; ++i)
+        {
+            RectTransform_t* child = LayoutGroupBase_ChildAt(self, i);
+            const ChildSizes sizes = SizesOf(child, axis, sizeChild, expand);
+            // The minimum test comes first: a minimum above the limit wins.
+            const float limit = sizes.flexible > 0.0f ? own : sizes.preferred;
+            const float space = inner < sizes.minimum ? sizes.minimum : (inner > limit ? limit : inner);
+            const float offset = LayoutGroupBase_ChildStartOffset(self, axis, space);
+            Place(self, child, axis, offset, space, AxisOf(RectTransform_get_sizeDelta(child), axis), factor);
+        }
+        return;
+    }
+    const float totalMinimum = LayoutGroupBase_TotalMinimumAlong(self, axis);
+    const float totalPreferred = LayoutGroupBase_TotalPreferredAlong(self, axis);
+    const float totalFlexible = LayoutGroupBase_TotalFlexibleAlong(self, axis);
+    float position = static_cast<float>(LayoutGroupBase_MarginStart(self, axis));
+    if (totalFlexible == 0.0f && own > totalPreferred)
+        position = LayoutGroupBase_ChildStartOffset(self, axis, totalPreferred - static_cast<float>(LayoutGroupBase_MarginSum(self, axis)));
+    float blend = 0.0f;
+    if (totalMinimum != totalPreferred)
+        blend = std::clamp((own - totalMinimum) / (totalPreferred - totalMinimum), 0.0f, 1.0f);
+    float perFlexible = 0.0f;
+    if (own > totalPreferred && totalFlexible > 0.0f)
+        perFlexible = (own - totalPreferred) / totalFlexible;
+    for (int32_t i = 0; i < count; ++i)
+    {
+        RectTransform_t* child = LayoutGroupBase_ChildAt(self, i);
+        const ChildSizes sizes = SizesOf(child, axis, sizeChild, expand);
+        const float size = sizes.minimum + (sizes.preferred - sizes.minimum) * blend + sizes.flexible * perFlexible;
+        Place(self, child, axis, position, size, AxisOf(RectTransform_get_sizeDelta(child), axis), factor);
+        position += size + self->m_Gap;
+    }
+}
+
+void LinearLayoutGroup_ctor(Linear* self)
+{
+    LayoutGroupBase_ctor(self);
+    self->m_ExpandChildWidth = true;
+    self->m_ExpandChildHeight = true;
+    self->m_SizeChildWidth = true;
+    self->m_SizeChildHeight = true;
+}
+
+float get_gap(Linear* self) { return self->m_Gap; }
+bool get_expandChildWidth(Linear* self) { return self->m_ExpandChildWidth; }
+bool get_expandChildHeight(Linear* self) { return self->m_ExpandChildHeight; }
+bool get_sizeChildWidth(Linear* self) { return self->m_SizeChildWidth; }
+bool get_sizeChildHeight(Linear* self) { return self->m_SizeChildHeight; }
+
+template <bool kVertical>
+void Linear_ComputeWidthInputs(Linear* self)
+{
+    LayoutGroupBase_CollectChildren(self);
+    SumAlongAxis(self, 0, kVertical);
+}
+template <bool kVertical>
+void Linear_ComputeHeightInputs(Linear* self) { SumAlongAxis(self, 1, kVertical); }
+template <bool kVertical>
+void Linear_ApplyWidth(Linear* self) { PlaceAlongAxis(self, 0, kVertical); }
+template <bool kVertical>
+void Linear_ApplyHeight(Linear* self) { PlaceAlongAxis(self, 1, kVertical); }
+void Linear_ctorEmpty(Linear* self) { LinearLayoutGroup_ctor(self); }
+}
+
+void LinearLayoutGroup_set_gap(Linear* self, float value) { LayoutGroupBase_AssignIfChanged(self, &self->m_Gap, value); }
+void LinearLayoutGroup_set_expandChildWidth(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_ExpandChildWidth, value); }
+void LinearLayoutGroup_set_expandChildHeight(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_ExpandChildHeight, value); }
+void LinearLayoutGroup_set_sizeChildWidth(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_SizeChildWidth, value); }
+void LinearLayoutGroup_set_sizeChildHeight(Linear* self, bool value) { LayoutGroupBase_AssignIfChanged(self, &self->m_SizeChildHeight, value); }
+
+VURDEL_CLASS(LinearLayoutGroup_t, "KestuEngine.UI.dll", "public abstract class KestuEngine.UI.LinearLayoutGroup : LayoutGroupBase")
+{
+    VURDEL_FIELD("[SerializeField] protected float m_Gap", m_Gap);
+    VURDEL_FIELD("[SerializeField] protected bool m_ExpandChildWidth", m_ExpandChildWidth);
+    VURDEL_FIELD("[SerializeField] protected bool m_ExpandChildHeight", m_ExpandChildHeight);
+    VURDEL_FIELD("[SerializeField] protected bool m_SizeChildWidth", m_SizeChildWidth);
+    VURDEL_FIELD("[SerializeField] protected bool m_SizeChildHeight", m_SizeChildHeight);
+    VURDEL_METHOD("protected .ctor()", LinearLayoutGroup_ctor);
+    VURDEL_METHOD("public float get_gap()", get_gap);
+    VURDEL_METHOD("public void set_gap(float value)", LinearLayoutGroup_set_gap);
+    VURDEL_METHOD("public bool get_expandChildWidth()", get_expandChildWidth);
+    VURDEL_METHOD("public void set_expandChildWidth(bool value)", LinearLayoutGroup_set_expandChildWidth);
+    VURDEL_METHOD("public bool get_expandChildHeight()", get_expandChildHeight);
+    VURDEL_METHOD("public void set_expandChildHeight(bool value)", LinearLayoutGroup_set_expandChildHeight);
+    VURDEL_METHOD("public bool get_sizeChildWidth()", get_sizeChildWidth);
+    VURDEL_METHOD("public void set_sizeChildWidth(bool value)", LinearLayoutGroup_set_sizeChildWidth);
+    VURDEL_METHOD("public bool get_sizeChildHeight()", get_sizeChildHeight);
+    VURDEL_METHOD("public void set_sizeChildHeight(bool value)", LinearLayoutGroup_set_sizeChildHeight);
+    VURDEL_METHOD("protected void SumAlongAxis(int axis, bool vertical)", SumAlongAxis);
+    VURDEL_METHOD("protected void PlaceAlongAxis(int axis, bool vertical)", PlaceAlongAxis);
+}
+
+VURDEL_CLASS(HorizontalLayoutGroup_t, "KestuEngine.UI.dll",
+             "[ComponentMenuEntry(\"Layout/Horizontal Layout Group\", 150)] public class KestuEngine.UI.HorizontalLayoutGroup : LinearLayoutGroup, ILayoutProvider, ILayoutGroupDriver")
+{
+    VURDEL_METHOD("protected .ctor()", Linear_ctorEmpty);
+    VURDEL_METHOD("public override void ComputeWidthInputs()", Linear_ComputeWidthInputs<false>);
+    VURDEL_METHOD("public override void ComputeHeightInputs()", Linear_ComputeHeightInputs<false>);
+    VURDEL_METHOD("public override void ApplyWidth()", Linear_ApplyWidth<false>);
+    VURDEL_METHOD("public override void ApplyHeight()", Linear_ApplyHeight<false>);
+}
+
+VURDEL_CLASS(VerticalLayoutGroup_t, "KestuEngine.UI.dll",
+             "[ComponentMenuEntry(\"Layout/Vertical Layout Group\", 151)] public class KestuEngine.UI.VerticalLayoutGroup : LinearLayoutGroup, ILayoutProvider, ILayoutGroupDriver")
+{
+    VURDEL_METHOD("protected .ctor()", Linear_ctorEmpty);
+    VURDEL_METHOD("public override void ComputeWidthInputs()", Linear_ComputeWidthInputs<true>);
+    VURDEL_METHOD("public override void ComputeHeightInputs()", Linear_ComputeHeightInputs<true>);
+    VURDEL_METHOD("public override void ApplyWidth()", Linear_ApplyWidth<true>);
+    VURDEL_METHOD("public override void ApplyHeight()", Linear_ApplyHeight<true>);
+}
+}

@@ -1,0 +1,155 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/Pools.h"
+#include "Scripts/UI/Layout/LayoutRebuildJob.h"
+#include "Tests/Scripts/UI/Layout/LayoutTest.h"
+
+using namespace KestuEngine;
+using namespace KestuEngine::UI;
+
+namespace
+{
+using CallList = std::vector<std::string>;
+
+class LayoutRebuildJob : public LayoutTest
+{
+protected:
+    LayoutRebuildJob() { CanvasRebuildRegistry_get_shared(); }
+
+    // The canvas update: the registry runs the queued layout roots.
+    CallList RunPass()
+    {
+        Calls().clear();
+        Canvas_ForceUpdateCanvases();
+        EXPECT_EQ(InstancePool_get_inUseCount(LayoutRebuildJob_Pool()), 0) << "every job is back in the pool";
+        CallList calls = Calls();
+        Calls().clear();
+        return calls;
+    }
+
+    // outer (group) > inner (group) > leaf (provider), under a plain top.
+    struct Nest
+    {
+        RectTransform_t* top;
+        RectTransform_t* outer;
+        RectTransform_t* inner;
+        RectTransform_t* leaf;
+        VurdelObject* topGroup;
+    };
+    Nest MakeNest()
+    {
+        Nest nest{};
+        nest.top = MakeRect("top");
+        nest.topGroup = AddGroup(nest.top, "top");
+        SetEnabled(nest.topGroup, false);
+        nest.outer = MakeRect("outer", nest.top);
+        AddGroup(nest.outer, "outer");
+        nest.inner = MakeRect("inner", nest.outer);
+        AddGroup(nest.inner, "inner");
+        nest.leaf = MakeRect("leaf", nest.inner);
+        AddProvider(nest.leaf, "leaf");
+        return nest;
+    }
+};
+
+// Sizing bottom-up over providers, placement top-down over drivers; widths
+// completely before heights.
+const CallList kNestRebuild = {"leaf:size-width", "outer:apply-width", "inner:apply-width", "leaf:size-height", "outer:apply-height", "inner:apply-height"};
+
+TEST_F(LayoutRebuildJob, AChangeInsideNestedGroupsRebuildsTheOutermostLiveGroupOncePerFrame)
+{
+    Nest nest = MakeNest();
+    LayoutRebuildJob_QueueLayoutOf(nest.leaf);
+    LayoutRebuildJob_QueueLayoutOf(nest.inner);
+    LayoutRebuildJob_QueueLayoutOf(nest.leaf);
+    EXPECT_EQ(RunPass(), kNestRebuild) << "one rebuild of the outer group, stopped below the top's disabled group";
+    EXPECT_TRUE(RunPass().empty()) << "nothing stays queued";
+
+    SetEnabled(nest.topGroup, true);
+    Calls().clear();
+    LayoutRebuildJob_QueueLayoutOf(nest.leaf);
+    const CallList fromTop = {"leaf:size-width", "top:apply-width", "outer:apply-width", "inner:apply-width",
+                              "leaf:size-height", "top:apply-height", "outer:apply-height", "inner:apply-height"};
+    EXPECT_EQ(RunPass(), fromTop) << "an enabled group on the top joins the layout";
+}
+
+TEST_F(LayoutRebuildJob, ARectWithoutDriverUnderNoGroupQueuesNothing)
+{
+    RectTransform_t* parent = MakeRect("parent");
+    RectTransform_t* child = MakeRect("child", parent);
+    AddProvider(child, "child");
+    LayoutRebuildJob_QueueLayoutOf(child);
+    LayoutRebuildJob_QueueLayoutOf(nullptr);
+    EXPECT_TRUE(RunPass().empty());
+    EXPECT_EQ(InstancePool_get_createdCount(LayoutRebuildJob_Pool()) - InstancePool_get_idleCount(LayoutRebuildJob_Pool()), 0);
+
+    // A driver on the rect itself makes it a root of its own.
+    AddFitter(child, "child-fitter");
+    LayoutRebuildJob_QueueLayoutOf(child);
+    const CallList expected = {"child:size-width", "child-fitter:apply-width", "child:size-height", "child-fitter:apply-height"};
+    EXPECT_EQ(RunPass(), expected);
+}
+
+TEST_F(LayoutRebuildJob, AFitterOnAnObjectIsAppliedBeforeItsGroup)
+{
+    RectTransform_t* root = MakeRect("root");
+    AddGroup(root, "group");
+    AddFitter(root, "fitter");
+    AddProvider(root, "root");
+    RectTransform_t* child = MakeRect("child", root);
+    AddFitter(child, "child-fitter");
+    // Rects removed by an earlier case may still sit queued until the next
+    // canvas update drops them.
+    const int32_t inUse = InstancePool_get_inUseCount(LayoutRebuildJob_Pool());
+    LayoutRebuildJob_RebuildNow(root);
+    const CallList expected = {"root:size-width", "fitter:apply-width", "group:apply-width", "child-fitter:apply-width",
+                               "root:size-height", "fitter:apply-height", "group:apply-height", "child-fitter:apply-height"};
+    EXPECT_EQ(Calls(), expected);
+    EXPECT_EQ(InstancePool_get_inUseCount(LayoutRebuildJob_Pool()), inUse) << "the job goes back at once, queued in no registry";
+}
+
+TEST_F(LayoutRebuildJob, SubtreesWithoutProvidersOrDriversAreSkipped)
+{
+    RectTransform_t* root = MakeRect("root");
+    AddGroup(root, "group");
+    // plain has neither: its provider child belongs to no layout of root's.
+    RectTransform_t* plain = MakeRect("plain", root);
+    RectTransform_t* below = MakeRect("below", plain);
+    AddProvider(below, "below");
+    AddFitter(below, "below-fitter");
+    // A disabled provider does not count, nor a disabled driver.
+    RectTransform_t* off = MakeRect("off", root);
+    SetEnabled(AddProvider(off, "off"), false);
+    SetEnabled(AddFitter(off, "off-fitter"), false);
+    LayoutRebuildJob_RebuildNow(root);
+    const CallList expected = {"group:apply-width", "group:apply-height"};
+    EXPECT_EQ(Calls(), expected);
+}
+
+TEST_F(LayoutRebuildJob, AQueuedRootThatIsDestroyedIsDroppedAndItsJobReturned)
+{
+    Nest nest = MakeNest();
+    LayoutRebuildJob_QueueLayoutOf(nest.leaf);
+    Object_DestroyImmediate1(Component_get_gameObject(nest.outer));
+    EXPECT_TRUE(RunPass().empty());
+}
+
+TEST_F(LayoutRebuildJob, AGraphicsLayoutChangeQueuesItsGroup)
+{
+    RectTransform_t* group = MakeRect("group");
+    AddGroup(group, "group");
+    RectTransform_t* child = MakeRect("child", group);
+    VurdelObject* graphic = AddPlainGraphic(child);
+    RunPass();
+    Graphic_MarkLayoutDirty(static_cast<Graphic_t*>(graphic));
+    const CallList expected = {"group:apply-width", "group:apply-height"};
+    EXPECT_EQ(RunPass(), expected);
+}
+}

@@ -1,0 +1,51 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "Scripts/Engine/RectTransform.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+
+// A scripted world with the engine image, the UI image and the layout test
+// image loaded. The test classes record their layout calls as
+// "<name>:<call>" in Calls().
+void LoadLayoutTestImages();
+
+struct TestProvider_t;
+using KestuEngine::RectTransform_t;
+
+class LayoutTest : public ScriptedWorldTest
+{
+public:
+    // A script behaviour of the class on the rect's object.
+    static VurdelObject* AddBehaviour(RectTransform_t* rect, VurdelClass* klass);
+
+protected:
+    LayoutTest() : ScriptedWorldTest((LoadLayoutTestImages(), kImagesLoaded))
+    {
+        Calls().clear();
+    }
+    void TearDown() override;
+
+    static std::vector<std::string>& Calls();
+
+    // A rect transform on a game object of its own, under the parent when given.
+    RectTransform_t* MakeRect(const char* name, RectTransform_t* parent = nullptr);
+
+    // Tests.Provider: its six sizes all -1 and priority 1 until set.
+    TestProvider_t* AddProvider(RectTransform_t* rect, const char* name);
+    // Tests.Group (ILayoutGroupDriver and a provider of nothing) and
+    // Tests.Fitter (ILayoutSelfDriver).
+    VurdelObject* AddGroup(RectTransform_t* rect, const char* name);
+    VurdelObject* AddFitter(RectTransform_t* rect, const char* name);
+    // A graphic of the base quad, with its canvas renderer.
+    static VurdelObject* AddPlainGraphic(RectTransform_t* rect);
+    static void SetEnabled(VurdelObject* behaviour, bool enabled);
+};
+
+struct TestProvider_t : KestuEngine::VurdelBehaviour_t
+{
+    int32_t label;  // index into the fixture's names
+    float widthMinimum, widthPreferred, widthFlexible;
+    float heightMinimum, heightPreferred, heightFlexible;
+    int32_t priority;
+};
