@@ -59,11 +59,11 @@ VurdelObject* GetTemporary_Internal(const RenderTextureDescriptor* d)
 int32_t PropertyToID(VurdelString* name)
 {
     // A stable stand-in identifier per name.
-    int32_t id = 0;
+    uint32_t id = 0;
     for (char c : vurdel::ToUTF8(name))
-        id = id * 31 + c;
+        id = id * 31u + static_cast<unsigned char>(c);
     Record("PropertyToID", Text(name));
-    return id;
+    return static_cast<int32_t>(id);
 }
 void SetFloatImpl(VurdelObject*, int32_t id, float value) { Record("SetFloatImpl", id, value); }
 void SetIntImpl(VurdelObject*, int32_t id, int32_t value) { Record("SetIntImpl", id, value); }
