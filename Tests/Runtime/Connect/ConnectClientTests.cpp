@@ -236,8 +236,10 @@ TEST_F(ConnectClients, AnUnchangedConfigurationIsReadFromTheStoredCopyAndStartsT
         EXPECT_TRUE(client.IsConfigEnabled());
         EXPECT_EQ(Std(client.GetStoredValues().values.configEtag), "\"c1\"");
         const auto prefs = client.GetRemotePrefs().GetValues();
-        ASSERT_EQ(prefs.size(), 1u);
-        EXPECT_EQ(prefs.at(core::string("speed")).integer, 7);
+        EXPECT_EQ(prefs.size(), 1u);
+        if (prefs.size() == 1u)
+            EXPECT_EQ(prefs.at(core::string("speed")).integer, 7);
+        DrainCloudJobs(client.GetHandler()->GetScheduler());
     }
     EXPECT_EQ(TemporaryFolder::ReadFile(folder + "/config"), stored);
 }
@@ -254,6 +256,8 @@ TEST_F(ConnectClients, TheAdvertisingIdentifierGoesOutOnlyWhenKnownAndWithoutAnE
     EXPECT_EQ(client.GetPendingCount(), before);
     client.OnAdsIdReceived(core::string("11111111-2222-4333-8444-555555555555"), true, core::string());
     EXPECT_EQ(client.GetPendingCount(), before + 1) << "flags 0: it waits for the start";
+    // The stored configuration's read is still on the cloud worker.
+    DrainCloudJobs(client.GetHandler()->GetScheduler());
 }
 
 // A device whose advertising kit knows an identifier.
@@ -284,6 +288,7 @@ TEST_F(ConnectClients, SettingsThatAskForTheAdvertisingIdentifierSendItsFormOnce
                     return true;
             return false;
         }));
+        DrainCloudJobs(client.GetHandler()->GetScheduler());
     }
     SetDevicePlatform(nullptr);
 }
