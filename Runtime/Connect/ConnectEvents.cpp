@@ -29,8 +29,6 @@ void WriteListWhenSet(JSONWriteTransfer& writer, dynamic_array<core::string>& li
     if (!list.empty())
         writer.Transfer(list, name);
 }
-
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
 } // namespace
 
 void AppInstallEvent::WriteFields(JSONWriteTransfer& writer)

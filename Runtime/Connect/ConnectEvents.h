@@ -120,6 +120,9 @@ public:
     bool ads_tracking = false;
 };
 
+// The device queries' texts, which may be null, as event texts.
+inline const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
+
 // XXH32 (seed 0x8f37154b) of the hashed group's text.
 uint32_t DeviceInfoHash(const DeviceInfoEvent& event);
 

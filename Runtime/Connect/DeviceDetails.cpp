@@ -33,8 +33,6 @@ constexpr uint32_t kBuildFlagDevelopment = 1u << 0;
 constexpr int kReportedTextureFormats[] = {12, 33, 34, 36, 47, 57, 20, 17, 18};
 constexpr uint32_t kGraphicsFlagAlwaysSet = 1u << 14;
 
-const char* OrEmpty(const char* text) { return text != nullptr ? text : ""; }
-
 uint32_t Bit(bool on, int bit) { return on ? 1u << bit : 0u; }
 
 // "iPad6," followed by 3, 4, 7 or 8: models with a stylus.
