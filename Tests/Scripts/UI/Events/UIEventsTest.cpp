@@ -14,6 +14,7 @@
 #include "Scripts/Engine/RenderingObjects.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Scripts/UI/Events/EventRecords.h"
+#include "Tests/Scripts/UI/Events/TestReceivers.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
@@ -98,6 +99,7 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
             c.Method<&Stub_get_renderOrderPriority>("public override int get_renderOrderPriority()");
         }
         builder.Class<PlainRecord_t>("public class Tests.PlainRecord : EventRecord");
+        DeclareTestReceivers(builder);
         VurdelImage* image = BuildTestImageOrAbort(builder, "the UI event test image");
         return vurdel_class_from_name(image, "Tests", "StubRaycaster");
     }();
@@ -127,6 +129,24 @@ RaycasterBase_t* UIEventsTest::AddHitArea(GameObject_t* target, Rect_t area, int
     raycaster->area = area;
     raycaster->depth = depth;
     return raycaster;
+}
+
+TestReceiver_t* UIEventsTest::AddReceiver(GameObject& gameObject, const char* className)
+{
+    VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(StubRaycasterClass()), "Tests", className);
+    if (klass == nullptr)
+    {
+        ADD_FAILURE() << "no receiver class " << className;
+        return nullptr;
+    }
+    return static_cast<TestReceiver_t*>(AddScriptComponent(gameObject, klass));
+}
+
+void UIEventsTest::TearDown()
+{
+    TestReceiverHook() = nullptr;
+    ReceiverJournal().clear();
+    ScriptedWorldTest::TearDown();
 }
 
 VurdelClass* UIEventsTest::PlainRecordClass()
