@@ -69,6 +69,13 @@ void TriggerListener(BasicEventRecord_t*)
     ReceiverJournal().push_back("listener " + std::to_string(Index));
 }
 
+void ModuleLog(StubModule_t* self, const char* operation) { ReceiverJournal().push_back(vurdel::ToUTF8(self->label) + ":" + operation); }
+void StubModule_ProcessFrame(StubModule_t* self) { ModuleLog(self, "ProcessFrame"); }
+void StubModule_Activate(StubModule_t* self) { ModuleLog(self, "Activate"); }
+void StubModule_Deactivate(StubModule_t* self) { ModuleLog(self, "Deactivate"); }
+bool StubModule_IsSupported(StubModule_t* self) { return self->supported; }
+bool StubModule_WantsActivation(StubModule_t* self) { return self->wants; }
+
 void DeclareReceiver(vurdel::ImageBuilder& builder, const char* name, const std::vector<ReceiverKind>& kinds)
 {
     std::string signature = std::string("public class Tests.") + name + " : VurdelBehaviour";
@@ -104,6 +111,17 @@ void DeclareTestReceivers(vurdel::ImageBuilder& builder)
     DeclareReceiver(builder, "DragReceiver", {kIInitializePotentialDragReceiver, kIBeginDragReceiver, kIDragReceiver, kIEndDragReceiver});
     DeclareReceiver(builder, "HoverReceiver", {kIPointerEnterReceiver, kIPointerExitReceiver});
     DeclareReceiver(builder, "SelectReceiver", {kISelectReceiver, kIDeselectReceiver});
+    {
+        auto c = builder.Class<StubModule_t>("public class Tests.StubModule : InputModuleBase");
+        VURDEL_FIELD("public bool supported", supported);
+        VURDEL_FIELD("public bool wants", wants);
+        VURDEL_FIELD("public string label", label);
+        c.Method<&StubModule_ProcessFrame>("public override void ProcessFrame()");
+        c.Method<&StubModule_Activate>("public override void Activate()");
+        c.Method<&StubModule_Deactivate>("public override void Deactivate()");
+        c.Method<&StubModule_IsSupported>("public override bool IsSupported()");
+        c.Method<&StubModule_WantsActivation>("public override bool WantsActivation()");
+    }
     auto c = builder.Class("public static class Tests.TriggerListeners");
     c.Method<&TriggerListener<0>>("public static void Listener0(BasicEventRecord record)");
     c.Method<&TriggerListener<1>>("public static void Listener1(BasicEventRecord record)");

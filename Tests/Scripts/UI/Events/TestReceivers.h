@@ -7,6 +7,7 @@
 #include "Scripts/Engine/EngineObject.h"
 #include "Scripts/UI/Events/EventDispatch.h"
 #include "Scripts/UI/Events/EventRecords.h"
+#include "Scripts/UI/Events/InputModuleBase.h"
 
 // Receiver behaviours of the event tests' image. Each logs every call it
 // gets as "object:Operation" to one journal, then runs the hook, then
@@ -14,6 +15,15 @@
 struct TestReceiver_t : KestuEngine::VurdelBehaviour_t
 {
     bool throws;
+};
+
+// Tests.StubModule : InputModuleBase, supported and wanting activation as
+// told; Activate, Deactivate and ProcessFrame log "label:Operation".
+struct StubModule_t : KestuEngine::EventSystems::InputModuleBase_t
+{
+    bool supported;
+    bool wants;
+    VurdelString* label;
 };
 
 std::vector<std::string>& ReceiverJournal();
