@@ -36,7 +36,7 @@ void PointerEventRecord_ctor(Pointer* self, EventSystem_t* eventSystem)
     self->m_PressedButton = kLeftButton;
 }
 
-float SquaredLength(Vector2_t v) { return v.x * v.x + v.y * v.y; }
+float RecordSquaredLength(Vector2_t v) { return v.x * v.x + v.y * v.y; }
 
 Camera_t* CastCameraOf(const RaycastResult_t& result)
 {
@@ -99,8 +99,8 @@ void PointerEventRecord_set_pressTarget(Pointer* self, GameObject_t* value)
     self->m_PressTarget = value;
 }
 
-bool PointerEventRecord_IsMoving(Pointer* self) { return SquaredLength(self->m_FrameDelta) > 0.0f; }
-bool PointerEventRecord_HasScroll(Pointer* self) { return SquaredLength(self->m_ScrollAmount) > 0.0f; }
+bool PointerEventRecord_IsMoving(Pointer* self) { return RecordSquaredLength(self->m_FrameDelta) > 0.0f; }
+bool PointerEventRecord_HasScroll(Pointer* self) { return RecordSquaredLength(self->m_ScrollAmount) > 0.0f; }
 Camera_t* PointerEventRecord_get_hoverCamera(Pointer* self) { return CastCameraOf(self->m_PointerCurrentRaycast); }
 Camera_t* PointerEventRecord_get_pressCamera(Pointer* self) { return CastCameraOf(self->m_PointerPressRaycast); }
 

@@ -31,7 +31,7 @@ Touch_t TouchAt(InputSource_t*, int32_t index) { return Input_GetTouch(index); }
 float AxisRaw(InputSource_t*, VurdelString* axisName) { return Input_GetAxisRaw(axisName); }
 bool ButtonDown(InputSource_t*, VurdelString* buttonName) { return Input_GetButtonDown(buttonName); }
 
-const VurdelMethod* Declared(const char* name, int32_t parameterCount) { return vurdel::FindMethod(InputSourceClass(), name, parameterCount); }
+const VurdelMethod* SourceDeclared(const char* name, int32_t parameterCount) { return vurdel::FindMethod(InputSourceClass(), name, parameterCount); }
 
 // The source's own body of the declared slot, called with the arguments.
 template <typename Result, typename... Args>
@@ -45,57 +45,57 @@ VurdelClass* InputSourceClass() { return vurdel::ClassOf<InputSource_t>(); }
 
 bool InputSource_get_hasMouse(InputSource_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_hasMouse", 0);
+    static const VurdelMethod* declared = SourceDeclared("get_hasMouse", 0);
     return CallSlot<bool>(self, declared);
 }
 bool InputSource_MouseButtonWentDown(InputSource_t* self, int32_t button)
 {
-    static const VurdelMethod* declared = Declared("MouseButtonWentDown", 1);
+    static const VurdelMethod* declared = SourceDeclared("MouseButtonWentDown", 1);
     return CallSlot<bool>(self, declared, button);
 }
 bool InputSource_MouseButtonWentUp(InputSource_t* self, int32_t button)
 {
-    static const VurdelMethod* declared = Declared("MouseButtonWentUp", 1);
+    static const VurdelMethod* declared = SourceDeclared("MouseButtonWentUp", 1);
     return CallSlot<bool>(self, declared, button);
 }
 bool InputSource_MouseButtonHeld(InputSource_t* self, int32_t button)
 {
-    static const VurdelMethod* declared = Declared("MouseButtonHeld", 1);
+    static const VurdelMethod* declared = SourceDeclared("MouseButtonHeld", 1);
     return CallSlot<bool>(self, declared, button);
 }
 Vector2_t InputSource_get_mousePoint(InputSource_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_mousePoint", 0);
+    static const VurdelMethod* declared = SourceDeclared("get_mousePoint", 0);
     return CallSlot<Vector2_t>(self, declared);
 }
 Vector2_t InputSource_get_mouseScroll(InputSource_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_mouseScroll", 0);
+    static const VurdelMethod* declared = SourceDeclared("get_mouseScroll", 0);
     return CallSlot<Vector2_t>(self, declared);
 }
 bool InputSource_get_hasTouch(InputSource_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_hasTouch", 0);
+    static const VurdelMethod* declared = SourceDeclared("get_hasTouch", 0);
     return CallSlot<bool>(self, declared);
 }
 int32_t InputSource_get_activeTouchCount(InputSource_t* self)
 {
-    static const VurdelMethod* declared = Declared("get_activeTouchCount", 0);
+    static const VurdelMethod* declared = SourceDeclared("get_activeTouchCount", 0);
     return CallSlot<int32_t>(self, declared);
 }
 Touch_t InputSource_TouchAt(InputSource_t* self, int32_t index)
 {
-    static const VurdelMethod* declared = Declared("TouchAt", 1);
+    static const VurdelMethod* declared = SourceDeclared("TouchAt", 1);
     return CallSlot<Touch_t>(self, declared, index);
 }
 float InputSource_AxisValueRaw(InputSource_t* self, VurdelString* axisName)
 {
-    static const VurdelMethod* declared = Declared("AxisValueRaw", 1);
+    static const VurdelMethod* declared = SourceDeclared("AxisValueRaw", 1);
     return CallSlot<float>(self, declared, axisName);
 }
 bool InputSource_ButtonWentDown(InputSource_t* self, VurdelString* buttonName)
 {
-    static const VurdelMethod* declared = Declared("ButtonWentDown", 1);
+    static const VurdelMethod* declared = SourceDeclared("ButtonWentDown", 1);
     return CallSlot<bool>(self, declared, buttonName);
 }
 
