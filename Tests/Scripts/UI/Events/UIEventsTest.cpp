@@ -14,6 +14,7 @@
 #include "Scripts/Engine/RenderingObjects.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Scripts/UI/Events/EventRecords.h"
+#include "Tests/Scripts/UI/Events/ScriptedInputSource.h"
 #include "Tests/Scripts/UI/Events/TestReceivers.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -100,6 +101,7 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
         }
         builder.Class<PlainRecord_t>("public class Tests.PlainRecord : EventRecord");
         DeclareTestReceivers(builder);
+        DeclareScriptedSource(builder);
         VurdelImage* image = BuildTestImageOrAbort(builder, "the UI event test image");
         return vurdel_class_from_name(image, "Tests", "StubRaycaster");
     }();
@@ -146,6 +148,7 @@ void UIEventsTest::TearDown()
 {
     TestReceiverHook() = nullptr;
     ReceiverJournal().clear();
+    ScriptedInput() = ScriptedInputState{};
     ScriptedWorldTest::TearDown();
 }
 
