@@ -15,7 +15,7 @@ struct HeadlessOptions
     std::string output;
     std::vector<int64_t> captureFrames;  // ascending, each once
     double frameStep = 0.0;  // 0: the real clock
-    int64_t seed = -1;  // -1: the particle seeds come from the wall clock
+    int64_t seed = -1;  // -1: the random generators are seeded from the wall clock
     std::string gameService;  // empty: the document in the library folder
     bool standInCameras = false;
     bool window = false;
@@ -35,7 +35,7 @@ struct HeadlessOptions
     OPTION("--output", "FILE|DIR/", output, Text, "headless, the audio as a WAV file; a folder (made when its name ends in /) gets audio.wav and last-frame.png") \
     OPTION("--capture", "N,M,...", captureFrames, FrameList, "also write these frames (from 0) as frame-NNNNNN.png into the --output folder")          \
     OPTION("--frame-step", "S", frameStep, Seconds, "every frame advances the engine's clock by exactly S seconds (default: the real clock)")         \
-    OPTION("--seed", "N", seed, Seed, "the particle systems' seed generator starts from N (0 to 4294967295) instead of the wall clock")       \
+    OPTION("--seed", "N", seed, Seed, "the engine's random generator and the particle systems' seeds start from N (0 to 4294967295) instead of the wall clock")       \
     OPTION("--game-service", "FILE|missing", gameService, Text, "the game service's document, or no game service")                                  \
     OPTION("--stand-in-cameras", "", standInCameras, Flag, "two stand-in cameras that print their culls and renders")                                \
     OPTION("--window", "", window, Flag, "show the frames in a desktop window (needs an X display); the sound plays on SDL2's audio device")                                                 \
