@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Scripts/Engine/RenderingObjects.h"
+#include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -32,6 +33,12 @@ struct StubRaycaster_t : RaycasterBase_t
 };
 
 Camera_t* Stub_get_castCamera(StubRaycaster_t*) { return nullptr; }
+
+// The plainest graphic: the base quad, nothing overridden.
+struct PlainGraphic_t : KestuEngine::UI::Graphic_t
+{
+};
+void PlainGraphic_ctor(PlainGraphic_t* self) { KestuEngine::UI::Graphic_ctor(self); }
 int32_t Stub_get_sortOrderPriority(StubRaycaster_t* self) { return self->sortPriority; }
 int32_t Stub_get_renderOrderPriority(StubRaycaster_t* self) { return self->renderPriority; }
 
@@ -62,7 +69,7 @@ void LoadUIEventImages()
 VurdelClass* UIEventsTest::StubRaycasterClass()
 {
     static VurdelClass* klass = [] {
-        vurdel::ImageBuilder builder("Assembly - UIEventsTests.dll", "KestuEngine; KestuEngine.EventSystems");
+        vurdel::ImageBuilder builder("Assembly - UIEventsTests.dll", "KestuEngine; KestuEngine.UI; KestuEngine.EventSystems");
         {
             auto c = builder.Class<StubRaycaster_t>("public class Tests.StubRaycaster : RaycasterBase");
             VURDEL_FIELD("public int sortPriority", sortPriority);
@@ -72,6 +79,7 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
             c.Method<&Stub_get_renderOrderPriority>("public override int get_renderOrderPriority()");
         }
         builder.Class<PlainRecord_t>("public class Tests.PlainRecord : EventRecord");
+        builder.Class<PlainGraphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
         VurdelImage* image = BuildTestImageOrAbort(builder, "the UI event test image");
         return vurdel_class_from_name(image, "Tests", "StubRaycaster");
     }();
@@ -93,6 +101,12 @@ RaycasterBase_t* UIEventsTest::AddRaycaster(const char* name, int32_t sortPriori
 VurdelClass* UIEventsTest::PlainRecordClass()
 {
     static VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(StubRaycasterClass()), "Tests", "PlainRecord");
+    return klass;
+}
+
+VurdelClass* UIEventsTest::PlainGraphicClass()
+{
+    static VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(StubRaycasterClass()), "Tests", "PlainGraphic");
     return klass;
 }
 
