@@ -3,6 +3,8 @@
 #include <limits>
 
 #include "Scripts/UI/Events/RaycastResultOrder.h"
+#include "Runtime/Camera/Camera.h"
+#include "Tests/Scripts/UI/Events/RaycastWorldTest.h"
 #include "Tests/Scripts/UI/Events/UIEventsTest.h"
 
 using namespace KestuEngine;
@@ -82,6 +84,50 @@ TEST_F(RaycastResultOrder, EachKeyDecidesOnlyWhenTheEarlierKeysAreEqual)
             EXPECT_NE(ab, 0) << c.name;
             EXPECT_EQ(ba, -ab) << c.name << ": the order is the same either way round";
         }
+    }
+}
+}
+
+namespace
+{
+class RaycastResultCameraOrder : public RaycastWorldTest
+{
+};
+
+TEST_F(RaycastResultCameraOrder, TheDeeperCameraComesFirstAtAnyDistanceAndEqualDepthsFallThrough)
+{
+    Camera& front = MakeCamera("depth 1", Vector3f(0, 0, 0));
+    front.SetDepth(1.0f);
+    Camera& back = MakeCamera("depth 0", Vector3f(0, 0, 0));
+    Camera& level = MakeCamera("also depth 1", Vector3f(0, 0, 0));
+    level.SetDepth(1.0f);
+    auto* deep = AddScript<PhysicsRaycaster_t>(front.GetGameObject(), PhysicsRaycasterClass());
+    auto* shallow = AddScript<PhysicsRaycaster_t>(back.GetGameObject(), PhysicsRaycasterClass());
+    auto* alsoDeep = AddScript<PhysicsRaycaster_t>(level.GetGameObject(), PhysicsRaycasterClass());
+    struct Case
+    {
+        PhysicsRaycaster_t* other;
+        float deepDistance, otherDistance;
+        bool deepFirst;
+    };
+    const Case cases[] = {
+        {shallow, 100.0f, 0.1f, true},
+        {shallow, 0.1f, 100.0f, true},
+        {shallow, 5.0f, kNaN, true},
+        {alsoDeep, 2.0f, 1.0f, false},  // equal depths: the nearer
+        {alsoDeep, 1.0f, 2.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        RaycastResult_t a{};
+        a.sourceRaycaster = deep;
+        a.hitDistance = c.deepDistance;
+        RaycastResult_t b{};
+        b.sourceRaycaster = c.other;
+        b.hitDistance = c.otherDistance;
+        b.hitOrder = 1.0f;
+        EXPECT_EQ(CompareRaycastResults(a, b) < 0, c.deepFirst) << c.deepDistance << " against " << c.otherDistance;
+        EXPECT_EQ(CompareRaycastResults(b, a) > 0, c.deepFirst);
     }
 }
 }
