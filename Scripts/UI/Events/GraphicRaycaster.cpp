@@ -20,6 +20,7 @@
 #include "Scripts/UI/Core/IndexedCollection.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Events/CameraQueries.h"
+#include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/PhysicsQueryCache.h"
 
 namespace KestuEngine::EventSystems
@@ -27,7 +28,7 @@ namespace KestuEngine::EventSystems
 namespace
 {
 using UI::Graphic_t;
-using Raycaster = GraphicRaycaster_t;
+using GraphicCaster = GraphicRaycaster_t;
 
 constexpr int32_t kOverlayRenderMode = 0;
 constexpr int32_t kScreenCameraRenderMode = 1;
@@ -86,7 +87,7 @@ int32_t CompareDepth(Graphic_t* a, Graphic_t* b)
 
 VurdelObject* DepthComparison()
 {
-    VurdelObject*& comparison = StaticsOf<Raycaster>().s_DepthComparison;
+    VurdelObject*& comparison = StaticsOf<GraphicCaster>().s_DepthComparison;
     if (comparison == nullptr)
     {
         static VurdelClass* comparisonClass =
@@ -126,7 +127,7 @@ void CameralessExtent(int32_t displayIndex, float* width, float* height)
 
 // The nearest distance along the ray at which a collider hides graphics;
 // the 2D blocker, when there is one, wins over the 3D one.
-float BlockingDistance(Raycaster* self, Camera_t* camera, Ray_t ray)
+float BlockingDistance(GraphicCaster* self, Camera_t* camera, Ray_t ray)
 {
     float distance = kLargestFloat;
     const float reach = Object_op_Inequality(camera, nullptr) ? CameraQueries_ReachAlong(camera, ray) : kCameralessReach;
@@ -163,7 +164,7 @@ float PlaneDistance(Camera_t* camera, Transform_t* graphicTransform, Ray_t ray)
     return Vector3_Dot(forward, offset) / Vector3_Dot(forward, ray.direction);
 }
 
-void AppendHits(Raycaster* self, Canvas_t* canvas, Camera_t* camera, Vector3_t eventPosition, Ray_t ray, float blockingDistance,
+void AppendHits(GraphicCaster* self, Canvas_t* canvas, Camera_t* camera, Vector3_t eventPosition, Ray_t ray, float blockingDistance,
                 VurdelList* results)
 {
     const bool overlay = IsOverlay(canvas);
@@ -198,7 +199,7 @@ void AppendHits(Raycaster* self, Canvas_t* canvas, Camera_t* camera, Vector3_t e
     }
 }
 
-Camera_t* CastCamera_Body(Raycaster* self)
+Camera_t* GraphicCastCamera_Body(GraphicCaster* self)
 {
     Canvas_t* canvas = GraphicRaycaster_get_ownerCanvas(self);
     if (Object_op_Equality(canvas, nullptr))
@@ -213,7 +214,7 @@ Camera_t* CastCamera_Body(Raycaster* self)
     return Object_op_Inequality(camera, nullptr) ? camera : CameraQueries_Main();
 }
 
-int32_t SortOrderPriority_Body(Raycaster* self)
+int32_t SortOrderPriority_Body(GraphicCaster* self)
 {
     Canvas_t* canvas = GraphicRaycaster_get_ownerCanvas(self);
     if (Object_op_Equality(canvas, nullptr) || !IsOverlay(canvas))
@@ -221,7 +222,7 @@ int32_t SortOrderPriority_Body(Raycaster* self)
     return CanvasSortingOrder(canvas);
 }
 
-int32_t RenderOrderPriority_Body(Raycaster* self)
+int32_t RenderOrderPriority_Body(GraphicCaster* self)
 {
     Canvas_t* canvas = GraphicRaycaster_get_ownerCanvas(self);
     if (Object_op_Equality(canvas, nullptr) || !IsOverlay(canvas))
@@ -231,12 +232,17 @@ int32_t RenderOrderPriority_Body(Raycaster* self)
     return renderOrder(static_cast<Canvas_t*>(vurdel::CheckNotNull(rootCanvas(canvas))));
 }
 
-bool SkipBackFacing_Get(Raycaster* self) { return self->m_SkipBackFacing; }
-void SkipBackFacing_Set(Raycaster* self, bool value) { self->m_SkipBackFacing = value; }
-int32_t BlockingKinds_Get(Raycaster* self) { return self->m_BlockingKinds; }
-void BlockingKinds_Set(Raycaster* self, int32_t value) { self->m_BlockingKinds = value; }
+void GraphicCastInto_Body(GraphicCaster* self, PointerEventRecord_t* record, VurdelList* results)
+{
+    GraphicRaycaster_CastAtPoint(self, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record))->m_ScreenPoint, results);
+}
 
-void GraphicRaycaster_ctor(Raycaster* self)
+bool SkipBackFacing_Get(GraphicCaster* self) { return self->m_SkipBackFacing; }
+void SkipBackFacing_Set(GraphicCaster* self, bool value) { self->m_SkipBackFacing = value; }
+int32_t BlockingKinds_Get(GraphicCaster* self) { return self->m_BlockingKinds; }
+void BlockingKinds_Set(GraphicCaster* self, int32_t value) { self->m_BlockingKinds = value; }
+
+void GraphicRaycaster_ctor(GraphicCaster* self)
 {
     VURDEL_METHOD_FRAME(GraphicRaycaster_ctor);
     self->m_SkipBackFacing = true;
@@ -248,22 +254,22 @@ void GraphicRaycaster_ctor(Raycaster* self)
 void GraphicRaycaster_cctor()
 {
     VURDEL_METHOD_FRAME(GraphicRaycaster_cctor);
-    auto& statics = StaticStorageOf<Raycaster>();
+    auto& statics = StaticStorageOf<GraphicCaster>();
     statics.depthSortBuffer = vurdel::NewList(vurdel::ClassOf<Graphic_t>());
     statics.s_DepthComparison = nullptr;
 }
 }
 
-VurdelClass* GraphicRaycasterClass() { return vurdel::ClassOf<Raycaster>(); }
+VurdelClass* GraphicRaycasterClass() { return vurdel::ClassOf<GraphicCaster>(); }
 
-Canvas_t* GraphicRaycaster_get_ownerCanvas(Raycaster* self)
+Canvas_t* GraphicRaycaster_get_ownerCanvas(GraphicCaster* self)
 {
     if (Object_op_Equality(self->m_CanvasCache, nullptr))
         self->m_CanvasCache = Component_GetComponent_T<Canvas_t>(self);
     return self->m_CanvasCache;
 }
 
-void GraphicRaycaster_CastAtPoint(Raycaster* self, Vector2_t screenPoint, VurdelList* results)
+void GraphicRaycaster_CastAtPoint(GraphicCaster* self, Vector2_t screenPoint, VurdelList* results)
 {
     VURDEL_METHOD_FRAME(GraphicRaycaster_CastAtPoint);
     vurdel::CheckNotNull(results);
@@ -314,7 +320,7 @@ void GraphicRaycaster_CollectHitGraphics(Canvas_t* canvas, Camera_t* camera, Vec
     VURDEL_METHOD_FRAME(GraphicRaycaster_CollectHitGraphics);
     vurdel::CheckNotNull(results);
     auto* graphics = static_cast<UI::IndexedCollection_t*>(UI::CanvasGraphicRegistry_GraphicsOnCanvas(canvas));
-    VurdelList* buffer = StaticsOf<Raycaster>().depthSortBuffer;
+    VurdelList* buffer = StaticsOf<GraphicCaster>().depthSortBuffer;
     const int32_t count = UI::IndexedCollection_Count(graphics);
     for (int32_t i = 0; i < count; ++i)
     {
@@ -340,7 +346,7 @@ void GraphicRaycaster_CollectHitGraphics(Canvas_t* canvas, Camera_t* camera, Vec
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.EventSystems.BlockingKinds { BlockNothing, Block2D, Block3D, BlockAll }") {}
 
 VURDEL_CLASS(GraphicRaycaster_t, "KestuEngine.UI.dll",
-             "[ComponentMenuEntry(\"Event/Graphic Raycaster\")] "
+             "[ComponentMenuEntry(\"Event/Graphic GraphicCaster\")] "
              "public class KestuEngine.EventSystems.GraphicRaycaster : RaycasterBase")
 {
     VURDEL_STATIC_FIELD("private static readonly List<Graphic> depthSortBuffer", depthSortBuffer);
@@ -352,7 +358,8 @@ VURDEL_CLASS(GraphicRaycaster_t, "KestuEngine.UI.dll",
     VURDEL_FIELD("private readonly List<Graphic> hitGraphics", hitGraphics);
     VURDEL_METHOD("private static .cctor()", GraphicRaycaster_cctor);
     VURDEL_METHOD("protected .ctor()", GraphicRaycaster_ctor);
-    VURDEL_METHOD("public override Camera get_castCamera()", CastCamera_Body);
+    VURDEL_METHOD("public override void CastInto(PointerEventRecord record, List<RaycastResult> results)", GraphicCastInto_Body);
+    VURDEL_METHOD("public override Camera get_castCamera()", GraphicCastCamera_Body);
     VURDEL_METHOD("public override int get_sortOrderPriority()", SortOrderPriority_Body);
     VURDEL_METHOD("public override int get_renderOrderPriority()", RenderOrderPriority_Body);
     VURDEL_METHOD("public bool get_skipBackFacing()", SkipBackFacing_Get);

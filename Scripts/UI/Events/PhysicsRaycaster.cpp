@@ -14,19 +14,20 @@
 #include "Scripts/Engine/Vector.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Events/CameraQueries.h"
+#include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/PhysicsQueryCache.h"
 
 namespace KestuEngine::EventSystems
 {
 namespace
 {
-using Raycaster = PhysicsRaycaster_t;
+using PhysicsCaster = PhysicsRaycaster_t;
 
 int32_t CompareHitDistance(RaycastHit_t a, RaycastHit_t b) { return a.m_Distance < b.m_Distance ? -1 : (a.m_Distance > b.m_Distance ? 1 : 0); }
 
 VurdelObject* DistanceComparison()
 {
-    VurdelObject*& comparison = StaticsOf<Raycaster>().s_DistanceComparison;
+    VurdelObject*& comparison = StaticsOf<PhysicsCaster>().s_DistanceComparison;
     if (comparison == nullptr)
     {
         static VurdelClass* comparisonClass =
@@ -77,17 +78,27 @@ void RendererSorting(GameObject_t* gameObject, int32_t* layer, int32_t* order)
     *order = sortingOrder(slot[0]);
 }
 
-Camera_t* CastCamera_Body(Raycaster* self)
+Camera_t* PhysicsCastCamera_Body(PhysicsCaster* self)
 {
     if (Object_op_Equality(self->cameraCache, nullptr))
         self->cameraCache = Component_GetComponent_T<Camera_t>(self);
     return Object_op_Inequality(self->cameraCache, nullptr) ? self->cameraCache : CameraQueries_Main();
 }
 
-int32_t EventLayers_Get(Raycaster* self) { return self->m_EventLayers; }
-void EventLayers_Set(Raycaster* self, int32_t value) { self->m_EventLayers = value; }
+Vector2_t ScreenPointOf(PointerEventRecord_t* record) { return static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record))->m_ScreenPoint; }
+void PhysicsCastInto_Body(PhysicsCaster* self, PointerEventRecord_t* record, VurdelList* results)
+{
+    PhysicsRaycaster_CastAtPoint(self, ScreenPointOf(record), results);
+}
+void Physics2DCastInto_Body(Physics2DRaycaster_t* self, PointerEventRecord_t* record, VurdelList* results)
+{
+    Physics2DRaycaster_CastAtPoint(self, ScreenPointOf(record), results);
+}
 
-void PhysicsRaycaster_ctor(Raycaster* self)
+int32_t EventLayers_Get(PhysicsCaster* self) { return self->m_EventLayers; }
+void EventLayers_Set(PhysicsCaster* self, int32_t value) { self->m_EventLayers = value; }
+
+void PhysicsRaycaster_ctor(PhysicsCaster* self)
 {
     self->cameraCache = nullptr;
     self->m_EventLayers = kNoLayerMask;
@@ -97,7 +108,7 @@ void Physics2DRaycaster_ctor(Physics2DRaycaster_t* self) { PhysicsRaycaster_ctor
 void PhysicsRaycaster_cctor()
 {
     VURDEL_METHOD_FRAME(PhysicsRaycaster_cctor);
-    StaticStorageOf<Raycaster>().s_DistanceComparison = nullptr;
+    StaticStorageOf<PhysicsCaster>().s_DistanceComparison = nullptr;
 }
 
 bool InsidePixelRect(Camera_t* camera, Vector2_t point)
@@ -107,22 +118,22 @@ bool InsidePixelRect(Camera_t* camera, Vector2_t point)
 }
 }
 
-VurdelClass* PhysicsRaycasterClass() { return vurdel::ClassOf<Raycaster>(); }
+VurdelClass* PhysicsRaycasterClass() { return vurdel::ClassOf<PhysicsCaster>(); }
 VurdelClass* Physics2DRaycasterClass() { return vurdel::ClassOf<Physics2DRaycaster_t>(); }
 
-int32_t PhysicsRaycaster_get_cameraDepth(Raycaster* self)
+int32_t PhysicsRaycaster_get_cameraDepth(PhysicsCaster* self)
 {
     Camera_t* camera = RaycasterBase_get_castCamera(self);
     return Object_op_Inequality(camera, nullptr) ? static_cast<int32_t>(Camera_get_depth(camera)) : kNoCameraDepth;
 }
 
-int32_t PhysicsRaycaster_get_effectiveLayers(Raycaster* self)
+int32_t PhysicsRaycaster_get_effectiveLayers(PhysicsCaster* self)
 {
     Camera_t* camera = RaycasterBase_get_castCamera(self);
     return Object_op_Inequality(camera, nullptr) ? CameraQueries_CullingMask(camera) & self->m_EventLayers : kNoLayerMask;
 }
 
-void PhysicsRaycaster_ComputeRayAndReach(Raycaster* self, Vector2_t screenPoint, Ray_t* ray, float* reach)
+void PhysicsRaycaster_ComputeRayAndReach(PhysicsCaster* self, Vector2_t screenPoint, Ray_t* ray, float* reach)
 {
     VURDEL_METHOD_FRAME(PhysicsRaycaster_ComputeRayAndReach);
     Camera_t* camera = static_cast<Camera_t*>(vurdel::CheckNotNull(RaycasterBase_get_castCamera(self)));
@@ -130,7 +141,7 @@ void PhysicsRaycaster_ComputeRayAndReach(Raycaster* self, Vector2_t screenPoint,
     *reach = CameraQueries_ReachAlong(camera, *ray);
 }
 
-void PhysicsRaycaster_CastAtPoint(Raycaster* self, Vector2_t screenPoint, VurdelList* results)
+void PhysicsRaycaster_CastAtPoint(PhysicsCaster* self, Vector2_t screenPoint, VurdelList* results)
 {
     VURDEL_METHOD_FRAME(PhysicsRaycaster_CastAtPoint);
     vurdel::CheckNotNull(results);
@@ -198,7 +209,7 @@ void Physics2DRaycaster_CastAtPoint(Physics2DRaycaster_t* self, Vector2_t screen
 }
 
 VURDEL_CLASS(PhysicsRaycaster_t, "KestuEngine.UI.dll",
-             "[ComponentMenuEntry(\"Event/Physics Raycaster\")] "
+             "[ComponentMenuEntry(\"Event/Physics PhysicsCaster\")] "
              "public class KestuEngine.EventSystems.PhysicsRaycaster : RaycasterBase")
 {
     VURDEL_CONSTANT("protected const int NoLayerMask = -1");
@@ -207,7 +218,8 @@ VURDEL_CLASS(PhysicsRaycaster_t, "KestuEngine.UI.dll",
     VURDEL_FIELD("[SerializeField] protected int m_EventLayers", m_EventLayers);
     VURDEL_METHOD("private static .cctor()", PhysicsRaycaster_cctor);
     VURDEL_METHOD("protected .ctor()", PhysicsRaycaster_ctor);
-    VURDEL_METHOD("public override Camera get_castCamera()", CastCamera_Body);
+    VURDEL_METHOD("public override void CastInto(PointerEventRecord record, List<RaycastResult> results)", PhysicsCastInto_Body);
+    VURDEL_METHOD("public override Camera get_castCamera()", PhysicsCastCamera_Body);
     VURDEL_METHOD("public virtual int get_cameraDepth()", PhysicsRaycaster_get_cameraDepth);
     VURDEL_METHOD("public int get_effectiveLayers()", PhysicsRaycaster_get_effectiveLayers);
     VURDEL_METHOD("public int get_eventLayers()", EventLayers_Get);
@@ -218,10 +230,11 @@ VURDEL_CLASS(PhysicsRaycaster_t, "KestuEngine.UI.dll",
 }
 
 VURDEL_CLASS(Physics2DRaycaster_t, "KestuEngine.UI.dll",
-             "[ComponentMenuEntry(\"Event/Physics 2D Raycaster\")] "
+             "[ComponentMenuEntry(\"Event/Physics 2D PhysicsCaster\")] "
              "public class KestuEngine.EventSystems.Physics2DRaycaster : PhysicsRaycaster")
 {
     VURDEL_METHOD("protected .ctor()", Physics2DRaycaster_ctor);
+    VURDEL_METHOD("public override void CastInto(PointerEventRecord record, List<RaycastResult> results)", Physics2DCastInto_Body);
     VURDEL_METHOD("private void CastAtPoint(Vector2 screenPoint, List<RaycastResult> resultAppendList)", Physics2DRaycaster_CastAtPoint);
 }
 }

@@ -7,6 +7,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/UI/Events/EventRecords.h"
 #include "Tests/Scripts/UI/Events/RaycastWorldTest.h"
 #include "Tests/Scripts/UI/Events/StandInPhysicsQueries.h"
 
@@ -163,5 +164,47 @@ TEST_F(PhysicsRaycasting, ThreeDimensionalHitsAreSortedNearestFirst)
     for (const RaycastResult_t& hit : Cast3D(raycaster))
         distances.push_back(hit.hitDistance);
     EXPECT_EQ(distances, (std::vector<float>{2.0f, 2.5f, 5.0f, 9.0f}));
+}
+}
+
+namespace
+{
+class RaycastEntryPoints : public RaycastWorldTest
+{
+};
+
+// Through the base's slot, each kind casts at the record's screen point.
+TEST_F(RaycastEntryPoints, EveryRaycasterCastsAtTheRecordsScreenPointThroughTheBaseSlot)
+{
+    Camera& camera = MakeCamera("camera", Vector3f(0, 0, -10), Quaternionf::identity, true);
+    GameObject& box = MakeBox("box", Vector3f(0, 0, 0));
+    ::UI::Canvas& canvas = MakeCanvas("overlay", ::UI::kRenderModeScreenOverlay);
+    KestuEngine::UI::Graphic_t* graphic = AddGraphic(canvas, 0, 0, 100, 100);
+    UpdateCanvases();
+    struct Case
+    {
+        const char* name;
+        RaycasterBase_t* raycaster;
+        GameObject_t* expected;
+    };
+    const Case cases[] = {
+        {"graphic", AddGraphicRaycaster(canvas), Component_get_gameObject(graphic)},
+        {"physics", AddScript<PhysicsRaycaster_t>(camera.GetGameObject(), PhysicsRaycasterClass()), UIEventsTest::Managed(box)},
+        {"physics 2D", AddScript<Physics2DRaycaster_t>(camera.GetGameObject(), Physics2DRaycasterClass()), nullptr},
+    };
+    PointerEventRecord_t* record = PointerEventRecord_New(nullptr);
+    for (const Case& c : cases)
+    {
+        VurdelList* results = NewResults();
+        record->m_ScreenPoint = Vector2_t{400, 300};
+        RaycasterBase_CastInto(c.raycaster, record, results);
+        const std::vector<RaycastResult_t> hits = ResultsOf(results);
+        ASSERT_EQ(hits.size(), c.expected != nullptr ? 1u : 0u) << c.name;
+        if (c.expected != nullptr)
+            EXPECT_EQ(hits[0].m_GameObject, c.expected) << c.name;
+        record->m_ScreenPoint = Vector2_t{5, 5};
+        RaycasterBase_CastInto(c.raycaster, record, results);
+        EXPECT_EQ(ResultsOf(results).size(), hits.size()) << c.name << ": nothing at the corner";
+    }
 }
 }

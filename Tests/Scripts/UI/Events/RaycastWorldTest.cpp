@@ -113,12 +113,6 @@ GameObject& RaycastWorldTest::MakeBox(const char* name, const Vector3f& centre, 
     return gameObject;
 }
 
-VurdelObject* RaycastWorldTest::AddScriptInstance(GameObject& gameObject, VurdelClass* klass)
-{
-    auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass));
-    return behaviour->GetInstance();
-}
-
 void RaycastWorldTest::UpdateCanvases()
 {
     ::UI::CanvasManager& manager = *::UI::GetCanvasManagerPtr();

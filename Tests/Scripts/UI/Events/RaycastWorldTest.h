@@ -34,7 +34,7 @@ protected:
     template <typename T>
     T* AddScript(GameObject& gameObject, VurdelClass* klass)
     {
-        return static_cast<T*>(AddScriptInstance(gameObject, klass));
+        return static_cast<T*>(AddScriptComponent(gameObject, klass));
     }
     // A unit box collider on the layer with its centre at the point.
     GameObject& MakeBox(const char* name, const Vector3f& centre, int layer = 0);
@@ -47,7 +47,4 @@ protected:
     static VurdelObject* WrapNative(Object& object);
 
     PhysicsManager& physics;
-
-private:
-    VurdelObject* AddScriptInstance(GameObject& gameObject, VurdelClass* klass);
 };

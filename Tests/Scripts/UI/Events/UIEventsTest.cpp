@@ -10,9 +10,11 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/RenderingObjects.h"
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/UIImage.h"
+#include "Scripts/UI/Events/EventRecords.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
@@ -30,6 +32,9 @@ struct StubRaycaster_t : RaycasterBase_t
 {
     int32_t sortPriority;
     int32_t renderPriority;
+    GameObject_t* target;
+    Rect_t area;
+    int32_t depth;
 };
 
 Camera_t* Stub_get_castCamera(StubRaycaster_t*) { return nullptr; }
@@ -39,6 +44,23 @@ struct PlainGraphic_t : KestuEngine::UI::Graphic_t
 {
 };
 void PlainGraphic_ctor(PlainGraphic_t* self) { KestuEngine::UI::Graphic_ctor(self); }
+
+// One hit on the target while the pointer is inside the area, as an overlay
+// graphic of that depth would give.
+void Stub_CastInto(StubRaycaster_t* self, PointerEventRecord_t* record, VurdelList* results)
+{
+    const Vector2_t point = record->m_ScreenPoint;
+    const Rect_t& area = self->area;
+    if (self->target == nullptr || point.x < area.x || point.y < area.y || point.x >= area.x + area.width || point.y >= area.y + area.height)
+        return;
+    RaycastResult_t hit{};
+    hit.m_GameObject = self->target;
+    hit.sourceRaycaster = self;
+    hit.graphicDepth = self->depth;
+    hit.hitOrder = static_cast<float>(results->size);
+    hit.screenPoint = point;
+    vurdel::ListAdd(results, &hit);
+}
 int32_t Stub_get_sortOrderPriority(StubRaycaster_t* self) { return self->sortPriority; }
 int32_t Stub_get_renderOrderPriority(StubRaycaster_t* self) { return self->renderPriority; }
 
@@ -74,6 +96,10 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
             auto c = builder.Class<StubRaycaster_t>("public class Tests.StubRaycaster : RaycasterBase");
             VURDEL_FIELD("public int sortPriority", sortPriority);
             VURDEL_FIELD("public int renderPriority", renderPriority);
+            VURDEL_FIELD("public GameObject target", target);
+            VURDEL_FIELD("public Rect area", area);
+            VURDEL_FIELD("public int depth", depth);
+            c.Method<&Stub_CastInto>("public override void CastInto(PointerEventRecord record, List<RaycastResult> results)");
             c.Method<&Stub_get_castCamera>("public override Camera get_castCamera()");
             c.Method<&Stub_get_sortOrderPriority>("public override int get_sortOrderPriority()");
             c.Method<&Stub_get_renderOrderPriority>("public override int get_renderOrderPriority()");
@@ -86,15 +112,28 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
     return klass;
 }
 
+VurdelObject* UIEventsTest::AddScriptComponent(GameObject& gameObject, VurdelClass* klass)
+{
+    auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass));
+    return behaviour->GetInstance();
+}
+
 RaycasterBase_t* UIEventsTest::AddRaycaster(const char* name, int32_t sortPriority, int32_t renderPriority, bool enabled)
 {
-    GameObject& gameObject = MakeGameObject(name);
-    auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, StubRaycasterClass()));
-    auto* raycaster = static_cast<StubRaycaster_t*>(behaviour->GetInstance());
+    auto* raycaster = static_cast<StubRaycaster_t*>(AddScriptComponent(MakeGameObject(name), StubRaycasterClass()));
     raycaster->sortPriority = sortPriority;
     raycaster->renderPriority = renderPriority;
     if (!enabled)
-        behaviour->SetEnabled(false);
+        Behaviour_set_enabled(raycaster, false);
+    return raycaster;
+}
+
+RaycasterBase_t* UIEventsTest::AddHitArea(GameObject_t* target, Rect_t area, int32_t depth)
+{
+    auto* raycaster = static_cast<StubRaycaster_t*>(AddRaycaster("hit area"));
+    raycaster->target = target;
+    raycaster->area = area;
+    raycaster->depth = depth;
     return raycaster;
 }
 
