@@ -69,16 +69,16 @@ GameObject& RaycastWorldTest::MakeUIObject(const char* name, GameObject* parent)
     return *gameObject;
 }
 
-UI::Canvas& RaycastWorldTest::MakeCanvas(const char* name, UI::CanvasRenderMode mode)
+::UI::Canvas& RaycastWorldTest::MakeCanvas(const char* name, ::UI::CanvasRenderMode mode)
 {
     GameObject& gameObject = MakeUIObject(name, nullptr);
-    auto& canvas = *static_cast<UI::Canvas*>(AddComponent(gameObject, UI::Canvas::GetTypeRecordStatic()));
+    auto& canvas = *static_cast<::UI::Canvas*>(AddComponent(gameObject, ::UI::Canvas::GetTypeRecordStatic()));
     canvas.SetRenderMode(mode);
-    UI::GetCanvasManagerPtr()->SizeRootCanvases();
+    ::UI::GetCanvasManagerPtr()->SizeRootCanvases();
     return canvas;
 }
 
-KestuEngine::UI::Graphic_t* RaycastWorldTest::AddGraphic(UI::Canvas& canvas, float x, float y, float width, float height)
+KestuEngine::UI::Graphic_t* RaycastWorldTest::AddGraphic(::UI::Canvas& canvas, float x, float y, float width, float height)
 {
     GameObject& gameObject = MakeUIObject("graphic", &canvas.GetGameObject());
     RectTransform& rect = *gameObject.QueryComponent<RectTransform>();
@@ -88,7 +88,7 @@ KestuEngine::UI::Graphic_t* RaycastWorldTest::AddGraphic(UI::Canvas& canvas, flo
     return AddScript<KestuEngine::UI::Graphic_t>(gameObject, PlainGraphicClass());
 }
 
-GraphicRaycaster_t* RaycastWorldTest::AddGraphicRaycaster(UI::Canvas& canvas)
+GraphicRaycaster_t* RaycastWorldTest::AddGraphicRaycaster(::UI::Canvas& canvas)
 {
     return AddScript<GraphicRaycaster_t>(canvas.GetGameObject(), KestuEngine::EventSystems::GraphicRaycasterClass());
 }

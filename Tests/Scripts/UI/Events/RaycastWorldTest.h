@@ -23,11 +23,11 @@ protected:
     void TearDown() override;
 
     GameObject& MakeUIObject(const char* name, GameObject* parent);
-    UI::Canvas& MakeCanvas(const char* name, UI::CanvasRenderMode mode);
+    ::UI::Canvas& MakeCanvas(const char* name, ::UI::CanvasRenderMode mode);
     // A graphic of the size centred on the point of its canvas's plane (in
     // canvas units: the overlay canvas's are pixels, origin at the centre).
-    KestuEngine::UI::Graphic_t* AddGraphic(UI::Canvas& canvas, float x, float y, float width, float height);
-    KestuEngine::EventSystems::GraphicRaycaster_t* AddGraphicRaycaster(UI::Canvas& canvas);
+    KestuEngine::UI::Graphic_t* AddGraphic(::UI::Canvas& canvas, float x, float y, float width, float height);
+    KestuEngine::EventSystems::GraphicRaycaster_t* AddGraphicRaycaster(::UI::Canvas& canvas);
     // A camera at the position looking along +z turned by the rotation;
     // main tags it "MainCamera".
     Camera& MakeCamera(const char* name, const Vector3f& position, const Quaternionf& rotation = Quaternionf::identity, bool main = false);

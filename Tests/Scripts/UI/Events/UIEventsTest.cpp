@@ -66,7 +66,7 @@ int32_t Stub_get_renderOrderPriority(StubRaycaster_t* self) { return self->rende
 
 VurdelImage* OpenUIImage()
 {
-    VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), UI::kUIImageName);
+    VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), KestuEngine::UI::kUIImageName);
     if (ui == nullptr)
     {
         std::fprintf(stderr, "the UI image did not load\n");
