@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
-#include "Scripts/UI/Events/RaycastResultOrder.h"
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/GameObjects/TagManager.h"
+#include "Scripts/UI/Events/RaycastResultOrder.h"
+#include "Tests/Runtime/Core/GameObjects/StoredTagData.h"
 #include "Tests/Scripts/UI/Events/RaycastWorldTest.h"
 #include "Tests/Scripts/UI/Events/UIEventsTest.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::EventSystems;
@@ -128,6 +133,57 @@ TEST_F(RaycastResultCameraOrder, TheDeeperCameraComesFirstAtAnyDistanceAndEqualD
         b.hitOrder = 1.0f;
         EXPECT_EQ(CompareRaycastResults(a, b) < 0, c.deepFirst) << c.deepDistance << " against " << c.otherDistance;
         EXPECT_EQ(CompareRaycastResults(b, a) > 0, c.deepFirst);
+    }
+}
+}
+
+namespace
+{
+// Sorting layers Back (ID 3), Default (0) and Front (7), in that order.
+class RaycastResultLayerOrder : public UIEventsTest
+{
+protected:
+    RaycastResultLayerOrder()
+    {
+        StoredTagData stored;
+        for (const auto& [name, id] : {std::pair<const char*, uint32_t>{"Back", 3}, {"Default", 0}, {"Front", 7}})
+        {
+            SortingLayerEntry entry;
+            entry.name = name;
+            entry.uniqueID = id;
+            stored.sorting.push_back(entry);
+        }
+        const std::vector<uint8_t> bytes = ::Write(stored);
+        ReadWith<StreamReadTransfer>(bytes, tags);
+    }
+};
+
+TEST_F(RaycastResultLayerOrder, TheLaterSortingLayerInTheListComesFirstWhateverItsIdentifier)
+{
+    RaycasterBase_t* raycaster = AddRaycaster("plain");
+    struct Case
+    {
+        int32_t layer0, layer1;
+        int32_t sortOrder0, sortOrder1;
+        int first;
+    };
+    const Case cases[] = {
+        {7, 0, 0, 0, 0},
+        {3, 0, 0, 0, 1},      // the higher identifier lies below Default
+        {3, 7, 9, 0, 1},      // the layer before the sorting order
+        {0, 12345, 1, 2, 1},  // an unknown layer counts as Default: the sorting order decides
+    };
+    for (const Case& c : cases)
+    {
+        RaycastResult_t a{};
+        a.sourceRaycaster = raycaster;
+        a.sortLayerId = c.layer0;
+        a.sortOrder = c.sortOrder0;
+        RaycastResult_t b = a;
+        b.sortLayerId = c.layer1;
+        b.sortOrder = c.sortOrder1;
+        EXPECT_EQ(CompareRaycastResults(a, b) < 0, c.first == 0) << c.layer0 << " against " << c.layer1;
+        EXPECT_EQ(CompareRaycastResults(b, a) < 0, c.first == 1) << c.layer0 << " against " << c.layer1;
     }
 }
 }
