@@ -1,6 +1,5 @@
 #include "Scripts/UI/Events/GraphicRaycaster.h"
 
-#include <algorithm>
 #include <climits>
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
@@ -20,6 +19,7 @@
 #include "Scripts/UI/Core/IndexedCollection.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Events/CameraQueries.h"
+#include "Scripts/UI/Events/ComparisonSort.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/PhysicsQueryCache.h"
 
@@ -85,27 +85,14 @@ int32_t CompareDepth(Graphic_t* a, Graphic_t* b)
     return depthB < depthA ? -1 : (depthB > depthA ? 1 : 0);
 }
 
-VurdelObject* DepthComparison()
-{
-    VurdelObject*& comparison = StaticsOf<GraphicCaster>().s_DepthComparison;
-    if (comparison == nullptr)
-    {
-        static VurdelClass* comparisonClass =
-            UI::InflatedClass(vurdel_class_from_name(vurdel_get_corlib(), "System", "Comparison`1"), {vurdel::ClassOf<Graphic_t>()});
-        comparison = vurdel::NewDelegate(comparisonClass, nullptr, vurdel::tMethodOf<&CompareDepth>);
-    }
-    return comparison;
-}
-
-// In place and unstable, as the comparison is called through its body
-// (the class library's sort boxes every result and copies the list).
 void SortByDepth(VurdelList* list)
 {
     if (list->size < 2)
         return;
-    VurdelObject* comparison = DepthComparison();
+    VurdelObject* comparison =
+        ComparisonSort_Delegate(StaticsOf<GraphicCaster>().s_DepthComparison, vurdel::ClassOf<Graphic_t>(), vurdel::tMethodOf<&CompareDepth>);
     auto** first = static_cast<Graphic_t**>(vurdel::ListElementAddress(list, 0));
-    std::sort(first, first + list->size, [comparison](Graphic_t* a, Graphic_t* b) { return UI::CallDelegate<int32_t>(comparison, a, b) < 0; });
+    ComparisonSort_Sort(first, first + list->size, comparison);
     ++list->version;
 }
 

@@ -1,7 +1,5 @@
 #include "Scripts/UI/Events/PhysicsRaycaster.h"
 
-#include <algorithm>
-
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
@@ -14,6 +12,7 @@
 #include "Scripts/Engine/Vector.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Events/CameraQueries.h"
+#include "Scripts/UI/Events/ComparisonSort.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/PhysicsQueryCache.h"
 
@@ -25,25 +24,13 @@ using PhysicsCaster = PhysicsRaycaster_t;
 
 int32_t CompareHitDistance(RaycastHit_t a, RaycastHit_t b) { return a.m_Distance < b.m_Distance ? -1 : (a.m_Distance > b.m_Distance ? 1 : 0); }
 
-VurdelObject* DistanceComparison()
-{
-    VurdelObject*& comparison = StaticsOf<PhysicsCaster>().s_DistanceComparison;
-    if (comparison == nullptr)
-    {
-        static VurdelClass* comparisonClass =
-            UI::InflatedClass(vurdel_class_from_name(vurdel_get_corlib(), "System", "Comparison`1"), {vurdel::ClassOf<RaycastHit_t>()});
-        comparison = vurdel::NewDelegate(comparisonClass, nullptr, vurdel::tMethodOf<&CompareHitDistance>);
-    }
-    return comparison;
-}
-
-// Nearest first, in place; unstable for equal distances.
+// Nearest first; unstable for equal distances.
 void SortByDistance(VurdelArray* hits)
 {
-    VurdelObject* comparison = DistanceComparison();
+    VurdelObject* comparison = ComparisonSort_Delegate(StaticsOf<PhysicsCaster>().s_DistanceComparison, vurdel::ClassOf<RaycastHit_t>(),
+                                                       vurdel::tMethodOf<&CompareHitDistance>);
     auto* first = static_cast<RaycastHit_t*>(vurdel::ArrayElementAddress(hits, 0));
-    std::sort(first, first + vurdel_array_length(hits),
-              [comparison](const RaycastHit_t& a, const RaycastHit_t& b) { return UI::CallDelegate<int32_t>(comparison, a, b) < 0; });
+    ComparisonSort_Sort(first, first + vurdel_array_length(hits), comparison);
 }
 
 GameObject_t* ColliderObject(VurdelObject* collider) { return Component_get_gameObject(static_cast<Component_t*>(vurdel::CheckNotNull(collider))); }

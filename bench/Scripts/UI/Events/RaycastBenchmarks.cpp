@@ -13,11 +13,9 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
-#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
-#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasBatchData.h"
@@ -74,10 +72,7 @@ VurdelClass* GraphicClass()
         game.Class<BenchGraphic_t>("public class Bench.PlainGraphic : Graphic").Method<&BenchGraphic_ctor>("public .ctor()");
         VurdelImage* gameImage = game.Build();
         AddBenchScriptImage(gameImage);
-        auto* manager = static_cast<VurdelManager*>(
-            Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        manager->RebuildNativeTypeMap();
-        SetGameManager(kManagerSlotVurdelManager, manager);
+        UseBenchScriptingManager();
         return vurdel_class_from_name(gameImage, "Bench", "PlainGraphic");
     }();
     return klass;
