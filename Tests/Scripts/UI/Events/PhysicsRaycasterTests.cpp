@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/UI/Events/CameraQueries.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Tests/Scripts/UI/Events/RaycastWorldTest.h"
 #include "Tests/Scripts/UI/Events/StandInPhysicsQueries.h"
@@ -118,6 +122,23 @@ TEST_F(PhysicsRaycasting, TheReachRunsAlongTheRayToTheFarClipPlane)
     EXPECT_GT(reach, 100.0f);
 }
 
+TEST_F(PhysicsRaycasting, ARayAlongTheImagePlaneReachesWithoutEnd)
+{
+    Camera& camera = MakeCamera("camera", Vector3f(0, 0, 0));
+    camera.SetNear(1.0f);
+    camera.SetFar(101.0f);
+    Camera_t* managed = static_cast<Camera_t*>(WrapNative(camera));
+    const float infinity = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        float directionZ;
+        float reach;
+    };
+    const Case cases[] = {{0.0f, infinity}, {-0.0f, infinity}, {1e-45f, infinity}, {0.5f, 200.0f}, {-0.25f, 400.0f}};
+    for (const Case& c : cases)
+        EXPECT_EQ(CameraQueries_ReachAlong(managed, Ray_t{{0, 0, 0}, {1, 0, c.directionZ}}), c.reach) << c.directionZ;
+}
+
 TEST_F(PhysicsRaycasting, TheTwoDimensionalRaycasterHitsNothingWhileItsQueryIsUnbound)
 {
     Camera& camera = MakeCamera("camera", Vector3f(0, 0, -10));
@@ -150,6 +171,13 @@ TEST_F(PhysicsRaycasting, TwoDimensionalHitsComeInTheQuerysOrderMeasuredInThePla
     EXPECT_EQ(hits[1].screenPoint.y, 30.0f);
     EXPECT_EQ(hits[0].sortLayerId, 0) << "a collider without a renderer";
     EXPECT_EQ(hits[0].sortOrder, 0);
+
+    AddComponent(target, MeshRenderer::GetTypeRecordStatic());
+    target.QueryComponent<MeshRenderer>()->SetSortingOrder(-7);
+    const std::vector<RaycastResult_t> sorted = Cast2D(raycaster, 20, 30);
+    ASSERT_EQ(sorted.size(), 2u);
+    EXPECT_EQ(sorted[1].sortOrder, -7) << "the renderer's sorting order";
+    EXPECT_EQ(sorted[1].sortLayerId, 0);
 }
 
 TEST_F(PhysicsRaycasting, ThreeDimensionalHitsAreSortedNearestFirst)
