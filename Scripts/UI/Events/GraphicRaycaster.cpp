@@ -112,8 +112,9 @@ void CameralessExtent(int32_t displayIndex, float* width, float* height)
     *height = static_cast<float>(systemHeight(display));
 }
 
-// The nearest distance along the ray at which a collider hides graphics;
-// the 2D blocker, when there is one, wins over the 3D one.
+// The distance along the ray from which colliders hide graphics: the first
+// hit of the all-hits query as the query lists it (not sorted); a 2D hit,
+// when there is one, replaces the 3D one.
 float BlockingDistance(GraphicCaster* self, Camera_t* camera, Ray_t ray)
 {
     float distance = kLargestFloat;
