@@ -336,3 +336,39 @@ TEST_F(GraphicRaycasting, ASteadyCastMakesNoCollectorAllocation)
     EXPECT_EQ(vurdel::collector::CollectedAllocationsOnThisThread(), before);
 }
 }
+
+namespace
+{
+class CameraCanvasRaycasting : public GraphicRaycasting
+{
+};
+
+// A camera drawing into the left half of the screen, its canvas 10 units in front of it.
+TEST_F(CameraCanvasRaycasting, OnlyPointsInsideTheCamerasViewportHitItsCanvas)
+{
+    Camera& camera = MakeCamera("camera", Vector3f(0, 0, -10));
+    camera.SetNormalizedViewportRect(Rectf(0.0f, 0.0f, 0.5f, 1.0f));
+    ::UI::Canvas& canvas = MakeCanvas("camera canvas", ::UI::kRenderModeScreenCamera);
+    canvas.SetCamera(&camera);
+    canvas.SetPlaneDistance(10.0f);
+    ::UI::GetCanvasManagerPtr()->SizeRootCanvases();
+    ::UI::GetCanvasManagerPtr()->PlaceCameraCanvases();
+    GraphicRaycaster_t* raycaster = AddGraphicRaycaster(canvas);
+    AddGraphic(canvas, 0, 0, 4000, 4000);
+    UpdateCanvases();
+    ASSERT_EQ(RaycasterBase_get_castCamera(raycaster), WrapNative(camera));
+    struct Case
+    {
+        float x, y;
+        bool hit;
+    };
+    const Case cases[] = {{200, 300, true}, {10, 590, true}, {600, 300, false}, {799, 10, false}};
+    for (const Case& c : cases)
+    {
+        const std::vector<RaycastResult_t> hits = Cast(raycaster, c.x, c.y);
+        ASSERT_EQ(hits.size(), c.hit ? 1u : 0u) << c.x << ", " << c.y;
+        if (c.hit)
+            EXPECT_GT(hits[0].hitDistance, 9.9f) << "measured along the ray to the canvas's plane";
+    }
+}
+}
