@@ -6,6 +6,7 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/Behaviour.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -233,6 +234,44 @@ TEST_F(RaycastEntryPoints, EveryRaycasterCastsAtTheRecordsScreenPointThroughTheB
         record->m_ScreenPoint = Vector2_t{5, 5};
         RaycasterBase_CastInto(c.raycaster, record, results);
         EXPECT_EQ(ResultsOf(results).size(), hits.size()) << c.name << ": nothing at the corner";
+    }
+}
+}
+
+namespace
+{
+class RaycasterKindsRegistry : public RaycastWorldTest
+{
+protected:
+    static int Entries(RaycasterBase_t* raycaster)
+    {
+        VurdelList* list = RaycasterRegistry_get_registeredRaycasters();
+        int entries = 0;
+        for (int32_t i = 0; i < list->size; ++i)
+            entries += *static_cast<RaycasterBase_t**>(vurdel::ListElementAddress(list, i)) == raycaster ? 1 : 0;
+        return entries;
+    }
+};
+
+TEST_F(RaycasterKindsRegistry, EveryKindIsRegisteredOnceWhileEnabled)
+{
+    ::UI::Canvas& canvas = MakeCanvas("overlay", ::UI::kRenderModeScreenOverlay);
+    GameObject& holder = MakeGameObject("holder");
+    RaycasterBase_t* raycasters[] = {
+        AddGraphicRaycaster(canvas),
+        AddScript<PhysicsRaycaster_t>(holder, PhysicsRaycasterClass()),
+        AddScript<Physics2DRaycaster_t>(holder, Physics2DRaycasterClass()),
+    };
+    for (RaycasterBase_t* raycaster : raycasters)
+    {
+        auto& behaviour = *static_cast<Behaviour*>(static_cast<Object*>(raycaster->m_NativePtr));
+        EXPECT_EQ(Entries(raycaster), 1);
+        behaviour.SetEnabled(true);
+        EXPECT_EQ(Entries(raycaster), 1) << "enabling again adds nothing";
+        behaviour.SetEnabled(false);
+        EXPECT_EQ(Entries(raycaster), 0);
+        behaviour.SetEnabled(true);
+        EXPECT_EQ(Entries(raycaster), 1);
     }
 }
 }
