@@ -1,7 +1,5 @@
 #include "Scripts/UI/Events/EventSystem.h"
 
-#include <algorithm>
-
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
@@ -12,6 +10,7 @@
 #include "Scripts/Engine/KestuString.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Events/ComparisonSort.h"
 #include "Scripts/UI/Events/EventDispatch.h"
 #include "Scripts/UI/Events/EventLists.h"
 #include "Scripts/UI/Events/EventRecords.h"
@@ -40,9 +39,7 @@ int32_t CompareResults(RaycastResult_t a, RaycastResult_t b) { return CompareRay
 void EventSystem_cctor()
 {
     VURDEL_METHOD_FRAME(EventSystem_cctor);
-    static VurdelClass* comparison = vurdel_class_from_name(vurdel_get_corlib(), "System", "Comparison`1");
-    StaticStorageOf<System>().s_ResultComparer =
-        vurdel::NewDelegate(UI::InflatedClass(comparison, {RaycastResultClass()}), nullptr, vurdel::tMethodOf<&CompareResults>);
+    ComparisonSort_Delegate(StaticStorageOf<System>().s_ResultComparer, RaycastResultClass(), vurdel::tMethodOf<&CompareResults>);
 }
 
 bool IsDestroyed(Object_t* object) { return Object_op_Equality(object, nullptr); }
@@ -206,7 +203,7 @@ void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, V
     if (results->size > 1)
     {
         auto* first = static_cast<RaycastResult_t*>(vurdel::ListElementAddress(results, 0));
-        std::sort(first, first + results->size, [](const RaycastResult_t& a, const RaycastResult_t& b) { return CompareRaycastResults(a, b) < 0; });
+        ComparisonSort_Sort(first, first + results->size, StaticsOf<System>().s_ResultComparer);
         ++results->version;
     }
 }

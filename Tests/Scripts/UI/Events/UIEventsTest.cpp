@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/RenderingObjects.h"
+#include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Tests/Scripts/UI/Events/ScriptedInputSource.h"
@@ -40,6 +41,12 @@ struct StubRaycaster_t : RaycasterBase_t
 
 Camera_t* Stub_get_castCamera(StubRaycaster_t*) { return nullptr; }
 
+// The plainest graphic: the base quad, nothing overridden.
+struct PlainGraphic_t : KestuEngine::UI::Graphic_t
+{
+};
+void PlainGraphic_ctor(PlainGraphic_t* self) { KestuEngine::UI::Graphic_ctor(self); }
+
 // One hit on the target while the pointer is inside the area, as an overlay
 // graphic of that depth would give.
 void Stub_CastInto(StubRaycaster_t* self, PointerEventRecord_t* record, VurdelList* results)
@@ -61,7 +68,7 @@ int32_t Stub_get_renderOrderPriority(StubRaycaster_t* self) { return self->rende
 
 VurdelImage* OpenUIImage()
 {
-    VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), UI::kUIImageName);
+    VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), KestuEngine::UI::kUIImageName);
     if (ui == nullptr)
     {
         std::fprintf(stderr, "the UI image did not load\n");
@@ -86,7 +93,7 @@ void LoadUIEventImages()
 VurdelClass* UIEventsTest::StubRaycasterClass()
 {
     static VurdelClass* klass = [] {
-        vurdel::ImageBuilder builder("Assembly - UIEventsTests.dll", "KestuEngine; KestuEngine.EventSystems");
+        vurdel::ImageBuilder builder("Assembly - UIEventsTests.dll", "KestuEngine; KestuEngine.UI; KestuEngine.EventSystems");
         {
             auto c = builder.Class<StubRaycaster_t>("public class Tests.StubRaycaster : RaycasterBase");
             VURDEL_FIELD("public int sortPriority", sortPriority);
@@ -100,6 +107,7 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
             c.Method<&Stub_get_renderOrderPriority>("public override int get_renderOrderPriority()");
         }
         builder.Class<PlainRecord_t>("public class Tests.PlainRecord : EventRecord");
+        builder.Class<PlainGraphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
         DeclareTestReceivers(builder);
         DeclareScriptedSource(builder);
         VurdelImage* image = BuildTestImageOrAbort(builder, "the UI event test image");
@@ -154,6 +162,12 @@ void UIEventsTest::TearDown()
 VurdelClass* UIEventsTest::PlainRecordClass()
 {
     static VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(StubRaycasterClass()), "Tests", "PlainRecord");
+    return klass;
+}
+
+VurdelClass* UIEventsTest::PlainGraphicClass()
+{
+    static VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(StubRaycasterClass()), "Tests", "PlainGraphic");
     return klass;
 }
 

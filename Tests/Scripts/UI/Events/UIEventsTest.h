@@ -34,6 +34,8 @@ public:
     static VurdelClass* StubRaycasterClass();
     // Tests.PlainRecord : EventRecord, with nothing of its own.
     static VurdelClass* PlainRecordClass();
+    // Tests.PlainGraphic : Graphic, the base quad.
+    static VurdelClass* PlainGraphicClass();
     // The managed object of a native game object.
     static KestuEngine::GameObject_t* Managed(GameObject& gameObject);
 };
