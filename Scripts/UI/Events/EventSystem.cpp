@@ -124,9 +124,6 @@ VurdelString* EventSystem_ToString(System* self)
     return KestuString_Format(ClassLiteral(EventSystemClass(), "FormatText"), args);
 }
 
-void SetInitialSelection(System* self, GameObject_t* value) { self->m_InitialSelection = value; }
-void SetNavigationEnabled(System* self, bool value) { self->m_NavigationEnabled = value; }
-void SetDragThreshold(System* self, int32_t value) { self->m_DragThresholdPixels = value; }
 }
 
 VurdelClass* EventSystemClass() { return vurdel::ClassOf<System>(); }
@@ -264,11 +261,11 @@ VURDEL_CLASS(EventSystem_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public static void set_current(EventSystem value)", EventSystem_set_current);
     VURDEL_METHOD("private static int CompareResults(RaycastResult a, RaycastResult b)", CompareResults);
     VURDEL_METHOD("public GameObject get_initialSelection()", FieldGet<&System::m_InitialSelection>);
-    VURDEL_METHOD("public void set_initialSelection(GameObject value)", SetInitialSelection);
+    VURDEL_METHOD("public void set_initialSelection(GameObject value)", FieldSet<&System::m_InitialSelection>);
     VURDEL_METHOD("public bool get_navigationEnabled()", FieldGet<&System::m_NavigationEnabled>);
-    VURDEL_METHOD("public void set_navigationEnabled(bool value)", SetNavigationEnabled);
+    VURDEL_METHOD("public void set_navigationEnabled(bool value)", FieldSet<&System::m_NavigationEnabled>);
     VURDEL_METHOD("public int get_dragThresholdPixels()", FieldGet<&System::m_DragThresholdPixels>);
-    VURDEL_METHOD("public void set_dragThresholdPixels(int value)", SetDragThreshold);
+    VURDEL_METHOD("public void set_dragThresholdPixels(int value)", FieldSet<&System::m_DragThresholdPixels>);
     VURDEL_METHOD("public InputModuleBase get_activeModule()", FieldGet<&System::m_ActiveModule>);
     VURDEL_METHOD("public GameObject get_selectedObject()", FieldGet<&System::m_SelectedObject>);
     VURDEL_METHOD("public bool get_hasFocus()", FieldGet<&System::m_HasFocus>);

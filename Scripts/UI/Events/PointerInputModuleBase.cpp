@@ -311,6 +311,12 @@ int32_t PointerInputModuleBase_PressPhaseOf(Module* self, int32_t button)
     return up ? kReleasedNow : kUnchanged;
 }
 
+void PointerInputModuleBase_TrackMousePoint(Module* self, Vector2_t& previous, Vector2_t& current)
+{
+    previous = current;
+    current = InputSource_get_mousePoint(InputModuleBase_get_source(self));
+}
+
 void PointerInputModuleBase_CopyPointerState(PointerEventRecord_t* from, PointerEventRecord_t* to)
 {
     to->m_ScreenPoint = from->m_ScreenPoint;

@@ -53,10 +53,8 @@ void StandaloneInputModule_ctor(Module* self)
 void StandaloneTickModule(Module* self)
 {
     VURDEL_METHOD_FRAME(StandaloneTickModule);
-    if (StandaloneWorkingOwner(self) == nullptr)
-        return;
-    self->m_PreviousMousePoint = self->m_CurrentMousePoint;
-    self->m_CurrentMousePoint = InputSource_get_mousePoint(InputModuleBase_get_source(self));
+    if (StandaloneWorkingOwner(self) != nullptr)
+        PointerInputModuleBase_TrackMousePoint(self, self->m_PreviousMousePoint, self->m_CurrentMousePoint);
 }
 
 bool StandaloneIsSupported(Module* self)
@@ -258,13 +256,6 @@ void StandaloneProcessFrame(Module* self)
 int32_t StandaloneObsoleteInputMode(Module*) { return 0; }
 bool StandaloneNoAutoSelect(Module*) { return false; }
 
-void StandaloneSetHorizontalAxisName(Module* self, VurdelString* value) { self->m_HorizontalAxisName = value; }
-void StandaloneSetVerticalAxisName(Module* self, VurdelString* value) { self->m_VerticalAxisName = value; }
-void StandaloneSetSubmitButtonName(Module* self, VurdelString* value) { self->m_SubmitButtonName = value; }
-void StandaloneSetCancelButtonName(Module* self, VurdelString* value) { self->m_CancelButtonName = value; }
-void StandaloneSetActionsPerSecond(Module* self, float value) { self->m_ActionsPerSecond = value; }
-void StandaloneSetRepeatDelay(Module* self, float value) { self->m_FirstRepeatDelay = value; }
-void StandaloneSetForceActivation(Module* self, bool value) { self->m_ForceActivation = value; }
 }
 
 VurdelClass* StandaloneInputModuleClass() { return vurdel::ClassOf<Module>(); }
@@ -300,21 +291,21 @@ VURDEL_CLASS(StandaloneInputModule_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("protected .ctor()", StandaloneInputModule_ctor);
     VURDEL_METHOD("public GameObject get_focusedObject()", FieldGet<&Module::m_FocusedObject>);
     VURDEL_METHOD("public string get_horizontalAxisName()", FieldGet<&Module::m_HorizontalAxisName>);
-    VURDEL_METHOD("public void set_horizontalAxisName(string value)", StandaloneSetHorizontalAxisName);
+    VURDEL_METHOD("public void set_horizontalAxisName(string value)", FieldSet<&Module::m_HorizontalAxisName>);
     VURDEL_METHOD("public string get_verticalAxisName()", FieldGet<&Module::m_VerticalAxisName>);
-    VURDEL_METHOD("public void set_verticalAxisName(string value)", StandaloneSetVerticalAxisName);
+    VURDEL_METHOD("public void set_verticalAxisName(string value)", FieldSet<&Module::m_VerticalAxisName>);
     VURDEL_METHOD("public string get_submitButtonName()", FieldGet<&Module::m_SubmitButtonName>);
-    VURDEL_METHOD("public void set_submitButtonName(string value)", StandaloneSetSubmitButtonName);
+    VURDEL_METHOD("public void set_submitButtonName(string value)", FieldSet<&Module::m_SubmitButtonName>);
     VURDEL_METHOD("public string get_cancelButtonName()", FieldGet<&Module::m_CancelButtonName>);
-    VURDEL_METHOD("public void set_cancelButtonName(string value)", StandaloneSetCancelButtonName);
+    VURDEL_METHOD("public void set_cancelButtonName(string value)", FieldSet<&Module::m_CancelButtonName>);
     VURDEL_METHOD("public float get_actionsPerSecond()", FieldGet<&Module::m_ActionsPerSecond>);
-    VURDEL_METHOD("public void set_actionsPerSecond(float value)", StandaloneSetActionsPerSecond);
+    VURDEL_METHOD("public void set_actionsPerSecond(float value)", FieldSet<&Module::m_ActionsPerSecond>);
     VURDEL_METHOD("public float get_repeatDelaySeconds()", FieldGet<&Module::m_FirstRepeatDelay>);
-    VURDEL_METHOD("public void set_repeatDelaySeconds(float value)", StandaloneSetRepeatDelay);
+    VURDEL_METHOD("public void set_repeatDelaySeconds(float value)", FieldSet<&Module::m_FirstRepeatDelay>);
     VURDEL_METHOD("public bool get_forceModuleActive()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("public void set_forceModuleActive(bool value)", StandaloneSetForceActivation);
+    VURDEL_METHOD("public void set_forceModuleActive(bool value)", FieldSet<&Module::m_ForceActivation>);
     VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public bool get_allowActivationOnMobileDevice()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnMobileDevice(bool value)", StandaloneSetForceActivation);
+    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnMobileDevice(bool value)", FieldSet<&Module::m_ForceActivation>);
     VURDEL_METHOD("[Obsolete(\"Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.\")] public int get_inputMode()",
                   StandaloneObsoleteInputMode);
     VURDEL_METHOD("[Obsolete] protected virtual bool AutoSelectRequested()", StandaloneNoAutoSelect);

@@ -22,10 +22,8 @@ void TouchModule_ctor(Module* self) { PointerInputModuleBase_ctor(self); }
 void TouchModule_TickModule(Module* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_TickModule);
-    if (InputModuleBase_LiveOwner(self) == nullptr)
-        return;
-    self->m_PreviousMousePoint = self->m_CurrentMousePoint;
-    self->m_CurrentMousePoint = InputSource_get_mousePoint(InputModuleBase_get_source(self));
+    if (InputModuleBase_LiveOwner(self) != nullptr)
+        PointerInputModuleBase_TrackMousePoint(self, self->m_PreviousMousePoint, self->m_CurrentMousePoint);
 }
 
 bool TouchModule_IsSupported(Module* self)
@@ -92,8 +90,6 @@ void TouchModule_Deactivate(Module* self)
         PointerInputModuleBase_ResetAllPointers(self);
 }
 
-void TouchModule_SetForceActivation(Module* self, bool value) { self->m_ForceActivation = value; }
-
 VurdelString* TouchModule_ToString(Module* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_ToString);
@@ -123,9 +119,9 @@ VURDEL_CLASS(TouchInputModule_t, "KestuEngine.UI.dll",
     VURDEL_FIELD("[FormerlySerializedAs(\"m_AllowActivationOnStandalone\")] [SerializeField] private bool m_ForceActivation", m_ForceActivation);
     VURDEL_METHOD("protected .ctor()", TouchModule_ctor);
     VURDEL_METHOD("public bool get_forceModuleActive()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("public void set_forceModuleActive(bool value)", TouchModule_SetForceActivation);
+    VURDEL_METHOD("public void set_forceModuleActive(bool value)", FieldSet<&Module::m_ForceActivation>);
     VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public bool get_allowActivationOnStandalone()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnStandalone(bool value)", TouchModule_SetForceActivation);
+    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnStandalone(bool value)", FieldSet<&Module::m_ForceActivation>);
     VURDEL_METHOD("public override void TickModule()", TouchModule_TickModule);
     VURDEL_METHOD("public override bool IsSupported()", TouchModule_IsSupported);
     VURDEL_METHOD("public override bool WantsActivation()", TouchModule_WantsActivation);

@@ -43,17 +43,18 @@ TEST_F(StandaloneModule, PressesAQuarterSecondApartMakeAStreakOfTwoAndASlowerOne
     ScriptedInput().hasMouse = true;
     AddReceiver(button, "ClickReceiver");
     MouseAt(20, 20);
+    // Each release comes 0.05 s after its press; the gaps run press to press.
     struct Press
     {
         double secondsBefore;  // from the previous press
         int32_t expectedStreak;
     };
-    const Press presses[] = {{0.0, 1}, {0.25, 2}, {0.25, 3}, {0.35, 1}, {0.2, 2}};
+    const Press presses[] = {{0.5, 1}, {0.25, 2}, {0.25, 3}, {0.35, 1}, {0.2, 2}, {0.29, 3}};
     for (const Press& press : presses)
     {
-        MouseButton(true, press.secondsBefore / 2);
+        MouseButton(true, press.secondsBefore - 0.05);
         EXPECT_EQ(Record(kMouseKeyLeft)->m_ClickStreak, press.expectedStreak) << "after " << press.secondsBefore << " s";
-        EXPECT_EQ(MouseButton(false, press.secondsBefore / 2 + 0.0), (Journal{"button:HandlePointerClicked"}));
+        EXPECT_EQ(MouseButton(false, 0.05), (Journal{"button:HandlePointerClicked"}));
     }
 }
 
