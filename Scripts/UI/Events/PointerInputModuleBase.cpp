@@ -355,7 +355,7 @@ void PointerInputModuleBase_DeselectIfElsewhere(Module* self, GameObject_t* pres
 {
     VURDEL_METHOD_FRAME(PointerInputModuleBase_DeselectIfElsewhere);
     EventSystem_t* owner = self->m_OwnerEventSystem;
-    if (EventDispatch_FindReceiverObject(pressed, kISelectReceiver) != owner->m_SelectedObject)
+    if (Object_op_Inequality(EventDispatch_FindReceiverObject(pressed, kISelectReceiver), owner->m_SelectedObject))
         EventSystem_Select(owner, nullptr, record);
 }
 
