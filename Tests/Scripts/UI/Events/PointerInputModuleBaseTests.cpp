@@ -9,9 +9,6 @@ using namespace KestuEngine::EventSystems;
 
 namespace
 {
-constexpr int32_t kBegan = 0;
-constexpr int32_t kMoved = 1;
-constexpr int32_t kEnded = 3;
 
 class PointerInputBase : public InputModuleTest
 {

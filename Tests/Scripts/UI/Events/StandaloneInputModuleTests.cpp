@@ -16,9 +16,6 @@ using namespace KestuEngine::EventSystems;
 
 namespace
 {
-constexpr int32_t kBegan = 0;
-constexpr int32_t kMoved = 1;
-constexpr int32_t kEnded = 3;
 
 class StandaloneModule : public InputModuleTest
 {
@@ -264,7 +261,7 @@ TEST_F(ModuleWithoutSystem, DoesNothingAndLogsNothing)
     {
         auto* module = static_cast<InputModuleBase_t*>(AddScriptComponent(lone, klass));
         AddHitArea(Managed(lone), Rect_t{0, 0, 100, 100});
-        ScriptedInput().touches = {MakeTouch(0, 20, 20, 0)};
+        ScriptedInput().touches = {MakeTouch(0, 20, 20, kBegan)};
         RunFrame();
         InputModuleBase_TickModule(module);
         InputModuleBase_Activate(module);

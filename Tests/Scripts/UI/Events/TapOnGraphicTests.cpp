@@ -10,6 +10,7 @@
 #include "Scripts/UI/Events/EventSystem.h"
 #include "Scripts/UI/Events/InputSource.h"
 #include "Scripts/UI/Events/StandaloneInputModule.h"
+#include "Tests/Scripts/UI/Events/InputModuleTest.h"
 #include "Tests/Scripts/UI/Events/RaycastWorldTest.h"
 #include "Tests/Scripts/UI/Events/ScriptedInputSource.h"
 #include "Tests/Scripts/UI/Events/TestReceivers.h"
@@ -58,9 +59,9 @@ TEST_F(TapOnGraphic, ATapOnTheCentreOfAGraphicPressesReleasesAndClicksItOnce)
     UpdateCanvases();
 
     EXPECT_EQ(Frame({}), Journal{}) << "the activation frame";
-    EXPECT_EQ(Frame({MakeTouch(0, 400, 300, 0)}), (Journal{"graphic:HandlePointerPressed"}));
-    EXPECT_EQ(Frame({MakeTouch(0, 400, 300, 2)}), Journal{});
-    EXPECT_EQ(Frame({MakeTouch(0, 400, 300, 3)}), (Journal{"graphic:HandlePointerReleased", "graphic:HandlePointerClicked"}));
+    EXPECT_EQ(Frame({MakeTouch(0, 400, 300, kBegan)}), (Journal{"graphic:HandlePointerPressed"}));
+    EXPECT_EQ(Frame({MakeTouch(0, 400, 300, kStationary)}), Journal{});
+    EXPECT_EQ(Frame({MakeTouch(0, 400, 300, kEnded)}), (Journal{"graphic:HandlePointerReleased", "graphic:HandlePointerClicked"}));
     EXPECT_EQ(Frame({}), Journal{});
 }
 }
