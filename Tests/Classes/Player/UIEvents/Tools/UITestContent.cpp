@@ -2,63 +2,32 @@
 // replaced by a UI scene: an event system with the standalone input module,
 // and an overlay canvas with a graphic raycaster holding a 200 x 100 graphic
 // at the screen's centre that carries the tap logger.
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "PlatformLayer/Vurdel/Vurdel.h"
-#include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
-#include "Runtime/Scripting/LoadedScriptingImages.h"
-#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
-#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Runtime/UI/Canvas.h"
-#include "Tools/Content/PlayerDataWriter.h"
+#include "Tests/Support/PlayerData/TestDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-// The images and tables as the player sets them up when it reads its
-// scripting manager.
-void LoadScriptImages()
-{
-    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    const std::vector<std::string> names = vurdel::CompiledInImageNames();
-    for (bool engine : {true, false})
-    {
-        for (const std::string& name : names)
-        {
-            if ((name == "KestuEngine.dll") != engine)
-                continue;
-            VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), name.c_str());
-            images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
-        }
-    }
-    SetLoadedScriptingImages(images);
-    BuildCommonScriptingClasses();
-    RebuildCoreModuleScriptingClasses();
-    BuildScriptTransferTables();
-}
+constexpr const char* kUIImage = "KestuEngine.UI.dll";
+constexpr const char* kEventsNamespace = "KestuEngine.EventSystems";
+constexpr const char* kTestImage = "Assembly - UIEndToEnd.dll";
 
+// The scene's objects in the order they are written, and the scripts they use.
 struct Scene
 {
     SerializedFileWriter writer;
-    std::vector<Object*> objects;  // in the order they are written
+    std::vector<Object*> objects;
     std::vector<VurdelScript*> scripts;
     std::string error;
 
@@ -73,45 +42,29 @@ struct Scene
         return *gameObject;
     }
 
-    // The behaviour of the linked script class, with its script mapped to
-    // the global managers' script entry.
-    VurdelBehaviour* AddScript(GameObject& gameObject, const char* image, const char* nameSpace, const char* className)
+    void AddScript(GameObject& gameObject, const char* image, const char* nameSpace, const char* className)
     {
-        VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), image);
-        ScriptingClassPtr klass = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), nameSpace, className) : nullptr;
-        const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
-        const auto found = std::find(classes.begin(), classes.end(), klass);
-        if (klass == nullptr || found == classes.end())
-        {
+        if (VurdelBehaviour* behaviour = AddLinkedBehaviour(gameObject, image, nameSpace, className, writer, scripts))
+            objects.push_back(behaviour);
+        else
             error = std::string("the script class ") + nameSpace + "." + className + " is not linked";
-            return nullptr;
-        }
-        VurdelScript* script = CreateVurdelScriptForClass(klass);
-        scripts.push_back(script);
-        writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
-                            kFirstScriptLocalIdentifier + (found - classes.begin()));
-        auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
-        gameObject.AddComponentInternal(behaviour);
-        behaviour->SetScript(script->GetInstanceID());
-        objects.push_back(behaviour);
-        return behaviour;
     }
 };
 
 bool WriteUIScene(const std::string& path, std::string& error)
 {
-    LoadScriptImages();
+    LoadLinkedScriptImages();
     Scene scene;
     GameObject& system = scene.Make("EventSystem", {"Transform"});
-    scene.AddScript(system, "KestuEngine.UI.dll", "KestuEngine.EventSystems", "EventSystem");
-    scene.AddScript(system, "KestuEngine.UI.dll", "KestuEngine.EventSystems", "StandaloneInputModule");
-    GameObject& canvasObject = scene.Make("Canvas", {"RectTransform", "Canvas"});
-    canvasObject.QueryComponent<::UI::Canvas>()->SetRenderMode(::UI::kRenderModeScreenOverlay);
-    scene.AddScript(canvasObject, "KestuEngine.UI.dll", "KestuEngine.EventSystems", "GraphicRaycaster");
-    GameObject& target = scene.Make("Target", {"RectTransform", "CanvasRenderer"}, &canvasObject);
+    scene.AddScript(system, kUIImage, kEventsNamespace, "EventSystem");
+    scene.AddScript(system, kUIImage, kEventsNamespace, "StandaloneInputModule");
+    GameObject& canvas = scene.Make("Canvas", {"RectTransform", "Canvas"});
+    canvas.QueryComponent<::UI::Canvas>()->SetRenderMode(::UI::kRenderModeScreenOverlay);
+    scene.AddScript(canvas, kUIImage, kEventsNamespace, "GraphicRaycaster");
+    GameObject& target = scene.Make("Target", {"RectTransform", "CanvasRenderer"}, &canvas);
     target.QueryComponent<RectTransform>()->SetSizeDelta(Vector2f(200.0f, 100.0f));
-    scene.AddScript(target, "Assembly - UIEndToEnd.dll", "UIEndToEnd", "TapTarget");
-    scene.AddScript(target, "Assembly - UIEndToEnd.dll", "UIEndToEnd", "TapLogger");
+    scene.AddScript(target, kTestImage, "UIEndToEnd", "TapTarget");
+    scene.AddScript(target, kTestImage, "UIEndToEnd", "TapLogger");
 
     bool written = scene.error.empty();
     if (!written)
@@ -124,37 +77,14 @@ bool WriteUIScene(const std::string& path, std::string& error)
         if (!written)
             error = "cannot write " + path;
     }
-    DestroyObjectChecked(&canvasObject);
+    DestroyObjectChecked(&canvas);
     DestroyObjectChecked(&system);
     for (VurdelScript* script : scene.scripts)
         DestroyObjectChecked(script);
     return written;
 }
+
+bool WriteLevels(const std::string& data, std::string& error) { return WriteUIScene(data + "/" + kFirstSceneName, error); }
 }
 
-int main(int argc, char** argv)
-{
-    if (argc != 3 || std::strcmp(argv[1], "--out") != 0)
-    {
-        std::fprintf(stderr, "usage: kestu-content-uitest --out DIR\n");
-        return 1;
-    }
-    const std::string data = std::string(argv[2]) + "/" + kDataFolderName;
-    if (!StartScriptingRuntime("", "", argc, argv))
-        return 1;
-    RuntimeInitialize();
-    InitializeEngine();
-    InitializeEngineGraphics();
-
-    std::string error;
-    const bool written = WritePlayerData(data, error) && WriteUIScene(data + "/" + kFirstSceneName, error);
-    if (!written)
-        std::fprintf(stderr, "kestu-content-uitest: %s\n", error.c_str());
-
-    CleanupEngine();
-    StopScriptingRuntime();
-    DestroyJobSystem();
-    DestroyAsyncReadManager();
-    RuntimeCleanup();
-    return written ? 0 : 1;
-}
+int main(int argc, char** argv) { return RunTestDataWriter(argc, argv, "kestu-content-uitest", WriteLevels); }
