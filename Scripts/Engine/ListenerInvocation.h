@@ -53,17 +53,17 @@ inline bool IsEngineObjectClass(const CheckClasses& checks, const VurdelClass* k
 }
 
 // A static listener, or a target that is no engine object, is alive; an
-// engine object needs the full test. The target's class derives from the
-// class that declares the bound instance method, so that class answers
-// unless it is a base of every engine object (System.Object) or an
-// interface: the method is shared by all the listeners of one handler and
-// the call reads it anyway, while each target would be one more object
-// read per listener. The method's answer is kept for the next listener,
-// which mostly has the same handler.
+// engine object is alive while its native object is. The target's class
+// derives from the class that declares the bound instance method, so that
+// class answers unless it is a base of every engine object (System.Object)
+// or an interface: the method is shared by all the listeners of one handler
+// and the call reads it anyway, while each target's class would be one more
+// object read per listener. The method's answer is kept for the next
+// listener, which mostly has the same handler.
 enum class TargetVerdict : uint8_t
 {
     kAlive,          // the declaring class is no engine object, nor a base of one
-    kFullTest,       // the declaring class is an engine object
+    kEngineObject,   // the declaring class is an engine object, and so the target
     kByTargetClass,  // the target's own class decides
 };
 struct TargetCheckCache
@@ -78,17 +78,17 @@ inline TargetVerdict VerdictFor(const CheckClasses& checks, const VurdelMethod* 
         return TargetVerdict::kByTargetClass;
     const VurdelClass* declaring = method->klass;
     if (IsEngineObjectClass(checks, declaring))
-        return TargetVerdict::kFullTest;
+        return TargetVerdict::kEngineObject;
     const bool baseOfEngineObjects = declaring->typeHierarchyDepth < checks.engineObjectDepth &&
                                      checks.engineObject->typeHierarchy[declaring->typeHierarchyDepth - 1] == declaring;
     return !baseOfEngineObjects && (declaring->flags & VURDEL_TYPE_ATTRIBUTE_INTERFACE) == 0 ? TargetVerdict::kAlive
                                                                                            : TargetVerdict::kByTargetClass;
 }
 
-inline bool TargetAliveAtOnce(const CheckClasses& checks, const VurdelObject* callback, TargetCheckCache& cache)
+inline bool TargetAlive(const CheckClasses& checks, VurdelObject* callback, TargetCheckCache& cache)
 {
     if (callback == nullptr)
-        return false;
+        return ListenerCallBase_IsTargetAlive(callback);  // raises
     const auto* single = static_cast<const VurdelDelegate*>(callback);
     if (single->target == nullptr)
         return true;
@@ -100,10 +100,13 @@ inline bool TargetAliveAtOnce(const CheckClasses& checks, const VurdelObject* ca
     switch (cache.verdict)
     {
         case TargetVerdict::kAlive: return true;
-        case TargetVerdict::kFullTest: return false;
-        case TargetVerdict::kByTargetClass: break;
+        case TargetVerdict::kEngineObject: break;
+        case TargetVerdict::kByTargetClass:
+            if (!IsEngineObjectClass(checks, single->target->klass))
+                return true;
+            break;
     }
-    return !IsEngineObjectClass(checks, single->target->klass);
+    return static_cast<const Object_t*>(single->target)->m_NativePtr != nullptr;
 }
 
 [[noreturn]] void RaiseWrongArgumentCount();
@@ -125,7 +128,7 @@ inline void InvokeCallback(const CheckClasses& checks, TargetCheckCache& cache, 
         if (!PassesWithoutCheck(checks, classes[i], arguments[i]))
             ListenerCallBase_ValidateArgument(classes[i], arguments[i]);
     }
-    if (!TargetAliveAtOnce(checks, callback, cache) && !ListenerCallBase_IsTargetAlive(callback))
+    if (!TargetAlive(checks, callback, cache))
         return;
     void* values[N];
     for (uint32_t i = 0; i < N; ++i)
