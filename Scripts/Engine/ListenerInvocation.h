@@ -66,10 +66,11 @@ enum class TargetVerdict : uint8_t
     kEngineObject,   // the declaring class is an engine object, and so the target
     kByTargetClass,  // the target's own class decides
 };
+// The handlers met last whose declaring class answered at once.
 struct TargetCheckCache
 {
-    const VurdelMethod* method = nullptr;
-    TargetVerdict verdict = TargetVerdict::kByTargetClass;
+    const VurdelMethod* aliveMethod = nullptr;         // kAlive
+    const VurdelMethod* engineObjectMethod = nullptr;  // kEngineObject
 };
 
 inline TargetVerdict VerdictFor(const CheckClasses& checks, const VurdelMethod* method)
@@ -85,6 +86,20 @@ inline TargetVerdict VerdictFor(const CheckClasses& checks, const VurdelMethod* 
                                                                                            : TargetVerdict::kByTargetClass;
 }
 
+inline bool EngineObjectAlive(const VurdelObject* target) { return static_cast<const Object_t*>(target)->m_NativePtr != nullptr; }
+
+// The handler's verdict when it is not one of the cached handlers.
+inline bool TargetAliveByVerdict(const CheckClasses& checks, const VurdelDelegate* single, TargetCheckCache& cache)
+{
+    switch (VerdictFor(checks, single->method))
+    {
+        case TargetVerdict::kAlive: cache.aliveMethod = single->method; return true;
+        case TargetVerdict::kEngineObject: cache.engineObjectMethod = single->method; return EngineObjectAlive(single->target);
+        case TargetVerdict::kByTargetClass: break;
+    }
+    return !IsEngineObjectClass(checks, single->target->klass) || EngineObjectAlive(single->target);
+}
+
 inline bool TargetAlive(const CheckClasses& checks, VurdelObject* callback, TargetCheckCache& cache)
 {
     if (callback == nullptr)
@@ -92,21 +107,15 @@ inline bool TargetAlive(const CheckClasses& checks, VurdelObject* callback, Targ
     const auto* single = static_cast<const VurdelDelegate*>(callback);
     if (single->target == nullptr)
         return true;
-    if (single->method != cache.method)
+    // The cache starts empty: a delegate without method never matches it.
+    if (single->method != nullptr)
     {
-        cache.method = single->method;
-        cache.verdict = VerdictFor(checks, single->method);
+        if (single->method == cache.aliveMethod)
+            return true;
+        if (single->method == cache.engineObjectMethod)
+            return EngineObjectAlive(single->target);
     }
-    switch (cache.verdict)
-    {
-        case TargetVerdict::kAlive: return true;
-        case TargetVerdict::kEngineObject: break;
-        case TargetVerdict::kByTargetClass:
-            if (!IsEngineObjectClass(checks, single->target->klass))
-                return true;
-            break;
-    }
-    return static_cast<const Object_t*>(single->target)->m_NativePtr != nullptr;
+    return TargetAliveByVerdict(checks, single, cache);
 }
 
 [[noreturn]] void RaiseWrongArgumentCount();
