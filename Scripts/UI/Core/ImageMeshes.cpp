@@ -94,14 +94,8 @@ void Image_BuildPlainMesh(Image_t* self, VertexHelper_t* helper, bool keepAspect
 {
     const Vector4_t v = Image_ComputeDrawRect(self, keepAspect);
     const Vector4_t uv = DataUtility_GetOuterUV(Image_get_shownSprite(self));
-    const Color32_t color = VertexColor(self);
     VertexHelper_Reset(helper);
-    VertexHelper_AppendVertex(helper, Vector3_t{v.x, v.y, 0.0f}, color, Vector2_t{uv.x, uv.y});
-    VertexHelper_AppendVertex(helper, Vector3_t{v.x, v.w, 0.0f}, color, Vector2_t{uv.x, uv.w});
-    VertexHelper_AppendVertex(helper, Vector3_t{v.z, v.w, 0.0f}, color, Vector2_t{uv.z, uv.w});
-    VertexHelper_AppendVertex(helper, Vector3_t{v.z, v.y, 0.0f}, color, Vector2_t{uv.z, uv.y});
-    VertexHelper_AppendTriangle(helper, 0, 1, 2);
-    VertexHelper_AppendTriangle(helper, 2, 3, 0);
+    Image_EmitQuad(helper, Vector2_t{v.x, v.y}, Vector2_t{v.z, v.w}, VertexColor(self), Vector2_t{uv.x, uv.y}, Vector2_t{uv.z, uv.w});
 }
 
 // Columns from the left, bottom to top within each; the centre is left out

@@ -121,27 +121,20 @@ struct TileRegion
 // Position (x, y) from the rect's lower left corner, in local space.
 Vector2_t TileAt(const TileRegion& t, float x, float y) { return Vector2_t{x + t.r.x, y + t.r.y}; }
 
-// The band j of tiles along y, cut at the top of the region with its UV.
-void RowBand(const TileRegion& t, int64_t j, float& y1, float& y2, float& clippedV)
+// Band `index` of tiles from `start` along one axis, cut at `end` with its
+// far texture coordinate shrunk in proportion (only the last band can be).
+void Band(float start, int64_t index, float tile, float end, float uvLow, float uvHigh, float& low, float& high, float& clipped)
 {
-    y1 = t.yMin + static_cast<float>(j) * t.tileHeight;
-    y2 = t.yMin + static_cast<float>(j + 1) * t.tileHeight;
-    if (y2 > t.yMax)
+    low = start + static_cast<float>(index) * tile;
+    high = start + static_cast<float>(index + 1) * tile;
+    if (high > end)
     {
-        clippedV = t.uvMin.y + (t.uvMax.y - t.uvMin.y) * (t.yMax - y1) / (y2 - y1);
-        y2 = t.yMax;
+        clipped = uvLow + (uvHigh - uvLow) * (end - low) / (high - low);
+        high = end;
     }
 }
-void ColumnBand(const TileRegion& t, int64_t i, float& x1, float& x2, float& clippedU)
-{
-    x1 = t.xMin + static_cast<float>(i) * t.tileWidth;
-    x2 = t.xMin + static_cast<float>(i + 1) * t.tileWidth;
-    if (x2 > t.xMax)
-    {
-        clippedU = t.uvMin.x + (t.uvMax.x - t.uvMin.x) * (t.xMax - x1) / (x2 - x1);
-        x2 = t.xMax;
-    }
-}
+void RowBand(const TileRegion& t, int64_t j, float& y1, float& y2, float& clippedV) { Band(t.yMin, j, t.tileHeight, t.yMax, t.uvMin.y, t.uvMax.y, y1, y2, clippedV); }
+void ColumnBand(const TileRegion& t, int64_t i, float& x1, float& x2, float& clippedU) { Band(t.xMin, i, t.tileWidth, t.xMax, t.uvMin.x, t.uvMax.x, x1, x2, clippedU); }
 
 void EmitCentre(VertexHelper_t* helper, const TileRegion& t, Color32_t color)
 {

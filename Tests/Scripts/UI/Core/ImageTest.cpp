@@ -32,17 +32,10 @@ ImageTest::ImageTest()
 
 ImageTest::~ImageTest() { SetGfxDevice(nullptr); }
 
-// Sprites go before their textures; the shared work mesh outlives every
-// graphic and goes with the world.
+// Sprites go before their textures.
 void ImageTest::TearDown()
 {
-    auto& statics = StaticStorageOf<Graphic_t>();
-    if (statics.s_WorkMesh != nullptr)
-    {
-        if (auto* mesh = static_cast<Object*>(statics.s_WorkMesh->m_NativePtr))
-            DestroyObjectChecked(mesh, true);
-        statics.s_WorkMesh = nullptr;
-    }
+    DestroySharedWorkMesh();
     UICoreTest::TearDown();
     for (auto it = m_Assets.rbegin(); it != m_Assets.rend(); ++it)
         if (Object* object = Object::IDToPointer(*it))
@@ -85,15 +78,6 @@ Sprite& ImageTest::MakeSprite(Texture2D& texture, const Rectf& rect, const Vecto
 
 Sprite_t* ImageTest::Managed(Sprite& sprite) { return static_cast<Sprite_t*>(GetOrCreateScriptingWrapper(&sprite)); }
 Texture_t* ImageTest::Managed(Texture2D& texture) { return static_cast<Texture_t*>(GetOrCreateScriptingWrapper(&texture)); }
-
-GameObject& ImageTest::MakeUIObject(const char* name, GameObject* parent)
-{
-    GameObject* gameObject = CreateGameObject(name, true, 0, {"RectTransform"});
-    Keep(*gameObject);
-    if (parent != nullptr)
-        gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
-    return *gameObject;
-}
 
 VurdelObject* ImageTest::AddGraphic(VurdelClass* klass, float width, float height, GameObject* parent)
 {

@@ -37,7 +37,6 @@ protected:
     static KestuEngine::Sprite_t* Managed(Sprite& sprite);
     static KestuEngine::Texture_t* Managed(Texture2D& texture);
 
-    GameObject& MakeUIObject(const char* name, GameObject* parent);
     // A graphic of the class, width by height units with its pivot at its
     // centre, under the parent (the canvas when none).
     VurdelObject* AddGraphic(VurdelClass* klass, float width, float height, GameObject* parent = nullptr);
