@@ -183,6 +183,23 @@ TEST_F(ImageElement, NineSliceQuadsRunByColumnAndBordersWiderThanTheImageMeet)
     }
 }
 
+TEST_F(ImageElement, WithoutASpriteEveryModeDrawsTheRectsQuad)
+{
+    // Plain, nine-slice, tiled, filled, and no mode at all.
+    for (int32_t drawMode : {0, 1, 2, 3, 9})
+    {
+        Image_t* image = AddImage(nullptr, 100, 50, drawMode);
+        Image_set_fillFraction(image, 0.0f);
+        const std::vector<Vertex> vertices = Populate(image);
+        ASSERT_EQ(vertices.size(), 4u) << "mode " << drawMode;
+        EXPECT_EQ(vertices[0].x, -50.0f);
+        EXPECT_EQ(vertices[2].y, 25.0f);
+        EXPECT_EQ(vertices[2].u, 1.0f);
+    }
+    Sprite& sprite = WholeSprite(4);
+    EXPECT_TRUE(Populate(AddImage(&sprite, 100, 50, 9)).empty()) << "with a sprite, an unknown mode draws nothing";
+}
+
 TEST_F(ImageElement, ANineSliceSpriteWithoutBorderIsDrawnPlainIgnoringTheAspect)
 {
     Sprite& square = WholeSprite(4);
@@ -333,6 +350,10 @@ TEST_F(ImageElement, LayoutSizesAreTheSpritesNaturalSizeInCanvasUnits)
         EXPECT_EQ(Reported(image, "get_widthMinimum"), 0.0f);
         EXPECT_EQ(Reported(image, "get_heightFlexible"), -1.0f);
         EXPECT_EQ(Reported<int32_t>(image, "get_providerPriority"), 0);
+        reinterpret_cast<void (*)(Image_t*)>(vurdel::FindMethod(vurdel::ClassOf<Image_t>(), "MatchNativeSize", 0)->body)(image);
+        const Vector2_t native = RectTransform_get_sizeDelta(RectOf(image));
+        EXPECT_FLOAT_EQ(native.x, 40.0f * 100.0f / c.pixelsPerUnit) << "the native size is the sprite's whole rect";
+        EXPECT_FLOAT_EQ(native.y, 20.0f * 100.0f / c.pixelsPerUnit);
     }
     Image_t* empty = AddImage(nullptr, 10, 10);
     EXPECT_EQ(Reported(empty, "get_widthPreferred"), 0.0f) << "no sprite, no size";
