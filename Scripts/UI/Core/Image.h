@@ -7,9 +7,9 @@
 // KestuEngine.UI.Image: the graphic that shows a sprite, stretched, nine-
 // sliced, tiled or filled. It reports the sprite's natural size to layout,
 // lets raycasts through pixels below its alpha threshold and repairs its fill
-// settings after loading. The meshes are built in ImageMeshes.cpp, the hit
-// test in ImageHitTest.cpp. Main thread: the meshes share static scratch
-// arrays.
+// settings after loading. The meshes are built in ImageMeshes.cpp (plain and
+// nine-slice), ImageTiles.cpp and ImageFill.cpp, the hit test in
+// ImageHitTest.cpp. Main thread: the meshes share static scratch arrays.
 namespace KestuEngine::UI
 {
 enum ImageDrawMode : int32_t

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Scripts/Engine/Behaviour.h"
@@ -140,6 +142,42 @@ TEST_F(ImageElement, AnAlmostFullQuarterSweepIsWholeOneWayAndCutTheOther)
         EXPECT_NEAR(vertices[3].v, c.lastV, kNear);
         if (c.clockwise)
             EXPECT_GT(vertices[3].y, -25.0f) << "a sliver is cut";
+    }
+}
+
+// A full sweep from the bottom over half a turn covers the left half going
+// clockwise and the right half the other way, in whole quarters.
+TEST_F(ImageElement, AFullSweepFillsWholeQuartersOnTheSideItTurnsTo)
+{
+    Sprite& sprite = WholeSprite(4);
+    struct Case
+    {
+        bool clockwise;
+        float fraction;
+        size_t quarters;
+        float xMin, xMax;
+    };
+    const Case cases[] = {
+        {true, 0.5f, 2, -50.0f, 0.0f},
+        {false, 0.5f, 2, 0.0f, 50.0f},
+        {true, 0.25f, 1, -50.0f, 0.0f},
+        {false, 0.75f, 3, -50.0f, 50.0f},
+    };
+    for (const Case& c : cases)
+    {
+        Image_t* image = AddImage(&sprite, 100, 50, kFillDraw);
+        Image_set_sweepClockwise(image, c.clockwise);
+        Image_set_fillFraction(image, c.fraction);
+        const std::vector<Vertex> vertices = Populate(image);
+        ASSERT_EQ(vertices.size(), c.quarters * 4) << (c.clockwise ? "clockwise " : "counter-clockwise ") << c.fraction;
+        float xMin = 1e9f, xMax = -1e9f;
+        for (const Vertex& v : vertices)
+        {
+            xMin = std::min(xMin, v.x);
+            xMax = std::max(xMax, v.x);
+        }
+        EXPECT_EQ(xMin, c.xMin) << c.fraction;
+        EXPECT_EQ(xMax, c.xMax) << c.fraction;
     }
 }
 
@@ -405,5 +443,32 @@ TEST_F(ImageElement, TheAlphaHitTestSamplesTheSpriteAboveItsThreshold)
             EXPECT_EQ(ErrorsContaining("is not readable"), 1u) << "the engine's reason is quoted";
         Behaviour_set_enabled(image, false);
     }
+}
+
+// The builders reuse the shared scratch arrays and append straight into the
+// shared vertex helper: a warm pass over an image of every mode allocates
+// nothing the collector tracks.
+TEST_F(ImageElement, ASteadyRebuildOfEveryModeMakesNoCollectorAllocation)
+{
+    Sprite& sliced = WholeSprite(32, Vector4f(8, 8, 8, 8));
+    std::vector<Image_t*> images;
+    for (int32_t drawMode : {0, 1, 2, 3})
+        images.push_back(AddImage(&sliced, 100, 60, drawMode));
+    Image_set_fillShape(images.back(), kSweep360);
+    Image_set_fillFraction(images.back(), 0.6f);
+    auto markAll = [&] {
+        for (Image_t* image : images)
+            Graphic_MarkGeometryDirty(image);
+    };
+    for (int warm = 0; warm < 2; ++warm)
+    {
+        markAll();
+        RunPass();
+    }
+    const uint64_t before = vurdel::collector::CollectedAllocationsOnThisThread();
+    markAll();
+    RunPass();
+    EXPECT_EQ(vurdel::collector::CollectedAllocationsOnThisThread(), before);
+    EXPECT_FALSE(images[2]->m_NeedsGeometry) << "the tiled image was rebuilt";
 }
 }
