@@ -7,6 +7,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelExceptions.h"
 #include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
@@ -178,6 +179,35 @@ TEST_F(ImageElement, AFullSweepFillsWholeQuartersOnTheSideItTurnsTo)
         }
         EXPECT_EQ(xMin, c.xMin) << c.fraction;
         EXPECT_EQ(xMax, c.xMax) << c.fraction;
+    }
+}
+
+// A start set through the property is not repaired (only loading repairs
+// it): the sweep's corner index then fails the rebuild with the runtime's
+// index error instead of reading past the corner arrays.
+TEST_F(ImageElement, ASweepFromACornerThatIsNoneFailsWithAnIndexError)
+{
+    Sprite& sprite = WholeSprite(4);
+    struct Case
+    {
+        int32_t shape, start;
+    };
+    for (const Case& c : {Case{kSweep90, 7}, Case{kSweep90, -1}, Case{kSweep180, -6}})
+    {
+        Image_t* image = AddImage(&sprite, 100, 50, kFillDraw);
+        Image_set_fillShape(image, c.shape);
+        Image_set_fillStart(image, c.start);
+        Image_set_fillFraction(image, 0.3f);
+        try
+        {
+            Populate(image);
+            ADD_FAILURE() << "shape " << c.shape << " start " << c.start << " built a mesh";
+        }
+        catch (const VurdelManagedException& failure)
+        {
+            EXPECT_STREQ(vurdel_class_get_name(vurdel_object_get_class(failure.GetException())), "IndexOutOfRangeException");
+        }
+        Behaviour_set_enabled(image, false);
     }
 }
 
