@@ -37,10 +37,10 @@ ChildProcessResult RunWithReplay(const std::string& replay, const char* frames)
                            logs.Join("player.log"));
 }
 
-TEST(UIEventsInPlayer, ATapOnTheCentreOfTheGraphicLogsPointerDownPointerUpAndClickOnceEachInOrder)
+TEST(UIEventsInPlayer, ATapOnTheCentreOfTheImageLogsPointerDownPointerUpAndClickOnceEachInOrder)
 {
     // The screen is 568 x 320 points at scale 2: its centre is (284, 160)
-    // in points, (568, 320) in pixels, where the 200 x 100 graphic sits.
+    // in points, (568, 320) in pixels, where the 200 x 100 image sits.
     const ChildProcessResult player = RunWithReplay("10 touch began 0 284 160\n14 touch ended 0\n", "30");
     EXPECT_EQ(player.status, 0) << player.output;
     EXPECT_EQ(OutputLinesWith(player.output, "tap: "),
@@ -48,7 +48,7 @@ TEST(UIEventsInPlayer, ATapOnTheCentreOfTheGraphicLogsPointerDownPointerUpAndCli
         << player.output;
 }
 
-TEST(UIEventsInPlayer, ATapBesideTheGraphicLogsNothing)
+TEST(UIEventsInPlayer, ATapBesideTheImageLogsNothing)
 {
     const ChildProcessResult player = RunWithReplay("10 touch began 0 20 20\n14 touch ended 0\n", "30");
     EXPECT_EQ(player.status, 0) << player.output;

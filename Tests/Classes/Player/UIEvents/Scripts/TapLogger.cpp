@@ -5,22 +5,16 @@
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/Behaviour.h"
-#include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Events/EventRecords.h"
 
-// The UI end-to-end scripts: a receiver that logs the pointer events its
-// object gets with the record's finger and position, and the plain graphic
-// it sits on, which draws its rect and takes raycasts.
+// The UI end-to-end script: a receiver that logs the pointer events its
+// object gets with the record's finger and position.
 namespace UIEndToEnd
 {
 using namespace KestuEngine;
 using namespace KestuEngine::EventSystems;
 
 struct TapLogger_t : VurdelBehaviour_t
-{
-};
-
-struct TapTarget_t : UI::Graphic_t
 {
 };
 
@@ -36,9 +30,8 @@ void TapLogger_ctor(TapLogger_t* self) { VurdelBehaviour_ctor(self); }
 void TapLogger_Pressed(TapLogger_t*, PointerEventRecord_t* record) { Log(record, "pointer-down"); }
 void TapLogger_Released(TapLogger_t*, PointerEventRecord_t* record) { Log(record, "pointer-up"); }
 void TapLogger_Clicked(TapLogger_t*, PointerEventRecord_t* record) { Log(record, "click"); }
-void TapTarget_ctor(TapTarget_t* self) { UI::Graphic_ctor(self); }
 
-VURDEL_IMAGE("Assembly - UIEndToEnd.dll", "KestuEngine; KestuEngine.EventSystems; KestuEngine.UI");
+VURDEL_IMAGE("Assembly - UIEndToEnd.dll", "KestuEngine; KestuEngine.EventSystems");
 
 VURDEL_CLASS(TapLogger_t, "Assembly - UIEndToEnd.dll",
              "public class UIEndToEnd.TapLogger : VurdelBehaviour, IPointerDownReceiver, IPointerUpReceiver, IPointerClickReceiver")
@@ -47,10 +40,5 @@ VURDEL_CLASS(TapLogger_t, "Assembly - UIEndToEnd.dll",
     VURDEL_METHOD("public void HandlePointerPressed(PointerEventRecord record)", TapLogger_Pressed);
     VURDEL_METHOD("public void HandlePointerReleased(PointerEventRecord record)", TapLogger_Released);
     VURDEL_METHOD("public void HandlePointerClicked(PointerEventRecord record)", TapLogger_Clicked);
-}
-
-VURDEL_CLASS(TapTarget_t, "Assembly - UIEndToEnd.dll", "public class UIEndToEnd.TapTarget : Graphic")
-{
-    VURDEL_METHOD("public .ctor()", TapTarget_ctor);
 }
 }

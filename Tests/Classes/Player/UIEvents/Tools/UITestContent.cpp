@@ -1,6 +1,6 @@
 // kestu-content-uitest --out DIR: the content builder's data, then level0
 // replaced by a UI scene: an event system with the standalone input module,
-// and an overlay canvas with a graphic raycaster holding a 200 x 100 graphic
+// and an overlay canvas with a graphic raycaster holding a 200 x 100 image
 // at the screen's centre that carries the tap logger.
 #include <string>
 #include <vector>
@@ -63,7 +63,7 @@ bool WriteUIScene(const std::string& path, std::string& error)
     scene.AddScript(canvas, kUIImage, kEventsNamespace, "GraphicRaycaster");
     GameObject& target = scene.Make("Target", {"RectTransform", "CanvasRenderer"}, &canvas);
     target.QueryComponent<RectTransform>()->SetSizeDelta(Vector2f(200.0f, 100.0f));
-    scene.AddScript(target, kTestImage, "UIEndToEnd", "TapTarget");
+    scene.AddScript(target, kUIImage, "KestuEngine.UI", "Image");
     scene.AddScript(target, kTestImage, "UIEndToEnd", "TapLogger");
 
     bool written = scene.error.empty();
