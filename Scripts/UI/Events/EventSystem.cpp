@@ -187,6 +187,8 @@ void EventSystem_SelectShared(System* self, GameObject_t* selection) { EventSyst
 void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, VurdelList* results)
 {
     VURDEL_METHOD_FRAME(EventSystem_RaycastEverything);
+    vurdel::CheckNotNull(record);
+    vurdel::CheckNotNull(results);
     (void)self;
     EventListClear(results);
     VurdelList* raycasters = RaycasterRegistry_get_registeredRaycasters();

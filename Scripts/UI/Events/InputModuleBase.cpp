@@ -199,6 +199,7 @@ bool InputModuleBase_IsSupported(ModuleBase* self)
 void InputModuleBase_UpdateHover(ModuleBase*, PointerEventRecord_t* record, GameObject_t* newTarget)
 {
     VURDEL_METHOD_FRAME(InputModuleBase_UpdateHover);
+    vurdel::CheckNotNull(record);
     if (Object_op_Equality(newTarget, nullptr) || Object_op_Equality(record->m_HoverTarget, nullptr))
     {
         VurdelList* chain = record->m_HoverChain;

@@ -144,6 +144,7 @@ MouseButtonSet_t* ReadMouseDefault_Body(PointerModule* self) { return PointerInp
 void HandlePointerMove_Body(PointerModule* self, PointerEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(HandlePointerMove_Body);
+    vurdel::CheckNotNull(record);
     GameObject_t* target = CursorLocked() ? nullptr : record->m_PointerCurrentRaycast.m_GameObject;
     InputModuleBase_UpdateHover(self, record, target);
 }
@@ -151,6 +152,7 @@ void HandlePointerMove_Body(PointerModule* self, PointerEventRecord_t* record)
 void HandlePointerDrag_Body(PointerModule* self, PointerEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(HandlePointerDrag_Body);
+    vurdel::CheckNotNull(record);
     if (!PointerEventRecord_IsMoving(record) || CursorLocked() || Object_op_Equality(record->m_DragTarget, nullptr))
         return;
     if (!record->m_IsDragging)
@@ -319,6 +321,8 @@ void PointerInputModuleBase_TrackMousePoint(PointerModule* self, Vector2_t& prev
 
 void PointerInputModuleBase_CopyPointerState(PointerEventRecord_t* from, PointerEventRecord_t* to)
 {
+    vurdel::CheckNotNull(from);
+    vurdel::CheckNotNull(to);
     to->m_ScreenPoint = from->m_ScreenPoint;
     to->m_FrameDelta = from->m_FrameDelta;
     to->m_ScrollAmount = from->m_ScrollAmount;

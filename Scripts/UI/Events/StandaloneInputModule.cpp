@@ -192,6 +192,8 @@ bool StandaloneSendSubmitCancel(StandaloneModule* self)
 void StandaloneHandleMouseButtonFrame(StandaloneModule* self, MouseButtonFrame_t* frame)
 {
     VURDEL_METHOD_FRAME(StandaloneHandleMouseButtonFrame);
+    vurdel::CheckNotNull(frame);
+    vurdel::CheckNotNull(frame->record);
     PointerEventRecord_t* record = frame->record;
     if (MouseButtonFrame_WentDownThisFrame(frame))
         PointerPress(self, record, false);
@@ -231,7 +233,10 @@ void StandaloneHandleMouse(StandaloneModule* self, int32_t id)
     }
 }
 
-void StandaloneHandleTouchPress_Body(StandaloneModule* self, PointerEventRecord_t* record, bool pressed, bool released) { HandleTouchPress(self, record, pressed, released); }
+void StandaloneHandleTouchPress_Body(StandaloneModule* self, PointerEventRecord_t* record, bool pressed, bool released)
+{
+    HandleTouchPress(self, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record)), pressed, released);
+}
 bool StandaloneHandleTouches_Body(StandaloneModule* self) { return HandleTouches(self); }
 
 void StandaloneProcessFrame(StandaloneModule* self)
