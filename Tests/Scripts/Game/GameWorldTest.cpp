@@ -1,5 +1,6 @@
 #include "Tests/Scripts/Game/GameWorldTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Game/GameLiterals.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
@@ -60,6 +62,9 @@ VurdelImage* GameImage()
             std::abort();
         }
         LoadTestScriptImages({OpenEngineScriptImage(), vurdel_assembly_get_image(game), GameTestImage()});
+        // Copies of prefabs carry their scripts' fields.
+        BuildScriptTransferTables();
+        InstallScriptFieldSerialization();
         return vurdel_assembly_get_image(game);
     }();
     return image;
@@ -197,9 +202,11 @@ VurdelObject* GameWorldTest::AddEngineComponent(GameObject& gameObject, const ch
     return component != nullptr ? Wrap(*component) : nullptr;
 }
 
-GameObject& GameWorldTest::MakePrefab(const char* name, GameObject* parent)
+GameObject& GameWorldTest::MakePrefab(const char* name, GameObject* parent, bool shown)
 {
     GameObject* gameObject = CreateGameObject(name, false, 0, {"Transform"});
+    if (!shown)
+        hiddenParts.push_back(gameObject->GetInstanceID());
     if (parent != nullptr)
         static_cast<Transform*>(gameObject->GetTransformComponent())->SetParent(static_cast<Transform*>(parent->GetTransformComponent()), kKeepLocal);
     else
@@ -209,9 +216,12 @@ GameObject& GameWorldTest::MakePrefab(const char* name, GameObject* parent)
 
 KestuEngine::GameObject_t* GameWorldTest::FinishPrefab(GameObject& prefab)
 {
+    static std::vector<InstanceID>* hidden = nullptr;
+    hidden = &hiddenParts;
     ForHierarchy(prefab, [](GameObject& part) {
         SetHierarchyPersistent(part, true);
-        part.Activate();
+        if (std::find(hidden->begin(), hidden->end(), part.GetInstanceID()) == hidden->end())
+            part.Activate();
     });
     return WrapAs<KestuEngine::GameObject_t>(prefab);
 }
@@ -266,14 +276,17 @@ void GameWorldTest::SetPosition(VurdelObject* component, const Vector3f& positio
 
 void GameWorldTest::SetKey(const char* name, bool down) { input.SetKeyState(StringToKey(name), down); }
 
-int GameWorldTest::CountNamed(const char* name)
+int GameWorldTest::CountNamed(const char* prefix)
 {
     dynamic_array<Object*> alive;
     Object::FindObjectsOfType(&NativeType::GameObject, alive);
     int count = 0;
     for (Object* object : alive)
-        if (!object->IsPersistent() && std::string(static_cast<GameObject*>(object)->GetName()) == name)
+    {
+        auto* gameObject = static_cast<GameObject*>(object);
+        if (!object->IsPersistent() && gameObject->IsActive() && std::string(gameObject->GetName()).rfind(prefix, 0) == 0)
             ++count;
+    }
     return count;
 }
 
