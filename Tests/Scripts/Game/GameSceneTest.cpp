@@ -392,6 +392,28 @@ void GameSceneTest::TearDown()
     GameWorldTest::TearDown();
 }
 
+std::vector<Piece_t*> GameSceneTest::LivePieces()
+{
+    std::vector<Piece_t*> pieces;
+    dynamic_array<Object*> alive;
+    Object::FindObjectsOfType(&NativeType::GameObject, alive);
+    for (Object* object : alive)
+    {
+        auto* gameObject = static_cast<GameObject*>(object);
+        const std::string name = gameObject->GetName();
+        if (!object->IsPersistent() && gameObject->IsActive() && (name.rfind("Piece", 0) == 0 || name.rfind("Fragment", 0) == 0))
+            pieces.push_back(GameObject_GetComponent_T<Piece_t>(WrapAs<GameObject_t>(*gameObject)));
+    }
+    return pieces;
+}
+
+void GameSceneTest::Hit(Piece_t* piece)
+{
+    auto* hitbox = GameObject_GetComponentInChildren_T<PieceHitbox_t>(Component_get_gameObject(piece));
+    ASSERT_NE(hitbox, nullptr);
+    PieceHitbox_OnTriggerEnter(hitbox, LooseBullet());
+}
+
 EnemyHitbox_t* GameSceneTest::EnemyOut()
 {
     dynamic_array<Object*> alive;
@@ -408,6 +430,7 @@ EnemyHitbox_t* GameSceneTest::EnemyOut()
 Collider_t* GameSceneTest::LooseBullet()
 {
     GameObject_t* made = Object_Instantiate_T(bulletPrefab, Vector3_t{500.0f, 500.0f, 500.0f}, Quaternion_t{0, 0, 0, 1});
+    GameObject_GetComponent_T<Bullet_t>(made)->hitEffect = gun->hitEffect;
     return GameObject_GetComponent_T<Collider_t>(made);
 }
 

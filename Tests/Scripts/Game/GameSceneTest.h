@@ -11,6 +11,7 @@
 #include "Scripts/Game/Enemy/EnemyMarker.h"
 #include "Scripts/Game/Markers/GameMarkers.h"
 #include "Scripts/Game/Pieces/Piece.h"
+#include "Scripts/Game/Pieces/PieceHitbox.h"
 #include "Scripts/Game/Player/Gun.h"
 #include "Scripts/Game/Player/Player.h"
 #include "Scripts/Game/Rounds/LevelIntro.h"
@@ -61,9 +62,14 @@ protected:
     // Ends the round in play (its count to 0) and runs the frames until the
     // next level's play begins; false when it did not within the seconds.
     bool PlayIntoNextLevel(double seconds = 30.0);
+    // The pieces and fragments in play, in no particular order.
+    std::vector<Piece_t*> LivePieces();
+    // A bullet's hit on the piece's hitbox.
+    void Hit(Piece_t* piece);
     // The enemy hitbox of the enemy out, null without one.
     EnemyHitbox_t* EnemyOut();
-    // A bullet of the player's gun far off the play plane, for trigger calls.
+    // A bullet of the player's gun (with the gun's hit effect) far off the
+    // play plane, for trigger calls.
     KestuEngine::Collider_t* LooseBullet();
     // The shown text of a 3D text, and a caption stand-in's.
     static std::string TextOf(KestuEngine::TextMesh_t* text);
