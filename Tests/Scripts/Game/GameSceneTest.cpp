@@ -237,6 +237,8 @@ void GameSceneTest::MakePlayer()
     player->gameOverPrefab = SimplePrefab("GameOver");
     player->popupPrefab = TextPrefab("PickupPopup");
     player->menuScene = vurdel::NewString("Menu");
+    player->gameService = static_cast<VurdelBehaviour_t*>(AddTestScript(MakeAt("GameService"), "ServiceStandIn"));
+    ReportedScores().clear();
 
     GameObject& hud = MakeAt("PowerUpHud");
     auto* powerUps = Add<PowerUpHud_t>(hud, "PowerUpHud");
