@@ -157,8 +157,11 @@ void RectMask2D_ApplyClipping(RectMask2D_t* self)
     bool valid = false;
     const Rect_t rect = ClipRectMath_CommonClipRect(self->m_MaskChain, &valid);
     const bool changed = !SameRect(rect, self->m_LastClipRect);
+    // A target that just came has never been culled: an unchanged rectangle
+    // (an empty one from the start) must still cull it, so a push re-culls.
+    const bool pushed = changed || self->m_ForcePush;
     IndexedCollection_t* targets = self->m_Targets;
-    if (changed || self->m_ForcePush)
+    if (pushed)
     {
         for (int32_t i = 0; i < IndexedCollection_Count(targets); ++i)
             ApplyClipRectOn(IndexedCollection_ItemAt(targets, i), rect, valid);
@@ -169,7 +172,7 @@ void RectMask2D_ApplyClipping(RectMask2D_t* self)
     for (int32_t i = 0; i < IndexedCollection_Count(targets); ++i)
     {
         VurdelObject* target = IndexedCollection_ItemAt(targets, i);
-        if (!changed && UnmovedGraphic(target))
+        if (!pushed && UnmovedGraphic(target))
             continue;
         CullAgainstOn(target, self->m_LastClipRect, self->m_LastClipRectValid);
     }

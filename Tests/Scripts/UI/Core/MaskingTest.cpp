@@ -11,7 +11,9 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Shaders/Shader.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "Scripts/Engine/Canvas.h"
+#include "Scripts/Engine/KestuEvents.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/StencilMaterialCache.h"
@@ -26,14 +28,27 @@ namespace
 {
 void MaskedQuad_ctor(MaskAwareGraphic_t* self) { MaskAwareGraphic_ctor(self); }
 
-VurdelClass* MaskedQuadClass()
+std::vector<bool>* gCulls = nullptr;
+void OnCullChanged(bool culled)
+{
+    if (gCulls != nullptr)
+        gCulls->push_back(culled);
+}
+
+VurdelImage* MaskingTestImage()
 {
     static VurdelImage* image = [] {
         vurdel::ImageBuilder builder("Assembly - UIMaskingTests.dll", "KestuEngine; KestuEngine.UI");
         builder.Class<MaskAwareGraphic_t>("public class Tests.MaskedQuad : MaskAwareGraphic").Method<&MaskedQuad_ctor>("public .ctor()");
+        builder.Class("internal static class Tests.CullListener").Method<&OnCullChanged>("public static void OnCullChanged(bool culled)");
         return BuildTestImageOrAbort(builder, "the UI masking test image");
     }();
-    return vurdel_class_from_name(image, "Tests", "MaskedQuad");
+    return image;
+}
+
+VurdelClass* MaskedQuadClass()
+{
+    return vurdel_class_from_name(MaskingTestImage(), "Tests", "MaskedQuad");
 }
 
 template <typename T>
@@ -63,6 +78,7 @@ void MaskingTest::TearDown()
             DestroyObjectChecked(mesh, true);
         statics.s_WorkMesh = nullptr;
     }
+    gCulls = nullptr;
     UICoreTest::TearDown();
     if (m_Shader != nullptr)
         Object::DestroyObjectImmediately(m_Shader);
@@ -125,6 +141,15 @@ void MaskingTest::RunPass() { Canvas_ForceUpdateCanvases(); }
 Material* MaskingTest::DrawnMaterial(Graphic_t* graphic) { return dynamic_cast<Material*>(Object::IDToPointer(RendererOf(graphic).GetMaterial(0))); }
 Material* MaskingTest::PopMaterial(Graphic_t* graphic) { return dynamic_cast<Material*>(Object::IDToPointer(RendererOf(graphic).GetPopMaterial(0))); }
 Material_t* MaskingTest::Wrapper(Material* material) { return static_cast<Material_t*>(GetOrCreateScriptingWrapper(material)); }
+
+void MaskingTest::RecordCulls(MaskAwareGraphic_t* graphic, std::vector<bool>& into)
+{
+    MaskingTestImage();
+    gCulls = &into;
+    VurdelClass* boolean = vurdel::Corlib().boolean;
+    VurdelObject* callback = vurdel::NewDelegate(EventCallbackClass(&boolean, 1), nullptr, vurdel::tMethodOf<&OnCullChanged>);
+    KestuTypedEvent1_AddListener(MaskAwareGraphic_get_onCullChanged(graphic), callback);
+}
 
 StencilSettings SettingsOf(Material* material)
 {

@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <vector>
 
 #include "Runtime/Core/Math/Rect.h"
 #include "Runtime/Core/Math/Vector2.h"
@@ -38,6 +39,8 @@ protected:
     static Material* DrawnMaterial(KestuEngine::UI::Graphic_t* graphic);
     static Material* PopMaterial(KestuEngine::UI::Graphic_t* graphic);
     static KestuEngine::Material_t* Wrapper(Material* material);
+    // Every value the graphic's onCullChanged raises from now on.
+    static void RecordCulls(KestuEngine::UI::MaskAwareGraphic_t* graphic, std::vector<bool>& into);
 
     GameObject* canvasObject = nullptr;
     ::UI::Canvas* canvas = nullptr;
