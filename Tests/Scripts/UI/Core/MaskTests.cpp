@@ -3,7 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
+#include "Runtime/Serialize/TypeTree/TypeTree.h"
+#include "Runtime/Serialize/TransferFunctions/AllTransferBackEnds.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/Mask.h"
@@ -11,13 +17,32 @@
 #include "Scripts/UI/Core/StencilMaterialCache.h"
 #include "Scripts/UI/Core/UIMaterialProperties.h"
 #include "Tests/Scripts/UI/Core/MaskingTest.h"
+#include "Tests/Runtime/Serialize/TransferTestSupport.h"
 #include "Tests/Support/Shaders/ContentShaderSupport.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::UI;
 
 namespace
 {
+// The mask as data stored it before its field took its current name.
+struct OldMask_t : VurdelBehaviour_t
+{
+    bool m_ShowGraphic;
+};
+
+VurdelClass* OldMaskClass()
+{
+    static VurdelImage* image = [] {
+        vurdel::ImageBuilder builder("Assembly - UIMaskDataTests.dll", "KestuEngine; KestuEngine.UI");
+        auto c = builder.Class<OldMask_t>("public class Tests.OldMask : VurdelBehaviour");
+        VURDEL_FIELD("[SerializeField] private bool m_ShowGraphic", m_ShowGraphic);
+        return BuildTestImageOrAbort(builder, "the UI mask data test image");
+    }();
+    return vurdel_class_from_name(image, "Tests", "OldMask");
+}
+
 constexpr const char* kDepthError = "nested deeper than 8 masks";
 
 // A chain of masks, each the child of the one before, with an image under
@@ -219,5 +244,37 @@ TEST_F(Masks, TheCacheGivesTheBaseBackWhenNoVariantIsNeededOrPossible)
     EXPECT_EQ(EntryCount(), entries);
     Object::DestroyObjectImmediately(without);
     Object::DestroyObjectImmediately(plain);
+}
+
+// Data written when the field was still "m_ShowGraphic", read by its stored
+// tree into the mask as it is now.
+TEST_F(Masks, AMaskStoredUnderTheFormerFieldNameLoadsItsDrawMaskGraphic)
+{
+    BuildScriptTransferTables();
+    for (bool stored : {false, true})
+    {
+        SCOPED_TRACE(stored);
+        auto* old = static_cast<OldMask_t*>(vurdel::NewObject(OldMaskClass()));
+        old->m_ShowGraphic = stored;
+        TypeTree tree;
+        {
+            TypeTreeBuildTransfer build(tree, 0);
+            build.BeginField("Base", "OldMask", nullptr, kMetaFlagNone);
+            TransferScriptFields(build, old, OldMaskClass(), nullptr);
+            build.EndField();
+        }
+        const std::vector<uint8_t> bytes =
+            WriteStreamThrough([&](StreamWriteTransfer& writer) { TransferScriptFields(writer, old, OldMaskClass(), nullptr); });
+
+        auto* mask = static_cast<Mask_t*>(vurdel::NewObject(vurdel::ClassOf<Mask_t>()));
+        vurdel::Invoke(vurdel::FindMethod(vurdel::ClassOf<Mask_t>(), ".ctor", 0), mask, nullptr);
+        mask->m_DrawMaskGraphic = !stored;
+        ReadByTypeTreeThrough(tree, bytes, [&](TypeTreeReadTransfer& reader) {
+            reader.BeginField("Base", "Mask", nullptr, kTypeTreeReadAnyStoredType);
+            TransferScriptFields(reader, mask, vurdel::ClassOf<Mask_t>(), nullptr);
+            reader.EndField();
+        });
+        EXPECT_EQ(Mask_get_drawMaskGraphic(mask), stored);
+    }
 }
 }
