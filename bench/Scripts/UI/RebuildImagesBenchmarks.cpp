@@ -17,7 +17,6 @@
 #include "Runtime/Graphics/Geometry/MeshScripting.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
-#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Runtime/UI/Canvas.h"
 #include "Runtime/UI/CanvasRenderer.h"
 #include "Scripts/Engine/Canvas.h"
@@ -51,16 +50,14 @@ VurdelClass* QuadClass()
 {
     static VurdelClass* quad = [] {
         GetBenchEngineImage();
+        RegisterInternalCallList();
         VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), kUIImageName);
         AddBenchScriptImage(vurdel_assembly_get_image(ui));
-        vurdel::ImageBuilder bench("Assembly - BenchUI.dll", "KestuEngine; KestuEngine.UI");
+        vurdel::ImageBuilder bench("Assembly - BenchRebuild.dll", "KestuEngine; KestuEngine.UI");
         bench.Class<MaskAwareGraphic_t>("public class Bench.Quad : MaskAwareGraphic").Method<&Quad_ctor>("public .ctor()");
         VurdelImage* image = bench.Build();
         AddBenchScriptImage(image);
-        RegisterInternalCallList();
-        if (GetVurdelManagerPtr() == nullptr)
-            Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
-        GetVurdelManagerPtr()->RebuildNativeTypeMap();
+        UseBenchScriptingManager();
         return vurdel_class_from_name(image, "Bench", "Quad");
     }();
     return quad;
