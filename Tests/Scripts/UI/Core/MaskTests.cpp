@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
@@ -189,6 +190,34 @@ TEST_F(Masks, NineNestedMasksKeepEveryStencilValueWithinEightBits)
     Graphic_MarkMaterialDirty(chain.maskGraphics[8]);
     RunPass();
     EXPECT_EQ(log.CountContaining(kDepthError), 2u) << "one error per material computation";
+}
+
+// A canvas sorting on its own is where counting stops: masks above it do
+// not mask what it draws, a mask on its own object does.
+TEST_F(Masks, MasksAboveAnOverrideSortingCanvasAreNotCounted)
+{
+    for (bool maskOnSortedCanvas : {false, true})
+    {
+        SCOPED_TRACE(maskOnSortedCanvas ? "a mask on the sorted canvas" : "no mask on the sorted canvas");
+        Material* base = StencilMaterial();
+        MaskChain outer = MakeChain(1, base);
+        GameObject& sorted = MakeUIObject("sorted", outer.innermost);
+        auto* nested = static_cast<::UI::Canvas*>(AddComponent(sorted, ::UI::Canvas::GetTypeRecordStatic()));
+        nested->SetOverrideSorting(true);
+        if (maskOnSortedCanvas)
+        {
+            AddGraphic(sorted, base);
+            AddMask(sorted);
+        }
+        MaskAwareGraphic_t* image = AddGraphicObject("inside", sorted, base);
+        RunPass();
+        EXPECT_EQ(image->m_StencilLevel, maskOnSortedCanvas ? 1 : 0);
+        if (maskOnSortedCanvas)
+            EXPECT_EQ(ToString(SettingsOf(DrawnMaterial(image))), ToString({1, 0, 3, 1, 0, 15}));
+        else
+            EXPECT_EQ(DrawnMaterial(image), base);
+        EXPECT_EQ(outer.image->m_StencilLevel, 1) << "beside the sorted canvas the outer mask still counts";
+    }
 }
 
 // A graphic out of masking, or carrying its own live mask, renders with
