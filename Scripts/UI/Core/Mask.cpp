@@ -15,18 +15,18 @@ namespace KestuEngine::UI
 namespace
 {
 template <auto Body, typename Function = decltype(Body)>
-Function Virtual(Mask_t* self)
+Function MaskVirtual(Mask_t* self)
 {
     return reinterpret_cast<Function>(VirtualBody(self, vurdel::tMethodOf<Body>));
 }
 
 template <typename Function>
-Function RendererBody(const char* name, int32_t parameterCount)
+Function MaskRendererBody(const char* name, int32_t parameterCount)
 {
     return ClassBody<Function>(vurdel::ClassOf<CanvasRenderer_t>(), name, parameterCount);
 }
 
-CanvasRenderer_t* RendererOf(Graphic_t* graphic)
+CanvasRenderer_t* MaskRendererOf(Graphic_t* graphic)
 {
     CanvasRenderer_t* renderer = Graphic_get_cachedCanvasRenderer(graphic);
     vurdel::CheckNotNull(renderer);
@@ -34,16 +34,16 @@ CanvasRenderer_t* RendererOf(Graphic_t* graphic)
 }
 void SetPopInstruction(Graphic_t* graphic, bool value)
 {
-    static const auto set = RendererBody<void (*)(CanvasRenderer_t*, bool)>("set_hasPopInstruction", 1);
-    set(RendererOf(graphic), value);
+    static const auto set = MaskRendererBody<void (*)(CanvasRenderer_t*, bool)>("set_hasPopInstruction", 1);
+    set(MaskRendererOf(graphic), value);
 }
 void SetPopMaterials(Graphic_t* graphic, Material_t* clear, int32_t count)
 {
-    static const auto setCount = RendererBody<void (*)(CanvasRenderer_t*, int32_t)>("set_popMaterialCount", 1);
-    static const auto setMaterial = RendererBody<void (*)(CanvasRenderer_t*, Material_t*, int32_t)>("SetPopMaterial", 2);
-    setCount(RendererOf(graphic), count);
+    static const auto setCount = MaskRendererBody<void (*)(CanvasRenderer_t*, int32_t)>("set_popMaterialCount", 1);
+    static const auto setMaterial = MaskRendererBody<void (*)(CanvasRenderer_t*, Material_t*, int32_t)>("SetPopMaterial", 2);
+    setCount(MaskRendererOf(graphic), count);
     if (count > 0)
-        setMaterial(RendererOf(graphic), clear, 0);
+        setMaterial(MaskRendererOf(graphic), clear, 0);
 }
 
 // The variant replaces the one held, acquired first so a shared variant
@@ -56,18 +56,18 @@ void Hold(Material_t** held, Material_t* variant)
 
 bool HasGraphic(Mask_t* self) { return !Object_op_Equality(Mask_get_maskGraphic(self), nullptr); }
 
-bool IsMasking_Body(Mask_t* self) { return UIComponent_IsLive(self) && HasGraphic(self); }
+bool Mask_IsMaskingBody(Mask_t* self) { return UIComponent_IsLive(self) && HasGraphic(self); }
 
-bool AcceptsHit_Body(Mask_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
+bool Mask_AcceptsHitBody(Mask_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
 {
     if (!UIComponent_IsLive(self))
         return true;
     return RectTransformUtility_RectangleContainsScreenPoint(Mask_get_cachedRectTransform(self), screenPoint, eventCamera);
 }
 
-Material_t* AdjustRenderMaterial_Body(Mask_t* self, Material_t* baseMaterial)
+Material_t* Mask_AdjustRenderMaterialBody(Mask_t* self, Material_t* baseMaterial)
 {
-    VURDEL_METHOD_FRAME(AdjustRenderMaterial_Body);
+    VURDEL_METHOD_FRAME(Mask_AdjustRenderMaterialBody);
     if (!Mask_IsMasking(self))
         return baseMaterial;
     Transform_t* own = Component_get_transform(self);
@@ -150,8 +150,8 @@ void Mask_set_drawMaskGraphic(Mask_t* self, bool value)
         Graphic_MarkMaterialDirty(Mask_get_maskGraphic(self));
 }
 
-bool Mask_IsMasking(Mask_t* self) { return Virtual<&IsMasking_Body>(self)(self); }
-Material_t* Mask_AdjustRenderMaterial(Mask_t* self, Material_t* baseMaterial) { return Virtual<&AdjustRenderMaterial_Body>(self)(self, baseMaterial); }
+bool Mask_IsMasking(Mask_t* self) { return MaskVirtual<&Mask_IsMaskingBody>(self)(self); }
+Material_t* Mask_AdjustRenderMaterial(Mask_t* self, Material_t* baseMaterial) { return MaskVirtual<&Mask_AdjustRenderMaterialBody>(self)(self, baseMaterial); }
 
 VURDEL_CLASS(Mask_t, "KestuEngine.UI.dll",
              "[ComponentMenuEntry(\"UI/Mask\")] [RequiredComponents(typeof(RectTransform))] [DisallowMultipleInclusion] "
@@ -169,9 +169,9 @@ VURDEL_CLASS(Mask_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public Graphic get_maskGraphic()", Mask_get_maskGraphic);
     VURDEL_METHOD("public bool get_drawMaskGraphic()", Mask_get_drawMaskGraphic);
     VURDEL_METHOD("public void set_drawMaskGraphic(bool value)", Mask_set_drawMaskGraphic);
-    VURDEL_METHOD("public virtual bool IsMasking()", IsMasking_Body);
-    VURDEL_METHOD("public virtual bool AcceptsHit(Vector2 sp, Camera eventCamera)", AcceptsHit_Body);
-    VURDEL_METHOD("public virtual Material AdjustRenderMaterial(Material baseMaterial)", AdjustRenderMaterial_Body);
+    VURDEL_METHOD("public virtual bool IsMasking()", Mask_IsMaskingBody);
+    VURDEL_METHOD("public virtual bool AcceptsHit(Vector2 sp, Camera eventCamera)", Mask_AcceptsHitBody);
+    VURDEL_METHOD("public virtual Material AdjustRenderMaterial(Material baseMaterial)", Mask_AdjustRenderMaterialBody);
     VURDEL_METHOD("protected override void OnEnable()", Mask_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Mask_OnDisable);
 }

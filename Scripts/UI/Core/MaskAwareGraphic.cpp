@@ -31,7 +31,7 @@ struct CullChangeEvent_t : KestuTypedEventOf_t<1>
 
 // The override of the declared virtual on the graphic's class.
 template <auto Body, typename Function = decltype(Body)>
-Function Virtual(MaskAwareGraphic_t* self)
+Function MaskAwareVirtual(MaskAwareGraphic_t* self)
 {
     return reinterpret_cast<Function>(VirtualBody(self, vurdel::tMethodOf<Body>));
 }
@@ -42,7 +42,7 @@ void GraphicMessage(MaskAwareGraphic_t* self, const char* name)
     reinterpret_cast<void (*)(Graphic_t*)>(vurdel::FindMethod(vurdel::ClassOf<Graphic_t>(), name, 0)->body)(self);
 }
 
-bool IsLive(UIComponent_t* component) { return UIComponent_IsLive(component); }
+bool IsLiveComponent(UIComponent_t* component) { return UIComponent_IsLive(component); }
 
 bool HasMaskHere(MaskAwareGraphic_t* self)
 {
@@ -88,9 +88,9 @@ bool OverlapsStrictly(Rect_t a, Rect_t b)
 
 // ---- bodies of the virtuals
 
-Material_t* AdjustRenderMaterial_Body(MaskAwareGraphic_t* self, Material_t* baseMaterial)
+Material_t* MaskAware_AdjustRenderMaterialBody(MaskAwareGraphic_t* self, Material_t* baseMaterial)
 {
-    VURDEL_METHOD_FRAME(AdjustRenderMaterial_Body);
+    VURDEL_METHOD_FRAME(MaskAware_AdjustRenderMaterialBody);
     if (self->m_StencilLevelStale)
     {
         Transform_t* root = MaskTools_FindSortingRoot(Component_get_transform(self));
@@ -99,7 +99,7 @@ Material_t* AdjustRenderMaterial_Body(MaskAwareGraphic_t* self, Material_t* base
     }
     static VurdelReflectionType* maskType = TypeObject(vurdel::ClassOf<Mask_t>());
     auto* ownMask = static_cast<Mask_t*>(Component_GetComponent(self, maskType));
-    if (self->m_StencilLevel > 0 && (Object_op_Equality(ownMask, nullptr) || !IsLive(ownMask)))
+    if (self->m_StencilLevel > 0 && (Object_op_Equality(ownMask, nullptr) || !IsLiveComponent(ownMask)))
     {
         const int32_t bits = ShiftLeft(1, self->m_StencilLevel) - 1;
         Material_t* variant = StencilMaterialCache_Acquire(baseMaterial, bits, kStencilKeep, kStencilEqual, kColorWriteAll, bits, 0);
@@ -110,22 +110,22 @@ Material_t* AdjustRenderMaterial_Body(MaskAwareGraphic_t* self, Material_t* base
     return baseMaterial;
 }
 
-void RecomputeMasking_Body(MaskAwareGraphic_t* self)
+void MaskAware_RecomputeMaskingBody(MaskAwareGraphic_t* self)
 {
     ReleaseStencilMaterial(self);
     self->m_StencilLevelStale = true;
     Graphic_MarkMaterialDirty(self);
 }
 
-void RecomputeClipping_Body(MaskAwareGraphic_t* self) { MaskAwareGraphic_RefreshClipParent(self); }
+void MaskAware_RecomputeClippingBody(MaskAwareGraphic_t* self) { MaskAwareGraphic_RefreshClipParent(self); }
 
-void CullAgainst_Body(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
+void MaskAware_CullAgainstBody(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
 {
     const bool culled = !validRect || !OverlapsStrictly(clipRect, MaskAwareGraphic_get_rectInRootCanvas(self));
     MaskAwareGraphic_SetCulled(self, culled);
 }
 
-void ApplyClipRect_Body(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
+void MaskAware_ApplyClipRectBody(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
 {
     static const auto enable = ClassBody<void (*)(CanvasRenderer_t*, Rect_t)>(vurdel::ClassOf<CanvasRenderer_t>(), "EnableRectClipping", 1);
     static const auto disable = ClassBody<void (*)(CanvasRenderer_t*)>(vurdel::ClassOf<CanvasRenderer_t>(), "DisableRectClipping", 0);
@@ -135,10 +135,10 @@ void ApplyClipRect_Body(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRec
         disable(Renderer(self));
 }
 
-void OnEnable_Body(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnEnable(self); }
-void OnDisable_Body(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnDisable(self); }
-void OnTransformParentChanged_Body(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnTransformParentChanged(self); }
-void OnCanvasHierarchyChanged_Body(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnCanvasHierarchyChanged(self); }
+void MaskAware_OnEnableMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnEnable(self); }
+void MaskAware_OnDisableMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnDisable(self); }
+void MaskAware_OnTransformParentChangedMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnTransformParentChanged(self); }
+void MaskAware_OnCanvasHierarchyChangedMessage(MaskAwareGraphic_t* self) { MaskAwareGraphic_OnCanvasHierarchyChanged(self); }
 
 void SetOnCullChanged(MaskAwareGraphic_t* self, KestuTypedEventOf_t<1>* value) { self->m_OnCullChanged = value; }
 
@@ -217,17 +217,17 @@ void MaskAwareGraphic_set_maskAware(MaskAwareGraphic_t* self, bool value)
 
 Material_t* MaskAwareGraphic_AdjustRenderMaterial(MaskAwareGraphic_t* self, Material_t* baseMaterial)
 {
-    return Virtual<&AdjustRenderMaterial_Body>(self)(self, baseMaterial);
+    return MaskAwareVirtual<&MaskAware_AdjustRenderMaterialBody>(self)(self, baseMaterial);
 }
-void MaskAwareGraphic_RecomputeMasking(MaskAwareGraphic_t* self) { Virtual<&RecomputeMasking_Body>(self)(self); }
-void MaskAwareGraphic_RecomputeClipping(MaskAwareGraphic_t* self) { Virtual<&RecomputeClipping_Body>(self)(self); }
+void MaskAwareGraphic_RecomputeMasking(MaskAwareGraphic_t* self) { MaskAwareVirtual<&MaskAware_RecomputeMaskingBody>(self)(self); }
+void MaskAwareGraphic_RecomputeClipping(MaskAwareGraphic_t* self) { MaskAwareVirtual<&MaskAware_RecomputeClippingBody>(self)(self); }
 void MaskAwareGraphic_CullAgainst(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
 {
-    Virtual<&CullAgainst_Body>(self)(self, clipRect, validRect);
+    MaskAwareVirtual<&MaskAware_CullAgainstBody>(self)(self, clipRect, validRect);
 }
 void MaskAwareGraphic_ApplyClipRect(MaskAwareGraphic_t* self, Rect_t clipRect, bool validRect)
 {
-    Virtual<&ApplyClipRect_Body>(self)(self, clipRect, validRect);
+    MaskAwareVirtual<&MaskAware_ApplyClipRectBody>(self)(self, clipRect, validRect);
 }
 
 void MaskAwareGraphic_SetCulled(MaskAwareGraphic_t* self, bool culled)
@@ -264,8 +264,8 @@ Rect_t MaskAwareGraphic_get_rectInRootCanvas(MaskAwareGraphic_t* self)
 void MaskAwareGraphic_RefreshClipParent(MaskAwareGraphic_t* self)
 {
     VURDEL_METHOD_FRAME(MaskAwareGraphic_RefreshClipParent);
-    RectMask2D_t* parent = self->m_MaskAware && IsLive(self) ? MaskTools_FindClipMask(self) : nullptr;
-    const bool parentLive = parent != nullptr && IsLive(parent);
+    RectMask2D_t* parent = self->m_MaskAware && IsLiveComponent(self) ? MaskTools_FindClipMask(self) : nullptr;
+    const bool parentLive = parent != nullptr && IsLiveComponent(parent);
     if (self->m_ClipParent != nullptr && (parent != self->m_ClipParent || !parentLive))
     {
         RectMask2D_RemoveTarget(self->m_ClipParent, self);
@@ -310,17 +310,17 @@ VURDEL_CLASS(MaskAwareGraphic_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public void set_maskAware(bool value)", MaskAwareGraphic_set_maskAware);
     VURDEL_METHOD("public MaskAwareGraphic/CullChangeEvent get_onCullChanged()", MaskAwareGraphic_get_onCullChanged);
     VURDEL_METHOD("public void set_onCullChanged(MaskAwareGraphic/CullChangeEvent value)", SetOnCullChanged);
-    VURDEL_METHOD("public virtual Material AdjustRenderMaterial(Material baseMaterial)", AdjustRenderMaterial_Body);
-    VURDEL_METHOD("public virtual void RecomputeMasking()", RecomputeMasking_Body);
-    VURDEL_METHOD("public virtual void RecomputeClipping()", RecomputeClipping_Body);
-    VURDEL_METHOD("public virtual void CullAgainst(Rect clipRect, bool validRect)", CullAgainst_Body);
-    VURDEL_METHOD("public virtual void ApplyClipRect(Rect clipRect, bool validRect)", ApplyClipRect_Body);
+    VURDEL_METHOD("public virtual Material AdjustRenderMaterial(Material baseMaterial)", MaskAware_AdjustRenderMaterialBody);
+    VURDEL_METHOD("public virtual void RecomputeMasking()", MaskAware_RecomputeMaskingBody);
+    VURDEL_METHOD("public virtual void RecomputeClipping()", MaskAware_RecomputeClippingBody);
+    VURDEL_METHOD("public virtual void CullAgainst(Rect clipRect, bool validRect)", MaskAware_CullAgainstBody);
+    VURDEL_METHOD("public virtual void ApplyClipRect(Rect clipRect, bool validRect)", MaskAware_ApplyClipRectBody);
     VURDEL_METHOD("public void SetCulled(bool culled)", MaskAwareGraphic_SetCulled);
     VURDEL_METHOD("public Rect get_rectInRootCanvas()", MaskAwareGraphic_get_rectInRootCanvas);
     VURDEL_METHOD("public void RefreshClipParent()", MaskAwareGraphic_RefreshClipParent);
-    VURDEL_METHOD("protected override void OnEnable()", OnEnable_Body);
-    VURDEL_METHOD("protected override void OnDisable()", OnDisable_Body);
-    VURDEL_METHOD("protected override void OnTransformParentChanged()", OnTransformParentChanged_Body);
-    VURDEL_METHOD("protected override void OnCanvasHierarchyChanged()", OnCanvasHierarchyChanged_Body);
+    VURDEL_METHOD("protected override void OnEnable()", MaskAware_OnEnableMessage);
+    VURDEL_METHOD("protected override void OnDisable()", MaskAware_OnDisableMessage);
+    VURDEL_METHOD("protected override void OnTransformParentChanged()", MaskAware_OnTransformParentChangedMessage);
+    VURDEL_METHOD("protected override void OnCanvasHierarchyChanged()", MaskAware_OnCanvasHierarchyChangedMessage);
 }
 }

@@ -53,7 +53,7 @@ bool UnmovedGraphic(VurdelObject* target)
     return !hasMoved(renderer);
 }
 
-bool AcceptsHit_Body(RectMask2D_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
+bool RectMask2D_AcceptsHitBody(RectMask2D_t* self, Vector2_t screenPoint, Camera_t* eventCamera)
 {
     if (!UIComponent_IsLive(self))
         return true;
@@ -204,7 +204,7 @@ VURDEL_CLASS(RectMask2D_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public void AddTarget(IRectClippable clippable)", RectMask2D_AddTarget);
     VURDEL_METHOD("public void RemoveTarget(IRectClippable clippable)", RectMask2D_RemoveTarget);
     VURDEL_METHOD("public virtual void ApplyClipping()", RectMask2D_ApplyClipping);
-    VURDEL_METHOD("public virtual bool AcceptsHit(Vector2 sp, Camera eventCamera)", AcceptsHit_Body);
+    VURDEL_METHOD("public virtual bool AcceptsHit(Vector2 sp, Camera eventCamera)", RectMask2D_AcceptsHitBody);
     VURDEL_METHOD("protected override void OnEnable()", RectMask2D_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", RectMask2D_OnDisable);
     VURDEL_METHOD("protected override void OnTransformParentChanged()", RectMask2D_MarkChainStale);
