@@ -192,6 +192,28 @@ TEST_F(Masks, NineNestedMasksKeepEveryStencilValueWithinEightBits)
     EXPECT_EQ(log.CountContaining(kDepthError), 2u) << "one error per material computation";
 }
 
+// Only the objects holding a live mask with a live graphic count: plain
+// objects, a mask without a graphic and a disabled mask add no level.
+TEST_F(Masks, OnlyLiveMasksWithGraphicsAddALevel)
+{
+    Material* base = StencilMaterial();
+    MaskChain chain = MakeChain(1, base);
+    GameObject& plain = MakeUIObject("plain", chain.innermost);
+    GameObject& bare = MakeUIObject("mask without graphic", &plain);
+    AddMask(bare);
+    GameObject& off = MakeUIObject("disabled mask", &bare);
+    AddGraphic(off, base);
+    Behaviour_set_enabled(AddMask(off), false);
+    GameObject& inner = MakeUIObject("inner mask", &off);
+    AddGraphic(inner, base);
+    AddMask(inner);
+    GameObject& between = MakeUIObject("between", &inner);
+    MaskAwareGraphic_t* image = AddGraphicObject("deep image", between, base);
+    RunPass();
+    EXPECT_EQ(image->m_StencilLevel, 2);
+    EXPECT_EQ(ToString(SettingsOf(DrawnMaterial(image))), ToString({3, 0, 3, 3, 0, 15}));
+}
+
 // A canvas sorting on its own is where counting stops: masks above it do
 // not mask what it draws, a mask on its own object does.
 TEST_F(Masks, MasksAboveAnOverrideSortingCanvasAreNotCounted)
