@@ -15,6 +15,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Tests/Runtime/UI/OnGLES/CanvasGlesTest.h"
 #include "Tests/Scripts/UI/Core/MaskingTest.h"
 #include "Tests/Support/Images/GoldenImage.h"
@@ -88,9 +89,9 @@ protected:
     std::unique_ptr<MaskWorld> world;
 };
 
-// A red mask square in the middle and a half-transparent green image over
-// the whole canvas below it: green on red inside the square, the clear
-// colour everywhere else.
+// A red image with a mask, a square in the middle, and a half-transparent
+// green image over the whole canvas below it: green on red inside the
+// square, the clear colour everywhere else.
 TEST_F(MasksOnGles, AnImageUnderAMaskDrawsOnlyWhereTheMaskDrew)
 {
     if (!Ready())
@@ -99,12 +100,13 @@ TEST_F(MasksOnGles, AnImageUnderAMaskDrawsOnlyWhereTheMaskDrew)
     ASSERT_TRUE(shader->IsSupported());
     Material* material = Keep(Material::CreateMaterial(shader, 0));
 
+    VurdelClass* imageClass = vurdel::ClassOf<Image_t>();
     GameObject& maskObject = world->MakeUIObject("mask", world->canvasObject, Rectf(-16, -16, 32, 32));
-    MaskAwareGraphic_t* maskGraphic = world->AddGraphic(maskObject, material);
+    MaskAwareGraphic_t* maskGraphic = world->AddGraphic(maskObject, material, imageClass);
     Graphic_set_color(maskGraphic, Color_t{1, 0, 0, 1});
     world->AddMask(maskObject);
     // From the mask's centre (16, 16) out to the whole canvas.
-    MaskAwareGraphic_t* image = world->AddGraphicObject("image", maskObject, material, Rectf(-48, -48, kSize, kSize));
+    MaskAwareGraphic_t* image = world->AddGraphicObject("image", maskObject, material, Rectf(-48, -48, kSize, kSize), imageClass);
     Graphic_set_color(image, Color_t{0, 1, 0, 0.5f});
 
     const std::vector<uint8_t> frame = Draw();

@@ -102,18 +102,18 @@ GameObject& MaskingTest::MakeUIObject(const char* name, GameObject* parent, cons
     return *gameObject;
 }
 
-MaskAwareGraphic_t* MaskingTest::AddGraphic(GameObject& gameObject, Material* material)
+MaskAwareGraphic_t* MaskingTest::AddGraphic(GameObject& gameObject, Material* material, VurdelClass* klass)
 {
     AddComponentByName(gameObject, "CanvasRenderer", nullptr);
-    auto* graphic = AddScript<MaskAwareGraphic_t>(gameObject, MaskedQuadClass());
+    auto* graphic = AddScript<MaskAwareGraphic_t>(gameObject, klass != nullptr ? klass : MaskedQuadClass());
     if (material != nullptr)
         Graphic_set_material(graphic, Wrapper(material));
     return graphic;
 }
 
-MaskAwareGraphic_t* MaskingTest::AddGraphicObject(const char* name, GameObject& parent, Material* material, const Rectf& rect)
+MaskAwareGraphic_t* MaskingTest::AddGraphicObject(const char* name, GameObject& parent, Material* material, const Rectf& rect, VurdelClass* klass)
 {
-    return AddGraphic(MakeUIObject(name, &parent, rect), material);
+    return AddGraphic(MakeUIObject(name, &parent, rect), material, klass);
 }
 
 Mask_t* MaskingTest::AddMask(GameObject& gameObject) { return AddScript<Mask_t>(gameObject, vurdel::ClassOf<Mask_t>()); }

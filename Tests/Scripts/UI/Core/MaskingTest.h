@@ -25,9 +25,11 @@ protected:
     void TearDown() override;
 
     GameObject& MakeUIObject(const char* name, GameObject* parent, const Rectf& rect = Rectf(0, 0, 10, 10));
-    // A mask-aware quad with a canvas renderer on its own object.
-    KestuEngine::UI::MaskAwareGraphic_t* AddGraphic(GameObject& gameObject, Material* material);
-    KestuEngine::UI::MaskAwareGraphic_t* AddGraphicObject(const char* name, GameObject& parent, Material* material, const Rectf& rect = Rectf(0, 0, 10, 10));
+    // A mask-aware graphic with a canvas renderer on its own object: a plain
+    // quad unless another class is given.
+    KestuEngine::UI::MaskAwareGraphic_t* AddGraphic(GameObject& gameObject, Material* material, VurdelClass* klass = nullptr);
+    KestuEngine::UI::MaskAwareGraphic_t* AddGraphicObject(const char* name, GameObject& parent, Material* material, const Rectf& rect = Rectf(0, 0, 10, 10),
+                                                          VurdelClass* klass = nullptr);
     KestuEngine::UI::Mask_t* AddMask(GameObject& gameObject);
     KestuEngine::UI::RectMask2D_t* AddRectMask(GameObject& gameObject);
     // A material of the game's UI shader, with every stencil property.
