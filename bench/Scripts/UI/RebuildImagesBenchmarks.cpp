@@ -6,7 +6,6 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
-#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
@@ -23,16 +22,16 @@
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
 #include "Scripts/UI/Core/Graphic.h"
-#include "Scripts/UI/Core/MaskAwareGraphic.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
 #include "bench/Support/BenchEngineImage.h"
 #include "bench/Support/BenchObjectModel.h"
 
 // UI/RebuildImages1000/<impl>: one canvas update rebuilding the geometry of
-// 1000 image quads under one canvas. kestu: the translated pass, each
-// graphic marked dirty and rebuilt by the canvas rebuild registry through
-// the vertex helper and the shared work mesh into its canvas renderer.
+// 1000 images under one canvas. kestu: the translated pass, each image
+// marked dirty and rebuilt by the canvas rebuild registry through the vertex
+// helper and the shared work mesh into its canvas renderer.
 // direct: a plain C++ loop handing the same 4000 vertices and 6000 indices
 // to the same renderers through one native mesh. Reports images per second;
 // the translated pass must not allocate on the collector once warm.
@@ -44,27 +43,24 @@ using namespace KestuEngine::UI;
 
 constexpr int kImages = 1000;
 
-void Quad_ctor(MaskAwareGraphic_t* self) { MaskAwareGraphic_ctor(self); }
-
-VurdelClass* QuadClass()
+// The engine and UI images, the internal calls and the bench binary's
+// scripting manager, as the player has them.
+VurdelClass* ImageClass()
 {
-    static VurdelClass* quad = [] {
+    static VurdelClass* image = [] {
         GetBenchEngineImage();
         RegisterInternalCallList();
         VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), kUIImageName);
         AddBenchScriptImage(vurdel_assembly_get_image(ui));
-        vurdel::ImageBuilder bench("Assembly - BenchRebuild.dll", "KestuEngine; KestuEngine.UI");
-        bench.Class<MaskAwareGraphic_t>("public class Bench.Quad : MaskAwareGraphic").Method<&Quad_ctor>("public .ctor()");
-        VurdelImage* image = bench.Build();
-        AddBenchScriptImage(image);
         UseBenchScriptingManager();
-        return vurdel_class_from_name(image, "Bench", "Quad");
+        return vurdel::ClassOf<Image_t>();
     }();
-    return quad;
+    return image;
 }
 
-// A canvas of 1000 graphics of 10 x 10 on a grid, each with its renderer;
-// made once and kept for the whole run.
+// A canvas of 1000 images of 10 x 10 without sprites (each draws its rect
+// as one quad) on a grid, each with its renderer; made once and kept for
+// the whole run.
 struct ImageCanvas
 {
     RecordingGfxDevice device;
@@ -76,7 +72,7 @@ struct ImageCanvas
     ImageCanvas()
     {
         SetGfxDevice(&device);
-        VurdelClass* quad = QuadClass();
+        VurdelClass* imageClass = ImageClass();
         CanvasRebuildRegistry_get_shared();
         GameObject* root = CreateGameObject("Canvas", true, 0, {"RectTransform"});
         AddComponent(*root, ::UI::Canvas::GetTypeRecordStatic());
@@ -89,7 +85,7 @@ struct ImageCanvas
             rect->SetAnchoredPosition(Vector2f(static_cast<float>(i % 40) * 12.0f, static_cast<float>(i / 40) * 12.0f));
             renderers.push_back(static_cast<::UI::CanvasRenderer*>(AddComponentByName(*image, "CanvasRenderer", nullptr)));
             rects.push_back(rect);
-            auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(*image, &NativeType::VurdelBehaviour, quad));
+            auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(*image, &NativeType::VurdelBehaviour, imageClass));
             graphics.push_back(static_cast<Graphic_t*>(behaviour->GetInstance()));
             // The collector does not scan this struct.
             vurdel_gchandle_new(graphics.back(), false);
