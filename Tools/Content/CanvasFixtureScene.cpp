@@ -53,7 +53,7 @@ bool WriteCanvasFixtureScene(const std::string& path, std::string& error)
     AddComponentByName(*masked, "CanvasRenderer", nullptr);
 
     auto addUI = [&](GameObject& gameObject, const char* className) {
-        return AddLinkedBehaviour(gameObject, FindLinkedScriptClass(kUIImage, "KestuEngine.UI", className), writer, scripts);
+        return AddLinkedBehaviour(gameObject, kUIImage, "KestuEngine.UI", className, writer, scripts);
     };
     VurdelBehaviour* rectMask = addUI(*panel, "RectMask2D");
     VurdelBehaviour* layout = addUI(*panel, "LayoutElement");

@@ -38,14 +38,11 @@ void LoadLinkedScriptImages()
     BuildScriptTransferTables();
 }
 
-ScriptingClassPtr FindLinkedScriptClass(const char* imageName, const char* nameSpace, const char* name)
+VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* image, const char* nameSpace, const char* className,
+                                    SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
 {
-    VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), imageName);
-    return assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), nameSpace, name) : nullptr;
-}
-
-VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
-{
+    VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), image);
+    ScriptingClassPtr klass = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), nameSpace, className) : nullptr;
     const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
     const auto found = std::find(classes.begin(), classes.end(), klass);
     if (klass == nullptr || found == classes.end())

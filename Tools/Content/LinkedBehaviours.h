@@ -1,8 +1,6 @@
 #pragma once
 #include <vector>
 
-#include "Runtime/Core/Scripting/ScriptingTypes.h"
-
 class GameObject;
 class SerializedFileWriter;
 class VurdelBehaviour;
@@ -18,11 +16,9 @@ class VurdelScript;
 // it), and the transfer tables the behaviours' fields are written with.
 void LoadLinkedScriptImages();
 
-// The linked class of that namespace and name in the compiled-in image, or
-// null.
-ScriptingClassPtr FindLinkedScriptClass(const char* imageName, const char* nameSpace, const char* name);
-
-// A behaviour of the linked class on the game object, its script made,
-// added to scripts (the caller destroys them) and mapped to the class's
-// script asset in the writer; null when the class is not linked.
-VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts);
+// A behaviour of the linked script class (of the compiled-in image, the
+// namespace and the name) on the game object, its script made, added to
+// scripts (the caller destroys them) and mapped to the class's script asset
+// in the writer; null when the class is not linked.
+VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* image, const char* nameSpace, const char* className,
+                                    SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts);

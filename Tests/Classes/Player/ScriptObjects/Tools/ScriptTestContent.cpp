@@ -2,8 +2,6 @@
 // replaced by one game object with the end-to-end behaviours: a Waiter,
 // whose event holds a mode-1 listener (Hello) and a mode-3 one (Number with
 // 3), a Thrower and a Loader; and level1, the scene the Loader loads.
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -13,16 +11,11 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
-#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Scripts/Engine/KestuEvents.h"
-#include "Tools/Content/LinkedBehaviours.h"
-#include "Tools/Content/PlayerDataWriter.h"
+#include "Tests/Support/PlayerData/TestDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -39,10 +32,9 @@ void AddListener(KestuTypedEvent_t* theEvent, VurdelObject* target, const char* 
     vurdel::ListAdd(theEvent->m_PersistentCalls->m_Calls, &listener);
 }
 
-// The behaviour of the end-to-end script class of that name.
 VurdelBehaviour* AddEndToEndBehaviour(GameObject& gameObject, const char* className, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
 {
-    return AddLinkedBehaviour(gameObject, FindLinkedScriptClass("Assembly - EndToEnd.dll", "EndToEnd", className), writer, scripts);
+    return AddLinkedBehaviour(gameObject, "Assembly - EndToEnd.dll", "EndToEnd", className, writer, scripts);
 }
 
 bool WriteEndToEndScene(const std::string& path, std::string& error)
@@ -93,34 +85,14 @@ bool WriteSecondScene(const std::string& path, std::string& error)
     DestroyObjectChecked(gameObject);
     return written;
 }
+
+bool WriteLevels(const std::string& data, std::string& error)
+{
+    return WriteEndToEndScene(data + "/" + kFirstSceneName, error) && WriteSecondScene(data + "/level1", error);
+}
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::strcmp(argv[1], "--out") != 0)
-    {
-        std::fprintf(stderr, "usage: kestu-content-scripttest --out DIR\n");
-        return 1;
-    }
-    const std::string data = std::string(argv[2]) + "/" + kDataFolderName;
-    // The content builder's start-up: the player's object model and the
-    // scripting runtime over the declarations linked in.
-    if (!StartScriptingRuntime("", "", argc, argv))
-        return 1;
-    RuntimeInitialize();
-    InitializeEngine();
-    InitializeEngineGraphics();
-
-    std::string error;
-    const bool written = WritePlayerData(data, error, {"Assets/Scenes/Second.kestu"}) && WriteEndToEndScene(data + "/" + kFirstSceneName, error) &&
-                         WriteSecondScene(data + "/level1", error);
-    if (!written)
-        std::fprintf(stderr, "kestu-content-scripttest: %s\n", error.c_str());
-
-    CleanupEngine();
-    StopScriptingRuntime();
-    DestroyJobSystem();
-    DestroyAsyncReadManager();
-    RuntimeCleanup();
-    return written ? 0 : 1;
+    return RunTestDataWriter(argc, argv, "kestu-content-scripttest", WriteLevels, {"Assets/Scenes/Second.kestu"});
 }
