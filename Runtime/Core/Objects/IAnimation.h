@@ -41,6 +41,10 @@ public:
     // it. By default a value curve whose attribute has a property path binds
     // as a float.
     virtual const TypeRecord* ResolveBoundValue(Object& target, uint32_t attribute, bool isReferenceCurve) const;
+    // The attribute the bound curve keeps once ResolveBoundValue accepted it
+    // (a binding may trade a name hash for the name's id); by default the
+    // generated attribute itself.
+    virtual uint32_t ResolveBoundAttribute(Object& target, uint32_t attribute) const;
     // Object-reference properties, by instance ID; a binding without any
     // reads 0 and writes nothing.
     virtual int32_t GetReferenceValue(const AnimationBoundProperty& bound) const;
