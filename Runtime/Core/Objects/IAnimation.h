@@ -51,6 +51,17 @@ public:
     virtual void SetReferenceValue(const AnimationBoundProperty& bound, int32_t instanceID) const;
 };
 
+// A binding of object-reference curves only: no float values and no
+// property paths of its own.
+class ObjectReferenceAnimationBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const AnimationBoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const AnimationBoundProperty&, float) const override {}
+    const char* BindingToPropertyPath(uint32_t) const override { return ""; }
+    void GetAnimatableProperties(dynamic_array<const char*>&) const override {}
+};
+
 // Writes float curves into the fields of one script object.
 class IAnimatedPropertyEvaluator
 {

@@ -11,30 +11,23 @@ namespace
 using skinning_detail::InfluenceStride;
 using skinning_detail::kVertexStride;
 
-// The blended matrix of one vertex; advances past its influence record.
+// The blended matrix of one vertex.
 template <int Bones>
-void BlendPortable(const Matrix4x4f* palette, const uint8_t* influence, float out[16])
+void BlendPortable(const Matrix4x4f* palette, const uint8_t* record, float out[16])
 {
+    const skinning_detail::Influence<Bones> influence = skinning_detail::ReadInfluence<Bones>(record);
     if constexpr (Bones == 1)
-    {
-        uint32_t index;
-        std::memcpy(&index, influence, sizeof(index));
-        std::memcpy(out, palette[index].m_Data, sizeof(float) * 16);
-    }
+        std::memcpy(out, palette[influence.indices[0]].m_Data, sizeof(float) * 16);
     else
     {
-        float weights[Bones];
-        uint32_t indices[Bones];
-        std::memcpy(weights, influence, sizeof(weights));
-        std::memcpy(indices, influence + sizeof(weights), sizeof(indices));
-        const float* first = palette[indices[0]].m_Data;
+        const float* first = palette[influence.indices[0]].m_Data;
         for (int j = 0; j < 16; ++j)
-            out[j] = first[j] * weights[0];
+            out[j] = first[j] * influence.weights[0];
         for (int k = 1; k < Bones; ++k)
         {
-            const float* bone = palette[indices[k]].m_Data;
+            const float* bone = palette[influence.indices[k]].m_Data;
             for (int j = 0; j < 16; ++j)
-                out[j] = std::fma(bone[j], weights[k], out[j]);
+                out[j] = std::fma(bone[j], influence.weights[k], out[j]);
         }
     }
 }

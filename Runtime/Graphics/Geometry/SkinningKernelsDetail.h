@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the skinning kernel implementations: record sizes and the table
 // index of a (bones, layout) pair.
+#include <cstring>
+
 #include "Runtime/Graphics/Geometry/SkinningKernels.h"
 
 namespace skinning_detail
@@ -17,6 +19,32 @@ constexpr int InfluenceStride()
 constexpr int BoneSlot(int bones)
 {
     return bones == 1 ? 0 : bones == 2 ? 1 : bones == 4 ? 2 : -1;
+}
+
+// One vertex's influence record: Bones weights, then Bones indices (the
+// 1-bone record is a lone index, weight 1).
+template <int Bones>
+struct Influence
+{
+    float weights[Bones];
+    uint32_t indices[Bones];
+};
+
+template <int Bones>
+inline Influence<Bones> ReadInfluence(const uint8_t* record)
+{
+    Influence<Bones> influence;
+    if constexpr (Bones == 1)
+    {
+        influence.weights[0] = 1.0f;
+        std::memcpy(influence.indices, record, sizeof(uint32_t));
+    }
+    else
+    {
+        std::memcpy(influence.weights, record, sizeof(influence.weights));
+        std::memcpy(influence.indices, record + sizeof(influence.weights), sizeof(influence.indices));
+    }
+    return influence;
 }
 
 // The vectorised kernel, or null when this build has none.

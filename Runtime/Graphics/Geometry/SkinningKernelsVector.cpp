@@ -23,31 +23,25 @@ struct Columns
 };
 
 template <int Bones>
-KESTU_SKIN_FMA inline Columns BlendVector(const Matrix4x4f* palette, const uint8_t* influence)
+KESTU_SKIN_FMA inline Columns BlendVector(const Matrix4x4f* palette, const uint8_t* record)
 {
+    const skinning_detail::Influence<Bones> influence = skinning_detail::ReadInfluence<Bones>(record);
     Columns m;
+    const float* first = palette[influence.indices[0]].m_Data;
     if constexpr (Bones == 1)
     {
-        uint32_t index;
-        std::memcpy(&index, influence, sizeof(index));
-        const float* bone = palette[index].m_Data;
         for (int j = 0; j < 4; ++j)
-            m.c[j] = _mm_loadu_ps(bone + 4 * j);
+            m.c[j] = _mm_loadu_ps(first + 4 * j);
     }
     else
     {
-        float weights[Bones];
-        uint32_t indices[Bones];
-        std::memcpy(weights, influence, sizeof(weights));
-        std::memcpy(indices, influence + sizeof(weights), sizeof(indices));
-        const float* first = palette[indices[0]].m_Data;
-        const __m128 w0 = _mm_set1_ps(weights[0]);
+        const __m128 w0 = _mm_set1_ps(influence.weights[0]);
         for (int j = 0; j < 4; ++j)
             m.c[j] = _mm_mul_ps(_mm_loadu_ps(first + 4 * j), w0);
         for (int k = 1; k < Bones; ++k)
         {
-            const float* bone = palette[indices[k]].m_Data;
-            const __m128 w = _mm_set1_ps(weights[k]);
+            const float* bone = palette[influence.indices[k]].m_Data;
+            const __m128 w = _mm_set1_ps(influence.weights[k]);
             for (int j = 0; j < 4; ++j)
                 m.c[j] = _mm_fmadd_ps(_mm_loadu_ps(bone + 4 * j), w, m.c[j]);
         }
