@@ -2,7 +2,6 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
-#include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/UIImage.h"
 
@@ -72,33 +71,4 @@ KESTU_LAYOUT_CALL(void, LayoutDriver_ApplyHeight, LayoutDriverClass, "ApplyHeigh
 KESTU_LAYOUT_CALL(bool, LayoutSkip_get_skipsLayout, LayoutSkipClass, "get_skipsLayout")
 
 #undef KESTU_LAYOUT_CALL
-
-VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutProvider")
-{
-    VURDEL_ABSTRACT_METHOD("void ComputeWidthInputs()");
-    VURDEL_ABSTRACT_METHOD("void ComputeHeightInputs()");
-    VURDEL_ABSTRACT_METHOD("float get_widthMinimum()");
-    VURDEL_ABSTRACT_METHOD("float get_widthPreferred()");
-    VURDEL_ABSTRACT_METHOD("float get_widthFlexible()");
-    VURDEL_ABSTRACT_METHOD("float get_heightMinimum()");
-    VURDEL_ABSTRACT_METHOD("float get_heightPreferred()");
-    VURDEL_ABSTRACT_METHOD("float get_heightFlexible()");
-    VURDEL_ABSTRACT_METHOD("int get_providerPriority()");
-}
-
-VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutDriver")
-{
-    VURDEL_ABSTRACT_METHOD("void ApplyWidth()");
-    VURDEL_ABSTRACT_METHOD("void ApplyHeight()");
-}
-
-// Marker interfaces: a group driver on a parent joins the parent's layout;
-// a self driver is applied before the other drivers on its object.
-VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutGroupDriver : ILayoutDriver") {}
-VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutSelfDriver : ILayoutDriver") {}
-
-VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutSkip")
-{
-    VURDEL_ABSTRACT_METHOD("bool get_skipsLayout()");
-}
 }
