@@ -6,13 +6,14 @@
 
 // A static font made in code whose printable ASCII glyphs all advance by
 // kFixedAdvance font units and are size units high, so a layout's positions
-// and sizes follow from the text's length alone. The caller owns it.
+// and sizes follow from the text's length alone; under the instance ID when
+// one is given. The caller owns it.
 inline constexpr float kFixedAdvance = 10.0f;
 
-inline TextRendering::Font& MakeFixedAdvanceFont(int32_t size)
+inline TextRendering::Font& MakeFixedAdvanceFont(int32_t size, InstanceID id = kInstanceIDNone)
 {
     auto* font = static_cast<TextRendering::Font*>(
-        Object::CreateFromType(TextRendering::Font::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        Object::CreateFromType(TextRendering::Font::GetTypeRecordStatic(), id, kMemBaseObject, kCreateObjectDefault));
     font->Reset();
     font->SetName("Fixed");
     font->m_FontSize = size;

@@ -12,6 +12,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Misc/BuiltinResourceManager.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/UI/Canvas.h"
@@ -113,9 +114,9 @@ protected:
         return m_Texts.back();
     }
 
-    TextRendering::Font& NativeFixedFont(int32_t size)
+    TextRendering::Font& NativeFixedFont(int32_t size, InstanceID id = kInstanceIDNone)
     {
-        TextRendering::Font& font = MakeFixedAdvanceFont(size);
+        TextRendering::Font& font = MakeFixedAdvanceFont(size, id);
         m_Fonts.push_back(font.GetInstanceID());
         return font;
     }
@@ -443,5 +444,20 @@ TEST_F(TextTest, ARebuiltFontTextureMarksTheEnabledTextsOfThatFont)
     EXPECT_FALSE(otherFont->m_NeedsGeometry);
     RunPass();
     EXPECT_FALSE(onFont->m_NeedsGeometry);
+}
+
+TEST_F(TextTest, TheBuiltinFontIsTheBuiltinResourceOfItsName)
+{
+    BuiltinResourceManager& resources = GetBuiltinResourceManager();
+    resources.InitializeResources();
+    TextRendering::Font& arial = NativeFixedFont(16, resources.GetResourceInstanceID(&NativeType::Font, "Arial.ttf"));
+    Text_t* text = AddText(canvasObject);
+    Text_AssignBuiltinFont(text);
+    Font_t* font = Text_get_font(text);
+    ASSERT_NE(font, nullptr);
+    EXPECT_EQ(font->m_NativePtr, &arial);
+    EXPECT_EQ(RebuildSubscriptions(), 1) << "an enabled text joins the built-in font's set";
+    // Built-in resources as the next case expects them: not set up.
+    GetBuiltinResourceManager() = BuiltinResourceManager();
 }
 }
