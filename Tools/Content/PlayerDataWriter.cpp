@@ -1,5 +1,6 @@
 #include "Tools/Content/PlayerDataWriter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -96,10 +98,8 @@ bool DropMissingScriptClassReports(int, const char* format, va_list args)
     const char* message = va_arg(args, const char*);
     return message == nullptr || std::strncmp(message, "Unable to find ", 15) != 0;
 }
+}
 
-// The script assemblies, class tables and script transfer tables as the
-// player sets them up when it reads VurdelManager: behaviours' script fields
-// are then written through the command lists the player reads them with.
 // Without the engine's assembly no script class can derive from its
 // behaviour, so there are no fields to write and no engine classes to find.
 void PrepareScriptFieldTransfers()
@@ -132,6 +132,8 @@ void PrepareScriptFieldTransfers()
     BuildScriptTransferTables();
 }
 
+namespace
+{
 // Where WriteSharedAssets puts the clip of that name.
 int64_t GameClipLocalIdentifier(const char* name)
 {
@@ -206,6 +208,24 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses()
             CollectScriptClasses(vurdel_assembly_get_image(assembly), behaviourBase, scriptableObjectBase, classes);
     }
     return std::vector<ScriptingClassPtr>(classes.begin(), classes.end());
+}
+
+VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, MadeObjects& made)
+{
+    const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
+    const auto found = std::find(classes.begin(), classes.end(), klass);
+    if (klass == nullptr || found == classes.end())
+        return nullptr;
+    VurdelScript* script = CreateVurdelScriptForClass(klass);
+    if (script == nullptr)
+        return nullptr;
+    made.Keep(script);
+    writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
+                        kFirstScriptLocalIdentifier + (found - classes.begin()));
+    auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
+    gameObject.AddComponentInternal(behaviour);
+    behaviour->SetScript(script->GetInstanceID());
+    return behaviour;
 }
 
 namespace

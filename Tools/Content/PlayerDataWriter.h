@@ -11,6 +11,7 @@ class MadeObjects;
 class Object;
 class PhysicMaterial;
 class SerializedFileWriter;
+class VurdelBehaviour;
 class VurdelScript;
 
 // Writes the player's data folder: globalgamemanagers with the global
@@ -31,6 +32,18 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses();
 // Script assets live in globalgamemanagers.assets from this local
 // identifier on, in the order given; the scripting manager lists them.
 constexpr int64_t kFirstScriptLocalIdentifier = 3;
+
+// The script images, class tables and script transfer tables as the player
+// sets them up when it reads its scripting manager, so behaviours' script
+// fields are written as the player reads them. WritePlayerData prepares
+// them for itself; a level written after it prepares them again.
+void PrepareScriptFieldTransfers();
+
+// A behaviour of the linked script class (one of LinkedScriptClasses) on the
+// game object, its script mapped to the script asset WritePlayerData wrote
+// for that class; the script is kept in made. Null for a class that is not
+// linked.
+VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, MadeObjects& made);
 
 // Each manager at local identifier slot + 1; the build settings list level0
 // and then the extra scenes' paths (level1 on),

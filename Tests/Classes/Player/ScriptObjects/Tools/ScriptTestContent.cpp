@@ -28,6 +28,7 @@
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -45,57 +46,28 @@ void AddListener(KestuTypedEvent_t* theEvent, VurdelObject* target, const char* 
     vurdel::ListAdd(theEvent->m_PersistentCalls->m_Calls, &listener);
 }
 
-// The images and tables as the player sets them up when it reads its
-// scripting manager: the data writer's own manager took them away with it.
-void LoadScriptImages()
-{
-    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    const std::vector<std::string> names = vurdel::CompiledInImageNames();
-    for (bool engine : {true, false})
-    {
-        for (const std::string& name : names)
-        {
-            if ((name == "KestuEngine.dll") != engine)
-                continue;
-            VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), name.c_str());
-            images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
-        }
-    }
-    SetLoadedScriptingImages(images);
-    BuildCommonScriptingClasses();
-    RebuildCoreModuleScriptingClasses();
-    BuildScriptTransferTables();
-}
-
-// The behaviour of the linked script class of that name, on the game
-// object, with its script mapped to the global managers' script entry.
-VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* className, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
+// The behaviour of the linked end-to-end script class of that name on the
+// game object.
+VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* className, SerializedFileWriter& writer, MadeObjects& made)
 {
     VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - EndToEnd.dll");
     ScriptingClassPtr klass = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), "EndToEnd", className) : nullptr;
-    const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
-    const auto found = std::find(classes.begin(), classes.end(), klass);
-    if (klass == nullptr || found == classes.end())
-        return nullptr;
-    VurdelScript* script = CreateVurdelScriptForClass(klass);
-    scripts.push_back(script);
-    writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
-                        kFirstScriptLocalIdentifier + (found - classes.begin()));
-    auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
-    gameObject.AddComponentInternal(behaviour);
-    behaviour->SetScript(script->GetInstanceID());
-    return behaviour;
+    return AddLinkedScriptBehaviour(gameObject, klass, writer, made);
 }
 
 bool WriteEndToEndScene(const std::string& path, std::string& error)
 {
-    LoadScriptImages();
+    // The data writer's own scripting manager took the images and tables
+    // away with it.
+    PrepareScriptFieldTransfers();
     SerializedFileWriter writer;
-    std::vector<VurdelScript*> scripts;
+    MadeObjects made;
     GameObject* gameObject = CreateGameObject("Waiter", true, 0, {"Transform"});
-    VurdelBehaviour* waiter = AddLinkedBehaviour(*gameObject, "Waiter", writer, scripts);
-    VurdelBehaviour* thrower = AddLinkedBehaviour(*gameObject, "Thrower", writer, scripts);
-    VurdelBehaviour* loader = AddLinkedBehaviour(*gameObject, "Loader", writer, scripts);
+    VurdelBehaviour* waiter = AddLinkedBehaviour(*gameObject, "Waiter", writer, made);
+    VurdelBehaviour* thrower = AddLinkedBehaviour(*gameObject, "Thrower", writer, made);
+    VurdelBehaviour* loader = AddLinkedBehaviour(*gameObject, "Loader", writer, made);
+    // Made last, it goes first, before the scripts its behaviours name.
+    made.Keep(gameObject);
     bool written = waiter != nullptr && thrower != nullptr && loader != nullptr;
     if (!written)
         error = "the end-to-end scripts are not linked";
@@ -116,9 +88,6 @@ bool WriteEndToEndScene(const std::string& path, std::string& error)
         if (!written)
             error = "cannot write " + path;
     }
-    DestroyObjectChecked(gameObject);
-    for (VurdelScript* script : scripts)
-        DestroyObjectChecked(script);
     return written;
 }
 
