@@ -28,12 +28,6 @@ TextFontSettings_t* FontSettingsOf(Text_t* self)
     return self->m_FontSettings;
 }
 
-template <auto Body, typename Function = decltype(Body)>
-Function TextVirtual(Text_t* self)
-{
-    return reinterpret_cast<Function>(VirtualBody(self, vurdel::tMethodOf<Body>));
-}
-
 // The body the nearest base class declares, as C#'s base.Name() calls it.
 template <typename Function>
 Function TextBaseBody(const char* name, int32_t parameterCount)
@@ -232,10 +226,10 @@ void Text_ctor(Text_t* self)
 
 // ---- the calls of the header ----
 
-VurdelString* Text_get_text(Text_t* self) { return TextVirtual<&Text_Get>(self)(self); }
-void Text_set_text(Text_t* self, VurdelString* value) { TextVirtual<&Text_Set>(self)(self, value); }
-Font_t* Text_get_font(Text_t* self) { return TextVirtual<&TextFont_Get>(self)(self); }
-void Text_set_font(Text_t* self, Font_t* value) { TextVirtual<&TextFont_Set>(self)(self, value); }
+VurdelString* Text_get_text(Text_t* self) { return OverrideOf<&Text_Get>(self)(self); }
+void Text_set_text(Text_t* self, VurdelString* value) { OverrideOf<&Text_Set>(self)(self, value); }
+Font_t* Text_get_font(Text_t* self) { return OverrideOf<&TextFont_Get>(self)(self); }
+void Text_set_font(Text_t* self, Font_t* value) { OverrideOf<&TextFont_Set>(self)(self, value); }
 void Text_set_fontSize(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_FontSize, value); }
 void Text_set_fontStyle(Text_t* self, int32_t value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_FontStyle, value); }
 void Text_set_autoSize(Text_t* self, bool value) { AssignTextLayoutSetting(self, &FontSettingsOf(self)->m_AutoSize, value); }
@@ -343,8 +337,8 @@ void Text_OnFontTextureRebuilt(Text_t* self)
         Graphic_MarkAllDirty(self);
 }
 
-float Text_get_widthPreferred(Text_t* self) { return TextVirtual<&TextWidthPreferred_Get>(self)(self); }
-float Text_get_heightPreferred(Text_t* self) { return TextVirtual<&TextHeightPreferred_Get>(self)(self); }
+float Text_get_widthPreferred(Text_t* self) { return OverrideOf<&TextWidthPreferred_Get>(self)(self); }
+float Text_get_heightPreferred(Text_t* self) { return OverrideOf<&TextHeightPreferred_Get>(self)(self); }
 
 VURDEL_CLASS(Text_t, "KestuEngine.UI.dll",
              "[ComponentMenuEntry(\"UI/Text\", 10)] public class KestuEngine.UI.Text : Graphic, ILayoutProvider")

@@ -4,6 +4,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
 
 namespace KestuEngine::UI
 {
@@ -22,16 +23,6 @@ int32_t ClampSizeLowFirst(int32_t value, int32_t low, int32_t high)
 
 void SettingsOnBeforeSerialize(SettingsRecord*) {}
 
-template <typename T, T SettingsRecord::*Field>
-T SettingsGet(SettingsRecord* self)
-{
-    return self->*Field;
-}
-template <typename T, T SettingsRecord::*Field>
-void SettingsSet(SettingsRecord* self, T value)
-{
-    self->*Field = value;
-}
 void TextFontSettings_ctor(SettingsRecord*) {}
 }
 
@@ -70,30 +61,30 @@ VURDEL_CLASS(TextFontSettings_t, "KestuEngine.UI.dll", "[Serializable] public cl
     VURDEL_FIELD("[SerializeField] private float m_LineSpacing", m_LineSpacing);
     VURDEL_METHOD("public .ctor()", TextFontSettings_ctor);
     VURDEL_METHOD("public static TextFontSettings get_defaultSettings()", TextFontSettings_get_defaultSettings);
-    VURDEL_METHOD("public Font get_font()", (SettingsGet<Font_t*, &SettingsRecord::m_Font>));
-    VURDEL_METHOD("public void set_font(Font value)", (SettingsSet<Font_t*, &SettingsRecord::m_Font>));
-    VURDEL_METHOD("public int get_fontSize()", (SettingsGet<int32_t, &SettingsRecord::m_FontSize>));
-    VURDEL_METHOD("public void set_fontSize(int value)", (SettingsSet<int32_t, &SettingsRecord::m_FontSize>));
-    VURDEL_METHOD("public FontStyle get_fontStyle()", (SettingsGet<int32_t, &SettingsRecord::m_FontStyle>));
-    VURDEL_METHOD("public void set_fontStyle(FontStyle value)", (SettingsSet<int32_t, &SettingsRecord::m_FontStyle>));
-    VURDEL_METHOD("public bool get_autoSize()", (SettingsGet<bool, &SettingsRecord::m_AutoSize>));
-    VURDEL_METHOD("public void set_autoSize(bool value)", (SettingsSet<bool, &SettingsRecord::m_AutoSize>));
-    VURDEL_METHOD("public int get_autoSizeMin()", (SettingsGet<int32_t, &SettingsRecord::m_AutoSizeMin>));
-    VURDEL_METHOD("public void set_autoSizeMin(int value)", (SettingsSet<int32_t, &SettingsRecord::m_AutoSizeMin>));
-    VURDEL_METHOD("public int get_autoSizeMax()", (SettingsGet<int32_t, &SettingsRecord::m_AutoSizeMax>));
-    VURDEL_METHOD("public void set_autoSizeMax(int value)", (SettingsSet<int32_t, &SettingsRecord::m_AutoSizeMax>));
-    VURDEL_METHOD("public TextAnchor get_anchor()", (SettingsGet<int32_t, &SettingsRecord::m_Anchor>));
-    VURDEL_METHOD("public void set_anchor(TextAnchor value)", (SettingsSet<int32_t, &SettingsRecord::m_Anchor>));
-    VURDEL_METHOD("public bool get_glyphBoundsAlign()", (SettingsGet<bool, &SettingsRecord::m_GlyphBoundsAlign>));
-    VURDEL_METHOD("public void set_glyphBoundsAlign(bool value)", (SettingsSet<bool, &SettingsRecord::m_GlyphBoundsAlign>));
-    VURDEL_METHOD("public bool get_richText()", (SettingsGet<bool, &SettingsRecord::m_RichText>));
-    VURDEL_METHOD("public void set_richText(bool value)", (SettingsSet<bool, &SettingsRecord::m_RichText>));
-    VURDEL_METHOD("public HorizontalWrapMode get_lineWrapMode()", (SettingsGet<int32_t, &SettingsRecord::m_LineWrapMode>));
-    VURDEL_METHOD("public void set_lineWrapMode(HorizontalWrapMode value)", (SettingsSet<int32_t, &SettingsRecord::m_LineWrapMode>));
-    VURDEL_METHOD("public VerticalWrapMode get_verticalClipMode()", (SettingsGet<int32_t, &SettingsRecord::m_VerticalClipMode>));
-    VURDEL_METHOD("public void set_verticalClipMode(VerticalWrapMode value)", (SettingsSet<int32_t, &SettingsRecord::m_VerticalClipMode>));
-    VURDEL_METHOD("public float get_lineSpacing()", (SettingsGet<float, &SettingsRecord::m_LineSpacing>));
-    VURDEL_METHOD("public void set_lineSpacing(float value)", (SettingsSet<float, &SettingsRecord::m_LineSpacing>));
+    VURDEL_METHOD("public Font get_font()", (FieldValue<SettingsRecord, Font_t*, &SettingsRecord::m_Font>));
+    VURDEL_METHOD("public void set_font(Font value)", (StoreField<SettingsRecord, Font_t*, &SettingsRecord::m_Font>));
+    VURDEL_METHOD("public int get_fontSize()", (FieldValue<SettingsRecord, int32_t, &SettingsRecord::m_FontSize>));
+    VURDEL_METHOD("public void set_fontSize(int value)", (StoreField<SettingsRecord, int32_t, &SettingsRecord::m_FontSize>));
+    VURDEL_METHOD("public FontStyle get_fontStyle()", (FieldValue<SettingsRecord, int32_t, &SettingsRecord::m_FontStyle>));
+    VURDEL_METHOD("public void set_fontStyle(FontStyle value)", (StoreField<SettingsRecord, int32_t, &SettingsRecord::m_FontStyle>));
+    VURDEL_METHOD("public bool get_autoSize()", (FieldValue<SettingsRecord, bool, &SettingsRecord::m_AutoSize>));
+    VURDEL_METHOD("public void set_autoSize(bool value)", (StoreField<SettingsRecord, bool, &SettingsRecord::m_AutoSize>));
+    VURDEL_METHOD("public int get_autoSizeMin()", (FieldValue<SettingsRecord, int32_t, &SettingsRecord::m_AutoSizeMin>));
+    VURDEL_METHOD("public void set_autoSizeMin(int value)", (StoreField<SettingsRecord, int32_t, &SettingsRecord::m_AutoSizeMin>));
+    VURDEL_METHOD("public int get_autoSizeMax()", (FieldValue<SettingsRecord, int32_t, &SettingsRecord::m_AutoSizeMax>));
+    VURDEL_METHOD("public void set_autoSizeMax(int value)", (StoreField<SettingsRecord, int32_t, &SettingsRecord::m_AutoSizeMax>));
+    VURDEL_METHOD("public TextAnchor get_anchor()", (FieldValue<SettingsRecord, int32_t, &SettingsRecord::m_Anchor>));
+    VURDEL_METHOD("public void set_anchor(TextAnchor value)", (StoreField<SettingsRecord, int32_t, &SettingsRecord::m_Anchor>));
+    VURDEL_METHOD("public bool get_glyphBoundsAlign()", (FieldValue<SettingsRecord, bool, &SettingsRecord::m_GlyphBoundsAlign>));
+    VURDEL_METHOD("public void set_glyphBoundsAlign(bool value)", (StoreField<SettingsRecord, bool, &SettingsRecord::m_GlyphBoundsAlign>));
+    VURDEL_METHOD("public bool get_richText()", (FieldValue<SettingsRecord, bool, &SettingsRecord::m_RichText>));
+    VURDEL_METHOD("public void set_richText(bool value)", (StoreField<SettingsRecord, bool, &SettingsRecord::m_RichText>));
+    VURDEL_METHOD("public HorizontalWrapMode get_lineWrapMode()", (FieldValue<SettingsRecord, int32_t, &SettingsRecord::m_LineWrapMode>));
+    VURDEL_METHOD("public void set_lineWrapMode(HorizontalWrapMode value)", (StoreField<SettingsRecord, int32_t, &SettingsRecord::m_LineWrapMode>));
+    VURDEL_METHOD("public VerticalWrapMode get_verticalClipMode()", (FieldValue<SettingsRecord, int32_t, &SettingsRecord::m_VerticalClipMode>));
+    VURDEL_METHOD("public void set_verticalClipMode(VerticalWrapMode value)", (StoreField<SettingsRecord, int32_t, &SettingsRecord::m_VerticalClipMode>));
+    VURDEL_METHOD("public float get_lineSpacing()", (FieldValue<SettingsRecord, float, &SettingsRecord::m_LineSpacing>));
+    VURDEL_METHOD("public void set_lineSpacing(float value)", (StoreField<SettingsRecord, float, &SettingsRecord::m_LineSpacing>));
     VURDEL_METHOD("public virtual void OnBeforeSerialize()", SettingsOnBeforeSerialize);
     VURDEL_METHOD("public virtual void OnAfterDeserialize()", TextFontSettings_OnAfterDeserialize);
 }

@@ -28,12 +28,6 @@ Function CanvasMember(const char* name, int32_t parameterCount)
     return ClassBody<Function>(vurdel::ClassOf<Canvas_t>(), name, parameterCount);
 }
 
-template <auto Body, typename Function = decltype(Body)>
-Function ScalerVirtual(Scaler* self)
-{
-    return reinterpret_cast<Function>(VirtualBody(self, vurdel::tMethodOf<Body>));
-}
-
 void PushScaleFactor(Scaler* self, float value)
 {
     if (value == self->m_LastScaleFactor)
@@ -138,14 +132,14 @@ void ApplyScaling_Body(Scaler* self)
         return;
     if (renderMode(self->m_Canvas) == kWorldSpace)
     {
-        ScalerVirtual<&ScaleWorldCanvas_Body>(self)(self);
+        OverrideOf<&ScaleWorldCanvas_Body>(self)(self);
         return;
     }
     switch (self->m_ScaleMode)
     {
-        case kFixedPixelSize: ScalerVirtual<&ScaleFixedPixelSize_Body>(self)(self); break;
-        case kScaleWithScreen: ScalerVirtual<&ScaleToScreen_Body>(self)(self); break;
-        case kFixedPhysicalSize: ScalerVirtual<&ScaleFixedPhysicalSize_Body>(self)(self); break;
+        case kFixedPixelSize: OverrideOf<&ScaleFixedPixelSize_Body>(self)(self); break;
+        case kScaleWithScreen: OverrideOf<&ScaleToScreen_Body>(self)(self); break;
+        case kFixedPhysicalSize: OverrideOf<&ScaleFixedPhysicalSize_Body>(self)(self); break;
         default: break;
     }
 }
@@ -185,17 +179,6 @@ void CanvasScaler_ctor(Scaler* self)
     self->m_LastScaleFactor = 1.0f;
     self->m_LastReferencePixelsPerUnit = 100.0f;
 }
-
-template <typename T, T Scaler::*Field>
-T ScalerGet(Scaler* self)
-{
-    return self->*Field;
-}
-template <typename T, T Scaler::*Field>
-void ScalerSet(Scaler* self, T value)
-{
-    self->*Field = value;
-}
 }
 
 void CanvasScaler_set_scaleFactor(Scaler* self, float value) { self->m_ScaleFactor = std::max(0.01f, value); }
@@ -204,7 +187,7 @@ void CanvasScaler_set_referenceResolution(Scaler* self, Vector2_t value)
     self->m_ReferenceResolution = Vector2_t{AwayFromZero(value.x), AwayFromZero(value.y)};
 }
 void CanvasScaler_set_defaultSpriteDpi(Scaler* self, float value) { self->m_DefaultSpriteDpi = std::max(1.0f, value); }
-void CanvasScaler_ApplyScaling(Scaler* self) { ScalerVirtual<&ApplyScaling_Body>(self)(self); }
+void CanvasScaler_ApplyScaling(Scaler* self) { OverrideOf<&ApplyScaling_Body>(self)(self); }
 
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.CanvasScaleMode { FixedPixelSize = 0, ScaleWithScreen = 1, FixedPhysicalSize = 2 }") {}
 VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.ScreenMatchMode { BlendWidthHeight = 0, ExpandToFit = 1, ShrinkToFit = 2 }") {}
@@ -244,26 +227,26 @@ VURDEL_CLASS(CanvasScaler_t, "KestuEngine.UI.dll",
     VURDEL_FIELD("private float m_LastScaleFactor", m_LastScaleFactor);
     VURDEL_FIELD("private float m_LastReferencePixelsPerUnit", m_LastReferencePixelsPerUnit);
     VURDEL_METHOD("protected .ctor()", CanvasScaler_ctor);
-    VURDEL_METHOD("public CanvasScaleMode get_scaleMode()", (ScalerGet<int32_t, &Scaler::m_ScaleMode>));
-    VURDEL_METHOD("public void set_scaleMode(CanvasScaleMode value)", (ScalerSet<int32_t, &Scaler::m_ScaleMode>));
-    VURDEL_METHOD("public float get_referencePixelsPerUnit()", (ScalerGet<float, &Scaler::m_ReferencePixelsPerUnit>));
-    VURDEL_METHOD("public void set_referencePixelsPerUnit(float value)", (ScalerSet<float, &Scaler::m_ReferencePixelsPerUnit>));
-    VURDEL_METHOD("public float get_scaleFactor()", (ScalerGet<float, &Scaler::m_ScaleFactor>));
+    VURDEL_METHOD("public CanvasScaleMode get_scaleMode()", (FieldValue<Scaler, int32_t, &Scaler::m_ScaleMode>));
+    VURDEL_METHOD("public void set_scaleMode(CanvasScaleMode value)", (StoreField<Scaler, int32_t, &Scaler::m_ScaleMode>));
+    VURDEL_METHOD("public float get_referencePixelsPerUnit()", (FieldValue<Scaler, float, &Scaler::m_ReferencePixelsPerUnit>));
+    VURDEL_METHOD("public void set_referencePixelsPerUnit(float value)", (StoreField<Scaler, float, &Scaler::m_ReferencePixelsPerUnit>));
+    VURDEL_METHOD("public float get_scaleFactor()", (FieldValue<Scaler, float, &Scaler::m_ScaleFactor>));
     VURDEL_METHOD("public void set_scaleFactor(float value)", CanvasScaler_set_scaleFactor);
-    VURDEL_METHOD("public Vector2 get_referenceResolution()", (ScalerGet<Vector2_t, &Scaler::m_ReferenceResolution>));
+    VURDEL_METHOD("public Vector2 get_referenceResolution()", (FieldValue<Scaler, Vector2_t, &Scaler::m_ReferenceResolution>));
     VURDEL_METHOD("public void set_referenceResolution(Vector2 value)", CanvasScaler_set_referenceResolution);
-    VURDEL_METHOD("public ScreenMatchMode get_screenMatchMode()", (ScalerGet<int32_t, &Scaler::m_ScreenMatchMode>));
-    VURDEL_METHOD("public void set_screenMatchMode(ScreenMatchMode value)", (ScalerSet<int32_t, &Scaler::m_ScreenMatchMode>));
-    VURDEL_METHOD("public float get_matchBlend()", (ScalerGet<float, &Scaler::m_MatchBlend>));
-    VURDEL_METHOD("public void set_matchBlend(float value)", (ScalerSet<float, &Scaler::m_MatchBlend>));
-    VURDEL_METHOD("public PhysicalUnitKind get_physicalUnit()", (ScalerGet<int32_t, &Scaler::m_PhysicalUnit>));
-    VURDEL_METHOD("public void set_physicalUnit(PhysicalUnitKind value)", (ScalerSet<int32_t, &Scaler::m_PhysicalUnit>));
-    VURDEL_METHOD("public float get_fallbackScreenDpi()", (ScalerGet<float, &Scaler::m_FallbackScreenDpi>));
-    VURDEL_METHOD("public void set_fallbackScreenDpi(float value)", (ScalerSet<float, &Scaler::m_FallbackScreenDpi>));
-    VURDEL_METHOD("public float get_defaultSpriteDpi()", (ScalerGet<float, &Scaler::m_DefaultSpriteDpi>));
+    VURDEL_METHOD("public ScreenMatchMode get_screenMatchMode()", (FieldValue<Scaler, int32_t, &Scaler::m_ScreenMatchMode>));
+    VURDEL_METHOD("public void set_screenMatchMode(ScreenMatchMode value)", (StoreField<Scaler, int32_t, &Scaler::m_ScreenMatchMode>));
+    VURDEL_METHOD("public float get_matchBlend()", (FieldValue<Scaler, float, &Scaler::m_MatchBlend>));
+    VURDEL_METHOD("public void set_matchBlend(float value)", (StoreField<Scaler, float, &Scaler::m_MatchBlend>));
+    VURDEL_METHOD("public PhysicalUnitKind get_physicalUnit()", (FieldValue<Scaler, int32_t, &Scaler::m_PhysicalUnit>));
+    VURDEL_METHOD("public void set_physicalUnit(PhysicalUnitKind value)", (StoreField<Scaler, int32_t, &Scaler::m_PhysicalUnit>));
+    VURDEL_METHOD("public float get_fallbackScreenDpi()", (FieldValue<Scaler, float, &Scaler::m_FallbackScreenDpi>));
+    VURDEL_METHOD("public void set_fallbackScreenDpi(float value)", (StoreField<Scaler, float, &Scaler::m_FallbackScreenDpi>));
+    VURDEL_METHOD("public float get_defaultSpriteDpi()", (FieldValue<Scaler, float, &Scaler::m_DefaultSpriteDpi>));
     VURDEL_METHOD("public void set_defaultSpriteDpi(float value)", CanvasScaler_set_defaultSpriteDpi);
-    VURDEL_METHOD("public float get_dynamicPixelsPerUnit()", (ScalerGet<float, &Scaler::m_DynamicPixelsPerUnit>));
-    VURDEL_METHOD("public void set_dynamicPixelsPerUnit(float value)", (ScalerSet<float, &Scaler::m_DynamicPixelsPerUnit>));
+    VURDEL_METHOD("public float get_dynamicPixelsPerUnit()", (FieldValue<Scaler, float, &Scaler::m_DynamicPixelsPerUnit>));
+    VURDEL_METHOD("public void set_dynamicPixelsPerUnit(float value)", (StoreField<Scaler, float, &Scaler::m_DynamicPixelsPerUnit>));
     VURDEL_METHOD("protected override void OnEnable()", Scaler_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Scaler_OnDisable);
     VURDEL_METHOD("protected virtual void Update()", Scaler_Update);
