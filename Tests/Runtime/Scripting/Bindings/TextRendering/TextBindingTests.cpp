@@ -118,6 +118,25 @@ TEST_F(TextBindings, PopulateLaysTheTextOutWithTheFont)
     EXPECT_EQ(extents, Rectf(0, 0, record.extentsWidth, record.extentsHeight));
 }
 
+// The first of the two floats after the size is the scale factor, the
+// second the line spacing: one line's width follows the scale alone.
+TEST_F(TextBindings, TheScaleFactorSizesTheLayoutAndTheLineSpacingDoesNot)
+{
+    TextRendering::Font& font = MakeDejaVu(16);
+    const ColorRGBAf white(1, 1, 1, 1);
+    auto widthOf = [&](float scaleFactor, float lineSpacing) {
+        ScriptingObjectPtr generator = NewGenerator();
+        uint32_t errors = 0;
+        TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(generator, String("Hi you"), Wrap(font), &white, 16, scaleFactor, lineSpacing, 0,
+                                                                   false, false, 0, 0, 1, 1, true, 0, 200.0f, 50.0f, 0.5f, 0.5f, false, false, &errors);
+        return NativeOf<TextRendering::TextGenerator>(generator)->extentsWidth;
+    };
+    const float plain = widthOf(1.0f, 1.0f);
+    ASSERT_GT(plain, 0.0f);
+    EXPECT_FLOAT_EQ(widthOf(1.0f, 2.0f), plain);
+    EXPECT_NEAR(widthOf(2.0f, 1.0f), 2.0f * plain, 2.0f) << "glyphs laid out at twice the size";
+}
+
 TEST_F(TextBindings, PopulateWithoutAFontRaisesTheEmptyNullReference)
 {
     ScriptingObjectPtr generator = NewGenerator();
