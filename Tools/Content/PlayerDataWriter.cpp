@@ -220,11 +220,15 @@ VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClass
     if (script == nullptr)
         return nullptr;
     made.Keep(script);
-    writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
-                        kFirstScriptLocalIdentifier + (found - classes.begin()));
+    const int32_t file = writer.AddExternalReference(kGlobalManagerAssetsFileName);
+    const int64_t scriptPathID = kFirstScriptLocalIdentifier + (found - classes.begin());
+    writer.MapReference(script->GetInstanceID(), file, scriptPathID);
     auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
     gameObject.AddComponentInternal(behaviour);
     behaviour->SetScript(script->GetInstanceID());
+    // The behaviour's type names its script: its fields are laid out by it.
+    const int32_t scriptIndex = writer.AddScriptReference(file, scriptPathID);
+    writer.AssignObjectType(behaviour->GetInstanceID(), writer.AddTypeOf(*behaviour, static_cast<int16_t>(scriptIndex)));
     return behaviour;
 }
 
