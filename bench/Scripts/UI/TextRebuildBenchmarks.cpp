@@ -34,7 +34,10 @@
 
 namespace
 {
-using namespace KestuEngine;
+using KestuEngine::Font_t;
+using KestuEngine::TextGenerationSettings_t;
+using KestuEngine::Vector2_t;
+namespace ScriptUI = KestuEngine::UI;
 
 constexpr int kTexts = 200;
 constexpr float kTextWidth = 300.0f;
@@ -51,20 +54,20 @@ std::string BenchLine(int index, int phase)
 struct TextRebuildBench
 {
     BenchFont font{16};
-    std::vector<UI::Text_t*> texts;
+    std::vector<ScriptUI::Text_t*> texts;
     VurdelString* strings[2][kTexts] = {};
     TextRendering::TextGenerationSettings nativeSettings;
 
     TextRebuildBench()
     {
         GetBenchEngineImage();
-        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), UI::kUIImageName);
+        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), ScriptUI::kUIImageName);
         AddBenchScriptImage(vurdel_assembly_get_image(ui));
         RegisterInternalCallList();
         if (GetVurdelManagerPtr() == nullptr)
             Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault);
         GetVurdelManagerPtr()->RebuildNativeTypeMap();
-        UI::CanvasRebuildRegistry_get_shared();
+        ScriptUI::CanvasRebuildRegistry_get_shared();
 
         GameObject& root = *CreateGameObject("canvas", true, 0, {"RectTransform"});
         auto* canvas = static_cast<::UI::Canvas*>(AddComponent(root, ::UI::Canvas::GetTypeRecordStatic()));
@@ -77,10 +80,10 @@ struct TextRebuildBench
             rect.SetParent(root.QueryComponent<RectTransform>(), kKeepLocal);
             rect.SetSizeDelta(Vector2f(kTextWidth, kTextHeight));
             AddComponentByName(gameObject, "CanvasRenderer", nullptr);
-            auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, vurdel::ClassOf<UI::Text_t>()));
-            auto* text = static_cast<UI::Text_t*>(behaviour->GetInstance());
-            UI::Text_set_font(text, fontObject);
-            UI::Text_set_fontSize(text, 16);
+            auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, vurdel::ClassOf<ScriptUI::Text_t>()));
+            auto* text = static_cast<ScriptUI::Text_t*>(behaviour->GetInstance());
+            ScriptUI::Text_set_font(text, fontObject);
+            ScriptUI::Text_set_fontSize(text, 16);
             texts.push_back(text);
             for (int phase = 0; phase < 2; ++phase)
             {
@@ -90,7 +93,7 @@ struct TextRebuildBench
             }
         }
         // The settings the texts build, as the engine's generator takes them.
-        const TextGenerationSettings_t script = UI::Text_BuildGenerationSettings(texts[0], Vector2_t{kTextWidth, kTextHeight});
+        const TextGenerationSettings_t script = ScriptUI::Text_BuildGenerationSettings(texts[0], Vector2_t{kTextWidth, kTextHeight});
         nativeSettings.fontSize = script.fontSize;
         nativeSettings.fontStyle = script.fontStyle;
         nativeSettings.richText = script.richText;
@@ -109,8 +112,8 @@ struct TextRebuildBench
     void Frame(int phase)
     {
         for (int i = 0; i < kTexts; ++i)
-            UI::Text_set_text(texts[i], strings[phase][i]);
-        Canvas_ForceUpdateCanvases();
+            ScriptUI::Text_set_text(texts[i], strings[phase][i]);
+        KestuEngine::Canvas_ForceUpdateCanvases();
     }
 };
 
