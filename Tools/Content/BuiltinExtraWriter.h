@@ -9,7 +9,8 @@
 // blit copies, the canvas's default shaders, the screen-space shadow
 // collection, the default lit shader, and the sprites' shader with the
 // sprites default material, the particles' shader with its default
-// material. Each source's local file ID is fixed here; the script mapper
+// material and their additive one, the flat unlit colour and the camera
+// bloom. Each source's local file ID is fixed here; the script mapper
 // names them (PlayerDataWriter.h).
 // The screen-space shadow collection shader, which the graphics settings name.
 constexpr int64_t kScreenSpaceShadowsExtraFileID = 6;
@@ -23,6 +24,12 @@ constexpr int64_t kSpritesDefaultMaterialExtraFileID = 9;
 // and the material the game's particle renderers draw with.
 constexpr int64_t kParticleShaderExtraFileID = 10;
 constexpr int64_t kParticlesDefaultMaterialExtraFileID = 11;
+// Flat unlit geometry in the material's colour ("Unlit/Color"), and the
+// particles' additive shader ("Particles/Additive", the same vertex).
+constexpr int64_t kUnlitColorShaderExtraFileID = 12;
+constexpr int64_t kAdditiveParticleShaderExtraFileID = 13;
+// The camera bloom's nine passes ("Hidden/Kestu/Bloom").
+constexpr int64_t kBloomShaderExtraFileID = 14;
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 

@@ -1,14 +1,17 @@
 #include "bench/Support/BenchEngineImage.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
+#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "bench/Support/BenchObjectModel.h"
 
 namespace
@@ -67,6 +70,20 @@ ScriptingImagePtr GetBenchEngineImage()
 void AddBenchScriptImage(ScriptingImagePtr image)
 {
     GetBenchEngineImage();
+    // Benchmarks of one image (the UI's) each add it; it loads once.
+    if (std::find(ScriptImages().begin(), ScriptImages().end(), image) != ScriptImages().end())
+        return;
     ScriptImages().push_back(image);
     LoadImagesAndTables();
+}
+
+void UseBenchScriptingManager()
+{
+    static VurdelManager* manager = [] {
+        auto* made = static_cast<VurdelManager*>(
+            Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        SetGameManager(kManagerSlotVurdelManager, made);
+        return made;
+    }();
+    manager->RebuildNativeTypeMap();
 }

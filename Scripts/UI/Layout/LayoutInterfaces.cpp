@@ -2,6 +2,7 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/UIImage.h"
 
@@ -71,4 +72,22 @@ KESTU_LAYOUT_CALL(void, LayoutDriver_ApplyHeight, LayoutDriverClass, "ApplyHeigh
 KESTU_LAYOUT_CALL(bool, LayoutSkip_get_skipsLayout, LayoutSkipClass, "get_skipsLayout")
 
 #undef KESTU_LAYOUT_CALL
+
+// ILayoutProvider is declared with the core (LayoutProviderInterface.cpp): its drawable elements report sizes.
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutDriver")
+{
+    VURDEL_ABSTRACT_METHOD("void ApplyWidth()");
+    VURDEL_ABSTRACT_METHOD("void ApplyHeight()");
+}
+
+// Marker interfaces: a group driver on a parent joins the parent's layout;
+// a self driver is applied before the other drivers on its object.
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutGroupDriver : ILayoutDriver") {}
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutSelfDriver : ILayoutDriver") {}
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutSkip")
+{
+    VURDEL_ABSTRACT_METHOD("bool get_skipsLayout()");
+}
 }
