@@ -6,6 +6,9 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/GfxDevice/Formats/TextureFormat.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
+#include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
@@ -13,8 +16,10 @@
 #include "Runtime/TextRendering/Font.h"
 #include "Runtime/TextRendering/TextLimits.h"
 #include "Runtime/UI/Canvas.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Layout/CanvasScaler.h"
+#include "Tools/Content/GameImages.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -23,10 +28,14 @@ namespace
 {
 using KestuEngine::Color_t;
 using KestuEngine::Font_t;
+using KestuEngine::Sprite_t;
 using KestuEngine::Vector2_t;
 namespace ScriptUI = KestuEngine::UI;
 
 constexpr int32_t kMiddleCentre = 4;
+constexpr int64_t kUIFixtureAssetPathID = 1000;
+// The panel in canvas units: wider and higher than its two 16-unit borders.
+constexpr float kUIFixturePanelSize[2] = {300.0f, 100.0f};
 
 int64_t BuiltinFontPathID()
 {
@@ -44,6 +53,37 @@ GameObject& MakeUIObject(const char* name, GameObject* parent)
     if (parent != nullptr)
         gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
     return *gameObject;
+}
+
+// The game's nine-sliced panel image as a texture and a sprite of it
+// (100 pixels per unit, its border kept), written into the level at the
+// path IDs given.
+Sprite* AddPanelSprite(SerializedFileWriter& writer, MadeObjects& made, int64_t texturePathID, int64_t spritePathID)
+{
+    GameImage panel;
+    for (GameImage& image : MakeGameImages())
+        if (image.name == "Panel")
+            panel = std::move(image);
+    if (panel.pixels.empty())
+        return nullptr;
+    Texture2D* texture = CreateTexture2DObject(kMemBaseObject, kAwakeCreated);
+    made.Keep(texture);
+    texture->SetName("Panel");
+    texture->InitTexture(panel.width, panel.height, kTexFormatRGBA32, 0, 1, -1);
+    texture->SetPixels32(0, panel.pixels.data(), static_cast<int32_t>(panel.pixels.size()));
+    auto* sprite = static_cast<Sprite*>(made.Make(Sprite::GetTypeRecordStatic(), false));
+    sprite->SetName("Panel");
+    const Rectf whole(0.0f, 0.0f, static_cast<float>(panel.width), static_cast<float>(panel.height));
+    const float border = static_cast<float>(panel.border);
+    sprite->m_Rect = whole;
+    sprite->m_Pivot = Vector2f(0.5f, 0.5f);
+    sprite->m_Border = Vector4f(border, border, border, border);
+    sprite->m_PixelsToUnits = 100.0f;
+    sprite->GetRenderData().texture = PPtr<Texture2D>(texture->GetInstanceID());
+    sprite->GetRenderData().textureRect = whole;
+    writer.AddObject(texturePathID, *texture);
+    writer.AddObject(spritePathID, *sprite);
+    return sprite;
 }
 
 template <typename T>
@@ -71,13 +111,20 @@ bool WriteUIFixtureScene(const std::string& path, std::string& error)
     canvas->SetRenderMode(::UI::kRenderModeScreenOverlay);
     auto* scaler = AddScript<ScriptUI::CanvasScaler_t>(canvasObject, writer, made);
 
+    // The panel first, so the label draws over it.
+    GameObject& panelObject = MakeUIObject("Panel", &canvasObject);
+    panelObject.QueryComponent<RectTransform>()->SetSizeDelta(Vector2f(kUIFixturePanelSize[0], kUIFixturePanelSize[1]));
+    AddComponentByName(panelObject, "CanvasRenderer", nullptr);
+    auto* image = AddScript<ScriptUI::Image_t>(panelObject, writer, made);
+
     GameObject& label = MakeUIObject("Label", &canvasObject);
     label.QueryComponent<RectTransform>()->SetSizeDelta(Vector2f(240.0f, 60.0f));
     AddComponentByName(label, "CanvasRenderer", nullptr);
     auto* text = AddScript<ScriptUI::Text_t>(label, writer, made);
     made.Keep(&label);
+    made.Keep(&panelObject);
     made.Keep(&canvasObject);
-    if (scaler == nullptr || text == nullptr)
+    if (scaler == nullptr || text == nullptr || image == nullptr)
     {
         error = "the UI scripts are not linked";
         return false;
@@ -96,8 +143,18 @@ bool WriteUIFixtureScene(const std::string& path, std::string& error)
     text->m_Text = vurdel_string_new_wrapper(kUIFixtureText);
     text->m_Color = Color_t{kUIFixtureTextColor[0], kUIFixtureTextColor[1], kUIFixtureTextColor[2], kUIFixtureTextColor[3]};
 
+    // Path IDs past the level's objects (AddLevelObjects numbers them from 1).
+    Sprite* sprite = AddPanelSprite(writer, made, kUIFixtureAssetPathID, kUIFixtureAssetPathID + 1);
+    if (sprite == nullptr)
+    {
+        error = "the game's images have no panel";
+        return false;
+    }
+    image->m_Sprite = static_cast<Sprite_t*>(CreateScriptingWrapper(vurdel::ClassOf<Sprite_t>(), sprite));
+    image->m_DrawMode = ScriptUI::kNineSliceDraw;
+
     Object& material = *made.Make(Material::GetTypeRecordStatic(), false);
-    AddLevelObjects(writer, made, {cameraObject, &canvasObject, &label}, material);
+    AddLevelObjects(writer, made, {cameraObject, &canvasObject, &panelObject, &label}, material);
     if (writer.WriteFile(path))
         return true;
     error = "cannot write " + path;

@@ -4,8 +4,10 @@
 // A level for checking a UI frame: "Main Camera" clearing to
 // kUIFixtureBackground (solid colour), and "Canvas", a screen-space overlay
 // canvas whose canvas scaler scales kUIFixtureReference up to the screen by
-// width, holding "Label": a Text in the built-in font "Arial.ttf" (DejaVu
-// Sans), centred, kUIFixtureFontSize high, in kUIFixtureTextColor. Needs
+// width, holding "Panel": an Image of the game's panel sprite nine-sliced
+// (drawn with "UI/Default", the canvas default material), and over it
+// "Label": a Text in the built-in font "Arial.ttf" (DejaVu Sans), centred,
+// kUIFixtureFontSize high, in kUIFixtureTextColor. Needs
 // the object model and the scripting runtime started and WritePlayerData
 // written first (its script assets); main thread. False with the reason in
 // error.

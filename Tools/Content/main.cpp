@@ -1,7 +1,7 @@
 // kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|ui]: writes the
 // player's data into DIR/Data/, with --archive packed into DIR/Data/data.kestu3d;
 // --first-level puts a fixture level (one unlit cube, a lit slab and cube
-// with the sun's shadow, a particle fountain, or a UI canvas with a text) in
+// with the sun's shadow, a particle fountain, or a UI canvas with a panel and a text) in
 // place of the game's first scene.
 #include <algorithm>
 #include <chrono>
@@ -40,7 +40,7 @@ constexpr const char kHelp[] =
     "  --first-level camera|shadow|particles|ui\n"
     "               put a fixture level in place of the game's first scene: one\n"
     "               unlit cube, a lit slab and cube with the sun's shadow, a\n"
-    "               particle fountain, or a UI canvas with a text\n"
+    "               particle fountain, or a UI canvas with a panel and a text\n"
     "  --help, -h   print this help and exit\n";
 
 int Usage(const char* problem)

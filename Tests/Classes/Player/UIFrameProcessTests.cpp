@@ -8,13 +8,14 @@
 #include "Tests/Support/Images/GoldenImage.h"
 #include "Tests/Support/TemporaryFolder.h"
 
-// The built player on the UI fixture level: the canvas scaler, the text's
-// rebuild through the engine's text generator in the canvas update, and
-// the overlay canvas drawn with "UI/Default" from the built-in font's
-// glyph atlas on Mesa's OpenGL ES, against a kept image.
+// The built player on the UI fixture level: the canvas scaler, the panel
+// image's nine-slice and the text's rebuild through the engine's text
+// generator in the canvas update, and the overlay canvas drawn with
+// "UI/Default" from the sprite's texture and the built-in font's glyph atlas
+// on Mesa's OpenGL ES, against a kept image.
 namespace
 {
-TEST(UIFrameProcess, TheScaledOverlayCanvasDrawsItsTextInTheBuiltinFont)
+TEST(UIFrameProcess, TheScaledOverlayCanvasDrawsASlicedPanelAndATextInTheBuiltinFont)
 {
     const TemporaryFolder bundle;
     const ChildProcessResult content =
@@ -23,7 +24,7 @@ TEST(UIFrameProcess, TheScaledOverlayCanvasDrawsItsTextInTheBuiltinFont)
     std::vector<PlayerFrame> frames;
     ASSERT_TRUE(CapturePlayerFrames({KESTU_PLAYER_BINARY}, bundle.Path(), 3, {2}, frames, {"--frame-step", "0.02"}));
     const PlayerFrame& frame = frames[0];
-    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/UIFixtureText.png", "UIFixtureText",
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/UIFixtureFrame.png", "UIFixtureFrame",
                                    static_cast<int32_t>(frame.width), static_cast<int32_t>(frame.height), frame.pixels));
 }
 } // namespace
