@@ -38,7 +38,7 @@ Function TextBaseBody(const char* name, int32_t parameterCount)
     return nullptr;
 }
 
-// The graphic's own RefreshTextGeometry, through the element's class.
+// The element's RefreshGeometry, through its class's table (the override).
 void RefreshTextGeometry(Text_t* self)
 {
     static const VurdelMethod* declared = vurdel::FindMethod(vurdel::ClassOf<Graphic_t>(), "RefreshGeometry", 0);
