@@ -366,6 +366,25 @@ TEST_F(TextTest, AnEmptyStringAndAMissingFontGiveNoQuads)
     VertexHelper_ReleaseLists(helper);
 }
 
+// The generator always closes its list with a quad, but a list without any
+// vertex still gives an empty mesh, not a read past its end: here the
+// drawing generator's kept result is emptied, and an unchanged text and
+// settings reuse it.
+TEST_F(TextTest, AnEmptyVertexListGivesAnEmptyMesh)
+{
+    Text_t* text = AddText(canvasObject);
+    Text_set_font(text, FixedFont(16));
+    Text_set_text(text, vurdel_string_new_wrapper("AB"));
+    ASSERT_EQ(Populate(text).size(), 8u);
+    TextGenerator_get_verts(text->m_DrawGenerator)->size = 0;
+    VertexHelper_t* helper = VertexHelper_New();
+    VertexHelper_AppendVertex(helper, Vector3_t{1, 2, 3}, Color32_t{}, Vector2_t{});
+    Graphic_OnPopulateMesh(text, helper);
+    EXPECT_EQ(VertexHelper_get_vertexCount(helper), 0) << "the helper is reset";
+    EXPECT_EQ(VertexHelper_get_indexCount(helper), 0);
+    VertexHelper_ReleaseLists(helper);
+}
+
 // On a pixel-perfect canvas the whole block moves by one offset that puts
 // the first glyph's corner on the pixel grid.
 TEST_F(TextTest, APixelPerfectCanvasMovesTheBlockSoItsFirstCornerIsOnAPixel)
