@@ -210,16 +210,16 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses()
     return std::vector<ScriptingClassPtr>(classes.begin(), classes.end());
 }
 
-VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, MadeObjects& made)
+VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, VurdelScript*& script)
 {
+    script = nullptr;
     const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
     const auto found = std::find(classes.begin(), classes.end(), klass);
     if (klass == nullptr || found == classes.end())
         return nullptr;
-    VurdelScript* script = CreateVurdelScriptForClass(klass);
+    script = CreateVurdelScriptForClass(klass);
     if (script == nullptr)
         return nullptr;
-    made.Keep(script);
     const int32_t file = writer.AddExternalReference(kGlobalManagerAssetsFileName);
     const int64_t scriptPathID = kFirstScriptLocalIdentifier + (found - classes.begin());
     writer.MapReference(script->GetInstanceID(), file, scriptPathID);

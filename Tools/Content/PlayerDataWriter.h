@@ -42,9 +42,10 @@ void PrepareScriptFieldTransfers();
 // A behaviour of the linked script class (one of LinkedScriptClasses) on the
 // game object, its script mapped to the script asset WritePlayerData wrote
 // for that class and its type, in the writer, naming that script (the
-// behaviour's fields are stored by its script's layout); the script is kept
-// in made. Null for a class that is not linked.
-VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, MadeObjects& made);
+// behaviour's fields are stored by its script's layout). The script made for
+// it goes to script, for the caller to destroy after the game object. Null
+// for a class that is not linked.
+VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, VurdelScript*& script);
 
 // Each manager at local identifier slot + 1; the build settings list level0
 // and then the extra scenes' paths (level1 on),

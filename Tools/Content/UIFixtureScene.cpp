@@ -11,6 +11,7 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/Shaders/Material.h"
 #include "Runtime/TextRendering/Font.h"
@@ -89,7 +90,10 @@ Sprite* AddPanelSprite(SerializedFileWriter& writer, MadeObjects& made, int64_t 
 template <typename T>
 T* AddScript(GameObject& gameObject, SerializedFileWriter& writer, MadeObjects& made)
 {
-    VurdelBehaviour* behaviour = AddLinkedScriptBehaviour(gameObject, vurdel::ClassOf<T>(), writer, made);
+    VurdelScript* script = nullptr;
+    VurdelBehaviour* behaviour = AddLinkedScriptBehaviour(gameObject, vurdel::ClassOf<T>(), writer, script);
+    if (script != nullptr)
+        made.Keep(script);
     return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
 }
 }
