@@ -174,8 +174,12 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
         if (named != nullptr && named == parameter)
             return true;
     }
+    // Without a scripting manager (the content builder making script assets)
+    // no class maps to a native type yet: the player, which has one, checks.
     const ScriptingManager* manager = GetScriptingManagerPtr();
-    const TypeRecord* mapped = manager != nullptr ? manager->GetNativeTypeForClass(parameter) : nullptr;
+    if (manager == nullptr)
+        return true;
+    const TypeRecord* mapped = manager->GetNativeTypeForClass(parameter);
     if (mapped == nullptr)
         return false;
     // Pseudo types (int, float, bool, collisions) have no size and must match exactly.
