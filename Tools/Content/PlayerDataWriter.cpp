@@ -34,7 +34,6 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Loading/PreloadData.h"
 #include "Runtime/Scripting/Behaviours/ScriptLookup.h"
-#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
@@ -208,28 +207,6 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses()
             CollectScriptClasses(vurdel_assembly_get_image(assembly), behaviourBase, scriptableObjectBase, classes);
     }
     return std::vector<ScriptingClassPtr>(classes.begin(), classes.end());
-}
-
-VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, VurdelScript*& script)
-{
-    script = nullptr;
-    const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
-    const auto found = std::find(classes.begin(), classes.end(), klass);
-    if (klass == nullptr || found == classes.end())
-        return nullptr;
-    script = CreateVurdelScriptForClass(klass);
-    if (script == nullptr)
-        return nullptr;
-    const int32_t file = writer.AddExternalReference(kGlobalManagerAssetsFileName);
-    const int64_t scriptPathID = kFirstScriptLocalIdentifier + (found - classes.begin());
-    writer.MapReference(script->GetInstanceID(), file, scriptPathID);
-    auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
-    gameObject.AddComponentInternal(behaviour);
-    behaviour->SetScript(script->GetInstanceID());
-    // The behaviour's type names its script: its fields are laid out by it.
-    const int32_t scriptIndex = writer.AddScriptReference(file, scriptPathID);
-    writer.AssignObjectType(behaviour->GetInstanceID(), writer.AddTypeOf(*behaviour, static_cast<int16_t>(scriptIndex)));
-    return behaviour;
 }
 
 namespace

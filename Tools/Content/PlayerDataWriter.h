@@ -11,7 +11,6 @@ class MadeObjects;
 class Object;
 class PhysicMaterial;
 class SerializedFileWriter;
-class VurdelBehaviour;
 class VurdelScript;
 
 // Writes the player's data folder: globalgamemanagers with the global
@@ -38,14 +37,6 @@ constexpr int64_t kFirstScriptLocalIdentifier = 3;
 // fields are written as the player reads them. WritePlayerData prepares
 // them for itself; a level written after it prepares them again.
 void PrepareScriptFieldTransfers();
-
-// A behaviour of the linked script class (one of LinkedScriptClasses) on the
-// game object, its script mapped to the script asset WritePlayerData wrote
-// for that class and its type, in the writer, naming that script (the
-// behaviour's fields are stored by its script's layout). The script made for
-// it goes to script, for the caller to destroy after the game object. Null
-// for a class that is not linked.
-VurdelBehaviour* AddLinkedScriptBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, VurdelScript*& script);
 
 // Each manager at local identifier slot + 1; the build settings list level0
 // and then the extra scenes' paths (level1 on),

@@ -1,5 +1,7 @@
 #include "Tools/Content/UIFixtureScene.h"
 
+#include <vector>
+
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Runtime/Camera/Camera.h"
@@ -21,6 +23,7 @@
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Layout/CanvasScaler.h"
 #include "Tools/Content/GameImages.h"
+#include "Tools/Content/LinkedBehaviours.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -90,9 +93,9 @@ Sprite* AddPanelSprite(SerializedFileWriter& writer, MadeObjects& made, int64_t 
 template <typename T>
 T* AddScript(GameObject& gameObject, SerializedFileWriter& writer, MadeObjects& made)
 {
-    VurdelScript* script = nullptr;
-    VurdelBehaviour* behaviour = AddLinkedScriptBehaviour(gameObject, vurdel::ClassOf<T>(), writer, script);
-    if (script != nullptr)
+    std::vector<VurdelScript*> scripts;
+    VurdelBehaviour* behaviour = AddLinkedBehaviour(gameObject, vurdel::ClassOf<T>(), writer, scripts);
+    for (VurdelScript* script : scripts)
         made.Keep(script);
     return behaviour != nullptr ? static_cast<T*>(behaviour->GetInstance()) : nullptr;
 }
@@ -100,7 +103,7 @@ T* AddScript(GameObject& gameObject, SerializedFileWriter& writer, MadeObjects& 
 
 bool WriteUIFixtureScene(const std::string& path, std::string& error)
 {
-    PrepareScriptFieldTransfers();
+    LoadLinkedScriptImages();
     MadeObjects made;
     SerializedFileWriter writer;
 

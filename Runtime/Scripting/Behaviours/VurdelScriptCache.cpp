@@ -174,18 +174,17 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
         if (named != nullptr && named == parameter)
             return true;
     }
-    // Without a scripting manager (the content builder making script assets)
-    // no class maps to a native type yet: the player, which has one, checks.
+    // Pseudo types (int, float, bool, collisions) have no size and must match exactly.
+    if (type->size == 0)
+        return type == MessageParameterPseudoTypeOf(parameter);
+    // Engine-object classes pair with their types through the manager's
+    // table. Without a manager (the content builder, which sends no
+    // messages) there is nothing to judge by: the player judges at load.
     const ScriptingManager* manager = GetScriptingManagerPtr();
     if (manager == nullptr)
         return true;
     const TypeRecord* mapped = manager->GetNativeTypeForClass(parameter);
-    if (mapped == nullptr)
-        return false;
-    // Pseudo types (int, float, bool, collisions) have no size and must match exactly.
-    if (type->size == 0)
-        return type == mapped;
-    return type->IsDerivedFrom(mapped);
+    return mapped != nullptr && type->IsDerivedFrom(mapped);
 }
 
 void FillMessageSlots(VurdelScriptCache& cache, const MethodsByName& byName, InstanceID owner)

@@ -216,7 +216,7 @@ T TextSettingOf(Text_t* self)
 void Text_ctor(Text_t* self)
 {
     VURDEL_METHOD_FRAME(Text_ctor);
-    Graphic_ctor(self);
+    MaskAwareGraphic_ctor(self);
     self->m_FontSettings = TextFontSettings_get_defaultSettings();
     self->m_Text = vurdel_string_new_wrapper("");
     self->m_QuadScratch = vurdel::NewArray(vurdel::ClassOf<UIVertex_t>(), 4);
@@ -341,7 +341,7 @@ float Text_get_widthPreferred(Text_t* self) { return OverrideOf<&TextWidthPrefer
 float Text_get_heightPreferred(Text_t* self) { return OverrideOf<&TextHeightPreferred_Get>(self)(self); }
 
 VURDEL_CLASS(Text_t, "KestuEngine.UI.dll",
-             "[ComponentMenuEntry(\"UI/Text\", 10)] public class KestuEngine.UI.Text : Graphic, ILayoutProvider")
+             "[ComponentMenuEntry(\"UI/Text\", 10)] public class KestuEngine.UI.Text : MaskAwareGraphic, ILayoutProvider")
 {
     VURDEL_FIELD("[SerializeField] private TextFontSettings m_FontSettings", m_FontSettings);
     VURDEL_FIELD("[SerializeField] protected string m_Text", m_Text);

@@ -3,7 +3,7 @@
 
 #include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/TextGeneration.h"
-#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/MaskAwareGraphic.h"
 #include "Scripts/UI/Core/TextFontSettings.h"
 
 // KestuEngine.UI.Text: a string in one font. The engine's text generator
@@ -14,7 +14,7 @@
 // never throws away the drawn layout. Main thread.
 namespace KestuEngine::UI
 {
-struct Text_t : Graphic_t
+struct Text_t : MaskAwareGraphic_t
 {
     TextFontSettings_t* m_FontSettings;
     VurdelString* m_Text;

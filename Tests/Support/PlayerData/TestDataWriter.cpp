@@ -3,31 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "PlatformLayer/Vurdel/Vurdel.h"
-#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Files/AsyncReadManager.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
-#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
-#include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Tools/Content/PlayerDataWriter.h"
-#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
-
-void LoadLinkedScriptImages() { PrepareScriptFieldTransfers(); }
-
-VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* image, const char* nameSpace, const char* className,
-                                    SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
-{
-    VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), image);
-    ScriptingClassPtr klass = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), nameSpace, className) : nullptr;
-    VurdelScript* script = nullptr;
-    VurdelBehaviour* behaviour = AddLinkedScriptBehaviour(gameObject, klass, writer, script);
-    if (script != nullptr)
-        scripts.push_back(script);
-    return behaviour;
-}
 
 int RunTestDataWriter(int argc, char** argv, const char* toolName, LevelWriter writeLevels, const std::vector<std::string>& extraScenes)
 {
