@@ -61,7 +61,12 @@ int32_t Provider_priority(TestProvider_t* self) { return self->priority; }
 void Driver_ApplyWidth(TestDriver_t* self) { Record(self->label, "apply-width"); }
 void Driver_ApplyHeight(TestDriver_t* self) { Record(self->label, "apply-height"); }
 
-void PlainGraphic_ctor(UI::Graphic_t* self) { UI::Graphic_ctor(self); }
+// A struct of its own: binding the test class to Graphic_t itself would make
+// it the class the UI finds as Graphic.
+struct LayoutPlainGraphic_t : UI::Graphic_t
+{
+};
+void PlainGraphic_ctor(LayoutPlainGraphic_t* self) { UI::Graphic_ctor(self); }
 
 VurdelImage* TestImage()
 {
@@ -99,7 +104,7 @@ VurdelImage* TestImage()
             c.Method<&Driver_ApplyWidth>("public void ApplyWidth()");
             c.Method<&Driver_ApplyHeight>("public void ApplyHeight()");
         }
-        builder.Class<UI::Graphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
+        builder.Class<LayoutPlainGraphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
         return BuildTestImageOrAbort(builder, "the UI layout test image");
     }();
     return image;
