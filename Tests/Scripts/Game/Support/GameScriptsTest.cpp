@@ -15,9 +15,9 @@
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
-void LoadGameScriptImages()
+ScriptingImagePtr OpenGameScriptImage()
 {
-    static const bool loaded = [] {
+    static ScriptingImagePtr image = [] {
         RegisterInternalCallList();
         VurdelAssembly* game = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - Game.dll");
         if (game == nullptr)
@@ -25,11 +25,51 @@ void LoadGameScriptImages()
             std::fprintf(stderr, "the game image did not load\n");
             std::abort();
         }
-        LoadTestScriptImages({OpenEngineScriptImage(), vurdel_assembly_get_image(game)});
-        return true;
+        return vurdel_assembly_get_image(game);
     }();
+    return image;
+}
+
+void LoadGameScriptImages()
+{
+    static const bool loaded = (LoadTestScriptImages({OpenEngineScriptImage(), OpenGameScriptImage()}), true);
     (void)loaded;
 }
+
+VurdelObject* AddGameScript(GameObject& gameObject, VurdelClass* klass)
+{
+    auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass));
+    if (behaviour == nullptr)
+    {
+        ADD_FAILURE() << "the script " << vurdel_class_get_name(klass) << " was not added";
+        std::abort();
+    }
+    return behaviour->GetInstance();
+}
+
+KestuEngine::Object_t* WrapNative(Object& object) { return static_cast<KestuEngine::Object_t*>(GetOrCreateScriptingWrapper(&object)); }
+
+VurdelObject* CallByName(VurdelObject* target, const char* method, void** arguments, int32_t parameterCount)
+{
+    for (VurdelClass* klass = target->klass; klass != nullptr; klass = klass->parent)
+    {
+        if (const VurdelMethod* found = vurdel::FindMethod(klass, method, parameterCount))
+            return vurdel::Invoke(found, target, arguments);
+    }
+    ADD_FAILURE() << "no method " << method << " on " << vurdel_class_get_name(target->klass);
+    return nullptr;
+}
+
+std::string LogLines(const CapturedLog& log)
+{
+    std::string lines;
+    for (const CapturedLog::Entry& entry : log.Entries())
+        lines += entry.message + "\n";
+    return lines;
+}
+
+VurdelString* Text(const char* text) { return vurdel::NewString(text); }
+std::string Text(const VurdelString* text) { return vurdel::ToUTF8(text); }
 
 void GameScriptsTest::TearDown()
 {
@@ -41,41 +81,3 @@ void GameScriptsTest::TearDown()
         ProcessReleasedCoroutines();
     }
 }
-
-VurdelObject* GameScriptsTest::AddScriptOfClass(GameObject& gameObject, VurdelClass* klass)
-{
-    auto* behaviour = static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass));
-    if (behaviour == nullptr)
-    {
-        ADD_FAILURE() << "the script " << vurdel_class_get_name(klass) << " was not added";
-        std::abort();
-    }
-    return behaviour->GetInstance();
-}
-
-KestuEngine::Object_t* GameScriptsTest::WrapObject(Object& object)
-{
-    return static_cast<KestuEngine::Object_t*>(GetOrCreateScriptingWrapper(&object));
-}
-
-VurdelObject* GameScriptsTest::CallByName(VurdelObject* target, const char* method, void** arguments, int32_t parameterCount)
-{
-    for (VurdelClass* klass = target->klass; klass != nullptr; klass = klass->parent)
-    {
-        if (const VurdelMethod* found = vurdel::FindMethod(klass, method, parameterCount))
-            return vurdel::Invoke(found, target, arguments);
-    }
-    ADD_FAILURE() << "no method " << method << " on " << vurdel_class_get_name(target->klass);
-    return nullptr;
-}
-
-std::string GameScriptsTest::LogLines() const
-{
-    std::string lines;
-    for (const CapturedLog::Entry& entry : log.Entries())
-        lines += entry.message + "\n";
-    return lines;
-}
-
-VurdelString* GameScriptsTest::Text(const char* text) { return vurdel::NewString(text); }
-std::string GameScriptsTest::Text(const VurdelString* text) { return vurdel::ToUTF8(text); }
