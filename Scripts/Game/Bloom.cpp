@@ -8,6 +8,7 @@
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/RenderTextures.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Game/GameLiterals.h"
 
 using namespace KestuEngine;
 
@@ -32,8 +33,6 @@ enum BloomPass : int32_t
     kPassCompositeLow = 7,
     kPassCompositeHigh = 8,
 };
-
-VurdelString* Literal(const char* name) { return ClassLiteral(vurdel::ClassOf<Bloom_t>(), name); }
 
 void Bloom_ctor(Bloom_t* self)
 {
@@ -71,7 +70,7 @@ float Bloom_get_intensity(Bloom_t* self) { return Mathf_Max(self->intensity, 0.0
 void Bloom_OnEnable(Bloom_t* self)
 {
     VURDEL_METHOD_FRAME(Bloom_OnEnable);
-    Shader_t* shader = Object_op_Implicit(self->shader) ? self->shader : Shader_Find(Literal("ShaderName"));
+    Shader_t* shader = Object_op_Implicit(self->shader) ? self->shader : Shader_Find(Literal(GameLiteral::BloomShaderName));
     auto* material = static_cast<Material_t*>(vurdel::NewObject(vurdel::ClassOf<Material_t>()));
     Material_ctorShader(material, shader);
     self->material = material;
@@ -102,12 +101,12 @@ void Bloom_OnRenderImage(Bloom_t* self, RenderTexture_t* source, RenderTexture_t
 
     Material_t* material = self->material;
     const float threshold = Bloom_get_thresholdLinear(self);
-    Material_SetFloat(material, Literal("ThresholdName"), threshold);
+    Material_SetFloat(material, Literal(GameLiteral::BloomThresholdProperty), threshold);
     const float knee = threshold * self->softKnee + 1e-5f;
-    Material_SetVector(material, Literal("CurveName"), Vector4_t{threshold - knee, knee * 2.0f, 0.25f / knee, 0.0f});
-    Material_SetFloat(material, Literal("PrefilterOffsetName"), !self->highQuality && self->antiFlicker ? -0.5f : 0.0f);
-    Material_SetFloat(material, Literal("SampleScaleName"), 0.5f + logHeight - static_cast<float>(logHeightInt));
-    Material_SetFloat(material, Literal("IntensityName"), Bloom_get_intensity(self));
+    Material_SetVector(material, Literal(GameLiteral::BloomCurveProperty), Vector4_t{threshold - knee, knee * 2.0f, 0.25f / knee, 0.0f});
+    Material_SetFloat(material, Literal(GameLiteral::BloomPrefilterOffsetProperty), !self->highQuality && self->antiFlicker ? -0.5f : 0.0f);
+    Material_SetFloat(material, Literal(GameLiteral::BloomSampleScaleProperty), 0.5f + logHeight - static_cast<float>(logHeightInt));
+    Material_SetFloat(material, Literal(GameLiteral::BloomIntensityProperty), Bloom_get_intensity(self));
 
     RenderTexture_t* prefiltered = Temporary(width, height, format);
     Graphics_Blit(source, prefiltered, material, self->antiFlicker ? kPassPrefilterAntiFlicker : kPassPrefilter);
@@ -122,7 +121,7 @@ void Bloom_OnRenderImage(Bloom_t* self, RenderTexture_t* source, RenderTexture_t
         last = down;
     }
 
-    VurdelString* baseTexture = Literal("BaseTextureName");
+    VurdelString* baseTexture = Literal(GameLiteral::BloomBaseTextureProperty);
     for (int32_t level = iterations - 2; level >= 0; --level)
     {
         RenderTexture_t* base = Slot(self->blurDown, level);
@@ -150,13 +149,6 @@ void Bloom_OnRenderImage(Bloom_t* self, RenderTexture_t* source, RenderTexture_t
 
 VURDEL_CLASS(Bloom_t, "Assembly - Game.dll", "public class Bloom : KestuEngine.VurdelBehaviour")
 {
-    VURDEL_CONSTANT("private const string ShaderName = \"Hidden/Kestu/Bloom\"");
-    VURDEL_CONSTANT("private const string ThresholdName = \"_BloomThreshold\"");
-    VURDEL_CONSTANT("private const string CurveName = \"_BloomCurve\"");
-    VURDEL_CONSTANT("private const string PrefilterOffsetName = \"_BloomPrefilterOffset\"");
-    VURDEL_CONSTANT("private const string SampleScaleName = \"_BloomSampleScale\"");
-    VURDEL_CONSTANT("private const string IntensityName = \"_BloomIntensity\"");
-    VURDEL_CONSTANT("private const string BaseTextureName = \"_BloomBaseTexture\"");
     VURDEL_FIELD("[KestuEngine.SerializeField] [KestuEngine.Tooltip(\"Filters out pixels under this level of brightness.\")] private float thresholdGamma",
                  thresholdGamma);
     VURDEL_FIELD("[KestuEngine.SerializeField] [KestuEngine.ValueRange(0, 1)] "

@@ -9,6 +9,8 @@
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/SocialPlatforms/Social.h"
 #include "Scripts/Engine/SocialPlatforms/SocialSupport.h"
+#include "Scripts/Game/GameLiterals.h"
+#include "Scripts/Game/ScoreState.h"
 #include "Scripts/Game/Support/GameText.h"
 
 using namespace KestuEngine;
@@ -17,8 +19,7 @@ using namespace KestuGame;
 namespace
 {
 VurdelClass* ManagerClass() { return vurdel::ClassOf<GameServiceManager_t>(); }
-VurdelString* Literal(const char* name) { return ClassLiteral(ManagerClass(), name); }
-void LogLiteral(const char* name) { LogText(Literal(name)); }
+void LogLiteral(GameLiteral id) { LogText(Literal(id)); }
 
 VurdelClass* SocialInterface(const char* name)
 {
@@ -41,8 +42,8 @@ VurdelObject* Callback(VurdelClass* delegateClass, GameServiceManager_t* target,
     return vurdel::NewDelegate(delegateClass, target, vurdel::FindMethod(ManagerClass(), method, 1));
 }
 
-void GameServiceManager_OnProgressReported(bool success) { LogLiteral(success ? "ProgressReported" : "ProgressFailed"); }
-void GameServiceManager_OnScoreReported(bool success) { LogLiteral(success ? "ScoreReported" : "ScoreFailed"); }
+void GameServiceManager_OnProgressReported(bool success) { LogLiteral(success ? GameLiteral::ProgressReportedLog : GameLiteral::ProgressFailedLog); }
+void GameServiceManager_OnScoreReported(bool success) { LogLiteral(success ? GameLiteral::ScoreReportedLog : GameLiteral::ScoreFailedLog); }
 
 void GameServiceManager_OnScoresLoaded(VurdelArray* scores)
 {
@@ -50,17 +51,17 @@ void GameServiceManager_OnScoresLoaded(VurdelArray* scores)
     const intptr_t count = scores != nullptr ? static_cast<intptr_t>(scores->maxLength) : 0;
     if (count == 0)
     {
-        LogLiteral("NoScores");
+        LogLiteral(GameLiteral::NoScoresLog);
         return;
     }
-    LogText(ConcatText({Literal("ScoresLoaded"), Int32Text(static_cast<int32_t>(count)), Literal("ScoresLoadedEnd")}));
+    LogText(ConcatText({Literal(GameLiteral::ScoresLoadedLog), Int32Text(static_cast<int32_t>(count)), Literal(GameLiteral::ScoresLoadedEndLog)}));
     for (intptr_t i = 0; i < count; ++i)
     {
         VurdelObject* score = vurdel::ArrayAt<VurdelObject*>(scores, i);
-        LogText(ConcatText({Literal("ScoreLine"), IScore_get_userID(score), Literal("ScoreLineValue"), IScore_get_formattedValue(score),
-                            Literal("ScoreLineDate"), DateText(IScore_get_date(score))}));
+        LogText(ConcatText({Literal(GameLiteral::ScoreLineLog), IScore_get_userID(score), Literal(GameLiteral::ScoreLineValueLog), IScore_get_formattedValue(score),
+                            Literal(GameLiteral::ScoreLineDateLog), DateText(IScore_get_date(score))}));
     }
-    LogLiteral("ScoresEnd");
+    LogLiteral(GameLiteral::ScoresEndLog);
 }
 
 GameServiceManager_t::Statics& Callbacks() { return StaticsOf<GameServiceManager_t>(); }
@@ -100,10 +101,10 @@ void GameServiceManager_OnAuthenticated(GameServiceManager_t* self, bool success
     VURDEL_METHOD_FRAME(GameServiceManager_OnAuthenticated);
     if (!success)
     {
-        LogLiteral("SignInFailed");
+        LogLiteral(GameLiteral::SignInFailedLog);
         return;
     }
-    LogLiteral("SignedIn");
+    LogLiteral(GameLiteral::SignedInLog);
     Social_LoadAchievements(Callback(ArrayActionClass("IAchievement"), self, "OnAchievementsLoaded"));
 }
 
@@ -112,46 +113,29 @@ void GameServiceManager_OnAchievementsLoaded(GameServiceManager_t*, VurdelArray*
     VURDEL_METHOD_FRAME(GameServiceManager_OnAchievementsLoaded);
     const uintptr_t count = achievements != nullptr ? achievements->maxLength : 0;
     if (count == 0)
-        LogLiteral("NoAchievements");
+        LogLiteral(GameLiteral::NoAchievementsLog);
     else
-        LogText(ConcatText({Literal("AchievementsLoaded"), Int32Text(static_cast<int32_t>(count)), Literal("AchievementsLoadedEnd")}));
-    Social_ReportProgress(Literal("AchievementID"), 100.0, ProgressReportedCallback());
+        LogText(ConcatText({Literal(GameLiteral::AchievementsLoadedLog), Int32Text(static_cast<int32_t>(count)), Literal(GameLiteral::AchievementsLoadedEndLog)}));
+    Social_ReportProgress(Literal(GameLiteral::AchievementID), 100.0, ProgressReportedCallback());
 }
 
 void GameServiceManager_LoadLeaderboardScores()
 {
     VURDEL_METHOD_FRAME(GameServiceManager_LoadLeaderboardScores);
-    Social_LoadScores(Literal("LeaderboardID"), ScoresLoadedCallback());
+    Social_LoadScores(Literal(GameLiteral::LeaderboardID), ScoresLoadedCallback());
 }
 
 void GameServiceManager_ShowLeaderboard(GameServiceManager_t*) { Social_ShowLeaderboardUI(); }
 
-void GameServiceManager_ReportScore(int64_t score)
+void GameServiceManager_ReportFinalScore()
 {
-    VURDEL_METHOD_FRAME(GameServiceManager_ReportScore);
-    Social_ReportScore(score, Literal("LeaderboardID"), ScoreReportedCallback());
+    VURDEL_METHOD_FRAME(GameServiceManager_ReportFinalScore);
+    const int64_t score = StaticsOf<ScoreState_t>().Score;
+    Social_ReportScore(score, Literal(GameLiteral::LeaderboardID), ScoreReportedCallback());
 }
 
 VURDEL_CLASS(GameServiceManager_t, "Assembly - Game.dll", "public class GameServiceManager : KestuEngine.VurdelBehaviour")
 {
-    VURDEL_CONSTANT("public const string LeaderboardID = \"kestu.game.score\"");
-    VURDEL_CONSTANT("public const string AchievementID = \"kestu.game.firstflight\"");
-    VURDEL_CONSTANT("private const string SignedIn = \"Signed in to the game service.\"");
-    VURDEL_CONSTANT("private const string SignInFailed = \"Could not sign in to the game service.\"");
-    VURDEL_CONSTANT("private const string NoAchievements = \"The game service holds no achievements yet.\"");
-    VURDEL_CONSTANT("private const string AchievementsLoaded = \"The game service holds \"");
-    VURDEL_CONSTANT("private const string AchievementsLoadedEnd = \" achievements.\"");
-    VURDEL_CONSTANT("private const string ProgressReported = \"Achievement progress reported.\"");
-    VURDEL_CONSTANT("private const string ProgressFailed = \"Achievement progress could not be reported.\"");
-    VURDEL_CONSTANT("private const string ScoreReported = \"Final score reported.\"");
-    VURDEL_CONSTANT("private const string ScoreFailed = \"The final score could not be reported.\"");
-    VURDEL_CONSTANT("private const string NoScores = \"The leaderboard holds no scores.\"");
-    VURDEL_CONSTANT("private const string ScoresLoaded = \"The leaderboard holds \"");
-    VURDEL_CONSTANT("private const string ScoresLoadedEnd = \" scores:\"");
-    VURDEL_CONSTANT("private const string ScoreLine = \"  \"");
-    VURDEL_CONSTANT("private const string ScoreLineValue = \": \"");
-    VURDEL_CONSTANT("private const string ScoreLineDate = \" on \"");
-    VURDEL_CONSTANT("private const string ScoresEnd = \"End of the leaderboard.\"");
     VURDEL_STATIC_FIELD("private static Action<bool> progressReported", progressReported);
     VURDEL_STATIC_FIELD("private static Action<KestuEngine.SocialPlatforms.IScore[]> scoresLoaded", scoresLoaded);
     VURDEL_STATIC_FIELD("private static Action<bool> scoreReported", scoreReported);
@@ -160,6 +144,7 @@ VURDEL_CLASS(GameServiceManager_t, "Assembly - Game.dll", "public class GameServ
     VURDEL_METHOD("private void OnAchievementsLoaded(KestuEngine.SocialPlatforms.IAchievement[] achievements)", GameServiceManager_OnAchievementsLoaded);
     VURDEL_METHOD("public static void LoadLeaderboardScores()", GameServiceManager_LoadLeaderboardScores);
     VURDEL_METHOD("public void ShowLeaderboard()", GameServiceManager_ShowLeaderboard);
+    VURDEL_METHOD("public static void ReportFinalScore()", GameServiceManager_ReportFinalScore);
     VURDEL_METHOD("private static void OnProgressReported(bool success)", GameServiceManager_OnProgressReported);
     VURDEL_METHOD("private static void OnScoreReported(bool success)", GameServiceManager_OnScoreReported);
     VURDEL_METHOD("private static void OnScoresLoaded(KestuEngine.SocialPlatforms.IScore[] scores)", GameServiceManager_OnScoresLoaded);

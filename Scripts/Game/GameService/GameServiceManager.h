@@ -26,5 +26,6 @@ void GameServiceManager_OnAuthenticated(GameServiceManager_t* self, bool success
 void GameServiceManager_OnAchievementsLoaded(GameServiceManager_t* self, VurdelArray* achievements);
 void GameServiceManager_LoadLeaderboardScores();
 void GameServiceManager_ShowLeaderboard(GameServiceManager_t* self);
-// The score as the game service's leaderboard takes it.
-void GameServiceManager_ReportScore(int64_t score);
+// ScoreState.Score to the game's leaderboard; the platform answers a
+// report made before the sign-in through the callback.
+void GameServiceManager_ReportFinalScore();

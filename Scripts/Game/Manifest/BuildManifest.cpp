@@ -7,6 +7,7 @@
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Game/GameLiterals.h"
 #include "Scripts/Game/Manifest/ManifestConversion.h"
 #include "Scripts/Game/Manifest/ManifestJson.h"
 #include "Scripts/Game/Support/GameDictionaries.h"
@@ -16,13 +17,12 @@ using namespace KestuGame;
 
 namespace
 {
-VurdelString* Literal(const char* name) { return KestuEngine::ClassLiteral(vurdel::ClassOf<BuildManifest_t>(), name); }
 VurdelDictionary* Values(BuildManifest_t* self) { return static_cast<BuildManifest_t*>(vurdel::CheckNotNull(self))->values; }
 
 void BuildManifest_ctor(BuildManifest_t* self)
 {
     VURDEL_METHOD_FRAME(BuildManifest_ctor);
-    self->jsonText = Literal("EmptyObject");
+    self->jsonText = Literal(GameLiteral::ManifestEmptyObject);
     self->values = NewStringDictionary(vurdel::Corlib().object);
     KestuEngine::ScriptableObject_ctor(self);
 }
@@ -39,7 +39,7 @@ void BuildManifest_OnEnable(BuildManifest_t* self)
 
 [[noreturn]] void RaiseMissingKey(VurdelString* key)
 {
-    const std::string message = vurdel::ToUTF8(FormatText(Literal("MissingKey"), {key}));
+    const std::string message = vurdel::ToUTF8(FormatText(Literal(GameLiteral::ManifestMissingKey), {key}));
     vurdel::RaiseNew(vurdel::Corlib().keyNotFoundException, message.c_str());
 }
 
@@ -50,7 +50,7 @@ VurdelString* TextOf(VurdelObject* value) { return value != nullptr ? vurdel::Ob
 BuildManifest_t* BuildManifest_Load()
 {
     VURDEL_METHOD_FRAME(BuildManifest_Load);
-    return BuildManifest_LoadNamed(Literal("ResourceName"));
+    return BuildManifest_LoadNamed(Literal(GameLiteral::ManifestResourceName));
 }
 
 BuildManifest_t* BuildManifest_LoadNamed(VurdelString* name)
@@ -60,7 +60,7 @@ BuildManifest_t* BuildManifest_LoadNamed(VurdelString* name)
     auto* manifest = static_cast<BuildManifest_t*>(vurdel::CastClass(KestuEngine::Resources_Load(name, type), vurdel::ClassOf<BuildManifest_t>()));
     if (KestuEngine::Object_op_Implicit(manifest))
         return manifest;
-    LogText(FormatText(Literal("MissingResource"), {name}));
+    LogText(FormatText(Literal(GameLiteral::ManifestMissingResourceLog), {name}));
     return static_cast<BuildManifest_t*>(KestuEngine::ScriptableObject_CreateInstanceType(type));
 }
 
@@ -115,7 +115,7 @@ void BuildManifest_Clear(BuildManifest_t* self)
 {
     VURDEL_METHOD_FRAME(BuildManifest_Clear);
     DictionaryClear(Values(self));
-    self->jsonText = Literal("EmptyObject");
+    self->jsonText = Literal(GameLiteral::ManifestEmptyObject);
 }
 
 VurdelString* BuildManifest_ToJson(BuildManifest_t* self)
@@ -127,21 +127,15 @@ VurdelString* BuildManifest_ToJson(BuildManifest_t* self)
 VurdelString* BuildManifest_ToString(BuildManifest_t* self)
 {
     VURDEL_METHOD_FRAME(BuildManifest_ToString);
-    VurdelString* text = Literal("Header");
-    VurdelString* line = Literal("LineFormat");
+    VurdelString* text = Literal(GameLiteral::ManifestHeader);
+    VurdelString* line = Literal(GameLiteral::ManifestLineFormat);
     DictionaryForEach(Values(self),
-                      [&](VurdelObject* key, VurdelObject* value) { text = ConcatText({text, FormatText(line, {key, value})}); });
+                      [&](VurdelObject* key, VurdelObject* value) { text = ConcatText({text, vurdel::NewString("\n"), FormatText(line, {key, value})}); });
     return text;
 }
 
 VURDEL_CLASS(BuildManifest_t, "Assembly - Game.dll", "public class BuildManifest : KestuEngine.ScriptableObject")
 {
-    VURDEL_CONSTANT("private const string EmptyObject = \"{}\"");
-    VURDEL_CONSTANT("private const string ResourceName = \"BuildManifest\"");
-    VURDEL_CONSTANT("private const string MissingResource = \"No build manifest resource named '{0}': using an empty manifest.\"");
-    VURDEL_CONSTANT("private const string MissingKey = \"The build manifest has no value for the key '{0}'.\"");
-    VURDEL_CONSTANT("private const string Header = \"Build manifest:\"");
-    VURDEL_CONSTANT("private const string LineFormat = \"\\n  {0} = {1}\"");
     VURDEL_FIELD("[KestuEngine.SerializeField] private string jsonText", jsonText);
     VURDEL_FIELD("private Dictionary<string, object> values", values);
     VURDEL_METHOD("public .ctor()", BuildManifest_ctor);

@@ -16,6 +16,7 @@
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
 #include "Scripts/Engine/SocialPlatforms/Social.h"
 #include "Scripts/Game/GameService/GameServiceManager.h"
+#include "Scripts/Game/ScoreState.h"
 #include "Tests/Scripts/Engine/SocialPlatforms/Support/SocialTest.h"
 #include "Tests/Scripts/Game/Support/GameScriptsTest.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -143,6 +144,42 @@ TEST_F(GameService, LoadedScoresAreLoggedOneLineEachWithTheSameCallbackEveryTime
     EXPECT_EQ(scoreLines[0], "The leaderboard holds 1 scores:");
     EXPECT_EQ(scoreLines[1].rfind("  G:1: 4200 on ", 0), 0u) << scoreLines[1];
     EXPECT_EQ(scoreLines[2], "End of the leaderboard.");
+}
+
+TEST_F(GameService, TheFinalScoreGoesToTheBoardEvenWhenItIsZero)
+{
+    StartManager();
+    Settle();
+    log.Clear();
+    ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
+    const ScoreState_t::Statics saved = score;
+    struct Case
+    {
+        int32_t score;
+        int64_t stored;  // the board keeps the player's best
+    };
+    for (const Case c : {Case{0, 4200}, Case{5000, 5000}})
+    {
+        SCOPED_TRACE(c.score);
+        log.Clear();
+        score.Score = c.score;
+        GameServiceManager_ReportFinalScore();
+        Settle();
+        EXPECT_EQ(log.CountContaining("Final score reported."), 1u) << LogLines(log);
+        const GameServiceDocument stored = Stored();
+        ASSERT_EQ(stored.leaderboards.size(), 1u);
+        ASSERT_EQ(stored.leaderboards[0].scores.size(), 1u);
+        EXPECT_EQ(stored.leaderboards[0].scores[0].value, c.stored);
+    }
+    score = saved;
+}
+
+TEST_F(GameService, AScoreBeforeTheSignInIsAnsweredAsAFailure)
+{
+    StaticsOf<ScoreState_t>().Score = 10;
+    GameServiceManager_ReportFinalScore();
+    EXPECT_TRUE(Logged("The final score could not be reported.")) << LogLines(log);
+    StaticsOf<ScoreState_t>().Score = 0;
 }
 
 TEST_F(GameService, TheButtonAndTheManagerShowTheLeaderboardView)
