@@ -264,10 +264,9 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     if (options.frameStep > 0.0)
         SetStartupClockSource(&SteppedClock::Now, &stepped);
 
-    // A frame is one turn of the loop in which the display link fires: the
-    // frame count runs the frames back to back, otherwise the link paces them.
+    // A frame is one turn of the loop in which the display link fires.
     int64_t frame = 0;
-    loop.setPaced(options.frames < 0);
+    loop.setPaced(HeadlessFramesArePaced(options));
     const int32_t before = loop.addObserver(NSRunLoop::kBeforeTimers, [&] {
         if (!window)
             return;

@@ -15,7 +15,7 @@ struct HeadlessOptions
     std::string output;
     std::vector<int64_t> captureFrames;  // ascending, each once
     double frameStep = 0.0;  // 0: the real clock
-    int64_t seed = -1;  // -1: the particle seeds come from the wall clock
+    int64_t seed = -1;  // -1: the random generators are seeded from the wall clock
     std::string gameService;  // empty: the document in the library folder
     bool standInCameras = false;
     bool window = false;
@@ -30,12 +30,12 @@ struct HeadlessOptions
 // FrameList, Seconds, Seed, or Flag for none) and the help's one line.
 #define KESTU_HEADLESS_OPTIONS(OPTION)                                                                                                                   \
     OPTION("--bundle", "DIR", bundle, Text, "the folder holding Data/, or Data/ itself (default: the executable's folder)")                            \
-    OPTION("--frames", "N", frames, FrameCount, "stop after N frames (default: run until a quit request, Ctrl-C or SIGTERM)")                          \
+    OPTION("--frames", "N", frames, FrameCount, "stop after N frames, headless back to back (default: run until a quit request, Ctrl-C or SIGTERM)")                          \
     OPTION("--input", "FILE", input, Text, "replay the input events of FILE")                                                                          \
     OPTION("--output", "FILE|DIR/", output, Text, "headless, the audio as a WAV file; a folder (made when its name ends in /) gets audio.wav and last-frame.png") \
     OPTION("--capture", "N,M,...", captureFrames, FrameList, "also write these frames (from 0) as frame-NNNNNN.png into the --output folder")          \
     OPTION("--frame-step", "S", frameStep, Seconds, "every frame advances the engine's clock by exactly S seconds (default: the real clock)")         \
-    OPTION("--seed", "N", seed, Seed, "the particle systems' seed generator starts from N (0 to 4294967295) instead of the wall clock")       \
+    OPTION("--seed", "N", seed, Seed, "the engine's random generator and the particle systems' seeds start from N (0 to 4294967295) instead of the wall clock")       \
     OPTION("--game-service", "FILE|missing", gameService, Text, "the game service's document, or no game service")                                  \
     OPTION("--stand-in-cameras", "", standInCameras, Flag, "two stand-in cameras that print their culls and renders")                                \
     OPTION("--window", "", window, Flag, "show the frames in a desktop window (needs an X display); the sound plays on SDL2's audio device")                                                 \
@@ -50,6 +50,11 @@ struct HeadlessOptions
 // (at most an hour), a seed that is no number from 0 to 4294967295, a capture list that is no comma-separated list of
 // frame counts. "-h" is --help.
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error);
+
+// Whether the display link paces the frames: a headless run with a frame
+// count plays them back to back, a run until quit and every windowed run go
+// at the link's rate.
+inline bool HeadlessFramesArePaced(const HeadlessOptions& options) { return options.frames < 0 || options.window; }
 
 // "usage: kestu-player ..." on one line, without the line's end.
 std::string HeadlessUsageLine();

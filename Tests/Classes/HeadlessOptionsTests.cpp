@@ -136,6 +136,30 @@ TEST(HeadlessOptions, OnlyTheTablesDoubleDashOptionsAreAccepted)
     EXPECT_EQ(options.output, "run/");
 }
 
+TEST(HeadlessOptions, OnlyAHeadlessFrameCountRunsTheFramesBackToBack)
+{
+    struct Case
+    {
+        std::vector<const char*> arguments;
+        bool paced;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{"--frames", "600"}, false},
+        {{"--frames", "0"}, false},
+        {{"--window"}, true},
+        {{"--window", "--frames", "600"}, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.arguments.size() << " arguments, paced " << c.paced);
+        HeadlessOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse(c.arguments, options, error)) << error;
+        EXPECT_EQ(HeadlessFramesArePaced(options), c.paced);
+    }
+}
+
 TEST(HeadlessOptions, TheHelpGivesEveryOptionOneLine)
 {
     const std::string help = HeadlessHelpText();

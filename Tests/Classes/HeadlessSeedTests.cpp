@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Classes/Headless/HeadlessSeed.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
 
 // Named: the batched build puts several suites in one translation unit.
@@ -38,5 +39,27 @@ TEST(HeadlessSeed, RunsWithOneSeedDrawTheSameParticleSeeds)
     SetParticleSeedClock(nullptr);
     DestroyParticleSystemManager();
     CreateParticleSystemManager();
+}
+TEST(HeadlessSeed, TheSeedStartsTheEnginesRandomGeneratorWhereItSays)
+{
+    const auto firstDraws = [](std::vector<const char*> arguments) {
+        arguments.insert(arguments.begin(), "kestu-player");
+        HeadlessOptions options;
+        std::string error;
+        EXPECT_TRUE(ParseHeadlessOptions(static_cast<int>(arguments.size()), arguments.data(), options, error)) << error;
+        ApplyHeadlessSeed(options);
+        std::vector<uint32_t> draws;
+        for (int i = 0; i < 4; ++i)
+            draws.push_back(GetGlobalRandom().Get());
+        return draws;
+    };
+    Rand seven(7);
+    std::vector<uint32_t> expected;
+    for (int i = 0; i < 4; ++i)
+        expected.push_back(seven.Get());
+    EXPECT_EQ(firstDraws({"--seed", "7"}), expected);
+    EXPECT_EQ(firstDraws({"--seed", "7"}), expected) << "a second run with the seed draws the same numbers";
+    EXPECT_NE(firstDraws({"--seed", "8"}), expected);
+    ApplyHeadlessSeed(HeadlessOptions{});  // back to the clock's seeds
 }
 } // namespace headless_seed_tests

@@ -26,6 +26,8 @@ constexpr ExtraShader kExtraShaders[] = {
     {kLitShaderExtraFileID, "Kestu-Lit.json"},
     {kSpriteShaderExtraFileID, "Sprites-Default.json"},
     {kParticleShaderExtraFileID, "Particles-Default.json"},
+    {kUnlitColorShaderExtraFileID, "Unlit-Color.json"},
+    {kAdditiveParticleShaderExtraFileID, "Particles-Additive.json"},
     {40, "Internal-GUITextureClip.json"},
     {41, "Internal-GUITextureClipText.json"},
     {42, "Internal-GUIRoundedRect.json"},

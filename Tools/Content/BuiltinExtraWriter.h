@@ -9,8 +9,9 @@
 // blit copies, the canvas's default shaders, the screen-space shadow
 // collection, the default lit shader, and the sprites' shader with the
 // sprites default material, the particles' shader with its default
-// material. Each source's local file ID is fixed here; the script mapper
-// names them (PlayerDataWriter.h).
+// material and their additive one, and the flat unlit colour. Each
+// source's local file ID is fixed here; the script mapper names them
+// (PlayerDataWriter.h).
 // The screen-space shadow collection shader, which the graphics settings name.
 constexpr int64_t kScreenSpaceShadowsExtraFileID = 6;
 // The default lit shader ("Kestu/Lit").
@@ -23,6 +24,10 @@ constexpr int64_t kSpritesDefaultMaterialExtraFileID = 9;
 // and the material the game's particle renderers draw with.
 constexpr int64_t kParticleShaderExtraFileID = 10;
 constexpr int64_t kParticlesDefaultMaterialExtraFileID = 11;
+// Flat unlit geometry in the material's colour ("Unlit/Color"), and the
+// particles' additive shader ("Particles/Additive", the same vertex).
+constexpr int64_t kUnlitColorShaderExtraFileID = 12;
+constexpr int64_t kAdditiveParticleShaderExtraFileID = 13;
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 

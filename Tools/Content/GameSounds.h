@@ -2,6 +2,7 @@
 // The game's sounds, synthesised from their numbers alone (the same bytes on
 // every run): short effects kept as PCM16 and decoded at load, music loops
 // in Vorbis streamed from their resource. And the game's audio settings.
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -18,6 +19,19 @@ struct GameSound
 };
 
 std::vector<GameSound> MakeGameSounds();
+
+// The game's 23 short effects, each named after what it sounds for: shots
+// (single, eight-way, burst, triple, the enemy's), explosions in three sizes,
+// death, enemy destroyed, hit, bounce, end of level, combo, pickup, enemy
+// arrival, power-up, shield, magnet, respawn, level intro, tally tick and
+// the interface click.
+std::vector<GameSound> MakeGameEffects();
+// The sound player's clip slots and, for each, the effect of
+// MakeGameEffects() it plays.
+constexpr int kGameClipCount = 26;
+const std::array<int, kGameClipCount>& GameClipEffects();
+// "MenuMusic", then "LevelMusic1" to "LevelMusic<levels>": seamless loops.
+std::vector<GameSound> MakeGameMusic(int levels);
 
 // 48 kHz output in blocks of 800 frames: a sixtieth of a second per block,
 // so every headless frame mixes exactly one block.

@@ -6,9 +6,11 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Scripting/CommonScriptingClasses.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/LoadedScriptingImages.h"
+#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "bench/Support/BenchObjectModel.h"
 
 namespace
@@ -69,4 +71,15 @@ void AddBenchScriptImage(ScriptingImagePtr image)
     GetBenchEngineImage();
     ScriptImages().push_back(image);
     LoadImagesAndTables();
+}
+
+void UseBenchScriptingManager()
+{
+    static VurdelManager* manager = [] {
+        auto* made = static_cast<VurdelManager*>(
+            Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+        SetGameManager(kManagerSlotVurdelManager, made);
+        return made;
+    }();
+    manager->RebuildNativeTypeMap();
 }

@@ -10,3 +10,6 @@
 // bench images lack are silenced). Main thread.
 ScriptingImagePtr GetBenchEngineImage();
 void AddBenchScriptImage(ScriptingImagePtr image);
+// The bench binary's one scripting manager in its slot, with the native-type map of the images added so far: made on the
+// first call, its map rebuilt on later ones (after more images). Main thread.
+void UseBenchScriptingManager();

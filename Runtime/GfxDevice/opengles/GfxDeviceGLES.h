@@ -239,6 +239,8 @@ public:
     void InstallBackBufferSurfaces();
     // The GLSL program of the last pass, null when that was no GLSL program.
     GlslGpuProgramGLES* GetCurrentProgram() const { return m_CurrentProgram; }
+    // The current program's bound channels; none without a program.
+    uint32_t CurrentProgramChannels() const;
 
 private:
     struct BuiltinMatrixEntry

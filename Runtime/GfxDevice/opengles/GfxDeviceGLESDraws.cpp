@@ -140,13 +140,20 @@ void GfxDeviceGLES::RecordBufferUse(GfxBuffer* indexBuffer, const VertexStreamSo
     m_ConstantBuffers->RecordUse();
 }
 
+uint32_t GfxDeviceGLES::CurrentProgramChannels() const { return m_CurrentProgram != nullptr ? m_CurrentProgram->GetChannelMask() : 0u; }
+
 void GfxDeviceGLES::DrawBuffers(GfxBuffer* indexBuffer, const VertexStreamSource* streams, int32_t streamCount, const DrawBuffersRange* ranges,
                                 int32_t rangeCount, VertexDeclaration* declaration, uint32_t availableChannels)
 {
     if (declaration == nullptr || rangeCount <= 0)
         return;
     const GraphicsCapsGLES& gles = GetGraphicsCaps().gles;
-    const uint32_t channels = availableChannels;
+    // Attributes go to the locations the current program bound its names
+    // to, consecutive in the order of the channels it reads; a draw's own
+    // channels may hold more (a mesh's normals under an unlit shader), which
+    // must not shift the locations of those after them.
+    (void)availableChannels;
+    const uint32_t channels = CurrentProgramChannels();
     const uint32_t count = static_cast<uint32_t>(std::max(streamCount, 0));
     if (gles.hasDrawBaseVertex)
     {
@@ -209,7 +216,9 @@ void GfxDeviceGLES::DrawBuffersIndirect(GfxBuffer* indexBuffer, const VertexStre
     m_Barriers.SetMask(kGlesBarrierMaskIndirectDraw);
     const GLuint arguments = m_Compute->PrepareIndirectArguments(argsBuffer);
     if (GetGraphicsCaps().gles.hasDrawBaseVertex)
-        BindVertexAttributes(m_Layer, availableChannels, *declaration, streams, 0, static_cast<uint32_t>(std::max(streamCount, 0)), 0, this);
+        BindVertexAttributes(m_Layer, CurrentProgramChannels(), *declaration, streams, 0, static_cast<uint32_t>(std::max(streamCount, 0)), 0,
+                             this);
+    (void)availableChannels;
     BeforeDrawCall();
     CheckGeometryTopology(m_CurrentProgram, topology);
     const bool pointSize = topology == kPrimitivePoints && GetGraphicsCaps().gles.enableProgramPointSize;

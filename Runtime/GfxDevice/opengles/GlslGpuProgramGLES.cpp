@@ -544,7 +544,7 @@ void ReflectProgramParameters(GlesLayer& layer, GLuint program, GpuProgramParame
 
 GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t, const char* source, size_t sourceSize, CreateGpuProgramOutput& output)
     : m_ValueCache(), m_Shaders(), m_HasGeometry(0), m_HasHull(0), m_HasDomain(0), m_Program(0), m_GeometryInput(0), m_PatchVertices(0),
-      m_ClipDistanceMask(0)
+      m_ClipDistanceMask(0), m_ChannelMask(0)
 {
     SetImplementationKind(kGpuProgramKindCombinedGLSL);
     if (source == nullptr || sourceSize == 0)
@@ -558,6 +558,7 @@ GlslGpuProgramGLES::GlslGpuProgramGLES(int32_t, const char* source, size_t sourc
         return;
     }
     output.outChannelMask = channelMask;
+    m_ChannelMask = static_cast<uint32_t>(channelMask);
     GlesLayer& layer = *GetCurrentGlesLayer();
     if (output.outParameters == nullptr)
         output.outParameters = KESTU_NEW(GpuProgramParameters, kMemGfxDevice)();

@@ -51,6 +51,9 @@ public:
     int32_t GetGeometryInputPrimitive() const { return m_GeometryInput; }
     int32_t GetPatchVertexCount() const { return m_PatchVertices; }
     uint32_t GetClipDistanceMask() const { return m_ClipDistanceMask; }
+    // The channels whose attribute names were bound, at consecutive
+    // locations in channel order: what draws bind their streams by.
+    uint32_t GetChannelMask() const { return m_ChannelMask; }
     const UniformValueCache& GetValueCache() const { return m_ValueCache; }
 
 private:
@@ -65,6 +68,7 @@ private:
     int32_t m_GeometryInput;
     int32_t m_PatchVertices;
     uint32_t m_ClipDistanceMask;
+    uint32_t m_ChannelMask;
 };
 
 // The five stage texts of one program text: each stage's blocks after the

@@ -8,6 +8,7 @@
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
 
 namespace KestuEngine::EventSystems
 {
@@ -79,6 +80,16 @@ PhysicsQueryCache_t* PhysicsQueryCache_get_shared()
         PhysicsQueryCache_ctor(shared);
     }
     return shared;
+}
+
+VurdelArray* PhysicsQueryCache_RaycastAll3D(PhysicsQueryCache_t* self, Ray_t ray, float reach, int32_t layers)
+{
+    return UI::CallDelegate<VurdelArray*>(self->raycastAll3D, ray, reach, layers);
+}
+
+VurdelArray* PhysicsQueryCache_RayIntersectAll2D(PhysicsQueryCache_t* self, Ray_t ray, float reach, int32_t layers)
+{
+    return UI::CallDelegate<VurdelArray*>(self->rayIntersectAll2D, ray, reach, layers);
 }
 
 VURDEL_CLASS(PhysicsQueryCache_t, "KestuEngine.UI.dll", "public class KestuEngine.EventSystems.PhysicsQueryCache")

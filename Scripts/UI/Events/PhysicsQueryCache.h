@@ -1,5 +1,8 @@
 #pragma once
+#include <cstdint>
+
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "Scripts/Engine/ScriptValueTypes.h"
 
 // KestuEngine.EventSystems.PhysicsQueryCache, the one place the raycasters
 // reach the physics queries: each is looked up on the scripting API's
@@ -21,4 +24,9 @@ struct PhysicsQueryCache_t : VurdelObject
 
 // Made and bound on first read; never rebound.
 PhysicsQueryCache_t* PhysicsQueryCache_get_shared();
+// The all-hits queries called straight through their bound bodies (the
+// runtime's invoke would box every argument): a RaycastHit[] or
+// RaycastHit2D[]. Callers test the field first.
+VurdelArray* PhysicsQueryCache_RaycastAll3D(PhysicsQueryCache_t* self, Ray_t ray, float reach, int32_t layers);
+VurdelArray* PhysicsQueryCache_RayIntersectAll2D(PhysicsQueryCache_t* self, Ray_t ray, float reach, int32_t layers);
 }

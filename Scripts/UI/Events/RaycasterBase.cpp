@@ -63,6 +63,12 @@ void RaycasterRegistry_cctor()
 
 VurdelClass* RaycasterBaseClass() { return vurdel::ClassOf<RaycasterBase_t>(); }
 
+void RaycasterBase_CastInto(RaycasterBase_t* self, PointerEventRecord_t* record, VurdelList* results)
+{
+    static const VurdelMethod* declared = DeclaredOnRaycaster("CastInto", 2);
+    RaycasterSlot<void (*)(RaycasterBase_t*, PointerEventRecord_t*, VurdelList*)>(self, declared)(self, record, results);
+}
+
 Camera_t* RaycasterBase_get_castCamera(RaycasterBase_t* self)
 {
     static const VurdelMethod* declared = DeclaredOnRaycaster("get_castCamera", 0);
@@ -104,8 +110,9 @@ VURDEL_CLASS(RaycasterBase_t, "KestuEngine.UI.dll", "public abstract class Kestu
 {
     VURDEL_CONSTANT("private const string FormatText = \"Object: {0}\\ncastCamera: {1}\\nsortOrderPriority: {2}\\nrenderOrderPriority: {3}\"");
     VURDEL_METHOD("protected .ctor()", RaycasterBase_ctor);
+    VURDEL_ABSTRACT_METHOD("public abstract void CastInto(PointerEventRecord record, List<RaycastResult> results)");
     VURDEL_ABSTRACT_METHOD("public abstract Camera get_castCamera()");
-    VURDEL_METHOD("public virtual int get_legacyPriority()", LegacyPriority);
+    VURDEL_METHOD("[Obsolete(\"Please use sortOrderPriority and renderOrderPriority\")] public virtual int get_legacyPriority()", LegacyPriority);
     VURDEL_METHOD("public virtual int get_sortOrderPriority()", NoPriority);
     VURDEL_METHOD("public virtual int get_renderOrderPriority()", NoPriority);
     VURDEL_METHOD("protected override void OnEnable()", RaycasterBase_OnEnable);

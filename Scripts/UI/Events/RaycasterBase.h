@@ -13,6 +13,8 @@ struct Camera_t;
 // registration order. Main thread.
 namespace KestuEngine::EventSystems
 {
+struct PointerEventRecord_t;
+
 struct RaycasterBase_t : UI::UIComponent_t
 {
 };
@@ -26,7 +28,9 @@ struct RaycasterRegistry_t : VurdelObject
 };
 
 VurdelClass* RaycasterBaseClass();
-// The virtual slots. The cast itself joins them with the pointer record.
+// The virtual slots. CastInto appends the hits under the record's pointer
+// to the list of RaycastResult and never clears it.
+void RaycasterBase_CastInto(RaycasterBase_t* self, PointerEventRecord_t* record, VurdelList* results);
 Camera_t* RaycasterBase_get_castCamera(RaycasterBase_t* self);
 int32_t RaycasterBase_get_sortOrderPriority(RaycasterBase_t* self);
 int32_t RaycasterBase_get_renderOrderPriority(RaycasterBase_t* self);

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -318,6 +319,12 @@ TEST(DesktopWindowPlayer, AWindowedRunPlaysItsFramesAndWritesTheLastOne)
     ASSERT_TRUE(ReadTestPNGFile(output.Join("last-frame.png"), width, height, pixels)) << run.output;
     EXPECT_EQ(width, 1136u);
     EXPECT_EQ(height, 640u);
+    // The display link paces a windowed run even with a frame count: 60
+    // frames take at least the 59 intervals between them at 60 frames/s.
+    const size_t timing = run.output.find(" frames in ");
+    ASSERT_NE(timing, std::string::npos) << run.output;
+    const double seconds = std::strtod(run.output.c_str() + timing + std::strlen(" frames in "), nullptr);
+    EXPECT_GE(seconds, 59.0 / 60.0 - 0.01) << run.output;
 }
 
 TEST(DesktopWindowPlayer, WithoutAnXServerTheRunEndsWithOneAndSaysWhy)

@@ -10,10 +10,8 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
-#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
-#include "Runtime/Scripting/Manager/VurdelManager.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "bench/Support/BenchEngineImage.h"
@@ -50,10 +48,7 @@ ScriptingClassPtr ListenerClass()
         game.Class("public class Bench.Listener").Method<&Listener_Heard>("public void Heard()");
         VurdelImage* gameImage = game.Build();
         AddBenchScriptImage(gameImage);
-        auto* manager = static_cast<VurdelManager*>(
-            Object::CreateFromType(VurdelManager::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
-        manager->RebuildNativeTypeMap();
-        SetGameManager(kManagerSlotVurdelManager, manager);
+        UseBenchScriptingManager();
         return vurdel_class_from_name(gameImage, "Bench", "Listener");
     }();
     return listener;

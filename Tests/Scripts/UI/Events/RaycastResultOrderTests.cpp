@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
+#include "Runtime/Camera/Camera.h"
+#include "Runtime/Core/GameObjects/TagManager.h"
 #include "Scripts/UI/Events/RaycastResultOrder.h"
+#include "Tests/Runtime/Core/GameObjects/StoredTagData.h"
+#include "Tests/Scripts/UI/Events/RaycastWorldTest.h"
 #include "Tests/Scripts/UI/Events/UIEventsTest.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::EventSystems;
@@ -82,6 +89,101 @@ TEST_F(RaycastResultOrder, EachKeyDecidesOnlyWhenTheEarlierKeysAreEqual)
             EXPECT_NE(ab, 0) << c.name;
             EXPECT_EQ(ba, -ab) << c.name << ": the order is the same either way round";
         }
+    }
+}
+}
+
+namespace
+{
+class RaycastResultCameraOrder : public RaycastWorldTest
+{
+};
+
+TEST_F(RaycastResultCameraOrder, TheDeeperCameraComesFirstAtAnyDistanceAndEqualDepthsFallThrough)
+{
+    Camera& front = MakeCamera("depth 1", Vector3f(0, 0, 0));
+    front.SetDepth(1.0f);
+    Camera& back = MakeCamera("depth 0", Vector3f(0, 0, 0));
+    Camera& level = MakeCamera("also depth 1", Vector3f(0, 0, 0));
+    level.SetDepth(1.0f);
+    auto* deep = AddScript<PhysicsRaycaster_t>(front.GetGameObject(), PhysicsRaycasterClass());
+    auto* shallow = AddScript<PhysicsRaycaster_t>(back.GetGameObject(), PhysicsRaycasterClass());
+    auto* alsoDeep = AddScript<PhysicsRaycaster_t>(level.GetGameObject(), PhysicsRaycasterClass());
+    struct Case
+    {
+        PhysicsRaycaster_t* other;
+        float deepDistance, otherDistance;
+        bool deepFirst;
+    };
+    const Case cases[] = {
+        {shallow, 100.0f, 0.1f, true},
+        {shallow, 0.1f, 100.0f, true},
+        {shallow, 5.0f, kNaN, true},
+        {alsoDeep, 2.0f, 1.0f, false},  // equal depths: the nearer
+        {alsoDeep, 1.0f, 2.0f, true},
+    };
+    for (const Case& c : cases)
+    {
+        RaycastResult_t a{};
+        a.sourceRaycaster = deep;
+        a.hitDistance = c.deepDistance;
+        RaycastResult_t b{};
+        b.sourceRaycaster = c.other;
+        b.hitDistance = c.otherDistance;
+        b.hitOrder = 1.0f;
+        EXPECT_EQ(CompareRaycastResults(a, b) < 0, c.deepFirst) << c.deepDistance << " against " << c.otherDistance;
+        EXPECT_EQ(CompareRaycastResults(b, a) > 0, c.deepFirst);
+    }
+}
+}
+
+namespace
+{
+// Sorting layers Back (ID 3), Default (0) and Front (7), in that order.
+class RaycastResultLayerOrder : public UIEventsTest
+{
+protected:
+    RaycastResultLayerOrder()
+    {
+        StoredTagData stored;
+        for (const auto& [name, id] : {std::pair<const char*, uint32_t>{"Back", 3}, {"Default", 0}, {"Front", 7}})
+        {
+            SortingLayerEntry entry;
+            entry.name = name;
+            entry.uniqueID = id;
+            stored.sorting.push_back(entry);
+        }
+        const std::vector<uint8_t> bytes = ::Write(stored);
+        ReadWith<StreamReadTransfer>(bytes, tags);
+    }
+};
+
+TEST_F(RaycastResultLayerOrder, TheLaterSortingLayerInTheListComesFirstWhateverItsIdentifier)
+{
+    RaycasterBase_t* raycaster = AddRaycaster("plain");
+    struct Case
+    {
+        int32_t layer0, layer1;
+        int32_t sortOrder0, sortOrder1;
+        int first;
+    };
+    const Case cases[] = {
+        {7, 0, 0, 0, 0},
+        {3, 0, 0, 0, 1},      // the higher identifier lies below Default
+        {3, 7, 9, 0, 1},      // the layer before the sorting order
+        {0, 12345, 1, 2, 1},  // an unknown layer counts as Default: the sorting order decides
+    };
+    for (const Case& c : cases)
+    {
+        RaycastResult_t a{};
+        a.sourceRaycaster = raycaster;
+        a.sortLayerId = c.layer0;
+        a.sortOrder = c.sortOrder0;
+        RaycastResult_t b = a;
+        b.sortLayerId = c.layer1;
+        b.sortOrder = c.sortOrder1;
+        EXPECT_EQ(CompareRaycastResults(a, b) < 0, c.first == 0) << c.layer0 << " against " << c.layer1;
+        EXPECT_EQ(CompareRaycastResults(b, a) < 0, c.first == 1) << c.layer0 << " against " << c.layer1;
     }
 }
 }
