@@ -12,6 +12,7 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
@@ -30,9 +31,23 @@ ScriptingImagePtr OpenGameScriptImage()
     return image;
 }
 
+ScriptingImagePtr OpenUIScriptImage()
+{
+    static ScriptingImagePtr image = [] {
+        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), KestuEngine::UI::kUIImageName);
+        if (ui == nullptr)
+        {
+            std::fprintf(stderr, "the UI image did not load\n");
+            std::abort();
+        }
+        return vurdel_assembly_get_image(ui);
+    }();
+    return image;
+}
+
 void LoadGameScriptImages()
 {
-    static const bool loaded = (LoadTestScriptImages({OpenEngineScriptImage(), OpenGameScriptImage()}), true);
+    static const bool loaded = (LoadTestScriptImages({OpenEngineScriptImage(), OpenUIScriptImage(), OpenGameScriptImage()}), true);
     (void)loaded;
 }
 

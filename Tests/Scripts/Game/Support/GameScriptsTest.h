@@ -10,7 +10,9 @@
 
 // "Assembly - Game.dll", with the engine's internal calls registered.
 ScriptingImagePtr OpenGameScriptImage();
-// The engine image and the game's, as the player loads them (once).
+// The UI's image, "KestuEngine.UI.dll".
+ScriptingImagePtr OpenUIScriptImage();
+// The engine image, the UI's and the game's, as the player loads them (once).
 void LoadGameScriptImages();
 
 // Adds the translated class's behaviour (awake and, on an active object,
