@@ -37,4 +37,6 @@ struct Texture2D_t : Texture_t
 
 // The sorting layer's place in the layer order (0 for an unknown id).
 int32_t SortingLayer_GetLayerValueFromID(int32_t id);
+// Frames between presents: 0 presents at once.
+void QualitySettings_set_vSyncCount(int32_t value);
 }

@@ -99,11 +99,11 @@ Vector2_t DataUtility_GetMinSize(Sprite_t* sprite)
 void Renderer_set_material(Renderer_t* self, Material_t* value) { RENDERING_ICALL("KestuEngine.Renderer::set_material(KestuEngine.Material)")(self, value); }
 int32_t Renderer_get_sortingLayerID(Renderer_t* self) { return RENDERING_ICALL("KestuEngine.Renderer::get_sortingLayerID()")(self); }
 int32_t Renderer_get_sortingOrder(Renderer_t* self) { return RENDERING_ICALL("KestuEngine.Renderer::get_sortingOrder()")(self); }
+#undef RENDERING_ICALL
+}
 void QualitySettings_set_vSyncCount(int32_t value)
 {
     KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.QualitySettings::set_vSyncCount(System.Int32)")(value);
-}
-#undef RENDERING_ICALL
 }
 int32_t SortingLayer_GetLayerValueFromID(int32_t id) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.SortingLayer::GetLayerValueFromID(System.Int32)")(id); }
 
