@@ -14,10 +14,6 @@ namespace KestuEngine
 struct Sprite_t : Object_t
 {
 };
-struct Renderer_t : Component_t
-{
-};
-
 namespace
 {
 #define RENDERING_ICALL(name) KESTU_ICALL(RenderingInternalCalls, name)
@@ -96,11 +92,11 @@ Vector2_t DataUtility_GetMinSize(Sprite_t* sprite)
 }
 
 // ---- Renderer, SortingLayer, QualitySettings
-void Renderer_set_material(Renderer_t* self, Material_t* value) { RENDERING_ICALL("KestuEngine.Renderer::set_material(KestuEngine.Material)")(self, value); }
 int32_t Renderer_get_sortingLayerID(Renderer_t* self) { return RENDERING_ICALL("KestuEngine.Renderer::get_sortingLayerID()")(self); }
 int32_t Renderer_get_sortingOrder(Renderer_t* self) { return RENDERING_ICALL("KestuEngine.Renderer::get_sortingOrder()")(self); }
-#undef RENDERING_ICALL
 }
+void Renderer_set_material(Renderer_t* self, Material_t* value) { RENDERING_ICALL("KestuEngine.Renderer::set_material(KestuEngine.Material)")(self, value); }
+#undef RENDERING_ICALL
 void QualitySettings_set_vSyncCount(int32_t value)
 {
     KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.QualitySettings::set_vSyncCount(System.Int32)")(value);
