@@ -22,7 +22,7 @@ constexpr int32_t kRandomMaterialChoices = 3;
 void RandomMaterial_Start(RandomMaterial_t* self)
 {
     VURDEL_METHOD_FRAME(RandomMaterial_Start);
-    auto* renderer = static_cast<Renderer_t*>(vurdel::CheckNotNull(Component_GetComponent_T<Renderer_t>(self)));
+    auto* renderer = Checked(Component_GetComponent_T<Renderer_t>(self));
     const int32_t choice = Random_RangeInt(0, kRandomMaterialChoices);
     Renderer_set_material(renderer, vurdel::ArrayAt<Material_t*>(self->materials, choice));
 }
@@ -33,11 +33,11 @@ void Star_Start(Star_t* self)
 {
     VURDEL_METHOD_FRAME(Star_Start);
     self->size = Random_Range(0.2f, 1.0f);
-    static_cast<StarSize_t*>(vurdel::CheckNotNull(Component_GetComponent_T<StarSize_t>(self)))->size = self->size;
+    Checked(Component_GetComponent_T<StarSize_t>(self))->size = self->size;
     const float scale = self->size / 1.6f + 0.1f;
     Transform_set_localScale(TransformOf(self), Vector3_t{scale, scale, scale});
     if (self->size > kStarDetailLimit)
-        Behaviour_set_enabled(static_cast<Behaviour_t*>(vurdel::CheckNotNull(self->detail)), false);
+        Behaviour_set_enabled(Checked(self->detail), false);
 }
 void Star_Update(Star_t* self)
 {
@@ -58,8 +58,7 @@ void StarField_Start(StarField_t* self)
     {
         const float x = Random_Range(-5.0f, 5.0f);
         const float y = Random_Range(-5.0f, 5.0f);
-        GameObject_t* star = Object_Instantiate_T(self->prefab, Vector3_t{x, y, 0.0f}, rotation);
-        Transform_set_localScale(TransformOf(star), Vector3_t{1.0f, 1.0f, 1.0f});
+        InstantiateScaled(self->prefab, Vector3_t{x, y, 0.0f}, rotation, Vector3_t{1.0f, 1.0f, 1.0f});
     }
 }
 

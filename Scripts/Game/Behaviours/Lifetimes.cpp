@@ -51,7 +51,7 @@ void RandomPitchSound_SetLife(RandomPitchSound_t* self)
 {
     VURDEL_METHOD_FRAME(RandomPitchSound_SetLife);
     self->life = 3.0f;
-    AudioSource_set_pitch(static_cast<AudioSource_t*>(vurdel::CheckNotNull(self->source)), Random_Range(0.9f, 1.35f));
+    AudioSource_set_pitch(Checked(self->source), Random_Range(0.9f, 1.35f));
 }
 void RandomPitchSound_Update(RandomPitchSound_t* self)
 {
@@ -78,7 +78,7 @@ void AnimatorSlowdown_Update(AnimatorSlowdown_t* self)
         self->speedValue = kSlowestSpeed;
         self->decayRate = 0.0f;
     }
-    Animator_set_speed(static_cast<Animator_t*>(vurdel::CheckNotNull(self->animator)), self->speedValue);
+    Animator_set_speed(Checked(self->animator), self->speedValue);
 }
 }
 

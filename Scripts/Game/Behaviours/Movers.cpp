@@ -16,11 +16,6 @@ using namespace KestuEngine;
 
 namespace
 {
-void Move(Component_t* self, Vector3_t delta)
-{
-    Transform_t* transform = TransformOf(self);
-    Transform_set_position(transform, Vector3_op_Addition(Transform_get_position(transform), delta));
-}
 void DestroyOwnObject(Component_t* self) { Object_Destroy1(GameObjectOf(self)); }
 
 // ---- Drifter: scattered fast, slowing to a steady drift
@@ -39,7 +34,7 @@ void Drifter_Update(Drifter_t* self)
     if (GamePaused())
         return;
     const float step = Time_get_deltaTime();
-    Move(self, Vector3_op_Multiply(self->direction, self->speed * step));
+    MoveBy(TransformOf(self), self->direction, self->speed * step);
     self->speed = Mathf_Max(self->speed - 18.0f * step, 5.0f);
     Transform_Rotate1(TransformOf(self), Vector3_t{0.0f, 1.0f, 1.0f});
 }
@@ -51,8 +46,8 @@ void TimedMover_Update(TimedMover_t* self)
 {
     VURDEL_METHOD_FRAME(TimedMover_Update);
     const float step = Time_get_deltaTime();
-    Move(self, Vector3_op_Multiply(Transform_get_forward(TransformOf(self)), self->speed * step));
-    Transform_Rotate1(static_cast<Transform_t*>(vurdel::CheckNotNull(self->spinningChild)), Vector3_t{10.0f, 0.0f, 0.0f});
+    MoveBy(TransformOf(self), Transform_get_forward(TransformOf(self)), self->speed * step);
+    Transform_Rotate1(Checked(self->spinningChild), Vector3_t{10.0f, 0.0f, 0.0f});
     self->life -= step;
     if (self->life <= 0.0f)
         DestroyOwnObject(self);
@@ -62,7 +57,7 @@ void TimedMover_Update(TimedMover_t* self)
 void LinearMover_Update(LinearMover_t* self)
 {
     VURDEL_METHOD_FRAME(LinearMover_Update);
-    Move(self, Vector3_op_Multiply(self->direction, self->speed * Time_get_deltaTime()));
+    MoveBy(TransformOf(self), self->direction, self->speed * Time_get_deltaTime());
 }
 
 // ---- ThrustExhaust: blown back along the ship's thrust, slowing to rest
@@ -71,13 +66,13 @@ void ThrustExhaust_Start(ThrustExhaust_t* self)
 {
     VURDEL_METHOD_FRAME(ThrustExhaust_Start);
     self->speed = Random_Range(35.0f, 40.0f);
-    self->direction = static_cast<Player_t*>(vurdel::CheckNotNull(FindNamedComponent<Player_t>(GameLiteral::PlayerObject)))->moveDir;
+    self->direction = Checked(FindNamedComponent<Player_t>(GameLiteral::PlayerObject))->moveDir;
 }
 void ThrustExhaust_Update(ThrustExhaust_t* self)
 {
     VURDEL_METHOD_FRAME(ThrustExhaust_Update);
     const float step = Time_get_deltaTime();
-    Move(self, Vector3_op_Multiply(self->direction, self->speed * step));
+    MoveBy(TransformOf(self), self->direction, self->speed * step);
     self->speed = Mathf_Max(self->speed - 120.0f * step, 0.0f);
     self->life -= step;
     if (self->life <= 0.0f)
@@ -102,7 +97,7 @@ void Faller_Update(Faller_t* self)
     self->elapsed += step;
     if (self->elapsed > self->delay)
     {
-        Move(self, Vector3_op_Multiply(self->fallDirection, -step * self->fallSpeed));
+        MoveBy(TransformOf(self), self->fallDirection, -step * self->fallSpeed);
         self->fallSpeed += step * self->acceleration;
         Transform_Rotate1(TransformOf(self), self->spin);
     }
@@ -127,13 +122,13 @@ void ShootingStar_Update(ShootingStar_t* self)
 {
     VURDEL_METHOD_FRAME(ShootingStar_Update);
     const float step = Time_get_deltaTime();
-    Move(self, Vector3_t{6.0f * self->speed * step, -4.0f * self->speed * step, 0.0f});
+    MoveBy(TransformOf(self), Vector3_t{6.0f * self->speed, -4.0f * self->speed, 0.0f}, step);
 }
 
 // ---- UpMover: rises along its companion's reference object's up axis.
 // The zero quaternion it writes is stored as the identity: the transform
 // normalises every rotation written to it.
-FollowTarget_t* Companion(UpMover_t* self) { return static_cast<FollowTarget_t*>(vurdel::CheckNotNull(Component_GetComponent_T<FollowTarget_t>(self))); }
+FollowTarget_t* Companion(UpMover_t* self) { return Checked(Component_GetComponent_T<FollowTarget_t>(self)); }
 void UpMover_Start(UpMover_t* self)
 {
     VURDEL_METHOD_FRAME(UpMover_Start);
@@ -144,7 +139,7 @@ void UpMover_Update(UpMover_t* self)
 {
     VURDEL_METHOD_FRAME(UpMover_Update);
     const Vector3_t up = Transform_get_up(TransformOf(Companion(self)->reference));
-    Move(self, Vector3_op_Multiply(up, Time_get_deltaTime() * 12.0f));
+    MoveBy(TransformOf(self), up, Time_get_deltaTime() * 12.0f);
 }
 }
 

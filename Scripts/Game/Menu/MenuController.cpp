@@ -25,15 +25,15 @@ std::u16string_view TextOf(const VurdelString* text)
     return text != nullptr ? std::u16string_view(text->chars, static_cast<size_t>(text->length)) : std::u16string_view();
 }
 
-void Click(MenuController_t* self) { SoundPlayer_Play(static_cast<SoundPlayer_t*>(vurdel::CheckNotNull(self->soundPlayer)), kSoundClick, 1.0f); }
+void Click(MenuController_t* self) { SoundPlayer_Play(Checked(self->soundPlayer), kSoundClick, 1.0f); }
 
-void SetEnabled(Behaviour_t* behaviour, bool enabled) { Behaviour_set_enabled(static_cast<Behaviour_t*>(vurdel::CheckNotNull(behaviour)), enabled); }
+void SetEnabled(Behaviour_t* behaviour, bool enabled) { Behaviour_set_enabled(Checked(behaviour), enabled); }
 
 // The listener and the switch's images as the sound is now.
 void ShowSoundState(MenuController_t* self)
 {
     const bool on = StaticsOf<DeviceProfile_t>().soundOn;
-    SetEnabled(Component_GetComponent_T<AudioListener_t>(static_cast<Component_t*>(vurdel::CheckNotNull(self->listenerHost))), on);
+    SetEnabled(Component_GetComponent_T<AudioListener_t>(Checked(self->listenerHost)), on);
     SetEnabled(self->soundOnImageA, on);
     SetEnabled(self->soundOnImageB, on);
     SetEnabled(self->soundOffImageA, !on);
@@ -117,7 +117,7 @@ void MenuController_Update(MenuController_t* self)
         return;
     const float step = Time_get_deltaTime();
     self->fadeTime -= step;
-    AudioSource_t* music = static_cast<AudioSource_t*>(vurdel::CheckNotNull(self->menuMusic));
+    AudioSource_t* music = Checked(self->menuMusic);
     AudioSource_set_volume(music, AudioSource_get_volume(music) - step);
     if (self->fadeTime > 0.0f)
         return;
@@ -128,7 +128,7 @@ void MenuController_Update(MenuController_t* self)
 void MenuIntroEnd_Finish(MenuIntroEnd_t* self)
 {
     VURDEL_METHOD_FRAME(MenuIntroEnd_Finish);
-    MenuController_t* menu = static_cast<MenuController_t*>(vurdel::CheckNotNull(self->menu));
+    MenuController_t* menu = Checked(self->menu);
     SetEnabled(menu->menuBehaviour, true);
     SetShown(menu->menuRoot, true);
     StaticsOf<MenuIntroEnd_t>().introSeen = true;

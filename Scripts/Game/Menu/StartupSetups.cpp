@@ -7,6 +7,7 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Game/GameLookups.h"
 #include "Scripts/Game/DeviceProfile.h"
 #include "Scripts/Game/Menu/MenuController.h"
 
@@ -25,9 +26,9 @@ void CameraSetup_Start(CameraSetup_t* self)
 {
     VURDEL_METHOD_FRAME(CameraSetup_Start);
     const DeviceProfile_t::Statics& profile = StaticsOf<DeviceProfile_t>();
-    Camera_set_fieldOfView(static_cast<Camera_t*>(vurdel::CheckNotNull(Component_GetComponent_T<Camera_t>(self))),
+    Camera_set_fieldOfView(Checked(Component_GetComponent_T<Camera_t>(self)),
                            profile.modelMatch ? kSmallScreenFieldOfView : kFieldOfView);
-    Behaviour_set_enabled(static_cast<Behaviour_t*>(vurdel::CheckNotNull(Component_GetComponent_T<AudioListener_t>(self))), profile.soundOn);
+    Behaviour_set_enabled(Checked(Component_GetComponent_T<AudioListener_t>(self)), profile.soundOn);
 }
 
 void FrameRateSetup_Start(FrameRateSetup_t*)

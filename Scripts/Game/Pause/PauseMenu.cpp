@@ -23,12 +23,6 @@ using namespace KestuEngine;
 
 namespace
 {
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 void Click(PauseMenu_t* self) { SoundPlayer_Play(Checked(self->soundPlayer), kSoundClick, 1.0f); }
 
 HudPanel_t* Panel(PauseMenu_t* self) { return Checked(Component_GetComponent_T<HudPanel_t>(Checked(self->hudPanelHost))); }

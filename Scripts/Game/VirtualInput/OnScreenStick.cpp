@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Vector.h"
 #include "Scripts/Game/GameLiterals.h"
+#include "Scripts/Game/GameLookups.h"
 #include "Scripts/Game/VirtualInput/OnScreenControls.h"
 #include "Scripts/UI/Events/EventRecords.h"
 
@@ -41,9 +42,9 @@ void OnScreenStick_UpdateVirtualAxes(OnScreenStick_t* self, Vector3_t position)
     delta.y = -delta.y;
     delta = Vector3_op_Division(delta, static_cast<float>(self->movementRange));
     if (self->useX)
-        static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->horizontalAxis))->value = -delta.x;
+        Checked(self->horizontalAxis)->value = -delta.x;
     if (self->useY)
-        static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->verticalAxis))->value = delta.y;
+        Checked(self->verticalAxis)->value = delta.y;
 }
 
 void OnScreenStick_HandlePointerPressed(OnScreenStick_t*, PointerRecord*) {}
@@ -52,9 +53,9 @@ void OnScreenStick_OnDisable(OnScreenStick_t* self)
 {
     VURDEL_METHOD_FRAME(OnScreenStick_OnDisable);
     if (self->useX)
-        VirtualInputManager_UnregisterAxis(static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->horizontalAxis))->name);
+        VirtualInputManager_UnregisterAxis(Checked(self->horizontalAxis)->name);
     if (self->useY)
-        VirtualInputManager_UnregisterAxis(static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->verticalAxis))->name);
+        VirtualInputManager_UnregisterAxis(Checked(self->verticalAxis)->name);
 }
 }
 
@@ -62,7 +63,7 @@ void OnScreenStick_OnDisable(OnScreenStick_t* self)
 void OnScreenStick_HandleDragged(OnScreenStick_t* self, PointerRecord* record)
 {
     VURDEL_METHOD_FRAME(OnScreenStick_HandleDragged);
-    const Vector2_t point = static_cast<PointerRecord*>(vurdel::CheckNotNull(record))->m_ScreenPoint;
+    const Vector2_t point = Checked(record)->m_ScreenPoint;
     Vector3_t offset{0.0f, 0.0f, 0.0f};
     if (self->useX)
         offset.x = static_cast<float>(static_cast<int32_t>(point.x - self->startPos.x));

@@ -6,6 +6,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/Vector.h"
 #include "Scripts/Game/GameLiterals.h"
+#include "Scripts/Game/GameLookups.h"
 #include "Scripts/Game/VirtualInput/OnScreenControls.h"
 
 using namespace KestuEngine;
@@ -29,7 +30,7 @@ void TiltAxis_ctor(TiltAxis_t* self)
     self->fullTiltAngle = 25.0f;
 }
 
-AxisMapping_t* Mapping(TiltAxis_t* self) { return static_cast<AxisMapping_t*>(vurdel::CheckNotNull(self->mapping)); }
+AxisMapping_t* Mapping(TiltAxis_t* self) { return Checked(self->mapping); }
 
 void TiltAxis_OnEnable(TiltAxis_t* self)
 {
@@ -62,7 +63,7 @@ void TiltAxis_Update(TiltAxis_t* self)
     const float onScreen = value * static_cast<float>(Screen_get_width());
     switch (Mapping(self)->kind)
     {
-    case kAxisMappingNamedAxis: static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->axis))->value = value; break;
+    case kAxisMappingNamedAxis: Checked(self->axis)->value = value; break;
     case kAxisMappingMouseX: VirtualInputManager_SetVirtualMouseX(onScreen); break;
     case kAxisMappingMouseY: VirtualInputManager_SetVirtualMouseY(onScreen); break;
     case kAxisMappingMouseZ: VirtualInputManager_SetVirtualMouseZ(onScreen); break;

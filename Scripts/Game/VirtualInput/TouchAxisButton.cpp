@@ -5,6 +5,7 @@
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/GameLiterals.h"
+#include "Scripts/Game/GameLookups.h"
 #include "Scripts/Game/VirtualInput/OnScreenControls.h"
 #include "Scripts/UI/Events/EventRecords.h"
 
@@ -34,13 +35,13 @@ void TouchAxisButton_OnEnable(TouchAxisButton_t* self)
 void TouchAxisButton_OnDisable(TouchAxisButton_t* self)
 {
     VURDEL_METHOD_FRAME(TouchAxisButton_OnDisable);
-    VirtualInputManager_UnregisterAxis(static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->axis))->name);
+    VirtualInputManager_UnregisterAxis(Checked(self->axis)->name);
 }
 
 // One frame's step of the axis towards the target.
 void StepAxis(TouchAxisButton_t* self, float target)
 {
-    VirtualAxisState_t* axis = static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->axis));
+    VirtualAxisState_t* axis = Checked(self->axis);
     axis->value = Mathf_StepTowards(axis->value, target, self->responseSpeed * Time_get_deltaTime());
 }
 }

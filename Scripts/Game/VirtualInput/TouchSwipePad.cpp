@@ -5,6 +5,7 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/Vector.h"
 #include "Scripts/Game/GameLiterals.h"
+#include "Scripts/Game/GameLookups.h"
 #include "Scripts/Game/VirtualInput/OnScreenControls.h"
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Events/EventRecords.h"
@@ -42,9 +43,9 @@ void TouchSwipePad_UpdateVirtualAxes(TouchSwipePad_t* self, Vector3_t value)
 {
     value = Vector3_Normalize(value);
     if (self->useX)
-        static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->horizontalAxis))->value = value.x;
+        Checked(self->horizontalAxis)->value = value.x;
     if (self->useY)
-        static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(self->verticalAxis))->value = value.y;
+        Checked(self->verticalAxis)->value = value.y;
 }
 
 void TouchSwipePad_OnDisable(TouchSwipePad_t* self)
@@ -60,7 +61,7 @@ void TouchSwipePad_OnDisable(TouchSwipePad_t* self)
 void TouchSwipePad_HandlePointerPressed(TouchSwipePad_t* self, PointerRecord* record)
 {
     VURDEL_METHOD_FRAME(TouchSwipePad_HandlePointerPressed);
-    auto* pointer = static_cast<PointerRecord*>(vurdel::CheckNotNull(record));
+    auto* pointer = Checked(record);
     self->dragging = true;
     self->pointerId = pointer->m_PointerKey;
     if (self->controlStyle != kSwipeAbsolute)
