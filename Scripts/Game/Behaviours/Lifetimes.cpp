@@ -15,7 +15,6 @@ using namespace KestuEngine;
 
 namespace
 {
-void DestroyOwnObject(Component_t* self) { Object_Destroy1(GameObjectOf(self)); }
 
 // The life counted down by the frame; the object goes once it is used up.
 void Age(Component_t* self, float& life)

@@ -16,7 +16,6 @@ using namespace KestuEngine;
 
 namespace
 {
-void DestroyOwnObject(Component_t* self) { Object_Destroy1(GameObjectOf(self)); }
 
 // ---- Drifter: scattered fast, slowing to a steady drift
 void Drifter_Start(Drifter_t* self)

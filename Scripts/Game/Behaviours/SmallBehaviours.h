@@ -1,5 +1,6 @@
 #pragma once
 #include "Scripts/Engine/EngineObject.h"
+#include "Scripts/Game/GameLookups.h"
 
 namespace KestuEngine
 {
@@ -131,6 +132,9 @@ struct Spinner_t : KestuEngine::VurdelBehaviour_t
 struct DestroyOnCall_t : KestuEngine::VurdelBehaviour_t
 {
 };
+
+// Destroy(gameObject) of a behaviour.
+inline void DestroyOwnObject(KestuEngine::Component_t* self) { KestuEngine::Object_Destroy1(GameObjectOf(self)); }
 
 // Stars a field holds.
 constexpr int32_t kStarFieldCount = 200;

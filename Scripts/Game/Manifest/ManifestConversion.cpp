@@ -17,7 +17,7 @@
 namespace
 {
 // A stored value seen as one of the kinds conversions start from.
-struct Source
+struct StoredValue
 {
     enum Kind
     {
@@ -40,42 +40,42 @@ std::string Trimmed(const std::string& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
-std::optional<Source> ReadSource(VurdelObject* value)
+std::optional<StoredValue> ReadSource(VurdelObject* value)
 {
     const VurdelCorlib& corlib = vurdel::Corlib();
     VurdelClass* klass = value->klass;
     const void* raw = VurdelBoxedValue(value);
-    Source source{Source::kInteger};
+    StoredValue source{StoredValue::kInteger};
     auto read = [raw](auto sample) {
         decltype(sample) number;
         std::memcpy(&number, raw, sizeof(number));
         return number;
     };
     if (klass == corlib.boolean)
-        source = Source{Source::kBoolean, read(bool{})};
+        source = StoredValue{StoredValue::kBoolean, read(bool{})};
     else if (klass == corlib.int32)
         source.integer = read(int32_t{});
     else if (klass == corlib.int64)
         source.integer = read(int64_t{});
     else if (klass == corlib.single)
-        source = Source{Source::kReal, false, 0, read(float{})};
+        source = StoredValue{StoredValue::kReal, false, 0, read(float{})};
     else if (klass == corlib.doubleClass)
-        source = Source{Source::kReal, false, 0, read(double{})};
+        source = StoredValue{StoredValue::kReal, false, 0, read(double{})};
     else if (klass == corlib.string)
-        source = Source{Source::kText, false, 0, 0.0, Trimmed(vurdel::ToUTF8(static_cast<VurdelString*>(value)))};
+        source = StoredValue{StoredValue::kText, false, 0, 0.0, Trimmed(vurdel::ToUTF8(static_cast<VurdelString*>(value)))};
     else
         return std::nullopt;
     return source;
 }
 
-std::optional<bool> ToBoolean(const Source& source)
+std::optional<bool> ToBoolean(const StoredValue& source)
 {
     switch (source.kind)
     {
-    case Source::kBoolean: return source.boolean;
-    case Source::kInteger: return source.integer != 0;
-    case Source::kReal: return source.real != 0.0;
-    case Source::kText:
+    case StoredValue::kBoolean: return source.boolean;
+    case StoredValue::kInteger: return source.integer != 0;
+    case StoredValue::kReal: return source.real != 0.0;
+    case StoredValue::kText:
     {
         std::string lower;
         for (char c : source.text)
@@ -90,14 +90,14 @@ std::optional<bool> ToBoolean(const Source& source)
     return std::nullopt;
 }
 
-std::optional<double> ToReal(const Source& source)
+std::optional<double> ToReal(const StoredValue& source)
 {
     switch (source.kind)
     {
-    case Source::kBoolean: return source.boolean ? 1.0 : 0.0;
-    case Source::kInteger: return static_cast<double>(source.integer);
-    case Source::kReal: return source.real;
-    case Source::kText:
+    case StoredValue::kBoolean: return source.boolean ? 1.0 : 0.0;
+    case StoredValue::kInteger: return static_cast<double>(source.integer);
+    case StoredValue::kReal: return source.real;
+    case StoredValue::kText:
     {
         const char* first = source.text.data() + (!source.text.empty() && source.text[0] == '+' ? 1 : 0);
         const char* last = source.text.data() + source.text.size();
@@ -112,12 +112,12 @@ std::optional<double> ToReal(const Source& source)
 }
 
 // An integer of the range [low, high].
-std::optional<int64_t> ToInteger(const Source& source, int64_t low, int64_t high)
+std::optional<int64_t> ToInteger(const StoredValue& source, int64_t low, int64_t high)
 {
     int64_t value = 0;
-    if (source.kind == Source::kInteger || source.kind == Source::kBoolean)
-        value = source.kind == Source::kInteger ? source.integer : (source.boolean ? 1 : 0);
-    else if (source.kind == Source::kReal)
+    if (source.kind == StoredValue::kInteger || source.kind == StoredValue::kBoolean)
+        value = source.kind == StoredValue::kInteger ? source.integer : (source.boolean ? 1 : 0);
+    else if (source.kind == StoredValue::kReal)
     {
         const double rounded = std::nearbyint(source.real);  // the default mode: half to even
         if (!(rounded >= -9223372036854775808.0 && rounded < 9223372036854775808.0))
@@ -167,7 +167,7 @@ bool ConvertManifestValue(VurdelObject* value, VurdelClass* target, void* result
         std::memcpy(result, &text, sizeof(text));
         return true;
     }
-    const std::optional<Source> source = ReadSource(value);
+    const std::optional<StoredValue> source = ReadSource(value);
     if (!source)
         return false;
     if (target == corlib.boolean)

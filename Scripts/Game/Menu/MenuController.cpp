@@ -20,12 +20,12 @@ using namespace KestuEngine;
 
 namespace
 {
-std::u16string_view TextOf(const VurdelString* text)
+std::u16string_view TextView(const VurdelString* text)
 {
     return text != nullptr ? std::u16string_view(text->chars, static_cast<size_t>(text->length)) : std::u16string_view();
 }
 
-void Click(MenuController_t* self) { SoundPlayer_Play(Checked(self->soundPlayer), kSoundClick, 1.0f); }
+void ClickOf(MenuController_t* self) { SoundPlayer_Play(Checked(self->soundPlayer), kSoundClick, 1.0f); }
 
 void SetEnabled(Behaviour_t* behaviour, bool enabled) { Behaviour_set_enabled(Checked(behaviour), enabled); }
 
@@ -43,7 +43,7 @@ void ShowSoundState(MenuController_t* self)
 // One panel shown, the other three hidden.
 void ShowOnly(MenuController_t* self, GameObject_t* shown)
 {
-    Click(self);
+    ClickOf(self);
     for (GameObject_t* panel : {self->panelA, self->panelB, self->panelC, self->panelD})
         SetShown(panel, panel == shown);
 }
@@ -58,7 +58,7 @@ void MenuController_ShowPanelA(MenuController_t* self)
 void MenuController_ShowPanelB(MenuController_t* self) { ShowOnly(self, self->panelB); }
 void MenuController_ShowPanelC(MenuController_t* self) { ShowOnly(self, self->panelC); }
 void MenuController_ShowPanelD(MenuController_t* self) { ShowOnly(self, self->panelD); }
-void MenuController_ClickSound(MenuController_t* self) { Click(self); }
+void MenuController_ClickSound(MenuController_t* self) { ClickOf(self); }
 }
 
 void MenuController_Awake(MenuController_t*)
@@ -66,7 +66,7 @@ void MenuController_Awake(MenuController_t*)
     VURDEL_METHOD_FRAME(MenuController_Awake);
     DeviceProfile_t::Statics& profile = StaticsOf<DeviceProfile_t>();
     profile.modelMatch = false;
-    if (TextOf(SystemInfo_get_deviceModel()).find(TextOf(Literal(GameLiteral::SmallScreenModel))) != std::u16string_view::npos)
+    if (TextView(SystemInfo_get_deviceModel()).find(TextView(Literal(GameLiteral::SmallScreenModel))) != std::u16string_view::npos)
         profile.modelMatch = true;
 }
 
@@ -95,7 +95,7 @@ void MenuController_ShowMenu(MenuController_t* self)
 void MenuController_ToggleSound(MenuController_t* self)
 {
     VURDEL_METHOD_FRAME(MenuController_ToggleSound);
-    Click(self);
+    ClickOf(self);
     bool& on = StaticsOf<DeviceProfile_t>().soundOn;
     on = !on;
     ShowSoundState(self);
@@ -104,7 +104,7 @@ void MenuController_ToggleSound(MenuController_t* self)
 void MenuController_Play(MenuController_t* self)
 {
     VURDEL_METHOD_FRAME(MenuController_Play);
-    Click(self);
+    ClickOf(self);
     self->starting = true;
 }
 

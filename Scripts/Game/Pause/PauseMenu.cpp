@@ -23,7 +23,7 @@ using namespace KestuEngine;
 
 namespace
 {
-void Click(PauseMenu_t* self) { SoundPlayer_Play(Checked(self->soundPlayer), kSoundClick, 1.0f); }
+void PlayClick(PauseMenu_t* self) { SoundPlayer_Play(Checked(self->soundPlayer), kSoundClick, 1.0f); }
 
 HudPanel_t* Panel(PauseMenu_t* self) { return Checked(Component_GetComponent_T<HudPanel_t>(Checked(self->hudPanelHost))); }
 
@@ -45,7 +45,7 @@ void Resume(PauseMenu_t* self)
     Player_t* player = Checked(self->player);
     player->frozen = false;
     AudioSource_set_volume(Checked(Checked(self->soundPlayer)->musicSource), 1.0f);
-    Click(self);
+    PlayClick(self);
     Behaviour_set_enabled(Checked(GameObject_GetComponent_T<Behaviour_t>(Checked(self->resumeControl))), true);
     Behaviour_set_enabled(Checked(self->hudPanelHost), false);
     SetSpecialRunning(player, true);
@@ -61,7 +61,7 @@ void Pause(PauseMenu_t* self)
     SoundPlayer_t* sounds = Checked(self->soundPlayer);
     AudioSource_Stop(Checked(sounds->effectsSource));
     AudioSource_set_volume(Checked(sounds->musicSource), 0.0f);
-    Click(self);
+    PlayClick(self);
     Behaviour_set_enabled(Checked(self->hudPanelHost), true);
     SetSpecialRunning(player, false);
     SetShown(self->pauseOverlay, true);
@@ -78,7 +78,7 @@ void ShowQuitDialogue(PauseMenu_t* self, bool shown)
     SetShown(self->quitPrompt, shown);
     SetShown(self->pauseButtonA, !shown);
     SetShown(self->pauseButtonB, !shown);
-    Click(self);
+    PlayClick(self);
 }
 
 void PauseMenu_ctor(PauseMenu_t* self) { self->menuScene = Literal(GameLiteral::MenuSceneName); }
@@ -110,7 +110,7 @@ void PauseMenu_CancelQuit(PauseMenu_t* self)
 void PauseMenu_Quit(PauseMenu_t* self)
 {
     VURDEL_METHOD_FRAME(PauseMenu_Quit);
-    Click(self);
+    PlayClick(self);
     StaticsOf<GameState_t>().Paused = false;
     SceneManager_LoadSceneAsync(self->menuScene);
     GameServiceManager_ReportFinalScore();
