@@ -41,16 +41,17 @@ void PausableSelfDestruct_Update(PausableSelfDestruct_t* self)
 void DestroyOnCall_Remove(DestroyOnCall_t* self) { DestroyOwnObject(self); }
 
 // ---- RandomPitchSound: an explosion's sound at a random pitch, for 3 s
-void RandomPitchSound_Start(RandomPitchSound_t* self)
-{
-    VURDEL_METHOD_FRAME(RandomPitchSound_Start);
-    self->source = Component_GetComponent_T<AudioSource_t>(self);
-}
 void RandomPitchSound_SetLife(RandomPitchSound_t* self)
 {
     VURDEL_METHOD_FRAME(RandomPitchSound_SetLife);
     self->life = 3.0f;
     AudioSource_set_pitch(Checked(self->source), Random_Range(0.9f, 1.35f));
+}
+void RandomPitchSound_Start(RandomPitchSound_t* self)
+{
+    VURDEL_METHOD_FRAME(RandomPitchSound_Start);
+    self->source = Component_GetComponent_T<AudioSource_t>(self);
+    RandomPitchSound_SetLife(self);
 }
 void RandomPitchSound_Update(RandomPitchSound_t* self)
 {
@@ -60,12 +61,13 @@ void RandomPitchSound_Update(RandomPitchSound_t* self)
 
 // ---- AnimatorSlowdown: the animation slows to a near stop and holds there
 constexpr float kSlowestSpeed = 0.002f;
+void AnimatorSlowdown_SlowDown(AnimatorSlowdown_t* self) { self->speedValue = 0.1f; }
 void AnimatorSlowdown_Start(AnimatorSlowdown_t* self)
 {
     VURDEL_METHOD_FRAME(AnimatorSlowdown_Start);
     self->animator = Component_GetComponent_T<Animator_t>(self);
+    AnimatorSlowdown_SlowDown(self);
 }
-void AnimatorSlowdown_SlowDown(AnimatorSlowdown_t* self) { self->speedValue = 0.1f; }
 void AnimatorSlowdown_Update(AnimatorSlowdown_t* self)
 {
     VURDEL_METHOD_FRAME(AnimatorSlowdown_Update);

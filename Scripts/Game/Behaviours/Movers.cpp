@@ -40,6 +40,7 @@ void Drifter_Update(Drifter_t* self)
 
 // ---- TimedMover: forward for its life, a child spinning
 void TimedMover_SetLife(TimedMover_t* self) { self->life = 1.0f; }
+void TimedMover_Start(TimedMover_t* self) { TimedMover_SetLife(self); }
 void TimedMover_DestroyNow(TimedMover_t* self) { DestroyOwnObject(self); }
 void TimedMover_Update(TimedMover_t* self)
 {
@@ -156,6 +157,7 @@ VURDEL_CLASS(TimedMover_t, "Assembly - Game.dll", "public class TimedMover : Vur
     VURDEL_FIELD("public Transform spinningChild", spinningChild);
     VURDEL_FIELD("private float life", life);
     VURDEL_METHOD("public void SetLife()", TimedMover_SetLife);
+    VURDEL_METHOD("private void Start()", TimedMover_Start);
     VURDEL_METHOD("public void DestroyNow()", TimedMover_DestroyNow);
     VURDEL_METHOD("private void Update()", TimedMover_Update);
 }

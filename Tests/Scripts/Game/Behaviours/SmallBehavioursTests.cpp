@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 #include "Runtime/Shaders/Material.h"
+#include "Scripts/Engine/Animator.h"
+#include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/RenderingObjects.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -127,16 +131,16 @@ TEST_F(SmallBehaviours, LivesEndTheirObjectsAfterTheirTime)
     struct Case
     {
         const char* className;
-        const char* startMethod;  // called once made, as the spawner does; null for none
         double survives;
         double endsBy;
         bool pausedInBetween;
     };
     const Case cases[] = {
-        {"SelfDestruct", nullptr, 0.9, 1.1, false},
-        {"PausableSelfDestruct", nullptr, 0.9, 1.1, true},
-        {"RisingPopup", nullptr, 1.9, 2.1, false},
-        {"TimedMover", "SetLife", 0.9, 1.1, false},
+        {"SelfDestruct", 0.9, 1.1, false},
+        {"PausableSelfDestruct", 0.9, 1.1, true},
+        {"RisingPopup", 1.9, 2.1, false},
+        {"TimedMover", 0.9, 1.1, false},
+        {"RandomPitchSound", 2.9, 3.1, false},
     };
     for (const Case& c : cases)
     {
@@ -145,8 +149,8 @@ TEST_F(SmallBehaviours, LivesEndTheirObjectsAfterTheirTime)
         VurdelObject* script = AddScript(holder, c.className);
         if (std::string(c.className) == "TimedMover")
             static_cast<TimedMover_t*>(script)->spinningChild = WrapAs<Transform_t>(TransformOfObject(MakeAt("Child", Vector3f(0, 0, 0), &holder)));
-        if (c.startMethod != nullptr)
-            CallByName(script, c.startMethod);
+        if (std::string(c.className) == "RandomPitchSound")
+            AddEngine<AudioSource_t>(holder, "AudioSource");
         const InstanceID id = holder.GetInstanceID();
         RunFor(c.survives / 2);
         if (c.pausedInBetween)
@@ -165,6 +169,28 @@ TEST_F(SmallBehaviours, LivesEndTheirObjectsAfterTheirTime)
     const InstanceID calledID = called.GetInstanceID();
     Frames(1);
     EXPECT_FALSE(Alive(calledID));
+}
+
+TEST_F(SmallBehaviours, TheSoundsPitchIsDrawnAndTheAnimationRunsDownToAlmostStill)
+{
+    GameObject& sound = MakeAt("Explosion Sound");
+    AddEngine<AudioSource_t>(sound, "AudioSource");
+    Add<RandomPitchSound_t>(sound, "RandomPitchSound");
+    GameObject& animated = MakeAt("Title");
+    AddEngine<Animator_t>(animated, "Animator");
+    auto* slowdown = Add<AnimatorSlowdown_t>(animated, "AnimatorSlowdown");
+    slowdown->decayRate = 0.05f;
+    Frames(1);
+    const float pitch = sound.QueryComponent<AudioSource>()->GetPitch();
+    EXPECT_GE(pitch, 0.9f);
+    EXPECT_LE(pitch, 1.35f);
+    Animator& animator = *animated.QueryComponent<Animator>();
+    EXPECT_NEAR(animator.GetSpeed(), 0.1f - 0.05f * kFrameStep, 1e-6f) << "the first frame's step";
+    Frames(9);
+    EXPECT_NEAR(animator.GetSpeed(), 0.1f - 10 * 0.05f * kFrameStep, 1e-5f);
+    Frames(200);
+    EXPECT_EQ(animator.GetSpeed(), 0.002f);
+    EXPECT_EQ(slowdown->decayRate, 0.0f) << "held where it stopped";
 }
 
 TEST_F(SmallBehaviours, MoversStepByTheFrameTime)
