@@ -3,9 +3,20 @@
 
 #include "Scripts/Engine/RenderingObjects.h"
 
-// The material, shader and blit calls other scripts make (image effects).
+// The material, shader and blit calls other translated classes make: the
+// UI's stencil variants (a copy of a material, property tests and integer
+// values by identifier, keywords) and image effects (a material of a
+// shader, its values by name, the blit).
 namespace KestuEngine
 {
+int32_t Shader_PropertyToID(VurdelString* name);
+void Material_Internal_CreateWithMaterial(Material_t* self, Material_t* source);
+// The constructor Material(Material source) on a new, unconstructed object.
+void Material_ctorMaterial(Material_t* self, Material_t* source);
+bool Material_HasPropertyID(Material_t* self, int32_t nameID);
+void Material_SetIntImpl(Material_t* self, int32_t nameID, int32_t value);
+void Material_EnableKeyword(Material_t* self, VurdelString* keyword);
+void Material_DisableKeyword(Material_t* self, VurdelString* keyword);
 Shader_t* Shader_Find(VurdelString* name);
 // `new Material(shader)`: the managed object gets its engine material.
 void Material_ctorShader(Material_t* self, Shader_t* shader);
