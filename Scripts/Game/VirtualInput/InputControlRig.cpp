@@ -1,7 +1,6 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
-#include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -9,6 +8,7 @@
 #include "Scripts/Game/GameLiterals.h"
 #include "Scripts/Game/VirtualInput/OnScreenControls.h"
 #include "Scripts/UI/Events/EventSystem.h"
+#include "Scripts/UI/Events/StandaloneInputModule.h"
 
 using namespace KestuEngine;
 
@@ -30,7 +30,7 @@ void InputControlRig_OnEnable(InputControlRig_t* self)
 }
 
 // A scene without an event system gets one, with the UI's standard input
-// module when the UI image has it.
+// module.
 void InputControlRig_Start(InputControlRig_t* self)
 {
     VURDEL_METHOD_FRAME(InputControlRig_Start);
@@ -41,8 +41,7 @@ void InputControlRig_Start(InputControlRig_t* self)
     auto* host = static_cast<GameObject_t*>(vurdel::NewObject(vurdel::ClassOf<GameObject_t>()));
     GameObject_ctor(host, Literal(GameLiteral::EventSystemObject));
     GameObject_AddComponent(host, TypeObject(eventSystem));
-    if (VurdelClass* module = vurdel_class_from_name(eventSystem->image, "KestuEngine.EventSystems", "StandaloneInputModule"))
-        GameObject_AddComponent(host, TypeObject(module));
+    GameObject_AddComponent(host, TypeObject(EventSystems::StandaloneInputModuleClass()));
 }
 }
 

@@ -10,14 +10,15 @@ struct PointerEventRecord_t;
 }
 namespace KestuEngine::UI
 {
-struct Graphic_t;
+struct Image_t;
 }
 
 // The on-screen controls: behaviours that turn pointer events, touches and
 // the accelerometer into the named virtual axes and buttons of the virtual
 // input manager. Each registers its axes when enabled and removes them when
-// disabled. The pointer handlers take the UI's pointer record (its screen
-// point and pointer key). Main thread.
+// disabled. The pointer handlers are the UI's receiver operations, called by
+// the event system with its pointer record (its screen point and pointer
+// key). Main thread.
 
 // Which axes a stick or pad drives.
 enum ControlAxes : int32_t
@@ -105,7 +106,7 @@ struct TouchSwipePad_t : KestuEngine::VurdelBehaviour_t
     int32_t pointerId;
     KestuEngine::Vector2_t previousTouch;
     KestuEngine::Vector3_t centre;
-    KestuEngine::UI::Graphic_t* image;
+    KestuEngine::UI::Image_t* image;
 };
 
 struct InputControlRig_t : KestuEngine::VurdelBehaviour_t

@@ -82,7 +82,8 @@ void OnScreenStick_HandlePointerReleased(OnScreenStick_t* self, PointerRecord*)
     Cursor_set_visible(true);
 }
 
-VURDEL_CLASS(OnScreenStick_t, "Assembly - Game.dll", "public class OnScreenStick : VurdelBehaviour")
+VURDEL_CLASS(OnScreenStick_t, "Assembly - Game.dll", "public class OnScreenStick : VurdelBehaviour, KestuEngine.EventSystems.IPointerDownReceiver, KestuEngine.EventSystems.IPointerUpReceiver, "
+             "KestuEngine.EventSystems.IDragReceiver")
 {
     VURDEL_FIELD("public int movementRange", movementRange);
     VURDEL_FIELD("public ControlAxes axesToUse", axesToUse);

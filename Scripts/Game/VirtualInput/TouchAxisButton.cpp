@@ -73,7 +73,7 @@ void TouchAxisButton_HandlePointerReleased(TouchAxisButton_t* self, PointerRecor
     StepAxis(self, 0.0f);
 }
 
-VURDEL_CLASS(TouchAxisButton_t, "Assembly - Game.dll", "public class TouchAxisButton : VurdelBehaviour")
+VURDEL_CLASS(TouchAxisButton_t, "Assembly - Game.dll", "public class TouchAxisButton : VurdelBehaviour, KestuEngine.EventSystems.IPointerDownReceiver, KestuEngine.EventSystems.IPointerUpReceiver")
 {
     VURDEL_FIELD("public string axisName", axisName);
     VURDEL_FIELD("public float axisValue", axisValue);

@@ -7,7 +7,7 @@
 #include "Scripts/Game/GameLiterals.h"
 #include "Scripts/Game/GameLookups.h"
 #include "Scripts/Game/VirtualInput/OnScreenControls.h"
-#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Events/EventRecords.h"
 
 using namespace KestuEngine;
@@ -31,12 +31,12 @@ void TouchSwipePad_OnEnable(TouchSwipePad_t* self)
     CreateControlAxes(self->axesToUse, self->horizontalName, self->verticalName, {self->useX, self->useY, self->horizontalAxis, self->verticalAxis});
 }
 
-// The pad's image is its graphic, whose place is the absolute style's centre.
+// The image's place is the absolute style's centre.
 void TouchSwipePad_Start(TouchSwipePad_t* self)
 {
     VURDEL_METHOD_FRAME(TouchSwipePad_Start);
-    self->image = Component_GetComponent_T<UI::Graphic_t>(self);
-    self->centre = Transform_get_position(Component_get_transform(static_cast<UI::Graphic_t*>(vurdel::CheckNotNull(self->image))));
+    self->image = Component_GetComponent_T<UI::Image_t>(self);
+    self->centre = Transform_get_position(TransformOf(Checked(self->image)));
 }
 
 void TouchSwipePad_UpdateVirtualAxes(TouchSwipePad_t* self, Vector3_t value)
@@ -96,7 +96,7 @@ void TouchSwipePad_HandlePointerReleased(TouchSwipePad_t* self, PointerRecord*)
 
 VURDEL_TYPE("Assembly - Game.dll", "public enum SwipeControlStyle { Absolute = 0, Relative = 1, Swipe = 2 }") {}
 
-VURDEL_CLASS(TouchSwipePad_t, "Assembly - Game.dll", "public class TouchSwipePad : VurdelBehaviour")
+VURDEL_CLASS(TouchSwipePad_t, "Assembly - Game.dll", "public class TouchSwipePad : VurdelBehaviour, KestuEngine.EventSystems.IPointerDownReceiver, KestuEngine.EventSystems.IPointerUpReceiver")
 {
     VURDEL_FIELD("public ControlAxes axesToUse", axesToUse);
     VURDEL_FIELD("public SwipeControlStyle controlStyle", controlStyle);
@@ -112,7 +112,7 @@ VURDEL_CLASS(TouchSwipePad_t, "Assembly - Game.dll", "public class TouchSwipePad
     VURDEL_FIELD("private int pointerId", pointerId);
     VURDEL_FIELD("private Vector2 previousTouch", previousTouch);
     VURDEL_FIELD("private Vector3 centre", centre);
-    VURDEL_FIELD("private KestuEngine.UI.Graphic image", image);
+    VURDEL_FIELD("private KestuEngine.UI.Image image", image);
     VURDEL_METHOD("public .ctor()", TouchSwipePad_ctor);
     VURDEL_METHOD("private void OnEnable()", TouchSwipePad_OnEnable);
     VURDEL_METHOD("private void Start()", TouchSwipePad_Start);

@@ -7,8 +7,12 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Input/Sensors/MotionSensors.h"
 #include "Scripts/Game/VirtualInput/OnScreenControls.h"
+#include "Scripts/UI/Core/UIImage.h"
+#include "Scripts/UI/Events/EventDispatch.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/EventSystem.h"
+#include "Scripts/UI/Events/StandaloneInputModule.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Tests/Scripts/Game/VirtualInput/VirtualInputTest.h"
 
 namespace
@@ -25,6 +29,18 @@ PointerRecord* Pointer(float x, float y, int32_t key = 0)
 }
 
 float Axis(const char* name) { return VirtualInputManager_GetAxis(Name(name)); }
+
+using KestuEngine::EventSystems::ReceiverKind;
+using KestuEngine::EventSystems::kIPointerDownReceiver;
+using KestuEngine::EventSystems::kIPointerUpReceiver;
+using KestuEngine::EventSystems::kIDragReceiver;
+
+// The event as the event system hands it to the object's receivers.
+void Deliver(GameObject& target, ReceiverKind kind, float x = 0.0f, float y = 0.0f, int32_t key = 0)
+{
+    EXPECT_TRUE(KestuEngine::EventSystems::EventDispatch_DeliverTo(Wrap<KestuEngine::GameObject_t>(target), Pointer(x, y, key), kind))
+        << "no receiver of kind " << kind << " on " << target.GetName();
+}
 
 class OnScreenControls : public VirtualInput
 {
@@ -63,15 +79,15 @@ TEST_F(OnScreenControls, TwoAxisButtonsOfOneNameAndOppositeValuesDriveOneAxis)
     EXPECT_EQ(plus->pairedWith, nullptr) << "the first found no other when it was enabled";
 
     // Each event moves the axis one frame's step: 3 per second of 0.02 s.
-    TouchAxisButton_HandlePointerPressed(plus, Pointer(0, 0));
+    Deliver(*plusObject, kIPointerDownReceiver);
     EXPECT_EQ(plus->pairedWith, minus);
     EXPECT_FLOAT_EQ(Axis("Steer"), 0.06f);
     for (int i = 0; i < 3; ++i)
-        TouchAxisButton_HandlePointerPressed(minus, Pointer(0, 0));
+        Deliver(*minusObject, kIPointerDownReceiver);
     EXPECT_FLOAT_EQ(Axis("Steer"), -0.12f);
-    TouchAxisButton_HandlePointerReleased(minus, Pointer(0, 0));
+    Deliver(*minusObject, kIPointerUpReceiver);
     EXPECT_FLOAT_EQ(Axis("Steer"), -0.06f);
-    TouchAxisButton_HandlePointerReleased(plus, Pointer(0, 0));
+    Deliver(*plusObject, kIPointerUpReceiver);
     EXPECT_FLOAT_EQ(Axis("Steer"), 0.0f);
 
     minusObject->Deactivate(kDeactivatePlain);
@@ -81,7 +97,7 @@ TEST_F(OnScreenControls, TwoAxisButtonsOfOneNameAndOppositeValuesDriveOneAxis)
 TEST_F(OnScreenControls, AStickFollowsTheDragWithinItsRangeAndRestsWhenReleased)
 {
     GameObject* holder = nullptr;
-    auto* stick = AddControl<OnScreenStick_t>("Stick", holder);
+    AddControl<OnScreenStick_t>("Stick", holder);
     holder->QueryComponent<Transform>()->SetPosition(Vector3f(200.0f, 100.0f, 0.0f));
     holder->Activate();
     RunFrame();
@@ -100,14 +116,14 @@ TEST_F(OnScreenControls, AStickFollowsTheDragWithinItsRangeAndRestsWhenReleased)
     for (const Case& c : cases)
     {
         SCOPED_TRACE(std::to_string(c.x) + ", " + std::to_string(c.y));
-        OnScreenStick_HandleDragged(stick, Pointer(c.x, c.y));
+        Deliver(*holder, kIDragReceiver, c.x, c.y);
         EXPECT_NEAR(Axis("Horizontal"), c.horizontal, 1e-5f);
         EXPECT_NEAR(Axis("Vertical"), c.vertical, 1e-5f);
         const Vector3f position = holder->QueryComponent<Transform>()->GetPosition();
         EXPECT_NEAR(position.x, c.position.x, 1e-3f);
         EXPECT_NEAR(position.y, c.position.y, 1e-3f);
     }
-    OnScreenStick_HandlePointerReleased(stick, Pointer(0, 0));
+    Deliver(*holder, kIPointerUpReceiver);
     EXPECT_EQ(Axis("Horizontal"), 0.0f);
     EXPECT_EQ(Axis("Vertical"), 0.0f);
     EXPECT_EQ(holder->QueryComponent<Transform>()->GetPosition(), Vector3f(200.0f, 100.0f, 0.0f));
@@ -121,7 +137,7 @@ TEST_F(OnScreenControls, AStickOfOneAxisLeavesTheOtherAlone)
     holder->Activate();
     RunFrame();
     EXPECT_FALSE(VirtualInputManager_AxisExists(Name("Horizontal")));
-    OnScreenStick_HandleDragged(stick, Pointer(80.0f, 50.0f));
+    Deliver(*holder, kIDragReceiver, 80.0f, 50.0f);
     EXPECT_FLOAT_EQ(Axis("Vertical"), 0.5f);
     EXPECT_EQ(holder->QueryComponent<Transform>()->GetPosition().x, 0.0f) << "no horizontal movement";
     holder->Deactivate(kDeactivatePlain);
@@ -169,11 +185,16 @@ TEST_F(OnScreenControls, ReleasingTheSwipePadZeroesBothAxes)
     GameObject* holder = nullptr;
     auto* pad = AddControl<TouchSwipePad_t>("Pad", holder);
     pad->controlStyle = kSwipeRelative;
+    AddGameScript(*holder, KestuEngine::UI::UIImageClass("Image"));
+    holder->QueryComponent<Transform>()->SetPosition(Vector3f(5.0f, 6.0f, 0.0f));
     holder->Activate();
+    RunFrame();
+    EXPECT_EQ(pad->centre.x, 5.0f) << "the start centres the pad on its image";
+    EXPECT_EQ(pad->centre.y, 6.0f);
     VirtualInputManager_SetAxisValue(Name("Horizontal"), 0.7f);
     VirtualInputManager_SetAxisValue(Name("Vertical"), -0.4f);
 
-    TouchSwipePad_HandlePointerPressed(pad, Pointer(30.0f, 40.0f, 2));
+    Deliver(*holder, kIPointerDownReceiver, 30.0f, 40.0f, 2);
     EXPECT_TRUE(pad->dragging);
     EXPECT_EQ(pad->pointerId, 2);
     EXPECT_EQ(pad->centre.x, 30.0f) << "a relative pad centres on the press";
@@ -182,7 +203,7 @@ TEST_F(OnScreenControls, ReleasingTheSwipePadZeroesBothAxes)
     TouchSwipePad_Update(pad);
     EXPECT_FLOAT_EQ(Axis("Horizontal"), 0.7f);
 
-    TouchSwipePad_HandlePointerReleased(pad, Pointer(30.0f, 40.0f, 2));
+    Deliver(*holder, kIPointerUpReceiver, 30.0f, 40.0f, 2);
     EXPECT_FALSE(pad->dragging);
     EXPECT_EQ(pad->pointerId, -1);
     EXPECT_EQ(Axis("Horizontal"), 0.0f);
@@ -250,7 +271,9 @@ TEST_F(OnScreenControls, TheRigShowsItsControlsAndMakesAnEventSystemOnlyWhenNone
     ASSERT_EQ(made.size(), 1u);
     for (GameObject* gameObject : made)
         Keep(*gameObject);
-    EXPECT_NE(made[0]->QueryComponentByType(&NativeType::VurdelBehaviour), nullptr) << "it carries the event system";
+    auto* system = Wrap<KestuEngine::GameObject_t>(*made[0]);
+    EXPECT_NE(KestuEngine::GameObject_GetComponent(system, KestuEngine::TypeObject(KestuEngine::EventSystems::EventSystemClass())), nullptr);
+    EXPECT_NE(KestuEngine::GameObject_GetComponent(system, KestuEngine::TypeObject(KestuEngine::EventSystems::StandaloneInputModuleClass())), nullptr);
 
     GameObject& second = MakeGameObject("Second Rig");
     AddScript<InputControlRig_t>(second);
