@@ -18,30 +18,13 @@
 
 ScriptingImagePtr OpenGameScriptImage()
 {
-    static ScriptingImagePtr image = [] {
-        RegisterInternalCallList();
-        VurdelAssembly* game = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - Game.dll");
-        if (game == nullptr)
-        {
-            std::fprintf(stderr, "the game image did not load\n");
-            std::abort();
-        }
-        return vurdel_assembly_get_image(game);
-    }();
+    static ScriptingImagePtr image = (RegisterInternalCallList(), OpenLinkedScriptImage("Assembly - Game.dll"));
     return image;
 }
 
 ScriptingImagePtr OpenUIScriptImage()
 {
-    static ScriptingImagePtr image = [] {
-        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), KestuEngine::UI::kUIImageName);
-        if (ui == nullptr)
-        {
-            std::fprintf(stderr, "the UI image did not load\n");
-            std::abort();
-        }
-        return vurdel_assembly_get_image(ui);
-    }();
+    static ScriptingImagePtr image = OpenLinkedScriptImage(KestuEngine::UI::kUIImageName);
     return image;
 }
 
