@@ -32,7 +32,7 @@ AnimatorSkinningCallback s_AnimatorSkinningCallback = nullptr;
 Animator* AsAnimator(Kestu::Component* component) { return reinterpret_cast<Animator*>(component); }
 Kestu::Component* AsComponent(Animator* animator) { return reinterpret_cast<Kestu::Component*>(animator); }
 
-Transform* TransformOf(const GameObject* gameObject)
+Transform* GameObjectTransform(const GameObject* gameObject)
 {
     return gameObject != nullptr ? static_cast<Transform*>(gameObject->GetTransformComponent()) : nullptr;
 }
@@ -108,7 +108,7 @@ Transform* SkinnedMeshRenderer::GetRootTransform() const
 {
     if (Transform* root = m_RootBone)
         return root;
-    return TransformOf(m_GameObject);
+    return GameObjectTransform(m_GameObject);
 }
 
 void SkinnedMeshRenderer::BindToAnimator()
@@ -135,7 +135,7 @@ void SkinnedMeshRenderer::BindToAnimator()
     {
         uint32_t rootHash = mesh->GetRootBoneNameHash();
         if (rootHash == 0)
-            rootHash = HashPathBelow(TransformOf(animator->GetGameObjectPtr()), TransformOf(m_GameObject));
+            rootHash = HashPathBelow(GameObjectTransform(animator->GetGameObjectPtr()), GameObjectTransform(m_GameObject));
         if (rootHash == 0 || !animation->MapBoneHashesToSkeleton(*AsAnimator(animator), &rootHash, 1, &root))
             return;
     }

@@ -9,7 +9,7 @@
 
 namespace
 {
-Matrix4x4f Translation(float x, float y, float z)
+Matrix4x4f BoneTranslation(float x, float y, float z)
 {
     Matrix4x4f m;
     m.SetIdentity();
@@ -34,7 +34,7 @@ protected:
         Mesh& mesh = NewMesh();
         dynamic_array<Matrix4x4f>& poses = mesh.GetWritableBindPoses();
         for (int i = 0; i < bindPoses; ++i)
-            poses.push_back(Translation(0, 0, -static_cast<float>(i)));
+            poses.push_back(BoneTranslation(0, 0, -static_cast<float>(i)));
         for (int i = 0; i < hashes; ++i)
             mesh.GetWritableBoneNameHashes().push_back(1000u + i);
         mesh.GetWritableSkin().resize_initialized(mesh.GetVertexCount(), BoneWeights4{{1, 0, 0, 0}, {0, 0, 0, 0}});
@@ -99,17 +99,17 @@ TEST_F(SkinnedMeshRendererTest, BoneMatricesAreTheBonesWorldMatricesAndIdentityF
 
     Matrix4x4f out[3];
     EXPECT_TRUE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, 3));
-    ExpectMatrixEq(Translation(4, 0, 0), out[0]);
+    ExpectMatrixEq(BoneTranslation(4, 0, 0), out[0]);
     ExpectMatrixEq(Identity(), out[1]);
-    ExpectMatrixEq(Translation(6, 0, 0), out[2]);
+    ExpectMatrixEq(BoneTranslation(6, 0, 0), out[2]);
 
     // Skin matrices: base x bone x bind pose.
-    const Matrix4x4f base = Translation(0, 10, 0);
+    const Matrix4x4f base = BoneTranslation(0, 10, 0);
     Matrix4x4f skin[3];
     EXPECT_TRUE(SkinnedMeshRenderer::CalculateSkinMatrices(renderer, base, mesh.GetSharedMeshData().m_BindPose.data(), skin, 3));
-    ExpectMatrixEq(Translation(4, 10, 0), skin[0]);
-    ExpectMatrixEq(Translation(0, 10, -1), skin[1]);
-    ExpectMatrixEq(Translation(6, 10, -2), skin[2]);
+    ExpectMatrixEq(BoneTranslation(4, 10, 0), skin[0]);
+    ExpectMatrixEq(BoneTranslation(0, 10, -1), skin[1]);
+    ExpectMatrixEq(BoneTranslation(6, 10, -2), skin[2]);
 }
 
 TEST_F(SkinnedMeshRendererTest, BoneMatrixCountsOutsideTheBonesFillNothing)
@@ -120,9 +120,9 @@ TEST_F(SkinnedMeshRendererTest, BoneMatrixCountsOutsideTheBonesFillNothing)
     renderer.m_Bones.push_back(PPtr<Transform>(&bone));
     for (int32_t count : {0, 2, -1})
     {
-        Matrix4x4f out[2] = {Translation(9, 9, 9), Translation(9, 9, 9)};
+        Matrix4x4f out[2] = {BoneTranslation(9, 9, 9), BoneTranslation(9, 9, 9)};
         EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, count)) << count;
-        ExpectMatrixEq(Translation(9, 9, 9), out[0]);
+        ExpectMatrixEq(BoneTranslation(9, 9, 9), out[0]);
     }
     // Every bone reference unresolved: identities, but false.
     DestroyObjectChecked(&bone.GetGameObject());
@@ -167,15 +167,15 @@ TEST_F(SkinnedMeshRendererTest, PreparingSkinningWithBoneTransformsFillsTheRecor
     SetWeights({0.25f, 0.0f});
     renderer.m_BlendShapeWeightCount = 2;
 
-    SkinJobRecord* record = SkinnedMeshRenderer::PrepareSkinning(renderer, Translation(0, 0, 5));
+    SkinJobRecord* record = SkinnedMeshRenderer::PrepareSkinning(renderer, BoneTranslation(0, 0, 5));
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->boneCount, 2);
     EXPECT_EQ(record->vertexCount, static_cast<int32_t>(mesh.GetVertexCount()));
     EXPECT_EQ(record->bonesPerVertex, 2);
     EXPECT_EQ(record->boneInfluences, mesh.GetBoneInfluences(2));
     EXPECT_EQ(record->secondFlag, 0);
-    ExpectMatrixEq(Translation(1, 0, 5), record->boneMatrices[0]);
-    ExpectMatrixEq(Translation(2, 0, 4), record->boneMatrices[1]);
+    ExpectMatrixEq(BoneTranslation(1, 0, 5), record->boneMatrices[0]);
+    ExpectMatrixEq(BoneTranslation(2, 0, 4), record->boneMatrices[1]);
     ASSERT_EQ(record->blendShapeWeightCount, 1);
     EXPECT_EQ(record->blendShapeWeights[0], 0.25f);
     EXPECT_EQ(record->blendShapeData, &mesh.GetBlendShapeData());
