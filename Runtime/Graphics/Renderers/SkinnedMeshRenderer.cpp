@@ -17,6 +17,7 @@
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/SkinJobRecord.h"
+#include "Runtime/Graphics/Renderers/SkeletonPoseCache.h"
 #include "Runtime/Settings/QualitySettings.h"
 
 namespace
@@ -58,6 +59,58 @@ uint32_t HashPathBelow(const Transform* ancestor, const Transform* transform)
     return CRC32Finish(CRC32Update(CRC32Begin(), path.data(), path.size()));
 }
 
+// Node matrices of a cached skeleton (node 0 the root matrix), then out[i]
+// = node of bone i (x bind pose i when given). False, filling nothing, when
+// the pose is malformed or lacks room for the count.
+bool FillFromPose(const SkeletonPose& pose, const Matrix4x4f& root, const Matrix4x4f* bindPoses, Matrix4x4f* out, int32_t count)
+{
+    const int32_t nodes = pose.nodeCount;
+    if (nodes < 1 || nodes > pose.nodeCapacity || static_cast<size_t>(count) > pose.boneToNode.size() || pose.parents.size() < size_t(nodes) ||
+        pose.translations.size() < size_t(nodes) || pose.rotations.size() < size_t(nodes) || pose.scales.size() < size_t(nodes))
+        return false;
+    for (int32_t i = 1; i < nodes; ++i)
+        if (pose.parents[i] < 0 || pose.parents[i] >= i)
+            return false;
+    for (int32_t i = 0; i < count; ++i)
+        if (pose.boneToNode[i] < 0 || pose.boneToNode[i] >= nodes)
+            return false;
+    // Small skeletons stay on the stack.
+    constexpr int32_t kStackNodes = 31;
+    Matrix4x4f stackNodes[kStackNodes];
+    dynamic_array<Matrix4x4f> heapNodes(kMemTempAlloc);
+    Matrix4x4f* node = stackNodes;
+    if (nodes > kStackNodes)
+    {
+        heapNodes.resize_uninitialized(static_cast<size_t>(nodes));
+        node = heapNodes.data();
+    }
+    node[0] = root;
+    for (int32_t i = 1; i < nodes; ++i)
+    {
+        Matrix4x4f local;
+        local.SetTRS(pose.translations[i], pose.rotations[i], pose.scales[i]);
+        MultiplyMatrices4x4(&node[pose.parents[i]], &local, &node[i]);
+    }
+    for (int32_t i = 0; i < count; ++i)
+    {
+        const Matrix4x4f& bone = node[pose.boneToNode[i]];
+        if (bindPoses != nullptr)
+            MultiplyMatrices4x4(&bone, &bindPoses[i], &out[i]);
+        else
+            out[i] = bone;
+    }
+    return true;
+}
+
+// The cached skeleton to read, or null when the bone transforms are to be used.
+const SkeletonPose* CachedPose(const SkeletonPoseCache* cache, const SkinnedMeshRenderer& renderer)
+{
+    const int32_t index = renderer.m_SkeletonIndex;
+    if (cache == nullptr || index < 0 || static_cast<size_t>(index) >= cache->skeletons.size() || cache->IsChanged(index))
+        return nullptr;
+    return &cache->skeletons[static_cast<size_t>(index)];
+}
+
 // Fills out with the bones' world matrices; filled says whether it did.
 bool FillBoneMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, int32_t count, bool& filled)
 {
@@ -88,6 +141,15 @@ bool FillBoneMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, int32_t co
     }
     filled = true;
     return anyResolved;
+}
+
+// True when the matrices came from the animator or the bone transforms
+// rather than the cache.
+bool UsesLivePose(const SkeletonPoseCache* cache, SkinnedMeshRenderer& renderer)
+{
+    Mesh* mesh = renderer.GetMesh();
+    const bool animatorPose = renderer.m_Bones.empty() && mesh != nullptr && !mesh->GetSharedMeshData().m_BindPose.empty();
+    return animatorPose || CachedPose(cache, renderer) == nullptr;
 }
 } // namespace
 
@@ -187,17 +249,29 @@ AnimatorSkinningRequest* SkinnedMeshRenderer::CreateAnimatorSkinJob(SkinnedMeshR
     return request;
 }
 
-bool SkinnedMeshRenderer::CalculateBoneMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, int32_t count)
+bool SkinnedMeshRenderer::CalculateBoneMatrices(const SkeletonPoseCache* cache, SkinnedMeshRenderer& renderer, Matrix4x4f* out, int32_t count)
 {
+    if (!UsesLivePose(cache, renderer))
+    {
+        const SkeletonPose& pose = *CachedPose(cache, renderer);
+        Matrix4x4f identity;
+        identity.SetIdentity();
+        return count >= 1 && FillFromPose(pose, identity, nullptr, out, count) && pose.flag;
+    }
     bool filled;
     return FillBoneMatrices(renderer, out, count, filled);
 }
 
-bool SkinnedMeshRenderer::CalculateSkinMatrices(SkinnedMeshRenderer& renderer, const Matrix4x4f& base, const Matrix4x4f* bindPoses,
-                                                Matrix4x4f* out, int32_t count)
+bool SkinnedMeshRenderer::CalculateSkinMatrices(const SkeletonPoseCache* cache, SkinnedMeshRenderer& renderer, const Matrix4x4f& base,
+                                                const Matrix4x4f* bindPoses, Matrix4x4f* out, int32_t count)
 {
     if (count < 1)
         return false;
+    if (!UsesLivePose(cache, renderer))
+    {
+        const SkeletonPose& pose = *CachedPose(cache, renderer);
+        return FillFromPose(pose, base, bindPoses, out, count) && pose.flag;
+    }
     dynamic_array<Matrix4x4f> bones(kMemTempAlloc);
     bones.resize_uninitialized(count);
     bool filled;
@@ -249,7 +323,7 @@ SkinJobRecord* SkinnedMeshRenderer::PrepareSkinning(SkinnedMeshRenderer& rendere
         }
         record->bonesPerVertex = bonesPerVertex;
         record->boneInfluences = mesh->GetBoneInfluences(bonesPerVertex);
-        CalculateSkinMatrices(renderer, base, mesh->GetSharedMeshData().m_BindPose.data(), record->boneMatrices, boneCount);
+        CalculateSkinMatrices(nullptr, renderer, base, mesh->GetSharedMeshData().m_BindPose.data(), record->boneMatrices, boneCount);
     }
     if (weightCount > 0)
     {

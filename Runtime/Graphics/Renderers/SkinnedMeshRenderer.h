@@ -17,6 +17,7 @@ class Matrix4x4f;
 class Mesh;
 class SharedMeshData;
 class Transform;
+struct SkeletonPoseCache;
 struct SkinJobRecord;
 
 // An animator's pose written into matrices (memory label TempJobAlloc): the
@@ -60,15 +61,18 @@ public:
     static AnimatorSkinningRequest* CreateAnimatorSkinJob(SkinnedMeshRenderer& renderer, Matrix4x4f* outMatrices, int32_t count, bool takeMeshData,
                                                           uint32_t flags);
 
-    // World matrices of the first count bones: the bone transforms' (identity
-    // for a bone that does not resolve), or the animator's pose for a renderer
-    // without bone transforms. True when at least one bone resolved.
-    static bool CalculateBoneMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, int32_t count);
-    // base x bone matrix i x bind pose i.
-    static bool CalculateSkinMatrices(SkinnedMeshRenderer& renderer, const Matrix4x4f& base, const Matrix4x4f* bindPoses, Matrix4x4f* out,
-                                      int32_t count);
+    // World matrices of the first count bones: the animator's pose for a
+    // renderer without bone transforms; the bone transforms' (identity for a
+    // bone that does not resolve; true when at least one resolved) when the
+    // renderer has no cached skeleton (no cache, index -1, or marked
+    // changed); else the cached skeleton's nodes (its flag is the result).
+    static bool CalculateBoneMatrices(const SkeletonPoseCache* cache, SkinnedMeshRenderer& renderer, Matrix4x4f* out, int32_t count);
+    // base x bone matrix i x bind pose i (from the cache: node 0 is the base).
+    static bool CalculateSkinMatrices(const SkeletonPoseCache* cache, SkinnedMeshRenderer& renderer, const Matrix4x4f& base,
+                                      const Matrix4x4f* bindPoses, Matrix4x4f* out, int32_t count);
     // A skin job record for the mesh (skinning and blend shapes), or null
-    // without a mesh; the caller owns its one reference.
+    // without a mesh; the caller owns its one reference. Matrices come from
+    // the animator's pose or the bone transforms.
     static SkinJobRecord* PrepareSkinning(SkinnedMeshRenderer& renderer, const Matrix4x4f& base);
 
     // The blend-shape weights worth applying: the stored ones, less trailing

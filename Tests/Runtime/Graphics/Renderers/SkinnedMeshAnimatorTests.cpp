@@ -188,7 +188,7 @@ TEST_F(SkinnedMeshAnimatorTest, BonesTheSkeletonLacksLeaveNoIndices)
     EXPECT_TRUE(renderer.m_SkeletonIndices.empty());
     Matrix4x4f out[2];
     SetAnimatorSkinningCallback(&RecordRequest);
-    EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, 2));
+    EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(nullptr, renderer, out, 2));
     EXPECT_TRUE(s_Requests.empty());
 }
 
@@ -215,10 +215,10 @@ TEST_F(SkinnedMeshAnimatorTest, WithoutBoneTransformsTheAnimatorsPoseFillsTheMat
     renderer.m_Mesh = PPtr<Mesh>(&mesh);
     Matrix4x4f out[2];
     // No evaluation function: nothing to fill with.
-    EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, 2));
+    EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(nullptr, renderer, out, 2));
 
     SetAnimatorSkinningCallback(&RecordRequest);
-    EXPECT_TRUE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, 2));
+    EXPECT_TRUE(SkinnedMeshRenderer::CalculateBoneMatrices(nullptr, renderer, out, 2));
     ASSERT_EQ(s_Requests.size(), 1u);
     EXPECT_EQ(s_Requests[0].matrixCount, 2);
     EXPECT_EQ(s_Requests[0].rootSkeletonIndex, 0);

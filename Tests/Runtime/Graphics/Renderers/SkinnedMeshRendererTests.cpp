@@ -3,6 +3,7 @@
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/Graphics/Geometry/SkinJobRecord.h"
+#include "Runtime/Graphics/Renderers/SkeletonPoseCache.h"
 #include "Runtime/Graphics/Renderers/SkinnedMeshRenderer.h"
 #include "Tests/Runtime/Graphics/Renderers/RendererTestSupport.h"
 #include "Tests/Support/CapturedLog.h"
@@ -98,7 +99,7 @@ TEST_F(SkinnedMeshRendererTest, BoneMatricesAreTheBonesWorldMatricesAndIdentityF
     DestroyObjectChecked(&gone.GetGameObject());
 
     Matrix4x4f out[3];
-    EXPECT_TRUE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, 3));
+    EXPECT_TRUE(SkinnedMeshRenderer::CalculateBoneMatrices(nullptr, renderer, out, 3));
     ExpectMatrixEq(BoneTranslation(4, 0, 0), out[0]);
     ExpectMatrixEq(Identity(), out[1]);
     ExpectMatrixEq(BoneTranslation(6, 0, 0), out[2]);
@@ -106,7 +107,7 @@ TEST_F(SkinnedMeshRendererTest, BoneMatricesAreTheBonesWorldMatricesAndIdentityF
     // Skin matrices: base x bone x bind pose.
     const Matrix4x4f base = BoneTranslation(0, 10, 0);
     Matrix4x4f skin[3];
-    EXPECT_TRUE(SkinnedMeshRenderer::CalculateSkinMatrices(renderer, base, mesh.GetSharedMeshData().m_BindPose.data(), skin, 3));
+    EXPECT_TRUE(SkinnedMeshRenderer::CalculateSkinMatrices(nullptr, renderer, base, mesh.GetSharedMeshData().m_BindPose.data(), skin, 3));
     ExpectMatrixEq(BoneTranslation(4, 10, 0), skin[0]);
     ExpectMatrixEq(BoneTranslation(0, 10, -1), skin[1]);
     ExpectMatrixEq(BoneTranslation(6, 10, -2), skin[2]);
@@ -121,13 +122,13 @@ TEST_F(SkinnedMeshRendererTest, BoneMatrixCountsOutsideTheBonesFillNothing)
     for (int32_t count : {0, 2, -1})
     {
         Matrix4x4f out[2] = {BoneTranslation(9, 9, 9), BoneTranslation(9, 9, 9)};
-        EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, count)) << count;
+        EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(nullptr, renderer, out, count)) << count;
         ExpectMatrixEq(BoneTranslation(9, 9, 9), out[0]);
     }
     // Every bone reference unresolved: identities, but false.
     DestroyObjectChecked(&bone.GetGameObject());
     Matrix4x4f out[1];
-    EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(renderer, out, 1));
+    EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(nullptr, renderer, out, 1));
     ExpectMatrixEq(Identity(), out[0]);
 }
 
@@ -212,3 +213,125 @@ TEST_F(SkinnedMeshRendererTest, TheRootTransformIsTheRootBoneWhenItResolves)
     EXPECT_EQ(renderer.GetRootTransform(), &TransformOf(*renderer.m_GameObject));
 }
 } // namespace
+
+namespace
+{
+// A chain of nodes, node i translated by step from its parent i - 1.
+SkeletonPose ChainPose(int32_t nodes, const Vector3f& step, std::initializer_list<int16_t> boneToNode, bool flag)
+{
+    SkeletonPose pose;
+    pose.nodeCount = nodes;
+    pose.nodeCapacity = nodes;
+    for (int32_t i = 0; i < nodes; ++i)
+    {
+        pose.parents.push_back(static_cast<int16_t>(i - 1));
+        pose.translations.push_back(step);
+        pose.rotations.push_back(Quaternionf{0, 0, 0, 1});
+        pose.scales.push_back(Vector3f{1, 1, 1});
+    }
+    pose.boneToNode.assign(boneToNode.begin(), boneToNode.end());
+    pose.flag = flag;
+    return pose;
+}
+
+class SkinnedMeshPoseCacheTest : public SkinnedMeshRendererTest
+{
+protected:
+    SkinnedMeshPoseCacheTest()
+    {
+        Mesh& mesh = NewSkinnedMesh(2, 2);
+        MakeSkinned(&mesh);
+        renderer.m_Bones.push_back(PPtr<Transform>(&MakeBone("a", 7)));
+        renderer.m_Bones.push_back(PPtr<Transform>(&MakeBone("b", 8)));
+        renderer.m_SkeletonIndex = 1;
+        cache.skeletons.resize_initialized(2);
+    }
+    SkeletonPoseCache cache;
+};
+} // namespace
+
+TEST_F(SkinnedMeshPoseCacheTest, ACachedSkeletonGivesItsNodeMatricesAndItsFlag)
+{
+    struct Case
+    {
+        int32_t nodes;
+        bool flag;
+        std::initializer_list<int16_t> boneToNode;
+        float x0, x1;
+    };
+    // 40 nodes build their matrices off the stack.
+    const Case cases[] = {{3, true, {2, 1}, 2, 1}, {3, false, {0, 2}, 0, 2}, {40, true, {39, 5}, 39, 5}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.nodes);
+        cache.skeletons[1] = ChainPose(c.nodes, {1, 0, 0}, c.boneToNode, c.flag);
+        Matrix4x4f out[2];
+        EXPECT_EQ(SkinnedMeshRenderer::CalculateBoneMatrices(&cache, renderer, out, 2), c.flag);
+        // Node 0 is the root itself: the chain's first step is not applied.
+        ExpectMatrixEq(BoneTranslation(c.x0, 0, 0), out[0]);
+        ExpectMatrixEq(BoneTranslation(c.x1, 0, 0), out[1]);
+
+        // Skin matrices start from the base and end with the bind poses (0, 0, -i).
+        Matrix4x4f skin[2];
+        EXPECT_EQ(SkinnedMeshRenderer::CalculateSkinMatrices(&cache, renderer, BoneTranslation(0, 3, 0),
+                                                             renderer.GetMesh()->GetSharedMeshData().m_BindPose.data(), skin, 2),
+                  c.flag);
+        ExpectMatrixEq(BoneTranslation(c.x0, 3, 0), skin[0]);
+        ExpectMatrixEq(BoneTranslation(c.x1, 3, -1), skin[1]);
+    }
+}
+
+TEST_F(SkinnedMeshPoseCacheTest, AChangedOrMissingSkeletonFallsBackToTheBoneTransforms)
+{
+    cache.skeletons[1] = ChainPose(3, {1, 0, 0}, {2, 1}, true);
+    struct Case
+    {
+        const char* name;
+        int32_t skeletonIndex;
+        bool markChanged;
+        bool useCache;
+    };
+    const Case cases[] = {
+        {"marked changed", 1, true, true},
+        {"no skeleton of its own", -1, false, true},
+        {"past the cached skeletons", 5, false, true},
+        {"no cache", 1, false, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        renderer.m_SkeletonIndex = c.skeletonIndex;
+        cache.MarkChanged(1, c.markChanged);
+        Matrix4x4f out[2];
+        EXPECT_TRUE(SkinnedMeshRenderer::CalculateBoneMatrices(c.useCache ? &cache : nullptr, renderer, out, 2));
+        ExpectMatrixEq(BoneTranslation(7, 0, 0), out[0]);
+        ExpectMatrixEq(BoneTranslation(8, 0, 0), out[1]);
+    }
+}
+
+TEST_F(SkinnedMeshPoseCacheTest, MalformedCachedSkeletonsFillNothing)
+{
+    struct Case
+    {
+        const char* name;
+        void (*spoil)(SkeletonPose&);
+    };
+    const Case cases[] = {
+        {"a parent after its child", [](SkeletonPose& p) { p.parents[1] = 2; }},
+        {"a negative parent", [](SkeletonPose& p) { p.parents[2] = -1; }},
+        {"a bone's node past the nodes", [](SkeletonPose& p) { p.boneToNode[1] = 3; }},
+        {"fewer bones mapped than asked", [](SkeletonPose& p) { p.boneToNode.resize_uninitialized(1); }},
+        {"more nodes than room", [](SkeletonPose& p) { p.nodeCapacity = 2; }},
+        {"fewer rotations than nodes", [](SkeletonPose& p) { p.rotations.resize_uninitialized(2); }},
+        {"no nodes", [](SkeletonPose& p) { p.nodeCount = 0; }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        cache.skeletons[1] = ChainPose(3, {1, 0, 0}, {2, 1}, true);
+        c.spoil(cache.skeletons[1]);
+        Matrix4x4f out[2] = {BoneTranslation(9, 9, 9), BoneTranslation(9, 9, 9)};
+        EXPECT_FALSE(SkinnedMeshRenderer::CalculateBoneMatrices(&cache, renderer, out, 2));
+        ExpectMatrixEq(BoneTranslation(9, 9, 9), out[0]);
+    }
+}
