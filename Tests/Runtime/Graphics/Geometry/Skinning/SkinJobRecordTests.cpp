@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Matrix4x4.h"
@@ -97,5 +98,36 @@ TEST(SkinJobRecordTest, OnlyTheLastReleaseWaitsForTheJobReleasesTheMeshDataAndFr
     SkinJobRecord::Release(nullptr);
     data->Release();
     DestroyJobSystem();
+}
+
+TEST(SkinJobRecordTest, HoldersOnManyThreadsFreeTheRecordExactlyOnce)
+{
+    const uint64_t liveBefore = GetLiveAllocationCount(kMemTempJobAlloc);
+    SharedMeshData* data = SharedMeshData::Create(kMemDefault);
+    data->AddRef();
+    constexpr int kHolders = 8;
+    SkinJobRecord* record = SkinJobRecord::Create(4, 0, false);
+    record->sharedData = data;
+    for (int i = 1; i < kHolders; ++i)
+        record->AddRef();
+    std::atomic<bool> go{false};
+    std::vector<std::thread> holders;
+    for (int i = 0; i < kHolders; ++i)
+        holders.emplace_back([&go, record, i] {
+            while (!go.load())
+                std::this_thread::yield();
+            // Each holder reads what the preparing thread wrote before letting go.
+            volatile float read = record->boneMatrices[i % 4].m_Data[0];
+            (void)read;
+            SkinJobRecord::Release(record);
+        });
+    for (int i = 0; i < 4; ++i)
+        record->boneMatrices[i].m_Data[0] = static_cast<float>(i);
+    go = true;
+    for (std::thread& holder : holders)
+        holder.join();
+    EXPECT_EQ(GetLiveAllocationCount(kMemTempJobAlloc), liveBefore);
+    EXPECT_EQ(data->GetRefCount(), 1);
+    data->Release();
 }
 } // namespace
