@@ -90,7 +90,9 @@ public:
         const Kestu::Component* component = gameObject.GetComponentAtIndex(index);
         if (component == nullptr)
             return false;
-        const bool script = component->IsDerivedFrom(&NativeType::VurdelBehaviour);
+        // The type index sits beside the pointer: a native component is
+        // matched without reading the component itself.
+        const bool script = ::IsDerivedFrom(typeIndex, &NativeType::VurdelBehaviour);
         ScriptingClassPtr managed = nullptr;
         if (script)
             managed = m_Services != nullptr && m_Services->getScriptClass != nullptr ? m_Services->getScriptClass(*component) : nullptr;
