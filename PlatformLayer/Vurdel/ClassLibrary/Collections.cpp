@@ -183,7 +183,7 @@ bool List_Remove(VurdelList* self, GenericArgument value)
 void List_Clear(VurdelList* self)
 {
     if (self->size > 0)
-        ClearElements(VurdelArrayElements(self->items), static_cast<size_t>(self->size), SizeOf(ListElement(self)));
+        ClearElements(VurdelArrayElements(self->items), static_cast<size_t>(self->size), SizeOf(self->items->klass->elementClass));
     self->size = 0;
     ++self->version;
 }
@@ -302,7 +302,9 @@ void Stack_Push(VurdelStack* self, GenericArgument value)
     const int32_t capacity = static_cast<int32_t>(self->array->maxLength);
     if (self->size == capacity)
         self->array = Grown(StackElement(self), self->array, self->size, GrownCapacity(capacity, self->size + 1));
-    CopyElement(Slot(self->array, self->size), value.address, SizeOf(StackElement(self)));
+    // The array's element class is the stack's: its size is read from the
+    // array at hand rather than through the generic arguments.
+    CopyElement(Slot(self->array, self->size), value.address, SizeOf(self->array->klass->elementClass));
     ++self->size;
     ++self->version;
 }
@@ -318,7 +320,7 @@ void Stack_Pop(VurdelStack* self, GenericResult result)
     VURDEL_METHOD_FRAME(Stack_Pop);
     if (self->size == 0)
         RaiseInvalidOperation("Stack empty.");
-    const size_t size = SizeOf(StackElement(self));
+    const size_t size = SizeOf(self->array->klass->elementClass);
     --self->size;
     char* slot = Slot(self->array, self->size);
     CopyElement(result.address, slot, size);
