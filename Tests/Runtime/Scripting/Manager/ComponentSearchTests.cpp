@@ -48,6 +48,16 @@ protected:
         request.typedResult = true;
         return request;
     }
+
+    // The native components of the game object's components of the class, in order.
+    std::vector<const Object*> NativesFound(GameObject& holder, ScriptingClassPtr klass) const
+    {
+        std::vector<const Object*> natives;
+        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(holder, klass)));
+        for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
+            natives.push_back(static_cast<const Object*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i))));
+        return natives;
+    }
 };
 
 using NameList = std::vector<std::string>;
@@ -104,13 +114,7 @@ TEST_F(ComponentSearch, NativeScriptAndInterfaceTypesMatchTheirOwnWay)
     SearchScript& mover = AddScript(holder, Images().mover);
     SearchScript& fast = AddScript(holder, Images().fastMover);
     SearchScript& helper = AddScript(holder, Images().helper);
-    auto found = [&](ScriptingClassPtr klass) {
-        std::vector<const Object*> natives;
-        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(holder, klass)));
-        for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
-            natives.push_back(static_cast<const Object*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i))));
-        return natives;
-    };
+    auto found = [&](ScriptingClassPtr klass) { return NativesFound(holder, klass); };
     using Found = std::vector<const Object*>;
     // Paired with a native type: by runtime type, script components included.
     EXPECT_EQ(found(Images().searchLight), Found{&light});
@@ -138,13 +142,7 @@ TEST_F(ComponentSearch, WhatAClassNeedsFollowsTheManagerBetweenSearches)
     GameObject& holder = Make("holder");
     SearchLight& light = AddLight(holder);
     SearchScript& mover = AddScript(holder, Images().mover);
-    auto found = [&](ScriptingClassPtr klass) {
-        std::vector<const Object*> natives;
-        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(holder, klass)));
-        for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
-            natives.push_back(static_cast<const Object*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i))));
-        return natives;
-    };
+    auto found = [&](ScriptingClassPtr klass) { return NativesFound(holder, klass); };
     using Found = std::vector<const Object*>;
     struct Step
     {
@@ -185,14 +183,9 @@ TEST_F(ComponentSearch, ManyMatchesOnOneGameObjectAllCome)
         GameObject& other = Make("other");
         for (size_t i = 0; i < wanted; ++i)
             AddLight(other);
-        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(other, Images().marker)));
-        EXPECT_EQ(ScriptingArrayLength(array), wanted);
+        EXPECT_EQ(NativesFound(other, Images().marker).size(), wanted);
     }
-    ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(holder, Images().searchLight)));
-    std::vector<const Object*> natives;
-    for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
-        natives.push_back(static_cast<const Object*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i))));
-    EXPECT_EQ(natives, lights);
+    EXPECT_EQ(NativesFound(holder, Images().searchLight), lights);
 }
 
 TEST_F(ComponentSearch, ArraysHoldTheRequestedClassOrComponentAndListsKeepALongEnoughArray)
