@@ -174,14 +174,12 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
         if (named != nullptr && named == parameter)
             return true;
     }
-    const ScriptingManager* manager = GetScriptingManagerPtr();
-    const TypeRecord* mapped = manager != nullptr ? manager->GetNativeTypeForClass(parameter) : nullptr;
-    if (mapped == nullptr)
-        return false;
     // Pseudo types (int, float, bool, collisions) have no size and must match exactly.
     if (type->size == 0)
-        return type == mapped;
-    return type->IsDerivedFrom(mapped);
+        return type == MessageParameterPseudoTypeOf(parameter);
+    const ScriptingManager* manager = GetScriptingManagerPtr();
+    const TypeRecord* mapped = manager != nullptr ? manager->GetNativeTypeForClass(parameter) : nullptr;
+    return mapped != nullptr && type->IsDerivedFrom(mapped);
 }
 
 void FillMessageSlots(VurdelScriptCache& cache, const MethodsByName& byName, InstanceID owner)
