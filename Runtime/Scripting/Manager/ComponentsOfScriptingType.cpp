@@ -54,18 +54,24 @@ thread_local ClassPairAnswer t_ClassPairAnswers[kClassPairSlots];
 
 size_t ClassSlot(ScriptingClassPtr klass, size_t slots) { return (reinterpret_cast<uintptr_t>(klass) >> 4) % slots; }
 
-const ClassSetUp& SetUpOf(ScriptingClassPtr klass, const ScriptingManager* manager)
+// A class still being made may yet change its flags and interfaces: only
+// built classes (those that are their own ancestor) are remembered.
+bool IsBuiltClass(ScriptingClassPtr klass) { return ScriptingClassHasParent(klass, klass); }
+
+ClassSetUp SetUpOf(ScriptingClassPtr klass, const ScriptingManager* manager)
 {
     const uint64_t generation = manager != nullptr ? manager->GetNativeTypeMapGeneration() : 0;
     ClassSetUp& entry = t_ClassSetUps[ClassSlot(klass, kClassSetUpSlots)];
-    if (entry.klass != klass || entry.generation != generation)
-    {
-        entry.klass = klass;
-        entry.generation = generation;
-        entry.nativeType = manager != nullptr ? manager->GetNativeTypeForClass(klass) : nullptr;
-        entry.isInterface = entry.nativeType == nullptr && ScriptingClassIsInterface(klass);
-    }
-    return entry;
+    if (entry.klass == klass && entry.generation == generation)
+        return entry;
+    ClassSetUp setUp;
+    setUp.klass = klass;
+    setUp.generation = generation;
+    setUp.nativeType = manager != nullptr ? manager->GetNativeTypeForClass(klass) : nullptr;
+    setUp.isInterface = setUp.nativeType == nullptr && ScriptingClassIsInterface(klass);
+    if (IsBuiltClass(klass))
+        entry = setUp;
+    return setUp;
 }
 
 // Decides which components a requested class matches: by native type when
@@ -76,7 +82,7 @@ class ComponentMatcher
 public:
     explicit ComponentMatcher(ScriptingClassPtr klass) : m_Class(klass), m_Services(GetScriptComponentServices()), m_Manager(GetScriptingManagerPtr())
     {
-        const ClassSetUp& setUp = SetUpOf(klass, m_Manager);
+        const ClassSetUp setUp = SetUpOf(klass, m_Manager);
         m_NativeType = setUp.nativeType;
         m_Interface = setUp.isInterface;
         m_Generation = setUp.generation;
@@ -107,14 +113,12 @@ private:
         if (!m_Interface)
             return ScriptingClassHasParent(managed, m_Class);
         ClassPairAnswer& entry = t_ClassPairAnswers[(ClassSlot(managed, kClassPairSlots) + ClassSlot(m_Class, kClassPairSlots) * 7) % kClassPairSlots];
-        if (entry.managed != managed || entry.requested != m_Class || entry.generation != m_Generation)
-        {
-            entry.managed = managed;
-            entry.requested = m_Class;
-            entry.generation = m_Generation;
-            entry.matches = ScriptingClassIsSubclassOf(managed, m_Class);
-        }
-        return entry.matches;
+        if (entry.managed == managed && entry.requested == m_Class && entry.generation == m_Generation)
+            return entry.matches;
+        const bool matches = ScriptingClassIsSubclassOf(managed, m_Class);
+        if (IsBuiltClass(managed) && IsBuiltClass(m_Class))
+            entry = ClassPairAnswer{m_Generation, managed, m_Class, matches};
+        return matches;
     }
 
     ScriptingClassPtr m_Class;
