@@ -25,13 +25,6 @@ ButtonPressedEvent_t* NewPressedEvent()
     return event;
 }
 
-void Button_ctor(Button_t* self)
-{
-    VURDEL_METHOD_FRAME(Button_ctor);
-    self->m_OnPressed = NewPressedEvent();
-    Selectable_ctor(self);
-}
-
 void Button_set_onPressed(Button_t* self, ButtonPressedEvent_t* value) { self->m_OnPressed = value; }
 
 bool IsLiveAndInteractable(Button_t* self) { return UIComponent_IsLive(self) && Selectable_CanInteract(self); }
@@ -73,6 +66,13 @@ VurdelObject* Button_FadeBackAfterSubmit(Button_t* self)
 
 VurdelClass* ButtonClass() { return vurdel::ClassOf<Button_t>(); }
 
+void Button_ctor(Button_t* self)
+{
+    VURDEL_METHOD_FRAME(Button_ctor);
+    self->m_OnPressed = NewPressedEvent();
+    Selectable_ctor(self);
+}
+
 ButtonPressedEvent_t* Button_get_onPressed(Button_t* self) { return self->m_OnPressed; }
 
 void Button_FirePress(Button_t* self)
@@ -107,7 +107,7 @@ VURDEL_CLASS(ButtonPressedEvent_t, "KestuEngine.UI.dll", "[Serializable] public 
     VURDEL_METHOD("public .ctor()", ButtonPressedEvent_ctor);
 }
 
-VURDEL_CLASS(FadeBackAfterSubmit_t, "KestuEngine.UI.dll", "private sealed class KestuEngine.UI.ButtonFadeBackAfterSubmit : IEnumerator")
+VURDEL_CLASS(FadeBackAfterSubmit_t, "KestuEngine.UI.dll", "internal sealed class KestuEngine.UI.ButtonFadeBackAfterSubmit : IEnumerator")
 {
     VURDEL_FIELD("public Button m_Button", m_Button);
     VURDEL_FIELD("private float m_FadeTime", m_FadeTime);

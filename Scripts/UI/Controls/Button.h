@@ -28,6 +28,8 @@ struct FadeBackAfterSubmit_t : VurdelObject
 };
 
 VurdelClass* ButtonClass();
+// The constructor, which a derived constructor calls first.
+void Button_ctor(Button_t* self);
 ButtonPressedEvent_t* Button_get_onPressed(Button_t* self);
 // Raises onPressed when live and interactable.
 void Button_FirePress(Button_t* self);
