@@ -199,26 +199,6 @@ void Selectable_OnCanvasGroupChanged(Selectable_t* self)
 
 bool IsLeftPress(PointerEventRecord_t* record) { return Checked(record)->m_PressedButton == EventSystems::kLeftButton; }
 
-void HandlePointerPressed(Selectable_t* self, PointerEventRecord_t* record)
-{
-    VURDEL_METHOD_FRAME(HandlePointerPressed);
-    if (!IsLeftPress(record))
-        return;
-    EventSystem_t* current = EventSystems::EventSystem_get_current();
-    if (Selectable_CanInteract(self) && self->m_NavigationSettings.m_NavigationMode != kNavigationOff && !IsGone(current))
-        EventSystems::EventSystem_Select(current, OwnObject(self), record);
-    self->m_PointerHeld = true;
-    Selectable_RecomputeAndApply(self, record);
-}
-
-void HandlePointerReleased(Selectable_t* self, PointerEventRecord_t* record)
-{
-    if (!IsLeftPress(record))
-        return;
-    self->m_PointerHeld = false;
-    Selectable_RecomputeAndApply(self, record);
-}
-
 template <bool Selectable_t::*Flag, bool Value, typename Record>
 void SetFlagAndApply(Selectable_t* self, Record* record)
 {
@@ -376,6 +356,26 @@ void Selectable_TakeSelection(Selectable_t* self)
     EventSystems::EventSystem_SelectShared(current, OwnObject(self));
 }
 
+void Selectable_HandlePointerPressed(Selectable_t* self, PointerEventRecord_t* record)
+{
+    VURDEL_METHOD_FRAME(Selectable_HandlePointerPressed);
+    if (!IsLeftPress(record))
+        return;
+    EventSystem_t* current = EventSystems::EventSystem_get_current();
+    if (Selectable_CanInteract(self) && self->m_NavigationSettings.m_NavigationMode != kNavigationOff && !IsGone(current))
+        EventSystems::EventSystem_Select(current, OwnObject(self), record);
+    self->m_PointerHeld = true;
+    Selectable_RecomputeAndApply(self, record);
+}
+
+void Selectable_HandlePointerReleased(Selectable_t* self, PointerEventRecord_t* record)
+{
+    if (!IsLeftPress(record))
+        return;
+    self->m_PointerHeld = false;
+    Selectable_RecomputeAndApply(self, record);
+}
+
 void Selectable_OnEnable(Selectable_t* self)
 {
     VURDEL_METHOD_FRAME(Selectable_OnEnable);
@@ -465,8 +465,8 @@ VURDEL_CLASS(Selectable_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("private static void MoveSelectionTo(AxisEventRecord eventData, Selectable sel)", Selectable_MoveSelectionTo);
     VURDEL_METHOD("public virtual void TakeSelection()", Selectable_TakeSelection);
     VURDEL_METHOD("public virtual void HandleMoved(AxisEventRecord eventData)", Selectable_HandleMoved);
-    VURDEL_METHOD("public virtual void HandlePointerPressed(PointerEventRecord eventData)", HandlePointerPressed);
-    VURDEL_METHOD("public virtual void HandlePointerReleased(PointerEventRecord eventData)", HandlePointerReleased);
+    VURDEL_METHOD("public virtual void HandlePointerPressed(PointerEventRecord eventData)", Selectable_HandlePointerPressed);
+    VURDEL_METHOD("public virtual void HandlePointerReleased(PointerEventRecord eventData)", Selectable_HandlePointerReleased);
     c.Method<&SetFlagAndApply<&Selectable_t::m_PointerOver, true, PointerEventRecord_t>>(
         "public virtual void HandlePointerEntered(PointerEventRecord eventData)");
     c.Method<&SetFlagAndApply<&Selectable_t::m_PointerOver, false, PointerEventRecord_t>>(

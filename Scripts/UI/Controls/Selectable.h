@@ -72,6 +72,9 @@ void Selectable_OnSettingChanged(Selectable_t* self);
 void Selectable_ApplyStateVisuals(Selectable_t* self, int32_t state, bool instant);  // virtual
 void Selectable_ClearStateVisuals(Selectable_t* self);                              // virtual
 void Selectable_TakeSelection(Selectable_t* self);
+// The base press and release handling (left button only), which overrides call.
+void Selectable_HandlePointerPressed(Selectable_t* self, EventSystems::PointerEventRecord_t* record);
+void Selectable_HandlePointerReleased(Selectable_t* self, EventSystems::PointerEventRecord_t* record);
 
 // The base handling of the behaviour messages, which overrides call.
 void Selectable_OnEnable(Selectable_t* self);

@@ -19,6 +19,7 @@
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Controls/Selectable.h"
 #include "Scripts/UI/Core/Graphic.h"
@@ -157,6 +158,11 @@ GameObject& ControlsTest::NativeObject(Component_t* component)
 GameObject_t* ControlsTest::Managed(GameObject& gameObject)
 {
     return static_cast<GameObject_t*>(ScriptingWrapperForInstanceID(gameObject.GetInstanceID()));
+}
+
+RectTransform_t* ControlsTest::ManagedRect(GameObject& gameObject)
+{
+    return static_cast<RectTransform_t*>(GameObject_get_transform(Managed(gameObject)));
 }
 
 Color_t ControlsTest::Shown(Selectable_t* control) { return CanvasRenderer_GetColor(Graphic_get_cachedCanvasRenderer(control->m_StateGraphic)); }

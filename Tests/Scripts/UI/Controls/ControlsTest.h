@@ -8,6 +8,10 @@
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
+namespace KestuEngine
+{
+struct RectTransform_t;
+}
 namespace KestuEngine::UI
 {
 struct Selectable_t;
@@ -42,13 +46,15 @@ protected:
     KestuEngine::UI::Selectable_t* AddControl(const char* className, const char* name = "control", GameObject* parent = nullptr,
                                               Vector2f position = {});
     // A test listener behaviour (Tests.ControlListener) on the object: its
-    // Pressed() logs "<label>:Pressed", Switched(bool) "<label>:true|false".
+    // Pressed() logs "<label>:Pressed", Switched(bool) "<label>:true|false",
+    // Valued(float) "<label>:<value as %g>".
     VurdelObject* AddListener(GameObject& gameObject, const char* label);
     // A serialized listener on the event calling the listener's method.
     static void ListenTo(VurdelObject* event, VurdelObject* listener, const char* method, int32_t mode);
 
     static GameObject& NativeObject(KestuEngine::Component_t* component);
     static KestuEngine::GameObject_t* Managed(GameObject& gameObject);
+    static KestuEngine::RectTransform_t* ManagedRect(GameObject& gameObject);
     // The colour the control's state graphic is drawn with.
     static KestuEngine::Color_t Shown(KestuEngine::UI::Selectable_t* control);
     // Tints every state distinctly and fades over the time.

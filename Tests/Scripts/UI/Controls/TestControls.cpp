@@ -1,5 +1,6 @@
 #include "Tests/Scripts/UI/Controls/TestControls.h"
 
+#include <cstdio>
 #include <string>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
@@ -28,6 +29,12 @@ void Listener_Log(ControlListener_t* self, const char* what)
 }
 void Listener_Pressed(ControlListener_t* self) { Listener_Log(self, "Pressed"); }
 void Listener_Switched(ControlListener_t* self, bool on) { Listener_Log(self, on ? "true" : "false"); }
+void Listener_Valued(ControlListener_t* self, float value)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    Listener_Log(self, text);
+}
 
 void CountingButton_ctor(Button_t* self) { Button_ctor(self); }
 void CountingButton_ApplyStateVisuals(Button_t*, int32_t state, bool)
@@ -47,6 +54,7 @@ VurdelImage* TestControlImage()
             VURDEL_FIELD("public string label", label);
             c.Method<&Listener_Pressed>("public void Pressed()");
             c.Method<&Listener_Switched>("public void Switched(bool on)");
+            c.Method<&Listener_Valued>("public void Valued(float value)");
         }
         builder.Class<Button_t>("public class Tests.CountingButton : Button")
             .Method<&CountingButton_ctor>("public .ctor()")
