@@ -1,0 +1,431 @@
+#include "Scripts/UI/Controls/Slider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Engine/UISystemProfilerApi.h"
+#include "Scripts/UI/Controls/ControlCalls.h"
+#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Core/PropertySetTools.h"
+#include "Scripts/UI/Core/UIImage.h"
+#include "Scripts/UI/Events/EventRecords.h"
+#include "Scripts/UI/Events/FieldAccessors.h"
+
+namespace KestuEngine::UI
+{
+using EventSystems::PointerEventRecord_t;
+
+namespace
+{
+constexpr int32_t kImageDrawFill = 3;
+
+bool IsLive(Slider_t* self) { return UIComponent_IsLive(self); }
+
+void SliderValueEvent_ctor(SliderValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
+
+void Slider_ctor(Slider_t* self)
+{
+    VURDEL_METHOD_FRAME(Slider_ctor);
+    self->m_IncreaseDirection = kGrowsRight;
+    self->m_UpperBound = 1;
+    auto* event = static_cast<SliderValueEvent_t*>(vurdel::NewObject(vurdel::ClassOf<SliderValueEvent_t>()));
+    SliderValueEvent_ctor(event);
+    self->m_CurrentValueChanged = event;
+    Selectable_ctor(self);
+}
+
+// The fill image's members, when the UI image has an Image class: without
+// one a fill is always a stretched rect.
+VurdelClass* ImageClass()
+{
+    static VurdelClass* klass = UIImageClass("Image");
+    return klass;
+}
+bool FillsByImage(Slider_t* self)
+{
+    if (IsGone(self->m_FillImage))
+        return false;
+    static const auto drawMode = ClassBody<int32_t (*)(Graphic_t*)>(ImageClass(), "get_drawMode", 0);
+    return drawMode(self->m_FillImage) == kImageDrawFill;
+}
+float ImageFillFraction(Slider_t* self)
+{
+    static const auto get = ClassBody<float (*)(Graphic_t*)>(ImageClass(), "get_fillFraction", 0);
+    return get(self->m_FillImage);
+}
+void SetImageFillFraction(Slider_t* self, float value)
+{
+    static const auto set = ClassBody<void (*)(Graphic_t*, float)>(ImageClass(), "set_fillFraction", 1);
+    set(self->m_FillImage, value);
+}
+
+RectTransform_t* ParentRect(Transform_t* transform)
+{
+    Transform_t* parent = Transform_get_parent(transform);
+    return parent != nullptr ? static_cast<RectTransform_t*>(vurdel_object_isinst(parent, vurdel::ClassOf<RectTransform_t>())) : nullptr;
+}
+
+void RefreshParts(Slider_t* self)
+{
+    VURDEL_METHOD_FRAME(RefreshParts);
+    if (!IsGone(self->m_FillBarRect))
+    {
+        self->m_FillTransform = self->m_FillBarRect;
+        self->m_FillImage = nullptr;
+        if (VurdelClass* image = ImageClass(); image != nullptr)
+            self->m_FillImage = static_cast<Graphic_t*>(Component_GetComponent(self->m_FillBarRect, TypeObject(image)));
+        self->m_FillTrackRect = ParentRect(self->m_FillBarRect);
+    }
+    else
+    {
+        self->m_FillTrackRect = nullptr;
+        self->m_FillImage = nullptr;
+    }
+    if (!IsGone(self->m_KnobRect))
+    {
+        self->m_KnobTransform = self->m_KnobRect;
+        self->m_KnobTrackRect = ParentRect(self->m_KnobRect);
+    }
+    else
+    {
+        self->m_KnobTrackRect = nullptr;
+    }
+}
+
+float CurrentValue_Get(Slider_t* self) { return self->m_IntegersOnly ? std::nearbyint(self->m_CurrentValue) : self->m_CurrentValue; }
+
+void AssignCurrentValue_Body(Slider_t* self, float value, bool notify)
+{
+    VURDEL_METHOD_FRAME(AssignCurrentValue_Body);
+    float constrained = Slider_ConstrainValue(self, value);
+    if (self->m_CurrentValue == constrained)
+        return;
+    self->m_CurrentValue = constrained;
+    Slider_RefreshFillAndKnob(self);
+    if (!notify)
+        return;
+    UISystemProfilerApi_AddMarker(ClassLiteral(SliderClass(), "ValueMarker"), self);
+    KestuTypedEvent1_Invoke(Checked(self->m_CurrentValueChanged), vurdel::GenericArgument{&constrained});
+}
+
+void DragTo(Slider_t* self, PointerEventRecord_t* record, Camera_t* camera)
+{
+    RectTransform_t* track = !IsGone(self->m_KnobTrackRect) ? self->m_KnobTrackRect : self->m_FillTrackRect;
+    if (IsGone(track))
+        return;
+    const int32_t axis = AxisOf(self->m_IncreaseDirection);
+    const Rect_t area = RectTransform_get_rect(track);
+    const float size = axis == 0 ? area.width : area.height;
+    if (size <= 0)
+        return;
+    Vector2_t local{};
+    if (!RectTransformUtility_ScreenPointToLocalPointInRectangle(track, record->m_ScreenPoint, camera, &local))
+        return;
+    const float start = axis == 0 ? area.x : area.y;
+    const float t = std::clamp((AxisComponent(local, axis) - start - AxisComponent(self->m_GrabOffset, axis)) / size, 0.0f, 1.0f);
+    Slider_set_normalizedAmount(self, RunsBackward(self->m_IncreaseDirection) ? 1 - t : t);
+}
+
+// A press on the knob only grabs it; a press beside it jumps the value there.
+void HandlePointerPressed(Slider_t* self, PointerEventRecord_t* record)
+{
+    VURDEL_METHOD_FRAME(HandlePointerPressed);
+    if (!AxisCanDrag(self, record))
+        return;
+    Selectable_HandlePointerPressed(self, record);
+    self->m_GrabOffset = Vector2_t{0, 0};
+    if (!IsGone(self->m_KnobTrackRect) &&
+        RectTransformUtility_RectangleContainsScreenPoint(self->m_KnobRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_hoverCamera(record)))
+    {
+        Vector2_t local{};
+        if (RectTransformUtility_ScreenPointToLocalPointInRectangle(self->m_KnobRect, record->m_ScreenPoint,
+                                                                    EventSystems::PointerEventRecord_get_pressCamera(record), &local))
+            self->m_GrabOffset = local;
+        return;
+    }
+    DragTo(self, record, EventSystems::PointerEventRecord_get_pressCamera(record));
+}
+
+void HandleDragged(Slider_t* self, PointerEventRecord_t* record)
+{
+    if (AxisCanDrag(self, record))
+        DragTo(self, record, EventSystems::PointerEventRecord_get_pressCamera(record));
+}
+
+void HandlePotentialDrag(Slider_t*, PointerEventRecord_t* record) { Checked(record)->m_ApplyDragThreshold = false; }
+
+void HandleMoved(Slider_t* self, EventSystems::AxisEventRecord_t* record)
+{
+    VURDEL_METHOD_FRAME(HandleMoved);
+    if (!IsLive(self) || !Selectable_CanInteract(self))
+    {
+        Selectable_HandleMoved(self, record);
+        return;
+    }
+    const int32_t step = AxisMoveStep(self, self->m_IncreaseDirection, Checked(record)->m_MoveDirection);
+    if (step == 0)
+        Selectable_HandleMoved(self, record);
+    else
+        Slider_AssignCurrentValue(self, Slider_get_currentValue(self) + step * Slider_get_stepLength(self), true);
+}
+
+template <int32_t Move>
+Selectable_t* Neighbour(Slider_t* self)
+{
+    return AxisNeighbour(self, self->m_IncreaseDirection, Move);
+}
+
+void Slider_OnEnable(Slider_t* self)
+{
+    Selectable_OnEnable(self);
+    RefreshParts(self);
+    Slider_AssignCurrentValue(self, self->m_CurrentValue, false);
+    Slider_RefreshFillAndKnob(self);
+}
+
+void Slider_OnDisable(Slider_t* self)
+{
+    DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
+    Selectable_OnDisable(self);
+}
+
+void Slider_OnRectTransformDimensionsChange(Slider_t* self)
+{
+    if (IsLive(self))
+        Slider_RefreshFillAndKnob(self);
+}
+
+// What the visuals show before the redraw: an animation may have moved
+// them, and a change it made is raised.
+float ShownAmount(Slider_t* self)
+{
+    const int32_t axis = AxisOf(self->m_IncreaseDirection);
+    const bool backward = RunsBackward(self->m_IncreaseDirection);
+    if (!IsGone(self->m_FillTrackRect))
+    {
+        if (FillsByImage(self))
+            return ImageFillFraction(self);
+        return backward ? 1 - AxisComponent(RectTransform_get_anchorMin(self->m_FillBarRect), axis)
+                        : AxisComponent(RectTransform_get_anchorMax(self->m_FillBarRect), axis);
+    }
+    if (!IsGone(self->m_KnobTrackRect))
+    {
+        const float knob = AxisComponent(RectTransform_get_anchorMin(self->m_KnobRect), axis);
+        return backward ? 1 - knob : knob;
+    }
+    return Slider_get_normalizedAmount(self);
+}
+
+void Slider_OnDidApplyAnimationProperties(Slider_t* self)
+{
+    VURDEL_METHOD_FRAME(Slider_OnDidApplyAnimationProperties);
+    self->m_CurrentValue = Slider_ConstrainValue(self, self->m_CurrentValue);
+    const float before = ShownAmount(self);
+    Slider_RefreshFillAndKnob(self);
+    if (before == Slider_get_normalizedAmount(self))
+        return;
+    UISystemProfilerApi_AddMarker(ClassLiteral(SliderClass(), "ValueMarker"), self);
+    float value = self->m_CurrentValue;
+    KestuTypedEvent1_Invoke(Checked(self->m_CurrentValueChanged), vurdel::GenericArgument{&value});
+}
+
+void RunRebuildStage(Slider_t*, int32_t) {}
+void PassDone(Slider_t*) {}
+Transform_t* get_rebuildTransform(Slider_t* self) { return Component_get_transform(self); }
+int32_t get_sliderAxis(Slider_t* self) { return AxisOf(self->m_IncreaseDirection); }
+bool get_runsBackward(Slider_t* self) { return RunsBackward(self->m_IncreaseDirection); }
+
+// Bounds and the whole-number setting re-apply the limits to the value,
+// raising it when it moved.
+template <auto Member, typename Value>
+void SetLimit(Slider_t* self, Value value)
+{
+    if (!PropertySetTools_AssignValue(&(self->*Member), value))
+        return;
+    Slider_AssignCurrentValue(self, self->m_CurrentValue, true);
+    Slider_RefreshFillAndKnob(self);
+}
+}
+
+VurdelClass* SliderClass() { return vurdel::ClassOf<Slider_t>(); }
+
+float Slider_get_currentValue(Slider_t* self) { return ControlVirtual<&CurrentValue_Get>(self)(self); }
+void Slider_AssignCurrentValue(Slider_t* self, float value, bool notify) { ControlVirtual<&AssignCurrentValue_Body>(self)(self, value, notify); }
+void Slider_set_currentValue(Slider_t* self, float value) { Slider_AssignCurrentValue(self, value, true); }
+
+float Slider_get_normalizedAmount(Slider_t* self)
+{
+    const float lower = self->m_LowerBound;
+    const float upper = self->m_UpperBound;
+    if (Mathf_Approximately(lower, upper))
+        return 0;
+    return std::clamp((Slider_get_currentValue(self) - lower) / (upper - lower), 0.0f, 1.0f);
+}
+
+void Slider_set_normalizedAmount(Slider_t* self, float value)
+{
+    const float lower = self->m_LowerBound;
+    Slider_set_currentValue(self, lower + (self->m_UpperBound - lower) * std::clamp(value, 0.0f, 1.0f));
+}
+
+float Slider_get_stepLength(Slider_t* self) { return self->m_IntegersOnly ? 1.0f : (self->m_UpperBound - self->m_LowerBound) * 0.1f; }
+
+void Slider_set_lowerBound(Slider_t* self, float value) { SetLimit<&Slider_t::m_LowerBound>(self, value); }
+void Slider_set_upperBound(Slider_t* self, float value) { SetLimit<&Slider_t::m_UpperBound>(self, value); }
+void Slider_set_integersOnly(Slider_t* self, bool value) { SetLimit<&Slider_t::m_IntegersOnly>(self, value); }
+
+void Slider_set_increaseDirection(Slider_t* self, int32_t value)
+{
+    if (PropertySetTools_AssignValue(&self->m_IncreaseDirection, value))
+        Slider_RefreshFillAndKnob(self);
+}
+
+void Slider_set_fillBarRect(Slider_t* self, RectTransform_t* value)
+{
+    if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_FillBarRect), value))
+        return;
+    RefreshParts(self);
+    Slider_RefreshFillAndKnob(self);
+}
+
+void Slider_set_knobRect(Slider_t* self, RectTransform_t* value)
+{
+    if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_KnobRect), value))
+        return;
+    RefreshParts(self);
+    Slider_RefreshFillAndKnob(self);
+}
+
+// Below the lower bound gives the lower bound even when the bounds cross.
+float Slider_ConstrainValue(Slider_t* self, float value)
+{
+    if (value < self->m_LowerBound)
+        value = self->m_LowerBound;
+    else if (value > self->m_UpperBound)
+        value = self->m_UpperBound;
+    return self->m_IntegersOnly ? std::nearbyint(value) : value;
+}
+
+void Slider_RefreshFillAndKnob(Slider_t* self)
+{
+    VURDEL_METHOD_FRAME(Slider_RefreshFillAndKnob);
+    DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
+    const float amount = Slider_get_normalizedAmount(self);
+    const int32_t axis = AxisOf(self->m_IncreaseDirection);
+    const bool backward = RunsBackward(self->m_IncreaseDirection);
+    if (!IsGone(self->m_FillTrackRect))
+    {
+        DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, self->m_FillBarRect, kDrivenAnchors);
+        if (FillsByImage(self))
+        {
+            SetImageFillFraction(self, amount);
+            AxisSetAnchorSpan(self->m_FillBarRect, axis, 0, 1);
+        }
+        else if (backward)
+        {
+            AxisSetAnchorSpan(self->m_FillBarRect, axis, 1 - amount, 1);
+        }
+        else
+        {
+            AxisSetAnchorSpan(self->m_FillBarRect, axis, 0, amount);
+        }
+    }
+    if (!IsGone(self->m_KnobTrackRect))
+    {
+        DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, self->m_KnobRect, kDrivenAnchors);
+        const float at = backward ? 1 - amount : amount;
+        AxisSetAnchorSpan(self->m_KnobRect, axis, at, at);
+    }
+}
+
+void Slider_ChangeDirection(Slider_t* self, int32_t direction, bool flipLayout)
+{
+    const int32_t before = self->m_IncreaseDirection;
+    Slider_set_increaseDirection(self, direction);
+    if (flipLayout)
+        AxisFlipLayout(self, before, direction);
+}
+
+VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.SliderDirection { GrowsRight, GrowsLeft, GrowsUp, GrowsDown }") {}
+
+VURDEL_CLASS(SliderValueEvent_t, "KestuEngine.UI.dll", "[Serializable] public class KestuEngine.UI.SliderValueEvent : KestuTypedEvent<float>")
+{
+    VURDEL_METHOD("public .ctor()", SliderValueEvent_ctor);
+}
+
+VURDEL_CLASS(Slider_t, "KestuEngine.UI.dll",
+             "[ComponentMenuEntry(\"UI/Slider\", 33)] [RequiredComponents(typeof(RectTransform))] public class KestuEngine.UI.Slider : Selectable, "
+             "IDragReceiver, IInitializePotentialDragReceiver, IRebuildable")
+{
+    VURDEL_CONSTANT("private const string ValueMarker = \"Slider.AssignCurrentValue\"");
+    VURDEL_FIELD("[SerializeField] private RectTransform m_FillBarRect", m_FillBarRect);
+    VURDEL_FIELD("[SerializeField] private RectTransform m_KnobRect", m_KnobRect);
+    VURDEL_FIELD("[SerializeField] private SliderDirection m_IncreaseDirection", m_IncreaseDirection);
+    VURDEL_FIELD("[SerializeField] private float m_LowerBound", m_LowerBound);
+    VURDEL_FIELD("[SerializeField] private float m_UpperBound", m_UpperBound);
+    VURDEL_FIELD("[SerializeField] private bool m_IntegersOnly", m_IntegersOnly);
+    VURDEL_FIELD("[SerializeField] protected float m_CurrentValue", m_CurrentValue);
+    VURDEL_FIELD("[SerializeField] private SliderValueEvent m_CurrentValueChanged", m_CurrentValueChanged);
+    VURDEL_FIELD("private Graphic m_FillImage", m_FillImage);
+    VURDEL_FIELD("private Transform m_FillTransform", m_FillTransform);
+    VURDEL_FIELD("private Transform m_KnobTransform", m_KnobTransform);
+    VURDEL_FIELD("private RectTransform m_FillTrackRect", m_FillTrackRect);
+    VURDEL_FIELD("private RectTransform m_KnobTrackRect", m_KnobTrackRect);
+    VURDEL_FIELD("private Vector2 m_GrabOffset", m_GrabOffset);
+    VURDEL_FIELD("private DrivenPropertiesTracker m_DrivenTracker", m_DrivenTracker);
+    VURDEL_METHOD("protected .ctor()", Slider_ctor);
+    VURDEL_METHOD("public RectTransform get_fillBarRect()", EventSystems::FieldGet<&Slider_t::m_FillBarRect>);
+    VURDEL_METHOD("public void set_fillBarRect(RectTransform value)", Slider_set_fillBarRect);
+    VURDEL_METHOD("public RectTransform get_knobRect()", EventSystems::FieldGet<&Slider_t::m_KnobRect>);
+    VURDEL_METHOD("public void set_knobRect(RectTransform value)", Slider_set_knobRect);
+    VURDEL_METHOD("public SliderDirection get_increaseDirection()", EventSystems::FieldGet<&Slider_t::m_IncreaseDirection>);
+    VURDEL_METHOD("public void set_increaseDirection(SliderDirection value)", Slider_set_increaseDirection);
+    VURDEL_METHOD("public float get_lowerBound()", EventSystems::FieldGet<&Slider_t::m_LowerBound>);
+    VURDEL_METHOD("public void set_lowerBound(float value)", Slider_set_lowerBound);
+    VURDEL_METHOD("public float get_upperBound()", EventSystems::FieldGet<&Slider_t::m_UpperBound>);
+    VURDEL_METHOD("public void set_upperBound(float value)", Slider_set_upperBound);
+    VURDEL_METHOD("public bool get_integersOnly()", EventSystems::FieldGet<&Slider_t::m_IntegersOnly>);
+    VURDEL_METHOD("public void set_integersOnly(bool value)", Slider_set_integersOnly);
+    VURDEL_METHOD("public virtual float get_currentValue()", CurrentValue_Get);
+    VURDEL_METHOD("public virtual void set_currentValue(float value)", Slider_set_currentValue);
+    VURDEL_METHOD("protected virtual void AssignCurrentValue(float input, bool sendCallback)", AssignCurrentValue_Body);
+    VURDEL_METHOD("public float get_normalizedAmount()", Slider_get_normalizedAmount);
+    VURDEL_METHOD("public void set_normalizedAmount(float value)", Slider_set_normalizedAmount);
+    VURDEL_METHOD("public SliderValueEvent get_currentValueChanged()", EventSystems::FieldGet<&Slider_t::m_CurrentValueChanged>);
+    VURDEL_METHOD("public void set_currentValueChanged(SliderValueEvent value)", EventSystems::FieldSet<&Slider_t::m_CurrentValueChanged>);
+    VURDEL_METHOD("private float get_stepLength()", Slider_get_stepLength);
+    VURDEL_METHOD("private int get_sliderAxis()", get_sliderAxis);
+    VURDEL_METHOD("private bool get_runsBackward()", get_runsBackward);
+    VURDEL_METHOD("private float ConstrainValue(float input)", Slider_ConstrainValue);
+    VURDEL_METHOD("private void RefreshParts()", RefreshParts);
+    VURDEL_METHOD("private void RefreshFillAndKnob()", Slider_RefreshFillAndKnob);
+    VURDEL_METHOD("private void DragTo(PointerEventRecord eventData, Camera cam)", DragTo);
+    VURDEL_METHOD("public void ChangeDirection(SliderDirection direction, bool flipLayout)", Slider_ChangeDirection);
+    VURDEL_METHOD("public virtual void HandlePotentialDrag(PointerEventRecord eventData)", HandlePotentialDrag);
+    VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", HandleDragged);
+    VURDEL_METHOD("public override void HandlePointerPressed(PointerEventRecord eventData)", HandlePointerPressed);
+    VURDEL_METHOD("public override void HandleMoved(AxisEventRecord eventData)", HandleMoved);
+    c.Method<&Neighbour<EventSystems::kMoveLeft>>("public override Selectable NeighbourLeft()");
+    c.Method<&Neighbour<EventSystems::kMoveRight>>("public override Selectable NeighbourRight()");
+    c.Method<&Neighbour<EventSystems::kMoveUp>>("public override Selectable NeighbourUp()");
+    c.Method<&Neighbour<EventSystems::kMoveDown>>("public override Selectable NeighbourDown()");
+    VURDEL_METHOD("public virtual void RunRebuildStage(RebuildStage stage)", RunRebuildStage);
+    VURDEL_METHOD("public virtual Transform get_rebuildTransform()", get_rebuildTransform);
+    VURDEL_METHOD("public virtual void OnLayoutPassDone()", PassDone);
+    VURDEL_METHOD("public virtual void OnGraphicPassDone()", PassDone);
+    VURDEL_METHOD("public bool HasBeenDestroyed()", UIComponent_HasBeenDestroyed);
+    VURDEL_METHOD("protected override void OnEnable()", Slider_OnEnable);
+    VURDEL_METHOD("protected override void OnDisable()", Slider_OnDisable);
+    VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", Slider_OnRectTransformDimensionsChange);
+    VURDEL_METHOD("protected override void OnDidApplyAnimationProperties()", Slider_OnDidApplyAnimationProperties);
+}
+}
