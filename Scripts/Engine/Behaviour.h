@@ -1,5 +1,6 @@
 #pragma once
 #include "Scripts/Engine/EngineObject.h"
+#include "Scripts/Engine/ManagedCasts.h"
 
 // Behaviour, VurdelBehaviour and the coroutine entry points: the managed
 // halves of the engine's behaviours. The work is the engine's; these pick
@@ -37,6 +38,18 @@ bool VurdelBehaviour_IsInvokingNamed(VurdelBehaviour_t* self, VurdelString* meth
 bool VurdelBehaviour_get_useGUILayout(VurdelBehaviour_t* self);
 void VurdelBehaviour_set_useGUILayout(VurdelBehaviour_t* self, bool value);
 VurdelString* VurdelBehaviour_GetScriptClassName(VurdelBehaviour_t* self);
+
+// ScriptableObject's factory: by script class name, by type, and the
+// generic form, which asks with T's type and casts the result to T. Null
+// when the engine creates nothing.
+ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className);
+ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type);
+ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType* type);
+template <typename T>
+T* ScriptableObject_CreateInstance_T()
+{
+    return CastTo<T>(ScriptableObject_CreateInstanceType(TypeOf<T>()));
+}
 
 // The engine's entry points, found by name.
 void SetupCoroutine_InvokeMoveNext(VurdelObject* enumerator, void* returnValueAddress);

@@ -6,14 +6,12 @@
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/NativeValueViews.h"
 #include "Scripts/Engine/RenderingObjects.h"
+#include "Scripts/Engine/Sprites.h"
 
 // Sprites with the layout data the UI reads, renderers' material and
 // sorting, sorting-layer values and the vertical-sync setting.
 namespace KestuEngine
 {
-struct Sprite_t : Object_t
-{
-};
 struct Renderer_t : Component_t
 {
 };
@@ -24,9 +22,21 @@ namespace
 
 Rectf* RectOut(Rect_t* rect) { return reinterpret_cast<Rectf*>(rect); }
 Vector4f* Vector4Out(Vector4_t* v) { return reinterpret_cast<Vector4f*>(v); }
+}
 
 // ---- Sprite
+namespace
+{
 void Sprite_INTERNAL_get_rect(Sprite_t* self, Rect_t* value) { RENDERING_ICALL("KestuEngine.Sprite::INTERNAL_get_rect(KestuEngine.Rect&)")(self, RectOut(value)); }
+void Sprite_INTERNAL_get_textureRect(Sprite_t* self, Rect_t* value)
+{
+    RENDERING_ICALL("KestuEngine.Sprite::INTERNAL_get_textureRect(KestuEngine.Rect&)")(self, RectOut(value));
+}
+void Sprite_INTERNAL_get_border(Sprite_t* self, Vector4_t* value)
+{
+    RENDERING_ICALL("KestuEngine.Sprite::INTERNAL_get_border(KestuEngine.Vector4&)")(self, Vector4Out(value));
+}
+}
 Rect_t Sprite_get_rect(Sprite_t* self)
 {
     Rect_t value{};
@@ -39,10 +49,6 @@ Texture2D_t* Sprite_get_associatedAlphaSplitTexture(Sprite_t* self)
 {
     return static_cast<Texture2D_t*>(RENDERING_ICALL("KestuEngine.Sprite::get_associatedAlphaSplitTexture()")(self));
 }
-void Sprite_INTERNAL_get_textureRect(Sprite_t* self, Rect_t* value)
-{
-    RENDERING_ICALL("KestuEngine.Sprite::INTERNAL_get_textureRect(KestuEngine.Rect&)")(self, RectOut(value));
-}
 Rect_t Sprite_get_textureRect(Sprite_t* self)
 {
     Rect_t value{};
@@ -50,10 +56,6 @@ Rect_t Sprite_get_textureRect(Sprite_t* self)
     return value;
 }
 bool Sprite_get_packed(Sprite_t* self) { return RENDERING_ICALL("KestuEngine.Sprite::get_packed()")(self); }
-void Sprite_INTERNAL_get_border(Sprite_t* self, Vector4_t* value)
-{
-    RENDERING_ICALL("KestuEngine.Sprite::INTERNAL_get_border(KestuEngine.Vector4&)")(self, Vector4Out(value));
-}
 Vector4_t Sprite_get_border(Sprite_t* self)
 {
     Vector4_t value{};
@@ -62,6 +64,8 @@ Vector4_t Sprite_get_border(Sprite_t* self)
 }
 
 // ---- Sprites.DataUtility
+namespace
+{
 void DataUtility_INTERNAL_CALL_GetInnerUV(Sprite_t* sprite, Vector4_t* value)
 {
     RENDERING_ICALL("KestuEngine.Sprites.DataUtility::INTERNAL_CALL_GetInnerUV(KestuEngine.Sprite,KestuEngine.Vector4&)")(sprite, Vector4Out(value));
@@ -85,6 +89,7 @@ Vector4_t DataUtility_Vector4(Sprite_t* sprite)
     Query(sprite, &value);
     return value;
 }
+}
 Vector4_t DataUtility_GetInnerUV(Sprite_t* sprite) { return DataUtility_Vector4<&DataUtility_INTERNAL_CALL_GetInnerUV>(sprite); }
 Vector4_t DataUtility_GetOuterUV(Sprite_t* sprite) { return DataUtility_Vector4<&DataUtility_INTERNAL_CALL_GetOuterUV>(sprite); }
 Vector4_t DataUtility_GetPadding(Sprite_t* sprite) { return DataUtility_Vector4<&DataUtility_INTERNAL_CALL_GetPadding>(sprite); }
@@ -95,6 +100,8 @@ Vector2_t DataUtility_GetMinSize(Sprite_t* sprite)
     return value;
 }
 
+namespace
+{
 // ---- Renderer, SortingLayer, QualitySettings
 void Renderer_set_material(Renderer_t* self, Material_t* value) { RENDERING_ICALL("KestuEngine.Renderer::set_material(KestuEngine.Material)")(self, value); }
 int32_t Renderer_get_sortingLayerID(Renderer_t* self) { return RENDERING_ICALL("KestuEngine.Renderer::get_sortingLayerID()")(self); }

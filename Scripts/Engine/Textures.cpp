@@ -4,6 +4,7 @@
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/NativeValueViews.h"
 #include "Scripts/Engine/RenderingObjects.h"
+#include "Scripts/Engine/Textures.h"
 
 // Textures as scripts see them: sizes and sampling through the engine, and
 // the two-dimensional texture a script makes for its own images.
@@ -15,27 +16,12 @@ namespace
 {
 constexpr int32_t kScriptTextureFormat = 4;  // 32-bit RGBA
 
-int32_t Texture_Internal_GetWidth(Texture_t* texture)
-{
-    return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture::Internal_GetWidth(KestuEngine.Texture)")(texture);
-}
-int32_t Texture_Internal_GetHeight(Texture_t* texture)
-{
-    return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture::Internal_GetHeight(KestuEngine.Texture)")(texture);
-}
-int32_t Texture_get_width(Texture_t* self) { return Texture_Internal_GetWidth(self); }
-int32_t Texture_get_height(Texture_t* self) { return Texture_Internal_GetHeight(self); }
-int32_t Texture_get_wrapMode(Texture_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture::get_wrapMode()")(self); }
 void Texture_INTERNAL_get_texelSize(Texture_t* self, Vector2_t* value)
 {
     KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture::INTERNAL_get_texelSize(KestuEngine.Vector2&)")(self, Out(value));
 }
-Vector2_t Texture_get_texelSize(Texture_t* self)
-{
-    Vector2_t value{};
-    Texture_INTERNAL_get_texelSize(self, &value);
-    return value;
-}
+int32_t Texture_get_width(Texture_t* self) { return Texture_Internal_GetWidth(self); }
+int32_t Texture_get_height(Texture_t* self) { return Texture_Internal_GetHeight(self); }
 void Texture_ctor(Texture_t*) {}
 
 void Texture2D_Internal_Create(Texture2D_t* mono, int32_t width, int32_t height, int32_t format, bool mipmap, bool linear, void* nativeTex)
@@ -57,13 +43,30 @@ void Texture2D_INTERNAL_CALL_GetPixelBilinear(Texture2D_t* self, float u, float 
     KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture2D::INTERNAL_CALL_GetPixelBilinear(KestuEngine.Texture2D,System.Single,System.Single,"
                                         "KestuEngine.Color&)")(self, u, v, reinterpret_cast<ColorRGBAf*>(value));
 }
+}
+
+int32_t Texture_Internal_GetWidth(Texture_t* texture)
+{
+    return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture::Internal_GetWidth(KestuEngine.Texture)")(texture);
+}
+int32_t Texture_Internal_GetHeight(Texture_t* texture)
+{
+    return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture::Internal_GetHeight(KestuEngine.Texture)")(texture);
+}
+int32_t Texture_get_wrapMode(Texture_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Texture::get_wrapMode()")(self); }
+Vector2_t Texture_get_texelSize(Texture_t* self)
+{
+    Vector2_t value{};
+    Texture_INTERNAL_get_texelSize(self, &value);
+    return value;
+}
+
 Color_t Texture2D_GetPixelBilinear(Texture2D_t* self, float u, float v)
 {
     VURDEL_METHOD_FRAME(Texture2D_GetPixelBilinear);
     Color_t value{};
     Texture2D_INTERNAL_CALL_GetPixelBilinear(self, u, v, &value);
     return value;
-}
 }
 
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.TextureFormat { Alpha8 = 1, RGB24 = 3, RGBA32 = 4, ARGB32 = 5 }") {}

@@ -28,6 +28,7 @@ constexpr ExtraShader kExtraShaders[] = {
     {kParticleShaderExtraFileID, "Particles-Default.json"},
     {kUnlitColorShaderExtraFileID, "Unlit-Color.json"},
     {kAdditiveParticleShaderExtraFileID, "Particles-Additive.json"},
+    {kBloomShaderExtraFileID, "Bloom.json"},
     {40, "Internal-GUITextureClip.json"},
     {41, "Internal-GUITextureClipText.json"},
     {42, "Internal-GUIRoundedRect.json"},

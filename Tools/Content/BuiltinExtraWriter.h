@@ -9,9 +9,9 @@
 // blit copies, the canvas's default shaders, the screen-space shadow
 // collection, the default lit shader, and the sprites' shader with the
 // sprites default material, the particles' shader with its default
-// material and their additive one, and the flat unlit colour. Each
-// source's local file ID is fixed here; the script mapper names them
-// (PlayerDataWriter.h).
+// material and their additive one, the flat unlit colour and the camera
+// bloom. Each source's local file ID is fixed here; the script mapper
+// names them (PlayerDataWriter.h).
 // The screen-space shadow collection shader, which the graphics settings name.
 constexpr int64_t kScreenSpaceShadowsExtraFileID = 6;
 // The default lit shader ("Kestu/Lit").
@@ -28,6 +28,8 @@ constexpr int64_t kParticlesDefaultMaterialExtraFileID = 11;
 // particles' additive shader ("Particles/Additive", the same vertex).
 constexpr int64_t kUnlitColorShaderExtraFileID = 12;
 constexpr int64_t kAdditiveParticleShaderExtraFileID = 13;
+// The camera bloom's nine passes ("Hidden/Kestu/Bloom").
+constexpr int64_t kBloomShaderExtraFileID = 14;
 
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 

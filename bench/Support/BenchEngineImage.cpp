@@ -1,5 +1,6 @@
 #include "bench/Support/BenchEngineImage.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <vector>
 
@@ -69,6 +70,9 @@ ScriptingImagePtr GetBenchEngineImage()
 void AddBenchScriptImage(ScriptingImagePtr image)
 {
     GetBenchEngineImage();
+    // Benchmarks of one image (the UI's) each add it; it loads once.
+    if (std::find(ScriptImages().begin(), ScriptImages().end(), image) != ScriptImages().end())
+        return;
     ScriptImages().push_back(image);
     LoadImagesAndTables();
 }

@@ -7,7 +7,8 @@
 // the value types scripts' fields hold. Benchmarks add
 // their script images with AddBenchScriptImage, which loads them after the
 // engine's and builds the class tables again (their reports of classes the
-// bench images lack are silenced). Main thread.
+// bench images lack are silenced); an image added before is left as it is.
+// Main thread.
 ScriptingImagePtr GetBenchEngineImage();
 void AddBenchScriptImage(ScriptingImagePtr image);
 // The bench binary's one scripting manager in its slot, with the native-type map of the images added so far: made on the

@@ -1,7 +1,5 @@
 #include "Scripts/UI/Events/EventSystem.h"
 
-#include <algorithm>
-
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
@@ -12,6 +10,7 @@
 #include "Scripts/Engine/KestuString.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Events/ComparisonSort.h"
 #include "Scripts/UI/Events/EventDispatch.h"
 #include "Scripts/UI/Events/EventLists.h"
 #include "Scripts/UI/Events/EventRecords.h"
@@ -40,9 +39,7 @@ int32_t CompareResults(RaycastResult_t a, RaycastResult_t b) { return CompareRay
 void EventSystem_cctor()
 {
     VURDEL_METHOD_FRAME(EventSystem_cctor);
-    static VurdelClass* comparison = vurdel_class_from_name(vurdel_get_corlib(), "System", "Comparison`1");
-    StaticStorageOf<System>().s_ResultComparer =
-        vurdel::NewDelegate(UI::InflatedClass(comparison, {RaycastResultClass()}), nullptr, vurdel::tMethodOf<&CompareResults>);
+    ComparisonSort_Delegate(StaticStorageOf<System>().s_ResultComparer, RaycastResultClass(), vurdel::tMethodOf<&CompareResults>);
 }
 
 bool IsDestroyed(Object_t* object) { return Object_op_Equality(object, nullptr); }
@@ -127,9 +124,6 @@ VurdelString* EventSystem_ToString(System* self)
     return KestuString_Format(ClassLiteral(EventSystemClass(), "FormatText"), args);
 }
 
-void SetInitialSelection(System* self, GameObject_t* value) { self->m_InitialSelection = value; }
-void SetNavigationEnabled(System* self, bool value) { self->m_NavigationEnabled = value; }
-void SetDragThreshold(System* self, int32_t value) { self->m_DragThresholdPixels = value; }
 }
 
 VurdelClass* EventSystemClass() { return vurdel::ClassOf<System>(); }
@@ -193,6 +187,8 @@ void EventSystem_SelectShared(System* self, GameObject_t* selection) { EventSyst
 void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, VurdelList* results)
 {
     VURDEL_METHOD_FRAME(EventSystem_RaycastEverything);
+    vurdel::CheckNotNull(record);
+    vurdel::CheckNotNull(results);
     (void)self;
     EventListClear(results);
     VurdelList* raycasters = RaycasterRegistry_get_registeredRaycasters();
@@ -206,7 +202,7 @@ void EventSystem_RaycastEverything(System* self, PointerEventRecord_t* record, V
     if (results->size > 1)
     {
         auto* first = static_cast<RaycastResult_t*>(vurdel::ListElementAddress(results, 0));
-        std::sort(first, first + results->size, [](const RaycastResult_t& a, const RaycastResult_t& b) { return CompareRaycastResults(a, b) < 0; });
+        ComparisonSort_Sort(first, first + results->size, StaticsOf<System>().s_ResultComparer);
         ++results->version;
     }
 }
@@ -267,11 +263,11 @@ VURDEL_CLASS(EventSystem_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public static void set_current(EventSystem value)", EventSystem_set_current);
     VURDEL_METHOD("private static int CompareResults(RaycastResult a, RaycastResult b)", CompareResults);
     VURDEL_METHOD("public GameObject get_initialSelection()", FieldGet<&System::m_InitialSelection>);
-    VURDEL_METHOD("public void set_initialSelection(GameObject value)", SetInitialSelection);
+    VURDEL_METHOD("public void set_initialSelection(GameObject value)", FieldSet<&System::m_InitialSelection>);
     VURDEL_METHOD("public bool get_navigationEnabled()", FieldGet<&System::m_NavigationEnabled>);
-    VURDEL_METHOD("public void set_navigationEnabled(bool value)", SetNavigationEnabled);
+    VURDEL_METHOD("public void set_navigationEnabled(bool value)", FieldSet<&System::m_NavigationEnabled>);
     VURDEL_METHOD("public int get_dragThresholdPixels()", FieldGet<&System::m_DragThresholdPixels>);
-    VURDEL_METHOD("public void set_dragThresholdPixels(int value)", SetDragThreshold);
+    VURDEL_METHOD("public void set_dragThresholdPixels(int value)", FieldSet<&System::m_DragThresholdPixels>);
     VURDEL_METHOD("public InputModuleBase get_activeModule()", FieldGet<&System::m_ActiveModule>);
     VURDEL_METHOD("public GameObject get_selectedObject()", FieldGet<&System::m_SelectedObject>);
     VURDEL_METHOD("public bool get_hasFocus()", FieldGet<&System::m_HasFocus>);

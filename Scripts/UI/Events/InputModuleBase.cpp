@@ -20,17 +20,17 @@ namespace KestuEngine::EventSystems
 {
 namespace
 {
-using Module = InputModuleBase_t;
+using ModuleBase = InputModuleBase_t;
 
 template <typename Result, typename... Args>
-Result CallModuleSlot(Module* self, const VurdelMethod* declared, Args... args)
+Result CallModuleSlot(ModuleBase* self, const VurdelMethod* declared, Args... args)
 {
-    return reinterpret_cast<Result (*)(Module*, Args...)>(VirtualBody(vurdel::CheckNotNull(self), declared))(self, args...);
+    return reinterpret_cast<Result (*)(ModuleBase*, Args...)>(VirtualBody(vurdel::CheckNotNull(self), declared))(self, args...);
 }
 
 const VurdelMethod* DeclaredOnModule(const char* name, int32_t parameterCount) { return vurdel::FindMethod(InputModuleBaseClass(), name, parameterCount); }
 
-AxisEventRecord_t* PrepareAxisRecord_Base(Module* self, float x, float y, float deadZone)
+AxisEventRecord_t* PrepareAxisRecord_Base(ModuleBase* self, float x, float y, float deadZone)
 {
     VURDEL_METHOD_FRAME(PrepareAxisRecord_Base);
     if (self->m_AxisRecord == nullptr)
@@ -42,7 +42,7 @@ AxisEventRecord_t* PrepareAxisRecord_Base(Module* self, float x, float y, float 
     return record;
 }
 
-BasicEventRecord_t* PrepareBasicRecord_Base(Module* self)
+BasicEventRecord_t* PrepareBasicRecord_Base(ModuleBase* self)
 {
     VURDEL_METHOD_FRAME(PrepareBasicRecord_Base);
     if (self->m_BasicRecord == nullptr)
@@ -51,11 +51,11 @@ BasicEventRecord_t* PrepareBasicRecord_Base(Module* self)
     return self->m_BasicRecord;
 }
 
-bool NoPointerOver(Module*, int32_t) { return false; }
-void NothingToDo(Module*) {}
-bool Supported(Module*) { return true; }
+bool NoPointerOver(ModuleBase*, int32_t) { return false; }
+void NothingToDo(ModuleBase*) {}
+bool Supported(ModuleBase*) { return true; }
 
-void InputModuleBase_OnEnable(Module* self)
+void InputModuleBase_OnEnable(ModuleBase* self)
 {
     VURDEL_METHOD_FRAME(InputModuleBase_OnEnable);
     self->m_OwnerEventSystem = Component_GetComponent_T<EventSystem_t>(self);
@@ -63,14 +63,14 @@ void InputModuleBase_OnEnable(Module* self)
         EventSystem_RefreshModules(owner);
 }
 
-void InputModuleBase_OnDisable(Module* self)
+void InputModuleBase_OnDisable(ModuleBase* self)
 {
     VURDEL_METHOD_FRAME(InputModuleBase_OnDisable);
     if (EventSystem_t* owner = InputModuleBase_LiveOwner(self))
         EventSystem_RefreshModules(owner);
 }
 
-InputSource_t* FirstPlainSource(Module* self)
+InputSource_t* FirstPlainSource(ModuleBase* self)
 {
     static UI::InstancePool_t* pool = UI::SharedListPoolOf(InputSourceClass());
     UI::PooledList sources(pool);
@@ -120,18 +120,18 @@ void EnterUpToCommonRoot(PointerEventRecord_t* record, GameObject_t* newTarget, 
 
 VurdelClass* InputModuleBaseClass() { return vurdel::ClassOf<InputModuleBase_t>(); }
 
-void InputModuleBase_ctor(Module* self)
+void InputModuleBase_ctor(ModuleBase* self)
 {
     VURDEL_METHOD_FRAME(InputModuleBase_ctor);
     self->m_ResultScratch = vurdel::NewList(RaycastResultClass());
 }
 
-EventSystem_t* InputModuleBase_LiveOwner(Module* self)
+EventSystem_t* InputModuleBase_LiveOwner(ModuleBase* self)
 {
     return Object_op_Inequality(self->m_OwnerEventSystem, nullptr) ? self->m_OwnerEventSystem : nullptr;
 }
 
-InputSource_t* InputModuleBase_get_source(Module* self)
+InputSource_t* InputModuleBase_get_source(ModuleBase* self)
 {
     VURDEL_METHOD_FRAME(InputModuleBase_get_source);
     if (Object_op_Inequality(self->m_SourceOverride, nullptr))
@@ -145,60 +145,61 @@ InputSource_t* InputModuleBase_get_source(Module* self)
     return self->m_DefaultSource;
 }
 
-bool InputModuleBase_WantsActivation_Base(Module* self)
+bool InputModuleBase_WantsActivation_Base(ModuleBase* self)
 {
     return Behaviour_get_enabled(self) && GameObject_get_activeInHierarchy(Component_get_gameObject(self));
 }
 
-void InputModuleBase_ProcessFrame(Module* self)
+void InputModuleBase_ProcessFrame(ModuleBase* self)
 {
     static const VurdelMethod* declared = DeclaredOnModule("ProcessFrame", 0);
     CallModuleSlot<void>(self, declared);
 }
-AxisEventRecord_t* InputModuleBase_PrepareAxisRecord(Module* self, float x, float y, float deadZone)
+AxisEventRecord_t* InputModuleBase_PrepareAxisRecord(ModuleBase* self, float x, float y, float deadZone)
 {
     static const VurdelMethod* declared = DeclaredOnModule("PrepareAxisRecord", 3);
     return CallModuleSlot<AxisEventRecord_t*>(self, declared, x, y, deadZone);
 }
-BasicEventRecord_t* InputModuleBase_PrepareBasicRecord(Module* self)
+BasicEventRecord_t* InputModuleBase_PrepareBasicRecord(ModuleBase* self)
 {
     static const VurdelMethod* declared = DeclaredOnModule("PrepareBasicRecord", 0);
     return CallModuleSlot<BasicEventRecord_t*>(self, declared);
 }
-bool InputModuleBase_IsPointerOverObject(Module* self, int32_t pointerKey)
+bool InputModuleBase_IsPointerOverObject(ModuleBase* self, int32_t pointerKey)
 {
     static const VurdelMethod* declared = DeclaredOnModule("IsPointerOverObject", 1);
     return CallModuleSlot<bool>(self, declared, pointerKey);
 }
-bool InputModuleBase_WantsActivation(Module* self)
+bool InputModuleBase_WantsActivation(ModuleBase* self)
 {
     static const VurdelMethod* declared = DeclaredOnModule("WantsActivation", 0);
     return CallModuleSlot<bool>(self, declared);
 }
-void InputModuleBase_Deactivate(Module* self)
+void InputModuleBase_Deactivate(ModuleBase* self)
 {
     static const VurdelMethod* declared = DeclaredOnModule("Deactivate", 0);
     CallModuleSlot<void>(self, declared);
 }
-void InputModuleBase_Activate(Module* self)
+void InputModuleBase_Activate(ModuleBase* self)
 {
     static const VurdelMethod* declared = DeclaredOnModule("Activate", 0);
     CallModuleSlot<void>(self, declared);
 }
-void InputModuleBase_TickModule(Module* self)
+void InputModuleBase_TickModule(ModuleBase* self)
 {
     static const VurdelMethod* declared = DeclaredOnModule("TickModule", 0);
     CallModuleSlot<void>(self, declared);
 }
-bool InputModuleBase_IsSupported(Module* self)
+bool InputModuleBase_IsSupported(ModuleBase* self)
 {
     static const VurdelMethod* declared = DeclaredOnModule("IsSupported", 0);
     return CallModuleSlot<bool>(self, declared);
 }
 
-void InputModuleBase_UpdateHover(Module*, PointerEventRecord_t* record, GameObject_t* newTarget)
+void InputModuleBase_UpdateHover(ModuleBase*, PointerEventRecord_t* record, GameObject_t* newTarget)
 {
     VURDEL_METHOD_FRAME(InputModuleBase_UpdateHover);
+    vurdel::CheckNotNull(record);
     if (Object_op_Equality(newTarget, nullptr) || Object_op_Equality(record->m_HoverTarget, nullptr))
     {
         VurdelList* chain = record->m_HoverChain;
@@ -241,7 +242,7 @@ VURDEL_CLASS(InputModuleBase_t, "KestuEngine.UI.dll", "public abstract class Kes
     VURDEL_METHOD("protected override void OnEnable()", InputModuleBase_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", InputModuleBase_OnDisable);
     VURDEL_METHOD("public InputSource get_source()", InputModuleBase_get_source);
-    VURDEL_METHOD("public EventSystem get_ownerEventSystem()", FieldGet<&Module::m_OwnerEventSystem>);
+    VURDEL_METHOD("public EventSystem get_ownerEventSystem()", FieldGet<&ModuleBase::m_OwnerEventSystem>);
     VURDEL_METHOD("protected static RaycastResult FirstHitResult(List<RaycastResult> candidates)", FirstHitResult_Body);
     VURDEL_METHOD("protected static NavigationMove ClassifyMove(float x, float y, float deadZone)", ClassifyMove_Body);
     VURDEL_METHOD("protected static NavigationMove ClassifyMove(float x, float y)", ClassifyMove_Default);

@@ -20,7 +20,7 @@ namespace KestuEngine::EventSystems
 {
 namespace
 {
-using Module = PointerInputModuleBase_t;
+using PointerModule = PointerInputModuleBase_t;
 using vurdel::GenericArgument;
 
 constexpr int32_t kCursorLocked = 1;
@@ -83,13 +83,13 @@ bool AnySlot(MouseButtonSet_t* self)
 
 // ---- module slots --------------------------------------------------------------------
 template <typename Result, typename... Args>
-Result CallPointerSlot(Module* self, const VurdelMethod* declared, Args... args)
+Result CallPointerSlot(PointerModule* self, const VurdelMethod* declared, Args... args)
 {
-    return reinterpret_cast<Result (*)(Module*, Args...)>(VirtualBody(vurdel::CheckNotNull(self), declared))(self, args...);
+    return reinterpret_cast<Result (*)(PointerModule*, Args...)>(VirtualBody(vurdel::CheckNotNull(self), declared))(self, args...);
 }
 const VurdelMethod* PointerDeclared(const char* name, int32_t parameterCount) { return vurdel::FindMethod(PointerInputModuleBaseClass(), name, parameterCount); }
 
-void RaycastUnder(Module* self, PointerEventRecord_t* record)
+void RaycastUnder(PointerModule* self, PointerEventRecord_t* record)
 {
     VurdelList* scratch = self->m_ResultScratch;
     EventSystem_RaycastEverything(self->m_OwnerEventSystem, record, scratch);
@@ -97,7 +97,7 @@ void RaycastUnder(Module* self, PointerEventRecord_t* record)
     EventListClear(scratch);
 }
 
-PointerEventRecord_t* MouseRecord(Module* self, int32_t key, int32_t button, PointerEventRecord_t* left)
+PointerEventRecord_t* MouseRecord(PointerModule* self, int32_t key, int32_t button, PointerEventRecord_t* left)
 {
     PointerEventRecord_t* record = nullptr;
     PointerInputModuleBase_FindOrCreateRecord(self, key, true, &record);
@@ -106,7 +106,7 @@ PointerEventRecord_t* MouseRecord(Module* self, int32_t key, int32_t button, Poi
     return record;
 }
 
-MouseButtonSet_t* ReadMouse_Body(Module* self, int32_t)
+MouseButtonSet_t* ReadMouse_Body(PointerModule* self, int32_t)
 {
     VURDEL_METHOD_FRAME(ReadMouse_Body);
     PointerEventRecord_t* left = nullptr;
@@ -139,18 +139,20 @@ MouseButtonSet_t* ReadMouse_Body(Module* self, int32_t)
     return buttons;
 }
 
-MouseButtonSet_t* ReadMouseDefault_Body(Module* self) { return PointerInputModuleBase_ReadMouse(self, 0); }
+MouseButtonSet_t* ReadMouseDefault_Body(PointerModule* self) { return PointerInputModuleBase_ReadMouse(self, 0); }
 
-void HandlePointerMove_Body(Module* self, PointerEventRecord_t* record)
+void HandlePointerMove_Body(PointerModule* self, PointerEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(HandlePointerMove_Body);
+    vurdel::CheckNotNull(record);
     GameObject_t* target = CursorLocked() ? nullptr : record->m_PointerCurrentRaycast.m_GameObject;
     InputModuleBase_UpdateHover(self, record, target);
 }
 
-void HandlePointerDrag_Body(Module* self, PointerEventRecord_t* record)
+void HandlePointerDrag_Body(PointerModule* self, PointerEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(HandlePointerDrag_Body);
+    vurdel::CheckNotNull(record);
     if (!PointerEventRecord_IsMoving(record) || CursorLocked() || Object_op_Equality(record->m_DragTarget, nullptr))
         return;
     if (!record->m_IsDragging)
@@ -172,23 +174,23 @@ void HandlePointerDrag_Body(Module* self, PointerEventRecord_t* record)
     EventDispatch_DeliverTo(record->m_DragTarget, record, kIDragReceiver);
 }
 
-bool IsPointerOverObject_Body(Module* self, int32_t key)
+bool IsPointerOverObject_Body(PointerModule* self, int32_t key)
 {
     PointerEventRecord_t* record = PointerInputModuleBase_PeekRecord(self, key);
     return record != nullptr && Object_op_Inequality(record->m_HoverTarget, nullptr);
 }
 
-bool FindOrCreateRecord_Body(Module* self, int32_t key, PointerEventRecord_t** record, bool create)
+bool FindOrCreateRecord_Body(PointerModule* self, int32_t key, PointerEventRecord_t** record, bool create)
 {
     return PointerInputModuleBase_FindOrCreateRecord(self, key, create, record);
 }
 
-PointerEventRecord_t* ReadTouch_Body(Module* self, Touch_t touch, bool* pressed, bool* released)
+PointerEventRecord_t* ReadTouch_Body(PointerModule* self, Touch_t touch, bool* pressed, bool* released)
 {
     return PointerInputModuleBase_ReadTouch(self, touch, pressed, released);
 }
 
-VurdelString* PointerModule_ToString(Module* self)
+VurdelString* PointerModule_ToString(PointerModule* self)
 {
     VURDEL_METHOD_FRAME(PointerModule_ToString);
     VurdelString* text = vurdel::ConcatStrings(ClassLiteral(PointerInputModuleBaseClass(), "ModuleLabel"), vurdel::NewString(vurdel_class_get_name(self->klass)));
@@ -204,9 +206,9 @@ VurdelString* PointerModule_ToString(Module* self)
 }
 }
 
-VurdelClass* PointerInputModuleBaseClass() { return vurdel::ClassOf<Module>(); }
+VurdelClass* PointerInputModuleBaseClass() { return vurdel::ClassOf<PointerModule>(); }
 
-void PointerInputModuleBase_ctor(Module* self)
+void PointerInputModuleBase_ctor(PointerModule* self)
 {
     VURDEL_METHOD_FRAME(PointerInputModuleBase_ctor);
     InputModuleBase_ctor(self);
@@ -248,7 +250,7 @@ void MouseButtonSet_SetFrame(MouseButtonSet_t* self, int32_t button, int32_t pha
 bool MouseButtonSet_AnyWentDown(MouseButtonSet_t* self) { return AnySlot<MouseButtonFrame_WentDownThisFrame>(self); }
 bool MouseButtonSet_AnyWentUp(MouseButtonSet_t* self) { return AnySlot<MouseButtonFrame_WentUpThisFrame>(self); }
 
-bool PointerInputModuleBase_FindOrCreateRecord(Module* self, int32_t key, bool create, PointerEventRecord_t** record)
+bool PointerInputModuleBase_FindOrCreateRecord(PointerModule* self, int32_t key, bool create, PointerEventRecord_t** record)
 {
     if (MapTryGet(self->m_PointerRecords, key, record))
         return false;
@@ -263,19 +265,19 @@ bool PointerInputModuleBase_FindOrCreateRecord(Module* self, int32_t key, bool c
     return true;
 }
 
-PointerEventRecord_t* PointerInputModuleBase_PeekRecord(Module* self, int32_t key)
+PointerEventRecord_t* PointerInputModuleBase_PeekRecord(PointerModule* self, int32_t key)
 {
     PointerEventRecord_t* record = nullptr;
     PointerInputModuleBase_FindOrCreateRecord(self, key, false, &record);
     return record;
 }
 
-void PointerInputModuleBase_DropRecord(Module* self, PointerEventRecord_t* record)
+void PointerInputModuleBase_DropRecord(PointerModule* self, PointerEventRecord_t* record)
 {
     MapRemove(self->m_PointerRecords, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record))->m_PointerKey);
 }
 
-PointerEventRecord_t* PointerInputModuleBase_ReadTouch(Module* self, const Touch_t& touch, bool* pressed, bool* released)
+PointerEventRecord_t* PointerInputModuleBase_ReadTouch(PointerModule* self, const Touch_t& touch, bool* pressed, bool* released)
 {
     VURDEL_METHOD_FRAME(ReadTouch_Body);
     PointerEventRecord_t* record = nullptr;
@@ -293,13 +295,13 @@ PointerEventRecord_t* PointerInputModuleBase_ReadTouch(Module* self, const Touch
     return record;
 }
 
-MouseButtonSet_t* PointerInputModuleBase_ReadMouse(Module* self, int32_t id)
+MouseButtonSet_t* PointerInputModuleBase_ReadMouse(PointerModule* self, int32_t id)
 {
     static const VurdelMethod* declared = PointerDeclared("ReadMouse", 1);
     return CallPointerSlot<MouseButtonSet_t*>(self, declared, id);
 }
 
-int32_t PointerInputModuleBase_PressPhaseOf(Module* self, int32_t button)
+int32_t PointerInputModuleBase_PressPhaseOf(PointerModule* self, int32_t button)
 {
     InputSource_t* source = InputModuleBase_get_source(self);
     const bool down = InputSource_MouseButtonWentDown(source, button);
@@ -311,8 +313,16 @@ int32_t PointerInputModuleBase_PressPhaseOf(Module* self, int32_t button)
     return up ? kReleasedNow : kUnchanged;
 }
 
+void PointerInputModuleBase_TrackMousePoint(PointerModule* self, Vector2_t& previous, Vector2_t& current)
+{
+    previous = current;
+    current = InputSource_get_mousePoint(InputModuleBase_get_source(self));
+}
+
 void PointerInputModuleBase_CopyPointerState(PointerEventRecord_t* from, PointerEventRecord_t* to)
 {
+    vurdel::CheckNotNull(from);
+    vurdel::CheckNotNull(to);
     to->m_ScreenPoint = from->m_ScreenPoint;
     to->m_FrameDelta = from->m_FrameDelta;
     to->m_ScrollAmount = from->m_ScrollAmount;
@@ -320,19 +330,19 @@ void PointerInputModuleBase_CopyPointerState(PointerEventRecord_t* from, Pointer
     to->m_HoverTarget = from->m_HoverTarget;
 }
 
-void PointerInputModuleBase_HandlePointerMove(Module* self, PointerEventRecord_t* record)
+void PointerInputModuleBase_HandlePointerMove(PointerModule* self, PointerEventRecord_t* record)
 {
     static const VurdelMethod* declared = PointerDeclared("HandlePointerMove", 1);
     CallPointerSlot<void>(self, declared, record);
 }
 
-void PointerInputModuleBase_HandlePointerDrag(Module* self, PointerEventRecord_t* record)
+void PointerInputModuleBase_HandlePointerDrag(PointerModule* self, PointerEventRecord_t* record)
 {
     static const VurdelMethod* declared = PointerDeclared("HandlePointerDrag", 1);
     CallPointerSlot<void>(self, declared, record);
 }
 
-void PointerInputModuleBase_ResetAllPointers(Module* self)
+void PointerInputModuleBase_ResetAllPointers(PointerModule* self)
 {
     VURDEL_METHOD_FRAME(PointerInputModuleBase_ResetAllPointers);
     BasicEventRecord_t* basic = InputModuleBase_PrepareBasicRecord(self);
@@ -345,11 +355,11 @@ void PointerInputModuleBase_ResetAllPointers(Module* self)
         EventSystem_Select(owner, nullptr, basic);
 }
 
-void PointerInputModuleBase_DeselectIfElsewhere(Module* self, GameObject_t* pressed, BasicEventRecord_t* record)
+void PointerInputModuleBase_DeselectIfElsewhere(PointerModule* self, GameObject_t* pressed, BasicEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(PointerInputModuleBase_DeselectIfElsewhere);
     EventSystem_t* owner = self->m_OwnerEventSystem;
-    if (EventDispatch_FindReceiverObject(pressed, kISelectReceiver) != owner->m_SelectedObject)
+    if (Object_op_Inequality(EventDispatch_FindReceiverObject(pressed, kISelectReceiver), owner->m_SelectedObject))
         EventSystem_Select(owner, nullptr, record);
 }
 

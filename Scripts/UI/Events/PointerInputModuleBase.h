@@ -61,6 +61,8 @@ PointerEventRecord_t* PointerInputModuleBase_ReadTouch(PointerInputModuleBase_t*
 // Fills the three mouse records and returns the button set (virtual).
 MouseButtonSet_t* PointerInputModuleBase_ReadMouse(PointerInputModuleBase_t* self, int32_t id);
 int32_t PointerInputModuleBase_PressPhaseOf(PointerInputModuleBase_t* self, int32_t button);
+// The previous point takes the current one, the current one the source's.
+void PointerInputModuleBase_TrackMousePoint(PointerInputModuleBase_t* self, Vector2_t& previous, Vector2_t& current);
 void PointerInputModuleBase_CopyPointerState(PointerEventRecord_t* from, PointerEventRecord_t* to);
 // Virtual: hover follows the current raycast; a drag begins past the
 // threshold and cancels the press of another object.

@@ -19,7 +19,7 @@ namespace KestuEngine::EventSystems
 {
 namespace
 {
-using Module = StandaloneInputModule_t;
+using StandaloneModule = StandaloneInputModule_t;
 
 bool StandaloneNearlyZero(float value) { return Mathf_Approximately(value, 0.0f); }
 float StandaloneDot(Vector2_t a, Vector2_t b) { return a.x * b.x + a.y * b.y; }
@@ -28,7 +28,7 @@ Vector2_t StandaloneMinus(Vector2_t a, Vector2_t b) { return Vector2_t{a.x - b.x
 
 // Whether the module may work this frame: it needs its event system, and
 // on the desktop families the application's focus.
-EventSystem_t* StandaloneWorkingOwner(Module* self)
+EventSystem_t* StandaloneWorkingOwner(StandaloneModule* self)
 {
     EventSystem_t* owner = InputModuleBase_LiveOwner(self);
     if (owner != nullptr && !owner->m_HasFocus && IgnoresWithoutFocus())
@@ -36,7 +36,7 @@ EventSystem_t* StandaloneWorkingOwner(Module* self)
     return owner;
 }
 
-void StandaloneInputModule_ctor(Module* self)
+void StandaloneInputModule_ctor(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneInputModule_ctor);
     PointerInputModuleBase_ctor(self);
@@ -50,23 +50,21 @@ void StandaloneInputModule_ctor(Module* self)
     self->m_FirstRepeatDelay = 0.5f;
 }
 
-void StandaloneTickModule(Module* self)
+void StandaloneTickModule(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneTickModule);
-    if (StandaloneWorkingOwner(self) == nullptr)
-        return;
-    self->m_PreviousMousePoint = self->m_CurrentMousePoint;
-    self->m_CurrentMousePoint = InputSource_get_mousePoint(InputModuleBase_get_source(self));
+    if (StandaloneWorkingOwner(self) != nullptr)
+        PointerInputModuleBase_TrackMousePoint(self, self->m_PreviousMousePoint, self->m_CurrentMousePoint);
 }
 
-bool StandaloneIsSupported(Module* self)
+bool StandaloneIsSupported(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneIsSupported);
     InputSource_t* source = InputModuleBase_get_source(self);
     return self->m_ForceActivation || InputSource_get_hasMouse(source) || InputSource_get_hasTouch(source);
 }
 
-bool StandaloneWantsActivation(Module* self)
+bool StandaloneWantsActivation(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneWantsActivation);
     if (InputModuleBase_LiveOwner(self) == nullptr || !InputModuleBase_WantsActivation_Base(self))
@@ -81,7 +79,7 @@ bool StandaloneWantsActivation(Module* self)
            InputSource_get_activeTouchCount(source) > 0;
 }
 
-void StandaloneActivate(Module* self)
+void StandaloneActivate(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneActivate);
     EventSystem_t* owner = StandaloneWorkingOwner(self);
@@ -94,14 +92,14 @@ void StandaloneActivate(Module* self)
     EventSystem_Select(owner, selection, InputModuleBase_PrepareBasicRecord(self));
 }
 
-void StandaloneDeactivate(Module* self)
+void StandaloneDeactivate(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneDeactivate);
     if (InputModuleBase_LiveOwner(self) != nullptr)
         PointerInputModuleBase_ResetAllPointers(self);
 }
 
-bool StandaloneSendSelectionTick(Module* self)
+bool StandaloneSendSelectionTick(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneSendSelectionTick);
     GameObject_t* selected = self->m_OwnerEventSystem->m_SelectedObject;
@@ -113,7 +111,7 @@ bool StandaloneSendSelectionTick(Module* self)
 }
 
 // A key press of the axis counts as a full step in its direction.
-Vector2_t StandaloneRawMove(Module* self)
+Vector2_t StandaloneRawMove(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneRawMove);
     InputSource_t* source = InputModuleBase_get_source(self);
@@ -135,7 +133,7 @@ Vector2_t StandaloneRawMove(Module* self)
     return move;
 }
 
-bool StandaloneSendMoveWithRepeat(Module* self)
+bool StandaloneSendMoveWithRepeat(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneSendMoveWithRepeat);
     const float now = Time_get_unscaledTime();
@@ -176,7 +174,7 @@ bool StandaloneSendMoveWithRepeat(Module* self)
     return EventRecord_get_consumed(record);
 }
 
-bool StandaloneSendSubmitCancel(Module* self)
+bool StandaloneSendSubmitCancel(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneSendSubmitCancel);
     EventSystem_t* owner = self->m_OwnerEventSystem;
@@ -191,9 +189,11 @@ bool StandaloneSendSubmitCancel(Module* self)
     return EventRecord_get_consumed(record);
 }
 
-void StandaloneHandleMouseButtonFrame(Module* self, MouseButtonFrame_t* frame)
+void StandaloneHandleMouseButtonFrame(StandaloneModule* self, MouseButtonFrame_t* frame)
 {
     VURDEL_METHOD_FRAME(StandaloneHandleMouseButtonFrame);
+    vurdel::CheckNotNull(frame);
+    vurdel::CheckNotNull(frame->record);
     PointerEventRecord_t* record = frame->record;
     if (MouseButtonFrame_WentDownThisFrame(frame))
         PointerPress(self, record, false);
@@ -210,7 +210,7 @@ void StandaloneHandleMouseButtonFrame(Module* self, MouseButtonFrame_t* frame)
     }
 }
 
-void StandaloneHandleMouse(Module* self, int32_t id)
+void StandaloneHandleMouse(StandaloneModule* self, int32_t id)
 {
     VURDEL_METHOD_FRAME(StandaloneHandleMouse);
     MouseButtonSet_t* buttons = PointerInputModuleBase_ReadMouse(self, id);
@@ -233,10 +233,13 @@ void StandaloneHandleMouse(Module* self, int32_t id)
     }
 }
 
-void StandaloneHandleTouchPress_Body(Module* self, PointerEventRecord_t* record, bool pressed, bool released) { HandleTouchPress(self, record, pressed, released); }
-bool StandaloneHandleTouches_Body(Module* self) { return HandleTouches(self); }
+void StandaloneHandleTouchPress_Body(StandaloneModule* self, PointerEventRecord_t* record, bool pressed, bool released)
+{
+    HandleTouchPress(self, static_cast<PointerEventRecord_t*>(vurdel::CheckNotNull(record)), pressed, released);
+}
+bool StandaloneHandleTouches_Body(StandaloneModule* self) { return HandleTouches(self); }
 
-void StandaloneProcessFrame(Module* self)
+void StandaloneProcessFrame(StandaloneModule* self)
 {
     VURDEL_METHOD_FRAME(StandaloneProcessFrame);
     EventSystem_t* owner = StandaloneWorkingOwner(self);
@@ -255,19 +258,12 @@ void StandaloneProcessFrame(Module* self)
         StandaloneHandleMouse(self, 0);
 }
 
-int32_t StandaloneObsoleteInputMode(Module*) { return 0; }
-bool StandaloneNoAutoSelect(Module*) { return false; }
+int32_t StandaloneObsoleteInputMode(StandaloneModule*) { return 0; }
+bool StandaloneNoAutoSelect(StandaloneModule*) { return false; }
 
-void StandaloneSetHorizontalAxisName(Module* self, VurdelString* value) { self->m_HorizontalAxisName = value; }
-void StandaloneSetVerticalAxisName(Module* self, VurdelString* value) { self->m_VerticalAxisName = value; }
-void StandaloneSetSubmitButtonName(Module* self, VurdelString* value) { self->m_SubmitButtonName = value; }
-void StandaloneSetCancelButtonName(Module* self, VurdelString* value) { self->m_CancelButtonName = value; }
-void StandaloneSetActionsPerSecond(Module* self, float value) { self->m_ActionsPerSecond = value; }
-void StandaloneSetRepeatDelay(Module* self, float value) { self->m_FirstRepeatDelay = value; }
-void StandaloneSetForceActivation(Module* self, bool value) { self->m_ForceActivation = value; }
 }
 
-VurdelClass* StandaloneInputModuleClass() { return vurdel::ClassOf<Module>(); }
+VurdelClass* StandaloneInputModuleClass() { return vurdel::ClassOf<StandaloneModule>(); }
 
 bool IgnoresWithoutFocus()
 {
@@ -278,7 +274,7 @@ bool IgnoresWithoutFocus()
 }
 
 VURDEL_CLASS(StandaloneInputModule_t, "KestuEngine.UI.dll",
-             "[ComponentMenuEntry(\"Event/Standalone Input Module\")] public class KestuEngine.EventSystems.StandaloneInputModule : PointerInputModuleBase")
+             "[ComponentMenuEntry(\"Event/Standalone Input StandaloneModule\")] public class KestuEngine.EventSystems.StandaloneInputModule : PointerInputModuleBase")
 {
     VURDEL_CONSTANT("private const string DefaultHorizontalAxis = \"Horizontal\"");
     VURDEL_CONSTANT("private const string DefaultVerticalAxis = \"Vertical\"");
@@ -298,23 +294,23 @@ VURDEL_CLASS(StandaloneInputModule_t, "KestuEngine.UI.dll",
     VURDEL_FIELD("[SerializeField] private float m_FirstRepeatDelay", m_FirstRepeatDelay);
     VURDEL_FIELD("[FormerlySerializedAs(\"m_AllowActivationOnMobileDevice\")] [SerializeField] private bool m_ForceActivation", m_ForceActivation);
     VURDEL_METHOD("protected .ctor()", StandaloneInputModule_ctor);
-    VURDEL_METHOD("public GameObject get_focusedObject()", FieldGet<&Module::m_FocusedObject>);
-    VURDEL_METHOD("public string get_horizontalAxisName()", FieldGet<&Module::m_HorizontalAxisName>);
-    VURDEL_METHOD("public void set_horizontalAxisName(string value)", StandaloneSetHorizontalAxisName);
-    VURDEL_METHOD("public string get_verticalAxisName()", FieldGet<&Module::m_VerticalAxisName>);
-    VURDEL_METHOD("public void set_verticalAxisName(string value)", StandaloneSetVerticalAxisName);
-    VURDEL_METHOD("public string get_submitButtonName()", FieldGet<&Module::m_SubmitButtonName>);
-    VURDEL_METHOD("public void set_submitButtonName(string value)", StandaloneSetSubmitButtonName);
-    VURDEL_METHOD("public string get_cancelButtonName()", FieldGet<&Module::m_CancelButtonName>);
-    VURDEL_METHOD("public void set_cancelButtonName(string value)", StandaloneSetCancelButtonName);
-    VURDEL_METHOD("public float get_actionsPerSecond()", FieldGet<&Module::m_ActionsPerSecond>);
-    VURDEL_METHOD("public void set_actionsPerSecond(float value)", StandaloneSetActionsPerSecond);
-    VURDEL_METHOD("public float get_repeatDelaySeconds()", FieldGet<&Module::m_FirstRepeatDelay>);
-    VURDEL_METHOD("public void set_repeatDelaySeconds(float value)", StandaloneSetRepeatDelay);
-    VURDEL_METHOD("public bool get_forceModuleActive()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("public void set_forceModuleActive(bool value)", StandaloneSetForceActivation);
-    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public bool get_allowActivationOnMobileDevice()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnMobileDevice(bool value)", StandaloneSetForceActivation);
+    VURDEL_METHOD("public GameObject get_focusedObject()", FieldGet<&StandaloneModule::m_FocusedObject>);
+    VURDEL_METHOD("public string get_horizontalAxisName()", FieldGet<&StandaloneModule::m_HorizontalAxisName>);
+    VURDEL_METHOD("public void set_horizontalAxisName(string value)", FieldSet<&StandaloneModule::m_HorizontalAxisName>);
+    VURDEL_METHOD("public string get_verticalAxisName()", FieldGet<&StandaloneModule::m_VerticalAxisName>);
+    VURDEL_METHOD("public void set_verticalAxisName(string value)", FieldSet<&StandaloneModule::m_VerticalAxisName>);
+    VURDEL_METHOD("public string get_submitButtonName()", FieldGet<&StandaloneModule::m_SubmitButtonName>);
+    VURDEL_METHOD("public void set_submitButtonName(string value)", FieldSet<&StandaloneModule::m_SubmitButtonName>);
+    VURDEL_METHOD("public string get_cancelButtonName()", FieldGet<&StandaloneModule::m_CancelButtonName>);
+    VURDEL_METHOD("public void set_cancelButtonName(string value)", FieldSet<&StandaloneModule::m_CancelButtonName>);
+    VURDEL_METHOD("public float get_actionsPerSecond()", FieldGet<&StandaloneModule::m_ActionsPerSecond>);
+    VURDEL_METHOD("public void set_actionsPerSecond(float value)", FieldSet<&StandaloneModule::m_ActionsPerSecond>);
+    VURDEL_METHOD("public float get_repeatDelaySeconds()", FieldGet<&StandaloneModule::m_FirstRepeatDelay>);
+    VURDEL_METHOD("public void set_repeatDelaySeconds(float value)", FieldSet<&StandaloneModule::m_FirstRepeatDelay>);
+    VURDEL_METHOD("public bool get_forceModuleActive()", FieldGet<&StandaloneModule::m_ForceActivation>);
+    VURDEL_METHOD("public void set_forceModuleActive(bool value)", FieldSet<&StandaloneModule::m_ForceActivation>);
+    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public bool get_allowActivationOnMobileDevice()", FieldGet<&StandaloneModule::m_ForceActivation>);
+    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnMobileDevice(bool value)", FieldSet<&StandaloneModule::m_ForceActivation>);
     VURDEL_METHOD("[Obsolete(\"Mode is no longer needed on input module as it handles both mouse and keyboard simultaneously.\")] public int get_inputMode()",
                   StandaloneObsoleteInputMode);
     VURDEL_METHOD("[Obsolete] protected virtual bool AutoSelectRequested()", StandaloneNoAutoSelect);

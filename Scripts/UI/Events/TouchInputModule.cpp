@@ -15,32 +15,30 @@ namespace KestuEngine::EventSystems
 {
 namespace
 {
-using Module = TouchInputModule_t;
+using LegacyTouchModule = TouchInputModule_t;
 
-void TouchModule_ctor(Module* self) { PointerInputModuleBase_ctor(self); }
+void TouchModule_ctor(LegacyTouchModule* self) { PointerInputModuleBase_ctor(self); }
 
-void TouchModule_TickModule(Module* self)
+void TouchModule_TickModule(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_TickModule);
-    if (InputModuleBase_LiveOwner(self) == nullptr)
-        return;
-    self->m_PreviousMousePoint = self->m_CurrentMousePoint;
-    self->m_CurrentMousePoint = InputSource_get_mousePoint(InputModuleBase_get_source(self));
+    if (InputModuleBase_LiveOwner(self) != nullptr)
+        PointerInputModuleBase_TrackMousePoint(self, self->m_PreviousMousePoint, self->m_CurrentMousePoint);
 }
 
-bool TouchModule_IsSupported(Module* self)
+bool TouchModule_IsSupported(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_IsSupported);
     return self->m_ForceActivation || InputSource_get_hasTouch(InputModuleBase_get_source(self));
 }
 
-bool TouchModule_EmulatesTouches(Module* self)
+bool TouchModule_EmulatesTouches(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_EmulatesTouches);
     return !InputSource_get_hasTouch(InputModuleBase_get_source(self));
 }
 
-bool TouchModule_WantsActivation(Module* self)
+bool TouchModule_WantsActivation(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_WantsActivation);
     if (InputModuleBase_LiveOwner(self) == nullptr || !InputModuleBase_WantsActivation_Base(self))
@@ -58,7 +56,7 @@ bool TouchModule_WantsActivation(Module* self)
 }
 
 // The left mouse button as one finger.
-void TouchModule_EmulateTouches(Module* self)
+void TouchModule_EmulateTouches(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_EmulateTouches);
     MouseButtonSet_t* buttons = PointerInputModuleBase_ReadMouse(self, 0);
@@ -74,7 +72,7 @@ void TouchModule_EmulateTouches(Module* self)
     }
 }
 
-void TouchModule_ProcessFrame(Module* self)
+void TouchModule_ProcessFrame(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_ProcessFrame);
     if (InputModuleBase_LiveOwner(self) == nullptr)
@@ -85,16 +83,14 @@ void TouchModule_ProcessFrame(Module* self)
         HandleTouches(self);
 }
 
-void TouchModule_Deactivate(Module* self)
+void TouchModule_Deactivate(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_Deactivate);
     if (InputModuleBase_LiveOwner(self) != nullptr)
         PointerInputModuleBase_ResetAllPointers(self);
 }
 
-void TouchModule_SetForceActivation(Module* self, bool value) { self->m_ForceActivation = value; }
-
-VurdelString* TouchModule_ToString(Module* self)
+VurdelString* TouchModule_ToString(LegacyTouchModule* self)
 {
     VURDEL_METHOD_FRAME(TouchModule_ToString);
     VurdelClass* klass = TouchInputModuleClass();
@@ -110,11 +106,11 @@ VurdelString* TouchModule_ToString(Module* self)
 }
 }
 
-VurdelClass* TouchInputModuleClass() { return vurdel::ClassOf<Module>(); }
+VurdelClass* TouchInputModuleClass() { return vurdel::ClassOf<LegacyTouchModule>(); }
 
 VURDEL_CLASS(TouchInputModule_t, "KestuEngine.UI.dll",
              "[Obsolete(\"TouchInputModule is no longer required as Touch input is now handled in StandaloneInputModule.\")] "
-             "[ComponentMenuEntry(\"Event/Touch Input Module\")] public class KestuEngine.EventSystems.TouchInputModule : PointerInputModuleBase")
+             "[ComponentMenuEntry(\"Event/Touch Input LegacyTouchModule\")] public class KestuEngine.EventSystems.TouchInputModule : PointerInputModuleBase")
 {
     VURDEL_CONSTANT("private const string EmulatedText = \"Input: touches emulated with the mouse\\n\"");
     VURDEL_CONSTANT("private const string TouchesText = \"Input: touches\\n\"");
@@ -122,10 +118,10 @@ VURDEL_CLASS(TouchInputModule_t, "KestuEngine.UI.dll",
     VURDEL_FIELD("private Vector2 m_CurrentMousePoint", m_CurrentMousePoint);
     VURDEL_FIELD("[FormerlySerializedAs(\"m_AllowActivationOnStandalone\")] [SerializeField] private bool m_ForceActivation", m_ForceActivation);
     VURDEL_METHOD("protected .ctor()", TouchModule_ctor);
-    VURDEL_METHOD("public bool get_forceModuleActive()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("public void set_forceModuleActive(bool value)", TouchModule_SetForceActivation);
-    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public bool get_allowActivationOnStandalone()", FieldGet<&Module::m_ForceActivation>);
-    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnStandalone(bool value)", TouchModule_SetForceActivation);
+    VURDEL_METHOD("public bool get_forceModuleActive()", FieldGet<&LegacyTouchModule::m_ForceActivation>);
+    VURDEL_METHOD("public void set_forceModuleActive(bool value)", FieldSet<&LegacyTouchModule::m_ForceActivation>);
+    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public bool get_allowActivationOnStandalone()", FieldGet<&LegacyTouchModule::m_ForceActivation>);
+    VURDEL_METHOD("[Obsolete(\"Use forceModuleActive\")] public void set_allowActivationOnStandalone(bool value)", FieldSet<&LegacyTouchModule::m_ForceActivation>);
     VURDEL_METHOD("public override void TickModule()", TouchModule_TickModule);
     VURDEL_METHOD("public override bool IsSupported()", TouchModule_IsSupported);
     VURDEL_METHOD("public override bool WantsActivation()", TouchModule_WantsActivation);

@@ -73,18 +73,7 @@ KESTU_LAYOUT_CALL(bool, LayoutSkip_get_skipsLayout, LayoutSkipClass, "get_skipsL
 
 #undef KESTU_LAYOUT_CALL
 
-VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutProvider")
-{
-    VURDEL_ABSTRACT_METHOD("void ComputeWidthInputs()");
-    VURDEL_ABSTRACT_METHOD("void ComputeHeightInputs()");
-    VURDEL_ABSTRACT_METHOD("float get_widthMinimum()");
-    VURDEL_ABSTRACT_METHOD("float get_widthPreferred()");
-    VURDEL_ABSTRACT_METHOD("float get_widthFlexible()");
-    VURDEL_ABSTRACT_METHOD("float get_heightMinimum()");
-    VURDEL_ABSTRACT_METHOD("float get_heightPreferred()");
-    VURDEL_ABSTRACT_METHOD("float get_heightFlexible()");
-    VURDEL_ABSTRACT_METHOD("int get_providerPriority()");
-}
+// ILayoutProvider is declared with the core (LayoutProviderInterface.cpp): its drawable elements report sizes.
 
 VURDEL_TYPE("KestuEngine.UI.dll", "public interface KestuEngine.UI.ILayoutDriver")
 {

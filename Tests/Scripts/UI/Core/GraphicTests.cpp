@@ -107,27 +107,12 @@ protected:
         canvas = static_cast<::UI::Canvas*>(AddComponent(*canvasObject, ::UI::Canvas::GetTypeRecordStatic()));
     }
 
-    // The shared work mesh outlives every graphic; it goes with the world.
     void TearDown() override
     {
-        auto& statics = StaticStorageOf<Graphic_t>();
-        if (statics.s_WorkMesh != nullptr)
-        {
-            if (auto* mesh = static_cast<Object*>(statics.s_WorkMesh->m_NativePtr))
-                DestroyObjectChecked(mesh, true);
-            statics.s_WorkMesh = nullptr;
-        }
+        DestroySharedWorkMesh();
         UICoreTest::TearDown();
     }
 
-    GameObject& MakeUIObject(const char* name, GameObject* parent)
-    {
-        GameObject* gameObject = CreateGameObject(name, true, 0, {"RectTransform"});
-        Keep(*gameObject);
-        if (parent != nullptr)
-            gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
-        return *gameObject;
-    }
     // A graphic of size width x height, its pivot at its centre, under the parent.
     Graphic_t* AddGraphic(GameObject& parent, float width, float height)
     {

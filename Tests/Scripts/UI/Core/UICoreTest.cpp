@@ -6,8 +6,13 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Scripting/Behaviours/Coroutine.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -55,3 +60,22 @@ void UICoreTest::TearDown()
 VurdelObject* UICoreTest::NewItem() { return vurdel::NewObject(vurdel::Corlib().object); }
 
 VurdelClass* UICoreTest::UIClass(const char* nameSpace, const char* name) { return vurdel_class_from_name(UIImage(), nameSpace, name); }
+
+GameObject& UICoreTest::MakeUIObject(const char* name, GameObject* parent)
+{
+    GameObject* gameObject = CreateGameObject(name, true, 0, {"RectTransform"});
+    Keep(*gameObject);
+    if (parent != nullptr)
+        gameObject->QueryComponent<RectTransform>()->SetParent(parent->QueryComponent<RectTransform>(), kKeepLocal);
+    return *gameObject;
+}
+
+void UICoreTest::DestroySharedWorkMesh()
+{
+    auto& statics = KestuEngine::StaticStorageOf<KestuEngine::UI::Graphic_t>();
+    if (statics.s_WorkMesh == nullptr)
+        return;
+    if (auto* mesh = static_cast<Object*>(statics.s_WorkMesh->m_NativePtr))
+        DestroyObjectChecked(mesh, true);
+    statics.s_WorkMesh = nullptr;
+}

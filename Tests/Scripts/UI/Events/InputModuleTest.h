@@ -8,6 +8,12 @@
 #include "Tests/Scripts/UI/Events/TestReceivers.h"
 #include "Tests/Scripts/UI/Events/UIEventsTest.h"
 
+// The touch phases the timelines use.
+inline constexpr int32_t kBegan = 0;
+inline constexpr int32_t kMoved = 1;
+inline constexpr int32_t kStationary = 2;
+inline constexpr int32_t kEnded = 3;
+
 // An event system with one input module of the class on "system", reading
 // the scripted source, and a screen of a panel (0..200 square) holding a
 // button (10..60) and another child (100..150, both 10..60 high) that the

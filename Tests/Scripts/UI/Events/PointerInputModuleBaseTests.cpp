@@ -1,17 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/StandaloneInputModule.h"
 #include "Tests/Scripts/UI/Events/InputModuleTest.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::EventSystems;
 
 namespace
 {
-constexpr int32_t kBegan = 0;
-constexpr int32_t kMoved = 1;
-constexpr int32_t kEnded = 3;
 
 class PointerInputBase : public InputModuleTest
 {
@@ -99,5 +101,20 @@ TEST_F(PointerInputBase, AskingWhetherAPointerIsOverAnObjectNeverMakesARecord)
     Frame();
     EXPECT_TRUE(EventSystem_IsPointerOverObject(system, 5));
     EXPECT_FALSE(EventSystem_IsPointerOverObject(system, -1)) << "no mouse record";
+}
+
+TEST_F(PointerInputBase, NoRecordWhereOneIsNeededIsANullReferenceErrorNotACrash)
+{
+    VurdelList* results = vurdel::NewList(RaycastResultClass());
+    const std::function<void()> calls[] = {
+        [&] { EventSystem_RaycastEverything(system, nullptr, results); },
+        [&] { EventSystem_RaycastEverything(system, PointerEventRecord_New(system), nullptr); },
+        [&] { InputModuleBase_UpdateHover(module, nullptr, Managed(button)); },
+        [&] { PointerInputModuleBase_HandlePointerMove(module, nullptr); },
+        [&] { PointerInputModuleBase_HandlePointerDrag(module, nullptr); },
+        [&] { PointerInputModuleBase_DropRecord(module, nullptr); },
+    };
+    for (size_t i = 0; i < std::size(calls); ++i)
+        EXPECT_EQ(CatchScriptingException(calls[i]).className, "System.NullReferenceException") << "call " << i;
 }
 }

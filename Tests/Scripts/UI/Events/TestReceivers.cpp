@@ -2,6 +2,7 @@
 
 #include <array>
 #include <deque>
+#include <unordered_map>
 #include <utility>
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
@@ -29,10 +30,26 @@ constexpr KindNames kNames[] = {
 #undef RECEIVER
 };
 
+std::unordered_map<const TestReceiver_t*, std::string>& NameCache()
+{
+    static std::unordered_map<const TestReceiver_t*, std::string> names;
+    return names;
+}
+
+// The object's name read once per receiver: reading it makes a managed
+// string, which would count against the steady-state allocation tests.
+const std::string& ObjectNameOf(TestReceiver_t* self)
+{
+    auto found = NameCache().find(self);
+    if (found == NameCache().end())
+        found = NameCache().emplace(self, vurdel::ToUTF8(Object_get_name(Component_get_gameObject(self)))).first;
+    return found->second;
+}
+
 template <int Kind>
 void Handle(TestReceiver_t* self, BasicEventRecord_t* record)
 {
-    ReceiverJournal().push_back(vurdel::ToUTF8(Object_get_name(Component_get_gameObject(self))) + ":" + kNames[Kind].operation);
+    ReceiverJournal().push_back(ObjectNameOf(self) + ":" + kNames[Kind].operation);
     if (TestReceiverHook())
         TestReceiverHook()(static_cast<ReceiverKind>(Kind), self, record);
     if (self->throws)
@@ -92,6 +109,13 @@ std::vector<std::string>& ReceiverJournal()
 {
     static std::vector<std::string> journal;
     return journal;
+}
+
+void ResetTestReceivers()
+{
+    ReceiverJournal().clear();
+    TestReceiverHook() = nullptr;
+    NameCache().clear();
 }
 
 ReceiverHook& TestReceiverHook()

@@ -31,6 +31,8 @@ std::vector<std::string>& ReceiverJournal();
 // and cleared by the fixture.
 using ReceiverHook = std::function<void(KestuEngine::EventSystems::ReceiverKind, TestReceiver_t*, KestuEngine::EventSystems::BasicEventRecord_t*)>;
 ReceiverHook& TestReceiverHook();
+// Clears the journal, the hook and what the receivers remember of their objects.
+void ResetTestReceivers();
 
 // The classes, in namespace Tests: AllReceiver (every interface),
 // ClickReceiver (click only), PressReceiver (down and up), DragReceiver (the

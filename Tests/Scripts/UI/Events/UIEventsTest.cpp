@@ -154,8 +154,7 @@ TestReceiver_t* UIEventsTest::AddReceiver(GameObject& gameObject, const char* cl
 
 void UIEventsTest::TearDown()
 {
-    TestReceiverHook() = nullptr;
-    ReceiverJournal().clear();
+    ResetTestReceivers();
     ScriptedInput() = ScriptedInputState{};
     ScriptedWorldTest::TearDown();
 }

@@ -98,11 +98,25 @@ TEST_F(GridLayoutGroup, FixedCountsAndTheRuleCountFloor)
 
 TEST_F(GridLayoutGroup, AFreeGridWhoseCellsTakeNoWidthPutsEveryChildInOneRow)
 {
-    GridRig rig = MakeGrid(Vector2_t{250.0f, 300.0f}, 5);
-    GridLayoutGroup_set_cellExtent(rig.grid, Vector2_t{0.0f, 100.0f});
-    LayoutRebuildJob_RebuildNow(rig.rect);
-    EXPECT_FLOAT_EQ(LayoutQuery_PreferredHeightOf(rig.rect), 100.0f);
-    for (RectTransform_t* child : rig.children)
-        EXPECT_FLOAT_EQ(RectTransform_get_anchoredPosition(child).y, -50.0f);
+    struct Case
+    {
+        const char* what;
+        float cellWidth, gapX;
+    };
+    const Case cases[] = {
+        {"cells of no width", 0.0f, 0.0f},
+        {"a gap taking back the cell's width", 100.0f, -100.0f},
+        {"a gap taking back more than the cell's width", 50.0f, -80.0f},
+    };
+    for (const Case& c : cases)
+    {
+        GridRig rig = MakeGrid(Vector2_t{250.0f, 300.0f}, 5);
+        GridLayoutGroup_set_cellExtent(rig.grid, Vector2_t{c.cellWidth, 100.0f});
+        GridLayoutGroup_set_cellGap(rig.grid, Vector2_t{c.gapX, 0.0f});
+        LayoutRebuildJob_RebuildNow(rig.rect);
+        EXPECT_FLOAT_EQ(LayoutQuery_PreferredHeightOf(rig.rect), 100.0f) << c.what << ": one row";
+        for (RectTransform_t* child : rig.children)
+            EXPECT_FLOAT_EQ(RectTransform_get_anchoredPosition(child).y, -50.0f) << c.what;
+    }
 }
 }
