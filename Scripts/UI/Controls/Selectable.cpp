@@ -14,9 +14,9 @@
 #include "Scripts/UI/Controls/ControlCalls.h"
 #include "Scripts/UI/Controls/SelectableNavigation.h"
 #include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/PropertySetTools.h"
-#include "Scripts/UI/Core/UIImage.h"
 #include "Scripts/UI/Events/EventLists.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/EventSystem.h"
@@ -41,22 +41,12 @@ bool IsLive(Selectable_t* self) { return UIComponent_IsLive(self); }
 
 bool CanInteract_Body(Selectable_t* self) { return self->m_ParentGroupsAllowInteraction && self->m_InteractionEnabled; }
 
-// The sprite substitution is the Image's; without that class a control
-// shows no sprites.
-VurdelClass* ImageClass()
+// None restores the image's own sprite.
+void ShowStateSprite(Selectable_t* self, Sprite_t* sprite)
 {
-    static VurdelClass* klass = UIImageClass("Image");
-    return klass;
-}
-
-void ShowStateSprite(Selectable_t* self, Object_t* sprite)
-{
-    VURDEL_METHOD_FRAME(ShowStateSprite);
-    Graphic_t* image = Selectable_get_stateImage(self);
-    if (IsGone(image))
-        return;
-    static const VurdelMethod* setSprite = vurdel::FindMethod(ImageClass(), "set_substituteSprite", 1);
-    reinterpret_cast<void (*)(Graphic_t*, Object_t*)>(VirtualBody(image, setSprite))(image, sprite);
+    Image_t* image = Selectable_get_stateImage(self);
+    if (!IsGone(image))
+        Image_set_substituteSprite(image, sprite);
 }
 
 void TintTo(Selectable_t* self, Color_t color, bool instant)
@@ -93,7 +83,7 @@ void FireStateTrigger(Selectable_t* self, VurdelString* name)
 struct StateLook
 {
     Color_t color;
-    Object_t* sprite;
+    Sprite_t* sprite;
     VurdelString* trigger;
 };
 
@@ -213,14 +203,7 @@ void set_stateTriggers(Selectable_t* self, StateTriggerNames_t* value)
     if (PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_StateTriggers), value))
         Selectable_OnSettingChanged(self);
 }
-void set_stateSprites(Selectable_t* self, SpriteState_t value)
-{
-    if (SpriteState_Equals(self->m_StateSprites, value))
-        return;
-    self->m_StateSprites = value;
-    Selectable_OnSettingChanged(self);
-}
-void set_stateImage(Selectable_t* self, Graphic_t* value) { self->m_StateGraphic = value; }
+void set_stateImage(Selectable_t* self, Image_t* value) { self->m_StateGraphic = value; }
 Animator_t* get_stateAnimator(Selectable_t* self) { return StateAnimator(self); }
 }
 
@@ -283,12 +266,17 @@ void Selectable_set_stateGraphic(Selectable_t* self, Graphic_t* value)
         Selectable_OnSettingChanged(self);
 }
 
-Graphic_t* Selectable_get_stateImage(Selectable_t* self)
+void Selectable_set_stateSprites(Selectable_t* self, SpriteState_t value)
 {
-    VurdelClass* image = ImageClass();
-    if (image == nullptr || self->m_StateGraphic == nullptr)
-        return nullptr;
-    return static_cast<Graphic_t*>(vurdel_object_isinst(self->m_StateGraphic, image));
+    if (SpriteState_Equals(self->m_StateSprites, value))
+        return;
+    self->m_StateSprites = value;
+    Selectable_OnSettingChanged(self);
+}
+
+Image_t* Selectable_get_stateImage(Selectable_t* self)
+{
+    return static_cast<Image_t*>(vurdel_object_isinst(self->m_StateGraphic, vurdel::ClassOf<Image_t>()));
 }
 
 bool Selectable_CanInteract(Selectable_t* self) { return ControlVirtual<&CanInteract_Body>(self)(self); }
@@ -426,15 +414,15 @@ VURDEL_CLASS(Selectable_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public StateColorSet get_stateColors()", FieldGet<&Selectable_t::m_StateColors>);
     VURDEL_METHOD("public void set_stateColors(StateColorSet value)", Selectable_set_stateColors);
     VURDEL_METHOD("public SpriteState get_stateSprites()", FieldGet<&Selectable_t::m_StateSprites>);
-    VURDEL_METHOD("public void set_stateSprites(SpriteState value)", set_stateSprites);
+    VURDEL_METHOD("public void set_stateSprites(SpriteState value)", Selectable_set_stateSprites);
     VURDEL_METHOD("public StateTriggerNames get_stateTriggers()", get_stateTriggers);
     VURDEL_METHOD("public void set_stateTriggers(StateTriggerNames value)", set_stateTriggers);
     VURDEL_METHOD("public Graphic get_stateGraphic()", FieldGet<&Selectable_t::m_StateGraphic>);
     VURDEL_METHOD("public void set_stateGraphic(Graphic value)", Selectable_set_stateGraphic);
     VURDEL_METHOD("public bool get_interactionEnabled()", FieldGet<&Selectable_t::m_InteractionEnabled>);
     VURDEL_METHOD("public void set_interactionEnabled(bool value)", Selectable_set_interactionEnabled);
-    VURDEL_METHOD("public Graphic get_stateImage()", Selectable_get_stateImage);
-    VURDEL_METHOD("public void set_stateImage(Graphic value)", set_stateImage);
+    VURDEL_METHOD("public Image get_stateImage()", Selectable_get_stateImage);
+    VURDEL_METHOD("public void set_stateImage(Image value)", set_stateImage);
     VURDEL_METHOD("public Animator get_stateAnimator()", get_stateAnimator);
     VURDEL_METHOD("protected bool get_pointerOver()", FieldGet<&Selectable_t::m_PointerOver>);
     VURDEL_METHOD("protected void set_pointerOver(bool value)", FieldSet<&Selectable_t::m_PointerOver>);

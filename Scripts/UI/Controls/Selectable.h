@@ -25,6 +25,7 @@ struct AxisEventRecord_t;
 namespace KestuEngine::UI
 {
 struct Graphic_t;
+struct Image_t;
 
 struct Selectable_t : UIComponent_t
 {
@@ -57,8 +58,9 @@ void Selectable_set_transitionKind(Selectable_t* self, int32_t value);
 void Selectable_set_stateColors(Selectable_t* self, StateColorSet_t value);
 void Selectable_set_navigationSettings(Selectable_t* self, Navigation_t value);
 void Selectable_set_stateGraphic(Selectable_t* self, Graphic_t* value);
+void Selectable_set_stateSprites(Selectable_t* self, SpriteState_t value);
 // The state graphic when it is an Image, else none.
-Graphic_t* Selectable_get_stateImage(Selectable_t* self);
+Image_t* Selectable_get_stateImage(Selectable_t* self);
 
 bool Selectable_CanInteract(Selectable_t* self);  // virtual
 bool Selectable_IsHeldDown(Selectable_t* self);

@@ -3,6 +3,7 @@
 
 #include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/ScriptValueTypes.h"
+#include "Scripts/Engine/Sprites.h"
 
 // The records a selectable control is configured with: how it navigates,
 // and how each interaction state is shown (tint colours, sprites, animator
@@ -59,9 +60,9 @@ struct StateColorSet_t
 
 struct SpriteState_t
 {
-    Object_t* m_HighlightedSprite;  // Sprite
-    Object_t* m_PressedDownSprite;
-    Object_t* m_DisabledStateSprite;
+    Sprite_t* m_HighlightedSprite;
+    Sprite_t* m_PressedDownSprite;
+    Sprite_t* m_DisabledStateSprite;
 };
 
 struct StateTriggerNames_t : VurdelObject

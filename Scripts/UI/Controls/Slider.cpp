@@ -13,10 +13,8 @@
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/UISystemProfilerApi.h"
 #include "Scripts/UI/Controls/ControlCalls.h"
-#include "Scripts/UI/Core/Graphic.h"
-#include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Core/PropertySetTools.h"
-#include "Scripts/UI/Core/UIImage.h"
 #include "Scripts/UI/Events/EventRecords.h"
 #include "Scripts/UI/Events/FieldAccessors.h"
 
@@ -26,8 +24,6 @@ using EventSystems::PointerEventRecord_t;
 
 namespace
 {
-constexpr int32_t kImageDrawFill = 3;
-
 bool IsLive(Slider_t* self) { return UIComponent_IsLive(self); }
 
 void SliderValueEvent_ctor(SliderValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
@@ -43,30 +39,7 @@ void Slider_ctor(Slider_t* self)
     Selectable_ctor(self);
 }
 
-// The fill image's members, when the UI image has an Image class: without
-// one a fill is always a stretched rect.
-VurdelClass* ImageClass()
-{
-    static VurdelClass* klass = UIImageClass("Image");
-    return klass;
-}
-bool FillsByImage(Slider_t* self)
-{
-    if (IsGone(self->m_FillImage))
-        return false;
-    static const auto drawMode = ClassBody<int32_t (*)(Graphic_t*)>(ImageClass(), "get_drawMode", 0);
-    return drawMode(self->m_FillImage) == kImageDrawFill;
-}
-float ImageFillFraction(Slider_t* self)
-{
-    static const auto get = ClassBody<float (*)(Graphic_t*)>(ImageClass(), "get_fillFraction", 0);
-    return get(self->m_FillImage);
-}
-void SetImageFillFraction(Slider_t* self, float value)
-{
-    static const auto set = ClassBody<void (*)(Graphic_t*, float)>(ImageClass(), "set_fillFraction", 1);
-    set(self->m_FillImage, value);
-}
+bool FillsByImage(Slider_t* self) { return !IsGone(self->m_FillImage) && self->m_FillImage->m_DrawMode == kFillDraw; }
 
 RectTransform_t* ParentRect(Transform_t* transform)
 {
@@ -80,9 +53,8 @@ void RefreshParts(Slider_t* self)
     if (!IsGone(self->m_FillBarRect))
     {
         self->m_FillTransform = self->m_FillBarRect;
-        self->m_FillImage = nullptr;
-        if (VurdelClass* image = ImageClass(); image != nullptr)
-            self->m_FillImage = static_cast<Graphic_t*>(Component_GetComponent(self->m_FillBarRect, TypeObject(image)));
+        static VurdelReflectionType* imageType = TypeObject(vurdel::ClassOf<Image_t>());
+        self->m_FillImage = static_cast<Image_t*>(Component_GetComponent(self->m_FillBarRect, imageType));
         self->m_FillTrackRect = ParentRect(self->m_FillBarRect);
     }
     else
@@ -213,7 +185,7 @@ float ShownAmount(Slider_t* self)
     if (!IsGone(self->m_FillTrackRect))
     {
         if (FillsByImage(self))
-            return ImageFillFraction(self);
+            return self->m_FillImage->m_FillFraction;
         return backward ? 1 - AxisComponent(RectTransform_get_anchorMin(self->m_FillBarRect), axis)
                         : AxisComponent(RectTransform_get_anchorMax(self->m_FillBarRect), axis);
     }
@@ -327,7 +299,7 @@ void Slider_RefreshFillAndKnob(Slider_t* self)
         DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, self->m_FillBarRect, kDrivenAnchors);
         if (FillsByImage(self))
         {
-            SetImageFillFraction(self, amount);
+            Image_set_fillFraction(self->m_FillImage, amount);
             AxisSetAnchorSpan(self->m_FillBarRect, axis, 0, 1);
         }
         else if (backward)
@@ -375,7 +347,7 @@ VURDEL_CLASS(Slider_t, "KestuEngine.UI.dll",
     VURDEL_FIELD("[SerializeField] private bool m_IntegersOnly", m_IntegersOnly);
     VURDEL_FIELD("[SerializeField] protected float m_CurrentValue", m_CurrentValue);
     VURDEL_FIELD("[SerializeField] private SliderValueEvent m_CurrentValueChanged", m_CurrentValueChanged);
-    VURDEL_FIELD("private Graphic m_FillImage", m_FillImage);
+    VURDEL_FIELD("private Image m_FillImage", m_FillImage);
     VURDEL_FIELD("private Transform m_FillTransform", m_FillTransform);
     VURDEL_FIELD("private Transform m_KnobTransform", m_KnobTransform);
     VURDEL_FIELD("private RectTransform m_FillTrackRect", m_FillTrackRect);

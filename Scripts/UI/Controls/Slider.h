@@ -12,6 +12,8 @@
 // navigation steps the value, and onValueChanged raises it. Main thread.
 namespace KestuEngine::UI
 {
+struct Image_t;
+
 // A KestuTypedEvent<float>.
 struct SliderValueEvent_t : KestuTypedEventOf_t<1>
 {
@@ -27,7 +29,7 @@ struct Slider_t : Selectable_t
     bool m_IntegersOnly;
     float m_CurrentValue;
     SliderValueEvent_t* m_CurrentValueChanged;
-    Graphic_t* m_FillImage;  // the fill's Image, or none
+    Image_t* m_FillImage;  // the fill's Image, or none
     Transform_t* m_FillTransform;
     Transform_t* m_KnobTransform;
     RectTransform_t* m_FillTrackRect;

@@ -4,18 +4,23 @@
 #include <vector>
 
 #include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Graphics/Sprites/Sprite.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/UI/CanvasGroup.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/UI/Controls/Selectable.h"
 #include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Events/EventDispatch.h"
 #include "Scripts/UI/Events/EventSystem.h"
 #include "Tests/Scripts/UI/Controls/ControlsTest.h"
 #include "Tests/Scripts/UI/Controls/TestControls.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::UI;
@@ -334,5 +339,42 @@ TEST_F(SelectableTest, AnimatorTriggersWithoutABoundAnimatorDoNothing)
         EXPECT_EQ(log.CountContaining("rror"), 0u);
         EventSystem_SelectShared(system, nullptr);
     }
+}
+
+// Hover, press and the unavailable state each substitute their sprite on the
+// state image; idle and a cleared control show the image's own sprite.
+TEST_F(SelectableTest, SpriteSwapSubstitutesEachStatesSpriteOnTheStateImage)
+{
+    GameObject& object = MakeUIObject("control", canvasObject);
+    AddComponentByName(object, "CanvasRenderer", nullptr);
+    AddComponent(object, &NativeType::VurdelBehaviour, ClassNamed("Image"));
+    auto* control = static_cast<Selectable_t*>(static_cast<VurdelBehaviour*>(AddComponent(object, &NativeType::VurdelBehaviour, ClassNamed("Selectable")))->GetInstance());
+    Image_t* image = Selectable_get_stateImage(control);
+    ASSERT_NE(image, nullptr);
+    std::vector<Sprite*> natives;
+    std::vector<Sprite_t*> sprites;
+    for (int i = 0; i < 3; ++i)
+    {
+        natives.push_back(NewTestObject<Sprite>());
+        sprites.push_back(static_cast<Sprite_t*>(GetOrCreateScriptingWrapper(natives.back())));
+    }
+    Selectable_set_transitionKind(control, kSwapSprite);
+    SpriteState_t states{sprites[0], sprites[1], sprites[2]};
+    Selectable_set_stateSprites(control, states);
+    PointerEventRecord_t* record = PointerRecord(kLeftButton, control);
+    Deliver(control, record, kIPointerEnterReceiver);
+    EXPECT_EQ(image->m_SubstituteSprite, sprites[0]);
+    Deliver(control, record, kIPointerDownReceiver);
+    EXPECT_EQ(image->m_SubstituteSprite, sprites[1]);
+    Selectable_set_interactionEnabled(control, false);
+    EXPECT_EQ(image->m_SubstituteSprite, sprites[2]);
+    Selectable_set_interactionEnabled(control, true);
+    Deliver(control, record, kIPointerUpReceiver);
+    Deliver(control, record, kIPointerExitReceiver);
+    EXPECT_EQ(image->m_SubstituteSprite, nullptr) << "idle shows the image's own sprite";
+    Behaviour_set_enabled(control, false);
+    EXPECT_EQ(image->m_SubstituteSprite, nullptr);
+    for (Sprite* sprite : natives)
+        DestroyObjectChecked(sprite);
 }
 }
