@@ -50,6 +50,14 @@ int32_t AxisMoveStep(Selectable_t* self, int32_t direction, int32_t move)
     return MovesForward(move) != RunsBackward(direction) ? 1 : -1;
 }
 
+int32_t AxisHandleMove(Selectable_t* self, int32_t direction, EventSystems::AxisEventRecord_t* record)
+{
+    const int32_t step = UIComponent_IsLive(self) && Selectable_CanInteract(self) ? AxisMoveStep(self, direction, Checked(record)->m_MoveDirection) : 0;
+    if (step == 0)
+        Selectable_HandleMoved(self, record);
+    return step;
+}
+
 bool AxisCanDrag(Selectable_t* self, EventSystems::PointerEventRecord_t* record)
 {
     return UIComponent_IsLive(self) && Selectable_CanInteract(self) && Checked(record)->m_PressedButton == EventSystems::kLeftButton;

@@ -32,6 +32,11 @@ Selectable_t* AxisNeighbour(Selectable_t* self, int32_t direction, int32_t move)
 // on that side), else 0: the move navigates as a selectable's does.
 int32_t AxisMoveStep(Selectable_t* self, int32_t direction, int32_t move);
 
+// The step (+1 or -1) a move makes on the value; 0 when the move went to
+// the selectable's navigation instead, as it always does while the control
+// is not live or not interactable.
+int32_t AxisHandleMove(Selectable_t* self, int32_t direction, EventSystems::AxisEventRecord_t* record);
+
 // Live, interactable and the left button.
 bool AxisCanDrag(Selectable_t* self, EventSystems::PointerEventRecord_t* record);
 

@@ -291,8 +291,6 @@ void OnRectTransformDimensionsChange(View* self) { ScrollRect_RequestRelayout(se
 void NoInputs(View*) {}
 float NoSize(View*) { return -1; }
 int32_t NoPriority(View*) { return -1; }
-void PassDone(View*) {}
-Transform_t* get_rebuildTransform(View* self) { return Component_get_transform(self); }
 }
 
 VurdelClass* ScrollRectClass() { return vurdel::ClassOf<View>(); }
@@ -491,11 +489,7 @@ VURDEL_CLASS(ScrollRect_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", HandleDragged);
     VURDEL_METHOD("public virtual void HandleDragEnded(PointerEventRecord eventData)", HandleDragEnded);
     VURDEL_METHOD("public virtual void HandleScrolled(PointerEventRecord data)", HandleScrolled);
-    VURDEL_METHOD("public virtual void RunRebuildStage(RebuildStage stage)", ScrollRect_RunRebuildStage);
-    VURDEL_METHOD("public virtual Transform get_rebuildTransform()", get_rebuildTransform);
-    VURDEL_METHOD("public virtual void OnLayoutPassDone()", PassDone);
-    VURDEL_METHOD("public virtual void OnGraphicPassDone()", PassDone);
-    VURDEL_METHOD("public bool HasBeenDestroyed()", UIComponent_HasBeenDestroyed);
+    CONTROL_REBUILDABLE_MEMBERS(View, &ScrollRect_RunRebuildStage);
     VURDEL_METHOD("public virtual void ComputeWidthInputs()", NoInputs);
     VURDEL_METHOD("public virtual void ComputeHeightInputs()", NoInputs);
     VURDEL_METHOD("public virtual float get_widthMinimum()", NoSize);

@@ -167,15 +167,7 @@ void HandlePointerReleased(Bar* self, PointerEventRecord_t* record)
 void HandleMoved(Bar* self, EventSystems::AxisEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(HandleMoved);
-    if (!IsLive(self) || !Selectable_CanInteract(self))
-    {
-        Selectable_HandleMoved(self, record);
-        return;
-    }
-    const int32_t step = AxisMoveStep(self, self->m_IncreaseDirection, Checked(record)->m_MoveDirection);
-    if (step == 0)
-        Selectable_HandleMoved(self, record);
-    else
+    if (const int32_t step = AxisHandleMove(self, self->m_IncreaseDirection, record); step != 0)
         Scrollbar_set_fraction(self, Scrollbar_get_fraction(self) + step * Scrollbar_get_stepLength(self));
 }
 
@@ -205,9 +197,6 @@ void Scrollbar_OnRectTransformDimensionsChange(Bar* self)
         Scrollbar_RefreshThumb(self);
 }
 
-void RunRebuildStage(Bar*, int32_t) {}
-void PassDone(Bar*) {}
-Transform_t* get_rebuildTransform(Bar* self) { return Component_get_transform(self); }
 int32_t get_barAxis(Bar* self) { return AxisOf(self->m_IncreaseDirection); }
 bool get_runsBackward(Bar* self) { return RunsBackward(self->m_IncreaseDirection); }
 }
@@ -362,11 +351,7 @@ VURDEL_CLASS(Scrollbar_t, "KestuEngine.UI.dll",
     c.Method<&Neighbour<EventSystems::kMoveRight>>("public override Selectable NeighbourRight()");
     c.Method<&Neighbour<EventSystems::kMoveUp>>("public override Selectable NeighbourUp()");
     c.Method<&Neighbour<EventSystems::kMoveDown>>("public override Selectable NeighbourDown()");
-    VURDEL_METHOD("public virtual void RunRebuildStage(RebuildStage stage)", RunRebuildStage);
-    VURDEL_METHOD("public virtual Transform get_rebuildTransform()", get_rebuildTransform);
-    VURDEL_METHOD("public virtual void OnLayoutPassDone()", PassDone);
-    VURDEL_METHOD("public virtual void OnGraphicPassDone()", PassDone);
-    VURDEL_METHOD("public bool HasBeenDestroyed()", UIComponent_HasBeenDestroyed);
+    CONTROL_REBUILDABLE_MEMBERS(Bar, &NoRebuildStage<Bar>);
     VURDEL_METHOD("protected override void OnEnable()", Scrollbar_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Scrollbar_OnDisable);
     VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", Scrollbar_OnRectTransformDimensionsChange);

@@ -138,15 +138,7 @@ void HandlePotentialDrag(Slider_t*, PointerEventRecord_t* record) { Checked(reco
 void HandleMoved(Slider_t* self, EventSystems::AxisEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(HandleMoved);
-    if (!IsLive(self) || !Selectable_CanInteract(self))
-    {
-        Selectable_HandleMoved(self, record);
-        return;
-    }
-    const int32_t step = AxisMoveStep(self, self->m_IncreaseDirection, Checked(record)->m_MoveDirection);
-    if (step == 0)
-        Selectable_HandleMoved(self, record);
-    else
+    if (const int32_t step = AxisHandleMove(self, self->m_IncreaseDirection, record); step != 0)
         Slider_AssignCurrentValue(self, Slider_get_currentValue(self) + step * Slider_get_stepLength(self), true);
 }
 
@@ -210,9 +202,6 @@ void Slider_OnDidApplyAnimationProperties(Slider_t* self)
     KestuTypedEvent1_Invoke(Checked(self->m_CurrentValueChanged), vurdel::GenericArgument{&value});
 }
 
-void RunRebuildStage(Slider_t*, int32_t) {}
-void PassDone(Slider_t*) {}
-Transform_t* get_rebuildTransform(Slider_t* self) { return Component_get_transform(self); }
 int32_t get_sliderAxis(Slider_t* self) { return AxisOf(self->m_IncreaseDirection); }
 bool get_runsBackward(Slider_t* self) { return RunsBackward(self->m_IncreaseDirection); }
 
@@ -390,11 +379,7 @@ VURDEL_CLASS(Slider_t, "KestuEngine.UI.dll",
     c.Method<&Neighbour<EventSystems::kMoveRight>>("public override Selectable NeighbourRight()");
     c.Method<&Neighbour<EventSystems::kMoveUp>>("public override Selectable NeighbourUp()");
     c.Method<&Neighbour<EventSystems::kMoveDown>>("public override Selectable NeighbourDown()");
-    VURDEL_METHOD("public virtual void RunRebuildStage(RebuildStage stage)", RunRebuildStage);
-    VURDEL_METHOD("public virtual Transform get_rebuildTransform()", get_rebuildTransform);
-    VURDEL_METHOD("public virtual void OnLayoutPassDone()", PassDone);
-    VURDEL_METHOD("public virtual void OnGraphicPassDone()", PassDone);
-    VURDEL_METHOD("public bool HasBeenDestroyed()", UIComponent_HasBeenDestroyed);
+    CONTROL_REBUILDABLE_MEMBERS(Slider_t, &NoRebuildStage<Slider_t>);
     VURDEL_METHOD("protected override void OnEnable()", Slider_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Slider_OnDisable);
     VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", Slider_OnRectTransformDimensionsChange);

@@ -79,9 +79,6 @@ void Toggle_HandlePointerClicked(Toggle_t* self, EventSystems::PointerEventRecor
 }
 void Toggle_HandleSubmitted(Toggle_t* self, EventSystems::BasicEventRecord_t*) { Toggle_Flip(self); }
 
-void Toggle_RunRebuildStage(Toggle_t*, int32_t) {}
-void Toggle_PassDone(Toggle_t*) {}
-Transform_t* Toggle_get_rebuildTransform(Toggle_t* self) { return Component_get_transform(self); }
 }
 
 VurdelClass* ToggleClass() { return vurdel::ClassOf<Toggle_t>(); }
@@ -175,11 +172,7 @@ VURDEL_CLASS(Toggle_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("private void ShowCheckMark(bool instant)", Toggle_ShowCheckMark);
     VURDEL_METHOD("public virtual void HandlePointerClicked(PointerEventRecord eventData)", Toggle_HandlePointerClicked);
     VURDEL_METHOD("public virtual void HandleSubmitted(BasicEventRecord eventData)", Toggle_HandleSubmitted);
-    VURDEL_METHOD("public virtual void RunRebuildStage(RebuildStage stage)", Toggle_RunRebuildStage);
-    VURDEL_METHOD("public virtual Transform get_rebuildTransform()", Toggle_get_rebuildTransform);
-    VURDEL_METHOD("public virtual void OnLayoutPassDone()", Toggle_PassDone);
-    VURDEL_METHOD("public virtual void OnGraphicPassDone()", Toggle_PassDone);
-    VURDEL_METHOD("public bool HasBeenDestroyed()", UIComponent_HasBeenDestroyed);
+    CONTROL_REBUILDABLE_MEMBERS(Toggle_t, &NoRebuildStage<Toggle_t>);
     VURDEL_METHOD("protected override void OnEnable()", Toggle_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Toggle_OnDisable);
     VURDEL_METHOD("protected override void Start()", Toggle_Start);
