@@ -35,12 +35,12 @@ namespace
 {
 using View = ScrollRect_t;
 
-float& On(Vector2_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
-float On(const Vector3_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float& View_On(Vector2_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float View_On(const Vector3_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 
-bool IsLeft(PointerEventRecord_t* record) { return Checked(record)->m_PressedButton == EventSystems::kLeftButton; }
+bool View_IsLeft(PointerEventRecord_t* record) { return Checked(record)->m_PressedButton == EventSystems::kLeftButton; }
 
-Vector2_t ContentPosition(View* self) { return RectTransform_get_anchoredPosition(self->m_ContentRect); }
+Vector2_t View_ContentPosition(View* self) { return RectTransform_get_anchoredPosition(self->m_ContentRect); }
 
 void ScrollPositionEvent_ctor(ScrollPositionEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
 
@@ -60,11 +60,11 @@ void ScrollRect_ctor(View* self)
     self->m_CornerScratch = vurdel::NewArray(vurdel::ClassOf<Vector3_t>(), 4);
 }
 
-bool IsLive_Body(View* self) { return Behaviour_get_isActiveAndEnabled(self) && !IsGone(self->m_ContentRect); }
+bool View_IsLive_Body(View* self) { return Behaviour_get_isActiveAndEnabled(self) && !IsGone(self->m_ContentRect); }
 
-void SetContentPosition_Body(View* self, Vector2_t position)
+void View_SetContentPosition_Body(View* self, Vector2_t position)
 {
-    const Vector2_t current = ContentPosition(self);
+    const Vector2_t current = View_ContentPosition(self);
     if (!self->m_ScrollsHorizontally)
         position.x = current.x;
     if (!self->m_ScrollsVertically)
@@ -77,50 +77,50 @@ void SetContentPosition_Body(View* self, Vector2_t position)
 
 // ---- bar listeners ----
 
-void OnHorizontalBarMoved(View* self, float value) { ScrollRect_SetFraction(self, value, 0); }
-void OnVerticalBarMoved(View* self, float value) { ScrollRect_SetFraction(self, value, 1); }
+void View_OnHorizontalBarMoved(View* self, float value) { ScrollRect_SetFraction(self, value, 0); }
+void View_OnVerticalBarMoved(View* self, float value) { ScrollRect_SetFraction(self, value, 1); }
 
-VurdelObject* BarListener(View* self, bool horizontal)
+VurdelObject* View_BarListener(View* self, bool horizontal)
 {
     static VurdelClass* callbackClass = [] {
         VurdelClass* single = vurdel::Corlib().single;
         return EventCallbackClass(&single, 1);
     }();
-    return vurdel::NewDelegate(callbackClass, self, horizontal ? vurdel::tMethodOf<&OnHorizontalBarMoved> : vurdel::tMethodOf<&OnVerticalBarMoved>);
+    return vurdel::NewDelegate(callbackClass, self, horizontal ? vurdel::tMethodOf<&View_OnHorizontalBarMoved> : vurdel::tMethodOf<&View_OnVerticalBarMoved>);
 }
 
-void Listen(View* self, Scrollbar_t* bar, bool horizontal, bool add)
+void View_Listen(View* self, Scrollbar_t* bar, bool horizontal, bool add)
 {
     if (IsGone(bar))
         return;
     KestuTypedEventOf_t<1>* event = Checked(bar->m_FractionChanged);
     if (add)
-        KestuTypedEvent1_AddListener(event, BarListener(self, horizontal));
+        KestuTypedEvent1_AddListener(event, View_BarListener(self, horizontal));
     else
-        KestuTypedEvent1_RemoveListener(event, BarListener(self, horizontal));
+        KestuTypedEvent1_RemoveListener(event, View_BarListener(self, horizontal));
 }
 
-void SetBar(View* self, Scrollbar_t** field, Scrollbar_t* value, bool horizontal)
+void View_SetBar(View* self, Scrollbar_t** field, Scrollbar_t* value, bool horizontal)
 {
-    VURDEL_METHOD_FRAME(SetBar);
-    Listen(self, *field, horizontal, false);
+    VURDEL_METHOD_FRAME(View_SetBar);
+    View_Listen(self, *field, horizontal, false);
     *field = value;
-    Listen(self, value, horizontal, true);
+    View_Listen(self, value, horizontal, true);
     ScrollRect_RequestRebuildAndRelayout(self);
 }
 
 // ---- receivers ----
 
-void HandlePotentialDrag(View* self, PointerEventRecord_t* record)
+void View_HandlePotentialDrag(View* self, PointerEventRecord_t* record)
 {
-    if (IsLeft(record))
+    if (View_IsLeft(record))
         self->m_ScrollVelocity = Vector2_t{0, 0};
 }
 
-void HandleDragBegan(View* self, PointerEventRecord_t* record)
+void View_HandleDragBegan(View* self, PointerEventRecord_t* record)
 {
-    VURDEL_METHOD_FRAME(HandleDragBegan);
-    if (!IsLeft(record) || !ScrollRect_IsLive(self))
+    VURDEL_METHOD_FRAME(View_HandleDragBegan);
+    if (!View_IsLeft(record) || !ScrollRect_IsLive(self))
         return;
     ScrollRect_RefreshBoxes(self);
     self->m_DragStartCursor = Vector2_t{0, 0};
@@ -128,16 +128,16 @@ void HandleDragBegan(View* self, PointerEventRecord_t* record)
     if (RectTransformUtility_ScreenPointToLocalPointInRectangle(ScrollRect_get_effectiveViewRect(self), record->m_ScreenPoint,
                                                                 EventSystems::PointerEventRecord_get_pressCamera(record), &cursor))
         self->m_DragStartCursor = cursor;
-    self->m_DragStartPosition = ContentPosition(self);
+    self->m_DragStartPosition = View_ContentPosition(self);
     self->m_IsDragging = true;
 }
 
 // Past the view the content follows with a resistance that never lets it
 // leave by a whole view.
-void HandleDragged(View* self, PointerEventRecord_t* record)
+void View_HandleDragged(View* self, PointerEventRecord_t* record)
 {
-    VURDEL_METHOD_FRAME(HandleDragged);
-    if (!IsLeft(record) || !ScrollRect_IsLive(self))
+    VURDEL_METHOD_FRAME(View_HandleDragged);
+    if (!View_IsLeft(record) || !ScrollRect_IsLive(self))
         return;
     Vector2_t cursor{0, 0};
     if (!RectTransformUtility_ScreenPointToLocalPointInRectangle(ScrollRect_get_effectiveViewRect(self), record->m_ScreenPoint,
@@ -145,7 +145,7 @@ void HandleDragged(View* self, PointerEventRecord_t* record)
         return;
     ScrollRect_RefreshBoxes(self);
     Vector2_t position{self->m_DragStartPosition.x + cursor.x - self->m_DragStartCursor.x, self->m_DragStartPosition.y + cursor.y - self->m_DragStartCursor.y};
-    const Vector2_t current = ContentPosition(self);
+    const Vector2_t current = View_ContentPosition(self);
     Vector2_t offset = ScrollRect_OutOfViewOffset(self, Vector2_t{position.x - current.x, position.y - current.y});
     position = Vector2_t{position.x + offset.x, position.y + offset.y};
     if (self->m_BoundsMode == kSpringBack)
@@ -153,24 +153,24 @@ void HandleDragged(View* self, PointerEventRecord_t* record)
         const Vector3_t viewSize = Bounds_get_size(&self->m_ViewBox);
         for (int32_t axis = 0; axis < 2; ++axis)
         {
-            if (On(offset, axis) != 0)
-                On(position, axis) -= ScrollRect_StretchResistance(On(offset, axis), On(viewSize, axis));
+            if (View_On(offset, axis) != 0)
+                View_On(position, axis) -= ScrollRect_StretchResistance(View_On(offset, axis), View_On(viewSize, axis));
         }
     }
     ScrollRect_SetContentPosition(self, position);
 }
 
-void HandleDragEnded(View* self, PointerEventRecord_t* record)
+void View_HandleDragEnded(View* self, PointerEventRecord_t* record)
 {
-    if (IsLeft(record))
+    if (View_IsLeft(record))
         self->m_IsDragging = false;
 }
 
 // The wheel's y points down; a view scrolling on one axis only takes the
 // wheel's dominant component on it.
-void HandleScrolled(View* self, PointerEventRecord_t* record)
+void View_HandleScrolled(View* self, PointerEventRecord_t* record)
 {
-    VURDEL_METHOD_FRAME(HandleScrolled);
+    VURDEL_METHOD_FRAME(View_HandleScrolled);
     if (!ScrollRect_IsLive(self))
         return;
     ScrollRect_EnsureLayoutBuilt(self);
@@ -189,7 +189,7 @@ void HandleScrolled(View* self, PointerEventRecord_t* record)
             delta.x = delta.y;
         delta.y = 0;
     }
-    const Vector2_t current = ContentPosition(self);
+    const Vector2_t current = View_ContentPosition(self);
     Vector2_t position{current.x + delta.x * self->m_WheelFactor, current.y + delta.y * self->m_WheelFactor};
     if (self->m_BoundsMode == kClampToView)
     {
@@ -202,17 +202,17 @@ void HandleScrolled(View* self, PointerEventRecord_t* record)
 
 // ---- motion ----
 
-void MoveFreely(View* self, Vector2_t offset, float dt)
+void View_MoveFreely(View* self, Vector2_t offset, float dt)
 {
-    const Vector2_t anchored = ContentPosition(self);
+    const Vector2_t anchored = View_ContentPosition(self);
     Vector2_t position = anchored;
     for (int32_t axis = 0; axis < 2; ++axis)
     {
-        float& velocity = On(self->m_ScrollVelocity, axis);
-        if (self->m_BoundsMode == kSpringBack && On(offset, axis) != 0)
+        float& velocity = View_On(self->m_ScrollVelocity, axis);
+        if (self->m_BoundsMode == kSpringBack && View_On(offset, axis) != 0)
         {
             const float from = axis == 0 ? anchored.x : anchored.y;
-            On(position, axis) = Mathf_SmoothApproach(from, from + On(offset, axis), &velocity, self->m_SpringTime, INFINITY, dt);
+            View_On(position, axis) = Mathf_SmoothApproach(from, from + View_On(offset, axis), &velocity, self->m_SpringTime, INFINITY, dt);
             if (std::fabs(velocity) < 1)
                 velocity = 0;
         }
@@ -221,7 +221,7 @@ void MoveFreely(View* self, Vector2_t offset, float dt)
             velocity *= std::pow(self->m_MomentumFalloff, dt);
             if (std::fabs(velocity) < 1)
                 velocity = 0;
-            On(position, axis) += velocity * dt;
+            View_On(position, axis) += velocity * dt;
         }
         else
         {
@@ -238,7 +238,7 @@ void MoveFreely(View* self, Vector2_t offset, float dt)
     ScrollRect_SetContentPosition(self, position);
 }
 
-bool BoxesEqual(const Bounds_t& a, const Bounds_t& b)
+bool View_BoxesEqual(const Bounds_t& a, const Bounds_t& b)
 {
     return Vector3_op_Equality(a.m_Center, b.m_Center) && Vector3_op_Equality(a.m_Extents, b.m_Extents);
 }
@@ -246,8 +246,8 @@ bool BoxesEqual(const Bounds_t& a, const Bounds_t& b)
 void ScrollRect_OnEnable(View* self)
 {
     VURDEL_METHOD_FRAME(ScrollRect_OnEnable);
-    Listen(self, self->m_HorizontalBar, true, true);
-    Listen(self, self->m_VerticalBar, false, true);
+    View_Listen(self, self->m_HorizontalBar, true, true);
+    View_Listen(self, self->m_VerticalBar, false, true);
     CanvasRebuildRegistry_QueueLayoutRebuild(self);
 }
 
@@ -255,42 +255,42 @@ void ScrollRect_OnDisable(View* self)
 {
     VURDEL_METHOD_FRAME(ScrollRect_OnDisable);
     CanvasRebuildRegistry_DequeueRebuild(self);
-    Listen(self, self->m_HorizontalBar, true, false);
-    Listen(self, self->m_VerticalBar, false, false);
+    View_Listen(self, self->m_HorizontalBar, true, false);
+    View_Listen(self, self->m_VerticalBar, false, false);
     self->m_LayoutBuiltOnce = false;
     DrivenPropertiesTracker_Clear(&self->m_DrivenTracker);
     self->m_ScrollVelocity = Vector2_t{0, 0};
     LayoutRebuildJob_QueueLayoutOf(ScrollRect_get_ownRectTransform(self));
 }
 
-Vector2_t get_scrollFraction(View* self) { return Vector2_t{ScrollRect_GetFraction(self, 0), ScrollRect_GetFraction(self, 1)}; }
-void set_scrollFraction(View* self, Vector2_t value)
+Vector2_t View_get_scrollFraction(View* self) { return Vector2_t{ScrollRect_GetFraction(self, 0), ScrollRect_GetFraction(self, 1)}; }
+void View_set_scrollFraction(View* self, Vector2_t value)
 {
     ScrollRect_SetFraction(self, value.x, 0);
     ScrollRect_SetFraction(self, value.y, 1);
 }
-float get_horizontalFraction(View* self) { return ScrollRect_GetFraction(self, 0); }
-void set_horizontalFraction(View* self, float value) { ScrollRect_SetFraction(self, value, 0); }
-float get_verticalFraction(View* self) { return ScrollRect_GetFraction(self, 1); }
-void set_verticalFraction(View* self, float value) { ScrollRect_SetFraction(self, value, 1); }
-bool get_horizontalOverflow(View* self) { return ScrollRect_Overflows(self, 0); }
-bool get_verticalOverflow(View* self) { return ScrollRect_Overflows(self, 1); }
-void HaltMotion(View* self) { self->m_ScrollVelocity = Vector2_t{0, 0}; }
-void set_horizontalBarObject(View* self, Scrollbar_t* value) { ScrollRect_set_horizontalBar(self, value); }
-void set_horizontalBarGap(View* self, float value)
+float View_get_horizontalFraction(View* self) { return ScrollRect_GetFraction(self, 0); }
+void View_set_horizontalFraction(View* self, float value) { ScrollRect_SetFraction(self, value, 0); }
+float View_get_verticalFraction(View* self) { return ScrollRect_GetFraction(self, 1); }
+void View_set_verticalFraction(View* self, float value) { ScrollRect_SetFraction(self, value, 1); }
+bool View_get_horizontalOverflow(View* self) { return ScrollRect_Overflows(self, 0); }
+bool View_get_verticalOverflow(View* self) { return ScrollRect_Overflows(self, 1); }
+void View_HaltMotion(View* self) { self->m_ScrollVelocity = Vector2_t{0, 0}; }
+void View_set_horizontalBarObject(View* self, Scrollbar_t* value) { ScrollRect_set_horizontalBar(self, value); }
+void View_set_horizontalBarGap(View* self, float value)
 {
     self->m_HorizontalBarGap = value;
     ScrollRect_RequestRelayout(self);
 }
-void set_verticalBarGap(View* self, float value)
+void View_set_verticalBarGap(View* self, float value)
 {
     self->m_VerticalBarGap = value;
     ScrollRect_RequestRelayout(self);
 }
-void OnRectTransformDimensionsChange(View* self) { ScrollRect_RequestRelayout(self); }
-void NoInputs(View*) {}
-float NoSize(View*) { return -1; }
-int32_t NoPriority(View*) { return -1; }
+void View_OnRectTransformDimensionsChange(View* self) { ScrollRect_RequestRelayout(self); }
+void View_NoInputs(View*) {}
+float View_NoSize(View*) { return -1; }
+int32_t View_NoPriority(View*) { return -1; }
 }
 
 VurdelClass* ScrollRectClass() { return vurdel::ClassOf<View>(); }
@@ -315,8 +315,8 @@ RectTransform_t* ScrollRect_get_ownRectTransform(View* self)
 
 bool ScrollRect_IsLive(View* self) { return UIComponent_IsLive(self); }
 
-void ScrollRect_set_horizontalBar(View* self, Scrollbar_t* value) { SetBar(self, &self->m_HorizontalBar, value, true); }
-void ScrollRect_set_verticalBar(View* self, Scrollbar_t* value) { SetBar(self, &self->m_VerticalBar, value, false); }
+void ScrollRect_set_horizontalBar(View* self, Scrollbar_t* value) { View_SetBar(self, &self->m_HorizontalBar, value, true); }
+void ScrollRect_set_verticalBar(View* self, Scrollbar_t* value) { View_SetBar(self, &self->m_VerticalBar, value, false); }
 
 void ScrollRect_set_viewportRect(View* self, RectTransform_t* value)
 {
@@ -339,7 +339,7 @@ void ScrollRect_set_verticalBarMode(View* self, int32_t value)
 
 void ScrollRect_SetFraction(View* self, float value, int32_t axis) { ControlVirtual<&ScrollRectBounds_SetFraction>(self)(self, value, axis); }
 
-void ScrollRect_SetContentPosition(View* self, Vector2_t position) { ControlVirtual<&SetContentPosition_Body>(self)(self, position); }
+void ScrollRect_SetContentPosition(View* self, Vector2_t position) { ControlVirtual<&View_SetContentPosition_Body>(self)(self, position); }
 
 // Unscaled time: scrolling goes on while the game is paused.
 void ScrollRect_LateUpdate(View* self)
@@ -354,21 +354,21 @@ void ScrollRect_LateUpdate(View* self)
     const Vector2_t offset = ScrollRect_OutOfViewOffset(self, Vector2_t{0, 0});
     const Vector2_t zero{0, 0};
     if (!self->m_IsDragging && (!Vector2_op_Equality(offset, zero) || !Vector2_op_Equality(self->m_ScrollVelocity, zero)))
-        MoveFreely(self, offset, dt);
+        View_MoveFreely(self, offset, dt);
     if (self->m_IsDragging && self->m_KeepsMomentum && dt > 0)
     {
-        const Vector2_t position = ContentPosition(self);
+        const Vector2_t position = View_ContentPosition(self);
         const Vector2_t measured{(position.x - self->m_LastPosition.x) / dt, (position.y - self->m_LastPosition.y) / dt};
         const float blend = std::clamp(dt * 10, 0.0f, 1.0f);
         self->m_ScrollVelocity = Vector2_t{self->m_ScrollVelocity.x + (measured.x - self->m_ScrollVelocity.x) * blend,
                                            self->m_ScrollVelocity.y + (measured.y - self->m_ScrollVelocity.y) * blend};
     }
-    if (!BoxesEqual(self->m_ViewBox, self->m_LastViewBox) || !BoxesEqual(self->m_ContentBox, self->m_LastContentBox) ||
-        !Vector2_op_Equality(ContentPosition(self), self->m_LastPosition))
+    if (!View_BoxesEqual(self->m_ViewBox, self->m_LastViewBox) || !View_BoxesEqual(self->m_ContentBox, self->m_LastContentBox) ||
+        !Vector2_op_Equality(View_ContentPosition(self), self->m_LastPosition))
     {
         ScrollRect_RefreshBars(self, offset);
         UISystemProfilerApi_AddMarker(ClassLiteral(ScrollRectClass(), "PositionMarker"), self);
-        Vector2_t fraction = get_scrollFraction(self);
+        Vector2_t fraction = View_get_scrollFraction(self);
         KestuTypedEvent1_Invoke(Checked(self->m_PositionChanged), vurdel::GenericArgument{&fraction});
         ScrollRect_RememberState(self);
     }
@@ -452,29 +452,29 @@ VURDEL_CLASS(ScrollRect_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public ScrollbarShowMode get_verticalBarMode()", FieldGet<&View::m_VerticalBarMode>);
     VURDEL_METHOD("public void set_verticalBarMode(ScrollbarShowMode value)", ScrollRect_set_verticalBarMode);
     VURDEL_METHOD("public float get_horizontalBarGap()", FieldGet<&View::m_HorizontalBarGap>);
-    VURDEL_METHOD("public void set_horizontalBarGap(float value)", set_horizontalBarGap);
+    VURDEL_METHOD("public void set_horizontalBarGap(float value)", View_set_horizontalBarGap);
     VURDEL_METHOD("public float get_verticalBarGap()", FieldGet<&View::m_VerticalBarGap>);
-    VURDEL_METHOD("public void set_verticalBarGap(float value)", set_verticalBarGap);
+    VURDEL_METHOD("public void set_verticalBarGap(float value)", View_set_verticalBarGap);
     VURDEL_METHOD("public ScrollPositionEvent get_positionChanged()", FieldGet<&View::m_PositionChanged>);
     VURDEL_METHOD("public void set_positionChanged(ScrollPositionEvent value)", FieldSet<&View::m_PositionChanged>);
     VURDEL_METHOD("public Vector2 get_scrollVelocity()", FieldGet<&View::m_ScrollVelocity>);
     VURDEL_METHOD("public void set_scrollVelocity(Vector2 value)", FieldSet<&View::m_ScrollVelocity>);
     VURDEL_METHOD("protected RectTransform get_effectiveViewRect()", ScrollRect_get_effectiveViewRect);
     VURDEL_METHOD("private RectTransform get_ownRectTransform()", ScrollRect_get_ownRectTransform);
-    VURDEL_METHOD("public Vector2 get_scrollFraction()", get_scrollFraction);
-    VURDEL_METHOD("public void set_scrollFraction(Vector2 value)", set_scrollFraction);
-    VURDEL_METHOD("public float get_horizontalFraction()", get_horizontalFraction);
-    VURDEL_METHOD("public void set_horizontalFraction(float value)", set_horizontalFraction);
-    VURDEL_METHOD("public float get_verticalFraction()", get_verticalFraction);
-    VURDEL_METHOD("public void set_verticalFraction(float value)", set_verticalFraction);
-    VURDEL_METHOD("private bool get_horizontalOverflow()", get_horizontalOverflow);
-    VURDEL_METHOD("private bool get_verticalOverflow()", get_verticalOverflow);
-    VURDEL_METHOD("public override bool IsLive()", IsLive_Body);
-    VURDEL_METHOD("protected virtual void SetContentPosition(Vector2 position)", SetContentPosition_Body);
+    VURDEL_METHOD("public Vector2 get_scrollFraction()", View_get_scrollFraction);
+    VURDEL_METHOD("public void set_scrollFraction(Vector2 value)", View_set_scrollFraction);
+    VURDEL_METHOD("public float get_horizontalFraction()", View_get_horizontalFraction);
+    VURDEL_METHOD("public void set_horizontalFraction(float value)", View_set_horizontalFraction);
+    VURDEL_METHOD("public float get_verticalFraction()", View_get_verticalFraction);
+    VURDEL_METHOD("public void set_verticalFraction(float value)", View_set_verticalFraction);
+    VURDEL_METHOD("private bool get_horizontalOverflow()", View_get_horizontalOverflow);
+    VURDEL_METHOD("private bool get_verticalOverflow()", View_get_verticalOverflow);
+    VURDEL_METHOD("public override bool IsLive()", View_IsLive_Body);
+    VURDEL_METHOD("protected virtual void SetContentPosition(Vector2 position)", View_SetContentPosition_Body);
     VURDEL_METHOD("protected virtual void SetFraction(float value, int axis)", ScrollRectBounds_SetFraction);
-    VURDEL_METHOD("private void OnHorizontalBarMoved(float value)", OnHorizontalBarMoved);
-    VURDEL_METHOD("private void OnVerticalBarMoved(float value)", OnVerticalBarMoved);
-    VURDEL_METHOD("public void HaltMotion()", HaltMotion);
+    VURDEL_METHOD("private void OnHorizontalBarMoved(float value)", View_OnHorizontalBarMoved);
+    VURDEL_METHOD("private void OnVerticalBarMoved(float value)", View_OnVerticalBarMoved);
+    VURDEL_METHOD("public void HaltMotion()", View_HaltMotion);
     VURDEL_METHOD("protected void RequestRelayout()", ScrollRect_RequestRelayout);
     VURDEL_METHOD("protected void RequestRebuildAndRelayout()", ScrollRect_RequestRebuildAndRelayout);
     VURDEL_METHOD("private void RefreshBoxes()", ScrollRect_RefreshBoxes);
@@ -484,26 +484,26 @@ VURDEL_CLASS(ScrollRect_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("private void RefreshBarVisibility()", ScrollRect_RefreshBarVisibility);
     VURDEL_METHOD("private void EnsureLayoutBuilt()", ScrollRect_EnsureLayoutBuilt);
     VURDEL_METHOD("private void RememberState()", ScrollRect_RememberState);
-    VURDEL_METHOD("public virtual void HandlePotentialDrag(PointerEventRecord eventData)", HandlePotentialDrag);
-    VURDEL_METHOD("public virtual void HandleDragBegan(PointerEventRecord eventData)", HandleDragBegan);
-    VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", HandleDragged);
-    VURDEL_METHOD("public virtual void HandleDragEnded(PointerEventRecord eventData)", HandleDragEnded);
-    VURDEL_METHOD("public virtual void HandleScrolled(PointerEventRecord data)", HandleScrolled);
+    VURDEL_METHOD("public virtual void HandlePotentialDrag(PointerEventRecord eventData)", View_HandlePotentialDrag);
+    VURDEL_METHOD("public virtual void HandleDragBegan(PointerEventRecord eventData)", View_HandleDragBegan);
+    VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", View_HandleDragged);
+    VURDEL_METHOD("public virtual void HandleDragEnded(PointerEventRecord eventData)", View_HandleDragEnded);
+    VURDEL_METHOD("public virtual void HandleScrolled(PointerEventRecord data)", View_HandleScrolled);
     CONTROL_REBUILDABLE_MEMBERS(View, &ScrollRect_RunRebuildStage);
-    VURDEL_METHOD("public virtual void ComputeWidthInputs()", NoInputs);
-    VURDEL_METHOD("public virtual void ComputeHeightInputs()", NoInputs);
-    VURDEL_METHOD("public virtual float get_widthMinimum()", NoSize);
-    VURDEL_METHOD("public virtual float get_widthPreferred()", NoSize);
-    VURDEL_METHOD("public virtual float get_widthFlexible()", NoSize);
-    VURDEL_METHOD("public virtual float get_heightMinimum()", NoSize);
-    VURDEL_METHOD("public virtual float get_heightPreferred()", NoSize);
-    VURDEL_METHOD("public virtual float get_heightFlexible()", NoSize);
-    VURDEL_METHOD("public virtual int get_providerPriority()", NoPriority);
+    VURDEL_METHOD("public virtual void ComputeWidthInputs()", View_NoInputs);
+    VURDEL_METHOD("public virtual void ComputeHeightInputs()", View_NoInputs);
+    VURDEL_METHOD("public virtual float get_widthMinimum()", View_NoSize);
+    VURDEL_METHOD("public virtual float get_widthPreferred()", View_NoSize);
+    VURDEL_METHOD("public virtual float get_widthFlexible()", View_NoSize);
+    VURDEL_METHOD("public virtual float get_heightMinimum()", View_NoSize);
+    VURDEL_METHOD("public virtual float get_heightPreferred()", View_NoSize);
+    VURDEL_METHOD("public virtual float get_heightFlexible()", View_NoSize);
+    VURDEL_METHOD("public virtual int get_providerPriority()", View_NoPriority);
     VURDEL_METHOD("public virtual void ApplyWidth()", ScrollRect_ApplyWidth);
     VURDEL_METHOD("public virtual void ApplyHeight()", ScrollRect_ApplyHeight);
     VURDEL_METHOD("protected override void OnEnable()", ScrollRect_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", ScrollRect_OnDisable);
-    VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", OnRectTransformDimensionsChange);
+    VURDEL_METHOD("protected override void OnRectTransformDimensionsChange()", View_OnRectTransformDimensionsChange);
     VURDEL_METHOD("protected virtual void LateUpdate()", ScrollRect_LateUpdate);
 }
 }

@@ -31,19 +31,19 @@ constexpr float kOverflowMargin = 0.01f;
 // Smaller moves of SetFraction are echoes of a bar and are ignored.
 constexpr float kFractionMoveEpsilon = 0.01f;
 
-float On(const Vector3_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
-float On(const Vector2_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
-float& On(Vector2_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
-float& On(Vector3_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float Bounds_On(const Vector3_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float Bounds_On(const Vector2_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float& Bounds_On(Vector2_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
+float& Bounds_On(Vector3_t& v, int32_t axis) { return axis == 0 ? v.x : v.y; }
 
-Bounds_t BoxOfRect(RectTransform_t* rect)
+Bounds_t Bounds_BoxOfRect(RectTransform_t* rect)
 {
     const Rect_t area = RectTransform_get_rect(rect);
     return Bounds_t{{area.x + area.width * 0.5f, area.y + area.height * 0.5f, 0}, {area.width * 0.5f, area.height * 0.5f, 0}};
 }
 
 // The content's corners in the view's space, as the smallest box holding them.
-Bounds_t ContentCornersInView(ScrollRect_t* self)
+Bounds_t Bounds_ContentCornersInView(ScrollRect_t* self)
 {
     if (IsGone(self->m_ContentRect))
         return Bounds_t{};
@@ -65,7 +65,7 @@ Bounds_t ContentCornersInView(ScrollRect_t* self)
 
 // A content smaller than the view counts as the view's size, extended away
 // from its pivot.
-void GrowToView(ScrollRect_t* self)
+void Bounds_GrowToView(ScrollRect_t* self)
 {
     Vector3_t size = Bounds_get_size(&self->m_ContentBox);
     Vector3_t centre = self->m_ContentBox.m_Center;
@@ -73,50 +73,50 @@ void GrowToView(ScrollRect_t* self)
     const Vector2_t pivot = RectTransform_get_pivot(self->m_ContentRect);
     for (int32_t axis = 0; axis < 2; ++axis)
     {
-        const float excess = On(viewSize, axis) - On(size, axis);
+        const float excess = Bounds_On(viewSize, axis) - Bounds_On(size, axis);
         if (excess > 0)
         {
-            On(size, axis) = On(viewSize, axis);
-            On(centre, axis) -= excess * ((axis == 0 ? pivot.x : pivot.y) - 0.5f);
+            Bounds_On(size, axis) = Bounds_On(viewSize, axis);
+            Bounds_On(centre, axis) -= excess * ((axis == 0 ? pivot.x : pivot.y) - 0.5f);
         }
     }
     self->m_ContentBox.m_Center = centre;
     Bounds_set_size(&self->m_ContentBox, size);
 }
 
-void RecomputeBoxesUngrown(ScrollRect_t* self)
+void Bounds_RecomputeBoxesUngrown(ScrollRect_t* self)
 {
-    self->m_ViewBox = BoxOfRect(ScrollRect_get_effectiveViewRect(self));
-    self->m_ContentBox = ContentCornersInView(self);
+    self->m_ViewBox = Bounds_BoxOfRect(ScrollRect_get_effectiveViewRect(self));
+    self->m_ContentBox = Bounds_ContentCornersInView(self);
 }
 
-void SetSizeDeltaOn(RectTransform_t* rect, int32_t axis, float value)
+void Bounds_SetSizeDeltaOn(RectTransform_t* rect, int32_t axis, float value)
 {
     Vector2_t sizeDelta = RectTransform_get_sizeDelta(rect);
-    On(sizeDelta, axis) = value;
+    Bounds_On(sizeDelta, axis) = value;
     RectTransform_set_sizeDelta(rect, sizeDelta);
 }
 
-RectTransform_t* BarRect(Scrollbar_t* bar)
+RectTransform_t* Bounds_BarRect(Scrollbar_t* bar)
 {
     return IsGone(bar) ? nullptr : static_cast<RectTransform_t*>(Component_get_transform(bar));
 }
 
-bool CountsAsChild(ScrollRect_t* self, RectTransform_t* rect) { return rect == nullptr || Transform_get_parent(rect) == Component_get_transform(self); }
+bool Bounds_CountsAsChild(ScrollRect_t* self, RectTransform_t* rect) { return rect == nullptr || Transform_get_parent(rect) == Component_get_transform(self); }
 
-void CacheLayoutData(ScrollRect_t* self)
+void Bounds_CacheLayoutData(ScrollRect_t* self)
 {
-    self->m_HorizontalBarRect = BarRect(self->m_HorizontalBar);
-    self->m_VerticalBarRect = BarRect(self->m_VerticalBar);
-    const bool allChildren = CountsAsChild(self, ScrollRect_get_effectiveViewRect(self)) && CountsAsChild(self, self->m_HorizontalBarRect) &&
-                             CountsAsChild(self, self->m_VerticalBarRect);
+    self->m_HorizontalBarRect = Bounds_BarRect(self->m_HorizontalBar);
+    self->m_VerticalBarRect = Bounds_BarRect(self->m_VerticalBar);
+    const bool allChildren = Bounds_CountsAsChild(self, ScrollRect_get_effectiveViewRect(self)) && Bounds_CountsAsChild(self, self->m_HorizontalBarRect) &&
+                             Bounds_CountsAsChild(self, self->m_VerticalBarRect);
     self->m_ExpandsForHorizontalBar = allChildren && self->m_HorizontalBarRect != nullptr && self->m_HorizontalBarMode == kHideAndResizeView;
     self->m_ExpandsForVerticalBar = allChildren && self->m_VerticalBarRect != nullptr && self->m_VerticalBarMode == kHideAndResizeView;
     self->m_HorizontalBarHeight = self->m_HorizontalBarRect != nullptr ? RectTransform_get_rect(self->m_HorizontalBarRect).height : 0;
     self->m_VerticalBarWidth = self->m_VerticalBarRect != nullptr ? RectTransform_get_rect(self->m_VerticalBarRect).width : 0;
 }
 
-void ShowBarIfNeeded(bool overflow, bool axisEnabled, int32_t mode, Scrollbar_t* bar)
+void Bounds_ShowBarIfNeeded(bool overflow, bool axisEnabled, int32_t mode, Scrollbar_t* bar)
 {
     if (IsGone(bar))
         return;
@@ -128,27 +128,27 @@ void ShowBarIfNeeded(bool overflow, bool axisEnabled, int32_t mode, Scrollbar_t*
 
 // A bar across the other bar's axis spans the component, short of the
 // other bar's room while that one shows.
-void LayoutBar(ScrollRect_t* self, RectTransform_t* bar, int32_t axis, int32_t drivenFlags, bool otherShows, float otherRoom)
+void Bounds_LayoutBar(ScrollRect_t* self, RectTransform_t* bar, int32_t axis, int32_t drivenFlags, bool otherShows, float otherRoom)
 {
     DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, bar, drivenFlags);
     Vector2_t anchorMin = RectTransform_get_anchorMin(bar);
     Vector2_t anchorMax = RectTransform_get_anchorMax(bar);
     Vector2_t position = RectTransform_get_anchoredPosition(bar);
-    On(anchorMin, axis) = 0;
-    On(anchorMax, axis) = 1;
-    On(position, axis) = 0;
+    Bounds_On(anchorMin, axis) = 0;
+    Bounds_On(anchorMax, axis) = 1;
+    Bounds_On(position, axis) = 0;
     RectTransform_set_anchorMin(bar, anchorMin);
     RectTransform_set_anchorMax(bar, anchorMax);
     RectTransform_set_anchoredPosition(bar, position);
-    SetSizeDeltaOn(bar, axis, otherShows ? -otherRoom : 0);
+    Bounds_SetSizeDeltaOn(bar, axis, otherShows ? -otherRoom : 0);
 }
 }
 
 void ScrollRect_RefreshBoxes(ScrollRect_t* self)
 {
-    RecomputeBoxesUngrown(self);
+    Bounds_RecomputeBoxesUngrown(self);
     if (!IsGone(self->m_ContentRect))
-        GrowToView(self);
+        Bounds_GrowToView(self);
 }
 
 Vector2_t ScrollRect_OutOfViewOffset(ScrollRect_t* self, Vector2_t delta)
@@ -191,10 +191,10 @@ float ScrollRect_StretchResistance(float overStretch, float viewSize)
 float ScrollRect_GetFraction(ScrollRect_t* self, int32_t axis)
 {
     ScrollRect_RefreshBoxes(self);
-    const float contentSize = On(Bounds_get_size(&self->m_ContentBox), axis);
-    const float viewSize = On(Bounds_get_size(&self->m_ViewBox), axis);
-    const float viewMin = On(Bounds_get_min(&self->m_ViewBox), axis);
-    const float contentMin = On(Bounds_get_min(&self->m_ContentBox), axis);
+    const float contentSize = Bounds_On(Bounds_get_size(&self->m_ContentBox), axis);
+    const float viewSize = Bounds_On(Bounds_get_size(&self->m_ViewBox), axis);
+    const float viewMin = Bounds_On(Bounds_get_min(&self->m_ViewBox), axis);
+    const float contentMin = Bounds_On(Bounds_get_min(&self->m_ContentBox), axis);
     if (contentSize <= viewSize)
         return viewMin > contentMin ? 1.0f : 0.0f;
     return (viewMin - contentMin) / (contentSize - viewSize);
@@ -204,7 +204,7 @@ bool ScrollRect_Overflows(ScrollRect_t* self, int32_t axis)
 {
     if (!Application_get_isPlaying())
         return true;
-    return On(Bounds_get_size(&self->m_ContentBox), axis) > On(Bounds_get_size(&self->m_ViewBox), axis) + kOverflowMargin;
+    return Bounds_On(Bounds_get_size(&self->m_ContentBox), axis) > Bounds_On(Bounds_get_size(&self->m_ViewBox), axis) + kOverflowMargin;
 }
 
 void ScrollRect_RefreshBars(ScrollRect_t* self, Vector2_t offset)
@@ -215,9 +215,9 @@ void ScrollRect_RefreshBars(ScrollRect_t* self, Vector2_t offset)
     {
         if (IsGone(bars[axis]))
             continue;
-        const float contentSize = On(Bounds_get_size(&self->m_ContentBox), axis);
-        const float viewSize = On(Bounds_get_size(&self->m_ViewBox), axis);
-        const float size = contentSize > 0 ? std::clamp((viewSize - std::fabs(On(offset, axis))) / contentSize, 0.0f, 1.0f) : 1.0f;
+        const float contentSize = Bounds_On(Bounds_get_size(&self->m_ContentBox), axis);
+        const float viewSize = Bounds_On(Bounds_get_size(&self->m_ViewBox), axis);
+        const float size = contentSize > 0 ? std::clamp((viewSize - std::fabs(Bounds_On(offset, axis))) / contentSize, 0.0f, 1.0f) : 1.0f;
         Scrollbar_set_thumbSize(bars[axis], size);
         Scrollbar_set_fraction(bars[axis], ScrollRect_GetFraction(self, axis));
     }
@@ -225,8 +225,8 @@ void ScrollRect_RefreshBars(ScrollRect_t* self, Vector2_t offset)
 
 void ScrollRect_RefreshBarVisibility(ScrollRect_t* self)
 {
-    ShowBarIfNeeded(ScrollRect_Overflows(self, 1), self->m_ScrollsVertically, self->m_VerticalBarMode, self->m_VerticalBar);
-    ShowBarIfNeeded(ScrollRect_Overflows(self, 0), self->m_ScrollsHorizontally, self->m_HorizontalBarMode, self->m_HorizontalBar);
+    Bounds_ShowBarIfNeeded(ScrollRect_Overflows(self, 1), self->m_ScrollsVertically, self->m_VerticalBarMode, self->m_VerticalBar);
+    Bounds_ShowBarIfNeeded(ScrollRect_Overflows(self, 0), self->m_ScrollsHorizontally, self->m_HorizontalBarMode, self->m_HorizontalBar);
 }
 
 // Reading bounds right after enabling needs the layout done; inside a
@@ -256,7 +256,7 @@ void ScrollRect_RunRebuildStage(ScrollRect_t* self, int32_t stage)
     VURDEL_METHOD_FRAME(ScrollRect_RunRebuildStage);
     if (stage == kLayoutPrepare)
     {
-        CacheLayoutData(self);
+        Bounds_CacheLayoutData(self);
     }
     else if (stage == kLayoutFinish)
     {
@@ -282,32 +282,32 @@ void ScrollRect_ApplyWidth(ScrollRect_t* self)
         RectTransform_set_sizeDelta(view, Vector2_t{0, 0});
         RectTransform_set_anchoredPosition(view, Vector2_t{0, 0});
         LayoutRebuildJob_RebuildNow(self->m_ContentRect);
-        RecomputeBoxesUngrown(self);
+        Bounds_RecomputeBoxesUngrown(self);
         if (self->m_ExpandsForVerticalBar && ScrollRect_Overflows(self, 1))
         {
-            SetSizeDeltaOn(view, 0, -(self->m_VerticalBarWidth + self->m_VerticalBarGap));
+            Bounds_SetSizeDeltaOn(view, 0, -(self->m_VerticalBarWidth + self->m_VerticalBarGap));
             LayoutRebuildJob_RebuildNow(self->m_ContentRect);
-            RecomputeBoxesUngrown(self);
+            Bounds_RecomputeBoxesUngrown(self);
         }
     }
     if (self->m_ExpandsForHorizontalBar && ScrollRect_Overflows(self, 0))
     {
-        SetSizeDeltaOn(view, 1, -(self->m_HorizontalBarHeight + self->m_HorizontalBarGap));
-        RecomputeBoxesUngrown(self);
+        Bounds_SetSizeDeltaOn(view, 1, -(self->m_HorizontalBarHeight + self->m_HorizontalBarGap));
+        Bounds_RecomputeBoxesUngrown(self);
     }
     const Vector2_t sizeDelta = RectTransform_get_sizeDelta(view);
     if (self->m_ExpandsForVerticalBar && ScrollRect_Overflows(self, 1) && sizeDelta.x == 0 && sizeDelta.y < 0)
-        SetSizeDeltaOn(view, 0, -(self->m_VerticalBarWidth + self->m_VerticalBarGap));
+        Bounds_SetSizeDeltaOn(view, 0, -(self->m_VerticalBarWidth + self->m_VerticalBarGap));
 }
 
 void ScrollRect_ApplyHeight(ScrollRect_t* self)
 {
     VURDEL_METHOD_FRAME(ScrollRect_ApplyHeight);
     if (self->m_ExpandsForVerticalBar && self->m_HorizontalBarRect != nullptr)
-        LayoutBar(self, self->m_HorizontalBarRect, 0, kDrivenHorizontalBarX, ScrollRect_Overflows(self, 1), self->m_VerticalBarWidth + self->m_VerticalBarGap);
+        Bounds_LayoutBar(self, self->m_HorizontalBarRect, 0, kDrivenHorizontalBarX, ScrollRect_Overflows(self, 1), self->m_VerticalBarWidth + self->m_VerticalBarGap);
     if (self->m_ExpandsForHorizontalBar && self->m_VerticalBarRect != nullptr)
-        LayoutBar(self, self->m_VerticalBarRect, 1, kDrivenVerticalBarY, ScrollRect_Overflows(self, 0), self->m_HorizontalBarHeight + self->m_HorizontalBarGap);
-    RecomputeBoxesUngrown(self);
+        Bounds_LayoutBar(self, self->m_VerticalBarRect, 1, kDrivenVerticalBarY, ScrollRect_Overflows(self, 0), self->m_HorizontalBarHeight + self->m_HorizontalBarGap);
+    Bounds_RecomputeBoxesUngrown(self);
 }
 
 void ScrollRect_RememberState(ScrollRect_t* self)
@@ -323,15 +323,15 @@ void ScrollRectBounds_SetFraction(ScrollRect_t* self, float value, int32_t axis)
     ScrollRect_EnsureLayoutBuilt(self);
     ScrollRect_RefreshBoxes(self);
     Transform_t* content = Checked(self->m_ContentRect);
-    const float hidden = On(Bounds_get_size(&self->m_ContentBox), axis) - On(Bounds_get_size(&self->m_ViewBox), axis);
-    const float newMin = On(Bounds_get_min(&self->m_ViewBox), axis) - value * hidden;
+    const float hidden = Bounds_On(Bounds_get_size(&self->m_ContentBox), axis) - Bounds_On(Bounds_get_size(&self->m_ViewBox), axis);
+    const float newMin = Bounds_On(Bounds_get_min(&self->m_ViewBox), axis) - value * hidden;
     Vector3_t local = Transform_get_localPosition(content);
-    const float target = On(local, axis) + newMin - On(Bounds_get_min(&self->m_ContentBox), axis);
-    if (std::fabs(On(local, axis) - target) <= kFractionMoveEpsilon)
+    const float target = Bounds_On(local, axis) + newMin - Bounds_On(Bounds_get_min(&self->m_ContentBox), axis);
+    if (std::fabs(Bounds_On(local, axis) - target) <= kFractionMoveEpsilon)
         return;
-    On(local, axis) = target;
+    Bounds_On(local, axis) = target;
     Transform_set_localPosition(content, local);
-    On(self->m_ScrollVelocity, axis) = 0;
+    Bounds_On(self->m_ScrollVelocity, axis) = 0;
     ScrollRect_RefreshBoxes(self);
 }
 }

@@ -25,7 +25,7 @@ namespace
 {
 using Bar = Scrollbar_t;
 
-bool IsLive(Bar* self) { return UIComponent_IsLive(self); }
+bool Bar_IsLive(Bar* self) { return UIComponent_IsLive(self); }
 
 void ScrollbarValueEvent_ctor(ScrollbarValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
 
@@ -40,7 +40,7 @@ void Scrollbar_ctor(Bar* self)
     Selectable_ctor(self);
 }
 
-void RefreshTrack(Bar* self)
+void Bar_RefreshTrack(Bar* self)
 {
     self->m_TrackRect = nullptr;
     if (IsGone(self->m_ThumbRect))
@@ -49,27 +49,27 @@ void RefreshTrack(Bar* self)
         self->m_TrackRect = static_cast<RectTransform_t*>(vurdel_object_isinst(parent, vurdel::ClassOf<RectTransform_t>()));
 }
 
-Vector2_t RectSize(RectTransform_t* rect)
+Vector2_t Bar_RectSize(RectTransform_t* rect)
 {
     const Rect_t area = RectTransform_get_rect(rect);
     return Vector2_t{area.width, area.height};
 }
 
-bool ProjectInto(RectTransform_t* rect, Vector2_t screenPoint, Camera_t* camera, Vector2_t* local)
+bool Bar_ProjectInto(RectTransform_t* rect, Vector2_t screenPoint, Camera_t* camera, Vector2_t* local)
 {
     return RectTransformUtility_ScreenPointToLocalPointInRectangle(rect, screenPoint, camera, local);
 }
 
-void DragTo(Bar* self, PointerEventRecord_t* record)
+void Bar_DragTo(Bar* self, PointerEventRecord_t* record)
 {
     if (record->m_PressedButton != EventSystems::kLeftButton || IsGone(self->m_TrackRect))
         return;
     Vector2_t local{};
-    if (!ProjectInto(self->m_TrackRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local))
+    if (!Bar_ProjectInto(self->m_TrackRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local))
         return;
     const Rect_t track = RectTransform_get_rect(self->m_TrackRect);
     const Vector2_t centre{local.x - self->m_GrabOffset.x - track.x, local.y - self->m_GrabOffset.y - track.y};
-    const Vector2_t thumbSize = RectSize(self->m_ThumbRect);
+    const Vector2_t thumbSize = Bar_RectSize(self->m_ThumbRect);
     const Vector2_t sizeDelta = RectTransform_get_sizeDelta(self->m_ThumbRect);
     const Vector2_t corner{centre.x - (thumbSize.x - sizeDelta.x) * 0.5f, centre.y - (thumbSize.y - sizeDelta.y) * 0.5f};
     const int32_t axis = AxisOf(self->m_IncreaseDirection);
@@ -80,10 +80,10 @@ void DragTo(Bar* self, PointerEventRecord_t* record)
     Scrollbar_AssignFraction(self, RunsBackward(self->m_IncreaseDirection) ? 1 - along : along, true);
 }
 
-void HandlePotentialDrag(Bar*, PointerEventRecord_t* record) { Checked(record)->m_ApplyDragThreshold = false; }
+void Bar_HandlePotentialDrag(Bar*, PointerEventRecord_t* record) { Checked(record)->m_ApplyDragThreshold = false; }
 
 // A drag that starts on the thumb keeps the grabbed point under the pointer.
-void HandleDragBegan(Bar* self, PointerEventRecord_t* record)
+void Bar_HandleDragBegan(Bar* self, PointerEventRecord_t* record)
 {
     self->m_PressedOffThumb = false;
     if (!AxisCanDrag(self, record) || IsGone(self->m_TrackRect))
@@ -91,20 +91,20 @@ void HandleDragBegan(Bar* self, PointerEventRecord_t* record)
     self->m_GrabOffset = Vector2_t{0, 0};
     Vector2_t local{};
     if (RectTransformUtility_RectangleContainsScreenPoint(self->m_ThumbRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_hoverCamera(record)) &&
-        ProjectInto(self->m_ThumbRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local))
+        Bar_ProjectInto(self->m_ThumbRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local))
     {
         const Rect_t thumb = RectTransform_get_rect(self->m_ThumbRect);
         self->m_GrabOffset = Vector2_t{local.x - (thumb.x + thumb.width * 0.5f), local.y - (thumb.y + thumb.height * 0.5f)};
     }
 }
 
-void HandleDragged(Bar* self, PointerEventRecord_t* record)
+void Bar_HandleDragged(Bar* self, PointerEventRecord_t* record)
 {
     if (AxisCanDrag(self, record) && !IsGone(self->m_TrackRect))
-        DragTo(self, record);
+        Bar_DragTo(self, record);
 }
 
-VurdelObject* NewEndOfFrame()
+VurdelObject* Bar_NewEndOfFrame()
 {
     static VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<Transform_t>()), "KestuEngine", "WaitForEndOfFrame");
     return vurdel::NewObject(klass);
@@ -124,21 +124,21 @@ bool PageSteps_MoveNext(ScrollbarPageSteps_t* self)
     Vector2_t local{};
     if (!IsGone(bar->m_ThumbRect) &&
         !RectTransformUtility_RectangleContainsScreenPoint(bar->m_ThumbRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_hoverCamera(record)) &&
-        ProjectInto(bar->m_ThumbRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local))
+        Bar_ProjectInto(bar->m_ThumbRect, record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local))
     {
         const float coordinate = AxisComponent(local, AxisOf(bar->m_IncreaseDirection));
         const bool towardsSmaller = RunsBackward(bar->m_IncreaseDirection) ? coordinate > 0 : coordinate < 0;
         const float fraction = Scrollbar_get_fraction(bar);
         Scrollbar_AssignFraction(bar, towardsSmaller ? fraction - bar->m_ThumbSize : fraction + bar->m_ThumbSize, true);
     }
-    self->m_Current = NewEndOfFrame();
+    self->m_Current = Bar_NewEndOfFrame();
     return true;
 }
 VurdelObject* PageSteps_get_Current(ScrollbarPageSteps_t* self) { return self->m_Current; }
 void PageSteps_Reset(ScrollbarPageSteps_t*) {}
 void PageSteps_ctor(ScrollbarPageSteps_t*) {}
 
-VurdelObject* RepeatPageSteps(Bar* self, PointerEventRecord_t* record)
+VurdelObject* Bar_RepeatPageSteps(Bar* self, PointerEventRecord_t* record)
 {
     auto* routine = static_cast<ScrollbarPageSteps_t*>(vurdel::NewObject(vurdel::ClassOf<ScrollbarPageSteps_t>()));
     routine->m_Bar = self;
@@ -146,33 +146,33 @@ VurdelObject* RepeatPageSteps(Bar* self, PointerEventRecord_t* record)
     return routine;
 }
 
-void HandlePointerPressed(Bar* self, PointerEventRecord_t* record)
+void Bar_HandlePointerPressed(Bar* self, PointerEventRecord_t* record)
 {
-    VURDEL_METHOD_FRAME(HandlePointerPressed);
+    VURDEL_METHOD_FRAME(Bar_HandlePointerPressed);
     if (!AxisCanDrag(self, record))
         return;
     Selectable_HandlePointerPressed(self, record);
     self->m_PressedOffThumb = true;
-    VurdelObject* routine = RepeatPageSteps(self, record);
+    VurdelObject* routine = Bar_RepeatPageSteps(self, record);
     self->m_RepeatRoutine = routine;
     VurdelBehaviour_StartCoroutine_Auto(self, routine);
 }
 
-void HandlePointerReleased(Bar* self, PointerEventRecord_t* record)
+void Bar_HandlePointerReleased(Bar* self, PointerEventRecord_t* record)
 {
     Selectable_HandlePointerReleased(self, record);
     self->m_PressedOffThumb = false;
 }
 
-void HandleMoved(Bar* self, EventSystems::AxisEventRecord_t* record)
+void Bar_HandleMoved(Bar* self, EventSystems::AxisEventRecord_t* record)
 {
-    VURDEL_METHOD_FRAME(HandleMoved);
+    VURDEL_METHOD_FRAME(Bar_HandleMoved);
     if (const int32_t step = AxisHandleMove(self, self->m_IncreaseDirection, record); step != 0)
         Scrollbar_set_fraction(self, Scrollbar_get_fraction(self) + step * Scrollbar_get_stepLength(self));
 }
 
 template <int32_t Move>
-Selectable_t* Neighbour(Bar* self)
+Selectable_t* Bar_Neighbour(Bar* self)
 {
     return AxisNeighbour(self, self->m_IncreaseDirection, Move);
 }
@@ -180,7 +180,7 @@ Selectable_t* Neighbour(Bar* self)
 void Scrollbar_OnEnable(Bar* self)
 {
     Selectable_OnEnable(self);
-    RefreshTrack(self);
+    Bar_RefreshTrack(self);
     Scrollbar_AssignFraction(self, self->m_Fraction, false);
     Scrollbar_RefreshThumb(self);
 }
@@ -193,12 +193,12 @@ void Scrollbar_OnDisable(Bar* self)
 
 void Scrollbar_OnRectTransformDimensionsChange(Bar* self)
 {
-    if (IsLive(self))
+    if (Bar_IsLive(self))
         Scrollbar_RefreshThumb(self);
 }
 
-int32_t get_barAxis(Bar* self) { return AxisOf(self->m_IncreaseDirection); }
-bool get_runsBackward(Bar* self) { return RunsBackward(self->m_IncreaseDirection); }
+int32_t Bar_get_barAxis(Bar* self) { return AxisOf(self->m_IncreaseDirection); }
+bool Bar_get_runsBackward(Bar* self) { return RunsBackward(self->m_IncreaseDirection); }
 }
 
 VurdelClass* ScrollbarClass() { return vurdel::ClassOf<Bar>(); }
@@ -219,7 +219,7 @@ void Scrollbar_set_thumbRect(Bar* self, RectTransform_t* value)
 {
     if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_ThumbRect), value))
         return;
-    RefreshTrack(self);
+    Bar_RefreshTrack(self);
     Scrollbar_RefreshThumb(self);
 }
 
@@ -333,24 +333,24 @@ VURDEL_CLASS(Scrollbar_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public ScrollbarValueEvent get_fractionChanged()", EventSystems::FieldGet<&Bar::m_FractionChanged>);
     VURDEL_METHOD("public void set_fractionChanged(ScrollbarValueEvent value)", EventSystems::FieldSet<&Bar::m_FractionChanged>);
     VURDEL_METHOD("private float get_stepLength()", Scrollbar_get_stepLength);
-    VURDEL_METHOD("private int get_barAxis()", get_barAxis);
-    VURDEL_METHOD("private bool get_runsBackward()", get_runsBackward);
+    VURDEL_METHOD("private int get_barAxis()", Bar_get_barAxis);
+    VURDEL_METHOD("private bool get_runsBackward()", Bar_get_runsBackward);
     VURDEL_METHOD("private void AssignFraction(float input, bool sendCallback)", Scrollbar_AssignFraction);
-    VURDEL_METHOD("private void RefreshTrack()", RefreshTrack);
+    VURDEL_METHOD("private void RefreshTrack()", Bar_RefreshTrack);
     VURDEL_METHOD("private void RefreshThumb()", Scrollbar_RefreshThumb);
-    VURDEL_METHOD("private void DragTo(PointerEventRecord eventData)", DragTo);
-    VURDEL_METHOD("protected IEnumerator RepeatPageSteps(PointerEventRecord eventData)", RepeatPageSteps);
+    VURDEL_METHOD("private void DragTo(PointerEventRecord eventData)", Bar_DragTo);
+    VURDEL_METHOD("protected IEnumerator RepeatPageSteps(PointerEventRecord eventData)", Bar_RepeatPageSteps);
     VURDEL_METHOD("public void ChangeDirection(ScrollbarDirection direction, bool flipLayout)", Scrollbar_ChangeDirection);
-    VURDEL_METHOD("public virtual void HandlePotentialDrag(PointerEventRecord eventData)", HandlePotentialDrag);
-    VURDEL_METHOD("public virtual void HandleDragBegan(PointerEventRecord eventData)", HandleDragBegan);
-    VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", HandleDragged);
-    VURDEL_METHOD("public override void HandlePointerPressed(PointerEventRecord eventData)", HandlePointerPressed);
-    VURDEL_METHOD("public override void HandlePointerReleased(PointerEventRecord eventData)", HandlePointerReleased);
-    VURDEL_METHOD("public override void HandleMoved(AxisEventRecord eventData)", HandleMoved);
-    c.Method<&Neighbour<EventSystems::kMoveLeft>>("public override Selectable NeighbourLeft()");
-    c.Method<&Neighbour<EventSystems::kMoveRight>>("public override Selectable NeighbourRight()");
-    c.Method<&Neighbour<EventSystems::kMoveUp>>("public override Selectable NeighbourUp()");
-    c.Method<&Neighbour<EventSystems::kMoveDown>>("public override Selectable NeighbourDown()");
+    VURDEL_METHOD("public virtual void HandlePotentialDrag(PointerEventRecord eventData)", Bar_HandlePotentialDrag);
+    VURDEL_METHOD("public virtual void HandleDragBegan(PointerEventRecord eventData)", Bar_HandleDragBegan);
+    VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", Bar_HandleDragged);
+    VURDEL_METHOD("public override void HandlePointerPressed(PointerEventRecord eventData)", Bar_HandlePointerPressed);
+    VURDEL_METHOD("public override void HandlePointerReleased(PointerEventRecord eventData)", Bar_HandlePointerReleased);
+    VURDEL_METHOD("public override void HandleMoved(AxisEventRecord eventData)", Bar_HandleMoved);
+    c.Method<&Bar_Neighbour<EventSystems::kMoveLeft>>("public override Selectable NeighbourLeft()");
+    c.Method<&Bar_Neighbour<EventSystems::kMoveRight>>("public override Selectable NeighbourRight()");
+    c.Method<&Bar_Neighbour<EventSystems::kMoveUp>>("public override Selectable NeighbourUp()");
+    c.Method<&Bar_Neighbour<EventSystems::kMoveDown>>("public override Selectable NeighbourDown()");
     CONTROL_REBUILDABLE_MEMBERS(Bar, &NoRebuildStage<Bar>);
     VURDEL_METHOD("protected override void OnEnable()", Scrollbar_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Scrollbar_OnDisable);

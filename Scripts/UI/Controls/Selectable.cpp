@@ -33,9 +33,9 @@ using EventSystems::PointerEventRecord_t;
 
 namespace
 {
-GameObject_t* OwnObject(Selectable_t* self) { return Component_get_gameObject(self); }
+GameObject_t* Selectable_OwnObject(Selectable_t* self) { return Component_get_gameObject(self); }
 
-bool IsLive(Selectable_t* self) { return UIComponent_IsLive(self); }
+bool Selectable_IsLive(Selectable_t* self) { return UIComponent_IsLive(self); }
 
 // ---- bodies of the virtuals (the calls of the header dispatch to them) ----
 
@@ -106,7 +106,7 @@ void ApplyStateVisuals_Body(Selectable_t* self, int32_t state, bool instant)
 {
     VURDEL_METHOD_FRAME(ApplyStateVisuals_Body);
     const StateLook look = LookOf(self, state);
-    if (!GameObject_get_activeInHierarchy(OwnObject(self)))
+    if (!GameObject_get_activeInHierarchy(Selectable_OwnObject(self)))
         return;
     switch (self->m_TransitionKind)
     {
@@ -231,7 +231,7 @@ void Selectable_set_interactionEnabled(Selectable_t* self, bool value)
     if (!PropertySetTools_AssignValue(&self->m_InteractionEnabled, value))
         return;
     EventSystem_t* current = EventSystems::EventSystem_get_current();
-    if (!value && !IsGone(current) && Object_op_Equality(current->m_SelectedObject, OwnObject(self)))
+    if (!value && !IsGone(current) && Object_op_Equality(current->m_SelectedObject, Selectable_OwnObject(self)))
         EventSystems::EventSystem_SelectShared(current, nullptr);
     if (value)
         Selectable_RecomputeState(self, nullptr);
@@ -281,18 +281,18 @@ Image_t* Selectable_get_stateImage(Selectable_t* self)
 
 bool Selectable_CanInteract(Selectable_t* self) { return ControlVirtual<&CanInteract_Body>(self)(self); }
 
-bool Selectable_IsHeldDown(Selectable_t* self) { return IsLive(self) && self->m_PointerOver && self->m_PointerHeld; }
+bool Selectable_IsHeldDown(Selectable_t* self) { return Selectable_IsLive(self) && self->m_PointerOver && self->m_PointerHeld; }
 
 bool Selectable_IsHoverLit(Selectable_t* self, BasicEventRecord_t* record)
 {
     VURDEL_METHOD_FRAME(Selectable_IsHoverLit);
-    if (!IsLive(self) || Selectable_IsHeldDown(self))
+    if (!Selectable_IsLive(self) || Selectable_IsHeldDown(self))
         return false;
     bool lit = self->m_HoldsSelection;
     if (auto* pointer = static_cast<PointerEventRecord_t*>(vurdel_object_isinst(record, EventSystems::PointerEventRecordClass())); pointer != nullptr)
     {
         GameObject_t* press = pointer->m_PressTarget;
-        const bool pressedHere = Object_op_Equality(press, OwnObject(self));
+        const bool pressedHere = Object_op_Equality(press, Selectable_OwnObject(self));
         lit = lit || (self->m_PointerHeld && !self->m_PointerOver && pressedHere) || (!self->m_PointerHeld && self->m_PointerOver && pressedHere) ||
               (!self->m_PointerHeld && self->m_PointerOver && Object_op_Equality(press, nullptr));
     }
@@ -305,7 +305,7 @@ bool Selectable_IsHoverLit(Selectable_t* self, BasicEventRecord_t* record)
 
 void Selectable_RecomputeState(Selectable_t* self, BasicEventRecord_t* record)
 {
-    if (IsLive(self) && self->m_PointerOver && self->m_PointerHeld)
+    if (Selectable_IsLive(self) && self->m_PointerOver && self->m_PointerHeld)
         self->m_EvaluatedState = kStateHeldDown;
     else
         self->m_EvaluatedState = Selectable_IsHoverLit(self, record) ? kStateHovered : kStateIdle;
@@ -313,7 +313,7 @@ void Selectable_RecomputeState(Selectable_t* self, BasicEventRecord_t* record)
 
 void Selectable_RecomputeAndApply(Selectable_t* self, BasicEventRecord_t* record)
 {
-    if (!IsLive(self) || !Selectable_CanInteract(self))
+    if (!Selectable_IsLive(self) || !Selectable_CanInteract(self))
         return;
     Selectable_RecomputeState(self, record);
     Selectable_ApplyEvaluatedState(self, false);
@@ -322,7 +322,7 @@ void Selectable_RecomputeAndApply(Selectable_t* self, BasicEventRecord_t* record
 void Selectable_ApplyEvaluatedState(Selectable_t* self, bool instant)
 {
     int32_t state = self->m_EvaluatedState;
-    if (IsLive(self) && !Selectable_CanInteract(self))
+    if (Selectable_IsLive(self) && !Selectable_CanInteract(self))
         state = kStateUnavailable;
     Selectable_ApplyStateVisuals(self, state, instant);
 }
@@ -341,7 +341,7 @@ void Selectable_TakeSelection(Selectable_t* self)
     EventSystem_t* current = EventSystems::EventSystem_get_current();
     if (IsGone(current) || current->m_IsSelecting)
         return;
-    EventSystems::EventSystem_SelectShared(current, OwnObject(self));
+    EventSystems::EventSystem_SelectShared(current, Selectable_OwnObject(self));
 }
 
 void Selectable_HandlePointerPressed(Selectable_t* self, PointerEventRecord_t* record)
@@ -351,7 +351,7 @@ void Selectable_HandlePointerPressed(Selectable_t* self, PointerEventRecord_t* r
         return;
     EventSystem_t* current = EventSystems::EventSystem_get_current();
     if (Selectable_CanInteract(self) && self->m_NavigationSettings.m_NavigationMode != kNavigationOff && !IsGone(current))
-        EventSystems::EventSystem_Select(current, OwnObject(self), record);
+        EventSystems::EventSystem_Select(current, Selectable_OwnObject(self), record);
     self->m_PointerHeld = true;
     Selectable_RecomputeAndApply(self, record);
 }

@@ -24,7 +24,7 @@ using EventSystems::PointerEventRecord_t;
 
 namespace
 {
-bool IsLive(Slider_t* self) { return UIComponent_IsLive(self); }
+bool Slider_IsLive(Slider_t* self) { return UIComponent_IsLive(self); }
 
 void SliderValueEvent_ctor(SliderValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
 
@@ -39,23 +39,23 @@ void Slider_ctor(Slider_t* self)
     Selectable_ctor(self);
 }
 
-bool FillsByImage(Slider_t* self) { return !IsGone(self->m_FillImage) && self->m_FillImage->m_DrawMode == kFillDraw; }
+bool Slider_FillsByImage(Slider_t* self) { return !IsGone(self->m_FillImage) && self->m_FillImage->m_DrawMode == kFillDraw; }
 
-RectTransform_t* ParentRect(Transform_t* transform)
+RectTransform_t* Slider_ParentRect(Transform_t* transform)
 {
     Transform_t* parent = Transform_get_parent(transform);
     return parent != nullptr ? static_cast<RectTransform_t*>(vurdel_object_isinst(parent, vurdel::ClassOf<RectTransform_t>())) : nullptr;
 }
 
-void RefreshParts(Slider_t* self)
+void Slider_RefreshParts(Slider_t* self)
 {
-    VURDEL_METHOD_FRAME(RefreshParts);
+    VURDEL_METHOD_FRAME(Slider_RefreshParts);
     if (!IsGone(self->m_FillBarRect))
     {
         self->m_FillTransform = self->m_FillBarRect;
         static VurdelReflectionType* imageType = TypeObject(vurdel::ClassOf<Image_t>());
         self->m_FillImage = static_cast<Image_t*>(Component_GetComponent(self->m_FillBarRect, imageType));
-        self->m_FillTrackRect = ParentRect(self->m_FillBarRect);
+        self->m_FillTrackRect = Slider_ParentRect(self->m_FillBarRect);
     }
     else
     {
@@ -65,7 +65,7 @@ void RefreshParts(Slider_t* self)
     if (!IsGone(self->m_KnobRect))
     {
         self->m_KnobTransform = self->m_KnobRect;
-        self->m_KnobTrackRect = ParentRect(self->m_KnobRect);
+        self->m_KnobTrackRect = Slider_ParentRect(self->m_KnobRect);
     }
     else
     {
@@ -73,11 +73,11 @@ void RefreshParts(Slider_t* self)
     }
 }
 
-float CurrentValue_Get(Slider_t* self) { return self->m_IntegersOnly ? std::nearbyint(self->m_CurrentValue) : self->m_CurrentValue; }
+float Slider_CurrentValue_Get(Slider_t* self) { return self->m_IntegersOnly ? std::nearbyint(self->m_CurrentValue) : self->m_CurrentValue; }
 
-void AssignCurrentValue_Body(Slider_t* self, float value, bool notify)
+void Slider_AssignCurrentValue_Body(Slider_t* self, float value, bool notify)
 {
-    VURDEL_METHOD_FRAME(AssignCurrentValue_Body);
+    VURDEL_METHOD_FRAME(Slider_AssignCurrentValue_Body);
     float constrained = Slider_ConstrainValue(self, value);
     if (self->m_CurrentValue == constrained)
         return;
@@ -89,7 +89,7 @@ void AssignCurrentValue_Body(Slider_t* self, float value, bool notify)
     KestuTypedEvent1_Invoke(Checked(self->m_CurrentValueChanged), vurdel::GenericArgument{&constrained});
 }
 
-void DragTo(Slider_t* self, PointerEventRecord_t* record, Camera_t* camera)
+void Slider_DragTo(Slider_t* self, PointerEventRecord_t* record, Camera_t* camera)
 {
     RectTransform_t* track = !IsGone(self->m_KnobTrackRect) ? self->m_KnobTrackRect : self->m_FillTrackRect;
     if (IsGone(track))
@@ -108,9 +108,9 @@ void DragTo(Slider_t* self, PointerEventRecord_t* record, Camera_t* camera)
 }
 
 // A press on the knob only grabs it; a press beside it jumps the value there.
-void HandlePointerPressed(Slider_t* self, PointerEventRecord_t* record)
+void Slider_HandlePointerPressed(Slider_t* self, PointerEventRecord_t* record)
 {
-    VURDEL_METHOD_FRAME(HandlePointerPressed);
+    VURDEL_METHOD_FRAME(Slider_HandlePointerPressed);
     if (!AxisCanDrag(self, record))
         return;
     Selectable_HandlePointerPressed(self, record);
@@ -124,26 +124,26 @@ void HandlePointerPressed(Slider_t* self, PointerEventRecord_t* record)
             self->m_GrabOffset = local;
         return;
     }
-    DragTo(self, record, EventSystems::PointerEventRecord_get_pressCamera(record));
+    Slider_DragTo(self, record, EventSystems::PointerEventRecord_get_pressCamera(record));
 }
 
-void HandleDragged(Slider_t* self, PointerEventRecord_t* record)
+void Slider_HandleDragged(Slider_t* self, PointerEventRecord_t* record)
 {
     if (AxisCanDrag(self, record))
-        DragTo(self, record, EventSystems::PointerEventRecord_get_pressCamera(record));
+        Slider_DragTo(self, record, EventSystems::PointerEventRecord_get_pressCamera(record));
 }
 
-void HandlePotentialDrag(Slider_t*, PointerEventRecord_t* record) { Checked(record)->m_ApplyDragThreshold = false; }
+void Slider_HandlePotentialDrag(Slider_t*, PointerEventRecord_t* record) { Checked(record)->m_ApplyDragThreshold = false; }
 
-void HandleMoved(Slider_t* self, EventSystems::AxisEventRecord_t* record)
+void Slider_HandleMoved(Slider_t* self, EventSystems::AxisEventRecord_t* record)
 {
-    VURDEL_METHOD_FRAME(HandleMoved);
+    VURDEL_METHOD_FRAME(Slider_HandleMoved);
     if (const int32_t step = AxisHandleMove(self, self->m_IncreaseDirection, record); step != 0)
         Slider_AssignCurrentValue(self, Slider_get_currentValue(self) + step * Slider_get_stepLength(self), true);
 }
 
 template <int32_t Move>
-Selectable_t* Neighbour(Slider_t* self)
+Selectable_t* Slider_Neighbour(Slider_t* self)
 {
     return AxisNeighbour(self, self->m_IncreaseDirection, Move);
 }
@@ -151,7 +151,7 @@ Selectable_t* Neighbour(Slider_t* self)
 void Slider_OnEnable(Slider_t* self)
 {
     Selectable_OnEnable(self);
-    RefreshParts(self);
+    Slider_RefreshParts(self);
     Slider_AssignCurrentValue(self, self->m_CurrentValue, false);
     Slider_RefreshFillAndKnob(self);
 }
@@ -164,19 +164,19 @@ void Slider_OnDisable(Slider_t* self)
 
 void Slider_OnRectTransformDimensionsChange(Slider_t* self)
 {
-    if (IsLive(self))
+    if (Slider_IsLive(self))
         Slider_RefreshFillAndKnob(self);
 }
 
 // What the visuals show before the redraw: an animation may have moved
 // them, and a change it made is raised.
-float ShownAmount(Slider_t* self)
+float Slider_ShownAmount(Slider_t* self)
 {
     const int32_t axis = AxisOf(self->m_IncreaseDirection);
     const bool backward = RunsBackward(self->m_IncreaseDirection);
     if (!IsGone(self->m_FillTrackRect))
     {
-        if (FillsByImage(self))
+        if (Slider_FillsByImage(self))
             return self->m_FillImage->m_FillFraction;
         return backward ? 1 - AxisComponent(RectTransform_get_anchorMin(self->m_FillBarRect), axis)
                         : AxisComponent(RectTransform_get_anchorMax(self->m_FillBarRect), axis);
@@ -193,7 +193,7 @@ void Slider_OnDidApplyAnimationProperties(Slider_t* self)
 {
     VURDEL_METHOD_FRAME(Slider_OnDidApplyAnimationProperties);
     self->m_CurrentValue = Slider_ConstrainValue(self, self->m_CurrentValue);
-    const float before = ShownAmount(self);
+    const float before = Slider_ShownAmount(self);
     Slider_RefreshFillAndKnob(self);
     if (before == Slider_get_normalizedAmount(self))
         return;
@@ -202,13 +202,13 @@ void Slider_OnDidApplyAnimationProperties(Slider_t* self)
     KestuTypedEvent1_Invoke(Checked(self->m_CurrentValueChanged), vurdel::GenericArgument{&value});
 }
 
-int32_t get_sliderAxis(Slider_t* self) { return AxisOf(self->m_IncreaseDirection); }
-bool get_runsBackward(Slider_t* self) { return RunsBackward(self->m_IncreaseDirection); }
+int32_t Slider_get_sliderAxis(Slider_t* self) { return AxisOf(self->m_IncreaseDirection); }
+bool Slider_get_runsBackward(Slider_t* self) { return RunsBackward(self->m_IncreaseDirection); }
 
 // Bounds and the whole-number setting re-apply the limits to the value,
 // raising it when it moved.
 template <auto Member, typename Value>
-void SetLimit(Slider_t* self, Value value)
+void Slider_SetLimit(Slider_t* self, Value value)
 {
     if (!PropertySetTools_AssignValue(&(self->*Member), value))
         return;
@@ -219,8 +219,8 @@ void SetLimit(Slider_t* self, Value value)
 
 VurdelClass* SliderClass() { return vurdel::ClassOf<Slider_t>(); }
 
-float Slider_get_currentValue(Slider_t* self) { return ControlVirtual<&CurrentValue_Get>(self)(self); }
-void Slider_AssignCurrentValue(Slider_t* self, float value, bool notify) { ControlVirtual<&AssignCurrentValue_Body>(self)(self, value, notify); }
+float Slider_get_currentValue(Slider_t* self) { return ControlVirtual<&Slider_CurrentValue_Get>(self)(self); }
+void Slider_AssignCurrentValue(Slider_t* self, float value, bool notify) { ControlVirtual<&Slider_AssignCurrentValue_Body>(self)(self, value, notify); }
 void Slider_set_currentValue(Slider_t* self, float value) { Slider_AssignCurrentValue(self, value, true); }
 
 float Slider_get_normalizedAmount(Slider_t* self)
@@ -240,9 +240,9 @@ void Slider_set_normalizedAmount(Slider_t* self, float value)
 
 float Slider_get_stepLength(Slider_t* self) { return self->m_IntegersOnly ? 1.0f : (self->m_UpperBound - self->m_LowerBound) * 0.1f; }
 
-void Slider_set_lowerBound(Slider_t* self, float value) { SetLimit<&Slider_t::m_LowerBound>(self, value); }
-void Slider_set_upperBound(Slider_t* self, float value) { SetLimit<&Slider_t::m_UpperBound>(self, value); }
-void Slider_set_integersOnly(Slider_t* self, bool value) { SetLimit<&Slider_t::m_IntegersOnly>(self, value); }
+void Slider_set_lowerBound(Slider_t* self, float value) { Slider_SetLimit<&Slider_t::m_LowerBound>(self, value); }
+void Slider_set_upperBound(Slider_t* self, float value) { Slider_SetLimit<&Slider_t::m_UpperBound>(self, value); }
+void Slider_set_integersOnly(Slider_t* self, bool value) { Slider_SetLimit<&Slider_t::m_IntegersOnly>(self, value); }
 
 void Slider_set_increaseDirection(Slider_t* self, int32_t value)
 {
@@ -254,7 +254,7 @@ void Slider_set_fillBarRect(Slider_t* self, RectTransform_t* value)
 {
     if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_FillBarRect), value))
         return;
-    RefreshParts(self);
+    Slider_RefreshParts(self);
     Slider_RefreshFillAndKnob(self);
 }
 
@@ -262,7 +262,7 @@ void Slider_set_knobRect(Slider_t* self, RectTransform_t* value)
 {
     if (!PropertySetTools_AssignReference(reinterpret_cast<VurdelObject**>(&self->m_KnobRect), value))
         return;
-    RefreshParts(self);
+    Slider_RefreshParts(self);
     Slider_RefreshFillAndKnob(self);
 }
 
@@ -286,7 +286,7 @@ void Slider_RefreshFillAndKnob(Slider_t* self)
     if (!IsGone(self->m_FillTrackRect))
     {
         DrivenPropertiesTracker_Add(&self->m_DrivenTracker, self, self->m_FillBarRect, kDrivenAnchors);
-        if (FillsByImage(self))
+        if (Slider_FillsByImage(self))
         {
             Image_set_fillFraction(self->m_FillImage, amount);
             AxisSetAnchorSpan(self->m_FillBarRect, axis, 0, 1);
@@ -356,29 +356,29 @@ VURDEL_CLASS(Slider_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public void set_upperBound(float value)", Slider_set_upperBound);
     VURDEL_METHOD("public bool get_integersOnly()", EventSystems::FieldGet<&Slider_t::m_IntegersOnly>);
     VURDEL_METHOD("public void set_integersOnly(bool value)", Slider_set_integersOnly);
-    VURDEL_METHOD("public virtual float get_currentValue()", CurrentValue_Get);
+    VURDEL_METHOD("public virtual float get_currentValue()", Slider_CurrentValue_Get);
     VURDEL_METHOD("public virtual void set_currentValue(float value)", Slider_set_currentValue);
-    VURDEL_METHOD("protected virtual void AssignCurrentValue(float input, bool sendCallback)", AssignCurrentValue_Body);
+    VURDEL_METHOD("protected virtual void AssignCurrentValue(float input, bool sendCallback)", Slider_AssignCurrentValue_Body);
     VURDEL_METHOD("public float get_normalizedAmount()", Slider_get_normalizedAmount);
     VURDEL_METHOD("public void set_normalizedAmount(float value)", Slider_set_normalizedAmount);
     VURDEL_METHOD("public SliderValueEvent get_currentValueChanged()", EventSystems::FieldGet<&Slider_t::m_CurrentValueChanged>);
     VURDEL_METHOD("public void set_currentValueChanged(SliderValueEvent value)", EventSystems::FieldSet<&Slider_t::m_CurrentValueChanged>);
     VURDEL_METHOD("private float get_stepLength()", Slider_get_stepLength);
-    VURDEL_METHOD("private int get_sliderAxis()", get_sliderAxis);
-    VURDEL_METHOD("private bool get_runsBackward()", get_runsBackward);
+    VURDEL_METHOD("private int get_sliderAxis()", Slider_get_sliderAxis);
+    VURDEL_METHOD("private bool get_runsBackward()", Slider_get_runsBackward);
     VURDEL_METHOD("private float ConstrainValue(float input)", Slider_ConstrainValue);
-    VURDEL_METHOD("private void RefreshParts()", RefreshParts);
+    VURDEL_METHOD("private void RefreshParts()", Slider_RefreshParts);
     VURDEL_METHOD("private void RefreshFillAndKnob()", Slider_RefreshFillAndKnob);
-    VURDEL_METHOD("private void DragTo(PointerEventRecord eventData, Camera cam)", DragTo);
+    VURDEL_METHOD("private void DragTo(PointerEventRecord eventData, Camera cam)", Slider_DragTo);
     VURDEL_METHOD("public void ChangeDirection(SliderDirection direction, bool flipLayout)", Slider_ChangeDirection);
-    VURDEL_METHOD("public virtual void HandlePotentialDrag(PointerEventRecord eventData)", HandlePotentialDrag);
-    VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", HandleDragged);
-    VURDEL_METHOD("public override void HandlePointerPressed(PointerEventRecord eventData)", HandlePointerPressed);
-    VURDEL_METHOD("public override void HandleMoved(AxisEventRecord eventData)", HandleMoved);
-    c.Method<&Neighbour<EventSystems::kMoveLeft>>("public override Selectable NeighbourLeft()");
-    c.Method<&Neighbour<EventSystems::kMoveRight>>("public override Selectable NeighbourRight()");
-    c.Method<&Neighbour<EventSystems::kMoveUp>>("public override Selectable NeighbourUp()");
-    c.Method<&Neighbour<EventSystems::kMoveDown>>("public override Selectable NeighbourDown()");
+    VURDEL_METHOD("public virtual void HandlePotentialDrag(PointerEventRecord eventData)", Slider_HandlePotentialDrag);
+    VURDEL_METHOD("public virtual void HandleDragged(PointerEventRecord eventData)", Slider_HandleDragged);
+    VURDEL_METHOD("public override void HandlePointerPressed(PointerEventRecord eventData)", Slider_HandlePointerPressed);
+    VURDEL_METHOD("public override void HandleMoved(AxisEventRecord eventData)", Slider_HandleMoved);
+    c.Method<&Slider_Neighbour<EventSystems::kMoveLeft>>("public override Selectable NeighbourLeft()");
+    c.Method<&Slider_Neighbour<EventSystems::kMoveRight>>("public override Selectable NeighbourRight()");
+    c.Method<&Slider_Neighbour<EventSystems::kMoveUp>>("public override Selectable NeighbourUp()");
+    c.Method<&Slider_Neighbour<EventSystems::kMoveDown>>("public override Selectable NeighbourDown()");
     CONTROL_REBUILDABLE_MEMBERS(Slider_t, &NoRebuildStage<Slider_t>);
     VURDEL_METHOD("protected override void OnEnable()", Slider_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Slider_OnDisable);

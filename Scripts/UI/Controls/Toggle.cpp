@@ -21,7 +21,7 @@ namespace
 // Check-mark fades have their own fixed time, not the tint fade time.
 constexpr float kCheckMarkFadeTime = 0.1f;
 
-bool IsLive(Toggle_t* self) { return UIComponent_IsLive(self); }
+bool Toggle_IsLive(Toggle_t* self) { return UIComponent_IsLive(self); }
 
 void ToggleValueEvent_ctor(ToggleValueEvent_t* self) { KestuTypedEventOf_ctor<1>(self); }
 
@@ -100,7 +100,7 @@ void Toggle_AssignSwitch(Toggle_t* self, bool value, bool notify)
         return;
     self->m_SwitchedOn = value;
     ToggleGroup_t* group = self->m_OwningGroup;
-    if (!IsGone(group) && IsLive(self) && (self->m_SwitchedOn || (!ToggleGroup_AnyMemberOn(group) && !group->m_PermitAllOff)))
+    if (!IsGone(group) && Toggle_IsLive(self) && (self->m_SwitchedOn || (!ToggleGroup_AnyMemberOn(group) && !group->m_PermitAllOff)))
     {
         self->m_SwitchedOn = true;
         ToggleGroup_MemberSwitchedOn(group, self);
@@ -115,7 +115,7 @@ void Toggle_AssignSwitch(Toggle_t* self, bool value, bool notify)
 
 void Toggle_Flip(Toggle_t* self)
 {
-    if (IsLive(self) && Selectable_CanInteract(self))
+    if (Toggle_IsLive(self) && Selectable_CanInteract(self))
         Toggle_AssignSwitch(self, !self->m_SwitchedOn, true);
 }
 
@@ -129,9 +129,9 @@ void Toggle_JoinGroup(Toggle_t* self, ToggleGroup_t* group, bool storeField)
         self->m_OwningGroup = group;
     if (IsGone(group))
         return;
-    if (IsLive(self))
+    if (Toggle_IsLive(self))
         ToggleGroup_AddMember(group, self);
-    if (!Object_op_Equality(group, previous) && self->m_SwitchedOn && IsLive(self))
+    if (!Object_op_Equality(group, previous) && self->m_SwitchedOn && Toggle_IsLive(self))
         ToggleGroup_MemberSwitchedOn(group, self);
 }
 
