@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/UI/Controls/Slider.h"
+#include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Events/EventDispatch.h"
 #include "Scripts/UI/Events/EventSystem.h"
 #include "Tests/Scripts/UI/Controls/ControlsTest.h"
@@ -27,12 +30,18 @@ using Journal = std::vector<std::string>;
 class SliderTest : public ControlsTest
 {
 protected:
-    Slider_t* NewSlider(int32_t direction = kGrowsRight)
+    Slider_t* NewSlider(int32_t direction = kGrowsRight, bool imageFill = false)
     {
         auto* slider = static_cast<Slider_t*>(AddControl("Slider", "slider"));
         RectTransform_set_sizeDelta(static_cast<RectTransform_t*>(Component_get_transform(slider)), Vector2_t{200, 20});
         GameObject& fillArea = MakeUIObject("fill area", &NativeObject(slider), {}, {200, 20});
         GameObject& fill = MakeUIObject("fill", &fillArea, {}, {0, 0});
+        if (imageFill)
+        {
+            AddComponentByName(fill, "CanvasRenderer", nullptr);
+            auto* image = static_cast<Image_t*>(static_cast<VurdelBehaviour*>(AddComponent(fill, &NativeType::VurdelBehaviour, ClassNamed("Image")))->GetInstance());
+            Image_set_drawMode(image, kFillDraw);
+        }
         GameObject& knobArea = MakeUIObject("knob area", &NativeObject(slider), {}, {200, 20});
         GameObject& knob = MakeUIObject("knob", &knobArea, {}, {20, 0});
         Slider_set_increaseDirection(slider, direction);
@@ -118,6 +127,19 @@ TEST_F(SliderTest, TheFillRunsFromTheStartOfTheDirectionToTheValueAndTheKnobSits
         EXPECT_EQ(AxisComponent(RectTransform_get_anchorMin(slider->m_KnobRect), 1 - axis), 0.0f);
         EXPECT_EQ(AxisComponent(RectTransform_get_anchorMax(slider->m_KnobRect), 1 - axis), 1.0f);
     }
+}
+
+TEST_F(SliderTest, AFillImageInFillModeKeepsFullAnchorsAndShowsTheValueAsItsFraction)
+{
+    Slider_t* slider = NewSlider(kGrowsRight, true);
+    ASSERT_NE(slider->m_FillImage, nullptr);
+    Slider_set_currentValue(slider, 0.25f);
+    EXPECT_FLOAT_EQ(slider->m_FillImage->m_FillFraction, 0.25f);
+    const Vector2_t fillMin = RectTransform_get_anchorMin(slider->m_FillBarRect);
+    const Vector2_t fillMax = RectTransform_get_anchorMax(slider->m_FillBarRect);
+    EXPECT_EQ(fillMin.x, 0.0f);
+    EXPECT_EQ(fillMax.x, 1.0f);
+    EXPECT_EQ(fillMax.y, 1.0f);
 }
 
 // From 0.5 a press at x = 50 (beside the knob) jumps to 0.75; the knob then

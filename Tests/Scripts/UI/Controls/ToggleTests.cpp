@@ -205,4 +205,21 @@ TEST_F(ToggleTest, MembersOnIsReadWhenEnumeratedAndANonMemberIsRefused)
     EXPECT_NE(refused.message.find("group"), std::string::npos) << refused.message;
     EXPECT_TRUE(b->m_SwitchedOn) << "nothing was switched";
 }
+
+// An animation that showed the check mark of a toggle that is off: the
+// value wins and is raised again, and the mark fades back out.
+TEST_F(ToggleTest, AnAnimatedCheckMarkIsBroughtBackToTheValue)
+{
+    Toggle_t* toggle = NewToggle("T");
+    ControlJournal().clear();
+    CanvasRenderer_SetColor(Graphic_get_cachedCanvasRenderer(toggle->m_CheckMark), Color_t{1, 1, 1, 1});
+    auto applied = reinterpret_cast<void (*)(Toggle_t*)>(vurdel::FindMethod(ToggleClass(), "OnDidApplyAnimationProperties", 0)->body);
+    applied(toggle);
+    EXPECT_FALSE(toggle->m_SwitchedOn);
+    EXPECT_EQ(ControlJournal(), Journal{"T:false"});
+    RunFor(0.2);
+    EXPECT_EQ(MarkAlpha(toggle), 0.0f);
+    applied(toggle);
+    EXPECT_EQ(ControlJournal(), Journal{"T:false"}) << "a mark that agrees changes nothing";
+}
 }
