@@ -47,7 +47,7 @@ protected:
                                               Vector2f position = {});
     // A test listener behaviour (Tests.ControlListener) on the object: its
     // Pressed() logs "<label>:Pressed", Switched(bool) "<label>:true|false",
-    // Valued(float) "<label>:<value as %g>".
+    // Valued(float) "<label>:<value as %g>", Scrolled(Vector2) "<label>:<x>,<y>".
     VurdelObject* AddListener(GameObject& gameObject, const char* label);
     // A serialized listener on the event calling the listener's method.
     static void ListenTo(VurdelObject* event, VurdelObject* listener, const char* method, int32_t mode);

@@ -243,4 +243,21 @@ TEST_F(ScrollRectTest, TheBarFollowsTheContentAndMovesIt)
     Scrollbar_set_fraction(bar, 0.5f);
     EXPECT_NEAR(ContentY(), 300, 1e-3f);
 }
+
+// The report comes from the frame after the change, once per change, with
+// the normalised position (the content halfway: 0.5 vertically).
+TEST_F(ScrollRectTest, APositionChangeIsRaisedOnceWithTheScrollFraction)
+{
+    ScrollRect_t* scroll = NewView();
+    ListenTo(scroll->m_PositionChanged, AddListener(NativeObject(scroll), "view"), "Scrolled", kListenerModeEventDefined);
+    RunFrame();
+    ControlJournal().clear();
+    PointerEventRecord_t* wheel = PointerAt(0, 0);
+    wheel->m_ScrollAmount = Vector2_t{0, -300};
+    Send(scroll, wheel, kIScrollReceiver);
+    EXPECT_TRUE(ControlJournal().empty());
+    RunFrame();
+    RunFrame();
+    EXPECT_EQ(ControlJournal(), std::vector<std::string>{"view:0,0.5"});
+}
 }

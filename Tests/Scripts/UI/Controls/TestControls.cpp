@@ -36,6 +36,13 @@ void Listener_Valued(ControlListener_t* self, float value)
     Listener_Log(self, text);
 }
 
+void Listener_Scrolled(ControlListener_t* self, Vector2_t value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%g,%g", value.x, value.y);
+    Listener_Log(self, text);
+}
+
 void CountingButton_ctor(Button_t* self) { Button_ctor(self); }
 void CountingButton_ApplyStateVisuals(Button_t*, int32_t state, bool)
 {
@@ -55,6 +62,7 @@ VurdelImage* TestControlImage()
             c.Method<&Listener_Pressed>("public void Pressed()");
             c.Method<&Listener_Switched>("public void Switched(bool on)");
             c.Method<&Listener_Valued>("public void Valued(float value)");
+            c.Method<&Listener_Scrolled>("public void Scrolled(Vector2 value)");
         }
         builder.Class<Button_t>("public class Tests.CountingButton : Button")
             .Method<&CountingButton_ctor>("public .ctor()")
