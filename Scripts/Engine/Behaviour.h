@@ -38,6 +38,12 @@ bool VurdelBehaviour_get_useGUILayout(VurdelBehaviour_t* self);
 void VurdelBehaviour_set_useGUILayout(VurdelBehaviour_t* self, bool value);
 VurdelString* VurdelBehaviour_GetScriptClassName(VurdelBehaviour_t* self);
 
+// A script's `new` of a ScriptableObject class binds a native object to it
+// (with a warning); one the engine made is bound already.
+void ScriptableObject_ctor(ScriptableObject_t* self);
+// CreateInstance(Type), also what CreateInstance<T>() calls: reset and awoken.
+ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type);
+
 // The engine's entry points, found by name.
 void SetupCoroutine_InvokeMoveNext(VurdelObject* enumerator, void* returnValueAddress);
 VurdelObject* SetupCoroutine_InvokeMember(VurdelObject* behaviour, VurdelString* name, VurdelObject* variable);

@@ -24,12 +24,13 @@ static_assert(offsetof(Collision_t, m_Impulse) == offsetof(ScriptCollisionLayout
               "the engine fills Collision by its layout");
 static_assert(sizeof(Bounds_t) == sizeof(AABB) && sizeof(RaycastHit_t) == sizeof(RaycastHit), "passed to the engine by reference");
 
+bool Collider_get_enabled(Collider_t* self) { return PHYSICS_ICALL("KestuEngine.Collider::get_enabled()")(self); }
+void Collider_set_enabled(Collider_t* self, bool value) { PHYSICS_ICALL("KestuEngine.Collider::set_enabled(System.Boolean)")(self, value); }
+
 namespace
 {
 
 // ---- Collider internal calls
-bool Collider_get_enabled(Collider_t* self) { return PHYSICS_ICALL("KestuEngine.Collider::get_enabled()")(self); }
-void Collider_set_enabled(Collider_t* self, bool value) { PHYSICS_ICALL("KestuEngine.Collider::set_enabled(System.Boolean)")(self, value); }
 Rigidbody_t* Collider_get_attachedRigidbody(Collider_t* self)
 {
     return static_cast<Rigidbody_t*>(PHYSICS_ICALL("KestuEngine.Collider::get_attachedRigidbody()")(self));

@@ -64,6 +64,8 @@ struct ControllerColliderHit_t : VurdelObject
     int32_t m_HitFlag;
 };
 
+bool Collider_get_enabled(Collider_t* self);
+void Collider_set_enabled(Collider_t* self, bool value);
 Bounds_t Collider_get_bounds(Collider_t* self);
 Vector3_t Collider_ClosestPointOnBounds(Collider_t* self, Vector3_t position);
 Vector3_t Collider_ClosestPoint(Collider_t* self, Vector3_t position);

@@ -57,6 +57,12 @@ void SceneManager_LoadScene(int32_t sceneBuildIndex)
     SceneManager_LoadSceneAsyncNameIndexInternal(nullptr, sceneBuildIndex, false, true);
 }
 
+AsyncOperation_t* SceneManager_LoadSceneAsync(VurdelString* sceneName)
+{
+    VURDEL_METHOD_FRAME(SceneManager_LoadSceneAsync);
+    return SceneManager_LoadSceneAsyncNameIndexInternal(sceneName, -1, false, false);
+}
+
 // The engine's entry points; each reads its field once.
 void SceneManager_Internal_SceneLoaded(Scene_t scene, int32_t mode)
 {
@@ -110,6 +116,7 @@ VURDEL_CLASS(SceneManager_t, "KestuEngine.dll", "public class KestuEngine.SceneM
                   SceneManager_remove_activeSceneChanged);
     VURDEL_METHOD("public static void LoadScene(int sceneBuildIndex)", SceneManager_LoadScene);
     VURDEL_METHOD("public static void LoadScene(int sceneBuildIndex, LoadSceneMode mode)", SceneManager_LoadSceneMode);
+    VURDEL_METHOD("public static KestuEngine.AsyncOperation LoadSceneAsync(string sceneName)", SceneManager_LoadSceneAsync);
     VURDEL_METHOD("private static KestuEngine.AsyncOperation LoadSceneAsyncNameIndexInternal(string sceneName, int sceneBuildIndex, bool isAdditive, "
                   "bool mustCompleteNextFrame)",
                   SceneManager_LoadSceneAsyncNameIndexInternal);

@@ -2,16 +2,9 @@
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Scripting/Bindings/TextRendering/TextRenderingBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
-#include "Scripts/Engine/EngineObject.h"
+#include "Scripts/Engine/TextMesh.h"
 
-// The 3D text component the game's titles and scores use.
 namespace KestuEngine
-{
-struct TextMesh_t : Component_t
-{
-};
-
-namespace
 {
 void TextMesh_set_text(TextMesh_t* self, VurdelString* value) { KESTU_ICALL(TextRenderingInternalCalls, "KestuEngine.TextMesh::set_text(System.String)")(self, value); }
 void TextMesh_set_fontSize(TextMesh_t* self, int32_t value)
@@ -33,7 +26,6 @@ Color_t TextMesh_get_color(TextMesh_t* self)
     return value;
 }
 void TextMesh_set_color(TextMesh_t* self, Color_t value) { TextMesh_INTERNAL_set_color(self, &value); }
-}
 
 VURDEL_CLASS(TextMesh_t, "KestuEngine.dll", "[NativeClass(\"TextRenderingPrivate::TextMesh\")] public sealed class KestuEngine.TextMesh : Component")
 {

@@ -83,6 +83,7 @@ void ScriptedWorldTest::RunFrame(double seconds)
     {
         GetFixedBehaviourManager().Update();
         calls.Update(kDelayedCallFixedStep);
+        FixedStep();
     }
     GetBehaviourManager().Update();
     calls.Update(kDelayedCallFrameStep);

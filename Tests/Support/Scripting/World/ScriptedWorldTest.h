@@ -37,6 +37,8 @@ protected:
     void RunFrame(double seconds = 0.02);
     // Where the frame would render, before its end-of-frame calls.
     virtual void Rendering() {}
+    // Each fixed step's engine work after the fixed behaviours (physics).
+    virtual void FixedStep() {}
 
     GameObject& MakeGameObject(const char* name, GameObject* parent = nullptr, bool active = true);
     void Keep(Object& object) { m_Kept.push_back(object.GetInstanceID()); }

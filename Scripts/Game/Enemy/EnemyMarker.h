@@ -1,0 +1,11 @@
+#pragma once
+#include "Scripts/Engine/EngineObject.h"
+
+// The on-screen arrow that points at the enemy while it is out. Main thread.
+struct EnemyMarker_t : KestuEngine::VurdelBehaviour_t
+{
+    KestuEngine::GameObject_t* target;  // the enemy's object, null when none is out
+};
+
+void EnemyMarker_Update(EnemyMarker_t* self);
+void EnemyMarker_Hide(EnemyMarker_t* self);
