@@ -34,12 +34,14 @@ VurdelObject* ReferenceField(VurdelObject* object, const char* name)
 }
 }
 
-void ReportFinalScore()
+void ReportFinalScore(VurdelBehaviour_t* gameService)
 {
-    VurdelClass* service = ShellClass("GameServiceManager");
-    const VurdelMethod* report = service != nullptr ? vurdel::FindMethod(service, "ReportFinalScore", 0) : nullptr;
+    VurdelClass* service = vurdel::CheckNotNull(gameService)->klass;
+    const VurdelMethod* report = nullptr;
+    for (VurdelClass* at = service; at != nullptr && report == nullptr; at = at->parent)
+        report = vurdel::FindMethod(at, "ReportFinalScore", 0);
     if (report == nullptr)
-        RaiseMissing("GameServiceManager.ReportFinalScore");
+        RaiseMissing(vurdel::GetClassFullName(service) + ".ReportFinalScore");
     vurdel::Invoke(report, nullptr, nullptr);
 }
 

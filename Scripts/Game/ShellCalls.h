@@ -6,9 +6,11 @@
 // with the menus; these calls find them by name in the game's image, so
 // either side builds and tests alone. Main thread.
 
-// GameServiceManager.ReportFinalScore(); System.MissingMethodException
-// when the image has no such class.
-void ReportFinalScore();
+// The static ReportFinalScore() of the game service's class (the player's
+// game-service manager); a null service raises
+// System.NullReferenceException, a class without it
+// System.MissingMethodException.
+void ReportFinalScore(KestuEngine::VurdelBehaviour_t* gameService);
 
 // The heads-up panel (HudPanel) on the component's game object: its pause
 // button behaviour disabled and its pause button object hidden; nothing

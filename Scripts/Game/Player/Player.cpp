@@ -171,7 +171,7 @@ void Respawn(Player_t* self)
 {
     if (StaticsOf<ScoreState_t>().Lives < 0)
     {
-        ReportFinalScore();
+        ReportFinalScore(self->gameService);
         SceneManager_LoadSceneAsync(self->menuScene);
         return;
     }

@@ -1,5 +1,6 @@
 #include "Tests/Scripts/Game/GameWorldTest.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -22,8 +23,11 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Game/GameLiterals.h"
+#include "Scripts/Game/ScoreState.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
@@ -35,6 +39,11 @@ constexpr uint32_t kTestSeed = 1234;
 
 void CaptionText_set_text(CaptionText_t* self, VurdelString* value) { self->text = value; }
 
+struct ServiceStandIn_t : KestuEngine::VurdelBehaviour_t
+{
+};
+void ServiceStandIn_ReportFinalScore() { ReportedScores().push_back(KestuEngine::StaticsOf<ScoreState_t>().Score); }
+
 VurdelImage* GameTestImage()
 {
     static VurdelImage* image = [] {
@@ -44,6 +53,8 @@ VurdelImage* GameTestImage()
             VURDEL_FIELD("public string text", text);
             c.Method<&CaptionText_set_text>("public void set_text(string value)");
         }
+        builder.Class<ServiceStandIn_t>("public class Tests.ServiceStandIn : VurdelBehaviour")
+            .Method<&ServiceStandIn_ReportFinalScore>("public static void ReportFinalScore()");
         return BuildTestImageOrAbort(builder, "the game test image");
     }();
     return image;
@@ -60,6 +71,9 @@ VurdelImage* GameImage()
             std::abort();
         }
         LoadTestScriptImages({OpenEngineScriptImage(), vurdel_assembly_get_image(game), GameTestImage()});
+        // Copies of prefabs carry their scripts' fields.
+        BuildScriptTransferTables();
+        InstallScriptFieldSerialization();
         return vurdel_assembly_get_image(game);
     }();
     return image;
@@ -197,9 +211,11 @@ VurdelObject* GameWorldTest::AddEngineComponent(GameObject& gameObject, const ch
     return component != nullptr ? Wrap(*component) : nullptr;
 }
 
-GameObject& GameWorldTest::MakePrefab(const char* name, GameObject* parent)
+GameObject& GameWorldTest::MakePrefab(const char* name, GameObject* parent, bool shown)
 {
     GameObject* gameObject = CreateGameObject(name, false, 0, {"Transform"});
+    if (!shown)
+        hiddenParts.push_back(gameObject->GetInstanceID());
     if (parent != nullptr)
         static_cast<Transform*>(gameObject->GetTransformComponent())->SetParent(static_cast<Transform*>(parent->GetTransformComponent()), kKeepLocal);
     else
@@ -209,9 +225,12 @@ GameObject& GameWorldTest::MakePrefab(const char* name, GameObject* parent)
 
 KestuEngine::GameObject_t* GameWorldTest::FinishPrefab(GameObject& prefab)
 {
+    static std::vector<InstanceID>* hidden = nullptr;
+    hidden = &hiddenParts;
     ForHierarchy(prefab, [](GameObject& part) {
         SetHierarchyPersistent(part, true);
-        part.Activate();
+        if (std::find(hidden->begin(), hidden->end(), part.GetInstanceID()) == hidden->end())
+            part.Activate();
     });
     return WrapAs<KestuEngine::GameObject_t>(prefab);
 }
@@ -266,15 +285,24 @@ void GameWorldTest::SetPosition(VurdelObject* component, const Vector3f& positio
 
 void GameWorldTest::SetKey(const char* name, bool down) { input.SetKeyState(StringToKey(name), down); }
 
-int GameWorldTest::CountNamed(const char* name)
+int GameWorldTest::CountNamed(const char* prefix)
 {
     dynamic_array<Object*> alive;
     Object::FindObjectsOfType(&NativeType::GameObject, alive);
     int count = 0;
     for (Object* object : alive)
-        if (!object->IsPersistent() && std::string(static_cast<GameObject*>(object)->GetName()) == name)
+    {
+        auto* gameObject = static_cast<GameObject*>(object);
+        if (!object->IsPersistent() && gameObject->IsActive() && std::string(gameObject->GetName()).rfind(prefix, 0) == 0)
             ++count;
+    }
     return count;
+}
+
+std::vector<int32_t>& ReportedScores()
+{
+    static std::vector<int32_t> scores;
+    return scores;
 }
 
 std::string ShownText(VurdelObject* caption)

@@ -51,7 +51,8 @@ protected:
 
     // A prefab: built inactive, then FinishPrefab makes it (and its
     // hierarchy) an asset-like object that never runs, whose copies do.
-    GameObject& MakePrefab(const char* name, GameObject* parent = nullptr);
+    // A part made not shown stays hidden in the prefab and its copies.
+    GameObject& MakePrefab(const char* name, GameObject* parent = nullptr, bool shown = true);
     KestuEngine::GameObject_t* FinishPrefab(GameObject& prefab);
 
     // A short clip of silence, stored in the case's resource file.
@@ -80,13 +81,26 @@ protected:
     // Presses and releases a key by its name ("space", "x").
     void SetKey(const char* name, bool down);
 
-    // The game objects now alive whose name is the text.
-    static int CountNamed(const char* name);
+    // The shown game objects now in the scene whose name starts with the text.
+    static int CountNamed(const char* prefix);
+    // Frames until the condition holds; false when it did not within the seconds.
+    template <typename Condition>
+    bool RunUntil(Condition condition, double seconds)
+    {
+        for (int frame = 0; frame * kFrameStep < seconds; ++frame)
+        {
+            if (condition())
+                return true;
+            Frames(1);
+        }
+        return condition();
+    }
 
     PhysicsManager& physics;
     AudioManager* audio = nullptr;
     InputManager& input;
     std::vector<InstanceID> prefabs;
+    std::vector<InstanceID> hiddenParts;
 };
 
 // What the test image's caption stand-in (Tests.CaptionText, a component
@@ -96,3 +110,6 @@ struct CaptionText_t : KestuEngine::VurdelBehaviour_t
     VurdelString* text;
 };
 std::string ShownText(VurdelObject* caption);
+// The scores the test image's game-service stand-in (Tests.ServiceStandIn,
+// whose static ReportFinalScore records ScoreState.Score) was handed.
+std::vector<int32_t>& ReportedScores();
