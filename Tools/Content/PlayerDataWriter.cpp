@@ -18,6 +18,8 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/TagManager.h"
+#include "Runtime/Input/InputManager.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -51,6 +53,8 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
+#include "Tools/Content/ContentChecks.h"
+#include "Tools/Content/GameSettings.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
 #include "Tools/Content/MadeObjects.h"
@@ -63,9 +67,6 @@
 
 namespace
 {
-// The first scene's path as the build settings list it.
-constexpr const char* kFirstScenePath = "Assets/Scenes/Main.kestu";
-
 // The metadata file's images, the engine's own first: the first opened image
 // is where the engine's exceptions come from.
 constexpr const char kEngineAssemblyName[] = "KestuEngine.dll";
@@ -271,6 +272,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
     for (size_t i = 0; i < scripts.size(); ++i)
         writer.MapReference(scripts[i]->GetInstanceID(), assetsFile, kFirstScriptLocalIdentifier + static_cast<int64_t>(i));
     const ManagerContext& context = GetManagerContext();
+    const TagManager* tags = nullptr;
+    const InputManager* input = nullptr;
     for (int slot : slots)
     {
         const TypeRecord* type = slot >= 0 && slot < kFirstLevelManagerSlot ? context.managerClasses[slot] : nullptr;
@@ -294,9 +297,7 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         if (slot == kManagerSlotBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
-            settings.scenes.push_back(core::string(kFirstScenePath));
-            for (const std::string& scene : extraScenes)
-                settings.scenes.push_back(core::string(scene.c_str()));
+            ApplyGameBuildSettings(settings, extraScenes);
             settings.m_Version = KESTU_VERSION;
             // The game draws with OpenGL ES 3.
             settings.m_GraphicsAPIs.push_back(kGfxRendererOpenGLES3x);
@@ -306,8 +307,28 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         if (slot == kManagerSlotScriptMapper)
             ListDataShaders(static_cast<ScriptMapper&>(*manager), writer, made);
         if (slot == kManagerSlotGraphicsSettings)
+        {
             ApplyGameGraphicsSettings(static_cast<GraphicsSettings&>(*manager), writer, made);
+            IncludeBloomShader(static_cast<GraphicsSettings&>(*manager), writer, made);
+        }
+        if (slot == kManagerSlotTagManager)
+        {
+            ApplyGameTags(static_cast<TagManager&>(*manager));
+            tags = static_cast<TagManager*>(manager);
+        }
+        if (slot == kManagerSlotInputManager)
+            input = static_cast<InputManager*>(manager);
         writer.AddObject(slot + 1, *manager);
+    }
+    // The scripts' tags, axes and keys must be in the settings they are written with.
+    if (tags != nullptr && input != nullptr)
+    {
+        const std::vector<ContentFault> faults = CheckSettingsLiterals(*tags, *input);
+        if (!faults.empty())
+        {
+            error = DescribeFaults(faults);
+            return false;
+        }
     }
     return Finish(writer, path, error);
 }

@@ -32,9 +32,11 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses();
 // identifier on, in the order given; the scripting manager lists them.
 constexpr int64_t kFirstScriptLocalIdentifier = 3;
 
-// Each manager at local identifier slot + 1; the build settings list level0
-// and then the extra scenes' paths (level1 on),
-// the scripting manager the script assets, the quality settings their six
+// Each manager at local identifier slot + 1; the game's settings
+// (GameSettings.h): the build settings list the menu (level0) and the game
+// (level1), then the extra scenes' paths (level2 on), the tag manager the
+// game's tags, the graphics settings always include the bloom shader; the
+// scripting manager the script assets, the quality settings their six
 // default levels with "Ultra" current, the script mapper every shader of the
 // built-in and the extra built-in resources by name.
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
