@@ -54,6 +54,7 @@
 #include "Tools/Content/BuiltinExtraWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/ContentChecks.h"
+#include "Tools/Content/GameAssets.h"
 #include "Tools/Content/GameSettings.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
@@ -462,27 +463,11 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     int64_t pathID = kFirstClipLocalIdentifier;
     for (const GameSound& sound : MakeGameSounds())
     {
-        const std::vector<uint8_t> bank = SoundBankWriter::WriteSoundBank({sound.bank});
-        StreamedResource resource;
-        if (bank.empty() || !SoundBankWriter::AppendToResourceFile(resourcePath, bank, resource.m_Offset, resource.m_Size))
-        {
-            error = "cannot write the sound bank of " + sound.bank.name + " into " + resourcePath;
+        if (AddSoundClip(writer, made, sound, pathID++, resourcePath, resourceName, error) == nullptr)
             return false;
-        }
-        resource.m_Source = resourceName.c_str();
-        AudioClip& clip = static_cast<AudioClip&>(*made.Make(AudioClip::GetTypeRecordStatic()));
-        clip.SetName(sound.bank.name.c_str());
-        clip.m_Frequency = sound.bank.signal.frequency;
-        clip.m_Channels = sound.bank.signal.channels;
-        clip.m_BitsPerSample = 16;
-        clip.m_Length = static_cast<float>(sound.bank.signal.frames()) / static_cast<float>(sound.bank.signal.frequency);
-        clip.m_LoadType = sound.loadType;
-        clip.m_CompressionFormat = sound.compressionFormat;
-        clip.m_PreloadAudioData = sound.preload;
-        clip.m_SubsoundIndex = 0;
-        clip.m_Resource = resource;
-        writer.AddObject(pathID++, clip);
     }
+    if (!AddGameClips(writer, made, resourcePath, resourceName, error))
+        return false;
     // The textures' pixels follow the sound banks in the same resource file.
     std::error_code sizeFailure;
     const uintmax_t banks = std::filesystem::file_size(resourcePath, sizeFailure);
@@ -490,6 +475,7 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     for (Texture2D* texture : AddGameTextures(writer))
         made.Keep(texture);
     AddGameAnimatorControllers(writer, made, AddGameAnimationClips(writer, made));
+    AddGameMeshesMaterialsAndImages(writer, made);
     return Finish(writer, path, error);
 }
 
