@@ -20,6 +20,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -55,6 +56,7 @@
 #include "Tools/Content/BuiltinShadersWriter.h"
 #include "Tools/Content/ContentChecks.h"
 #include "Tools/Content/GameAssets.h"
+#include "Tools/Content/GameResources.h"
 #include "Tools/Content/GameSettings.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
@@ -319,6 +321,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         }
         if (slot == kManagerSlotInputManager)
             input = static_cast<InputManager*>(manager);
+        if (slot == kManagerSlotResourceManager)
+            AddGameResourceEntries(static_cast<ResourceManager&>(*manager), writer, made);
         writer.AddObject(slot + 1, *manager);
     }
     // The scripts' tags, axes and keys must be in the settings they are written with.
@@ -521,7 +525,8 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
-           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteScriptingMetadata(folder + kManagedFolderName, error) &&
+           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResources(folder + kGameResourcesFileName, error) &&
+           WriteScriptingMetadata(folder + kManagedFolderName, error) &&
            WriteBuiltinResources(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);
 }
 
