@@ -171,6 +171,14 @@ void ListDataShaders(ScriptMapper& mapper, SerializedFileWriter& writer, MadeObj
     mapper.m_Shaders.RebuildNameIndex();
 }
 
+// The global managers' own scripting manager took the images and tables
+// away with it: the resources' scriptable objects need them again.
+bool WriteGameResourcesWithScripts(const std::string& path, std::string& error)
+{
+    PrepareScriptFieldTransfers();
+    return WriteGameResources(path, error);
+}
+
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
 {
     if (writer.WriteFile(path))
@@ -525,7 +533,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
-           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResources(folder + kGameResourcesFileName, error) &&
+           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResourcesWithScripts(folder + kGameResourcesFileName, error) &&
            WriteScriptingMetadata(folder + kManagedFolderName, error) &&
            WriteBuiltinResources(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);
 }
