@@ -1,6 +1,7 @@
 #include "Tools/Content/GameScripts.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
@@ -16,7 +17,10 @@ namespace
 constexpr const char kGameAssemblyName[] = "Assembly - Game.dll";
 }
 
-GameScripts::GameScripts(SerializedFileWriter& writer, MadeObjects& made) : m_Writer(writer), m_Made(made), m_Classes(LinkedScriptClasses()) {}
+GameScripts::GameScripts(std::vector<SerializedFileWriter*> writers, MadeObjects& made)
+    : m_Writers(std::move(writers)), m_Made(made), m_Classes(LinkedScriptClasses())
+{
+}
 
 VurdelBehaviour* GameScripts::Make(const char* className, InstanceID& script)
 {
@@ -27,8 +31,10 @@ VurdelBehaviour* GameScripts::Make(const char* className, InstanceID& script)
         return nullptr;
     VurdelScript* standIn = CreateVurdelScriptForClass(klass);
     m_Made.Keep(standIn);
-    m_Writer.MapReference(standIn->GetInstanceID(), m_Writer.AddExternalReference(kGlobalManagerAssetsFileName),
-                          kFirstScriptLocalIdentifier + (found - m_Classes.begin()));
+    const int64_t localID = kFirstScriptLocalIdentifier + (found - m_Classes.begin());
+    for (SerializedFileWriter* writer : m_Writers)
+        writer->MapReference(standIn->GetInstanceID(), writer->AddExternalReference(kGlobalManagerAssetsFileName), localID);
+    m_ScriptPlaces.emplace_back(standIn->GetInstanceID(), localID);
     script = standIn->GetInstanceID();
     return static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
 }
@@ -57,3 +63,11 @@ VurdelBehaviour* GameScripts::MakeAsset(const char* className)
 }
 
 VurdelObject* GameScripts::InstanceOf(VurdelBehaviour* behaviour) { return behaviour != nullptr ? behaviour->GetInstance() : nullptr; }
+
+int64_t GameScripts::ScriptLocalIdentifier(const VurdelBehaviour& behaviour) const
+{
+    for (const auto& [script, localID] : m_ScriptPlaces)
+        if (script == behaviour.GetScriptReference())
+            return localID;
+    return 0;
+}

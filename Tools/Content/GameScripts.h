@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Runtime/Core/Objects/InstanceID.h"
@@ -19,7 +20,10 @@ struct VurdelObject;
 class GameScripts
 {
 public:
-    GameScripts(SerializedFileWriter& writer, MadeObjects& made);
+    GameScripts(SerializedFileWriter& writer, MadeObjects& made) : GameScripts(std::vector<SerializedFileWriter*>{&writer}, made) {}
+    // Each stand-in mapped in every writer: behaviours of one set of scripts
+    // may go into several files.
+    GameScripts(std::vector<SerializedFileWriter*> writers, MadeObjects& made);
 
     // A behaviour of the game class (in "Assembly - Game.dll", no
     // namespace) on the game object; null for a class that is not linked.
@@ -34,10 +38,15 @@ public:
     }
     static VurdelObject* InstanceOf(VurdelBehaviour* behaviour);
 
+    // Where the behaviour's script asset is in globalgamemanagers.assets; 0
+    // for a behaviour these scripts did not make.
+    int64_t ScriptLocalIdentifier(const VurdelBehaviour& behaviour) const;
+
 private:
     VurdelBehaviour* Make(const char* className, InstanceID& script);
 
-    SerializedFileWriter& m_Writer;
+    std::vector<SerializedFileWriter*> m_Writers;
     MadeObjects& m_Made;
     std::vector<ScriptingClassPtr> m_Classes;
+    std::vector<std::pair<InstanceID, int64_t>> m_ScriptPlaces;
 };

@@ -57,6 +57,7 @@
 #include "Tools/Content/ContentChecks.h"
 #include "Tools/Content/GameAssets.h"
 #include "Tools/Content/GameResources.h"
+#include "Tools/Content/GameScene.h"
 #include "Tools/Content/GameSettings.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
@@ -178,7 +179,29 @@ bool WriteGameResourcesWithScripts(const std::string& path, std::string& error)
     PrepareScriptFieldTransfers();
     return WriteGameResources(path, error);
 }
+} // namespace
 
+bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
+{
+    // The scene's fields hold managed wrappers of engine objects, which only
+    // a scripting manager that has loaded the images makes: one for the
+    // while, as the player has it.
+    MadeObjects made;
+    auto* scripting = static_cast<VurdelManager*>(made.Make(VurdelManager::GetTypeRecordStatic(), false));
+    scripting->m_AssemblyNames = ScriptAssemblyNames();
+    GameManager* previous = GetGameManager(kManagerSlotVurdelManager);
+    SetGameManager(kManagerSlotVurdelManager, scripting);
+    SetConsoleHook(&DropMissingScriptClassReports);
+    scripting->AwakeAfterLoad(kAwakePlain);
+    SetConsoleHook(nullptr);
+    PrepareScriptFieldTransfers();
+    const bool written = WriteGameScene(levelPath, prefabsPath, error);
+    SetGameManager(kManagerSlotVurdelManager, previous);
+    return written;
+}
+
+namespace
+{
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
 {
     if (writer.WriteFile(path))
@@ -404,9 +427,9 @@ bool WriteFirstScene(const std::string& path, std::string& error)
 }
 
 void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material,
-                     const ColorRGBAf* flatAmbient)
+                     const ColorRGBAf* flatAmbient, int64_t firstPathID)
 {
-    int64_t pathID = 1;
+    int64_t pathID = firstPathID;
     for (GameObject* gameObject : objects)
     {
         writer.AddObject(pathID++, *gameObject);
@@ -534,6 +557,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResourcesWithScripts(folder + kGameResourcesFileName, error) &&
+           WriteGameSceneWithScripts(folder + "level1", folder + kGamePrefabsFileName, error) &&
            WriteScriptingMetadata(folder + kManagedFolderName, error) &&
            WriteBuiltinResources(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);
 }

@@ -60,7 +60,7 @@ bool WriteFirstScene(const std::string& path, std::string& error);
 // With flatAmbient, the render settings light the level with that flat
 // ambient colour instead of their default.
 void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material,
-                     const ColorRGBAf* flatAmbient = nullptr);
+                     const ColorRGBAf* flatAmbient = nullptr, int64_t firstPathID = 1);
 // The first scene's physics: the mover's body and sphere, the area's box.
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
 // A mesh filter naming the mesh (an instance ID the writer maps into the
@@ -85,6 +85,9 @@ constexpr int64_t kFirstClipLocalIdentifier = 1;
 // (path + ".resS", named relative to the data folder).
 bool WriteSharedAssets(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
+// The game's play scene at levelPath and its prefabs (GameScene.h), with a
+// scripting manager of its own in place while they are made.
+bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset
 // for every linked script class, the built-in resources (MeshWriter.h) and
