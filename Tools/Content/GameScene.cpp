@@ -19,6 +19,7 @@
 #include "Runtime/Core/GameObjects/TagManager.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshFilter.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -89,6 +90,7 @@ const std::vector<int32_t> kLevelFontSizes = {40, 36, 34};
 static_assert(kGameLevelCount == 3, "one entry a level");
 constexpr float kCameraDistance = 250.0f;
 constexpr float kCameraFieldOfView = 10.5f;
+constexpr uint32_t kBuilderSeed = 20261;
 
 // Everything the scene and its prefabs are made of, and where each goes.
 class Builder
@@ -362,6 +364,7 @@ void MakePrefabs(Builder& b, Prefabs& p)
         {
             levelTemplate->variants = ObjectArray(GameObjectClass(), {large});
             levelTemplate->partsTotal = 7;
+            levelTemplate->spinRange = FloatArray({0.0f, 0.0f, 0.0f});
         }
         p.templates.push_back(b.Object(holder));
     }
@@ -639,6 +642,9 @@ void Activate(Builder& b, const std::vector<GameObject*>& roots)
 
 bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
 {
+    // Behaviours draw their random start values as they wake here too (the
+    // player draws them again): a fixed seed keeps the written bytes the same.
+    GetGlobalRandom().SetSeed(kBuilderSeed);
     Builder b;
     Prefabs p;
     SceneParts s;
@@ -660,8 +666,9 @@ bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath
         error = DescribeFaults(faults);
         return false;
     }
-    Activate(b, b.prefabRoots);
+    // The scene first: the prefabs' behaviours look scene objects up as they wake.
     Activate(b, b.sceneRoots);
+    Activate(b, b.prefabRoots);
 
     std::vector<std::pair<InstanceID, int64_t>> placed;
     int64_t prefabID = 1;

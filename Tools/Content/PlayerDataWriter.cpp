@@ -181,23 +181,38 @@ bool WriteGameResourcesWithScripts(const std::string& path, std::string& error)
 }
 } // namespace
 
+namespace
+{
+// A scripting manager that has loaded the images, in its slot for the
+// while, as the player has it: managed wrappers of engine objects and the
+// message checks of script caches need one.
+class ScopedScriptingManager
+{
+public:
+    ScopedScriptingManager() : m_Previous(GetGameManager(kManagerSlotVurdelManager))
+    {
+        auto* scripting = static_cast<VurdelManager*>(m_Made.Make(VurdelManager::GetTypeRecordStatic(), false));
+        scripting->m_AssemblyNames = ScriptAssemblyNames();
+        SetGameManager(kManagerSlotVurdelManager, scripting);
+        SetConsoleHook(&DropMissingScriptClassReports);
+        scripting->AwakeAfterLoad(kAwakePlain);
+        SetConsoleHook(nullptr);
+        PrepareScriptFieldTransfers();
+    }
+    ~ScopedScriptingManager() { SetGameManager(kManagerSlotVurdelManager, m_Previous); }
+    ScopedScriptingManager(const ScopedScriptingManager&) = delete;
+    ScopedScriptingManager& operator=(const ScopedScriptingManager&) = delete;
+
+private:
+    MadeObjects m_Made;
+    GameManager* m_Previous;
+};
+} // namespace
+
 bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
 {
-    // The scene's fields hold managed wrappers of engine objects, which only
-    // a scripting manager that has loaded the images makes: one for the
-    // while, as the player has it.
-    MadeObjects made;
-    auto* scripting = static_cast<VurdelManager*>(made.Make(VurdelManager::GetTypeRecordStatic(), false));
-    scripting->m_AssemblyNames = ScriptAssemblyNames();
-    GameManager* previous = GetGameManager(kManagerSlotVurdelManager);
-    SetGameManager(kManagerSlotVurdelManager, scripting);
-    SetConsoleHook(&DropMissingScriptClassReports);
-    scripting->AwakeAfterLoad(kAwakePlain);
-    SetConsoleHook(nullptr);
-    PrepareScriptFieldTransfers();
-    const bool written = WriteGameScene(levelPath, prefabsPath, error);
-    SetGameManager(kManagerSlotVurdelManager, previous);
-    return written;
+    ScopedScriptingManager scripting;
+    return WriteGameScene(levelPath, prefabsPath, error);
 }
 
 namespace
@@ -546,12 +561,16 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
     PrepareScriptFieldTransfers();
     MadeObjects made;
     std::vector<VurdelScript*> scripts;
-    for (ScriptingClassPtr klass : LinkedScriptClasses())
+    if (vurdel_thread_current() != nullptr)
     {
-        if (VurdelScript* script = CreateVurdelScriptForClass(klass))
+        ScopedScriptingManager scripting;
+        for (ScriptingClassPtr klass : LinkedScriptClasses())
         {
-            made.Keep(script);
-            scripts.push_back(script);
+            if (VurdelScript* script = CreateVurdelScriptForClass(klass))
+            {
+                made.Keep(script);
+                scripts.push_back(script);
+            }
         }
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
