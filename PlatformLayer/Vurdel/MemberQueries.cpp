@@ -86,4 +86,24 @@ bool vurdel_field_has_attribute(VurdelField* field, VurdelClass* attributeClass)
     return field != nullptr && vurdel::HasAttributeIn(field->attributes, field->attributeCount, attributeClass);
 }
 
+const char* vurdel_field_get_attribute_text(VurdelField* field, VurdelClass* attributeClass)
+{
+    if (field == nullptr || field->customAttributes == nullptr || attributeClass == nullptr)
+        return nullptr;
+    for (uint32_t i = 0; i < field->attributeCount; ++i)
+    {
+        const VurdelCustomAttribute& attribute = field->customAttributes[i];
+        if (field->attributes[i] != attributeClass)
+            continue;
+        if (attribute.argumentCount == 0 || attribute.arguments == nullptr)
+            return nullptr;
+        // A constant without its own type has its constructor parameter's.
+        const VurdelType* type = attribute.arguments[0].type;
+        if (type == nullptr && attribute.constructor != nullptr && attribute.constructor->parameterCount > 0)
+            type = attribute.constructor->parameters[0].type;
+        return type != nullptr && type->typeEnum == VURDEL_TYPE_STRING ? attribute.arguments[0].text : nullptr;
+    }
+    return nullptr;
+}
+
 } // extern "C"

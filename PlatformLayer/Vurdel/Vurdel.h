@@ -194,6 +194,9 @@ VurdelClass* vurdel_field_get_parent(VurdelField* field);
 int32_t vurdel_field_get_offset(VurdelField* field);
 const VurdelType* vurdel_field_get_type(VurdelField* field);
 bool vurdel_field_has_attribute(VurdelField* field, VurdelClass* attributeClass);
+// The text the first attribute of exactly that class on the field passes as
+// its first constructor argument; null without one or when it is no text.
+const char* vurdel_field_get_attribute_text(VurdelField* field, VurdelClass* attributeClass);
 
 // ---- objects ----------------------------------------------------------------
 // A zeroed instance; no constructor runs. Null (and the exception reported)

@@ -15,6 +15,11 @@ bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attri
     return vurdel_field_has_attribute(field, attributeClass);
 }
 
+const char* ScriptingFieldGetAttributeText(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
+{
+    return vurdel_field_get_attribute_text(field, attributeClass);
+}
+
 core::string FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field)
 {
     ScriptingClassPtr enumClass = ScriptingClassFromType(ScriptingFieldGetType(field));

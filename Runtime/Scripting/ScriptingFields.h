@@ -14,6 +14,9 @@ ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field);
 // value stored without a header subtract the header size.
 int32_t ScriptingFieldGetOffset(ScriptingFieldPtr field);
 bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
+// The text argument of the field's first attribute of the class (a former
+// serialized name, say); null without one. Kept with the script image.
+const char* ScriptingFieldGetAttributeText(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
 
 // "Unsupported enum type '%s' used for field '%s' in class '%s'" for a field
 // whose enum class has an underlying type the serializer cannot store.

@@ -78,6 +78,10 @@ public:
     void SetPopMaterialCount(int32_t count);
     bool SetPopMaterial(int32_t materialID, int32_t index);
     int32_t GetMaterial(int32_t index) const { return index >= 0 && index < GetMaterialCount() ? m_Materials[index] : 0; }
+    int32_t GetPopMaterial(int32_t index) const { return index >= 0 && index < GetPopMaterialCount() ? m_PopMaterials[index] : 0; }
+    // The clip rectangle (x, y, width, height) while rectangle clipping is on.
+    bool GetRectClipping() const { return m_RectClipping != 0; }
+    const Vector4f& GetClipRect() const { return m_ClipRect; }
     // The texture with its texel size and size; null clears it.
     void SetTexture(Texture* texture);
     // The same from its parts (what SetTexture reads of a texture).

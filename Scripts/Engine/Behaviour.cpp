@@ -52,6 +52,8 @@ void Internal_CreateScriptableObject(ScriptableObject_t* self)
 {
     KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::Internal_CreateScriptableObject(KestuEngine.ScriptableObject)")(self);
 }
+}
+
 ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className)
 {
     return static_cast<ScriptableObject_t*>(
@@ -61,7 +63,6 @@ ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType
 {
     return static_cast<ScriptableObject_t*>(
         KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::CreateInstanceFromType(System.Type)")(type));
-}
 }
 
 void ScriptableObject_ctor(ScriptableObject_t* self) { Internal_CreateScriptableObject(self); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Scripts/Engine/EngineObject.h"
+#include "Scripts/Engine/ManagedCasts.h"
 
 // Behaviour, VurdelBehaviour and the coroutine entry points: the managed
 // halves of the engine's behaviours. The work is the engine's; these pick
@@ -41,8 +42,18 @@ VurdelString* VurdelBehaviour_GetScriptClassName(VurdelBehaviour_t* self);
 // A script's `new` of a ScriptableObject class binds a native object to it
 // (with a warning); one the engine made is bound already.
 void ScriptableObject_ctor(ScriptableObject_t* self);
-// CreateInstance(Type), also what CreateInstance<T>() calls: reset and awoken.
+// ScriptableObject's factory: by script class name, by type (reset and
+// awoken; also what CreateInstance<T>() calls), and the generic form, which
+// asks with T's type and casts the result to T. Null when the engine
+// creates nothing.
+ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className);
 ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type);
+ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType* type);
+template <typename T>
+T* ScriptableObject_CreateInstance_T()
+{
+    return CastTo<T>(ScriptableObject_CreateInstanceType(TypeOf<T>()));
+}
 
 // The engine's entry points, found by name.
 void SetupCoroutine_InvokeMoveNext(VurdelObject* enumerator, void* returnValueAddress);

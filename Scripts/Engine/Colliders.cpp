@@ -152,6 +152,12 @@ void CapsuleCollider_set_direction(CapsuleCollider_t* self, int32_t value)
 }
 
 // ---- MeshCollider
+void Collider_ctor(Collider_t* self) { Component_ctor(self); }
+void MeshCollider_ctor(MeshCollider_t* self) { Collider_ctor(self); }
+// Kept for scripts that still set it: contacts are always smoothed, so it
+// reads true and a write changes nothing, without asking the engine.
+bool MeshCollider_get_contactSmoothing(MeshCollider_t*) { return true; }
+void MeshCollider_set_contactSmoothing(MeshCollider_t*, bool) {}
 Mesh_t* MeshCollider_get_sharedMesh(MeshCollider_t* self) { return static_cast<Mesh_t*>(PHYSICS_ICALL("KestuEngine.MeshCollider::get_sharedMesh()")(self)); }
 void MeshCollider_set_sharedMesh(MeshCollider_t* self, Mesh_t* value) { PHYSICS_ICALL("KestuEngine.MeshCollider::set_sharedMesh(KestuEngine.Mesh)")(self, value); }
 bool MeshCollider_get_convex(MeshCollider_t* self) { return PHYSICS_ICALL("KestuEngine.MeshCollider::get_convex()")(self); }
@@ -250,6 +256,7 @@ VURDEL_CLASS(PhysicMaterial_t, "KestuEngine.dll", "public sealed class KestuEngi
 
 VURDEL_CLASS(Collider_t, "KestuEngine.dll", "public class KestuEngine.Collider : Component")
 {
+    VURDEL_METHOD("public .ctor()", Collider_ctor);
     VURDEL_METHOD("public bool get_enabled()", Collider_get_enabled);
     VURDEL_METHOD("public void set_enabled(bool value)", Collider_set_enabled);
     VURDEL_METHOD("public Rigidbody get_attachedRigidbody()", Collider_get_attachedRigidbody);
@@ -315,6 +322,7 @@ VURDEL_CLASS(CapsuleCollider_t, "KestuEngine.dll", "public sealed class KestuEng
 
 VURDEL_CLASS(MeshCollider_t, "KestuEngine.dll", "public sealed class KestuEngine.MeshCollider : Collider")
 {
+    VURDEL_METHOD("public .ctor()", MeshCollider_ctor);
     VURDEL_METHOD("public Mesh get_sharedMesh()", MeshCollider_get_sharedMesh);
     VURDEL_METHOD("public void set_sharedMesh(Mesh value)", MeshCollider_set_sharedMesh);
     VURDEL_METHOD("public bool get_convex()", MeshCollider_get_convex);
@@ -323,6 +331,8 @@ VURDEL_CLASS(MeshCollider_t, "KestuEngine.dll", "public sealed class KestuEngine
     VURDEL_METHOD("public void set_inflateMesh(bool value)", MeshCollider_set_inflateMesh);
     VURDEL_METHOD("public float get_skinWidth()", MeshCollider_get_skinWidth);
     VURDEL_METHOD("public void set_skinWidth(float value)", MeshCollider_set_skinWidth);
+    VURDEL_METHOD("public bool get_contactSmoothing()", MeshCollider_get_contactSmoothing);
+    VURDEL_METHOD("public void set_contactSmoothing(bool value)", MeshCollider_set_contactSmoothing);
 }
 
 VURDEL_CLASS(ContactPoint_t, "KestuEngine.dll", "public struct KestuEngine.ContactPoint")

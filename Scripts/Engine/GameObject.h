@@ -2,6 +2,7 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/EngineObject.h"
+#include "Scripts/Engine/ManagedCasts.h"
 
 // GameObject and Component: construction, adding components and the
 // component searches. Every search form reduces to one engine request whose
@@ -9,26 +10,6 @@
 // where translated callers use them (the C# name with "_T"). Main thread.
 namespace KestuEngine
 {
-// The System.Type object of a translated class.
-template <typename T>
-VurdelReflectionType* TypeOf()
-{
-    return vurdel_type_get_object(vurdel_class_get_type(vurdel::ClassOf<T>()));
-}
-
-// C#'s (T)x of a reference: null stays null, another class raises
-// System.InvalidCastException.
-template <typename T>
-T* CastTo(VurdelObject* object)
-{
-    return static_cast<T*>(vurdel::CastClass(object, vurdel::ClassOf<T>()));
-}
-template <typename T>
-VurdelArray* CastToArrayOf(VurdelObject* array)
-{
-    return static_cast<VurdelArray*>(vurdel::CastClass(array, vurdel::ArrayClassOf(vurdel::ClassOf<T>())));
-}
-
 void GameObject_ctor(GameObject_t* self, VurdelString* name);
 void GameObject_ctorComponents(GameObject_t* self, VurdelString* name, VurdelArray* components);
 Component_t* GameObject_AddComponent(GameObject_t* self, VurdelReflectionType* componentType);

@@ -9,6 +9,7 @@
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/ListenerInvocation.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 // The resolved listeners and the list that orders and runs them.
@@ -196,10 +197,14 @@ int32_t ListenerInvokeSlot()
     static const int32_t slot = LibraryMethod(vurdel::ClassOf<ListenerCallBase_t>(), "Invoke", 1)->slot;
     return slot;
 }
+using ListenerInvokeBody = void (*)(ListenerCallBase_t*, VurdelArray*);
+inline ListenerInvokeBody InvokeBodyAtSlot(const VurdelClass* klass, int32_t slot)
+{
+    return reinterpret_cast<ListenerInvokeBody>(klass->vtable[slot]->body);
+}
 inline void InvokeListenerAtSlot(ListenerCallBase_t* call, int32_t slot, VurdelArray* args)
 {
-    const VurdelMethod* override = ListenerNotNull(call)->klass->vtable[slot];
-    reinterpret_cast<void (*)(ListenerCallBase_t*, VurdelArray*)>(override->body)(call, args);
+    InvokeBodyAtSlot(ListenerNotNull(call)->klass, slot)(call, args);
 }
 }
 
@@ -298,8 +303,35 @@ void ListenerCallList_Invoke(ListenerCallList_t* self, VurdelArray* args)
     // change the list, and only the next invocation rebuilds it.
     VurdelList* executing = self->m_ExecutingCalls;
     const int32_t slot = ListenerInvokeSlot();
+    // The listeners of one event are mostly of one class: its override, and
+    // for the one-argument typed call its argument class, are looked up again
+    // only when the class changes. That call, with one argument as it takes,
+    // runs inline: what its own body would do after its argument count check.
+    const auto typedOne = reinterpret_cast<ListenerInvokeBody>(&TypedListenerCall_Invoke<1>);
+    const bool oneArgument = args != nullptr && args->maxLength == 1;
+    const listener_invocation::CheckClasses& checks = listener_invocation::Checks();
+    listener_invocation::TargetCheckCache targetChecks;
+    const VurdelClass* lastClass = nullptr;
+    ListenerInvokeBody body = nullptr;
+    VurdelClass* argumentClass = nullptr;
     for (int32_t i = 0; i < executing->size; ++i)
-        InvokeListenerAtSlot(static_cast<ListenerCallBase_t**>(VurdelArrayElements(executing->items))[i], slot, args);
+    {
+        ListenerCallBase_t* call = ListenerNotNull(static_cast<ListenerCallBase_t**>(VurdelArrayElements(executing->items))[i]);
+        if (call->klass != lastClass)
+        {
+            lastClass = call->klass;
+            body = InvokeBodyAtSlot(lastClass, slot);
+            if (oneArgument && body == typedOne)
+                listener_invocation::ArgumentClassesOf<1>(call, &argumentClass);
+            else
+                argumentClass = nullptr;
+        }
+        if (argumentClass != nullptr)
+            listener_invocation::InvokeCallback<1>(checks, targetChecks, static_cast<TypedListenerCall_t<1>*>(call)->m_Callback, &argumentClass,
+                                                   static_cast<VurdelObject* const*>(VurdelArrayElements(args)));
+        else
+            body(call, args);
+    }
 }
 
 VURDEL_CLASS(ListenerCallBase_t, "KestuEngine.dll", "internal abstract class KestuEngine.Events.ListenerCallBase")

@@ -15,29 +15,45 @@ namespace KestuEngine
 {
 static_assert(sizeof(Vector4_t) == sizeof(Vector4f), "passed to the engine by reference");
 
-namespace
-{
 #define RENDERING_ICALL(name) KESTU_ICALL(RenderingInternalCalls, name)
 
-// ---- Shader
+// ---- what other translated classes call (Materials.h)
 int32_t Shader_PropertyToID(VurdelString* name) { return RENDERING_ICALL("KestuEngine.Shader::PropertyToID(System.String)")(name); }
+void Material_Internal_CreateWithMaterial(Material_t* self, Material_t* source)
+{
+    RENDERING_ICALL("KestuEngine.Material::Internal_CreateWithMaterial(KestuEngine.Material,KestuEngine.Material)")(self, source);
+}
+void Material_SetIntImpl(Material_t* self, int32_t nameID, int32_t value)
+{
+    RENDERING_ICALL("KestuEngine.Material::SetIntImpl(System.Int32,System.Int32)")(self, nameID, value);
+}
+bool Material_HasPropertyID(Material_t* self, int32_t nameID) { return RENDERING_ICALL("KestuEngine.Material::HasProperty(System.Int32)")(self, nameID); }
+void Material_EnableKeyword(Material_t* self, VurdelString* keyword)
+{
+    RENDERING_ICALL("KestuEngine.Material::EnableKeyword(System.String)")(self, keyword);
+}
+void Material_DisableKeyword(Material_t* self, VurdelString* keyword)
+{
+    RENDERING_ICALL("KestuEngine.Material::DisableKeyword(System.String)")(self, keyword);
+}
+void Material_ctorMaterial(Material_t* self, Material_t* source)
+{
+    VURDEL_METHOD_FRAME(Material_ctorMaterial);
+    Material_Internal_CreateWithMaterial(self, source);
+}
+
+namespace
+{
+// ---- Shader
 
 // ---- Material internal calls
 void Material_Internal_CreateWithShader(Material_t* self, Shader_t* shader)
 {
     RENDERING_ICALL("KestuEngine.Material::Internal_CreateWithShader(KestuEngine.Material,KestuEngine.Shader)")(self, shader);
 }
-void Material_Internal_CreateWithMaterial(Material_t* self, Material_t* source)
-{
-    RENDERING_ICALL("KestuEngine.Material::Internal_CreateWithMaterial(KestuEngine.Material,KestuEngine.Material)")(self, source);
-}
 void Material_SetFloatImpl(Material_t* self, int32_t nameID, float value)
 {
     RENDERING_ICALL("KestuEngine.Material::SetFloatImpl(System.Int32,System.Single)")(self, nameID, value);
-}
-void Material_SetIntImpl(Material_t* self, int32_t nameID, int32_t value)
-{
-    RENDERING_ICALL("KestuEngine.Material::SetIntImpl(System.Int32,System.Int32)")(self, nameID, value);
 }
 void Material_INTERNAL_CALL_SetVectorImpl(Material_t* self, int32_t nameID, Vector4_t* value)
 {
@@ -53,22 +69,8 @@ Texture_t* Material_GetTextureImpl(Material_t* self, int32_t nameID)
 {
     return static_cast<Texture_t*>(RENDERING_ICALL("KestuEngine.Material::GetTextureImpl(System.Int32)")(self, nameID));
 }
-bool Material_HasPropertyID(Material_t* self, int32_t nameID) { return RENDERING_ICALL("KestuEngine.Material::HasProperty(System.Int32)")(self, nameID); }
-void Material_EnableKeyword(Material_t* self, VurdelString* keyword)
-{
-    RENDERING_ICALL("KestuEngine.Material::EnableKeyword(System.String)")(self, keyword);
-}
-void Material_DisableKeyword(Material_t* self, VurdelString* keyword)
-{
-    RENDERING_ICALL("KestuEngine.Material::DisableKeyword(System.String)")(self, keyword);
-}
 
 // ---- Material public forms
-void Material_ctorMaterial(Material_t* self, Material_t* source)
-{
-    VURDEL_METHOD_FRAME(Material_ctorMaterial);
-    Material_Internal_CreateWithMaterial(self, source);
-}
 void Material_SetFloatID(Material_t* self, int32_t nameID, float value) { Material_SetFloatImpl(self, nameID, value); }
 void Material_SetIntID(Material_t* self, int32_t nameID, int32_t value) { Material_SetIntImpl(self, nameID, value); }
 void Material_SetInt(Material_t* self, VurdelString* name, int32_t value) { Material_SetIntImpl(self, Shader_PropertyToID(name), value); }

@@ -1,5 +1,6 @@
 #pragma once
 #include "Scripts/Engine/AsyncOperations.h"
+#include "Scripts/Engine/ManagedCasts.h"
 
 // Assets loaded by path and the built-in resources.
 namespace KestuEngine
@@ -25,4 +26,16 @@ AsyncOperation_t* Resources_UnloadUnusedAssets();
 // array whose elements are cast one by one (null stays null, another class
 // raises System.InvalidCastException).
 VurdelArray* Resources_CastObjectArray(VurdelClass* elementClass, VurdelArray* objects);
+
+// ---- generic forms ------------------------------------------------------------
+template <typename T>
+T* Resources_GetBuiltinResource_T(VurdelString* path)
+{
+    return CastTo<T>(Resources_GetBuiltinResource(TypeOf<T>(), path));
+}
+template <typename T>
+VurdelArray* Resources_CastObjectArray_T(VurdelArray* objects)
+{
+    return Resources_CastObjectArray(vurdel::ClassOf<T>(), objects);
+}
 }

@@ -4,6 +4,7 @@
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/ListenerInvocation.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/ScriptValueTypes.h"
 
@@ -96,11 +97,16 @@ void KestuTypedEvent1_RemoveListener(KestuTypedEventOf_t<1>* self, VurdelObject*
 void KestuTypedEvent1_Invoke(KestuTypedEventOf_t<1>* self, vurdel::GenericArgument arg0)
 {
     VURDEL_METHOD_FRAME(KestuTypedEvent1_Invoke);
-    VurdelClass* argumentClass = vurdel::GenericArgumentClass(self, 0);
-    VurdelObject* value = vurdel_class_is_valuetype(argumentClass) ? vurdel::Box(argumentClass, arg0.address)
-                                                                   : *static_cast<VurdelObject* const*>(arg0.address);
-    vurdel::ArraySetReference(self->m_InvokeArray, 0, value);
-    KestuEventBase_Invoke(self, self->m_InvokeArray);
+    VurdelClass* argumentClass = nullptr;
+    listener_invocation::ArgumentClassesOf<1>(self, &argumentClass);
+    VurdelObject* value = argumentClass->isValueType ? vurdel::Box(argumentClass, arg0.address) : *static_cast<VurdelObject* const*>(arg0.address);
+    // An object[] takes any reference: stored without the store check once
+    // the array is known to hold the element.
+    VurdelArray* arguments = ListenerNotNull(self->m_InvokeArray);
+    if (arguments->maxLength == 0)
+        vurdel::ArraySetReference(arguments, 0, value);  // raises the index error
+    static_cast<VurdelObject**>(VurdelArrayElements(arguments))[0] = value;
+    KestuEventBase_Invoke(self, arguments);
 }
 
 VURDEL_CLASS(KestuTypedEventOf_t<1>, "KestuEngine.dll", "[Serializable] public class KestuEngine.Events.KestuTypedEvent<T0> : KestuEventBase")

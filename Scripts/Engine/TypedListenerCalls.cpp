@@ -8,86 +8,23 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/EngineObject.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/ListenerInvocation.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 // ListenerCall<T1> to ListenerCall<T1,T2,T3,T4>: one body per method for
 // every type argument, reading the arguments from the call's own class.
 namespace KestuEngine
 {
-namespace
-{
-// A call of an instance class reads its arguments there; a derived class
-// (the fixed-argument call) through the runtime's search of its bases.
-template <int N>
-void ArgumentClassesOf(const VurdelObject* self, VurdelClass** classes)
-{
-    const VurdelClass* klass = self->klass;
-    for (uint32_t i = 0; i < N; ++i)
-        classes[i] = klass->isInflated ? klass->genericArguments[i]->klass : vurdel::GenericArgumentClass(self, i);
-}
-
-void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
-
-// The classes the per-listener checks compare with, read once.
-struct ListenerCheckClasses
-{
-    const VurdelClass* object;
-    const VurdelClass* engineObject;
-    uint32_t engineObjectDepth;
-};
-const ListenerCheckClasses& CheckClasses()
-{
-    static const ListenerCheckClasses classes{vurdel::Corlib().object, vurdel::ClassOf<Object_t>(),
-                                              vurdel::ClassOf<Object_t>()->typeHierarchyDepth};
-    return classes;
-}
-
-// The cases every invocation meets, answered without a call: no argument, an
-// argument of exactly the type, or a listener of System.Object.
-inline bool PassesWithoutCheck(const ListenerCheckClasses& checks, VurdelClass* expected, VurdelObject* argument)
-{
-    return argument == nullptr || argument->klass == expected || expected == checks.object;
-}
-
-inline bool IsEngineObjectClass(const ListenerCheckClasses& checks, const VurdelClass* klass)
-{
-    return klass->typeHierarchyDepth >= checks.engineObjectDepth && klass->typeHierarchy[checks.engineObjectDepth - 1] == checks.engineObject;
-}
-
-// A static listener, or a target that is no engine object, is alive; an
-// engine object needs the full test. The target's class derives from the
-// class that declares the bound instance method, so that class answers
-// unless it is a base of every engine object (System.Object) or an
-// interface: the method is shared by all the listeners of one handler and
-// the call reads it anyway, while each target would be one more object
-// read per listener.
-inline bool TargetAliveAtOnce(const ListenerCheckClasses& checks, VurdelObject* callback)
-{
-    if (callback == nullptr)
-        return false;
-    const auto* single = static_cast<const VurdelDelegate*>(callback);
-    if (single->target == nullptr)
-        return true;
-    const VurdelMethod* method = single->method;
-    if (method != nullptr && (method->flags & VURDEL_METHOD_ATTRIBUTE_STATIC) == 0)
-    {
-        const VurdelClass* declaring = method->klass;
-        if (IsEngineObjectClass(checks, declaring))
-            return false;
-        const bool baseOfEngineObjects = declaring->typeHierarchyDepth < checks.engineObjectDepth &&
-                                         checks.engineObject->typeHierarchy[declaring->typeHierarchyDepth - 1] == declaring;
-        if (!baseOfEngineObjects && (declaring->flags & VURDEL_TYPE_ATTRIBUTE_INTERFACE) == 0)
-            return true;
-    }
-    return !IsEngineObjectClass(checks, single->target->klass);
-}
-
-[[noreturn]] void RaiseWrongArgumentCount()
+void listener_invocation::RaiseWrongArgumentCount()
 {
     VurdelException* exception = vurdel::NewException(vurdel::Corlib().argumentException, "");
     exception->message = ClassLiteral(vurdel::ClassOf<ListenerCallBase_t>(), "WrongArgumentCount");
     vurdel::Raise(exception);
 }
+
+namespace
+{
+void TypedListenerCall1_ctorCallback(TypedListenerCall_t<1>* self, VurdelObject* callback) { CombineIntoCallback(&self->m_Callback, callback); }
 
 VurdelClass* DefinitionOf(uint32_t count)
 {
@@ -109,7 +46,7 @@ void TypedListenerCall_ctor(TypedListenerCall_t<N>* self, VurdelObject* target, 
     VURDEL_METHOD_FRAME(TypedListenerCall_ctor<N>);
     ListenerCallBase_CheckTargetAndMethod(target, theFunction);
     VurdelClass* classes[N];
-    ArgumentClassesOf<N>(self, classes);
+    listener_invocation::ArgumentClassesOf<N>(self, classes);
     VurdelObject* callback = CreateEventCallback(EventCallbackClass(classes, N), target, theFunction);
     if constexpr (N == 1)
         CombineIntoCallback(&self->m_Callback, callback);
@@ -124,32 +61,12 @@ void TypedListenerCall_Invoke(TypedListenerCall_t<N>* self, VurdelArray* args)
 {
     ListenerNotNull(args);
     if (args->maxLength != N)
-        RaiseWrongArgumentCount();
+        listener_invocation::RaiseWrongArgumentCount();
     VurdelClass* classes[N];
-    ArgumentClassesOf<N>(self, classes);
-    const ListenerCheckClasses& checks = CheckClasses();
-    VurdelObject** elements = static_cast<VurdelObject**>(VurdelArrayElements(args));
-    for (uint32_t i = 0; i < N; ++i)
-    {
-        if (!PassesWithoutCheck(checks, classes[i], elements[i]))
-            ListenerCallBase_ValidateArgument(classes[i], elements[i]);
-    }
-    if (!TargetAliveAtOnce(checks, self->m_Callback) && !ListenerCallBase_IsTargetAlive(self->m_Callback))
-        return;
-    // A reference passes as itself, a value by its address in the box, which
-    // must hold exactly the value's type.
-    void* values[N];
-    for (uint32_t i = 0; i < N; ++i)
-    {
-        VurdelObject* element = elements[i];
-        values[i] = element;
-        if (!classes[i]->isValueType)
-            continue;
-        if (vurdel::CheckNotNull(element)->klass != classes[i])
-            vurdel::RaiseInvalidCast("Specified cast is not valid.");
-        values[i] = VurdelBoxedValue(element);
-    }
-    vurdel::InvokeDelegate(self->m_Callback, values);
+    listener_invocation::ArgumentClassesOf<N>(self, classes);
+    listener_invocation::TargetCheckCache cache;
+    listener_invocation::InvokeCallback<N>(listener_invocation::Checks(), cache, self->m_Callback, classes,
+                                           static_cast<VurdelObject* const*>(VurdelArrayElements(args)));
 }
 
 template <int N>

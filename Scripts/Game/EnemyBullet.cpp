@@ -20,7 +20,7 @@ void EnemyBullet_Update(EnemyBullet_t* self)
         return;
     const float dt = Time_get_deltaTime();
     Transform_t* transform = TransformOf(self);
-    Transform_set_position(transform, Vector3_op_Addition(Transform_get_position(transform), Vector3_op_Multiply(self->direction, self->speed * dt)));
+    MoveBy(transform, self->direction, self->speed * dt);
     Transform_Rotate1(Transform_GetChild(transform, 0), Vector3_t{0.0f, 0.0f, 50.0f});
     self->life -= dt;
     if (self->life <= 0.0f)

@@ -44,7 +44,7 @@ void Pickup_Update(Pickup_t* self)
         Object_Destroy1(GameObjectOf(self));
         Object_Instantiate_T(self->vanishPrefab, Transform_get_position(transform), Quaternion_get_identity());
     }
-    Transform_set_position(transform, Vector3_op_Addition(Transform_get_position(transform), Vector3_op_Multiply(self->direction, self->speed * dt)));
+    MoveBy(transform, self->direction, self->speed * dt);
     Transform_Rotate1(transform, Vector3_op_Multiply(self->spinAxis, self->spinSpeed * dt));
 }
 

@@ -3,7 +3,8 @@
 
 // What the rounds and the player reach of the shell's scripts (the game
 // service and the pause menu's heads-up panel). Those classes are declared
-// with the menus; these calls find them by name in the game's image, so
+// with the menus; these calls find them by name (the service through the
+// class of the object the player holds, the panel in the game's image), so
 // either side builds and tests alone. Main thread.
 
 // The static ReportFinalScore() of the game service's class (the player's

@@ -51,3 +51,21 @@ ChildProcessResult RunChildProcess(const std::vector<std::string>& arguments, co
 {
     return WaitForChildProcess(StartChildProcess(arguments, outputPath, directory), outputPath);
 }
+
+std::vector<std::string> OutputLinesWith(const std::string& output, const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < output.size())
+    {
+        size_t end = output.find('\n', start);
+        if (end == std::string::npos)
+            end = output.size();
+        const std::string line = output.substr(start, end - start);
+        const size_t at = line.find(text);
+        if (at != std::string::npos)
+            lines.push_back(line.substr(at));
+        start = end + 1;
+    }
+    return lines;
+}

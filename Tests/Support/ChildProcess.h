@@ -20,3 +20,7 @@ ChildProcessResult WaitForChildProcess(int pid, const std::string& outputPath);
 // Starts the program and waits for it to end.
 ChildProcessResult RunChildProcess(const std::vector<std::string>& arguments, const std::string& outputPath,
                                    const std::string& directory = "");
+
+// The lines of a program's output that hold the text, each from the text
+// on, in order.
+std::vector<std::string> OutputLinesWith(const std::string& output, const std::string& text);

@@ -1,7 +1,8 @@
-// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|game]: writes the
+// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|game]: writes the
 // player's data into DIR/Data/, with --archive packed into DIR/Data/data.kestu3d;
 // --first-level puts a fixture level (one unlit cube, a lit slab and cube
-// with the sun's shadow, or a particle fountain) in place of the game's first scene.
+// with the sun's shadow, a particle fountain, a canvas of UI components, or
+// the game's play scene itself) in place of the game's first scene.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,6 +21,7 @@
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Tools/Content/CameraFixtureScene.h"
+#include "Tools/Content/CanvasFixtureScene.h"
 #include "Tools/Content/GameScene.h"
 #include "Tools/Content/ParticleFixtureScene.h"
 #include "Tools/Content/PlayerDataArchive.h"
@@ -30,16 +32,17 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|game]";
+constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|game]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
     "  --out DIR    the bundle folder to write into (made when missing)\n"
     "  --archive    pack the data files into DIR/Data/data.kestu3d\n"
-    "  --first-level camera|shadow|particles|game\n"
+    "  --first-level camera|shadow|particles|canvas|game\n"
     "               put a fixture level in place of the game's first scene: one\n"
     "               unlit cube, a lit slab and cube with the sun's shadow, a\n"
-    "               particle fountain, or the game's play scene itself\n"
+    "               particle fountain, a canvas of UI components, or the game's\n"
+    "               play scene itself\n"
     "  --help, -h   print this help and exit\n";
 
 int Usage(const char* problem)
@@ -114,7 +117,8 @@ int main(int argc, char** argv)
     }
     if (out.empty())
         return Usage("--out is missing");
-    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "game")
+    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" &&
+        firstLevel != "game")
         return Usage(("unknown first level " + firstLevel).c_str());
 
     // The object model as the player starts it: the same classes, managers
@@ -141,6 +145,7 @@ int main(int argc, char** argv)
         written = firstLevel == "game"        ? WriteGameSceneWithScripts(level, out + "/" + kDataFolderName + "/" + kGamePrefabsFileName, error)
                   : firstLevel == "camera"    ? WriteCameraFixtureScene(level, error)
                   : firstLevel == "particles" ? WriteParticleFixtureScene(level, error)
+                  : firstLevel == "canvas"    ? WriteCanvasFixtureScene(level, error)
                                               : WriteShadowFixtureScene(level, error);
     }
     if (written)

@@ -298,6 +298,9 @@ VurdelObject* InvokeDelegate(VurdelObject* delegate, void** arguments)
 {
     if (delegate == nullptr)
         RaiseNullReference("Object reference not set to an instance of an object.");
+    auto* single = static_cast<VurdelDelegate*>(delegate);
+    if (Entries(single) == nullptr)
+        return InvokeSingle(single, arguments);
     return DelegateInvokeInvoker(nullptr, nullptr, delegate, arguments);
 }
 

@@ -174,14 +174,17 @@ bool AcceptsMessageParameter(const MessageIdentifier& message, ScriptingClassPtr
         if (named != nullptr && named == parameter)
             return true;
     }
-    const ScriptingManager* manager = GetScriptingManagerPtr();
-    const TypeRecord* mapped = manager != nullptr ? manager->GetNativeTypeForClass(parameter) : nullptr;
-    if (mapped == nullptr)
-        return false;
     // Pseudo types (int, float, bool, collisions) have no size and must match exactly.
     if (type->size == 0)
-        return type == mapped;
-    return type->IsDerivedFrom(mapped);
+        return type == MessageParameterPseudoTypeOf(parameter);
+    // Engine-object classes pair with their types through the manager's
+    // table. Without a manager (the content builder, which sends no
+    // messages) there is nothing to judge by: the player judges at load.
+    const ScriptingManager* manager = GetScriptingManagerPtr();
+    if (manager == nullptr)
+        return true;
+    const TypeRecord* mapped = manager->GetNativeTypeForClass(parameter);
+    return mapped != nullptr && type->IsDerivedFrom(mapped);
 }
 
 void FillMessageSlots(VurdelScriptCache& cache, const MethodsByName& byName, InstanceID owner)

@@ -1,6 +1,7 @@
 #include "Runtime/Scripting/Manager/ScriptingManager.h"
 
 #include <algorithm>
+#include <array>
 
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
@@ -61,6 +62,33 @@ ScriptingManager::~ScriptingManager()
     }
 }
 
+namespace
+{
+struct PseudoTypeClass
+{
+    ScriptingClassPtr klass;
+    const TypeRecord* type;
+};
+
+// The message parameter types that are no engine objects, by their managed classes.
+std::array<PseudoTypeClass, 5> MessageParameterPseudoTypes()
+{
+    const CommonScriptingClasses& common = GetCommonScriptingClasses();
+    return {PseudoTypeClass{FindEngineScriptingClassByName("Collision"), &NativeType::Collision},
+            PseudoTypeClass{FindEngineScriptingClassByName("Collision2D"), &NativeType::Collision2D},
+            PseudoTypeClass{common.boolean, &NativeType::Bool}, PseudoTypeClass{common.int32, &NativeType::Int},
+            PseudoTypeClass{common.single, &NativeType::Float}};
+}
+} // namespace
+
+const TypeRecord* MessageParameterPseudoTypeOf(ScriptingClassPtr klass)
+{
+    for (const PseudoTypeClass& pair : MessageParameterPseudoTypes())
+        if (pair.klass != nullptr && pair.klass == klass)
+            return pair.type;
+    return nullptr;
+}
+
 const TypeRecord* ScriptingManager::GetNativeTypeForClass(ScriptingClassPtr klass) const
 {
     auto it = std::lower_bound(m_NativeTypesByClass.begin(), m_NativeTypesByClass.end(), klass,
@@ -94,18 +122,10 @@ void ScriptingManager::RebuildNativeTypeMap()
     }
 
     // Message parameter types, found by their managed classes.
-    const CommonScriptingClasses& common = GetCommonScriptingClasses();
-    const ClassTypePair pseudoTypes[] = {
-        {FindEngineScriptingClassByName("Collision"), &NativeType::Collision},
-        {FindEngineScriptingClassByName("Collision2D"), &NativeType::Collision2D},
-        {common.boolean, &NativeType::Bool},
-        {common.int32, &NativeType::Int},
-        {common.single, &NativeType::Float},
-    };
-    for (const ClassTypePair& pair : pseudoTypes)
+    for (const PseudoTypeClass& pair : MessageParameterPseudoTypes())
     {
         if (pair.klass != nullptr)
-            m_NativeTypesByClass.push_back(pair);
+            m_NativeTypesByClass.push_back(ClassTypePair{pair.klass, pair.type});
     }
 
     std::stable_sort(m_NativeTypesByClass.begin(), m_NativeTypesByClass.end(),

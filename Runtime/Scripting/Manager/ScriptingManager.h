@@ -90,3 +90,8 @@ private:
 // The manager in slot 5; the Ptr forms answer null while the slot is empty.
 ScriptingManager& GetScriptingManager();
 ScriptingManager* GetScriptingManagerPtr();
+
+// The type a message parameter of a class that is no engine object stands
+// for (bool, int, float, the collisions); null for any other class. Needs
+// no manager: the content builder makes script caches before its manager.
+const TypeRecord* MessageParameterPseudoTypeOf(ScriptingClassPtr klass);

@@ -939,6 +939,19 @@ ScriptTypeTransfer StringEntry(ScriptingClassPtr klass)
 }
 } // namespace scriptfields
 
+namespace scriptfields
+{
+// The offer lasts for the field the operation opens first: its own.
+template <class TF>
+void FormerNameOperation(const SerializationCommand& command, SerializationCommandState& state)
+{
+    TF& transfer = TransferOf<TF>(state);
+    transfer.OfferFormerName(command.formerName);
+    command.renamedOperation(command, state);
+    transfer.OfferFormerName(nullptr);
+}
+}
+
 template <class TransferFunction>
 void FillScriptTransferTable(ScriptTransferTable& table)
 {
@@ -973,6 +986,10 @@ void FillScriptTransferTable(ScriptTransferTable& table)
     table.reference.single = &ReferenceSingle<TF>;
     table.reference.array = &ReferenceArray<TF>;
     table.reference.holdsReferences = 1;
+    if constexpr (kIsTypeTreeRead<TF>)
+        table.formerName = &FormerNameOperation<TF>;
+    else
+        table.formerName = nullptr;
 }
 
 template <class TransferFunction>

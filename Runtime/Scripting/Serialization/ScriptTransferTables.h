@@ -29,6 +29,9 @@ struct ScriptTransferTable
     SerializationOperation arrayOperation = nullptr;  // runs an element operation over an array slot
     ScriptTypeTransfer nested;  // single: nested class; array: nested-array
     ScriptTypeTransfer reference;  // engine-object references
+    // Back ends that find fields by name: runs a field's operation with its
+    // former name offered to the transfer; null for the others.
+    SerializationOperation formerName = nullptr;
 };
 
 // Builds the six tables (kinds 1, 2, 3, 6, 7, 5); start-up, main thread,

@@ -333,6 +333,22 @@ void EmitFieldCommands(SerializationCommandList& list, const ScriptTransferTable
     }
 }
 
+// Data stored under the field's former serialized name is read into it: the
+// field's own command (the first it emitted) goes through the table's
+// former-name operation.
+void OfferFormerName(SerializationCommandList& list, size_t first, const ScriptTransferTable& table, const ScriptFieldInfo& info)
+{
+    if (table.formerName == nullptr || list.commands.size() <= first || info.core->formerlySerializedAsAttribute == nullptr)
+        return;
+    const char* formerName = ScriptingFieldGetAttributeText(info.field, info.core->formerlySerializedAsAttribute);
+    if (formerName == nullptr || formerName[0] == '\0')
+        return;
+    SerializationCommand& command = list.commands[first];
+    command.formerName = formerName;
+    command.renamedOperation = command.operation;
+    command.operation = table.formerName;
+}
+
 void WalkClass(ScriptingClassPtr klass, SerializationCommandList& list, SerializationCommandKey key, int32_t depth, const ScriptFieldInfo* enclosing,
                bool topCall)
 {
@@ -366,8 +382,11 @@ void WalkClass(ScriptingClassPtr klass, SerializationCommandList& list, Serializ
         info.enclosing = enclosing;
         if (info.klass == nullptr || info.name == nullptr)
             continue;
-        if (ShouldSerializeScriptField(list, klass, info))
-            EmitFieldCommands(list, *table, info);
+        if (!ShouldSerializeScriptField(list, klass, info))
+            continue;
+        const size_t first = list.commands.size();
+        EmitFieldCommands(list, *table, info);
+        OfferFormerName(list, first, *table, info);
     }
 
     if (receivesCallbacks)

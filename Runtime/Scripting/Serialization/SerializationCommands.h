@@ -76,6 +76,10 @@ struct SerializationCommand
     uint8_t afterDeserialize = 0;
     uint16_t copiedBytes = 0;  // the entry's: the value moves as this many bytes; 0: it does not
     uint8_t paddedAfter = 0;
+    // Type-tree reads of a field with a former serialized name: the name, and
+    // the field's own operation, which the table's former-name operation runs.
+    const char* formerName = nullptr;
+    SerializationOperation renamedOperation = nullptr;
 };
 
 // Bytes that lie together both in a boxed object and in the stream.

@@ -114,7 +114,7 @@ void TypeTreeReadTransfer::SkipField(TypeTreeCursor node, size_t& position)
         position = (position + 3) & ~size_t(3);
 }
 
-TypeTreeCursor TypeTreeReadTransfer::FindStoredChild(FieldEntry& parent, const char* name, size_t& position)
+TypeTreeCursor TypeTreeReadTransfer::FindStoredChild(FieldEntry& parent, const char* name, const char* formerName, size_t& position)
 {
     // Fields are asked for in stored order, so the search resumes where the last one stopped.
     position = parent.resumePosition;
@@ -130,9 +130,10 @@ TypeTreeCursor TypeTreeReadTransfer::FindStoredChild(FieldEntry& parent, const c
     position = parent.position;
     for (TypeTreeCursor child = parent.node.FirstChild(); child.IsValid(); child = child.Next())
     {
-        if (renames == nullptr && child == parent.resumeChild)
+        if (renames == nullptr && formerName == nullptr && child == parent.resumeChild)
             break;
-        if (TypeTreeStringEquals(child.Name(), name) || IsRenamedFrom(renames, child.Name()))
+        if (TypeTreeStringEquals(child.Name(), name) || IsRenamedFrom(renames, child.Name()) ||
+            (formerName != nullptr && TypeTreeStringEquals(child.Name(), formerName)))
             return child;
         SkipField(child, position);
     }
@@ -197,7 +198,9 @@ int TypeTreeReadTransfer::FindField(const char* name, const char* typeName, Type
 
     const size_t parentIndex = fieldStack.size() - 1;
     size_t position = 0;
-    const TypeTreeCursor found = FindStoredChild(fieldStack[parentIndex], name, position);
+    const char* formerName = offeredFormerName;
+    offeredFormerName = nullptr;
+    const TypeTreeCursor found = FindStoredChild(fieldStack[parentIndex], name, formerName, position);
     if (!found.IsValid())
         return kTypeTreeFieldMissing;
 

@@ -219,6 +219,10 @@ public:
     bool StoredVersionEquals(int version) const;
     bool StoredVersionAtMost(int version) const;
     bool DidReadLastField() const { return didReadLastField; }
+    // The next field asked for may also be stored under this earlier name
+    // (a script field's former serialized name); the offer lasts for that
+    // one field, and null withdraws it.
+    void OfferFormerName(const char* name) { offeredFormerName = name; }
 
     // The stored byte count of an opaque block (0 when it is not stored).
     void TransferTypeless(int32_t& byteCount, const char* name, TransferMetaFlags = kMetaFlagNone);
@@ -928,7 +932,7 @@ private:
     // BeginField without the check for calls outside the plan.
     int FindField(const char* name, const char* typeName, TypeConverter* converter, int options);
 
-    TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, size_t& position);
+    TypeTreeCursor FindStoredChild(FieldEntry& parent, const char* name, const char* formerName, size_t& position);
     void PlaceArrayElement(size_t parentIndex, TypeTreeCursor element, size_t& position);
     void SkipField(TypeTreeCursor node, size_t& position);
     int32_t ReadCountAt(size_t position);
@@ -952,6 +956,7 @@ private:
     dynamic_array<FieldEntry> fieldStack;
     dynamic_array<ArrayRecord> arrayStack;
     bool didReadLastField = false;
+    const char* offeredFormerName = nullptr;
 
     bool usesReadPlan = true;
     PlanMode planMode = kPlanOff;

@@ -24,12 +24,6 @@ constexpr float kFireInterval = 2.0f;
 constexpr float kHoldFireWithin = 15.0f;
 constexpr float kConverged = 0.05f;
 
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 Vector3_t PlayerPosition(Enemy_t* self) { return Transform_get_position(TransformOf(self->playerObject)); }
 
 // A point of the square of half-width wanderRange around the player.
@@ -71,7 +65,7 @@ void Enemy_Update(Enemy_t* self)
         Enemy_Fire(self);
     }
     Transform_t* transform = TransformOf(self);
-    Transform_set_position(transform, Vector3_op_Addition(Transform_get_position(transform), Vector3_op_Multiply(self->dir, self->speed * dt)));
+    MoveBy(transform, self->dir, self->speed * dt);
     if (!self->turning)
     {
         self->turnTimer -= dt;

@@ -20,19 +20,6 @@ using namespace KestuEngine;
 
 namespace
 {
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
-GameObject_t* PlaceScaled(GameObject_t* prefab, Vector3_t at, Quaternion_t rotation, Vector3_t scale)
-{
-    GameObject_t* made = Object_Instantiate_T(prefab, at, rotation);
-    Transform_set_localScale(TransformOf(made), scale);
-    return made;
-}
-
 void DestroyEnemy(EnemyHitbox_t* self)
 {
     Enemy_t* enemy = Checked(self->enemy);
@@ -46,7 +33,7 @@ void DestroyEnemy(EnemyHitbox_t* self)
     AudioSource_Stop(Checked(enemy->audioSource));
     spawner->enemySpawned = false;
     SoundPlayer_Play(sound, kSoundEnemyDestroyed, 1.0f);
-    PlaceScaled(self->explosionEffect, at, rotation, Vector3_t{9.0f, 9.0f, 9.0f});
+    InstantiateScaled(self->explosionEffect, at, rotation, Vector3_t{9.0f, 9.0f, 9.0f});
     Object_Instantiate_T(self->deathParticles, at, rotation);
     GameObject_t* drop = Object_Instantiate_T(self->dropPrefab, at, rotation);
     Checked(GameObject_GetComponent_T<Magnet_t>(drop))->playerObject = enemy->playerObject;
@@ -73,7 +60,7 @@ void EnemyHitbox_OnTriggerEnter(EnemyHitbox_t* self, Collider_t* other)
     {
         SoundPlayer_Play(Checked(Checked(Checked(self->enemy)->spawnController)->soundPlayer), kSoundHit, 1.0f);
         Transform_t* own = TransformOf(self);
-        PlaceScaled(self->hitEffect, Transform_get_position(own), Transform_get_rotation(own), Vector3_t{2.0f, 2.0f, 2.0f});
+        InstantiateScaled(self->hitEffect, Transform_get_position(own), Transform_get_rotation(own), Vector3_t{2.0f, 2.0f, 2.0f});
     }
     if (Object_op_Implicit(other))
     {

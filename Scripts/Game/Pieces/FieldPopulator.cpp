@@ -16,11 +16,6 @@ namespace
 {
 constexpr int32_t kFieldObjects = 100;
 
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
 }
 
 void FieldPopulator_Start(FieldPopulator_t* self)
@@ -38,9 +33,7 @@ void FieldPopulator_Start(FieldPopulator_t* self)
         member->refA = self->refA;
         member->refB = self->refB;
         Checked(GameObject_GetComponent_T<Magnet_t>(made))->playerObject = self->refB;
-        WrapMover_t* mover = Checked(GameObject_GetComponent_T<WrapMover_t>(made));
-        mover->wrap = true;
-        mover->followExtent = false;
+        WrapMover_WrapOn(made, false);
     }
 }
 

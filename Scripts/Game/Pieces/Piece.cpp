@@ -32,23 +32,10 @@ namespace
 constexpr float kNoCombo = -1.0f;
 constexpr float kComboWindow = 3.5f;
 
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 float SpinDraw(Piece_t* self, int32_t axis)
 {
     const float range = vurdel::ArrayAt<float>(self->spinRange, axis);
     return Random_Range(-range, range);
-}
-
-GameObject_t* PlaceScaled(GameObject_t* prefab, Vector3_t at, Quaternion_t rotation, Vector3_t scale)
-{
-    GameObject_t* made = Object_Instantiate_T(prefab, at, rotation);
-    Transform_set_localScale(TransformOf(made), scale);
-    return made;
 }
 
 // A break inside the open window: the combo sound, a popup and one more
@@ -56,7 +43,7 @@ GameObject_t* PlaceScaled(GameObject_t* prefab, Vector3_t at, Quaternion_t rotat
 void ScoreCombo(Piece_t* self, Vector3_t at)
 {
     SoundPlayer_Play(self->soundPlayer, kSoundCombo, 1.0f);
-    GameObject_t* popup = PlaceScaled(Checked(self->scoreDisplay)->popupPrefab, at, Quaternion_get_identity(), Vector3_t{-0.3f, 0.3f, 0.3f});
+    GameObject_t* popup = InstantiateScaled(Checked(self->scoreDisplay)->popupPrefab, at, Quaternion_get_identity(), Vector3_t{-0.3f, 0.3f, 0.3f});
     ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     score.Multiplier += 1;
     TextMesh_set_text(Checked(GameObject_GetComponent_T<TextMesh_t>(popup)), Caption(GameLiteral::ComboPopupCaption, score.Multiplier));
@@ -84,9 +71,7 @@ void SpawnFragments(Piece_t* self, Vector3_t at, Quaternion_t rotation)
         fragment->speed = self->speed * 1.3f;
         fragment->id = self->id;
         fragment->hitSoundOwner = self->hitSoundOwner;
-        WrapMover_t* mover = Checked(GameObject_GetComponent_T<WrapMover_t>(made));
-        mover->wrap = true;
-        mover->followExtent = true;
+        WrapMover_WrapOn(made, true);
         fragment->comboTime = self->comboTime == kNoCombo ? kComboWindow : self->comboTime;
     }
 }
@@ -128,7 +113,7 @@ void Piece_Update(Piece_t* self)
         return;
     const float dt = Time_get_deltaTime();
     Transform_t* transform = TransformOf(self);
-    Transform_set_position(transform, Vector3_op_Addition(Transform_get_position(transform), Vector3_op_Multiply(self->direction, self->speed * dt)));
+    MoveBy(transform, self->direction, self->speed * dt);
     Transform_RotateAround(TransformOf(self->spinObject), Transform_get_position(TransformOf(self->pivot)), self->spinAxis, self->spinSpeed * dt);
     if (self->comboTime != kNoCombo)
     {
@@ -156,7 +141,7 @@ void Piece_Break(Piece_t* self, GameObject_t* hitter)
     Object_Destroy1(GameObjectOf(self));
     Object_Instantiate_T(self->debrisPrefab, Transform_get_position(TransformOf(self->pivot)), rotation);
     GameObject_t* impact = Checked(self->impactSource)->prefab;
-    PlaceScaled(impact, Transform_get_position(TransformOf(hitter)), Transform_get_rotation(TransformOf(impact)), Vector3_t{5.0f, 3.0f, 3.0f});
+    InstantiateScaled(impact, Transform_get_position(TransformOf(hitter)), Transform_get_rotation(TransformOf(impact)), Vector3_t{5.0f, 3.0f, 3.0f});
     if (self->splits != 0 && self->fragmentCount >= 1)
         SpawnFragments(self, at, rotation);
     spawner->targetCount -= 1;

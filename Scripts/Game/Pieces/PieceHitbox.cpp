@@ -15,12 +15,6 @@ using namespace KestuEngine;
 
 namespace
 {
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 void SetColliderEnabled(Component_t* owner, bool enabled) { Collider_set_enabled(Checked(Component_GetComponent_T<Collider_t>(owner)), enabled); }
 }
 

@@ -2,6 +2,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/Transform.h"
@@ -53,6 +54,13 @@ void WrapMover_Update(WrapMover_t* self)
     if (self->wrap)
         position = WrapPosition(position, self->halfHeight, self->margin);
     Transform_set_position(transform, position);
+}
+
+void WrapMover_WrapOn(GameObject_t* gameObject, bool followExtent)
+{
+    WrapMover_t* mover = Checked(GameObject_GetComponent_T<WrapMover_t>(Checked(gameObject)));
+    mover->wrap = true;
+    mover->followExtent = followExtent;
 }
 
 VURDEL_CLASS(WrapMover_t, "Assembly - Game.dll", "public class WrapMover : VurdelBehaviour")

@@ -19,5 +19,8 @@ struct WrapMover_t : KestuEngine::VurdelBehaviour_t
 void WrapMover_ctor(WrapMover_t* self);
 void WrapMover_Start(WrapMover_t* self);
 void WrapMover_Update(WrapMover_t* self);
+// The object's mover wraps, at the square's current half-width or at the
+// level's start one; a missing mover raises System.NullReferenceException.
+void WrapMover_WrapOn(KestuEngine::GameObject_t* gameObject, bool followExtent);
 // The four wrap tests, in order, each on the result of the one before.
 KestuEngine::Vector3_t WrapPosition(KestuEngine::Vector3_t position, float halfHeight, float margin);

@@ -25,7 +25,7 @@ void Bullet_Update(Bullet_t* self)
         return;
     const float dt = Time_get_deltaTime();
     Transform_t* transform = TransformOf(self);
-    Transform_set_position(transform, Vector3_op_Addition(Transform_get_position(transform), Vector3_op_Multiply(self->direction, self->speed * dt)));
+    MoveBy(transform, self->direction, self->speed * dt);
     self->life -= dt;
     if (self->life <= 0.0f)
         Object_Destroy1(GameObjectOf(self));

@@ -32,12 +32,6 @@ enum Weapon : int32_t
 constexpr int32_t kBurstShots = 3;
 constexpr float kBurstInterval = 0.07f;
 
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 void CountShots(float shots)
 {
     GameState_t::Statics& game = StaticsOf<GameState_t>();

@@ -32,7 +32,7 @@ void Magnet_Update(Magnet_t* self)
     self->distance = Mathf_Max(Vector3_Magnitude(towards), self->minDistance);
     self->pullSpeed = self->pullStrength / self->distance;
     self->pullDir = Vector3_Normalize(towards);
-    Transform_set_position(own, Vector3_op_Addition(Transform_get_position(own), Vector3_op_Multiply(self->pullDir, Time_get_deltaTime() * self->pullSpeed)));
+    MoveBy(own, self->pullDir, Time_get_deltaTime() * self->pullSpeed);
 }
 
 VURDEL_CLASS(Magnet_t, "Assembly - Game.dll", "public class Magnet : VurdelBehaviour")

@@ -38,12 +38,6 @@ constexpr int32_t kMagnetKind = 4;
 constexpr int32_t kExtraLifeKind = 5;
 const Vector3_t kIconEnlarged{1.6f, 1.0f, 1.0f};
 
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 GameObject_t* Indicator(Player_t* self, int32_t kind) { return vurdel::ArrayAt<GameObject_t*>(Checked(self->powerUpHud)->indicators, kind); }
 GameObject_t* Icon(Player_t* self, int32_t kind) { return vurdel::ArrayAt<GameObject_t*>(Checked(self->powerUpHud)->icons, kind); }
 bool Shown(GameObject_t* gameObject) { return GameObject_get_activeSelf(Checked(gameObject)); }

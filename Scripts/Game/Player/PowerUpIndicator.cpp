@@ -15,12 +15,6 @@ using namespace KestuEngine;
 
 namespace
 {
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 bool NamedAs(GameObject_t* gameObject, GameLiteral name) { return vurdel::StringsEqual(Object_get_name(gameObject), Literal(name)); }
 }
 

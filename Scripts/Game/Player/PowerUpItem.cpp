@@ -52,7 +52,7 @@ void PowerUpItem_Update(PowerUpItem_t* self)
         Object_Instantiate_T(self->vanishPrefab, Transform_get_position(transform), Transform_get_rotation(transform));
     }
     self->speed = Mathf_Max(self->speed - 18.0f * dt, self->minSpeed);
-    Transform_set_position(transform, Vector3_op_Addition(Transform_get_position(transform), Vector3_op_Multiply(self->direction, self->speed * dt)));
+    MoveBy(transform, self->direction, self->speed * dt);
     Transform_Rotate1(transform, Vector3_op_Multiply(self->spin, 45.0f * dt));
 }
 

@@ -30,12 +30,6 @@ constexpr float kAccuracyTickTime = 0.04f;
 constexpr float kPickupTickTime = 0.07f;
 constexpr float kTallyStartsBelow = 1.7f;  // timer value from which a tally ticks
 
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 GameState_t::Statics& Game() { return StaticsOf<GameState_t>(); }
 ScoreState_t::Statics& Score() { return StaticsOf<ScoreState_t>(); }
 void Tick(LevelIntro_t* self) { SoundPlayer_Play(self->soundPlayer, kSoundTallyTick, 1.0f); }

@@ -25,12 +25,6 @@ using namespace KestuEngine;
 
 namespace
 {
-template <typename T>
-T* Checked(T* reference)
-{
-    return static_cast<T*>(vurdel::CheckNotNull(reference));
-}
-
 // Every object of the tag destroyed, searched afresh on each call.
 void ClearTag(VurdelArray*& cache, GameLiteral tag)
 {

@@ -124,9 +124,7 @@ void SpawnController_StartRound(SpawnController_t* self)
         piece->hitSoundOwner = self->hitSoundOwner;
         const int32_t parts = piece->partsTotal;
         vurdel::ListAdd(self->partsRemaining, &parts);
-        auto* mover = static_cast<WrapMover_t*>(vurdel::CheckNotNull(GameObject_GetComponent_T<WrapMover_t>(spawned)));
-        mover->wrap = true;
-        mover->followExtent = true;
+        WrapMover_WrapOn(spawned, true);
     }
 }
 

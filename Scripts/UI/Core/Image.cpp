@@ -199,7 +199,7 @@ void Image_cctor()
 void Image_ctor(Image_t* self)
 {
     VURDEL_METHOD_FRAME(Image_ctor);
-    Graphic_ctor(self);
+    MaskAwareGraphic_ctor(self);
     self->m_DrawMode = kPlainDraw;
     self->m_DrawCenter = true;
     self->m_FillShape = kSweep360;
@@ -260,7 +260,7 @@ VURDEL_TYPE("KestuEngine.UI.dll", "public enum KestuEngine.UI.FillShape { Linear
 
 VURDEL_CLASS(Image_t, "KestuEngine.UI.dll",
              "[ComponentMenuEntry(\"UI/Image\", 11)] "
-             "public class KestuEngine.UI.Image : Graphic, ISerializationCallbackReceiver, ILayoutProvider, IHitFilter")
+             "public class KestuEngine.UI.Image : MaskAwareGraphic, ISerializationCallbackReceiver, ILayoutProvider, IHitFilter")
 {
     VURDEL_CONSTANT("private const string TooManyTilesError = \"Image '{0}' needs more tiles than one mesh holds: its tiles are drawn larger.\"");
     VURDEL_CONSTANT("private const string UnreadableSpriteError = \"Image '{0}' accepts every hit: its sprite's pixels cannot be read ({1})\"");

@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "Scripts/Engine/Sprites.h"
-#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/MaskAwareGraphic.h"
 
 // KestuEngine.UI.Image: the graphic that shows a sprite, stretched, nine-
 // sliced, tiled or filled. It reports the sprite's natural size to layout,
@@ -34,7 +34,7 @@ enum FillShape : int32_t
     kSweep360 = 4,
 };
 
-struct Image_t : Graphic_t
+struct Image_t : MaskAwareGraphic_t
 {
     struct Statics
     {

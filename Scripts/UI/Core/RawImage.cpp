@@ -71,7 +71,7 @@ void RawImage_OnPopulateMesh_Body(RawImage_t* self, VertexHelper_t* helper)
 void RawImage_ctor(RawImage_t* self)
 {
     VURDEL_METHOD_FRAME(RawImage_ctor);
-    Graphic_ctor(self);
+    MaskAwareGraphic_ctor(self);
     self->m_TexCoordRect = Rect_t{0.0f, 0.0f, 1.0f, 1.0f};
     self->legacyMeshPath = false;
 }
@@ -95,7 +95,7 @@ void RawImage_set_texCoordRect(RawImage_t* self, Rect_t value)
     Graphic_MarkGeometryDirty(self);
 }
 
-VURDEL_CLASS(RawImage_t, "KestuEngine.UI.dll", "[ComponentMenuEntry(\"UI/Raw Image\", 12)] public class KestuEngine.UI.RawImage : Graphic")
+VURDEL_CLASS(RawImage_t, "KestuEngine.UI.dll", "[ComponentMenuEntry(\"UI/Raw Image\", 12)] public class KestuEngine.UI.RawImage : MaskAwareGraphic")
 {
     VURDEL_FIELD("[FormerlySerializedAs(\"m_Tex\")] [SerializeField] private Texture m_Texture", m_Texture);
     VURDEL_FIELD("[SerializeField] private Rect m_TexCoordRect", m_TexCoordRect);

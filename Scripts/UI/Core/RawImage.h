@@ -1,11 +1,11 @@
 #pragma once
-#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/MaskAwareGraphic.h"
 
 // KestuEngine.UI.RawImage: the graphic that shows a texture, or a rectangle
 // of its texture coordinates, stretched over its rect. Main thread.
 namespace KestuEngine::UI
 {
-struct RawImage_t : Graphic_t
+struct RawImage_t : MaskAwareGraphic_t
 {
     Texture_t* m_Texture;
     Rect_t m_TexCoordRect;  // in texture coordinates

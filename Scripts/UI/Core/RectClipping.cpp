@@ -6,6 +6,7 @@
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/UI/Core/RectMask2D.h"
 #include "Scripts/UI/Core/UIImage.h"
 
 namespace KestuEngine::UI
@@ -56,6 +57,23 @@ Rect_t ClipRectMath_IntersectRects(Rect_t a, Rect_t b)
     return Rect_t{0.0f, 0.0f, 0.0f, 0.0f};
 }
 
+Rect_t ClipRectMath_CommonClipRect(VurdelList* masks, bool* valid)
+{
+    VURDEL_METHOD_FRAME(ClipRectMath_CommonClipRect);
+    *valid = false;
+    if (masks == nullptr || masks->size == 0)
+        return Rect_t{};
+    auto maskAt = [masks](int32_t i) { return *static_cast<RectMask2D_t**>(vurdel::ListElementAddress(masks, i)); };
+    Rect_t r = RectMask2D_get_rectInCanvas(maskAt(0));
+    for (int32_t i = 0; i < masks->size; ++i)
+        r = ClipRectMath_IntersectRects(r, RectMask2D_get_rectInCanvas(maskAt(i)));
+    if (r.width <= 0.0f || r.height <= 0.0f)
+        return Rect_t{};
+    *valid = true;
+    const float xMax = r.x + r.width, yMax = r.y + r.height;
+    return Rect_t{r.x, r.y, xMax - r.x, yMax - r.y};
+}
+
 VurdelClass* RectClipperClass()
 {
     static VurdelClass* klass = UIImageClass("IRectClipper");
@@ -92,5 +110,6 @@ VURDEL_CLASS(RectClipperRegistry_t, "KestuEngine.UI.dll", "public class KestuEng
 VURDEL_TYPE("KestuEngine.UI.dll", "public static class KestuEngine.UI.ClipRectMath")
 {
     VURDEL_METHOD("public static Rect IntersectRects(Rect a, Rect b)", ClipRectMath_IntersectRects);
+    VURDEL_METHOD("public static Rect CommonClipRect(List<RectMask2D> masks, out bool valid)", ClipRectMath_CommonClipRect);
 }
 }

@@ -25,6 +25,9 @@ void RectClipperRegistry_CullAll();
 // The overlap of the two, or (0, 0, 0, 0) when they do not meet; rectangles
 // touching on an edge give an empty overlap.
 Rect_t ClipRectMath_IntersectRects(Rect_t a, Rect_t b);
+// The overlap of the masks' rectangles in their canvases (a List<RectMask2D>);
+// valid false, with (0, 0, 0, 0), when there is none or it has no area.
+Rect_t ClipRectMath_CommonClipRect(VurdelList* masks, bool* valid);
 
 VurdelClass* RectClipperClass();
 VurdelClass* RectClippableClass();

@@ -36,7 +36,7 @@ void PointerEventRecord_ctor(Pointer* self, EventSystem_t* eventSystem)
     self->m_PressedButton = kLeftButton;
 }
 
-float SquaredLength(Vector2_t v) { return v.x * v.x + v.y * v.y; }
+float RecordSquaredLength(Vector2_t v) { return v.x * v.x + v.y * v.y; }
 
 Camera_t* CastCameraOf(const RaycastResult_t& result)
 {
@@ -86,6 +86,11 @@ GameObject_t* BasicEventRecord_get_selection(BasicEventRecord_t* self)
     return static_cast<EventSystem_t*>(vurdel::CheckNotNull(self->m_OwnerSystem))->m_SelectedObject;
 }
 
+void BasicEventRecord_set_selection(BasicEventRecord_t* self, GameObject_t* value)
+{
+    EventSystem_Select(static_cast<EventSystem_t*>(vurdel::CheckNotNull(self->m_OwnerSystem)), value, self);
+}
+
 void PointerEventRecord_set_pressTarget(Pointer* self, GameObject_t* value)
 {
     if (value == self->m_PressTarget)
@@ -94,8 +99,8 @@ void PointerEventRecord_set_pressTarget(Pointer* self, GameObject_t* value)
     self->m_PressTarget = value;
 }
 
-bool PointerEventRecord_IsMoving(Pointer* self) { return SquaredLength(self->m_FrameDelta) > 0.0f; }
-bool PointerEventRecord_HasScroll(Pointer* self) { return SquaredLength(self->m_ScrollAmount) > 0.0f; }
+bool PointerEventRecord_IsMoving(Pointer* self) { return RecordSquaredLength(self->m_FrameDelta) > 0.0f; }
+bool PointerEventRecord_HasScroll(Pointer* self) { return RecordSquaredLength(self->m_ScrollAmount) > 0.0f; }
 Camera_t* PointerEventRecord_get_hoverCamera(Pointer* self) { return CastCameraOf(self->m_PointerCurrentRaycast); }
 Camera_t* PointerEventRecord_get_pressCamera(Pointer* self) { return CastCameraOf(self->m_PointerPressRaycast); }
 
@@ -124,6 +129,7 @@ VURDEL_CLASS(BasicEventRecord_t, "KestuEngine.UI.dll", "public class KestuEngine
     VURDEL_METHOD("public EventSystem get_ownerSystem()", FieldGet<&BasicEventRecord_t::m_OwnerSystem>);
     VURDEL_METHOD("public InputModuleBase get_activeModule()", BasicEventRecord_get_activeModule);
     VURDEL_METHOD("public GameObject get_selection()", BasicEventRecord_get_selection);
+    VURDEL_METHOD("public void set_selection(GameObject value)", BasicEventRecord_set_selection);
 }
 
 VURDEL_CLASS(AxisEventRecord_t, "KestuEngine.UI.dll", "public class KestuEngine.EventSystems.AxisEventRecord : BasicEventRecord")

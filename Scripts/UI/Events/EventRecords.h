@@ -67,6 +67,8 @@ PointerEventRecord_t* PointerEventRecord_New(EventSystem_t* eventSystem);
 // The owner's active module and selected object at the time of reading.
 InputModuleBase_t* BasicEventRecord_get_activeModule(BasicEventRecord_t* self);
 GameObject_t* BasicEventRecord_get_selection(BasicEventRecord_t* self);
+// Selects through the owner with this record.
+void BasicEventRecord_set_selection(BasicEventRecord_t* self, GameObject_t* value);
 
 // Nothing changes when the value is the current one (engine identity);
 // otherwise the current one moves to previousPressTarget.

@@ -32,3 +32,30 @@ struct EventSystem_t : UI::UIComponent_t
 
 VurdelClass* EventSystemClass();
 }
+
+namespace KestuEngine::EventSystems
+{
+struct PointerEventRecord_t;
+
+// EventSystem.current: the one that runs, or none.
+EventSystem_t* EventSystem_get_current();
+void EventSystem_set_current(EventSystem_t* value);
+
+// The input modules of this object in component order, without destroyed
+// or not live ones.
+void EventSystem_RefreshModules(EventSystem_t* self);
+// Deselect to the old and select to the new object with the record; the
+// same object sends nothing, and a call from inside a select or deselect
+// receiver is logged and dropped.
+void EventSystem_Select(EventSystem_t* self, GameObject_t* selection, BasicEventRecord_t* record);
+void EventSystem_SelectShared(EventSystem_t* self, GameObject_t* selection);
+BasicEventRecord_t* EventSystem_get_sharedBasicRecord(EventSystem_t* self);
+// Clears the caller's list of RaycastResult and fills it with every live
+// registered raycaster's hits, best first.
+void EventSystem_RaycastEverything(EventSystem_t* self, PointerEventRecord_t* record, VurdelList* results);
+bool EventSystem_IsPointerOverObject(EventSystem_t* self, int32_t pointerKey);
+// The frame: tick every module, pick the active one, let it process (not in
+// a frame in which it changed).
+void EventSystem_Update(EventSystem_t* self);
+void EventSystem_SwitchActiveModule(EventSystem_t* self, InputModuleBase_t* module);
+}

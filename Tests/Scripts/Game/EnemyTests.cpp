@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/Game/GameLookups.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Game/Enemy/Enemy.h"
@@ -102,5 +104,24 @@ TEST_F(Enemies, ANewTurnStartsOnlyAfterThePreviousOneConverged)
         wasTurning = enemy->turning;
     }
     EXPECT_GE(turns, 2);
+}
+}
+
+namespace
+{
+TEST_F(Enemies, TheMarkerPointsAtTheEnemyAndLogsTheDirection)
+{
+    BuildScene();
+    ASSERT_TRUE(PlayBegun());
+    GameObject_t* enemy = Object_Instantiate_T(enemyPrefab, Vector3_t{0.0f, 10.0f, 0.0f}, Quaternion_t{0, 0, 0, 1});
+    GameObject_GetComponent_T<Enemy_t>(enemy)->spawnController = spawner;
+    marker->target = enemy;
+    SetShown(spawner->enemyMarker, true);
+    Frames(1);
+    EXPECT_GE(log.CountContaining("(0.0, 1.0, 0.0)"), 1u);
+    const Vector3_t forward = Transform_get_forward(Component_get_transform(marker));
+    EXPECT_NEAR(forward.y, 1.0f, 1e-3f) << "the enemy moved a little in the frame";
+    EnemyMarker_Hide(marker);
+    EXPECT_FALSE(Shown(marker));
 }
 }

@@ -5,6 +5,7 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Audio/AudioSource.h"
 #include "Runtime/Misc/ResourceManager.h"
@@ -45,6 +46,8 @@ VurdelArray* StringArray(const std::vector<const char*>& texts)
         vurdel::ArraySetReference(array, static_cast<intptr_t>(i), vurdel::NewString(texts[i]));
     return array;
 }
+
+constexpr uint32_t kSceneSeed = 20261228;
 
 GameObject& NativeOf(GameObject_t* gameObject) { return *static_cast<GameObject*>(gameObject->m_NativePtr); }
 }
@@ -271,6 +274,7 @@ void GameSceneTest::MakePlayer()
 void GameSceneTest::BuildScene(const GameSceneSetup& wanted)
 {
     setup = wanted;
+    GetGlobalRandom().SetSeed(kSceneSeed);
     StaticsOf<ScoreState_t>() = ScoreState_t::Statics{3, 0, 1};
     StaticsOf<GameState_t>() = GameState_t::Statics{};
     StaticsOf<DeviceProfile_t>() = DeviceProfile_t::Statics{};

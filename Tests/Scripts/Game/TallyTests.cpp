@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Scripts/Engine/Audio.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Game/GameState.h"
 #include "Scripts/Game/ScoreState.h"
@@ -112,5 +113,29 @@ TEST_F(Tallies, NoShotFiredGivesAnAccuracyOfZeroAndTheTallyStillEnds)
     const int32_t scoreBefore = Score().Score;
     ASSERT_TRUE(RunUntil([&] { return rounds->introPlaying; }, 15.0));
     EXPECT_EQ(Score().Score - scoreBefore, 25) << "one tick from 0";
+}
+}
+
+namespace
+{
+TEST_F(Tallies, TheMusicFadesOutFromASecondBeforeItsDelayAndComesBackForTheNextLevel)
+{
+    BuildScene();
+    ASSERT_TRUE(PlayBegun());
+    AudioSource_set_volume(sound->musicSource, 1.0f);
+    Game().PickupCount = 1;  // the full delay: no shortening by the tally
+    spawner->targetCount = 0;
+    Frames(1);
+    ASSERT_TRUE(sound->musicFadePending);
+    const auto volume = [&] { return AudioSource_get_volume(sound->musicSource); };
+    RunFor(6.0 - kFrameStep * 2);
+    EXPECT_EQ(volume(), 1.0f) << "held until the delay is below 1 s";
+    RunFor(1.0);
+    EXPECT_LT(volume(), 1.0f);
+    EXPECT_GT(volume(), 0.0f);
+    // Half a volume per second: silent 2 s later, then stopped and reset.
+    ASSERT_TRUE(RunUntil([&] { return !sound->musicFadePending; }, 2.1));
+    EXPECT_EQ(volume(), 1.0f);
+    EXPECT_FLOAT_EQ(sound->fadeDelay, 7.0f);
 }
 }

@@ -51,7 +51,7 @@ void TextGeneratorBindings::Dispose_cpp(ScriptingObjectPtr self)
 }
 
 bool TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(ScriptingObjectPtr self, ScriptingStringPtr text, ScriptingObjectPtr font,
-                                                               const ColorRGBAf* color, int32_t fontSize, float lineSpacing, float scaleFactor,
+                                                               const ColorRGBAf* color, int32_t fontSize, float scaleFactor, float lineSpacing,
                                                                int32_t fontStyle, bool richText, bool resizeTextForBestFit, int32_t resizeTextMinSize,
                                                                int32_t resizeTextMaxSize, int32_t verticalOverflow, int32_t horizontalOverflow,
                                                                bool updateBounds, int32_t textAnchor, float extentsX, float extentsY, float pivotX,

@@ -41,7 +41,7 @@ void Dispose_cpp(ScriptingObjectPtr self);
 // populate error bits go to *errors. A null or destroyed font raises the
 // empty null reference.
 bool INTERNAL_CALL_Populate_Internal_cpp(ScriptingObjectPtr self, ScriptingStringPtr text, ScriptingObjectPtr font, const ColorRGBAf* color,
-                                         int32_t fontSize, float lineSpacing, float scaleFactor, int32_t fontStyle, bool richText,
+                                         int32_t fontSize, float scaleFactor, float lineSpacing, int32_t fontStyle, bool richText,
                                          bool resizeTextForBestFit, int32_t resizeTextMinSize, int32_t resizeTextMaxSize, int32_t verticalOverflow,
                                          int32_t horizontalOverflow, bool updateBounds, int32_t textAnchor, float extentsX, float extentsY,
                                          float pivotX, float pivotY, bool generateOutOfBounds, bool alignByGeometry, uint32_t* errors);

@@ -9,25 +9,6 @@
 
 namespace
 {
-// The lines of the output that begin with the prefix, in order.
-std::vector<std::string> LinesStartingWith(const std::string& output, const std::string& prefix)
-{
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < output.size())
-    {
-        size_t end = output.find('\n', start);
-        if (end == std::string::npos)
-            end = output.size();
-        const std::string line = output.substr(start, end - start);
-        const size_t at = line.find(prefix);
-        if (at != std::string::npos)
-            lines.push_back(line.substr(at));
-        start = end + 1;
-    }
-    return lines;
-}
-
 // The test data written, then the test player run on it for the frames, each
 // 0.02 s of game time; a failed data write is the run's status and output.
 ChildProcessResult RunScriptPlayer(const char* frames)
@@ -45,8 +26,8 @@ TEST(ScriptObjectsInPlayer, TheWaitersListenersRunInOrderAndItsCoroutineWaitsHal
     // 60 frames are 1.2 s of game time.
     const ChildProcessResult player = RunScriptPlayer("60");
     EXPECT_EQ(player.status, 0) << player.output;
-    const std::vector<std::string> steps = LinesStartingWith(player.output, "waiter: ");
-    const std::vector<std::string> listeners = LinesStartingWith(player.output, "listener: ");
+    const std::vector<std::string> steps = OutputLinesWith(player.output, "waiter: ");
+    const std::vector<std::string> listeners = OutputLinesWith(player.output, "listener: ");
     EXPECT_EQ(listeners, (std::vector<std::string>{"listener: Hello", "listener: Number 3"})) << player.output;
     ASSERT_EQ(steps.size(), 3u) << player.output;
     EXPECT_EQ(steps[0], "waiter: start");
@@ -68,7 +49,7 @@ TEST(ScriptObjectsInPlayer, AnExceptionInUpdateIsLoggedOnceWithTheScriptFramesIt
     EXPECT_EQ(player.status, 0) << player.output;
 
     // The Thrower raises in its first Update only.
-    const std::vector<std::string> entries = LinesStartingWith(player.output, "System.InvalidOperationException: thrower: out of shots");
+    const std::vector<std::string> entries = OutputLinesWith(player.output, "System.InvalidOperationException: thrower: out of shots");
     ASSERT_EQ(entries.size(), 1u) << player.output;
     const size_t entry = player.output.find(entries[0]);
     const size_t end = player.output.find("\n\n", entry);
@@ -92,9 +73,9 @@ TEST(ScriptObjectsInPlayer, LoadingTheSecondSceneFromAScriptTellsTheSceneLoadedH
     // The Loader asks for build index 1 after 0.7 s, at frame 35.
     const ChildProcessResult player = RunScriptPlayer("45");
     EXPECT_EQ(player.status, 0) << player.output;
-    EXPECT_EQ(LinesStartingWith(player.output, "loader: loading scene 1").size(), 1u) << player.output;
+    EXPECT_EQ(OutputLinesWith(player.output, "loader: loading scene 1").size(), 1u) << player.output;
     // A single load: the handler hears the new scene once, after the request.
-    const std::vector<std::string> loaded = LinesStartingWith(player.output, "loader: scene loaded");
+    const std::vector<std::string> loaded = OutputLinesWith(player.output, "loader: scene loaded");
     ASSERT_EQ(loaded, std::vector<std::string>{"loader: scene loaded, mode 0"}) << player.output;
     EXPECT_LT(player.output.find("loader: loading scene 1"), player.output.find("loader: scene loaded"));
 }

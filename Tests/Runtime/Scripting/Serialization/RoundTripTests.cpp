@@ -342,4 +342,41 @@ TEST_F(ScriptFieldRoundTripTest, CloningRunsTheSerializationCallbacksOfTheWriteA
     EXPECT_EQ(ReceiverCalls(), (std::vector<std::string>{"before 5", "after 5"}));
     EXPECT_EQ(FieldOf<int32_t>(static_cast<VurdelBehaviour*>(clone)->GetInstance(), "value"), 5);
 }
+// Data written before a rename, read by its stored tree: every field finds
+// its value under its former name, values, nested structs and arrays alike;
+// data under the current names still reads as before.
+TEST_F(ScriptFieldRoundTripTest, ATypeTreeReadTakesAFieldStoredUnderItsFormerName)
+{
+    ScriptingObjectPtr before = NewScriptObject(ScriptFieldTestClass("BeforeRename"));
+    FieldOf<int32_t>(before, "oldCount") = 41;
+    FieldOf<Point>(before, "oldPoint") = Point{5, 6};
+    FieldOf<int32_t>(before, "kept") = 9;
+    ScriptingArrayPtr values = ScriptingArrayNew(GetCommonScriptingClasses().int32, 2);
+    static_cast<int32_t*>(ScriptingArrayElementAddress(values, 0, 4))[0] = 7;
+    static_cast<int32_t*>(ScriptingArrayElementAddress(values, 0, 4))[1] = 8;
+    ReferenceFieldOf(before, "oldValues") = reinterpret_cast<ScriptingObjectPtr>(values);
+    TypeTree stored;
+    BuildScriptFieldTree(stored, before);
+    const Bytes bytes = WriteScriptFields(before);
+
+    ScriptingClassPtr after = ScriptFieldTestClass("AfterRename");
+    ScriptingObjectPtr target = NewScriptObject(after);
+    ReadScriptFieldsByTree(target, stored, bytes);
+    EXPECT_EQ(FieldOf<int32_t>(target, "count"), 41);
+    EXPECT_EQ(FieldOf<Point>(target, "point").x, 5);
+    EXPECT_EQ(FieldOf<Point>(target, "point").y, 6);
+    EXPECT_EQ(FieldOf<int32_t>(target, "kept"), 9);
+    auto* read = reinterpret_cast<ScriptingArrayPtr>(ReferenceFieldOf(target, "values"));
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(ScriptingArrayLengthNonNull(read), 2u);
+    EXPECT_EQ(static_cast<int32_t*>(ScriptingArrayElementAddress(read, 0, 4))[1], 8);
+
+    TypeTree current;
+    BuildScriptFieldTree(current, target);
+    FieldOf<int32_t>(target, "count") = 3;
+    const Bytes now = WriteScriptFields(target);
+    ScriptingObjectPtr again = NewScriptObject(after);
+    ReadScriptFieldsByTree(again, current, now);
+    EXPECT_EQ(FieldOf<int32_t>(again, "count"), 3);
+}
 } // namespace

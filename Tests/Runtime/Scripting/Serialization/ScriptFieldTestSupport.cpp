@@ -54,13 +54,24 @@ ScriptingImagePtr BuildImage()
             .InstanceSize(kVurdelObjectHeaderSize + 8 * sizeof(int32_t))
             .Build();
     }
-    vurdel::ImageBuilder image("ScriptFieldTests.dll", "KestuEngine");
+    vurdel::ImageBuilder image("ScriptFieldTests.dll", "KestuEngine; KestuEngine.Serialization");
     image.Class("[Serializable] public struct Tests.Point").Field("public int x").Field("public int y");
     image.Class("[Serializable] public class Tests.Inner")
         .Field("public int value")
         .Field("public Inner next")
         .Field("public VurdelBehaviour link");
     image.Class("public class Tests.Plain").Field("public int value");
+    // One class before and after three of its fields were renamed.
+    image.Class("public class Tests.BeforeRename : VurdelBehaviour")
+        .Field("public int oldCount")
+        .Field("public Point oldPoint")
+        .Field("public int[] oldValues")
+        .Field("public int kept");
+    image.Class("public class Tests.AfterRename : VurdelBehaviour")
+        .Field("[FormerlySerializedAs(\"oldCount\")] public int count")
+        .Field("[FormerlySerializedAs(\"oldPoint\")] public Point point")
+        .Field("[FormerlySerializedAs(\"oldValues\")] public int[] values")
+        .Field("public int kept");
     image.Class("public delegate void Tests.Callback()");
     image.Class("public enum Tests.Big : long { A, B }");
     image.Class("public enum Tests.Small { A, B }");

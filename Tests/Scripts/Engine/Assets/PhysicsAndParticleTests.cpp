@@ -1,6 +1,8 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/Plane.h"
@@ -106,5 +108,24 @@ TEST(PlaneScripts, AZeroNormalGivesAZeroPlane)
     EXPECT_EQ(plane.m_Normal.y, 0.0f);
     EXPECT_EQ(plane.m_Normal.z, 0.0f);
     EXPECT_EQ(plane.m_Distance, 0.0f);
+}
+
+// No physics body is registered here: a member that asked the engine would
+// fail instead of answering.
+TEST_F(PhysicsScripts, AMeshColliderIsBuiltThroughColliderAndItsContactSmoothingIsAlwaysOnWithoutTheEngine)
+{
+    VurdelClass* meshCollider = EngineClass("KestuEngine", "MeshCollider");
+    ASSERT_NE(meshCollider, nullptr);
+    EXPECT_EQ(meshCollider->parent, EngineClass("KestuEngine", "Collider"));
+    VurdelObject* collider = Keep(vurdel::NewObject(meshCollider));
+    InvokeMethod(meshCollider, ".ctor", 0, collider, {});
+    bool off = false, on = true;
+    for (bool* value : {&off, &on, &off})
+    {
+        InvokeMethod(meshCollider, "set_contactSmoothing", 1, collider, {value});
+        EXPECT_TRUE(vurdel::UnboxValue<bool>(InvokeMethod(meshCollider, "get_contactSmoothing", 0, collider, {}), vurdel::Corlib().boolean))
+            << "after setting " << *value;
+    }
+    EXPECT_TRUE(Recorded().empty());
 }
 }

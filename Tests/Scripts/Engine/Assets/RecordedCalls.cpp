@@ -161,10 +161,21 @@ VurdelObject* LoadScene(VurdelString* name, int32_t index, bool additive, bool m
     Record("LoadSceneAsyncNameIndexInternal", Text(name), index, additive, mustCompleteNextFrame);
     return nullptr;
 }
+std::string TypeName(VurdelReflectionType* type) { return type != nullptr ? vurdel_class_get_name(vurdel_class_from_system_type(type)) : "(null)"; }
 VurdelObject* LoadResource(VurdelString* path, VurdelReflectionType* type)
 {
-    Record("Load", Text(path), type != nullptr ? vurdel_class_get_name(vurdel_class_from_system_type(type)) : "(null)");
+    Record("Load", Text(path), TypeName(type));
     return nullptr;
+}
+VurdelObject* GetBuiltinResource(VurdelReflectionType* type, VurdelString* path)
+{
+    Record("GetBuiltinResource", TypeName(type), Text(path));
+    return Answers().created;
+}
+VurdelObject* CreateInstanceFromType(VurdelReflectionType* type)
+{
+    Record("CreateInstanceFromType", TypeName(type));
+    return Answers().created;
 }
 // Runs on the finaliser thread for the requests the tests made: records nothing.
 void DestroyOperation(VurdelObject*) {}
@@ -222,6 +233,8 @@ const StandIn kStandIns[] = {
     STAND_IN("KestuEngine.SceneManagement.SceneManager::LoadSceneAsyncNameIndexInternal", LoadScene),
     STAND_IN("KestuEngine.Resources::Load", LoadResource),
     STAND_IN("KestuEngine.Resources::UnloadUnusedAssets", UnloadUnusedAssets),
+    STAND_IN("KestuEngine.Resources::GetBuiltinResource", GetBuiltinResource),
+    STAND_IN("KestuEngine.ScriptableObject::CreateInstanceFromType", CreateInstanceFromType),
     STAND_IN("KestuEngine.AsyncOperation::InternalDestroy", DestroyOperation),
 };
 #undef STAND_IN

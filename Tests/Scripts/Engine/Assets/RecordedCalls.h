@@ -22,6 +22,7 @@ struct StandInAnswers
     bool meshReadable = true;
     bool meshHasChannel = true;
     int32_t subMeshCount = 1;
+    VurdelObject* created = nullptr;  // what the object factories answer; the test keeps it
 };
 StandInAnswers& Answers();
 

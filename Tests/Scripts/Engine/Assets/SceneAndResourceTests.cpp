@@ -6,6 +6,7 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
+#include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/Resources.h"
 #include "Scripts/Engine/SceneManager.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -150,5 +151,87 @@ TEST_F(SceneScripts, CastObjectArrayCastsEachElementAndRefusesAnotherClass)
     vurdel::ArraySetReference(objects, 1, vurdel::NewObject(vurdel::ClassOf<Transform_t>()));
     EXPECT_EQ(CatchScriptingException([&] { Resources_CastObjectArray(vurdel::ClassOf<ScriptableObject_t>(), objects); }).className,
               "System.InvalidCastException");
+}
+
+TEST_F(SceneScripts, CastObjectArrayOfTMakesAnArrayOfT)
+{
+    EXPECT_EQ(Resources_CastObjectArray_T<ScriptableObject_t>(nullptr), nullptr);
+    VurdelArray* objects = vurdel::NewArray(vurdel::ClassOf<Object_t>(), 2);
+    vurdel::ArraySetReference(objects, 0, vurdel::NewObject(vurdel::ClassOf<ScriptableObject_t>()));
+    VurdelArray* cast = Resources_CastObjectArray_T<ScriptableObject_t>(objects);
+    EXPECT_EQ(vurdel_object_get_class(reinterpret_cast<VurdelObject*>(cast)), vurdel::ArrayClassOf(vurdel::ClassOf<ScriptableObject_t>()));
+    EXPECT_EQ(vurdel::ArrayAt<VurdelObject*>(cast, 0), vurdel::ArrayAt<VurdelObject*>(objects, 0));
+    vurdel::ArraySetReference(objects, 1, vurdel::NewObject(vurdel::ClassOf<Transform_t>()));
+    EXPECT_EQ(CatchScriptingException([&] { Resources_CastObjectArray_T<ScriptableObject_t>(objects); }).className, "System.InvalidCastException");
+}
+
+// The generic factories ask with T's type and cast what comes back to T.
+TEST_F(SceneScripts, TheGenericFactoriesAskWithTsTypeAndCastTheAnswerToT)
+{
+    const struct
+    {
+        const char* form;
+        VurdelObject* (*call)();
+        const char* request;
+    } forms[] = {
+        {"CreateInstance<ScriptableObject>", [] { return static_cast<VurdelObject*>(ScriptableObject_CreateInstance_T<ScriptableObject_t>()); },
+         "CreateInstanceFromType ScriptableObject"},
+        {"GetBuiltinResource<ScriptableObject>",
+         [] { return static_cast<VurdelObject*>(Resources_GetBuiltinResource_T<ScriptableObject_t>(vurdel::NewString("Default.asset"))); },
+         "GetBuiltinResource ScriptableObject Default.asset"},
+    };
+    VurdelObject* ofT = Keep(vurdel::NewObject(vurdel::ClassOf<ScriptableObject_t>()));
+    VurdelObject* other = Keep(vurdel::NewObject(vurdel::ClassOf<Transform_t>()));
+    const struct
+    {
+        const char* what;
+        VurdelObject* answer;
+        bool invalidCast;
+    } answers[] = {{"an object of T", ofT, false}, {"nothing", nullptr, false}, {"an object of another class", other, true}};
+    for (const auto& form : forms)
+    {
+        for (const auto& answer : answers)
+        {
+            Recorded().clear();
+            Answers().created = answer.answer;
+            VurdelObject* result = nullptr;
+            const CaughtScriptingException caught = CatchScriptingException([&] { result = form.call(); });
+            EXPECT_EQ(Recorded(), std::vector<std::string>{form.request}) << form.form << " answered " << answer.what;
+            if (answer.invalidCast)
+                EXPECT_EQ(caught.className, "System.InvalidCastException") << form.form;
+            else
+                EXPECT_EQ(result, answer.answer) << form.form << " answered " << answer.what;
+        }
+    }
+}
+
+// Reflection shows each generic form as a generic method definition beside
+// its non-generic overload.
+TEST_F(SceneScripts, TheGenericFormsAreGenericMethodDefinitionsInTheMetadata)
+{
+    const struct
+    {
+        VurdelClass* klass;
+        const char* method;
+    } cases[] = {
+        {vurdel::ClassOf<ScriptableObject_t>(), "CreateInstance"},
+        {EngineClass("KestuEngine", "Resources"), "GetBuiltinResource"},
+        {EngineClass("KestuEngine", "Resources"), "CastObjectArray"},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.klass, nullptr) << c.method;
+        int generic = 0;
+        for (uint32_t i = 0; i < c.klass->methodCount; ++i)
+        {
+            const VurdelMethod* method = c.klass->methods[i];
+            if (std::string(method->name) == c.method && vurdel_method_is_generic(method))
+            {
+                ++generic;
+                EXPECT_EQ(method->genericParameterCount, 1u) << c.method;
+            }
+        }
+        EXPECT_EQ(generic, 1) << c.method;
+    }
 }
 }

@@ -6,6 +6,7 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelGenerics.h"
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/GameObject.h"
@@ -98,6 +99,52 @@ TEST_F(TypedEvents, ADestroyedTargetIsSkippedAndAStaticListenerCalled)
     EXPECT_EQ(Invoked(theEvent, text), Strings{"Post(hi)"});
 }
 
+void PlainListener_Heard(VurdelObject*, VurdelObject* value)
+{
+    Calls().push_back("Plain(" + (value != nullptr ? Text(vurdel::ObjectToString(value)) : std::string("null")) + ")");
+}
+
+// A listener class that is no engine object: its targets are never destroyed.
+VurdelClass* PlainListenerClass()
+{
+    static VurdelClass* plain = [] {
+        vurdel::ImageBuilder builder("Assembly - TypedEventListeners.dll", "KestuEngine");
+        builder.Class("public class Game.PlainListener").Method<&PlainListener_Heard>("public void Heard(object value)");
+        std::string error;
+        VurdelImage* image = builder.Build(&error);
+        EXPECT_NE(image, nullptr) << error;
+        return vurdel_class_from_name(image, "Game", "PlainListener");
+    }();
+    return plain;
+}
+
+// Each listener's target is judged by its own handler: neither a handler of a
+// plain class before it nor a live target of the same handler lets a
+// destroyed one through.
+TEST_F(TypedEvents, EachListenerIsJudgedByItsOwnHandlerAndTarget)
+{
+    Probe_t* kept = AddProbe(MakeGameObject("Kept"), 1);
+    GameObject& holder = MakeGameObject("Doomed");
+    Probe_t* doomed = AddProbe(holder, 2);
+    Probe_t* doomedChild = AddProbe(holder, 3, GetScriptObjectImage().probeChild);
+    VurdelClass* object = vurdel::Corlib().object;
+    VurdelObject* plain = vurdel::NewObject(PlainListenerClass());
+    VurdelObject* plainCallback = vurdel::NewDelegate(EventCallbackClass(&object, 1), plain, vurdel::tMethodOf<&PlainListener_Heard>);
+    KestuTypedEventOf_t<1>* theEvent = NewEvent(object);
+    HoldIn(EventUnderTest(), theEvent);
+    KestuTypedEvent1_AddListener(theEvent, plainCallback);
+    KestuTypedEvent1_AddListener(theEvent, Callback(object, doomed, "Take"));
+    KestuTypedEvent1_AddListener(theEvent, Callback(object, kept, "Take"));
+    KestuTypedEvent1_AddListener(theEvent, Callback(object, doomedChild, "Take"));
+    KestuTypedEvent1_AddListener(theEvent, plainCallback);
+    KestuTypedEvent1_AddListener(theEvent, Callback(object, doomed, "Take"));
+    VurdelObject* text = String("hi");
+    EXPECT_EQ(Invoked(theEvent, text), (Strings{"Plain(hi)", "Take#2(hi)", "Take#1(hi)", "Take#3(hi)", "Plain(hi)", "Take#2(hi)"}));
+    Object_DestroyImmediate1(Wrap(holder));
+    EXPECT_EQ(Invoked(theEvent, text), (Strings{"Plain(hi)", "Take#1(hi)", "Plain(hi)"}));
+    HoldIn(EventUnderTest(), nullptr);
+}
+
 TEST_F(TypedEvents, ArgumentArraysAreCheckedBeforeTheCall)
 {
     Probe_t* probe = AddProbe(MakeGameObject("Target"), 1);
@@ -124,13 +171,30 @@ TEST_F(TypedEvents, ArgumentArraysAreCheckedBeforeTheCall)
         {"a missing reference", byReference, [] { return Arguments({nullptr}); }, "", {"Take#1(null)"}},
         {"a value", byValue, [] { return Arguments({BoxedInt(7)}); }, "", {"Count#1(7)"}},
     };
-    for (const Case& c : cases)
+    // The listener list runs one-argument calls inline: the same checks both ways.
+    const struct
     {
-        SCOPED_TRACE(c.what);
-        Calls().clear();
-        VurdelArray* arguments = c.arguments();
-        EXPECT_EQ(CatchScriptingException([&] { TypedListenerCall_Invoke(c.call, arguments); }).className, c.raised);
-        EXPECT_EQ(Calls(), c.calls);
+        const char* what;
+        std::function<void(TypedListenerCall_t<1>*, VurdelArray*)> invoke;
+    } routes[] = {
+        {"the call's own Invoke", [](TypedListenerCall_t<1>* call, VurdelArray* arguments) { TypedListenerCall_Invoke(call, arguments); }},
+        {"a listener list",
+         [](TypedListenerCall_t<1>* call, VurdelArray* arguments) {
+             ListenerCallList_t* list = NewListenerCallList();
+             ListenerCallList_AddListener(list, call);
+             ListenerCallList_Invoke(list, arguments);
+         }},
+    };
+    for (const auto& route : routes)
+    {
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(c.what) + " through " + route.what);
+            Calls().clear();
+            VurdelArray* arguments = c.arguments();
+            EXPECT_EQ(CatchScriptingException([&] { route.invoke(c.call, arguments); }).className, c.raised);
+            EXPECT_EQ(Calls(), c.calls);
+        }
     }
 }
 

@@ -245,6 +245,8 @@ TEST_F(CanvasRebuildRegistry, AFailingDoneHookIsLoggedAndThePassGoesOn)
     }
     RunPass();
     EXPECT_EQ(ExceptionEntries(TransformID(failing)), 2u) << "one per done hook";
+    EXPECT_FALSE(CanvasRebuildRegistry_IsLayoutPassRunning());
+    EXPECT_FALSE(CanvasRebuildRegistry_IsGraphicPassRunning());
     const Calls expected = {"1:0", "2:0", "1:1", "2:1", "1:2", "2:2", "1:layout-done", "2:layout-done",
                             "1:3", "2:3", "1:4", "2:4", "1:graphic-done", "2:graphic-done"};
     EXPECT_EQ(gCalls, expected);

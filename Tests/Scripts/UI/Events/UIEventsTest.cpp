@@ -15,6 +15,8 @@
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/UIImage.h"
 #include "Scripts/UI/Events/EventRecords.h"
+#include "Tests/Scripts/UI/Events/ScriptedInputSource.h"
+#include "Tests/Scripts/UI/Events/TestReceivers.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
@@ -106,6 +108,8 @@ VurdelClass* UIEventsTest::StubRaycasterClass()
         }
         builder.Class<PlainRecord_t>("public class Tests.PlainRecord : EventRecord");
         builder.Class<PlainGraphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
+        DeclareTestReceivers(builder);
+        DeclareScriptedSource(builder);
         VurdelImage* image = BuildTestImageOrAbort(builder, "the UI event test image");
         return vurdel_class_from_name(image, "Tests", "StubRaycaster");
     }();
@@ -135,6 +139,24 @@ RaycasterBase_t* UIEventsTest::AddHitArea(GameObject_t* target, Rect_t area, int
     raycaster->area = area;
     raycaster->depth = depth;
     return raycaster;
+}
+
+TestReceiver_t* UIEventsTest::AddReceiver(GameObject& gameObject, const char* className)
+{
+    VurdelClass* klass = vurdel_class_from_name(vurdel_class_get_image(StubRaycasterClass()), "Tests", className);
+    if (klass == nullptr)
+    {
+        ADD_FAILURE() << "no receiver class " << className;
+        return nullptr;
+    }
+    return static_cast<TestReceiver_t*>(AddScriptComponent(gameObject, klass));
+}
+
+void UIEventsTest::TearDown()
+{
+    ResetTestReceivers();
+    ScriptedInput() = ScriptedInputState{};
+    ScriptedWorldTest::TearDown();
 }
 
 VurdelClass* UIEventsTest::PlainRecordClass()

@@ -4,6 +4,8 @@
 #include "Scripts/UI/Events/RaycasterBase.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 
+struct TestReceiver_t;
+
 // A scripted world with the engine image, the UI image and the event tests'
 // own image loaded.
 void LoadUIEventImages();
@@ -15,6 +17,10 @@ protected:
 
     // A new script component of the class on the object: its managed instance.
     VurdelObject* AddScriptComponent(GameObject& gameObject, VurdelClass* klass);
+
+    // A receiver of the test image's class (TestReceivers.h) on the object.
+    TestReceiver_t* AddReceiver(GameObject& gameObject, const char* className = "AllReceiver");
+    void TearDown() override;
 
     // Tests.StubRaycaster : RaycasterBase on a new game object, with the
     // priorities it reports. enabled false adds it disabled.

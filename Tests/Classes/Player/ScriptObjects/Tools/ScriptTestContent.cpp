@@ -2,33 +2,20 @@
 // replaced by one game object with the end-to-end behaviours: a Waiter,
 // whose event holds a mode-1 listener (Hello) and a mode-3 one (Number with
 // 3), a Thrower and a Loader; and level1, the scene the Loader loads.
-#include <algorithm>
-#include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
-#include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
-#include "Runtime/Core/Jobs/JobSystem.h"
-#include "Runtime/Files/AsyncReadManager.h"
-#include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
-#include "Runtime/Scripting/LoadedScriptingImages.h"
-#include "Runtime/Scripting/ScriptingRuntimeStartup.h"
-#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Scripts/Engine/KestuEvents.h"
-#include "Tools/Content/PlayerDataWriter.h"
+#include "Tests/Support/PlayerData/TestDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
@@ -45,57 +32,20 @@ void AddListener(KestuTypedEvent_t* theEvent, VurdelObject* target, const char* 
     vurdel::ListAdd(theEvent->m_PersistentCalls->m_Calls, &listener);
 }
 
-// The images and tables as the player sets them up when it reads its
-// scripting manager: the data writer's own manager took them away with it.
-void LoadScriptImages()
+VurdelBehaviour* AddEndToEndBehaviour(GameObject& gameObject, const char* className, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
 {
-    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    const std::vector<std::string> names = vurdel::CompiledInImageNames();
-    for (bool engine : {true, false})
-    {
-        for (const std::string& name : names)
-        {
-            if ((name == "KestuEngine.dll") != engine)
-                continue;
-            VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), name.c_str());
-            images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
-        }
-    }
-    SetLoadedScriptingImages(images);
-    BuildCommonScriptingClasses();
-    RebuildCoreModuleScriptingClasses();
-    BuildScriptTransferTables();
-}
-
-// The behaviour of the linked script class of that name, on the game
-// object, with its script mapped to the global managers' script entry.
-VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* className, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
-{
-    VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - EndToEnd.dll");
-    ScriptingClassPtr klass = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), "EndToEnd", className) : nullptr;
-    const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
-    const auto found = std::find(classes.begin(), classes.end(), klass);
-    if (klass == nullptr || found == classes.end())
-        return nullptr;
-    VurdelScript* script = CreateVurdelScriptForClass(klass);
-    scripts.push_back(script);
-    writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
-                        kFirstScriptLocalIdentifier + (found - classes.begin()));
-    auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
-    gameObject.AddComponentInternal(behaviour);
-    behaviour->SetScript(script->GetInstanceID());
-    return behaviour;
+    return AddLinkedBehaviour(gameObject, "Assembly - EndToEnd.dll", "EndToEnd", className, writer, scripts);
 }
 
 bool WriteEndToEndScene(const std::string& path, std::string& error)
 {
-    LoadScriptImages();
+    LoadLinkedScriptImages();
     SerializedFileWriter writer;
     std::vector<VurdelScript*> scripts;
     GameObject* gameObject = CreateGameObject("Waiter", true, 0, {"Transform"});
-    VurdelBehaviour* waiter = AddLinkedBehaviour(*gameObject, "Waiter", writer, scripts);
-    VurdelBehaviour* thrower = AddLinkedBehaviour(*gameObject, "Thrower", writer, scripts);
-    VurdelBehaviour* loader = AddLinkedBehaviour(*gameObject, "Loader", writer, scripts);
+    VurdelBehaviour* waiter = AddEndToEndBehaviour(*gameObject, "Waiter", writer, scripts);
+    VurdelBehaviour* thrower = AddEndToEndBehaviour(*gameObject, "Thrower", writer, scripts);
+    VurdelBehaviour* loader = AddEndToEndBehaviour(*gameObject, "Loader", writer, scripts);
     bool written = waiter != nullptr && thrower != nullptr && loader != nullptr;
     if (!written)
         error = "the end-to-end scripts are not linked";
@@ -135,34 +85,14 @@ bool WriteSecondScene(const std::string& path, std::string& error)
     DestroyObjectChecked(gameObject);
     return written;
 }
+
+bool WriteLevels(const std::string& data, std::string& error)
+{
+    return WriteEndToEndScene(data + "/" + kFirstSceneName, error) && WriteSecondScene(data + "/level1", error);
+}
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 3 || std::strcmp(argv[1], "--out") != 0)
-    {
-        std::fprintf(stderr, "usage: kestu-content-scripttest --out DIR\n");
-        return 1;
-    }
-    const std::string data = std::string(argv[2]) + "/" + kDataFolderName;
-    // The content builder's start-up: the player's object model and the
-    // scripting runtime over the declarations linked in.
-    if (!StartScriptingRuntime("", "", argc, argv))
-        return 1;
-    RuntimeInitialize();
-    InitializeEngine();
-    InitializeEngineGraphics();
-
-    std::string error;
-    const bool written = WritePlayerData(data, error, {"Assets/Scenes/Second.kestu"}) && WriteEndToEndScene(data + "/" + kFirstSceneName, error) &&
-                         WriteSecondScene(data + "/level1", error);
-    if (!written)
-        std::fprintf(stderr, "kestu-content-scripttest: %s\n", error.c_str());
-
-    CleanupEngine();
-    StopScriptingRuntime();
-    DestroyJobSystem();
-    DestroyAsyncReadManager();
-    RuntimeCleanup();
-    return written ? 0 : 1;
+    return RunTestDataWriter(argc, argv, "kestu-content-scripttest", WriteLevels, {"Assets/Scenes/Second.kestu"});
 }

@@ -118,6 +118,39 @@ TEST_F(TextBindings, PopulateLaysTheTextOutWithTheFont)
     EXPECT_EQ(extents, Rectf(0, 0, record.extentsWidth, record.extentsHeight));
 }
 
+// Scripts pass the scale factor before the line spacing: the scale sizes
+// the glyphs, the spacing only moves the second line.
+TEST_F(TextBindings, PopulateTakesTheScaleFactorBeforeTheLineSpacing)
+{
+    TextRendering::Font& font = MakeDejaVu(16);
+    const ColorRGBAf white(1, 1, 1, 1);
+    struct Case
+    {
+        float scaleFactor;
+        float lineSpacing;
+        int32_t fontSizeUsed;
+    };
+    const Case cases[] = {{1.0f, 1.0f, 16}, {2.0f, 1.0f, 32}, {1.0f, 2.0f, 16}, {1.5f, 3.0f, 24}};
+    float firstGap = 0.0f;
+    for (const Case& c : cases)
+    {
+        ScriptingObjectPtr generator = NewGenerator();
+        uint32_t errors = 0;
+        ASSERT_TRUE(TextGeneratorBindings::INTERNAL_CALL_Populate_Internal_cpp(generator, String("ab\ncd"), Wrap(font), &white, 16, c.scaleFactor,
+                                                                              c.lineSpacing, 0, false, false, 0, 0, 1, 1, true, 0, 200.0f, 50.0f,
+                                                                              0.5f, 0.5f, false, false, &errors));
+        const TextRendering::TextGenerator& record = *NativeOf<TextRendering::TextGenerator>(generator);
+        EXPECT_EQ(record.fontSizeUsed, c.fontSizeUsed) << "scale " << c.scaleFactor << " spacing " << c.lineSpacing;
+        ASSERT_EQ(record.lines.size(), 2u);
+        const float gap = record.lines[0].topY - record.lines[1].topY;
+        if (c.scaleFactor == 1.0f && c.lineSpacing == 1.0f)
+            firstGap = gap;
+        else if (c.scaleFactor == 1.0f)
+            EXPECT_NEAR(gap, firstGap * c.lineSpacing, 1.0f) << "spacing " << c.lineSpacing;
+    }
+    EXPECT_GT(firstGap, 0.0f);
+}
+
 TEST_F(TextBindings, PopulateWithoutAFontRaisesTheEmptyNullReference)
 {
     ScriptingObjectPtr generator = NewGenerator();
