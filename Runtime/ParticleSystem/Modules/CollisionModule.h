@@ -20,6 +20,9 @@ public:
     // Activation and the per-frame world data (filled with the module).
     void AwakeFromSeed(uint32_t /*systemSeed*/) {}
     void PrepareMainThread() {}
+    // After every read: the curve scalars into their ranges, then the kill
+    // speeds, the radius scale, the shape budget and the force.
+    void CheckConsistency();
     void Reset()
     {
         enabled = false;

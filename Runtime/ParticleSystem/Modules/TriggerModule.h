@@ -4,7 +4,10 @@
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+namespace Kestu
+{
 class Component;
+}
 
 // What happens to particles inside, outside, entering or leaving the collision shapes.
 class TriggerModule : public ParticleSystemModule
@@ -15,11 +18,13 @@ public:
     static constexpr int kShapeCount = 6;
 
     TriggerModule() { Reset(); }
+    // After every read: the radius scale at least 0.01.
+    void CheckConsistency();
     void Reset()
     {
         enabled = false;
-        for (PPtr<Component>& shape : collisionShapes)
-            shape = PPtr<Component>();
+        for (PPtr<Kestu::Component>& shape : collisionShapes)
+            shape = PPtr<Kestu::Component>();
         inside = 1;
         outside = 0;
         enter = 0;
@@ -27,7 +32,7 @@ public:
         radiusScale = 1.0f;
     }
 
-    PPtr<Component> collisionShapes[kShapeCount]; // collisionShape0 .. collisionShape5
+    PPtr<Kestu::Component> collisionShapes[kShapeCount]; // collisionShape0 .. collisionShape5
     int32_t inside = 0;
     int32_t outside = 0;
     int32_t enter = 0;
