@@ -63,6 +63,19 @@ struct OneModule
     }
 };
 
+struct CurveHolder
+{
+    static const char* GetTypeString() { return "Holder"; }
+    static constexpr bool AllowTransferOptimization() { return false; }
+    MinMaxCurve curve;
+
+    template <class TransferFunction>
+    void Transfer(TransferFunction& transfer)
+    {
+        transfer.Transfer(curve, "curve");
+    }
+};
+
 TEST(CollisionModuleTransfer, StreamLaysTheSwitchesPlanesAndTailAsTheTableSays)
 {
     OneModule<CollisionModule> written;
@@ -105,7 +118,7 @@ TEST(CollisionModuleTransfer, StreamLaysTheSwitchesPlanesAndTailAsTheTableSays)
     tail.insert(tail.end(), {1, 0, 1, 0}); // messages, dynamic, interior, then alignment
 
     // The three curves lie between, as the curve's own writer lays them out.
-    OneModule<MinMaxCurve> curve;
+    CurveHolder curve;
     const size_t curveBytes = Write(curve).size();
     ASSERT_EQ(bytes.size(), head.size() + 3 * curveBytes + tail.size());
     EXPECT_EQ(Slice(bytes, 0, head.size()), head);
