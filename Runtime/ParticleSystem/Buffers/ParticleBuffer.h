@@ -54,8 +54,8 @@ public:
     void Reserve(size_t capacity);
     // Every array in use to the count; arrays of switched-off groups keep their size.
     void Resize(size_t count);
-    // Particle source over particle destination in every array in use; the
-    // trigger inside bits stay.
+    // Particle source over particle destination in every array in use, with
+    // its light and trigger inside bits.
     void CopyParticle(size_t destination, size_t source);
     // The last particle over the given one, then one fewer: order is not kept.
     void RemoveParticleSwappingLast(size_t index);
