@@ -1,12 +1,18 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
 
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class ParticleBuffer;
 class Transform;
 struct ParticleCollisionData;
+struct ParticleCollisionRecord;
+struct ParticleUpdateData;
 
 // Collisions with planes or the world, their response and their events.
 class CollisionModule : public ParticleSystemModule
@@ -17,9 +23,18 @@ public:
     static constexpr int kPlaneCount = 6;
 
     CollisionModule() { Reset(); }
-    // Activation and the per-frame world data (filled with the module).
-    void AwakeFromSeed(uint32_t /*systemSeed*/) {}
-    void PrepareMainThread() {}
+    // Activation and restart: lane i of the generator from the seed + 367 i.
+    void AwakeFromSeed(uint32_t systemSeed);
+    // Main thread, before the update job: the planes in world space.
+    void Prepare(ParticleUpdateData& data) const;
+    // The event pass of a step: the particles from `first` on that collide
+    // during the step bounce, lose lifetime, die when too slow or too fast,
+    // and fire the collision sub-emitters.
+    void Update(ParticleUpdateData& data, ParticleBuffer& buffer, size_t first, float stepTime);
+    // The response to the hits, last to first; with `retest` (cached hits)
+    // a hit counts only when the particle's own motion crosses its plane.
+    void RespondToCollisions(ParticleUpdateData& data, ParticleBuffer& buffer, const dynamic_array<ParticleCollisionRecord>& hits, float stepTime,
+                             bool retest);
     // After every read: the curve scalars into their ranges, then the kill
     // speeds, the radius scale, the shape budget and the force.
     void CheckConsistency();

@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/CurveRanges.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
+#include "Runtime/ParticleSystem/Modules/CollisionPlanes.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -169,9 +170,12 @@ void ParticleSystem::ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& bu
 void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float dt)
 {
     ModuleSizePass(data, buffer, from, buffer.Count());
-    if (data.system->GetModules().sub.enabled)
+    ParticleModuleSet& modules = data.system->GetModules();
+    if (modules.sub.enabled)
         EmitBirthSubEmitters(data, buffer, from, buffer.Count(), dt, nullptr);
-    // Collision, Trigger, Lights and Trail follow here, in this order, as they land.
+    if (modules.collision.enabled)
+        modules.collision.Update(data, buffer, from, dt);
+    // Trigger, Lights and Trail follow here, in this order, as they land.
 }
 
 void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt)
@@ -406,6 +410,9 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
     const ParticleMainSettings& settings = *data.mainSettings;
     ParticleRuntimeState& state = *data.runtimeState;
     ParticleModuleSet& modules = system.GetModules();
+    // The planes come in world space from the main thread.
+    if (modules.collision.enabled && modules.collision.type == 0 && settings.moveWithTransform != kParticleSpaceWorld)
+        TransformCollisionPlanes(data, state.inverseEmitterMatrix);
     if (modules.sub.enabled && data.birthCount > 0)
         buffer.EnsureSubEmitterAccumulators(static_cast<int>(std::min<int64_t>(data.birthCount, ParticleBuffer::kMaxSubEmitterAccumulators)));
     state.raycastBudgetOfUpdate = (static_cast<int64_t>(raycastBudget) + 3) & ~int64_t{3};
