@@ -204,6 +204,36 @@ TEST_F(CollisionModuleTest, ALocalSystemMeetsThePlanesInItsOwnSpace)
     }
 }
 
+TEST_F(CollisionModuleTest, EachCollisionFiresTheCollisionSubEmittersFromTheFirstBurst)
+{
+    ParticleSystem& child = MakeSystem("Sparks");
+    child.GetMainSettings().moveWithTransform = kParticleSpaceWorld;
+    child.GetModules().shape.enabled = false;
+    EmissionModule& emission = child.GetModules().emission;
+    emission.m_BurstCount = 1;
+    emission.m_Bursts[0].minCount = emission.m_Bursts[0].maxCount = 3;
+    AddPlane(0, Vector3f(0.0f, 0.0f, 0.0f));
+    // Two particles hit, a third passes high above.
+    SetParticle(Vector3f(0.0f, 0.1f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f));
+    AddParticles(*system, 2);
+    ParticleBuffer& buffer = system->GetParticles();
+    buffer.position[1][1] = 0.2f, buffer.velocity[1][1] = -1.0f, buffer.size[0][1] = 1.0f;
+    buffer.position[1][2] = 5.0f, buffer.velocity[1][2] = -1.0f, buffer.size[0][2] = 1.0f;
+    SubEmitterEntry entry;
+    entry.system = &child;
+    ParticleUpdateData data(*system);
+    data.collisionEntries = &entry;
+    data.collisionCount = 1;
+    system->GetModules().collision.Prepare(data);
+    system->GetModules().collision.Update(data, buffer, 0, kStep);
+    EXPECT_EQ(child.GetParticles().Count(), 6u);
+    EXPECT_EQ(buffer.Count(), 3u);
+    // Hits are answered last to first, each after the particle's bounce:
+    // the first sparks start where particle 1 was put back, 0.8 up.
+    EXPECT_NEAR(child.GetParticles().position[1][0], 0.8f, 0.01f);
+    EXPECT_NEAR(child.GetParticles().position[1][3], 0.9f, 0.01f);
+}
+
 TEST_F(CollisionModuleTest, WithoutPlanesOrInWorldModeWithoutPhysicsNothingHappens)
 {
     for (int32_t type : {0, kParticleCollisionWorld})
