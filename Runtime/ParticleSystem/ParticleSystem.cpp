@@ -15,6 +15,7 @@
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Modules/CollisionMessages.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
@@ -139,8 +140,10 @@ void ParticleSystem::SyncJobs(bool waitForGeometry)
 
 void ParticleSystem::PostUpdate()
 {
-    // Collision and trigger messages come with their modules; the lists are
-    // emptied either way.
+    const CollisionModule& collision = m_Modules->collision;
+    if (collision.enabled && collision.collisionMessages)
+        SendParticleCollisionMessages(m_Particles->collisionEvents, *this);
+    // The trigger message comes with its module; the lists are emptied either way.
     for (dynamic_array<int32_t>& list : m_Particles->triggerLists)
         list.resize_uninitialized(0);
     // The renderer's world bounds are the particles'; a system no camera saw

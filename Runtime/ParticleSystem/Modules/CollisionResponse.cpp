@@ -7,9 +7,12 @@
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
 #include "Runtime/ParticleSystem/Modules/CollisionPlanes.h"
 #include "Runtime/ParticleSystem/Modules/SubEmitterListing.h"
+#include "Runtime/ParticleSystem/Modules/CollisionMessages.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
 #include "Runtime/ParticleSystem/ParticleRuntimeState.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
+#include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 
 namespace
 {
@@ -52,6 +55,8 @@ void CollisionModule::Update(ParticleUpdateData& data, ParticleBuffer& buffer, s
     // World collision answers through the physics queries.
     if (!hits.empty())
         RespondToCollisions(data, buffer, hits, stepTime, false);
+    if (buffer.collisionEventsOn)
+        SortParticleCollisionEvents(buffer.collisionEvents);
 }
 
 void CollisionModule::RespondToCollisions(ParticleUpdateData& data, ParticleBuffer& buffer, const dynamic_array<ParticleCollisionRecord>& hits,
@@ -115,6 +120,18 @@ void CollisionModule::RespondToCollisions(ParticleUpdateData& data, ParticleBuff
             local.random = Rand(data.runtimeState->emission.random.x);
             ParticleSystem::EmitFromParticle(local, data.collisionEntries[k], data, buffer, kSubEmitterCollision, k, i, kCollisionEventTime,
                                              kCollisionEventTime, 1.0f);
+        }
+        if (buffer.collisionEventsOn && hit.colliderID != kInstanceIDNone)
+        {
+            ParticleCollisionEvent event{c, n, v, hit.bodyOrColliderID, hit.colliderID};
+            if (data.mainSettings->moveWithTransform != kParticleSpaceWorld)
+            {
+                const Matrix4x4f& toWorld = data.runtimeState->emitterMatrix;
+                event.intersection = toWorld.MultiplyPoint3(c);
+                event.normal = toWorld.MultiplyVector3(n);
+                event.velocity = toWorld.MultiplyVector3(v);
+            }
+            buffer.collisionEvents.push_back(event);
         }
     }
     if (buffer.Count() > countBefore)

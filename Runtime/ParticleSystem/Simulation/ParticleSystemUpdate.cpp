@@ -410,7 +410,8 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
     const ParticleMainSettings& settings = *data.mainSettings;
     ParticleRuntimeState& state = *data.runtimeState;
     ParticleModuleSet& modules = system.GetModules();
-    // The planes come in world space from the main thread.
+    // Events are those of this update; the planes come in world space from the main thread.
+    buffer.collisionEvents.resize_uninitialized(0);
     if (modules.collision.enabled && modules.collision.type == 0 && settings.moveWithTransform != kParticleSpaceWorld)
         TransformCollisionPlanes(data, state.inverseEmitterMatrix);
     if (modules.sub.enabled && data.birthCount > 0)
