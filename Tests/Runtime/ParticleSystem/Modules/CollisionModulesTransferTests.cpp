@@ -6,27 +6,23 @@
 
 #include "Runtime/ParticleSystem/Bindings/ParticlePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransfer.h"
+#include "Tests/Runtime/ParticleSystem/ParticleModuleHolders.h"
 #include "Tests/Runtime/ParticleSystem/ParticleTransferTestSupport.h"
+#include "Tests/Support/ObjectModel/ObjectTransferSupport.h"
 
 // Named: the batched build puts several suites in one translation unit.
 namespace collision_modules_transfer_tests
 {
 using particle_transfer_test::ForEveryReader;
-
-template <class T>
-void Append(std::vector<uint8_t>& bytes, T value)
-{
-    const size_t at = bytes.size();
-    bytes.resize(at + sizeof(T));
-    std::memcpy(bytes.data() + at, &value, sizeof(T));
-}
+using particle_transfer_test::ModulesHolder;
+using particle_transfer_test::OneModule;
 
 // A reference as the stream holds it without file-relative references: the
 // instance ID, then a 64-bit zero.
 void AppendReference(std::vector<uint8_t>& bytes, int32_t id)
 {
-    Append(bytes, id);
-    Append(bytes, int64_t(0));
+    Put(bytes, id);
+    Put(bytes, int64_t(0));
 }
 
 std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_t to)
@@ -34,34 +30,6 @@ std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t from, size_
     return std::vector<uint8_t>(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
-// The modules as a particle system stores them, each followed by its
-// consistency step.
-struct ModulesHolder
-{
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    ParticleModuleSet modules;
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferParticleModules(modules, 5.0f, transfer);
-    }
-};
-
-template <class Module>
-struct OneModule
-{
-    static const char* GetTypeString() { return "Holder"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    Module module;
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        module.Transfer(transfer);
-    }
-};
 
 struct CurveHolder
 {
@@ -101,20 +69,20 @@ TEST(CollisionModuleTransfer, StreamLaysTheSwitchesPlanesAndTailAsTheTableSays)
     const std::vector<uint8_t> bytes = Write(written);
 
     std::vector<uint8_t> head = {1, 0, 0, 0};
-    Append(head, int32_t(1));
-    Append(head, int32_t(1));
-    Append(head, 2.5f);
+    Put(head, int32_t(1));
+    Put(head, int32_t(1));
+    Put(head, 2.5f);
     head.insert(head.end(), {1, 0, 1, 0}); // size, speed, angle, then alignment
     for (int i = 0; i < 6; ++i)
         AppendReference(head, i == 2 ? 42 : 0);
     std::vector<uint8_t> tail;
-    Append(tail, 0.5f);
-    Append(tail, 80.0f);
-    Append(tail, 0.25f);
-    Append(tail, 0x00F0000Fu);
-    Append(tail, int32_t(7));
-    Append(tail, int32_t(2));
-    Append(tail, 1.5f);
+    Put(tail, 0.5f);
+    Put(tail, 80.0f);
+    Put(tail, 0.25f);
+    Put(tail, 0x00F0000Fu);
+    Put(tail, int32_t(7));
+    Put(tail, int32_t(2));
+    Put(tail, 1.5f);
     tail.insert(tail.end(), {1, 0, 1, 0}); // messages, dynamic, interior, then alignment
 
     // The three curves lie between, as the curve's own writer lays them out.
@@ -363,8 +331,8 @@ TEST(TriggerModuleTransfer, StreamIsTheFieldsInOrderWithoutFurtherAlignment)
     for (int i = 0; i < 6; ++i)
         AppendReference(expected, i == 0 ? 10 : i == 4 ? -6 : 0);
     for (int32_t action : {2, 1, 0, 2})
-        Append(expected, action);
-    Append(expected, 0.75f);
+        Put(expected, action);
+    Put(expected, 0.75f);
     EXPECT_EQ(Write(written), expected);
 
     TypeTree tree;
@@ -418,13 +386,13 @@ TEST(SubModuleTransfer, StreamIsTheCountThenEachEntry)
     second.properties = 1;
     written.module.subEmitters.push_back(second);
     std::vector<uint8_t> expected = {1, 0, 0, 0};
-    Append(expected, int32_t(2));
+    Put(expected, int32_t(2));
     AppendReference(expected, 0);
-    Append(expected, int32_t(2));
-    Append(expected, int32_t(5));
+    Put(expected, int32_t(2));
+    Put(expected, int32_t(5));
     AppendReference(expected, 30);
-    Append(expected, int32_t(0));
-    Append(expected, int32_t(1));
+    Put(expected, int32_t(0));
+    Put(expected, int32_t(1));
     EXPECT_EQ(Write(written), expected);
 
     TypeTree tree;
