@@ -39,6 +39,14 @@ public:
     static constexpr int kMaxSubEmitterAccumulators = 2;
     static constexpr int kCustomDataChannels = 2;
     static constexpr int kTriggerListCount = 4;
+    // The trigger lists, by situation.
+    enum TriggerList
+    {
+        kTriggerInside,
+        kTriggerOutside,
+        kTriggerEnter,
+        kTriggerExit,
+    };
 
     ParticleBuffer();
     ~ParticleBuffer() = default;

@@ -61,6 +61,8 @@ void PrepareModulesOnMainThread(ParticleSystem& system, ParticleUpdateData& data
     // The force fields come with the external forces module.
     if (m.collision.enabled)
         m.collision.Prepare(data);
+    if (m.trigger.enabled)
+        m.trigger.Prepare(data);
     if (m.shape.enabled)
         m.shape.PrepareMainThread(system.GetState().inverseEmitterMatrix);
     if (m.lights.enabled)

@@ -1,8 +1,12 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class ParticleBuffer;
+struct ParticleUpdateData;
 
 namespace Kestu
 {
@@ -20,6 +24,12 @@ public:
     TriggerModule() { Reset(); }
     // After every read: the radius scale at least 0.01.
     void CheckConsistency();
+    // Main thread, before the update job: the first collider of each live
+    // referenced game object, in field order, into the update data.
+    void Prepare(ParticleUpdateData& data) const;
+    // The event pass of a step: each particle from `first` on tested against
+    // the colliders over its motion in the step, then the four actions.
+    void Update(ParticleUpdateData& data, ParticleBuffer& buffer, size_t first, float stepTime) const;
     void Reset()
     {
         enabled = false;

@@ -175,7 +175,9 @@ void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& b
         EmitBirthSubEmitters(data, buffer, from, buffer.Count(), dt, nullptr);
     if (modules.collision.enabled)
         modules.collision.Update(data, buffer, from, dt);
-    // Trigger, Lights and Trail follow here, in this order, as they land.
+    if (modules.trigger.enabled)
+        modules.trigger.Update(data, buffer, from, dt);
+    // Lights and Trail follow here, in this order, as they land.
 }
 
 void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt)
