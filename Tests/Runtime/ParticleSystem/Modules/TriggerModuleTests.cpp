@@ -1,14 +1,46 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/IRaycast.h"
+#include "Runtime/Core/Objects/MessageData.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+
+// Counts the "OnParticleTrigger" messages its game object receives.
+class ParticleTriggerListener : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(ParticleTriggerListener, Kestu::Component)
+
+public:
+    explicit ParticleTriggerListener(MemoryLabel label) : Component(label) {}
+    static int& Received()
+    {
+        static int received = 0;
+        return received;
+    }
+};
+
+namespace
+{
+void CountParticleTrigger(Object*, int, MessageData&) { ++ParticleTriggerListener::Received(); }
+
+void RegisterParticleTriggerListener()
+{
+    GetMessageHandler().RegisterMessageCallback(&ParticleTriggerListener::s_TypeRecord, BuiltinMessages::kOnParticleTrigger, &CountParticleTrigger,
+                                                nullptr);
+}
+} // namespace
+
+KESTU_REGISTER_TEST_CLASS(ParticleTriggerListener, kFirstTestClassID + 12602, false, &RegisterParticleTriggerListener);
 
 // Named: the batched build puts several suites in one translation unit.
 namespace trigger_module_tests
@@ -198,5 +230,26 @@ TEST_F(TriggerModuleTest, AReferenceToAGameObjectWithoutAColliderGathersNothing)
     system->GetModules().trigger.Prepare(data);
     EXPECT_EQ(data.triggerColliderCount, 0);
     EXPECT_EQ(data.triggerColliders, nullptr);
+}
+TEST_F(TriggerModuleTest, AfterTheUpdateOneTriggerMessageWhileEnabledAndKilledParticlesStayJustDead)
+{
+    GameObject& object = MakeGameObject("Listened", {"Transform", "ParticleSystem", "ParticleTriggerListener"});
+    ParticleSystem& listened = *object.QueryComponent<ParticleSystem>();
+    AddParticles(listened, 2);
+    ParticleBuffer& buffer = listened.GetParticles();
+    buffer.age[0] = 50.0f;
+    buffer.age[1] = 180.0f;
+    buffer.triggerLists[ParticleBuffer::kTriggerEnter].push_back(1);
+    for (bool enabled : {false, true})
+    {
+        SCOPED_TRACE(enabled);
+        ParticleTriggerListener::Received() = 0;
+        listened.GetModules().trigger.enabled = enabled;
+        listened.PostUpdate();
+        EXPECT_EQ(ParticleTriggerListener::Received(), enabled ? 1 : 0);
+        EXPECT_TRUE(buffer.triggerLists[ParticleBuffer::kTriggerEnter].empty());
+    }
+    EXPECT_EQ(buffer.age[0], 50.0f);
+    EXPECT_EQ(buffer.age[1], std::nextafter(100.0f, 200.0f));
 }
 } // namespace trigger_module_tests
