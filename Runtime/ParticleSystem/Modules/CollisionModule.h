@@ -8,10 +8,12 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class IRaycast;
 class ParticleBuffer;
 class Transform;
 struct ParticleCollisionData;
 struct ParticleCollisionRecord;
+struct ParticleQuerySettings;
 struct ParticleUpdateData;
 
 // Collisions with planes or the world, their response and their events.
@@ -33,6 +35,12 @@ public:
     void Update(ParticleUpdateData& data, ParticleBuffer& buffer, size_t first, float stepTime);
     // The response to the hits, last to first; with `retest` (cached hits)
     // a hit counts only when the particle's own motion crosses its plane.
+    // The physics query's settings from the module's.
+    ParticleQuerySettings QuerySettings() const;
+    // A swept sphere per particle from `first` on against the physics world:
+    // its hits (in the simulation space) and the pushes on rigidbodies.
+    void CollideWorld(ParticleUpdateData& data, const ParticleBuffer& buffer, size_t first, float stepTime, IRaycast& raycast,
+                      dynamic_array<ParticleCollisionRecord>& hits) const;
     void RespondToCollisions(ParticleUpdateData& data, ParticleBuffer& buffer, const dynamic_array<ParticleCollisionRecord>& hits, float stepTime,
                              bool retest);
     // After every read: the curve scalars into their ranges, then the kill

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Runtime/Core/Objects/IRaycast.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/Modules/CollisionModule.h"
@@ -52,7 +53,10 @@ void CollisionModule::Update(ParticleUpdateData& data, ParticleBuffer& buffer, s
     hits.reserve(std::min<size_t>(buffer.Count(), 32));
     if (type == 0)
         CollideWithPlanes(static_cast<const CollisionPlane*>(data.collisionData), data.collisionDataCount, buffer, first, radiusScale * 0.5f, hits);
-    // World collision answers through the physics queries.
+    // The 2D physics world is absent; the 3D one may not be registered. Every
+    // quality queries every particle until the collision cache lands.
+    else if (IRaycast* raycast = collisionMode == kParticleCollision3D ? GetIRaycast() : nullptr)
+        CollideWorld(data, buffer, first, stepTime, *raycast, hits);
     if (!hits.empty())
         RespondToCollisions(data, buffer, hits, stepTime, false);
     if (buffer.collisionEventsOn)

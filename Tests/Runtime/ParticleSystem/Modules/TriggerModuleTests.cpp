@@ -13,6 +13,7 @@
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
+#include "Tests/Runtime/ParticleSystem/RecordingRaycast.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 // Counts the "OnParticleTrigger" messages its game object receives.
@@ -45,53 +46,17 @@ KESTU_REGISTER_TEST_CLASS(ParticleTriggerListener, kFirstTestClassID + 12602, fa
 // Named: the batched build puts several suites in one translation unit.
 namespace trigger_module_tests
 {
-// Answers the overlap test from a set of particle indices that are inside,
-// and keeps every lane it was handed.
-class RecordingOverlaps : public IRaycast
-{
-public:
-    void BatchSweepParticles(const ParticleStepParameters&, const dynamic_array<ParticleSegmentGroup>&, int32_t, const ParticleQuerySettings&,
-                             dynamic_array<ParticleCollisionRecord>&, dynamic_array<ParticleForceRecord>&) override
-    {
-    }
-    void ApplyParticleForces(const dynamic_array<ParticleForceRecord>&) override {}
-    void BatchTestColliders(ParticleTestGroup* groups, int32_t groupCount, Collider* const*, int32_t colliderCount) override
-    {
-        colliders = colliderCount;
-        for (int32_t g = 0; g < groupCount; ++g)
-        {
-            lanes.push_back(groups[g]);
-            for (int lane = 0; lane < 4; ++lane)
-                groups[g].result[lane] = inside.count(groups[g].particleIndex[lane]) != 0 ? 1 : 0;
-        }
-    }
-    bool RaycastClosest(const Ray&, uint32_t, int32_t, RaycastHit&, float) override { return false; }
-    void RaycastAllInto(const Ray&, uint32_t, int32_t, dynamic_array<RaycastHit>&, float) override {}
-    GameObject* GetHitGameObject(const RaycastHit&) override { return nullptr; }
-
-    std::set<int32_t> inside;
-    std::vector<ParticleTestGroup> lanes;
-    int32_t colliders = 0;
-};
-
 class TriggerModuleTest : public particle_test::ParticleSystemTest
 {
 protected:
     void SetUp() override
     {
         ParticleSystemTest::SetUp();
-        previous = GetIRaycast();
-        SetIRaycast(&overlaps);
         system = &MakeSystem("Triggered");
         system->GetMainSettings().moveWithTransform = kParticleSpaceWorld;
         TriggerModule& trigger = system->GetModules().trigger;
         trigger.enabled = true;
         trigger.inside = trigger.outside = trigger.enter = trigger.exit = 0;
-    }
-    void TearDown() override
-    {
-        SetIRaycast(previous);
-        ParticleSystemTest::TearDown();
     }
 
     // Particle 0 was inside and is; 1 was not and is (it enters); 2 was
@@ -137,8 +102,7 @@ protected:
         return std::vector<int32_t>(list.begin(), list.end());
     }
 
-    RecordingOverlaps overlaps;
-    IRaycast* previous = nullptr;
+    particle_test::RecordingRaycast overlaps;
     ParticleSystem* system = nullptr;
 };
 
@@ -191,10 +155,10 @@ TEST_F(TriggerModuleTest, TheBitsFollowTheResultsAndTheLanesSweepTheStep)
     const ParticleBuffer& buffer = system->GetParticles();
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(buffer.triggerInsideBits.test(i), i < 2) << i;
-    ASSERT_EQ(overlaps.lanes.size(), 1u);
+    ASSERT_EQ(overlaps.testedGroups.size(), 1u);
     EXPECT_EQ(overlaps.colliders, 1);
     // From where the particle was at the step's start to where it is.
-    const ParticleTestGroup& group = overlaps.lanes[0];
+    const ParticleTestGroup& group = overlaps.testedGroups[0];
     EXPECT_EQ(group.startY[3], 1.0f);
     EXPECT_EQ(group.endY[3], 0.0f);
     EXPECT_EQ(group.endX[3], 3.0f);
