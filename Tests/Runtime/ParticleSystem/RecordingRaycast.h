@@ -37,7 +37,7 @@ public:
             }
         }
     }
-    void ApplyParticleForces(const dynamic_array<ParticleForceRecord>&) override {}
+    void ApplyParticleForces(const dynamic_array<ParticleForceRecord>& forces) override { applied.insert(applied.end(), forces.begin(), forces.end()); }
     void BatchTestColliders(ParticleTestGroup* groups, int32_t groupCount, Collider* const*, int32_t colliderCount) override
     {
         colliders = colliderCount;
@@ -56,6 +56,7 @@ public:
     std::map<int32_t, ParticleCollisionRecord> hits;
     std::vector<ParticleTestGroup> testedGroups;
     std::vector<ParticleSegmentGroup> sweptGroups;
+    std::vector<ParticleForceRecord> applied;
     ParticleQuerySettings lastSettings{};
     float lastStep = 0.0f;
     int32_t colliders = 0;
