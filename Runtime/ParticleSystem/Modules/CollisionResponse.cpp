@@ -1,6 +1,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "Runtime/Core/Containers/CellDirectionCache.h"
+#include "Runtime/Core/Memory/Allocation.h"
+
 #include "Runtime/Core/Objects/IRaycast.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
@@ -42,7 +45,14 @@ void Store(ParticleFloats (&arrays)[3], size_t i, const Vector3f& v)
 
 void CollisionModule::AwakeFromSeed(uint32_t systemSeed) { random = SeedRandom4(systemSeed); }
 
-void CollisionModule::Prepare(ParticleUpdateData& data) const { PrepareCollisionPlanes(*this, data); }
+CollisionModule::~CollisionModule() { KESTU_DELETE(cache, kMemParticles); }
+
+void CollisionModule::Prepare(ParticleUpdateData& data)
+{
+    if (cache == nullptr && type == kParticleCollisionWorld && quality >= 1)
+        cache = KESTU_NEW(CellDirectionCache, kMemParticles)(kMemParticles);
+    PrepareCollisionPlanes(*this, data);
+}
 
 void CollisionModule::Update(ParticleUpdateData& data, ParticleBuffer& buffer, size_t first, float stepTime)
 {
@@ -58,7 +68,7 @@ void CollisionModule::Update(ParticleUpdateData& data, ParticleBuffer& buffer, s
     else if (IRaycast* raycast = collisionMode == kParticleCollision3D ? GetIRaycast() : nullptr)
         CollideWorld(data, buffer, first, stepTime, *raycast, hits);
     if (!hits.empty())
-        RespondToCollisions(data, buffer, hits, stepTime, false);
+        RespondToCollisions(data, buffer, hits, stepTime, UsesCache());
     if (buffer.collisionEventsOn)
         SortParticleCollisionEvents(buffer.collisionEvents);
 }

@@ -129,4 +129,111 @@ TEST_F(CollisionWorld, ALocalSystemSweepsInTheWorldAndAnswersInItsOwnSpace)
     EXPECT_EQ(event.colliderID, 77);
     EXPECT_EQ(event.hitID, 78);
 }
+class CachedCollisionWorld : public particle_test::ParticleSystemTest
+{
+protected:
+    void SetUp() override
+    {
+        ParticleSystemTest::SetUp();
+        system = &MakeSystem("Rain");
+        system->GetMainSettings().moveWithTransform = kParticleSpaceWorld;
+        CollisionModule& collision = system->GetModules().collision;
+        collision.enabled = true;
+        collision.type = kParticleCollisionWorld;
+        collision.quality = 1;
+        AddParticles(*system, 10);
+        // Every particle meets the floor at the contact height 0.5.
+        for (int32_t i = 0; i < 10; ++i)
+            world.hits[i] = ParticleCollisionRecord{i, Vector3f(0.0f, 1.0f, 0.0f), Vector3f(0.0f, -1.0f, 0.0f), Vector3f(0.0f, 1.0f, 0.0f),
+                                                    Vector3f(0.0f, 0.5f, 0.0f), 77, 77};
+    }
+
+    // All ten in one cell at the origin, falling at 2 per second.
+    void Fall()
+    {
+        ParticleBuffer& buffer = system->GetParticles();
+        for (size_t i = 0; i < 10; ++i)
+        {
+            buffer.position[1][i] = 0.0f;
+            buffer.velocity[1][i] = -2.0f;
+            buffer.size[0][i] = 1.0f;
+        }
+    }
+
+    void Step(int64_t budget)
+    {
+        system->GetState().raycastBudgetOfUpdate = budget;
+        ParticleUpdateData data(*system);
+        system->GetModules().collision.Prepare(data);
+        system->GetModules().collision.Update(data, system->GetParticles(), 0, 0.5f);
+    }
+
+    size_t Bounced() const
+    {
+        size_t bounced = 0;
+        for (size_t i = 0; i < 10; ++i)
+            bounced += system->GetParticles().velocity[1][i] > 0.0f ? 1 : 0;
+        return bounced;
+    }
+
+    RecordingRaycast world;
+    ParticleSystem* system = nullptr;
+};
+
+TEST_F(CachedCollisionWorld, TheWindowAndBudgetMoveOnAndTheOthersUseTheCache)
+{
+    struct Case
+    {
+        size_t firstSwept;
+        size_t sweptCount;
+        int64_t nextStart;
+        int64_t budgetLeft;
+    };
+    const Case cases[] = {{0, 4, 4, 0}, {4, 4, 8, 0}, {8, 2, 12, 4}, {0, 4, 4, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE("window from " + std::to_string(c.firstSwept));
+        world.sweptGroups.clear();
+        Fall();
+        Step(4);
+        ASSERT_EQ(world.sweptGroups.size(), 1u);
+        const ParticleSegmentGroup& group = world.sweptGroups[0];
+        for (size_t lane = 0; lane < 4; ++lane)
+            EXPECT_EQ(group.particleIndex[lane], static_cast<int32_t>(lane < c.sweptCount ? c.firstSwept + lane : c.firstSwept + c.sweptCount));
+        // A probe four cells long from where the particle was.
+        EXPECT_EQ(group.startY[0], 1.0f);
+        EXPECT_EQ(group.endY[0], -1.0f);
+        EXPECT_EQ(system->GetState().collisionWindowStart, c.nextStart);
+        EXPECT_EQ(system->GetState().raycastBudgetOfUpdate, c.budgetLeft);
+        // The particles outside the window took the cached floor.
+        EXPECT_EQ(Bounced(), 10u);
+    }
+}
+
+TEST_F(CachedCollisionWorld, CachedHitsAreRetestedAgainstEachParticlesMotion)
+{
+    Fall();
+    Step(4);
+    Fall();
+    ParticleBuffer& buffer = system->GetParticles();
+    // Rising, and falling but still far above the cached floor: neither crosses it.
+    buffer.velocity[1][8] = 2.0f;
+    buffer.position[1][9] = 0.3f;
+    buffer.velocity[1][9] = -0.1f;
+    Step(4);
+    // Eight bounced; the rising one goes on as it was, the slow one still falls.
+    EXPECT_EQ(Bounced(), 9u);
+    EXPECT_EQ(buffer.velocity[1][8], 2.0f);
+    EXPECT_EQ(buffer.velocity[1][9], -0.1f);
+}
+
+TEST_F(CachedCollisionWorld, HighQualityMakesNoCache)
+{
+    system->GetModules().collision.quality = 0;
+    Fall();
+    Step(4);
+    EXPECT_EQ(system->GetModules().collision.cache, nullptr);
+    ASSERT_EQ(world.sweptGroups.size(), 3u) << "every particle swept";
+    EXPECT_EQ(world.sweptGroups[0].endY[0], 0.0f) << "to where the particle is";
+}
 } // namespace collision_world_tests
