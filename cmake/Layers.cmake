@@ -60,7 +60,7 @@ kestu_layer(player
 
 kestu_layer(scripts
   "the translated scripting API, the UI system over it and the game's scripts over both"
-  kestu_scripts_engine kestu_scripts_engine_socialplatforms kestu_scripts_ui_core kestu_scripts_ui_events kestu_scripts_ui_layout kestu_scripts_game)
+  kestu_scripts_engine kestu_scripts_engine_socialplatforms kestu_scripts_ui_core kestu_scripts_ui_events kestu_scripts_ui_layout kestu_scripts_ui_controls kestu_scripts_game)
 
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"

@@ -15,7 +15,26 @@
 
 namespace KestuEngine
 {
-VurdelReflectionType* TypeObject(VurdelClass* klass) { return vurdel_type_get_object(vurdel_class_get_type(klass)); }
+// A type's object is made once and held for the program's life, so each
+// thread remembers a few recent ones: component queries name their type
+// thousands of times per frame, and the runtime's lookup takes a lock.
+VurdelReflectionType* TypeObject(VurdelClass* klass)
+{
+    struct RecentTypeObject
+    {
+        VurdelClass* klass;
+        VurdelReflectionType* object;
+    };
+    constexpr size_t kSlots = 16;
+    thread_local RecentTypeObject t_Recent[kSlots] = {};
+    RecentTypeObject& entry = t_Recent[(reinterpret_cast<uintptr_t>(klass) >> 4) % kSlots];
+    if (klass != nullptr && entry.klass == klass)
+        return entry.object;
+    VurdelReflectionType* object = vurdel_type_get_object(vurdel_class_get_type(klass));
+    if (klass != nullptr && object != nullptr)
+        entry = {klass, object};
+    return object;
+}
 
 VurdelString* ClassLiteral(VurdelClass* klass, const char* constantName)
 {
