@@ -63,8 +63,7 @@ void CollisionModule::Update(ParticleUpdateData& data, ParticleBuffer& buffer, s
     hits.reserve(std::min<size_t>(buffer.Count(), 32));
     if (type == 0)
         CollideWithPlanes(static_cast<const CollisionPlane*>(data.collisionData), data.collisionDataCount, buffer, first, radiusScale * 0.5f, hits);
-    // The 2D physics world is absent; the 3D one may not be registered. Every
-    // quality queries every particle until the collision cache lands.
+    // The 2D physics world is absent; the 3D one may not be registered.
     else if (IRaycast* raycast = collisionMode == kParticleCollision3D ? GetIRaycast() : nullptr)
         CollideWorld(data, buffer, first, stepTime, *raycast, hits);
     if (!hits.empty())

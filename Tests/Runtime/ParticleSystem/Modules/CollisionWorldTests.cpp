@@ -12,7 +12,8 @@ namespace collision_world_tests
 {
 using particle_test::RecordingRaycast;
 
-class CollisionWorld : public particle_test::ParticleSystemTest
+// A world-space system whose Collision module queries the physics world.
+class WorldCollisionTest : public particle_test::ParticleSystemTest
 {
 protected:
     void SetUp() override
@@ -23,6 +24,17 @@ protected:
         CollisionModule& collision = system->GetModules().collision;
         collision.enabled = true;
         collision.type = kParticleCollisionWorld;
+    }
+
+    ParticleSystem* system = nullptr;
+};
+
+class CollisionWorld : public WorldCollisionTest
+{
+protected:
+    void SetUp() override
+    {
+        WorldCollisionTest::SetUp();
         // Five particles falling at 2 per second, x = their index.
         AddParticles(*system, 5);
         ParticleBuffer& buffer = system->GetParticles();
@@ -39,8 +51,6 @@ protected:
         ParticleUpdateData data(*system);
         system->GetModules().collision.Update(data, system->GetParticles(), 0, 0.5f);
     }
-
-    ParticleSystem* system = nullptr;
 };
 
 TEST_F(CollisionWorld, EveryParticleSweepsItsStepAndTheLastGroupRepeatsLaneZero)
@@ -129,18 +139,14 @@ TEST_F(CollisionWorld, ALocalSystemSweepsInTheWorldAndAnswersInItsOwnSpace)
     EXPECT_EQ(event.colliderID, 77);
     EXPECT_EQ(event.hitID, 78);
 }
-class CachedCollisionWorld : public particle_test::ParticleSystemTest
+
+class CachedCollisionWorld : public WorldCollisionTest
 {
 protected:
     void SetUp() override
     {
-        ParticleSystemTest::SetUp();
-        system = &MakeSystem("Rain");
-        system->GetMainSettings().moveWithTransform = kParticleSpaceWorld;
-        CollisionModule& collision = system->GetModules().collision;
-        collision.enabled = true;
-        collision.type = kParticleCollisionWorld;
-        collision.quality = 1;
+        WorldCollisionTest::SetUp();
+        system->GetModules().collision.quality = 1;
         AddParticles(*system, 10);
         // Every particle meets the floor at the contact height 0.5.
         for (int32_t i = 0; i < 10; ++i)
@@ -177,7 +183,6 @@ protected:
     }
 
     RecordingRaycast world;
-    ParticleSystem* system = nullptr;
 };
 
 TEST_F(CachedCollisionWorld, TheWindowAndBudgetMoveOnAndTheOthersUseTheCache)
