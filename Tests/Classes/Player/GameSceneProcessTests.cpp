@@ -6,7 +6,8 @@
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/TemporaryFolder.h"
 
-namespace
+// Named: the batched build puts the player suites in one translation unit.
+namespace game_scene_process_tests
 {
 bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
@@ -28,4 +29,4 @@ TEST(GameSceneProcess, ThePlaySceneLoadsWholeAndStartsItsFirstRound)
     EXPECT_FALSE(Contains(player.output, "Exception: ")) << player.output;
     EXPECT_TRUE(Contains(player.output, "Signed in to the game service.")) << player.output;
 }
-}
+} // namespace game_scene_process_tests
