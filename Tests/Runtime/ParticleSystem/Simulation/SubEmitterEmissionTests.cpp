@@ -202,4 +202,21 @@ TEST_F(SubEmitterEmission, TheFirstTwoBirthEntriesCarryTheirFractionPerParticle)
     // The first two carry 0.5 + 0.5: one particle each, and one of the third.
     EXPECT_EQ(child->GetParticles().Count(), 3u);
 }
+TEST_F(SubEmitterEmission, AParticleDyingInAStepFiresTheDeathEntriesBeforeItGoes)
+{
+    SetFirstBurst(3, 3);
+    ParticleBuffer& buffer = parent->GetParticles();
+    AddParticles(*parent, 1);
+    buffer.age[0] = 99.99f; // dies in the step
+    buffer.age[1] = 10.0f;
+    SubEmitterEntry entry;
+    entry.system = child;
+    ParticleUpdateData data(*parent);
+    data.deathEntries = &entry;
+    data.deathCount = 1;
+    size_t counter = 0;
+    ParticleSystem::SimulateStep(data, buffer, 0, &counter, 0.02f);
+    EXPECT_EQ(buffer.Count(), 1u);
+    EXPECT_EQ(child->GetParticles().Count(), 3u);
+}
 } // namespace sub_emitter_emission_tests
