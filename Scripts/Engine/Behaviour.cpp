@@ -52,8 +52,9 @@ void Internal_CreateScriptableObject(ScriptableObject_t* self)
 {
     KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::Internal_CreateScriptableObject(KestuEngine.ScriptableObject)")(self);
 }
-void ScriptableObject_ctor(ScriptableObject_t* self) { Internal_CreateScriptableObject(self); }
 }
+
+void ScriptableObject_ctor(ScriptableObject_t* self) { Internal_CreateScriptableObject(self); }
 
 ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className)
 {
