@@ -11,9 +11,13 @@
 #include "Runtime/Scripting/Bindings/IMGUI/GUIStyleBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/Debug.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
 #include "Scripts/Engine/KestuString.h"
 #include "Scripts/Engine/Mathf.h"
+#include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/Time.h"
 
 namespace KestuEngine
 {
@@ -35,6 +39,27 @@ struct Internal_DrawArguments_t
 static_assert(sizeof(Internal_DrawArguments_t) == 40 && sizeof(GUIStyleDrawArguments) == 40);
 static_assert(offsetof(Internal_DrawArguments_t, isHover) == offsetof(GUIStyleDrawArguments, isHover) &&
               offsetof(Internal_DrawArguments_t, hasKeyboardFocus) == offsetof(GUIStyleDrawArguments, hasKeyboardFocus));
+
+// The record Internal_DrawWithTextSelection reads, laid out as the native side declares it.
+struct Internal_DrawWithTextSelectionArguments_t
+{
+    void* target;
+    Rect_t position;
+    int32_t firstPos;
+    int32_t lastPos;
+    Color_t cursorColor;
+    Color_t selectionColor;
+    int32_t isHover;
+    int32_t isActive;
+    int32_t on;
+    int32_t hasKeyboardFocus;
+    int32_t drawSelectionAsComposition;
+};
+static_assert(sizeof(Internal_DrawWithTextSelectionArguments_t) == sizeof(GUIStyleDrawWithTextSelectionArguments));
+static_assert(offsetof(Internal_DrawWithTextSelectionArguments_t, cursorColor) == offsetof(GUIStyleDrawWithTextSelectionArguments, cursorColor) &&
+              offsetof(Internal_DrawWithTextSelectionArguments_t, isHover) == 64 &&
+              offsetof(Internal_DrawWithTextSelectionArguments_t, drawSelectionAsComposition) ==
+                  offsetof(GUIStyleDrawWithTextSelectionArguments, drawSelectionAsComposition));
 
 namespace
 {
@@ -386,6 +411,104 @@ void GUIStyle_SetMouseTooltip(VurdelString* tooltip, Rect_t screenRect)
 }
 }
 
+Color_t GUIStyle_CursorColorAt(Color_t cursorColor, float period, float elapsed)
+{
+    if (period == 0.0f || std::fmod(elapsed, period) / period < 0.5f)
+        return cursorColor;
+    return Color_t{0.0f, 0.0f, 0.0f, 0.0f};
+}
+
+namespace
+{
+float GUIStyle_Internal_GetCursorFlashOffset() { return KESTU_ICALL(GUIStyleInternalCalls, "KestuEngine.GUIStyle::Internal_GetCursorFlashOffset()")(); }
+
+// The blink follows the current skin's settings, from the moment the native
+// GUI last restarted it.
+Color_t CurrentCursorColor()
+{
+    GUISettings_t* settings = GUISkin_get_settings(GUI_get_skin());
+    return GUIStyle_CursorColorAt(GUISettings_get_cursorColor(settings), GUISettings_get_cursorFlashSpeed(settings),
+                                  Time_get_realtimeSinceStartup() - GUIStyle_Internal_GetCursorFlashOffset());
+}
+
+void GUIStyle_Internal_DrawCursor(void* style, Rect_t* position, GUIContent_t* content, int32_t pos, Color_t* cursorColor)
+{
+    KESTU_ICALL(GUIStyleInternalCalls, "KestuEngine.GUIStyle::INTERNAL_CALL_Internal_DrawCursor(System.IntPtr,KestuEngine.Rect&,KestuEngine.GUIContent,"
+                                       "System.Int32,KestuEngine.Color&)")(style, reinterpret_cast<const Rectf*>(position), content, pos,
+                                                                           reinterpret_cast<const ColorRGBAf*>(cursorColor));
+}
+
+void GUIStyle_Internal_DrawWithTextSelection(GUIContent_t* content, Internal_DrawWithTextSelectionArguments_t* arguments)
+{
+    KESTU_ICALL(GUIStyleInternalCalls, "KestuEngine.GUIStyle::Internal_DrawWithTextSelection(KestuEngine.GUIContent,"
+                                       "KestuEngine.Internal_DrawWithTextSelectionArguments&)")(
+        content, reinterpret_cast<const GUIStyleDrawWithTextSelectionArguments*>(arguments));
+}
+}
+
+void GUIStyle_DrawCursor(GUIStyle_t* self, Rect_t position, GUIContent_t* content, int32_t controlID, int32_t character)
+{
+    VURDEL_METHOD_FRAME(GUIStyle_DrawCursor);
+    Event_t* current = Event_get_current();
+    if (Event_get_type(static_cast<Event_t*>(vurdel::CheckNotNull(current))) != kScriptEventRepaint)
+        return;
+    Color_t cursorColor = CurrentCursorColor();
+    GUIStyle_Internal_DrawCursor(CheckedStyle(self)->m_NativeStyle, &position, content, character, &cursorColor);
+}
+
+void GUIStyle_DrawWithTextSelectionFull(GUIStyle_t* self, Rect_t position, GUIContent_t* content, bool isActive, bool hasKeyboardFocus,
+                                        int32_t firstSelectedCharacter, int32_t lastSelectedCharacter, bool drawSelectionAsComposition)
+{
+    VURDEL_METHOD_FRAME(GUIStyle_DrawWithTextSelectionFull);
+    auto* current = static_cast<Event_t*>(vurdel::CheckNotNull(Event_get_current()));
+    Internal_DrawWithTextSelectionArguments_t arguments{};
+    arguments.target = CheckedStyle(self)->m_NativeStyle;
+    arguments.position = position;
+    arguments.firstPos = firstSelectedCharacter;
+    arguments.lastPos = lastSelectedCharacter;
+    arguments.cursorColor = CurrentCursorColor();
+    arguments.selectionColor = GUISettings_get_selectionColor(GUISkin_get_settings(GUI_get_skin()));
+    arguments.isHover = Rect_Contains(&position, Event_get_mousePosition(current)) ? 1 : 0;
+    arguments.isActive = isActive ? 1 : 0;
+    arguments.on = 0;
+    arguments.hasKeyboardFocus = hasKeyboardFocus ? 1 : 0;
+    arguments.drawSelectionAsComposition = drawSelectionAsComposition ? 1 : 0;
+    GUIStyle_Internal_DrawWithTextSelection(content, &arguments);
+}
+
+void GUIStyle_DrawWithTextSelectionControl(GUIStyle_t* self, Rect_t position, GUIContent_t* content, int32_t controlID, int32_t firstSelectedCharacter,
+                                           int32_t lastSelectedCharacter, bool drawSelectionAsComposition)
+{
+    VURDEL_METHOD_FRAME(GUIStyle_DrawWithTextSelectionControl);
+    const bool isActive = controlID == GUIUtility_get_hotControl();
+    const bool hasKeyboardFocus = controlID == GUIUtility_get_keyboardControl() && StaticsOf<GUIStyle_t>().s_ShowKeyboardFocus;
+    GUIStyle_DrawWithTextSelectionFull(self, position, content, isActive, hasKeyboardFocus, firstSelectedCharacter, lastSelectedCharacter,
+                                       drawSelectionAsComposition);
+}
+
+namespace
+{
+void GUIStyle_DrawWithTextSelectionPlain(GUIStyle_t* self, Rect_t position, GUIContent_t* content, int32_t controlID, int32_t firstSelectedCharacter,
+                                         int32_t lastSelectedCharacter)
+{
+    GUIStyle_DrawWithTextSelectionControl(self, position, content, controlID, firstSelectedCharacter, lastSelectedCharacter, false);
+}
+}
+
+// A style named by a string comes from the current skin; without a live one
+// the skin's error style stands in.
+GUIStyle_t* GUIStyle_op_Implicit(VurdelString* str)
+{
+    VURDEL_METHOD_FRAME(GUIStyle_op_Implicit);
+    GUISkin_t* current = GUISkin_get_current();
+    if (Object_op_Equality(current, nullptr))
+    {
+        Debug_LogError(ClassLiteral(vurdel::ClassOf<GUIStyle_t>(), "NoSkinText"));
+        return GUISkin_get_errorStyle();
+    }
+    return GUISkin_GetStyle(current, str);
+}
+
 Vector2_t GUIStyle_CalcSize(GUIStyle_t* self, GUIContent_t* content)
 {
     Vector2_t size{};
@@ -462,12 +585,28 @@ VURDEL_CLASS(Internal_DrawArguments_t, "KestuEngine.dll", "internal struct Kestu
     VURDEL_FIELD("public int hasKeyboardFocus", hasKeyboardFocus);
 }
 
+VURDEL_CLASS(Internal_DrawWithTextSelectionArguments_t, "KestuEngine.dll", "internal struct KestuEngine.Internal_DrawWithTextSelectionArguments")
+{
+    VURDEL_FIELD("public IntPtr target", target);
+    VURDEL_FIELD("public Rect position", position);
+    VURDEL_FIELD("public int firstPos", firstPos);
+    VURDEL_FIELD("public int lastPos", lastPos);
+    VURDEL_FIELD("public Color cursorColor", cursorColor);
+    VURDEL_FIELD("public Color selectionColor", selectionColor);
+    VURDEL_FIELD("public int isHover", isHover);
+    VURDEL_FIELD("public int isActive", isActive);
+    VURDEL_FIELD("public int on", on);
+    VURDEL_FIELD("public int hasKeyboardFocus", hasKeyboardFocus);
+    VURDEL_FIELD("public int drawSelectionAsComposition", drawSelectionAsComposition);
+}
+
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.ImagePosition { TextBesideImage = 0, TextBelowImage = 1, ImageAlone = 2, TextAlone = 3 }") {}
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.TextClipping { Unclipped = 0, Clipped = 1 }") {}
 
 VURDEL_CLASS(GUIStyle_t, "KestuEngine.dll", "[Serializable] public sealed class KestuEngine.GUIStyle")
 {
     VURDEL_CONSTANT("private const string FormatText = \"GUIStyle '{0}'\"");
+    VURDEL_CONSTANT("private const string NoSkinText = \"A style was named while no GUISkin is current\"");
     VURDEL_CONSTANT("private const string NullContentText = \"A GUIStyle was asked to draw a null GUIContent: pass GUIContent.none\"");
     VURDEL_FIELD("internal IntPtr m_NativeStyle", m_NativeStyle);
     VURDEL_FIELD("private GUIStyleState m_Normal", m_Normal);
@@ -579,6 +718,21 @@ VURDEL_CLASS(GUIStyle_t, "KestuEngine.dll", "[Serializable] public sealed class 
     VURDEL_METHOD("internal static void INTERNAL_CALL_Internal_DrawPrefixLabel(IntPtr target, ref Rect position, GUIContent content, int controlID, bool on)",
                   GUIStyle_Internal_DrawPrefixLabel);
     VURDEL_METHOD("internal static void SetMouseTooltip(string tooltip, Rect screenRect)", GUIStyle_SetMouseTooltip);
+    VURDEL_METHOD("public void DrawCursor(Rect position, GUIContent content, int controlID, int Character)", GUIStyle_DrawCursor);
+    VURDEL_METHOD("private static void INTERNAL_CALL_Internal_DrawCursor(IntPtr target, ref Rect position, GUIContent content, int pos, ref Color cursorColor)",
+                  GUIStyle_Internal_DrawCursor);
+    VURDEL_METHOD("private static float Internal_GetCursorFlashOffset()", GUIStyle_Internal_GetCursorFlashOffset);
+    VURDEL_METHOD("internal void DrawWithTextSelection(Rect position, GUIContent content, bool isActive, bool hasKeyboardFocus, int firstSelectedCharacter, "
+                  "int lastSelectedCharacter, bool drawSelectionAsComposition)",
+                  GUIStyle_DrawWithTextSelectionFull);
+    VURDEL_METHOD("public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter, int lastSelectedCharacter, "
+                  "bool drawSelectionAsComposition)",
+                  GUIStyle_DrawWithTextSelectionControl);
+    VURDEL_METHOD("public void DrawWithTextSelection(Rect position, GUIContent content, int controlID, int firstSelectedCharacter, int lastSelectedCharacter)",
+                  GUIStyle_DrawWithTextSelectionPlain);
+    VURDEL_METHOD("private static void Internal_DrawWithTextSelection(GUIContent content, ref Internal_DrawWithTextSelectionArguments arguments)",
+                  GUIStyle_Internal_DrawWithTextSelection);
+    VURDEL_METHOD("public static GUIStyle op_Implicit(string str)", GUIStyle_op_Implicit);
     VURDEL_METHOD("public Vector2 CalcSize(GUIContent content)", GUIStyle_CalcSize);
     VURDEL_METHOD("internal Vector2 CalcSizeWithConstraints(GUIContent content, Vector2 constraints)", GUIStyle_CalcSizeWithConstraints);
     VURDEL_METHOD("public float CalcHeight(GUIContent content, float width)", GUIStyle_CalcHeight);

@@ -104,6 +104,19 @@ void GUIStyle_DrawContent(GUIStyle_t* self, Rect_t position, GUIContent_t* conte
                           bool hasKeyboardFocus);
 void GUIStyle_DrawControl(GUIStyle_t* self, Rect_t position, GUIContent_t* content, int32_t controlID, bool on);
 
+// The text cursor's colour after elapsed seconds of a blink of the period:
+// the cursor colour in the first half of each period (always for period 0),
+// else transparent black.
+Color_t GUIStyle_CursorColorAt(Color_t cursorColor, float period, float elapsed);
+// Draws only in the repaint event.
+void GUIStyle_DrawCursor(GUIStyle_t* self, Rect_t position, GUIContent_t* content, int32_t controlID, int32_t character);
+void GUIStyle_DrawWithTextSelectionFull(GUIStyle_t* self, Rect_t position, GUIContent_t* content, bool isActive, bool hasKeyboardFocus,
+                                        int32_t firstSelectedCharacter, int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
+void GUIStyle_DrawWithTextSelectionControl(GUIStyle_t* self, Rect_t position, GUIContent_t* content, int32_t controlID, int32_t firstSelectedCharacter,
+                                           int32_t lastSelectedCharacter, bool drawSelectionAsComposition);
+// The conversion from a style's name.
+GUIStyle_t* GUIStyle_op_Implicit(VurdelString* str);
+
 Vector2_t GUIStyle_CalcSize(GUIStyle_t* self, GUIContent_t* content);
 Vector2_t GUIStyle_CalcSizeWithConstraints(GUIStyle_t* self, GUIContent_t* content, Vector2_t constraints);
 float GUIStyle_CalcHeight(GUIStyle_t* self, GUIContent_t* content, float width);

@@ -3,6 +3,9 @@
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/IMGUI/GUIStyle.h"
+#include "Runtime/Input/GUI/InputEvent.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUISkin.h"
 #include "Scripts/Engine/IMGUI/GUIStyle.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Tests/Scripts/Engine/IMGUI/IMGUIScriptTest.h"
@@ -181,5 +184,46 @@ TEST_F(ScriptGUIStyle, TheTextFormNamesTheStyle)
     GUIStyle_t* style = NewStyle();
     GUIStyle_set_name(style, String("button"));
     EXPECT_EQ(Text(GUIStyle_ToString(style)), "GUIStyle 'button'");
+}
+
+TEST_F(ScriptGUIStyle, TheCursorShowsInTheFirstHalfOfEachBlink)
+{
+    const Color_t cursor{0.2f, 0.4f, 0.6f, 1.0f};
+    const struct
+    {
+        float period, elapsed;
+        bool shown;
+    } cases[] = {{0.0f, 0.7f, true}, {0.0f, 123.4f, true}, {1.0f, 0.2f, true}, {1.0f, 0.7f, false}, {1.0f, 3.2f, true}, {1.0f, 3.5f, false},
+                 {2.0f, 0.9f, true}, {2.0f, 1.1f, false}};
+    for (const auto& c : cases)
+    {
+        const Color_t color = GUIStyle_CursorColorAt(cursor, c.period, c.elapsed);
+        const Color_t expected = c.shown ? cursor : Color_t{0.0f, 0.0f, 0.0f, 0.0f};
+        EXPECT_EQ((std::vector<float>{color.r, color.g, color.b, color.a}), (std::vector<float>{expected.r, expected.g, expected.b, expected.a}))
+            << c.period << " " << c.elapsed;
+    }
+}
+
+// Outside a GUI callback GUI.skin raises: only the repaint event gets that far.
+TEST_F(ScriptGUIStyle, TheCursorIsDrawnOnlyInTheRepaintEvent)
+{
+    GUIStyle_t* style = NewStyle();
+    Event_Internal_MakeMasterEventCurrent(0);
+    InputEvent& current = *static_cast<InputEvent*>(Event_get_current()->m_NativeEvent);
+    current.type = kScriptEventLayout;
+    EXPECT_FALSE(CatchScriptingException([style] { GUIStyle_DrawCursor(style, Rect_t{0, 0, 10, 10}, GUIContent_get_none(), 1, 0); }).Raised());
+    current.type = kScriptEventRepaint;
+    EXPECT_EQ(CatchScriptingException([style] { GUIStyle_DrawCursor(style, Rect_t{0, 0, 10, 10}, GUIContent_get_none(), 1, 0); }).className,
+              "System.ArgumentException");
+}
+
+TEST_F(ScriptGUIStyle, ANameWithoutACurrentSkinGivesTheErrorStyle)
+{
+    GUISkin_ReleaseStatics();
+    CapturedLog log;
+    GUIStyle_t* style = GUIStyle_op_Implicit(String("button"));
+    EXPECT_EQ(style, GUISkin_get_errorStyle());
+    EXPECT_EQ(log.CountContaining("no GUISkin is current"), 1u);
+    GUISkin_ReleaseStatics();
 }
 }
