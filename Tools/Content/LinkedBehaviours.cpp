@@ -1,41 +1,38 @@
 #include "Tools/Content/LinkedBehaviours.h"
 
 #include <algorithm>
-#include <string>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
-#include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
-#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Player/PlayerFileNames.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
-#include "Runtime/Scripting/CommonScriptingClasses.h"
-#include "Runtime/Scripting/CoreModuleScriptingClasses.h"
-#include "Runtime/Scripting/LoadedScriptingImages.h"
-#include "Runtime/Scripting/Serialization/ScriptTransferTables.h"
 #include "Tools/Content/PlayerDataWriter.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
-void LoadLinkedScriptImages()
+void LoadLinkedScriptImages() { PrepareScriptFieldTransfers(); }
+
+VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, ScriptingClassPtr klass, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
 {
-    dynamic_array<ScriptingImagePtr> images(kMemScriptManager);
-    const std::vector<std::string> names = vurdel::CompiledInImageNames();
-    // The engine's image first, as the player loads them.
-    for (bool engine : {true, false})
-    {
-        for (const std::string& name : names)
-        {
-            if ((name == "KestuEngine.dll") != engine)
-                continue;
-            VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), name.c_str());
-            images.push_back(assembly != nullptr ? vurdel_assembly_get_image(assembly) : nullptr);
-        }
-    }
-    SetLoadedScriptingImages(images);
-    BuildCommonScriptingClasses();
-    RebuildCoreModuleScriptingClasses();
-    BuildScriptTransferTables();
+    const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
+    const auto found = std::find(classes.begin(), classes.end(), klass);
+    if (klass == nullptr || found == classes.end())
+        return nullptr;
+    VurdelScript* script = CreateVurdelScriptForClass(klass);
+    if (script == nullptr)
+        return nullptr;
+    scripts.push_back(script);
+    const int32_t file = writer.AddExternalReference(kGlobalManagerAssetsFileName);
+    const int64_t scriptPathID = kFirstScriptLocalIdentifier + (found - classes.begin());
+    writer.MapReference(script->GetInstanceID(), file, scriptPathID);
+    auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
+    gameObject.AddComponentInternal(behaviour);
+    behaviour->SetScript(script->GetInstanceID());
+    // Behaviours of different scripts must not share one type: a type's
+    // tree lays out the fields of the first object written with it.
+    const int32_t scriptIndex = writer.AddScriptReference(file, scriptPathID);
+    writer.AssignObjectType(behaviour->GetInstanceID(), writer.AddTypeOf(*behaviour, static_cast<int16_t>(scriptIndex)));
+    return behaviour;
 }
 
 VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* image, const char* nameSpace, const char* className,
@@ -43,16 +40,5 @@ VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, const char* image, c
 {
     VurdelAssembly* assembly = vurdel_domain_assembly_open(vurdel_domain_get(), image);
     ScriptingClassPtr klass = assembly != nullptr ? vurdel_class_from_name(vurdel_assembly_get_image(assembly), nameSpace, className) : nullptr;
-    const std::vector<ScriptingClassPtr> classes = LinkedScriptClasses();
-    const auto found = std::find(classes.begin(), classes.end(), klass);
-    if (klass == nullptr || found == classes.end())
-        return nullptr;
-    VurdelScript* script = CreateVurdelScriptForClass(klass);
-    scripts.push_back(script);
-    writer.MapReference(script->GetInstanceID(), writer.AddExternalReference(kGlobalManagerAssetsFileName),
-                        kFirstScriptLocalIdentifier + (found - classes.begin()));
-    auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
-    gameObject.AddComponentInternal(behaviour);
-    behaviour->SetScript(script->GetInstanceID());
-    return behaviour;
+    return AddLinkedBehaviour(gameObject, klass, writer, scripts);
 }

@@ -1,5 +1,6 @@
 #include "Tools/Content/PlayerDataWriter.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -96,10 +97,8 @@ bool DropMissingScriptClassReports(int, const char* format, va_list args)
     const char* message = va_arg(args, const char*);
     return message == nullptr || std::strncmp(message, "Unable to find ", 15) != 0;
 }
+}
 
-// The script assemblies, class tables and script transfer tables as the
-// player sets them up when it reads VurdelManager: behaviours' script fields
-// are then written through the command lists the player reads them with.
 // Without the engine's assembly no script class can derive from its
 // behaviour, so there are no fields to write and no engine classes to find.
 void PrepareScriptFieldTransfers()
@@ -132,6 +131,8 @@ void PrepareScriptFieldTransfers()
     BuildScriptTransferTables();
 }
 
+namespace
+{
 // Where WriteSharedAssets puts the clip of that name.
 int64_t GameClipLocalIdentifier(const char* name)
 {

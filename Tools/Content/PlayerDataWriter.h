@@ -32,6 +32,12 @@ std::vector<ScriptingClassPtr> LinkedScriptClasses();
 // identifier on, in the order given; the scripting manager lists them.
 constexpr int64_t kFirstScriptLocalIdentifier = 3;
 
+// The script images, class tables and script transfer tables as the player
+// sets them up when it reads its scripting manager, so behaviours' script
+// fields are written as the player reads them. WritePlayerData prepares
+// them for itself; a level written after it prepares them again.
+void PrepareScriptFieldTransfers();
+
 // Each manager at local identifier slot + 1; the build settings list level0
 // and then the extra scenes' paths (level1 on),
 // the scripting manager the script assets, the quality settings their six

@@ -1,8 +1,9 @@
-// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas]: writes the
-// player's data into DIR/Data/, with --archive packed into DIR/Data/data.kestu3d;
-// --first-level puts a fixture level (one unlit cube, a lit slab and cube
-// with the sun's shadow, a particle fountain, or a canvas of UI components)
-// in place of the game's first scene.
+// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui]: writes
+// the player's data into DIR/Data/, with --archive packed into
+// DIR/Data/data.kestu3d; --first-level puts a fixture level (one unlit cube,
+// a lit slab and cube with the sun's shadow, a particle fountain, a canvas of
+// UI components, or a UI canvas with a panel and a text) in place of the
+// game's first scene.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -26,21 +27,23 @@
 #include "Tools/Content/PlayerDataArchive.h"
 #include "Tools/Content/PlayerDataWriter.h"
 #include "Tools/Content/ShadowFixtureScene.h"
+#include "Tools/Content/UIFixtureScene.h"
 
 namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas]";
+constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
     "  --out DIR    the bundle folder to write into (made when missing)\n"
     "  --archive    pack the data files into DIR/Data/data.kestu3d\n"
-    "  --first-level camera|shadow|particles|canvas\n"
+    "  --first-level camera|shadow|particles|canvas|ui\n"
     "               put a fixture level in place of the game's first scene: one\n"
     "               unlit cube, a lit slab and cube with the sun's shadow, a\n"
-    "               particle fountain, or a canvas of UI components\n"
+    "               particle fountain, a canvas of UI components, or a UI\n"
+    "               canvas with a panel and a text\n"
     "  --help, -h   print this help and exit\n";
 
 int Usage(const char* problem)
@@ -115,7 +118,7 @@ int main(int argc, char** argv)
     }
     if (out.empty())
         return Usage("--out is missing");
-    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas")
+    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" && firstLevel != "ui")
         return Usage(("unknown first level " + firstLevel).c_str());
 
     // The object model as the player starts it: the same classes, managers
@@ -142,6 +145,7 @@ int main(int argc, char** argv)
         written = firstLevel == "camera"      ? WriteCameraFixtureScene(level, error)
                   : firstLevel == "particles" ? WriteParticleFixtureScene(level, error)
                   : firstLevel == "canvas"    ? WriteCanvasFixtureScene(level, error)
+                  : firstLevel == "ui"        ? WriteUIFixtureScene(level, error)
                                               : WriteShadowFixtureScene(level, error);
     }
     if (written)

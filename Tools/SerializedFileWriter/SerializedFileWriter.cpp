@@ -88,10 +88,15 @@ int32_t SerializedFileWriter::AddTypeOf(Object& object, int16_t scriptTypeIndex)
     return AddType(type);
 }
 
+void SerializedFileWriter::AssignObjectType(InstanceID instanceID, int32_t typeIndex) { m_AssignedTypes[instanceID] = typeIndex; }
+
 void SerializedFileWriter::AddObject(int64_t pathID, Object& object, int32_t typeIndex, const SerializedObjectOptions& options)
 {
     if (typeIndex < 0)
-        typeIndex = AddTypeOf(object);
+    {
+        const auto assigned = m_AssignedTypes.find(object.GetInstanceID());
+        typeIndex = assigned != m_AssignedTypes.end() ? assigned->second : AddTypeOf(object);
+    }
     m_Objects.push_back({pathID, typeIndex, options, &object, {}});
     MapReference(object.GetInstanceID(), 0, pathID);
 }

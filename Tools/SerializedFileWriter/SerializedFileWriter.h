@@ -90,6 +90,10 @@ public:
     // The type of the object's class with the tree of its current layout and a
     // type hash of that tree; found again for a second object of the class.
     int32_t AddTypeOf(Object& object, int16_t scriptTypeIndex = kNoScriptTypeIndex);
+    // The type AddObject gives the object of the instance ID when it is given
+    // none: a script behaviour's own type, which names its script, so that
+    // behaviours of different scripts do not share one field layout.
+    void AssignObjectType(InstanceID instanceID, int32_t typeIndex);
 
     // ---- Objects, written in ascending path-ID order whatever the order of adding.
 
@@ -157,6 +161,7 @@ private:
     std::vector<LocalReference> m_ScriptReferences;
     std::vector<ExternalRecord> m_Externals;
     std::map<InstanceID, LocalReference> m_References;
+    std::map<InstanceID, int32_t> m_AssignedTypes;
     std::vector<uint8_t> m_ResourceData;
     uint64_t m_ResourceStart = 0;
 };

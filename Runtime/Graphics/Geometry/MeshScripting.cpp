@@ -15,6 +15,32 @@ namespace
 const char* const kChannelNames[kShaderChannelCount] = {"vertices", "normals", "colors", "uv", "uv2", "uv3", "uv4", "tangents"};
 constexpr int kDefaultDimensions[kShaderChannelCount] = {3, 3, 4, 2, 2, 2, 2, 4};
 
+template <size_t kSize>
+void CopyElementsOfSize(uint8_t* target, size_t stride, const uint8_t* values, uint32_t count)
+{
+    for (uint32_t i = 0; i < count; ++i)
+        std::memcpy(target + static_cast<size_t>(i) * stride, values + static_cast<size_t>(i) * kSize, kSize);
+}
+
+// count elements of elementSize bytes into a channel of the given stride.
+// The sizes scripts set (floats by one to four) are copied with a fixed
+// size each, which the compiler inlines: a call per element would dominate
+// the small meshes the UI rebuilds every frame.
+void CopyIntoChannel(uint8_t* target, size_t stride, const void* values, uint32_t elementSize, uint32_t count)
+{
+    const auto* source = static_cast<const uint8_t*>(values);
+    switch (elementSize)
+    {
+        case 4: CopyElementsOfSize<4>(target, stride, source, count); return;
+        case 8: CopyElementsOfSize<8>(target, stride, source, count); return;
+        case 12: CopyElementsOfSize<12>(target, stride, source, count); return;
+        case 16: CopyElementsOfSize<16>(target, stride, source, count); return;
+        default:
+            for (uint32_t i = 0; i < count; ++i)
+                std::memcpy(target + static_cast<size_t>(i) * stride, source + static_cast<size_t>(i) * elementSize, elementSize);
+    }
+}
+
 bool CheckSameSize(const Mesh& mesh, int channel, uint32_t count)
 {
     if (count == mesh.GetVertexCount())
@@ -65,8 +91,8 @@ void Mesh::SetVertices(const Vector3f* positions, uint32_t count)
         FormatChannel(kShaderChannelVertex, kVertexFormatFloat, 3);
     UnshareMeshData();
     const VertexChannelData target = m_SharedData->m_VertexData.GetChannelData(kShaderChannelVertex);
-    for (uint32_t i = 0; i < count && target.pointer != nullptr && positions != nullptr; ++i)
-        std::memcpy(target.pointer + static_cast<size_t>(i) * target.stride, &positions[i], sizeof(Vector3f));
+    if (target.pointer != nullptr && positions != nullptr)
+        CopyIntoChannel(target.pointer, target.stride, positions, sizeof(Vector3f), count);
     MarkGeometryChanged(kMeshVerticesDirty);
     if (count != previous)
         RecalculateBounds(true);
@@ -88,9 +114,8 @@ bool Mesh::SetChannelFromScript(int channel, uint8_t format, uint8_t dimension, 
         FormatChannel(channel, format, dimension);
     UnshareMeshData();
     const VertexChannelData target = m_SharedData->m_VertexData.GetChannelData(channel);
-    for (uint32_t i = 0; i < count && target.pointer != nullptr; ++i)
-        std::memcpy(target.pointer + static_cast<size_t>(i) * target.stride, static_cast<const uint8_t*>(values) + static_cast<size_t>(i) * elementSize,
-                    elementSize);
+    if (target.pointer != nullptr)
+        CopyIntoChannel(target.pointer, target.stride, values, elementSize, count);
     return true;
 }
 

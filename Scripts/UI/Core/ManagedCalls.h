@@ -3,7 +3,9 @@
 
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "Scripts/Engine/ScriptSupport.h"
 
 // Calls the UI system makes on every frame, written so they box nothing.
 namespace KestuEngine::UI
@@ -40,5 +42,26 @@ template <typename Function>
 Function ClassBody(VurdelClass* klass, const char* name, int32_t parameterCount)
 {
     return reinterpret_cast<Function>(vurdel::FindMethod(klass, name, parameterCount)->body);
+}
+
+// The element's override of a virtual whose declaring body is Body, as C#
+// calls a virtual: the body to call, of Body's type.
+template <auto Body, typename Function = decltype(Body)>
+Function OverrideOf(VurdelObject* element)
+{
+    return reinterpret_cast<Function>(VirtualBody(element, vurdel::tMethodOf<Body>));
+}
+
+// Bodies of plain properties: the field's value, and storing a value with
+// no further effect.
+template <typename Owner, typename T, T Owner::*Field>
+T FieldValue(Owner* self)
+{
+    return self->*Field;
+}
+template <typename Owner, typename T, T Owner::*Field>
+void StoreField(Owner* self, T value)
+{
+    self->*Field = value;
 }
 }

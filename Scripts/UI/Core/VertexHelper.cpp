@@ -15,6 +15,24 @@ namespace KestuEngine::UI
 {
 namespace
 {
+// List<T>.Add of a value laid out as the list's element: written in place
+// while the list has room (every vertex adds to nine lists, so the generic
+// add's size lookup and copy would dominate a text's mesh), else through the
+// generic add, which grows the list (and refuses a null one).
+template <typename T>
+void AppendToList(VurdelList* list, const T& value)
+{
+    VurdelArray* items = list != nullptr ? list->items : nullptr;
+    if (items != nullptr && static_cast<uintptr_t>(list->size) < items->maxLength)
+    {
+        static_cast<T*>(VurdelArrayElements(items))[list->size] = value;
+        ++list->size;
+        ++list->version;
+        return;
+    }
+    vurdel::ListAdd(list, &value);
+}
+
 InstancePool_t* PoolOf(VurdelClass* elementClass) { return SharedListPoolOf(elementClass); }
 InstancePool_t* Vector2Pool()
 {
@@ -156,14 +174,14 @@ void VertexHelper_AppendVertexFull(VertexHelper_t* self, Vector3_t position, Col
                                    Vector4_t tangent)
 {
     const Vector2_t zero{0.0f, 0.0f};
-    vurdel::ListAdd(Checked(self->m_PositionList), &position);
-    vurdel::ListAdd(self->m_ColorList, &color);
-    vurdel::ListAdd(self->m_Uv0List, &uv0);
-    vurdel::ListAdd(self->m_Uv1List, &uv1);
-    vurdel::ListAdd(self->m_Uv2List, &zero);
-    vurdel::ListAdd(self->m_Uv3List, &zero);
-    vurdel::ListAdd(self->m_NormalList, &normal);
-    vurdel::ListAdd(self->m_TangentList, &tangent);
+    AppendToList(Checked(self->m_PositionList), position);
+    AppendToList(self->m_ColorList, color);
+    AppendToList(self->m_Uv0List, uv0);
+    AppendToList(self->m_Uv1List, uv1);
+    AppendToList(self->m_Uv2List, zero);
+    AppendToList(self->m_Uv3List, zero);
+    AppendToList(self->m_NormalList, normal);
+    AppendToList(self->m_TangentList, tangent);
 }
 
 void VertexHelper_AppendVertex(VertexHelper_t* self, Vector3_t position, Color32_t color, Vector2_t uv0)
@@ -175,9 +193,9 @@ void VertexHelper_AppendVertex(VertexHelper_t* self, Vector3_t position, Color32
 void VertexHelper_AppendTriangle(VertexHelper_t* self, int32_t index0, int32_t index1, int32_t index2)
 {
     VurdelList* indices = Checked(self->m_IndexList);
-    vurdel::ListAdd(indices, &index0);
-    vurdel::ListAdd(indices, &index1);
-    vurdel::ListAdd(indices, &index2);
+    AppendToList(indices, index0);
+    AppendToList(indices, index1);
+    AppendToList(indices, index2);
 }
 
 void VertexHelper_AppendUIVertex(VertexHelper_t* self, const UIVertex_t& vertex)

@@ -7,6 +7,7 @@
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageIdentifier.h"
 #include "Runtime/Scripting/Behaviours/ScriptMethodMap.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
@@ -92,6 +93,19 @@ TEST_F(MethodCache, AnUpdateWithAParameterIsRefusedAndNeverCalled)
     EXPECT_FALSE(bad.IsInUpdateManagers());
     RunFrames(2);
     EXPECT_TRUE(ScriptCalls().empty());
+}
+
+// The content builder makes its script assets before any scripting
+// manager exists: a message parameter it cannot map is left to the player.
+TEST_F(MethodCache, WithoutAScriptingManagerAMessageParameterIsNotRefused)
+{
+    GameManager* manager = GetGameManager(kManagerSlotVurdelManager);
+    SetGameManager(kManagerSlotVurdelManager, nullptr);
+    VurdelScriptCache& receiver = Build(scripts.receiver);
+    SetGameManager(kManagerSlotVurdelManager, manager);
+    EXPECT_TRUE(MessageFilled(receiver, kOnTestFlag));
+    EXPECT_TRUE(MessageFilled(receiver, kOnTestTransform));
+    EXPECT_EQ(log.Entries().size(), 0u);
 }
 
 TEST_F(MethodCache, OfTwoOverloadsTheFirstDeclaredDecides)

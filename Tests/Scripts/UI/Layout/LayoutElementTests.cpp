@@ -6,9 +6,12 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Layout/LayoutElement.h"
 #include "Scripts/UI/Layout/LayoutInterfaces.h"
 #include "Scripts/UI/Layout/LayoutQuery.h"
+#include "Scripts/UI/Layout/LayoutRebuildJob.h"
+#include "Scripts/UI/Layout/LinearLayoutGroup.h"
 #include "Tests/Scripts/UI/Layout/LayoutTest.h"
 
 using namespace KestuEngine;
@@ -50,6 +53,28 @@ TEST_F(LayoutElement, ItsSetSizesOverrideALowerPriorityProviderUntilDisabled)
     EXPECT_FLOAT_EQ(LayoutQuery_FlexibleWidthOf(rect), 0.0f);
     SetEnabled(element, false);
     EXPECT_FLOAT_EQ(LayoutQuery_PreferredWidthOf(rect), 120.0f);
+}
+
+// The text measures its twelve 10-unit glyphs: 120 wide, until the element
+// of priority 1 says 200.
+TEST_F(LayoutElement, ATextsChildIsAsWideAsItsElementSaysUntilTheElementIsDisabled)
+{
+    RectTransform_t* row = MakeRect("row");
+    RectTransform_set_sizeDelta(row, Vector2_t{500.0f, 40.0f});
+    auto* group = static_cast<HorizontalLayoutGroup_t*>(AddBehaviour(row, vurdel::ClassOf<HorizontalLayoutGroup_t>()));
+    LinearLayoutGroup_set_expandChildWidth(group, false);
+    RectTransform_t* label = MakeRect("label", row);
+    Text_t* text = AddText(label);
+    Text_set_font(text, MakeFixedFont(10));
+    Text_set_text(text, vurdel_string_new_wrapper("twelve chars"));
+    LayoutElement_t* element = AddElement(label);
+    LayoutElement_set_widthPreferred(element, 200.0f);
+
+    LayoutRebuildJob_RebuildNow(row);
+    EXPECT_FLOAT_EQ(RectTransform_get_rect(label).width, 200.0f);
+    SetEnabled(element, false);
+    LayoutRebuildJob_RebuildNow(row);
+    EXPECT_FLOAT_EQ(RectTransform_get_rect(label).width, 120.0f);
 }
 
 TEST_F(LayoutElement, StartsUnsetAtPriorityOneAndReportsItsFields)

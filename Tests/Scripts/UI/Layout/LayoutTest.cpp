@@ -21,9 +21,11 @@
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Core/UIComponent.h"
 #include "Scripts/UI/Layout/LayoutGroupBase.h"
 #include "Scripts/UI/Core/UIImage.h"
+#include "Tests/Scripts/UI/Core/FixedAdvanceFont.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
@@ -59,7 +61,12 @@ int32_t Provider_priority(TestProvider_t* self) { return self->priority; }
 void Driver_ApplyWidth(TestDriver_t* self) { Record(self->label, "apply-width"); }
 void Driver_ApplyHeight(TestDriver_t* self) { Record(self->label, "apply-height"); }
 
-void PlainGraphic_ctor(UI::Graphic_t* self) { UI::Graphic_ctor(self); }
+// A struct of its own: binding the test class to Graphic_t itself would make
+// it the class the UI finds as Graphic.
+struct LayoutPlainGraphic_t : UI::Graphic_t
+{
+};
+void PlainGraphic_ctor(LayoutPlainGraphic_t* self) { UI::Graphic_ctor(self); }
 
 VurdelImage* TestImage()
 {
@@ -97,7 +104,7 @@ VurdelImage* TestImage()
             c.Method<&Driver_ApplyWidth>("public void ApplyWidth()");
             c.Method<&Driver_ApplyHeight>("public void ApplyHeight()");
         }
-        builder.Class<UI::Graphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
+        builder.Class<LayoutPlainGraphic_t>("public class Tests.PlainGraphic : Graphic").Method<&PlainGraphic_ctor>("public .ctor()");
         return BuildTestImageOrAbort(builder, "the UI layout test image");
     }();
     return image;
@@ -162,9 +169,16 @@ void LayoutTest::TearDown()
     // The collector scans conservatively, so a stale word may keep a group
     // alive past the last collection: its margins' native record is freed
     // here (the finaliser frees it once, whoever runs it first).
+    // The same holds for a text's generators and their native records.
     for (VurdelObject* behaviour : MadeBehaviours())
+    {
         if (auto* group = static_cast<UI::LayoutGroupBase_t*>(vurdel_object_isinst(behaviour, vurdel::ClassOf<UI::LayoutGroupBase_t>())))
             RectOffset_Finalize(group->m_Margins);
+        if (auto* text = static_cast<UI::Text_t*>(vurdel_object_isinst(behaviour, vurdel::ClassOf<UI::Text_t>())))
+            for (TextGenerator_t* generator : {text->m_DrawGenerator, text->m_LayoutGenerator})
+                if (generator != nullptr)
+                    TextGenerator_Dispose(generator);
+    }
     MadeBehaviours().clear();
     // The graphics' shared work mesh outlives every graphic; it goes with
     // the world.
@@ -176,6 +190,11 @@ void LayoutTest::TearDown()
         graphics.s_WorkMesh = nullptr;
     }
     ScriptedWorldTest::TearDown();
+    // Fonts go after the texts, so every text leaves its font's set.
+    for (InstanceID id : m_Fonts)
+        if (Object* font = Object::IDToPointer(id))
+            DestroyObjectChecked(font);
+    m_Fonts.clear();
     Calls().clear();
     // The groups' margins free their native records from their finalisers,
     // and the relayout coroutines' records go with their Coroutine objects;
@@ -222,6 +241,17 @@ VurdelObject* LayoutTest::AddPlainGraphic(RectTransform_t* rect)
 {
     AddComponentByName(*static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr), "CanvasRenderer", nullptr);
     return AddBehaviour(rect, vurdel_class_from_name(TestImage(), "Tests", "PlainGraphic"));
+}
+UI::Text_t* LayoutTest::AddText(RectTransform_t* rect)
+{
+    AddComponentByName(*static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr), "CanvasRenderer", nullptr);
+    return static_cast<UI::Text_t*>(AddBehaviour(rect, vurdel::ClassOf<UI::Text_t>()));
+}
+Font_t* LayoutTest::MakeFixedFont(int32_t size)
+{
+    TextRendering::Font& font = MakeFixedAdvanceFont(size);
+    m_Fonts.push_back(font.GetInstanceID());
+    return static_cast<Font_t*>(GetOrCreateScriptingWrapper(&font));
 }
 VurdelObject* LayoutTest::AddFitter(RectTransform_t* rect, const char* name) { return AddTestComponent(rect, "Fitter", name); }
 

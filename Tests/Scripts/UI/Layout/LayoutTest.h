@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,14 @@ void LoadLayoutTestImages();
 
 struct TestProvider_t;
 using KestuEngine::RectTransform_t;
+namespace KestuEngine
+{
+struct Font_t;
+}
+namespace KestuEngine::UI
+{
+struct Text_t;
+}
 
 class LayoutTest : public ScriptedWorldTest
 {
@@ -39,7 +48,15 @@ protected:
     VurdelObject* AddFitter(RectTransform_t* rect, const char* name);
     // A graphic of the base quad, with its canvas renderer.
     static VurdelObject* AddPlainGraphic(RectTransform_t* rect);
+    // A text with its canvas renderer.
+    static KestuEngine::UI::Text_t* AddText(RectTransform_t* rect);
+    // A static font whose glyphs all advance 10 units (FixedAdvanceFont.h),
+    // destroyed after the case's texts.
+    KestuEngine::Font_t* MakeFixedFont(int32_t size);
     static void SetEnabled(VurdelObject* behaviour, bool enabled);
+
+private:
+    std::vector<InstanceID> m_Fonts;
 };
 
 struct TestProvider_t : KestuEngine::VurdelBehaviour_t
