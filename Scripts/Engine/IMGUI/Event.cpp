@@ -11,6 +11,7 @@
 #include "Runtime/Scripting/Bindings/IMGUI/IMGUIEventsBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/KestuString.h"
+#include "Scripts/Engine/LibraryHelpers.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Vector.h"
 
@@ -180,10 +181,7 @@ VurdelString* Event_ToString(Event_t* self)
             Literal("KeyCodeLabel"),
             vurdel::ObjectToString(BoxedInt(Event_get_keyCode(self))),
         };
-        VurdelString* text = parts[0];
-        for (size_t i = 1; i < sizeof(parts) / sizeof(parts[0]); ++i)
-            text = vurdel::ConcatStrings(text, parts[i]);
-        return text;
+        return ConcatParts(parts, sizeof(parts) / sizeof(parts[0]));
     }
     if (Event_get_isMouse(self))
     {

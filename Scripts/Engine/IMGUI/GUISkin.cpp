@@ -1,20 +1,19 @@
 #include "Scripts/Engine/IMGUI/GUISkin.h"
 
 #include <cstddef>
-#include <string>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
-#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/Bindings/IMGUI/IMGUIEventsBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/Debug.h"
 #include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/LibraryHelpers.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 namespace KestuEngine
@@ -31,15 +30,7 @@ const int32_t kRegisterOrder[kGUISkinSlotCount] = {1, 2, 3, 4, 7, 5, 6, 8, 9, 10
 
 VurdelClass* StyleCacheClass()
 {
-    static VurdelClass* klass = [] {
-        VurdelClass* definition = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections.Generic", "Dictionary`2");
-        const VurdelType* arguments[] = {vurdel_class_get_type(vurdel::Corlib().string), vurdel_class_get_type(vurdel::ClassOf<GUIStyle_t>())};
-        std::string error;
-        VurdelClass* made = vurdel::InflateClass(definition, arguments, 2, true, &error);
-        if (made == nullptr)
-            vurdel::RaiseArgument(error.c_str());
-        return made;
-    }();
+    static VurdelClass* klass = InflateLibraryClass("System.Collections.Generic", "Dictionary`2", {vurdel::Corlib().string, vurdel::ClassOf<GUIStyle_t>()});
     return klass;
 }
 
@@ -205,10 +196,7 @@ GUIStyle_t* GUISkin_GetStyle(GUISkin_t* self, VurdelString* styleName)
     int32_t type = Event_get_type(static_cast<Event_t*>(vurdel::CheckNotNull(Event_get_current())));
     VurdelString* parts[] = {Literal("MissingStyleLabel"), styleName, Literal("InSkinLabel"), Object_get_name(self), Literal("ForEventLabel"),
                              vurdel::ObjectToString(vurdel::Box(eventType, &type))};
-    VurdelString* text = parts[0];
-    for (size_t i = 1; i < sizeof(parts) / sizeof(parts[0]); ++i)
-        text = vurdel::ConcatStrings(text, parts[i]);
-    Debug_LogWarning(text);
+    Debug_LogWarning(ConcatParts(parts, sizeof(parts) / sizeof(parts[0])));
     return GUISkin_get_errorStyle();
 }
 
