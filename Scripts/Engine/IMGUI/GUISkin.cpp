@@ -200,6 +200,20 @@ GUIStyle_t* GUISkin_GetStyle(GUISkin_t* self, VurdelString* styleName)
     return GUISkin_get_errorStyle();
 }
 
+VurdelObject* GUISkin_GetEnumerator(GUISkin_t* self)
+{
+    VURDEL_METHOD_FRAME(GUISkin_GetEnumerator);
+    if (static_cast<GUISkin_t*>(vurdel::CheckNotNull(self))->m_StyleCache == nullptr)
+        GUISkin_RebuildStyleCache(self);
+    auto* cache = static_cast<VurdelDictionary*>(self->m_StyleCache);
+    VurdelList* values = vurdel::NewList(vurdel::ClassOf<GUIStyle_t>(), cache->count);
+    for (int32_t entry = 0; entry < cache->count; ++entry)
+        if (vurdel::ArrayAt<int32_t>(cache->hashCodes, entry) >= 0)
+            vurdel::ListAdd(values, &vurdel::ArrayAt<GUIStyle_t*>(cache->values, entry));
+    static const VurdelMethod* getEnumerator = LibraryMethod(vurdel_object_get_class(values), "GetEnumerator", 0);
+    return vurdel::Invoke(getEnumerator, values, nullptr);
+}
+
 void GUISkin_MakeCurrent(GUISkin_t* self)
 {
     VURDEL_METHOD_FRAME(GUISkin_MakeCurrent);
@@ -243,7 +257,7 @@ VURDEL_CLASS(GUISettings_t, "KestuEngine.dll", "[Serializable] public sealed cla
 
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.GUISkin/SkinChangedDelegate()") {}
 
-VURDEL_CLASS(GUISkin_t, "KestuEngine.dll", "[Serializable] public sealed class KestuEngine.GUISkin : ScriptableObject")
+VURDEL_CLASS(GUISkin_t, "KestuEngine.dll", "[Serializable] public sealed class KestuEngine.GUISkin : ScriptableObject, IEnumerable")
 {
     VURDEL_CONSTANT("private const string NoCustomStylesText = \"This skin has no custom styles array\"");
     VURDEL_CONSTANT("private const string DestroyedSkinText = \"A style was looked up in a destroyed GUISkin\"");
@@ -328,6 +342,7 @@ VURDEL_CLASS(GUISkin_t, "KestuEngine.dll", "[Serializable] public sealed class K
     VURDEL_METHOD("public GUISettings get_settings()", GUISkin_get_settings);
     VURDEL_METHOD("public GUIStyle FindStyle(string styleName)", GUISkin_FindStyle);
     VURDEL_METHOD("public GUIStyle GetStyle(string styleName)", GUISkin_GetStyle);
+    VURDEL_METHOD("public IEnumerator GetEnumerator()", GUISkin_GetEnumerator);
     VURDEL_METHOD("internal void MakeCurrent()", GUISkin_MakeCurrent);
     VURDEL_METHOD("internal static GUIStyle get_errorStyle()", GUISkin_get_errorStyle);
     VURDEL_METHOD("internal static void ReleaseStatics()", GUISkin_ReleaseStatics);

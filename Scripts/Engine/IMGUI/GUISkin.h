@@ -56,6 +56,8 @@ void GUISkin_set_customStyles(GUISkin_t* self, VurdelArray* value);
 GUISettings_t* GUISkin_get_settings(GUISkin_t* self);
 GUIStyle_t* GUISkin_FindStyle(GUISkin_t* self, VurdelString* styleName);
 GUIStyle_t* GUISkin_GetStyle(GUISkin_t* self, VurdelString* styleName);
+// Each cached style once per name it is found under.
+VurdelObject* GUISkin_GetEnumerator(GUISkin_t* self);
 void GUISkin_MakeCurrent(GUISkin_t* self);
 GUIStyle_t* GUISkin_get_errorStyle();
 void GUISkin_ReleaseStatics();

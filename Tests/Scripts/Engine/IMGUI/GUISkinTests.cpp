@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -155,5 +156,25 @@ TEST_F(ScriptGUISkin, MakingASkinCurrentIsWhatTheFontSetterAsks)
     EXPECT_NE(other->m_StyleCache, nullptr);
     GUISkin_ReleaseStatics();
     EXPECT_EQ(GUISkin_get_current(), nullptr);
+}
+
+TEST_F(ScriptGUISkin, EnumeratingASkinVisitsEachStyleOncePerName)
+{
+    GUISkin_t* skin = NewSkin();
+    GUIStyle_t* panel = NamedStyle("panel");
+    GUIStyle_t* box = NamedStyle("box");
+    skin->m_CustomStyles = Styles({panel, box});
+    VurdelObject* enumerator = GUISkin_GetEnumerator(skin);
+    ASSERT_NE(enumerator, nullptr);
+    const VurdelMethod* moveNext = LibraryMethod(vurdel_object_get_class(enumerator), "MoveNext", 0);
+    const VurdelMethod* current = LibraryMethod(vurdel_object_get_class(enumerator), "get_Current", 0);
+    std::vector<VurdelObject*> seen;
+    while (*static_cast<const bool*>(VurdelBoxedValue(vurdel::Invoke(moveNext, enumerator, nullptr))))
+        seen.push_back(vurdel::Invoke(current, enumerator, nullptr));
+    // Twenty built-in names, one of them taken over by the custom "box", and "panel".
+    EXPECT_EQ(seen.size(), static_cast<size_t>(kGUISkinSlotCount + 1));
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), box), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), panel), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), GUISkin_GetSlot(skin, 1)), 0);
 }
 }
