@@ -6,6 +6,9 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "Scripts/Engine/KestuString.h"
+#include "Scripts/Engine/LibraryHelpers.h"
 #include "Scripts/Engine/Mathf.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
@@ -447,6 +450,63 @@ void GUILayoutContainer_ArrangeVertically(GUILayoutContainer_t* self, float y, f
     ArrangeContainer(self, kHeightAxis, y, height);
 }
 
+VurdelString* Literal(const char* constantName) { return ClassLiteral(vurdel::ClassOf<GUILayoutNode_t>(), constantName); }
+VurdelObject* BoxedFloat(float value) { return vurdel::Box(vurdel::Corlib().single, &value); }
+
+VurdelString* FormatLiteral(const char* constantName, std::initializer_list<VurdelObject*> values)
+{
+    VurdelArray* args = vurdel::NewArray(vurdel::Corlib().object, static_cast<intptr_t>(values.size()));
+    intptr_t index = 0;
+    for (VurdelObject* value : values)
+        vurdel::ArraySetReference(args, index++, value);
+    return KestuString_Format(Literal(constantName), args);
+}
+
+VurdelString* Indentation()
+{
+    VurdelString* indent = Literal("IndentText");
+    VurdelString* parts[64];
+    const int32_t depth = std::clamp(StaticsOf<GUILayoutNode_t>().s_Indent, 0, 64);
+    for (int32_t i = 0; i < depth; ++i)
+        parts[i] = indent;
+    return ConcatParts(parts, static_cast<size_t>(depth));
+}
+
+VurdelString* GUILayoutNode_ToString(GUILayoutNode_t* self)
+{
+    VURDEL_METHOD_FRAME(GUILayoutNode_ToString);
+    VurdelString* styleName = self->m_Style != nullptr ? GUIStyle_get_name(self->m_Style) : Literal("NoStyleText");
+    VurdelString* typeName = vurdel_string_new_wrapper(vurdel_class_get_name(self->klass));
+    const Rect_t& r = self->rect;
+    VurdelString* parts[] = {
+        Indentation(),
+        FormatLiteral("NodeText", {styleName, typeName, BoxedFloat(r.x), BoxedFloat(r.x + r.width), BoxedFloat(r.y), BoxedFloat(r.y + r.height)}),
+        FormatLiteral("WidthText", {BoxedFloat(self->minWidth), BoxedFloat(self->maxWidth)}),
+        self->stretchWidth != 0 ? Literal("StretchMark") : nullptr,
+        FormatLiteral("HeightText", {BoxedFloat(self->minHeight), BoxedFloat(self->maxHeight)}),
+        self->stretchHeight != 0 ? Literal("StretchMark") : nullptr,
+    };
+    return ConcatParts(parts, sizeof(parts) / sizeof(parts[0]));
+}
+
+VurdelString* GUILayoutContainer_ToString(GUILayoutContainer_t* self)
+{
+    VURDEL_METHOD_FRAME(GUILayoutContainer_ToString);
+    VurdelString* opening[] = {GUILayoutNode_ToString(self), Literal("ChildrenLabel"), vurdel::ObjectToString(BoxedFloat(self->m_ChildrenMinHeight)),
+                               Literal("OpenLabel")};
+    VurdelString* text = ConcatParts(opening, 4);
+    int32_t& indent = StaticsOf<GUILayoutNode_t>().s_Indent;
+    indent += 4;
+    for (int32_t i = 0; i < ChildCount(self); ++i)
+    {
+        VurdelString* parts[] = {text, vurdel::ObjectToString(ChildAt(self, i)), Literal("SeparatorLabel")};
+        text = ConcatParts(parts, 3);
+    }
+    indent -= 4;
+    VurdelString* closing[] = {text, Indentation(), Literal("CloseLabel")};
+    return ConcatParts(closing, 3);
+}
+
 GUIStyle_t* GUILayoutNode_get_style(GUILayoutNode_t* self) { return static_cast<GUILayoutNode_t*>(vurdel::CheckNotNull(self))->m_Style; }
 }
 
@@ -561,7 +621,18 @@ VURDEL_CLASS(GUILayoutNode_t, "KestuEngine.dll", "internal class KestuEngine.GUI
     VURDEL_FIELD("public int stretchWidth", stretchWidth);
     VURDEL_FIELD("public int stretchHeight", stretchHeight);
     VURDEL_FIELD("private GUIStyle m_Style", m_Style);
+    VURDEL_CONSTANT("private const string IndentText = \" \"");
+    VURDEL_CONSTANT("private const string NoStyleText = \"(no style)\"");
+    VURDEL_CONSTANT("private const string NodeText = \"{0} {1} x {2}-{3} y {4}-{5}\"");
+    VURDEL_CONSTANT("private const string WidthText = \", width {0}-{1}\"");
+    VURDEL_CONSTANT("private const string HeightText = \", height {0}-{1}\"");
+    VURDEL_CONSTANT("private const string StretchMark = \" stretching\"");
+    VURDEL_CONSTANT("private const string ChildrenLabel = \", children at least \"");
+    VURDEL_CONSTANT("private const string OpenLabel = \" high {\\n\"");
+    VURDEL_CONSTANT("private const string SeparatorLabel = \"\\n\"");
+    VURDEL_CONSTANT("private const string CloseLabel = \"}\"");
     VURDEL_STATIC_FIELD("protected static int s_Indent", s_Indent);
+    VURDEL_METHOD("public override string ToString()", GUILayoutNode_ToString);
     VURDEL_METHOD("public .ctor(float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle style)", GUILayoutNode_ctor);
     VURDEL_METHOD("public GUIStyle get_style()", GUILayoutNode_get_style);
     VURDEL_METHOD("public void set_style(GUIStyle value)", GUILayoutNode_set_style);
@@ -594,6 +665,7 @@ VURDEL_CLASS(GUILayoutContainer_t, "KestuEngine.dll", "internal class KestuEngin
     VURDEL_FIELD("private readonly RectOffset m_OuterMargin", m_OuterMargin);
     VURDEL_METHOD("public .ctor()", GUILayoutContainer_ctor);
     VURDEL_METHOD("public void RewindChildren()", GUILayoutContainer_RewindChildren);
+    VURDEL_METHOD("public override string ToString()", GUILayoutContainer_ToString);
     VURDEL_METHOD("public override RectOffset GetMargin()", GUILayoutContainer_GetMargin);
     VURDEL_METHOD("public override void MeasureWidth()", GUILayoutContainer_MeasureWidth);
     VURDEL_METHOD("public override void MeasureHeight()", GUILayoutContainer_MeasureHeight);

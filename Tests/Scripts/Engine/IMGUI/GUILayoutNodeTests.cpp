@@ -164,3 +164,19 @@ TEST_F(ScriptGUILayout, TheSpacerStyleIsOneObjectThatNeverStretches)
     EXPECT_FALSE(GUIStyle_get_stretchWidth(spacer));
 }
 }
+
+namespace
+{
+TEST_F(ScriptGUILayout, TheTextDumpIndentsChildrenAndRestoresTheIndentation)
+{
+    GUILayoutContainer_t* row = NewGUILayoutContainer(false);
+    GUILayoutContainer_Add(row, FixedNode(10, 1));
+    LayOutWidth(row, 0, 10);
+    const std::string text = Text(vurdel::ObjectToString(row));
+    EXPECT_EQ(text,
+              " GUILayoutContainer x 0-10 y 0-0, width 10-10 stretching, height 0-0, children at least 100 high {\n"
+              "     GUILayoutNode x 0-10 y 0-0, width 10-10 stretching, height 0-0\n"
+              "}");
+    EXPECT_EQ(StaticsOf<GUILayoutNode_t>().s_Indent, 0);
+}
+}
