@@ -429,27 +429,6 @@ void ArrangeContainer(GUILayoutContainer_t* self, const LayoutAxis& axis, float 
     }
 }
 
-void GUILayoutContainer_MeasureWidth(GUILayoutContainer_t* self)
-{
-    VURDEL_METHOD_FRAME(GUILayoutContainer_MeasureWidth);
-    MeasureContainer(self, kWidthAxis);
-}
-void GUILayoutContainer_MeasureHeight(GUILayoutContainer_t* self)
-{
-    VURDEL_METHOD_FRAME(GUILayoutContainer_MeasureHeight);
-    MeasureContainer(self, kHeightAxis);
-}
-void GUILayoutContainer_ArrangeHorizontally(GUILayoutContainer_t* self, float x, float width)
-{
-    VURDEL_METHOD_FRAME(GUILayoutContainer_ArrangeHorizontally);
-    ArrangeContainer(self, kWidthAxis, x, width);
-}
-void GUILayoutContainer_ArrangeVertically(GUILayoutContainer_t* self, float y, float height)
-{
-    VURDEL_METHOD_FRAME(GUILayoutContainer_ArrangeVertically);
-    ArrangeContainer(self, kHeightAxis, y, height);
-}
-
 VurdelString* Literal(const char* constantName) { return ClassLiteral(vurdel::ClassOf<GUILayoutNode_t>(), constantName); }
 VurdelObject* BoxedFloat(float value) { return vurdel::Box(vurdel::Corlib().single, &value); }
 
@@ -508,6 +487,27 @@ VurdelString* GUILayoutContainer_ToString(GUILayoutContainer_t* self)
 }
 
 GUIStyle_t* GUILayoutNode_get_style(GUILayoutNode_t* self) { return static_cast<GUILayoutNode_t*>(vurdel::CheckNotNull(self))->m_Style; }
+}
+
+void GUILayoutContainer_MeasureWidth(GUILayoutContainer_t* self)
+{
+    VURDEL_METHOD_FRAME(GUILayoutContainer_MeasureWidth);
+    MeasureContainer(self, kWidthAxis);
+}
+void GUILayoutContainer_MeasureHeight(GUILayoutContainer_t* self)
+{
+    VURDEL_METHOD_FRAME(GUILayoutContainer_MeasureHeight);
+    MeasureContainer(self, kHeightAxis);
+}
+void GUILayoutContainer_ArrangeHorizontally(GUILayoutContainer_t* self, float x, float width)
+{
+    VURDEL_METHOD_FRAME(GUILayoutContainer_ArrangeHorizontally);
+    ArrangeContainer(self, kWidthAxis, x, width);
+}
+void GUILayoutContainer_ArrangeVertically(GUILayoutContainer_t* self, float y, float height)
+{
+    VURDEL_METHOD_FRAME(GUILayoutContainer_ArrangeVertically);
+    ArrangeContainer(self, kHeightAxis, y, height);
 }
 
 GUIStyle_t* GUILayoutUtility_get_spacerStyle()

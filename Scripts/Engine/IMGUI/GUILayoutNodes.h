@@ -65,6 +65,12 @@ GUILayoutParam_t* NewGUILayoutParam(int32_t type, VurdelObject* value);
 GUILayoutParam_t* GUIAutoLayout_Width(float width);
 GUILayoutParam_t* GUIAutoLayout_Height(float height);
 
+// A container's own passes, for the classes that refine them.
+void GUILayoutContainer_MeasureWidth(GUILayoutContainer_t* self);
+void GUILayoutContainer_MeasureHeight(GUILayoutContainer_t* self);
+void GUILayoutContainer_ArrangeHorizontally(GUILayoutContainer_t* self, float x, float width);
+void GUILayoutContainer_ArrangeVertically(GUILayoutContainer_t* self, float y, float height);
+
 // The virtual operations, dispatched through the node's class.
 void GUILayoutNode_set_style(GUILayoutNode_t* self, GUIStyle_t* value);
 RectOffset_t* GUILayout_GetMargin(GUILayoutNode_t* node);
