@@ -510,16 +510,6 @@ void GUILayoutContainer_ArrangeVertically(GUILayoutContainer_t* self, float y, f
     ArrangeContainer(self, kHeightAxis, y, height);
 }
 
-GUIStyle_t* GUILayoutUtility_get_spacerStyle()
-{
-    VURDEL_METHOD_FRAME(GUILayoutUtility_get_spacerStyle);
-    GUILayoutUtility_t::Statics& statics = StaticsOf<GUILayoutUtility_t>();
-    if (statics.s_SpacerStyle == nullptr)
-        statics.s_SpacerStyle = NewGUIStyle();
-    GUIStyle_set_stretchWidth(statics.s_SpacerStyle, false);
-    return statics.s_SpacerStyle;
-}
-
 void GUILayoutNode_ctor(GUILayoutNode_t* self, float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle_t* style)
 {
     VURDEL_METHOD_FRAME(GUILayoutNode_ctor);
@@ -685,11 +675,5 @@ VURDEL_TYPE("KestuEngine.dll", "public static class KestuEngine.GUIAutoLayout")
 {
     VURDEL_METHOD("public static GUILayoutParam Width(float width)", GUIAutoLayout_Width);
     VURDEL_METHOD("public static GUILayoutParam Height(float height)", GUIAutoLayout_Height);
-}
-
-VURDEL_CLASS(GUILayoutUtility_t, "KestuEngine.dll", "public class KestuEngine.GUILayoutUtility")
-{
-    VURDEL_STATIC_FIELD("private static GUIStyle s_SpacerStyle", s_SpacerStyle);
-    VURDEL_METHOD("internal static GUIStyle get_spacerStyle()", GUILayoutUtility_get_spacerStyle);
 }
 }

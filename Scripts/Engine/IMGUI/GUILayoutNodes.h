@@ -45,14 +45,8 @@ struct GUILayoutParam_t : VurdelObject
     VurdelObject* value;
 };
 
-// The layout utility's style for spaces: a node with exactly this style is a spacer.
-struct GUILayoutUtility_t : VurdelObject
-{
-    struct Statics
-    {
-        GUIStyle_t* s_SpacerStyle;
-    };
-};
+// The layout utility's style for spaces: a node with exactly this style is
+// a spacer (GUILayoutUtility.h).
 GUIStyle_t* GUILayoutUtility_get_spacerStyle();
 
 void GUILayoutNode_ctor(GUILayoutNode_t* self, float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle_t* style);
