@@ -8,6 +8,9 @@
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/Bindings/IMGUI/IMGUIEventsBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUIContent.h"
+#include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 namespace KestuEngine
@@ -134,6 +137,70 @@ void GUIUtility_RemoveCapture()
         vurdel::InvokeDelegate(handler, nullptr);
 }
 
+void GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout)
+{
+    VURDEL_METHOD_FRAME(GUIUtility_BeginGUI);
+    GUIUtility_t::Statics& statics = StaticsOf<GUIUtility_t>();
+    statics.s_ActiveSkinMode = skinMode;
+    statics.s_ActiveInstanceID = instanceID;
+    GUIUtility_ResetGUIState();
+    if (useGUILayout != 0)
+        GUILayoutUtility_BeginLayout(instanceID);
+}
+
+// The native GUI is told the managed side ended however the block ends.
+void GUIUtility_EndGUI(int32_t layoutType)
+{
+    VURDEL_METHOD_FRAME(GUIUtility_EndGUI);
+    try
+    {
+        if (layoutType != 0 && Event_get_type(static_cast<Event_t*>(vurdel::CheckNotNull(Event_get_current()))) == kScriptEventLayout)
+        {
+            if (layoutType == 1)
+                GUILayoutUtility_RunLayout();
+            else if (layoutType == 2)
+                GUILayoutUtility_LayoutToScreen();
+        }
+        GUILayoutUtility_SelectCache(StaticsOf<GUIUtility_t>().s_ActiveInstanceID, false);
+        GUIContent_ClearStaticCache();
+    }
+    catch (const VurdelManagedException&)
+    {
+        GUIUtility_Internal_ExitGUI();
+        throw;
+    }
+    GUIUtility_Internal_ExitGUI();
+}
+
+void GUI_CallWindowDelegate(VurdelObject* func, int32_t id, int32_t, GUISkin_t* skin, int32_t forceRect, float width, float height, GUIStyle_t* style)
+{
+    VURDEL_METHOD_FRAME(GUI_CallWindowDelegate);
+    GUILayoutUtility_SelectCache(id, true);
+    GUISkin_t* saved = GUI_get_skin();
+    const bool layoutPass = Event_get_type(static_cast<Event_t*>(vurdel::CheckNotNull(Event_get_current()))) == kScriptEventLayout;
+    if (layoutPass)
+    {
+        VurdelArray* options = nullptr;
+        if (forceRect != 0)
+        {
+            options = vurdel::NewArray(vurdel::ClassOf<GUILayoutParam_t>(), 2);
+            vurdel::ArraySetReference(options, 0, GUIAutoLayout_Width(width));
+            vurdel::ArraySetReference(options, 1, GUIAutoLayout_Height(height));
+        }
+        GUILayoutUtility_BeginWindowLayout(id, style, options);
+    }
+    else
+    {
+        GUILayoutUtility_BeginWindowLayout(id, GUIStyle_get_none(), nullptr);
+    }
+    GUI_set_skin(skin);
+    void* arguments[] = {&id};
+    vurdel::InvokeDelegate(vurdel::CheckNotNull(func), arguments);
+    if (layoutPass)
+        GUILayoutUtility_RunLayout();
+    GUI_set_skin(saved);
+}
+
 int32_t GUITargetAttribute_GetGUITargetAttrValue(VurdelReflectionType* klass, VurdelString* methodName)
 {
     VURDEL_METHOD_FRAME(GUITargetAttribute_GetGUITargetAttrValue);
@@ -165,6 +232,9 @@ VURDEL_CLASS(GUI_t, "KestuEngine.dll", "public class KestuEngine.GUI")
     VURDEL_METHOD("public static void set_skin(GUISkin value)", GUI_set_skin);
     VURDEL_METHOD("internal static void ApplySkin(GUISkin skin)", GUI_ApplySkin);
     VURDEL_METHOD("public static void set_changed(bool value)", GUI_set_changed);
+    VURDEL_METHOD("internal static void CallWindowDelegate(GUI/WindowFunction func, int id, int instanceID, GUISkin _skin, int forceRect, float width, "
+                  "float height, GUIStyle style)",
+                  GUI_CallWindowDelegate);
 }
 
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.GUI/WindowFunction(int id)") {}
@@ -190,6 +260,8 @@ VURDEL_CLASS(GUIUtility_t, "KestuEngine.dll", "public class KestuEngine.GUIUtili
     VURDEL_METHOD("private static int Internal_GetGUIDepth()", GUIUtility_Internal_GetGUIDepth);
     VURDEL_METHOD("private static GUISkin Internal_GetDefaultSkin(int skinMode)", GUIUtility_Internal_GetDefaultSkin);
     VURDEL_METHOD("private static void Internal_ExitGUI()", GUIUtility_Internal_ExitGUI);
+    VURDEL_METHOD("internal static void BeginGUI(int skinMode, int instanceID, int useGUILayout)", GUIUtility_BeginGUI);
+    VURDEL_METHOD("internal static void EndGUI(int layoutType)", GUIUtility_EndGUI);
     VURDEL_METHOD("internal static bool EndGUIFromException(Exception exception)", GUIUtility_EndGUIFromException);
     VURDEL_METHOD("internal static bool EndContainerGUIFromException(Exception exception)", GUIUtility_EndContainerGUIFromException);
     VURDEL_METHOD("internal static bool ProcessEvent(int instanceID, IntPtr nativeEventPtr)", GUIUtility_ProcessEvent);

@@ -51,6 +51,10 @@ int32_t GUIUtility_get_hotControl();
 int32_t GUIUtility_get_keyboardControl();
 float GUIUtility_get_pixelsPerPoint();
 // Called by the engine by name.
+void GUIUtility_BeginGUI(int32_t skinMode, int32_t instanceID, int32_t useGUILayout);
+void GUIUtility_EndGUI(int32_t layoutType);
+void GUI_CallWindowDelegate(VurdelObject* func, int32_t id, int32_t instanceID, GUISkin_t* skin, int32_t forceRect, float width, float height,
+                            GUIStyle_t* style);
 bool GUIUtility_EndGUIFromException(VurdelException* exception);
 bool GUIUtility_EndContainerGUIFromException(VurdelException* exception);
 bool GUIUtility_ProcessEvent(int32_t instanceID, void* nativeEventPtr);

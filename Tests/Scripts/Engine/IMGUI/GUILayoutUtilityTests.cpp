@@ -7,7 +7,10 @@
 #include "Runtime/Settings/ScreenManager.h"
 #include "Runtime/Settings/ScreenManagerIPhone.h"
 #include "Scripts/Engine/IMGUI/Event.h"
+#include "Scripts/Engine/IMGUI/GUIContent.h"
 #include "Scripts/Engine/IMGUI/GUILayoutUtility.h"
+#include "Scripts/Engine/IMGUI/GUIUtility.h"
+#include "Scripts/Engine/ScriptSupport.h"
 #include "Tests/Scripts/Engine/IMGUI/IMGUIScriptTest.h"
 
 using namespace KestuEngine;
@@ -104,5 +107,37 @@ TEST_F(ScriptGUILayoutUtility, AHolderChildThatIsNoContainerRaisesTheInvalidCast
     holder->nextChild = 1;
     EXPECT_EQ(CatchScriptingException([holder] { GUILayoutUtility_LayoutFreeContainers(holder); }).className, "System.InvalidCastException");
     EXPECT_EQ(holder->nextChild, 1);
+}
+
+// The end of a callback runs the layout its type names, only in the layout
+// pass, then selects the owner's cache again and clears the temporaries.
+TEST_F(ScriptGUILayoutUtility, EndingACallbackRunsOnlyTheLayoutItsTypeNames)
+{
+    const struct
+    {
+        int32_t layoutType, eventType;
+        bool laidOut;
+    } cases[] = {{1, kScriptEventLayout, true}, {2, kScriptEventLayout, true}, {0, kScriptEventLayout, false}, {5, kScriptEventLayout, false},
+                 {1, kScriptEventRepaint, false}};
+    int32_t owner = 500;
+    for (const auto& c : cases)
+    {
+        ++owner;
+        StaticsOf<GUIUtility_t>().s_ActiveInstanceID = owner;
+        SetEventType(kScriptEventLayout);
+        GUILayoutUtility_BeginLayout(owner);
+        GUILayoutContainer_t* root = CurrentRoot();
+        GUILayoutContainer_Add(root, NodeOfWidth(30));
+        // Where no layout runs, another tree is active: the end selects the owner's again.
+        if (!c.laidOut)
+            GUILayoutUtility_SelectCache(owner + 1000, false);
+        GUIContent_TempText(String("temporary"));
+        SetEventType(c.eventType);
+        GUIUtility_EndGUI(c.layoutType);
+        EXPECT_EQ(root->rect.width != 0.0f, c.laidOut) << c.layoutType << " in " << c.eventType;
+        EXPECT_EQ(CurrentRoot(), root) << c.layoutType << " in " << c.eventType;
+        EXPECT_EQ(GUIContent_TempText(nullptr)->m_Tooltip != nullptr, true);
+        EXPECT_EQ(StaticsOf<GUIContent_t>().s_Text->m_Text, nullptr);
+    }
 }
 }
