@@ -60,7 +60,7 @@ kestu_layer(player
 
 kestu_layer(scripts
   "the translated scripting API, the UI system over it and the game's scripts over both"
-  kestu_scripts_engine kestu_scripts_engine_socialplatforms kestu_scripts_ui_core kestu_scripts_ui_events kestu_scripts_ui_layout kestu_scripts_game)
+  kestu_scripts_engine kestu_scripts_engine_socialplatforms kestu_scripts_ui_core kestu_scripts_ui_events kestu_scripts_ui_layout kestu_scripts_ui_controls kestu_scripts_game)
 
 kestu_layer(shell
   "the application shell and the content builder with the file writers it shares with tests: every engine layer"
@@ -73,4 +73,4 @@ kestu_layer(tests
   kestu_tests_datafolder_support kestu_tests_gfxdevice_support kestu_tests_gles_support kestu_tests_gles_content_support
   kestu_tests_gamecenter_support kestu_tests_socialplatforms_support kestu_tests_support_engine_image kestu_tests_support_images kestu_tests_support_animation
   kestu_tests_support_scripted_world kestu_tests_support_scripting kestu_tests_endtoend_scripts kestu_tests_uiendtoend_scripts kestu_tests_support_playerdata
-  kestu_tests_vurdelmetadata_assembly kestu_tests_support_web)
+  kestu_tests_vurdelmetadata_assembly kestu_tests_support_web kestu_tests_scripts_game_support)

@@ -136,10 +136,19 @@ bool StringsEqual(const VurdelString* a, const VurdelString* b);
 // The element's address; an index out of bounds raises
 // System.IndexOutOfRangeException, a null array System.NullReferenceException.
 void* ArrayElementAddress(VurdelArray* array, intptr_t index);
+// A pointer-sized element (a reference or a native pointer) is found in
+// place: its stride is known without reading the array's class.
 template <typename T>
 T& ArrayAt(VurdelArray* array, intptr_t index)
 {
-    return *static_cast<T*>(ArrayElementAddress(array, index));
+    if constexpr (std::is_pointer_v<T>)
+    {
+        if (array == nullptr || index < 0 || static_cast<uintptr_t>(index) >= array->maxLength) [[unlikely]]
+            return *static_cast<T*>(ArrayElementAddress(array, index));  // raises
+        return static_cast<T*>(VurdelArrayElements(array))[index];
+    }
+    else
+        return *static_cast<T*>(ArrayElementAddress(array, index));
 }
 // Stores a reference, with the type test C# makes for arrays of references
 // (System.ArrayTypeMismatchException when the array's elements cannot hold it).

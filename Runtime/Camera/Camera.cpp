@@ -23,6 +23,7 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/RenderTexture.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Serialize/SerializeTraitsBitField.h"
 #include "Runtime/Serialize/SerializeTraitsMath.h"
 #include "Runtime/Serialize/TransferFunctions/FieldRenames.h"
@@ -196,11 +197,23 @@ void Camera::AwakeAfterLoad(int mode)
     Super::AwakeAfterLoad(mode);
     if ((mode & 1) == 0)
         Reregister();
-    // Script image effects register again through the behaviours (bit 2)
-    // once the scripting side adds them; stereo needs a VR device.
+    // A script image effect enabled before this camera awoke (earlier in a
+    // scene's awake order, or a camera added later) found no camera then.
+    RegisterScriptImageEffects();
     MarkAllMatricesDirty();
     if (m_ImplicitAspect)
         ResetAspect();
+}
+
+void Camera::RegisterScriptImageEffects()
+{
+    const GameObject* gameObject = GetGameObjectPtr();
+    for (int i = 0, count = gameObject != nullptr ? gameObject->GetComponentCount() : 0; i < count; ++i)
+    {
+        Kestu::Component* component = gameObject->GetComponentAtIndex(i);
+        if (component->IsDerivedFrom(&NativeType::VurdelBehaviour) && static_cast<VurdelBehaviour*>(component)->IsAddedToManager())
+            static_cast<VurdelBehaviour*>(component)->RegisterImageFilter();
+    }
 }
 
 void Camera::AddToManager()

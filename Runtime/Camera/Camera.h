@@ -347,6 +347,8 @@ private:
     void MarkProjectionDirty();
     void MarkAllMatricesDirty();
     void Reregister();
+    // The image filters of the game object's enabled script behaviours.
+    void RegisterScriptImageEffects();
     bool IsFieldOfViewControlledByVR() const;
     void ComputeProjection(Matrix4x4f& output) const;
     // Pixel-space unprojection through the inverse world-to-clip; false on failure.

@@ -106,7 +106,15 @@ ScriptingFieldPtr ScriptingClassGetField(ScriptingClassPtr klass, const char* na
 
 bool IsScriptingGenericListClass(ScriptingClassPtr klass)
 {
-    return klass != nullptr && ScriptingClassGetImage(klass) == ScriptingGetCorlibImage() && std::strcmp(ScriptingClassGetName(klass), "List`1") == 0;
+    // Result lists are checked on every component query; the last class
+    // found to be a list is remembered (classes never change once made).
+    thread_local ScriptingClassPtr t_LastListClass = nullptr;
+    if (klass != nullptr && klass == t_LastListClass)
+        return true;
+    const bool list = klass != nullptr && ScriptingClassGetImage(klass) == ScriptingGetCorlibImage() && std::strcmp(ScriptingClassGetName(klass), "List`1") == 0;
+    if (list)
+        t_LastListClass = klass;
+    return list;
 }
 
 bool IsDictionaryClass(ScriptingClassPtr klass)

@@ -29,6 +29,7 @@ public:
     // An unchanged raw value does nothing; else clamped, stored, broadcast.
     void SetAlpha(float alpha);
     bool GetInteractable() const { return m_Interactable; }
+    void SetInteractable(bool value) { m_Interactable = value; }
     bool GetBlocksRaycasts() const { return m_BlocksRaycasts; }
     void SetBlocksRaycasts(bool value) { m_BlocksRaycasts = value; }
     bool GetIgnoreParentGroups() const { return m_IgnoreParentGroups; }

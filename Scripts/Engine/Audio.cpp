@@ -91,6 +91,8 @@ VURDEL_CLASS(AudioSettings_t, "KestuEngine.dll", "public static class KestuEngin
 }
 VURDEL_TYPE("KestuEngine.dll", "public delegate void KestuEngine.AudioSettings/AudioConfigurationCallback(bool deviceWasChanged)") {}
 
+VURDEL_CLASS(AudioListener_t, "KestuEngine.dll", "public sealed class KestuEngine.AudioListener : Behaviour") {}
+
 VURDEL_CLASS(AudioSource_t, "KestuEngine.dll", "public sealed class KestuEngine.AudioSource : Behaviour")
 {
     VURDEL_METHOD("public float get_volume()", AudioSource_get_volume);

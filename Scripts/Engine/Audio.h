@@ -17,6 +17,11 @@ struct AudioClip_t : Object_t
 struct AudioSource_t : Behaviour_t
 {
 };
+// The listener: a behaviour scripts switch on and off (no listener enabled,
+// no sound).
+struct AudioListener_t : Behaviour_t
+{
+};
 // A static class: only its statics have a layout.
 struct AudioSettings_t : VurdelObject
 {

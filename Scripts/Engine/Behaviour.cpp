@@ -54,8 +54,6 @@ void Internal_CreateScriptableObject(ScriptableObject_t* self)
 }
 }
 
-void ScriptableObject_ctor(ScriptableObject_t* self) { Internal_CreateScriptableObject(self); }
-
 ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className)
 {
     return static_cast<ScriptableObject_t*>(
@@ -66,6 +64,8 @@ ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType
     return static_cast<ScriptableObject_t*>(
         KESTU_ICALL(ObjectModelInternalCalls, "KestuEngine.ScriptableObject::CreateInstanceFromType(System.Type)")(type));
 }
+
+void ScriptableObject_ctor(ScriptableObject_t* self) { Internal_CreateScriptableObject(self); }
 ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type) { return ScriptableObject_CreateInstanceFromType(type); }
 
 void Behaviour_ctor(Behaviour_t* self) { Component_ctor(self); }

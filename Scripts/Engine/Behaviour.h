@@ -39,9 +39,9 @@ bool VurdelBehaviour_get_useGUILayout(VurdelBehaviour_t* self);
 void VurdelBehaviour_set_useGUILayout(VurdelBehaviour_t* self, bool value);
 VurdelString* VurdelBehaviour_GetScriptClassName(VurdelBehaviour_t* self);
 
-// The base constructor of script objects: makes the engine object.
+// A script's `new` of a ScriptableObject class binds a native object to it
+// (with a warning); one the engine made is bound already.
 void ScriptableObject_ctor(ScriptableObject_t* self);
-
 // ScriptableObject's factory: by script class name, by type, and the
 // generic form, which asks with T's type and casts the result to T. Null
 // when the engine creates nothing.

@@ -13,6 +13,11 @@ namespace KestuEngine
 {
 static_assert(sizeof(Ray_t) == sizeof(Ray) && sizeof(Rect_t) == sizeof(Rectf));
 
+void Camera_set_fieldOfView(Camera_t* self, float value)
+{
+    KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::set_fieldOfView(System.Single)")(self, value);
+}
+
 namespace
 {
 void FireCameraCallback(VurdelObject* callback, Camera_t* camera)
@@ -23,10 +28,6 @@ void FireCameraCallback(VurdelObject* callback, Camera_t* camera)
     vurdel::InvokeDelegate(callback, arguments);
 }
 
-void Camera_set_fieldOfView(Camera_t* self, float value)
-{
-    KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::set_fieldOfView(System.Single)")(self, value);
-}
 float Camera_get_nearClipPlane(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_nearClipPlane()")(self); }
 float Camera_get_farClipPlane(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_farClipPlane()")(self); }
 int32_t Camera_get_cullingMask(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_cullingMask()")(self); }

@@ -27,6 +27,7 @@ void Camera_FireOnPreCull(Camera_t* camera);
 void Camera_FireOnPreRender(Camera_t* camera);
 void Camera_FireOnPostRender(Camera_t* camera);
 float Camera_get_depth(Camera_t* self);
+void Camera_set_fieldOfView(Camera_t* self, float value);
 // The ray from the camera through a screen point (x, y in pixels, z 0).
 Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position);
 

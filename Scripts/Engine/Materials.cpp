@@ -45,7 +45,6 @@ void Material_ctorMaterial(Material_t* self, Material_t* source)
 namespace
 {
 // ---- Shader
-Shader_t* Shader_Find(VurdelString* name) { return static_cast<Shader_t*>(RENDERING_ICALL("KestuEngine.Shader::Find(System.String)")(name)); }
 
 // ---- Material internal calls
 void Material_Internal_CreateWithShader(Material_t* self, Shader_t* shader)
@@ -72,19 +71,11 @@ Texture_t* Material_GetTextureImpl(Material_t* self, int32_t nameID)
 }
 
 // ---- Material public forms
-void Material_ctorShader(Material_t* self, Shader_t* shader)
-{
-    VURDEL_METHOD_FRAME(Material_ctorShader);
-    Material_Internal_CreateWithShader(self, shader);
-}
 void Material_SetFloatID(Material_t* self, int32_t nameID, float value) { Material_SetFloatImpl(self, nameID, value); }
-void Material_SetFloat(Material_t* self, VurdelString* name, float value) { Material_SetFloatImpl(self, Shader_PropertyToID(name), value); }
 void Material_SetIntID(Material_t* self, int32_t nameID, int32_t value) { Material_SetIntImpl(self, nameID, value); }
 void Material_SetInt(Material_t* self, VurdelString* name, int32_t value) { Material_SetIntImpl(self, Shader_PropertyToID(name), value); }
 void Material_SetVectorID(Material_t* self, int32_t nameID, Vector4_t value) { Material_SetVectorImpl(self, nameID, value); }
-void Material_SetVector(Material_t* self, VurdelString* name, Vector4_t value) { Material_SetVectorImpl(self, Shader_PropertyToID(name), value); }
 void Material_SetTextureID(Material_t* self, int32_t nameID, Texture_t* texture) { Material_SetTextureImpl(self, nameID, texture); }
-void Material_SetTexture(Material_t* self, VurdelString* name, Texture_t* texture) { Material_SetTextureImpl(self, Shader_PropertyToID(name), texture); }
 Texture_t* Material_GetTextureID(Material_t* self, int32_t nameID) { return Material_GetTextureImpl(self, nameID); }
 Texture_t* Material_GetTexture(Material_t* self, VurdelString* name) { return Material_GetTextureImpl(self, Shader_PropertyToID(name)); }
 bool Material_HasProperty(Material_t* self, VurdelString* name) { return Material_HasPropertyID(self, Shader_PropertyToID(name)); }
@@ -108,12 +99,26 @@ void Graphics_Internal_BlitMaterial(Texture_t* source, RenderTexture_t* dest, Ma
 {
     Graphics_INTERNAL_CALL_Internal_BlitMaterial(source, dest, mat, pass, setRT, &scale, &offset);
 }
+#undef RENDERING_ICALL
+}
+
+// ---- what image effects call (Materials.h)
+Shader_t* Shader_Find(VurdelString* name)
+{
+    return static_cast<Shader_t*>(KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Shader::Find(System.String)")(name));
+}
+void Material_ctorShader(Material_t* self, Shader_t* shader)
+{
+    VURDEL_METHOD_FRAME(Material_ctorShader);
+    Material_Internal_CreateWithShader(self, shader);
+}
+void Material_SetFloat(Material_t* self, VurdelString* name, float value) { Material_SetFloatImpl(self, Shader_PropertyToID(name), value); }
+void Material_SetVector(Material_t* self, VurdelString* name, Vector4_t value) { Material_SetVectorImpl(self, Shader_PropertyToID(name), value); }
+void Material_SetTexture(Material_t* self, VurdelString* name, Texture_t* texture) { Material_SetTextureImpl(self, Shader_PropertyToID(name), texture); }
 void Graphics_Blit(Texture_t* source, RenderTexture_t* dest, Material_t* mat, int32_t pass)
 {
     VURDEL_METHOD_FRAME(Graphics_Blit);
     Graphics_Internal_BlitMaterial(source, dest, mat, pass, true, Vector2_t{1.0f, 1.0f}, Vector2_t{0.0f, 0.0f});
-}
-#undef RENDERING_ICALL
 }
 
 VURDEL_CLASS(Shader_t, "KestuEngine.dll", "public sealed class KestuEngine.Shader : Object")

@@ -131,6 +131,7 @@ RenderTexture_t* RenderTexture_GetTemporaryDesc(RenderTextureDescriptor_t descri
     RenderTextureDescriptor_set_createdFromScript(&descriptor, true);
     return RenderTexture_GetTemporary_Internal(descriptor);
 }
+}
 
 void RenderTexture_ReleaseTemporary(RenderTexture_t* temp)
 {
@@ -146,7 +147,6 @@ int32_t RenderTexture_Internal_GetHeight(RenderTexture_t* texture)
 }
 int32_t RenderTexture_get_width(RenderTexture_t* self) { return RenderTexture_Internal_GetWidth(self); }
 int32_t RenderTexture_get_height(RenderTexture_t* self) { return RenderTexture_Internal_GetHeight(self); }
-}
 
 RenderTexture_t* RenderTexture_GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format, int32_t readWrite, int32_t antiAliasing,
                                             int32_t memorylessMode)

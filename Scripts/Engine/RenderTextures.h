@@ -29,4 +29,9 @@ struct RenderTextureDescriptor_t
 RenderTexture_t* RenderTexture_GetTemporary(int32_t width, int32_t height, int32_t depthBuffer, int32_t format, int32_t readWrite, int32_t antiAliasing,
                                             int32_t memorylessMode);
 RenderTexture_t* RenderTexture_GetTemporary4(int32_t width, int32_t height, int32_t depthBuffer, int32_t format);
+void RenderTexture_ReleaseTemporary(RenderTexture_t* temp);
+int32_t RenderTexture_Internal_GetWidth(RenderTexture_t* texture);
+int32_t RenderTexture_Internal_GetHeight(RenderTexture_t* texture);
+int32_t RenderTexture_get_width(RenderTexture_t* self);
+int32_t RenderTexture_get_height(RenderTexture_t* self);
 }

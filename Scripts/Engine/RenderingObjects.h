@@ -34,7 +34,14 @@ struct Shader_t : Object_t
 struct Texture2D_t : Texture_t
 {
 };
+struct Renderer_t : Component_t
+{
+};
 
 // The sorting layer's place in the layer order (0 for an unknown id).
 int32_t SortingLayer_GetLayerValueFromID(int32_t id);
+// The renderer's first material, its own copy made on demand.
+void Renderer_set_material(Renderer_t* self, Material_t* value);
+// Frames between presents: 0 presents at once.
+void QualitySettings_set_vSyncCount(int32_t value);
 }

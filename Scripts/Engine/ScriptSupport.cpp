@@ -6,6 +6,7 @@
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
+#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
@@ -14,7 +15,26 @@
 
 namespace KestuEngine
 {
-VurdelReflectionType* TypeObject(VurdelClass* klass) { return vurdel_type_get_object(vurdel_class_get_type(klass)); }
+// A type's object is made once and held for the program's life, so each
+// thread remembers a few recent ones: component queries name their type
+// thousands of times per frame, and the runtime's lookup takes a lock.
+VurdelReflectionType* TypeObject(VurdelClass* klass)
+{
+    struct RecentTypeObject
+    {
+        VurdelClass* klass;
+        VurdelReflectionType* object;
+    };
+    constexpr size_t kSlots = 16;
+    thread_local RecentTypeObject t_Recent[kSlots] = {};
+    RecentTypeObject& entry = t_Recent[(reinterpret_cast<uintptr_t>(klass) >> 4) % kSlots];
+    if (klass != nullptr && entry.klass == klass)
+        return entry.object;
+    VurdelReflectionType* object = vurdel_type_get_object(vurdel_class_get_type(klass));
+    if (klass != nullptr && object != nullptr)
+        entry = {klass, object};
+    return object;
+}
 
 VurdelString* ClassLiteral(VurdelClass* klass, const char* constantName)
 {
@@ -55,6 +75,24 @@ void* InitializedStaticStorage(VurdelClass* klass)
 {
     vurdel::ClassInit(klass);
     return vurdel_class_get_static_field_data(klass);
+}
+
+VurdelClass* InflatedAction(const char* definitionName, std::initializer_list<VurdelClass*> arguments)
+{
+    VurdelClass* definition = vurdel_class_from_name(vurdel_get_corlib(), "System", definitionName);
+    const VurdelType* types[4] = {};
+    uint32_t count = 0;
+    for (VurdelClass* argument : arguments)
+    {
+        if (count == 4)
+            vurdel::RaiseArgument("a delegate of more than four arguments");
+        types[count++] = vurdel_class_get_type(argument);
+    }
+    std::string error;
+    VurdelClass* inflated = definition != nullptr ? vurdel::InflateClass(definition, types, count, true, &error) : nullptr;
+    if (inflated == nullptr)
+        vurdel::RaiseArgument(definition != nullptr ? error.c_str() : definitionName);
+    return inflated;
 }
 
 const VurdelMethod* LibraryMethod(VurdelClass* klass, const char* name, int32_t parameterCount, int32_t parameter, const char* parameterClassName)

@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 
@@ -87,6 +88,11 @@ void ExchangeDelegate(VurdelObject*& field, Change change)
     {
     }
 }
+
+// The class library's generic delegate System.<definitionName> ("Action`1",
+// "Action`2" ...) of the argument classes; arguments that do not fit raise
+// System.ArgumentException.
+VurdelClass* InflatedAction(const char* definitionName, std::initializer_list<VurdelClass*> arguments);
 
 // The value in the box when it holds exactly the class, else null.
 const void* UnboxExact(VurdelObject* box, VurdelClass* klass);

@@ -19,15 +19,7 @@ namespace
 // Action<SpriteAtlas>.
 VurdelClass* AtlasRegisterActionClass()
 {
-    static VurdelClass* klass = [] {
-        VurdelClass* definition = vurdel_class_from_name(vurdel_get_corlib(), "System", "Action`1");
-        const VurdelType* argument = vurdel_class_get_type(vurdel::ClassOf<SpriteAtlas_t>());
-        std::string error;
-        VurdelClass* inflated = vurdel::InflateClass(definition, &argument, 1, true, &error);
-        if (inflated == nullptr)
-            vurdel::RaiseArgument(error.c_str());
-        return inflated;
-    }();
+    static VurdelClass* klass = InflatedAction("Action`1", {vurdel::ClassOf<SpriteAtlas_t>()});
     return klass;
 }
 }

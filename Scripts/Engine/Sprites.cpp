@@ -12,10 +12,6 @@
 // sorting, sorting-layer values and the vertical-sync setting.
 namespace KestuEngine
 {
-struct Renderer_t : Component_t
-{
-};
-
 namespace
 {
 #define RENDERING_ICALL(name) KESTU_ICALL(RenderingInternalCalls, name)
@@ -103,14 +99,14 @@ Vector2_t DataUtility_GetMinSize(Sprite_t* sprite)
 namespace
 {
 // ---- Renderer, SortingLayer, QualitySettings
-void Renderer_set_material(Renderer_t* self, Material_t* value) { RENDERING_ICALL("KestuEngine.Renderer::set_material(KestuEngine.Material)")(self, value); }
 int32_t Renderer_get_sortingLayerID(Renderer_t* self) { return RENDERING_ICALL("KestuEngine.Renderer::get_sortingLayerID()")(self); }
 int32_t Renderer_get_sortingOrder(Renderer_t* self) { return RENDERING_ICALL("KestuEngine.Renderer::get_sortingOrder()")(self); }
+}
+void Renderer_set_material(Renderer_t* self, Material_t* value) { RENDERING_ICALL("KestuEngine.Renderer::set_material(KestuEngine.Material)")(self, value); }
+#undef RENDERING_ICALL
 void QualitySettings_set_vSyncCount(int32_t value)
 {
     KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.QualitySettings::set_vSyncCount(System.Int32)")(value);
-}
-#undef RENDERING_ICALL
 }
 int32_t SortingLayer_GetLayerValueFromID(int32_t id) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.SortingLayer::GetLayerValueFromID(System.Int32)")(id); }
 

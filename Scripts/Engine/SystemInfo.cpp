@@ -1,6 +1,7 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
+#include "Scripts/Engine/SystemInfo.h"
 
 namespace KestuEngine
 {
@@ -10,8 +11,9 @@ int32_t SystemInfo_get_operatingSystemFamily()
 {
     return KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.SystemInfo::get_operatingSystemFamily()")();
 }
-VurdelString* SystemInfo_get_deviceModel() { return KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.SystemInfo::get_deviceModel()")(); }
 }
+
+VurdelString* SystemInfo_get_deviceModel() { return KESTU_ICALL(ApplicationAndInputInternalCalls, "KestuEngine.SystemInfo::get_deviceModel()")(); }
 
 // The engine answers Other on this platform.
 VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.OperatingSystemFamily { Other = 0, MacOSX = 1, Windows = 2, Linux = 3 }") {}

@@ -72,18 +72,21 @@ int32_t SerializedFileWriter::AddType(const SerializedTypeDescription& type)
 
 int32_t SerializedFileWriter::AddTypeOf(Object& object, int16_t scriptTypeIndex)
 {
+    // Objects of one class share a type only when their trees agree: script
+    // components of one class ID lay out their own fields.
     const ClassID classID = object.GetTypeRecord()->classID;
-    for (size_t i = 0; i < m_Types.size(); ++i)
-    {
-        if (m_Types[i].classID == classID && m_Types[i].scriptTypeIndex == scriptTypeIndex && m_Types[i].tree != nullptr)
-            return static_cast<int32_t>(i);
-    }
     auto tree = std::make_shared<TypeTree>(kMemTypeTree);
     GenerateTypeTree(object, *tree, kTransferSerializedFileOptions);
+    const auto hash = HashOfTree(*tree);
+    for (size_t i = 0; i < m_Types.size(); ++i)
+    {
+        if (m_Types[i].classID == classID && m_Types[i].scriptTypeIndex == scriptTypeIndex && m_Types[i].tree != nullptr && m_Types[i].typeHash == hash)
+            return static_cast<int32_t>(i);
+    }
     SerializedTypeDescription type;
     type.classID = classID;
     type.scriptTypeIndex = scriptTypeIndex;
-    type.typeHash = HashOfTree(*tree);
+    type.typeHash = hash;
     type.tree = tree;
     return AddType(type);
 }

@@ -43,6 +43,31 @@ char* Slot(VurdelArray* array, int32_t index)
     return static_cast<char*>(VurdelArrayElements(array)) + static_cast<size_t>(index) * SizeOf(array->klass->elementClass);
 }
 
+// Most elements are references: a word is moved or cleared in place, with
+// no library call for a size only known at run time.
+void CopyElement(void* to, const void* from, size_t size)
+{
+    if (size == sizeof(void*))
+    {
+        void* word;
+        std::memcpy(&word, from, sizeof(word));
+        std::memcpy(to, &word, sizeof(word));
+        return;
+    }
+    std::memcpy(to, from, size);
+}
+void ClearElements(void* first, size_t count, size_t size)
+{
+    if (size == sizeof(void*) && count <= 8)
+    {
+        void** words = static_cast<void**>(first);
+        for (size_t i = 0; i < count; ++i)
+            words[i] = nullptr;
+        return;
+    }
+    std::memset(first, 0, count * size);
+}
+
 // A new array of the element class holding the first `count` elements of `old`.
 VurdelArray* Grown(VurdelClass* element, VurdelArray* old, int32_t count, int32_t capacity)
 {
@@ -100,7 +125,7 @@ void List_get_Item(VurdelList* self, int32_t index, GenericResult result)
 {
     VURDEL_METHOD_FRAME(List_get_Item);
     CheckIndex(index, self->size);
-    std::memcpy(result.address, Slot(self->items, index), SizeOf(ListElement(self)));
+    CopyElement(result.address, Slot(self->items, index), SizeOf(ListElement(self)));
 }
 void List_set_Item(VurdelList* self, int32_t index, GenericArgument value)
 {
@@ -158,7 +183,7 @@ bool List_Remove(VurdelList* self, GenericArgument value)
 void List_Clear(VurdelList* self)
 {
     if (self->size > 0)
-        std::memset(VurdelArrayElements(self->items), 0, static_cast<size_t>(self->size) * SizeOf(ListElement(self)));
+        ClearElements(VurdelArrayElements(self->items), static_cast<size_t>(self->size), SizeOf(self->items->klass->elementClass));
     self->size = 0;
     ++self->version;
 }
@@ -277,7 +302,9 @@ void Stack_Push(VurdelStack* self, GenericArgument value)
     const int32_t capacity = static_cast<int32_t>(self->array->maxLength);
     if (self->size == capacity)
         self->array = Grown(StackElement(self), self->array, self->size, GrownCapacity(capacity, self->size + 1));
-    std::memcpy(Slot(self->array, self->size), value.address, SizeOf(StackElement(self)));
+    // The array's element class is the stack's: its size is read from the
+    // array at hand rather than through the generic arguments.
+    CopyElement(Slot(self->array, self->size), value.address, SizeOf(self->array->klass->elementClass));
     ++self->size;
     ++self->version;
 }
@@ -293,10 +320,11 @@ void Stack_Pop(VurdelStack* self, GenericResult result)
     VURDEL_METHOD_FRAME(Stack_Pop);
     if (self->size == 0)
         RaiseInvalidOperation("Stack empty.");
-    const size_t size = SizeOf(StackElement(self));
+    const size_t size = SizeOf(self->array->klass->elementClass);
     --self->size;
-    std::memcpy(result.address, Slot(self->array, self->size), size);
-    std::memset(Slot(self->array, self->size), 0, size);
+    char* slot = Slot(self->array, self->size);
+    CopyElement(result.address, slot, size);
+    ClearElements(slot, 1, size);
     ++self->version;
 }
 void Stack_Clear(VurdelStack* self)
@@ -840,7 +868,7 @@ void ListAdd(VurdelList* list, const void* value)
 {
     CheckNotNull(list);
     ListReserve(list, list->size + 1);
-    std::memcpy(Slot(list->items, list->size), value, SizeOf(ListElement(list)));
+    CopyElement(Slot(list->items, list->size), value, SizeOf(ListElement(list)));
     ++list->size;
     ++list->version;
 }

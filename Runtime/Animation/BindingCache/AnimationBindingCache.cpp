@@ -286,7 +286,7 @@ const TypeRecord* AnimationBindingCache::CustomBind(const GenericBinding& bindin
     const TypeRecord* valueType = custom->ResolveBoundValue(*target, binding.attribute, binding.isPPtrCurve != 0);
     if (valueType == nullptr)
         return nullptr;
-    bound.target = reinterpret_cast<void*>(static_cast<uintptr_t>(binding.attribute));
+    bound.target = reinterpret_cast<void*>(static_cast<uintptr_t>(custom->ResolveBoundAttribute(*target, binding.attribute)));
     bound.kind = binding.customType;
     bound.customBinding = custom;
     bound.targetObject = target;

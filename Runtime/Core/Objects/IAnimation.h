@@ -41,10 +41,25 @@ public:
     // it. By default a value curve whose attribute has a property path binds
     // as a float.
     virtual const TypeRecord* ResolveBoundValue(Object& target, uint32_t attribute, bool isReferenceCurve) const;
+    // The attribute the bound curve keeps once ResolveBoundValue accepted it
+    // (a binding may trade a name hash for the name's id); by default the
+    // generated attribute itself.
+    virtual uint32_t ResolveBoundAttribute(Object& target, uint32_t attribute) const;
     // Object-reference properties, by instance ID; a binding without any
     // reads 0 and writes nothing.
     virtual int32_t GetReferenceValue(const AnimationBoundProperty& bound) const;
     virtual void SetReferenceValue(const AnimationBoundProperty& bound, int32_t instanceID) const;
+};
+
+// A binding of object-reference curves only: no float values and no
+// property paths of its own.
+class ObjectReferenceAnimationBinding : public IAnimationBinding
+{
+public:
+    float GetFloatValue(const AnimationBoundProperty&) const override { return 0.0f; }
+    void SetFloatValue(const AnimationBoundProperty&, float) const override {}
+    const char* BindingToPropertyPath(uint32_t) const override { return ""; }
+    void GetAnimatableProperties(dynamic_array<const char*>&) const override {}
 };
 
 // Writes float curves into the fields of one script object.

@@ -19,7 +19,9 @@
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
 #include "Runtime/Core/Objects/TransferBackEnds.h"
+#include "Runtime/Graphics/Renderers/RendererAnimationBinding.h"
 #include "Runtime/Graphics/Renderers/RendererLimits.h"
+#include "Runtime/Graphics/Renderers/RendererMaterialAnimationBinding.h"
 #include "Runtime/Graphics/Renderers/RendererQueries.h"
 #include "Runtime/Graphics/Renderers/RendererTransfer.h"
 #include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
@@ -425,6 +427,8 @@ namespace
 constexpr float kAnimatedBoolThreshold = 0.001f;
 
 GenericPropertyBinding* s_GenericBinding = nullptr;
+RendererAnimationBinding* s_MaterialReferenceBinding = nullptr;
+RendererMaterialAnimationBinding* s_MaterialPropertyBinding = nullptr;
 
 float GetAnimatedReceiveShadows(Object& target) { return static_cast<Renderer&>(target).GetReceiveShadows() ? 1.0f : 0.0f; }
 void SetAnimatedReceiveShadows(Object& target, float value)
@@ -439,6 +443,10 @@ void RegisterRendererAnimationBindings()
     IAnimation* animation = GetIAnimation();
     if (animation == nullptr)
         return;
+    s_MaterialReferenceBinding = KESTU_NEW(RendererAnimationBinding, kMemAnimation)();
+    animation->RegisterAnimationBinding(&NativeType::Renderer, RendererAnimationBinding::kBindingKind, s_MaterialReferenceBinding);
+    s_MaterialPropertyBinding = KESTU_NEW(RendererMaterialAnimationBinding, kMemAnimation)();
+    animation->RegisterAnimationBinding(&NativeType::Renderer, RendererMaterialAnimationBinding::kBindingKind, s_MaterialPropertyBinding);
     s_GenericBinding = KESTU_NEW(GenericPropertyBinding, kMemAnimation)();
     s_GenericBinding->Register("m_ReceiveShadows", &NativeType::Bool, &GetAnimatedReceiveShadows, &SetAnimatedReceiveShadows);
     animation->RegisterAnimationBinding(&NativeType::Renderer, kRendererGenericBindingKind, s_GenericBinding);
@@ -449,7 +457,15 @@ void UnregisterRendererAnimationBindings()
     if (s_GenericBinding == nullptr)
         return;
     if (IAnimation* animation = GetIAnimation())
+    {
+        animation->UnregisterAnimationBinding(&NativeType::Renderer, RendererAnimationBinding::kBindingKind);
+        animation->UnregisterAnimationBinding(&NativeType::Renderer, RendererMaterialAnimationBinding::kBindingKind);
         animation->UnregisterAnimationBinding(&NativeType::Renderer, kRendererGenericBindingKind);
+    }
+    KESTU_DELETE(s_MaterialReferenceBinding, kMemAnimation);
+    s_MaterialReferenceBinding = nullptr;
+    KESTU_DELETE(s_MaterialPropertyBinding, kMemAnimation);
+    s_MaterialPropertyBinding = nullptr;
     KESTU_DELETE(s_GenericBinding, kMemAnimation);
     s_GenericBinding = nullptr;
 }

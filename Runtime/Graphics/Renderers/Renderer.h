@@ -140,10 +140,11 @@ private:
     int16_t m_SortingLayer = 0;     // relative to the default layer: what the sort key uses
 };
 
-// The renderers' generic animated properties ("m_ReceiveShadows"): made and
-// registered with the animation module under kind 26 when the class is
-// initialised (nothing while no module is registered), unregistered and
-// freed at its clean-up. Main thread.
+// The renderers' animation bindings: the material references (kind 21), the
+// material properties (kind 22) and the generic properties ("m_ReceiveShadows",
+// kind 26), made and registered with the animation module in that order when
+// the class is initialised (nothing while no module is registered),
+// unregistered and freed at its clean-up. Main thread.
 void RegisterRendererAnimationBindings();
 void UnregisterRendererAnimationBindings();
 // Null while not registered.

@@ -6,17 +6,13 @@
 // Reference curves that swap a sprite renderer's sprite: the one attribute
 // "m_Sprite", bound as attribute 0. Registered by the sprite renderer's class
 // start-up with the animation module, when one exists.
-class SpriteRendererAnimationBinding : public IAnimationBinding
+class SpriteRendererAnimationBinding : public ObjectReferenceAnimationBinding
 {
 public:
     static constexpr int32_t kBindingKind = kSpriteRendererBindingKind;
 
-    float GetFloatValue(const AnimationBoundProperty&) const override { return 0.0f; }
-    void SetFloatValue(const AnimationBoundProperty&, float) const override {}
     // Bit 0 of the request asks for an object-reference binding; only those bind.
     bool GenerateBinding(const char* propertyPath, uint32_t requestFlags, uint32_t& attribute) const override;
-    const char* BindingToPropertyPath(uint32_t) const override { return ""; }
-    void GetAnimatableProperties(dynamic_array<const char*>&) const override {}
     // The Sprite class for a reference curve, else null.
     const TypeRecord* ResolveBoundValue(Object& target, uint32_t attribute, bool isReferenceCurve) const override;
     int32_t GetReferenceValue(const AnimationBoundProperty& bound) const override;

@@ -123,6 +123,10 @@ public:
     void CallOnRenderObject();
     // The camera's image-effect pass.
     static void RenderImageFilter(Object* owner, Object* source, Object* destination);
+    // An enabled behaviour's OnRenderImage joins the camera of its game
+    // object again (in place when it is there already); the camera calls it
+    // when it awakes after the behaviour was enabled.
+    void RegisterImageFilter();
     // The GUI module's pass; its answer, false without OnGUI.
     bool DoGUI(int layoutMode, int skinMode, int displayIndex);
     void* GetAudioFilterDSP() const;
@@ -149,7 +153,6 @@ public:
 
 private:
     void LeaveLists();
-    void RegisterImageFilter();
     void UnregisterImageFilter();
     void JoinGUIList();
     // Unlinks every coroutine record and clears its owner: the object goes,

@@ -24,6 +24,56 @@ ScriptingClassPtr ScriptClassOf(const ScriptComponentServices* services, const K
     return services->getScriptClass(component);
 }
 
+// What a requested class asks of the matcher, remembered per thread for a
+// few recent classes: the lookups behind it are searches, and the layout
+// and event code ask for the same few interfaces thousands of times per
+// frame. An entry counts only for the manager generation it was made under.
+struct ClassSetUp
+{
+    uint64_t generation = 0;
+    ScriptingClassPtr klass = nullptr;
+    const TypeRecord* nativeType = nullptr;
+    bool isInterface = false;
+};
+
+// Whether a component's managed class answers a requested class. Classes
+// never change once made, so the answers are kept per thread, by class pair,
+// within one manager generation.
+struct ClassPairAnswer
+{
+    uint64_t generation = 0;
+    ScriptingClassPtr managed = nullptr;
+    ScriptingClassPtr requested = nullptr;
+    bool matches = false;
+};
+
+constexpr size_t kClassSetUpSlots = 8;
+constexpr size_t kClassPairSlots = 64;
+thread_local ClassSetUp t_ClassSetUps[kClassSetUpSlots];
+thread_local ClassPairAnswer t_ClassPairAnswers[kClassPairSlots];
+
+size_t ClassSlot(ScriptingClassPtr klass, size_t slots) { return (reinterpret_cast<uintptr_t>(klass) >> 4) % slots; }
+
+// A class still being made may yet change its flags and interfaces: only
+// built classes (those that are their own ancestor) are remembered.
+bool IsBuiltClass(ScriptingClassPtr klass) { return ScriptingClassHasParent(klass, klass); }
+
+ClassSetUp SetUpOf(ScriptingClassPtr klass, const ScriptingManager* manager)
+{
+    const uint64_t generation = manager != nullptr ? manager->GetNativeTypeMapGeneration() : 0;
+    ClassSetUp& entry = t_ClassSetUps[ClassSlot(klass, kClassSetUpSlots)];
+    if (entry.klass == klass && entry.generation == generation)
+        return entry;
+    ClassSetUp setUp;
+    setUp.klass = klass;
+    setUp.generation = generation;
+    setUp.nativeType = manager != nullptr ? manager->GetNativeTypeForClass(klass) : nullptr;
+    setUp.isInterface = setUp.nativeType == nullptr && ScriptingClassIsInterface(klass);
+    if (IsBuiltClass(klass))
+        entry = setUp;
+    return setUp;
+}
+
 // Decides which components a requested class matches: by native type when
 // the class is paired with one, by script class for other classes, and by
 // managed class (scripts and native classes alike) for interfaces.
@@ -32,8 +82,10 @@ class ComponentMatcher
 public:
     explicit ComponentMatcher(ScriptingClassPtr klass) : m_Class(klass), m_Services(GetScriptComponentServices()), m_Manager(GetScriptingManagerPtr())
     {
-        m_NativeType = m_Manager != nullptr ? m_Manager->GetNativeTypeForClass(klass) : nullptr;
-        m_Interface = m_NativeType == nullptr && ScriptingClassIsInterface(klass);
+        const ClassSetUp setUp = SetUpOf(klass, m_Manager);
+        m_NativeType = setUp.nativeType;
+        m_Interface = setUp.isInterface;
+        m_Generation = setUp.generation;
     }
 
     bool Matches(const GameObject& gameObject, int index) const
@@ -44,38 +96,83 @@ public:
         const Kestu::Component* component = gameObject.GetComponentAtIndex(index);
         if (component == nullptr)
             return false;
-        if (!m_Interface)
-        {
-            ScriptingClassPtr script = ScriptClassOf(m_Services, *component);
-            return script != nullptr && ScriptingClassHasParent(script, m_Class);
-        }
-        ScriptingClassPtr managed = ScriptClassOf(m_Services, *component);
-        if (managed == nullptr && !component->IsDerivedFrom(&NativeType::VurdelBehaviour) && m_Manager != nullptr)
+        // The type index sits beside the pointer: a native component is
+        // matched without reading the component itself.
+        const bool script = ::IsDerivedFrom(typeIndex, &NativeType::VurdelBehaviour);
+        ScriptingClassPtr managed = nullptr;
+        if (script)
+            managed = m_Services != nullptr && m_Services->getScriptClass != nullptr ? m_Services->getScriptClass(*component) : nullptr;
+        else if (m_Interface && m_Manager != nullptr)
             managed = m_Manager->GetClassForTypeIndex(typeIndex);
-        return managed != nullptr && ScriptingClassIsSubclassOf(managed, m_Class);
+        return managed != nullptr && ClassMatches(managed);
     }
 
 private:
+    bool ClassMatches(ScriptingClassPtr managed) const
+    {
+        if (!m_Interface)
+            return ScriptingClassHasParent(managed, m_Class);
+        ClassPairAnswer& entry = t_ClassPairAnswers[(ClassSlot(managed, kClassPairSlots) + ClassSlot(m_Class, kClassPairSlots) * 7) % kClassPairSlots];
+        if (entry.managed == managed && entry.requested == m_Class && entry.generation == m_Generation)
+            return entry.matches;
+        const bool matches = ScriptingClassIsSubclassOf(managed, m_Class);
+        if (IsBuiltClass(managed) && IsBuiltClass(m_Class))
+            entry = ClassPairAnswer{m_Generation, managed, m_Class, matches};
+        return matches;
+    }
+
     ScriptingClassPtr m_Class;
     const ScriptComponentServices* m_Services;
     const ScriptingManager* m_Manager;
     const TypeRecord* m_NativeType = nullptr;
     bool m_Interface = false;
+    uint64_t m_Generation = 0;
+};
+
+// The matches of one search: most searches find a handful, which stay in
+// place; more go to a temporary array.
+class FoundComponents
+{
+public:
+    FoundComponents() : m_Overflow(kMemTempAlloc) {}
+
+    void Add(Kestu::Component* component)
+    {
+        if (m_Count < kInline)
+            m_Inline[m_Count] = component;
+        else
+        {
+            if (m_Count == kInline)
+                m_Overflow.assign(m_Inline, m_Inline + kInline);
+            m_Overflow.push_back(component);
+        }
+        ++m_Count;
+    }
+    size_t size() const { return m_Count; }
+    bool empty() const { return m_Count == 0; }
+    Kestu::Component* operator[](size_t index) const { return m_Count <= kInline ? m_Inline[index] : m_Overflow[index]; }
+
+private:
+    static constexpr size_t kInline = 16;
+    Kestu::Component* m_Inline[kInline];
+    size_t m_Count = 0;
+    dynamic_array<Kestu::Component*> m_Overflow;
 };
 
 class ComponentCollector
 {
 public:
-    ComponentCollector(const ComponentMatcher& matcher, bool single) : m_Matcher(matcher), m_Single(single), m_Found(kMemTempAlloc) {}
+    ComponentCollector(const ComponentMatcher& matcher, bool single) : m_Matcher(matcher), m_Single(single) {}
 
     // False once a single search has its match.
     bool Visit(const GameObject& gameObject)
     {
-        for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+        const int count = gameObject.GetComponentCount();
+        for (int i = 0; i < count; ++i)
         {
             if (!m_Matcher.Matches(gameObject, i))
                 continue;
-            m_Found.push_back(gameObject.GetComponentAtIndex(i));
+            m_Found.Add(gameObject.GetComponentAtIndex(i));
             if (m_Single)
                 return false;
         }
@@ -114,15 +211,15 @@ public:
         }
     }
 
-    const dynamic_array<Kestu::Component*>& Found() const { return m_Found; }
+    const FoundComponents& Found() const { return m_Found; }
 
 private:
     const ComponentMatcher& m_Matcher;
     bool m_Single;
-    dynamic_array<Kestu::Component*> m_Found;
+    FoundComponents m_Found;
 };
 
-void FillWithWrappers(ScriptingArrayPtr array, const dynamic_array<Kestu::Component*>& components)
+void FillWithWrappers(ScriptingArrayPtr array, const FoundComponents& components)
 {
     for (size_t i = 0; i < components.size(); ++i)
         ScriptingArraySetReference(array, i, GetOrCreateScriptingWrapper(components[i]));
@@ -165,7 +262,8 @@ ScriptingClassPtr ScriptClassByName(const ScriptComponentServices* services, con
 ScriptingObjectPtr GetComponentOfScriptingType(GameObject* gameObject, ScriptingSystemTypeObjectPtr type)
 {
     const ScriptingManager* manager = GetScriptingManagerPtr();
-    const TypeRecord* native = manager != nullptr && type != nullptr ? manager->GetNativeTypeForClass(ScriptingClassFromSystemType(type)) : nullptr;
+    ScriptingClassPtr klass = type != nullptr ? ScriptingClassFromSystemType(type) : nullptr;
+    const TypeRecord* native = manager != nullptr && klass != nullptr ? SetUpOf(klass, manager).nativeType : nullptr;
     if (native != nullptr)
         return gameObject != nullptr ? GetOrCreateScriptingWrapper(gameObject->QueryComponentByType(native)) : nullptr;
     ComponentSearchRequest request;
@@ -200,7 +298,7 @@ ScriptingObjectPtr GetComponentsOfScriptingType(const ComponentSearchRequest& re
     else
         collector.VisitWithChildren(start, request.includeInactive);
 
-    const dynamic_array<Kestu::Component*>& found = collector.Found();
+    const FoundComponents& found = collector.Found();
     if (request.single)
         return found.empty() ? nullptr : GetOrCreateScriptingWrapper(found[0]);
 

@@ -47,8 +47,17 @@ ScriptingClassPtr FindEngineObjectClassForType(const TypeRecord* type, Scripting
 }
 }
 
+namespace
+{
+// One count for all managers, so that a manager made where another was freed
+// never repeats a generation of the other.
+std::atomic<uint64_t> s_NativeTypeMapGenerations{0};
+uint64_t NextNativeTypeMapGeneration() { return s_NativeTypeMapGenerations.fetch_add(1, std::memory_order_relaxed) + 1; }
+}
+
 ScriptingManager::ScriptingManager(MemoryLabel label)
-    : GlobalGameManager(label), m_Scripts(label), m_ClassesByTypeIndex(label), m_NativeTypesByClass(label)
+    : GlobalGameManager(label), m_Scripts(label), m_ClassesByTypeIndex(label), m_NativeTypesByClass(label),
+      m_NativeTypeMapGeneration(NextNativeTypeMapGeneration())
 {
     SetGameManager(kManagerSlotVurdelManager, this);
 }
@@ -109,6 +118,7 @@ void ScriptingManager::RebuildNativeTypeMap()
     m_ClassesByTypeIndex.clear();
     m_ClassesByTypeIndex.resize_initialized(static_cast<size_t>(registry.GetTypeCount()), nullptr);
     m_NativeTypesByClass.clear();
+    m_NativeTypeMapGeneration = NextNativeTypeMapGeneration();
 
     ScriptingClassPtr engineObject = FindScriptingClassSilent(kEngineAssembly, "KestuEngine", "Object");
     for (const TypeRecord* type : types)

@@ -45,6 +45,9 @@ public:
     // its name, or of its nearest base's name, and a few pseudo-types with
     // their managed classes; see the source for the rules.
     void RebuildNativeTypeMap();
+    // Changes with every rebuild of the map, and differs between managers:
+    // callers that remember answers of the two lookups above compare it.
+    uint64_t GetNativeTypeMapGeneration() const { return m_NativeTypeMapGeneration; }
 
     // The script-cache registry; any thread (the loading thread acquires
     // caches too), under one lock. A registered cache holds one reference of
@@ -81,6 +84,7 @@ protected:
 
     dynamic_array<ScriptingClassPtr> m_ClassesByTypeIndex;
     dynamic_array<ClassTypePair> m_NativeTypesByClass;  // sorted by class address, no class twice
+    uint64_t m_NativeTypeMapGeneration = 0;
 
 private:
     std::mutex m_ScriptCacheLock;

@@ -1,6 +1,7 @@
 #include "Scripts/Engine/SocialPlatforms/Social.h"
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
@@ -27,6 +28,31 @@ void* SocialPlatformOperation(VurdelObject* platform, const char* name, int32_t 
     static VurdelClass* contract = vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<ActivePlatform_t>()), "KestuEngine.SocialPlatforms",
                                                           "ISocialPlatform");
     return VirtualBody(platform, LibraryMethod(contract, name, parameterCount, parameter, parameterClassName));
+}
+
+namespace
+{
+// The object's implementation of a member of the social interface named.
+template <typename Function>
+Function InterfaceOperation(VurdelObject* object, const char* interfaceName, const char* name, int32_t parameterCount)
+{
+    VurdelClass* contract = vurdel_class_from_name(vurdel_class_get_image(vurdel::ClassOf<ActivePlatform_t>()), "KestuEngine.SocialPlatforms", interfaceName);
+    return reinterpret_cast<Function>(VirtualBody(vurdel::CheckNotNull(object), LibraryMethod(contract, name, parameterCount)));
+}
+}
+
+void ILocalUser_Authenticate(VurdelObject* user, VurdelObject* callback)
+{
+    InterfaceOperation<void (*)(VurdelObject*, VurdelObject*)>(user, "ILocalUser", "Authenticate", 1)(user, callback);
+}
+DateTime_t IScore_get_date(VurdelObject* score) { return InterfaceOperation<DateTime_t (*)(VurdelObject*)>(score, "IScore", "get_date", 0)(score); }
+VurdelString* IScore_get_formattedValue(VurdelObject* score)
+{
+    return InterfaceOperation<VurdelString* (*)(VurdelObject*)>(score, "IScore", "get_formattedValue", 0)(score);
+}
+VurdelString* IScore_get_userID(VurdelObject* score)
+{
+    return InterfaceOperation<VurdelString* (*)(VurdelObject*)>(score, "IScore", "get_userID", 0)(score);
 }
 
 VurdelObject* ActivePlatform_get_Instance()

@@ -26,6 +26,14 @@ void Social_ReportScore(int64_t score, VurdelString* board, VurdelObject* callba
 void Social_LoadScores(VurdelString* leaderboardID, VurdelObject* callback);
 void Social_ShowLeaderboardUI();
 
+// ILocalUser.Authenticate and the IScore members a script reads, as
+// interface calls dispatch them; a null object raises
+// System.NullReferenceException.
+void ILocalUser_Authenticate(VurdelObject* user, VurdelObject* callback);
+DateTime_t IScore_get_date(VurdelObject* score);
+VurdelString* IScore_get_formattedValue(VurdelObject* score);
+VurdelString* IScore_get_userID(VurdelObject* score);
+
 // The platform's implementation of the ISocialPlatform member, as an
 // interface call dispatches it.
 void* SocialPlatformOperation(VurdelObject* platform, const char* name, int32_t parameterCount, int32_t parameter = -1,

@@ -11,7 +11,12 @@ VURDEL_TYPE("KestuEngine.dll", "public enum KestuEngine.SocialPlatforms.UserStat
 VURDEL_TYPE("KestuEngine.dll", "public interface KestuEngine.SocialPlatforms.IUserProfile") {}
 VURDEL_TYPE("KestuEngine.dll", "public interface KestuEngine.SocialPlatforms.IAchievement") {}
 VURDEL_TYPE("KestuEngine.dll", "public interface KestuEngine.SocialPlatforms.IAchievementDescription") {}
-VURDEL_TYPE("KestuEngine.dll", "public interface KestuEngine.SocialPlatforms.IScore") {}
+VURDEL_TYPE("KestuEngine.dll", "public interface KestuEngine.SocialPlatforms.IScore")
+{
+    VURDEL_ABSTRACT_METHOD("DateTime get_date()");
+    VURDEL_ABSTRACT_METHOD("string get_formattedValue()");
+    VURDEL_ABSTRACT_METHOD("string get_userID()");
+}
 
 VURDEL_TYPE("KestuEngine.dll", "public interface KestuEngine.SocialPlatforms.ILocalUser : KestuEngine.SocialPlatforms.IUserProfile")
 {

@@ -33,19 +33,6 @@ struct AuthenticateForwarder_t : VurdelObject
 };
 void AuthenticateForwarder_Invoke(AuthenticateForwarder_t* self, bool success, VurdelString*) { InvokeBoolCallback(self->callback, success); }
 
-VurdelClass* InflatedAction(const char* definitionName, std::initializer_list<VurdelClass*> arguments)
-{
-    VurdelClass* definition = vurdel_class_from_name(vurdel_get_corlib(), "System", definitionName);
-    const VurdelType* types[4] = {};
-    uint32_t count = 0;
-    for (VurdelClass* argument : arguments)
-        types[count++] = vurdel_class_get_type(argument);
-    std::string error;
-    VurdelClass* inflated = vurdel::InflateClass(definition, types, count, true, &error);
-    if (inflated == nullptr)
-        vurdel::RaiseArgument(error.c_str());
-    return inflated;
-}
 }
 
 VurdelString* DefaultUserID() { return ClassLiteral(vurdel::ClassOf<UserProfile_t>(), "DefaultID"); }

@@ -5,71 +5,19 @@
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
-#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Scripting/Bindings/ApplicationAndInputBindings.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallCaller.h"
 #include "Scripts/Engine/Input.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Time.h"
+#include "Scripts/Game/Support/GameDictionaries.h"
 #include "Scripts/Game/VirtualInput/VirtualInputManager.h"
 
 using KestuEngine::Vector3_t;
 
 namespace
 {
-// ---- the name-keyed tables, Dictionary<string, T> of the state classes
-
-VurdelClass* StateTableClass(VurdelClass* valueClass)
-{
-    static VurdelClass* definition = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections.Generic", "Dictionary`2");
-    const VurdelType* arguments[] = {vurdel_class_get_type(vurdel::Corlib().string), vurdel_class_get_type(valueClass)};
-    std::string error;
-    VurdelClass* klass = vurdel::InflateClass(definition, arguments, 2, true, &error);
-    if (klass == nullptr)
-        vurdel::RaiseArgument(error.c_str());
-    return klass;
-}
-
-VurdelDictionary* NewStateTable(VurdelClass* valueClass)
-{
-    VurdelClass* klass = StateTableClass(valueClass);
-    VurdelObject* table = vurdel::NewObject(klass);
-    vurdel::Invoke(vurdel::FindMethod(klass, ".ctor", 0), table, nullptr);
-    return static_cast<VurdelDictionary*>(table);
-}
-
-const VurdelMethod* StateTableMethod(VurdelDictionary* table, const char* name, int32_t parameterCount)
-{
-    return vurdel::FindMethod(vurdel::CheckNotNull(table)->klass, name, parameterCount);
-}
-
-bool StateTableHas(VurdelDictionary* table, VurdelString* name)
-{
-    void* arguments[] = {name};
-    return vurdel::UnboxValue<bool>(vurdel::Invoke(StateTableMethod(table, "ContainsKey", 1), table, arguments), vurdel::Corlib().boolean);
-}
-
-VurdelObject* StateTableFind(VurdelDictionary* table, VurdelString* name)
-{
-    VurdelObject* found = nullptr;
-    void* arguments[] = {name, &found};
-    vurdel::Invoke(StateTableMethod(table, "TryGetValue", 2), table, arguments);
-    return found;
-}
-
-void StateTableAdd(VurdelDictionary* table, VurdelString* name, VurdelObject* state)
-{
-    void* arguments[] = {name, state};
-    vurdel::Invoke(StateTableMethod(table, "Add", 2), table, arguments);
-}
-
-void StateTableRemove(VurdelDictionary* table, VurdelString* name)
-{
-    void* arguments[] = {name};
-    vurdel::Invoke(StateTableMethod(table, "Remove", 1), table, arguments);
-}
-
 // A logged error: the class's prefix literal, the name, the shared suffix.
 void LogAlreadyRegistered(VurdelClass* klass, const char* prefixConstant, VurdelString* name)
 {
@@ -112,8 +60,8 @@ bool VirtualButtonState_get_GetButton(VirtualButtonState_t* self) { return self-
 void VirtualInputSource_ctor(VirtualInputSource_t* self)
 {
     self->virtualMousePosition = Vector3_t{0.0f, 0.0f, 0.0f};
-    self->axes = NewStateTable(vurdel::ClassOf<VirtualAxisState_t>());
-    self->buttons = NewStateTable(vurdel::ClassOf<VirtualButtonState_t>());
+    self->axes = KestuGame::NewStringDictionary(vurdel::ClassOf<VirtualAxisState_t>());
+    self->buttons = KestuGame::NewStringDictionary(vurdel::ClassOf<VirtualButtonState_t>());
 }
 void VirtualInputSource_SetVirtualMouseX(VirtualInputSource_t* self, float x) { self->virtualMousePosition.x = x; }
 void VirtualInputSource_SetVirtualMouseY(VirtualInputSource_t* self, float y) { self->virtualMousePosition.y = y; }
@@ -125,13 +73,13 @@ VirtualAxisState_t* TouchAxis(TouchInputSource_t* self, VurdelString* name)
 {
     if (!VirtualInputSource_AxisExists(self, name))
         VirtualInputManager_RegisterAxis(VirtualAxisState_New(name));
-    return static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(StateTableFind(self->axes, name)));
+    return static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(KestuGame::DictionaryFind(self->axes, name)));
 }
 VirtualButtonState_t* TouchButton(TouchInputSource_t* self, VurdelString* name)
 {
     if (!VirtualInputSource_ButtonExists(self, name))
         VirtualInputManager_RegisterButton(VirtualButtonState_New(name));
-    return static_cast<VirtualButtonState_t*>(vurdel::CheckNotNull(StateTableFind(self->buttons, name)));
+    return static_cast<VirtualButtonState_t*>(vurdel::CheckNotNull(KestuGame::DictionaryFind(self->buttons, name)));
 }
 
 void TouchInputSource_ctor(TouchInputSource_t* self) { VirtualInputSource_ctor(self); }
@@ -201,37 +149,37 @@ void VirtualButtonState_Released(VirtualButtonState_t* self)
 bool VirtualButtonState_get_GetButtonDown(VirtualButtonState_t* self) { return self->lastPressedFrame + 1 == KestuEngine::Time_get_frameCount(); }
 bool VirtualButtonState_get_GetButtonUp(VirtualButtonState_t* self) { return self->releasedFrame + 1 == KestuEngine::Time_get_frameCount(); }
 
-bool VirtualInputSource_AxisExists(VirtualInputSource_t* self, VurdelString* name) { return StateTableHas(self->axes, name); }
-bool VirtualInputSource_ButtonExists(VirtualInputSource_t* self, VurdelString* name) { return StateTableHas(self->buttons, name); }
+bool VirtualInputSource_AxisExists(VirtualInputSource_t* self, VurdelString* name) { return KestuGame::DictionaryHas(self->axes, name); }
+bool VirtualInputSource_ButtonExists(VirtualInputSource_t* self, VurdelString* name) { return KestuGame::DictionaryHas(self->buttons, name); }
 void VirtualInputSource_RegisterAxis(VirtualInputSource_t* self, VirtualAxisState_t* axis)
 {
     VurdelString* name = static_cast<VirtualAxisState_t*>(vurdel::CheckNotNull(axis))->name;
-    if (StateTableHas(self->axes, name))
+    if (KestuGame::DictionaryHas(self->axes, name))
         LogAlreadyRegistered(vurdel::ClassOf<VirtualInputSource_t>(), "AxisAlreadyRegistered", name);
     else
-        StateTableAdd(self->axes, name, axis);
+        KestuGame::DictionaryAdd(self->axes, name, axis);
 }
 void VirtualInputSource_RegisterButton(VirtualInputSource_t* self, VirtualButtonState_t* button)
 {
     VurdelString* name = static_cast<VirtualButtonState_t*>(vurdel::CheckNotNull(button))->name;
-    if (StateTableHas(self->buttons, name))
+    if (KestuGame::DictionaryHas(self->buttons, name))
         LogAlreadyRegistered(vurdel::ClassOf<VirtualInputSource_t>(), "ButtonAlreadyRegistered", name);
     else
-        StateTableAdd(self->buttons, name, button);
+        KestuGame::DictionaryAdd(self->buttons, name, button);
 }
 void VirtualInputSource_UnregisterAxis(VirtualInputSource_t* self, VurdelString* name)
 {
-    if (StateTableHas(self->axes, name))
-        StateTableRemove(self->axes, name);
+    if (KestuGame::DictionaryHas(self->axes, name))
+        KestuGame::DictionaryRemove(self->axes, name);
 }
 void VirtualInputSource_UnregisterButton(VirtualInputSource_t* self, VurdelString* name)
 {
-    if (StateTableHas(self->buttons, name))
-        StateTableRemove(self->buttons, name);
+    if (KestuGame::DictionaryHas(self->buttons, name))
+        KestuGame::DictionaryRemove(self->buttons, name);
 }
 VirtualAxisState_t* VirtualInputSource_FindAxis(VirtualInputSource_t* self, VurdelString* name)
 {
-    return static_cast<VirtualAxisState_t*>(StateTableFind(self->axes, name));
+    return static_cast<VirtualAxisState_t*>(KestuGame::DictionaryFind(self->axes, name));
 }
 
 VURDEL_CLASS(VirtualAxisState_t, "Assembly - Game.dll", "public class VirtualAxisState")

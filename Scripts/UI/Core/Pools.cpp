@@ -20,13 +20,33 @@ VurdelClass* CorlibGeneric(const char* nameSpace, const char* name)
     return vurdel_class_from_name(vurdel_get_corlib(), nameSpace, name);
 }
 
+// The idle stacks hold references. Pushing into spare room and popping are
+// done in place, as Stack<T> does them (size, version, the slot cleared on
+// the way out): every layout query takes and returns a list. A full stack
+// grows, and an empty one raises, through the library's own methods.
 void Push(VurdelStack* stack, VurdelObject* item)
 {
+    if (stack->size < static_cast<int32_t>(stack->array->maxLength))
+    {
+        vurdel::ArrayAt<VurdelObject*>(stack->array, stack->size) = item;
+        ++stack->size;
+        ++stack->version;
+        return;
+    }
     static const auto push = LibraryBody<void (*)(VurdelStack*, GenericArgument)>(stack, "Push", 1);
     push(stack, GenericArgument{&item});
 }
 VurdelObject* Pop(VurdelStack* stack)
 {
+    if (stack->size > 0)
+    {
+        VurdelObject*& slot = vurdel::ArrayAt<VurdelObject*>(stack->array, stack->size - 1);
+        VurdelObject* item = slot;
+        slot = nullptr;
+        --stack->size;
+        ++stack->version;
+        return item;
+    }
     static const auto pop = LibraryBody<void (*)(VurdelStack*, GenericResult)>(stack, "Pop", 0);
     VurdelObject* item = nullptr;
     pop(stack, GenericResult{&item});

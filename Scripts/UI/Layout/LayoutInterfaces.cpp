@@ -15,20 +15,36 @@ VurdelClass* LayoutInterfaceNamed(const char* name)
     return vurdel_class_from_name(vurdel_assembly_get_image(vurdel_domain_assembly_open(vurdel_domain_get(), kUIImageName)), "KestuEngine.UI", name);
 }
 
-// The element class's body of the interface method, found once per call site.
+// The element class's body of the interface method; each call site keeps
+// the last class it dispatched on with its body (classes never change once
+// made), so a run of calls on one element class looks the body up once.
 template <typename Function>
-Function LayoutBody(VurdelObject* element, VurdelClass* declaring, const char* name, const VurdelMethod*& declared)
+struct LayoutDispatch
 {
-    if (declared == nullptr)
-        declared = vurdel::FindMethod(declaring, name, 0);
-    return reinterpret_cast<Function>(VirtualBody(element, declared));
-}
+    const VurdelMethod* declared = nullptr;
+    VurdelClass* lastClass = nullptr;
+    Function lastBody = nullptr;
 
-#define KESTU_LAYOUT_CALL(Result, Function, declaring, name)                                         \
-    Result Function(VurdelObject* element)                                                           \
-    {                                                                                                \
-        static const VurdelMethod* declared = nullptr;                                               \
-        return LayoutBody<Result (*)(VurdelObject*)>(element, declaring(), name, declared)(element); \
+    Function BodyFor(VurdelObject* element, VurdelClass* declaring, const char* name)
+    {
+        VurdelClass* klass = vurdel::CheckNotNull(element)->klass;
+        if (klass == lastClass)
+            return lastBody;
+        if (declared == nullptr)
+            declared = vurdel::FindMethod(declaring, name, 0);
+        Function body = reinterpret_cast<Function>(VirtualBody(element, declared));
+        lastClass = klass;
+        lastBody = body;
+        return body;
+    }
+};
+
+// Layout runs on the main thread; the memo is per thread all the same.
+#define KESTU_LAYOUT_CALL(Result, Function, declaring, name)                             \
+    Result Function(VurdelObject* element)                                               \
+    {                                                                                    \
+        static thread_local LayoutDispatch<Result (*)(VurdelObject*)> dispatch;          \
+        return dispatch.BodyFor(element, declaring(), name)(element);                    \
     }
 }
 

@@ -64,17 +64,12 @@ VurdelImage* GameImage()
 {
     static VurdelImage* image = [] {
         RegisterInternalCallList();
-        VurdelAssembly* game = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - Game.dll");
-        if (game == nullptr)
-        {
-            std::fprintf(stderr, "the game image did not load\n");
-            std::abort();
-        }
-        LoadTestScriptImages({OpenEngineScriptImage(), vurdel_assembly_get_image(game), GameTestImage()});
+        VurdelImage* game = OpenLinkedScriptImage("Assembly - Game.dll");
+        LoadTestScriptImages({OpenEngineScriptImage(), game, GameTestImage()});
         // Copies of prefabs carry their scripts' fields.
         BuildScriptTransferTables();
         InstallScriptFieldSerialization();
-        return vurdel_assembly_get_image(game);
+        return game;
     }();
     return image;
 }

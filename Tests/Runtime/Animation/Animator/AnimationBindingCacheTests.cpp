@@ -258,3 +258,35 @@ TEST_F(AnimationBindingCacheTest, CustomReferenceCurvesReadAndWriteThroughTheirB
     EXPECT_EQ(Cache().BindFloat(reference, *target, value), nullptr);
     Cache().UnregisterCustomBinding(kKind, &custom);
 }
+
+namespace
+{
+// A value property whose bound attribute is not the generated one: the
+// curve must keep the attribute the binding resolved.
+class ProbeResolvingBinding : public IAnimationBinding
+{
+public:
+    static constexpr uint32_t kResolved = 4242u;
+    float GetFloatValue(const AnimationBoundProperty& bound) const override { return static_cast<float>(bound.attribute); }
+    void SetFloatValue(const AnimationBoundProperty& bound, float) const override { written = bound.attribute; }
+    bool GenerateBinding(const char*, uint32_t, uint32_t&) const override { return false; }
+    const char* BindingToPropertyPath(uint32_t) const override { return ""; }
+    void GetAnimatableProperties(dynamic_array<const char*>&) const override {}
+    uint32_t ResolveBoundAttribute(Object&, uint32_t) const override { return kResolved; }
+    mutable uint32_t written = 0;
+};
+} // namespace
+
+TEST_F(AnimationBindingCacheTest, CustomBindingsMayTradeTheGeneratedAttributeForTheOneTheCurveKeeps)
+{
+    Probe();
+    ProbeResolvingBinding custom;
+    constexpr int32_t kKind = 28;
+    ASSERT_TRUE(Cache().RegisterCustomBinding(&AnimatedProbe::s_TypeRecord, kKind, &custom));
+    BoundValue bound;
+    ASSERT_EQ(Cache().BindFloat(Binding(AnimatedProbe::s_TypeRecord, "m_Level", 1, kKind), *target, bound), &NativeType::Float);
+    EXPECT_EQ(GetFloatValue(bound), static_cast<float>(ProbeResolvingBinding::kResolved));
+    SetFloatValue(bound, 1.0f);
+    EXPECT_EQ(custom.written, ProbeResolvingBinding::kResolved);
+    Cache().UnregisterCustomBinding(kKind, &custom);
+}

@@ -48,6 +48,16 @@ protected:
         request.typedResult = true;
         return request;
     }
+
+    // The native components of the game object's components of the class, in order.
+    std::vector<const Object*> NativesFound(GameObject& holder, ScriptingClassPtr klass) const
+    {
+        std::vector<const Object*> natives;
+        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(holder, klass)));
+        for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
+            natives.push_back(static_cast<const Object*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i))));
+        return natives;
+    }
 };
 
 using NameList = std::vector<std::string>;
@@ -104,13 +114,7 @@ TEST_F(ComponentSearch, NativeScriptAndInterfaceTypesMatchTheirOwnWay)
     SearchScript& mover = AddScript(holder, Images().mover);
     SearchScript& fast = AddScript(holder, Images().fastMover);
     SearchScript& helper = AddScript(holder, Images().helper);
-    auto found = [&](ScriptingClassPtr klass) {
-        std::vector<const Object*> natives;
-        ScriptingArrayPtr array = reinterpret_cast<ScriptingArrayPtr>(GetComponentsOfScriptingType(All(holder, klass)));
-        for (uint32_t i = 0; i < ScriptingArrayLength(array); ++i)
-            natives.push_back(static_cast<const Object*>(ScriptingObjectGetCachedPtr(*ScriptingArrayGetReference(array, i))));
-        return natives;
-    };
+    auto found = [&](ScriptingClassPtr klass) { return NativesFound(holder, klass); };
     using Found = std::vector<const Object*>;
     // Paired with a native type: by runtime type, script components included.
     EXPECT_EQ(found(Images().searchLight), Found{&light});
@@ -128,6 +132,60 @@ TEST_F(ComponentSearch, NativeScriptAndInterfaceTypesMatchTheirOwnWay)
     ScriptingObjectPtr single = GetComponentOfScriptingType(&holder, TypeOf(Images().mover));
     EXPECT_EQ(single, mover.GetScriptingObjectHandle().Resolve());
     EXPECT_EQ(ScriptingObjectGetClass(GetComponentOfScriptingType(&holder, TypeOf(Images().searchLight))), Images().searchLight);
+}
+
+// What a class needs of the search is remembered between searches; it must
+// follow the manager that answers the native type lookups: none, the same
+// one again, the same one after a rebuild of its map.
+TEST_F(ComponentSearch, WhatAClassNeedsFollowsTheManagerBetweenSearches)
+{
+    GameObject& holder = Make("holder");
+    SearchLight& light = AddLight(holder);
+    SearchScript& mover = AddScript(holder, Images().mover);
+    auto found = [&](ScriptingClassPtr klass) { return NativesFound(holder, klass); };
+    using Found = std::vector<const Object*>;
+    struct Step
+    {
+        const char* name;
+        void (*change)(VurdelManager&);
+        Found lights;   // by the class paired with the native type
+        Found markers;  // by an interface both classes implement
+    };
+    const Step steps[] = {
+        {"with the manager", [](VurdelManager&) {}, {&light}, {&light, &mover}},
+        {"without a manager", [](VurdelManager&) { SetGameManager(kManagerSlotVurdelManager, nullptr); }, {}, {&mover}},
+        {"the manager back", [](VurdelManager& m) { SetGameManager(kManagerSlotVurdelManager, &m); }, {&light}, {&light, &mover}},
+        {"after a rebuild", [](VurdelManager& m) { m.RebuildNativeTypeMap(); }, {&light}, {&light, &mover}},
+    };
+    for (const Step& step : steps)
+    {
+        step.change(*manager);
+        // Twice: the second search answers from what the first remembered.
+        for (int round = 0; round < 2; ++round)
+        {
+            EXPECT_EQ(found(Images().searchLight), step.lights) << step.name << ", round " << round;
+            EXPECT_EQ(found(Images().marker), step.markers) << step.name << ", round " << round;
+            const Object* single = static_cast<const Object*>(ScriptingObjectGetCachedPtr(GetComponentOfScriptingType(&holder, TypeOf(Images().searchLight))));
+            EXPECT_EQ(single, step.lights.empty() ? nullptr : step.lights.front()) << step.name << ", round " << round;
+        }
+    }
+}
+
+// More matches than a search keeps in place: all of them, in order.
+TEST_F(ComponentSearch, ManyMatchesOnOneGameObjectAllCome)
+{
+    GameObject& holder = Make("holder");
+    std::vector<const Object*> lights;
+    for (int i = 0; i < 40; ++i)
+        lights.push_back(&AddLight(holder));
+    for (size_t wanted : {size_t(15), size_t(16), size_t(17), size_t(40)})
+    {
+        GameObject& other = Make("other");
+        for (size_t i = 0; i < wanted; ++i)
+            AddLight(other);
+        EXPECT_EQ(NativesFound(other, Images().marker).size(), wanted);
+    }
+    EXPECT_EQ(NativesFound(holder, Images().searchLight), lights);
 }
 
 TEST_F(ComponentSearch, ArraysHoldTheRequestedClassOrComponentAndListsKeepALongEnoughArray)

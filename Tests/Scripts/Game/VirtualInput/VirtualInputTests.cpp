@@ -1,83 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/Input/InputManager.h"
-#include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Game/VirtualInput/VirtualInputManager.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/InternalCallTestSupport.h"
-#include "Tests/Support/Scripting/LoadTestScriptImages.h"
-#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Scripts/Game/VirtualInput/VirtualInputTest.h"
 
 namespace
 {
-// The engine image and the game's, as the player loads them.
-void LoadGameImages()
-{
-    static const bool loaded = [] {
-        RegisterInternalCallList();
-        VurdelAssembly* game = vurdel_domain_assembly_open(vurdel_domain_get(), "Assembly - Game.dll");
-        if (game == nullptr)
-        {
-            std::fprintf(stderr, "the game image did not load\n");
-            std::abort();
-        }
-        LoadTestScriptImages({OpenEngineScriptImage(), vurdel_assembly_get_image(game)});
-        return true;
-    }();
-    (void)loaded;
-}
-
-VurdelString* Name(const char* text) { return vurdel::NewString(text); }
-
-// Each case starts from a fresh pair of sources with the touch source
-// active, and an input manager whose axes the case sets.
-class VirtualInput : public ScriptedWorldTest
-{
-protected:
-    VirtualInput() : ScriptedWorldTest((LoadGameImages(), kImagesLoaded)), input(*NewTestObject<InputManager>())
-    {
-        SetGameManager(kManagerSlotInputManager, &input);
-        input.GetAxes().clear();
-        VirtualInputManager_t::Statics& statics = KestuEngine::StaticsOf<VirtualInputManager_t>();
-        original = statics;
-        // The process's own sources stay alive while the case's stand in.
-        keptTouch = vurdel_gchandle_new(original.touchSource, false);
-        keptHardware = vurdel_gchandle_new(original.hardwareSource, false);
-        statics.touchSource = NewSource<TouchInputSource_t>();
-        statics.hardwareSource = NewSource<HardwareInputSource_t>();
-        statics.activeSource = statics.touchSource;
-    }
-    ~VirtualInput() override
-    {
-        KestuEngine::StaticsOf<VirtualInputManager_t>() = original;
-        vurdel_gchandle_free(keptTouch);
-        vurdel_gchandle_free(keptHardware);
-        SetGameManager(kManagerSlotInputManager, nullptr);
-        Object::DestroyObjectImmediately(&input);
-    }
-
-    template <typename Source>
-    static Source* NewSource()
-    {
-        auto* source = static_cast<Source*>(vurdel::NewObject(vurdel::ClassOf<Source>()));
-        vurdel_runtime_object_init(source);
-        return source;
-    }
-
-    InputManager& input;
-    VirtualInputManager_t::Statics original{};
-    VurdelGCHandle keptTouch{};
-    VurdelGCHandle keptHardware{};
-};
-
 TEST_F(VirtualInput, TheStaticInitialiserMakesTheTouchSourceActive)
 {
     const VirtualInputManager_t::Statics& made = original;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "PlatformLayer/Vurdel/VurdelCollector.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
@@ -28,6 +30,28 @@ TEST_F(Pools, APoolMakesObjectsOnlyWhenNoneIsIdle)
     EXPECT_EQ(InstancePool_get_inUseCount(pool), 0);
     EXPECT_EQ(InstancePool_Take(pool), first);
     EXPECT_EQ(InstancePool_get_createdCount(pool), 1);
+}
+
+// Counts below, at and past the idle stack's growth steps: the idle objects
+// come back last returned first, each once, and no new one is made.
+TEST_F(Pools, IdleObjectsComeBackLastReturnedFirstAcrossTheIdleStacksGrowth)
+{
+    for (const size_t count : {size_t(1), size_t(4), size_t(5), size_t(9), size_t(17)})
+    {
+        InstancePool_t* pool = NewObjectPool();
+        std::vector<VurdelObject*> taken;
+        for (size_t i = 0; i < count; ++i)
+            taken.push_back(InstancePool_Take(pool));
+        for (VurdelObject* item : taken)
+            InstancePool_Return(pool, item);
+        EXPECT_EQ(InstancePool_get_idleCount(pool), static_cast<int32_t>(count)) << count;
+        std::vector<VurdelObject*> again;
+        for (size_t i = 0; i < count; ++i)
+            again.push_back(InstancePool_Take(pool));
+        EXPECT_EQ(again, std::vector<VurdelObject*>(taken.rbegin(), taken.rend())) << count;
+        EXPECT_EQ(InstancePool_get_idleCount(pool), 0) << count;
+        EXPECT_EQ(InstancePool_get_createdCount(pool), static_cast<int32_t>(count)) << count;
+    }
 }
 
 TEST_F(Pools, ReturningTheIdleTopAgainIsLoggedAndNeverHandsOneObjectToTwoTakers)

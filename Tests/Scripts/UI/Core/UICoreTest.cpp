@@ -17,29 +17,11 @@
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
 
-namespace
-{
-VurdelImage* UIImage()
-{
-    static VurdelImage* image = [] {
-        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), KestuEngine::UI::kUIImageName);
-        if (ui == nullptr)
-        {
-            std::fprintf(stderr, "the UI image did not load\n");
-            std::abort();
-        }
-        return vurdel_assembly_get_image(ui);
-    }();
-    return image;
-}
-}
-
 void LoadUIImages()
 {
     static const bool loaded = [] {
         RegisterInternalCallList();
-        VurdelImage* ui = UIImage();
-        LoadTestScriptImages({OpenEngineScriptImage(), ui});
+        LoadTestScriptImages({OpenEngineScriptImage(), OpenLinkedScriptImage(KestuEngine::UI::kUIImageName)});
         return true;
     }();
     (void)loaded;
@@ -59,7 +41,7 @@ void UICoreTest::TearDown()
 
 VurdelObject* UICoreTest::NewItem() { return vurdel::NewObject(vurdel::Corlib().object); }
 
-VurdelClass* UICoreTest::UIClass(const char* nameSpace, const char* name) { return vurdel_class_from_name(UIImage(), nameSpace, name); }
+VurdelClass* UICoreTest::UIClass(const char* nameSpace, const char* name) { return vurdel_class_from_name(OpenLinkedScriptImage(KestuEngine::UI::kUIImageName), nameSpace, name); }
 
 GameObject& UICoreTest::MakeUIObject(const char* name, GameObject* parent)
 {

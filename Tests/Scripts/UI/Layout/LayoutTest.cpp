@@ -63,10 +63,10 @@ void Driver_ApplyHeight(TestDriver_t* self) { Record(self->label, "apply-height"
 
 // A struct of its own: binding the test class to Graphic_t itself would make
 // it the class the UI finds as Graphic.
-struct LayoutPlainGraphic_t : UI::Graphic_t
+struct LayoutPlainGraphic_t : KestuEngine::UI::Graphic_t
 {
 };
-void PlainGraphic_ctor(LayoutPlainGraphic_t* self) { UI::Graphic_ctor(self); }
+void PlainGraphic_ctor(LayoutPlainGraphic_t* self) { KestuEngine::UI::Graphic_ctor(self); }
 
 VurdelImage* TestImage()
 {
@@ -145,7 +145,7 @@ void LoadLayoutTestImages()
 {
     static const bool loaded = [] {
         RegisterInternalCallList();
-        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), UI::kUIImageName);
+        VurdelAssembly* ui = vurdel_domain_assembly_open(vurdel_domain_get(), KestuEngine::UI::kUIImageName);
         if (ui == nullptr)
         {
             std::fprintf(stderr, "the UI image did not load\n");
@@ -172,9 +172,9 @@ void LayoutTest::TearDown()
     // The same holds for a text's generators and their native records.
     for (VurdelObject* behaviour : MadeBehaviours())
     {
-        if (auto* group = static_cast<UI::LayoutGroupBase_t*>(vurdel_object_isinst(behaviour, vurdel::ClassOf<UI::LayoutGroupBase_t>())))
+        if (auto* group = static_cast<KestuEngine::UI::LayoutGroupBase_t*>(vurdel_object_isinst(behaviour, vurdel::ClassOf<KestuEngine::UI::LayoutGroupBase_t>())))
             RectOffset_Finalize(group->m_Margins);
-        if (auto* text = static_cast<UI::Text_t*>(vurdel_object_isinst(behaviour, vurdel::ClassOf<UI::Text_t>())))
+        if (auto* text = static_cast<KestuEngine::UI::Text_t*>(vurdel_object_isinst(behaviour, vurdel::ClassOf<KestuEngine::UI::Text_t>())))
             for (TextGenerator_t* generator : {text->m_DrawGenerator, text->m_LayoutGenerator})
                 if (generator != nullptr)
                     TextGenerator_Dispose(generator);
@@ -182,7 +182,7 @@ void LayoutTest::TearDown()
     MadeBehaviours().clear();
     // The graphics' shared work mesh outlives every graphic; it goes with
     // the world.
-    auto& graphics = StaticStorageOf<UI::Graphic_t>();
+    auto& graphics = StaticStorageOf<KestuEngine::UI::Graphic_t>();
     if (graphics.s_WorkMesh != nullptr)
     {
         if (auto* mesh = static_cast<Object*>(graphics.s_WorkMesh->m_NativePtr))
@@ -242,10 +242,10 @@ VurdelObject* LayoutTest::AddPlainGraphic(RectTransform_t* rect)
     AddComponentByName(*static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr), "CanvasRenderer", nullptr);
     return AddBehaviour(rect, vurdel_class_from_name(TestImage(), "Tests", "PlainGraphic"));
 }
-UI::Text_t* LayoutTest::AddText(RectTransform_t* rect)
+KestuEngine::UI::Text_t* LayoutTest::AddText(RectTransform_t* rect)
 {
     AddComponentByName(*static_cast<GameObject*>(Component_get_gameObject(rect)->m_NativePtr), "CanvasRenderer", nullptr);
-    return static_cast<UI::Text_t*>(AddBehaviour(rect, vurdel::ClassOf<UI::Text_t>()));
+    return static_cast<KestuEngine::UI::Text_t*>(AddBehaviour(rect, vurdel::ClassOf<KestuEngine::UI::Text_t>()));
 }
 Font_t* LayoutTest::MakeFixedFont(int32_t size)
 {

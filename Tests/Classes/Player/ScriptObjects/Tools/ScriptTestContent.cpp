@@ -16,21 +16,12 @@
 #include "Runtime/Scripting/Behaviours/VurdelScript.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "Tests/Support/PlayerData/TestDataWriter.h"
+#include "Tools/Content/ScriptEventListeners.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
 using namespace KestuEngine;
-
-void AddListener(KestuTypedEvent_t* theEvent, VurdelObject* target, const char* method, int32_t mode, int32_t argument)
-{
-    SerializedListener_t* listener = NewSerializedListener();
-    listener->m_Target = static_cast<Object_t*>(target);
-    listener->m_MethodName = vurdel_string_new_wrapper(method);
-    listener->m_Mode = mode;
-    listener->m_Arguments->m_IntArgument = argument;
-    vurdel::ListAdd(theEvent->m_PersistentCalls->m_Calls, &listener);
-}
 
 VurdelBehaviour* AddEndToEndBehaviour(GameObject& gameObject, const char* className, SerializedFileWriter& writer, std::vector<VurdelScript*>& scripts)
 {
@@ -52,11 +43,13 @@ bool WriteEndToEndScene(const std::string& path, std::string& error)
     else
     {
         VurdelObject* instance = waiter->GetInstance();
-        VurdelField* field = vurdel_class_get_field_from_name(vurdel_object_get_class(instance), "onReady");
-        auto** onReady = reinterpret_cast<KestuTypedEvent_t**>(reinterpret_cast<char*>(instance) + vurdel_field_get_offset(field));
-        AddListener(*onReady, instance, "Hello", kListenerModeVoid, 0);
-        AddListener(*onReady, instance, "Number", kListenerModeInt, 3);
-
+        ListenerArgument three;
+        three.intValue = 3;
+        written = ListenToScriptEvent(instance, "onReady", instance, "Hello", kListenerModeVoid, error) &&
+                  ListenToScriptEvent(instance, "onReady", instance, "Number", kListenerModeInt, error, three);
+    }
+    if (written)
+    {
         writer.AddObject(1, *gameObject);
         writer.AddObject(2, *gameObject->QueryComponent<Transform>());
         writer.AddObject(3, *waiter);

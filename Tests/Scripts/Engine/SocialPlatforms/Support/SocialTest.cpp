@@ -47,9 +47,9 @@ void Listener_OnArray(Listener_t* self, VurdelArray* array)
     Hear(self, array != nullptr ? std::to_string(array->maxLength) + " items" : "null");
 }
 
-VurdelClass* ListenerClass()
+VurdelImage* ListenerImage()
 {
-    static VurdelClass* klass = [] {
+    static VurdelImage* image = [] {
         RegisterInternalCallList();
         vurdel::ImageBuilder builder("Assembly - SocialListeners.dll", "KestuEngine; KestuEngine.SocialPlatforms");
         {
@@ -62,16 +62,35 @@ VurdelClass* ListenerClass()
             c.Method<&Listener_OnArray>("public void OnDescriptions(IAchievementDescription[] descriptions)");
         }
         std::string error;
-        VurdelImage* image = builder.Build(&error);
-        if (image == nullptr)
+        VurdelImage* built = builder.Build(&error);
+        if (built == nullptr)
         {
             std::fprintf(stderr, "the social listener image did not build: %s\n", error.c_str());
             std::abort();
         }
-        LoadTestScriptImages({OpenEngineScriptImage(), image});
-        return vurdel_class_from_name(image, "Game", "Listener");
+        return built;
     }();
+    return image;
+}
+
+VurdelClass* ListenerClass()
+{
+    static VurdelClass* klass = vurdel_class_from_name(ListenerImage(), "Game", "Listener");
     return klass;
+}
+
+// The engine image, the listeners' and the extra one; loaded by the first
+// fixture of the process.
+bool LoadSocialImages(ScriptingImagePtr extraImage)
+{
+    static const bool loaded = [extraImage] {
+        if (extraImage != nullptr)
+            LoadTestScriptImages({OpenEngineScriptImage(), ListenerImage(), extraImage});
+        else
+            LoadTestScriptImages({OpenEngineScriptImage(), ListenerImage()});
+        return true;
+    }();
+    return loaded;
 }
 
 VurdelClass* Action(const char* definitionName, std::initializer_list<VurdelClass*> arguments)
@@ -123,7 +142,7 @@ VurdelArray*& SocialTest::LastArray()
     return last;
 }
 
-SocialTest::SocialTest() : ScriptedWorldTest((ListenerClass(), kImagesLoaded))
+SocialTest::SocialTest(ScriptingImagePtr extraImage) : ScriptedWorldTest((LoadSocialImages(extraImage), kImagesLoaded))
 {
     CurrentFrame = &frame;
     GetGameCenterScriptingClasses();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelObjectLayout.h"
+#include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/TemporaryFolder.h"
 
@@ -17,7 +18,9 @@ class SocialTest : public ScriptedWorldTest
 protected:
     static constexpr double kNow = 1700000000.0;
 
-    SocialTest();
+    // The extra image (a game's) is loaded beside the engine's and the
+    // listeners' by the first case of the process.
+    explicit SocialTest(ScriptingImagePtr extraImage = nullptr);
     ~SocialTest() override;
 
     void UseDocument(const std::string& json, bool missing = false);

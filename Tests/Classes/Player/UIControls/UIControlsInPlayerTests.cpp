@@ -1,0 +1,56 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+// The controls' data, written once for the suite; its writer's run.
+struct WrittenData
+{
+    TemporaryFolder bundle;
+    TemporaryFolder logs;
+    ChildProcessResult writer = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+};
+
+const WrittenData& ControlData()
+{
+    static const WrittenData data;
+    return data;
+}
+
+ChildProcessResult RunWithReplay(const std::string& replay, const char* frames)
+{
+    const WrittenData& data = ControlData();
+    if (data.writer.status != 0)
+        return data.writer;
+    TemporaryFolder logs;
+    const std::string replayPath = logs.Join("replay.txt");
+    std::ofstream(replayPath) << replay;
+    return RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", data.bundle.Path(), "--frames", frames, "--frame-step", "0.02", "--input", replayPath},
+                           logs.Join("player.log"));
+}
+
+// The screen is 568 x 320 points at scale 2: the button's centre is 300
+// pixels left of the screen's, at (134, 160) in points, toggle B's 300 right
+// of it at (434, 160).
+TEST(UIControlsInPlayer, ATapOnTheButtonRunsItsListenerOnceAndATapOnTheOtherToggleSwitchesTheFirstOff)
+{
+    const ChildProcessResult player =
+        RunWithReplay("10 touch began 0 134 160\n14 touch ended 0\n30 touch began 0 434 160\n34 touch ended 0\n", "50");
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_EQ(OutputLinesWith(player.output, "control: "), (std::vector<std::string>{"control: button pressed", "control: A off", "control: B on"}))
+        << player.output;
+}
+
+TEST(UIControlsInPlayer, ATapOnTheToggleThatIsOnKeepsItOn)
+{
+    const ChildProcessResult player = RunWithReplay("10 touch began 0 284 160\n14 touch ended 0\n", "30");
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_EQ(OutputLinesWith(player.output, "control: "), std::vector<std::string>{"control: A on"}) << player.output;
+}
+}

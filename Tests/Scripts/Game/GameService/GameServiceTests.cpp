@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/GameKit/GameService.h"
+#include "PlatformLayer/GameKit/GameServiceStore.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "PlatformLayer/UIKit/UIViewController.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Platform/GameCenter/GameCenterCallbacks.h"
+#include "Runtime/PlayerLoop/PlayerPause.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/SocialPlatforms/GameCenterPlatform.h"
+#include "Scripts/Engine/SocialPlatforms/Social.h"
+#include "Scripts/Game/GameService/GameServiceManager.h"
+#include "Scripts/Game/ScoreState.h"
+#include "Tests/Scripts/Engine/SocialPlatforms/Support/SocialTest.h"
+#include "Tests/Scripts/Game/Support/GameScriptsTest.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+
+using namespace KestuEngine;
+
+namespace
+{
+const char kLeaderboard[] = "kestu.game.score";
+const char kAchievement[] = "kestu.game.firstflight";
+
+// A signed-up player with one score on the game's board and one other
+// achievement under way.
+const char kDocument[] = R"({
+  "localPlayer": {"playerID": "G:1", "alias": "Ann"},
+  "players": [{"playerID": "G:2", "alias": "Bo"}],
+  "leaderboards": [{"identifier": "kestu.game.score", "title": "Score", "scores": [
+    {"playerID": "G:1", "value": 4200, "date": 1699999000}]}],
+  "achievements": [{"identifier": "kestu.game.other", "percentComplete": 20}]
+})";
+const char kNoAchievements[] = R"({"localPlayer": {"playerID": "G:1", "alias": "Ann"}})";
+
+class GameService : public SocialTest
+{
+protected:
+    GameService() : SocialTest(OpenGameScriptImage())
+    {
+        UseDocument(kDocument);
+        StaticStorageOf<GameServiceManager_t>() = GameServiceManager_t::Statics{};
+    }
+
+    GameServiceManager_t* StartManager()
+    {
+        auto* manager = AddScript<GameServiceManager_t>(MakeGameObject("GameService"));
+        RunFrame();
+        return manager;
+    }
+
+    // The service's completions and their answers, a frame each, until none
+    // is left.
+    void Settle()
+    {
+        for (int round = 0; round < 20 && (Drain() > 0 || GetPendingGameCenterCallbackCount() > 0); ++round)
+        {
+            while (GetPendingGameCenterCallbackCount() > 0)
+                ServiceFrame();
+        }
+    }
+
+    GameServiceDocument Stored()
+    {
+        GameServiceDocument stored;
+        std::string error;
+        EXPECT_TRUE(ReadGameServiceDocument(TemporaryFolder::ReadFile(StorePath()), stored, error)) << error;
+        return stored;
+    }
+    std::optional<double> StoredProgress(const char* identifier)
+    {
+        for (const StoredAchievement& achievement : Stored().achievements)
+            if (achievement.identifier == identifier)
+                return achievement.percentComplete;
+        return std::nullopt;
+    }
+    std::vector<std::string> Messages() const
+    {
+        std::vector<std::string> messages;
+        for (const CapturedLog::Entry& entry : log.Entries())
+            messages.push_back(entry.message);
+        return messages;
+    }
+    bool Logged(const std::string& text) const { return log.CountContaining(text) > 0; }
+};
+
+TEST_F(GameService, ASignInLoadsTheAchievementsAndCompletesTheGamesOne)
+{
+    StartManager();
+    Settle();
+    EXPECT_TRUE(Logged("Signed in to the game service.")) << LogLines(log);
+    EXPECT_TRUE(Logged("The game service holds 1 achievements.")) << LogLines(log);
+    EXPECT_TRUE(Logged("Achievement progress reported.")) << LogLines(log);
+    EXPECT_EQ(StoredProgress(kAchievement), 100.0);
+    EXPECT_EQ(StoredProgress("kestu.game.other"), 20.0);
+}
+
+TEST_F(GameService, AnEmptyAchievementListStillReportsTheProgress)
+{
+    UseDocument(kNoAchievements);
+    StartManager();
+    Settle();
+    EXPECT_TRUE(Logged("The game service holds no achievements yet.")) << LogLines(log);
+    EXPECT_TRUE(Logged("Achievement progress reported.")) << LogLines(log);
+    EXPECT_EQ(StoredProgress(kAchievement), 100.0);
+}
+
+TEST_F(GameService, AFailedSignInLogsAndLoadsNoAchievements)
+{
+    StartManager();
+    // The platform turns the sign-in down before the service answers.
+    GameCenterPlatform_AuthenticateCallbackWrapper(0, vurdel::NewString("declined"));
+    Settle();
+    EXPECT_TRUE(Logged("Could not sign in to the game service.")) << LogLines(log);
+    EXPECT_FALSE(Logged("Signed in")) << LogLines(log);
+    EXPECT_FALSE(Logged("achievements")) << LogLines(log);
+    EXPECT_FALSE(Logged("Achievement progress")) << LogLines(log);
+    EXPECT_EQ(StoredProgress(kAchievement), std::nullopt);
+}
+
+TEST_F(GameService, LoadedScoresAreLoggedOneLineEachWithTheSameCallbackEveryTime)
+{
+    // Before the sign-in the platform answers at once with no scores.
+    GameServiceManager_LoadLeaderboardScores();
+    EXPECT_TRUE(Logged("The leaderboard holds no scores.")) << LogLines(log);
+    VurdelObject* first = StaticsOf<GameServiceManager_t>().scoresLoaded;
+    ASSERT_NE(first, nullptr);
+
+    StartManager();
+    Settle();
+    log.Clear();
+    GameServiceManager_LoadLeaderboardScores();
+    Settle();
+    EXPECT_EQ(StaticsOf<GameServiceManager_t>().scoresLoaded, first);
+    const std::vector<std::string> messages = Messages();
+    const std::vector<std::string> scoreLines(messages.end() - std::min<size_t>(messages.size(), 3), messages.end());
+    ASSERT_EQ(scoreLines.size(), 3u) << LogLines(log);
+    EXPECT_EQ(scoreLines[0], "The leaderboard holds 1 scores:");
+    EXPECT_EQ(scoreLines[1].rfind("  G:1: 4200 on ", 0), 0u) << scoreLines[1];
+    EXPECT_EQ(scoreLines[2], "End of the leaderboard.");
+}
+
+TEST_F(GameService, TheFinalScoreGoesToTheBoardEvenWhenItIsZero)
+{
+    StartManager();
+    Settle();
+    log.Clear();
+    ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
+    const ScoreState_t::Statics saved = score;
+    struct Case
+    {
+        int32_t score;
+        int64_t stored;  // the board keeps the player's best
+    };
+    for (const Case c : {Case{0, 4200}, Case{5000, 5000}})
+    {
+        SCOPED_TRACE(c.score);
+        log.Clear();
+        score.Score = c.score;
+        GameServiceManager_ReportFinalScore();
+        Settle();
+        EXPECT_EQ(log.CountContaining("Final score reported."), 1u) << LogLines(log);
+        const GameServiceDocument stored = Stored();
+        ASSERT_EQ(stored.leaderboards.size(), 1u);
+        ASSERT_EQ(stored.leaderboards[0].scores.size(), 1u);
+        EXPECT_EQ(stored.leaderboards[0].scores[0].value, c.stored);
+    }
+    score = saved;
+}
+
+TEST_F(GameService, AScoreBeforeTheSignInIsAnsweredAsAFailure)
+{
+    StaticsOf<ScoreState_t>().Score = 10;
+    GameServiceManager_ReportFinalScore();
+    EXPECT_TRUE(Logged("The final score could not be reported.")) << LogLines(log);
+    StaticsOf<ScoreState_t>().Score = 0;
+}
+
+TEST_F(GameService, TheButtonAndTheManagerShowTheLeaderboardView)
+{
+    BuildSettings& settings = *NewTestObject<BuildSettings>();
+    SetGameManager(kManagerSlotBuildSettings, &settings);
+    SetPlayerFocus(true);
+    GameServiceManager_t* manager = StartManager();
+    Settle();
+    auto* button = AddScript<LeaderboardButton_t>(MakeGameObject("LeaderboardButton"));
+    CallByName(button, "OnClick");
+    EXPECT_EQ(UIViewController::presentedCount(), 1);
+    UIViewController::finishHeadlessPresentations();
+    GameServiceManager_ShowLeaderboard(manager);
+    EXPECT_EQ(UIViewController::presentedCount(), 1);
+    UIViewController::finishHeadlessPresentations();
+    EXPECT_TRUE(GetPlayerFocus());
+    SetGameManager(kManagerSlotBuildSettings, nullptr);
+    Object::DestroyObjectImmediately(&settings);
+}
+}
