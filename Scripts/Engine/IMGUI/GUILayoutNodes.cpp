@@ -141,6 +141,24 @@ GUILayoutParam_t* ParamAt(VurdelArray* options, uintptr_t index)
     return static_cast<GUILayoutParam_t*>(vurdel::CheckNotNull(vurdel::ArrayAt<VurdelObject*>(options, static_cast<intptr_t>(index))));
 }
 
+// The limit requests of one axis; a maximum stops the node stretching.
+void SetFixed(GUILayoutNode_t* node, const LayoutAxis& axis, float value)
+{
+    node->*axis.min = node->*axis.max = value;
+    node->*axis.stretch = 0;
+}
+void SetMinimum(GUILayoutNode_t* node, const LayoutAxis& axis, float value)
+{
+    node->*axis.min = value;
+    node->*axis.max = std::max(node->*axis.max, value);
+}
+void SetMaximum(GUILayoutNode_t* node, const LayoutAxis& axis, float value)
+{
+    node->*axis.max = value;
+    node->*axis.min = std::min(node->*axis.min, value);
+    node->*axis.stretch = 0;
+}
+
 void GUILayoutNode_ApplyParams(GUILayoutNode_t* self, VurdelArray* options)
 {
     VURDEL_METHOD_FRAME(GUILayoutNode_ApplyParams);
@@ -152,30 +170,22 @@ void GUILayoutNode_ApplyParams(GUILayoutNode_t* self, VurdelArray* options)
         switch (param->type)
         {
         case kParamFixedWidth:
-            self->minWidth = self->maxWidth = FloatParam(param);
-            self->stretchWidth = 0;
+            SetFixed(self, kWidthAxis, FloatParam(param));
             break;
         case kParamFixedHeight:
-            self->minHeight = self->maxHeight = FloatParam(param);
-            self->stretchHeight = 0;
+            SetFixed(self, kHeightAxis, FloatParam(param));
             break;
         case kParamMinWidth:
-            self->minWidth = FloatParam(param);
-            self->maxWidth = std::max(self->maxWidth, self->minWidth);
+            SetMinimum(self, kWidthAxis, FloatParam(param));
             break;
         case kParamMaxWidth:
-            self->maxWidth = FloatParam(param);
-            self->minWidth = std::min(self->minWidth, self->maxWidth);
-            self->stretchWidth = 0;
+            SetMaximum(self, kWidthAxis, FloatParam(param));
             break;
         case kParamMinHeight:
-            self->minHeight = FloatParam(param);
-            self->maxHeight = std::max(self->maxHeight, self->minHeight);
+            SetMinimum(self, kHeightAxis, FloatParam(param));
             break;
         case kParamMaxHeight:
-            self->maxHeight = FloatParam(param);
-            self->minHeight = std::min(self->minHeight, self->maxHeight);
-            self->stretchHeight = 0;
+            SetMaximum(self, kHeightAxis, FloatParam(param));
             break;
         case kParamStretchWidth:
             self->stretchWidth = IntParam(param);
