@@ -10,6 +10,11 @@ FUZZ_TIME   ?= 60
 BUNDLE_DIR  := $(RELEASE_DIR)/bundle
 RUN_DIR     := $(RELEASE_DIR)/run
 FRAMES      ?= 300
+# make run plays this input replay on a stepped clock and a fixed seed, so
+# two runs with the same options write the same log and frames.
+REPLAY      ?= Content/Replays/first-game.txt
+FRAME_STEP  ?= 0.0166666667
+SEED        ?= 1
 BENCH_ARGS  ?=
 CMAKE_FLAGS ?=
 # The test, tsan and fuzz builds batch each target's sources (cheap cold
@@ -47,6 +52,7 @@ run: build
 	@mkdir -p $(RUN_DIR) && rm -f $(RUN_DIR)/*.png $(RUN_DIR)/*.wav
 	@$(RELEASE_DIR)/bin/kestu-content --out $(BUNDLE_DIR)
 	@set -o pipefail; $(RELEASE_DIR)/bin/kestu-player --bundle $(BUNDLE_DIR) --frames $(FRAMES) \
+	  --input $(REPLAY) --frame-step $(FRAME_STEP) --seed $(SEED) \
 	  --output $(RUN_DIR)/ 2>&1 | tee -i $(RUN_DIR)/player.log
 	@echo "Player log: $(RUN_DIR)/player.log"
 	@echo "Player outputs:"; ls -1 $(RUN_DIR)/*.png $(RUN_DIR)/*.wav | sed 's/^/  /'

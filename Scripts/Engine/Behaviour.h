@@ -42,9 +42,10 @@ VurdelString* VurdelBehaviour_GetScriptClassName(VurdelBehaviour_t* self);
 // A script's `new` of a ScriptableObject class binds a native object to it
 // (with a warning); one the engine made is bound already.
 void ScriptableObject_ctor(ScriptableObject_t* self);
-// ScriptableObject's factory: by script class name, by type, and the
-// generic form, which asks with T's type and casts the result to T. Null
-// when the engine creates nothing.
+// ScriptableObject's factory: by script class name, by type (reset and
+// awoken; also what CreateInstance<T>() calls), and the generic form, which
+// asks with T's type and casts the result to T. Null when the engine
+// creates nothing.
 ScriptableObject_t* ScriptableObject_CreateInstance(VurdelString* className);
 ScriptableObject_t* ScriptableObject_CreateInstanceType(VurdelReflectionType* type);
 ScriptableObject_t* ScriptableObject_CreateInstanceFromType(VurdelReflectionType* type);

@@ -13,6 +13,9 @@ int32_t Shader_PropertyToID(VurdelString* name);
 void Material_Internal_CreateWithMaterial(Material_t* self, Material_t* source);
 // The constructor Material(Material source) on a new, unconstructed object.
 void Material_ctorMaterial(Material_t* self, Material_t* source);
+void Material_SetFloat(Material_t* self, VurdelString* name, float value);
+void Material_SetVector(Material_t* self, VurdelString* name, Vector4_t value);
+void Material_SetTexture(Material_t* self, VurdelString* name, Texture_t* texture);
 bool Material_HasPropertyID(Material_t* self, int32_t nameID);
 void Material_SetIntImpl(Material_t* self, int32_t nameID, int32_t value);
 void Material_EnableKeyword(Material_t* self, VurdelString* keyword);
@@ -20,9 +23,6 @@ void Material_DisableKeyword(Material_t* self, VurdelString* keyword);
 Shader_t* Shader_Find(VurdelString* name);
 // `new Material(shader)`: the managed object gets its engine material.
 void Material_ctorShader(Material_t* self, Shader_t* shader);
-void Material_SetFloat(Material_t* self, VurdelString* name, float value);
-void Material_SetVector(Material_t* self, VurdelString* name, Vector4_t value);
-void Material_SetTexture(Material_t* self, VurdelString* name, Texture_t* texture);
 // The source drawn into the destination (null: the screen) with the pass
 // of the material's shader.
 void Graphics_Blit(Texture_t* source, RenderTexture_t* dest, Material_t* mat, int32_t pass);

@@ -32,11 +32,39 @@ AnimationClip& MakeSlowingClip(MadeObjects& made)
     clip.m_Bounds = AABB(Vector3f(0, 0, distance * 0.5f), Vector3f(0.5f, 0.5f, distance * 0.5f + 0.5f));
     return clip;
 }
+
+// The title falls 2 units and grows from a fifth of its size.
+AnimationClip& MakeMenuIntroClip(MadeObjects& made)
+{
+    AnimationClip& clip = static_cast<AnimationClip&>(*made.Make(AnimationClip::GetTypeRecordStatic()));
+    clip.SetName(kMenuIntroClipName);
+    clip.m_SampleRate = 60.0f;
+    const Vector3f top(0.0f, 3.0f, 0.0f), rest(0.0f, 1.0f, 0.0f), flat(0, 0, 0);
+    Vector3Curve drop;
+    drop.path = kMenuIntroTitlePath;
+    const AnimationCurveVec3::Keyframe dropKeys[] = {{0.0f, top, flat, flat}, {kMenuIntroClipLength, rest, flat, flat}};
+    drop.curve.Assign(dropKeys, dropKeys + 2);
+    clip.m_PositionCurves.push_back(drop);
+    Vector3Curve grow;
+    grow.path = kMenuIntroTitlePath;
+    const AnimationCurveVec3::Keyframe growKeys[] = {{0.0f, Vector3f(0.2f, 0.2f, 0.2f), flat, flat},
+                                                      {kMenuIntroClipLength, Vector3f(1, 1, 1), flat, flat}};
+    grow.curve.Assign(growKeys, growKeys + 2);
+    clip.m_ScaleCurves.push_back(grow);
+    AnimationEvent end;
+    end.time = kMenuIntroClipLength;
+    end.functionName = kMenuIntroEndFunction;
+    clip.m_Events.push_back(end);
+    clip.m_Bounds = AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1));
+    return clip;
+}
 } // namespace
 
-InstanceID AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made)
+GameAnimationClips AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made)
 {
     AnimationClip& slowing = MakeSlowingClip(made);
     writer.AddObject(kFirstGameAnimationClipLocalIdentifier, slowing);
-    return slowing.GetInstanceID();
+    AnimationClip& intro = MakeMenuIntroClip(made);
+    writer.AddObject(kFirstGameAnimationClipLocalIdentifier + 1, intro);
+    return {slowing.GetInstanceID(), intro.GetInstanceID()};
 }

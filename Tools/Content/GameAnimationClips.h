@@ -12,12 +12,26 @@ class SerializedFileWriter;
 
 // Local identifier of the first clip in the shared assets file.
 constexpr int64_t kFirstGameAnimationClipLocalIdentifier = 200;
-constexpr int kGameAnimationClipCount = 1;
+constexpr int kGameAnimationClipCount = 2;
 constexpr const char* kSlowingClipName = "Slowing";
 constexpr float kSlowingClipLength = 1.5f;
+// The menu's intro, at the next identifier: the child kMenuIntroTitlePath
+// drops in from above and grows to full size, and at the end one event calls
+// kMenuIntroEndFunction on the animated object's behaviours (the menu's
+// intro end, which shows the menu).
+constexpr const char* kMenuIntroClipName = "MenuIntro";
+constexpr float kMenuIntroClipLength = 3.0f;
+constexpr const char* kMenuIntroTitlePath = "Title";
+constexpr const char* kMenuIntroEndFunction = "Finish";
+
+struct GameAnimationClips
+{
+    InstanceID slowing;
+    InstanceID menuIntro;
+};
 
 // Adds "Slowing", the clip the game's slowing animator plays: the root glides
 // forward and eases to a stop over kSlowingClipLength seconds while it
-// settles from a slight lean back to upright. It has no muscle clip: the
-// writer stores a default one of size 0. Answers the slowing clip.
-InstanceID AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made);
+// settles from a slight lean back to upright; then "MenuIntro". They have no
+// muscle clip: the writer stores a default one of size 0.
+GameAnimationClips AddGameAnimationClips(SerializedFileWriter& writer, MadeObjects& made);

@@ -14,7 +14,14 @@ constexpr int64_t kFirstGameAnimatorControllerLocalIdentifier = 300;
 constexpr const char* kSlowingControllerName = "Slowing";
 constexpr const char* kSlowingStateName = "Slowing";
 
+// The menu intro's controller, at the next identifier.
+constexpr const char* kMenuIntroControllerName = "MenuIntro";
+constexpr const char* kMenuIntroStateName = "MenuIntro";
+
+struct GameAnimationClips;
+
 // Adds "Slowing", the controller of the game's slowing animator: one layer
 // whose state machine has the one state "Slowing", playing the slowing clip
-// (written to the same file) once, without looping.
-void AddGameAnimatorControllers(SerializedFileWriter& writer, MadeObjects& made, InstanceID slowingClip);
+// (written to the same file) once, without looping; and "MenuIntro", its
+// one state playing the intro clip once the same way.
+void AddGameAnimatorControllers(SerializedFileWriter& writer, MadeObjects& made, const GameAnimationClips& clips);

@@ -19,6 +19,9 @@
 #include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/TagManager.h"
+#include "Runtime/Input/InputManager.h"
+#include "Runtime/Misc/ResourceManager.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -52,6 +55,11 @@
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
+#include "Tools/Content/ContentChecks.h"
+#include "Tools/Content/GameAssets.h"
+#include "Tools/Content/GameResources.h"
+#include "Tools/Content/GameScene.h"
+#include "Tools/Content/GameSettings.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
 #include "Tools/Content/MadeObjects.h"
@@ -64,9 +72,6 @@
 
 namespace
 {
-// The first scene's path as the build settings list it.
-constexpr const char* kFirstScenePath = "Assets/Scenes/Main.kestu";
-
 // The metadata file's images, the engine's own first: the first opened image
 // is where the engine's exceptions come from.
 constexpr const char kEngineAssemblyName[] = "KestuEngine.dll";
@@ -168,6 +173,51 @@ void ListDataShaders(ScriptMapper& mapper, SerializedFileWriter& writer, MadeObj
     mapper.m_Shaders.RebuildNameIndex();
 }
 
+// The global managers' own scripting manager took the images and tables
+// away with it: the resources' scriptable objects need them again.
+bool WriteGameResourcesWithScripts(const std::string& path, std::string& error)
+{
+    PrepareScriptFieldTransfers();
+    return WriteGameResources(path, error);
+}
+} // namespace
+
+namespace
+{
+// A scripting manager that has loaded the images, in its slot for the
+// while, as the player has it: managed wrappers of engine objects and the
+// message checks of script caches need one.
+class ScopedScriptingManager
+{
+public:
+    ScopedScriptingManager() : m_Previous(GetGameManager(kManagerSlotVurdelManager))
+    {
+        auto* scripting = static_cast<VurdelManager*>(m_Made.Make(VurdelManager::GetTypeRecordStatic(), false));
+        scripting->m_AssemblyNames = ScriptAssemblyNames();
+        SetGameManager(kManagerSlotVurdelManager, scripting);
+        SetConsoleHook(&DropMissingScriptClassReports);
+        scripting->AwakeAfterLoad(kAwakePlain);
+        SetConsoleHook(nullptr);
+        PrepareScriptFieldTransfers();
+    }
+    ~ScopedScriptingManager() { SetGameManager(kManagerSlotVurdelManager, m_Previous); }
+    ScopedScriptingManager(const ScopedScriptingManager&) = delete;
+    ScopedScriptingManager& operator=(const ScopedScriptingManager&) = delete;
+
+private:
+    MadeObjects m_Made;
+    GameManager* m_Previous;
+};
+} // namespace
+
+bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
+{
+    ScopedScriptingManager scripting;
+    return WriteGameScene(levelPath, prefabsPath, error);
+}
+
+namespace
+{
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)
 {
     if (writer.WriteFile(path))
@@ -272,6 +322,8 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
     for (size_t i = 0; i < scripts.size(); ++i)
         writer.MapReference(scripts[i]->GetInstanceID(), assetsFile, kFirstScriptLocalIdentifier + static_cast<int64_t>(i));
     const ManagerContext& context = GetManagerContext();
+    const TagManager* tags = nullptr;
+    const InputManager* input = nullptr;
     for (int slot : slots)
     {
         const TypeRecord* type = slot >= 0 && slot < kFirstLevelManagerSlot ? context.managerClasses[slot] : nullptr;
@@ -295,9 +347,7 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         if (slot == kManagerSlotBuildSettings)
         {
             BuildSettings& settings = static_cast<BuildSettings&>(*manager);
-            settings.scenes.push_back(core::string(kFirstScenePath));
-            for (const std::string& scene : extraScenes)
-                settings.scenes.push_back(core::string(scene.c_str()));
+            ApplyGameBuildSettings(settings, extraScenes);
             settings.m_Version = KESTU_VERSION;
             // The game draws with OpenGL ES 3.
             settings.m_GraphicsAPIs.push_back(kGfxRendererOpenGLES3x);
@@ -307,8 +357,30 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
         if (slot == kManagerSlotScriptMapper)
             ListDataShaders(static_cast<ScriptMapper&>(*manager), writer, made);
         if (slot == kManagerSlotGraphicsSettings)
+        {
             ApplyGameGraphicsSettings(static_cast<GraphicsSettings&>(*manager), writer, made);
+            IncludeBloomShader(static_cast<GraphicsSettings&>(*manager), writer, made);
+        }
+        if (slot == kManagerSlotTagManager)
+        {
+            ApplyGameTags(static_cast<TagManager&>(*manager));
+            tags = static_cast<TagManager*>(manager);
+        }
+        if (slot == kManagerSlotInputManager)
+            input = static_cast<InputManager*>(manager);
+        if (slot == kManagerSlotResourceManager)
+            AddGameResourceEntries(static_cast<ResourceManager&>(*manager), writer, made);
         writer.AddObject(slot + 1, *manager);
+    }
+    // The scripts' tags, axes and keys must be in the settings they are written with.
+    if (tags != nullptr && input != nullptr)
+    {
+        const std::vector<ContentFault> faults = CheckSettingsLiterals(*tags, *input);
+        if (!faults.empty())
+        {
+            error = DescribeFaults(faults);
+            return false;
+        }
     }
     return Finish(writer, path, error);
 }
@@ -371,9 +443,9 @@ bool WriteFirstScene(const std::string& path, std::string& error)
 }
 
 void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material,
-                     const ColorRGBAf* flatAmbient)
+                     const ColorRGBAf* flatAmbient, int64_t firstPathID)
 {
-    int64_t pathID = 1;
+    int64_t pathID = firstPathID;
     for (GameObject* gameObject : objects)
     {
         writer.AddObject(pathID++, *gameObject);
@@ -442,27 +514,11 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     int64_t pathID = kFirstClipLocalIdentifier;
     for (const GameSound& sound : MakeGameSounds())
     {
-        const std::vector<uint8_t> bank = SoundBankWriter::WriteSoundBank({sound.bank});
-        StreamedResource resource;
-        if (bank.empty() || !SoundBankWriter::AppendToResourceFile(resourcePath, bank, resource.m_Offset, resource.m_Size))
-        {
-            error = "cannot write the sound bank of " + sound.bank.name + " into " + resourcePath;
+        if (AddSoundClip(writer, made, sound, pathID++, resourcePath, resourceName, error) == nullptr)
             return false;
-        }
-        resource.m_Source = resourceName.c_str();
-        AudioClip& clip = static_cast<AudioClip&>(*made.Make(AudioClip::GetTypeRecordStatic()));
-        clip.SetName(sound.bank.name.c_str());
-        clip.m_Frequency = sound.bank.signal.frequency;
-        clip.m_Channels = sound.bank.signal.channels;
-        clip.m_BitsPerSample = 16;
-        clip.m_Length = static_cast<float>(sound.bank.signal.frames()) / static_cast<float>(sound.bank.signal.frequency);
-        clip.m_LoadType = sound.loadType;
-        clip.m_CompressionFormat = sound.compressionFormat;
-        clip.m_PreloadAudioData = sound.preload;
-        clip.m_SubsoundIndex = 0;
-        clip.m_Resource = resource;
-        writer.AddObject(pathID++, clip);
     }
+    if (!AddGameClips(writer, made, resourcePath, resourceName, error))
+        return false;
     // The textures' pixels follow the sound banks in the same resource file.
     std::error_code sizeFailure;
     const uintmax_t banks = std::filesystem::file_size(resourcePath, sizeFailure);
@@ -470,6 +526,7 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     for (Texture2D* texture : AddGameTextures(writer))
         made.Keep(texture);
     AddGameAnimatorControllers(writer, made, AddGameAnimationClips(writer, made));
+    AddGameMeshesMaterialsAndImages(writer, made);
     return Finish(writer, path, error);
 }
 
@@ -505,17 +562,23 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
     PrepareScriptFieldTransfers();
     MadeObjects made;
     std::vector<VurdelScript*> scripts;
-    for (ScriptingClassPtr klass : LinkedScriptClasses())
+    if (vurdel_thread_current() != nullptr)
     {
-        if (VurdelScript* script = CreateVurdelScriptForClass(klass))
+        ScopedScriptingManager scripting;
+        for (ScriptingClassPtr klass : LinkedScriptClasses())
         {
-            made.Keep(script);
-            scripts.push_back(script);
+            if (VurdelScript* script = CreateVurdelScriptForClass(klass))
+            {
+                made.Keep(script);
+                scripts.push_back(script);
+            }
         }
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
            WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
-           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteScriptingMetadata(folder + kManagedFolderName, error) &&
+           WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResourcesWithScripts(folder + kGameResourcesFileName, error) &&
+           WriteGameSceneWithScripts(folder + "level1", folder + kGamePrefabsFileName, error) &&
+           WriteScriptingMetadata(folder + kManagedFolderName, error) &&
            WriteBuiltinResources(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);
 }
 

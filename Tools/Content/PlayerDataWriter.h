@@ -38,9 +38,11 @@ constexpr int64_t kFirstScriptLocalIdentifier = 3;
 // them for itself; a level written after it prepares them again.
 void PrepareScriptFieldTransfers();
 
-// Each manager at local identifier slot + 1; the build settings list level0
-// and then the extra scenes' paths (level1 on),
-// the scripting manager the script assets, the quality settings their six
+// Each manager at local identifier slot + 1; the game's settings
+// (GameSettings.h): the build settings list the menu (level0) and the game
+// (level1), then the extra scenes' paths (level2 on), the tag manager the
+// game's tags, the graphics settings always include the bloom shader; the
+// scripting manager the script assets, the quality settings their six
 // default levels with "Ultra" current, the script mapper every shader of the
 // built-in and the extra built-in resources by name.
 bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots, std::string& error,
@@ -64,7 +66,7 @@ bool WriteFirstScene(const std::string& path, std::string& error);
 // With flatAmbient, the render settings light the level with that flat
 // ambient colour instead of their default.
 void AddLevelObjects(SerializedFileWriter& writer, MadeObjects& made, const std::vector<GameObject*>& objects, Object& material,
-                     const ColorRGBAf* flatAmbient = nullptr);
+                     const ColorRGBAf* flatAmbient = nullptr, int64_t firstPathID = 1);
 // The first scene's physics: the mover's body and sphere, the area's box.
 void AddPhysicsComponents(GameObject& mover, GameObject& area, PhysicMaterial& material);
 // A mesh filter naming the mesh (an instance ID the writer maps into the
@@ -89,6 +91,9 @@ constexpr int64_t kFirstClipLocalIdentifier = 1;
 // (path + ".resS", named relative to the data folder).
 bool WriteSharedAssets(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
+// The game's play scene at levelPath and its prefabs (GameScene.h), with a
+// scripting manager of its own in place while they are made.
+bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset
 // for every linked script class, the built-in resources (MeshWriter.h) and

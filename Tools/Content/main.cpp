@@ -1,9 +1,9 @@
-// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui]: writes
-// the player's data into DIR/Data/, with --archive packed into
+// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game]:
+// writes the player's data into DIR/Data/, with --archive packed into
 // DIR/Data/data.kestu3d; --first-level puts a fixture level (one unlit cube,
 // a lit slab and cube with the sun's shadow, a particle fountain, a canvas of
-// UI components, or a UI canvas with a panel and a text) in place of the
-// game's first scene.
+// UI components, a UI canvas with a panel and a text, or the game's play
+// scene itself) in place of the game's first scene.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +23,7 @@
 #include "Runtime/Scripting/ScriptingRuntimeStartup.h"
 #include "Tools/Content/CameraFixtureScene.h"
 #include "Tools/Content/CanvasFixtureScene.h"
+#include "Tools/Content/GameScene.h"
 #include "Tools/Content/ParticleFixtureScene.h"
 #include "Tools/Content/PlayerDataArchive.h"
 #include "Tools/Content/PlayerDataWriter.h"
@@ -33,17 +34,17 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui]";
+constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
     "  --out DIR    the bundle folder to write into (made when missing)\n"
     "  --archive    pack the data files into DIR/Data/data.kestu3d\n"
-    "  --first-level camera|shadow|particles|canvas|ui\n"
+    "  --first-level camera|shadow|particles|canvas|ui|game\n"
     "               put a fixture level in place of the game's first scene: one\n"
     "               unlit cube, a lit slab and cube with the sun's shadow, a\n"
-    "               particle fountain, a canvas of UI components, or a UI\n"
-    "               canvas with a panel and a text\n"
+    "               particle fountain, a canvas of UI components, a UI canvas\n"
+    "               with a panel and a text, or the game's play scene itself\n"
     "  --help, -h   print this help and exit\n";
 
 int Usage(const char* problem)
@@ -118,7 +119,8 @@ int main(int argc, char** argv)
     }
     if (out.empty())
         return Usage("--out is missing");
-    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" && firstLevel != "ui")
+    if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" &&
+        firstLevel != "ui" && firstLevel != "game")
         return Usage(("unknown first level " + firstLevel).c_str());
 
     // The object model as the player starts it: the same classes, managers
@@ -142,7 +144,8 @@ int main(int argc, char** argv)
     if (written && !firstLevel.empty())
     {
         const std::string level = out + "/" + kDataFolderName + "/" + kFirstSceneName;
-        written = firstLevel == "camera"      ? WriteCameraFixtureScene(level, error)
+        written = firstLevel == "game"        ? WriteGameSceneWithScripts(level, out + "/" + kDataFolderName + "/" + kGamePrefabsFileName, error)
+                  : firstLevel == "camera"    ? WriteCameraFixtureScene(level, error)
                   : firstLevel == "particles" ? WriteParticleFixtureScene(level, error)
                   : firstLevel == "canvas"    ? WriteCanvasFixtureScene(level, error)
                   : firstLevel == "ui"        ? WriteUIFixtureScene(level, error)

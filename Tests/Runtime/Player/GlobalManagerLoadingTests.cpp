@@ -81,7 +81,7 @@ TEST_F(GlobalManagerLoading, StartupManagersFillTheirSlotsInOrder)
     EXPECT_EQ(GetGameManager(kManagerSlotTimeManager), nullptr);
     EXPECT_EQ(GetGameManager(kManagerSlotTagManager), nullptr);
     ASSERT_NE(GetBuildSettingsPtr(), nullptr);
-    ASSERT_EQ(GetBuildSettingsPtr()->scenes.size(), 1u);
+    ASSERT_EQ(GetBuildSettingsPtr()->scenes.size(), 2u) << "the menu and the game";
 }
 
 TEST_F(GlobalManagerLoading, AMissingOrWrongManagerFailsWithItsSlot)

@@ -18,23 +18,10 @@
 
 namespace
 {
-// The data as the player finds it: the global managers (with the one of
-// the slot) and the extra file in its data folder (the current directory),
-// the built-in resources beside it under the application folder. Answers the
-// slot's manager.
 class BuiltinExtraWriter : public ContentWriterTest
 {
 protected:
-    Object* WriteDataWithManager(int slot)
-    {
-        std::string error;
-        std::filesystem::create_directories(FullPath(kDataFolderName));
-        EXPECT_TRUE(WriteBuiltinResources(FullPath(kBuiltinResourcesFile), error)) << error;
-        EXPECT_TRUE(WriteBuiltinExtraResources(FullPath(kBuiltinExtraResourcesPath), error)) << error;
-        EXPECT_TRUE(WriteGlobalManagers(FullPath(kGlobalManagersFileName), {slot}, error)) << error;
-        RegisterBuiltinResourceFiles(m_Folder.Path().c_str());
-        return PPtr<Object>(GetPersistentManager().GetInstanceIDForPath(kGlobalManagersFileName, slot + 1)).Get();
-    }
+    Object* WriteDataWithManager(int slot) { return WriteDataWithManagers({slot}); }
 };
 
 TEST_F(BuiltinExtraWriter, ThePlayersDataGivesTheCopyAndCanvasShadersByName)

@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
@@ -19,6 +21,11 @@ protected:
         DataFolderTest::TearDown();
         SetRealGfxDevice(m_Previous);
     }
+    // The data as the player finds it: the global managers of the slots and
+    // the extra file in its data folder (the current directory), the
+    // built-in resources beside it under the application folder. Answers the
+    // first slot's manager as read back.
+    Object* WriteDataWithManagers(const std::vector<int>& slots);
     RecordingGfxDevice m_Device{kGfxRendererOpenGLES3x};
     GfxDevice* m_Previous = nullptr;
 };

@@ -36,29 +36,64 @@ TEST_F(GameAnimationClipsTest, TheSlowingClipLoadsFromTheSharedAssetsWithItsCurv
     EXPECT_FALSE(clip->HasMuscleClip()) << "written with size 0";
 }
 
-TEST_F(GameAnimationClipsTest, TheSlowingControllerLoadsWithItsOneStatePlayingTheSlowingClip)
+// The menu's intro moves and grows its title and, at its very end, calls
+// the intro end on the animated object: the menu shows once it has played.
+TEST_F(GameAnimationClipsTest, TheMenuIntroAnimatesItsTitleAndEndsWithTheFinishEvent)
 {
     std::string error;
     ASSERT_TRUE(WriteSharedAssets(FullPath(kSharedAssetsFileName), error)) << error;
-    AnimatorController* controller =
-        PPtr<AnimatorController>(GetPersistentManager().GetInstanceIDForPath(kSharedAssetsFileName, kFirstGameAnimatorControllerLocalIdentifier))
-            .Get();
-    ASSERT_NE(controller, nullptr);
-    EXPECT_STREQ(controller->GetName(), kSlowingControllerName);
-    ASSERT_NE(controller->GetControllerConstant(), nullptr) << "the constant passed its check after loading";
-    const gaitrix::ControllerConstant& constant = *controller->GetControllerConstant();
-    ASSERT_EQ(constant.m_LayerCount, 1u);
-    ASSERT_EQ(constant.m_StateMachineCount, 1u);
-    const gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
-    ASSERT_EQ(machine.m_StateConstantCount, 1u);
-    const gaitrix::StateConstant& state = *machine.m_StateConstantArray[0];
-    EXPECT_STREQ(controller->StringFromID(state.m_NameID), kSlowingStateName);
-    EXPECT_FALSE(state.m_Loop);
-    const gaitrix::BlendTreeConstant* tree = gaitrix::GetBlendTreeForMotionSet(state, 0);
-    ASSERT_NE(tree, nullptr);
-    EXPECT_EQ(tree->m_NodeArray[0]->m_ClipID, 0u);
-    ASSERT_EQ(controller->GetAnimationClips().size(), 1u);
-    const AnimationClip* clip = controller->GetAnimationClips()[0].Get();
+    AnimationClip* clip =
+        PPtr<AnimationClip>(GetPersistentManager().GetInstanceIDForPath(kSharedAssetsFileName, kFirstGameAnimationClipLocalIdentifier + 1)).Get();
     ASSERT_NE(clip, nullptr);
-    EXPECT_STREQ(clip->GetName(), kSlowingClipName);
+    EXPECT_STREQ(clip->GetName(), kMenuIntroClipName);
+    ASSERT_EQ(clip->m_PositionCurves.size(), 1u);
+    ASSERT_EQ(clip->m_ScaleCurves.size(), 1u);
+    for (const Vector3Curve* curve : {&clip->m_PositionCurves[0], &clip->m_ScaleCurves[0]})
+    {
+        EXPECT_STREQ(curve->path.c_str(), kMenuIntroTitlePath);
+        ASSERT_EQ(curve->curve.GetKeyCount(), 2u);
+        EXPECT_EQ(curve->curve.GetKey(1).time, kMenuIntroClipLength);
+    }
+    EXPECT_EQ(clip->m_ScaleCurves[0].curve.GetKey(1).value, Vector3f(1, 1, 1)) << "full size when the menu shows";
+    ASSERT_EQ(clip->m_Events.size(), 1u);
+    EXPECT_EQ(clip->m_Events[0].time, kMenuIntroClipLength);
+    EXPECT_STREQ(clip->m_Events[0].functionName.c_str(), "Finish");
+}
+
+TEST_F(GameAnimationClipsTest, EachControllerLoadsWithItsOneStatePlayingItsClipOnce)
+{
+    struct Case
+    {
+        int64_t pathID;
+        const char* controllerName;
+        const char* stateName;
+        const char* clipName;
+    };
+    const Case cases[] = {{kFirstGameAnimatorControllerLocalIdentifier, kSlowingControllerName, kSlowingStateName, kSlowingClipName},
+                          {kFirstGameAnimatorControllerLocalIdentifier + 1, kMenuIntroControllerName, kMenuIntroStateName, kMenuIntroClipName}};
+    std::string error;
+    ASSERT_TRUE(WriteSharedAssets(FullPath(kSharedAssetsFileName), error)) << error;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.controllerName);
+        AnimatorController* controller = PPtr<AnimatorController>(GetPersistentManager().GetInstanceIDForPath(kSharedAssetsFileName, c.pathID)).Get();
+        ASSERT_NE(controller, nullptr);
+        EXPECT_STREQ(controller->GetName(), c.controllerName);
+        ASSERT_NE(controller->GetControllerConstant(), nullptr) << "the constant passed its check after loading";
+        const gaitrix::ControllerConstant& constant = *controller->GetControllerConstant();
+        ASSERT_EQ(constant.m_LayerCount, 1u);
+        ASSERT_EQ(constant.m_StateMachineCount, 1u);
+        const gaitrix::StateMachineConstant& machine = *constant.m_StateMachineArray[0];
+        ASSERT_EQ(machine.m_StateConstantCount, 1u);
+        const gaitrix::StateConstant& state = *machine.m_StateConstantArray[0];
+        EXPECT_STREQ(controller->StringFromID(state.m_NameID), c.stateName);
+        EXPECT_FALSE(state.m_Loop);
+        const gaitrix::BlendTreeConstant* tree = gaitrix::GetBlendTreeForMotionSet(state, 0);
+        ASSERT_NE(tree, nullptr);
+        EXPECT_EQ(tree->m_NodeArray[0]->m_ClipID, 0u);
+        ASSERT_EQ(controller->GetAnimationClips().size(), 1u);
+        const AnimationClip* clip = controller->GetAnimationClips()[0].Get();
+        ASSERT_NE(clip, nullptr);
+        EXPECT_STREQ(clip->GetName(), c.clipName);
+    }
 }

@@ -1,0 +1,27 @@
+#pragma once
+#include <string>
+#include <vector>
+
+class BuildSettings;
+class GraphicsSettings;
+class MadeObjects;
+class SerializedFileWriter;
+class TagManager;
+
+// The game's global settings, applied to freshly reset managers before they
+// are written. Main thread.
+
+// The build's scenes: the menu first (build index 0), then the game.
+constexpr const char* kMenuScenePath = "Assets/Scenes/menu.kestu";
+constexpr const char* kGameScenePath = "Assets/Scenes/game.kestu";
+std::vector<std::string> GameScenePaths();
+
+// Every tag literal of the game's scripts that is not one of the engine's
+// own tags becomes a user tag, in the literal table's order.
+void ApplyGameTags(TagManager& tags);
+// The game's scenes, then the extra ones; the game takes no mouse messages
+// (a touch is the mouse button 0 its scripts read).
+void ApplyGameBuildSettings(BuildSettings& settings, const std::vector<std::string>& extraScenes);
+// The camera bloom's shader is always in the build (its script finds it by
+// name): a stand-in the writer maps into the extra built-in resources.
+void IncludeBloomShader(GraphicsSettings& settings, SerializedFileWriter& writer, MadeObjects& made);
