@@ -439,7 +439,7 @@ void ArrangeContainer(GUILayoutContainer_t* self, const LayoutAxis& axis, float 
     }
 }
 
-VurdelString* Literal(const char* constantName) { return ClassLiteral(vurdel::ClassOf<GUILayoutNode_t>(), constantName); }
+VurdelString* NodeLiteral(const char* constantName) { return ClassLiteral(vurdel::ClassOf<GUILayoutNode_t>(), constantName); }
 VurdelObject* BoxedFloat(float value) { return vurdel::Box(vurdel::Corlib().single, &value); }
 
 VurdelString* FormatLiteral(const char* constantName, std::initializer_list<VurdelObject*> values)
@@ -448,12 +448,12 @@ VurdelString* FormatLiteral(const char* constantName, std::initializer_list<Vurd
     intptr_t index = 0;
     for (VurdelObject* value : values)
         vurdel::ArraySetReference(args, index++, value);
-    return KestuString_Format(Literal(constantName), args);
+    return KestuString_Format(NodeLiteral(constantName), args);
 }
 
 VurdelString* Indentation()
 {
-    VurdelString* indent = Literal("IndentText");
+    VurdelString* indent = NodeLiteral("IndentText");
     VurdelString* parts[64];
     const int32_t depth = std::clamp(StaticsOf<GUILayoutNode_t>().s_Indent, 0, 64);
     for (int32_t i = 0; i < depth; ++i)
@@ -464,16 +464,16 @@ VurdelString* Indentation()
 VurdelString* GUILayoutNode_ToString(GUILayoutNode_t* self)
 {
     VURDEL_METHOD_FRAME(GUILayoutNode_ToString);
-    VurdelString* styleName = self->m_Style != nullptr ? GUIStyle_get_name(self->m_Style) : Literal("NoStyleText");
+    VurdelString* styleName = self->m_Style != nullptr ? GUIStyle_get_name(self->m_Style) : NodeLiteral("NoStyleText");
     VurdelString* typeName = vurdel_string_new_wrapper(vurdel_class_get_name(self->klass));
     const Rect_t& r = self->rect;
     VurdelString* parts[] = {
         Indentation(),
         FormatLiteral("NodeText", {styleName, typeName, BoxedFloat(r.x), BoxedFloat(r.x + r.width), BoxedFloat(r.y), BoxedFloat(r.y + r.height)}),
         FormatLiteral("WidthText", {BoxedFloat(self->minWidth), BoxedFloat(self->maxWidth)}),
-        self->stretchWidth != 0 ? Literal("StretchMark") : nullptr,
+        self->stretchWidth != 0 ? NodeLiteral("StretchMark") : nullptr,
         FormatLiteral("HeightText", {BoxedFloat(self->minHeight), BoxedFloat(self->maxHeight)}),
-        self->stretchHeight != 0 ? Literal("StretchMark") : nullptr,
+        self->stretchHeight != 0 ? NodeLiteral("StretchMark") : nullptr,
     };
     return ConcatParts(parts, sizeof(parts) / sizeof(parts[0]));
 }
@@ -481,18 +481,18 @@ VurdelString* GUILayoutNode_ToString(GUILayoutNode_t* self)
 VurdelString* GUILayoutContainer_ToString(GUILayoutContainer_t* self)
 {
     VURDEL_METHOD_FRAME(GUILayoutContainer_ToString);
-    VurdelString* opening[] = {GUILayoutNode_ToString(self), Literal("ChildrenLabel"), vurdel::ObjectToString(BoxedFloat(self->m_ChildrenMinHeight)),
-                               Literal("OpenLabel")};
+    VurdelString* opening[] = {GUILayoutNode_ToString(self), NodeLiteral("ChildrenLabel"), vurdel::ObjectToString(BoxedFloat(self->m_ChildrenMinHeight)),
+                               NodeLiteral("OpenLabel")};
     VurdelString* text = ConcatParts(opening, 4);
     int32_t& indent = StaticsOf<GUILayoutNode_t>().s_Indent;
     indent += 4;
     for (int32_t i = 0; i < ChildCount(self); ++i)
     {
-        VurdelString* parts[] = {text, vurdel::ObjectToString(ChildAt(self, i)), Literal("SeparatorLabel")};
+        VurdelString* parts[] = {text, vurdel::ObjectToString(ChildAt(self, i)), NodeLiteral("SeparatorLabel")};
         text = ConcatParts(parts, 3);
     }
     indent -= 4;
-    VurdelString* closing[] = {text, Indentation(), Literal("CloseLabel")};
+    VurdelString* closing[] = {text, Indentation(), NodeLiteral("CloseLabel")};
     return ConcatParts(closing, 3);
 }
 

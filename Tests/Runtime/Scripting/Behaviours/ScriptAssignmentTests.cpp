@@ -219,9 +219,16 @@ TEST_F(ScriptAssignment, TheScriptClassesOfAnImageAreThoseDerivedFromTheTwoBases
     EXPECT_TRUE(has(scripts.settings));
     EXPECT_TRUE(has(scripts.shape));
     EXPECT_FALSE(has(scripts.steps));
+    // The engine's image holds the bases and the engine's own scriptable
+    // objects (the GUI skin, stored as a script asset): those count, the
+    // bases themselves do not.
     classes.clear();
     CollectScriptClasses(engine.image, engine.vurdelBehaviour, engine.scriptableObject, classes);
-    EXPECT_TRUE(classes.empty()) << "the bases themselves are no scripts";
+    EXPECT_FALSE(has(engine.vurdelBehaviour));
+    EXPECT_FALSE(has(engine.scriptableObject));
+    for (ScriptingClassPtr klass : classes)
+        EXPECT_TRUE(ScriptingClassHasParent(klass, engine.vurdelBehaviour) || ScriptingClassHasParent(klass, engine.scriptableObject))
+            << ScriptingClassGetName(klass);
 }
 }
 
