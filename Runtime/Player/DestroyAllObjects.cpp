@@ -40,7 +40,28 @@ void DestroyRootGameObjects(bool firstPass)
     }
 }
 
-// The caller holds the instance-ID map lock.
+// As a deletion batch takes a game object: its components are cleaned up
+// first and it last, all still in memory, and only then is any freed. A
+// component's cleanup may read its game object and that object's other
+// components.
+void DestroyGameObjectWithComponents(GameObject& gameObject)
+{
+    dynamic_array<Object*> dying(kMemTempAlloc);
+    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
+    {
+        if (Kestu::Component* component = gameObject.GetComponentAtIndex(i))
+            dying.push_back(component);
+    }
+    dying.push_back(&gameObject);
+    for (Object* object : dying)
+        Object::PrepareForDeletionLockHeld(object);
+    for (Object* object : dying)
+        Object::DeleteUnregistered(object);
+}
+
+// The caller holds the instance-ID map lock. What survived the root sweeps
+// (game objects the persistent manager holds, those without a transform)
+// goes here; a component goes with its game object, never before it.
 void DestroyRemainingObjects(bool spareManagers, bool spareKeptAcrossLoads)
 {
     dynamic_array<InstanceID> ids(kMemTempAlloc);
@@ -50,11 +71,19 @@ void DestroyRemainingObjects(bool spareManagers, bool spareKeptAcrossLoads)
         Object* object = Object::IDToPointer(id);
         if (object == nullptr)
             continue;
+        if (object->IsDerivedFrom(&NativeType::Component))
+        {
+            if (GameObject* owner = static_cast<Kestu::Component*>(object)->GetGameObjectPtr())
+                object = owner;
+        }
         if (spareManagers && object->IsDerivedFrom(&NativeType::GameManager))
             continue;
         if (spareKeptAcrossLoads && IsKeptAcrossLoads(*object))
             continue;
-        Object::DestroyObjectUnlocked(object);
+        if (object->IsDerivedFrom(&NativeType::GameObject))
+            DestroyGameObjectWithComponents(static_cast<GameObject&>(*object));
+        else
+            Object::DestroyObjectUnlocked(object);
     }
 }
 }

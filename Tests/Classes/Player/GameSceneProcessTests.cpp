@@ -13,7 +13,7 @@ bool Contains(const std::string& text, const std::string& part) { return text.fi
 
 // The game's play scene as the first level: its first round starts in the
 // square of level 1 (base 14 and size 8) and no object of the scene or its
-// prefabs reads back damaged or throws.
+// prefabs reads back damaged or throws, and the player shuts down cleanly.
 TEST(GameSceneProcess, ThePlaySceneLoadsWholeAndStartsItsFirstRound)
 {
     TemporaryFolder built;
@@ -28,5 +28,6 @@ TEST(GameSceneProcess, ThePlaySceneLoadsWholeAndStartsItsFirstRound)
     EXPECT_FALSE(Contains(player.output, "is corrupted")) << player.output;
     EXPECT_FALSE(Contains(player.output, "Exception: ")) << player.output;
     EXPECT_TRUE(Contains(player.output, "Signed in to the game service.")) << player.output;
+    EXPECT_EQ(player.status, 0) << player.output;
 }
 } // namespace game_scene_process_tests

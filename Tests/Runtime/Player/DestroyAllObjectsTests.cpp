@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/GameObjects/Component.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
@@ -13,6 +15,38 @@
 #include "Runtime/Settings/PlayerSettings.h"
 #include "Runtime/Time/TimeManager.h"
 #include "Tests/Runtime/Player/PlayerStartupTest.h"
+
+namespace
+{
+// Notes at its cleanup whether its game object is still there, by the ID
+// taken when it was attached: the pointer alone could name freed memory.
+class OwnerCheckingComponent : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(OwnerCheckingComponent, Kestu::Component)
+
+public:
+    explicit OwnerCheckingComponent(MemoryLabel label) : Kestu::Component(label) {}
+
+    void MainThreadCleanup() override
+    {
+        const GameObject* owner = GetGameObjectPtr();
+        const bool alive = owner != nullptr && Object::IDToPointer(ownerID) == owner;
+        Cleanups().push_back(label + (alive ? ": owner alive" : ": owner gone"));
+        Super::MainThreadCleanup();
+    }
+
+    static std::vector<std::string>& Cleanups()
+    {
+        static std::vector<std::string> cleanups;
+        return cleanups;
+    }
+
+    std::string label;
+    InstanceID ownerID = kInstanceIDNone;
+};
+}
+
+KESTU_REGISTER_TEST_CLASS(OwnerCheckingComponent, kFirstTestClassID + 1304);
 
 namespace
 {
@@ -110,5 +144,42 @@ TEST_F(DestroyingAllObjects, ScenesGoFirstThenKeptObjectsThenManagers)
     EXPECT_TRUE(LiveInstanceIDs().empty());
     for (int slot : {kManagerSlotPlayerSettings, kManagerSlotInputManager, kManagerSlotTimeManager})
         EXPECT_EQ(GetGameManager(slot), nullptr) << slot;
+}
+
+// Game objects the root sweeps leave (the persistent manager's prefabs, a
+// kept one without a transform) go in the last sweep, each with its components, whose
+// cleanup still finds it. The components are made both before and after
+// their game object, so the sweep meets them in either order.
+TEST_F(DestroyingAllObjects, RemainingGameObjectsOutliveTheCleanupOfTheirComponents)
+{
+    OwnerCheckingComponent::Cleanups().clear();
+    auto attach = [](GameObject& owner, OwnerCheckingComponent& component, const char* label) {
+        component.label = label;
+        component.ownerID = owner.GetInstanceID();
+        owner.AddComponentInternal(&component);
+    };
+
+    OwnerCheckingComponent* madeFirst = NewTestObject<OwnerCheckingComponent>();
+    GameObject* prefab = MakeGameObject("Prefab");
+    Object::SetIsPersistent(prefab, true);
+    attach(*prefab, *madeFirst, "prefab, made first");
+    attach(*prefab, *NewTestObject<OwnerCheckingComponent>(), "prefab, made after");
+
+    GameObject* bare = CreateGameObjectWithComponents("Bare", {});
+    attach(*bare, *NewTestObject<OwnerCheckingComponent>(), "bare");
+    bare->SetHideFlags(kKeptAcrossLoads);
+    Watch(prefab);
+    Watch(bare);
+
+    DestroyAllObjects();
+
+    std::vector<std::string> cleanups = OwnerCheckingComponent::Cleanups();
+    std::sort(cleanups.begin(), cleanups.end());
+    const std::vector<std::string> expected = {"bare: owner alive", "prefab, made after: owner alive", "prefab, made first: owner alive"};
+    EXPECT_EQ(cleanups, expected);
+    // The kept one, components and all, waits for the second sweep.
+    const std::vector<std::string> seen = {"before: Prefab Bare", "mid: Bare", "after:"};
+    EXPECT_EQ(Seen(), seen);
+    EXPECT_TRUE(LiveInstanceIDs().empty());
 }
 }
