@@ -65,6 +65,8 @@ struct ParticleRuntimeState
     bool needsRestart = true;
     bool emissionStopped = false;
     int64_t raycastBudgetOfUpdate = 0;
+    // Where the next cached world collision query starts among the particles.
+    int64_t collisionWindowStart = 0;
     bool isSubEmitter = false;
     bool procedural = true;
     bool cullingBlocked = false;

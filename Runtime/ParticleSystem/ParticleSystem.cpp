@@ -1,5 +1,8 @@
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/GameObjects/Transform/TransformChangeFlags.h"
@@ -8,6 +11,8 @@
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Objects/MessageData.h"
+#include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/IPhysics.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
@@ -15,6 +20,7 @@
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Modules/CollisionMessages.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
@@ -139,8 +145,19 @@ void ParticleSystem::SyncJobs(bool waitForGeometry)
 
 void ParticleSystem::PostUpdate()
 {
-    // Collision and trigger messages come with their modules; the lists are
-    // emptied either way.
+    const CollisionModule& collision = m_Modules->collision;
+    if (collision.enabled && collision.collisionMessages)
+        SendParticleCollisionMessages(m_Particles->collisionEvents, *this);
+    if (m_Modules->trigger.enabled && m_GameObject != nullptr)
+    {
+        MessageData none;
+        m_GameObject->SendMessageAny(BuiltinMessages::kOnParticleTrigger, none);
+        // Particles a receiver killed stay just past the end of their life.
+        const float justDead = std::nextafter(100.0f, 200.0f);
+        for (float& age : m_Particles->age)
+            age = std::min(age, justDead);
+    }
+    // The lists are emptied either way.
     for (dynamic_array<int32_t>& list : m_Particles->triggerLists)
         list.resize_uninitialized(0);
     // The renderer's world bounds are the particles'; a system no camera saw

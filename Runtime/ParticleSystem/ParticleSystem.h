@@ -16,6 +16,8 @@ struct ParticleUpdateData;
 struct ParticleMainSettings;
 struct ParticleModuleSet;
 struct ParticleRuntimeState;
+struct SubEmitterEmitRequest;
+struct SubEmitterEntry;
 
 // Where the emitter sits, as UpdateTransformInfo computes it.
 struct ParticleTransformInfo
@@ -141,6 +143,9 @@ public:
     static void Update(ParticleUpdateData& data, uint32_t flags, int32_t raycastBudget, float deltaTime);
     // A step that never exceeds the maximum particle time step and divides dt evenly.
     static float StepSize(float dt, bool fixedStep, bool unscaled);
+    // A backlog of more than 5 (10) seconds is stepped at least min(cycle
+    // length, 0.2 s (1 s)) at a time, so that it is worked off.
+    static float BacklogStep(float accumulated, float previous, float step, float lengthInSec);
     static void AdvanceTime(ParticleUpdateData& data, ParticleBuffer& buffer, uint32_t flags, float step);
     // One step of the particles from `from` on; kills decrement a positive counter.
     static void SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt);
@@ -165,6 +170,21 @@ public:
     static void ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to, float dt, const float* dts, bool first);
     static void ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to);
     static void ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float dt);
+
+    // Sub-emitter emission (Simulation/SubEmitterEmission.cpp), on the
+    // parent's update thread. One parent particle's request to the entry's
+    // system: kind 0 birth (a the time reached in the entry's window, b the
+    // step, c the window), 1 collision, 2 death; the entry number counts
+    // within its kind.
+    static void EmitFromParticle(ParticleEmissionState& emission, const SubEmitterEntry& entry, ParticleUpdateData& data, const ParticleBuffer& buffer,
+                                 int32_t kind, int64_t entryNumber, size_t particle, float a, float b, float c);
+    // Spawns and steps one request's particles in the sub-emitter.
+    static void EmitSubEmitterParticles(ParticleSystem& subEmitter, const SubEmitterEmitRequest& request);
+    // Every death entry's request for a particle about to be removed.
+    static void EmitDeathSubEmitters(ParticleUpdateData& data, const ParticleBuffer& buffer, size_t particle);
+    // The birth entries' requests for the particles [from, to), each with
+    // its own step (dts[i - from], or dt for all when dts is null).
+    static void EmitBirthSubEmitters(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to, float dt, const float* dts);
 
     // The topmost system reached by climbing parents that carry one.
     ParticleSystem* FindRootSystem();

@@ -40,3 +40,5 @@ constexpr int32_t kParticleLowCollisionQuality = 2;
 constexpr int32_t kParticleLowQualityRefreshPeriod = 4;
 // The Collision module's `type` that queries the world.
 constexpr int32_t kParticleCollisionWorld = 1;
+// Its `collisionMode` against the 3D physics world.
+constexpr int32_t kParticleCollision3D = 0;

@@ -9,6 +9,7 @@
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
 #include "Runtime/ParticleSystem/MinMaxCurveTransfer.h"
+#include "Runtime/ParticleSystem/Modules/CollisionModulesTransfer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
@@ -412,9 +413,6 @@ KESTU_PARTICLE_MODULE_BASE_TRANSFER(ForceModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ExternalForcesModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ClampVelocityModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(NoiseModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(CollisionModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(TriggerModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(SubModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
 #undef KESTU_PARTICLE_MODULE_BASE_TRANSFER
@@ -448,7 +446,9 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     transfer.Transfer(m.colorBySpeed, "ColorBySpeedModule");
     m.colorBySpeed.CheckConsistency();
     transfer.Transfer(m.collision, "CollisionModule");
+    m.collision.CheckConsistency();
     transfer.Transfer(m.trigger, "TriggerModule");
+    m.trigger.CheckConsistency();
     transfer.Transfer(m.sub, "SubModule");
     transfer.Transfer(m.lights, "LightsModule");
     transfer.Transfer(m.trail, "TrailModule");

@@ -1,14 +1,13 @@
 #include <cstring>
-#include <string>
 
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelExceptions.h"
-#include "PlatformLayer/Vurdel/VurdelGenerics.h"
 #include "PlatformLayer/Vurdel/VurdelMetadata.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/Handles.h"
+#include "Scripts/Engine/LibraryHelpers.h"
 #include "Scripts/Engine/ScriptSupport.h"
 
 // The layout engine's measure bridge. Nothing in the scripting API adds
@@ -27,16 +26,8 @@ VurdelClass* MeasureFunctionClass()
 
 VurdelClass* DictionaryClass()
 {
-    static VurdelClass* klass = [] {
-        VurdelClass* definition = vurdel_class_from_name(vurdel_get_corlib(), "System.Collections.Generic", "Dictionary`2");
-        const VurdelType* arguments[] = {vurdel_class_get_type(vurdel::Corlib().intPtr),
-                                         vurdel_class_get_type(vurdel_class_from_name(vurdel_get_corlib(), "System", "WeakReference"))};
-        std::string error;
-        VurdelClass* made = vurdel::InflateClass(definition, arguments, 2, true, &error);
-        if (made == nullptr)
-            vurdel::RaiseArgument(error.c_str());
-        return made;
-    }();
+    static VurdelClass* klass = InflateLibraryClass("System.Collections.Generic", "Dictionary`2",
+                                                    {vurdel::Corlib().intPtr, vurdel_class_from_name(vurdel_get_corlib(), "System", "WeakReference")});
     return klass;
 }
 

@@ -82,7 +82,8 @@ float ParticleModulePropertyBindings::GetFloatValue(ParticleBindingTarget& targe
     void* field = row->field(target);
     switch (row->kind)
     {
-    case ParticlePropertyKind::Bool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
+    case ParticlePropertyKind::Bool:
+    case ParticlePropertyKind::FloatBool: return *static_cast<bool*>(field) ? 1.0f : 0.0f;
     case ParticlePropertyKind::Float: return *static_cast<float*>(field);
     case ParticlePropertyKind::CurveScalar: return static_cast<MinMaxCurve*>(field)->GetScalar();
     case ParticlePropertyKind::CurveMinScalar: return static_cast<MinMaxCurve*>(field)->GetMinScalar();
@@ -101,6 +102,7 @@ void ParticleModulePropertyBindings::SetFloatValue(ParticleBindingTarget& target
     switch (row->kind)
     {
     case ParticlePropertyKind::Bool:
+    case ParticlePropertyKind::FloatBool:
         *static_cast<bool*>(field) = value > kBoolThreshold || value < -kBoolThreshold;
         break;
     case ParticlePropertyKind::Float: *static_cast<float*>(field) = value; break;

@@ -11,6 +11,7 @@ struct ParticleModuleSet;
 enum class ParticlePropertyKind : uint8_t
 {
     Bool, // on beyond +-0.001
+    FloatBool, // a bool setting published with the float value type
     Float,
     CurveScalar, // a MinMaxCurve's scalar; a write rebuilds the curve's ready bit
     CurveMinScalar, // a MinMaxCurve's minScalar; nothing rebuilt

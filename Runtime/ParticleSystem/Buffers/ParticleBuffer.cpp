@@ -118,6 +118,10 @@ void ParticleBuffer::CopyParticle(size_t destination, size_t source)
     ForEachArrayInUse([destination, source](auto& array) { array[destination] = array[source]; });
     if (lightsOn)
         lightBits.set(destination, lightBits.test(source));
+    // The bit belongs to the particle: left at its index, the particle moved
+    // into a dead one's slot would inherit it and give false enter and exit events.
+    if (triggerBitsOn)
+        triggerInsideBits.set(destination, triggerInsideBits.test(source));
 }
 
 void ParticleBuffer::RemoveParticleSwappingLast(size_t index)

@@ -6,8 +6,19 @@
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Containers/dynamic_bitset.h"
 #include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Vector3.h"
 
 struct ParticleModuleSet;
+
+// One collision of one particle in an update, in world space.
+struct ParticleCollisionEvent
+{
+    Vector3f intersection;
+    Vector3f normal;
+    Vector3f velocity; // before the collision
+    int32_t hitID; // the collider's rigidbody, or the collider itself
+    int32_t colliderID; // the collider (a plane's transform); the list is sorted by it
+};
 
 // One float per particle; the allocator raises every block to 16-byte
 // alignment, so the simulation reads four particles per vector load.
@@ -28,6 +39,14 @@ public:
     static constexpr int kMaxSubEmitterAccumulators = 2;
     static constexpr int kCustomDataChannels = 2;
     static constexpr int kTriggerListCount = 4;
+    // The trigger lists, by situation.
+    enum TriggerList
+    {
+        kTriggerInside,
+        kTriggerOutside,
+        kTriggerEnter,
+        kTriggerExit,
+    };
 
     ParticleBuffer();
     ~ParticleBuffer() = default;
@@ -54,8 +73,8 @@ public:
     void Reserve(size_t capacity);
     // Every array in use to the count; arrays of switched-off groups keep their size.
     void Resize(size_t count);
-    // Particle source over particle destination in every array in use; the
-    // trigger inside bits stay.
+    // Particle source over particle destination in every array in use, with
+    // its light and trigger inside bits.
     void CopyParticle(size_t destination, size_t source);
     // The last particle over the given one, then one fewer: order is not kept.
     void RemoveParticleSwappingLast(size_t index);
@@ -76,7 +95,13 @@ public:
     void EnableLightBits();
     void EnableCustomData(int channel);
     void SetTriggerBitsEnabled(bool on);
-    void SetCollisionEventsEnabled(bool on) { collisionEventsOn = on; }
+    // Off empties the event list.
+    void SetCollisionEventsEnabled(bool on)
+    {
+        collisionEventsOn = on;
+        if (!on)
+            collisionEvents.resize_uninitialized(0);
+    }
     void EnsureSubEmitterAccumulators(int count);
     // The update clears the 3D flags when no module needs them any more,
     // and the trail flag when the Trail module is disabled.
@@ -103,6 +128,7 @@ public:
     dynamic_bitset lightBits;
     dynamic_array<int32_t> triggerLists[kTriggerListCount];
     dynamic_bitset triggerInsideBits;
+    dynamic_array<ParticleCollisionEvent> collisionEvents;
     ParticleFloats customData[kCustomDataChannels][4];
 
     // Group flags.

@@ -6,6 +6,9 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Memory/Allocation.h"
+#include "Runtime/Core/Objects/IRaycast.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Physics/Rigidbody.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
@@ -296,10 +299,24 @@ void ParticleSystemManager::ScheduleSystemTree(ParticleSystem& root, dynamic_arr
 
 void ParticleSystemManager::ApplyColliderForces()
 {
-    // Colliding particles record their forces once the Collision module
-    // lands; the lists are emptied whatever holds them.
+    // The pushes of the frame's world collisions, on the bodies still alive;
+    // the lists are emptied whatever holds them.
+    IRaycast* raycast = GetIRaycast();
+    dynamic_array<ParticleForceRecord> records(kMemTempAlloc);
     for (ParticleSystem* system : m_Systems)
-        system->GetState().colliderForces.clear();
+    {
+        dynamic_array<ParticleColliderForce>& forces = system->GetState().colliderForces;
+        if (raycast != nullptr)
+            for (const ParticleColliderForce& push : forces)
+            {
+                Object* object = Object::IDToPointer(push.body);
+                if (object != nullptr && object->IsDerivedFrom(&NativeType::Rigidbody))
+                    records.push_back(ParticleForceRecord{push.force, push.position, static_cast<Rigidbody*>(object)});
+            }
+        forces.clear();
+    }
+    if (raycast != nullptr && !records.empty())
+        raycast->ApplyParticleForces(records);
 }
 
 void ParticleSystemManager::StartFrameUpdate()

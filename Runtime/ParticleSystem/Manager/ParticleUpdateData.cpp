@@ -16,6 +16,9 @@ void ParticleUpdateData::ReleaseModuleData()
     DeleteWithLabel(entries, kMemTempJobAlloc);
     DeleteWithLabel(forceFields, kMemTempJobAlloc);
     DeleteWithLabel(collisionData, kMemTempJobAlloc);
+    DeleteWithLabel(triggerColliders, kMemTempJobAlloc);
+    triggerColliders = nullptr;
+    triggerColliderCount = 0;
     entries = birthEntries = collisionEntries = deathEntries = nullptr;
     entryCount = birthCount = collisionCount = deathCount = 0;
     forceFields = collisionData = nullptr;

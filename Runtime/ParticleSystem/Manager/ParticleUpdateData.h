@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+class Collider;
 class ParticleSystem;
 struct ParticleMainSettings;
 struct ParticleRuntimeState;
@@ -48,4 +49,8 @@ struct alignas(16) ParticleUpdateData
     float forceFieldTime = 0.0f;
     void* collisionData = nullptr;
     int64_t collisionDataCount = 0;
+    // The Trigger module's colliders, gathered on the main thread: the update
+    // job must not look objects up while scripts may destroy them.
+    Collider** triggerColliders = nullptr;
+    int64_t triggerColliderCount = 0;
 };

@@ -60,7 +60,9 @@ void PrepareModulesOnMainThread(ParticleSystem& system, ParticleUpdateData& data
         PrepareSubEmitterEntries(system, data);
     // The force fields come with the external forces module.
     if (m.collision.enabled)
-        m.collision.PrepareMainThread();
+        m.collision.Prepare(data);
+    if (m.trigger.enabled)
+        m.trigger.Prepare(data);
     if (m.shape.enabled)
         m.shape.PrepareMainThread(system.GetState().inverseEmitterMatrix);
     if (m.lights.enabled)

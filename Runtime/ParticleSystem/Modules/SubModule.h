@@ -10,6 +10,9 @@ class ParticleSystem;
 // One sub-emitter: the system it starts, on which event, and what it inherits.
 struct SubEmitterData
 {
+    DECLARE_SERIALIZE(SubEmitterData)
+
+public:
     PPtr<ParticleSystem> emitter;
     int32_t type = 0;
     int32_t properties = 0;

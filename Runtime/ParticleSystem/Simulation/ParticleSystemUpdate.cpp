@@ -12,6 +12,7 @@
 #include "Runtime/ParticleSystem/CurveRanges.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
+#include "Runtime/ParticleSystem/Modules/CollisionPlanes.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
@@ -32,14 +33,6 @@ constexpr float kAgeLimit = 100.00001f;
 constexpr uint32_t kInheritVelocityStream = 3401255u;
 
 // The most a backlog's long steps may grow to, by how much time is left.
-float BacklogStep(float accumulated, float previous, float step, float lengthInSec)
-{
-    if (accumulated > 10.0f)
-        return previous <= 1.0f ? std::max(previous, std::min(lengthInSec, 1.0f)) : previous;
-    if (accumulated > 5.0f)
-        return previous <= 0.2f ? std::max(previous, std::min(lengthInSec, 0.2f)) : previous;
-    return step;
-}
 
 // The longest a particle of the system can live: the top of the start-lifetime range.
 float LongestLifetime(const MinMaxCurve& lifetime) { return std::max(GetValueRange(lifetime).max, 0.0f); }
@@ -135,6 +128,15 @@ float ParticleSystem::StepSize(float dt, bool fixedStep, bool /*unscaled*/)
     return dt;
 }
 
+float ParticleSystem::BacklogStep(float accumulated, float previous, float step, float lengthInSec)
+{
+    if (accumulated > 10.0f)
+        return previous <= 1.0f ? std::max(previous, std::min(lengthInSec, 1.0f)) : previous;
+    if (accumulated > 5.0f)
+        return previous <= 0.2f ? std::max(previous, std::min(lengthInSec, 0.2f)) : previous;
+    return step;
+}
+
 void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t to, float dt, const float* dts, bool first)
 {
     ParticleModuleSet& m = data.system->GetModules();
@@ -165,10 +167,17 @@ void ParticleSystem::ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& bu
     // The Noise module's size part follows, told whether a size module wrote the size, as it lands.
 }
 
-void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float /*dt*/)
+void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float dt)
 {
     ModuleSizePass(data, buffer, from, buffer.Count());
-    // Sub, Collision, Trigger, Lights and Trail follow here, in this order, as they land.
+    ParticleModuleSet& modules = data.system->GetModules();
+    if (modules.sub.enabled)
+        EmitBirthSubEmitters(data, buffer, from, buffer.Count(), dt, nullptr);
+    if (modules.collision.enabled)
+        modules.collision.Update(data, buffer, from, dt);
+    if (modules.trigger.enabled)
+        modules.trigger.Update(data, buffer, from, dt);
+    // Lights and Trail follow here, in this order, as they land.
 }
 
 void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt)
@@ -218,6 +227,8 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
     {
         if (buffer.age[i] > kDeadAge)
         {
+            if (data.deathCount > 0)
+                EmitDeathSubEmitters(data, buffer, i);
             buffer.RemoveParticleSwappingLast(i);
             if (counter != nullptr && *counter > 0)
                 --*counter;
@@ -304,7 +315,8 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateData& data, const Part
                     buffer.rotation[a][i] += buffer.angularVelocity[a][i] * offset;
         }
         ModuleSizePass(data, buffer, group, groupEnd);
-        // The Sub module's birth step for the group comes with the module.
+        if (modules.sub.enabled)
+            EmitBirthSubEmitters(data, buffer, group, groupEnd, 0.0f, offsets);
     }
     for (size_t i = blockStart; i < blockEnd;)
     {
@@ -352,7 +364,7 @@ void ParticleSystem::AdvanceTime(ParticleUpdateData& data, ParticleBuffer& buffe
     float d = step;
     while (state.accumulatedTime >= step)
     {
-        d = BacklogStep(state.accumulatedTime, d, step, settings.lengthInSec);
+        d = ParticleSystem::BacklogStep(state.accumulatedTime, d, step, settings.lengthInSec);
         const float c0 = state.cycleTime;
         if (state.startDelayLeft <= 0.0f)
             state.AdvanceCycle(settings, d);
@@ -400,6 +412,10 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
     const ParticleMainSettings& settings = *data.mainSettings;
     ParticleRuntimeState& state = *data.runtimeState;
     ParticleModuleSet& modules = system.GetModules();
+    // Events are those of this update; the planes come in world space from the main thread.
+    buffer.collisionEvents.resize_uninitialized(0);
+    if (modules.collision.enabled && modules.collision.type == 0 && settings.moveWithTransform != kParticleSpaceWorld)
+        TransformCollisionPlanes(data, state.inverseEmitterMatrix);
     if (modules.sub.enabled && data.birthCount > 0)
         buffer.EnsureSubEmitterAccumulators(static_cast<int>(std::min<int64_t>(data.birthCount, ParticleBuffer::kMaxSubEmitterAccumulators)));
     state.raycastBudgetOfUpdate = (static_cast<int64_t>(raycastBudget) + 3) & ~int64_t{3};

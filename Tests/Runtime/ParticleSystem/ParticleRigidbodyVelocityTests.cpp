@@ -5,6 +5,7 @@
 #include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/Physics/Rigidbody.h"
+#include "Tests/Runtime/ParticleSystem/RecordingRaycast.h"
 #include "Tests/Runtime/ParticleSystem/ParticleSystemTestSupport.h"
 
 // Named: the batched build puts several suites in one translation unit.
@@ -87,5 +88,25 @@ TEST_F(ParticleRigidbodyVelocity, KinematicBodiesAndTheSettingLeaveTheSourceOff)
     system.GetMainSettings().useRigidbodyForVelocity = true;
     system.PrepareMainThread();
     EXPECT_TRUE(system.GetState().rigidbodySourceOn);
+}
+TEST_F(ParticleRigidbodyVelocity, CollisionPushesReachTheBodiesStillAliveAndAreThenDropped)
+{
+    particle_test::RecordingRaycast world;
+    ParticleSystem& system = MakeSystemOnABody();
+    Rigidbody* body = system.GetGameObject().QueryComponent<Transform>()->GetParent()->GetGameObject().QueryComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    system.Play();
+    dynamic_array<ParticleColliderForce>& forces = system.GetState().colliderForces;
+    forces.push_back(ParticleColliderForce{body->GetInstanceID(), Vector3f(1.0f, 2.0f, 3.0f), Vector3f(0.0f, -4.0f, 0.0f)});
+    forces.push_back(ParticleColliderForce{kInstanceIDNone, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f)});
+    // The frame's start applies them once the updates that may add to them are done.
+    GetParticleSystemManager().StartFrameUpdate();
+    ASSERT_EQ(world.applied.size(), 1u);
+    EXPECT_EQ(world.applied[0].body, body);
+    EXPECT_EQ(world.applied[0].point, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(world.applied[0].force, Vector3f(0.0f, -4.0f, 0.0f));
+    EXPECT_TRUE(forces.empty());
+    GetParticleSystemManager().StartFrameUpdate();
+    EXPECT_EQ(world.applied.size(), 1u);
 }
 } // namespace particle_rigidbody_velocity_tests

@@ -30,8 +30,8 @@ std::vector<KeyEvent> ScriptedInput()
     const auto shoot = [&](int from, int to) {
         for (int frame = from; frame < to; frame += 15)
         {
-            events.push_back({frame, "space", true});
-            events.push_back({frame + 1, "space", false});
+            events.push_back({frame, "mouse 0", true});
+            events.push_back({frame + 1, "mouse 0", false});
         }
     };
     shoot(210, 960);

@@ -78,7 +78,7 @@ protected:
     static Vector3f PositionOf(VurdelObject* component);
     static void SetPosition(VurdelObject* component, const Vector3f& position);
 
-    // Presses and releases a key by its name ("space", "x").
+    // Presses and releases a key by its name ("mouse 0", "x").
     void SetKey(const char* name, bool down);
 
     // The shown game objects now in the scene whose name starts with the text.

@@ -200,9 +200,9 @@ TEST_F(PlayerControl, EachWeaponCountsItsShots)
         InPlay();
         if (c.indicator >= 0)
             SetShown(Indicator(c.indicator), true);
-        SetKey("space", true);
+        SetKey("mouse 0", true);
         Frames(1);
-        SetKey("space", false);
+        SetKey("mouse 0", false);
         EXPECT_EQ(Game().ShotsFired, c.shots);
         RunFor(0.3);  // the burst's bullets come 0.07 s apart
         EXPECT_EQ(CountNamed(c.prefab), c.bullets);
@@ -216,7 +216,7 @@ TEST_F(PlayerControl, AFrozenShipNeitherFiresNorThrusts)
     BuildScene();
     Frames(1);
     ASSERT_TRUE(player->frozen);
-    SetKey("space", true);
+    SetKey("mouse 0", true);
     SetKey("x", true);
     Frames(1);
     EXPECT_EQ(Game().ShotsFired, 0.0f);

@@ -227,7 +227,7 @@ TEST(ParticleBuffer, ClearedThreeDimensionalFlagsKeepTheirArrays)
     EXPECT_EQ(buffer.size[1].size(), 9u);
 }
 
-TEST(ParticleBuffer, CopyTakesTheLightBitButNotTheTriggerBit)
+TEST(ParticleBuffer, CopyTakesTheLightAndTriggerBits)
 {
     ParticleBuffer buffer;
     FillNumbered(buffer, 4);
@@ -241,7 +241,7 @@ TEST(ParticleBuffer, CopyTakesTheLightBitButNotTheTriggerBit)
     buffer.randomSeed[3] = 0xDEADBEEFu;
     buffer.CopyParticle(0, 3);
     EXPECT_TRUE(buffer.lightBits.test(0));
-    EXPECT_FALSE(buffer.triggerInsideBits.test(0));
+    EXPECT_TRUE(buffer.triggerInsideBits.test(0));
     EXPECT_EQ(buffer.color[0], ColorRGBA32(1, 2, 3, 4));
     EXPECT_EQ(buffer.randomSeed[0], 0xDEADBEEFu);
     EXPECT_EQ(buffer.position[0][0], 3.0f);
@@ -250,6 +250,36 @@ TEST(ParticleBuffer, CopyTakesTheLightBitButNotTheTriggerBit)
     EXPECT_EQ(buffer.lightBits.size(), 64u);
     EXPECT_TRUE(buffer.lightBits.test(0));
     EXPECT_FALSE(buffer.lightBits.test(40));
+}
+
+TEST(ParticleBuffer, AKilledParticlesTriggerBitDoesNotPassToTheOneMovedIntoItsSlot)
+{
+    struct Case
+    {
+        const char* what;
+        size_t killed;
+        std::vector<size_t> insideBefore;
+        std::vector<bool> insideAfter; // slots 0 .. 2
+    };
+    const Case cases[] = {
+        {"the killed one inside, the last outside", 1, {1}, {false, false, false}},
+        {"the last inside moves with its bit", 1, {3}, {false, true, false}},
+        {"both inside", 0, {0, 3}, {true, false, false}},
+        {"the last killed", 3, {3}, {false, false, false}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ParticleBuffer buffer;
+        FillNumbered(buffer, 4);
+        buffer.SetTriggerBitsEnabled(true);
+        for (size_t i : c.insideBefore)
+            buffer.triggerInsideBits.set(i);
+        buffer.RemoveParticleSwappingLast(c.killed);
+        ASSERT_EQ(buffer.Count(), 3u);
+        for (size_t i = 0; i < 3; ++i)
+            EXPECT_EQ(buffer.triggerInsideBits.test(i), c.insideAfter[i]) << i;
+    }
 }
 
 TEST(ParticleBuffer, TriggerBitsOffFreesThemAndOnStartsCleared)

@@ -6,41 +6,14 @@
 
 #include "Runtime/ParticleSystem/Bindings/ParticlePropertyBindings.h"
 #include "Runtime/ParticleSystem/ParticleSystemTransfer.h"
+#include "Tests/Runtime/ParticleSystem/ParticleModuleHolders.h"
 #include "Tests/Runtime/ParticleSystem/ParticleTransferTestSupport.h"
 
 namespace appearance_transfer_tests
 {
 using particle_transfer_test::ForEveryReader;
-
-// The modules as a particle system stores them, each followed by its
-// consistency step.
-struct ModulesHolder
-{
-    static const char* GetTypeString() { return "ParticleSystem"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    ParticleModuleSet modules;
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        TransferParticleModules(modules, 5.0f, transfer);
-    }
-};
-
-// One module's stream bytes alone.
-template <class Module>
-struct OneModule
-{
-    static const char* GetTypeString() { return "Holder"; }
-    static constexpr bool AllowTransferOptimization() { return false; }
-    Module module;
-
-    template <class TransferFunction>
-    void Transfer(TransferFunction& transfer)
-    {
-        module.Transfer(transfer);
-    }
-};
+using particle_transfer_test::ModulesHolder;
+using particle_transfer_test::OneModule;
 
 std::vector<uint8_t> FloatBytes(float a, float b)
 {

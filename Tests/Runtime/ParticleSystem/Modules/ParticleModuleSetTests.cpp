@@ -114,7 +114,7 @@ TEST(ParticleModuleSet, SettingsOfANewSystem)
     EXPECT_EQ(modules->noise.quality, 2);
     EXPECT_EQ(modules->collision.collidesWith, ~0u);
     EXPECT_EQ(modules->collision.maxCollisionShapes, 256);
-    EXPECT_EQ(modules->collision.collisionData, nullptr);
+    EXPECT_EQ(modules->collision.cache, nullptr);
     EXPECT_EQ(modules->trigger.inside, 1);
     EXPECT_TRUE(modules->sub.subEmitters.empty());
     EXPECT_EQ(modules->lights.maxLights, 20);

@@ -1,0 +1,120 @@
+#include "Scripts/Engine/IMGUI/GUIContent.h"
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/Engine/ScriptSupport.h"
+
+namespace KestuEngine
+{
+namespace
+{
+VurdelString* EmptyText() { return vurdel_string_new_wrapper(""); }
+
+GUIContent_t* NewDefaultContent()
+{
+    auto* content = static_cast<GUIContent_t*>(vurdel::NewObject(vurdel::ClassOf<GUIContent_t>()));
+    GUIContent_ctor(content);
+    return content;
+}
+
+void GUIContent_cctor()
+{
+    GUIContent_t::Statics& statics = StaticStorageOf<GUIContent_t>();
+    statics.s_Text = NewDefaultContent();
+    statics.s_Image = NewDefaultContent();
+    statics.s_TextImage = NewDefaultContent();
+    statics.none = NewGUIContent(EmptyText());
+}
+}
+
+void GUIContent_ctor(GUIContent_t* self)
+{
+    self->m_Text = EmptyText();
+    self->m_Image = nullptr;
+    self->m_Tooltip = EmptyText();
+}
+
+void GUIContent_ctorText(GUIContent_t* self, VurdelString* text) { GUIContent_ctorTextImageTooltip(self, text, nullptr, EmptyText()); }
+
+// The field initialisers run first; the arguments, nulls included, then replace them.
+void GUIContent_ctorTextImageTooltip(GUIContent_t* self, VurdelString* text, Texture_t* image, VurdelString* tooltip)
+{
+    self->m_Text = EmptyText();
+    self->m_Tooltip = EmptyText();
+    self->m_Text = text;
+    self->m_Image = image;
+    self->m_Tooltip = tooltip;
+}
+
+VurdelString* GUIContent_get_text(GUIContent_t* self) { return static_cast<GUIContent_t*>(vurdel::CheckNotNull(self))->m_Text; }
+void GUIContent_set_text(GUIContent_t* self, VurdelString* value) { static_cast<GUIContent_t*>(vurdel::CheckNotNull(self))->m_Text = value; }
+Texture_t* GUIContent_get_image(GUIContent_t* self) { return static_cast<GUIContent_t*>(vurdel::CheckNotNull(self))->m_Image; }
+void GUIContent_set_image(GUIContent_t* self, Texture_t* value) { static_cast<GUIContent_t*>(vurdel::CheckNotNull(self))->m_Image = value; }
+VurdelString* GUIContent_get_tooltip(GUIContent_t* self) { return static_cast<GUIContent_t*>(vurdel::CheckNotNull(self))->m_Tooltip; }
+void GUIContent_set_tooltip(GUIContent_t* self, VurdelString* value)
+{
+    static_cast<GUIContent_t*>(vurdel::CheckNotNull(self))->m_Tooltip = value;
+}
+
+GUIContent_t* GUIContent_get_none() { return StaticsOf<GUIContent_t>().none; }
+
+GUIContent_t* GUIContent_TempText(VurdelString* text)
+{
+    GUIContent_t* content = StaticsOf<GUIContent_t>().s_Text;
+    content->m_Text = text;
+    content->m_Tooltip = EmptyText();
+    return content;
+}
+
+GUIContent_t* GUIContent_TempImage(Texture_t* image)
+{
+    GUIContent_t* content = StaticsOf<GUIContent_t>().s_Image;
+    content->m_Image = image;
+    content->m_Tooltip = EmptyText();
+    return content;
+}
+
+void GUIContent_ClearStaticCache()
+{
+    GUIContent_t::Statics& statics = StaticsOf<GUIContent_t>();
+    statics.s_Text->m_Text = nullptr;
+    statics.s_Text->m_Tooltip = EmptyText();
+    statics.s_Image->m_Image = nullptr;
+    statics.s_Image->m_Tooltip = EmptyText();
+    statics.s_TextImage->m_Text = nullptr;
+    statics.s_TextImage->m_Image = nullptr;
+}
+
+GUIContent_t* NewGUIContent(VurdelString* text)
+{
+    auto* content = static_cast<GUIContent_t*>(vurdel::NewObject(vurdel::ClassOf<GUIContent_t>()));
+    GUIContent_ctorText(content, text);
+    return content;
+}
+
+VURDEL_CLASS(GUIContent_t, "KestuEngine.dll", "[Serializable] public class KestuEngine.GUIContent")
+{
+    VURDEL_FIELD("[SerializeField] private string m_Text", m_Text);
+    VURDEL_FIELD("[SerializeField] private Texture m_Image", m_Image);
+    VURDEL_FIELD("[SerializeField] private string m_Tooltip", m_Tooltip);
+    VURDEL_STATIC_FIELD("private static readonly GUIContent s_Text", s_Text);
+    VURDEL_STATIC_FIELD("private static readonly GUIContent s_Image", s_Image);
+    VURDEL_STATIC_FIELD("private static readonly GUIContent s_TextImage", s_TextImage);
+    VURDEL_STATIC_FIELD("public static GUIContent none", none);
+    VURDEL_METHOD("private static .cctor()", GUIContent_cctor);
+    VURDEL_METHOD("public .ctor()", GUIContent_ctor);
+    VURDEL_METHOD("public .ctor(string text)", GUIContent_ctorText);
+    VURDEL_METHOD("public .ctor(string text, Texture image, string tooltip)", GUIContent_ctorTextImageTooltip);
+    VURDEL_METHOD("public string get_text()", GUIContent_get_text);
+    VURDEL_METHOD("public void set_text(string value)", GUIContent_set_text);
+    VURDEL_METHOD("public Texture get_image()", GUIContent_get_image);
+    VURDEL_METHOD("public void set_image(Texture value)", GUIContent_set_image);
+    VURDEL_METHOD("public string get_tooltip()", GUIContent_get_tooltip);
+    VURDEL_METHOD("public void set_tooltip(string value)", GUIContent_set_tooltip);
+    VURDEL_METHOD("internal static GUIContent Temp(string t)", GUIContent_TempText);
+    VURDEL_METHOD("internal static GUIContent Temp(Texture i)", GUIContent_TempImage);
+    VURDEL_METHOD("internal static void ClearStaticCache()", GUIContent_ClearStaticCache);
+}
+}
