@@ -29,6 +29,18 @@ TextGenerator Populate(Font* font, const char* text, const TextGenerationSetting
     return generator;
 }
 
+// A static font of size 10 with the one glyph 'a', 5 wide.
+void MakeStaticSizeTen(Font& font)
+{
+    font.m_FontSize = 10;
+    TextRendering::CharacterInfo glyph;
+    glyph.index = 'a';
+    glyph.vert = Rectf(0, 8, 5, -8);
+    glyph.advance = 5.0f;
+    font.GetImpl().m_CharacterRects.push_back(glyph);
+    font.AwakeAfterLoad(1);
+}
+
 // Whether a plain layout of the text fits the box at the size.
 bool FitsAt(Font& font, const char* text, const Vector2f& box, int32_t size)
 {
@@ -163,13 +175,7 @@ TEST_F(GeneratorTest, NoFontIsErrorFourAndNothing)
 TEST_F(GeneratorTest, AStaticFontReportsSizeAndStyleOverrides)
 {
     Font& font = MakeFont();
-    font.m_FontSize = 10;
-    TextRendering::CharacterInfo glyph;
-    glyph.index = 'a';
-    glyph.vert = Rectf(0, 8, 5, -8);
-    glyph.advance = 5.0f;
-    font.GetImpl().m_CharacterRects.push_back(glyph);
-    font.AwakeAfterLoad(1);
+    MakeStaticSizeTen(font);
     TextGenerationSettings settings = Box(100, 100);
     uint32_t errors = 0;
     EXPECT_TRUE(Populate(&font, "aa", settings, errors).valid);
@@ -187,16 +193,10 @@ TEST_F(GeneratorTest, AStaticFontReportsSizeAndStyleOverrides)
 TEST_F(GeneratorTest, AStaticFontAtSizeZeroMeasuresItsOwnLineHeightPerLine)
 {
     Font& font = MakeFont();
-    font.m_FontSize = 10;
+    MakeStaticSizeTen(font);
     font.m_LineSpacing = 12.0f;
     font.GetImpl().m_Ascent = 9.0f;
     font.GetImpl().m_Descent = -3.0f;
-    TextRendering::CharacterInfo glyph;
-    glyph.index = 'a';
-    glyph.vert = Rectf(0, 8, 5, -8);
-    glyph.advance = 5.0f;
-    font.GetImpl().m_CharacterRects.push_back(glyph);
-    font.AwakeAfterLoad(1);
     TextGenerationSettings settings = Box(100, 0);
     settings.scaleFactor = 2.0f;
     settings.verticalOverflow = 1;
