@@ -29,6 +29,18 @@ TextGenerator Populate(Font* font, const char* text, const TextGenerationSetting
     return generator;
 }
 
+// A static font of size 10 with the one glyph 'a', 5 wide.
+void MakeStaticSizeTen(Font& font)
+{
+    font.m_FontSize = 10;
+    TextRendering::CharacterInfo glyph;
+    glyph.index = 'a';
+    glyph.vert = Rectf(0, 8, 5, -8);
+    glyph.advance = 5.0f;
+    font.GetImpl().m_CharacterRects.push_back(glyph);
+    font.AwakeAfterLoad(1);
+}
+
 // Whether a plain layout of the text fits the box at the size.
 bool FitsAt(Font& font, const char* text, const Vector2f& box, int32_t size)
 {
@@ -163,13 +175,7 @@ TEST_F(GeneratorTest, NoFontIsErrorFourAndNothing)
 TEST_F(GeneratorTest, AStaticFontReportsSizeAndStyleOverrides)
 {
     Font& font = MakeFont();
-    font.m_FontSize = 10;
-    TextRendering::CharacterInfo glyph;
-    glyph.index = 'a';
-    glyph.vert = Rectf(0, 8, 5, -8);
-    glyph.advance = 5.0f;
-    font.GetImpl().m_CharacterRects.push_back(glyph);
-    font.AwakeAfterLoad(1);
+    MakeStaticSizeTen(font);
     TextGenerationSettings settings = Box(100, 100);
     uint32_t errors = 0;
     EXPECT_TRUE(Populate(&font, "aa", settings, errors).valid);
@@ -180,5 +186,29 @@ TEST_F(GeneratorTest, AStaticFontReportsSizeAndStyleOverrides)
     EXPECT_EQ(errors, 3u);
     EXPECT_TRUE(overridden.valid);
     EXPECT_EQ(overridden.characters[1].cursorPos.x, 5.0f);
+}
+
+// Asked for no size, a static font lays out at its own size whatever the
+// scale factor: each line is its ascent minus its descent high.
+TEST_F(GeneratorTest, AStaticFontAtSizeZeroMeasuresItsOwnLineHeightPerLine)
+{
+    Font& font = MakeFont();
+    MakeStaticSizeTen(font);
+    font.m_LineSpacing = 12.0f;
+    font.GetImpl().m_Ascent = 9.0f;
+    font.GetImpl().m_Descent = -3.0f;
+    TextGenerationSettings settings = Box(100, 0);
+    settings.scaleFactor = 2.0f;
+    settings.verticalOverflow = 1;
+    settings.updateBounds = true;
+    uint32_t errors = 0;
+    const TextGenerator one = Populate(&font, "aa", settings, errors);
+    EXPECT_EQ(errors, 0u);
+    ASSERT_TRUE(one.valid);
+    EXPECT_FLOAT_EQ(one.extentsHeight, 12.0f);
+    EXPECT_FLOAT_EQ(one.characters[1].cursorPos.x, 5.0f) << "glyphs keep the font's own advance";
+    const TextGenerator two = Populate(&font, "a\na", settings, errors);
+    ASSERT_TRUE(two.valid);
+    EXPECT_FLOAT_EQ(two.extentsHeight, 24.0f);
 }
 } // namespace

@@ -349,6 +349,37 @@ TEST_F(TextTest, TheMeshHasOneQuadPerCharacterInCanvasUnitsWithoutTheClosingQuad
     EXPECT_FLOAT_EQ(glyphWidth, kFixedAdvance / 2);
 }
 
+// A static font is laid out at its own size whatever the text asks for, so
+// a line is the font's 20-pixel line height, shown at the text's size
+// through the pixels per unit.
+TEST_F(TextTest, AStaticFontsPreferredHeightIsItsLineHeightPerLine)
+{
+    struct Case
+    {
+        const char* what;
+        int32_t requested;
+        const char* string;
+        float want;
+    };
+    const Case cases[] = {
+        {"the font's own size", 20, "AB", 20.0f},
+        {"no size asked for", 0, "AB", 20.0f},
+        {"half the font's size", 10, "AB", 10.0f},
+        {"two lines at half size", 10, "A\nB", 20.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Text_t* text = AddText(canvasObject, 200, 50);
+        Text_set_font(text, FixedFont(20));
+        Text_set_fontSize(text, c.requested);
+        Text_set_text(text, vurdel_string_new_wrapper(c.string));
+        const float height = Text_get_heightPreferred(text);
+        EXPECT_GT(height, 0.0f);
+        EXPECT_FLOAT_EQ(height, c.want);
+    }
+}
+
 TEST_F(TextTest, AnEmptyStringAndAMissingFontGiveNoQuads)
 {
     Text_t* text = AddText(canvasObject);
