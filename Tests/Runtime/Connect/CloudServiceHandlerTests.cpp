@@ -255,6 +255,14 @@ TEST_F(CloudServiceHandlers, ASuccessfulConfigurationDownloadReportsItsEntityTag
         ASSERT_TRUE(service->DownloadFile(core::string(c.file), core::string(server.URL(c.path).c_str()), HeaderHelper()));
         ASSERT_TRUE(WaitUntil([&] { return server.Received().size() == before + 1 && service->GetDownloads()[0]->IsDone(); })) << c.path;
         DrainCloudJobs(service->GetScheduler());
+        // The report is queued for the cloud worker once the download ends,
+        // which may be after the drain above on a busy machine.
+        if (!c.saved.empty())
+            WaitUntil([&] {
+                std::lock_guard<std::mutex> lock(listener.mutex);
+                return listener.saved.size() >= c.saved.size();
+            });
+        DrainCloudJobs(service->GetScheduler());
         {
             std::lock_guard<std::mutex> lock(listener.mutex);
             EXPECT_EQ(listener.saved, c.saved) << c.file << " from " << c.path;
