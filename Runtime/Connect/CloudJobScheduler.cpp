@@ -21,8 +21,12 @@ bool CloudJobScheduler::Start()
 {
     if (started)
         return false;
-    queue = KESTU_NEW(JobQueue, kMemCloudService)(kWorkerCount, kWorkerTempAllocatorSize, kAnyProcessor, "CloudJobScheduler", "Worker Thread");
-    queue->SetWorkerPriority(kBelowNormalPriority);
+    JobQueue* made = KESTU_NEW(JobQueue, kMemCloudService)(kWorkerCount, kWorkerTempAllocatorSize, kAnyProcessor, "CloudJobScheduler", "Worker Thread");
+    made->SetWorkerPriority(kBelowNormalPriority);
+    {
+        std::lock_guard<std::mutex> guard(queueLock);
+        queue = made;
+    }
     started = true;
     return true;
 }
@@ -31,8 +35,14 @@ bool CloudJobScheduler::Stop()
 {
     if (!started)
         return false;
-    JobQueue* stopping = queue;
-    queue = nullptr;
+    JobQueue* stopping = nullptr;
+    {
+        // A job scheduled before this point still runs: the workers finish
+        // the queue before they leave.
+        std::lock_guard<std::mutex> guard(queueLock);
+        stopping = queue;
+        queue = nullptr;
+    }
     stopping->Shutdown(kQuitWhenIdle);
     KESTU_DELETE(stopping, kMemCloudService);
     started = false;
@@ -41,6 +51,9 @@ bool CloudJobScheduler::Stop()
 
 bool CloudJobScheduler::Schedule(CloudJobFunction function, void* userData)
 {
+    std::lock_guard<std::mutex> guard(queueLock);
+    if (queue == nullptr)
+        return false;
     JobGroup* group = queue->CreateGroup(1, queue->GetRootGroup(), queue->GetRootVersion());
     queue->SetSingleJob(group, function, userData);
     queue->ScheduleGroup(group, kJobModeQueueGroup);

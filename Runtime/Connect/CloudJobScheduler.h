@@ -1,4 +1,5 @@
 #pragma once
+#include <mutex>
 
 class JobQueue;
 
@@ -19,7 +20,9 @@ public:
 
 // A job queue of its own with one low-priority worker, "Worker Thread", so
 // analytics file and request work never competes with the frame's jobs.
-// Start, Stop and destruction on the owner's thread; Schedule from any.
+// Start, Stop and destruction on the owner's thread; Schedule from any,
+// also while the owner stops (a download finishing on a web job), when it
+// refuses.
 class CloudJobScheduler : public ICloudJobScheduler
 {
 public:
@@ -32,13 +35,14 @@ public:
     bool Start() override;
     // Joins the worker; false when not started.
     bool Stop() override;
-    // Only while started.
+    // False (and nothing runs) when not started.
     bool Schedule(CloudJobFunction function, void* userData) override;
 
     bool IsStarted() const { return started; }
     JobQueue* GetQueue() const { return queue; }
 
 private:
+    std::mutex queueLock;  // the queue pointer, between Schedule and Stop
     JobQueue* queue = nullptr;
     bool started = false;
 };

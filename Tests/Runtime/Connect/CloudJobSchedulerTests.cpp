@@ -3,6 +3,7 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <thread>
 #include <vector>
@@ -76,5 +77,29 @@ TEST(CloudJobScheduler, JobsRunInOrderOnOneNamedWorkerThatIsNotTheCaller)
     }
     EXPECT_NE(record.threads[0], std::this_thread::get_id());
     EXPECT_EQ(record.threadName, "Worker Thread");
+}
+// A download may finish on a web job while the owner stops the scheduler:
+// each job scheduled before the stop runs, one after it is refused.
+TEST(CloudJobScheduler, SchedulingFromAnotherThreadWhileItStopsRunsOrRefusesEachJob)
+{
+    std::atomic<int> ran{0};
+    const auto count = [](void* userData) { static_cast<std::atomic<int>*>(userData)->fetch_add(1); };
+    CloudJobScheduler scheduler;
+    EXPECT_FALSE(scheduler.Schedule(count, &ran)) << "not started";
+    ASSERT_TRUE(scheduler.Start());
+    std::atomic<bool> go{false};
+    std::atomic<int> accepted{0};
+    std::thread caller([&] {
+        while (!go.load())
+            std::this_thread::yield();
+        for (int i = 0; i < 2000; ++i)
+            accepted += scheduler.Schedule(count, &ran) ? 1 : 0;
+    });
+    go.store(true);
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    EXPECT_TRUE(scheduler.Stop());
+    caller.join();
+    EXPECT_EQ(ran.load(), accepted.load());
+    EXPECT_FALSE(scheduler.Schedule(count, &ran));
 }
 } // namespace
