@@ -28,8 +28,7 @@ VurdelBehaviour* AddLinkedBehaviour(GameObject& gameObject, ScriptingClassPtr kl
     auto* behaviour = static_cast<VurdelBehaviour*>(Object::CreateFromType(&NativeType::VurdelBehaviour, kInstanceIDNone));
     gameObject.AddComponentInternal(behaviour);
     behaviour->SetScript(script->GetInstanceID());
-    // Behaviours of different scripts must not share one type: a type's
-    // tree lays out the fields of the first object written with it.
+    // The behaviour's type names its script.
     const int32_t scriptIndex = writer.AddScriptReference(file, scriptPathID);
     writer.AssignObjectType(behaviour->GetInstanceID(), writer.AddTypeOf(*behaviour, static_cast<int16_t>(scriptIndex)));
     return behaviour;

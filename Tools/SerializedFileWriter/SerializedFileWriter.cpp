@@ -111,12 +111,23 @@ void SerializedFileWriter::AddObjectBytes(int64_t pathID, int32_t typeIndex, std
 
 int32_t SerializedFileWriter::AddScriptReference(int32_t fileID, int64_t pathID)
 {
+    // One entry per script: each behaviour of a script asks for it again.
+    for (size_t i = 0; i < m_ScriptReferences.size(); ++i)
+        if (m_ScriptReferences[i].fileID == fileID && m_ScriptReferences[i].pathID == pathID)
+            return static_cast<int32_t>(i);
     m_ScriptReferences.push_back({fileID, pathID});
     return static_cast<int32_t>(m_ScriptReferences.size() - 1);
 }
 
 int32_t SerializedFileWriter::AddExternalReference(const std::string& pathName, const GUID& guid, uint32_t type, const std::string& assetPath)
 {
+    // One entry per file: every object referring into it asks for it again.
+    for (size_t i = 0; i < m_Externals.size(); ++i)
+    {
+        const ExternalRecord& known = m_Externals[i];
+        if (known.pathName == pathName && known.assetPath == assetPath && known.guid == guid && known.type == type)
+            return static_cast<int32_t>(i + 1);
+    }
     m_Externals.push_back({pathName, assetPath, guid, type});
     return static_cast<int32_t>(m_Externals.size());
 }

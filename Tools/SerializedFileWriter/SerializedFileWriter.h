@@ -118,6 +118,7 @@ public:
     void SetResourceDataStart(uint64_t start) { m_ResourceStart = start; }
 
     // ---- Tables; each answers what references use: the script index, the file ID.
+    // Asking for an entry the table holds answers the one it holds.
 
     int32_t AddScriptReference(int32_t fileID, int64_t pathID);
     int32_t AddExternalReference(const std::string& pathName, const GUID& guid = GUID(), uint32_t type = 0,
