@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Classes/Headless/DesktopWindow.h"
 #include "Classes/Headless/HeadlessFrameOutput.h"
@@ -30,6 +31,7 @@
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
+#include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
@@ -267,8 +269,16 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     // A frame is one turn of the loop in which the display link fires.
     int64_t frame = 0;
     loop.setPaced(HeadlessFramesArePaced(options));
+    // When each frame ended, for the median frame time of the summary.
+    std::vector<double> frameEnds;
+    frameEnds.reserve(options.frames > 0 ? static_cast<size_t>(options.frames) : 0);
+    const auto started = std::chrono::steady_clock::now();
+    // Turns while the application is resigned (a window without the focus)
+    // or the shell is paused draw no frame: they count for nothing, and the
+    // replay waits for the frames to go on.
+    const auto drawsFrames = [] { return !GetShellFlags().didResignActive.load() && !IsShellPaused(); };
     const int32_t before = loop.addObserver(NSRunLoop::kBeforeTimers, [&] {
-        if (!window)
+        if (!window || !drawsFrames())
             return;
         stepped.frames.store(frame + 1, std::memory_order_relaxed);
         AdvanceAudioOutputClock(kAudioSecondsPerFrame);
@@ -289,13 +299,19 @@ int RunHeadlessApplication(const HeadlessOptions& options)
             loop.stop();
             return;
         }
+        if (!drawsFrames())
+        {
+            if (QuitSignalEndsTheFrames())
+                loop.stop();
+            return;
+        }
         if (window->frames)
             window->frames->AfterFrame();
         ++frame;
+        frameEnds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         if ((options.frames >= 0 && frame >= options.frames) || QuitSignalEndsTheFrames())
             loop.stop();
     });
-    const auto started = std::chrono::steady_clock::now();
     if (options.frames == 0)
         loop.runPendingBlocks();
     else
@@ -303,6 +319,9 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     const std::chrono::duration<double> played = std::chrono::steady_clock::now() - started;
     loop.removeObserver(before);
     loop.removeObserver(after);
+    // The list goes back to the engine's memory before the engine shuts down.
+    const double medianFrame = MedianFrameSeconds(frameEnds);
+    std::vector<double>().swap(frameEnds);
 
     WriteLastFrame(&window);
     ReleaseWindow(&window);
@@ -314,7 +333,7 @@ int RunHeadlessApplication(const HeadlessOptions& options)
 
     // The engine is down, so the audio file is closed.
     const HeadlessRunFiles files = WrittenFiles(options, record);
-    PlatformLog("%s\n", HeadlessRunSummary(frame, played.count(), files).c_str());
+    PlatformLog("%s\n", HeadlessRunSummary(frame, played.count(), medianFrame, files).c_str());
     // Damaged data was reported (and repaired or left out where it could be),
     // or a file the run was asked for is missing: the run played its frames,
     // but it did not succeed.

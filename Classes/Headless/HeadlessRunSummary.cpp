@@ -1,5 +1,6 @@
 #include "Classes/Headless/HeadlessRunSummary.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -45,7 +46,23 @@ bool IsCompleteWavFile(const std::string& path)
            Read32(header + 4) + 8u == size && Read32(header + 40) + kWavHeaderBytes == size;
 }
 
-std::string HeadlessRunSummary(int64_t frames, double seconds, const HeadlessRunFiles& files)
+double MedianFrameSeconds(const std::vector<double>& frameEnds)
+{
+    if (frameEnds.size() < 2)
+        return -1.0;
+    std::vector<double> intervals(frameEnds.size() - 1);
+    for (size_t i = 1; i < frameEnds.size(); ++i)
+        intervals[i - 1] = frameEnds[i] - frameEnds[i - 1];
+    const size_t middle = intervals.size() / 2;
+    std::nth_element(intervals.begin(), intervals.begin() + static_cast<std::ptrdiff_t>(middle), intervals.end());
+    if (intervals.size() % 2 == 1)
+        return intervals[middle];
+    const double upper = intervals[middle];
+    const double lower = *std::max_element(intervals.begin(), intervals.begin() + static_cast<std::ptrdiff_t>(middle));
+    return (lower + upper) / 2.0;
+}
+
+std::string HeadlessRunSummary(int64_t frames, double seconds, double medianFrameSeconds, const HeadlessRunFiles& files)
 {
     const std::filesystem::path folder(files.folder);
     std::vector<std::string> items;
@@ -57,8 +74,12 @@ std::string HeadlessRunSummary(int64_t frames, double seconds, const HeadlessRun
     if (!files.audio.empty())
         items.push_back(files.audio);
 
-    char timing[96];
-    std::snprintf(timing, sizeof(timing), "%lld frames in %.2f s (%.1f frames/s)", static_cast<long long>(frames), seconds,
-                  seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0);
+    char timing[128];
+    int length = std::snprintf(timing, sizeof(timing), "%lld frames in %.2f s (%.1f frames/s", static_cast<long long>(frames), seconds,
+                               seconds > 0.0 ? static_cast<double>(frames) / seconds : 0.0);
+    if (medianFrameSeconds >= 0.0 && length > 0 && static_cast<size_t>(length) < sizeof(timing))
+        length += std::snprintf(timing + length, sizeof(timing) - static_cast<size_t>(length), ", median frame %.1f ms", medianFrameSeconds * 1000.0);
+    if (length > 0 && static_cast<size_t>(length) < sizeof(timing))
+        std::snprintf(timing + length, sizeof(timing) - static_cast<size_t>(length), ")");
     return std::string("kestu-player: ") + timing + "; " + (items.empty() ? std::string("wrote no files") : "wrote " + JoinList(items));
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // True when the file is a whole WAV file: the RIFF chunk's size and the
 // data chunk's size (at byte 40 of the canonical 44-byte header the audio
@@ -18,6 +19,11 @@ struct HeadlessRunFiles
     std::string audio;
 };
 
+// The median time between consecutive frame ends (seconds, in order); -1
+// for fewer than two frames.
+double MedianFrameSeconds(const std::vector<double>& frameEnds);
+
 // The line a run ends with, e.g. "kestu-player: 300 frames in 4.21 s
-// (71.3 frames/s); wrote run/last-frame.png and run/audio.wav".
-std::string HeadlessRunSummary(int64_t frames, double seconds, const HeadlessRunFiles& files);
+// (71.3 frames/s, median frame 14.0 ms); wrote run/last-frame.png and
+// run/audio.wav". A negative median is left out.
+std::string HeadlessRunSummary(int64_t frames, double seconds, double medianFrameSeconds, const HeadlessRunFiles& files);

@@ -104,7 +104,9 @@ CachedTextMesh::CachedTextMesh() : text(kMemFont), cursorPositions(kMemFont) {}
 
 CachedTextMesh::~CachedTextMesh()
 {
-    if (mesh != nullptr)
+    // At shut-down every object goes before the modules clean up: the mesh
+    // may be gone already, its memory another object's.
+    if (mesh != nullptr && Object::IDToPointer(meshID) == mesh)
         Object::DestroyObjectImmediately(mesh);
 }
 
@@ -137,6 +139,7 @@ void CachedTextMesh::Generate()
     generator.Layout();
     textRect = generator.GetTextRect();
     generator.BuildMesh(mesh, textRect);
+    meshID = mesh != nullptr ? mesh->GetInstanceID() : kInstanceIDNone;
     cursorPositions.assign(generator.GetCursorPositions().begin(), generator.GetCursorPositions().end());
 }
 

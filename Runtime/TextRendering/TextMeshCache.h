@@ -35,6 +35,7 @@ public:
     int32_t GetCursorIndexAtPosition(const Rectf& rectangle, const Vector2f& point) const;
 
     Mesh* mesh = nullptr;
+    InstanceID meshID = kInstanceIDNone;  // the mesh's, while it is alive
     InstanceID fontID = kInstanceIDNone;
     Rectf textRect = Rectf(0, 0, 0, 0);
     int32_t anchor = 0;

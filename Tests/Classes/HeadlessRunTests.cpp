@@ -135,16 +135,40 @@ TEST(HeadlessRun, TheOutputIsMadeOrCheckedBeforeTheRun)
     }
 }
 
-TEST(HeadlessRun, TheSummaryGivesFramesTimeRateAndFiles)
+TEST(HeadlessRun, TheSummaryGivesFramesTimeRateMedianFrameAndFiles)
 {
     HeadlessRunFiles files;
-    EXPECT_EQ(HeadlessRunSummary(300, 4.0, files), "kestu-player: 300 frames in 4.00 s (75.0 frames/s); wrote no files");
+    EXPECT_EQ(HeadlessRunSummary(300, 4.0, 0.0133, files), "kestu-player: 300 frames in 4.00 s (75.0 frames/s, median frame 13.3 ms); wrote no files");
     files.folder = "run";
     files.lastFrame = true;
     files.audio = "run/audio.wav";
-    EXPECT_EQ(HeadlessRunSummary(3, 0.5, files), "kestu-player: 3 frames in 0.50 s (6.0 frames/s); wrote run/last-frame.png and run/audio.wav");
+    EXPECT_EQ(HeadlessRunSummary(3, 0.5, 0.25, files),
+              "kestu-player: 3 frames in 0.50 s (6.0 frames/s, median frame 250.0 ms); wrote run/last-frame.png and run/audio.wav");
     files.captures = 2;
-    EXPECT_EQ(HeadlessRunSummary(0, 0.0, files),
+    EXPECT_EQ(HeadlessRunSummary(0, 0.0, -1.0, files),
               "kestu-player: 0 frames in 0.00 s (0.0 frames/s); wrote 2 captured frames (run/frame-*.png), run/last-frame.png and run/audio.wav");
+}
+
+TEST(HeadlessRun, TheMedianFrameIsTheMiddleIntervalBetweenFrameEnds)
+{
+    struct Case
+    {
+        std::vector<double> ends;
+        double median;
+    };
+    const Case cases[] = {
+        {{}, -1.0},
+        {{0.5}, -1.0},
+        {{0.0, 0.016}, 0.016},
+        // One long frame (a load) does not move the median.
+        {{0.0, 0.016, 0.032, 0.532, 0.548}, 0.016},
+        // An even count takes the mean of the two middle intervals.
+        {{0.0, 0.01, 0.03, 0.06, 0.10}, 0.025},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.ends.size() << " frame ends");
+        EXPECT_NEAR(MedianFrameSeconds(c.ends), c.median, 1e-12);
+    }
 }
 } // namespace

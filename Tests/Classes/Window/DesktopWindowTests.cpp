@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
+#include <signal.h>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -28,6 +33,7 @@
 #include "Runtime/Files/Local/PlatformFolders.h"
 #include "Runtime/Player/EngineStartup.h"
 #include "Runtime/Time/TimeManager.h"
+#include "Tests/Classes/Window/OtherWindows.h"
 #include "Tests/Support/CapturedLog.h"
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Images/TestPNG.h"
@@ -215,13 +221,20 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
     ASSERT_TRUE(TurnUntil([&] { return !desktop->isFocused(); }));
     EXPECT_TRUE(GetShellFlags().didResignActive.load());
     const int32_t framesResigned = GetTimeManager().GetFrameCount();
+    const double timeResigned = GetTimeManager().GetCurTime();
     for (int i = 0; i < 3; ++i)
+    {
         loop.runOnce();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     EXPECT_EQ(GetTimeManager().GetFrameCount(), framesResigned);
     desktop->PushFocus(true);
     ASSERT_TRUE(TurnUntil([&] { return desktop->isFocused(); }));
     EXPECT_FALSE(GetShellFlags().didResignActive.load());
     ASSERT_TRUE(TurnUntil([&] { return GetTimeManager().GetFrameCount() > framesResigned; }));
+    // The game's clock goes on from where it stopped: the time spent without
+    // focus is not a step of the first frame back.
+    EXPECT_LT(GetTimeManager().GetCurTime() - timeResigned, 0.1) << "the pause's 0.3 s reached the game";
 
     // A new size lays the views out again and the surface is made anew for it.
     desktop->Resize(400, 300);
@@ -325,6 +338,151 @@ TEST(DesktopWindowPlayer, AWindowedRunPlaysItsFramesAndWritesTheLastOne)
     ASSERT_NE(timing, std::string::npos) << run.output;
     const double seconds = std::strtod(run.output.c_str() + timing + std::strlen(" frames in "), nullptr);
     EXPECT_GE(seconds, 59.0 / 60.0 - 0.01) << run.output;
+}
+
+// The game's play scene as the first level, and a replay that flies and
+// fires once the level has started (a frame of the replay is a sixtieth of a
+// second; the runs step the clock by a tenth, so frame 30 is 3 s in).
+struct GameBundle
+{
+    TemporaryFolder bundle;
+    TemporaryFolder output;
+    std::string replay;
+};
+
+void WriteGameBundle(GameBundle& game)
+{
+    const ChildProcessResult content =
+        RunChildProcess({KESTU_CONTENT_BINARY, "--out", game.bundle.Path(), "--first-level", "game"}, game.output.Join("content.log"));
+    ASSERT_EQ(content.status, 0) << content.output;
+    game.replay = game.output.Join("replay.txt");
+    std::ofstream replay(game.replay);
+    replay << "20 key down X\n40 key up X\n"
+              "30 touch began 1 700 200\n32 touch ended 1\n"
+              "44 touch began 1 400 260\n46 touch ended 1\n";
+}
+
+std::vector<std::string> GameRunArguments(const GameBundle& game, const std::string& output, bool window, int frames)
+{
+    std::vector<std::string> arguments = {KESTU_PLAYER_BINARY, "--bundle", game.bundle.Path(), "--input", game.replay,
+                                          "--frame-step", "0.1", "--seed", "7", "--game-service", "missing", "--output", output};
+    if (frames >= 0)
+    {
+        arguments.push_back("--frames");
+        arguments.push_back(std::to_string(frames));
+    }
+    if (window)
+        arguments.push_back("--window");
+    return arguments;
+}
+
+// Ends the process if the test's waiting goes wrong, so the suite fails
+// instead of hanging.
+class ChildWatchdog
+{
+public:
+    ChildWatchdog(int pid, int seconds) : m_Thread([this, pid, seconds] {
+        for (int i = 0; i < seconds * 10 && !m_Done.load(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (!m_Done.load())
+            kill(pid, SIGKILL);
+    })
+    {
+    }
+    ~ChildWatchdog()
+    {
+        m_Done.store(true);
+        m_Thread.join();
+    }
+
+private:
+    std::atomic<bool> m_Done{false};
+    std::thread m_Thread;
+};
+
+// The median frame time the run's summary gives, in milliseconds; -1 without one.
+double SummaryMedianFrame(const std::string& output)
+{
+    const size_t at = output.find("median frame ");
+    return at == std::string::npos ? -1.0 : std::strtod(output.c_str() + at + std::strlen("median frame "), nullptr);
+}
+
+// The windowed game played from a replay with a fixed seed on a stepped
+// clock, once as it is and once losing the focus mid-level for a while.
+TEST(DesktopWindowPlayer, TheWindowedGamePlaysTheHeadlessRunAndStandsStillWithoutFocus)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
+    GameBundle game;
+    WriteGameBundle(game);
+    constexpr int kFrames = 50;
+    const std::string headlessFolder = game.output.Join("headless") + "/";
+    const ChildProcessResult headless = RunChildProcess(GameRunArguments(game, headlessFolder, false, kFrames), game.output.Join("headless.log"));
+    ASSERT_EQ(headless.status, 0) << headless.output;
+    const std::vector<std::string> shots = OutputLinesWith(headless.output, "Shots fired");
+    ASSERT_EQ(shots.size(), 2u) << headless.output;
+
+    // In a window: the same frames, paced by the display link at 60 a second.
+    const std::string windowFolder = game.output.Join("window") + "/";
+    const ChildProcessResult windowed = RunChildProcess(GameRunArguments(game, windowFolder, true, kFrames), game.output.Join("window.log"));
+    ASSERT_EQ(windowed.status, 0) << windowed.output;
+    EXPECT_EQ(OutputLinesWith(windowed.output, "Shots fired"), shots);
+    uint32_t width = 0, height = 0, otherWidth = 0, otherHeight = 0;
+    std::vector<uint8_t> headlessPixels, windowPixels;
+    ASSERT_TRUE(ReadTestPNGFile(headlessFolder + "last-frame.png", width, height, headlessPixels));
+    ASSERT_TRUE(ReadTestPNGFile(windowFolder + "last-frame.png", otherWidth, otherHeight, windowPixels));
+    EXPECT_EQ(otherWidth, width);
+    EXPECT_EQ(otherHeight, height);
+    EXPECT_TRUE(windowPixels == headlessPixels) << "the windowed run's last frame differs from the headless run's";
+    EXPECT_GE(SummaryMedianFrame(windowed.output), 16.0) << windowed.output;
+
+    // Losing the focus mid-level: no frames pass for the game and none of the
+    // replay's input is spent until the focus comes back; then it plays on.
+    // (The first frame back takes the engine's nominal step after a pause,
+    // so from there the game is not the headless run's frame for frame.)
+    const std::string pausedFolder = game.output.Join("paused") + "/";
+    const std::string pausedLog = game.output.Join("paused.log");
+    const int pid = StartChildProcess(GameRunArguments(game, pausedFolder, true, kFrames), pausedLog);
+    ASSERT_GT(pid, 0);
+    ChildWatchdog watchdog(pid, 300);
+    OtherWindows desktop;
+    ASSERT_TRUE(desktop.valid());
+    const uint64_t window = desktop.WaitForWindowTitled("kestu-player", 60.0);
+    EXPECT_NE(window, 0u);
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    desktop.TakeFocus();
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    desktop.GiveFocus(window);
+    const ChildProcessResult paused = WaitForChildProcess(pid, pausedLog);
+    ASSERT_EQ(paused.status, 0) << paused.output;
+    EXPECT_EQ(OutputLinesWith(paused.output, "applicationWillResignActive").size(), 1u) << paused.output;
+    EXPECT_FALSE(OutputLinesWith(paused.output, "Shots fired").empty()) << "the replay's taps after the pause reached the game\n" << paused.output;
+    ASSERT_EQ(OutputLinesWith(paused.output, "kestu-player: ").size(), 1u) << paused.output;
+    EXPECT_EQ(OutputLinesWith(paused.output, "kestu-player: ").front().rfind("kestu-player: 50 frames in ", 0), 0u) << paused.output;
+}
+
+TEST(DesktopWindowPlayer, ClosingTheWindowMidLevelShutsTheGameDownWithZero)
+{
+    if (!HasDisplay())
+        GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
+    GameBundle game;
+    WriteGameBundle(game);
+    const std::string folder = game.output.Join("run") + "/";
+    const std::string log = game.output.Join("player.log");
+    const int pid = StartChildProcess(GameRunArguments(game, folder, true, -1), log);
+    ASSERT_GT(pid, 0);
+    ChildWatchdog watchdog(pid, 300);
+    OtherWindows desktop;
+    ASSERT_TRUE(desktop.valid());
+    const uint64_t window = desktop.WaitForWindowTitled("kestu-player", 60.0);
+    ASSERT_NE(window, 0u);
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    desktop.AskToClose(window);
+    const ChildProcessResult run = WaitForChildProcess(pid, log);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(OutputLinesWith(run.output, "applicationWillTerminate").size(), 1u) << run.output;
+    ASSERT_EQ(OutputLinesWith(run.output, "kestu-player: ").size(), 1u) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(folder + "last-frame.png"));
 }
 
 TEST(DesktopWindowPlayer, WithoutAnXServerTheRunEndsWithOneAndSaysWhy)

@@ -122,6 +122,25 @@ TEST_F(TextCacheTest, EntriesUnusedForMoreThanFiveFramesGo)
     EXPECT_EQ(Object::IDToPointer(mesh), nullptr);
 }
 
+// At shut-down every object is destroyed before the modules clean up: the
+// cache lets go of a mesh that is gone instead of destroying it twice.
+TEST_F(TextCacheTest, ClearingAfterTheMeshWasDestroyedLeavesItAlone)
+{
+    Font& font = MakeDejaVu(16);
+    CachedTextMesh* entry = Get(font, "gone");
+    ASSERT_NE(entry->mesh, nullptr);
+    const InstanceID mesh = entry->mesh->GetInstanceID();
+    EXPECT_EQ(entry->meshID, mesh);
+    Object::DestroyObjectImmediately(entry->mesh);
+    // Another object may now live where the mesh was.
+    Mesh* other = NewTestObject<Mesh>();
+    const InstanceID otherID = other->GetInstanceID();
+    ClearTextMeshCache();
+    EXPECT_TRUE(GetTextMeshCache().empty());
+    EXPECT_EQ(Object::IDToPointer(otherID), other);
+    Object::DestroyObjectImmediately(other);
+}
+
 TEST_F(TextCacheTest, UseKeepsAnEntryAndTheOthersKeepTheirOrder)
 {
     Font& font = MakeDejaVu(16);
