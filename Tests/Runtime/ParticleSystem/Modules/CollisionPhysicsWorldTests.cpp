@@ -1,11 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <vector>
-
-#include "PlatformLayer/PhysX/PxPhysicsAPI.h"
 #include "Runtime/Core/Objects/GameManager.h"
-#include "Runtime/Core/Objects/IRaycast.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/ParticleSystem/Manager/ParticleUpdateData.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/Physics/BoxCollider.h"
 #include "Runtime/Physics/PhysicsKit.h"
