@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -232,6 +233,9 @@ void RunFrames(benchmark::State& state, int32_t quality)
         return;
     }
     CountingRaycast counting(*real);
+    // The passes over all particles stay on this thread: the workers' share
+    // of a loaded machine would swamp the difference measured here.
+    SetParticleSplitThreshold(SIZE_MAX);
     for (int frame = 0; frame < kWarmUpFrames; ++frame)
     {
         scene.Frame();
@@ -246,6 +250,7 @@ void RunFrames(benchmark::State& state, int32_t quality)
         collisions += scene.Restore();
         state.ResumeTiming();
     }
+    SetParticleSplitThreshold(kParticleSplitThreshold);
     const double frames = static_cast<double>(state.iterations());
     state.counters["queries/frame"] = static_cast<double>(counting.swept) / frames;
     state.counters["collisions/frame"] = static_cast<double>(collisions) / frames;
