@@ -36,8 +36,6 @@ public:
     // during the step bounce, lose lifetime, die when too slow or too fast,
     // and fire the collision sub-emitters.
     void Update(ParticleUpdateData& data, ParticleBuffer& buffer, size_t first, float stepTime);
-    // The response to the hits, last to first; with `retest` (cached hits)
-    // a hit counts only when the particle's own motion crosses its plane.
     // The physics query's settings from the module's.
     ParticleQuerySettings QuerySettings() const;
     // A swept sphere per particle against the physics world: its hits (in the
@@ -47,6 +45,8 @@ public:
     // the cached plane of their cell and direction.
     void CollideWorld(ParticleUpdateData& data, const ParticleBuffer& buffer, size_t first, float stepTime, IRaycast& raycast,
                       dynamic_array<ParticleCollisionRecord>& hits);
+    // The response to the hits, last to first; with `retest` (cached hits)
+    // a hit counts only when the particle's own motion crosses its plane.
     void RespondToCollisions(ParticleUpdateData& data, ParticleBuffer& buffer, const dynamic_array<ParticleCollisionRecord>& hits, float stepTime,
                              bool retest);
     // After every read: the curve scalars into their ranges, then the kill

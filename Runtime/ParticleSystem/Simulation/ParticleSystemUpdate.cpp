@@ -318,10 +318,16 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateData& data, const Part
         if (modules.sub.enabled)
             EmitBirthSubEmitters(data, buffer, group, groupEnd, 0.0f, offsets);
     }
+    // A particle whose life ends within its own spawn offset dies as any
+    // other does: its death entries fire before it goes.
     for (size_t i = blockStart; i < blockEnd;)
     {
         if (buffer.age[i] > kDeadAge)
+        {
+            if (data.deathCount > 0)
+                EmitDeathSubEmitters(data, buffer, i);
             KillInBlock(buffer, i, blockEnd);
+        }
         else
             ++i;
     }

@@ -220,3 +220,38 @@ TEST_F(SubEmitterEmission, AParticleDyingInAStepFiresTheDeathEntriesBeforeItGoes
     EXPECT_EQ(child->GetParticles().Count(), 3u);
 }
 } // namespace sub_emitter_emission_tests
+
+namespace sub_emitter_emission_tests
+{
+class DeathOnTheFrame : public particle_test::ParticleSystemTest
+{
+};
+
+TEST_F(DeathOnTheFrame, ParticlesDyingInTheStepThatSpawnsThemFireTheirDeathEntries)
+{
+    ParticleSystem& parent = MakePlayingSystem(0, "Parent");
+    ParticleSystem& child = MakeSystem("Child");
+    child.GetModules().shape.enabled = false;
+    child.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 0.0f);
+    EmissionModule& childEmission = child.GetModules().emission;
+    childEmission.m_BurstCount = 1;
+    childEmission.m_Bursts[0].minCount = 1;
+    childEmission.m_Bursts[0].maxCount = 1;
+    ListSubEmitter(parent, child, kSubEmitterDeath);
+    // One frame of 0.02 s is one step; it spawns ten particles by rate,
+    // spread over the step. A life of a millisecond is shorter than every
+    // spawn offset but the first one's, 0: nine die as they are made.
+    parent.GetModules().emission.rateOverTime.Reset(kMinMaxCurveConstant, 500.0f);
+    parent.GetModules().initial.startLifetime.Reset(kMinMaxCurveConstant, 0.001f);
+    ParticleSystemManager& manager = GetParticleSystemManager();
+    manager.SetRunJobsInline(true);
+    manager.StartFrameUpdate();
+    manager.FinishFrameUpdate();
+    EXPECT_EQ(parent.GetParticles().Count(), 1u);
+    EXPECT_EQ(child.GetParticles().Count(), 9u);
+    // The one left dies in the next frame's step.
+    manager.StartFrameUpdate();
+    manager.FinishFrameUpdate();
+    EXPECT_GE(child.GetParticles().Count(), 10u);
+}
+} // namespace sub_emitter_emission_tests
