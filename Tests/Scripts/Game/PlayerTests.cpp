@@ -154,9 +154,11 @@ TEST_F(PlayerControl, AnEarlierLifeRespawnsAfterFourSecondsWithInvulnerability)
     EXPECT_TRUE(ColliderEnabled());
     EXPECT_TRUE(Shown(player->shipVisual));
     EXPECT_EQ(ShownText(livesText), "Lives: 2");
-    // The invulnerability runs out with play; a hazard then kills again.
+    // The invulnerability runs out with play: a hazard then kills again.
     RunFor(1.5 + 0.1);
     EXPECT_EQ(player->invulnerableTime, 0.0f);
+    Player_OnTriggerEnter(player, Hazard());
+    EXPECT_EQ(Score().Lives, 1);
     SettleGameService();
     EXPECT_TRUE(StoredScores(kLeaderboard).empty()) << "no score reported for an earlier life";
     EXPECT_EQ(MenuLoads(), 0u);
