@@ -1,5 +1,6 @@
 #include "Tests/Scripts/Game/GameSceneTest.h"
 
+#include "PlatformLayer/GameKit/GameService.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelCorlib.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
@@ -31,6 +32,7 @@
 #include "Scripts/Game/Player/PowerUpItem.h"
 #include "Scripts/Game/ScoreState.h"
 #include "Scripts/Game/SoundClips.h"
+#include "Tests/Scripts/Engine/SocialPlatforms/Support/SocialTest.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 
 using namespace KestuEngine;
@@ -48,6 +50,11 @@ VurdelArray* StringArray(const std::vector<const char*>& texts)
 }
 
 constexpr uint32_t kSceneSeed = 20261228;
+
+// The local game service's document at the start of a case: a signed-up
+// player, nothing on any board yet.
+const char kSignedUpPlayer[] = R"({"localPlayer": {"playerID": "G:1", "alias": "Ann"}})";
+constexpr double kServiceNow = 1700000000.0;
 
 GameObject& NativeOf(GameObject_t* gameObject) { return *static_cast<GameObject*>(gameObject->m_NativePtr); }
 }
@@ -240,8 +247,9 @@ void GameSceneTest::MakePlayer()
     player->gameOverPrefab = SimplePrefab("GameOver");
     player->popupPrefab = TextPrefab("PickupPopup");
     player->menuScene = vurdel::NewString("Menu");
-    player->gameService = static_cast<VurdelBehaviour_t*>(AddTestScript(MakeAt("GameService"), "ServiceStandIn"));
-    ReportedScores().clear();
+    UseLocalGameService();
+    gameService = Add<GameServiceManager_t>(MakeAt("GameService"), "GameServiceManager");
+    player->gameService = gameService;
 
     GameObject& hud = MakeAt("PowerUpHud");
     auto* powerUps = Add<PowerUpHud_t>(hud, "PowerUpHud");
@@ -395,7 +403,33 @@ void GameSceneTest::TearDown()
     // A script error in a message call is only logged: every case shows none.
     for (const CapturedLog::Entry& entry : log.Entries())
         EXPECT_EQ(entry.message.find("Exception"), std::string::npos) << entry.message;
+    // While the scripts the service's answers would reach still exist; the
+    // platform and the manager start the next case as a new process finds them.
+    ForgetSocialPlatform();
+    StaticStorageOf<GameServiceManager_t>() = GameServiceManager_t::Statics{};
     GameWorldTest::TearDown();
+}
+
+void GameSceneTest::UseLocalGameService()
+{
+    ResetSocialPlatformStatics();
+    StaticStorageOf<GameServiceManager_t>() = GameServiceManager_t::Statics{};
+    TemporaryFolder::WriteFile(GameServiceStorePath(), kSignedUpPlayer);
+    GameServiceOptions options;
+    options.storePath = GameServiceStorePath();
+    options.holdCompletions = true;
+    options.clock = [] { return kServiceNow; };
+    ConfigureGameService(options);
+}
+
+std::vector<int64_t> GameSceneTest::StoredScores(const char* leaderboard) const
+{
+    std::vector<int64_t> values;
+    for (const StoredLeaderboard& board : StoredGameService(GameServiceStorePath()).leaderboards)
+        if (board.identifier == leaderboard)
+            for (const StoredScore& score : board.scores)
+                values.push_back(score.value);
+    return values;
 }
 
 std::vector<Piece_t*> GameSceneTest::LivePieces()

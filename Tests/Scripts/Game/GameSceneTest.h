@@ -9,6 +9,7 @@
 #include "Scripts/Game/GameLiterals.h"
 #include "Scripts/Game/Enemy/EnemyHitbox.h"
 #include "Scripts/Game/Enemy/EnemyMarker.h"
+#include "Scripts/Game/GameService/GameServiceManager.h"
 #include "Scripts/Game/Markers/GameMarkers.h"
 #include "Scripts/Game/Pieces/Piece.h"
 #include "Scripts/Game/Pieces/PieceHitbox.h"
@@ -43,7 +44,10 @@ struct GameSceneSetup
 // sound player first (their starts come first, as in the game's scenes),
 // then the displays, the effect spawner, the sources, the player with its
 // gun, the enemy marker and the level intro; every prefab the scripts
-// instantiate, with its physics, audio, particles and texts.
+// instantiate, with its physics, audio, particles and texts. The player's
+// game service is the game's own manager over the local game service, whose
+// document lies in the case's folder and whose completions wait for
+// SettleGameService (Tests/Scripts/Engine/SocialPlatforms/Support).
 class GameSceneTest : public GameWorldTest
 {
 protected:
@@ -75,6 +79,9 @@ protected:
     static std::string TextOf(KestuEngine::TextMesh_t* text);
     // Whether the object (or the component's object) is shown.
     static bool Shown(VurdelObject* objectOrComponent);
+    // The values the local game service's document holds on the board.
+    std::vector<int64_t> StoredScores(const char* leaderboard) const;
+    std::string GameServiceStorePath() const { return FullPath("service.json"); }
 
     GameSceneSetup setup;
     ResourceManager* resources = nullptr;
@@ -88,6 +95,7 @@ protected:
     Player_t* player = nullptr;
     Gun_t* gun = nullptr;
     LevelIntro_t* intro = nullptr;
+    GameServiceManager_t* gameService = nullptr;
     EnemyMarker_t* marker = nullptr;
     VurdelObject* countText = nullptr;  // CaptionText stand-ins
     VurdelObject* scoreText = nullptr;
@@ -116,6 +124,8 @@ private:
     KestuEngine::GameObject_t* MakePickupPrefab();
     KestuEngine::GameObject_t* MakeEnemyPrefab();
     void MakePlayer();
+    // A fresh document with a signed-up player and nothing reported.
+    void UseLocalGameService();
     KestuEngine::TextMesh_t* MakeText(const char* name, const Vector3f& at);
     VurdelObject* MakeCaption(const char* name);
     void AddTrigger(GameObject& gameObject, float radius, bool kinematicBody);

@@ -27,7 +27,6 @@
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/Game/GameLiterals.h"
-#include "Scripts/Game/ScoreState.h"
 #include "Tests/Runtime/Audio/AudioTestSupport.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/LoadTestScriptImages.h"
@@ -39,11 +38,6 @@ constexpr uint32_t kTestSeed = 1234;
 
 void CaptionText_set_text(CaptionText_t* self, VurdelString* value) { self->text = value; }
 
-struct ServiceStandIn_t : KestuEngine::VurdelBehaviour_t
-{
-};
-void ServiceStandIn_ReportFinalScore() { ReportedScores().push_back(KestuEngine::StaticsOf<ScoreState_t>().Score); }
-
 VurdelImage* GameTestImage()
 {
     static VurdelImage* image = [] {
@@ -53,8 +47,6 @@ VurdelImage* GameTestImage()
             VURDEL_FIELD("public string text", text);
             c.Method<&CaptionText_set_text>("public void set_text(string value)");
         }
-        builder.Class<ServiceStandIn_t>("public class Tests.ServiceStandIn : VurdelBehaviour")
-            .Method<&ServiceStandIn_ReportFinalScore>("public static void ReportFinalScore()");
         return BuildTestImageOrAbort(builder, "the game test image");
     }();
     return image;
@@ -292,12 +284,6 @@ int GameWorldTest::CountNamed(const char* prefix)
             ++count;
     }
     return count;
-}
-
-std::vector<int32_t>& ReportedScores()
-{
-    static std::vector<int32_t> scores;
-    return scores;
 }
 
 std::string ShownText(VurdelObject* caption)

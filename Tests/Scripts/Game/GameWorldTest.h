@@ -110,6 +110,3 @@ struct CaptionText_t : KestuEngine::VurdelBehaviour_t
     VurdelString* text;
 };
 std::string ShownText(VurdelObject* caption);
-// The scores the test image's game-service stand-in (Tests.ServiceStandIn,
-// whose static ReportFinalScore records ScoreState.Score) was handed.
-std::vector<int32_t>& ReportedScores();

@@ -11,7 +11,9 @@
 #include "Scripts/Game/Player/PowerUpItem.h"
 #include "Scripts/Game/ScoreState.h"
 #include "Scripts/Game/VirtualInput/VirtualInputManager.h"
+#include "Tests/Scripts/Engine/SocialPlatforms/Support/SocialTest.h"
 #include "Tests/Scripts/Game/GameSceneTest.h"
+#include "Tests/Scripts/Game/Support/GameScriptsTest.h"
 
 using namespace KestuEngine;
 
@@ -22,6 +24,7 @@ constexpr int32_t kBurst = 1;
 constexpr int32_t kEightWay = 2;
 constexpr int32_t kTriple = 3;
 constexpr int32_t kMagnet = 4;
+const char kLeaderboard[] = "kestu.game.score";
 
 class PlayerControl : public GameSceneTest
 {
@@ -58,6 +61,9 @@ protected:
         VirtualInputManager_SetAxisValue(Literal(GameLiteral::VerticalAxis), v);
     }
     bool ColliderEnabled() { return Native<Collider>(ColliderOf(WrapAs<GameObject_t>(*playerObject))).GetEnabled(); }
+    // Loads of the player's menu scene the engine was asked for: its scene
+    // manager knows no scenes and names each one it cannot load.
+    size_t MenuLoads() const { return log.CountContaining("Scene 'Menu' couldn't be loaded"); }
 };
 
 TEST_F(PlayerControl, ThrustAtTheStartPushesTheWorldAlongMinusY)
@@ -134,6 +140,7 @@ TEST_F(PlayerControl, AHazardWhileShieldedOrInvulnerableReversesTheWorldElseTheS
 TEST_F(PlayerControl, AnEarlierLifeRespawnsAfterFourSecondsWithInvulnerability)
 {
     InPlay();
+    SettleGameService();
     Score().Multiplier = 4;
     player->invulnerableTime = 0.0f;
     Player_OnTriggerEnter(player, Hazard());
@@ -147,23 +154,46 @@ TEST_F(PlayerControl, AnEarlierLifeRespawnsAfterFourSecondsWithInvulnerability)
     EXPECT_TRUE(ColliderEnabled());
     EXPECT_TRUE(Shown(player->shipVisual));
     EXPECT_EQ(ShownText(livesText), "Lives: 2");
-    EXPECT_TRUE(ReportedScores().empty());
+    // The invulnerability runs out with play: a hazard then kills again.
+    RunFor(1.5 + 0.1);
+    EXPECT_EQ(player->invulnerableTime, 0.0f);
+    Player_OnTriggerEnter(player, Hazard());
+    EXPECT_EQ(Score().Lives, 1);
+    SettleGameService();
+    EXPECT_TRUE(StoredScores(kLeaderboard).empty()) << "no score reported for an earlier life";
+    EXPECT_EQ(MenuLoads(), 0u);
 }
 
-TEST_F(PlayerControl, TheLastLifeWaitsTenSecondsAndReportsTheScore)
+TEST_F(PlayerControl, TheLastLifeWaitsTenSecondsReportsTheScoreAndLoadsTheMenuOnce)
 {
     InPlay();
+    SettleGameService();
+    ASSERT_EQ(log.CountContaining("Signed in to the game service."), 1u) << LogLines(log);
     Score().Lives = 0;
     Score().Score = 1234;
     player->invulnerableTime = 0.0f;
+    log.Clear();
     Player_OnTriggerEnter(player, Hazard());
     EXPECT_EQ(Score().Lives, -1);
     EXPECT_EQ(CountNamed("GameOver"), 1);
+
     RunFor(10.0 - 0.1);
-    EXPECT_TRUE(ReportedScores().empty());
-    ASSERT_TRUE(RunUntil([&] { return !ReportedScores().empty(); }, 0.2));
-    EXPECT_EQ(ReportedScores(), (std::vector<int32_t>{1234}));
+    SettleGameService();
+    EXPECT_TRUE(StoredScores(kLeaderboard).empty()) << "nothing before ten seconds";
+    EXPECT_EQ(MenuLoads(), 0u);
+    EXPECT_EQ(log.CountContaining("Final score"), 0u) << LogLines(log);
+
+    ASSERT_TRUE(RunUntil([&] { return MenuLoads() > 0; }, 0.2)) << LogLines(log);
+    SettleGameService();
+    EXPECT_EQ(StoredScores(kLeaderboard), (std::vector<int64_t>{1234}));
+    EXPECT_EQ(log.CountContaining("Final score reported."), 1u) << LogLines(log);
+
+    RunFor(2.0);
+    SettleGameService();
+    EXPECT_EQ(MenuLoads(), 1u) << "the menu is asked for once";
+    EXPECT_EQ(log.CountContaining("Final score reported."), 1u) << "the score is reported once";
     EXPECT_TRUE(player->frozen) << "no respawn after the last life";
+    EXPECT_FALSE(ColliderEnabled());
 }
 
 TEST_F(PlayerControl, AShieldEndsTheMagnetAndTheMagnetEndsTheShield)

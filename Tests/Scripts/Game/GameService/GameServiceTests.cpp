@@ -55,24 +55,7 @@ protected:
         return manager;
     }
 
-    // The service's completions and their answers, a frame each, until none
-    // is left.
-    void Settle()
-    {
-        for (int round = 0; round < 20 && (Drain() > 0 || GetPendingGameCenterCallbackCount() > 0); ++round)
-        {
-            while (GetPendingGameCenterCallbackCount() > 0)
-                ServiceFrame();
-        }
-    }
-
-    GameServiceDocument Stored()
-    {
-        GameServiceDocument stored;
-        std::string error;
-        EXPECT_TRUE(ReadGameServiceDocument(TemporaryFolder::ReadFile(StorePath()), stored, error)) << error;
-        return stored;
-    }
+    GameServiceDocument Stored() { return StoredGameService(StorePath()); }
     std::optional<double> StoredProgress(const char* identifier)
     {
         for (const StoredAchievement& achievement : Stored().achievements)
@@ -93,7 +76,7 @@ protected:
 TEST_F(GameService, ASignInLoadsTheAchievementsAndCompletesTheGamesOne)
 {
     StartManager();
-    Settle();
+    SettleGameService();
     EXPECT_TRUE(Logged("Signed in to the game service.")) << LogLines(log);
     EXPECT_TRUE(Logged("The game service holds 1 achievements.")) << LogLines(log);
     EXPECT_TRUE(Logged("Achievement progress reported.")) << LogLines(log);
@@ -105,7 +88,7 @@ TEST_F(GameService, AnEmptyAchievementListStillReportsTheProgress)
 {
     UseDocument(kNoAchievements);
     StartManager();
-    Settle();
+    SettleGameService();
     EXPECT_TRUE(Logged("The game service holds no achievements yet.")) << LogLines(log);
     EXPECT_TRUE(Logged("Achievement progress reported.")) << LogLines(log);
     EXPECT_EQ(StoredProgress(kAchievement), 100.0);
@@ -116,7 +99,7 @@ TEST_F(GameService, AFailedSignInLogsAndLoadsNoAchievements)
     StartManager();
     // The platform turns the sign-in down before the service answers.
     GameCenterPlatform_AuthenticateCallbackWrapper(0, vurdel::NewString("declined"));
-    Settle();
+    SettleGameService();
     EXPECT_TRUE(Logged("Could not sign in to the game service.")) << LogLines(log);
     EXPECT_FALSE(Logged("Signed in")) << LogLines(log);
     EXPECT_FALSE(Logged("achievements")) << LogLines(log);
@@ -133,10 +116,10 @@ TEST_F(GameService, LoadedScoresAreLoggedOneLineEachWithTheSameCallbackEveryTime
     ASSERT_NE(first, nullptr);
 
     StartManager();
-    Settle();
+    SettleGameService();
     log.Clear();
     GameServiceManager_LoadLeaderboardScores();
-    Settle();
+    SettleGameService();
     EXPECT_EQ(StaticsOf<GameServiceManager_t>().scoresLoaded, first);
     const std::vector<std::string> messages = Messages();
     const std::vector<std::string> scoreLines(messages.end() - std::min<size_t>(messages.size(), 3), messages.end());
@@ -149,7 +132,7 @@ TEST_F(GameService, LoadedScoresAreLoggedOneLineEachWithTheSameCallbackEveryTime
 TEST_F(GameService, TheFinalScoreGoesToTheBoardEvenWhenItIsZero)
 {
     StartManager();
-    Settle();
+    SettleGameService();
     log.Clear();
     ScoreState_t::Statics& score = StaticsOf<ScoreState_t>();
     const ScoreState_t::Statics saved = score;
@@ -164,7 +147,7 @@ TEST_F(GameService, TheFinalScoreGoesToTheBoardEvenWhenItIsZero)
         log.Clear();
         score.Score = c.score;
         GameServiceManager_ReportFinalScore();
-        Settle();
+        SettleGameService();
         EXPECT_EQ(log.CountContaining("Final score reported."), 1u) << LogLines(log);
         const GameServiceDocument stored = Stored();
         ASSERT_EQ(stored.leaderboards.size(), 1u);
@@ -188,7 +171,7 @@ TEST_F(GameService, TheButtonAndTheManagerShowTheLeaderboardView)
     SetGameManager(kManagerSlotBuildSettings, &settings);
     SetPlayerFocus(true);
     GameServiceManager_t* manager = StartManager();
-    Settle();
+    SettleGameService();
     auto* button = AddScript<LeaderboardButton_t>(MakeGameObject("LeaderboardButton"));
     CallByName(button, "OnClick");
     EXPECT_EQ(UIViewController::presentedCount(), 1);

@@ -112,7 +112,9 @@ VurdelObject* NewListenerDelegate(VurdelClass* delegateClass, const char* tag, c
     return vurdel::NewDelegate(delegateClass, listener, vurdel::FindMethod(ListenerClass(), method, parameterCount));
 }
 
-void ResetPlatform()
+}
+
+void ResetSocialPlatformStatics()
 {
     StaticStorageOf<ActivePlatform_t>()._active = nullptr;
     GameCenterPlatform_t::Statics& statics = StaticsOf<GameCenterPlatform_t>();
@@ -122,6 +124,34 @@ void ResetPlatform()
     statics.s_Users = NewUserProfileArray(0);
     statics.s_Leaderboards = vurdel::NewList(vurdel::ClassOf<GcLeaderboard_t>());
 }
+
+void ForgetSocialPlatform()
+{
+    ConfigureGameService(GameServiceOptions());
+    while (GetPendingGameCenterCallbackCount() > 0)
+        RunPendingGameCenterCallback();
+    ResetSocialPlatformStatics();
+    dynamic_array<Object*> textures(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::Texture2D, textures);
+    for (Object* texture : textures)
+        Object::DestroyObjectImmediately(texture);
+}
+
+void SettleGameService()
+{
+    for (int round = 0; round < 20 && (DrainGameServiceCompletions() > 0 || GetPendingGameCenterCallbackCount() > 0); ++round)
+    {
+        while (GetPendingGameCenterCallbackCount() > 0)
+            RunPendingGameCenterCallback();
+    }
+}
+
+GameServiceDocument StoredGameService(const std::string& path)
+{
+    GameServiceDocument stored;
+    std::string error;
+    EXPECT_TRUE(ReadGameServiceDocument(TemporaryFolder::ReadFile(path), stored, error)) << error;
+    return stored;
 }
 
 std::vector<SocialTest::HeardCall>& SocialTest::Heard()
@@ -149,7 +179,7 @@ SocialTest::SocialTest(ScriptingImagePtr extraImage) : ScriptedWorldTest((LoadSo
     UseDocument("");
     while (GetPendingGameCenterCallbackCount() > 0)
         RunPendingGameCenterCallback();
-    ResetPlatform();
+    ResetSocialPlatformStatics();
     Heard().clear();
     LastArray() = nullptr;
 }
@@ -164,15 +194,10 @@ SocialTest::~SocialTest()
     VurdelList* requests = StaticsOf<GameCenterPlatform_t>().s_Leaderboards;
     for (int32_t i = 0; requests != nullptr && i < requests->size; ++i)
         GcLeaderboard_Dispose(*static_cast<GcLeaderboard_t**>(vurdel::ListElementAddress(requests, i)));
-    ConfigureGameService(GameServiceOptions());
-    ResetPlatform();
+    ForgetSocialPlatform();
     Heard().clear();
     LastArray() = nullptr;
     CurrentFrame = nullptr;
-    dynamic_array<Object*> textures(kMemTempAlloc);
-    Object::FindObjectsOfType(&NativeType::Texture2D, textures);
-    for (Object* texture : textures)
-        Object::DestroyObjectImmediately(texture);
 }
 
 void SocialTest::UseDocument(const std::string& json, bool missing)

@@ -4,10 +4,26 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/GameKit/GameServiceStore.h"
 #include "PlatformLayer/Vurdel/VurdelObjectLayout.h"
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/TemporaryFolder.h"
+
+// The social platform's statics as a first use finds them: no active
+// platform, no local user, empty lists.
+void ResetSocialPlatformStatics();
+// The end of a case that used the platform: the service forgets its
+// requests (held completions are dropped) and starts empty in memory, the
+// answers already queued run, the statics are reset and the textures the
+// profiles made are destroyed.
+void ForgetSocialPlatform();
+// A service in test mode (completions held): the held completions, and the
+// answers they queue for the player loop, until none is left.
+void SettleGameService();
+// The document the service wrote at the path (a failure to read it fails
+// the case).
+GameServiceDocument StoredGameService(const std::string& path);
 
 // The social classes in a scripted world over the local game service: a
 // document in a fresh folder, completions held until Drain, a fixed clock,
