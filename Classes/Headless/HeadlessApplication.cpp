@@ -30,6 +30,7 @@
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
+#include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -229,6 +230,9 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     SetBundlePath(options.bundle.c_str());
     ConfigureHeadlessServices(options);
     ApplyHeadlessSeed(options);
+    // Made before the engine starts, which then keeps it.
+    if (options.jobWorkers > 0)
+        CreateJobSystemWithWorkers(static_cast<int>(options.jobWorkers));
     controller.applicationDidFinishLaunching(options.bundle.c_str());
 
     auto window = std::make_unique<HeadlessWindow>();

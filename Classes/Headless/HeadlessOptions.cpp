@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "Runtime/Core/Jobs/JobLimits.h"
+
 namespace
 {
 // The longest frame step: a longer one is a mistake, not a slow clock.
@@ -72,6 +74,15 @@ bool ParseSeed(const char* text, int64_t& seed)
     return true;
 }
 
+bool ParseWorkerCount(const char* text, int64_t& workers)
+{
+    int64_t value = 0;
+    if (!ParseFrameCount(text, value) || value < 1 || value > kMaxJobWorkers)
+        return false;
+    workers = value;
+    return true;
+}
+
 bool ParseText(const char* text, std::string& value)
 {
     value = text;
@@ -89,6 +100,8 @@ const char* const kFrameCountExpected = "a non-negative number";
 const char* const kFrameListExpected = "frame numbers separated by commas";
 const char* const kSecondsExpected = "a positive number of seconds";
 const char* const kSeedExpected = "a number from 0 to 4294967295";
+const char* const kWorkerCountExpected = "a number from 1 to 128";
+static_assert(kMaxJobWorkers == 128, "the worker count's texts give the job system's limit");
 const char* const kTextExpected = "";
 const char* const kFlagExpected = "";
 

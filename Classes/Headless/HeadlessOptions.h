@@ -16,6 +16,7 @@ struct HeadlessOptions
     std::vector<int64_t> captureFrames;  // ascending, each once
     double frameStep = 0.0;  // 0: the real clock
     int64_t seed = -1;  // -1: the random generators are seeded from the wall clock
+    int64_t jobWorkers = 0;  // 0: one worker fewer than the processors
     std::string gameService;  // empty: the document in the library folder
     bool standInCameras = false;
     bool window = false;
@@ -27,7 +28,7 @@ struct HeadlessOptions
 // come from it. OPTION(name, value, member, kind, meaning): the value's
 // placeholder in the help ("" for an option without value), the member of
 // HeadlessOptions it sets, how its value is read (Text, FrameCount,
-// FrameList, Seconds, Seed, or Flag for none) and the help's one line.
+// FrameList, Seconds, Seed, WorkerCount, or Flag for none) and the help's one line.
 #define KESTU_HEADLESS_OPTIONS(OPTION)                                                                                                                   \
     OPTION("--bundle", "DIR", bundle, Text, "the folder holding Data/, or Data/ itself (default: the executable's folder)")                            \
     OPTION("--frames", "N", frames, FrameCount, "stop after N frames, headless back to back (default: run until a quit request, Ctrl-C or SIGTERM)")                          \
@@ -36,6 +37,7 @@ struct HeadlessOptions
     OPTION("--capture", "N,M,...", captureFrames, FrameList, "also write these frames (from 0) as frame-NNNNNN.png into the --output folder")          \
     OPTION("--frame-step", "S", frameStep, Seconds, "every frame advances the engine's clock by exactly S seconds (default: the real clock)")         \
     OPTION("--seed", "N", seed, Seed, "the engine's random generator and the particle systems' seeds start from N (0 to 4294967295) instead of the wall clock")       \
+    OPTION("--job-workers", "N", jobWorkers, WorkerCount, "the job system's worker threads, 1 to 128 (default: one fewer than the processors)")         \
     OPTION("--game-service", "FILE|missing", gameService, Text, "the game service's document, or no game service")                                  \
     OPTION("--stand-in-cameras", "", standInCameras, Flag, "two stand-in cameras that print their culls and renders")                                \
     OPTION("--window", "", window, Flag, "show the frames in a desktop window (needs an X display); the sound plays on SDL2's audio device")                                                 \
@@ -47,8 +49,8 @@ struct HeadlessOptions
 // table, or an option's value is missing (the next argument is absent or
 // is itself a double-dash option) or malformed: a frame count that is no
 // non-negative number, a frame step that is no positive number of seconds
-// (at most an hour), a seed that is no number from 0 to 4294967295, a capture list that is no comma-separated list of
-// frame counts. "-h" is --help.
+// (at most an hour), a seed that is no number from 0 to 4294967295, a worker count that is no number from 1 to 128,
+// a capture list that is no comma-separated list of frame counts. "-h" is --help.
 bool ParseHeadlessOptions(int argc, const char* const* argv, HeadlessOptions& options, std::string& error);
 
 // Whether the display link paces the frames: a headless run with a frame

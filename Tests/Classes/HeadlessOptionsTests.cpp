@@ -71,6 +71,27 @@ TEST(HeadlessOptions, ASeedIsA32BitNumberAndIsRefusedWithoutOne)
     EXPECT_EQ(error, "--seed needs a value");
 }
 
+TEST(HeadlessOptions, TheJobWorkersAreOneTo128)
+{
+    struct Case
+    {
+        const char* value;
+        bool accepted;
+        int64_t workers;
+    };
+    const Case cases[] = {{"1", true, 1}, {"8", true, 8}, {"128", true, 128}, {"0", false, 0}, {"129", false, 0}, {"-2", false, 0}, {"2x", false, 0}};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.value);
+        HeadlessOptions options;
+        std::string error;
+        EXPECT_EQ(Parse({"--job-workers", c.value}, options, error), c.accepted);
+        EXPECT_EQ(options.jobWorkers, c.workers);
+        if (!c.accepted)
+            EXPECT_EQ(error, std::string("--job-workers needs a number from 1 to 128, not '") + c.value + "'");
+    }
+}
+
 TEST(HeadlessOptions, CapturedFramesAreACommaSeparatedListOfFrameNumbers)
 {
     struct Case
@@ -166,7 +187,7 @@ TEST(HeadlessOptions, TheHelpGivesEveryOptionOneLine)
     EXPECT_EQ(help.rfind("usage: kestu-player ", 0), 0u);
     // Each option the parser takes is listed at the start of a line, with its value.
     for (const char* line : {"  --bundle DIR ", "  --frames N ", "  --input FILE ", "  --output FILE|DIR/ ", "  --capture N,M,... ",
-                             "  --frame-step S ", "  --seed N ", "  --game-service FILE|missing ", "  --stand-in-cameras ", "  --window ", "  --help ",
+                             "  --frame-step S ", "  --seed N ", "  --job-workers N ", "  --game-service FILE|missing ", "  --stand-in-cameras ", "  --window ", "  --help ",
                              "  --version ", "  -batchmode ", "  -force-gfx-jobs native|legacy|off\n"})
         EXPECT_NE(help.find(std::string("\n") + line), std::string::npos) << line << "\n" << help;
     EXPECT_EQ(HeadlessUsageLine().find('\n'), std::string::npos);
