@@ -32,6 +32,28 @@ void GUILayoutParam_ctor(GUILayoutParam_t* self, int32_t type, VurdelObject* val
 float LayoutFloatValue(GUILayoutParam_t* param) { return vurdel::UnboxValue<float>(param->value, vurdel::Corlib().single); }
 int32_t LayoutIntValue(GUILayoutParam_t* param) { return vurdel::UnboxValue<int32_t>(param->value, vurdel::Corlib().int32); }
 
+// One axis of a size request: both limits fixed, the minimum raised (the
+// maximum follows when below it), the maximum lowered (the minimum follows
+// when above it); fixing or capping ends stretching.
+void LayoutFixLimit(float& minimum, float& maximum, int32_t& stretch, float value)
+{
+    minimum = maximum = value;
+    stretch = 0;
+}
+void LayoutRaiseMinimum(float& minimum, float& maximum, float value)
+{
+    minimum = value;
+    if (maximum < minimum)
+        maximum = minimum;
+}
+void LayoutLowerMaximum(float& minimum, float& maximum, int32_t& stretch, float value)
+{
+    maximum = value;
+    if (minimum > maximum)
+        minimum = maximum;
+    stretch = 0;
+}
+
 void GUILayoutNode_ctor(GUILayoutNode_t* self, float minWidth, float maxWidth, float minHeight, float maxHeight, GUIStyle_t* style)
 {
     VURDEL_METHOD_FRAME(GUILayoutNode_ctor);
@@ -78,36 +100,12 @@ void GUILayoutNode_ApplyParams(GUILayoutNode_t* self, VurdelArray* params)
         auto* param = static_cast<GUILayoutParam_t*>(vurdel::CheckNotNull(vurdel::ArrayAt<GUILayoutParam_t*>(params, static_cast<intptr_t>(i))));
         switch (param->type)
         {
-            case kLayoutFixedWidth:
-                self->minWidth = self->maxWidth = LayoutFloatValue(param);
-                self->stretchWidth = 0;
-                break;
-            case kLayoutFixedHeight:
-                self->minHeight = self->maxHeight = LayoutFloatValue(param);
-                self->stretchHeight = 0;
-                break;
-            case kLayoutMinWidth:
-                self->minWidth = LayoutFloatValue(param);
-                if (self->maxWidth < self->minWidth)
-                    self->maxWidth = self->minWidth;
-                break;
-            case kLayoutMaxWidth:
-                self->maxWidth = LayoutFloatValue(param);
-                if (self->minWidth > self->maxWidth)
-                    self->minWidth = self->maxWidth;
-                self->stretchWidth = 0;
-                break;
-            case kLayoutMinHeight:
-                self->minHeight = LayoutFloatValue(param);
-                if (self->maxHeight < self->minHeight)
-                    self->maxHeight = self->minHeight;
-                break;
-            case kLayoutMaxHeight:
-                self->maxHeight = LayoutFloatValue(param);
-                if (self->minHeight > self->maxHeight)
-                    self->minHeight = self->maxHeight;
-                self->stretchHeight = 0;
-                break;
+            case kLayoutFixedWidth: LayoutFixLimit(self->minWidth, self->maxWidth, self->stretchWidth, LayoutFloatValue(param)); break;
+            case kLayoutFixedHeight: LayoutFixLimit(self->minHeight, self->maxHeight, self->stretchHeight, LayoutFloatValue(param)); break;
+            case kLayoutMinWidth: LayoutRaiseMinimum(self->minWidth, self->maxWidth, LayoutFloatValue(param)); break;
+            case kLayoutMaxWidth: LayoutLowerMaximum(self->minWidth, self->maxWidth, self->stretchWidth, LayoutFloatValue(param)); break;
+            case kLayoutMinHeight: LayoutRaiseMinimum(self->minHeight, self->maxHeight, LayoutFloatValue(param)); break;
+            case kLayoutMaxHeight: LayoutLowerMaximum(self->minHeight, self->maxHeight, self->stretchHeight, LayoutFloatValue(param)); break;
             case kLayoutStretchWidth: self->stretchWidth = LayoutIntValue(param); break;
             case kLayoutStretchHeight: self->stretchHeight = LayoutIntValue(param); break;
             default: break;

@@ -91,5 +91,14 @@ TEST_F(BuiltinSkinContent, TheDefaultSkinIsTheBuiltinGameSkinWithItsTexturesReso
     const GUIStyle& push = *static_cast<const GUIStyle*>(managed->m_StyleSlot2->m_NativeStyle);
     EXPECT_STREQ(push.m_Normal.m_Background->GetName(), "button.png");
     EXPECT_STREQ(push.m_OnHover.m_Background->GetName(), "button on hover.png");
+    // Once read, each style made its eight state wrappers through its
+    // after-read method (their backgrounds as far as loaded by then).
+    for (GUIStyleState_t* state : {managed->m_StyleSlot2->m_Normal, managed->m_StyleSlot2->m_Hover, managed->m_StyleSlot2->m_Active,
+                                   managed->m_StyleSlot2->m_Focused, managed->m_StyleSlot2->m_OnNormal, managed->m_StyleSlot2->m_OnHover,
+                                   managed->m_StyleSlot2->m_OnActive, managed->m_StyleSlot2->m_OnFocused})
+    {
+        ASSERT_NE(state, nullptr);
+        EXPECT_EQ(state->m_SourceStyle, managed->m_StyleSlot2);
+    }
 }
 }
