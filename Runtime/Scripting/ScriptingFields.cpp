@@ -10,6 +10,17 @@ ScriptingClassPtr ScriptingFieldGetParent(ScriptingFieldPtr field) { return vurd
 ScriptingTypePtr ScriptingFieldGetType(ScriptingFieldPtr field) { return vurdel_field_get_type(field); }
 int32_t ScriptingFieldGetOffset(ScriptingFieldPtr field) { return vurdel_field_get_offset(field); }
 
+ScriptingObjectPtr* ScriptingClassGetStaticReferenceSlot(ScriptingClassPtr klass, const char* name)
+{
+    if (klass == nullptr)
+        return nullptr;
+    ScriptingFieldPtr field = vurdel_class_get_field_from_name(klass, name);
+    void* statics = vurdel_class_get_static_field_data(klass);
+    if (field == nullptr || statics == nullptr)
+        return nullptr;
+    return reinterpret_cast<ScriptingObjectPtr*>(static_cast<uint8_t*>(statics) + vurdel_field_get_offset(field));
+}
+
 bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attributeClass)
 {
     return vurdel_field_has_attribute(field, attributeClass);

@@ -18,6 +18,11 @@ bool ScriptingFieldHasAttribute(ScriptingFieldPtr field, ScriptingClassPtr attri
 // serialized name, say); null without one. Kept with the script image.
 const char* ScriptingFieldGetAttributeText(ScriptingFieldPtr field, ScriptingClassPtr attributeClass);
 
+// The slot of a static reference field of the class, by name; null when the
+// class has no such field or no static storage. The class's static
+// constructor is not run.
+ScriptingObjectPtr* ScriptingClassGetStaticReferenceSlot(ScriptingClassPtr klass, const char* name);
+
 // "Unsupported enum type '%s' used for field '%s' in class '%s'" for a field
 // whose enum class has an underlying type the serializer cannot store.
 core::string FormatUnsupportedEnumFieldMessage(ScriptingFieldPtr field);

@@ -27,6 +27,7 @@ void FireCameraCallback(VurdelObject* callback, Camera_t* camera)
     void* arguments[] = {camera};
     vurdel::InvokeDelegate(callback, arguments);
 }
+}
 
 float Camera_get_nearClipPlane(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_nearClipPlane()")(self); }
 float Camera_get_farClipPlane(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_farClipPlane()")(self); }
@@ -68,7 +69,6 @@ void Camera_INTERNAL_CALL_ScreenPointToRay(Camera_t* self, Vector3_t* position, 
     KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::INTERNAL_CALL_ScreenPointToRay(KestuEngine.Camera,KestuEngine.Vector3&,KestuEngine.Ray&)")(
         self, In(position), reinterpret_cast<Ray*>(value));
 }
-}
 float Camera_get_depth(Camera_t* self) { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_depth()")(self); }
 
 Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position)
@@ -79,8 +79,6 @@ Ray_t Camera_ScreenPointToRay(Camera_t* self, Vector3_t position)
     return ray;
 }
 
-namespace
-{
 Camera_t* Camera_get_main() { return static_cast<Camera_t*>(KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_main()")()); }
 int32_t Camera_get_allCamerasCount() { return KESTU_ICALL(RenderingInternalCalls, "KestuEngine.Camera::get_allCamerasCount()")(); }
 int32_t Camera_GetAllCameras(VurdelArray* cameras)
@@ -109,7 +107,6 @@ GameObject_t* Camera_RaycastTry2D(Camera_t* self, Ray_t ray, float distance, int
 {
     VURDEL_METHOD_FRAME(Camera_RaycastTry2D);
     return Camera_INTERNAL_CALL_RaycastTry2D(self, &ray, distance, layerMask);
-}
 }
 
 void Camera_FireOnPreCull(Camera_t* camera)

@@ -5,6 +5,7 @@
 #include "Tools/Content/BuiltinFontWriter.h"
 #include "Tools/Content/BuiltinScriptsWriter.h"
 #include "Tools/Content/BuiltinShadersWriter.h"
+#include "Tools/Content/BuiltinSkinWriter.h"
 #include "Tools/Content/MeshGeometry.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -61,13 +62,15 @@ bool WriteBuiltinResources(const std::string& path, std::string& error)
     }
     std::vector<Object*> scripts;
     AddBuiltinScripts(writer, scripts);
+    AddBuiltinSkin(writer, scripts);
     std::vector<Object*> font;
     const bool added = AddBuiltinShaders(writer, error) && AddBuiltinFont(writer, font, error);
     const bool written = added && writer.WriteFile(path);
     for (Mesh* mesh : meshes)
         Object::DestroyObjectImmediately(mesh);
-    for (Object* script : scripts)
-        Object::DestroyObjectImmediately(script);
+    // The skin before its script, which it refers to.
+    for (auto it = scripts.rbegin(); it != scripts.rend(); ++it)
+        Object::DestroyObjectImmediately(*it);
     for (auto it = font.rbegin(); it != font.rend(); ++it)
         Object::DestroyObjectImmediately(*it);
     if (added && !written)

@@ -11,6 +11,7 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelMetadataFile.h"
+#include "Runtime/IMGUI/Module/IMGUIModule.h"
 #include "Runtime/Audio/AudioClip.h"
 #include "Runtime/Audio/AudioManager.h"
 #include "Runtime/Audio/AudioSource.h"
@@ -214,6 +215,22 @@ bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& 
 {
     ScopedScriptingManager scripting;
     return WriteGameScene(levelPath, prefabsPath, error);
+}
+
+// The built-in skin is a script object: its instance needs a manager, and
+// its styles are stored in their own form only while the GUI module that
+// names the style class runs.
+bool WriteBuiltinResourcesWithScripts(const std::string& path, std::string& error)
+{
+    StartIMGUIModule();
+    bool written = false;
+    {
+        ScopedScriptingManager scripting;
+        written = WriteBuiltinResources(path, error);
+    }
+    StopIMGUIModule();
+    PrepareScriptFieldTransfers();
+    return written;
 }
 
 namespace
@@ -579,7 +596,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResourcesWithScripts(folder + kGameResourcesFileName, error) &&
            WriteGameSceneWithScripts(folder + "level1", folder + kGamePrefabsFileName, error) &&
            WriteScriptingMetadata(folder + kManagedFolderName, error) &&
-           WriteBuiltinResources(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);
+           WriteBuiltinResourcesWithScripts(folder + kBuiltinResourcesFileName, error) && WriteBuiltinExtraResources(folder + kBuiltinExtraResourcesPath, error);
 }
 
 bool WriteInfoPropertyList(const std::string& path, std::string& error)

@@ -94,6 +94,9 @@ bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error
 // The game's play scene at levelPath and its prefabs (GameScene.h), with a
 // scripting manager of its own in place while they are made.
 bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error);
+// WriteBuiltinResources with the built-in GUI skin, whose script instance
+// needs the same scripting manager.
+bool WriteBuiltinResourcesWithScripts(const std::string& path, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset
 // for every linked script class, the built-in resources (MeshWriter.h) and

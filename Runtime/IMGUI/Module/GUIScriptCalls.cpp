@@ -1,16 +1,24 @@
 #include "Runtime/IMGUI/Module/GUIScriptCalls.h"
 
+#include "Runtime/IMGUI/Module/GUIEventCalls.h"
 #include "Runtime/IMGUI/Module/GUIState.h"
+#include "Runtime/Input/GUI/InputEvent.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptMethodCall.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingExceptions.h"
+#include "Runtime/Scripting/ScriptingFields.h"
+#include "Runtime/Scripting/ScriptingMethods.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
 
 namespace
 {
 constexpr int32_t kAllTargetsUnknown = -1;
 constexpr uint32_t kMainDisplayOnly = 1;
+// Set once the managed side was asked for its master event: only then can
+// there be one to release, and the class table is built.
+bool s_MasterEventMade = false;
 
 // Without logging, the caller deals with the exception.
 ScriptingExceptionPtr CallStaticWithInts(ScriptingMethodPtr method, std::initializer_list<int32_t> values, bool logException = true)
@@ -30,7 +38,30 @@ ScriptingExceptionPtr CallStaticWithInts(ScriptingMethodPtr method, std::initial
 
 void MakeMasterEventCurrent(int32_t display)
 {
+    s_MasterEventMade = true;
     CallStaticWithInts(GetIMGUIScriptingClasses().event_Internal_MakeMasterEventCurrent, {display});
+}
+
+void ReleaseMasterEvent()
+{
+    if (!s_MasterEventMade)
+        return;
+    s_MasterEventMade = false;
+    ScriptingMethodPtr make = GetIMGUIScriptingClasses().event_Internal_MakeMasterEventCurrent;
+    if (make == nullptr)
+        return;
+    ScriptingClassPtr klass = ScriptingMethodGetClass(make);
+    ScriptingObjectPtr* master = ScriptingClassGetStaticReferenceSlot(klass, "s_MasterEvent");
+    if (master == nullptr || *master == nullptr)
+        return;
+    if (ScriptingObjectPtr* current = ScriptingClassGetStaticReferenceSlot(klass, "s_Current"); current != nullptr && *current == *master)
+        *current = nullptr;
+    if (auto* event = static_cast<InputEvent*>(ScriptingObjectGetCachedPtr(*master)))
+    {
+        ScriptingObjectSetCachedPtr(*master, nullptr);
+        DeleteScriptEvent(event);
+    }
+    *master = nullptr;
 }
 
 void CallSetMouseMoved()

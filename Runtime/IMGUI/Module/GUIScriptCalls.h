@@ -11,6 +11,11 @@ struct ObjectGUIState;
 
 // Event.Internal_MakeMasterEventCurrent(display).
 void MakeMasterEventCurrent(int32_t display);
+// The master event that Event.Internal_MakeMasterEventCurrent made lives in
+// a static field, which no collection ever finalises: its native record is
+// released here when the module stops, and the field cleared, so a later
+// start makes a new one. Main thread, before the scripting runtime stops.
+void ReleaseMasterEvent();
 // SendMouseEvents.SetMouseMoved().
 void CallSetMouseMoved();
 // GUITargetAttribute.GetGUITargetAttrValue(type, "OnGUI") as a display

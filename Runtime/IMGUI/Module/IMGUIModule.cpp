@@ -119,6 +119,7 @@ void StopIMGUIModule()
     slots[kPlayerLoopSendQueuedGUIEvents] = nullptr;
     slots[kPlayerLoopHookRepaintDisplayGUI] = nullptr;
 
+    ReleaseMasterEvent();
     GUIManager* manager = GetGUIManagerPtr();
     SetGUIManager(nullptr);
     KESTU_DELETE(manager, kMemManager);

@@ -6,6 +6,7 @@
 #include "Runtime/IMGUI/RectOffset.h"
 #include "Runtime/Scripting/Converters/ScriptingObjectReferences.h"
 #include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingMethods.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Runtime/Scripting/ScriptingStrings.h"
 
@@ -135,6 +136,24 @@ void RectOffsetToScripting(ScriptingClassPtr klass, const RectOffset& in, Script
     RecordToScripting(klass, in, cell);
 }
 
+namespace
+{
+// A style's managed side rereads what it caches from the record once the
+// record was read ("InternalOnAfterDeserialize"); a class without the
+// method gets no call, and what the method throws is dropped: the record is
+// read all the same. May run on the loading thread.
+void CallStyleAfterRead(ScriptingObjectPtr style)
+{
+    if (style == nullptr)
+        return;
+    ScriptingMethodPtr method = ScriptingFindMethod(ScriptingObjectGetClass(style), "InternalOnAfterDeserialize", 0);
+    if (method == nullptr)
+        return;
+    ScriptingExceptionPtr exception = nullptr;
+    ScriptingMethodInvoke(method, style, nullptr, &exception);
+}
+} // namespace
+
 void GUIStyleFromScripting(ScriptingClassPtr klass, ScriptingObjectPtr* cell, GUIStyle& out)
 {
     RecordFromScripting(klass, cell, out);
@@ -143,6 +162,7 @@ void GUIStyleFromScripting(ScriptingClassPtr klass, ScriptingObjectPtr* cell, GU
 void GUIStyleToScripting(ScriptingClassPtr klass, const GUIStyle& in, ScriptingObjectPtr* cell)
 {
     RecordToScripting(klass, in, cell);
+    CallStyleAfterRead(*cell);
 }
 
 void StringFromScripting(ScriptingClassPtr, ScriptingStringPtr string, core::string& out)
@@ -209,6 +229,9 @@ void GUIStyleArrayFromScripting(NativeElementVector<GUIStyle>& out, const Script
 void GUIStyleArrayToScripting(const NativeElementVector<GUIStyle>& in, ScriptingArraySlot& slot, ScriptingClassPtr elementClass)
 {
     RecordArrayToScripting(in, slot, elementClass);
+    const uint32_t count = slot.array != nullptr ? ScriptingArrayLength(slot.array) : 0;
+    for (uint32_t i = 0; i < count; ++i)
+        CallStyleAfterRead(*ScriptingArrayGetReference(slot.array, i));
 }
 
 void ObjectArrayFromScripting(NativeElementVector<ObjectReferenceRecord>& out, const ScriptingArraySlot& slot)
