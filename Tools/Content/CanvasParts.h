@@ -45,6 +45,10 @@ public:
     // With active false the objects are made inactive, for a caller that
     // activates its scene once every reference is set.
     CanvasParts(SerializedFileWriter& writer, MadeObjects& made, bool active = true);
+    // Disposes the text generators the texts made as they woke (their
+    // engine records would otherwise wait for the collector): to be
+    // destroyed before made destroys the objects.
+    ~CanvasParts();
     CanvasParts(const CanvasParts&) = delete;
     CanvasParts& operator=(const CanvasParts&) = delete;
 
@@ -98,7 +102,7 @@ private:
     SerializedFileWriter& m_Writer;
     MadeObjects& m_Made;
     bool m_Active;
-    std::vector<VurdelScript*> m_Scripts;
+    std::vector<KestuEngine::UI::Text_t*> m_Texts;
     VurdelObject* m_Font = nullptr;
     struct MadeSprite
     {
