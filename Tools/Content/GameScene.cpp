@@ -621,23 +621,6 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
     MakeCameraAndLight(b);
 }
 
-// Activation comes last, once every reference is set: what it wakes up
-// finds its fields filled. A hidden object is woken too and then hidden, so
-// its behaviours are written with their fields like every other.
-void Activate(Builder& b, const std::vector<GameObject*>& roots)
-{
-    std::vector<GameObject*> all(roots.begin(), roots.end());
-    for (size_t i = 0; i < all.size(); ++i)
-    {
-        all[i]->Activate();
-        const Transform& transform = *all[i]->QueryComponent<Transform>();
-        for (int child = 0; child < transform.GetChildrenCount(); ++child)
-            all.push_back(&transform.GetChild(child).GetGameObject());
-    }
-    for (GameObject* gameObject : all)
-        if (std::find(b.hidden.begin(), b.hidden.end(), gameObject->GetInstanceID()) != b.hidden.end())
-            gameObject->SetActive(false);
-}
 } // namespace
 
 bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
@@ -667,8 +650,8 @@ bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath
         return false;
     }
     // The scene first: the prefabs' behaviours look scene objects up as they wake.
-    Activate(b, b.sceneRoots);
-    Activate(b, b.prefabRoots);
+    ActivateHierarchies(b.sceneRoots, b.hidden);
+    ActivateHierarchies(b.prefabRoots, b.hidden);
 
     std::vector<std::pair<InstanceID, int64_t>> placed;
     int64_t prefabID = 1;
