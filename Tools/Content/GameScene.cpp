@@ -73,6 +73,7 @@
 #include "Tools/Content/GameSounds.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/SceneSetUps.h"
 #include "Tools/Content/ScriptArrays.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -405,17 +406,12 @@ void MakeSound(Builder& b, SceneParts& s, const Prefabs& p)
     s.sound = b.Add<SoundPlayer_t>(soundObject, "SoundPlayer");
     if (s.sound == nullptr)
         return;
-    GameObject& effects = b.Scene("EffectsSource", &soundObject);
-    s.sound->effectsSource = b.Engine<AudioSource_t>(effects, "AudioSource");
-    effects.QueryComponent<AudioSource>()->m_PlayOnAwake = false;
-    GameObject& music = b.Scene("MusicSource", &soundObject);
-    s.sound->musicSource = b.Engine<AudioSource_t>(music, "AudioSource");
-    music.QueryComponent<AudioSource>()->m_Loop = true;
-    music.QueryComponent<AudioSource>()->m_PlayOnAwake = false;
-    const std::vector<GameSound> sounds = MakeGameEffects();
+    const SoundPlayerSources sources = AddSoundPlayerSources(soundObject, b.made);
+    s.sound->effectsSource = sources.effects;
+    s.sound->musicSource = sources.music;
     std::vector<VurdelObject*> clips;
-    for (int effect : GameClipEffects())
-        clips.push_back(b.Clip(GameAssetKind::kEffect, sounds[static_cast<size_t>(effect)].bank.name));
+    for (const std::string& name : GameClipNames())
+        clips.push_back(b.Clip(GameAssetKind::kEffect, name));
     s.sound->clips = ObjectArray(vurdel::ClassOf<AudioClip_t>(), clips);
     std::vector<VurdelObject*> musicClips;
     for (int level = 1; level <= kGameLevelCount; ++level)
@@ -535,14 +531,7 @@ void MakeIntro(Builder& b, SceneParts& s)
 void MakeCameraAndLight(Builder& b)
 {
     GameObject& cameraObject = b.Scene("Main Camera", nullptr, Vector3f(0, 0, -kCameraDistance));
-    cameraObject.SetTag(kMainCameraTag);
-    AddComponentsByName(cameraObject, {"Camera", "AudioListener"});
-    Camera& camera = *cameraObject.QueryComponent<Camera>();
-    camera.SetFieldOfView(kCameraFieldOfView);
-    camera.SetNear(1.0f);
-    camera.SetFar(kCameraDistance * 2.0f);
-    camera.SetClearFlags(kClearFlagSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.02f, 0.02f, 0.06f, 1.0f));
+    SetUpGameCamera(cameraObject, kCameraDistance, kCameraFieldOfView);
     if (Bloom_t* bloom = b.Add<Bloom_t>(cameraObject, "Bloom"))
     {
         ::Object& shader = *b.made.Make(Shader::GetTypeRecordStatic(), false);

@@ -37,6 +37,7 @@
 #include "Tools/Content/GameSounds.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/SceneSetUps.h"
 #include "Tools/Content/ScriptArrays.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -145,20 +146,14 @@ void MakeSound(MenuBuilder& b, MenuParts& m)
     m.sound = b.Add<SoundPlayer_t>(soundObject, "SoundPlayer");
     if (m.sound == nullptr)
         return;
-    GameObject& effects = b.Scene("EffectsSource", &soundObject);
-    m.sound->effectsSource = MenuBuilder::Wrap<AudioSource_t>(*AddComponentByName(effects, "AudioSource", nullptr));
-    effects.QueryComponent<AudioSource>()->m_PlayOnAwake = false;
     // The menu music starts with the scene; the sound player fades it in.
-    GameObject& music = b.Scene("MusicSource", &soundObject);
-    m.sound->musicSource = MenuBuilder::Wrap<AudioSource_t>(*AddComponentByName(music, "AudioSource", nullptr));
-    AudioSource& musicSource = *music.QueryComponent<AudioSource>();
-    musicSource.m_Loop = true;
-    musicSource.m_PlayOnAwake = true;
-    musicSource.m_audioClip.SetInstanceID(b.Shared(AudioClip::GetTypeRecordStatic(), GameAssetLocalIdentifier(GameAssetKind::kMusic, "MenuMusic")));
-    const std::vector<GameSound> sounds = MakeGameEffects();
+    const SoundPlayerSources sources =
+        AddSoundPlayerSources(soundObject, b.made, b.Shared(AudioClip::GetTypeRecordStatic(), GameAssetLocalIdentifier(GameAssetKind::kMusic, "MenuMusic")));
+    m.sound->effectsSource = sources.effects;
+    m.sound->musicSource = sources.music;
     std::vector<VurdelObject*> clips;
-    for (int effect : GameClipEffects())
-        clips.push_back(b.Clip(GameAssetKind::kEffect, sounds[static_cast<size_t>(effect)].bank.name));
+    for (const std::string& name : GameClipNames())
+        clips.push_back(b.Clip(GameAssetKind::kEffect, name));
     m.sound->clips = ObjectArray(vurdel::ClassOf<AudioClip_t>(), clips);
     m.sound->musicClips = ObjectArray(vurdel::ClassOf<AudioClip_t>(), {b.Clip(GameAssetKind::kMusic, "MenuMusic")});
     m.sound->fadeDelay = 7.0f;
@@ -167,14 +162,7 @@ void MakeSound(MenuBuilder& b, MenuParts& m)
 void MakeCamera(MenuBuilder& b, MenuParts& m)
 {
     GameObject& cameraObject = b.Scene("Main Camera", nullptr, Vector3f(0, 0, -kMenuCameraDistance));
-    cameraObject.SetTag(kMainCameraTag);
-    AddComponentsByName(cameraObject, {"Camera", "AudioListener"});
-    Camera& camera = *cameraObject.QueryComponent<Camera>();
-    camera.SetFieldOfView(kMenuFieldOfView);
-    camera.SetNear(1.0f);
-    camera.SetFar(kMenuCameraDistance * 2.0f);
-    camera.SetClearFlags(kClearFlagSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.02f, 0.02f, 0.06f, 1.0f));
+    SetUpGameCamera(cameraObject, kMenuCameraDistance, kMenuFieldOfView);
     b.Add<VurdelBehaviour_t>(cameraObject, "CameraSetup");
     m.camera = &cameraObject;
 }
