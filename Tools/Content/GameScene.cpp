@@ -627,12 +627,15 @@ bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath
         error = "the game scene's script " + b.missing.front() + " is not linked";
         return false;
     }
-    const std::vector<ContentFault> faults = CheckGameScene({s.spawner, s.arena, s.sound, s.effects, s.intro}, kGameLevelCount, [](const std::string& name) {
+    std::vector<ContentFault> faults = CheckGameScene({s.spawner, s.arena, s.sound, s.effects, s.intro}, kGameLevelCount, [](const std::string& name) {
         for (int level = 1; level <= kGameLevelCount; ++level)
             if (name == LevelEffectResourceName(level))
                 return true;
         return false;
     });
+    for (const std::vector<GameObject*>* roots : {&b.sceneRoots, &b.prefabRoots})
+        for (ContentFault& fault : CheckListenerMethods(*roots))
+            faults.push_back(std::move(fault));
     if (!faults.empty())
     {
         error = DescribeFaults(faults);
