@@ -73,6 +73,7 @@
 #include "Tools/Content/GameSounds.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/SceneBuilder.h"
 #include "Tools/Content/SceneSetUps.h"
 #include "Tools/Content/ScriptArrays.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -94,10 +95,10 @@ constexpr float kCameraFieldOfView = 10.5f;
 constexpr uint32_t kBuilderSeed = 20261;
 
 // Everything the scene and its prefabs are made of, and where each goes.
-class Builder
+class Builder : public SceneBuilder
 {
 public:
-    Builder() : scripts(std::vector<SerializedFileWriter*>{&level, &prefabs}, made)
+    Builder()
     {
         tags = static_cast<TagManager*>(made.Make(TagManager::GetTypeRecordStatic(), false));
         tags->Reset();
@@ -106,41 +107,12 @@ public:
 
     GameObject& Make(const char* name, GameObject* parent, bool prefab, const Vector3f& at = Vector3f(0, 0, 0), bool shown = true)
     {
-        GameObject* gameObject = CreateGameObject(name, false, 0, {"Transform"});
-        made.Keep(gameObject);
-        Transform& transform = *gameObject->QueryComponent<Transform>();
-        if (parent != nullptr)
-            transform.SetParent(parent->QueryComponent<Transform>(), kKeepLocal);
-        else
-            (prefab ? prefabRoots : sceneRoots).push_back(gameObject);
-        transform.SetLocalPosition(at);
-        if (!shown)
-            hidden.push_back(gameObject->GetInstanceID());
-        return *gameObject;
+        return MakeObject(name, parent, prefab ? prefabRoots : sceneRoots, at, shown);
     }
     GameObject& Prefab(const char* name, GameObject* parent = nullptr) { return Make(name, parent, true); }
     GameObject& Scene(const char* name, GameObject* parent = nullptr, const Vector3f& at = Vector3f(0, 0, 0), bool shown = true)
     {
         return Make(name, parent, false, at, shown);
-    }
-
-    template <class T>
-    T* Add(GameObject& gameObject, const char* className)
-    {
-        VurdelBehaviour* behaviour = scripts.Add(gameObject, className);
-        if (behaviour == nullptr)
-            missing.push_back(className);
-        return behaviour != nullptr ? GameScripts::Instance<T>(behaviour) : nullptr;
-    }
-    template <class T>
-    static T* Wrap(::Object& object)
-    {
-        return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
-    }
-    template <class T>
-    T* Engine(GameObject& gameObject, const char* className)
-    {
-        return Wrap<T>(*AddComponentByName(gameObject, className, nullptr));
     }
 
     void Tag(GameObject& gameObject, const char* literalID)
@@ -162,14 +134,6 @@ public:
         }
     }
 
-    // A stand-in for a shared asset, mapped in both files.
-    InstanceID Shared(const TypeRecord* type, GameAssetKind kind, const char* name)
-    {
-        ::Object& standIn = *made.Make(type, false);
-        for (SerializedFileWriter* writer : {&level, &prefabs})
-            writer->MapReference(standIn.GetInstanceID(), writer->AddExternalReference(kSharedAssetsFileName), GameAssetLocalIdentifier(kind, name));
-        return standIn.GetInstanceID();
-    }
     void Draw(GameObject& gameObject, const char* mesh, const char* material)
     {
         AddComponentsByName(gameObject, {"MeshFilter", "MeshRenderer"});
@@ -177,11 +141,6 @@ public:
         MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(0, Shared(Material::GetTypeRecordStatic(), GameAssetKind::kMaterial, material));
-    }
-    AudioClip_t* Clip(GameAssetKind kind, const std::string& name)
-    {
-        ::Object* clip = PPtr<::Object>(Shared(AudioClip::GetTypeRecordStatic(), kind, name.c_str())).Get();
-        return Wrap<AudioClip_t>(*clip);
     }
     GameObject& Particles(const char* name, const char* effect, GameObject* parent = nullptr)
     {
@@ -193,17 +152,10 @@ public:
             prefabRoots.push_back(system);
         return *system;
     }
-    GameObject_t* Object(GameObject& gameObject) { return Wrap<GameObject_t>(gameObject); }
 
-    MadeObjects made;
-    SerializedFileWriter level;
-    SerializedFileWriter prefabs;
-    GameScripts scripts;
     TagManager* tags = nullptr;
     std::vector<GameObject*> prefabRoots;
     std::vector<GameObject*> sceneRoots;
-    std::vector<InstanceID> hidden;
-    std::vector<std::string> missing;
 };
 
 VurdelClass* GameObjectClass() { return vurdel::ClassOf<GameObject_t>(); }

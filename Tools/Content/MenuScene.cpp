@@ -37,6 +37,7 @@
 #include "Tools/Content/GameSounds.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/SceneBuilder.h"
 #include "Tools/Content/SceneSetUps.h"
 #include "Tools/Content/ScriptArrays.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
@@ -54,64 +55,20 @@ const ColorRGBAf kBodyColour(0.9f, 0.92f, 1.0f, 1.0f);
 const ColorRGBAf kLabelColour(1.0f, 1.0f, 1.0f, 1.0f);
 const Vector2f kScreenSize(kMainScreenReference[0], kMainScreenReference[1]);
 
-// The menu's objects, made live and inactive, activated once every
-// reference is set; then written in the order made.
-class MenuBuilder
+// The menu's objects, then its canvas of UI parts, all written into the level.
+class MenuBuilder : public SceneBuilder
 {
 public:
-    MenuBuilder() : scripts(level, made), ui(level, made, false) {}
+    MenuBuilder() : ui(level, made, false) {}
 
     GameObject& Scene(const char* name, GameObject* parent = nullptr, const Vector3f& at = Vector3f(0, 0, 0), bool shown = true)
     {
-        GameObject* gameObject = CreateGameObject(name, false, 0, {"Transform"});
-        made.Keep(gameObject);
-        Transform& transform = *gameObject->QueryComponent<Transform>();
-        if (parent != nullptr)
-            transform.SetParent(parent->QueryComponent<Transform>(), kKeepLocal);
-        else
-            roots.push_back(gameObject);
-        transform.SetLocalPosition(at);
-        if (!shown)
-            Hide(*gameObject);
-        return *gameObject;
+        return MakeObject(name, parent, roots, at, shown);
     }
     void Hide(GameObject& gameObject) { hidden.push_back(gameObject.GetInstanceID()); }
 
-    template <class T>
-    T* Add(GameObject& gameObject, const char* className)
-    {
-        VurdelBehaviour* behaviour = scripts.Add(gameObject, className);
-        if (behaviour == nullptr)
-            missing.push_back(className);
-        return GameScripts::Instance<T>(behaviour);
-    }
-    template <class T>
-    static T* Wrap(::Object& object)
-    {
-        return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
-    }
-    GameObject_t* Object(GameObject& gameObject) { return Wrap<GameObject_t>(gameObject); }
-
-    // A stand-in for an object of the shared assets at that local identifier.
-    InstanceID Shared(const TypeRecord* type, int64_t localIdentifier)
-    {
-        ::Object& standIn = *made.Make(type, false);
-        level.MapReference(standIn.GetInstanceID(), level.AddExternalReference(kSharedAssetsFileName), localIdentifier);
-        return standIn.GetInstanceID();
-    }
-    AudioClip_t* Clip(GameAssetKind kind, const std::string& name)
-    {
-        ::Object* clip = PPtr<::Object>(Shared(AudioClip::GetTypeRecordStatic(), GameAssetLocalIdentifier(kind, name))).Get();
-        return Wrap<AudioClip_t>(*clip);
-    }
-
-    MadeObjects made;
-    SerializedFileWriter level;
-    GameScripts scripts;
     CanvasParts ui;
     std::vector<GameObject*> roots;
-    std::vector<InstanceID> hidden;
-    std::vector<std::string> missing;
 };
 
 // A 3D caption: its text set without building the mesh, which the player
