@@ -385,6 +385,10 @@ void InitializeTextRenderingModule()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.sceneLoadCleanup.IsRegistered(&ClearTextMeshCache))
         callbacks.sceneLoadCleanup.Register(&ClearTextMeshCache);
+    // The cached meshes go before the shut-down's sweep of all objects,
+    // which would otherwise destroy them under the cache.
+    if (!callbacks.beforeDestroyAllObjects.IsRegistered(&ClearTextMeshCache))
+        callbacks.beforeDestroyAllObjects.Register(&ClearTextMeshCache);
     if (!callbacks.afterEngineGraphicsInit.IsRegistered(&RebuildAllDynamicFonts))
         callbacks.afterEngineGraphicsInit.Register(&RebuildAllDynamicFonts);
     if (!callbacks.gfxDeviceEvent.IsRegistered(&OnGfxDeviceEvent))
@@ -400,6 +404,7 @@ void CleanupTextRenderingModule()
     GetPlayerLoopCallbacks()[kPlayerLoopHookFontTextureMaintenance] = nullptr;
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.sceneLoadCleanup.Unregister(&ClearTextMeshCache);
+    callbacks.beforeDestroyAllObjects.Unregister(&ClearTextMeshCache);
     callbacks.afterEngineGraphicsInit.Unregister(&RebuildAllDynamicFonts);
     callbacks.gfxDeviceEvent.Unregister(&OnGfxDeviceEvent);
 }

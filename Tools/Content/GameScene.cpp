@@ -73,6 +73,8 @@
 #include "Tools/Content/GameSounds.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/SceneBuilder.h"
+#include "Tools/Content/SceneSetUps.h"
 #include "Tools/Content/ScriptArrays.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -93,10 +95,10 @@ constexpr float kCameraFieldOfView = 10.5f;
 constexpr uint32_t kBuilderSeed = 20261;
 
 // Everything the scene and its prefabs are made of, and where each goes.
-class Builder
+class Builder : public SceneBuilder
 {
 public:
-    Builder() : scripts(std::vector<SerializedFileWriter*>{&level, &prefabs}, made)
+    Builder()
     {
         tags = static_cast<TagManager*>(made.Make(TagManager::GetTypeRecordStatic(), false));
         tags->Reset();
@@ -105,41 +107,12 @@ public:
 
     GameObject& Make(const char* name, GameObject* parent, bool prefab, const Vector3f& at = Vector3f(0, 0, 0), bool shown = true)
     {
-        GameObject* gameObject = CreateGameObject(name, false, 0, {"Transform"});
-        made.Keep(gameObject);
-        Transform& transform = *gameObject->QueryComponent<Transform>();
-        if (parent != nullptr)
-            transform.SetParent(parent->QueryComponent<Transform>(), kKeepLocal);
-        else
-            (prefab ? prefabRoots : sceneRoots).push_back(gameObject);
-        transform.SetLocalPosition(at);
-        if (!shown)
-            hidden.push_back(gameObject->GetInstanceID());
-        return *gameObject;
+        return MakeObject(name, parent, prefab ? prefabRoots : sceneRoots, at, shown);
     }
     GameObject& Prefab(const char* name, GameObject* parent = nullptr) { return Make(name, parent, true); }
     GameObject& Scene(const char* name, GameObject* parent = nullptr, const Vector3f& at = Vector3f(0, 0, 0), bool shown = true)
     {
         return Make(name, parent, false, at, shown);
-    }
-
-    template <class T>
-    T* Add(GameObject& gameObject, const char* className)
-    {
-        VurdelBehaviour* behaviour = scripts.Add(gameObject, className);
-        if (behaviour == nullptr)
-            missing.push_back(className);
-        return behaviour != nullptr ? GameScripts::Instance<T>(behaviour) : nullptr;
-    }
-    template <class T>
-    static T* Wrap(::Object& object)
-    {
-        return static_cast<T*>(GetOrCreateScriptingWrapper(&object));
-    }
-    template <class T>
-    T* Engine(GameObject& gameObject, const char* className)
-    {
-        return Wrap<T>(*AddComponentByName(gameObject, className, nullptr));
     }
 
     void Tag(GameObject& gameObject, const char* literalID)
@@ -161,14 +134,6 @@ public:
         }
     }
 
-    // A stand-in for a shared asset, mapped in both files.
-    InstanceID Shared(const TypeRecord* type, GameAssetKind kind, const char* name)
-    {
-        ::Object& standIn = *made.Make(type, false);
-        for (SerializedFileWriter* writer : {&level, &prefabs})
-            writer->MapReference(standIn.GetInstanceID(), writer->AddExternalReference(kSharedAssetsFileName), GameAssetLocalIdentifier(kind, name));
-        return standIn.GetInstanceID();
-    }
     void Draw(GameObject& gameObject, const char* mesh, const char* material)
     {
         AddComponentsByName(gameObject, {"MeshFilter", "MeshRenderer"});
@@ -176,11 +141,6 @@ public:
         MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
         renderer.SetMaterialCount(1);
         renderer.SetMaterial(0, Shared(Material::GetTypeRecordStatic(), GameAssetKind::kMaterial, material));
-    }
-    AudioClip_t* Clip(GameAssetKind kind, const std::string& name)
-    {
-        ::Object* clip = PPtr<::Object>(Shared(AudioClip::GetTypeRecordStatic(), kind, name.c_str())).Get();
-        return Wrap<AudioClip_t>(*clip);
     }
     GameObject& Particles(const char* name, const char* effect, GameObject* parent = nullptr)
     {
@@ -192,17 +152,10 @@ public:
             prefabRoots.push_back(system);
         return *system;
     }
-    GameObject_t* Object(GameObject& gameObject) { return Wrap<GameObject_t>(gameObject); }
 
-    MadeObjects made;
-    SerializedFileWriter level;
-    SerializedFileWriter prefabs;
-    GameScripts scripts;
     TagManager* tags = nullptr;
     std::vector<GameObject*> prefabRoots;
     std::vector<GameObject*> sceneRoots;
-    std::vector<InstanceID> hidden;
-    std::vector<std::string> missing;
 };
 
 VurdelClass* GameObjectClass() { return vurdel::ClassOf<GameObject_t>(); }
@@ -405,17 +358,12 @@ void MakeSound(Builder& b, SceneParts& s, const Prefabs& p)
     s.sound = b.Add<SoundPlayer_t>(soundObject, "SoundPlayer");
     if (s.sound == nullptr)
         return;
-    GameObject& effects = b.Scene("EffectsSource", &soundObject);
-    s.sound->effectsSource = b.Engine<AudioSource_t>(effects, "AudioSource");
-    effects.QueryComponent<AudioSource>()->m_PlayOnAwake = false;
-    GameObject& music = b.Scene("MusicSource", &soundObject);
-    s.sound->musicSource = b.Engine<AudioSource_t>(music, "AudioSource");
-    music.QueryComponent<AudioSource>()->m_Loop = true;
-    music.QueryComponent<AudioSource>()->m_PlayOnAwake = false;
-    const std::vector<GameSound> sounds = MakeGameEffects();
+    const SoundPlayerSources sources = AddSoundPlayerSources(soundObject, b.made);
+    s.sound->effectsSource = sources.effects;
+    s.sound->musicSource = sources.music;
     std::vector<VurdelObject*> clips;
-    for (int effect : GameClipEffects())
-        clips.push_back(b.Clip(GameAssetKind::kEffect, sounds[static_cast<size_t>(effect)].bank.name));
+    for (const std::string& name : GameClipNames())
+        clips.push_back(b.Clip(GameAssetKind::kEffect, name));
     s.sound->clips = ObjectArray(vurdel::ClassOf<AudioClip_t>(), clips);
     std::vector<VurdelObject*> musicClips;
     for (int level = 1; level <= kGameLevelCount; ++level)
@@ -535,14 +483,7 @@ void MakeIntro(Builder& b, SceneParts& s)
 void MakeCameraAndLight(Builder& b)
 {
     GameObject& cameraObject = b.Scene("Main Camera", nullptr, Vector3f(0, 0, -kCameraDistance));
-    cameraObject.SetTag(kMainCameraTag);
-    AddComponentsByName(cameraObject, {"Camera", "AudioListener"});
-    Camera& camera = *cameraObject.QueryComponent<Camera>();
-    camera.SetFieldOfView(kCameraFieldOfView);
-    camera.SetNear(1.0f);
-    camera.SetFar(kCameraDistance * 2.0f);
-    camera.SetClearFlags(kClearFlagSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.02f, 0.02f, 0.06f, 1.0f));
+    SetUpGameCamera(cameraObject, kCameraDistance, kCameraFieldOfView);
     if (Bloom_t* bloom = b.Add<Bloom_t>(cameraObject, "Bloom"))
     {
         ::Object& shader = *b.made.Make(Shader::GetTypeRecordStatic(), false);
@@ -621,23 +562,6 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
     MakeCameraAndLight(b);
 }
 
-// Activation comes last, once every reference is set: what it wakes up
-// finds its fields filled. A hidden object is woken too and then hidden, so
-// its behaviours are written with their fields like every other.
-void Activate(Builder& b, const std::vector<GameObject*>& roots)
-{
-    std::vector<GameObject*> all(roots.begin(), roots.end());
-    for (size_t i = 0; i < all.size(); ++i)
-    {
-        all[i]->Activate();
-        const Transform& transform = *all[i]->QueryComponent<Transform>();
-        for (int child = 0; child < transform.GetChildrenCount(); ++child)
-            all.push_back(&transform.GetChild(child).GetGameObject());
-    }
-    for (GameObject* gameObject : all)
-        if (std::find(b.hidden.begin(), b.hidden.end(), gameObject->GetInstanceID()) != b.hidden.end())
-            gameObject->SetActive(false);
-}
 } // namespace
 
 bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
@@ -655,20 +579,23 @@ bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath
         error = "the game scene's script " + b.missing.front() + " is not linked";
         return false;
     }
-    const std::vector<ContentFault> faults = CheckGameScene({s.spawner, s.arena, s.sound, s.effects, s.intro}, kGameLevelCount, [](const std::string& name) {
+    std::vector<ContentFault> faults = CheckGameScene({s.spawner, s.arena, s.sound, s.effects, s.intro}, kGameLevelCount, [](const std::string& name) {
         for (int level = 1; level <= kGameLevelCount; ++level)
             if (name == LevelEffectResourceName(level))
                 return true;
         return false;
     });
+    for (const std::vector<GameObject*>* roots : {&b.sceneRoots, &b.prefabRoots})
+        for (ContentFault& fault : CheckListenerMethods(*roots))
+            faults.push_back(std::move(fault));
     if (!faults.empty())
     {
         error = DescribeFaults(faults);
         return false;
     }
     // The scene first: the prefabs' behaviours look scene objects up as they wake.
-    Activate(b, b.sceneRoots);
-    Activate(b, b.prefabRoots);
+    ActivateHierarchies(b.sceneRoots, b.hidden);
+    ActivateHierarchies(b.prefabRoots, b.hidden);
 
     std::vector<std::pair<InstanceID, int64_t>> placed;
     int64_t prefabID = 1;

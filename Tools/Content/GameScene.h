@@ -10,7 +10,9 @@
 // with its bloom and listener, and a light. Its prefabs (pieces in three
 // sizes and each level's template, bullets, power-ups, pickups, the enemy,
 // effects and popups) go into prefabsPath. The scene's behaviours pass the
-// builder's checks (GameSceneChecks.h) before anything is written. Needs
+// builder's checks (GameSceneChecks.h), and every serialized listener of
+// the scene and its prefabs names a method reflection finds
+// (CheckListenerMethods), before anything is written. Needs
 // the scripting runtime with its field transfers prepared; main thread.
 // False with the reason in error.
 constexpr const char* kGamePrefabsFileName = "sharedassets1.assets";

@@ -60,6 +60,7 @@
 #include "Tools/Content/GameAssets.h"
 #include "Tools/Content/GameResources.h"
 #include "Tools/Content/GameScene.h"
+#include "Tools/Content/MenuScene.h"
 #include "Tools/Content/GameSettings.h"
 #include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
@@ -231,6 +232,12 @@ bool WriteBuiltinResourcesWithScripts(const std::string& path, std::string& erro
     StopIMGUIModule();
     PrepareScriptFieldTransfers();
     return written;
+}
+
+bool WriteMenuSceneWithScripts(const std::string& levelPath, std::string& error, const MenuSceneAdditions& additions)
+{
+    ScopedScriptingManager scripting;
+    return WriteMenuScene(levelPath, error, additions);
 }
 
 namespace
@@ -592,7 +599,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
         }
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
-           WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
+           WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteMenuSceneWithScripts(folder + kFirstSceneName, error) &&
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResourcesWithScripts(folder + kGameResourcesFileName, error) &&
            WriteGameSceneWithScripts(folder + "level1", folder + kGamePrefabsFileName, error) &&
            WriteScriptingMetadata(folder + kManagedFolderName, error) &&

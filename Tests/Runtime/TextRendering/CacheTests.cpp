@@ -291,6 +291,17 @@ TEST_F(TextModuleTest, TheFrameHookReleasesAndSceneLoadsAndDeviceLossClear)
     EXPECT_TRUE(GetTextMeshCache().empty());
 }
 
+// The shut-down destroys every object after this callback: the cached
+// meshes must be gone before, or the cache destroys them a second time.
+TEST_F(TextModuleTest, TheCacheEmptiesBeforeAllObjectsAreDestroyed)
+{
+    Font& font = MakeFiveWide();
+    const InstanceID mesh = Get(font, "a")->mesh->GetInstanceID();
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Invoke();
+    EXPECT_TRUE(GetTextMeshCache().empty());
+    EXPECT_EQ(Object::IDToPointer(mesh), nullptr);
+}
+
 TEST_F(TextModuleTest, AStartedDeviceRebuildsEveryDynamicAtlas)
 {
     Font& font = MakeDejaVu(16);
@@ -308,6 +319,7 @@ TEST_F(TextModuleTest, CleanupTakesTheInterfaceAway)
     EXPECT_EQ(GetTextRenderingModule(), nullptr);
     EXPECT_EQ(GetPlayerLoopCallbacks()[kPlayerLoopHookFontTextureMaintenance], nullptr);
     EXPECT_FALSE(GlobalCallbacks::Get().sceneLoadCleanup.IsRegistered(&ClearTextMeshCache));
+    EXPECT_FALSE(GlobalCallbacks::Get().beforeDestroyAllObjects.IsRegistered(&ClearTextMeshCache));
     InitializeTextRenderingModule();
 }
 } // namespace
