@@ -1,5 +1,9 @@
 #pragma once
+#include <functional>
 #include <string>
+#include <vector>
+
+class GameObject;
 
 // The game's play scene: the round manager, the arena and the spawn
 // controller first (their starts come first), the sound player with its 26
@@ -15,3 +19,6 @@
 // False with the reason in error.
 constexpr const char* kGamePrefabsFileName = "sharedassets1.assets";
 bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath, std::string& error);
+// The scene's objects made, checked and woken as WriteGameScene makes them,
+// its roots handed to inspect before the objects are destroyed (for tests).
+bool InspectGameScene(const std::function<void(const std::vector<GameObject*>& sceneRoots)>& inspect, std::string& error);

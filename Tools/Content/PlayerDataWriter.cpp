@@ -216,6 +216,12 @@ bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& 
     return WriteGameScene(levelPath, prefabsPath, error);
 }
 
+bool InspectGameSceneWithScripts(const std::function<void(const std::vector<GameObject*>& sceneRoots)>& inspect, std::string& error)
+{
+    ScopedScriptingManager scripting;
+    return InspectGameScene(inspect, error);
+}
+
 namespace
 {
 bool Finish(SerializedFileWriter& writer, const std::string& path, std::string& error)

@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Core/Math/Color.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,8 @@ bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error
 // The game's play scene at levelPath and its prefabs (GameScene.h), with a
 // scripting manager of its own in place while they are made.
 bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error);
+// InspectGameScene (GameScene.h) the same way.
+bool InspectGameSceneWithScripts(const std::function<void(const std::vector<GameObject*>& sceneRoots)>& inspect, std::string& error);
 
 // All of the above under dataFolder (made when missing), with a script asset
 // for every linked script class, the built-in resources (MeshWriter.h) and
