@@ -382,6 +382,10 @@ void InitializeTextRenderingModule()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.sceneLoadCleanup.IsRegistered(&ClearTextMeshCache))
         callbacks.sceneLoadCleanup.Register(&ClearTextMeshCache);
+    // The cached meshes are objects: they go before the sweep of all objects
+    // at shut-down, which would otherwise leave the cache pointing at them.
+    if (!callbacks.beforeDestroyAllObjects.IsRegistered(&ClearTextMeshCache))
+        callbacks.beforeDestroyAllObjects.Register(&ClearTextMeshCache);
     if (!callbacks.afterEngineGraphicsInit.IsRegistered(&RebuildAllDynamicFonts))
         callbacks.afterEngineGraphicsInit.Register(&RebuildAllDynamicFonts);
     if (!callbacks.gfxDeviceEvent.IsRegistered(&OnGfxDeviceEvent))
@@ -397,6 +401,7 @@ void CleanupTextRenderingModule()
     GetPlayerLoopCallbacks()[kPlayerLoopHookFontTextureMaintenance] = nullptr;
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     callbacks.sceneLoadCleanup.Unregister(&ClearTextMeshCache);
+    callbacks.beforeDestroyAllObjects.Unregister(&ClearTextMeshCache);
     callbacks.afterEngineGraphicsInit.Unregister(&RebuildAllDynamicFonts);
     callbacks.gfxDeviceEvent.Unregister(&OnGfxDeviceEvent);
 }
