@@ -580,12 +580,16 @@ bool BuildGameScene(Builder& b, std::string& error)
         error = "the game scene's script " + b.missing.front() + " is not linked";
         return false;
     }
-    const std::vector<ContentFault> faults = CheckGameScene({s.spawner, s.arena, s.sound, s.effects, s.intro}, kGameLevelCount, [](const std::string& name) {
+    std::vector<ContentFault> faults = CheckGameScene({s.spawner, s.arena, s.sound, s.effects, s.intro}, kGameLevelCount, [](const std::string& name) {
         for (int level = 1; level <= kGameLevelCount; ++level)
             if (name == LevelEffectResourceName(level))
                 return true;
         return false;
     });
+    for (const auto& check : {CheckListenerMethods, CheckTriggerListenerMethods})
+        for (const std::vector<GameObject*>* roots : {&b.sceneRoots, &b.prefabRoots})
+            for (ContentFault& fault : check(*roots))
+                faults.push_back(std::move(fault));
     if (!faults.empty())
     {
         error = DescribeFaults(faults);
