@@ -16,6 +16,7 @@
 #include "Runtime/TextRendering/TextLimits.h"
 #include "Runtime/UI/Canvas.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/Engine/TextGeneration.h"
 #include "Scripts/UI/Controls/Button.h"
 #include "Scripts/UI/Core/Image.h"
 #include "Scripts/UI/Core/Text.h"
@@ -47,6 +48,19 @@ KestuEngine::Color_t ScriptColor(const ColorRGBAf& color) { return KestuEngine::
 }
 
 CanvasParts::CanvasParts(SerializedFileWriter& writer, MadeObjects& made, bool active) : m_Writer(writer), m_Made(made), m_Active(active) {}
+
+CanvasParts::~CanvasParts()
+{
+    for (ScriptUI::Text_t* text : m_Texts)
+    {
+        for (KestuEngine::TextGenerator_t** generator : {&text->m_DrawGenerator, &text->m_LayoutGenerator})
+        {
+            if (*generator != nullptr)
+                KestuEngine::TextGenerator_Dispose(*generator);
+            *generator = nullptr;
+        }
+    }
+}
 
 GameObject& CanvasParts::Object(const char* name, GameObject* parent, const Vector2f& size, const Vector2f& at, bool drawn)
 {
@@ -122,6 +136,7 @@ ScriptUI::Text_t* CanvasParts::AddText(GameObject& gameObject, const char* text,
     label->m_FontSettings->m_Anchor = anchor;
     label->m_Text = vurdel_string_new_wrapper(text);
     label->m_Color = ScriptColor(color);
+    m_Texts.push_back(label);
     return label;
 }
 

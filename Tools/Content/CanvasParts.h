@@ -45,6 +45,10 @@ public:
     // With active false the objects are made inactive, for a caller that
     // activates its scene once every reference is set.
     CanvasParts(SerializedFileWriter& writer, MadeObjects& made, bool active = true);
+    // The texts' generators go with it: made when the texts woke, their
+    // engine records would otherwise wait for finalisers that never run
+    // before the builder exits.
+    ~CanvasParts();
     CanvasParts(const CanvasParts&) = delete;
     CanvasParts& operator=(const CanvasParts&) = delete;
 
@@ -108,4 +112,5 @@ private:
     };
     std::vector<MadeSprite> m_Sprites;
     std::string m_Error;
+    std::vector<KestuEngine::UI::Text_t*> m_Texts;  // kept alive by their behaviours
 };

@@ -72,13 +72,7 @@ public:
         Label("Caption", holder, caption, Vector2f(0.0f, 0.0f));
         return holder;
     }
-    VurdelObject* Script(GameObject& gameObject, const char* className)
-    {
-        VurdelBehaviour* behaviour = m_Builder.scripts.Add(gameObject, className);
-        if (behaviour == nullptr)
-            m_Builder.missing.push_back(className);
-        return GameScripts::InstanceOf(behaviour);
-    }
+    VurdelObject* Script(GameObject& gameObject, const char* className) { return m_Builder.Add<VurdelObject>(gameObject, className); }
     void Hide(GameObject& gameObject, bool shown)
     {
         if (!shown)
