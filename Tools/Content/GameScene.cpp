@@ -431,7 +431,10 @@ void MakeFieldAndStars(Builder& b, const SceneParts& s)
 
     GameObject& field = b.Scene("StarField");
     GameObject& star = b.Scene("Star", &field, Vector3f(20.0f, 12.0f, 0.0f));
-    b.Draw(star, "Sphere", "StarWhite");
+    // The star scales itself by its size; its look is a small dot of that.
+    GameObject& dot = b.Scene("Look", &star);
+    dot.QueryComponent<Transform>()->SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
+    b.Draw(dot, "Sphere", "StarWhite");
     b.Add<StarSize_t>(star, "StarSize");
     Spinner_t* twinkle = b.Add<Spinner_t>(star, "Spinner");
     if (WrapMover_t* mover = b.Add<WrapMover_t>(star, "WrapMover"))

@@ -104,8 +104,8 @@ GameObject& MakeDisplay(Hud& hud, GameObject& canvas, HudParts& parts, HudPanel_
     const std::string lives = GameLiteralText("LivesCaption") + "3";
     parts.display->scoreCanvasText = hud.Label("ScoreText", play, score.c_str(), Vector2f(-360.0f, 290.0f), kHudFontSize, kTextMiddleLeft);
     parts.display->multiplierCanvasText = hud.Label("MultiplierText", play, multiplier.c_str(), Vector2f(-360.0f, 250.0f), kHudFontSize, kTextMiddleLeft);
-    parts.display->pickupText = hud.Label("PickupText", play, "0", Vector2f(200.0f, 290.0f), kHudFontSize, kTextMiddleLeft);
-    parts.display->livesText = hud.Label("LivesText", play, lives.c_str(), Vector2f(200.0f, 250.0f), kHudFontSize, kTextMiddleLeft);
+    parts.display->pickupText = hud.Label("PickupText", play, "0", Vector2f(260.0f, 290.0f), kHudFontSize, kTextMiddleLeft);
+    parts.display->livesText = hud.Label("LivesText", play, lives.c_str(), Vector2f(260.0f, 250.0f), kHudFontSize, kTextMiddleLeft);
     return displayObject;
 }
 
@@ -118,7 +118,7 @@ PauseMenu_t* MakePauseMenu(Hud& hud, GameObject& displayObject, HudPanel_t* pane
     if (menu == nullptr || panel == nullptr)
         return menu;
     ScriptUI::Button_t* pauseButton = nullptr;
-    GameObject& pause = hud.Button("PauseButton", displayObject, "II", Vector2f(490.0f, 270.0f), menu, "TogglePause", &pauseButton);
+    GameObject& pause = hud.Button("PauseButton", displayObject, "II", Vector2f(470.0f, 270.0f), menu, "TogglePause", &pauseButton);
     GameObject& pausePanel = hud.Panel("PausePanel", displayObject, Vector2f(420.0f, 240.0f), false);
     hud.Label("Title", pausePanel, "Paused", Vector2f(0.0f, 60.0f), kTitleFontSize);
     GameObject& resume = hud.Button("ResumeButton", pausePanel, "Resume", Vector2f(-90.0f, -40.0f), menu, "TogglePause");
