@@ -173,14 +173,25 @@ void MarkObjects(GarbageCollectorState& state, GarbageCollectorWalker& walker)
             continue;
         }
         const int32_t cursor = state.rootCursor.fetch_sub(1) - 1;
-        if (cursor < 0)
+        if (cursor >= 0)
+        {
+            MarkDependencies(walker, state.rootStack[cursor]);
+            continue;
+        }
+        if (walker.liveness == nullptr)
             break;
-        MarkDependencies(walker, state.rootStack[cursor]);
-    }
-
-    if (walker.liveness != nullptr)
+        // The script walk reports what it reached in batches, the last one
+        // when it ends: what that marks still has its own dependencies (a
+        // prefab that only a script field holds keeps its components), so
+        // the walk goes on, with a fresh script walk for the behaviours it
+        // finds, until a script walk reports nothing new.
         ScriptingLivenessEnd(walker.liveness);
-    walker.liveness = nullptr;
+        walker.liveness = nullptr;
+        if (walker.queue.empty())
+            break;
+        walker.liveness = ScriptingLivenessBegin(GetCoreModuleScriptingClasses().object, static_cast<int32_t>(state.objects.size()),
+                                                 &MarkReportedScriptObjects, &walker, &DoNothingAroundTheWalk, &DoNothingAroundTheWalk);
+    }
 }
 
 size_t DeleteObjects(GarbageCollectorState& state)

@@ -382,8 +382,8 @@ void InitializeTextRenderingModule()
     GlobalCallbacks& callbacks = GlobalCallbacks::Get();
     if (!callbacks.sceneLoadCleanup.IsRegistered(&ClearTextMeshCache))
         callbacks.sceneLoadCleanup.Register(&ClearTextMeshCache);
-    // The cached meshes are objects: they go before the sweep of all objects
-    // at shut-down, which would otherwise leave the cache pointing at them.
+    // The cached meshes go before the shut-down's sweep of all objects,
+    // which would otherwise destroy them under the cache.
     if (!callbacks.beforeDestroyAllObjects.IsRegistered(&ClearTextMeshCache))
         callbacks.beforeDestroyAllObjects.Register(&ClearTextMeshCache);
     if (!callbacks.afterEngineGraphicsInit.IsRegistered(&RebuildAllDynamicFonts))

@@ -52,14 +52,9 @@ CanvasParts::CanvasParts(SerializedFileWriter& writer, MadeObjects& made, bool a
 CanvasParts::~CanvasParts()
 {
     for (ScriptUI::Text_t* text : m_Texts)
-    {
-        for (KestuEngine::TextGenerator_t** generator : {&text->m_DrawGenerator, &text->m_LayoutGenerator})
-        {
-            if (*generator != nullptr)
-                KestuEngine::TextGenerator_Dispose(*generator);
-            *generator = nullptr;
-        }
-    }
+        for (KestuEngine::TextGenerator_t* generator : {text->m_DrawGenerator, text->m_LayoutGenerator})
+            if (generator != nullptr)
+                KestuEngine::TextGenerator_Dispose(generator);
 }
 
 GameObject& CanvasParts::Object(const char* name, GameObject* parent, const Vector2f& size, const Vector2f& at, bool drawn)

@@ -45,9 +45,9 @@ public:
     // With active false the objects are made inactive, for a caller that
     // activates its scene once every reference is set.
     CanvasParts(SerializedFileWriter& writer, MadeObjects& made, bool active = true);
-    // The texts' generators go with it: made when the texts woke, their
-    // engine records would otherwise wait for finalisers that never run
-    // before the builder exits.
+    // Disposes the text generators the texts made as they woke (their
+    // engine records would otherwise wait for the collector): to be
+    // destroyed before made destroys the objects.
     ~CanvasParts();
     CanvasParts(const CanvasParts&) = delete;
     CanvasParts& operator=(const CanvasParts&) = delete;
@@ -102,7 +102,7 @@ private:
     SerializedFileWriter& m_Writer;
     MadeObjects& m_Made;
     bool m_Active;
-    std::vector<VurdelScript*> m_Scripts;
+    std::vector<KestuEngine::UI::Text_t*> m_Texts;
     VurdelObject* m_Font = nullptr;
     struct MadeSprite
     {
@@ -112,5 +112,4 @@ private:
     };
     std::vector<MadeSprite> m_Sprites;
     std::string m_Error;
-    std::vector<KestuEngine::UI::Text_t*> m_Texts;  // kept alive by their behaviours
 };

@@ -33,7 +33,8 @@ std::string TextOf(const VurdelString* text)
     return out;
 }
 
-// The serializable events the instance's fields hold, with the fields' names.
+// The serializable events the instance's fields and, on an event trigger,
+// its entries hold, with the fields' names.
 std::vector<std::pair<std::string, KestuEngine::KestuEventBase_t*>> EventsOf(VurdelObject* instance)
 {
     std::vector<std::pair<std::string, KestuEngine::KestuEventBase_t*>> events;
@@ -50,6 +51,18 @@ std::vector<std::pair<std::string, KestuEngine::KestuEventBase_t*>> EventsOf(Vur
             auto* event = *reinterpret_cast<KestuEngine::KestuEventBase_t**>(reinterpret_cast<char*>(instance) + vurdel_field_get_offset(field));
             if (event != nullptr)
                 events.emplace_back(vurdel_field_get_name(field), event);
+        }
+    }
+    // A trigger keeps its events in its entries rather than in fields.
+    namespace ScriptEvents = KestuEngine::EventSystems;
+    if (vurdel_object_isinst(instance, ScriptEvents::EventTriggerClass()) != nullptr)
+    {
+        VurdelList* entries = static_cast<ScriptEvents::EventTrigger_t*>(instance)->m_TriggerEntries;
+        for (int32_t i = 0; entries != nullptr && i < entries->size; ++i)
+        {
+            auto* entry = *static_cast<ScriptEvents::EventTriggerEntry_t**>(vurdel::ListElementAddress(entries, i));
+            if (entry != nullptr && entry->listeners != nullptr)
+                events.emplace_back("m_TriggerEntries[" + std::to_string(i) + "]", entry->listeners);
         }
     }
     return events;
@@ -124,58 +137,5 @@ std::vector<ContentFault> CheckListenerMethods(const std::vector<GameObject*>& r
     std::vector<ContentFault> faults;
     for (GameObject* root : roots)
         CheckListenersBelow(*root, root->GetName(), faults);
-    return faults;
-}
-
-namespace
-{
-// The listeners of one event as CheckListenerMethods reports them.
-void CheckEventCalls(KestuEngine::KestuEventBase_t& event, const std::string& where, const std::string& path, std::vector<ContentFault>& faults)
-{
-    VurdelList* calls = event.m_PersistentCalls != nullptr ? event.m_PersistentCalls->m_Calls : nullptr;
-    for (int32_t call = 0; calls != nullptr && call < calls->size; ++call)
-    {
-        auto* listener = *static_cast<KestuEngine::SerializedListener_t**>(vurdel::ListElementAddress(calls, call));
-        const std::string which = where + " listener " + std::to_string(call);
-        if (listener == nullptr || listener->m_Target == nullptr)
-            faults.push_back({path, "the " + which + " has no target"});
-        else if (KestuEngine::KestuEventBase_FindListenerMethod(&event, listener) == nullptr)
-            faults.push_back({path, "the " + which + " calls " + vurdel_class_get_name(vurdel_object_get_class(listener->m_Target)) + "." +
-                                        TextOf(listener->m_MethodName) + ", which reflection does not find for its argument mode " +
-                                        std::to_string(listener->m_Mode)});
-    }
-}
-
-void CheckTriggersBelow(GameObject& gameObject, const std::string& path, std::vector<ContentFault>& faults)
-{
-    namespace ScriptEvents = KestuEngine::EventSystems;
-    for (int i = 0; i < gameObject.GetComponentCount(); ++i)
-    {
-        Object* component = gameObject.GetComponentAtIndex(i);
-        VurdelObject* instance = component->IsDerivedFrom(&NativeType::VurdelBehaviour) ? static_cast<VurdelBehaviour*>(component)->GetInstance() : nullptr;
-        if (instance == nullptr || vurdel_object_isinst(instance, ScriptEvents::EventTriggerClass()) == nullptr)
-            continue;
-        VurdelList* entries = static_cast<ScriptEvents::EventTrigger_t*>(instance)->m_TriggerEntries;
-        for (int32_t entry = 0; entries != nullptr && entry < entries->size; ++entry)
-        {
-            auto* each = *static_cast<ScriptEvents::EventTriggerEntry_t**>(vurdel::ListElementAddress(entries, entry));
-            if (each != nullptr && each->listeners != nullptr)
-                CheckEventCalls(*each->listeners, "EventTrigger entry " + std::to_string(entry), path, faults);
-        }
-    }
-    if (const Transform* transform = gameObject.QueryComponent<Transform>())
-        for (int child = 0; child < transform->GetChildrenCount(); ++child)
-        {
-            GameObject& below = transform->GetChild(child).GetGameObject();
-            CheckTriggersBelow(below, path + "/" + below.GetName(), faults);
-        }
-}
-}
-
-std::vector<ContentFault> CheckTriggerListenerMethods(const std::vector<GameObject*>& roots)
-{
-    std::vector<ContentFault> faults;
-    for (GameObject* root : roots)
-        CheckTriggersBelow(*root, root->GetName(), faults);
     return faults;
 }

@@ -1,5 +1,7 @@
 #include "Tools/Content/GamePrefabs.h"
 
+#include <algorithm>
+
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Player/PlayerFileNames.h"
@@ -42,4 +44,19 @@ int64_t AddHierarchy(SerializedFileWriter& writer, GameObject& root, int64_t& pa
             AddHierarchy(writer, transform->GetChild(i).GetGameObject(), pathID, placed, scripts);
     }
     return rootID;
+}
+
+void ActivateHierarchies(const std::vector<GameObject*>& roots, const std::vector<InstanceID>& hidden)
+{
+    std::vector<GameObject*> all(roots.begin(), roots.end());
+    for (size_t i = 0; i < all.size(); ++i)
+    {
+        all[i]->Activate();
+        const Transform& transform = *all[i]->QueryComponent<Transform>();
+        for (int child = 0; child < transform.GetChildrenCount(); ++child)
+            all.push_back(&transform.GetChild(child).GetGameObject());
+    }
+    for (GameObject* gameObject : all)
+        if (std::find(hidden.begin(), hidden.end(), gameObject->GetInstanceID()) != hidden.end())
+            gameObject->SetActive(false);
 }

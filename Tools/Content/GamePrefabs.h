@@ -18,3 +18,10 @@ class SerializedFileWriter;
 // own (their fields differ), naming the script in the file's script table.
 int64_t AddHierarchy(SerializedFileWriter& writer, GameObject& root, int64_t& pathID,
                      std::vector<std::pair<InstanceID, int64_t>>* placed = nullptr, const GameScripts* scripts = nullptr);
+
+// Activates the roots and everything below them, then deactivates the
+// objects listed hidden. Activation comes last, once every reference is
+// set: what it wakes up finds its fields filled. A hidden object is woken
+// too and then hidden, so its behaviours are written with their fields like
+// every other.
+void ActivateHierarchies(const std::vector<GameObject*>& roots, const std::vector<InstanceID>& hidden);

@@ -64,12 +64,12 @@
 #include "Scripts/Game/Sound/EffectSpawner.h"
 #include "Scripts/Game/SoundPlayer.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
+#include "Tools/Content/CanvasParts.h"
 #include "Tools/Content/GameAssets.h"
 #include "Tools/Content/GameLiteralTable.h"
 #include "Tools/Content/GameParticles.h"
 #include "Tools/Content/GamePrefabs.h"
 #include "Tools/Content/GameResources.h"
-#include "Tools/Content/GameSceneBuilder.h"
 #include "Tools/Content/GameSceneChecks.h"
 #include "Tools/Content/GameSceneHud.h"
 #include "Tools/Content/GameScripts.h"
@@ -77,6 +77,8 @@
 #include "Tools/Content/GameSounds.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/PlayerDataWriter.h"
+#include "Tools/Content/SceneBuilder.h"
+#include "Tools/Content/SceneSetUps.h"
 #include "Tools/Content/ScriptArrays.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -98,7 +100,72 @@ constexpr uint32_t kBuilderSeed = 20261;
 // Path IDs AddLevelObjects may take after the scene's objects.
 constexpr int64_t kLevelSettingsRoom = 16;
 
-using Builder = GameSceneBuilder;
+// Everything the scene and its prefabs are made of, and where each goes.
+class Builder : public SceneBuilder
+{
+public:
+    Builder() : ui(level, made, false)
+    {
+        tags = static_cast<TagManager*>(made.Make(TagManager::GetTypeRecordStatic(), false));
+        tags->Reset();
+        ApplyGameTags(*tags);
+    }
+
+    GameObject& Make(const char* name, GameObject* parent, bool prefab, const Vector3f& at = Vector3f(0, 0, 0), bool shown = true)
+    {
+        return MakeObject(name, parent, prefab ? prefabRoots : sceneRoots, at, shown);
+    }
+    GameObject& Prefab(const char* name, GameObject* parent = nullptr) { return Make(name, parent, true); }
+    GameObject& Scene(const char* name, GameObject* parent = nullptr, const Vector3f& at = Vector3f(0, 0, 0), bool shown = true)
+    {
+        return Make(name, parent, false, at, shown);
+    }
+
+    void Tag(GameObject& gameObject, const char* literalID)
+    {
+        const int32_t value = tags->StringToTag(core::string(GameLiteralText(literalID).c_str()));
+        gameObject.SetTag(static_cast<uint16_t>(value < 0 ? 0 : value));
+    }
+
+    void Trigger(GameObject& gameObject, float radius, bool body)
+    {
+        auto& sphere = *static_cast<SphereCollider*>(AddComponentByName(gameObject, "SphereCollider", nullptr));
+        sphere.SetRadius(radius);
+        sphere.SetIsTrigger(true);
+        if (body)
+        {
+            auto& rigidbody = *static_cast<Rigidbody*>(AddComponentByName(gameObject, "Rigidbody", nullptr));
+            rigidbody.SetIsKinematic(true);
+            rigidbody.SetUseGravity(false);
+        }
+    }
+
+    void Draw(GameObject& gameObject, const char* mesh, const char* material)
+    {
+        AddComponentsByName(gameObject, {"MeshFilter", "MeshRenderer"});
+        gameObject.QueryComponent<MeshFilter>()->SetMesh(Shared(Mesh::GetTypeRecordStatic(), GameAssetKind::kMesh, mesh));
+        MeshRenderer& renderer = *gameObject.QueryComponent<MeshRenderer>();
+        renderer.SetMaterialCount(1);
+        renderer.SetMaterial(0, Shared(Material::GetTypeRecordStatic(), GameAssetKind::kMaterial, material));
+    }
+    GameObject& Particles(const char* name, const char* effect, GameObject* parent = nullptr)
+    {
+        GameObject* system = MakeParticleObject(made, effect, Shared(Material::GetTypeRecordStatic(), GameAssetKind::kMaterial, "SparkAdditive"));
+        system->SetName(name);
+        if (parent != nullptr)
+            system->QueryComponent<Transform>()->SetParent(parent->QueryComponent<Transform>(), kKeepLocal);
+        else
+            prefabRoots.push_back(system);
+        return *system;
+    }
+
+    TagManager* tags = nullptr;
+    std::vector<GameObject*> prefabRoots;
+    std::vector<GameObject*> sceneRoots;
+    CanvasParts ui;  // the canvas goes into the level only
+};
+
+VurdelClass* GameObjectClass() { return vurdel::ClassOf<GameObject_t>(); }
 } // namespace
 
 namespace
@@ -294,17 +361,12 @@ void MakeSound(Builder& b, SceneParts& s, const Prefabs& p)
     s.sound = b.Add<SoundPlayer_t>(soundObject, "SoundPlayer");
     if (s.sound == nullptr)
         return;
-    GameObject& effects = b.Scene("EffectsSource", &soundObject);
-    s.sound->effectsSource = b.Engine<AudioSource_t>(effects, "AudioSource");
-    effects.QueryComponent<AudioSource>()->m_PlayOnAwake = false;
-    GameObject& music = b.Scene("MusicSource", &soundObject);
-    s.sound->musicSource = b.Engine<AudioSource_t>(music, "AudioSource");
-    music.QueryComponent<AudioSource>()->m_Loop = true;
-    music.QueryComponent<AudioSource>()->m_PlayOnAwake = false;
-    const std::vector<GameSound> sounds = MakeGameEffects();
+    const SoundPlayerSources sources = AddSoundPlayerSources(soundObject, b.made);
+    s.sound->effectsSource = sources.effects;
+    s.sound->musicSource = sources.music;
     std::vector<VurdelObject*> clips;
-    for (int effect : GameClipEffects())
-        clips.push_back(b.Clip(GameAssetKind::kEffect, sounds[static_cast<size_t>(effect)].bank.name));
+    for (const std::string& name : GameClipNames())
+        clips.push_back(b.Clip(GameAssetKind::kEffect, name));
     s.sound->clips = ObjectArray(vurdel::ClassOf<AudioClip_t>(), clips);
     std::vector<VurdelObject*> musicClips;
     for (int level = 1; level <= kGameLevelCount; ++level)
@@ -455,14 +517,7 @@ void MakeFieldAndStars(Builder& b, const SceneParts& s)
 void MakeCameraAndLight(Builder& b)
 {
     GameObject& cameraObject = b.Scene("Main Camera", nullptr, Vector3f(0, 0, -kCameraDistance));
-    cameraObject.SetTag(kMainCameraTag);
-    AddComponentsByName(cameraObject, {"Camera", "AudioListener"});
-    Camera& camera = *cameraObject.QueryComponent<Camera>();
-    camera.SetFieldOfView(kCameraFieldOfView);
-    camera.SetNear(1.0f);
-    camera.SetFar(kCameraDistance * 2.0f);
-    camera.SetClearFlags(kClearFlagSolidColor);
-    camera.SetBackgroundColor(ColorRGBAf(0.02f, 0.02f, 0.06f, 1.0f));
+    SetUpGameCamera(cameraObject, kCameraDistance, kCameraFieldOfView);
     if (Bloom_t* bloom = b.Add<Bloom_t>(cameraObject, "Bloom"))
     {
         ::Object& shader = *b.made.Make(Shader::GetTypeRecordStatic(), false);
@@ -506,7 +561,7 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
     if (ImpactSource_t* impact = b.Add<ImpactSource_t>(b.Scene(GameLiteralText("ImpactSourceObject").c_str()), "ImpactSource"))
         impact->prefab = p.impact;
     MakePlayer(b, s, p);
-    const HudParts hud = MakeHud(b, b.ui, {s.player, s.sound, s.rounds});
+    const HudParts hud = MakeHud(b, b.sceneRoots, b.ui, {s.player, s.sound, s.rounds});
     if (hud.display != nullptr)
         hud.display->popupPrefab = p.comboPopup;
 
@@ -545,24 +600,6 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
     }
     MakeCameraAndLight(b);
 }
-
-// Activation comes last, once every reference is set: what it wakes up
-// finds its fields filled. A hidden object is woken too and then hidden, so
-// its behaviours are written with their fields like every other.
-void Activate(Builder& b, const std::vector<GameObject*>& roots)
-{
-    std::vector<GameObject*> all(roots.begin(), roots.end());
-    for (size_t i = 0; i < all.size(); ++i)
-    {
-        all[i]->Activate();
-        const Transform& transform = *all[i]->QueryComponent<Transform>();
-        for (int child = 0; child < transform.GetChildrenCount(); ++child)
-            all.push_back(&transform.GetChild(child).GetGameObject());
-    }
-    for (GameObject* gameObject : all)
-        if (std::find(b.hidden.begin(), b.hidden.end(), gameObject->GetInstanceID()) != b.hidden.end())
-            gameObject->SetActive(false);
-}
 } // namespace
 
 namespace
@@ -589,18 +626,17 @@ bool BuildGameScene(Builder& b, std::string& error)
                 return true;
         return false;
     });
-    for (const auto& check : {CheckListenerMethods, CheckTriggerListenerMethods})
-        for (const std::vector<GameObject*>* roots : {&b.sceneRoots, &b.prefabRoots})
-            for (ContentFault& fault : check(*roots))
-                faults.push_back(std::move(fault));
+    for (const std::vector<GameObject*>* roots : {&b.sceneRoots, &b.prefabRoots})
+        for (ContentFault& fault : CheckListenerMethods(*roots))
+            faults.push_back(std::move(fault));
     if (!faults.empty())
     {
         error = DescribeFaults(faults);
         return false;
     }
     // The scene first: the prefabs' behaviours look scene objects up as they wake.
-    Activate(b, b.sceneRoots);
-    Activate(b, b.prefabRoots);
+    ActivateHierarchies(b.sceneRoots, b.hidden);
+    ActivateHierarchies(b.prefabRoots, b.hidden);
     return true;
 }
 } // namespace

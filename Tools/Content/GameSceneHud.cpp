@@ -14,7 +14,7 @@
 #include "Scripts/UI/Events/EventTrigger.h"
 #include "Tools/Content/CanvasParts.h"
 #include "Tools/Content/GameLiteralTable.h"
-#include "Tools/Content/GameSceneBuilder.h"
+#include "Tools/Content/SceneBuilder.h"
 #include "Tools/Content/ScriptEventListeners.h"
 
 using namespace KestuEngine;
@@ -35,7 +35,7 @@ constexpr int32_t kTitleFontSize = 44;
 class Hud
 {
 public:
-    Hud(GameSceneBuilder& b, CanvasParts& ui) : m_Builder(b), m_UI(ui) {}
+    Hud(SceneBuilder& b, std::vector<GameObject*>& sceneRoots, CanvasParts& ui) : m_Builder(b), m_Roots(sceneRoots), m_UI(ui) {}
 
     GameObject& Group(const char* name, GameObject& parent, bool shown = true)
     {
@@ -79,7 +79,8 @@ public:
             m_Builder.hidden.push_back(gameObject.GetInstanceID());
     }
 
-    GameSceneBuilder& m_Builder;
+    SceneBuilder& m_Builder;
+    std::vector<GameObject*>& m_Roots;
     CanvasParts& m_UI;
 };
 
@@ -113,8 +114,8 @@ GameObject& MakeDisplay(Hud& hud, GameObject& canvas, HudParts& parts, HudPanel_
 // the score display's object; the menu itself a scene object of its own.
 PauseMenu_t* MakePauseMenu(Hud& hud, GameObject& displayObject, HudPanel_t* panel, ScriptUI::Image_t* dim, const HudTargets& targets, GameObject& rig)
 {
-    GameSceneBuilder& b = hud.m_Builder;
-    auto* menu = b.Add<PauseMenu_t>(b.Scene("PauseMenu"), "PauseMenu");
+    SceneBuilder& b = hud.m_Builder;
+    auto* menu = b.Add<PauseMenu_t>(b.MakeObject("PauseMenu", nullptr, hud.m_Roots, Vector3f(0.0f, 0.0f, 0.0f), true), "PauseMenu");
     if (menu == nullptr || panel == nullptr)
         return menu;
     ScriptUI::Button_t* pauseButton = nullptr;
@@ -184,13 +185,13 @@ GameObject& MakeInputRig(Hud& hud, GameObject& canvas, Player_t* player)
 }
 } // namespace
 
-HudParts MakeHud(GameSceneBuilder& b, CanvasParts& ui, const HudTargets& targets)
+HudParts MakeHud(SceneBuilder& b, std::vector<GameObject*>& sceneRoots, CanvasParts& ui, const HudTargets& targets)
 {
-    Hud hud(b, ui);
+    Hud hud(b, sceneRoots, ui);
     HudParts parts;
     GameObject& canvas = ui.OverlayCanvas("HudCanvas");
-    b.sceneRoots.push_back(&canvas);
-    b.sceneRoots.push_back(&ui.EventSystem());
+    sceneRoots.push_back(&canvas);
+    sceneRoots.push_back(&ui.EventSystem());
     // The controls first: the dimming of a pause draws over them and takes their touches.
     GameObject& rig = MakeInputRig(hud, canvas, targets.player);
     parts.inputRig = &rig;

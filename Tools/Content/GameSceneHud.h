@@ -1,8 +1,9 @@
 #pragma once
+#include <vector>
 
 class CanvasParts;
 class GameObject;
-class GameSceneBuilder;
+class SceneBuilder;
 struct Player_t;
 struct RoundManager_t;
 struct ScoreDisplay_t;
@@ -36,7 +37,8 @@ struct HudParts
 // buttons call PauseMenu's methods); the completion panel whose button
 // calls PauseMenu.Quit; the input rig with an on-screen stick for the two
 // steering axes and a thrust button whose press and release call the
-// player's; and the event system that feeds them. The canvas objects are
-// made inactive for the builder to wake once everything is set. Main
-// thread, scripting runtime on.
-HudParts MakeHud(GameSceneBuilder& b, CanvasParts& ui, const HudTargets& targets);
+// player's; and the event system that feeds them. The canvas, the event
+// system and the pause menu's object join the scene's roots; all are made
+// inactive for the builder to wake once everything is set. Main thread,
+// scripting runtime on.
+HudParts MakeHud(SceneBuilder& b, std::vector<GameObject*>& sceneRoots, CanvasParts& ui, const HudTargets& targets);

@@ -59,6 +59,7 @@
 #include "Tools/Content/GameAssets.h"
 #include "Tools/Content/GameResources.h"
 #include "Tools/Content/GameScene.h"
+#include "Tools/Content/MenuScene.h"
 #include "Tools/Content/GameSettings.h"
 #include "Tools/Content/LevelLightmapSettings.h"
 #include "Tools/Content/MadeObjects.h"
@@ -209,6 +210,12 @@ bool InspectGameSceneWithScripts(const std::function<void(const std::vector<Game
 {
     ScopedScriptingManager scripting;
     return InspectGameScene(inspect, error);
+}
+
+bool WriteMenuSceneWithScripts(const std::string& levelPath, std::string& error, const MenuSceneAdditions& additions)
+{
+    ScopedScriptingManager scripting;
+    return WriteMenuScene(levelPath, error, additions);
 }
 
 namespace
@@ -558,7 +565,7 @@ bool WritePlayerData(const std::string& dataFolder, std::string& error, const st
         }
     }
     return WriteGlobalManagers(folder + kGlobalManagersFileName, DefaultGlobalManagerSlots(), error, scripts, extraScenes) &&
-           WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteFirstScene(folder + kFirstSceneName, error) &&
+           WriteGlobalManagerAssets(folder + kGlobalManagerAssetsFileName, error, scripts) && WriteMenuSceneWithScripts(folder + kFirstSceneName, error) &&
            WriteSharedAssets(folder + kSharedAssetsFileName, error) && WriteGameResourcesWithScripts(folder + kGameResourcesFileName, error) &&
            WriteGameSceneWithScripts(folder + "level1", folder + kGamePrefabsFileName, error) &&
            WriteScriptingMetadata(folder + kManagedFolderName, error) &&

@@ -6,6 +6,7 @@
 
 #include "Runtime/Core/Objects/InstanceID.h"
 #include "Runtime/Core/Scripting/ScriptingTypes.h"
+#include "Tools/Content/MenuScene.h"
 
 class GameObject;
 class MadeObjects;
@@ -16,7 +17,7 @@ class VurdelScript;
 
 // Writes the player's data folder: globalgamemanagers with the global
 // managers start-up loads, globalgamemanagers.assets with its preload data,
-// level0 with a few game objects, and Managed/global-metadata.dat for the
+// level0 with the game's menu, and Managed/global-metadata.dat for the
 // declarations linked into this program (the player must link the same).
 // Needs the object model started; main thread. Each answers false with the
 // reason in error.
@@ -50,7 +51,9 @@ bool WriteGlobalManagers(const std::string& path, const std::vector<int>& slots,
                          const std::vector<VurdelScript*>& scripts = {}, const std::vector<std::string>& extraScenes = {});
 // The preload data, a text asset and the script assets.
 bool WriteGlobalManagerAssets(const std::string& path, std::string& error, const std::vector<VurdelScript*>& scripts = {});
-// level0: "World" with the children "Player" and "Spawner", "Score", the
+// A placeholder first level without scripts, for the engine's own checks
+// (kestu-content --first-level placeholder puts it in place of the menu):
+// "World" with the children "Player" and "Spawner", "Score", the
 // "Main Camera" and the "Directional Light".
 // With the audio components of AddAudioComponents.
 // The player carries a kinematic body with a trigger sphere, the spawner a
@@ -95,6 +98,8 @@ bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error
 bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error);
 // InspectGameScene (GameScene.h) the same way.
 bool InspectGameSceneWithScripts(const std::function<void(const std::vector<GameObject*>& sceneRoots)>& inspect, std::string& error);
+// The game's menu scene at levelPath (MenuScene.h), the same way.
+bool WriteMenuSceneWithScripts(const std::string& levelPath, std::string& error, const MenuSceneAdditions& additions = {});
 
 // All of the above under dataFolder (made when missing), with a script asset
 // for every linked script class, the built-in resources (MeshWriter.h) and

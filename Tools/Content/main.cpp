@@ -1,9 +1,10 @@
-// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game]:
+// kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]:
 // writes the player's data into DIR/Data/, with --archive packed into
 // DIR/Data/data.kestu3d; --first-level puts a fixture level (one unlit cube,
 // a lit slab and cube with the sun's shadow, a particle fountain, a canvas of
-// UI components, a UI canvas with a panel and a text, or the game's play
-// scene itself) in place of the game's first scene.
+// UI components, a UI canvas with a panel and a text, the game's play scene
+// itself, or a small scene of plain objects without scripts) in place of the
+// game's first scene, the menu.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -34,17 +35,18 @@ namespace
 {
 namespace fs = std::filesystem;
 
-constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game]";
+constexpr const char kUsage[] = "usage: kestu-content --out DIR [--archive] [--first-level camera|shadow|particles|canvas|ui|game|placeholder]";
 constexpr const char kHelp[] =
     "Writes the game's data folder DIR/Data/ (and DIR/Info.plist) for kestu-player --bundle DIR.\n\n"
     "Options:\n"
     "  --out DIR    the bundle folder to write into (made when missing)\n"
     "  --archive    pack the data files into DIR/Data/data.kestu3d\n"
-    "  --first-level camera|shadow|particles|canvas|ui|game\n"
-    "               put a fixture level in place of the game's first scene: one\n"
-    "               unlit cube, a lit slab and cube with the sun's shadow, a\n"
-    "               particle fountain, a canvas of UI components, a UI canvas\n"
-    "               with a panel and a text, or the game's play scene itself\n"
+    "  --first-level camera|shadow|particles|canvas|ui|game|placeholder\n"
+    "               put a fixture level in place of the game's first scene (the\n"
+    "               menu): one unlit cube, a lit slab and cube with the sun's\n"
+    "               shadow, a particle fountain, a canvas of UI components, a UI\n"
+    "               canvas with a panel and a text, the game's play scene\n"
+    "               itself, or plain objects with a body, sound and meshes\n"
     "  --help, -h   print this help and exit\n";
 
 int Usage(const char* problem)
@@ -120,7 +122,7 @@ int main(int argc, char** argv)
     if (out.empty())
         return Usage("--out is missing");
     if (!firstLevel.empty() && firstLevel != "camera" && firstLevel != "shadow" && firstLevel != "particles" && firstLevel != "canvas" &&
-        firstLevel != "ui" && firstLevel != "game")
+        firstLevel != "ui" && firstLevel != "game" && firstLevel != "placeholder")
         return Usage(("unknown first level " + firstLevel).c_str());
 
     // The object model as the player starts it: the same classes, managers
@@ -149,6 +151,7 @@ int main(int argc, char** argv)
                   : firstLevel == "particles" ? WriteParticleFixtureScene(level, error)
                   : firstLevel == "canvas"    ? WriteCanvasFixtureScene(level, error)
                   : firstLevel == "ui"        ? WriteUIFixtureScene(level, error)
+                  : firstLevel == "placeholder" ? WriteFirstScene(level, error)
                                               : WriteShadowFixtureScene(level, error);
     }
     if (written)

@@ -53,10 +53,10 @@ std::map<std::string, std::string> FilesIn(const std::string& folder)
 TEST(PlayerArchive, ThePlayerRunsTheSameFramesFromThePackedData)
 {
     TemporaryFolder loose, packed, looseOutput, packedOutput;
-    const ChildProcessResult writeLoose = RunChildProcess({KESTU_CONTENT_BINARY, "--out", loose.Path()}, loose.Join("content.log"));
+    const ChildProcessResult writeLoose = RunChildProcess({KESTU_CONTENT_BINARY, "--out", loose.Path(), "--first-level", "placeholder"}, loose.Join("content.log"));
     ASSERT_EQ(writeLoose.status, 0) << writeLoose.output;
     const ChildProcessResult writePacked =
-        RunChildProcess({KESTU_CONTENT_BINARY, "--out", packed.Path(), "--archive"}, packed.Join("content.log"));
+        RunChildProcess({KESTU_CONTENT_BINARY, "--out", packed.Path(), "--archive", "--first-level", "placeholder"}, packed.Join("content.log"));
     ASSERT_EQ(writePacked.status, 0) << writePacked.output;
 
     const std::string data = packed.Join(kDataFolderName);

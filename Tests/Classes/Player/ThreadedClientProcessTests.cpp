@@ -73,7 +73,7 @@ TEST(ThreadedClientProcess, TheClientWithAndWithoutItsThreadDrawsTheDirectDevice
     // --seed: these levels' frames repeat without one).
     const std::vector<std::string> repeatable = {"--frame-step", "0.0166666"};
     const TemporaryFolder built;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path()}, built.Join("content.log"));
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", built.Path(), "--first-level", "placeholder"}, built.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const std::string firstScene = built.Join(kDataFolderName) + "/" + kFirstSceneName;
     const std::string gameScene = built.Join("game-level");

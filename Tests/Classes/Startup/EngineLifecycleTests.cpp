@@ -99,7 +99,7 @@ TEST(EngineLifecycle, LaunchFramesPauseQuitAndTermination)
 {
     TemporaryFolder bundle;
     TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, logs.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
 
     const char* const arguments[] = {"kestu-player", "-batchmode"};

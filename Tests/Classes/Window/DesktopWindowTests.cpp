@@ -110,7 +110,7 @@ TEST(DesktopWindow, TheWindowShowsTheFramesAndHandsItsEventsToTheApplication)
         GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
     TemporaryFolder bundle;
     TemporaryFolder logs;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, logs.Join("content.log"));
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, logs.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     // A red launch image for the headless screen (568 x 320 points at two pixels a point).
     TemporaryFolder::WriteFile(bundle.Join("LaunchImage-700-568h@2x.png"), MakeTestPNG(4, 4, 0xFF0000FFu));
@@ -308,7 +308,7 @@ TEST(DesktopWindowPlayer, AWindowedRunPlaysItsFramesAndWritesTheLastOne)
         GTEST_SKIP() << "no X server (the suite runs under xvfb-run)";
     TemporaryFolder bundle;
     TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, output.Join("content.log"));
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const ChildProcessResult run = RunChildProcess(
         {KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--window", "--frames", "60", "--output", output.Path()}, output.Join("player.log"));
@@ -331,7 +331,7 @@ TEST(DesktopWindowPlayer, WithoutAnXServerTheRunEndsWithOneAndSaysWhy)
 {
     TemporaryFolder bundle;
     TemporaryFolder output;
-    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path()}, output.Join("content.log"));
+    const ChildProcessResult content = RunChildProcess({KESTU_CONTENT_BINARY, "--out", bundle.Path(), "--first-level", "placeholder"}, output.Join("content.log"));
     ASSERT_EQ(content.status, 0) << content.output;
     const char* display = std::getenv("DISPLAY");
     const std::string saved = display != nullptr ? display : "";

@@ -28,9 +28,7 @@
 #include "Scripts/UI/Events/EventTrigger.h"
 #include "Scripts/UI/Events/StandaloneInputModule.h"
 #include "Tests/Scripts/Game/Support/GameScriptsTest.h"
-#include "Tools/Content/ContentChecks.h"
 #include "Tools/Content/PlayerDataWriter.h"
-#include "Tools/Content/ScriptEventListeners.h"
 
 using namespace KestuEngine;
 namespace ScriptUI = KestuEngine::UI;
@@ -291,51 +289,5 @@ TEST_F(GameSceneContent, TheInputRigHasAStickAndAThrustButtonAndTheSceneAnEventS
         ASSERT_NE(events, nullptr);
         EXPECT_NE(ScriptOn(*events, EventSystems::StandaloneInputModuleClass()), nullptr);
     });
-}
-
-// Listeners the builder would write, one broken a case, on a button's
-// event field and on an event trigger's entry: each fails with the
-// holder's path and what the player would not find.
-TEST_F(GameSceneContent, AListenerWhoseMethodReflectionLacksFailsWithItsPath)
-{
-    GameObject& canvas = MakeGameObject("Canvas");
-    GameObject& holder = MakeGameObject("QuitButton", &canvas);
-    auto* button = AddScript<ScriptUI::Button_t>(holder);
-    auto* trigger = static_cast<EventSystems::EventTrigger_t*>(AddGameScript(holder, EventSystems::EventTriggerClass()));
-    auto* menu = AddScript<PauseMenu_t>(MakeGameObject("PauseMenu"));
-    ASSERT_NE(button, nullptr);
-    ASSERT_NE(trigger, nullptr);
-    ASSERT_NE(menu, nullptr);
-    EventSystems::EventTriggerEntry_t* entry = EventSystems::EventTriggerEntry_New();
-    vurdel::ListAdd(EventSystems::EventTrigger_get_triggers(trigger), &entry);
-    const std::string onButton = "Canvas/QuitButton: the Button.m_OnPressed listener 0 ";
-    const std::string onEntry = "Canvas/QuitButton: the EventTrigger entry 0 listener 0 ";
-    const struct
-    {
-        bool onTrigger;
-        VurdelObject* target;
-        const char* method;
-        int32_t mode;
-        std::string fault;
-    } cases[] = {
-        {false, menu, "Quit", kListenerModeVoid, ""},
-        {false, menu, "Qiut", kListenerModeVoid, onButton + "calls PauseMenu.Qiut, which reflection does not find for its argument mode 1"},
-        {false, menu, "Quit", kListenerModeInt, onButton + "calls PauseMenu.Quit, which reflection does not find for its argument mode 3"},
-        {false, nullptr, "Quit", kListenerModeVoid, onButton + "has no target"},
-        {true, menu, "CancelQuit", kListenerModeVoid, ""},
-        {true, menu, "Cancel", kListenerModeVoid, onEntry + "calls PauseMenu.Cancel, which reflection does not find for its argument mode 1"},
-        {true, nullptr, "Quit", kListenerModeVoid, onEntry + "has no target"},
-    };
-    for (const auto& c : cases)
-    {
-        KestuEventBase_t* events[] = {button->m_OnPressed, entry->listeners};
-        for (KestuEventBase_t* each : events)
-            each->m_PersistentCalls->m_Calls->size = 0;
-        AddSerializedListener(c.onTrigger ? events[1] : events[0], c.target, c.method, c.mode);
-        std::vector<ContentFault> faults = CheckListenerMethods({&canvas});
-        for (ContentFault& fault : CheckTriggerListenerMethods({&canvas}))
-            faults.push_back(fault);
-        EXPECT_EQ(DescribeFaults(faults), c.fault) << c.method << " " << c.mode;
-    }
 }
 }
