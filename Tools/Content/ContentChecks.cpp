@@ -9,6 +9,7 @@
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/UI/Events/EventTrigger.h"
 
 namespace
 {
@@ -32,7 +33,8 @@ std::string TextOf(const VurdelString* text)
     return out;
 }
 
-// The serializable events the instance's fields hold, with the fields' names.
+// The serializable events the instance's fields and, on an event trigger,
+// its entries hold, with the fields' names.
 std::vector<std::pair<std::string, KestuEngine::KestuEventBase_t*>> EventsOf(VurdelObject* instance)
 {
     std::vector<std::pair<std::string, KestuEngine::KestuEventBase_t*>> events;
@@ -49,6 +51,18 @@ std::vector<std::pair<std::string, KestuEngine::KestuEventBase_t*>> EventsOf(Vur
             auto* event = *reinterpret_cast<KestuEngine::KestuEventBase_t**>(reinterpret_cast<char*>(instance) + vurdel_field_get_offset(field));
             if (event != nullptr)
                 events.emplace_back(vurdel_field_get_name(field), event);
+        }
+    }
+    // A trigger keeps its events in its entries rather than in fields.
+    namespace ScriptEvents = KestuEngine::EventSystems;
+    if (vurdel_object_isinst(instance, ScriptEvents::EventTriggerClass()) != nullptr)
+    {
+        VurdelList* entries = static_cast<ScriptEvents::EventTrigger_t*>(instance)->m_TriggerEntries;
+        for (int32_t i = 0; entries != nullptr && i < entries->size; ++i)
+        {
+            auto* entry = *static_cast<ScriptEvents::EventTriggerEntry_t**>(vurdel::ListElementAddress(entries, i));
+            if (entry != nullptr && entry->listeners != nullptr)
+                events.emplace_back("m_TriggerEntries[" + std::to_string(i) + "]", entry->listeners);
         }
     }
     return events;

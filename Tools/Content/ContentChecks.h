@@ -24,7 +24,8 @@ std::vector<ContentFault> CheckSettingsLiterals(const TagManager& tags, const In
                                                 const std::vector<KindedLiteral>& literals = GameSettingsLiterals());
 
 // Every serialized listener of every serializable event held by a behaviour
-// in the hierarchies of the roots has a target, and the target's class has
+// in the hierarchies of the roots (in its fields, or an event trigger's
+// entries) has a target, and the target's class has
 // the method it names with the parameters its argument mode calls it with,
 // found by reflection the way the player finds it when the event is raised.
 // The fault's path is the object's path from its root. Scripting runtime on.

@@ -39,6 +39,7 @@
 #include "Scripts/Engine/ParticleSystem.h"
 #include "Scripts/Engine/TextMesh.h"
 #include "Scripts/Game/Arena.h"
+#include "Scripts/Game/Behaviours/SmallBehaviours.h"
 #include "Scripts/Game/Bloom.h"
 #include "Scripts/Game/Enemy/Enemy.h"
 #include "Scripts/Game/Enemy/EnemyHitbox.h"
@@ -47,6 +48,7 @@
 #include "Scripts/Game/Markers/GameMarkers.h"
 #include "Scripts/Game/Pickup.h"
 #include "Scripts/Game/Pieces/Piece.h"
+#include "Scripts/Game/Pieces/FieldPopulator.h"
 #include "Scripts/Game/Pieces/PieceHitbox.h"
 #include "Scripts/Game/Pieces/WrapMover.h"
 #include "Scripts/Game/Player/Bullet.h"
@@ -62,12 +64,14 @@
 #include "Scripts/Game/Sound/EffectSpawner.h"
 #include "Scripts/Game/SoundPlayer.h"
 #include "Tools/Content/BuiltinExtraWriter.h"
+#include "Tools/Content/CanvasParts.h"
 #include "Tools/Content/GameAssets.h"
 #include "Tools/Content/GameLiteralTable.h"
 #include "Tools/Content/GameParticles.h"
 #include "Tools/Content/GamePrefabs.h"
 #include "Tools/Content/GameResources.h"
 #include "Tools/Content/GameSceneChecks.h"
+#include "Tools/Content/GameSceneHud.h"
 #include "Tools/Content/GameScripts.h"
 #include "Tools/Content/GameSettings.h"
 #include "Tools/Content/GameSounds.h"
@@ -93,12 +97,14 @@ static_assert(kGameLevelCount == 3, "one entry a level");
 constexpr float kCameraDistance = 250.0f;
 constexpr float kCameraFieldOfView = 10.5f;
 constexpr uint32_t kBuilderSeed = 20261;
+// Path IDs AddLevelObjects may take after the scene's objects.
+constexpr int64_t kLevelSettingsRoom = 16;
 
 // Everything the scene and its prefabs are made of, and where each goes.
 class Builder : public SceneBuilder
 {
 public:
-    Builder()
+    Builder() : ui(level, made, false)
     {
         tags = static_cast<TagManager*>(made.Make(TagManager::GetTypeRecordStatic(), false));
         tags->Reset();
@@ -156,6 +162,7 @@ public:
     TagManager* tags = nullptr;
     std::vector<GameObject*> prefabRoots;
     std::vector<GameObject*> sceneRoots;
+    CanvasParts ui;  // the canvas goes into the level only
 };
 
 VurdelClass* GameObjectClass() { return vurdel::ClassOf<GameObject_t>(); }
@@ -334,21 +341,17 @@ TextMesh_t* Text(Builder& b, const char* name, const Vector3f& at, GameObject* p
     return b.Engine<TextMesh_t>(holder, "TextMesh");
 }
 
-// The heads-up texts are 3D texts at the top of the view: a component with
-// a text setter is all the scripts ask of them.
-Component_t* Caption(Builder& b, const char* name, const Vector3f& at) { return Text(b, name, at); }
-
 struct SceneParts
 {
     RoundManager_t* rounds = nullptr;
     Arena_t* arena = nullptr;
     SpawnController_t* spawner = nullptr;
     SoundPlayer_t* sound = nullptr;
-    ScoreDisplay_t* display = nullptr;
     EffectSpawner_t* effects = nullptr;
     Player_t* player = nullptr;
     LevelIntro_t* intro = nullptr;
     GameObject* playerObject = nullptr;
+    GameObject* arenaObject = nullptr;
     GameObject* marker = nullptr;
 };
 
@@ -371,19 +374,6 @@ void MakeSound(Builder& b, SceneParts& s, const Prefabs& p)
     s.sound->musicClips = ObjectArray(vurdel::ClassOf<AudioClip_t>(), musicClips);
     s.sound->fadeDelay = 7.0f;
     s.sound->explosionPrefab = p.explosion;
-}
-
-void MakeDisplay(Builder& b, SceneParts& s, const Prefabs& p)
-{
-    s.display = b.Add<ScoreDisplay_t>(b.Scene(GameLiteralText("ScoreDisplayObject").c_str()), "ScoreDisplay");
-    if (s.display == nullptr)
-        return;
-    s.display->scoreCanvasText = Caption(b, "ScoreText", Vector3f(-20.0f, 21.0f, -1.0f));
-    s.display->multiplierCanvasText = Caption(b, "MultiplierText", Vector3f(-20.0f, 18.5f, -1.0f));
-    s.display->pickupText = Caption(b, "PickupText", Vector3f(14.0f, 21.0f, -1.0f));
-    s.display->livesText = Caption(b, "LivesText", Vector3f(14.0f, 18.5f, -1.0f));
-    s.display->popupPrefab = p.comboPopup;
-    s.display->playPanel = b.Object(b.Scene("PlayPanel", nullptr, Vector3f(0, 0, 0), false));
 }
 
 void MakePlayer(Builder& b, SceneParts& s, const Prefabs& p)
@@ -480,6 +470,50 @@ void MakeIntro(Builder& b, SceneParts& s)
     intro.levelFontSizes = IntArray(kLevelFontSizes);
 }
 
+// A hundred motes scattered over the base square that the world carries
+// along and the magnet pulls in, and the star field: 200 stars from a
+// template that is itself a star of the scene, so it can name the player
+// (a prefab cannot reach into the level).
+void MakeFieldAndStars(Builder& b, const SceneParts& s)
+{
+    GameObject& mote = b.Prefab("FieldMote");
+    GameObject& look = b.Prefab("Look", &mote);
+    look.QueryComponent<Transform>()->SetLocalScale(Vector3f(0.25f, 0.25f, 0.25f));
+    b.Draw(look, "Gem", "GemGlow");
+    b.Add<FieldMember_t>(mote, "FieldMember");
+    b.Add<WrapMover_t>(mote, "WrapMover");
+    if (Magnet_t* magnet = b.Add<Magnet_t>(mote, "Magnet"))
+        magnet->pullStrength = 30.0f;
+    if (FieldPopulator_t* populator = b.Add<FieldPopulator_t>(b.Scene("FieldPopulator"), "FieldPopulator"))
+    {
+        populator->prefab = b.Object(mote);
+        populator->refA = b.Object(*s.arenaObject);
+        populator->refB = b.Object(*s.playerObject);
+    }
+
+    GameObject& field = b.Scene("StarField");
+    GameObject& star = b.Scene("Star", &field, Vector3f(20.0f, 12.0f, 0.0f));
+    // The star scales itself by its size; its look is a small dot of that.
+    GameObject& dot = b.Scene("Look", &star);
+    dot.QueryComponent<Transform>()->SetLocalScale(Vector3f(0.3f, 0.3f, 0.3f));
+    b.Draw(dot, "Sphere", "StarWhite");
+    b.Add<StarSize_t>(star, "StarSize");
+    Spinner_t* twinkle = b.Add<Spinner_t>(star, "Spinner");
+    if (WrapMover_t* mover = b.Add<WrapMover_t>(star, "WrapMover"))
+    {
+        // Farther than the play plane's objects: the stars drift slower.
+        mover->scrollFactor = 0.4f;
+        mover->wrap = true;
+    }
+    if (Star_t* script = b.Add<Star_t>(star, "Star"))
+    {
+        script->reference = b.Object(*s.playerObject);
+        script->detail = twinkle;
+    }
+    if (StarField_t* stars = b.Add<StarField_t>(field, "StarField"))
+        stars->prefab = b.Object(star);
+}
+
 void MakeCameraAndLight(Builder& b)
 {
     GameObject& cameraObject = b.Scene("Main Camera", nullptr, Vector3f(0, 0, -kCameraDistance));
@@ -506,7 +540,8 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
 {
     // The scene's first three objects: their starts come first.
     s.rounds = b.Add<RoundManager_t>(b.Scene(GameLiteralText("RoundManagerObject").c_str()), "RoundManager");
-    s.arena = b.Add<Arena_t>(b.Scene(GameLiteralText("ArenaObject").c_str()), "Arena");
+    s.arenaObject = &b.Scene(GameLiteralText("ArenaObject").c_str());
+    s.arena = b.Add<Arena_t>(*s.arenaObject, "Arena");
     s.spawner = b.Add<SpawnController_t>(b.Scene(GameLiteralText("SpawnControllerObject").c_str()), "SpawnController");
     if (s.arena != nullptr)
     {
@@ -514,7 +549,6 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
         s.arena->sizeByLevel = FloatArray(kSizeByLevel);
     }
     MakeSound(b, s, p);
-    MakeDisplay(b, s, p);
     GameObject& effects = b.Scene("EffectSpawner", nullptr, Vector3f(0, 0, 0));
     s.effects = b.Add<EffectSpawner_t>(effects, "EffectSpawner");
     std::vector<std::string> names;
@@ -527,6 +561,9 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
     if (ImpactSource_t* impact = b.Add<ImpactSource_t>(b.Scene(GameLiteralText("ImpactSourceObject").c_str()), "ImpactSource"))
         impact->prefab = p.impact;
     MakePlayer(b, s, p);
+    const HudParts hud = MakeHud(b, b.sceneRoots, b.ui, {s.player, s.sound, s.rounds});
+    if (hud.display != nullptr)
+        hud.display->popupPrefab = p.comboPopup;
 
     s.marker = &b.Scene("EnemyMarker", nullptr, Vector3f(0, 0, -1), false);
     b.Draw(*s.marker, "Arrow", "MarkerRed");
@@ -540,36 +577,40 @@ void MakeScene(Builder& b, SceneParts& s, const Prefabs& p)
         spawner.enemyPrefab = p.enemy;
         spawner.enemyMarker = b.Object(*s.marker);
         spawner.enemyInterval = 6.0f;
-        spawner.countText = Caption(b, "CountText", Vector3f(-3.0f, 21.0f, -1.0f));
+        spawner.countText = hud.countText;
         spawner.roundManager = s.rounds;
         spawner.hitSoundOwner = b.Object(*s.playerObject);
         spawner.soundPlayer = s.sound;
     }
     MakeIntro(b, s);
+    MakeFieldAndStars(b, s);
     if (s.rounds != nullptr)
     {
         RoundManager_t& rounds = *s.rounds;
-        rounds.gameCompletePanel = b.Object(b.Scene("GameComplete", nullptr, Vector3f(0, 0, -2), false));
-        rounds.roundHudObject = b.Object(b.Scene("RoundHud"));
+        rounds.gameCompletePanel = b.Object(*hud.completePanel);
+        rounds.roundHudObject = b.Object(*hud.roundHud);
         rounds.effectSpawner = s.effects;
         rounds.player = s.player;
         rounds.playerObject = b.Object(*s.playerObject);
-        rounds.playObjectA = b.Object(b.Scene("PlayA"));
+        // The controls go with play: hidden when a level ends, back when play begins.
+        rounds.playObjectA = b.Object(*hud.inputRig);
         rounds.playObjectB = b.Object(b.Scene("PlayB"));
         rounds.playObjectC = b.Object(b.Scene("PlayC"));
         rounds.levelIntro = s.intro;
     }
     MakeCameraAndLight(b);
 }
-
 } // namespace
 
-bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
+namespace
+{
+// The scene and its prefabs made, checked and woken; false with the
+// reason in error.
+bool BuildGameScene(Builder& b, std::string& error)
 {
     // Behaviours draw their random start values as they wake here too (the
     // player draws them again): a fixed seed keeps the written bytes the same.
     GetGlobalRandom().SetSeed(kBuilderSeed);
-    Builder b;
     Prefabs p;
     SceneParts s;
     MakePrefabs(b, p);
@@ -596,6 +637,24 @@ bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath
     // The scene first: the prefabs' behaviours look scene objects up as they wake.
     ActivateHierarchies(b.sceneRoots, b.hidden);
     ActivateHierarchies(b.prefabRoots, b.hidden);
+    return true;
+}
+} // namespace
+
+bool InspectGameScene(const std::function<void(const std::vector<GameObject*>& sceneRoots)>& inspect, std::string& error)
+{
+    Builder b;
+    if (!BuildGameScene(b, error))
+        return false;
+    inspect(b.sceneRoots);
+    return true;
+}
+
+bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath, std::string& error)
+{
+    Builder b;
+    if (!BuildGameScene(b, error))
+        return false;
 
     std::vector<std::pair<InstanceID, int64_t>> placed;
     int64_t prefabID = 1;
@@ -611,6 +670,8 @@ bool WriteGameScene(const std::string& levelPath, const std::string& prefabsPath
     PhysicMaterial& material = static_cast<PhysicMaterial&>(*b.made.Make(PhysicMaterial::GetTypeRecordStatic()));
     material.SetName("Play Field");
     AddLevelObjects(b.level, b.made, {}, material, nullptr, sceneID);
+    // The canvas's sprites past the level's settings objects.
+    b.ui.WriteAssets(sceneID + kLevelSettingsRoom);
     if (!b.prefabs.WriteFile(prefabsPath))
     {
         error = "cannot write " + prefabsPath;

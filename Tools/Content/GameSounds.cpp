@@ -155,20 +155,6 @@ GameSound Music(const char* name, Signal signal)
 }
 } // namespace
 
-std::vector<GameSound> MakeGameSounds()
-{
-    static const double kMenuChords[][3] = {{261.63, 329.63, 392.00}, {220.00, 261.63, 329.63}, {174.61, 220.00, 261.63}, {196.00, 246.94, 293.66}};
-    static const double kPlayChords[][3] = {{293.66, 369.99, 440.00}, {246.94, 293.66, 369.99}, {196.00, 246.94, 293.66}, {220.00, 277.18, 329.63}};
-    std::vector<GameSound> sounds;
-    sounds.push_back(Effect("Jump", MakeSweep(300.0, 900.0, 0.25, 0.6f), {0.005, 0.05, 0.7f, 0.1}));
-    sounds.push_back(Effect("Coin", MakeChime(987.77, 1318.51, 0.3, 0.5f), {0.002, 0.02, 0.8f, 0.12}));
-    sounds.push_back(Effect("Hit", SoundBankWriter::MakeNoise(1234u, 0.2, kEffectRate, 1, 0.7f), {0.001, 0.04, 0.4f, 0.12}));
-    sounds.push_back(Effect("GameOver", MakeSweep(440.0, 110.0, 0.9, 0.5f), {0.01, 0.1, 0.8f, 0.4}));
-    sounds.push_back(Music("MenuMusic", MakeMusicLoop(kMenuChords, 4, 1.0, 0.4f)));
-    sounds.push_back(Music("GameMusic", MakeMusicLoop(kPlayChords, 4, 1.0, 0.4f)));
-    return sounds;
-}
-
 std::vector<GameSound> MakeGameEffects()
 {
     const SoundBankWriter::Envelope shot{0.001, 0.02, 0.6f, 0.05};

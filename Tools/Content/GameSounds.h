@@ -18,8 +18,6 @@ struct GameSound
     bool preload = true;
 };
 
-std::vector<GameSound> MakeGameSounds();
-
 // The game's 23 short effects, each named after what it sounds for: shots
 // (single, eight-way, burst, triple, the enemy's), explosions in three sizes,
 // death, enemy destroyed, hit, bounce, end of level, combo, pickup, enemy

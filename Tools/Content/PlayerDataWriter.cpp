@@ -62,7 +62,6 @@
 #include "Tools/Content/GameScene.h"
 #include "Tools/Content/MenuScene.h"
 #include "Tools/Content/GameSettings.h"
-#include "Tools/Content/GameTextures.h"
 #include "Tools/Content/LevelLightmapSettings.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/Content/MeshWriter.h"
@@ -140,16 +139,6 @@ void PrepareScriptFieldTransfers()
 
 namespace
 {
-// Where WriteSharedAssets puts the clip of that name.
-int64_t GameClipLocalIdentifier(const char* name)
-{
-    const std::vector<GameSound> sounds = MakeGameSounds();
-    for (size_t i = 0; i < sounds.size(); ++i)
-        if (sounds[i].bank.name == name)
-            return kFirstClipLocalIdentifier + static_cast<int64_t>(i);
-    return 0;
-}
-
 // The shaders of one file by the names their sources give them: stand-ins
 // that the writer maps to where the shaders are stored.
 void ListFileShaders(ScriptMapper& mapper, SerializedFileWriter& writer, MadeObjects& made, const char* file,
@@ -216,6 +205,12 @@ bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& 
 {
     ScopedScriptingManager scripting;
     return WriteGameScene(levelPath, prefabsPath, error);
+}
+
+bool InspectGameSceneWithScripts(const std::function<void(const std::vector<GameObject*>& sceneRoots)>& inspect, std::string& error)
+{
+    ScopedScriptingManager scripting;
+    return InspectGameScene(inspect, error);
 }
 
 // The built-in skin is a script object: its instance needs a manager, and
@@ -451,7 +446,7 @@ bool WriteFirstScene(const std::string& path, std::string& error)
     AddPhysicsComponents(*objects[1], *objects[2], material);
     // The music clip lives in the shared assets: a stand-in object carries its reference.
     AudioClip& music = static_cast<AudioClip&>(*made.Make(AudioClip::GetTypeRecordStatic()));
-    writer.MapReference(music.GetInstanceID(), writer.AddExternalReference(kSharedAssetsFileName), GameClipLocalIdentifier(kSceneMusicClipName));
+    writer.MapReference(music.GetInstanceID(), writer.AddExternalReference(kSharedAssetsFileName), GameAssetLocalIdentifier(GameAssetKind::kMusic, kSceneMusicClipName));
     AddAudioComponents(*objects[1], *objects[0], *objects[2], music.GetInstanceID());
     // Something to draw: built-in meshes on the player, the spawner and the score.
     const int32_t builtinFile = writer.AddExternalReference(kBuiltinResourceFileName);
@@ -535,20 +530,8 @@ bool WriteSharedAssets(const std::string& path, std::string& error)
     SerializedFileWriterSettings settings;
     settings.resourceFileName = resourceName;
     SerializedFileWriter writer(settings);
-    int64_t pathID = kFirstClipLocalIdentifier;
-    for (const GameSound& sound : MakeGameSounds())
-    {
-        if (AddSoundClip(writer, made, sound, pathID++, resourcePath, resourceName, error) == nullptr)
-            return false;
-    }
     if (!AddGameClips(writer, made, resourcePath, resourceName, error))
         return false;
-    // The textures' pixels follow the sound banks in the same resource file.
-    std::error_code sizeFailure;
-    const uintmax_t banks = std::filesystem::file_size(resourcePath, sizeFailure);
-    writer.SetResourceDataStart(sizeFailure ? 0 : static_cast<uint64_t>(banks));
-    for (Texture2D* texture : AddGameTextures(writer))
-        made.Keep(texture);
     AddGameAnimatorControllers(writer, made, AddGameAnimationClips(writer, made));
     AddGameMeshesMaterialsAndImages(writer, made);
     return Finish(writer, path, error);

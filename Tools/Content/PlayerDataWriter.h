@@ -1,5 +1,6 @@
 #pragma once
 #include "Runtime/Core/Math/Color.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -82,21 +83,21 @@ constexpr float kSpawnerAreaX = 4.0f;
 // assets) as a 2D loop from the start at kMusicVolume; the spawner's source,
 // without clip, is for the sound script's one-shots.
 void AddAudioComponents(GameObject& ear, GameObject& music, GameObject& effects, InstanceID musicClip);
-constexpr const char* kSceneMusicClipName = "GameMusic";
+constexpr const char* kSceneMusicClipName = "MenuMusic";
 constexpr float kMusicVolume = 0.5f;
-// The clips are in the shared assets from this local identifier on, in the order of MakeGameSounds.
-constexpr int64_t kFirstClipLocalIdentifier = 1;
 
-// The game's audio clips, textures (GameTextures.h), animation clips
-// (GameAnimationClips.h) and animator controllers (GameAnimatorControllers.h)
-// into the assets file
-// at path, their sound banks and streamed pixels into the resource beside it
-// (path + ".resS", named relative to the data folder).
+// The game's audio clips (GameSounds.h), animation clips
+// (GameAnimationClips.h), animator controllers (GameAnimatorControllers.h),
+// meshes, materials and images (GameAssets.h) into the assets file at path,
+// the sound banks into the resource beside it (path + ".resS", named
+// relative to the data folder).
 bool WriteSharedAssets(const std::string& path, std::string& error);
 bool WriteScriptingMetadata(const std::string& managedFolder, std::string& error);
 // The game's play scene at levelPath and its prefabs (GameScene.h), with a
 // scripting manager of its own in place while they are made.
 bool WriteGameSceneWithScripts(const std::string& levelPath, const std::string& prefabsPath, std::string& error);
+// InspectGameScene (GameScene.h) the same way.
+bool InspectGameSceneWithScripts(const std::function<void(const std::vector<GameObject*>& sceneRoots)>& inspect, std::string& error);
 // WriteBuiltinResources with the built-in GUI skin, whose script instance
 // needs the same scripting manager.
 bool WriteBuiltinResourcesWithScripts(const std::string& path, std::string& error);

@@ -271,7 +271,7 @@ TEST_F(TextModuleTest, TheInterfaceAnswersThroughTheCache)
     EXPECT_TRUE(GetTextMeshCache().empty());
 }
 
-TEST_F(TextModuleTest, TheFrameHookReleasesAndSceneLoadsAndDeviceLossClear)
+TEST_F(TextModuleTest, TheFrameHookReleasesAndSceneLoadsShutDownAndDeviceLossClear)
 {
     Font& font = MakeFiveWide();
     ASSERT_EQ(GetPlayerLoopCallbacks()[kPlayerLoopHookFontTextureMaintenance], &ReleaseUnusedTextMeshes);
@@ -283,6 +283,10 @@ TEST_F(TextModuleTest, TheFrameHookReleasesAndSceneLoadsAndDeviceLossClear)
 
     Get(font, "a");
     GlobalCallbacks::Get().sceneLoadCleanup.Invoke();
+    EXPECT_TRUE(GetTextMeshCache().empty());
+    // The cached meshes go before the shut-down's sweep of all objects, not after it.
+    Get(font, "a");
+    GlobalCallbacks::Get().beforeDestroyAllObjects.Invoke();
     EXPECT_TRUE(GetTextMeshCache().empty());
     Get(font, "a");
     GlobalCallbacks::Get().gfxDeviceEvent.Invoke(0);

@@ -133,4 +133,15 @@ TEST_F(GameAssets, ANameOfAnotherKindHasNoIdentifier)
     EXPECT_EQ(GameAssetLocalIdentifier(GameAssetKind::kMaterial, ""), 0);
     EXPECT_EQ(GameAssetLocalIdentifier(GameAssetKind::kMusic, "Click"), 0);
 }
+
+TEST_F(GameAssets, TheSharedAssetsAreTheSameBytesEveryTime)
+{
+    std::string error;
+    ASSERT_TRUE(WriteSharedAssets(FullPath("a.assets"), error)) << error;
+    const std::vector<uint8_t> first = ReadFileBytes(FullPath("a.assets"));
+    const std::vector<uint8_t> firstResource = ReadFileBytes(FullPath("a.assets.resS"));
+    ASSERT_TRUE(WriteSharedAssets(FullPath("a.assets"), error)) << error;
+    EXPECT_EQ(ReadFileBytes(FullPath("a.assets")), first);
+    EXPECT_EQ(ReadFileBytes(FullPath("a.assets.resS")), firstResource);
+}
 }

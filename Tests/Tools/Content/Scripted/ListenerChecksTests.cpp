@@ -3,10 +3,12 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "Scripts/Engine/KestuEvents.h"
 #include "Scripts/Game/Menu/MenuController.h"
 #include "Scripts/UI/Controls/Button.h"
+#include "Scripts/UI/Events/EventTrigger.h"
 #include "Tests/Scripts/Game/Support/GameScriptsTest.h"
 #include "Tools/Content/ContentChecks.h"
 #include "Tools/Content/ScriptEventListeners.h"
@@ -23,7 +25,7 @@ protected:
     {
         GameObject* root = nullptr;
         MenuController_t* controller = nullptr;
-        UI::Button_t* button = nullptr;
+        KestuEngine::UI::Button_t* button = nullptr;
     };
 
     Menu Build()
@@ -31,7 +33,7 @@ protected:
         Menu menu;
         menu.root = &MakeGameObject("Canvas");
         GameObject& panel = MakeGameObject("Panel", menu.root);
-        menu.button = AddScript<UI::Button_t>(MakeGameObject("Play", &panel));
+        menu.button = AddScript<KestuEngine::UI::Button_t>(MakeGameObject("Play", &panel));
         menu.controller = AddScript<MenuController_t>(MakeGameObject("MenuController"));
         return menu;
     }
@@ -77,5 +79,24 @@ TEST_F(ListenerChecks, EveryListenerOfAnEventIsCheckedAndAButtonWithoutListeners
     AddSerializedListener(menu.button->m_OnPressed, menu.controller, "Quit", kListenerModeVoid);
     EXPECT_EQ(Faults(menu),
               "Canvas/Panel/Play: the Button.m_OnPressed listener 1 calls MenuController.Quit, which reflection does not find for its argument mode 1");
+}
+
+// An event trigger keeps its events in its entries: each entry's listeners
+// are checked as a field's are, under the entry's place in the list.
+TEST_F(ListenerChecks, AnEventTriggersEntriesAreCheckedLikeEventFields)
+{
+    const Menu menu = Build();
+    GameObject& holder = *Native<Kestu::Component>(menu.button)->GetGameObjectPtr();
+    auto* trigger = static_cast<EventSystems::EventTrigger_t*>(AddGameScript(holder, EventSystems::EventTriggerClass()));
+    ASSERT_NE(trigger, nullptr);
+    for (const char* method : {"Play", "Paly"})
+    {
+        EventSystems::EventTriggerEntry_t* entry = EventSystems::EventTriggerEntry_New();
+        entry->entryKind = EventSystems::kTriggerPointerPressed;
+        AddSerializedListener(entry->listeners, menu.controller, method, kListenerModeVoid);
+        vurdel::ListAdd(EventSystems::EventTrigger_get_triggers(trigger), &entry);
+    }
+    EXPECT_EQ(Faults(menu), "Canvas/Panel/Play: the EventTrigger.m_TriggerEntries[1] listener 0 calls MenuController.Paly, which reflection does not "
+                            "find for its argument mode 1");
 }
 }

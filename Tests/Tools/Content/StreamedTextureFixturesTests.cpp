@@ -6,57 +6,73 @@
 #include "Runtime/GfxDevice/GraphicsCaps.h"
 #include "Runtime/Graphics/Textures/Texture2D.h"
 #include "Runtime/Loading/PersistentManager.h"
+#include "Runtime/Player/PlayerFileNames.h"
 #include "Tests/Support/DataFolder/DataFolderTest.h"
 #include "Tests/Support/GfxDevice/RecordingGfxDevice.h"
-#include "Runtime/Player/PlayerFileNames.h"
-#include "Tools/Content/GameTextures.h"
-#include "Tools/Content/PlayerDataWriter.h"
+#include "Tests/Tools/Content/StreamedTextureFixtures.h"
+#include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
 namespace
 {
-class GameTexturesTest : public DataFolderTest
+constexpr const char* kFixtureFile = "fixtures.assets";
+constexpr uint64_t kLeadingBytes = 1000;
+
+class StreamedTextureFixtures : public DataFolderTest
 {
 protected:
-    GameTexturesTest() : m_SavedCaps(GetGraphicsCaps())
+    StreamedTextureFixtures() : m_SavedCaps(GetGraphicsCaps())
     {
         ApplyGraphicsCapsPreset(GraphicsCapsPreset::GLES);
         GetGraphicsCaps().npotTextures = kNPOTFull;
         GetGraphicsCaps().maxTextureSize = 4096;
         SetGfxDevice(&device);
     }
-    ~GameTexturesTest() override
+    ~StreamedTextureFixtures() override
     {
+        for (InstanceID id : m_Textures)
+            if (Object* texture = Object::IDToPointer(id))
+                Object::DestroyObjectImmediately(texture);
         SetGfxDevice(nullptr);
         GetGraphicsCaps() = m_SavedCaps;
     }
 
     Texture2D* Load(int64_t pathID)
     {
-        return PPtr<Texture2D>(GetPersistentManager().GetInstanceIDForPath(kSharedAssetsFileName, pathID)).Get();
+        return PPtr<Texture2D>(GetPersistentManager().GetInstanceIDForPath(kFixtureFile, pathID)).Get();
     }
 
     RecordingGfxDevice device;
+    std::vector<InstanceID> m_Textures;
 
 private:
     GraphicsCaps m_SavedCaps;
 };
 
-TEST_F(GameTexturesTest, SharedAssetsLoadWithTheirPixelsStreamedFromTheResourceFile)
+// Streamed pixels go into the resource file after what it already holds (a
+// data file's sound banks, say), at multiples of 16.
+TEST_F(StreamedTextureFixtures, TheyLoadWithTheirPixelsStreamedFromTheResourceFile)
 {
-    std::string error;
-    ASSERT_TRUE(WriteSharedAssets(FullPath(kSharedAssetsFileName), error)) << error;
-    const std::vector<uint8_t> resource = ReadFileBytes(FullPath(std::string(kSharedAssetsFileName) + kStreamedResourceSuffix));
+    const std::string resourceName = std::string(kFixtureFile) + kStreamedResourceSuffix;
+    WriteBytes(resourceName, std::vector<uint8_t>(kLeadingBytes, 7));
+    SerializedFileWriterSettings settings;
+    settings.resourceFileName = resourceName;
+    SerializedFileWriter writer(settings);
+    writer.SetResourceDataStart(kLeadingBytes);
+    for (Texture2D* texture : AddStreamedTextureFixtures(writer))
+        m_Textures.push_back(texture->GetInstanceID());
+    ASSERT_TRUE(writer.WriteFile(FullPath(kFixtureFile)));
+    const std::vector<uint8_t> resource = ReadFileBytes(FullPath(resourceName));
 
-    Texture2D* checker = Load(kFirstGameTextureLocalIdentifier);
-    Texture2D* spark = Load(kFirstGameTextureLocalIdentifier + 1);
-    Texture2D* gradient = Load(kFirstGameTextureLocalIdentifier + 2);
+    Texture2D* checker = Load(kFirstFixtureTextureLocalIdentifier);
+    Texture2D* spark = Load(kFirstFixtureTextureLocalIdentifier + 1);
+    Texture2D* gradient = Load(kFirstFixtureTextureLocalIdentifier + 2);
     ASSERT_NE(checker, nullptr);
     ASSERT_NE(spark, nullptr);
     ASSERT_NE(gradient, nullptr);
     EXPECT_STREQ(checker->GetName(), "Checker");
     EXPECT_EQ(checker->GetMipmapCount(), 7);
-    EXPECT_EQ(checker->GetStreamData().path, core::string("sharedassets0.assets.resS"));
-    // The pixels follow the sound banks, at multiples of 16, inside the resource file.
+    EXPECT_EQ(checker->GetStreamData().path, core::string(resourceName.c_str()));
+    EXPECT_GE(checker->GetStreamData().offset, kLeadingBytes);
     EXPECT_EQ(checker->GetStreamData().offset % 16, 0u);
     EXPECT_LE(spark->GetStreamData().offset + spark->GetStreamData().size, resource.size());
     EXPECT_EQ(spark->GetStreamData().size, 32u * 32u);
@@ -73,14 +89,4 @@ TEST_F(GameTexturesTest, SharedAssetsLoadWithTheirPixelsStreamedFromTheResourceF
     EXPECT_NE(uploads[2].find(", 100, 4, "), std::string::npos);
 }
 
-TEST_F(GameTexturesTest, TheBuilderWritesTheSameBytesEveryTime)
-{
-    std::string error;
-    ASSERT_TRUE(WriteSharedAssets(FullPath("a.assets"), error)) << error;
-    const std::vector<uint8_t> first = ReadFileBytes(FullPath("a.assets"));
-    const std::vector<uint8_t> firstResource = ReadFileBytes(FullPath("a.assets.resS"));
-    ASSERT_TRUE(WriteSharedAssets(FullPath("a.assets"), error)) << error;
-    EXPECT_EQ(ReadFileBytes(FullPath("a.assets")), first);
-    EXPECT_EQ(ReadFileBytes(FullPath("a.assets.resS")), firstResource);
-}
 } // namespace

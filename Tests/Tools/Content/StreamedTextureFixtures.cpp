@@ -1,4 +1,4 @@
-#include "Tools/Content/GameTextures.h"
+#include "Tests/Tools/Content/StreamedTextureFixtures.h"
 
 #include <cmath>
 #include <vector>
@@ -68,7 +68,7 @@ void FillGradient(Texture2D& texture)
 }
 } // namespace
 
-std::vector<Texture2D*> AddGameTextures(SerializedFileWriter& writer)
+std::vector<Texture2D*> AddStreamedTextureFixtures(SerializedFileWriter& writer)
 {
     Texture2D* checker = MakeTexture("Checker", 64, 64, kTexFormatRGBA32, true);
     Texture2D* spark = MakeTexture("Spark", 32, 32, kTexFormatAlpha8, false);
@@ -83,8 +83,8 @@ std::vector<Texture2D*> AddGameTextures(SerializedFileWriter& writer)
     // Streamed textures keep no CPU copy once uploaded.
     checker->SetIsReadable(false);
     spark->SetIsReadable(false);
-    writer.AddStreamedTexture(kFirstGameTextureLocalIdentifier, *checker);
-    writer.AddStreamedTexture(kFirstGameTextureLocalIdentifier + 1, *spark);
-    writer.AddObject(kFirstGameTextureLocalIdentifier + 2, *gradient);
+    writer.AddStreamedTexture(kFirstFixtureTextureLocalIdentifier, *checker);
+    writer.AddStreamedTexture(kFirstFixtureTextureLocalIdentifier + 1, *spark);
+    writer.AddObject(kFirstFixtureTextureLocalIdentifier + 2, *gradient);
     return {checker, spark, gradient};
 }
