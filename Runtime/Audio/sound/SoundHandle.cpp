@@ -44,6 +44,11 @@ SoundHandle& SoundHandle::operator=(const SoundHandle& other)
 
 SoundHandle::~SoundHandle()
 {
+    // An empty handle touches nothing: clips released on the main thread
+    // are destroyed on the deletion thread, where destructors must not need
+    // the main thread.
+    if (m_Data == nullptr)
+        return;
     if (!CheckIsMainThread("SoundHandle::~SoundHandle()"))
         return;
     Drop();

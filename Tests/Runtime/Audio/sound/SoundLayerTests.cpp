@@ -451,6 +451,19 @@ TEST_F(SoundLayer, OffTheMainThreadAnOperationOnlyReports)
     EXPECT_EQ(log.CountContaining("Function void SoundManager::Update() may only be called from main thread!"), 1u);
 }
 
+// A clip lets go of its sound on the main thread and is destroyed on the
+// deletion thread: its empty handle goes without a report there.
+TEST_F(SoundLayer, AnEmptyHandleGoesQuietlyOffTheMainThread)
+{
+    CapturedLog log;
+    SetMainThreadID(GetCurrentThreadID() + 1);
+    {
+        SoundHandle empty;
+    }
+    SetMainThreadID(GetCurrentThreadID());
+    EXPECT_EQ(log.CountContaining("may only be called from main thread!"), 0u);
+}
+
 TEST_F(SoundLayer, ContainerWithoutSubSoundsPlaysItself)
 {
     // A WAV resource: the sound-bank suggestion fails, the retry without one opens it.
