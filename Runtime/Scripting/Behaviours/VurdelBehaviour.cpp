@@ -57,9 +57,6 @@ void VurdelBehaviour::MainThreadCleanup()
     VurdelScriptCache* cache = m_ScriptCache;
     m_ScriptCache = nullptr;
     ReleaseScriptCache(cache);
-    // Without its class the entry no longer answers for the script.
-    if (m_GameObject != nullptr)
-        m_GameObject->MarkComponentListChanged();
     Behaviour::MainThreadCleanup();
 }
 
