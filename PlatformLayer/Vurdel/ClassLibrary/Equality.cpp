@@ -99,6 +99,43 @@ const VurdelMethod* FindVirtual(VurdelClass* klass, const char* name, uint32_t p
     return nullptr;
 }
 
+namespace
+{
+// The class's override of one of System.Object's virtuals. Overrides keep the
+// slot Object gives the method, so the slot is found once (on Object's own
+// table) and each class is asked only whether that slot holds the method:
+// hashed collections ask for Equals and GetHashCode on every lookup, and a
+// search by name costs a string compare per table entry.
+class ObjectVirtualSlot
+{
+public:
+    ObjectVirtualSlot(const char* name, uint32_t parameterCount) : m_Name(name), m_ParameterCount(parameterCount) {}
+
+    const VurdelMethod* In(VurdelClass* klass)
+    {
+        if (m_Slot < 0)
+        {
+            const VurdelMethod* declared = FindVirtual(Corlib().object, m_Name, m_ParameterCount);
+            if (declared == nullptr || declared->slot < 0)
+                return FindVirtual(klass, m_Name, m_ParameterCount);
+            m_Slot = declared->slot;
+        }
+        if (static_cast<uint32_t>(m_Slot) < klass->vtableCount)
+        {
+            const VurdelMethod* method = klass->vtable[m_Slot];
+            if (method != nullptr && method->parameterCount == m_ParameterCount && std::strcmp(method->name, m_Name) == 0)
+                return method;
+        }
+        return FindVirtual(klass, m_Name, m_ParameterCount);
+    }
+
+private:
+    const char* m_Name;
+    uint32_t m_ParameterCount;
+    int32_t m_Slot = -1;
+};
+}
+
 PrimitiveKind PrimitiveOf(const VurdelClass* klass)
 {
     if (klass == nullptr)
@@ -168,7 +205,8 @@ bool ObjectEquals(VurdelObject* object, VurdelObject* other)
         return false;
     if (object->klass == Corlib().string)
         return other->klass == object->klass && StringsEqual(static_cast<VurdelString*>(object), static_cast<VurdelString*>(other));
-    const VurdelMethod* equals = FindVirtual(object->klass, "Equals", 1);
+    static thread_local ObjectVirtualSlot equalsSlot("Equals", 1);
+    const VurdelMethod* equals = equalsSlot.In(object->klass);
     if (equals == nullptr || equals->klass == Corlib().object)
         return false;
     // A reference class's override is called through its body: hashed
@@ -187,7 +225,8 @@ int32_t ObjectHashCode(VurdelObject* object)
         return 0;
     if (object->klass == Corlib().string)
         return StringHash(static_cast<VurdelString*>(object));
-    const VurdelMethod* hash = FindVirtual(object->klass, "GetHashCode", 0);
+    static thread_local ObjectVirtualSlot hashSlot("GetHashCode", 0);
+    const VurdelMethod* hash = hashSlot.In(object->klass);
     if (!object->klass->isValueType && hash->body != nullptr)
         return reinterpret_cast<int32_t (*)(VurdelObject*)>(hash->body)(object);
     VurdelObject* result = Invoke(hash, object, nullptr);

@@ -1,5 +1,7 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 
+#include <atomic>
+
 #include "Runtime/Core/GameObjects/GameObjectTransfer.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/TransformLinks.h"
@@ -20,6 +22,11 @@ MessageIdentifier kOnDidRemoveComponent("OnDidRemoveComponent", 0, &NativeType::
 
 namespace
 {
+// Game objects are made on the loading thread too.
+std::atomic<uint64_t> s_LastComponentListStamp{0};
+
+uint64_t NextComponentListStamp() { return s_LastComponentListStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
 GameObjectList* s_TaggedActiveList = nullptr;
 GameObjectList* s_UntaggedActiveList = nullptr;
 
@@ -70,6 +77,7 @@ ComponentPair ComponentPair::FromComponent(Kestu::Component* component)
 GameObject::GameObject(MemoryLabel label)
     : EditorExtension(label),
       m_Component(label),
+      m_ComponentListStamp(NextComponentListStamp()),
       m_SceneCullingMask(kDefaultSceneCullingMask),
       m_Layer(0),
       m_Tag(kUntaggedTag),
@@ -82,6 +90,8 @@ GameObject::GameObject(MemoryLabel label)
 }
 
 GameObject::~GameObject() = default;
+
+void GameObject::MarkComponentListChanged() { m_ComponentListStamp = NextComponentListStamp(); }
 
 // ---------------------------------------------------------------------------
 // Object slots
@@ -172,18 +182,21 @@ Kestu::Component* GameObject::GetComponentInParents(const TypeRecord* type) cons
 void GameObject::AddComponentInternal(Kestu::Component* component)
 {
     m_Component.push_back(ComponentPair::FromComponent(component));
+    MarkComponentListChanged();
     AttachComponent(component);
 }
 
 void GameObject::AddComponentAtFront(Kestu::Component* component)
 {
     m_Component.insert(m_Component.begin(), ComponentPair::FromComponent(component));
+    MarkComponentListChanged();
     AttachComponent(component);
 }
 
 void GameObject::AppendComponentEntry(Kestu::Component* component)
 {
     m_Component.push_back(ComponentPair::FromComponent(component));
+    MarkComponentListChanged();
     component->SetGameObjectInternal(this);
 }
 
@@ -198,6 +211,7 @@ void GameObject::AttachComponent(Kestu::Component* component)
 void GameObject::RemoveComponentEntry(int index)
 {
     m_Component.erase(m_Component.begin() + index);
+    MarkComponentListChanged();
 }
 
 void GameObject::RemoveComponentAtIndex(int index)

@@ -84,6 +84,12 @@ public:
     // Position in the list, or -1.
     int GetComponentIndex(const Kestu::Component* component) const;
     const Container& GetComponentContainer() const { return m_Component; }
+    // Changes whenever the component list changes or one of its script
+    // components is bound to another managed instance. Stamps come from one
+    // counter for all game objects and never repeat, so a stamp names one
+    // state of one game object: caches of what a list holds compare it.
+    uint64_t GetComponentListStamp() const { return m_ComponentListStamp; }
+    void MarkComponentListChanged();
 
     // The first component of the class or a class derived from it, else null.
     Kestu::Component* QueryComponentByType(const TypeRecord* type) const;
@@ -162,6 +168,7 @@ private:
     void MergeTransforms(int keptIndex, int droppedIndex, bool copyLocalValues);
 
     Container m_Component;
+    uint64_t m_ComponentListStamp;
     uint64_t m_SceneCullingMask;
     uint32_t m_Layer;
     uint16_t m_Tag;

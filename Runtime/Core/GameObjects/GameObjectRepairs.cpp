@@ -102,6 +102,7 @@ bool GameObject::EnsureSingleTransformFirst(bool preferPlain, bool allowPersiste
         const ComponentPair entry = m_Component[kept];
         m_Component.erase(m_Component.begin() + kept);
         m_Component.insert(m_Component.begin(), entry);
+        MarkComponentListChanged();
     }
     return found <= 1;
 }
@@ -120,6 +121,7 @@ void GameObject::ReplaceTransform(Kestu::Component* newTransform)
         // Entry 0 is some other component: it must not be overwritten.
         m_Component.insert(m_Component.begin(), ComponentPair::FromComponent(newTransform));
     }
+    MarkComponentListChanged();
     AttachComponent(newTransform);
     if (old != nullptr)
         Object::DestroyObjectImmediately(old);
@@ -160,6 +162,7 @@ void GameObject::CheckConsistency()
 
     for (ComponentPair& entry : m_Component)
         entry.typeIndex = entry.component != nullptr ? static_cast<int32_t>(entry.component->GetRuntimeTypeIndex()) : -1;
+    MarkComponentListChanged();
 
     for (size_t i = 0; i < m_Component.size();)
     {

@@ -53,11 +53,14 @@ void GameObject::TransferComponents(TransferFunction& transfer)
                 if (Kestu::Component* component = ResolveComponentReference(entry.second.GetInstanceID(), fromLoadingThread))
                     m_Component.push_back(ComponentPair::FromComponent(component));
             }
+            MarkComponentListChanged();
             return;
         }
     }
     transfer.Transfer(m_Component, "m_Component", kComponentLinkMetaFlags);
     transfer.Align();
+    if constexpr (TransferFunction::IsReading())
+        MarkComponentListChanged();
 }
 
 template <class TransferFunction>

@@ -597,9 +597,14 @@ void Mesh::SendBoundsNotifications()
 
 void Mesh::Clear(bool keepVertexLayout)
 {
-    UnshareMeshData();
+    const uint32_t previousChannels = m_SharedData->m_VertexData.GetChannelMask();
+    if (!m_SharedData->IsSoleReference())
+    {
+        SharedMeshData* cleared = SharedMeshData::CreateClearedCopy(*m_SharedData, keepVertexLayout);
+        m_SharedData->Release();
+        m_SharedData = cleared;
+    }
     SharedMeshData& data = *m_SharedData;
-    const uint32_t previousChannels = data.m_VertexData.GetChannelMask();
     data.m_SubMeshes.clear();
     data.m_SubMeshes.push_back(SubMesh{});
     m_Shapes.Clear();

@@ -57,6 +57,25 @@ SharedMeshData* SharedMeshData::CreateCopy(const SharedMeshData& source)
     return copy;
 }
 
+SharedMeshData* SharedMeshData::CreateClearedCopy(const SharedMeshData& source, bool keepVertexLayout)
+{
+    SharedMeshData* copy = Create(source.GetMemoryLabel());
+    const VertexData& vertices = source.m_VertexData;
+    if (vertices.GetVertexCount() == 0 || (keepVertexLayout && vertices.HasData()))
+    {
+        uint32_t streamMasks[kMaxVertexStreams];
+        VertexChannelFormat formats[kShaderChannelCount];
+        vertices.GetStreamMasks(streamMasks);
+        vertices.GetChannelFormats(formats);
+        const uint32_t channels = vertices.GetChannelMask();
+        copy->m_VertexData.UpdateStreams(0, channels, ~channels, streamMasks, formats);
+    }
+    copy->m_BindPose = source.m_BindPose;
+    copy->m_TwoBoneInfluences = source.m_TwoBoneInfluences;
+    copy->m_OneBoneInfluences = source.m_OneBoneInfluences;
+    return copy;
+}
+
 void SharedMeshData::Release() { FreeAtZero(this, m_RefCount, GetMemoryLabel()); }
 
 MeshBuffers::MeshBuffers(MemoryLabel label) : m_Label(label), m_RefCount(1), m_IndexBuffer(nullptr), m_Streams{}, m_VertexFormat(nullptr) {}

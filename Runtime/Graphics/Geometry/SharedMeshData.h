@@ -65,6 +65,12 @@ public:
     static SharedMeshData* Create(MemoryLabel label);
     // A deep copy of source under source's label, count 1.
     static SharedMeshData* CreateCopy(const SharedMeshData& source);
+    // What a mesh's Clear leaves of source, as a new block (count 1): the bind
+    // poses and bone influences, no vertices, indices or skin, and the vertex
+    // layout without vertices when keepVertexLayout holds (always when source
+    // has no vertices). A mesh whose block others still read clears into this
+    // instead of copying everything it is about to drop.
+    static SharedMeshData* CreateClearedCopy(const SharedMeshData& source, bool keepVertexLayout);
 
     void AddRef() { m_RefCount.fetch_add(1, std::memory_order_relaxed); }
     // Frees the block at 0 (after a full barrier). Any thread.

@@ -145,6 +145,9 @@ void VurdelBehaviour::CopyScriptFrom(const VurdelBehaviour& source)
 void VurdelBehaviour::ReleaseInstance()
 {
     SetCachedScriptingObject(nullptr);
+    // What the game object's list answers for this entry changes with the instance.
+    if (m_GameObject != nullptr)
+        m_GameObject->MarkComponentListChanged();
     m_Methods = nullptr;
     VurdelScriptCache* cache = m_ScriptCache;
     m_ScriptCache = nullptr;
@@ -176,10 +179,14 @@ void VurdelBehaviour::RebuildInstance(ScriptingClassPtr klass, ScriptingObjectPt
     if (existingInstance != nullptr)
     {
         BindScriptingWrapper(existingInstance, this);
+        if (m_GameObject != nullptr)
+            m_GameObject->MarkComponentListChanged();
         return;
     }
     ScriptingExceptionPtr exception = nullptr;
     ScriptingObjectPtr instance = CreateScriptingWrapperAndConstruct(m_ScriptCache->klass, this, &exception);
+    if (m_GameObject != nullptr)
+        m_GameObject->MarkComponentListChanged();
     // The instance was bound before its constructor ran, and stays bound.
     if (exception != nullptr)
         LogScriptingException(exception, id, nullptr);

@@ -1,11 +1,13 @@
 #include "Runtime/Scripting/Manager/ComponentsOfScriptingType.h"
 
 #include <cstring>
+#include <optional>
 
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/ScriptComponentServices.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/TypeRegistry.h"
+#include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Scripting/CoreModuleScriptingClasses.h"
 #include "Runtime/Scripting/InternalCalls/InternalCallExceptions.h"
 #include "Runtime/Scripting/Manager/ScriptingManager.h"
@@ -159,18 +161,129 @@ private:
     dynamic_array<Kestu::Component*> m_Overflow;
 };
 
+// Which components of one game object match one class, kept for recent
+// pairs: the layout and event code ask the same objects for the same
+// few interfaces many times per frame. An entry holds while the game
+// object's component-list stamp and the manager generation are the ones it
+// was made under; stamps never repeat, so a game object made where a
+// destroyed one was finds no entry of its own.
+struct ObjectMatches
+{
+    static constexpr int kKept = 6;
+    const GameObject* gameObject = nullptr;
+    ScriptingClassPtr klass = nullptr;
+    uint64_t stamp = 0;
+    uint64_t generation = 0;
+    uint8_t count = 0;
+    uint8_t indices[kKept] = {};
+};
+
+class ObjectMatchTable
+{
+public:
+    const ObjectMatches* Find(const GameObject& gameObject, ScriptingClassPtr klass, uint64_t generation) const
+    {
+        const size_t set = SetOf(gameObject, klass);
+        for (size_t way = 0; way < kWays; ++way)
+        {
+            const ObjectMatches& entry = m_Entries[set * kWays + way];
+            if (entry.gameObject == &gameObject && entry.klass == klass && entry.stamp == gameObject.GetComponentListStamp() &&
+                entry.generation == generation)
+                return &entry;
+        }
+        return nullptr;
+    }
+    // The slot of the pair when it has one, else the older of its set's.
+    ObjectMatches& SlotFor(const GameObject& gameObject, ScriptingClassPtr klass)
+    {
+        const size_t set = SetOf(gameObject, klass);
+        ObjectMatches* ways = &m_Entries[set * kWays];
+        for (size_t way = 0; way < kWays; ++way)
+            if (ways[way].gameObject == &gameObject && ways[way].klass == klass)
+                return ways[way];
+        // The newer entry moves to the front way, the older one is replaced.
+        ways[1] = ways[0];
+        return ways[0];
+    }
+
+private:
+    static constexpr size_t kSets = 2048;
+    static constexpr size_t kWays = 2;
+    static size_t SetOf(const GameObject& gameObject, ScriptingClassPtr klass)
+    {
+        uint64_t value = reinterpret_cast<uintptr_t>(&gameObject) ^ (reinterpret_cast<uintptr_t>(klass) * 0x9E3779B97F4A7C15ull);
+        value ^= value >> 29;
+        value *= 0xBF58476D1CE4E5B9ull;
+        value ^= value >> 32;
+        return static_cast<size_t>(value % kSets);
+    }
+    ObjectMatches m_Entries[kSets * kWays];
+};
+
+// The main thread's: the searches that repeat run there; others search
+// afresh each time.
+ObjectMatchTable* MainThreadObjectMatches()
+{
+    static ObjectMatchTable table;
+    return CurrentThreadIsMainThread() ? &table : nullptr;
+}
+
 class ComponentCollector
 {
 public:
-    ComponentCollector(const ComponentMatcher& matcher, bool single) : m_Matcher(matcher), m_Single(single) {}
+    // The matcher is set up on first need: a search answered from the kept
+    // matches needs none.
+    ComponentCollector(ScriptingClassPtr klass, bool single) : m_Class(klass), m_Single(single) {}
+
+    // One game object alone, through the thread's table of recent matches.
+    void VisitKept(const GameObject& gameObject)
+    {
+        const ScriptingClassPtr klass = m_Class;
+        const ScriptingManager* manager = GetScriptingManagerPtr();
+        const uint64_t generation = manager != nullptr ? manager->GetNativeTypeMapGeneration() : 0;
+        ObjectMatchTable* table = MainThreadObjectMatches();
+        if (const ObjectMatches* kept = table != nullptr ? table->Find(gameObject, klass, generation) : nullptr)
+        {
+            const int count = m_Single && kept->count > 1 ? 1 : kept->count;
+            for (int i = 0; i < count; ++i)
+                m_Found.Add(gameObject.GetComponentAtIndex(kept->indices[i]));
+            return;
+        }
+        const int count = gameObject.GetComponentCount();
+        ObjectMatches entry;
+        // A class still being made may yet change what it matches.
+        bool keepable = table != nullptr && count <= 255 && IsBuiltClass(klass);
+        const ComponentMatcher& matcher = Matcher();
+        for (int i = 0; i < count; ++i)
+        {
+            if (!matcher.Matches(gameObject, i))
+                continue;
+            if (entry.count < ObjectMatches::kKept)
+                entry.indices[entry.count++] = static_cast<uint8_t>(i);
+            else
+                keepable = false;
+            m_Found.Add(gameObject.GetComponentAtIndex(i));
+            // A single search stops at its match and so knows no others.
+            if (m_Single)
+                return;
+        }
+        if (!keepable)
+            return;
+        entry.gameObject = &gameObject;
+        entry.klass = klass;
+        entry.stamp = gameObject.GetComponentListStamp();
+        entry.generation = generation;
+        table->SlotFor(gameObject, klass) = entry;
+    }
 
     // False once a single search has its match.
     bool Visit(const GameObject& gameObject)
     {
         const int count = gameObject.GetComponentCount();
+        const ComponentMatcher& matcher = Matcher();
         for (int i = 0; i < count; ++i)
         {
-            if (!m_Matcher.Matches(gameObject, i))
+            if (!matcher.Matches(gameObject, i))
                 continue;
             m_Found.Add(gameObject.GetComponentAtIndex(i));
             if (m_Single)
@@ -214,7 +327,15 @@ public:
     const FoundComponents& Found() const { return m_Found; }
 
 private:
-    const ComponentMatcher& m_Matcher;
+    const ComponentMatcher& Matcher()
+    {
+        if (!m_Matcher.has_value())
+            m_Matcher.emplace(m_Class);
+        return *m_Matcher;
+    }
+
+    ScriptingClassPtr m_Class;
+    std::optional<ComponentMatcher> m_Matcher;
     bool m_Single;
     FoundComponents m_Found;
 };
@@ -285,13 +406,12 @@ ScriptingObjectPtr GetComponentsOfScriptingType(const ComponentSearchRequest& re
     if (request.gameObject == nullptr)
         return nullptr;
 
-    const ComponentMatcher matcher(klass);
-    ComponentCollector collector(matcher, request.single);
+    ComponentCollector collector(klass, request.single);
     const GameObject& start = *request.gameObject;
     if (!request.recursive)
     {
         if (request.includeInactive || start.IsActive())
-            collector.Visit(start);
+            collector.VisitKept(start);
     }
     else if (request.direction == kComponentSearchParents)
         collector.VisitWithParents(start, request.includeInactive);

@@ -160,11 +160,20 @@ void AppendTextGlyphQuads(Text_t* self, VertexHelper_t* vertexHelper, VurdelList
     }
     const bool moves = offset.x * offset.x + offset.y * offset.y >= kTextZeroOffsetSquared;
     VertexHelper_Reset(vertexHelper);
+    // The loop reads below the list's size and writes the scratch's four
+    // entries (the last one's access checks that they exist): in place.
+    const UIVertex_t* source = nullptr;
+    UIVertex_t* quad = nullptr;
+    if (count > 0)
+    {
+        source = static_cast<const UIVertex_t*>(VurdelArrayElements(vertices->items));
+        quad = &vurdel::ArrayAt<UIVertex_t>(self->m_QuadScratch, 3) - 3;
+    }
     for (int32_t i = 0; i < count; ++i)
     {
         const int32_t slot = i & 3;
-        UIVertex_t& vertex = vurdel::ArrayAt<UIVertex_t>(self->m_QuadScratch, slot);
-        vertex = *static_cast<UIVertex_t*>(vurdel::ListElementAddress(vertices, i));
+        UIVertex_t& vertex = quad[slot];
+        vertex = source[i];
         vertex.position = Vector3_t{vertex.position.x * unitsPerPixel, vertex.position.y * unitsPerPixel, vertex.position.z * unitsPerPixel};
         if (moves)
         {

@@ -33,6 +33,23 @@ void AppendToList(VurdelList* list, const T& value)
     vurdel::ListAdd(list, &value);
 }
 
+// Room for count more elements in place, as many Adds would fill it: the
+// first free slot, or null when the list is null or too full (then the
+// callers take the one-by-one path, which grows the list or raises).
+template <typename T>
+T* FreeSlots(VurdelList* list, int32_t count)
+{
+    VurdelArray* items = list != nullptr ? list->items : nullptr;
+    if (items == nullptr || static_cast<uintptr_t>(list->size) + static_cast<uintptr_t>(count) > items->maxLength)
+        return nullptr;
+    return static_cast<T*>(VurdelArrayElements(items)) + list->size;
+}
+void CountAdded(VurdelList* list, int32_t count)
+{
+    list->size += count;
+    list->version += count;
+}
+
 InstancePool_t* PoolOf(VurdelClass* elementClass) { return SharedListPoolOf(elementClass); }
 InstancePool_t* Vector2Pool()
 {
@@ -204,10 +221,48 @@ void VertexHelper_AppendUIVertex(VertexHelper_t* self, const UIVertex_t& vertex)
 }
 void AppendUIVertex_Body(VertexHelper_t* self, UIVertex_t vertex) { VertexHelper_AppendUIVertex(self, vertex); }
 
+// The four vertices and two triangles of a quad written straight into lists
+// that have the room; false (nothing written) when one has not.
+bool AppendQuadInPlace(VertexHelper_t* self, const UIVertex_t* quad, int32_t start)
+{
+    Vector3_t* positions = FreeSlots<Vector3_t>(self->m_PositionList, 4);
+    Color32_t* colors = FreeSlots<Color32_t>(self->m_ColorList, 4);
+    Vector2_t* uv0 = FreeSlots<Vector2_t>(self->m_Uv0List, 4);
+    Vector2_t* uv1 = FreeSlots<Vector2_t>(self->m_Uv1List, 4);
+    Vector2_t* uv2 = FreeSlots<Vector2_t>(self->m_Uv2List, 4);
+    Vector2_t* uv3 = FreeSlots<Vector2_t>(self->m_Uv3List, 4);
+    Vector3_t* normals = FreeSlots<Vector3_t>(self->m_NormalList, 4);
+    Vector4_t* tangents = FreeSlots<Vector4_t>(self->m_TangentList, 4);
+    int32_t* indices = FreeSlots<int32_t>(self->m_IndexList, 6);
+    if (positions == nullptr || colors == nullptr || uv0 == nullptr || uv1 == nullptr || uv2 == nullptr || uv3 == nullptr || normals == nullptr ||
+        tangents == nullptr || indices == nullptr)
+        return false;
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        positions[i] = quad[i].position;
+        colors[i] = quad[i].color;
+        uv0[i] = quad[i].uv0;
+        uv1[i] = quad[i].uv1;
+        uv2[i] = Vector2_t{0.0f, 0.0f};
+        uv3[i] = Vector2_t{0.0f, 0.0f};
+        normals[i] = quad[i].normal;
+        tangents[i] = quad[i].tangent;
+    }
+    const int32_t triangles[6] = {start, start + 1, start + 2, start + 2, start + 3, start};
+    std::copy(triangles, triangles + 6, indices);
+    for (VurdelList* list : {self->m_PositionList, self->m_ColorList, self->m_Uv0List, self->m_Uv1List, self->m_Uv2List, self->m_Uv3List,
+                             self->m_NormalList, self->m_TangentList})
+        CountAdded(list, 4);
+    CountAdded(self->m_IndexList, 6);
+    return true;
+}
+
 void VertexHelper_AppendQuad(VertexHelper_t* self, VurdelArray* vertices)
 {
     vurdel::CheckNotNull(vertices);
     const int32_t start = VertexHelper_get_vertexCount(self);
+    if (vertices->maxLength >= 4 && AppendQuadInPlace(self, static_cast<const UIVertex_t*>(VurdelArrayElements(vertices)), start))
+        return;
     for (intptr_t i = 0; i < 4; ++i)
     {
         if (static_cast<uintptr_t>(i) >= vurdel_array_length(vertices))

@@ -16,13 +16,35 @@ InstancePool_t* ComponentListPool()
     static InstancePool_t* pool = SharedListPoolOf(vurdel::ClassOf<Component_t>());
     return pool;
 }
+
+// isinst against one class, with the answers for the last few object classes
+// kept: the layout asks it of every rect and provider in every pass, the
+// same few classes over and over, and a class's ancestry never changes.
+template <VurdelClass* (*Target)()>
+VurdelObject* InstanceOf(VurdelObject* object)
+{
+    struct Answer
+    {
+        VurdelClass* klass = nullptr;
+        bool is = false;
+    };
+    thread_local Answer recent[4];
+    if (object == nullptr)
+        return nullptr;
+    Answer& answer = recent[(reinterpret_cast<uintptr_t>(object->klass) >> 4) & 3];
+    if (answer.klass != object->klass)
+        answer = Answer{object->klass, vurdel_object_isinst(object, Target()) != nullptr};
+    return answer.is ? object : nullptr;
+}
+VurdelClass* RectTransformClass() { return vurdel::ClassOf<RectTransform_t>(); }
+VurdelClass* BehaviourClass() { return vurdel::ClassOf<Behaviour_t>(); }
 }
 
 RectTransform_t* AsRectTransform(Transform_t* transform)
 {
     if (transform == nullptr)
         return nullptr;
-    return static_cast<RectTransform_t*>(vurdel_object_isinst(transform, vurdel::ClassOf<RectTransform_t>()));
+    return static_cast<RectTransform_t*>(InstanceOf<&RectTransformClass>(transform));
 }
 
 RectTransform_t* CachedOwnRect(RectTransform_t*& cache, Component_t* owner)
@@ -42,7 +64,7 @@ void PooledComponents::Collect(RectTransform_t* rect, VurdelClass* interfaceClas
 
 bool IsInactiveBehaviour(VurdelObject* component)
 {
-    auto* behaviour = static_cast<Behaviour_t*>(vurdel_object_isinst(component, vurdel::ClassOf<Behaviour_t>()));
+    auto* behaviour = static_cast<Behaviour_t*>(InstanceOf<&BehaviourClass>(component));
     return behaviour != nullptr && !Behaviour_get_isActiveAndEnabled(behaviour);
 }
 

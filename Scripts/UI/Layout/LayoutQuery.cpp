@@ -47,16 +47,11 @@ float QueryProperty_Body(RectTransform_t* rect, VurdelObject* selector, float fa
 {
     return LayoutQuery_QueryPropertyWithSource(rect, selector, fallback, source);
 }
-}
 
-float LayoutQuery_QueryPropertyWithSource(RectTransform_t* rect, VurdelObject* selector, float fallback, VurdelObject** source)
+// The property rule over providers already gathered.
+float BestValue(const PooledComponents& providers, VurdelObject* selector, float fallback, VurdelObject** source)
 {
-    VURDEL_METHOD_FRAME(QueryProperty_Body);
     *source = nullptr;
-    if (Object_op_Equality(rect, nullptr))
-        return 0.0f;
-    PooledComponents providers;
-    providers.Collect(rect, LayoutProviderClass());
     float best = fallback;
     int32_t bestPriority = std::numeric_limits<int32_t>::min();
     for (int32_t i = 0; i < providers.Count(); ++i)
@@ -85,6 +80,51 @@ float LayoutQuery_QueryPropertyWithSource(RectTransform_t* rect, VurdelObject* s
     }
     return best;
 }
+float BestValue(const PooledComponents& providers, VurdelObject* selector)
+{
+    VurdelObject* source = nullptr;
+    return BestValue(providers, selector, 0.0f, &source);
+}
+
+// Several queries of one rect read the providers they gather: one gathering
+// serves them all, each query still asking every provider in turn as it
+// would alone.
+struct Selectors
+{
+    VurdelObject* minimum;
+    VurdelObject* minimumForPreferred;
+    VurdelObject* preferred;
+    VurdelObject* flexible;
+};
+Selectors SelectorsAlong(int32_t axis)
+{
+    const Query::Statics& statics = StaticsOf<Query>();
+    if (axis == 0)
+        return {statics.s_WidthMinimum, statics.s_WidthMinimumForPreferred, statics.s_WidthPreferred, statics.s_WidthFlexible};
+    return {statics.s_HeightMinimum, statics.s_HeightMinimumForPreferred, statics.s_HeightPreferred, statics.s_HeightFlexible};
+}
+
+float PreferredOf(RectTransform_t* rect, const Selectors& selectors)
+{
+    if (Object_op_Equality(rect, nullptr))
+        return 0.0f;
+    PooledComponents providers;
+    providers.Collect(rect, LayoutProviderClass());
+    const float minimum = BestValue(providers, selectors.minimumForPreferred);
+    return std::max(minimum, BestValue(providers, selectors.preferred));
+}
+}
+
+float LayoutQuery_QueryPropertyWithSource(RectTransform_t* rect, VurdelObject* selector, float fallback, VurdelObject** source)
+{
+    VURDEL_METHOD_FRAME(QueryProperty_Body);
+    *source = nullptr;
+    if (Object_op_Equality(rect, nullptr))
+        return 0.0f;
+    PooledComponents providers;
+    providers.Collect(rect, LayoutProviderClass());
+    return BestValue(providers, selector, fallback, source);
+}
 
 float LayoutQuery_QueryProperty(RectTransform_t* rect, VurdelObject* selector, float fallback)
 {
@@ -92,19 +132,27 @@ float LayoutQuery_QueryProperty(RectTransform_t* rect, VurdelObject* selector, f
     return LayoutQuery_QueryPropertyWithSource(rect, selector, fallback, &source);
 }
 
-float LayoutQuery_MinimumWidthOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_WidthMinimum, 0.0f); }
-float LayoutQuery_PreferredWidthOf(RectTransform_t* rect)
+// Stands in for the three calls its callers would make: no frame of its own.
+LayoutSizes LayoutQuery_SizesAlong(RectTransform_t* rect, int32_t axis)
 {
-    const Query::Statics& statics = StaticsOf<Query>();
-    return std::max(LayoutQuery_QueryProperty(rect, statics.s_WidthMinimumForPreferred, 0.0f), LayoutQuery_QueryProperty(rect, statics.s_WidthPreferred, 0.0f));
+    if (Object_op_Equality(rect, nullptr))
+        return LayoutSizes{};
+    const Selectors selectors = SelectorsAlong(axis);
+    PooledComponents providers;
+    providers.Collect(rect, LayoutProviderClass());
+    LayoutSizes sizes;
+    sizes.minimum = BestValue(providers, selectors.minimum);
+    const float minimumForPreferred = BestValue(providers, selectors.minimumForPreferred);
+    sizes.preferred = std::max(minimumForPreferred, BestValue(providers, selectors.preferred));
+    sizes.flexible = BestValue(providers, selectors.flexible);
+    return sizes;
 }
+
+float LayoutQuery_MinimumWidthOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_WidthMinimum, 0.0f); }
+float LayoutQuery_PreferredWidthOf(RectTransform_t* rect) { return PreferredOf(rect, SelectorsAlong(0)); }
 float LayoutQuery_FlexibleWidthOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_WidthFlexible, 0.0f); }
 float LayoutQuery_MinimumHeightOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_HeightMinimum, 0.0f); }
-float LayoutQuery_PreferredHeightOf(RectTransform_t* rect)
-{
-    const Query::Statics& statics = StaticsOf<Query>();
-    return std::max(LayoutQuery_QueryProperty(rect, statics.s_HeightMinimumForPreferred, 0.0f), LayoutQuery_QueryProperty(rect, statics.s_HeightPreferred, 0.0f));
-}
+float LayoutQuery_PreferredHeightOf(RectTransform_t* rect) { return PreferredOf(rect, SelectorsAlong(1)); }
 float LayoutQuery_FlexibleHeightOf(RectTransform_t* rect) { return LayoutQuery_QueryProperty(rect, StaticsOf<Query>().s_HeightFlexible, 0.0f); }
 
 float LayoutQuery_MinimumAlong(RectTransform_t* rect, int32_t axis) { return axis == 0 ? LayoutQuery_MinimumWidthOf(rect) : LayoutQuery_MinimumHeightOf(rect); }

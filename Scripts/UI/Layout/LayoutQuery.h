@@ -39,4 +39,14 @@ float LayoutQuery_FlexibleHeightOf(RectTransform_t* rect);
 // won, null when the fallback is the answer.
 float LayoutQuery_QueryProperty(RectTransform_t* rect, VurdelObject* selector, float fallback);
 float LayoutQuery_QueryPropertyWithSource(RectTransform_t* rect, VurdelObject* selector, float fallback, VurdelObject** source);
+
+// MinimumAlong, PreferredAlong and FlexibleAlong of one rect, asked in that
+// order over the providers gathered once.
+struct LayoutSizes
+{
+    float minimum = 0.0f;
+    float preferred = 0.0f;
+    float flexible = 0.0f;
+};
+LayoutSizes LayoutQuery_SizesAlong(RectTransform_t* rect, int32_t axis);
 }

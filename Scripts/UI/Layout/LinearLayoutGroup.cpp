@@ -29,9 +29,10 @@ ChildSizes SizesOf(RectTransform_t* child, int32_t axis, bool sizeChild, bool ex
     }
     else
     {
-        sizes.minimum = LayoutQuery_MinimumAlong(child, axis);
-        sizes.preferred = LayoutQuery_PreferredAlong(child, axis);
-        sizes.flexible = LayoutQuery_FlexibleAlong(child, axis);
+        const LayoutSizes queried = LayoutQuery_SizesAlong(child, axis);
+        sizes.minimum = queried.minimum;
+        sizes.preferred = queried.preferred;
+        sizes.flexible = queried.flexible;
     }
     if (expand)
         sizes.flexible = std::max(sizes.flexible, 1.0f);

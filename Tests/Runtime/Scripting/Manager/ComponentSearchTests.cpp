@@ -171,6 +171,31 @@ TEST_F(ComponentSearch, WhatAClassNeedsFollowsTheManagerBetweenSearches)
     }
 }
 
+// The matches of one object are remembered between searches; adding,
+// removing or reordering components changes the answer at once.
+TEST_F(ComponentSearch, TheSameSearchAgainFollowsComponentsAddedAndRemoved)
+{
+    GameObject& holder = Make("holder");
+    SearchLight& light = AddLight(holder);
+    auto found = [&](ScriptingClassPtr klass) { return NativesFound(holder, klass); };
+    auto first = [&](ScriptingClassPtr klass) {
+        return static_cast<const Object*>(ScriptingObjectGetCachedPtr(GetComponentOfScriptingType(&holder, TypeOf(klass))));
+    };
+    using Found = std::vector<const Object*>;
+    for (int round = 0; round < 2; ++round)
+        EXPECT_EQ(found(Images().marker), Found{&light}) << "round " << round;
+
+    SearchScript& mover = AddScript(holder, Images().mover);
+    EXPECT_EQ(found(Images().marker), (Found{&light, &mover}));
+    EXPECT_EQ(first(Images().marker), &light);
+
+    holder.RemoveComponentAtIndex(holder.GetComponentIndex(&light));
+    EXPECT_EQ(found(Images().marker), Found{&mover});
+    EXPECT_EQ(first(Images().marker), &mover);
+    holder.AddComponentInternal(&light);
+    EXPECT_EQ(found(Images().marker), (Found{&mover, &light}));
+}
+
 // More matches than a search keeps in place: all of them, in order.
 TEST_F(ComponentSearch, ManyMatchesOnOneGameObjectAllCome)
 {

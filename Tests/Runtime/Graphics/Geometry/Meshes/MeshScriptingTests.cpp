@@ -234,4 +234,36 @@ TEST_F(MeshScripting, SettersMarkTheMeshDirtyAndClearKeepsTheLayoutWhenAsked)
     mesh.Clear(false);
     EXPECT_EQ(mesh.GetChannelMask(), 0u);
 }
+// A renderer still holds the block: Clear leaves that block whole and gives
+// the mesh one that keeps only what Clear keeps.
+TEST_F(MeshScripting, ClearWhileAnotherHolderReadsTheBlockLeavesThatBlockAsItWas)
+{
+    for (const bool keepLayout : {true, false})
+    {
+        SCOPED_TRACE(keepLayout ? "keeping the layout" : "dropping the layout");
+        Mesh& mesh = NewMesh();
+        MakeTriangle(mesh);
+        mesh.GetWritableBindPoses().push_back(Matrix4x4f::identity);
+        const uint32_t channels = mesh.GetChannelMask();
+        SharedMeshData* held = mesh.AcquireSharedMeshData();
+
+        mesh.Clear(keepLayout);
+        EXPECT_NE(&mesh.GetSharedMeshData(), held);
+        EXPECT_EQ(held->GetVertexCount(), 3u);
+        EXPECT_EQ(held->GetIndexCount(), 3u);
+        EXPECT_EQ(held->m_VertexData.GetChannelMask(), channels);
+        EXPECT_EQ(mesh.GetVertexCount(), 0u);
+        EXPECT_EQ(mesh.GetIndexCount(), 0u);
+        EXPECT_EQ(mesh.GetSubMeshCount(), 1);
+        EXPECT_EQ(mesh.GetChannelMask(), keepLayout ? channels : 0u);
+        EXPECT_EQ(mesh.GetSharedMeshData().m_BindPose.size(), 1u);
+        EXPECT_EQ(mesh.GetSharedMeshData().GetRefCount(), 1);
+
+        // Filled again, the kept layout takes the same channels.
+        MakeTriangle(mesh);
+        EXPECT_EQ(mesh.GetChannelMask(), channels);
+        EXPECT_EQ(held->GetVertexCount(), 3u);
+        held->Release();
+    }
+}
 } // namespace
