@@ -15,37 +15,33 @@ namespace
 {
 using gaitrix::float4;
 
-struct Columns
-{
-    float4 c[4];
-};
+// One matrix column in one vector register.
+typedef float Column __attribute__((vector_size(16)));
 
-Columns Load(const Matrix4x4f& m)
+inline Column LoadColumn(const float* p)
 {
-    Columns columns;
-    std::memcpy(&columns, m.m_Data, sizeof(columns));
-    return columns;
+    Column c;
+    std::memcpy(&c, p, sizeof(c));
+    return c;
 }
 
-// Row 3 becomes (0, 0, 0, 1) on the way out.
-void Store(const float4& c0, const float4& c1, const float4& c2, const float4& c3, Matrix4x4f& out)
-{
-    const float4 columns[4] = {{c0.x, c0.y, c0.z, 0}, {c1.x, c1.y, c1.z, 0}, {c2.x, c2.y, c2.z, 0}, {c3.x, c3.y, c3.z, 1}};
-    std::memcpy(out.m_Data, columns, sizeof(columns));
-}
+// m3 v (m's first three columns by v's first three lanes) + add.
+inline Column Apply3(const Column* m, const float* v, Column add) { return m[0] * v[0] + m[1] * v[1] + m[2] * v[2] + add; }
 
-// The 3 x 3 part applied to v's first three components.
-float4 Apply3(const float4* m, const float4& v) { return m[0] * v.x + m[1] * v.y + m[2] * v.z; }
+inline void StoreMatrix(const Column (&c)[4], Matrix4x4f& out) { std::memcpy(out.m_Data, c, sizeof(c)); }
 
 // The inverse of the rigid transform (q, t): the rotation of q's conjugate
-// and the translation that rotation gives -t. q is taken as it comes.
-void RootInverse(const float4& q, const float4& t, float4 (&r)[3], float4& translation)
+// and the translation that rotation gives -t, with the 1 of row 3 added.
+// Lane 3 of the rotation columns is 0, so every product keeps row 3 at
+// (0, 0, 0, 1) without patching a lane. q is taken as it comes.
+void RootInverse(const float4& q, const float4& t, Column (&m)[4])
 {
     const float a = -q.x, b = -q.y, c = -q.z, d = q.w;
-    r[0] = float4{1 - 2 * (b * b + c * c), 2 * (a * b + c * d), 2 * (a * c - b * d), 0};
-    r[1] = float4{2 * (a * b - c * d), 1 - 2 * (a * a + c * c), 2 * (b * c + a * d), 0};
-    r[2] = float4{2 * (a * c + b * d), 2 * (b * c - a * d), 1 - 2 * (a * a + b * b), 0};
-    translation = Apply3(r, -t);
+    m[0] = Column{1 - 2 * (b * b + c * c), 2 * (a * b + c * d), 2 * (a * c - b * d), 0};
+    m[1] = Column{2 * (a * b - c * d), 1 - 2 * (a * a + c * c), 2 * (b * c + a * d), 0};
+    m[2] = Column{2 * (a * c + b * d), 2 * (b * c - a * d), 1 - 2 * (a * a + b * b), 0};
+    const float minusT[3] = {-t.x, -t.y, -t.z};
+    m[3] = Apply3(m, minusT, Column{0, 0, 0, 1});
 }
 
 void FillIdentities(Matrix4x4f* out, int32_t count)
@@ -63,10 +59,10 @@ void WriteAnimatorSkinMatrices(const AnimatorSkinningPose& pose, int32_t rootInd
         FillIdentities(out, count);
         return;
     }
-    float4 r[3];
-    float4 rootTranslation{0, 0, 0, 0};
+    Column m[4] = {};
     if (!copyOnly)
-        RootInverse(pose.rootRotation, pose.matrices[rootIndex].column[3], r, rootTranslation);
+        RootInverse(pose.rootRotation, pose.matrices[rootIndex].column[3], m);
+    const Column zero = {0, 0, 0, 0};
     for (int32_t i = 0; i < count; ++i)
     {
         if (boneIndices[i] >= pose.count)
@@ -74,21 +70,35 @@ void WriteAnimatorSkinMatrices(const AnimatorSkinningPose& pose, int32_t rootInd
             out[i].SetIdentity();
             continue;
         }
-        const float4* p = pose.matrices[boneIndices[i]].column;
+        const float* p = &pose.matrices[boneIndices[i]].column[0].x;
+        Column a[4];
         if (copyOnly)
         {
-            Store(p[0], p[1], p[2], p[3], out[i]);
-            continue;
+            // Lane 3 is set, not masked: whatever the input holds there is ignored.
+            for (int column = 0; column < 4; ++column)
+            {
+                a[column] = LoadColumn(p + column * 4);
+                a[column][3] = column == 3 ? 1.0f : 0.0f;
+            }
         }
-        // A = M P, then A B when the bind pose is there.
-        const float4 a[4] = {Apply3(r, p[0]), Apply3(r, p[1]), Apply3(r, p[2]), Apply3(r, p[3]) + rootTranslation};
-        if (bindPoses == nullptr || i >= bindPoseCount)
+        else
         {
-            Store(a[0], a[1], a[2], a[3], out[i]);
-            continue;
+            a[0] = Apply3(m, p, zero);
+            a[1] = Apply3(m, p + 4, zero);
+            a[2] = Apply3(m, p + 8, zero);
+            a[3] = Apply3(m, p + 12, m[3]);
+            if (bindPoses != nullptr && i < bindPoseCount)
+            {
+                // (M P) B, only B's upper three rows read.
+                const float* b = bindPoses[i].m_Data;
+                const Column mp[4] = {a[0], a[1], a[2], a[3]};
+                a[0] = Apply3(mp, b, zero);
+                a[1] = Apply3(mp, b + 4, zero);
+                a[2] = Apply3(mp, b + 8, zero);
+                a[3] = Apply3(mp, b + 12, mp[3]);
+            }
         }
-        const Columns bind = Load(bindPoses[i]);
-        Store(Apply3(a, bind.c[0]), Apply3(a, bind.c[1]), Apply3(a, bind.c[2]), Apply3(a, bind.c[3]) + a[3], out[i]);
+        StoreMatrix(a, out[i]);
     }
 }
 
