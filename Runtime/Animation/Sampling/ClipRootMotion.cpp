@@ -17,7 +17,6 @@ constexpr int32_t kMotionCurves = 0;
 constexpr int32_t kRootCurves = 7;
 constexpr int32_t kLeftFootCurves = 14;
 constexpr int32_t kRightFootCurves = 21;
-constexpr float kSmallW = 9.99999997e-07f;
 constexpr float kDegreesToRadians = 0.017453292f;
 
 // A curve value, or fallback when the curve is missing or lies outside the array.
@@ -41,7 +40,6 @@ xform Mul(const xform& a, const xform& b) { return XformMul(a, b); }
 xform InvMul(const xform& a, const xform& b) { return XformInvMul(a, b); }
 xform Inverse(const xform& a) { return XformInvMul(a, XformIdentity()); }
 
-float Length3(const float4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // The rotation about the vertical axis only: the shortest arc that rights
 // q's up axis, then x and z dropped.
@@ -89,7 +87,7 @@ Phase PhaseOf(const ClipMuscleConstant& constant, float cycle, float time, bool 
     return p;
 }
 
-float SafeW(float w) { return std::fabs(w) < kSmallW ? kSmallW : w; }
+float SafeW(float w) { return std::fabs(w) < kSmallQuaternionW ? kSmallQuaternionW : w; }
 
 // Reflected in the YZ plane.
 xform Mirrored(const xform& x) { return xform{{-x.t.x, x.t.y, x.t.z, x.t.w}, {x.q.x, -x.q.y, -x.q.z, x.q.w}, x.s}; }

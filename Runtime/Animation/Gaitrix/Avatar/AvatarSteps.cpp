@@ -9,20 +9,17 @@ namespace gaitrix
 {
 namespace
 {
-constexpr float kSmallW = 1e-6f;
-constexpr float kHalfAngleLimit = 1.5707954f;
 // Below these a foot stays planted, above them it catches up twice as fast.
 constexpr float kPlantedSpeedT = 0.1f;
 constexpr float kFastSpeedT = 1.0f;
 constexpr float kPlantedSpeedQ = 0.17453292f;
 constexpr float kFastSpeedQ = 1.7453293f;
 
-float Length3(const float4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // The rotation as a vector of its three axis angles, from the half-angle tangents.
 float4 RotationVector(const float4& q)
 {
-    const float w = std::fabs(q.w) < kSmallW ? kSmallW : q.w;
+    const float w = std::fabs(q.w) < kSmallQuaternionW ? kSmallQuaternionW : q.w;
     return float4{2.0f * std::atan(q.x / w), 2.0f * std::atan(q.y / w), 2.0f * std::atan(q.z / w), 0};
 }
 
@@ -153,7 +150,7 @@ void StabilizeFootGoal(int32_t foot, const AvatarConstant& constant, const Avata
             const float turn = Length3(RotationVector(QuatMul(QuatConj(memory.m_AvatarX.q), avatarNow.q)));
             const float k = CatchUpSpeed(turn / dt + footSpeedQ, kPlantedSpeedQ, kFastSpeedQ);
             a = a * (std::min(k, o / dt) / (o / dt));
-            const auto half = [](float angle) { return std::tan(std::clamp(angle * 0.5f, -kHalfAngleLimit, kHalfAngleLimit)); };
+            const auto half = [](float angle) { return std::tan(std::clamp(angle * 0.5f, -kHalfAngleTangentLimit, kHalfAngleTangentLimit)); };
             c = QuatNormalize(float4{half(a.x), half(a.y), half(a.z), 1.0f});
         }
         remembered = xform{remembered.t + QuatRotate(remembered.q, remembered.s * d), QuatMul(remembered.q, c), remembered.s};

@@ -11,9 +11,6 @@ namespace gaitrix
 namespace
 {
 constexpr float kPi = 3.14159265358979323846f;
-// Just inside a quarter turn: the tangent of a half angle stays finite.
-constexpr float kHalfAngleLimit = 1.5707954f;
-constexpr float kSmallW = 1e-6f;
 
 constexpr BoneMuscleSlot kBoneMuscleSlots[kHumanBoneCount] = {
     {-1, -1, -1},                                   // Hips
@@ -56,7 +53,7 @@ float4 Signed(const float4& v, const float4& sign)
     return float4{std::signbit(sign.x) ? -v.x : v.x, std::signbit(sign.y) ? -v.y : v.y, std::signbit(sign.z) ? -v.z : v.z, 0.0f};
 }
 
-float SafeW(float w) { return std::fabs(w) < kSmallW ? kSmallW : w; }
+float SafeW(float w) { return std::fabs(w) < kSmallQuaternionW ? kSmallQuaternionW : w; }
 
 // q = qz qy qx for angles in radians.
 float4 EulerZYX(const float4& a)
@@ -82,7 +79,6 @@ float4 XAxis(const float4& q)
     return float4{1.0f - 2.0f * (q.y * q.y + q.z * q.z), 2.0f * (q.x * q.y + q.w * q.z), 2.0f * (q.x * q.z - q.w * q.y), 0.0f};
 }
 
-float Length3(const float4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 
 // Half a turn about an axis perpendicular to u.
 float4 HalfTurnAcross(const float4& u)
@@ -129,7 +125,7 @@ void MusclesToRotation(const Skeleton* skeleton, SkeletonPose* pose, const float
     else
     {
         const float4 a = LimitUnproject(m, frame->limitMin, frame->limitMax);
-        const auto half = [](float angle) { return std::tan(std::clamp(Wrap(angle) * 0.5f, -kHalfAngleLimit, kHalfAngleLimit)); };
+        const auto half = [](float angle) { return std::tan(std::clamp(Wrap(angle) * 0.5f, -kHalfAngleTangentLimit, kHalfAngleTangentLimit)); };
         const float4 t = Signed(float4{half(a.x), half(a.y), half(a.z), 0.0f}, frame->sign);
         if (frame->decomposition == kMuscleSwingTwist)
             q = float4{t.x, t.y + t.x * t.z, t.z - t.x * t.y, 1.0f};
