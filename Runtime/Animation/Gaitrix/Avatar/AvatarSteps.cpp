@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Animation/Gaitrix/Human/HumanIK.h"
+#include "Runtime/Animation/Gaitrix/Human/Retargeting.h"
 #include "Runtime/Animation/Gaitrix/Math/Quaternion.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 
 namespace gaitrix
 {
@@ -32,6 +35,19 @@ float CatchUpSpeed(float speed, float planted, float fast)
 }
 
 HumanGoal& GoalOf(AvatarScratch& scratch, int32_t foot) { return scratch.m_HumanPoseBase->m_GoalArray[foot]; }
+
+void ClearIKInputs(HumanPose& pose)
+{
+    for (HumanGoal& goal : pose.m_GoalArray)
+        goal.m_WeightT = goal.m_WeightR = goal.m_HintWeightT = 0.0f;
+    pose.m_LookAtWeight = float4{0, 0, 0, 0};
+}
+
+bool HasHumanRecords(const AvatarConstant& constant, const AvatarScratch& scratch, const AvatarPoseOutput& output)
+{
+    return IsHumanoidAvatar(constant) && scratch.m_HumanPose != nullptr && scratch.m_HumanPoseBase != nullptr && output.m_SkeletonPose != nullptr &&
+           output.m_SkeletonPoseA != nullptr && output.m_SkeletonPoseB != nullptr;
+}
 } // namespace
 
 float4 GetRootMotionDeltaT(const RootMotionOutput& motion) { return motion.velocity * motion.deltaTime; }
@@ -160,6 +176,90 @@ void StabilizeFootGoal(int32_t foot, const AvatarConstant& constant, const Avata
     const float u = (foot == 0 ? -1.0f : 1.0f) * constant.m_Human->bodyScale * constant.m_Human->feetSpacing;
     const float4 v = QuatRotate(goal.m_X.q, float4{0, 0, u, 0});
     goal.m_X.t = goal.m_X.t + memory.m_AvatarX.s * float4{v.x, 0, v.z, 0};
+}
+
+void RetargetAvatar(const AvatarConstant& constant, const AvatarFrameInput& input, AvatarScratch& scratch, AvatarMemory& memory,
+                    AvatarPoseOutput& output, bool bodyFromWorkingPose)
+{
+    if (!HasHumanRecords(constant, scratch, output))
+        return;
+    const HumanConstant& human = *constant.m_Human;
+    const xform avatar = memory.m_AvatarX;
+    HumanPose& a = *scratch.m_HumanPose;
+    HumanPose& b = *scratch.m_HumanPoseBase;
+    if (bodyFromWorkingPose)
+    {
+        HumanPose::Copy(a, b, false);
+        RetargetToSkeleton(human, a, nullptr, avatar, b, *output.m_SkeletonPose, *output.m_SkeletonPoseA);
+    }
+    else
+    {
+        // The goals and muscles come from the working pose, overwritten as it is filled.
+        HumanPose working = b;
+        RetargetToSkeleton(human, a, &working, avatar, b, *output.m_SkeletonPose, *output.m_SkeletonPoseA);
+    }
+    ClearIKInputs(b);
+    if (input.m_ApplyFootIK != 0)
+    {
+        StabilizeFootGoal(0, constant, input, memory, output, scratch);
+        StabilizeFootGoal(1, constant, input, memory, output, scratch);
+    }
+}
+
+void EvaluateAvatarIK(const AvatarConstant& constant, const AvatarFrameInput&, AvatarScratch& scratch, AvatarMemory& memory,
+                      AvatarPoseOutput& output, bool computeHints)
+{
+    if (!HasHumanRecords(constant, scratch, output))
+        return;
+    const HumanConstant& human = *constant.m_Human;
+    HumanPose& pose = *scratch.m_HumanPoseBase;
+    bool active = pose.m_LookAtWeight.x > 0.0f || pose.m_LookAtWeight.y > 0.0f || pose.m_LookAtWeight.z > 0.0f || pose.m_LookAtWeight.w > 0.0f;
+    for (const HumanGoal& goal : pose.m_GoalArray)
+        active = active || goal.m_WeightT > 0.0f || goal.m_WeightR > 0.0f || goal.m_HintWeightT > 0.0f;
+    SkeletonPose& local = *output.m_SkeletonPose;
+    SkeletonPose& global = *output.m_SkeletonPoseA;
+    local.m_X[0] = pose.m_RootX;
+    if (active || computeHints)
+    {
+        LocalToGlobal(human.m_Skeleton.Get(), &local, &global);
+        if (computeHints)
+            for (int32_t g = 0; g < kHumanGoalCount; ++g)
+                pose.m_GoalArray[g].m_HintT = ComputeAutoHintPosition(human, global, g);
+        if (active)
+            SolveHumanIK(human, pose, local, global, *output.m_SkeletonPoseB);
+    }
+    memory.m_LeftFootX = pose.m_GoalArray[0].m_X;
+    memory.m_RightFootX = pose.m_GoalArray[1].m_X;
+    ClearIKInputs(pose);
+}
+
+void WriteAvatarSkeletonPose(const AvatarConstant& constant, const AvatarFrameInput&, AvatarScratch& scratch, AvatarMemory& memory,
+                             AvatarPoseOutput& output)
+{
+    const Skeleton* avatarSkeleton = constant.m_AvatarSkeleton.Get();
+    SkeletonPose* s = scratch.m_SkeletonPose;
+    if (!HasHumanRecords(constant, scratch, output) || avatarSkeleton == nullptr || s == nullptr || constant.m_AvatarSkeletonPose.IsNull() ||
+        constant.m_HumanSkeletonIndexCount == 0)
+        return;
+    const HumanConstant& human = *constant.m_Human;
+    const Skeleton* humanSkeleton = human.m_Skeleton.Get();
+    // From here the second pose holds the twisted local transforms.
+    SkeletonPose* p = output.m_SkeletonPoseA;
+    SkeletonPoseCopy(output.m_SkeletonPose, p);
+    DistributeLimbTwists(human, *p, *output.m_SkeletonPoseB);
+    SkeletonPoseCopy(constant.m_AvatarSkeletonPose.Get(), s);
+    s->m_X[0] = memory.m_AvatarX;
+    const int32_t e = constant.m_HumanSkeletonIndices[0];
+    if (e >= 0 && humanSkeleton->m_NodeCount > 1)
+    {
+        LocalToGlobalChain(humanSkeleton, p, p, 1, 1);
+        LocalToGlobalChain(avatarSkeleton, s, s, e, 0);
+        p->m_X[0] = s->m_X[e];
+        GlobalToLocalChain(avatarSkeleton, s, s, e, 0);
+        GlobalToLocalChain(humanSkeleton, p, p, 1, 1);
+        p->m_X[0] = s->m_X[e];
+    }
+    SkeletonPoseCopyMapped(p, s, humanSkeleton->m_NodeCount, constant.m_HumanSkeletonIndices.Get());
 }
 
 void ClearFirstEvaluation(AvatarMemory& memory, float timeStep) { memory.m_FirstEval = memory.m_FirstEval && timeStep == 0.0f; }

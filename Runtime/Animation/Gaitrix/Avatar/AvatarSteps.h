@@ -31,6 +31,20 @@ void EvaluateAvatarRootMotion(const AvatarConstant& constant, const AvatarFrameI
 // the foot move, then steps out by the feet spacing.
 void StabilizeFootGoal(int32_t foot, const AvatarConstant& constant, const AvatarFrameInput& input, AvatarMemory& memory,
                        const AvatarPoseOutput& output, AvatarScratch& scratch);
+// The working pose (the scratch's second) retargeted onto the human's local
+// pose under the avatar; the body placement comes from it when
+// bodyFromWorkingPose, else from the first pose. Clears the IK inputs and,
+// with foot IK, stabilises both feet.
+void RetargetAvatar(const AvatarConstant& constant, const AvatarFrameInput& input, AvatarScratch& scratch, AvatarMemory& memory,
+                    AvatarPoseOutput& output, bool bodyFromWorkingPose);
+// The IK pass on the working pose's targets (and automatic hints on request);
+// the feet it leaves are remembered, the IK inputs cleared.
+void EvaluateAvatarIK(const AvatarConstant& constant, const AvatarFrameInput& input, AvatarScratch& scratch, AvatarMemory& memory,
+                      AvatarPoseOutput& output, bool computeHints);
+// The human's pose, twists distributed, into the avatar's skeleton pose under
+// the avatar transform; avatar nodes without a human node keep the avatar's pose.
+void WriteAvatarSkeletonPose(const AvatarConstant& constant, const AvatarFrameInput& input, AvatarScratch& scratch, AvatarMemory& memory,
+                             AvatarPoseOutput& output);
 // The first evaluation lasts until a step with time.
 void ClearFirstEvaluation(AvatarMemory& memory, float timeStep);
 } // namespace gaitrix

@@ -183,3 +183,68 @@ TEST(AvatarSteps, StepsAndVelocitiesConvertBothWays)
     EXPECT_FALSE(memory.m_FirstEval);
 }
 } // namespace
+
+namespace
+{
+// The reference humanoid's own records, as an animator that keeps its
+// transforms creates them.
+struct HumanoidRecords
+{
+    HumanoidRecords() : humanoid(gaitrix::testing::CreateReferenceHumanoid(allocator))
+    {
+        memory = CreateAvatarMemory(humanoid.avatar, allocator);
+        scratch = CreateAvatarScratch(humanoid.avatar, true, allocator);
+        output = CreateAvatarPoseOutput(humanoid.avatar, allocator);
+        ResetRootMotionOutput(&motion);
+        scratch->m_RootMotion = &motion;
+        HumanPose::Init(*scratch->m_HumanPose);
+        HumanPose::Init(*scratch->m_HumanPoseBase);
+    }
+    ~HumanoidRecords()
+    {
+        scratch->m_RootMotion = nullptr;
+        DestroyAvatarPoseOutput(output, allocator);
+        DestroyAvatarScratch(scratch, allocator);
+        allocator.Free(memory);
+        gaitrix::testing::DestroyReferenceHumanoid(humanoid, allocator);
+    }
+    int32_t HumanNode(int32_t bone) const { return humanoid.human->humanBoneNode[bone]; }
+
+    CountingAllocator allocator;
+    gaitrix::testing::TestHumanoid humanoid;
+    AvatarMemory* memory = nullptr;
+    AvatarScratch* scratch = nullptr;
+    AvatarPoseOutput* output = nullptr;
+    RootMotionOutput motion;
+    AvatarFrameInput input{};
+};
+
+TEST(AvatarSteps, RetargetingIKAndThePoseWriteCarryTheWorkingPoseIntoTheAvatarsSkeleton)
+{
+    HumanoidRecords r;
+    r.memory->m_AvatarX = At(2, 0, 0, AboutY(0.5f));
+    HumanPose& working = *r.scratch->m_HumanPoseBase;
+    working.m_DoFArray[12] = 0.5f; // Head Nod
+    working.m_GoalArray[2].m_WeightT = 0.7f;
+    working.m_GoalArray[2].m_X = At(0.4f, 1.2f, 0.3f);
+    working.m_LookAtWeight = float4{1, 1, 1, 1};
+    RetargetAvatar(*r.humanoid.avatar, r.input, *r.scratch, *r.memory, *r.output, true);
+    EXPECT_EQ(working.m_GoalArray[2].m_WeightT, 0.0f); // the IK inputs are cleared
+    EXPECT_TRUE(working.m_LookAtWeight == (float4{0, 0, 0, 0}));
+    const float4 head = r.output->m_SkeletonPose->m_X[r.HumanNode(kHead)].q;
+    EXPECT_GT(1.0f - std::fabs(head.w), 1e-4f); // the nod reached the head
+
+    working.m_GoalArray[0].m_X = At(-0.1f, 0.1f, 0.2f);
+    EvaluateAvatarIK(*r.humanoid.avatar, r.input, *r.scratch, *r.memory, *r.output, true);
+    EXPECT_TRUE(r.memory->m_LeftFootX == working.m_GoalArray[0].m_X);
+    EXPECT_NE(Length3(working.m_GoalArray[2].m_HintT), 0.0f); // the automatic hint at the elbow
+
+    WriteAvatarSkeletonPose(*r.humanoid.avatar, r.input, *r.scratch, *r.memory, *r.output);
+    const SkeletonPose& avatarPose = *r.scratch->m_SkeletonPose;
+    EXPECT_TRUE(avatarPose.m_X[0] == r.memory->m_AvatarX);
+    const int32_t avatarHead = r.humanoid.avatar->m_HumanSkeletonIndices[r.HumanNode(kHead)];
+    ExpectNear(avatarPose.m_X[avatarHead].q, head);
+    for (uint32_t i = 0; i < avatarPose.m_Count; ++i)
+        EXPECT_TRUE(std::isfinite(avatarPose.m_X[i].t.x) && std::isfinite(avatarPose.m_X[i].q.w)) << i;
+}
+} // namespace
