@@ -67,23 +67,10 @@ struct Phase
     int32_t loops;
 };
 
-// The loop test for adding a cycle looks at the current time's sign.
 Phase PhaseOf(const ClipMuscleConstant& constant, float cycle, float time, bool currentNegative, float speed)
 {
     Phase p{0.0f, 0};
-    if (constant.m_LoopTime)
-    {
-        const float sum = cycle + time;
-        const float whole = std::trunc(sum);
-        p.phase = sum - whole;
-        p.loops = std::isfinite(whole) ? static_cast<int32_t>(std::clamp(double(whole), -2147483647.0, 2147483647.0)) : 0;
-        if (currentNegative)
-            p.phase += 1.0f;
-    }
-    else
-        p.phase = std::clamp(time, 0.0f, 1.0f);
-    if (std::signbit(speed))
-        p.phase = 1.0f - p.phase;
+    GetClipTime(constant.m_LoopTime, currentNegative, time, 0.0f, 1.0f, cycle, speed, p.phase, p.loops);
     return p;
 }
 
@@ -189,6 +176,27 @@ float4 AngularVelocity(const float4& q, float deltaTime)
     return float4{unit.x, unit.y, unit.z, 0} * (angle / s / deltaTime);
 }
 } // namespace
+
+float GetClipTime(bool loop, bool timeIsNegative, float normalizedTime, float startTime, float stopTime, float cycleOffset, float speed,
+                  float& phase, int32_t& loops)
+{
+    loops = 0;
+    if (loop)
+    {
+        // The test for adding a cycle looks at the current time's sign.
+        const float sum = cycleOffset + normalizedTime;
+        const float whole = std::trunc(sum);
+        phase = sum - whole;
+        loops = std::isfinite(whole) ? static_cast<int32_t>(std::clamp(double(whole), -2147483647.0, 2147483647.0)) : 0;
+        if (timeIsNegative)
+            phase += 1.0f;
+    }
+    else
+        phase = std::clamp(normalizedTime, 0.0f, 1.0f);
+    if (std::signbit(speed))
+        phase = 1.0f - phase;
+    return startTime + (stopTime - startTime) * phase;
+}
 
 xform GetClipValuesX(const ClipMuscleConstant& constant, const ClipSampleBuffer& values, int32_t k)
 {
