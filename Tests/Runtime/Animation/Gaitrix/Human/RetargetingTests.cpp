@@ -159,6 +159,16 @@ TEST(Retargeting, TheRetargetedPosePlacesTheRootAndGoalsUnderTheAvatar)
     for (uint32_t i = 0; i < r.local->m_Count; ++i)
         EXPECT_TRUE(std::isfinite(r.local->m_X[i].t.x) && std::isfinite(r.local->m_X[i].q.w)) << i;
 
+    // A foot goal moves back to the ankle by the foot's length, 0 for a foot
+    // without a muscle frame.
+    const int32_t footNode = r.human.humanBoneNode[kLeftFoot];
+    const float length = r.humanoid.skeleton->m_Axes[r.humanoid.skeleton->m_Nodes[footNode].axesIndex].length;
+    ASSERT_GT(length, 0.0f);
+    ExpectNear(working.m_GoalArray[0].m_X.t, float4{10 - length, 0, 0, 0});
+    r.humanoid.skeleton->m_Nodes[footNode].axesIndex = -1;
+    RetargetToSkeleton(r.human, r.pose, nullptr, avatar, working, *r.local, *r.global);
+    ExpectNear(working.m_GoalArray[0].m_X.t, float4{10, 0, 0, 0});
+
     // A second pose gives the muscles; the body placement stays the first's.
     HumanPose other;
     HumanPose::Init(other);
