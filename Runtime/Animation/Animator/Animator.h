@@ -10,6 +10,7 @@
 #include "Runtime/Animation/Animator/AnimatorLimits.h"
 #include "Runtime/Animation/Animator/AnimatorOutputRecords.h"
 #include "Runtime/Animation/Animator/AnimatorReferences.h"
+#include "Runtime/Animation/Animator/AnimatorSkinningPose.h"
 #include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
 #include "Runtime/Animation/Playables/AnimationPlayableEvaluation.h"
 #include "Runtime/Core/Containers/ReferenceList.h"
@@ -117,6 +118,13 @@ public:
     // given, then one change dispatch of the root's subtree (flagged as
     // animated in the physics step's update mode).
     void WriteRootTransform(const Vector3f& worldPosition, const Quaternionf& worldRotation, const Vector3f* localScale, bool positionAndRotation);
+
+    // ---- the skeleton pose skin matrices read (an optimized hierarchy's)
+    bool GetSkeletonPoseForSkinning(int32_t rootIndex, AnimatorSkinningPose& pose) const
+    {
+        return GetAvatarSkeletonPoseForSkinning(m_AvatarData, rootIndex, pose);
+    }
+    static void ReleaseSkeletonPoseForSkinning(AnimatorSkinningPose& pose) { ReleaseAvatarSkeletonPoseForSkinning(pose); }
 
     // ---- culling
     void SetupCulling();

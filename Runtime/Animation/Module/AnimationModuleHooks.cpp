@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Module/AnimationModuleHooks.h"
 
+#include "Runtime/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/Gaitrix/AnimationModule.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Module/StateMachineMessageSlots.h"
@@ -7,6 +8,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Director/Playable.h"
+#include "Runtime/Graphics/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
 #include "Runtime/Scripting/ScriptingClasses.h"
@@ -43,10 +45,12 @@ void StartAnimationModule()
     BuildAnimationModuleScriptingClassesWithCaches();
     RegisterStateMachineMessageSlots();
     SetPlayablePropertyEvaluatorHooks(&kPlayableEvaluatorHooks);
+    SetAnimatorSkinningCallback(&AnimatorSkinMatricesJob);
 }
 
 void StopAnimationModule()
 {
+    SetAnimatorSkinningCallback(nullptr);
     SetPlayablePropertyEvaluatorHooks(nullptr);
     UnregisterStateMachineMessageSlots();
     GlobalCallbacks::Get().scriptCacheCreated.Unregister(&MarkAnimationScriptClass);

@@ -6,9 +6,10 @@
 struct VurdelScriptCache;
 
 // Registers the module interface, the script-class marker, the state machine
-// behaviour callbacks' script cache slots and the playables' field evaluator.
+// behaviour callbacks' script cache slots, the playables' field evaluator and
+// the skinned meshes' pose matrices.
 void StartAnimationModule();
-// Withdraws all four; GetIAnimation is null afterwards.
+// Withdraws all five; GetIAnimation is null afterwards.
 void StopAnimationModule();
 
 // Flags a script class for the state machines: whether it is a state-machine

@@ -118,7 +118,7 @@ bool FillBoneMatrices(SkinnedMeshRenderer& renderer, Matrix4x4f* out, int32_t co
     Mesh* mesh = renderer.GetMesh();
     if (renderer.m_Bones.empty() && mesh != nullptr && !mesh->GetSharedMeshData().m_BindPose.empty())
     {
-        AnimatorSkinningRequest* request = SkinnedMeshRenderer::CreateAnimatorSkinJob(renderer, out, count, false, 0);
+        AnimatorSkinningRequest* request = SkinnedMeshRenderer::CreateAnimatorSkinJob(renderer, out, count, false, kAnimatorSkinningCopyOnly);
         if (request == nullptr)
             return false;
         GetAnimatorSkinningCallback()(request);

@@ -20,6 +20,10 @@ class Transform;
 struct SkeletonPoseCache;
 struct SkinJobRecord;
 
+// The request's flags bit asking for the pose matrices as they are, not
+// made relative to the root node.
+constexpr uint32_t kAnimatorSkinningCopyOnly = 1u;
+
 // An animator's pose written into matrices (memory label TempJobAlloc): the
 // request the animator evaluation function fills.
 struct AnimatorSkinningRequest

@@ -96,6 +96,8 @@ inline float4 operator-(const float4& a) { return float4{-a.x, -a.y, -a.z, -a.w}
 inline bool operator==(const float4& a, const float4& b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
 
 inline float Dot4(const float4& a, const float4& b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+// The length of the first three lanes.
+inline float Length3(const float4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
 inline float4 Cross3(const float4& a, const float4& b)
 {
     return float4{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};

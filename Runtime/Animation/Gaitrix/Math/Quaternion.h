@@ -7,6 +7,11 @@
 // Hamilton product: applied to a vector it applies b first, then a.
 namespace gaitrix
 {
+// Below this |w| a rotation's half-angle tangents divide by it instead of w.
+constexpr float kSmallQuaternionW = 1e-6f;
+// Just inside a quarter turn: the tangent of a clamped half angle stays finite.
+constexpr float kHalfAngleTangentLimit = 1.5707954f;
+
 inline float4 QuatIdentity() { return float4{0.0f, 0.0f, 0.0f, 1.0f}; }
 
 inline float4 QuatConj(const float4& q) { return float4{-q.x, -q.y, -q.z, q.w}; }

@@ -5,6 +5,7 @@
 
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Animation/Animator/AnimatorSkinMatrices.h"
 #include "Runtime/Animation/BindingCache/AnimationBindingCache.h"
 #include "Runtime/Animation/AnimationClipCurves.h"
 #include "Runtime/Animation/Module/AnimationModuleHooks.h"
@@ -17,6 +18,7 @@
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/Playable.h"
 #include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Graphics/Renderers/SkinnedMeshRenderer.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ModuleScriptingClasses.h"
@@ -89,6 +91,11 @@ TEST(AnimationModule, StartedTheModuleTakesTheRectTransformAndBehaviourBindings)
     EXPECT_TRUE(behaviour->GetEnabled());
     EXPECT_EQ(enabled->GetFloatValue({behaviour, attribute}), 1.0f);
     Object::DestroyObjectImmediately(behaviour);
+}
+
+TEST(AnimationModule, StartedTheModuleFillsTheSkinnedMeshesPoseMatrices)
+{
+    EXPECT_EQ(GetAnimatorSkinningCallback(), &AnimatorSkinMatricesJob);
 }
 
 TEST(AnimationModule, AScriptPlayablesEvaluatorWritesItsFieldsAtPrepareFrameAndGoesWithThePlayable)
@@ -235,7 +242,9 @@ TEST(AnimationModule, AfterStopTheSlotIsEmptyAndARestartedModuleHoldsNoClassBind
     EXPECT_EQ(GetIAnimation(), nullptr);
     EXPECT_FALSE(GlobalCallbacks::Get().scriptCacheCreated.IsRegistered(&MarkAnimationScriptClass));
     EXPECT_EQ(GetScriptCacheSlotName(22), nullptr);
+    EXPECT_EQ(GetAnimatorSkinningCallback(), nullptr);
     StartAnimationModule();
+    EXPECT_EQ(GetAnimatorSkinningCallback(), &AnimatorSkinMatricesJob);
     EXPECT_STREQ(GetScriptCacheSlotName(22), "OnStateEnter");
     EXPECT_STREQ(GetScriptCacheSlotName(28), "OnStateMachineExit");
     EXPECT_EQ(Module().FindAnimationBinding(&NativeType::RectTransform, kRectTransformBindingKind), nullptr);

@@ -224,6 +224,7 @@ TEST_F(SkinnedMeshAnimatorTest, WithoutBoneTransformsTheAnimatorsPoseFillsTheMat
     EXPECT_EQ(s_Requests[0].rootSkeletonIndex, 0);
     EXPECT_EQ(s_Requests[0].outMatrices, out);
     EXPECT_EQ(s_Requests[0].sharedMeshData, nullptr);
+    EXPECT_EQ(s_Requests[0].flags, kAnimatorSkinningCopyOnly); // the plain copy of the pose
     EXPECT_EQ(out[1].GetPosition().x, 7.0f);
 
     // The skin job can hold the mesh data for the evaluation.
