@@ -33,6 +33,8 @@ const ColorRGBAf kTextColour(1.0f, 1.0f, 1.0f, 1.0f);
 const ColorRGBAf kDimColour(0.0f, 0.0f, 0.0f, 0.45f);
 constexpr int32_t kHudFontSize = 28;
 constexpr int32_t kTitleFontSize = 44;
+const Vector2f kLabelExtent(360.0f, 56.0f);
+const Vector2f kButtonExtent(160.0f, 64.0f);
 
 // The canvas pieces this file makes, over the builder's hide list.
 class Hud
@@ -47,9 +49,10 @@ public:
         return group;
     }
     ScriptUI::Text_t* Label(const char* name, GameObject& parent, const char* text, const Vector2f& at, int32_t size = kHudFontSize,
-                            int32_t anchor = kTextMiddleCentre, bool shown = true, GameObject** made = nullptr)
+                            int32_t anchor = kTextMiddleCentre, bool shown = true, GameObject** made = nullptr,
+                            const Vector2f& extent = kLabelExtent)
     {
-        GameObject& holder = m_UI.Object(name, &parent, Vector2f(360.0f, 56.0f), at);
+        GameObject& holder = m_UI.Object(name, &parent, extent, at);
         Hide(holder, shown);
         if (made != nullptr)
             *made = &holder;
@@ -67,12 +70,14 @@ public:
     GameObject& Button(const char* name, GameObject& parent, const char* caption, const Vector2f& at, VurdelObject* target, const char* method,
                        ScriptUI::Button_t** made = nullptr)
     {
-        GameObject& holder = m_UI.Object(name, &parent, Vector2f(160.0f, 64.0f), at);
+        GameObject& holder = m_UI.Object(name, &parent, kButtonExtent, at);
         m_UI.AddImage(holder, "Button");
         ScriptUI::Button_t* button = m_UI.AddButton(holder, target, method);
         if (made != nullptr)
             *made = button;
-        Label("Caption", holder, caption, Vector2f(0.0f, 0.0f));
+        // The caption covers its button and no more: a wider one reaches
+        // over the button beside it and takes its presses.
+        Label("Caption", holder, caption, Vector2f(0.0f, 0.0f), kHudFontSize, kTextMiddleCentre, true, nullptr, kButtonExtent);
         return holder;
     }
     VurdelObject* Script(GameObject& gameObject, const char* className) { return m_Builder.Add<VurdelObject>(gameObject, className); }

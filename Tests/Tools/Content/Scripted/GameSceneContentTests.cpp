@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassLibrary.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/RectTransform.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Scripts/Engine/KestuEvents.h"
@@ -241,6 +243,34 @@ TEST_F(GameSceneContent, TheButtonsCallThePauseMenuAndTheCompletionPanelQuits)
         ASSERT_NE(complete, nullptr);
         EXPECT_FALSE(complete->IsSelfActive());
         EXPECT_EQ(ButtonCalls(*complete), (std::vector<Call>{{menu, "Quit", kListenerModeVoid}}));
+    });
+}
+
+// A press lands on the button under it: no part of a button (its caption
+// among them) reaches past the button, where it would cover the one beside
+// it (the quit dialogue's Yes and No sit 20 units apart).
+TEST_F(GameSceneContent, NoButtonsPartReachesPastItsButton)
+{
+    Inspect([](const std::vector<GameObject*>& roots) {
+        int buttons = 0;
+        Walk(roots, [&](GameObject& each) {
+            if (ScriptOn(each, ScriptUI::ButtonClass()) == nullptr)
+                return;
+            ++buttons;
+            auto* button = each.QueryComponent<RectTransform>();
+            ASSERT_NE(button, nullptr) << each.GetName();
+            const Vector2f extent = button->GetSizeDelta();
+            Walk({&each}, [&](GameObject& part) {
+                auto* rect = part.QueryComponent<RectTransform>();
+                if (&part == &each || rect == nullptr || rect->GetParent() != button)
+                    return;
+                const Vector2f at = rect->GetAnchoredPosition();
+                const Vector2f size = rect->GetSizeDelta();
+                EXPECT_LE(std::abs(at.x) + size.x * 0.5f, extent.x * 0.5f) << each.GetName() << "/" << part.GetName();
+                EXPECT_LE(std::abs(at.y) + size.y * 0.5f, extent.y * 0.5f) << each.GetName() << "/" << part.GetName();
+            });
+        });
+        EXPECT_GE(buttons, 6) << "pause, resume, quit, yes, no and the completion panel's";
     });
 }
 
