@@ -94,6 +94,7 @@ void ParticleSystem::AwakeAfterLoad(int mode)
     if (mode == kParticleAwakeModeSkip || m_GameObject == nullptr || mode == 0 || !m_GameObject->IsActive())
         return;
     AwakeModules(*m_Modules, m_MainSettings->randomSeed);
+    m_Modules->shape.AwakeMesh(this);
     UpdateTransformInfo();
     Matrix4x4f::InvertAffine(m_State->emitterMatrix, m_State->inverseEmitterMatrix);
     m_State->sizeBound = 0.0f;

@@ -458,6 +458,11 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
         AdvanceTime(data, buffer, flags, step);
         if ((flags & kParticleUpdateProcedural) != 0)
             SpawnRecordedEmissions(data, buffer);
+        // The mesh geometry held for this update goes; the next preparation takes it again.
+        modules.shape.ReleaseMeshData();
+        for (int64_t e = 0; e < data.entryCount; ++e)
+            if (data.entries[e].system != nullptr)
+                data.entries[e].system->GetModules().shape.ReleaseMeshData();
     }
     if (step >= kMinimumStep)
         system.ComputeBounds();
