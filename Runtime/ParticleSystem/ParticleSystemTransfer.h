@@ -4,6 +4,7 @@
 // classes, in serialization order. Included where the transfers are
 // instantiated (ParticleSystem.cpp) and by tests of older layouts.
 #include <cstdio>
+#include <utility>
 
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
@@ -403,15 +404,53 @@ void CustomDataModule::Transfer(TransferFunction& transfer)
     }
 }
 
+template <class TransferFunction>
+void VelocityModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    for (auto [curve, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}})
+        transfer.Transfer(*curve, name);
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void InheritVelocityModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(m_Mode, "m_Mode");
+    transfer.Transfer(m_Curve, "m_Curve");
+}
+
+template <class TransferFunction>
+void ForceModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    for (auto [curve, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}})
+        transfer.Transfer(*curve, name);
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void ClampVelocityModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    for (auto [curve, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}, std::pair{&magnitude, "magnitude"}})
+        transfer.Transfer(*curve, name);
+    // Stored in this order, though the fields lie the other way round.
+    transfer.Transfer(separateAxis, "separateAxis");
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Align();
+    transfer.Transfer(dampen, "dampen");
+}
+
 // The modules whose own fields come with their issues store their enabled flag.
 #define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
     template <class TransferFunction>                            \
     void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(VelocityModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(InheritVelocityModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ForceModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ExternalForcesModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ClampVelocityModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(NoiseModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
@@ -435,9 +474,11 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     m.uv.CheckConsistency();
     transfer.Transfer(m.velocity, "VelocityModule");
     transfer.Transfer(m.inheritVelocity, "InheritVelocityModule");
+    m.inheritVelocity.CheckConsistency();
     transfer.Transfer(m.force, "ForceModule");
     transfer.Transfer(m.externalForces, "ExternalForcesModule");
     transfer.Transfer(m.clampVelocity, "ClampVelocityModule");
+    m.clampVelocity.CheckConsistency();
     transfer.Transfer(m.noise, "NoiseModule");
     transfer.Transfer(m.sizeBySpeed, "SizeBySpeedModule");
     m.sizeBySpeed.CheckConsistency();
