@@ -60,6 +60,13 @@ bool AllQualify(std::initializer_list<const MinMaxCurve*> curves)
             return false;
     return true;
 }
+
+// Three axes whose curves share one mode (stored data may mix them; such a
+// module is stepped curve by curve instead).
+bool ShareOneMode(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    return x.GetState() == y.GetState() && x.GetState() == z.GetState();
+}
 } // namespace
 
 ParticleSystem::ParticleSystem(MemoryLabel label) : Kestu::Component(label)
@@ -288,9 +295,10 @@ bool ParticleSystem::IsProcedural() const
         return false;
     if (m.rotation.enabled && !(Qualifies(m.rotation.curve) && (!m.rotation.separateAxes || AllQualify({&m.rotation.x, &m.rotation.y}))))
         return false;
-    if (m.velocity.enabled && !AllQualify({&m.velocity.x, &m.velocity.y, &m.velocity.z}))
+    if (m.velocity.enabled && !(AllQualify({&m.velocity.x, &m.velocity.y, &m.velocity.z}) && ShareOneMode(m.velocity.x, m.velocity.y, m.velocity.z)))
         return false;
-    if (m.force.enabled && (m.force.randomizePerFrame || !AllQualify({&m.force.x, &m.force.y, &m.force.z})))
+    if (m.force.enabled &&
+        (m.force.randomizePerFrame || !AllQualify({&m.force.x, &m.force.y, &m.force.z}) || !ShareOneMode(m.force.x, m.force.y, m.force.z)))
         return false;
     return true;
 }

@@ -82,7 +82,19 @@ void ParticleSystem::ComputeBounds()
             fall = state.inverseEmitterMatrix.MultiplyVector3(fall);
         for (int a = 0; a < 3; ++a)
             (fall[a] > 0.0f ? maximum[a] : minimum[a]) += fall[a];
-        // The Velocity and Force modules add their displacement ranges when they land.
+        // The Velocity and then the Force module's displacement over the longest life.
+        for (const bool force : {false, true})
+        {
+            if (!(force ? m.force.enabled : m.velocity.enabled))
+                continue;
+            Vector3f low, high;
+            if (force)
+                m.force.CalculateProceduralBounds(low, high, state.inverseEmitterMatrix, lifetime.max);
+            else
+                m.velocity.CalculateProceduralBounds(low, high, state.inverseEmitterMatrix, lifetime.max);
+            minimum = minimum + low;
+            maximum = maximum + high;
+        }
     }
     const float margin = ComputeSizeMargin();
     const Vector3f grow(margin, margin, margin);

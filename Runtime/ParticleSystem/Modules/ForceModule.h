@@ -5,7 +5,9 @@
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
+class Matrix4x4f;
 class ParticleBuffer;
+struct Vector3f;
 struct ParticleMainSettings;
 struct ParticleRuntimeState;
 
@@ -35,6 +37,15 @@ public:
     // so the ranges must run in order.
     void Update(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer, size_t first, size_t end, float dt,
                 const float* dts);
+
+    // Closed form, every particle: the position gains lifetime squared times
+    // the force's double integral over its age, the velocity lifetime times
+    // its integral.
+    void UpdateProcedural(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer) const;
+    // The displacement over the longest lifetime (its square times the
+    // double integral's range); world-space curves are turned by the
+    // world-to-local matrix.
+    void CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const Matrix4x4f& worldToLocal, float longestLifetime) const;
 
     MinMaxCurve x;
     MinMaxCurve y;

@@ -1,11 +1,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Math/Geometry/AABB.h"
+#include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Math/Matrix3x3.h"
+#include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/CurveRanges.h"
 #include "Runtime/ParticleSystem/Modules/ClampVelocityModule.h"
 #include "Runtime/ParticleSystem/Modules/ForceModule.h"
 #include "Runtime/ParticleSystem/Modules/InheritVelocityModule.h"
+#include "Runtime/ParticleSystem/Modules/ParticleCurveIntegral.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModulePass.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSpace.h"
 #include "Runtime/ParticleSystem/Modules/VelocityModule.h"
@@ -59,6 +64,39 @@ void ParticleRandoms4(const ParticleBuffer& buffer, const ParticleGroup4& group,
         out[n] = ModuleRandoms4(buffer, group, stream, n + 1);
 }
 
+// A particle's lifetime in seconds; an inverse of 0 (a life without end) gives 0.
+float Lifetime(const ParticleBuffer& buffer, size_t i)
+{
+    const float inverse = buffer.inverseLifetime[i];
+    return inverse != 0.0f ? 1.0f / inverse : 0.0f;
+}
+
+// The box lifetime x range per axis (lifetime squared with `twice`), turned
+// by the world-to-local matrix's rotation and scale for world-space curves.
+void DisplacementBox(const MinMaxCurve* const (&curves)[3], bool twice, bool inWorldSpace, const Matrix4x4f& worldToLocal, float longestLifetime,
+                     Vector3f& minimum, Vector3f& maximum)
+{
+    const float factor = twice ? longestLifetime * longestLifetime : longestLifetime;
+    MinMaxAABB box;
+    for (int a = 0; a < 3; ++a)
+    {
+        MinMaxCurve copy(*curves[a]);
+        const MinMaxCurveRange range = twice ? GetDoubleIntegralRange(copy) : GetIntegralRange(copy);
+        box.m_Min[a] = factor * range.min;
+        box.m_Max[a] = factor * range.max;
+    }
+    if (inWorldSpace)
+    {
+        Matrix4x4f turn = worldToLocal;
+        turn.SetPosition(Vector3f(0.0f, 0.0f, 0.0f));
+        MinMaxAABB turned;
+        TransformAABBCorners(box, turn, turned);
+        box = turned;
+    }
+    minimum = box.m_Min;
+    maximum = box.m_Max;
+}
+
 // The size a over the limit l moved towards it by the share f of the excess.
 float Limited(float a, float l, float f) { return a > l ? a + (l - a) * f : a; }
 } // namespace
@@ -79,6 +117,71 @@ void VelocityModule::Update(const ParticleMainSettings& settings, const Particle
                 buffer.animatedVelocity[a][group.first + l] += v[a];
         }
     });
+}
+
+void VelocityModule::UpdateProcedural(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer) const
+{
+    const Matrix3x3f m = ModuleToSimulation(settings, state, inWorldSpace);
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    const ParticleCurveIntegral integrals[3] = {ParticleCurveIntegral(x), ParticleCurveIntegral(y), ParticleCurveIntegral(z)};
+    for (size_t i = 0; i < buffer.Count(); ++i)
+    {
+        const uint32_t seed = buffer.randomSeed[i];
+        const float t = buffer.age[i] * kParticleAgeToTime;
+        const float lifetime = Lifetime(buffer, i);
+        Vector3f moved, now;
+        for (int a = 0; a < 3; ++a)
+        {
+            const float r = ParticleRandom01(seed, kVelocityStream, static_cast<uint32_t>(a + 1));
+            moved[a] = lifetime * integrals[a].At(t, r);
+            now[a] = curves[a]->Evaluate(t, r);
+        }
+        moved = m.MultiplyVector3(moved);
+        now = m.MultiplyVector3(now);
+        for (int a = 0; a < 3; ++a)
+        {
+            buffer.position[a][i] += moved[a];
+            buffer.animatedVelocity[a][i] += now[a];
+        }
+    }
+}
+
+void VelocityModule::CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const Matrix4x4f& worldToLocal, float longestLifetime) const
+{
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    DisplacementBox(curves, false, inWorldSpace, worldToLocal, longestLifetime, minimum, maximum);
+}
+
+void ForceModule::UpdateProcedural(const ParticleMainSettings& settings, const ParticleRuntimeState& state, ParticleBuffer& buffer) const
+{
+    const Matrix3x3f m = ModuleToSimulation(settings, state, inWorldSpace);
+    const ParticleCurveIntegral integrals[3] = {ParticleCurveIntegral(x, true), ParticleCurveIntegral(y, true), ParticleCurveIntegral(z, true)};
+    for (size_t i = 0; i < buffer.Count(); ++i)
+    {
+        const uint32_t seed = buffer.randomSeed[i];
+        const float t = buffer.age[i] * kParticleAgeToTime;
+        const float lifetime = Lifetime(buffer, i);
+        Vector3f moved, gained;
+        for (int a = 0; a < 3; ++a)
+        {
+            const float r = ParticleRandom01(seed, kForceStream, static_cast<uint32_t>(a + 1));
+            moved[a] = lifetime * lifetime * integrals[a].DoubleAt(t, r);
+            gained[a] = lifetime * integrals[a].At(t, r);
+        }
+        moved = m.MultiplyVector3(moved);
+        gained = m.MultiplyVector3(gained);
+        for (int a = 0; a < 3; ++a)
+        {
+            buffer.position[a][i] += moved[a];
+            buffer.velocity[a][i] += gained[a];
+        }
+    }
+}
+
+void ForceModule::CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum, const Matrix4x4f& worldToLocal, float longestLifetime) const
+{
+    const MinMaxCurve* const curves[3] = {&x, &y, &z};
+    DisplacementBox(curves, true, inWorldSpace, worldToLocal, longestLifetime, minimum, maximum);
 }
 
 void InheritVelocityModule::CheckConsistency()

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -453,5 +454,120 @@ TEST(MotionModulesProperties, EachModulePublishesItsPropertiesInOrder)
     force.SetFloatValue(target, 7, 1.0f);
     EXPECT_TRUE(modules.force.randomizePerFrame);
     EXPECT_EQ(force.GetFloatValue(target, 7), 1.0f);
+}
+} // namespace particle_motion_tests
+
+namespace particle_motion_tests
+{
+TEST(MotionClosedForm, VelocityAndForceMoveParticlesByTheirIntegrals)
+{
+    Spaces local;
+    // Velocity: nothing at birth; half of a 4 s life at constant c moves 2c.
+    VelocityModule velocity;
+    velocity.x.Reset(kMinMaxCurveConstant, 3.0f);
+    Particles v({0.0f, 50.0f});
+    velocity.UpdateProcedural(local.settings, local.state, *v.buffer);
+    EXPECT_EQ(v.buffer->position[0][0], 0.0f);
+    EXPECT_FLOAT_EQ(v.buffer->position[0][1], 6.0f);
+    EXPECT_EQ(v.Animated(1), Vector3f(3, 0, 0)) << "and the velocity now";
+
+    // Force: c over half of a 2 s life moves c/2 and gains c.
+    ForceModule force;
+    force.z.Reset(kMinMaxCurveConstant, 4.0f);
+    Particles f({50.0f});
+    f.buffer->inverseLifetime[0] = 0.5f;
+    force.UpdateProcedural(local.settings, local.state, *f.buffer);
+    EXPECT_FLOAT_EQ(f.buffer->position[2][0], 2.0f);
+    EXPECT_FLOAT_EQ(f.Velocity(0).z, 4.0f);
+
+    // Bounds over the longest life of 3 s: force 4 reaches 18, velocity 2 reaches 6.
+    Vector3f low, high;
+    force.CalculateProceduralBounds(low, high, Matrix4x4f::identity, 3.0f);
+    EXPECT_FLOAT_EQ(low.z, 0.0f);
+    EXPECT_FLOAT_EQ(high.z, 18.0f);
+    EXPECT_EQ(low.x, 0.0f);
+    EXPECT_EQ(high.x, 0.0f);
+    VelocityModule two;
+    two.y.Reset(kMinMaxCurveConstant, -2.0f);
+    two.CalculateProceduralBounds(low, high, Matrix4x4f::identity, 3.0f);
+    EXPECT_FLOAT_EQ(low.y, -6.0f);
+    EXPECT_FLOAT_EQ(high.y, 0.0f);
+    // World-space curves are turned into the emitter's space.
+    Matrix4x4f turn;
+    turn.SetTRS(Vector3f(9, 9, 9), EulerToQuaternion(Vector3f(0, 0, 1.5707964f), 0), Vector3f(1, 1, 1));
+    two.inWorldSpace = true;
+    two.CalculateProceduralBounds(low, high, turn, 3.0f);
+    EXPECT_NEAR(low.x, 0.0f, 1e-5f);
+    EXPECT_NEAR(high.x, 6.0f, 1e-5f) << "world -y is the emitter's +x";
+    EXPECT_NEAR(low.y, 0.0f, 1e-5f);
+}
+
+// Settings drawn at random: constants, two constants, a ramp, two ramps.
+void RandomCurve(MinMaxCurve& curve, std::mt19937& random)
+{
+    std::uniform_real_distribution<float> value(-5.0f, 5.0f);
+    switch (random() % 4)
+    {
+    case 0: curve.Reset(kMinMaxCurveConstant, value(random)); break;
+    case 1:
+        curve.Reset(kMinMaxCurveTwoConstants, value(random));
+        curve.SetMinScalar(value(random));
+        break;
+    case 2: SetRamp(curve, value(random), value(random)); break;
+    default:
+    {
+        SetRamp(curve, value(random), value(random));
+        const float a = value(random), b = value(random);
+        const Keyframe keys[2] = {Keyframe(0.0f, a, b - a, b - a), Keyframe(1.0f, b, b - a, b - a)};
+        curve.SetState(kMinMaxCurveTwoCurves);
+        curve.GetMinCurve().Assign(keys, keys + 2);
+        curve.RebuildReady();
+        break;
+    }
+    }
+}
+
+// Stepping a particle through its life in small steps, as the update does
+// (the modules' passes, then ageing and moving), reaches where the closed
+// form puts it.
+TEST(MotionClosedForm, AgreesWithManySmallStepsOverRandomSettings)
+{
+    std::mt19937 random(2024);
+    Spaces local;
+    for (int trial = 0; trial < 40; ++trial)
+    {
+        VelocityModule velocity;
+        ForceModule force;
+        for (MinMaxCurve* curve : {&velocity.x, &velocity.y, &velocity.z, &force.x, &force.y, &force.z})
+            RandomCurve(*curve, random);
+        const float lifetime = 1.0f + static_cast<float>(random() % 4);
+        const float targetAge = 20.0f + static_cast<float>(random() % 70);
+        Particles stepped({0.0f});
+        stepped.buffer->inverseLifetime[0] = 1.0f / lifetime;
+        stepped.buffer->randomSeed[0] = random();
+        const int steps = 4000;
+        const float dt = targetAge * 0.01f * lifetime / steps;
+        for (int s = 0; s < steps; ++s)
+        {
+            stepped.ClearAnimated();
+            velocity.Update(local.settings, local.state, *stepped.buffer, 0, 1);
+            force.Update(local.settings, local.state, *stepped.buffer, 0, 1, dt, nullptr);
+            stepped.buffer->age[0] += dt * 100.0f / lifetime;
+            for (int a = 0; a < 3; ++a)
+                stepped.buffer->position[a][0] += (stepped.buffer->velocity[a][0] + stepped.buffer->animatedVelocity[a][0]) * dt;
+        }
+        Particles closed({stepped.buffer->age[0]});
+        closed.buffer->inverseLifetime[0] = 1.0f / lifetime;
+        closed.buffer->randomSeed[0] = stepped.buffer->randomSeed[0];
+        velocity.UpdateProcedural(local.settings, local.state, *closed.buffer);
+        force.UpdateProcedural(local.settings, local.state, *closed.buffer);
+        for (int a = 0; a < 3; ++a)
+        {
+            const float scale = 1.0f + std::fabs(closed.buffer->position[a][0]);
+            EXPECT_NEAR(closed.buffer->position[a][0], stepped.buffer->position[a][0], 0.01f * scale) << "trial " << trial << " axis " << a;
+            EXPECT_NEAR(closed.buffer->velocity[a][0], stepped.buffer->velocity[a][0], 0.01f * (1.0f + std::fabs(closed.buffer->velocity[a][0])))
+                << "trial " << trial << " axis " << a;
+        }
+    }
 }
 } // namespace particle_motion_tests
