@@ -61,11 +61,12 @@ bool AllQualify(std::initializer_list<const MinMaxCurve*> curves)
     return true;
 }
 
-// Three axes whose curves share one mode (stored data may mix them; such a
-// module is stepped curve by curve instead).
+// Three axes that share one curve mode, or hold constants only (stored data
+// may mix curves with other modes; such a module is stepped curve by curve).
 bool ShareOneMode(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
 {
-    return x.GetState() == y.GetState() && x.GetState() == z.GetState();
+    const bool same = x.GetState() == y.GetState() && x.GetState() == z.GetState();
+    return same || !(x.UsesCurves() || y.UsesCurves() || z.UsesCurves());
 }
 } // namespace
 

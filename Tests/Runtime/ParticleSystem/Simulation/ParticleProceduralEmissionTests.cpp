@@ -167,8 +167,8 @@ TEST_F(ParticleProceduralEmission, VelocityAndForceMoveRecordedParticlesAsTheSte
         for (size_t i = 0; i < a.size(); ++i)
             EXPECT_NEAR(a[i], b[i], 0.05f) << "axis " << axis << " particle " << i;
     }
-    // Mixed modes on the axes rule the closed form out.
-    systems[0]->GetModules().velocity.y.Reset(kMinMaxCurveTwoConstants, 1.0f);
+    // A curve beside axes of other modes rules the closed form out.
+    systems[0]->GetModules().velocity.y.Reset(kMinMaxCurveCurve, 1.0f);
     EXPECT_FALSE(systems[0]->IsProcedural());
 }
 
