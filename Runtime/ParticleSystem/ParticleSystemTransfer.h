@@ -446,12 +446,38 @@ void ClampVelocityModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(dampen, "dampen");
 }
 
+template <class TransferFunction>
+void NoiseModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(strength, "strength");
+    transfer.Transfer(strengthY, "strengthY");
+    transfer.Transfer(strengthZ, "strengthZ");
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+    transfer.Transfer(frequency, "frequency");
+    transfer.Transfer(damping, "damping");
+    transfer.Align();
+    transfer.Transfer(octaves, "octaves");
+    transfer.Transfer(octaveMultiplier, "octaveMultiplier");
+    transfer.Transfer(octaveScale, "octaveScale");
+    transfer.Transfer(quality, "quality");
+    transfer.Transfer(scrollSpeed, "scrollSpeed");
+    transfer.Transfer(remap, "remap");
+    transfer.Transfer(remapY, "remapY");
+    transfer.Transfer(remapZ, "remapZ");
+    transfer.Transfer(remapEnabled, "remapEnabled");
+    transfer.Align();
+    transfer.Transfer(positionAmount, "positionAmount");
+    transfer.Transfer(rotationAmount, "rotationAmount");
+    transfer.Transfer(sizeAmount, "sizeAmount");
+}
+
 // The modules whose own fields come with their issues store their enabled flag.
 #define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
     template <class TransferFunction>                            \
     void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(ExternalForcesModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(NoiseModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
 #undef KESTU_PARTICLE_MODULE_BASE_TRANSFER
@@ -480,6 +506,7 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     transfer.Transfer(m.clampVelocity, "ClampVelocityModule");
     m.clampVelocity.CheckConsistency();
     transfer.Transfer(m.noise, "NoiseModule");
+    m.noise.CheckConsistency();
     transfer.Transfer(m.sizeBySpeed, "SizeBySpeedModule");
     m.sizeBySpeed.CheckConsistency();
     transfer.Transfer(m.rotationBySpeed, "RotationBySpeedModule");

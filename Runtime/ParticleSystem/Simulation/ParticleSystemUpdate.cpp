@@ -154,7 +154,8 @@ void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer
     const ParticleRuntimeState& state = *data.runtimeState;
     if (m.velocity.enabled)
         m.velocity.Update(settings, state, buffer, from, to);
-    // The Noise module's velocity part comes before the inherited velocity.
+    if (m.noise.enabled)
+        m.noise.Update(settings, buffer, from, to, dt, dts);
     if (m.inheritVelocity.enabled)
         m.inheritVelocity.Update(settings, state, buffer, from, to);
     if (m.force.enabled)
@@ -175,7 +176,8 @@ void ParticleSystem::ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& bu
         m.size.Update(buffer, from, to);
     if (m.sizeBySpeed.enabled)
         m.sizeBySpeed.Update(buffer, from, to, m.size.enabled);
-    // The Noise module's size part follows, told whether a size module wrote the size, as it lands.
+    if (m.noise.enabled)
+        m.noise.UpdateSize(buffer, m.size.enabled || m.sizeBySpeed.enabled, from, to);
 }
 
 void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float dt)
@@ -199,6 +201,8 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
     ParticleModuleSet& modules = data.system->GetModules();
     if (modules.shape.enabled)
         modules.shape.UpdatePhases(data.runtimeState->cycleTime / data.mainSettings->lengthInSec, dt);
+    if (modules.noise.enabled)
+        modules.noise.AdvanceScroll(data.runtimeState->cycleTime / data.mainSettings->lengthInSec, dt);
     const bool animated = modules.AddsAnimatedVelocity();
     buffer.animatedVelocityInUse = buffer.animatedVelocityInUse || animated;
     // Passes that touch each particle alone may run in ranges on the workers;
