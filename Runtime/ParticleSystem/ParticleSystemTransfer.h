@@ -473,11 +473,17 @@ void NoiseModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(sizeAmount, "sizeAmount");
 }
 
+template <class TransferFunction>
+void ExternalForcesModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(multiplier, "multiplier");
+}
+
 // The modules whose own fields come with their issues store their enabled flag.
 #define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
     template <class TransferFunction>                            \
     void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ExternalForcesModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
 KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
 #undef KESTU_PARTICLE_MODULE_BASE_TRANSFER

@@ -160,7 +160,8 @@ void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer
         m.inheritVelocity.Update(settings, state, buffer, from, to);
     if (m.force.enabled)
         m.force.Update(settings, state, buffer, from, to, dt, dts);
-    // The External forces module's pass comes before the limit.
+    if (m.externalForces.enabled)
+        m.externalForces.Update(data, buffer, from, to, dt, dts);
     if (m.clampVelocity.enabled)
         m.clampVelocity.Update(settings, state, buffer, from, to, dt, dts);
     if (m.rotationBySpeed.enabled)
