@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -480,12 +481,46 @@ void ExternalForcesModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(multiplier, "multiplier");
 }
 
+template <class TransferFunction>
+void TrailModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(ratio, "ratio");
+    transfer.Transfer(lifetime, "lifetime");
+    transfer.Transfer(minVertexDistance, "minVertexDistance");
+    transfer.Transfer(textureMode, "textureMode");
+    transfer.Transfer(worldSpace, "worldSpace");
+    transfer.Transfer(dieWithParticles, "dieWithParticles");
+    transfer.Transfer(sizeAffectsWidth, "sizeAffectsWidth");
+    transfer.Transfer(sizeAffectsLifetime, "sizeAffectsLifetime");
+    transfer.Transfer(inheritParticleColor, "inheritParticleColor");
+    transfer.Transfer(generateLightingData, "generateLightingData");
+    transfer.Align();
+    transfer.Transfer(colorOverLifetime, "colorOverLifetime");
+    transfer.Transfer(widthOverTrail, "widthOverTrail");
+    transfer.Transfer(colorOverTrail, "colorOverTrail");
+}
+
+template <class TransferFunction>
+void LightsModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(ratio, "ratio");
+    transfer.Transfer(light, "light");
+    // The four switches are stored without padding after them.
+    transfer.Transfer(randomDistribution, "randomDistribution");
+    transfer.Transfer(color, "color");
+    transfer.Transfer(range, "range");
+    transfer.Transfer(intensity, "intensity");
+    transfer.Transfer(rangeCurve, "rangeCurve");
+    transfer.Transfer(intensityCurve, "intensityCurve");
+    transfer.Transfer(maxLights, "maxLights");
+}
+
 // The modules whose own fields come with their issues store their enabled flag.
 #define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
     template <class TransferFunction>                            \
     void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
 #undef KESTU_PARTICLE_MODULE_BASE_TRANSFER
 
 // The modules in serialization order, each followed by its consistency step;
@@ -525,7 +560,9 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     m.trigger.CheckConsistency();
     transfer.Transfer(m.sub, "SubModule");
     transfer.Transfer(m.lights, "LightsModule");
+    m.lights.CheckConsistency();
     transfer.Transfer(m.trail, "TrailModule");
+    m.trail.CheckConsistency();
     transfer.Transfer(m.customData, "CustomDataModule");
     m.customData.CheckConsistency();
 }
