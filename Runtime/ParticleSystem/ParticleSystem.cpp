@@ -60,6 +60,14 @@ bool AllQualify(std::initializer_list<const MinMaxCurve*> curves)
             return false;
     return true;
 }
+
+// Three axes that share one curve mode, or hold constants only (stored data
+// may mix curves with other modes; such a module is stepped curve by curve).
+bool ShareOneMode(const MinMaxCurve& x, const MinMaxCurve& y, const MinMaxCurve& z)
+{
+    const bool same = x.GetState() == y.GetState() && x.GetState() == z.GetState();
+    return same || !(x.UsesCurves() || y.UsesCurves() || z.UsesCurves());
+}
 } // namespace
 
 ParticleSystem::ParticleSystem(MemoryLabel label) : Kestu::Component(label)
@@ -94,6 +102,7 @@ void ParticleSystem::AwakeAfterLoad(int mode)
     if (mode == kParticleAwakeModeSkip || m_GameObject == nullptr || mode == 0 || !m_GameObject->IsActive())
         return;
     AwakeModules(*m_Modules, m_MainSettings->randomSeed);
+    m_Modules->shape.AwakeMesh(this);
     UpdateTransformInfo();
     Matrix4x4f::InvertAffine(m_State->emitterMatrix, m_State->inverseEmitterMatrix);
     m_State->sizeBound = 0.0f;
@@ -287,9 +296,10 @@ bool ParticleSystem::IsProcedural() const
         return false;
     if (m.rotation.enabled && !(Qualifies(m.rotation.curve) && (!m.rotation.separateAxes || AllQualify({&m.rotation.x, &m.rotation.y}))))
         return false;
-    if (m.velocity.enabled && !AllQualify({&m.velocity.x, &m.velocity.y, &m.velocity.z}))
+    if (m.velocity.enabled && !(AllQualify({&m.velocity.x, &m.velocity.y, &m.velocity.z}) && ShareOneMode(m.velocity.x, m.velocity.y, m.velocity.z)))
         return false;
-    if (m.force.enabled && (m.force.randomizePerFrame || !AllQualify({&m.force.x, &m.force.y, &m.force.z})))
+    if (m.force.enabled &&
+        (m.force.randomizePerFrame || !AllQualify({&m.force.x, &m.force.y, &m.force.z}) || !ShareOneMode(m.force.x, m.force.y, m.force.z)))
         return false;
     return true;
 }

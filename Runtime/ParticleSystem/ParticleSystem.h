@@ -98,6 +98,19 @@ public:
     // Advances by t seconds now; flag bit 0 the fixed step, bit 1 restart
     // first. Leaves the system paused and out of the update list.
     void Simulate(uint32_t flags, float t);
+    // How much of a restarted span of t seconds must be simulated with
+    // particles (`firstTime`, already divided by the simulation speed): the
+    // longest life, or the longest sub-emitter chain, of its end. The time
+    // before only moves the cycle time and the emission carry, counted here.
+    // False when nothing could be alive, or when the times lose the step's
+    // precision (logged).
+    bool ComputePrewarm(float& firstTime, float t);
+    // The largest time plus the sum of the longest start lifetimes along any
+    // chain of sub-emitters below the system (0 without one); an edge that
+    // closes a cycle is left out.
+    float LongestSubEmitterChain(float time) const;
+    // Sub-emitters filled by a simulated span get their bounds.
+    void RefreshSubEmitterBounds();
     bool IsPlaying() const;
     // Whether anything can still live at the time, for a culled system.
     bool IsAliveAt(double time) const;

@@ -61,9 +61,21 @@ void ParticleSystem::ComputeBounds()
     if (!state.procedural || state.cullingBlocked)
     {
         // Stretched tails and trail starts join with the renderer and the Trail module.
+        // An axis at a time, so the loops run four or more lanes wide; a NaN
+        // position is passed over as fmin and fmax would.
         const size_t count = buffer.Count();
-        for (size_t i = 0; i < count; ++i)
-            encapsulate(Vector3f(buffer.position[0][i], buffer.position[1][i], buffer.position[2][i]));
+        for (int a = 0; a < 3; ++a)
+        {
+            const float* __restrict p = buffer.position[a].data();
+            float low = minimum[a], high = maximum[a];
+            for (size_t i = 0; i < count; ++i)
+            {
+                low = p[i] < low ? p[i] : low;
+                high = p[i] > high ? p[i] : high;
+            }
+            minimum[a] = low;
+            maximum[a] = high;
+        }
         if (count == 0)
             encapsulate(settings.moveWithTransform == kParticleSpaceWorld ? state.emitterMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f));
     }
@@ -82,7 +94,19 @@ void ParticleSystem::ComputeBounds()
             fall = state.inverseEmitterMatrix.MultiplyVector3(fall);
         for (int a = 0; a < 3; ++a)
             (fall[a] > 0.0f ? maximum[a] : minimum[a]) += fall[a];
-        // The Velocity and Force modules add their displacement ranges when they land.
+        // The Velocity and then the Force module's displacement over the longest life.
+        for (const bool force : {false, true})
+        {
+            if (!(force ? m.force.enabled : m.velocity.enabled))
+                continue;
+            Vector3f low, high;
+            if (force)
+                m.force.CalculateProceduralBounds(low, high, state.inverseEmitterMatrix, lifetime.max);
+            else
+                m.velocity.CalculateProceduralBounds(low, high, state.inverseEmitterMatrix, lifetime.max);
+            minimum = minimum + low;
+            maximum = maximum + high;
+        }
     }
     const float margin = ComputeSizeMargin();
     const Vector3f grow(margin, margin, margin);

@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/CurveRanges.h"
@@ -215,18 +217,30 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
                 u = std::max(t - delay, 0.0f);
             }
         }
-        // Stand-in for the prewarm computation: the whole span goes to the
-        // stepper, a prewarmed system's whole cycle before it. Recording the
-        // span instead (kParticleUpdateProcedural for a procedural, unblocked
-        // system) needs the computation's cut to the longest lifetime first,
-        // or the record budget fills with the dead.
-        UpdateOnce(stepFlags, u + (m_MainSettings->prewarm ? m_MainSettings->lengthInSec : 0.0f));
+        float first = 0.0f;
+        if (!ComputePrewarm(first, u))
+        {
+            state.needsRestart = true;
+            state.emissionStopped = true;
+            state.stopTime = CurrentTime();
+            ClearAndSettle();
+            RefreshSubEmitterBounds();
+            return;
+        }
+        // A procedural system records the span and creates its particles at the end.
+        const uint32_t procedural = state.procedural && !state.cullingBlocked ? kParticleUpdateProcedural : 0u;
+        UpdateOnce(stepFlags | procedural, first);
         if (!skip)
             UpdateOnce(stepFlags, t);
     }
     state.playState = kParticlePaused;
     state.needsRestart = false;
     RemoveFromManager();
+    RefreshSubEmitterBounds();
+}
+
+void ParticleSystem::RefreshSubEmitterBounds()
+{
     // Sub-emitters filled by the simulated span get their bounds too.
     if (m_Modules->sub.enabled)
     {
@@ -236,6 +250,82 @@ void ParticleSystem::Simulate(uint32_t flags, float t)
             if (subEmitter != this)
                 subEmitter->ComputeBounds();
     }
+}
+
+bool ParticleSystem::ComputePrewarm(float& firstTime, float t)
+{
+    const ParticleMainSettings& settings = *m_MainSettings;
+    ParticleRuntimeState& state = *m_State;
+    // The step the fixed-step updates take.
+    const float fixedStep = StepSize(0.0f, true, false);
+    const float lifetime = GetValueRange(m_Modules->initial.startLifetime).max;
+    const float duration = settings.lengthInSec;
+    firstTime = 0.0f;
+    if (!settings.looping && lifetime + duration < t)
+        return false;
+    const float chain = m_Modules->sub.enabled ? LongestSubEmitterChain(lifetime) : 0.0f;
+    const float longest = std::max(lifetime, chain);
+    const float r = std::fmod(t, fixedStep);
+    float skip = t - longest - r;
+    firstTime = r + longest;
+    if (!settings.prewarm)
+    {
+        skip = std::max(skip, 0.0f);
+        firstTime = std::min(firstTime, t);
+    }
+    firstTime /= std::max(settings.simulationSpeed, 0.001f);
+    const bool behind = skip < 0.0f;
+    float m = behind ? skip + duration * std::ceil(-skip / duration) : skip;
+    const float total = std::fabs(skip) + m;
+    state.cycleTime = std::fmod(m, duration);
+    if (!(fixedStep + total > total) || !(fixedStep + m > m))
+    {
+        ErrorStringObject("Precision issue while prewarming particle system - 'Duration' or 'Start Lifetime' is likely a too large value.", GetInstanceID());
+        return false;
+    }
+    // The skipped span only evolves the carry; a system that does not loop keeps none.
+    ParticleEmissionState counted;
+    counted.random.SetSeed(settings.randomSeed);
+    const EmissionModule& emission = m_Modules->emission;
+    if (settings.looping && emission.enabled)
+        for (; m + 0.0001f < total; m += fixedStep)
+        {
+            const float from = std::fmod(m, duration), to = std::fmod(m + fixedStep, duration);
+            emission.CountOverDistance(counted, Vector3f(0.0f, 0.0f, 0.0f), from, fixedStep, duration);
+            uint32_t rate = 0;
+            emission.CountOverTime(counted, rate, from, to, duration);
+        }
+    state.emission.carry = (behind ? 1.0f - counted.carry : counted.carry) + 0.0001f;
+    return true;
+}
+
+namespace
+{
+float LongestChainBelow(const ParticleSystem& system, float time, dynamic_array<const ParticleSystem*>& path)
+{
+    if (!system.GetModules().sub.enabled)
+        return 0.0f;
+    path.push_back(&system);
+    SubEmitterList list;
+    ListSubEmitters(system.GetModules().sub, list);
+    float longest = 0.0f;
+    for (const ParticleSystem* below : list.systems)
+    {
+        // The edge back into the path would make the chain endless.
+        if (below == nullptr || std::find(path.begin(), path.end(), below) != path.end())
+            continue;
+        const float reached = time + GetValueRange(below->GetModules().initial.startLifetime).max;
+        longest = std::max({longest, reached, LongestChainBelow(*below, reached, path)});
+    }
+    path.pop_back();
+    return longest;
+}
+} // namespace
+
+float ParticleSystem::LongestSubEmitterChain(float time) const
+{
+    dynamic_array<const ParticleSystem*> path(kMemTempAlloc);
+    return LongestChainBelow(*this, time, path);
 }
 
 bool ParticleSystem::IsAliveAt(double time) const

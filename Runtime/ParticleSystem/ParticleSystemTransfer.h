@@ -4,7 +4,9 @@
 // classes, in serialization order. Included where the transfers are
 // instantiated (ParticleSystem.cpp) and by tests of older layouts.
 #include <cstdio>
+#include <utility>
 
+#include "Runtime/Camera/Lighting/Light.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/MeshRenderer.h"
@@ -403,18 +405,122 @@ void CustomDataModule::Transfer(TransferFunction& transfer)
     }
 }
 
+template <class TransferFunction>
+void VelocityModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    for (auto [curve, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}})
+        transfer.Transfer(*curve, name);
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void InheritVelocityModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(m_Mode, "m_Mode");
+    transfer.Transfer(m_Curve, "m_Curve");
+}
+
+template <class TransferFunction>
+void ForceModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    for (auto [curve, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}})
+        transfer.Transfer(*curve, name);
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Transfer(randomizePerFrame, "randomizePerFrame");
+    transfer.Align();
+}
+
+template <class TransferFunction>
+void ClampVelocityModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    for (auto [curve, name] : {std::pair{&x, "x"}, std::pair{&y, "y"}, std::pair{&z, "z"}, std::pair{&magnitude, "magnitude"}})
+        transfer.Transfer(*curve, name);
+    // Stored in this order, though the fields lie the other way round.
+    transfer.Transfer(separateAxis, "separateAxis");
+    transfer.Transfer(inWorldSpace, "inWorldSpace");
+    transfer.Align();
+    transfer.Transfer(dampen, "dampen");
+}
+
+template <class TransferFunction>
+void NoiseModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(strength, "strength");
+    transfer.Transfer(strengthY, "strengthY");
+    transfer.Transfer(strengthZ, "strengthZ");
+    transfer.Transfer(separateAxes, "separateAxes");
+    transfer.Align();
+    transfer.Transfer(frequency, "frequency");
+    transfer.Transfer(damping, "damping");
+    transfer.Align();
+    transfer.Transfer(octaves, "octaves");
+    transfer.Transfer(octaveMultiplier, "octaveMultiplier");
+    transfer.Transfer(octaveScale, "octaveScale");
+    transfer.Transfer(quality, "quality");
+    transfer.Transfer(scrollSpeed, "scrollSpeed");
+    transfer.Transfer(remap, "remap");
+    transfer.Transfer(remapY, "remapY");
+    transfer.Transfer(remapZ, "remapZ");
+    transfer.Transfer(remapEnabled, "remapEnabled");
+    transfer.Align();
+    transfer.Transfer(positionAmount, "positionAmount");
+    transfer.Transfer(rotationAmount, "rotationAmount");
+    transfer.Transfer(sizeAmount, "sizeAmount");
+}
+
+template <class TransferFunction>
+void ExternalForcesModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(multiplier, "multiplier");
+}
+
+template <class TransferFunction>
+void TrailModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(ratio, "ratio");
+    transfer.Transfer(lifetime, "lifetime");
+    transfer.Transfer(minVertexDistance, "minVertexDistance");
+    transfer.Transfer(textureMode, "textureMode");
+    transfer.Transfer(worldSpace, "worldSpace");
+    transfer.Transfer(dieWithParticles, "dieWithParticles");
+    transfer.Transfer(sizeAffectsWidth, "sizeAffectsWidth");
+    transfer.Transfer(sizeAffectsLifetime, "sizeAffectsLifetime");
+    transfer.Transfer(inheritParticleColor, "inheritParticleColor");
+    transfer.Transfer(generateLightingData, "generateLightingData");
+    transfer.Align();
+    transfer.Transfer(colorOverLifetime, "colorOverLifetime");
+    transfer.Transfer(widthOverTrail, "widthOverTrail");
+    transfer.Transfer(colorOverTrail, "colorOverTrail");
+}
+
+template <class TransferFunction>
+void LightsModule::Transfer(TransferFunction& transfer)
+{
+    TransferModuleBase(*this, transfer);
+    transfer.Transfer(ratio, "ratio");
+    transfer.Transfer(light, "light");
+    // The four switches are stored without padding after them.
+    transfer.Transfer(randomDistribution, "randomDistribution");
+    transfer.Transfer(color, "color");
+    transfer.Transfer(range, "range");
+    transfer.Transfer(intensity, "intensity");
+    transfer.Transfer(rangeCurve, "rangeCurve");
+    transfer.Transfer(intensityCurve, "intensityCurve");
+    transfer.Transfer(maxLights, "maxLights");
+}
+
 // The modules whose own fields come with their issues store their enabled flag.
 #define KESTU_PARTICLE_MODULE_BASE_TRANSFER(Module)              \
     template <class TransferFunction>                            \
     void Module::Transfer(TransferFunction& transfer) { TransferModuleBase(*this, transfer); }
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(VelocityModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(InheritVelocityModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ForceModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ExternalForcesModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(ClampVelocityModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(NoiseModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(LightsModule)
-KESTU_PARTICLE_MODULE_BASE_TRANSFER(TrailModule)
 #undef KESTU_PARTICLE_MODULE_BASE_TRANSFER
 
 // The modules in serialization order, each followed by its consistency step;
@@ -435,10 +541,13 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     m.uv.CheckConsistency();
     transfer.Transfer(m.velocity, "VelocityModule");
     transfer.Transfer(m.inheritVelocity, "InheritVelocityModule");
+    m.inheritVelocity.CheckConsistency();
     transfer.Transfer(m.force, "ForceModule");
     transfer.Transfer(m.externalForces, "ExternalForcesModule");
     transfer.Transfer(m.clampVelocity, "ClampVelocityModule");
+    m.clampVelocity.CheckConsistency();
     transfer.Transfer(m.noise, "NoiseModule");
+    m.noise.CheckConsistency();
     transfer.Transfer(m.sizeBySpeed, "SizeBySpeedModule");
     m.sizeBySpeed.CheckConsistency();
     transfer.Transfer(m.rotationBySpeed, "RotationBySpeedModule");
@@ -451,7 +560,9 @@ void TransferParticleModules(ParticleModuleSet& m, float lengthInSec, TransferFu
     m.trigger.CheckConsistency();
     transfer.Transfer(m.sub, "SubModule");
     transfer.Transfer(m.lights, "LightsModule");
+    m.lights.CheckConsistency();
     transfer.Transfer(m.trail, "TrailModule");
+    m.trail.CheckConsistency();
     transfer.Transfer(m.customData, "CustomDataModule");
     m.customData.CheckConsistency();
 }

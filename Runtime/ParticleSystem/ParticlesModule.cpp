@@ -7,8 +7,10 @@
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/ParticleSystem/Bindings/ParticleSystemPropertyBinding.h"
 #include "Runtime/ParticleSystem/Manager/ParticleSystemManager.h"
+#include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/ParticleSystem.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/Scripting/ModuleCallbackLists.h"
@@ -85,7 +87,24 @@ void ParticleSystem::InitializeClass()
         s_PropertyBinding = KESTU_NEW(ParticleSystemPropertyBinding, kMemParticles)();
         animation->RegisterAnimationBinding(&NativeType::ParticleSystem, kParticleSystemBindingKind, s_PropertyBinding);
     }
-    // The mesh messages reach the Shape module once it holds meshes.
+    // A mesh shape's mesh tells its system of changes; the table must not
+    // change under a running update.
+    GetMessageHandler().RegisterMessageCallback(
+        &NativeType::ParticleSystem, kDidModifyMesh,
+        [](Object* receiver, int, MessageData&) {
+            ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+            system.SyncJobs(false);
+            system.GetModules().shape.RebuildTriangleTable();
+        },
+        nullptr);
+    GetMessageHandler().RegisterMessageCallback(
+        &NativeType::ParticleSystem, kDidDeleteMesh,
+        [](Object* receiver, int, MessageData&) {
+            ParticleSystem& system = *static_cast<ParticleSystem*>(receiver);
+            system.SyncJobs(false);
+            system.GetModules().shape.OnMeshDeleted();
+        },
+        &NativeType::Mesh);
     GetMessageHandler().RegisterMessageCallback(&NativeType::ParticleSystem, TransformMessages::kOnTransformChanged, &OnTransformChangedMessage,
                                                 &NativeType::Int);
     PlayerLoopCallbacks& slots = GetPlayerLoopCallbacks();

@@ -15,6 +15,9 @@ class LightsModule : public ParticleSystemModule
 
 public:
     LightsModule() { Reset(); }
+    // After every transfer: ratio into 0..1, no negative curve scalar or
+    // light budget (LightsModule.cpp).
+    void CheckConsistency();
     // Activation, clean-up, main-thread preparation and the release of its
     // lights when the system finishes (filled with the module).
     void AwakeFromSeed(uint32_t /*systemSeed*/) {}

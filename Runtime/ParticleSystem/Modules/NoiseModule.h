@@ -1,9 +1,13 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "Runtime/Core/Math/AnimationCurve.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
+
+class ParticleBuffer;
+struct ParticleMainSettings;
 
 // Turbulence: displaces, rotates and sizes particles by a noise field.
 class NoiseModule : public ParticleSystemModule
@@ -12,11 +16,30 @@ class NoiseModule : public ParticleSystemModule
 
 public:
     NoiseModule() { Reset(); }
-    // Activation: the scroll offset restarts (filled with the module).
-    void Clear() {}
+    // Activation and restart: the field scrolls from the start again.
+    void Clear() { scrollOffset = 0.0f; }
+    // After every transfer: strengths, scroll and remap scalars within
+    // +-100000, frequency, octaves, their factors and the quality in range
+    // (NoiseModules.cpp, as below).
+    void CheckConsistency();
+    // Once per simulation step, before its passes: the field scrolls by the
+    // step times the scroll speed at the normalized cycle time `t`.
+    void AdvanceScroll(float t, float dt);
+    // The velocity pass over particles first .. end: the field at each
+    // position, scaled by the strength (and damping), joins the animated
+    // velocity times the position amount and turns the rotation by the
+    // rotation amount over each particle's step (`dts`, or `dt` for all);
+    // the noise streams follow. Runs its range in jobs of at most 500
+    // particles. A quality outside 0..2 is logged and touches nothing.
+    void Update(const ParticleMainSettings& settings, ParticleBuffer& buffer, size_t first, size_t end, float dt, const float* dts) const;
+    // The size pass: with a size amount and the current noise, each size
+    // component becomes its source (the size written this update, else the
+    // start size) times max(0, 0.5 amount noise + 1).
+    void UpdateSize(ParticleBuffer& buffer, bool sizeWritten, size_t first, size_t end) const;
     void Reset()
     {
         enabled = false;
+        scrollOffset = 0.0f;
         for (MinMaxCurve* axis : {&strength, &strengthY, &strengthZ})
             axis->Reset(kMinMaxCurveConstant, 1.0f);
         separateAxes = false;
@@ -52,6 +75,8 @@ public:
     float octaveScale = 0.0f;
     int32_t quality = 0;
     MinMaxCurve scrollSpeed;
+    // The distance scrolled so far; never stored.
+    float scrollOffset = 0.0f;
     MinMaxCurve remap;
     MinMaxCurve remapY;
     MinMaxCurve remapZ;

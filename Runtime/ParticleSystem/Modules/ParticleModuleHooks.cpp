@@ -58,7 +58,8 @@ void PrepareModulesOnMainThread(ParticleSystem& system, ParticleUpdateData& data
     ParticleModuleSet& m = system.GetModules();
     if (m.sub.enabled)
         PrepareSubEmitterEntries(system, data);
-    // The force fields come with the external forces module.
+    if (m.externalForces.enabled)
+        ExternalForcesModule::CaptureWindZones(data);
     if (m.collision.enabled)
         m.collision.Prepare(data);
     if (m.trigger.enabled)

@@ -27,11 +27,11 @@ simd::Float4 AgeTimes4(const ParticleBuffer& buffer, const ParticleGroup4& group
     return simd::Mul(LoadParticles4(buffer.age.data(), group), simd::Splat(kParticleAgeToTime));
 }
 
-simd::Float4 ModuleRandoms4(const ParticleBuffer& buffer, const ParticleGroup4& group, uint32_t stream)
+simd::Float4 ModuleRandoms4(const ParticleBuffer& buffer, const ParticleGroup4& group, uint32_t stream, uint32_t draw)
 {
     float lanes[4];
     for (int lane = 0; lane < 4; ++lane)
-        lanes[lane] = ParticleRandom01(buffer.randomSeed[group.first + (lane < group.lanes ? lane : 0)], stream, 1);
+        lanes[lane] = ParticleRandom01(buffer.randomSeed[group.first + (lane < group.lanes ? lane : 0)], stream, draw);
     return simd::Load(lanes);
 }
 

@@ -26,9 +26,9 @@ simd::Float4 LoadParticles4(const float* values, const ParticleGroup4& group);
 void StoreParticles4(float* values, const ParticleGroup4& group, simd::Float4 v);
 // The curve times of the group's particles.
 simd::Float4 AgeTimes4(const ParticleBuffer& buffer, const ParticleGroup4& group);
-// The random value of each particle for one use: the first draw of the
+// The random value of each particle for one use: draw n (from 1) of the
 // generator seeded with its seed + stream, the same in every update.
-simd::Float4 ModuleRandoms4(const ParticleBuffer& buffer, const ParticleGroup4& group, uint32_t stream);
+simd::Float4 ModuleRandoms4(const ParticleBuffer& buffer, const ParticleGroup4& group, uint32_t stream, uint32_t draw = 1);
 
 // Maps a speed onto 0..1 through a module's range: (speed - x) / (y - x),
 // clamped. Ends that coincide or are reversed (a binding may write them)

@@ -38,7 +38,8 @@ bool ComputeModuleSpaceMatrices(Matrix3x3f& into, Matrix3x3f& back, bool simulat
         back.SetIdentity();
         return false;
     }
-    into = Matrix3x3f(simulationIsWorld ? emitterMatrix : inverseEmitterMatrix);
-    back = Matrix3x3f(simulationIsWorld ? inverseEmitterMatrix : emitterMatrix);
+    // A world simulation goes into the emitter's local space, a local one into the world.
+    into = Matrix3x3f(simulationIsWorld ? inverseEmitterMatrix : emitterMatrix);
+    back = Matrix3x3f(simulationIsWorld ? emitterMatrix : inverseEmitterMatrix);
     return true;
 }

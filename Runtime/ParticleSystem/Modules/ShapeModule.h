@@ -2,17 +2,22 @@
 #include <cstdint>
 
 #include "Runtime/Core/Containers/dynamic_array.h"
+#include "Runtime/Core/Math/Color.h"
+#include "Runtime/Core/Math/Geometry/AABB.h"
 #include "Runtime/Core/Math/Random.h"
 #include "Runtime/Core/Math/Vector3.h"
 #include "Runtime/Core/Objects/PPtr.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/Modules/MeshShapeTriangles.h"
 #include "Runtime/ParticleSystem/Modules/ParticleSystemModule.h"
 
 class Matrix3x3f;
 class Matrix4x4f;
 class ParticleBuffer;
-class Mesh;
 class MeshRenderer;
+class Object;
+class SharedMeshData;
 class SkinnedMeshRenderer;
 
 // How a place inside a range parameter is chosen (its `mode`); any other
@@ -76,6 +81,11 @@ public:
         enabled = false;
         Reset();
     }
+    ShapeModule(const ShapeModule&) = delete;
+    ShapeModule& operator=(const ShapeModule&) = delete;
+    // Geometry still held (a system destroyed after an update that did not
+    // advance time) is let go with the module.
+    ~ShapeModule() { ReleaseMeshData(); }
     // Activation and restart: the generator from the system's seed (lane i
     // from seed + 367 i), both phases back to 0.
     void AwakeFromSeed(uint32_t systemSeed)
@@ -83,8 +93,9 @@ public:
         random = SeedRandom4(systemSeed);
         ResetPhases();
     }
-    void Cleanup() {}
-    void PrepareMainThread(const Matrix4x4f& /*inverseEmitterMatrix*/) {}
+    // Leaves the resolved mesh's list of users.
+    void Cleanup() { meshUser.Unlink(); }
+    void PrepareMainThread(const Matrix4x4f& inverseEmitterMatrix) { PrepareMeshData(inverseEmitterMatrix); }
     // After every transfer: type, placement, angle, sizes, thicknesses,
     // amounts and scale inside their ranges (ShapeModule.cpp).
     void CheckConsistency();
@@ -94,7 +105,8 @@ public:
     // space). `spacing` and `carry` place each particle's phase inside the
     // step, `placed` is the call's particle count (spread evenly), and
     // `deriveAxes` lets the rotation axes follow the directions. The mesh
-    // types place nothing until their tables are built.
+    // types sample their held geometry (ShapeModuleMeshEmit.cpp) and place
+    // nothing without it.
     void Emit(ParticleBuffer& buffer, RandomState4& generator, const Vector3f& shapeScale, float spacing, float carry, const Matrix3x3f& emitterRotation,
               size_t first, bool deriveAxes, size_t placed) const;
     // Once per simulation step: the phases grow by their speeds at the
@@ -110,6 +122,28 @@ public:
     Matrix4x4f ComputeShapeMatrix(const Vector3f& shapeScale) const;
     // The mesh this module emits from is gone; the next preparation resolves again.
     void OnMeshDeleted() { resolvedMesh = nullptr; }
+
+    // ---- the mesh types (ShapeModuleMesh.cpp), main thread unless noted
+    bool IsMeshType() const { return type == kShapeMesh || type == kShapeMeshRenderer || type == kShapeSkinnedMeshRenderer; }
+    // The owning system's awake: the owner hears the mesh's messages; the mesh is resolved.
+    void AwakeMesh(Object* owner);
+    // Before the update job: a mesh type without held geometry checks its
+    // mesh, takes a reference on the geometry and refreshes the sub-mesh colours.
+    void PrepareMeshData(const Matrix4x4f& worldToLocal);
+    // The mesh and bounds of the current type; joins the mesh's users,
+    // clamps the material index and rebuilds the tables.
+    void ResolveMesh();
+    // The area-sorted triangles of the included sub-meshes and the colour
+    // table's size; a sub-mesh whose indices cannot be read leaves no mesh.
+    void RebuildTriangleTable();
+    // One colour per included sub-mesh from the renderer's materials
+    // ("_Color", else "_TintColor", else white).
+    void UpdateMeshColors();
+    // Lets the held geometry go (any thread: the end of the update job).
+    void ReleaseMeshData();
+    // Whether the job may sample: a mesh, held geometry that still has the
+    // table's vertices, and triangles.
+    bool CanEmitFromMesh() const;
     // A new module's settings; the three object references are kept, the
     // resolved mesh and the phases are dropped, the generator is left alone.
     void Reset()
@@ -175,8 +209,17 @@ public:
     float previousRadiusPhase = 0.0f;
     float arcPhase = 0.0f;
     float previousArcPhase = 0.0f;
-    // The cached mesh data the shape emits from.
-    dynamic_array<float> meshTriangleAreas{kMemParticles};
-    dynamic_array<uint32_t> meshTriangleIndices{kMemParticles};
+    // The mesh types' run-time state: the resolved mesh's first sub-mesh or
+    // renderer bounds, the geometry held for one update, the triangles by
+    // area with their prefix sums, the vertex count they index, and one
+    // colour per included sub-mesh.
+    AABB meshBounds = AABB::zero;
+    SharedMeshData* heldGeometry = nullptr;
+    dynamic_array<MeshShapeTriangle> meshTriangles{kMemParticles};
+    MeshShapeTrianglePicker meshPicker{kMemParticles};
+    float meshTotalArea = 0.0f;
+    uint32_t meshTableVertexCount = 0;
+    dynamic_array<ColorRGBA32> meshSubMeshColors{kMemParticles};
+    MeshUserNode meshUser;
     RandomState4 random = SameLaneRandomState4(0);
 };

@@ -27,7 +27,10 @@ void ShapeModule::CalculateProceduralBounds(Vector3f& minimum, Vector3f& maximum
     case kShapeCircle: minimum = Vector3f(-r, -r, -0.1f), maximum = Vector3f(r, r, 0.1f); break;
     case kShapeEdge: minimum = Vector3f(-r, -0.1f, -0.1f), maximum = Vector3f(r, 0.1f, 0.1f); break;
     case kShapeDonut: minimum = Vector3f(-(r + t), -(r + t), -t), maximum = Vector3f(r + t, r + t, t); break;
-    default: break; // the caller's box (the mesh types' bounds come with their tables)
+    case kShapeMesh:
+    case kShapeMeshRenderer:
+    case kShapeSkinnedMeshRenderer: minimum = meshBounds.GetMin(), maximum = meshBounds.GetMax(); break;
+    default: break; // the caller's box
     }
     for (int a = 0; a < 3; ++a)
     {

@@ -6,9 +6,12 @@
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/Modules/ParticleShapeMath.h"
+#include "Runtime/ParticleSystem/Modules/ShapeEmitCommon.h"
 #include "Runtime/ParticleSystem/Modules/ShapeModule.h"
 
 namespace sm = particle_shape_math;
+using shape_emit::EmitCall;
+using shape_emit::Lanes3;
 
 namespace
 {
@@ -17,13 +20,6 @@ constexpr int kLanes = kRandomLaneCount;
 constexpr int kShapeRotationOrder = 4;
 constexpr float kAxisFallbackSquare = std::bit_cast<float>(0x3C23D70Au);
 constexpr float kPingPongEdge = std::bit_cast<float>(0xB58637BDu);
-
-struct Lanes3
-{
-    float x[kLanes] = {};
-    float y[kLanes] = {};
-    float z[kLanes] = {};
-};
 
 // A random unit vector per lane from two steps.
 void RandomUnitLanes(RandomState4& generator, Lanes3& out)
@@ -42,22 +38,9 @@ void RandomUnitLanes(RandomState4& generator, Lanes3& out)
     }
 }
 
-// What one emission call needs beside the module.
-struct EmitCall
-{
-    ParticleBuffer& buffer;
-    RandomState4& generator;
-    const Matrix3x3f& emitter;
-    Matrix3x3f shape;
-    Vector3f shapePosition;
-    size_t first;
-    size_t count;
-    bool deriveAxes;
-};
+} // namespace
 
-// The common last step of one group: blends, random offset, the shape and
-// emitter transforms, alignment and rotation axes.
-void WriteEmittedParticles(const ShapeModule& m, EmitCall& call, size_t group, Lanes3& p, Lanes3& d, float randomDirectionAmount)
+void shape_emit::WriteEmittedParticles(const ShapeModule& m, EmitCall& call, size_t group, Lanes3& p, Lanes3& d, float randomDirectionAmount)
 {
     ParticleBuffer& buffer = call.buffer;
     for (int l = 0; l < kLanes; ++l)
@@ -138,6 +121,8 @@ void WriteEmittedParticles(const ShapeModule& m, EmitCall& call, size_t group, L
     }
 }
 
+namespace
+{
 // Where a particle falls inside a range parameter: an angle on the arc, or
 // the place along the edge.
 struct RangePlacement
@@ -240,14 +225,20 @@ void ShapeModule::Emit(ParticleBuffer& buffer, RandomState4& generator, const Ve
                        const Matrix3x3f& emitterRotation, size_t first, bool deriveAxes, size_t placed) const
 {
     const size_t count = buffer.Count();
-    // The mesh types wait for their triangle tables; the old surface-only
-    // values and anything past the last type place nothing.
+    // The mesh types sample only geometry held for this update; the old
+    // surface-only values and anything past the last type place nothing.
     const bool handled = type == kShapeSphere || type == kShapeHemisphere || type == kShapeCone || type == kShapeBox || type == kShapeConeVolume ||
                          type == kShapeCircle || type == kShapeEdge || type == kShapeBoxSurface || type == kShapeBoxEdges || type == kShapeDonut;
-    if (!handled || first >= count)
+    const bool mesh = IsMeshType() && CanEmitFromMesh();
+    if ((!handled && !mesh) || first >= count)
         return;
     const Matrix4x4f matrix = ComputeShapeMatrix(shapeScale);
     EmitCall call{buffer, generator, emitterRotation, Matrix3x3f(matrix), m_Position, first, count, deriveAxes};
+    if (mesh)
+    {
+        shape_emit::EmitFromMesh(*this, call);
+        return;
+    }
     const float r = radius.value;
     const float h = std::max(1.0f - radiusThickness, 0.01f);
     const bool arcShape = type == kShapeCone || type == kShapeConeVolume || type == kShapeCircle || type == kShapeDonut;

@@ -12,6 +12,9 @@ class TrailModule : public ParticleSystemModule
 
 public:
     TrailModule() { Reset(); }
+    // After every transfer: ratio into 0..1, the lifetime scalar into 0..1,
+    // no negative vertex distance or width scalar (TrailModule.cpp).
+    void CheckConsistency();
     void Reset()
     {
         enabled = false;

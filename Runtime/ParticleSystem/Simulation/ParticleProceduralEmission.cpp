@@ -106,10 +106,13 @@ void ParticleSystem::SpawnRecordedEmissions(ParticleUpdateData& data, ParticleBu
         else
             ++i;
     }
-    // The closed-form steps of the motion modules, before the size pass; the
-    // Velocity and Force modules' come with those modules.
+    // The closed-form steps of the motion modules, before the size pass.
     const ParticleModuleSet& modules = data.system->GetModules();
     if (modules.rotation.enabled)
         modules.rotation.UpdateProcedural(buffer, initial.randomizeRotationDirection);
+    if (modules.velocity.enabled)
+        modules.velocity.UpdateProcedural(settings, state, buffer);
+    if (modules.force.enabled)
+        modules.force.UpdateProcedural(settings, state, buffer);
     ModuleSizePass(data, buffer, 0, buffer.Count());
 }

@@ -80,11 +80,12 @@ void RunRange(void* userData, unsigned index)
 
 // body(begin, end) over 0 .. count: here, or above the threshold in ranges of
 // whole groups of four on the job queue, waited for here; either way in
-// blocks of whole groups of four.
-void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)>& body)
+// blocks of whole groups of four. `inOrder` keeps the blocks here, in order,
+// for a pass that steps a shared generator.
+void ForEachParticleRange(size_t count, const std::function<void(size_t, size_t)>& body, bool inOrder = false)
 {
     const ParticleSystemManager* manager = GetParticleSystemManagerPtr();
-    if (count <= s_SplitThreshold || GetJobQueue() == nullptr || (manager != nullptr && manager->RunsJobsInline()))
+    if (inOrder || count <= s_SplitThreshold || GetJobQueue() == nullptr || (manager != nullptr && manager->RunsJobsInline()))
     {
         RunInBlocks(body, 0, count);
         return;
@@ -149,8 +150,20 @@ void ParticleSystem::ModuleVelocityPass(ParticleUpdateData& data, ParticleBuffer
     const float flipProbability = m.initial.randomizeRotationDirection;
     if (m.rotation.enabled)
         m.rotation.Update(buffer, flipProbability, from, to);
-    // Velocity, Noise, InheritVelocity, Force, ExternalForces and
-    // ClampVelocity follow here, in this order, as their modules land.
+    const ParticleMainSettings& settings = *data.mainSettings;
+    const ParticleRuntimeState& state = *data.runtimeState;
+    if (m.velocity.enabled)
+        m.velocity.Update(settings, state, buffer, from, to);
+    if (m.noise.enabled)
+        m.noise.Update(settings, buffer, from, to, dt, dts);
+    if (m.inheritVelocity.enabled)
+        m.inheritVelocity.Update(settings, state, buffer, from, to);
+    if (m.force.enabled)
+        m.force.Update(settings, state, buffer, from, to, dt, dts);
+    if (m.externalForces.enabled)
+        m.externalForces.Update(data, buffer, from, to, dt, dts);
+    if (m.clampVelocity.enabled)
+        m.clampVelocity.Update(settings, state, buffer, from, to, dt, dts);
     if (m.rotationBySpeed.enabled)
         m.rotationBySpeed.Update(buffer, flipProbability, from, to);
     if (m.customData.enabled)
@@ -164,7 +177,8 @@ void ParticleSystem::ModuleSizePass(ParticleUpdateData& data, ParticleBuffer& bu
         m.size.Update(buffer, from, to);
     if (m.sizeBySpeed.enabled)
         m.sizeBySpeed.Update(buffer, from, to, m.size.enabled);
-    // The Noise module's size part follows, told whether a size module wrote the size, as it lands.
+    if (m.noise.enabled)
+        m.noise.UpdateSize(buffer, m.size.enabled || m.sizeBySpeed.enabled, from, to);
 }
 
 void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, float dt)
@@ -188,11 +202,15 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
     ParticleModuleSet& modules = data.system->GetModules();
     if (modules.shape.enabled)
         modules.shape.UpdatePhases(data.runtimeState->cycleTime / data.mainSettings->lengthInSec, dt);
+    if (modules.noise.enabled)
+        modules.noise.AdvanceScroll(data.runtimeState->cycleTime / data.mainSettings->lengthInSec, dt);
     const bool animated = modules.AddsAnimatedVelocity();
     buffer.animatedVelocityInUse = buffer.animatedVelocityInUse || animated;
     // Passes that touch each particle alone may run in ranges on the workers;
     // killing and the event pass stay in order.
     std::atomic<bool> anyDead{false};
+    // A force drawing per-update random values steps its generator group by group.
+    const bool inOrder = modules.force.enabled && modules.force.randomizePerFrame;
     ForEachParticleRange(buffer.Count() - from, [&](size_t begin, size_t end) {
         begin += from;
         end += from;
@@ -221,7 +239,7 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
                 for (size_t i = begin; i < end; ++i)
                     position[i] += velocity[i] * dt;
         }
-    });
+    }, inOrder);
     buffer.animatedVelocityInUse = animated;
     for (size_t i = anyDead.load(std::memory_order_relaxed) ? from : buffer.Count(); i < buffer.Count();)
     {
@@ -458,6 +476,11 @@ void ParticleSystem::Update(ParticleUpdateData& data, uint32_t flags, int32_t ra
         AdvanceTime(data, buffer, flags, step);
         if ((flags & kParticleUpdateProcedural) != 0)
             SpawnRecordedEmissions(data, buffer);
+        // The mesh geometry held for this update goes; the next preparation takes it again.
+        modules.shape.ReleaseMeshData();
+        for (int64_t e = 0; e < data.entryCount; ++e)
+            if (data.entries[e].system != nullptr)
+                data.entries[e].system->GetModules().shape.ReleaseMeshData();
     }
     if (step >= kMinimumStep)
         system.ComputeBounds();

@@ -115,8 +115,10 @@ TEST_F(ParticlePlayControl, SimulatingAHugeSpanReturns)
         ParticleSystem& system = MakeSystem();
         system.GetMainSettings().looping = looping;
         system.Simulate(1u << 1, 1e9f);
-        EXPECT_EQ(system.GetState().playState, kParticlePaused) << looping;
-        EXPECT_LE(system.GetParticles().Count(), 1000u);
+        // A span past the duration and the longest life leaves nothing of a
+        // system that does not loop: it ends stopped and cleared.
+        EXPECT_EQ(system.GetState().playState, looping ? kParticlePaused : kParticleStopped) << looping;
+        EXPECT_LE(system.GetParticles().Count(), looping ? 1000u : 0u);
     }
 }
 

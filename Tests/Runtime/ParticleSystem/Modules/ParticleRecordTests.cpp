@@ -202,8 +202,8 @@ TEST(ParticleModuleSpace, ThePairGoesIntoTheModulesSpaceAndBack)
         Matrix3x3f back;
     };
     const Case cases[] = {
-        {true, false, true, Matrix3x3f(emitter), Matrix3x3f(inverse)},
-        {false, true, true, Matrix3x3f(inverse), Matrix3x3f(emitter)},
+        {true, false, true, Matrix3x3f(inverse), Matrix3x3f(emitter)},
+        {false, true, true, Matrix3x3f(emitter), Matrix3x3f(inverse)},
         {true, true, false, Matrix3x3f::identity, Matrix3x3f::identity},
         {false, false, false, Matrix3x3f::identity, Matrix3x3f::identity},
     };

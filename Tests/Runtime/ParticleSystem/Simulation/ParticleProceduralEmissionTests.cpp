@@ -143,6 +143,35 @@ TEST_F(ParticleProceduralEmission, WithoutGravityTheClosedFormMatchesTheStepper)
     EXPECT_NEAR(recorded.GetState().cycleTime, stepped.GetState().cycleTime, 1e-4f);
 }
 
+// With velocity over lifetime and a force the recorded particles are moved
+// by their integrals where the stepper's many steps put them.
+TEST_F(ParticleProceduralEmission, VelocityAndForceMoveRecordedParticlesAsTheStepperDoes)
+{
+    ParticleSystem* systems[2] = {&MakeEmitter(30.0f), &MakeEmitter(30.0f)};
+    for (ParticleSystem* system : systems)
+    {
+        ParticleModuleSet& m = system->GetModules();
+        m.velocity.enabled = true;
+        m.velocity.x.Reset(kMinMaxCurveConstant, 2.0f);
+        m.force.enabled = true;
+        m.force.y.Reset(kMinMaxCurveConstant, 3.0f);
+        ASSERT_TRUE(system->IsProcedural());
+    }
+    Update(*systems[0], 0, 1.0f);
+    Update(*systems[1], kParticleUpdateProcedural, 1.0f);
+    ASSERT_EQ(systems[1]->GetParticles().Count(), systems[0]->GetParticles().Count());
+    for (int axis : {0, 1, 2})
+    {
+        const std::vector<float> a = SortedAxis(systems[0]->GetParticles(), axis);
+        const std::vector<float> b = SortedAxis(systems[1]->GetParticles(), axis);
+        for (size_t i = 0; i < a.size(); ++i)
+            EXPECT_NEAR(a[i], b[i], 0.05f) << "axis " << axis << " particle " << i;
+    }
+    // A curve beside axes of other modes rules the closed form out.
+    systems[0]->GetModules().velocity.y.Reset(kMinMaxCurveCurve, 1.0f);
+    EXPECT_FALSE(systems[0]->IsProcedural());
+}
+
 // Records whose particles all died yield nothing; the dead ones at the end
 // leave the list, and every particle left is alive.
 TEST_F(ParticleProceduralEmission, DeadRecordsYieldNothing)

@@ -181,12 +181,32 @@ TEST_F(ParticleSystemUpdate, AnimatedVelocityOfADisabledModuleIsClearedBeforeThe
 
 // Above the threshold the passes run in ranges on the workers; the result is
 // the unsplit update's, bit for bit.
-TEST_F(ParticleSystemUpdate, ASplitUpdateIsBitIdenticalToTheWholeOne)
+// Both with the motion modules switched on or off; the force's per-update
+// values step its generator group by group, so its pass keeps the order.
+class SplitUpdate : public ParticleSystemUpdate, public ::testing::WithParamInterface<bool>
+{
+};
+
+TEST_P(SplitUpdate, IsBitIdenticalToTheWholeOne)
 {
     ParticleSystem* systems[2];
     for (ParticleSystem*& system : systems)
     {
         system = &MakeEmitter(0.0f);
+        if (GetParam())
+        {
+            ParticleModuleSet& m = system->GetModules();
+            m.velocity.enabled = true;
+            m.velocity.y.Reset(kMinMaxCurveTwoConstants, 2.0f);
+            m.force.enabled = true;
+            m.force.randomizePerFrame = true;
+            m.force.x.Reset(kMinMaxCurveTwoConstants, 3.0f);
+            m.force.x.SetMinScalar(-3.0f);
+            m.force.AwakeFromSeed(11);
+            m.clampVelocity.enabled = true;
+            m.clampVelocity.magnitude.Reset(kMinMaxCurveConstant, 6.0f);
+            m.clampVelocity.dampen = 0.3f;
+        }
         AddParticles(*system, 20003);
         ParticleBuffer& buffer = system->GetParticles();
         Rand random(5);
@@ -215,4 +235,5 @@ TEST_F(ParticleSystemUpdate, ASplitUpdateIsBitIdenticalToTheWholeOne)
     }
     EXPECT_EQ(std::memcmp(split.age.data(), whole.age.data(), split.Count() * sizeof(float)), 0);
 }
+INSTANTIATE_TEST_SUITE_P(MotionModules, SplitUpdate, ::testing::Bool());
 } // namespace particle_update_tests

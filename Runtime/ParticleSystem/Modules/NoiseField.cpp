@@ -1,0 +1,243 @@
+#include "Runtime/ParticleSystem/Modules/NoiseField.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/ParticleRandom.h"
+
+namespace particle_noise
+{
+// The reference permutation of improved noise, twice, then the
+// one-dimensional gradients 1 and -1.
+#define KESTU_NOISE_PERMUTATION                                                                                                                  \
+    151, 160, 137, 91, 90, 15, 131, 13, 201, 95, 96, 53, 194, 233, 7, 225, 140, 36, 103, 30, 69, 142, 8, 99, 37, 240, 21, 10, 23, 190, 6, 148,   \
+        247, 120, 234, 75, 0, 26, 197, 62, 94, 252, 219, 203, 117, 35, 11, 32, 57, 177, 33, 88, 237, 149, 56, 87, 174, 20, 125, 136, 171, 168,  \
+        68, 175, 74, 165, 71, 134, 139, 48, 27, 166, 77, 146, 158, 231, 83, 111, 229, 122, 60, 211, 133, 230, 220, 105, 92, 41, 55, 46, 245, 40, \
+        244, 102, 143, 54, 65, 25, 63, 161, 1, 216, 80, 73, 209, 76, 132, 187, 208, 89, 18, 169, 200, 196, 135, 130, 116, 188, 159, 86, 164, 100, \
+        109, 198, 173, 186, 3, 64, 52, 217, 226, 250, 124, 123, 5, 202, 38, 147, 118, 126, 255, 82, 85, 212, 207, 206, 59, 227, 47, 16, 58, 17,  \
+        182, 189, 28, 42, 223, 183, 170, 213, 119, 248, 152, 2, 44, 154, 163, 70, 221, 153, 101, 155, 167, 43, 172, 9, 129, 22, 39, 253, 19, 98, \
+        108, 110, 79, 113, 224, 232, 178, 185, 112, 104, 218, 246, 97, 228, 251, 34, 242, 193, 238, 210, 144, 12, 191, 179, 162, 241, 81, 51,   \
+        145, 235, 249, 14, 239, 107, 49, 192, 214, 31, 181, 199, 106, 157, 184, 84, 204, 176, 115, 121, 50, 45, 127, 4, 150, 254, 138, 236, 205, \
+        93, 222, 114, 67, 29, 24, 72, 243, 141, 128, 195, 78, 66, 215, 61, 156, 180
+const int32_t kPermutation[512] = {KESTU_NOISE_PERMUTATION, KESTU_NOISE_PERMUTATION};
+#undef KESTU_NOISE_PERMUTATION
+
+namespace
+{
+constexpr float kGradients1D[2] = {1.0f, -1.0f};
+constexpr float kHalfRoot2 = std::bit_cast<float>(0x3F3504F3u);
+constexpr float kGradients2D[8][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {kHalfRoot2, kHalfRoot2}, {-kHalfRoot2, kHalfRoot2}, {kHalfRoot2, -kHalfRoot2}, {-kHalfRoot2, -kHalfRoot2}};
+constexpr float kGradients3D[16][3] = {{1, 1, 0},  {-1, 1, 0}, {1, -1, 0}, {-1, -1, 0}, {1, 0, 1},  {-1, 0, 1}, {1, 0, -1}, {-1, 0, -1},
+                                       {0, 1, 1},  {0, -1, 1}, {0, 1, -1}, {0, -1, -1}, {1, 1, 0}, {-1, 1, 0}, {0, -1, 1}, {0, -1, -1}};
+// The scales that keep each dimension's partials within about +-3 at frequency 1.
+constexpr float kScale[4] = {0.0f, 2.0f, std::bit_cast<float>(0x3FB504F3u), 1.0f};
+constexpr float kSmallestFrequency = std::bit_cast<float>(0x358637BDu);
+constexpr size_t kMostPerJob = 500;
+
+float Fade(float u) { return u * u * u * (u * (6.0f * u - 15.0f) + 10.0f); }
+float FadeSlope(float u) { return 30.0f * u * u * (u * (u - 2.0f) + 1.0f); }
+
+// The lattice coordinate: truncation toward zero, minus 1 above q. A
+// coordinate beyond 1e18 (or NaN) has no fraction left and samples cell 0.
+float LatticeFloor(float& q)
+{
+    if (!(std::fabs(q) < 1e18f))
+        q = 0.0f;
+    const float t = static_cast<float>(static_cast<int64_t>(q));
+    return t > q ? t - 1.0f : t;
+}
+
+// The corner's hash for the corner bits (b1, b2, b3) of the cell at I.
+int32_t CornerHash(int dimension, const int32_t (&index)[3], int corner)
+{
+    const int32_t* p = kPermutation;
+    const int b1 = corner & 1, b2 = (corner >> 1) & 1, b3 = (corner >> 2) & 1;
+    if (dimension == 1)
+        return p[index[0] + b1];
+    const int32_t a = p[index[0]] + index[1];
+    const int32_t b = p[index[0] + 1] + index[1];
+    if (dimension == 2)
+        return p[(b1 != 0 ? b : a) + b2];
+    const int32_t row = (b1 != 0 ? b : a) + b2;
+    return p[p[row] + index[2] + b3];
+}
+
+void CornerGradient(int dimension, int32_t hash, float (&g)[3])
+{
+    g[0] = g[1] = g[2] = 0.0f;
+    if (dimension == 1)
+        g[0] = kGradients1D[hash & 1];
+    else if (dimension == 2)
+    {
+        g[0] = kGradients2D[hash & 7][0];
+        g[1] = kGradients2D[hash & 7][1];
+    }
+    else
+        for (int i = 0; i < 3; ++i)
+            g[i] = kGradients3D[hash & 15][i];
+}
+
+// One lane: the partials along coordinates 1 and 2 of the multilinear blend
+// of the corner values, each weight the fade of its fraction.
+void PrimitiveLane(int dimension, const float (&c)[3], float f, float& first, float& second)
+{
+    float u[3] = {0, 0, 0}, s[3] = {0, 0, 0}, slope[3] = {0, 0, 0};
+    int32_t index[3] = {0, 0, 0};
+    for (int i = 0; i < dimension; ++i)
+    {
+        float q = c[i] * f;
+        const float lattice = LatticeFloor(q);
+        u[i] = q - lattice;
+        index[i] = static_cast<int32_t>(static_cast<int64_t>(lattice)) & kLatticeMask;
+        s[i] = Fade(u[i]);
+        slope[i] = FadeSlope(u[i]);
+    }
+    float partial[2] = {0.0f, 0.0f};
+    for (int corner = 0; corner < (1 << dimension); ++corner)
+    {
+        float g[3];
+        CornerGradient(dimension, CornerHash(dimension, index, corner), g);
+        float value = 0.0f, weight = 1.0f;
+        float weights[3] = {1, 1, 1}, weightSlopes[3] = {0, 0, 0};
+        for (int i = 0; i < dimension; ++i)
+        {
+            const bool upper = ((corner >> i) & 1) != 0;
+            value += g[i] * (u[i] - (upper ? 1.0f : 0.0f));
+            weights[i] = upper ? s[i] : 1.0f - s[i];
+            weightSlopes[i] = upper ? slope[i] : -slope[i];
+            weight *= weights[i];
+        }
+        for (int j = 0; j < std::min(dimension, 2); ++j)
+        {
+            float others = 1.0f;
+            for (int i = 0; i < dimension; ++i)
+                if (i != j)
+                    others *= weights[i];
+            partial[j] += weight * g[j] + weightSlopes[j] * others * value;
+        }
+    }
+    first = f * kScale[dimension] * partial[0];
+    second = f * kScale[dimension] * partial[1];
+}
+} // namespace
+
+Gradient4 NoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 frequency)
+{
+    float c[3][4], f[4], first[4], second[4];
+    for (int i = 0; i < 3; ++i)
+        simd::Store(c[i], sample.c[i]);
+    simd::Store(f, frequency);
+    for (int l = 0; l < 4; ++l)
+    {
+        const float lane[3] = {c[0][l], c[1][l], c[2][l]};
+        PrimitiveLane(dimension, lane, f[l], first[l], second[l]);
+    }
+    return {simd::Load(first), simd::Load(second)};
+}
+
+Gradient4 FractalNoiseGradient(int dimension, const Coordinates4& sample, simd::Float4 frequency, int32_t octaves, simd::Float4 octaveScale,
+                               simd::Float4 octaveMultiplier)
+{
+    Gradient4 sum = NoiseGradient(dimension, sample, frequency);
+    if (octaves < 2)
+        return sum;
+    simd::Float4 weight = simd::Splat(1.0f), weights = simd::Splat(1.0f);
+    for (int32_t octave = 1; octave < octaves; ++octave)
+    {
+        frequency = simd::Mul(frequency, octaveScale);
+        weight = simd::Mul(weight, octaveMultiplier);
+        const Gradient4 layer = NoiseGradient(dimension, sample, frequency);
+        sum.first = simd::Add(sum.first, simd::Mul(weight, layer.first));
+        sum.second = simd::Add(sum.second, simd::Mul(weight, layer.second));
+        weights = simd::Add(weights, weight);
+    }
+    return {simd::Div(sum.first, weights), simd::Div(sum.second, weights)};
+}
+
+void NoiseField(const NoiseFieldSettings& settings, const simd::Float4 (&position)[3], simd::Float4 (&field)[3])
+{
+    using namespace simd;
+    const float f = std::max(settings.frequency, kSmallestFrequency);
+    Float4 p[3];
+    for (int a = 0; a < 3; ++a)
+        p[a] = Add(position[a], Splat(100.0f * settings.offset[a]));
+    const Float4 shiftedX = Add(p[0], Splat(100.0f));
+    Coordinates4 samples[3] = {{{p[2], p[1], p[0]}}, {{shiftedX, p[2], p[1]}}, {{p[1], shiftedX, p[2]}}};
+    const int d = std::clamp(settings.dimension, 1, 3);
+    for (Coordinates4& sample : samples)
+        sample.c[d - 1] = Add(sample.c[d - 1], Splat(settings.scrollOffset));
+    Gradient4 g[3];
+    for (int k = 0; k < 3; ++k)
+        g[k] = FractalNoiseGradient(d, samples[k], Splat(f), settings.octaves, Splat(settings.octaveScale), Splat(settings.octaveMultiplier));
+    field[0] = Sub(g[2].first, g[1].second);
+    field[1] = Sub(g[0].first, g[2].second);
+    field[2] = Sub(g[1].first, g[0].second);
+    const float inverse = 0.5f / f;
+    for (int a = 0; a < 3; ++a)
+    {
+        const MinMaxCurve* curve = settings.remap[a];
+        if (curve == nullptr)
+            continue;
+        // Onto 0..1 around the middle, through the curve, back to +-2f.
+        const Float4 e = Min(Max(Add(Mul(Mul(field[a], Splat(inverse)), Splat(0.5f)), Splat(0.5f)), Splat(0.0f)), Splat(1.0f));
+        field[a] = Mul(curve->Evaluate4(e, Splat(1.0f)), Splat(2.0f * f));
+    }
+}
+
+void NoiseOffsets(uint32_t randomSeed, float (&offset)[3])
+{
+    for (uint32_t n = 0; n < 3; ++n)
+        offset[n] = ParticleRandom01(randomSeed, 0u, n + 1);
+}
+
+NoiseJobSplit SplitNoiseJobs(size_t count)
+{
+    if (count == 0)
+        return {0, 0};
+    const size_t jobs = (count + kMostPerJob - 1) / kMostPerJob;
+    const size_t chunk = (((count + jobs - 1) / jobs) + 3) & ~size_t{3};
+    return {jobs, chunk};
+}
+
+namespace
+{
+struct ScheduledNoiseJobs
+{
+    NoiseJobFunction job;
+    void* userData;
+    size_t first;
+    size_t end;
+    size_t chunk;
+};
+
+void RunNoiseJob(void* data, unsigned index)
+{
+    const ScheduledNoiseJobs& jobs = *static_cast<const ScheduledNoiseJobs*>(data);
+    const size_t start = jobs.first + static_cast<size_t>(index) * jobs.chunk;
+    // Rounding the share up can leave the last jobs of a long range nothing.
+    if (start < jobs.end)
+        jobs.job(jobs.userData, start, std::min(start + jobs.chunk, jobs.end));
+}
+} // namespace
+
+void ScheduleNoiseJobs(NoiseJobFunction job, void* userData, size_t first, size_t end)
+{
+    if (end <= first)
+        return;
+    const NoiseJobSplit split = SplitNoiseJobs(end - first);
+    // One job, or no queue, runs here; the record stays on this stack.
+    ScheduledNoiseJobs jobs{job, userData, first, end, split.chunk};
+    if (split.jobCount == 1 || GetJobQueue() == nullptr)
+    {
+        for (size_t i = 0; i < split.jobCount; ++i)
+            RunNoiseJob(&jobs, static_cast<unsigned>(i));
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, &RunNoiseJob, &jobs, static_cast<int>(split.jobCount));
+    SyncFence(fence);
+}
+} // namespace particle_noise

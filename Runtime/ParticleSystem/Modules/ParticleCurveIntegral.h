@@ -1,0 +1,77 @@
+#pragma once
+#include <cstdint>
+
+#include "Runtime/ParticleSystem/MinMaxCurve.h"
+#include "Runtime/ParticleSystem/PiecewiseCubicCurve.h"
+
+// The integral (and, when asked, the double integral) of a curve over
+// normalized age from 0 to t with random value r, through its integrated
+// cubics when they could be built, else by midpoint sums. Built once per
+// pass; the settings stay untouched.
+struct ParticleCurveIntegral
+{
+    static constexpr int kFallbackSteps = 64;
+
+    explicit ParticleCurveIntegral(const MinMaxCurve& c, bool twice = false) : curve(&c)
+    {
+        if (!c.UsesCurves())
+            return;
+        // Building reads the curves only; the copy keeps the settings const.
+        MinMaxCurve copy(c);
+        integrated = once.Build(copy);
+        if (!integrated)
+            return;
+        if (twice)
+            doubled = once;
+        once.Integrate();
+        if (twice)
+            doubled.DoubleIntegrate();
+    }
+
+    float At(float t, float r) const
+    {
+        const uint16_t state = curve->GetState();
+        if (state == kMinMaxCurveConstant)
+            return curve->GetScalar() * t;
+        if (state == kMinMaxCurveTwoConstants)
+            return Constant(r) * t;
+        if (integrated)
+            return Mix(once.curves[0].EvaluateIntegral(t), once.curves[1].EvaluateIntegral(t), r);
+        const float step = t / static_cast<float>(kFallbackSteps);
+        float sum = 0.0f;
+        for (int k = 0; k < kFallbackSteps; ++k)
+            sum += curve->Evaluate((static_cast<float>(k) + 0.5f) * step, r);
+        return sum * step;
+    }
+
+    // Only for an integral built with `twice`.
+    float DoubleAt(float t, float r) const
+    {
+        const uint16_t state = curve->GetState();
+        if (state == kMinMaxCurveConstant)
+            return curve->GetScalar() * t * t * 0.5f;
+        if (state == kMinMaxCurveTwoConstants)
+            return Constant(r) * t * t * 0.5f;
+        if (integrated)
+            return Mix(doubled.curves[0].EvaluateDoubleIntegral(t), doubled.curves[1].EvaluateDoubleIntegral(t), r);
+        const float step = t / static_cast<float>(kFallbackSteps);
+        float sum = 0.0f;
+        for (int k = 0; k < kFallbackSteps; ++k)
+            sum += At((static_cast<float>(k) + 0.5f) * step, r);
+        return sum * step;
+    }
+
+private:
+    float Constant(float r) const { return curve->GetMinScalar() + r * (curve->GetScalar() - curve->GetMinScalar()); }
+    // [0] is the upper curve; the lower is [1] with two curves, else the upper again.
+    float Mix(float upper, float lowerCurve, float r) const
+    {
+        const float lower = curve->UsesMinCurve() ? lowerCurve : upper;
+        return lower + r * (upper - lower);
+    }
+
+    const MinMaxCurve* curve;
+    MinMaxPiecewiseCubics once;
+    MinMaxPiecewiseCubics doubled;
+    bool integrated = false;
+};

@@ -1,0 +1,65 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdint>
+
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Modules/NoiseModule.h"
+#include "Runtime/ParticleSystem/ParticleMainSettings.h"
+#include "bench/Support/BenchObjectModel.h"
+
+namespace particle_noise_bench
+{
+constexpr size_t kParticles = 100000;
+constexpr size_t kJobShare = 500;
+
+ParticleBuffer& Cloud()
+{
+    static ParticleBuffer* const buffer = [] {
+        StartBenchObjectModel();
+        if (GetJobQueue() == nullptr)
+            CreateJobSystem();
+        ParticleBuffer* made = ParticleBuffer::Create(kMemParticles);
+        made->Reserve(kParticles);
+        made->Resize(kParticles);
+        for (size_t i = 0; i < kParticles; ++i)
+        {
+            made->position[0][i] = 0.01f * static_cast<float>(i % 1000);
+            made->position[1][i] = 0.013f * static_cast<float>(i % 777);
+            made->position[2][i] = 0.0001f * static_cast<float>(i);
+            made->age[i] = 50.0f;
+            made->randomSeed[i] = static_cast<uint32_t>(i);
+        }
+        return made;
+    }();
+    return *buffer;
+}
+
+// Three-dimensional noise of one layer over 100000 particles: its jobs on the
+// workers, or the same jobs one after another on this thread.
+void RunNoise(benchmark::State& state, bool jobs)
+{
+    ParticleBuffer& buffer = Cloud();
+    NoiseModule module;
+    module.enabled = true;
+    ParticleMainSettings settings;
+    for (auto _ : state)
+    {
+        if (jobs)
+            module.Update(settings, buffer, 0, kParticles, 0.02f, nullptr);
+        else
+            for (size_t first = 0; first < kParticles; first += kJobShare)
+                module.Update(settings, buffer, first, std::min(first + kJobShare, kParticles), 0.02f, nullptr);
+        benchmark::DoNotOptimize(buffer.animatedVelocity[0].data());
+    }
+    state.counters["workers"] = GetJobWorkerCount();
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(kParticles));
+}
+
+void ParticlesNoiseJobs(benchmark::State& state) { RunNoise(state, true); }
+void ParticlesNoiseInline(benchmark::State& state) { RunNoise(state, false); }
+
+BENCHMARK(ParticlesNoiseJobs)->Name("Particles/Noise3D100k/jobs")->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(ParticlesNoiseInline)->Name("Particles/Noise3D100k/inline")->Unit(benchmark::kMicrosecond)->UseRealTime();
+} // namespace particle_noise_bench
