@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
+#include "Tools/ControllerBuilder/ControllerBuilder.h"
+
+// Animators driven by the director's phases as the player loop runs them:
+// the controller step after the graphs of phase 3, the evaluation step in
+// phase 4.
+namespace
+{
+struct FinishCall
+{
+    bool restricted; // immediate destruction was refused during the call
+    float childX;    // where the animated child stood
+};
+
+std::vector<FinishCall>& FinishCalls()
+{
+    static std::vector<FinishCall> calls;
+    return calls;
+}
+
+Transform* s_Child = nullptr;
+
+void Finish(VurdelObject*)
+{
+    FinishCalls().push_back({(GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0, s_Child != nullptr ? s_Child->GetLocalPosition().x : -1.0f});
+}
+
+ScriptingClassPtr BuildScripts()
+{
+    GetTestEngineImage();
+    vurdel::ImageBuilder builder("Assembly - AnimatorUpdate.dll", "KestuEngine");
+    builder.Class("public class Game.IntroEnd : VurdelBehaviour").Method<&Finish>("public void Finish()");
+    VurdelImage* image = BuildTestImageOrAbort(builder, "the animator update test image");
+    AddTestScriptImage(image);
+    return vurdel_class_from_name(image, "Game", "IntroEnd");
+}
+
+ScriptingClassPtr IntroEndClass()
+{
+    static const ScriptingClassPtr klass = BuildScripts();
+    return klass;
+}
+
+// The clip: the child "Slide" moves along x from 0 to 2 in 1 s (11 dense
+// frames), and an event at its end calls Finish.
+constexpr float kClipLength = 1.0f;
+constexpr float kSlideDistance = 2.0f;
+float SlideAt(float time) { return kSlideDistance * std::clamp(time / kClipLength, 0.0f, 1.0f); }
+
+void MakeSlideClip(AnimationClip& clip)
+{
+    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
+    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
+    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
+    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
+    constexpr int32_t kFrames = 11;
+    dense.m_CurveCount = 3;
+    dense.m_FrameCount = kFrames;
+    dense.m_SampleRate = 10.0f;
+    dense.m_SampleArraySize = 3 * kFrames;
+    float* samples = allocator.ConstructArray<float>(3 * kFrames);
+    for (int32_t f = 0; f < kFrames; ++f)
+    {
+        samples[3 * f] = SlideAt(0.1f * float(f));
+        samples[3 * f + 1] = 5.0f;
+        samples[3 * f + 2] = 0.0f;
+    }
+    dense.m_SampleArray = samples;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = kClipLength;
+    clip.m_MuscleClip = constant;
+    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
+    GenericBinding binding;
+    binding.path = ZlibCrc("Slide");
+    binding.attribute = 1; // position
+    binding.typeID = NativeType::Transform.classID;
+    clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+    AnimationEvent end;
+    end.time = kClipLength;
+    end.functionName.assign("Finish");
+    clip.m_Events.push_back(end);
+}
+
+// Parameter: with a job queue (the evaluation runs in jobs) or without.
+class AnimatorUpdate : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    AnimatorUpdate() : ScriptedWorldTest((IntroEndClass(), kImagesLoaded))
+    {
+        FinishCalls().clear();
+        if (GetParam())
+            CreateJobSystem();
+        CreateDirectorManager();
+        clip = NewTestObject<AnimationClip>(kMemAnimation);
+        MakeSlideClip(*clip);
+        using namespace controllerbuilder;
+        Controller description;
+        description.name = "Intro";
+        description.clips = {clip->GetInstanceID()};
+        StateMachine machine;
+        machine.name = "Base Layer";
+        State state;
+        state.name = "Intro";
+        state.motions = {StateMotion{0}};
+        state.loop = false;
+        machine.states = {state};
+        description.stateMachines = {machine};
+        description.layers = {Layer{"Base Layer"}};
+        controller = NewTestObject<AnimatorController>(kMemAnimation);
+        Build(description, *controller);
+
+        root = &MakeGameObject("Root");
+        GameObject& slide = MakeGameObject("Slide", root);
+        child = slide.QueryComponent<Transform>();
+        child->SetLocalPosition(Vector3f(0, 0, 7));
+        s_Child = child;
+        AddComponent(*root, &NativeType::VurdelBehaviour, IntroEndClass());
+        animator = static_cast<Animator*>(AddComponent(*root, &NativeType::Animator));
+        animator->SetController(controller->GetInstanceID());
+        animator->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        ScriptedWorldTest::TearDown();
+        s_Child = nullptr;
+        Object::DestroyObjectImmediately(controller);
+        Object::DestroyObjectImmediately(clip);
+        DestroyDirectorManager();
+        if (GetParam())
+            DestroyJobSystem();
+    }
+
+    // One frame of the director's passes around Update and LateUpdate.
+    void Frame(float deltaTime)
+    {
+        DirectorManager& director = *GetDirectorManager();
+        director.SampleFrameTime(1.0f, deltaTime, deltaTime);
+        for (int phase = 2; phase <= 5; ++phase)
+            director.Pass(phase);
+    }
+
+    AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
+    GameObject* root = nullptr;
+    Transform* child = nullptr;
+    Animator* animator = nullptr;
+};
+} // namespace
+
+TEST_P(AnimatorUpdate, TheControllersClipMovesTheBoundTransformFrameByFrameAndStopsAtItsEnd)
+{
+    ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+    constexpr float kStep = 0.07f; // between the clip's frames
+    for (int frame = 1; frame <= 20; ++frame)
+    {
+        Frame(kStep);
+        const Vector3f p = child->GetLocalPosition();
+        EXPECT_NEAR(p.x, SlideAt(kStep * float(frame)), 1e-4f) << frame;
+        EXPECT_NEAR(p.y, 5.0f, 1e-5f) << frame;
+        EXPECT_NEAR(p.z, 0.0f, 1e-5f) << "the clip keys z at 0; the transform's own 7 gives way";
+    }
+    EXPECT_EQ(root->QueryComponent<Transform>()->GetLocalPosition(), Vector3f(0, 0, 0)) << "the root is not animated";
+}
+
+TEST_P(AnimatorUpdate, TheEventAtTheClipsEndCallsTheScriptOnceWithImmediateDestructionRefused)
+{
+    for (int frame = 1; frame <= 30; ++frame)
+    {
+        Frame(0.05f);
+        // 20 frames of 0.05 s reach the event at 1 s.
+        EXPECT_EQ(FinishCalls().size(), frame < 20 ? 0u : 1u) << frame;
+    }
+    ASSERT_EQ(FinishCalls().size(), 1u);
+    EXPECT_TRUE(FinishCalls()[0].restricted);
+}
+
+TEST_P(AnimatorUpdate, ADisabledAnimatorIsNotAdvancedNorWritten)
+{
+    Frame(0.1f);
+    const float before = child->GetLocalPosition().x;
+    animator->SetEnabled(false);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.1f);
+    EXPECT_EQ(child->GetLocalPosition().x, before);
+    EXPECT_TRUE(FinishCalls().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorUpdate, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InJobs" : "WithoutJobQueue"; });
