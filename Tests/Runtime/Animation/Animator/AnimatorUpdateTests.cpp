@@ -28,24 +28,14 @@
 // phase 4.
 namespace
 {
-struct FinishCall
+// Per call: whether immediate destruction was refused during it.
+std::vector<bool>& FinishCalls()
 {
-    bool restricted; // immediate destruction was refused during the call
-    float childX;    // where the animated child stood
-};
-
-std::vector<FinishCall>& FinishCalls()
-{
-    static std::vector<FinishCall> calls;
+    static std::vector<bool> calls;
     return calls;
 }
 
-Transform* s_Child = nullptr;
-
-void Finish(VurdelObject*)
-{
-    FinishCalls().push_back({(GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0, s_Child != nullptr ? s_Child->GetLocalPosition().x : -1.0f});
-}
+void Finish(VurdelObject*) { FinishCalls().push_back((GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0); }
 
 ScriptingClassPtr BuildScripts()
 {
@@ -63,9 +53,9 @@ ScriptingClassPtr IntroEndClass()
     return klass;
 }
 
-// The clip: the child "Slide" moves along x from 0 to 2 in 1 s (11 dense
+// The clip: the child "Slide" moves along x from 0 to 2 in 2 s (21 dense
 // frames), and an event at its end calls Finish.
-constexpr float kClipLength = 1.0f;
+constexpr float kClipLength = 2.0f;
 constexpr float kSlideDistance = 2.0f;
 float SlideAt(float time) { return kSlideDistance * std::clamp(time / kClipLength, 0.0f, 1.0f); }
 
@@ -75,7 +65,7 @@ void MakeSlideClip(AnimationClip& clip)
     gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
     constant->m_Clip = allocator.Construct<gaitrix::Clip>();
     gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
-    constexpr int32_t kFrames = 11;
+    constexpr int32_t kFrames = 21;
     dense.m_CurveCount = 3;
     dense.m_FrameCount = kFrames;
     dense.m_SampleRate = 10.0f;
@@ -135,7 +125,6 @@ protected:
         GameObject& slide = MakeGameObject("Slide", root);
         child = slide.QueryComponent<Transform>();
         child->SetLocalPosition(Vector3f(0, 0, 7));
-        s_Child = child;
         AddComponent(*root, &NativeType::VurdelBehaviour, IntroEndClass());
         animator = static_cast<Animator*>(AddComponent(*root, &NativeType::Animator));
         animator->SetController(controller->GetInstanceID());
@@ -144,7 +133,6 @@ protected:
     void TearDown() override
     {
         ScriptedWorldTest::TearDown();
-        s_Child = nullptr;
         Object::DestroyObjectImmediately(controller);
         Object::DestroyObjectImmediately(clip);
         DestroyDirectorManager();
@@ -173,7 +161,7 @@ TEST_P(AnimatorUpdate, TheControllersClipMovesTheBoundTransformFrameByFrameAndSt
 {
     ASSERT_NE(animator->GetControllerPlayable(), nullptr);
     constexpr float kStep = 0.07f; // between the clip's frames
-    for (int frame = 1; frame <= 20; ++frame)
+    for (int frame = 1; frame <= 40; ++frame)
     {
         Frame(kStep);
         const Vector3f p = child->GetLocalPosition();
@@ -186,14 +174,14 @@ TEST_P(AnimatorUpdate, TheControllersClipMovesTheBoundTransformFrameByFrameAndSt
 
 TEST_P(AnimatorUpdate, TheEventAtTheClipsEndCallsTheScriptOnceWithImmediateDestructionRefused)
 {
-    for (int frame = 1; frame <= 30; ++frame)
+    for (int frame = 1; frame <= 48; ++frame)
     {
-        Frame(0.05f);
-        // 20 frames of 0.05 s reach the event at 1 s.
-        EXPECT_EQ(FinishCalls().size(), frame < 20 ? 0u : 1u) << frame;
+        // A step that adds up exactly: frame 32 reaches the event at 2 s.
+        Frame(0.0625f);
+        EXPECT_EQ(FinishCalls().size(), frame < 32 ? 0u : 1u) << frame;
     }
     ASSERT_EQ(FinishCalls().size(), 1u);
-    EXPECT_TRUE(FinishCalls()[0].restricted);
+    EXPECT_TRUE(FinishCalls()[0]) << "immediate destruction is refused during the call";
 }
 
 TEST_P(AnimatorUpdate, ADisabledAnimatorIsNotAdvancedNorWritten)
