@@ -195,5 +195,35 @@ TEST_P(AnimatorUpdate, ADisabledAnimatorIsNotAdvancedNorWritten)
     EXPECT_TRUE(FinishCalls().empty());
 }
 
+TEST_P(AnimatorUpdate, OutOfViewInCullMode1TheControllerRunsAndFiresItsEventButNothingIsWritten)
+{
+    animator->SetCullingMode(kCullingCullUpdateTransforms);
+    animator->SetVisible(0);
+    for (int frame = 1; frame <= 48; ++frame)
+        Frame(0.0625f);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(0, 0, 7));
+    EXPECT_EQ(FinishCalls().size(), 1u);
+}
+
+TEST_P(AnimatorUpdate, OutOfViewInCullMode2NothingRunsAndComingIntoViewWritesThePoseAtOnce)
+{
+    animator->SetCullingMode(kCullingCullCompletely);
+    Frame(0.0625f); // the first step after binding runs even out of view
+    const Vector3f first = child->GetLocalPosition();
+    EXPECT_NEAR(first.x, SlideAt(0.0625f), 1e-4f);
+    animator->SetVisible(0);
+    child->SetLocalPosition(Vector3f(0, 0, 7));
+    for (int frame = 1; frame <= 48; ++frame)
+        Frame(0.0625f);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(0, 0, 7));
+    EXPECT_TRUE(FinishCalls().empty()) << "the clip is paused with its state machine";
+    animator->SetVisible(1);
+    const Vector3f shown = child->GetLocalPosition();
+    EXPECT_NEAR(shown.x, first.x, 1e-4f) << "where the paused clip stands, in the same frame";
+    EXPECT_NEAR(shown.y, 5.0f, 1e-5f);
+    Frame(0.0625f);
+    EXPECT_NEAR(child->GetLocalPosition().x, SlideAt(2 * 0.0625f), 1e-4f) << "and it goes on from there";
+}
+
 INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorUpdate, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InJobs" : "WithoutJobQueue"; });
