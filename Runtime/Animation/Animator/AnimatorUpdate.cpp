@@ -21,13 +21,28 @@
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/MessageData.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Objects/RootMotionData.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
+
+// The root motion of the last controller step, in world space.
+struct AnimatorRootMotion
+{
+    Vector3f deltaPosition = Vector3f(0, 0, 0);
+    Quaternionf deltaRotation = Quaternionf(0, 0, 0, 1);
+    Vector3f velocity = Vector3f(0, 0, 0);
+    Vector3f angularVelocity = Vector3f(0, 0, 0);
+};
 
 // What one animator evaluates into, over the value layout of its bound clip set.
 struct AnimatorUpdateBuffers
 {
+    AnimatorRootMotion rootMotion;
     const ClipSetBindings* clipSet = nullptr;
     gaitrix::ValueArray* defaults = nullptr;
     AnimationNodeOutput* output = nullptr;
@@ -252,6 +267,12 @@ struct AnimatorUpdate
         AnimatorJob& job = (*static_cast<dynamic_array<AnimatorJob>*>(data))[index];
         if (!StillBound(*job.animator))
             return;
+        // The root's world pose before this frame's motion.
+        const TransformWorldPose root = job.animator->ReadRootWorldPose();
+        job.animator->m_AvatarData.rootPosition = root.position;
+        job.animator->m_AvatarData.rootRotation = root.rotation;
+        job.animator->m_AvatarData.rootScale = root.scale;
+        job.animator->m_UpdateBuffers->rootMotion = AnimatorRootMotion();
         EvaluateInputs<true>(job);
         if ((job.animator->m_Guards & kAnimatorInAnimationEvents) != 0)
             return;
@@ -284,16 +305,55 @@ struct AnimatorUpdate
         job.events.clear();
     }
 
-    // The root's bound channels from the first pass; the evaluation step
-    // leaves the root to this pass.
+    // The move pass: a script's OnAnimatorMove takes the place of the
+    // built-in root motion; then the root's bound channels from the first
+    // pass (the evaluation step leaves the root to this pass).
     static void MovePass(AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        GameObject* gameObject = animator.GetGameObjectPtr();
+        if (gameObject == nullptr)
+            return;
+        animator.m_Guards |= kAnimatorInAnimatorMove;
+        bool reached = false;
+        if (gameObject->WillHandleMessage(BuiltinMessages::kOnAnimatorMove))
+        {
+            MessageData none;
+            gameObject->SendMessageAny(BuiltinMessages::kOnAnimatorMove, none);
+            reached = true;
+        }
+        if (StillBound(animator) && animator.GetGameObjectPtr() != nullptr)
+        {
+            if (!reached && animator.m_ApplyRootMotion)
+                ApplyBuiltinRootMotion(animator);
+            WriteRootChannels(job);
+        }
+        animator.m_Guards &= ~kAnimatorInAnimatorMove;
+    }
+
+    // Hands the frame's root motion to a body that takes it; the transform
+    // moves itself only for a motion that has velocity.
+    static void ApplyBuiltinRootMotion(Animator& animator)
+    {
+        const AnimatorRootMotion& motion = animator.m_UpdateBuffers->rootMotion;
+        Quaternionf rotation = animator.m_AvatarData.rootRotation;
+        const float lengthSquared = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+        rotation = lengthSquared > 1e-30f ? Normalize(rotation) : Quaternionf::identity;
+        RootMotionData data = {motion.deltaPosition, rotation, 0.0f, false};
+        MessageData message(&NativeType::RootMotionData, static_cast<const void*>(&data));
+        animator.GetGameObject().SendMessageAny(BuiltinMessages::kOnAnimatorMoveBuiltin, message);
+        if (data.handled || !StillBound(animator) || (motion.velocity == Vector3f::zero && motion.angularVelocity == Vector3f::zero))
+            return;
+        animator.WriteRootTransform(animator.m_AvatarData.rootPosition + motion.deltaPosition, rotation, nullptr, true);
+    }
+
+    static void WriteRootChannels(const AnimatorJob& job)
     {
         Animator& animator = *job.animator;
         Transform* root = OwnTransform(animator);
         AnimatorUpdateBuffers* buffers = animator.m_UpdateBuffers;
         if (root == nullptr || buffers == nullptr)
             return;
-        animator.m_Guards |= kAnimatorInAnimatorMove;
         const gaitrix::ValueArray& values = *buffers->output->m_Values;
         const gaitrix::XformValueSlots& slots = job.context.rootSlots;
         if (!animator.m_ApplyRootMotion)
@@ -318,7 +378,6 @@ struct AnimatorUpdate
             if (scale != root->GetLocalScale())
                 root->SetLocalScale(scale);
         }
-        animator.m_Guards &= ~kAnimatorInAnimatorMove;
     }
 
     // Every bound transform but the root from the evaluated values.
@@ -405,7 +464,7 @@ struct AnimatorUpdate
             Animator& animator = *job.animator;
             for (AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
                 controller->AdvanceStartStage();
-            if (StillBound(animator))
+            if (StillBound(animator) && animator.m_UpdateBuffers != nullptr)
                 MovePass(job);
             if (animator.m_Visible == 0 && deltaTime != 0.0f)
                 animator.m_AvatarData.forceUpdate = false;

@@ -37,21 +37,32 @@ std::vector<bool>& FinishCalls()
 
 void Finish(VurdelObject*) { FinishCalls().push_back((GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0); }
 
-ScriptingClassPtr BuildScripts()
+int s_MoveCalls = 0;
+void OnAnimatorMove(VurdelObject*) { ++s_MoveCalls; }
+
+struct UpdateScripts
+{
+    ScriptingClassPtr introEnd;
+    ScriptingClassPtr mover;
+};
+
+UpdateScripts BuildScripts()
 {
     GetTestEngineImage();
     vurdel::ImageBuilder builder("Assembly - AnimatorUpdate.dll", "KestuEngine");
     builder.Class("public class Game.IntroEnd : VurdelBehaviour").Method<&Finish>("public void Finish()");
+    builder.Class("public class Game.Mover : VurdelBehaviour").Method<&OnAnimatorMove>("private void OnAnimatorMove()");
     VurdelImage* image = BuildTestImageOrAbort(builder, "the animator update test image");
     AddTestScriptImage(image);
-    return vurdel_class_from_name(image, "Game", "IntroEnd");
+    return {vurdel_class_from_name(image, "Game", "IntroEnd"), vurdel_class_from_name(image, "Game", "Mover")};
 }
 
-ScriptingClassPtr IntroEndClass()
+const UpdateScripts& Scripts()
 {
-    static const ScriptingClassPtr klass = BuildScripts();
-    return klass;
+    static const UpdateScripts scripts = BuildScripts();
+    return scripts;
 }
+ScriptingClassPtr IntroEndClass() { return Scripts().introEnd; }
 
 // The clip: the child "Slide" moves along x from 0 to 2 in 2 s (21 dense
 // frames), and an event at its end calls Finish.
@@ -100,6 +111,7 @@ protected:
     AnimatorUpdate() : ScriptedWorldTest((IntroEndClass(), kImagesLoaded))
     {
         FinishCalls().clear();
+        s_MoveCalls = 0;
         if (GetParam())
             CreateJobSystem();
         CreateDirectorManager();
@@ -223,6 +235,17 @@ TEST_P(AnimatorUpdate, OutOfViewInCullMode2NothingRunsAndComingIntoViewWritesThe
     EXPECT_NEAR(shown.y, 5.0f, 1e-5f);
     Frame(0.0625f);
     EXPECT_NEAR(child->GetLocalPosition().x, SlideAt(2 * 0.0625f), 1e-4f) << "and it goes on from there";
+}
+
+TEST_P(AnimatorUpdate, AScriptHandlingOnAnimatorMoveHearsItOnceAFrameAndTheClipStillPlays)
+{
+    AddComponent(*root, &NativeType::VurdelBehaviour, Scripts().mover);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Frame(0.0625f);
+        EXPECT_EQ(s_MoveCalls, frame);
+    }
+    EXPECT_NEAR(child->GetLocalPosition().x, SlideAt(4 * 0.0625f), 1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorUpdate, ::testing::Bool(),
