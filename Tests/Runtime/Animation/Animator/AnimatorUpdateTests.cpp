@@ -9,12 +9,15 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Animator/Animator.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -69,6 +72,32 @@ ScriptingClassPtr IntroEndClass() { return Scripts().introEnd; }
 constexpr float kClipLength = 2.0f;
 constexpr float kSlideDistance = 2.0f;
 float SlideAt(float time) { return kSlideDistance * std::clamp(time / kClipLength, 0.0f, 1.0f); }
+
+// A clip holding the child at x = 10 (two frames over 1 s).
+void MakeHoldClip(AnimationClip& clip)
+{
+    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
+    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
+    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
+    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
+    dense.m_CurveCount = 3;
+    dense.m_FrameCount = 2;
+    dense.m_SampleRate = 1.0f;
+    dense.m_SampleArraySize = 6;
+    float* samples = allocator.ConstructArray<float>(6);
+    for (int i = 0; i < 6; ++i)
+        samples[i] = i % 3 == 0 ? 10.0f : 5.0f;
+    dense.m_SampleArray = samples;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    clip.m_MuscleClip = constant;
+    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
+    GenericBinding binding;
+    binding.path = ZlibCrc("Slide");
+    binding.attribute = 1;
+    binding.typeID = NativeType::Transform.classID;
+    clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+}
 
 void MakeSlideClip(AnimationClip& clip)
 {
@@ -246,6 +275,31 @@ TEST_P(AnimatorUpdate, AScriptHandlingOnAnimatorMoveHearsItOnceAFrameAndTheClipS
         EXPECT_EQ(s_MoveCalls, frame);
     }
     EXPECT_NEAR(child->GetLocalPosition().x, SlideAt(4 * 0.0625f), 1e-4f);
+}
+
+TEST_P(AnimatorUpdate, AnotherOutputTargetingTheAnimatorBlendsInByTheOutputsWeights)
+{
+    AnimationClip* hold = NewTestObject<AnimationClip>(kMemAnimation);
+    MakeHoldClip(*hold);
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* playable = other->CreatePlayable<AnimationClipPlayable>(hold);
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Hold");
+    output->SetSourcePlayable(playable);
+    output->SetTarget(animator);
+    output->SetWeight(0.75f);
+    animator->GetOwnOutput()->SetWeight(0.25f);
+    other->Play();
+    ASSERT_EQ(animator->GetOutputEntries().size(), 2u);
+    for (int frame = 1; frame <= 8; ++frame)
+    {
+        Frame(0.0625f);
+        EXPECT_NEAR(child->GetLocalPosition().x, 0.25f * SlideAt(0.0625f * float(frame)) + 0.75f * 10.0f, 1e-3f) << frame;
+        EXPECT_NEAR(child->GetLocalPosition().y, 5.0f, 1e-4f) << frame;
+    }
+    output->SetTarget(nullptr);
+    GetDirectorManager()->DestroyGraph(other->GetHandle());
+    GetDirectorManager()->ApplyPendingOperations();
+    Object::DestroyObjectImmediately(hold);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorUpdate, ::testing::Bool(),
