@@ -19,6 +19,7 @@
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
@@ -72,6 +73,8 @@ ScriptingClassPtr IntroEndClass() { return Scripts().introEnd; }
 constexpr float kClipLength = 2.0f;
 constexpr float kSlideDistance = 2.0f;
 float SlideAt(float time) { return kSlideDistance * std::clamp(time / kClipLength, 0.0f, 1.0f); }
+// The probe's speed goes from 1 to 4 with it.
+float SpeedAt(float time) { return 1.0f + 3.0f * std::clamp(time / kClipLength, 0.0f, 1.0f); }
 
 // A clip holding the child at x = 10 (two frames over 1 s).
 void MakeHoldClip(AnimationClip& clip)
@@ -106,16 +109,18 @@ void MakeSlideClip(AnimationClip& clip)
     constant->m_Clip = allocator.Construct<gaitrix::Clip>();
     gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
     constexpr int32_t kFrames = 21;
-    dense.m_CurveCount = 3;
+    constexpr uint32_t kCurves = 4; // the position's three, then the probe's speed
+    dense.m_CurveCount = kCurves;
     dense.m_FrameCount = kFrames;
     dense.m_SampleRate = 10.0f;
-    dense.m_SampleArraySize = 3 * kFrames;
-    float* samples = allocator.ConstructArray<float>(3 * kFrames);
+    dense.m_SampleArraySize = kCurves * kFrames;
+    float* samples = allocator.ConstructArray<float>(kCurves * kFrames);
     for (int32_t f = 0; f < kFrames; ++f)
     {
-        samples[3 * f] = SlideAt(0.1f * float(f));
-        samples[3 * f + 1] = 5.0f;
-        samples[3 * f + 2] = 0.0f;
+        samples[kCurves * f] = SlideAt(0.1f * float(f));
+        samples[kCurves * f + 1] = 5.0f;
+        samples[kCurves * f + 2] = 0.0f;
+        samples[kCurves * f + 3] = SpeedAt(0.1f * float(f));
     }
     dense.m_SampleArray = samples;
     constant->m_StartTime = 0.0f;
@@ -127,6 +132,11 @@ void MakeSlideClip(AnimationClip& clip)
     binding.attribute = 1; // position
     binding.typeID = NativeType::Transform.classID;
     clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+    GenericBinding speed;
+    speed.path = ZlibCrc("Slide");
+    speed.attribute = ZlibCrc("speed");
+    speed.typeID = AnimatedProbe::GetTypeRecordStatic()->classID;
+    clip.m_ClipBindingConstant.genericBindings.push_back(speed);
     AnimationEvent end;
     end.time = kClipLength;
     end.functionName.assign("Finish");
@@ -166,6 +176,7 @@ protected:
         GameObject& slide = MakeGameObject("Slide", root);
         child = slide.QueryComponent<Transform>();
         child->SetLocalPosition(Vector3f(0, 0, 7));
+        probe = static_cast<AnimatedProbe*>(AddComponent(slide, AnimatedProbe::GetTypeRecordStatic()));
         AddComponent(*root, &NativeType::VurdelBehaviour, IntroEndClass());
         animator = static_cast<Animator*>(AddComponent(*root, &NativeType::Animator));
         animator->SetController(controller->GetInstanceID());
@@ -194,6 +205,7 @@ protected:
     AnimatorController* controller = nullptr;
     GameObject* root = nullptr;
     Transform* child = nullptr;
+    AnimatedProbe* probe = nullptr;
     Animator* animator = nullptr;
 };
 } // namespace
@@ -209,8 +221,10 @@ TEST_P(AnimatorUpdate, TheControllersClipMovesTheBoundTransformFrameByFrameAndSt
         EXPECT_NEAR(p.x, SlideAt(kStep * float(frame)), 1e-4f) << frame;
         EXPECT_NEAR(p.y, 5.0f, 1e-5f) << frame;
         EXPECT_NEAR(p.z, 0.0f, 1e-5f) << "the clip keys z at 0; the transform's own 7 gives way";
+        EXPECT_NEAR(probe->speed, SpeedAt(kStep * float(frame)), 1e-4f) << "the bound property follows its curve";
     }
     EXPECT_EQ(root->QueryComponent<Transform>()->GetLocalPosition(), Vector3f(0, 0, 0)) << "the root is not animated";
+    EXPECT_EQ(probe->lastAwakeMode, 16) << "a changed property's object is awoken as animated";
 }
 
 TEST_P(AnimatorUpdate, TheEventAtTheClipsEndCallsTheScriptOnceWithImmediateDestructionRefused)
