@@ -58,6 +58,7 @@ struct AnimatorUpdateBuffers
 struct AnimatorJob
 {
     Animator* animator = nullptr;
+    InstanceID animatorID = kInstanceIDNone; // tells whether a script destroyed it meanwhile
     dynamic_array<WeightedPlayable> inputs{kMemTempJobAlloc};
     dynamic_array<ClipEventWindow> events{kMemTempJobAlloc};
     AnimationPlayableEvaluationConstant context;
@@ -168,6 +169,9 @@ struct AnimatorUpdate
     }
 
     static bool StillBound(const Animator& animator) { return animator.IsBound() && animator.m_GenericBindings != nullptr; }
+    // Main thread, after script calls: the animator still exists (and is bound).
+    static bool Alive(const AnimatorJob& job) { return Object::IDToPointer(job.animatorID) == job.animator; }
+    static bool StillBound(const AnimatorJob& job) { return Alive(job) && StillBound(*job.animator); }
 
     // Steps 1 to 7 of collecting: one job per animator, its controller
     // playable first among its inputs.
@@ -208,6 +212,7 @@ struct AnimatorUpdate
                 jobs.emplace_back();
                 job = &jobs.back();
                 job->animator = animator;
+                job->animatorID = animator->GetInstanceID();
                 job->context = animator->m_EvaluationContext;
                 job->context.defaultValues = animator->m_UpdateBuffers->defaults;
             }
@@ -296,11 +301,13 @@ struct AnimatorUpdate
         animator.m_Guards |= kAnimatorInAnimationEvents;
         for (const ClipEventWindow& window : job.events)
         {
-            if (!StillBound(animator))
+            if (!StillBound(job))
                 break;
             if (window.clip != nullptr)
                 FireAnimationEvents(*window.clip, window, animator);
         }
+        if (!Alive(job))
+            return;
         animator.m_Guards &= ~kAnimatorInAnimationEvents;
         job.events.clear();
     }
@@ -322,19 +329,19 @@ struct AnimatorUpdate
             gameObject->SendMessageAny(BuiltinMessages::kOnAnimatorMove, none);
             reached = true;
         }
-        if (StillBound(animator) && animator.GetGameObjectPtr() != nullptr)
-        {
-            if (!reached && animator.m_ApplyRootMotion)
-                ApplyBuiltinRootMotion(animator);
+        if (StillBound(job) && !reached && animator.m_ApplyRootMotion)
+            ApplyBuiltinRootMotion(job);
+        if (StillBound(job))
             WriteRootChannels(job);
-        }
-        animator.m_Guards &= ~kAnimatorInAnimatorMove;
+        if (Alive(job))
+            animator.m_Guards &= ~kAnimatorInAnimatorMove;
     }
 
     // Hands the frame's root motion to a body that takes it; the transform
     // moves itself only for a motion that has velocity.
-    static void ApplyBuiltinRootMotion(Animator& animator)
+    static void ApplyBuiltinRootMotion(const AnimatorJob& job)
     {
+        Animator& animator = *job.animator;
         const AnimatorRootMotion& motion = animator.m_UpdateBuffers->rootMotion;
         Quaternionf rotation = animator.m_AvatarData.rootRotation;
         const float lengthSquared = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
@@ -342,7 +349,7 @@ struct AnimatorUpdate
         RootMotionData data = {motion.deltaPosition, rotation, 0.0f, false};
         MessageData message(&NativeType::RootMotionData, static_cast<const void*>(&data));
         animator.GetGameObject().SendMessageAny(BuiltinMessages::kOnAnimatorMoveBuiltin, message);
-        if (data.handled || !StillBound(animator) || (motion.velocity == Vector3f::zero && motion.angularVelocity == Vector3f::zero))
+        if (data.handled || !StillBound(job) || (motion.velocity == Vector3f::zero && motion.angularVelocity == Vector3f::zero))
             return;
         animator.WriteRootTransform(animator.m_AvatarData.rootPosition + motion.deltaPosition, rotation, nullptr, true);
     }
@@ -406,8 +413,10 @@ struct AnimatorUpdate
     static void WriteProperties(AnimatorJob& job, float deltaTime)
     {
         Animator& animator = *job.animator;
+        if (!StillBound(job))
+            return;
         GameObject* gameObject = animator.GetGameObjectPtr();
-        if (gameObject == nullptr || !gameObject->IsActive() || !StillBound(animator))
+        if (gameObject == nullptr || !gameObject->IsActive())
             return;
         AnimatorUpdateBuffers& buffers = *animator.m_UpdateBuffers;
         const gaitrix::ValueArray& values = *buffers.output->m_Values;
@@ -454,19 +463,21 @@ struct AnimatorUpdate
             const ImmediateDestructionRefused refused;
             for (AnimatorJob& job : jobs)
             {
-                if (StillBound(*job.animator))
+                if (StillBound(job))
                     FireEvents(job);
             }
         }
         const float deltaTime = StepDeltaTime(outputs);
         for (AnimatorJob& job : jobs)
         {
+            if (!Alive(job))
+                continue;
             Animator& animator = *job.animator;
             for (AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
                 controller->AdvanceStartStage();
-            if (StillBound(animator) && animator.m_UpdateBuffers != nullptr)
+            if (StillBound(job) && animator.m_UpdateBuffers != nullptr)
                 MovePass(job);
-            if (animator.m_Visible == 0 && deltaTime != 0.0f)
+            if (Alive(job) && animator.m_Visible == 0 && deltaTime != 0.0f)
                 animator.m_AvatarData.forceUpdate = false;
         }
     }
@@ -478,7 +489,7 @@ struct AnimatorUpdate
         RunForEach<&AnimatorUpdate::EvaluationJob>(jobs);
         for (AnimatorJob& job : jobs)
         {
-            if (!StillBound(*job.animator))
+            if (!StillBound(job))
                 continue;
             for (const WeightedPlayable& input : job.inputs)
             {

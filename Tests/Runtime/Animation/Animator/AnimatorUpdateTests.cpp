@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
@@ -11,6 +12,7 @@
 #include "Runtime/Animation/ClipMuscleConstant.h"
 #include "Runtime/Animation/Playables/AnimationClipPlayable.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
@@ -42,7 +44,14 @@ std::vector<bool>& FinishCalls()
 void Finish(VurdelObject*) { FinishCalls().push_back((GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0); }
 
 int s_MoveCalls = 0;
-void OnAnimatorMove(VurdelObject*) { ++s_MoveCalls; }
+// What the script destroys at once in its OnAnimatorMove, as a DestroyImmediate would.
+Object* s_DestroyInMove = nullptr;
+void OnAnimatorMove(VurdelObject*)
+{
+    ++s_MoveCalls;
+    if (Object* doomed = std::exchange(s_DestroyInMove, nullptr))
+        DestroyObjectChecked(doomed);
+}
 
 struct UpdateScripts
 {
@@ -151,6 +160,7 @@ protected:
     {
         FinishCalls().clear();
         s_MoveCalls = 0;
+        s_DestroyInMove = nullptr;
         if (GetParam())
             CreateJobSystem();
         CreateDirectorManager();
@@ -314,6 +324,21 @@ TEST_P(AnimatorUpdate, AnotherOutputTargetingTheAnimatorBlendsInByTheOutputsWeig
     GetDirectorManager()->DestroyGraph(other->GetHandle());
     GetDirectorManager()->ApplyPendingOperations();
     Object::DestroyObjectImmediately(hold);
+}
+
+TEST_P(AnimatorUpdate, AScriptDestroyingTheAnimatorInOnAnimatorMoveEndsItsPassesAndLaterFramesGoOn)
+{
+    AddComponent(*root, &NativeType::VurdelBehaviour, Scripts().mover);
+    Frame(0.0625f);
+    const Vector3f before = child->GetLocalPosition();
+    s_DestroyInMove = animator;
+    Frame(0.0625f);
+    EXPECT_EQ(root->QueryComponentByType(&NativeType::Animator), nullptr);
+    EXPECT_EQ(child->GetLocalPosition(), before) << "the destroyed animator's evaluation step did not run";
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.0625f);
+    EXPECT_EQ(s_MoveCalls, 2);
+    EXPECT_EQ(child->GetLocalPosition(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorUpdate, ::testing::Bool(),
