@@ -9,8 +9,6 @@
 // after every script call that the animator is still bound.
 #include "Runtime/Animation/Animator/Animator.h"
 
-#include <algorithm>
-
 #include "Runtime/Animation/AnimationEvents.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/ClipSetBindings.h"
@@ -83,18 +81,10 @@ private:
 // the first animation playable met following the input at the source port.
 AnimationPlayable* FindOutputAnimationPlayable(PlayableOutput& output)
 {
-    Playable* playable = output.GetSourcePlayable();
-    const int32_t port = output.GetSourceInputPort();
-    for (int step = 0; playable != nullptr && step < 1024; ++step)
-    {
-        if (AnimationPlayable* animation = AsAnimationPlayable(playable))
-            return animation;
-        playable = port >= 0 && port < playable->GetInputCount() ? playable->GetInput(port) : nullptr;
-    }
-    return nullptr;
+    return AsAnimationPlayable(AnimationPlayableOf(MakeOutputRecord(output)));
 }
 
-// Runs fn(index) for every job, as jobs on the queue when there is one.
+// Runs the function for every job, as jobs on the queue when there is one.
 template <JobForEachFunc Function>
 void RunForEach(dynamic_array<AnimatorJob>& jobs)
 {
