@@ -1,6 +1,7 @@
 #include "Tools/Content/GameAnimationClips.h"
 
 #include "Runtime/Animation/AnimationClip.h"
+#include "Tools/Content/DenseMuscleClip.h"
 #include "Tools/Content/MadeObjects.h"
 #include "Tools/SerializedFileWriter/SerializedFileWriter.h"
 
@@ -56,6 +57,8 @@ AnimationClip& MakeMenuIntroClip(MadeObjects& made)
     end.functionName = kMenuIntroEndFunction;
     clip.m_Events.push_back(end);
     clip.m_Bounds = AABB(Vector3f(0, 2, 0), Vector3f(1, 2, 1));
+    // The menu's animator plays it: the player samples the muscle clip.
+    BuildDenseMuscleClip(clip, false);
     return clip;
 }
 } // namespace

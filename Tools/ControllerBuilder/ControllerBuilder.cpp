@@ -143,6 +143,8 @@ private:
     {
         BlendTreeNodeConstant* node = m_Allocator.Construct<BlendTreeNodeConstant>();
         node->m_ClipID = static_cast<uint32_t>(clip);
+        // The leaf plays at its clip's own pace: the state lasts the clip's length.
+        node->m_Duration = 1.0f;
         return node;
     }
 

@@ -20,26 +20,13 @@ namespace
 {
 Animator* AsAnimator(Animator* animator) { return animator; }
 
-void PrepareTargets(const dynamic_array<PlayableOutput*>& outputs)
-{
-    for (PlayableOutput* output : outputs)
-    {
-        if (Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget())
-            animator->Prepare();
-    }
-}
-
-// The evaluation step belongs to the animator's update; until it runs
-// here, evaluating leaves the targets as they are.
-void EvaluateTargets(const dynamic_array<PlayableOutput*>&) {}
-
 const AnimatorOutputHooks kOutputHooks = {
     [](Animator* animator, PlayableOutput* output) { AsAnimator(animator)->AddPlayableOutput(*output); },
     [](Animator* animator, PlayableOutput* output) { AsAnimator(animator)->RemovePlayableOutput(*output); },
     [](Animator* animator, Playable* source, int32_t port) { AsAnimator(animator)->OnOutputGraphChanged(source, port); },
     [](Animator* animator) { return AsAnimator(animator)->GetUpdateMode(); },
-    &PrepareTargets,
-    &EvaluateTargets,
+    &Animator::ControllerStep,
+    &Animator::EvaluationStep,
 };
 
 // How the module interface reads an animator. Without an avatar asset the

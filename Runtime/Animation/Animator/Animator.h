@@ -28,6 +28,7 @@ class PlayableGraph;
 class PlayableOutput;
 class RuntimeAnimatorController;
 class Transform;
+struct AnimatorUpdateBuffers;
 struct ClipSetBindings;
 
 class Animator : public Behaviour
@@ -146,7 +147,15 @@ public:
     int32_t SetTrigger(const char* name);
     int32_t ResetTrigger(const char* name);
 
+    // ---- the per-frame update: the director's output callbacks and the
+    // batch they run over all animators of a phase.
+    static void ControllerStep(const dynamic_array<PlayableOutput*>& outputs);
+    static void EvaluationStep(const dynamic_array<PlayableOutput*>& outputs);
+    static void UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool evaluationStep, bool force);
+
 private:
+    friend struct AnimatorUpdate;
+    void ReleaseUpdateBuffers();
     Transform* GetOwnTransform() const;
     bool CanBind() const;
     void BindGenericProperties();
@@ -180,6 +189,8 @@ private:
     JobFence m_JobFence;
     gaitrix::memory::GaitrixAllocator m_Allocator;
     AnimatorGenericBindings* m_GenericBindings = nullptr;
+    // What the update evaluates into, made over the bindings at the first update.
+    AnimatorUpdateBuffers* m_UpdateBuffers = nullptr;
     ClipSetBindings* m_OwnClipSet = nullptr; // built from the sources' clips
     PlayableGraphHandle m_Graph;
     PlayableOutputHandle m_Output;

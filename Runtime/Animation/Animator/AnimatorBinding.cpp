@@ -57,6 +57,7 @@ void Animator::ClearBindings()
 void Animator::ReleaseGenericBindings()
 {
     SyncFence(m_JobFence);
+    ReleaseUpdateBuffers();
     if (m_GenericBindings != nullptr)
     {
         KESTU_DELETE(m_GenericBindings, kMemAnimation);

@@ -7,6 +7,8 @@
 #include "Runtime/Core/Objects/AnimationBindingKinds.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Graphics/Renderers/Renderer.h"
 
 namespace
@@ -95,9 +97,24 @@ void Animator::OnRendererEvent(void* userData, Object* object, int32_t kind)
 
 void Animator::SetVisible(int32_t visible)
 {
+    const bool becameVisible = m_Visible == 0 && visible != 0;
     m_Visible = visible;
     if (!IsWorldPlaying() || !IsAddedToManager())
         return;
+    // Back in view: it shows its current pose in this very frame.
+    const DirectorManager* director = GetDirectorManager();
+    if (becameVisible && director != nullptr && director->GetFrameTime().deltaTime != 0.0f && GetGraph() != nullptr && Prepare())
+    {
+        const bool wasForced = m_AvatarData.forceUpdate;
+        m_AvatarData.forceUpdate = true;
+        m_AvatarData.transformsWritten = false;
+        if (GetControllerPlayable() != nullptr && GetOwnOutput() != nullptr)
+        {
+            dynamic_array<PlayableOutput*> batch(kMemTempAlloc);
+            batch.push_back(GetOwnOutput());
+            UpdateOutputs(batch, m_CullingMode == kCullingCullCompletely || wasForced, true, true);
+        }
+    }
     UpdatePlayStates();
 }
 

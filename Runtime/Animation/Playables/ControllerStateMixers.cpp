@@ -31,6 +31,22 @@ void ControllerClipInput::ApplyStateFields()
     AnimatorStateInfo info;
     std::memcpy(info.bytes, words, sizeof(words));
     m_Playable->SetStateInfo(info);
+    // The state machine plays the clip by setting its time, which keeps the
+    // playable's own time update from counting it: a frame that set the
+    // time counts as the clip's update for its event window instead.
+    if ((m_Playable->GetFlags() & kPlayableTimeSet) == 0)
+        return;
+    m_Playable->SetPreviousLocalTime(m_Fields.previousTime);
+    m_Playable->SetEventWindowFlags(AnimationClipPlayable::kEventWindowDefault);
+    if (m_Playable->GetUpdateState() == AnimationClipPlayable::kFirstUpdateDone)
+    {
+        m_Playable->SetUpdateState(AnimationClipPlayable::kRunning);
+    }
+    else if (m_Playable->GetUpdateState() == AnimationClipPlayable::kNeverUpdated && m_Playable->GetTime() != double(m_Fields.previousTime))
+    {
+        m_Playable->SetEventWindowFlags(AnimationClipPlayable::kEventWindowFirstUpdate);
+        m_Playable->SetUpdateState(AnimationClipPlayable::kFirstUpdateDone);
+    }
 }
 
 ControllerStateMixer::~ControllerStateMixer()

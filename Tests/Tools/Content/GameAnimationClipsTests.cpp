@@ -4,6 +4,7 @@
 #include "Runtime/Animation/AnimatorController.h"
 #include "Runtime/Animation/Gaitrix/Controller/ControllerConstant.h"
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/PPtr.h"
 #include "Runtime/Loading/PersistentManager.h"
 #include "Runtime/Player/PlayerFileNames.h"
@@ -58,6 +59,36 @@ TEST_F(GameAnimationClipsTest, TheMenuIntroAnimatesItsTitleAndEndsWithTheFinishE
     ASSERT_EQ(clip->m_Events.size(), 1u);
     EXPECT_EQ(clip->m_Events[0].time, kMenuIntroClipLength);
     EXPECT_STREQ(clip->m_Events[0].functionName.c_str(), "Finish");
+
+    // The player samples the curves from the dense muscle clip: 60 frames a
+    // second over 3 s, each frame the title's position then its scale.
+    ASSERT_TRUE(clip->HasMuscleClip());
+    EXPECT_EQ(clip->GetClipLength(), kMenuIntroClipLength);
+    EXPECT_FALSE(clip->GetLoopTime());
+    const gaitrix::DenseClip& dense = clip->GetMuscleClip()->m_Clip->m_DenseClip;
+    ASSERT_EQ(dense.m_CurveCount, 6u);
+    ASSERT_EQ(dense.m_FrameCount, 181);
+    EXPECT_EQ(dense.m_SampleRate, 60.0f);
+    ASSERT_EQ(dense.m_SampleArraySize, 6u * 181u);
+    const float* first = dense.m_SampleArray.Get();
+    const float* last = first + 6 * 180;
+    for (int c = 0; c < 6; ++c)
+    {
+        const float start[] = {0, 3, 0, 0.2f, 0.2f, 0.2f};
+        const float end[] = {0, 1, 0, 1, 1, 1};
+        EXPECT_NEAR(first[c], start[c], 1e-6f) << c;
+        EXPECT_NEAR(last[c], end[c], 1e-6f) << c;
+    }
+    EXPECT_LT(first[6 * 90 + 1], 3.0f) << "halfway the title has fallen";
+    EXPECT_GT(first[6 * 90 + 1], 1.0f);
+    const dynamic_array<GenericBinding>& bindings = clip->m_ClipBindingConstant.genericBindings;
+    ASSERT_EQ(bindings.size(), 2u);
+    // The path hash of "Title", and the position and scale channels.
+    EXPECT_EQ(bindings[0].path, 0xEAF7576Fu);
+    EXPECT_EQ(bindings[1].path, bindings[0].path);
+    EXPECT_EQ(bindings[0].attribute, 1u);
+    EXPECT_EQ(bindings[1].attribute, 3u);
+    EXPECT_EQ(bindings[0].typeID, NativeType::Transform.classID);
 }
 
 TEST_F(GameAnimationClipsTest, EachControllerLoadsWithItsOneStatePlayingItsClipOnce)

@@ -7,9 +7,10 @@
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/TemporaryFolder.h"
 
-// The menu as the game's first scene, played by the player from its data:
-// the intro first, with the menu hidden; the menu once the intro has ended;
-// Play, which fades the music for 2 s and loads the game scene once.
+// The menu as the game's first scene, played by the player from the content
+// builder's data: the intro first, with the menu hidden; the menu once the
+// intro clip's end event has ended the intro; Play, which fades the music
+// for 2 s and loads the game scene once.
 namespace menu_flow_tests
 {
 // The data, written once for the suite; its writer's run.
@@ -38,7 +39,6 @@ size_t Count(const std::string& text, const std::string& part)
 // 320 points at scale 2; Play's centre is 100 pixels below the screen's
 // centre, at (284, 210) in points.
 constexpr const char* kFrameStep = "0.05";
-constexpr const char* kIntroEnd = "menu flow: intro end";
 // The first round of the game scene starts with this line.
 constexpr const char* kGameStarted = "Arena extent 22 for level 1";
 
@@ -57,6 +57,9 @@ TEST(MenuFlowInPlayer, PlayLoadsTheGameOnceAfterItsFadeOnlyOnceTheIntroHasShownT
     const std::vector<FlowCase> cases = {
         // A tap during the intro reaches no button: the menu is hidden.
         {"tap during the intro", {20}, "140", 0},
+        // The intro's clip ends at frame 60: its event shows the menu.
+        {"tap just before the intro's end", {55}, "140", 0},
+        {"tap just after the intro's end", {63}, "140", 1},
         // 1.5 s after the tap the music is still fading.
         {"tap, then not yet 2 s", {80}, "110", 0},
         {"tap after the intro", {80}, "140", 1},
@@ -76,7 +79,6 @@ TEST(MenuFlowInPlayer, PlayLoadsTheGameOnceAfterItsFadeOnlyOnceTheIntroHasShownT
                              "--input", run.Join("replay.txt"), "--game-service", "missing"},
                             run.Join("player.log"));
         EXPECT_EQ(player.status, 0) << player.output;
-        EXPECT_EQ(Count(player.output, kIntroEnd), 1u) << player.output;
         EXPECT_EQ(Count(player.output, kGameStarted), c.gameLoads) << player.output;
         EXPECT_EQ(player.output.find("Exception: "), std::string::npos) << player.output;
         EXPECT_EQ(player.output.find("is corrupted"), std::string::npos) << player.output;

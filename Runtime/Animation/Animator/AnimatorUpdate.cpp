@@ -1,0 +1,521 @@
+// The animators' per-frame update. The director calls the controller step
+// and the evaluation step once per phase with every animation output of
+// that phase; both batch the animators the outputs target: the evaluation
+// of each animator's playable trees runs as one job per animator (they read
+// only that animator's bindings and trees and write only its buffers), and
+// everything that may run script code or touch other objects (animation
+// events, the root's write, transform and property writes) runs afterwards
+// on the main thread, animator by animator in batch order, re-checking
+// after every script call that the animator is still bound.
+#include "Runtime/Animation/Animator/Animator.h"
+
+#include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
+#include "Runtime/Animation/ClipSetBindings.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
+#include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
+#include "Runtime/Animation/Playables/AnimationPlayable.h"
+#include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Math/QuaternionMath.h"
+#include "Runtime/Core/Objects/BuiltinMessages.h"
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/MessageData.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Objects/RootMotionData.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableOutput.h"
+
+// The root motion of the last controller step, in world space.
+struct AnimatorRootMotion
+{
+    Vector3f deltaPosition = Vector3f(0, 0, 0);
+    Quaternionf deltaRotation = Quaternionf(0, 0, 0, 1);
+    Vector3f velocity = Vector3f(0, 0, 0);
+    Vector3f angularVelocity = Vector3f(0, 0, 0);
+};
+
+// What one animator evaluates into, over the value layout of its bound clip set.
+struct AnimatorUpdateBuffers
+{
+    AnimatorRootMotion rootMotion;
+    const ClipSetBindings* clipSet = nullptr;
+    gaitrix::ValueArray* defaults = nullptr;
+    AnimationNodeOutput* output = nullptr;
+    AnimationNodeOutput* scratch = nullptr; // one input's result while several are blended
+    gaitrix::ValueArrayWeight* weights = nullptr;
+    dynamic_array<Vector3f> positions{kMemAnimation};
+    dynamic_array<Quaternionf> rotations{kMemAnimation};
+    dynamic_array<Vector3f> scales{kMemAnimation};
+    dynamic_array<InstanceID> references{kMemAnimation};
+};
+
+// One animator's share of a step.
+struct AnimatorJob
+{
+    Animator* animator = nullptr;
+    InstanceID animatorID = kInstanceIDNone; // tells whether a script destroyed it meanwhile
+    dynamic_array<WeightedPlayable> inputs{kMemTempJobAlloc};
+    dynamic_array<ClipEventWindow> events{kMemTempJobAlloc};
+    AnimationPlayableEvaluationConstant context;
+};
+
+namespace
+{
+// Restores the execution restrictions however the pass ends.
+class ImmediateDestructionRefused
+{
+public:
+    ImmediateDestructionRefused() : m_Previous(SetExecutionRestrictions(GetExecutionRestrictions() | kRestrictImmediateDestruction)) {}
+    ~ImmediateDestructionRefused() { SetExecutionRestrictions(m_Previous); }
+    ImmediateDestructionRefused(const ImmediateDestructionRefused&) = delete;
+    ImmediateDestructionRefused& operator=(const ImmediateDestructionRefused&) = delete;
+
+private:
+    int32_t m_Previous;
+};
+
+// The animation playable an output feeds its animator from: its source, or
+// the first animation playable met following the input at the source port.
+AnimationPlayable* FindOutputAnimationPlayable(PlayableOutput& output)
+{
+    return AsAnimationPlayable(AnimationPlayableOf(MakeOutputRecord(output)));
+}
+
+// Runs the function for every job, as jobs on the queue when there is one.
+template <JobForEachFunc Function>
+void RunForEach(dynamic_array<AnimatorJob>& jobs)
+{
+    if (jobs.empty())
+        return;
+    if (GetJobQueue() == nullptr)
+    {
+        for (size_t i = 0; i < jobs.size(); ++i)
+            Function(&jobs, static_cast<unsigned>(i));
+        return;
+    }
+    JobFence fence;
+    ScheduleJobForEach(fence, Function, &jobs, static_cast<int>(jobs.size()));
+    SyncFence(fence);
+}
+
+Vector3f ToVector3(const gaitrix::float4& v) { return Vector3f(v.x, v.y, v.z); }
+} // namespace
+
+// The update's access to the animator's own state.
+struct AnimatorUpdate
+{
+    static Transform* OwnTransform(const Animator& animator) { return animator.GetOwnTransform(); }
+
+    // The buffers over the current bindings, made when missing; null while
+    // the animator has no curve bindings.
+    static AnimatorUpdateBuffers* Buffers(Animator& animator)
+    {
+        const AnimatorGenericBindings* bindings = animator.m_GenericBindings;
+        if (bindings == nullptr || bindings->GetClipSet() == nullptr || bindings->GetClipSet()->clipSet == nullptr)
+            return nullptr;
+        if (animator.m_UpdateBuffers != nullptr)
+            return animator.m_UpdateBuffers;
+        const ClipSetBindings& clipSet = *bindings->GetClipSet();
+        const gaitrix::ValueArrayConstant* constant = clipSet.clipSet->valueConstant;
+        gaitrix::memory::Allocator& allocator = animator.m_Allocator;
+        AnimatorUpdateBuffers* buffers = KESTU_NEW(AnimatorUpdateBuffers, kMemAnimation)();
+        buffers->clipSet = &clipSet;
+        buffers->defaults = gaitrix::CreateValueArray(constant, allocator);
+        const bool rootMotion = animator.m_EvaluationContext.rootMotion;
+        buffers->output = gaitrix::CreateAnimationNodeOutput(constant, rootMotion, false, false, allocator);
+        buffers->scratch = gaitrix::CreateAnimationNodeOutput(constant, rootMotion, false, false, allocator);
+        buffers->weights = gaitrix::CreateValueArrayWeight(constant, allocator);
+        animator.m_UpdateBuffers = buffers;
+        if (buffers->defaults == nullptr || buffers->output == nullptr || buffers->scratch == nullptr || buffers->weights == nullptr)
+        {
+            animator.ReleaseUpdateBuffers();
+            return nullptr;
+        }
+        FillDefaults(*bindings, *buffers->defaults);
+        return buffers;
+    }
+
+    // What a value no clip animates falls back to: what the bound properties held at binding.
+    static void FillDefaults(const AnimatorGenericBindings& bindings, gaitrix::ValueArray& values)
+    {
+        const auto fill3 = [](const dynamic_array<Vector3f>& from, uint32_t count, gaitrix::float4* to) {
+            for (uint32_t i = 0; i < count && i < from.size(); ++i)
+                to[i] = gaitrix::float4{from[i].x, from[i].y, from[i].z, 0.0f};
+        };
+        fill3(bindings.GetDefaultPositions(), values.m_PositionCount, values.m_PositionValues.Get());
+        fill3(bindings.GetDefaultScales(), values.m_ScaleCount, values.m_ScaleValues.Get());
+        const dynamic_array<Quaternionf>& rotations = bindings.GetDefaultRotations();
+        for (uint32_t i = 0; i < values.m_QuaternionCount && i < rotations.size(); ++i)
+            values.m_QuaternionValues[i] = gaitrix::float4{rotations[i].x, rotations[i].y, rotations[i].z, rotations[i].w};
+        const dynamic_array<float>& floats = bindings.GetDefaultFloats();
+        for (uint32_t i = 0; i < values.m_FloatCount && i < floats.size(); ++i)
+            values.m_FloatValues[i] = floats[i];
+        const dynamic_array<InstanceID>& references = bindings.GetDefaultReferences();
+        for (uint32_t i = 0; i < values.m_IntCount && i < references.size(); ++i)
+            values.m_IntValues[i] = static_cast<int32_t>(references[i]);
+    }
+
+    static bool StillBound(const Animator& animator) { return animator.IsBound() && animator.m_GenericBindings != nullptr; }
+    // Main thread, after script calls: the animator still exists (and is bound).
+    static bool Alive(const AnimatorJob& job) { return Object::IDToPointer(job.animatorID) == job.animator; }
+    static bool StillBound(const AnimatorJob& job) { return Alive(job) && StillBound(*job.animator); }
+
+    // Steps 1 to 7 of collecting: one job per animator, its controller
+    // playable first among its inputs.
+    static void CollectJobs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool force, dynamic_array<AnimatorJob>& jobs)
+    {
+        for (PlayableOutput* output : outputs)
+        {
+            Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
+            if (animator == nullptr || output->GetSourcePlayable() == nullptr)
+                continue;
+            if (!force && !animator->GetEnabled())
+                continue;
+            if (!animator->Prepare())
+                continue;
+            if (controllerStep)
+            {
+                if (!animator->m_AvatarData.forceUpdate && animator->m_Visible == 0 && animator->m_CullingMode == kCullingCullCompletely)
+                    continue;
+            }
+            else if (animator->m_Visible == 0)
+            {
+                continue;
+            }
+            AnimationPlayable* playable = FindOutputAnimationPlayable(*output);
+            if (playable == nullptr || Buffers(*animator) == nullptr)
+                continue;
+            AnimatorJob* job = nullptr;
+            if (animator->m_Outputs.size() > 1)
+            {
+                for (AnimatorJob& existing : jobs)
+                {
+                    if (existing.animator == animator)
+                        job = &existing;
+                }
+            }
+            if (job == nullptr)
+            {
+                jobs.emplace_back();
+                job = &jobs.back();
+                job->animator = animator;
+                job->animatorID = animator->GetInstanceID();
+                job->context = animator->m_EvaluationContext;
+                job->context.defaultValues = animator->m_UpdateBuffers->defaults;
+            }
+            AddWeightedPlayable(job->inputs, *playable, output->GetWeight(), animator->GetControllerPlayable());
+        }
+        // Binding allocates: it runs here, before the jobs.
+        for (AnimatorJob& job : jobs)
+        {
+            for (const WeightedPlayable& input : job.inputs)
+            {
+                if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
+                    playable->BindTree(job.context);
+            }
+        }
+    }
+
+    // Evaluates the job's inputs with one of the two passes into the
+    // animator's output: a single input of weight 1 straight, several
+    // blended by weight over the defaults.
+    template <bool RootMotionPass>
+    static void EvaluateInputs(AnimatorJob& job)
+    {
+        AnimatorUpdateBuffers& buffers = *job.animator->m_UpdateBuffers;
+        AnimationNodeOutput& output = *buffers.output;
+        const AnimationPlayableEvaluationInput input;
+        const auto run = [&](AnimationPlayable& playable, AnimationNodeOutput& into) {
+            gaitrix::ValueArrayCopy(buffers.defaults, into.m_Values);
+            gaitrix::SetValueMask(into.m_ValueMask, false);
+            if constexpr (RootMotionPass)
+                playable.ProcessRootMotion(job.context, input, into);
+            else
+                playable.ProcessAnimation(job.context, input, into);
+        };
+        if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)
+        {
+            if (AnimationPlayable* playable = AsAnimationPlayable(job.inputs[0].playable.GetObject()))
+                run(*playable, output);
+            return;
+        }
+        gaitrix::ValueArrayCopy(buffers.defaults, output.m_Values);
+        gaitrix::SetValueMask(output.m_ValueMask, false);
+        gaitrix::SetValueArrayWeight(buffers.weights, 0.0f);
+        for (const WeightedPlayable& entry : job.inputs)
+        {
+            AnimationPlayable* playable = AsAnimationPlayable(entry.playable.GetObject());
+            if (playable == nullptr)
+                continue;
+            run(*playable, *buffers.scratch);
+            gaitrix::ValueArrayAccumulate(buffers.scratch->m_Values, buffers.scratch->m_ValueMask, output.m_Values, output.m_ValueMask, buffers.weights,
+                                          entry.weight);
+        }
+        gaitrix::ValueArrayCompleteWithDefault(buffers.defaults, output.m_ValueMask, buffers.weights, output.m_Values);
+    }
+
+    static void ControllerJob(void* data, unsigned index)
+    {
+        AnimatorJob& job = (*static_cast<dynamic_array<AnimatorJob>*>(data))[index];
+        if (!StillBound(*job.animator))
+            return;
+        // The root's world pose before this frame's motion.
+        const TransformWorldPose root = job.animator->ReadRootWorldPose();
+        job.animator->m_AvatarData.rootPosition = root.position;
+        job.animator->m_AvatarData.rootRotation = root.rotation;
+        job.animator->m_AvatarData.rootScale = root.scale;
+        job.animator->m_UpdateBuffers->rootMotion = AnimatorRootMotion();
+        EvaluateInputs<true>(job);
+        if ((job.animator->m_Guards & kAnimatorInAnimationEvents) != 0)
+            return;
+        for (const WeightedPlayable& input : job.inputs)
+        {
+            if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
+                playable->CollectAnimationEvents(job.events, 1.0f);
+        }
+    }
+
+    static void EvaluationJob(void* data, unsigned index)
+    {
+        AnimatorJob& job = (*static_cast<dynamic_array<AnimatorJob>*>(data))[index];
+        if (StillBound(*job.animator))
+            EvaluateInputs<false>(job);
+    }
+
+    static void FireEvents(AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        animator.m_Guards |= kAnimatorInAnimationEvents;
+        for (const ClipEventWindow& window : job.events)
+        {
+            if (!StillBound(job))
+                break;
+            if (window.clip != nullptr)
+                FireAnimationEvents(*window.clip, window, animator);
+        }
+        if (!Alive(job))
+            return;
+        animator.m_Guards &= ~kAnimatorInAnimationEvents;
+        job.events.clear();
+    }
+
+    // The move pass: a script's OnAnimatorMove takes the place of the
+    // built-in root motion; then the root's bound channels from the first
+    // pass (the evaluation step leaves the root to this pass).
+    static void MovePass(AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        GameObject* gameObject = animator.GetGameObjectPtr();
+        if (gameObject == nullptr)
+            return;
+        animator.m_Guards |= kAnimatorInAnimatorMove;
+        bool reached = false;
+        if (gameObject->WillHandleMessage(BuiltinMessages::kOnAnimatorMove))
+        {
+            MessageData none;
+            gameObject->SendMessageAny(BuiltinMessages::kOnAnimatorMove, none);
+            reached = true;
+        }
+        if (StillBound(job) && !reached && animator.m_ApplyRootMotion)
+            ApplyBuiltinRootMotion(job);
+        if (StillBound(job))
+            WriteRootChannels(job);
+        if (Alive(job))
+            animator.m_Guards &= ~kAnimatorInAnimatorMove;
+    }
+
+    // Hands the frame's root motion to a body that takes it; the transform
+    // moves itself only for a motion that has velocity.
+    static void ApplyBuiltinRootMotion(const AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        const AnimatorRootMotion& motion = animator.m_UpdateBuffers->rootMotion;
+        Quaternionf rotation = animator.m_AvatarData.rootRotation;
+        const float lengthSquared = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
+        rotation = lengthSquared > 1e-30f ? Normalize(rotation) : Quaternionf::identity;
+        RootMotionData data = {motion.deltaPosition, rotation, 0.0f, false};
+        MessageData message(&NativeType::RootMotionData, static_cast<const void*>(&data));
+        animator.GetGameObject().SendMessageAny(BuiltinMessages::kOnAnimatorMoveBuiltin, message);
+        if (data.handled || !StillBound(job) || (motion.velocity == Vector3f::zero && motion.angularVelocity == Vector3f::zero))
+            return;
+        animator.WriteRootTransform(animator.m_AvatarData.rootPosition + motion.deltaPosition, rotation, nullptr, true);
+    }
+
+    static void WriteRootChannels(const AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        Transform* root = OwnTransform(animator);
+        AnimatorUpdateBuffers* buffers = animator.m_UpdateBuffers;
+        if (root == nullptr || buffers == nullptr)
+            return;
+        const gaitrix::ValueArray& values = *buffers->output->m_Values;
+        const gaitrix::XformValueSlots& slots = job.context.rootSlots;
+        if (!animator.m_ApplyRootMotion)
+        {
+            if (slots.tIndex >= 0 && uint32_t(slots.tIndex) < values.m_PositionCount)
+            {
+                const Vector3f position = ToVector3(values.m_PositionValues[slots.tIndex]);
+                if (position != root->GetLocalPosition())
+                    root->SetLocalPosition(position);
+            }
+            if (slots.qIndex >= 0 && uint32_t(slots.qIndex) < values.m_QuaternionCount)
+            {
+                const gaitrix::float4& q = values.m_QuaternionValues[slots.qIndex];
+                const Quaternionf rotation(q.x, q.y, q.z, q.w);
+                if (!(rotation == root->GetLocalRotation()))
+                    root->SetLocalRotation(rotation);
+            }
+        }
+        if (slots.sIndex >= 0 && uint32_t(slots.sIndex) < values.m_ScaleCount)
+        {
+            const Vector3f scale = ToVector3(values.m_ScaleValues[slots.sIndex]);
+            if (scale != root->GetLocalScale())
+                root->SetLocalScale(scale);
+        }
+    }
+
+    // Every bound transform but the root from the evaluated values.
+    static void WriteTransforms(AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        AnimatorUpdateBuffers& buffers = *animator.m_UpdateBuffers;
+        const gaitrix::ValueArray& values = *buffers.output->m_Values;
+        buffers.positions.resize_uninitialized(values.m_PositionCount);
+        for (uint32_t i = 0; i < values.m_PositionCount; ++i)
+            buffers.positions[i] = ToVector3(values.m_PositionValues[i]);
+        buffers.rotations.resize_uninitialized(values.m_QuaternionCount);
+        for (uint32_t i = 0; i < values.m_QuaternionCount; ++i)
+        {
+            const gaitrix::float4& q = values.m_QuaternionValues[i];
+            buffers.rotations[i] = Quaternionf(q.x, q.y, q.z, q.w);
+        }
+        buffers.scales.resize_uninitialized(values.m_ScaleCount);
+        for (uint32_t i = 0; i < values.m_ScaleCount; ++i)
+            buffers.scales[i] = ToVector3(values.m_ScaleValues[i]);
+        const AnimatorTransformValues written = {buffers.positions.data(), buffers.rotations.data(), buffers.scales.data()};
+        animator.m_GenericBindings->WriteTransforms(written, OwnTransform(animator));
+        animator.m_AvatarData.transformsWritten = true;
+    }
+
+    static void WriteProperties(AnimatorJob& job, float deltaTime)
+    {
+        Animator& animator = *job.animator;
+        if (!StillBound(job))
+            return;
+        GameObject* gameObject = animator.GetGameObjectPtr();
+        if (gameObject == nullptr || !gameObject->IsActive())
+            return;
+        AnimatorUpdateBuffers& buffers = *animator.m_UpdateBuffers;
+        const gaitrix::ValueArray& values = *buffers.output->m_Values;
+        const AnimatorGenericBindings& bindings = *animator.m_GenericBindings;
+        buffers.references.resize_uninitialized(bindings.GetReferences().size());
+        for (size_t i = 0; i < buffers.references.size(); ++i)
+            buffers.references[i] = i < values.m_IntCount ? static_cast<InstanceID>(values.m_IntValues[i]) : kInstanceIDNone;
+        if (bindings.GetFloats().size() <= values.m_FloatCount)
+        {
+            animator.m_Guards |= kAnimatorWritingOutputs;
+            bindings.WriteProperties(values.m_FloatValues.Get(), buffers.references.data());
+            animator.m_Guards &= ~kAnimatorWritingOutputs;
+        }
+        if (deltaTime != 0.0f)
+            animator.m_AvatarData.forceUpdate = false;
+    }
+
+    static float StepDeltaTime(const dynamic_array<PlayableOutput*>& outputs)
+    {
+        if (outputs.empty())
+            return 0.0f;
+        const PlayableGraph* graph = outputs[0]->GetGraph();
+        return graph != nullptr ? static_cast<float>(graph->GetLastDeltaTime()) : 0.0f;
+    }
+
+    static void RunControllerStep(const dynamic_array<PlayableOutput*>& outputs, bool force)
+    {
+        // An animator without a source yet makes and connects its controller playable.
+        for (PlayableOutput* output : outputs)
+        {
+            Animator* animator = static_cast<AnimationPlayableOutput*>(output)->GetTarget();
+            if (animator != nullptr && output->GetSourcePlayable() == nullptr)
+                animator->Prepare();
+        }
+        dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
+        CollectJobs(outputs, true, force, jobs);
+        for (AnimatorJob& job : jobs)
+        {
+            SyncFence(job.animator->m_JobFence);
+            job.animator->m_AvatarData.transformsWritten = false;
+        }
+        RunForEach<&AnimatorUpdate::ControllerJob>(jobs);
+        {
+            const ImmediateDestructionRefused refused;
+            for (AnimatorJob& job : jobs)
+            {
+                if (StillBound(job))
+                    FireEvents(job);
+            }
+        }
+        const float deltaTime = StepDeltaTime(outputs);
+        for (AnimatorJob& job : jobs)
+        {
+            if (!Alive(job))
+                continue;
+            Animator& animator = *job.animator;
+            for (AnimatorControllerPlayable* controller : animator.m_ControllerPlayables)
+                controller->AdvanceStartStage();
+            if (StillBound(job) && animator.m_UpdateBuffers != nullptr)
+                MovePass(job);
+            if (Alive(job) && animator.m_Visible == 0 && deltaTime != 0.0f)
+                animator.m_AvatarData.forceUpdate = false;
+        }
+    }
+
+    static void RunEvaluationStep(const dynamic_array<PlayableOutput*>& outputs, bool force)
+    {
+        dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
+        CollectJobs(outputs, false, force, jobs);
+        RunForEach<&AnimatorUpdate::EvaluationJob>(jobs);
+        for (AnimatorJob& job : jobs)
+        {
+            if (!StillBound(job))
+                continue;
+            for (const WeightedPlayable& input : job.inputs)
+            {
+                if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
+                    playable->ClearInputsChanged(job.context, job.animator->m_UpdateBuffers->output);
+            }
+            WriteTransforms(job);
+        }
+        const float deltaTime = StepDeltaTime(outputs);
+        const ImmediateDestructionRefused refused;
+        for (AnimatorJob& job : jobs)
+            WriteProperties(job, deltaTime);
+    }
+};
+
+void Animator::ReleaseUpdateBuffers()
+{
+    AnimatorUpdateBuffers* buffers = m_UpdateBuffers;
+    if (buffers == nullptr)
+        return;
+    m_UpdateBuffers = nullptr;
+    gaitrix::DestroyValueArrayWeight(buffers->weights, m_Allocator);
+    gaitrix::DestroyAnimationNodeOutput(buffers->scratch, m_Allocator);
+    gaitrix::DestroyAnimationNodeOutput(buffers->output, m_Allocator);
+    gaitrix::DestroyValueArray(buffers->defaults, m_Allocator);
+    KESTU_DELETE(buffers, kMemAnimation);
+}
+
+void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool evaluationStep, bool force)
+{
+    if (controllerStep)
+        AnimatorUpdate::RunControllerStep(outputs, force);
+    if (evaluationStep)
+        AnimatorUpdate::RunEvaluationStep(outputs, force);
+}
+
+void Animator::ControllerStep(const dynamic_array<PlayableOutput*>& outputs) { UpdateOutputs(outputs, true, false, false); }
+
+void Animator::EvaluationStep(const dynamic_array<PlayableOutput*>& outputs) { UpdateOutputs(outputs, false, true, false); }

@@ -1,0 +1,345 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Playables/AnimationClipPlayable.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Jobs/JobSystem.h"
+#include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Runtime/Director/PlayableGraph.h"
+#include "Runtime/Director/PlayableOutput.h"
+#include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
+#include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
+#include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
+#include "Tools/ControllerBuilder/ControllerBuilder.h"
+
+// Animators driven by the director's phases as the player loop runs them:
+// the controller step after the graphs of phase 3, the evaluation step in
+// phase 4.
+namespace
+{
+// Per call: whether immediate destruction was refused during it.
+std::vector<bool>& FinishCalls()
+{
+    static std::vector<bool> calls;
+    return calls;
+}
+
+void Finish(VurdelObject*) { FinishCalls().push_back((GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0); }
+
+int s_MoveCalls = 0;
+// What the script destroys at once in its OnAnimatorMove, as a DestroyImmediate would.
+Object* s_DestroyInMove = nullptr;
+void OnAnimatorMove(VurdelObject*)
+{
+    ++s_MoveCalls;
+    if (Object* doomed = std::exchange(s_DestroyInMove, nullptr))
+        DestroyObjectChecked(doomed);
+}
+
+struct UpdateScripts
+{
+    ScriptingClassPtr introEnd;
+    ScriptingClassPtr mover;
+};
+
+UpdateScripts BuildScripts()
+{
+    GetTestEngineImage();
+    vurdel::ImageBuilder builder("Assembly - AnimatorUpdate.dll", "KestuEngine");
+    builder.Class("public class Game.IntroEnd : VurdelBehaviour").Method<&Finish>("public void Finish()");
+    builder.Class("public class Game.Mover : VurdelBehaviour").Method<&OnAnimatorMove>("private void OnAnimatorMove()");
+    VurdelImage* image = BuildTestImageOrAbort(builder, "the animator update test image");
+    AddTestScriptImage(image);
+    return {vurdel_class_from_name(image, "Game", "IntroEnd"), vurdel_class_from_name(image, "Game", "Mover")};
+}
+
+const UpdateScripts& Scripts()
+{
+    static const UpdateScripts scripts = BuildScripts();
+    return scripts;
+}
+ScriptingClassPtr IntroEndClass() { return Scripts().introEnd; }
+
+// The clip: the child "Slide" moves along x from 0 to 2 in 2 s (21 dense
+// frames), and an event at its end calls Finish.
+constexpr float kClipLength = 2.0f;
+constexpr float kSlideDistance = 2.0f;
+float SlideAt(float time) { return kSlideDistance * std::clamp(time / kClipLength, 0.0f, 1.0f); }
+// The probe's speed goes from 1 to 4 with it.
+float SpeedAt(float time) { return 1.0f + 3.0f * std::clamp(time / kClipLength, 0.0f, 1.0f); }
+
+// A clip holding the child at x = 10 (two frames over 1 s).
+void MakeHoldClip(AnimationClip& clip)
+{
+    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
+    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
+    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
+    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
+    dense.m_CurveCount = 3;
+    dense.m_FrameCount = 2;
+    dense.m_SampleRate = 1.0f;
+    dense.m_SampleArraySize = 6;
+    float* samples = allocator.ConstructArray<float>(6);
+    for (int i = 0; i < 6; ++i)
+        samples[i] = i % 3 == 0 ? 10.0f : 5.0f;
+    dense.m_SampleArray = samples;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = 1.0f;
+    clip.m_MuscleClip = constant;
+    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
+    GenericBinding binding;
+    binding.path = ZlibCrc("Slide");
+    binding.attribute = 1;
+    binding.typeID = NativeType::Transform.classID;
+    clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+}
+
+void MakeSlideClip(AnimationClip& clip)
+{
+    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
+    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
+    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
+    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
+    constexpr int32_t kFrames = 21;
+    constexpr uint32_t kCurves = 4; // the position's three, then the probe's speed
+    dense.m_CurveCount = kCurves;
+    dense.m_FrameCount = kFrames;
+    dense.m_SampleRate = 10.0f;
+    dense.m_SampleArraySize = kCurves * kFrames;
+    float* samples = allocator.ConstructArray<float>(kCurves * kFrames);
+    for (int32_t f = 0; f < kFrames; ++f)
+    {
+        samples[kCurves * f] = SlideAt(0.1f * float(f));
+        samples[kCurves * f + 1] = 5.0f;
+        samples[kCurves * f + 2] = 0.0f;
+        samples[kCurves * f + 3] = SpeedAt(0.1f * float(f));
+    }
+    dense.m_SampleArray = samples;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = kClipLength;
+    clip.m_MuscleClip = constant;
+    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
+    GenericBinding binding;
+    binding.path = ZlibCrc("Slide");
+    binding.attribute = 1; // position
+    binding.typeID = NativeType::Transform.classID;
+    clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+    GenericBinding speed;
+    speed.path = ZlibCrc("Slide");
+    speed.attribute = ZlibCrc("speed");
+    speed.typeID = AnimatedProbe::GetTypeRecordStatic()->classID;
+    clip.m_ClipBindingConstant.genericBindings.push_back(speed);
+    AnimationEvent end;
+    end.time = kClipLength;
+    end.functionName.assign("Finish");
+    clip.m_Events.push_back(end);
+}
+
+// Parameter: with a job queue (the evaluation runs in jobs) or without.
+class AnimatorUpdate : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>
+{
+protected:
+    AnimatorUpdate() : ScriptedWorldTest((IntroEndClass(), kImagesLoaded))
+    {
+        FinishCalls().clear();
+        s_MoveCalls = 0;
+        s_DestroyInMove = nullptr;
+        if (GetParam())
+            CreateJobSystem();
+        CreateDirectorManager();
+        clip = NewTestObject<AnimationClip>(kMemAnimation);
+        MakeSlideClip(*clip);
+        using namespace controllerbuilder;
+        Controller description;
+        description.name = "Intro";
+        description.clips = {clip->GetInstanceID()};
+        StateMachine machine;
+        machine.name = "Base Layer";
+        State state;
+        state.name = "Intro";
+        state.motions = {StateMotion{0}};
+        state.loop = false;
+        machine.states = {state};
+        description.stateMachines = {machine};
+        description.layers = {Layer{"Base Layer"}};
+        controller = NewTestObject<AnimatorController>(kMemAnimation);
+        Build(description, *controller);
+
+        root = &MakeGameObject("Root");
+        GameObject& slide = MakeGameObject("Slide", root);
+        child = slide.QueryComponent<Transform>();
+        child->SetLocalPosition(Vector3f(0, 0, 7));
+        probe = static_cast<AnimatedProbe*>(AddComponent(slide, AnimatedProbe::GetTypeRecordStatic()));
+        AddComponent(*root, &NativeType::VurdelBehaviour, IntroEndClass());
+        animator = static_cast<Animator*>(AddComponent(*root, &NativeType::Animator));
+        animator->SetController(controller->GetInstanceID());
+        animator->AwakeAfterLoad(0);
+    }
+    void TearDown() override
+    {
+        ScriptedWorldTest::TearDown();
+        Object::DestroyObjectImmediately(controller);
+        Object::DestroyObjectImmediately(clip);
+        DestroyDirectorManager();
+        if (GetParam())
+            DestroyJobSystem();
+    }
+
+    // One frame of the director's passes around Update and LateUpdate.
+    void Frame(float deltaTime)
+    {
+        DirectorManager& director = *GetDirectorManager();
+        director.SampleFrameTime(1.0f, deltaTime, deltaTime);
+        for (int phase = 2; phase <= 5; ++phase)
+            director.Pass(phase);
+    }
+
+    AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
+    GameObject* root = nullptr;
+    Transform* child = nullptr;
+    AnimatedProbe* probe = nullptr;
+    Animator* animator = nullptr;
+};
+} // namespace
+
+TEST_P(AnimatorUpdate, TheControllersClipMovesTheBoundTransformFrameByFrameAndStopsAtItsEnd)
+{
+    ASSERT_NE(animator->GetControllerPlayable(), nullptr);
+    constexpr float kStep = 0.07f; // between the clip's frames
+    for (int frame = 1; frame <= 40; ++frame)
+    {
+        Frame(kStep);
+        const Vector3f p = child->GetLocalPosition();
+        EXPECT_NEAR(p.x, SlideAt(kStep * float(frame)), 1e-4f) << frame;
+        EXPECT_NEAR(p.y, 5.0f, 1e-5f) << frame;
+        EXPECT_NEAR(p.z, 0.0f, 1e-5f) << "the clip keys z at 0; the transform's own 7 gives way";
+        EXPECT_NEAR(probe->speed, SpeedAt(kStep * float(frame)), 1e-4f) << "the bound property follows its curve";
+    }
+    EXPECT_EQ(root->QueryComponent<Transform>()->GetLocalPosition(), Vector3f(0, 0, 0)) << "the root is not animated";
+    EXPECT_EQ(probe->lastAwakeMode, 16) << "a changed property's object is awoken as animated";
+}
+
+TEST_P(AnimatorUpdate, TheEventAtTheClipsEndCallsTheScriptOnceWithImmediateDestructionRefused)
+{
+    for (int frame = 1; frame <= 48; ++frame)
+    {
+        // A step that adds up exactly: frame 32 reaches the event at 2 s.
+        Frame(0.0625f);
+        EXPECT_EQ(FinishCalls().size(), frame < 32 ? 0u : 1u) << frame;
+    }
+    ASSERT_EQ(FinishCalls().size(), 1u);
+    EXPECT_TRUE(FinishCalls()[0]) << "immediate destruction is refused during the call";
+}
+
+TEST_P(AnimatorUpdate, ADisabledAnimatorIsNotAdvancedNorWritten)
+{
+    Frame(0.1f);
+    const float before = child->GetLocalPosition().x;
+    animator->SetEnabled(false);
+    for (int frame = 0; frame < 5; ++frame)
+        Frame(0.1f);
+    EXPECT_EQ(child->GetLocalPosition().x, before);
+    EXPECT_TRUE(FinishCalls().empty());
+}
+
+TEST_P(AnimatorUpdate, OutOfViewInCullMode1TheControllerRunsAndFiresItsEventButNothingIsWritten)
+{
+    animator->SetCullingMode(kCullingCullUpdateTransforms);
+    animator->SetVisible(0);
+    for (int frame = 1; frame <= 48; ++frame)
+        Frame(0.0625f);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(0, 0, 7));
+    EXPECT_EQ(FinishCalls().size(), 1u);
+}
+
+TEST_P(AnimatorUpdate, OutOfViewInCullMode2NothingRunsAndComingIntoViewWritesThePoseAtOnce)
+{
+    animator->SetCullingMode(kCullingCullCompletely);
+    Frame(0.0625f); // the first step after binding runs even out of view
+    const Vector3f first = child->GetLocalPosition();
+    EXPECT_NEAR(first.x, SlideAt(0.0625f), 1e-4f);
+    animator->SetVisible(0);
+    child->SetLocalPosition(Vector3f(0, 0, 7));
+    for (int frame = 1; frame <= 48; ++frame)
+        Frame(0.0625f);
+    EXPECT_EQ(child->GetLocalPosition(), Vector3f(0, 0, 7));
+    EXPECT_TRUE(FinishCalls().empty()) << "the clip is paused with its state machine";
+    animator->SetVisible(1);
+    const Vector3f shown = child->GetLocalPosition();
+    EXPECT_NEAR(shown.x, first.x, 1e-4f) << "where the paused clip stands, in the same frame";
+    EXPECT_NEAR(shown.y, 5.0f, 1e-5f);
+    Frame(0.0625f);
+    EXPECT_NEAR(child->GetLocalPosition().x, SlideAt(2 * 0.0625f), 1e-4f) << "and it goes on from there";
+}
+
+TEST_P(AnimatorUpdate, AScriptHandlingOnAnimatorMoveHearsItOnceAFrameAndTheClipStillPlays)
+{
+    AddComponent(*root, &NativeType::VurdelBehaviour, Scripts().mover);
+    for (int frame = 1; frame <= 4; ++frame)
+    {
+        Frame(0.0625f);
+        EXPECT_EQ(s_MoveCalls, frame);
+    }
+    EXPECT_NEAR(child->GetLocalPosition().x, SlideAt(4 * 0.0625f), 1e-4f);
+}
+
+TEST_P(AnimatorUpdate, AnotherOutputTargetingTheAnimatorBlendsInByTheOutputsWeights)
+{
+    AnimationClip* hold = NewTestObject<AnimationClip>(kMemAnimation);
+    MakeHoldClip(*hold);
+    PlayableGraph* other = GetDirectorManager()->CreateGraph();
+    auto* playable = other->CreatePlayable<AnimationClipPlayable>(hold);
+    auto* output = other->CreateOutput<AnimationPlayableOutput>("Hold");
+    output->SetSourcePlayable(playable);
+    output->SetTarget(animator);
+    output->SetWeight(0.75f);
+    animator->GetOwnOutput()->SetWeight(0.25f);
+    other->Play();
+    ASSERT_EQ(animator->GetOutputEntries().size(), 2u);
+    for (int frame = 1; frame <= 8; ++frame)
+    {
+        Frame(0.0625f);
+        EXPECT_NEAR(child->GetLocalPosition().x, 0.25f * SlideAt(0.0625f * float(frame)) + 0.75f * 10.0f, 1e-3f) << frame;
+        EXPECT_NEAR(child->GetLocalPosition().y, 5.0f, 1e-4f) << frame;
+    }
+    output->SetTarget(nullptr);
+    GetDirectorManager()->DestroyGraph(other->GetHandle());
+    GetDirectorManager()->ApplyPendingOperations();
+    Object::DestroyObjectImmediately(hold);
+}
+
+TEST_P(AnimatorUpdate, AScriptDestroyingTheAnimatorInOnAnimatorMoveEndsItsPassesAndLaterFramesGoOn)
+{
+    AddComponent(*root, &NativeType::VurdelBehaviour, Scripts().mover);
+    Frame(0.0625f);
+    const Vector3f before = child->GetLocalPosition();
+    s_DestroyInMove = animator;
+    Frame(0.0625f);
+    EXPECT_EQ(root->QueryComponentByType(&NativeType::Animator), nullptr);
+    EXPECT_EQ(child->GetLocalPosition(), before) << "the destroyed animator's evaluation step did not run";
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.0625f);
+    EXPECT_EQ(s_MoveCalls, 2);
+    EXPECT_EQ(child->GetLocalPosition(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorUpdate, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InJobs" : "WithoutJobQueue"; });
