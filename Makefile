@@ -9,7 +9,7 @@ FUZZ_DIR    := $(TEST_DIR)/fuzz
 FUZZ_TIME   ?= 60
 BUNDLE_DIR  := $(RELEASE_DIR)/bundle
 RUN_DIR     := $(RELEASE_DIR)/run
-FRAMES      ?= 300
+FRAMES      ?= 900
 # make run plays this input replay on a stepped clock and a fixed seed, so
 # two runs with the same options write the same log and frames.
 REPLAY      ?= Content/Replays/first-game.txt
