@@ -32,6 +32,7 @@
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Jobs/JobSystemWorkers.h"
 #include "Runtime/Core/Logging/LoadedDataErrors.h"
+#include "Runtime/Loading/PreloadManager.h"
 #include "Runtime/PlayerLoop/PlayerPause.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
@@ -268,7 +269,12 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     // moves by the step between frames, from where start-up left it.
     SteppedClock stepped{GetPlatformTimeSinceStartup(), options.frameStep, 0};
     if (options.frameStep > 0.0)
+    {
         SetStartupClockSource(&SteppedClock::Now, &stepped);
+        // Background loads end on the frame after their request, however
+        // fast the loading thread is, so stepped runs repeat frame for frame.
+        PreloadManager::SetCompletesEachFrame(true);
+    }
 
     // A frame is one turn of the loop in which the display link fires.
     int64_t frame = 0;
@@ -333,7 +339,10 @@ int RunHeadlessApplication(const HeadlessOptions& options)
     GlobalCallbacks::Get().beforePlayerCleanup.Unregister(&ReleaseWindow, &window);
     controller.applicationWillTerminate();
     if (options.frameStep > 0.0)
+    {
         SetStartupClockSource(nullptr, nullptr);
+        PreloadManager::SetCompletesEachFrame(false);
+    }
 
     // The engine is down, so the audio file is closed.
     const HeadlessRunFiles files = WrittenFiles(options, record);

@@ -184,6 +184,40 @@ bool PreloadManager::UpdateStep(int flags, int budgetMs)
     return true;
 }
 
+namespace
+{
+bool s_CompletesEachFrame = false;
+}
+
+void PreloadManager::SetCompletesEachFrame(bool completes) { s_CompletesEachFrame = completes; }
+
+void PreloadManager::CompleteActivatableOperations()
+{
+    if (m_Stopped)
+        return;
+    StartThreadIfNeeded(false);
+    for (;;)
+    {
+        PreloadManagerOperation* front = FrontOfIntegration();
+        bool queued = false;
+        {
+            Mutex::AutoLock lock(m_QueueMutex);
+            queued = !m_LoadingQueue.empty();
+        }
+        if (front == nullptr && !queued)
+            return;
+        // Not yet picked, or being performed: the loading thread is at it.
+        if (front == nullptr || front->GetState() == kPreloadOperationQueued)
+        {
+            Thread::Sleep(kPreloadPollSleepSeconds);
+            continue;
+        }
+        if (!front->GetAllowSceneActivation())
+            return;
+        UpdateStep(kStepCompleteAll, kPreloadCompleteAllBudgetMs);
+    }
+}
+
 void PreloadManager::UpdatePreloading()
 {
     bool mustComplete = false;
@@ -197,6 +231,11 @@ void PreloadManager::UpdatePreloading()
     if (mustComplete)
     {
         CompleteAllOperations();
+        return;
+    }
+    if (s_CompletesEachFrame)
+    {
+        CompleteActivatableOperations();
         return;
     }
     const int budget = GetBudgetForPriority(GetPriority());

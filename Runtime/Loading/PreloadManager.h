@@ -109,7 +109,15 @@ public:
     // The integration budget of a background-loading priority.
     static int GetBudgetForPriority(int priority);
 
+    // For runs on a stepped clock: each frame's update waits for the loading
+    // thread and integrates every queued operation that may activate, so
+    // the frame a load ends on does not depend on the thread's speed. An
+    // operation held back from activation stays held, with the ones behind
+    // it. Main thread.
+    static void SetCompletesEachFrame(bool completes);
+
 private:
+    void CompleteActivatableOperations();
     static void* ThreadMain(void* userData);
     void StartThreadIfNeeded(bool synchronous);
     // Loading thread.

@@ -12,15 +12,13 @@
 
 // The built player on the builder's whole data, playing the first game's
 // replay on a stepped clock with a fixed seed: through the intro and the
-// menu into level 1. The menu's frame at a fixed number is a kept image
-// (the level's frames start after the game scene's background load, whose
-// end moves with the machine's load).
+// menu into level 1, whose frame at a fixed number is a kept image (on the
+// stepped clock the game scene's background load ends on a fixed frame).
 namespace
 {
-constexpr int kGoldenFrame = 340;
-constexpr int kLevelFrames = 720;
+constexpr int kGoldenFrame = 720;
 
-TEST(GameFrameProcess, TheFirstGamesReplayDrawsTheKeptMenuAndReachesLevelOne)
+TEST(GameFrameProcess, TheFirstGamesReplayReachesLevelOneAndDrawsTheKeptFrame)
 {
     const TemporaryFolder bundle;
     const TemporaryFolder output;
@@ -28,7 +26,7 @@ TEST(GameFrameProcess, TheFirstGamesReplayDrawsTheKeptMenuAndReachesLevelOne)
     ASSERT_EQ(content.status, 0) << content.output;
     const std::string frame = std::to_string(kGoldenFrame);
     const ChildProcessResult run =
-        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", std::to_string(kLevelFrames), "--frame-step", "0.0166666667",
+        RunChildProcess({KESTU_PLAYER_BINARY, "--bundle", bundle.Path(), "--frames", std::to_string(kGoldenFrame + 1), "--frame-step", "0.0166666667",
                          "--seed", "1", "--game-service", "missing", "--input", std::string(KESTU_SOURCE_DIR) + "/Content/Replays/first-game.txt",
                          "--capture", frame, "--output", output.Path() + "/"},
                         output.Join("player.log"));
@@ -45,7 +43,7 @@ TEST(GameFrameProcess, TheFirstGamesReplayDrawsTheKeptMenuAndReachesLevelOne)
     const size_t stride = static_cast<size_t>(width) * 4;
     for (uint32_t y = 0; y < height; ++y)
         std::memcpy(bottomFirst.data() + y * stride, topFirst.data() + (height - 1 - y) * stride, stride);
-    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/GameMenu.png", "GameMenu",
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Classes/Player/Golden/GameFirstLevel.png", "GameFirstLevel",
                                    static_cast<int32_t>(width), static_cast<int32_t>(height), bottomFirst));
 }
 } // namespace

@@ -190,6 +190,41 @@ TEST(PreloadManagerTest, AnOperationHeldBackBlocksTheOnesBehindItUntilAllowedOrF
     forced->Release();
 }
 
+// Stepped runs: the next frame's update waits for the loading thread, so a
+// slow Perform still ends its load on that frame; one held back from
+// activation stays held with the one behind it until it is allowed.
+TEST(PreloadManagerTest, CompletingEachFrameEndsEveryLoadOnTheFrameAfterItsRequest)
+{
+    EventLog log;
+    PreloadManager manager;
+    PreloadManager::SetCompletesEachFrame(true);
+    FakeOperation* slow = MakeOperation(log, "slow");
+    slow->performMilliseconds = 50;
+    slow->slicesBeforeReady = 3;
+    manager.AddToQueue(slow);
+    manager.UpdatePreloading();
+    EXPECT_TRUE(slow->IsDone());
+
+    FakeOperation* held = MakeOperation(log, "held");
+    held->allowActivation.store(false);
+    FakeOperation* behind = MakeOperation(log, "behind");
+    manager.AddToQueue(held);
+    manager.AddToQueue(behind);
+    manager.UpdatePreloading();
+    EXPECT_FALSE(held->IsDone());
+    EXPECT_FALSE(behind->IsDone());
+    held->allowActivation.store(true);
+    manager.UpdatePreloading();
+    EXPECT_TRUE(held->IsDone());
+    EXPECT_TRUE(behind->IsDone());
+    PreloadManager::SetCompletesEachFrame(false);
+    const std::vector<std::string> events = log.Events();
+    ASSERT_GE(events.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(events.begin(), events.begin() + 2), (std::vector<std::string>{"perform:slow", "integrate:slow"}));
+    for (FakeOperation* operation : {slow, held, behind})
+        operation->Release();
+}
+
 TEST(PreloadManagerTest, UploadsThatTimeSlicesNeverFinishAreWaitedForOnlyWhenEverythingMustComplete)
 {
     EventLog log;
