@@ -8,17 +8,17 @@
 // without the game.
 #include <benchmark/benchmark.h>
 
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/TemporaryFolder.h"
 
 namespace
 {
@@ -31,56 +31,27 @@ std::filesystem::path ExecutableFolder()
     return std::filesystem::read_symlink("/proc/self/exe", failure).parent_path();
 }
 
-// Runs the program, its output into the file; the exit status, -1 when it
-// did not exit normally.
-int Run(const std::vector<std::string>& arguments, const std::filesystem::path& output)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        std::FILE* file = std::freopen(output.c_str(), "w", stdout);
-        if (file == nullptr || dup2(fileno(stdout), STDERR_FILENO) < 0)
-            _exit(127);
-        std::vector<char*> argv;
-        for (const std::string& argument : arguments)
-            argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
-    return WEXITSTATUS(status);
-}
-
-std::string ReadFile(const std::filesystem::path& path)
-{
-    std::ifstream file(path);
-    return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-}
-
 // The game's data for one first level, written once a process by the
-// content builder beside the benchmark.
-const std::filesystem::path* Bundle(const std::string& firstLevel, std::string& error)
+// content builder beside the benchmark into a folder that goes at exit.
+const TemporaryFolder* Bundle(const std::string& firstLevel, std::string& error)
 {
-    static std::map<std::string, std::filesystem::path> bundles;
+    static std::map<std::string, std::unique_ptr<TemporaryFolder>> bundles;
     if (auto found = bundles.find(firstLevel); found != bundles.end())
-        return &found->second;
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kestu-game-frame-" + std::to_string(getpid()) + "-" + firstLevel);
-    const std::filesystem::path log = folder.string() + ".log";
-    const std::filesystem::path content = ExecutableFolder() / "kestu-content";
-    if (Run({content.string(), "--out", folder.string(), "--first-level", firstLevel}, log) != 0)
+        return found->second.get();
+    auto folder = std::make_unique<TemporaryFolder>();
+    const std::string content = (ExecutableFolder() / "kestu-content").string();
+    const ChildProcessResult written = RunChildProcess({content, "--out", folder->Path(), "--first-level", firstLevel}, folder->Join("content.log"));
+    if (written.status != 0)
     {
-        error = "kestu-content failed: " + ReadFile(log);
+        error = "kestu-content failed: " + written.output;
         return nullptr;
     }
     // Fly and fire through the run, as a player would.
-    std::ofstream replay(folder / "replay.txt");
+    std::ofstream replay(folder->Join("replay.txt"));
     for (int frame = 30; frame < kFramesPerRun; frame += 40)
         replay << frame << " key down X\n" << frame + 20 << " key up X\n"
                << frame + 5 << " touch began 1 " << 300 + frame << " 200\n" << frame + 7 << " touch ended 1\n";
-    return &bundles.emplace(firstLevel, folder).first->second;
+    return bundles.emplace(firstLevel, std::move(folder)).first->second.get();
 }
 
 // The median frame in seconds from the run's summary; negative when absent.
@@ -93,25 +64,25 @@ double MedianFrameSeconds(const std::string& output)
 void PlayerFrames(benchmark::State& state, const std::string& firstLevel)
 {
     std::string error;
-    const std::filesystem::path* bundle = Bundle(firstLevel, error);
+    const TemporaryFolder* bundle = Bundle(firstLevel, error);
     if (bundle == nullptr)
     {
         state.SkipWithError(error.c_str());
         return;
     }
     const std::string workers = std::to_string(state.range(0));
-    const std::filesystem::path log = bundle->string() + "-run.log";
+    const std::string log = bundle->Join("run.log");
     const std::vector<std::string> arguments = {(ExecutableFolder() / "kestu-player").string(),
-                                                "--bundle", bundle->string(), "--frames", std::to_string(kFramesPerRun),
+                                                "--bundle", bundle->Path(), "--frames", std::to_string(kFramesPerRun),
                                                 "--frame-step", "0.0166666667", "--seed", "1", "--game-service", "missing",
-                                                "--input", (*bundle / "replay.txt").string(), "--job-workers", workers};
+                                                "--input", bundle->Join("replay.txt"), "--job-workers", workers};
     double total = 0.0;
     for (auto _ : state)
     {
-        const int status = Run(arguments, log);
-        const std::string output = ReadFile(log);
+        const ChildProcessResult run = RunChildProcess(arguments, log);
+        const std::string& output = run.output;
         const double median = MedianFrameSeconds(output);
-        if (status != 0 || median < 0.0)
+        if (run.status != 0 || median < 0.0)
         {
             state.SkipWithError(("the player failed: " + output.substr(output.size() > 2000 ? output.size() - 2000 : 0)).c_str());
             return;
