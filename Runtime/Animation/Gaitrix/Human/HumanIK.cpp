@@ -31,7 +31,6 @@ constexpr GoalChain kGoalChains[kHumanGoalCount] = {
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 int32_t Node(const HumanConstant& human, int32_t bone) { return human.humanBoneNode[bone]; }
-int32_t ParentOfNode(const Skeleton* skeleton, int32_t node) { return skeleton->m_Nodes[node].parentIndex; }
 
 const SkeletonAxes* FrameOf(const Skeleton* skeleton, int32_t node)
 {
@@ -148,7 +147,7 @@ void LookAt(const HumanConstant& human, const HumanPose& pose, SkeletonPose& loc
         for (int32_t pass = 0; pass < kHeadPasses; ++pass)
         {
             TurnToward(human, head, EyePoint(human, global), HeadFrame(human, global), up, target, w.z * w.z, local, global);
-            const int32_t parent = ParentOfNode(skeleton, head);
+            const int32_t parent = ParentNodeOf(skeleton, head);
             global.m_X[head] = XformMul(global.m_X[parent], local.m_X[head]);
         }
     }
@@ -259,7 +258,7 @@ void SetGoalRotation(const HumanConstant& human, const float4& rotation, int32_t
 {
     const Skeleton* skeleton = human.m_Skeleton.Get();
     const int32_t end = Node(human, kGoalChains[goal].end);
-    local.m_X[end].q = QuatNormalize(QuatMul(QuatConj(global.m_X[ParentOfNode(skeleton, end)].q), rotation));
+    local.m_X[end].q = QuatNormalize(QuatMul(QuatConj(global.m_X[ParentNodeOf(skeleton, end)].q), rotation));
     TransferEndTwist(human, local, workspace, kGoalChains[goal].middle, kGoalChains[goal].end, kEndTwistThresholdDegrees);
 }
 
@@ -270,7 +269,7 @@ void TransferEndTwist(const HumanConstant& human, SkeletonPose& local, SkeletonP
     const int32_t u = Node(human, middleBone), v = Node(human, endBone);
     if (u == -1 || v == -1)
         return;
-    const int32_t above = ParentOfNode(skeleton, u);
+    const int32_t above = ParentNodeOf(skeleton, u);
     if (above != -1)
         workspace.m_X[above].q = QuatIdentity();
     LocalToGlobalRotationChain(skeleton, &local, &workspace, v, u);

@@ -107,7 +107,6 @@ const SkeletonAxes* AxesOfNode(const Skeleton* skeleton, int32_t node)
     return axes >= 0 ? &skeleton->m_Axes[axes] : nullptr;
 }
 
-int32_t ParentNode(const Skeleton* skeleton, int32_t node) { return skeleton->m_Nodes[node].parentIndex; }
 
 // The goal g under x, its scale-free translation first scaled by the body.
 xform GoalUnder(const HumanConstant& human, const xform& x, const xform& goal)
@@ -201,7 +200,7 @@ void ApplyTranslationDoF(const HumanConstant& human, const HumanPose& pose, Skel
         const int32_t b = human.humanBoneNode[kTDoFReferenceBones[k]];
         if (a == -1 || b == -1)
             continue;
-        const int32_t p = ParentNode(skeleton, b);
+        const int32_t p = ParentNodeOf(skeleton, b);
         if (p != -1)
             global.m_X[p] = XformIdentity();
         global.m_X[b] = local.m_X[b];
@@ -220,7 +219,7 @@ void DistributeTwist(const HumanConstant& human, SkeletonPose& local, SkeletonPo
     const int32_t d = human.humanBoneNode[lowerBone];
     if (u == -1 || d == -1)
         return;
-    const int32_t above = ParentNode(skeleton, u);
+    const int32_t above = ParentNodeOf(skeleton, u);
     if (above != -1)
         global.m_X[above].q = QuatIdentity();
     LocalToGlobalRotationChain(skeleton, &local, &global, d, u);
@@ -231,7 +230,7 @@ void DistributeTwist(const HumanConstant& human, SkeletonPose& local, SkeletonPo
     MusclesToRotation(skeleton, &local, m, u);
     local.m_X[u].q = KeepBoneAxis(skeleton, kept, local.m_X[u].q, u);
     LocalToGlobalRotationChain(skeleton, &local, &global, d, u);
-    local.m_X[d].q = QuatNormalize(QuatMul(QuatConj(global.m_X[ParentNode(skeleton, d)].q), lower));
+    local.m_X[d].q = QuatNormalize(QuatMul(QuatConj(global.m_X[ParentNodeOf(skeleton, d)].q), lower));
 }
 
 void DistributeLimbTwists(const HumanConstant& human, SkeletonPose& local, SkeletonPose& global)

@@ -16,6 +16,9 @@ void DestroySkeletonMatrixPose(SkeletonMatrixPose* pose, memory::Allocator& allo
 SkeletonMask* CreateSkeletonMask(uint32_t count, const SkeletonMaskElement* elements, memory::Allocator& allocator);
 void DestroySkeletonMask(SkeletonMask* mask, memory::Allocator& allocator);
 
+// The node's parent index (-1 at the root).
+inline int32_t ParentNodeOf(const Skeleton* skeleton, int32_t node) { return skeleton->m_Nodes[node].parentIndex; }
+
 void SkeletonPoseCopy(const SkeletonPose* src, SkeletonPose* dst);
 // dst[map[i]] := src[i] for i below count.
 void SkeletonPoseCopyMapped(const SkeletonPose* src, SkeletonPose* dst, uint32_t count, const int32_t* map);
