@@ -79,7 +79,7 @@ bool DataDispatcher::Start(const DispatchConfig* dispatchConfig)
     config = dispatchConfig;
     state.store(kRunning, std::memory_order_release);
     if (currentBatch == nullptr)
-        scheduler->Schedule(&ArchiveJob, this);
+        scheduler.load()->Schedule(&ArchiveJob, this);
     else
         ScheduleRetryCheck();
     return true;
@@ -89,7 +89,7 @@ bool DataDispatcher::Kick()
 {
     if (GetState() == kNotInitialized)
         return false;
-    scheduler->Schedule(&ArchiveJob, this);
+    scheduler.load()->Schedule(&ArchiveJob, this);
     return true;
 }
 

@@ -81,7 +81,8 @@ private:
     std::atomic<uint32_t> state{kNotInitialized};
     const DispatchConfig* config = nullptr;
     core::string archiveFolder;
-    ICloudJobScheduler* scheduler = nullptr;
+    // Read by a download finishing on a web job while Shutdown clears it.
+    std::atomic<ICloudJobScheduler*> scheduler{nullptr};
     core::string activeFolder;
     std::atomic<bool> idle{true};
     char* readBuffer = nullptr;

@@ -20,6 +20,15 @@ void WebRequestRestClient::AddHeader(const core::string& name, const core::strin
 
 void WebRequestRestClient::ReleaseRequest()
 {
+    if (downloadHandler != nullptr)
+    {
+        // Detached first: a late callback of the old request must reach no
+        // downloader, and one under way (which may read this client) ends
+        // before the request goes.
+        downloadHandler->Detach();
+        downloadHandler->Release();
+        downloadHandler = nullptr;
+    }
     if (request != nullptr)
     {
         request->Release();
@@ -29,13 +38,6 @@ void WebRequestRestClient::ReleaseRequest()
     {
         uploadHandler->Release();
         uploadHandler = nullptr;
-    }
-    if (downloadHandler != nullptr)
-    {
-        // A late callback of the old request must reach no downloader.
-        downloadHandler->Detach();
-        downloadHandler->Release();
-        downloadHandler = nullptr;
     }
 }
 

@@ -8,30 +8,35 @@
 namespace KestuEngine::CloudWebService
 {
 WebRequestUploadHandler::WebRequestUploadHandler(const void* bytes, uint64_t byteCount, const core::string& type)
-    : data(bytes), length(byteCount)
 {
     contentType = type;
+    if (bytes != nullptr)
+    {
+        const uint8_t* first = static_cast<const uint8_t*>(bytes);
+        body.assign(first, first + byteCount);
+    }
 }
 
 uint32_t WebRequestUploadHandler::Read(void* destination, uint32_t size, uint32_t count)
 {
-    if (data == nullptr || length == 0)
+    if (body.empty())
         return kReadFailed;
-    if (position >= length)
+    if (position >= body.size())
         return 0;
-    const uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(size) * count, length - position);
-    std::memcpy(destination, static_cast<const char*>(data) + position, take);
+    const uint64_t take = std::min<uint64_t>(static_cast<uint64_t>(size) * count, body.size() - position);
+    std::memcpy(destination, body.data() + position, take);
     position += take;
     return static_cast<uint32_t>(take);
 }
 
 float WebRequestUploadHandler::GetProgress()
 {
-    return length == 0 ? 1.0f : static_cast<float>(position) / static_cast<float>(length);
+    return body.empty() ? 1.0f : static_cast<float>(position) / static_cast<float>(body.size());
 }
 
 uint32_t WebRequestDownloadHandler::ReceiveData(const void* bytes, uint32_t length)
 {
+    Mutex::AutoLock lock(forwarding);
     if (IsDetached())
         return 0;
     receivedBytes.fetch_add(length);
@@ -41,6 +46,7 @@ uint32_t WebRequestDownloadHandler::ReceiveData(const void* bytes, uint32_t leng
 
 void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 {
+    Mutex::AutoLock lock(forwarding);
     if (IsDetached())
         return;
     expectedLength.store(length);
@@ -49,6 +55,7 @@ void WebRequestDownloadHandler::ReceiveContentLength(uint64_t length)
 
 void WebRequestDownloadHandler::CompleteContent()
 {
+    Mutex::AutoLock lock(forwarding);
     if (IsDetached())
         return;
     done = true;
@@ -57,9 +64,16 @@ void WebRequestDownloadHandler::CompleteContent()
 
 void WebRequestDownloadHandler::OnFailed()
 {
+    Mutex::AutoLock lock(forwarding);
     if (IsDetached())
         return;
     target->OnError();
+}
+
+void WebRequestDownloadHandler::Detach()
+{
+    Mutex::AutoLock lock(forwarding);
+    detached.store(true, std::memory_order_release);
 }
 
 float WebRequestDownloadHandler::GetProgress()

@@ -54,64 +54,66 @@ int32_t TransportiPhone::Perform(const core::string& url, uint64_t timeoutMs, in
     m_Code.store(kWebRequestOK, std::memory_order_release);
 
     ReleaseConnection();
+    // The request is finished before Abort can see the delegate: from then on
+    // only the delegate's own locked calls touch its request and connection.
     std::unique_ptr<KestuWWWConnectionDelegate> made = KestuWWWConnectionDelegate::newDelegateWithCStringURL(url.c_str(), this);
     made->request = KestuWWWConnectionDelegate::newRequestForHTTPMethod(verb, made->url, fields);
     made->condition = std::make_shared<NSCondition>();
     KestuWWWConnectionDelegate* delegate = made.get();
+    NSMutableURLRequest& platformRequest = *made->request;
+    const double timeoutSeconds = timeoutMs == kNoTimeout ? static_cast<double>(std::numeric_limits<uint32_t>::max())
+                                                          : static_cast<double>(timeoutMs / 1000);
+    platformRequest.setTimeoutInterval(timeoutSeconds);
+    NSOperationQueue& queue = platformRequest.URL() && platformRequest.URL()->isFileURL() ? GetFileOperationQueue() : GetWebOperationQueue();
+    made->manuallyHandleRedirect = true;
+    const bool bodyRead = ReadBody(uploadHandler, platformRequest);
     {
         std::lock_guard<std::mutex> lock(m_DelegateMutex);
         m_Delegate = std::move(made);
     }
-    // An abort that came while the delegate was made.
-    if (IsAborted())
+    if (!bodyRead)
+    {
+        // No connection starts; the end is marked for whoever waits.
+        m_Code.store(kWebRequestAborted, std::memory_order_release);
+        delegate->SignalEnd();
+        return kWebRequestAborted;
+    }
+    // Refused when an abort came while the delegate was made.
+    if (!delegate->StartConnection(queue))
     {
         delegate->SignalEnd();
         return kWebRequestAborted;
     }
+    delegate->WaitForEnd();
+    return GetCode();
+}
 
-    std::vector<uint8_t> body;
-    if (uploadHandler != nullptr)
+bool TransportiPhone::ReadBody(UploadHandler* uploadHandler, NSMutableURLRequest& platformRequest)
+{
+    if (uploadHandler == nullptr)
+        return true;
+    const uint64_t length = uploadHandler->GetBytesRemaining();
+    std::vector<uint8_t> body(static_cast<size_t>(length));
+    uint64_t filled = 0;
+    while (filled < length)
     {
-        const uint64_t length = uploadHandler->GetBytesRemaining();
-        body.resize(static_cast<size_t>(length));
-        uint64_t filled = 0;
-        while (filled < length)
-        {
-            const uint64_t missing = length - filled;
-            const uint32_t count = missing > UINT32_MAX - 1 ? UINT32_MAX - 1 : static_cast<uint32_t>(missing);
-            const uint32_t read = uploadHandler->Read(body.data() + filled, 1, count);
-            if (read == UploadHandler::kReadFailed)
-            {
-                // No connection starts; the end is marked for whoever waits.
-                m_Code.store(kWebRequestAborted, std::memory_order_release);
-                delegate->SignalEnd();
-                return kWebRequestAborted;
-            }
-            if (read == 0)
-                break;
-            filled += read;
-        }
-        body.resize(static_cast<size_t>(filled));
+        const uint64_t missing = length - filled;
+        const uint32_t count = missing > UINT32_MAX - 1 ? UINT32_MAX - 1 : static_cast<uint32_t>(missing);
+        const uint32_t read = uploadHandler->Read(body.data() + filled, 1, count);
+        if (read == UploadHandler::kReadFailed)
+            return false;
+        if (read == 0)
+            break;
+        filled += read;
     }
-
-    NSMutableURLRequest& platformRequest = *delegate->request;
+    body.resize(static_cast<size_t>(filled));
     if (!body.empty())
     {
         // The whole 64-bit length: bodies past 2 GiB are announced as they are.
         platformRequest.setValueForHTTPHeaderField(std::to_string(body.size()), "Content-Length");
         platformRequest.setHTTPBody(std::move(body));
     }
-    const double timeoutSeconds = timeoutMs == kNoTimeout ? static_cast<double>(std::numeric_limits<uint32_t>::max())
-                                                          : static_cast<double>(timeoutMs / 1000);
-    platformRequest.setTimeoutInterval(timeoutSeconds);
-    NSOperationQueue& queue = platformRequest.URL() && platformRequest.URL()->isFileURL() ? GetFileOperationQueue() : GetWebOperationQueue();
-    delegate->manuallyHandleRedirect = true;
-    std::shared_ptr<NSURLConnection> connection = NSURLConnection::initWithRequest(platformRequest, delegate);
-    delegate->connection = connection;
-    connection->setDelegateQueue(&queue);
-    connection->start();
-    delegate->WaitForEnd();
-    return GetCode();
+    return true;
 }
 
 void TransportiPhone::Abort()

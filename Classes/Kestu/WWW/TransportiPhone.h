@@ -9,6 +9,7 @@
 class DownloadHandler;
 class HeaderHelper;
 class KestuWWWConnectionDelegate;
+class NSMutableURLRequest;
 class StatusHelper;
 class UploadHandler;
 
@@ -48,6 +49,8 @@ public:
     void OnFinished();
 
 private:
+    // The upload handler's bytes as the request's body; false when a read failed.
+    static bool ReadBody(UploadHandler* uploadHandler, NSMutableURLRequest& platformRequest);
     // True (and the transfer ended with 14) once the timeout has passed.
     bool TimedOut();
 

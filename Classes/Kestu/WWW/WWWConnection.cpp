@@ -215,6 +215,24 @@ void KestuWWWConnectionDelegate::CancelConnection()
         running->cancel();
 }
 
+bool KestuWWWConnectionDelegate::StartConnection(NSOperationQueue& queue)
+{
+    std::shared_ptr<NSURLConnection> starting;
+    {
+        // The transport marks an abort before it cancels through this lock, so
+        // a connection made here is either refused or seen by the cancel.
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        if (!request || !condition || TransportOf(udata).IsAborted())
+            return false;
+        starting = NSURLConnection::initWithRequest(*request, this);
+        starting->setDelegateQueue(&queue);
+        connection = starting;
+    }
+    // Started after a cancel, a connection makes no delegate call.
+    starting->start();
+    return true;
+}
+
 void KestuWWWConnectionDelegate::abort()
 {
     // Cancelled first: a delegate call under way on the connection's thread

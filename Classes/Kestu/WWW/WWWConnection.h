@@ -44,6 +44,9 @@ public:
     void SignalEnd();
     void WaitForEnd();
     void CancelConnection();
+    // Makes and starts the connection for the request on the queue; false,
+    // with nothing started, once the transfer was aborted or has ended.
+    bool StartConnection(NSOperationQueue& queue);
 
     std::optional<NSMutableURLRequest> willSendRequest(NSURLConnection& connection, const NSMutableURLRequest& proposed,
                                                        const NSURLResponseRef& redirectResponse) override;

@@ -143,8 +143,11 @@ TEST_F(RestClients, AnHttpErrorReachesTheDownloaderAsAFailureWithItsCode)
 
 TEST_F(RestClients, UploadHandlerCopiesWhatRemainsThenEnds)
 {
-    const char bytes[] = "abcdefghij";
-    auto* handler = KESTU_NEW(WebRequestUploadHandler, kMemWebRequest)(bytes, 10, core::string());
+    std::string bytes = "abcdefghij";
+    auto* handler = KESTU_NEW(WebRequestUploadHandler, kMemWebRequest)(bytes.data(), 10, core::string());
+    // The handler reads its own copy: the client may let its body go while a
+    // transfer still reads.
+    bytes.assign(10, 'x');
     char out[16];
     EXPECT_EQ(handler->GetBytesRemaining(), 10u);
     EXPECT_EQ(handler->Read(out, 4, 2), 8u);
