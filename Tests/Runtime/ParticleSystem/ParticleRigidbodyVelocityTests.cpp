@@ -101,12 +101,15 @@ TEST_F(ParticleRigidbodyVelocity, CollisionPushesReachTheBodiesStillAliveAndAreT
     forces.push_back(ParticleColliderForce{kInstanceIDNone, Vector3f(0.0f, 0.0f, 0.0f), Vector3f(9.0f, 9.0f, 9.0f)});
     // The frame's start applies them once the updates that may add to them are done.
     GetParticleSystemManager().StartFrameUpdate();
+    // The frame's updates end before the next frame starts, as in the player loop.
+    GetParticleSystemManager().FinishFrameUpdate();
     ASSERT_EQ(world.applied.size(), 1u);
     EXPECT_EQ(world.applied[0].body, body);
     EXPECT_EQ(world.applied[0].point, Vector3f(1.0f, 2.0f, 3.0f));
     EXPECT_EQ(world.applied[0].force, Vector3f(0.0f, -4.0f, 0.0f));
     EXPECT_TRUE(forces.empty());
     GetParticleSystemManager().StartFrameUpdate();
+    GetParticleSystemManager().FinishFrameUpdate();
     EXPECT_EQ(world.applied.size(), 1u);
 }
 } // namespace particle_rigidbody_velocity_tests
