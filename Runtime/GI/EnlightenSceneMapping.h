@@ -71,16 +71,50 @@ public:
     int32_t GetSystemCount() const { return static_cast<int32_t>(m_Systems.size()); }
     int32_t GetSystemAtlasCount() const { return static_cast<int32_t>(m_SystemAtlases.size()); }
 
-    // The index of the scene's system range, -1 when it has none.
+    // Scene ranges: which run of m_Systems came from which loaded scene.
+    // The index of the scene's range, -1 when it has none.
     int32_t FindSceneRange(int32_t sceneHandle) const;
     // The systems all belong to the scene: one range over them, none when
     // there are no systems.
-    void ResetSceneRange(int32_t sceneHandle);
+    void ResetSceneRanges(int32_t sceneHandle);
+    void AddSceneRange(int32_t sceneHandle, int32_t firstSystem, int32_t systemCount);
+    // Appends an additively loaded scene's mapping after this one's, its
+    // indices moved past ours; probe sets stay ours alone.
+    void AppendScene(int32_t sceneHandle, const EnlightenSceneMapping& other);
+    // Cuts a scene's systems, their renderers and atlases out and moves every
+    // index behind them down. The result is the shift of the renderers'
+    // real-time lightmap indices (into the atlases); none when the range was
+    // the last one or held no systems.
+    LightmapIndexShift RemoveSceneRange(int32_t rangeIndex);
+
     // Sorted by instance ID; of several entries naming one renderer only the
     // lowest index stays.
     void RebuildRendererIndex();
     // The entry in m_Renderers of the renderer, -1 when it has none.
     int32_t FindRendererIndex(InstanceID renderer) const;
+
+    // Look-ups of the GI runtime; null, -1, false or zero hashes when absent.
+    const EnlightenRendererInformation* GetRendererInformation(InstanceID renderer) const;
+    Hash128 GetInputSystemHash(InstanceID renderer) const;
+    // The system's first renderer and its count of renderers.
+    const EnlightenRendererInformation* GetSystemRenderer(int32_t systemIndex) const;
+    int32_t GetSystemRendererCount(int32_t systemIndex) const;
+    int32_t FindSystemIndex(const Hash128& inputSystemHash) const;
+    const EnlightenSystemInformation* FindSystem(const Hash128& inputSystemHash) const;
+    const EnlightenSystemAtlasInformation* GetSystemAtlas(const EnlightenSystemInformation* system) const;
+    const EnlightenSystemAtlasInformation* FindSystemAtlas(const Hash128& inputSystemHash) const;
+    void GetRadiositySystemHashes(dynamic_array<Hash128>& hashes) const;
+    void GetProbeSetHashes(dynamic_array<Hash128>& hashes) const;
+    // The terrain whose first chunk's first renderer is the renderer.
+    bool FindTerrainChunks(InstanceID renderer, int32_t& systemIndex, int32_t& numChunksInX, int32_t& numChunksInY) const;
+    bool FindTerrainChunksByHash(int32_t& numChunksInX, int32_t& numChunksInY, const Hash128& inputSystemHash) const;
+    // The scale and offset of the chunk with that input hash inside a
+    // terrain of the renderer's.
+    bool GetTerrainChunkLightmapST(InstanceID renderer, Vector4f& st, const Hash128& inputSystemHash) const;
+    // The renderer's scale and offset inside its system taken into the
+    // atlas, given the system's scale and offset in the atlas as the GI
+    // runtime answers them (null when it has no system or cannot answer).
+    static Vector4f GetDynamicLightmapST(const Vector4f* systemAtlasScaleOffset, const EnlightenRendererInformation& renderer);
 
     const dynamic_array<SceneRange>& GetSystemSceneRanges() const { return m_SceneRanges; }
     const dynamic_array<RendererIndexEntry>& GetRendererIndex() const { return m_RendererIndex; }

@@ -5,6 +5,19 @@
 #include "Runtime/GI/GILimits.h"
 #include "Runtime/Serialize/SerializeTraits.h"
 
+// How renderer lightmap indices move when entries before them go: an index
+// i with threshold <= i < 0xFFFE becomes i + delta. NoShift moves nothing.
+struct LightmapIndexShift
+{
+    uint32_t threshold = 0xFFFFFFFFu;
+    int32_t delta = 0;
+
+    static LightmapIndexShift NoShift() { return LightmapIndexShift(); }
+    bool IsShift() const { return threshold != 0xFFFFFFFFu; }
+    uint16_t Apply(uint16_t index) const;
+    bool operator==(const LightmapIndexShift& other) const = default;
+};
+
 // A run of consecutive entries of an array that came from one loaded scene.
 struct SceneRange
 {
@@ -55,6 +68,13 @@ struct GISettings
     uint32_t m_EnvironmentLightingMode = kEnvironmentLightingUpdatedAtRunTime;
     bool m_EnableBakedLightmaps = true;
     bool m_EnableRealtimeLightmaps = true;
+
+    // Real-time lightmaps are on and the environment is updated at run time,
+    // or nothing is baked to take its place.
+    bool NeedsRealtimeGI() const
+    {
+        return m_EnableRealtimeLightmaps && (m_EnvironmentLightingMode == kEnvironmentLightingUpdatedAtRunTime || !m_EnableBakedLightmaps);
+    }
 };
 
 template <class TransferFunction>

@@ -153,7 +153,7 @@ LightmapIndexShift LightmapSettings::RemoveLightmapsForScene(int32_t sceneHandle
 
 void LightmapSettings::AssignToScene(int32_t sceneHandle)
 {
-    m_EnlightenSceneMapping.ResetSceneRange(sceneHandle);
+    m_EnlightenSceneMapping.ResetSceneRanges(sceneHandle);
     if (!m_Lightmaps.empty())
     {
         m_LightmapSceneRanges.clear();
@@ -192,6 +192,13 @@ Vector4f LightmapSettings::GetRealtimeLightmapDecodeValues() const
 
 LightmapSettings* GetLightmapSettingsIfExists() { return static_cast<LightmapSettings*>(GetGameManagerIfExists(kManagerSlotLightmapSettings)); }
 LightmapSettings& GetLightmapSettings() { return *GetLightmapSettingsIfExists(); }
+
+const GISettings& GetGISettings()
+{
+    static const GISettings s_Defaults;
+    const LightmapSettings* settings = GetLightmapSettingsIfExists();
+    return settings != nullptr ? settings->GetGISettings() : s_Defaults;
+}
 
 TextureID GetTextureIDOrBlack(const Texture* texture) { return texture != nullptr ? texture->GetTextureID() : GetBlackTextureID(); }
 

@@ -16,19 +16,6 @@ class RuntimeScene;
 class Texture;
 class LightProbes;
 
-// How renderer lightmap indices move when entries before them go: an index
-// i with threshold <= i < 0xFFFE becomes i + delta. NoShift moves nothing.
-struct LightmapIndexShift
-{
-    uint32_t threshold = 0xFFFFFFFFu;
-    int32_t delta = 0;
-
-    static LightmapIndexShift NoShift() { return LightmapIndexShift(); }
-    bool IsShift() const { return threshold != 0xFFFFFFFFu; }
-    uint16_t Apply(uint16_t index) const;
-    bool operator==(const LightmapIndexShift& other) const = default;
-};
-
 // The per-scene lightmaps manager, manager slot 26 of the active scene: the
 // baked lightmaps renderers index, the light-probe set, the GI settings and
 // the GI scene mapping. Additively loaded scenes append their lightmaps and
@@ -118,6 +105,8 @@ private:
 // The active settings (slot 26); null when the slot is empty.
 LightmapSettings* GetLightmapSettingsIfExists();
 LightmapSettings& GetLightmapSettings();
+// The active settings' GI settings; the defaults without active settings.
+const GISettings& GetGISettings();
 // The texture's ID, or the built-in black texture's for none.
 TextureID GetTextureIDOrBlack(const Texture* texture);
 // "Non-Directional" and "Directional", the modes' names in messages.
@@ -127,11 +116,14 @@ const char* GetLightmapsModeName(int32_t mode);
 bool IsAdditiveSceneLoadMode(int32_t mode);
 // The first LightmapSettings among the loaded objects, or null.
 LightmapSettings* FindLightmapSettingsInLoadedScene(const AwakeAfterLoadQueue& loaded);
-// Adds the loaded scene's lightmaps to the active settings and shifts the
-// loaded renderers' indices past the active ones. A scene whose lightmaps do
-// not fit is refused with the limit error, and its renderers then lose their
-// baked lightmap (0xFFFF) rather than point past the list.
+// Adds the loaded scene's lightmaps and GI scene mapping to the active
+// settings and shifts the loaded renderers' indices past the active ones. A
+// scene whose lightmaps do not fit is refused with the limit error, and its
+// renderers then lose their baked lightmap (0xFFFF) rather than point past
+// the list.
 void MergeLoadedSceneLightmapSettings(LightmapSettings& active, int32_t sceneHandle, const AwakeAfterLoadQueue& loaded);
+// Every renderer that exists and is not being destroyed, in the order found.
+void CollectLiveRenderers(dynamic_array<BaseRenderer*>& renderers);
 // Moves the renderers' baked and real-time indices.
 void ShiftRendererLightmapIndices(BaseRenderer& renderer, const LightmapIndexShift& bakedShift, const LightmapIndexShift& realtimeShift);
 

@@ -65,6 +65,17 @@ const RegisterRuntimeInitializeAndCleanup s_SceneHandlers(&RegisterSceneHandlers
 
 bool IsAdditiveSceneLoadMode(int32_t mode) { return mode == kLoadSceneAdditive || mode == kLoadSceneAdditiveWithoutLoadingScreen; }
 
+void CollectLiveRenderers(dynamic_array<BaseRenderer*>& renderers)
+{
+    dynamic_array<Object*> found(kMemTempAlloc);
+    Object::FindObjectsOfType(&NativeType::Renderer, found);
+    for (Object* object : found)
+    {
+        if (!object->IsQueuedForDeletion())
+            renderers.push_back(AsRenderer(object));
+    }
+}
+
 void ShiftRendererLightmapIndices(BaseRenderer& renderer, const LightmapIndexShift& bakedShift, const LightmapIndexShift& realtimeShift)
 {
     renderer.m_LightmapIndex = bakedShift.Apply(renderer.m_LightmapIndex);
@@ -92,38 +103,40 @@ void MergeLoadedSceneLightmapSettings(LightmapSettings& active, int32_t sceneHan
     LightmapSettings* settings = FindLightmapSettingsInLoadedScene(loaded);
     if (settings == nullptr || settings == &active)
         return;
-    // Scenes whose mapping has systems are not merged: the mapping's append
-    // and remove bookkeeping is not part of this build (the game's levels
-    // carry no GI systems), and their real-time indices could not be kept.
-    if (settings->m_EnlightenSceneMapping.GetSystemCount() > 0)
+    EnlightenSceneMapping& loadedMapping = settings->m_EnlightenSceneMapping;
+    const bool hasSystems = loadedMapping.GetSystemCount() > 0;
+    if (settings->m_Lightmaps.empty() && !hasSystems)
         return;
-    if (!settings->m_Lightmaps.empty())
+    if (settings->GetLightmapsMode() != active.GetLightmapsMode())
     {
-        if (settings->GetLightmapsMode() != active.GetLightmapsMode())
+        const char* current = GetLightmapsModeName(active.GetLightmapsMode());
+        WarningString(Format("The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: %s. Will use: %s.",
+                             current, GetLightmapsModeName(settings->GetLightmapsMode()), current));
+    }
+    // The limit is tested before any index moves: a refused scene's
+    // renderers would otherwise point past the list.
+    const bool fits = settings->m_Lightmaps.empty() || active.CanAppendLightmaps(settings->m_Lightmaps.size());
+    const uint32_t bakedOffset = static_cast<uint32_t>(active.m_Lightmaps.size());
+    const uint32_t atlasOffset = static_cast<uint32_t>(active.m_EnlightenSceneMapping.GetSystemAtlasCount());
+    if (!fits || bakedOffset != 0 || atlasOffset != 0)
+    {
+        dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+        CollectLoadedRenderers(loaded, renderers);
+        const LightmapIndexShift bakedShift{0, static_cast<int32_t>(bakedOffset)};
+        const LightmapIndexShift atlasShift{0, static_cast<int32_t>(atlasOffset)};
+        for (BaseRenderer* renderer : renderers)
         {
-            const char* current = GetLightmapsModeName(active.GetLightmapsMode());
-            WarningString(Format("The loaded level has a different lightmaps mode than the current one. Current: %s. Loaded: %s. Will use: %s.",
-                                 current, GetLightmapsModeName(settings->GetLightmapsMode()), current));
+            ShiftRendererLightmapIndices(*renderer, bakedShift, atlasShift);
+            if (!fits && renderer->m_LightmapIndex < kLightmapIndexRealtimeOnly)
+                renderer->m_LightmapIndex = kLightmapIndexNone;
         }
-        // The limit is tested before any index moves: a refused scene's
-        // renderers would otherwise point past the list.
-        const bool fits = active.CanAppendLightmaps(settings->m_Lightmaps.size());
-        const uint32_t bakedOffset = static_cast<uint32_t>(active.m_Lightmaps.size());
-        const uint32_t atlasOffset = static_cast<uint32_t>(active.m_EnlightenSceneMapping.GetSystemAtlasCount());
-        if (!fits || bakedOffset != 0 || atlasOffset != 0)
-        {
-            dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
-            CollectLoadedRenderers(loaded, renderers);
-            const LightmapIndexShift bakedShift{0, static_cast<int32_t>(bakedOffset)};
-            const LightmapIndexShift atlasShift{0, static_cast<int32_t>(atlasOffset)};
-            for (BaseRenderer* renderer : renderers)
-            {
-                ShiftRendererLightmapIndices(*renderer, bakedShift, atlasShift);
-                if (!fits && renderer->m_LightmapIndex < kLightmapIndexRealtimeOnly)
-                    renderer->m_LightmapIndex = kLightmapIndexNone;
-            }
-        }
-        active.AppendLightmaps(sceneHandle, settings->m_Lightmaps);
+    }
+    active.AppendLightmaps(sceneHandle, settings->m_Lightmaps);
+    if (hasSystems)
+    {
+        if (loadedMapping.GetSystemSceneRanges().empty())
+            loadedMapping.ResetSceneRanges(sceneHandle);
+        active.m_EnlightenSceneMapping.AppendScene(sceneHandle, loadedMapping);
     }
     // The light-probe set would follow here once light probes can be
     // counted; no LightProbes class is part of this build.
@@ -145,20 +158,16 @@ void LightmapSettings::OnSceneUnloaded(int32_t sceneHandle)
     LightmapSettings* active = GetLightmapSettingsIfExists();
     if (active == nullptr)
         return;
-    // A found system range would be removed here with the mapping's own
-    // bookkeeping, which is not part of this build; such scenes were never
-    // merged, so only a scene's own single range can be found.
-    const LightmapIndexShift atlasShift = LightmapIndexShift::NoShift();
+    EnlightenSceneMapping& mapping = active->m_EnlightenSceneMapping;
+    const int32_t range = mapping.FindSceneRange(sceneHandle);
+    const LightmapIndexShift atlasShift = range >= 0 ? mapping.RemoveSceneRange(range) : LightmapIndexShift::NoShift();
     const LightmapIndexShift bakedShift = active->RemoveLightmapsForScene(sceneHandle);
     if (!bakedShift.IsShift() && !atlasShift.IsShift())
         return;
-    dynamic_array<Object*> renderers(kMemTempAlloc);
-    Object::FindObjectsOfType(&NativeType::Renderer, renderers);
-    for (Object* object : renderers)
-    {
-        if (!object->IsQueuedForDeletion())
-            ShiftRendererLightmapIndices(*AsRenderer(object), bakedShift, atlasShift);
-    }
+    dynamic_array<BaseRenderer*> renderers(kMemTempAlloc);
+    CollectLiveRenderers(renderers);
+    for (BaseRenderer* renderer : renderers)
+        ShiftRendererLightmapIndices(*renderer, bakedShift, atlasShift);
 }
 
 void LightmapSettings::OnActiveSceneChanged(int32_t previousHandle, int32_t newHandle)

@@ -25,6 +25,7 @@ namespace
 {
 constexpr int32_t kSceneA = 101;
 constexpr int32_t kSceneB = 102;
+constexpr int32_t kSceneC = 103;
 const char kLimitError[] = "Can't append %i lightmaps, since that would exceed the %i lightmaps limit. ";
 
 // The built-in textures exist once per process; the device they were made
@@ -309,6 +310,63 @@ TEST_F(LightmapSettingsTest, ScenesWithoutLightmapsOrSettingsChangeNothing)
     MergeLoadedSceneLightmapSettings(*active, kSceneB, withoutSettings);
     EXPECT_EQ(renderer->m_LightmapIndex, 0);
     ExpectRanges(active->GetLightmapSceneRanges(), {{kSceneA, 0, 2}});
+}
+
+// A scene mapping of one-renderer systems, system i in atlas i, naming the
+// given renderers.
+void GiveSystems(LightmapSettings& settings, const std::vector<MeshRenderer*>& renderers)
+{
+    EnlightenSceneMapping& mapping = settings.m_EnlightenSceneMapping;
+    for (size_t i = 0; i < renderers.size(); ++i)
+    {
+        EnlightenRendererInformation renderer;
+        renderer.renderer = PPtr<Object>(renderers[i]->GetInstanceID());
+        renderer.systemId = static_cast<int32_t>(i);
+        mapping.m_Renderers.push_back(renderer);
+        EnlightenSystemInformation system;
+        system.rendererIndex = static_cast<uint32_t>(i);
+        system.rendererSize = 1;
+        system.atlasIndex = static_cast<int32_t>(i);
+        mapping.m_Systems.push_back(system);
+        EnlightenSystemAtlasInformation atlas;
+        atlas.firstSystemId = static_cast<int32_t>(i);
+        mapping.m_SystemAtlases.push_back(atlas);
+    }
+    mapping.RebuildRendererIndex();
+}
+
+TEST_F(LightmapSettingsTest, AScenesGISystemsMergeAfterTheActiveOnesAndLeaveWithTheirScene)
+{
+    MeshRenderer* inA = MakeRenderer(kLightmapIndexNone, 0);
+    GiveSystems(*active, {inA});
+    LoadSceneA(0);
+    MeshRenderer* firstInB = MakeRenderer(kLightmapIndexNone, 0);
+    MeshRenderer* secondInB = MakeRenderer(kLightmapIndexNone, 1);
+    LightmapSettings& sceneB = *MakeSettings();
+    GiveSystems(sceneB, {firstInB, secondInB});
+    MergeScene(kSceneB, sceneB, {firstInB, secondInB});
+    EXPECT_EQ(firstInB->m_LightmapIndexDynamic, 1) << "moved past the active scene's one atlas";
+    EXPECT_EQ(secondInB->m_LightmapIndexDynamic, 2);
+    EXPECT_EQ(inA->m_LightmapIndexDynamic, 0);
+    const EnlightenSceneMapping& mapping = active->GetEnlightenSceneMapping();
+    ExpectRanges(mapping.GetSystemSceneRanges(), {{kSceneA, 0, 1}, {kSceneB, 1, 2}});
+    ASSERT_NE(mapping.GetRendererInformation(secondInB->GetInstanceID()), nullptr);
+    EXPECT_EQ(mapping.GetRendererInformation(secondInB->GetInstanceID())->systemId, 2);
+    EXPECT_TRUE(active->m_Lightmaps.empty());
+
+    MeshRenderer* inC = MakeRenderer(kLightmapIndexNone, 0);
+    LightmapSettings& sceneC = *MakeSettings();
+    GiveSystems(sceneC, {inC});
+    MergeScene(kSceneC, sceneC, {inC});
+    EXPECT_EQ(inC->m_LightmapIndexDynamic, 3);
+    // Scene B's two atlases go: scene C's renderer moves down by two.
+    LightmapSettings::OnSceneUnloaded(kSceneB);
+    EXPECT_EQ(inC->m_LightmapIndexDynamic, 1);
+    EXPECT_EQ(inA->m_LightmapIndexDynamic, 0);
+    ExpectRanges(mapping.GetSystemSceneRanges(), {{kSceneA, 0, 1}, {kSceneC, 1, 1}});
+    EXPECT_EQ(mapping.GetSystemAtlasCount(), 2);
+    EXPECT_EQ(mapping.GetRendererInformation(firstInB->GetInstanceID()), nullptr);
+    EXPECT_TRUE(log.Entries().empty()) << log.Console();
 }
 
 TEST_F(LightmapSettingsTest, ASingleLoadMakesTheSettingsTheScenesAlone)
