@@ -2,6 +2,7 @@
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/GameObjects/GameObjectLimits.h"
+#include "Runtime/Core/Math/Color.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Geometry/MeshScripting.h"
 #include "Runtime/Scripting/Bindings/Rendering/RenderingBindings.h"
@@ -18,19 +19,27 @@ namespace
 
 Mesh& SelfMesh(ScriptingObjectPtr& self) { return *ScriptingObjectToNativeOrThrow<Mesh>(&self); }
 
-// The script's element type for a channel's values: 8-bit colours, or
-// vectors of the dimension.
-ScriptingClassPtr ChannelElementClass(int32_t type, int32_t dimension)
+// The script's element type of a channel's values and its size: colours as
+// 8-bit or float colours, every other channel as vectors of the dimension
+// (none for a dimension other than 2 to 4).
+struct ChannelElement
+{
+    ScriptingClassPtr elementClass = nullptr;
+    size_t size = 0;
+};
+
+ChannelElement ChannelElementOf(int32_t channel, int32_t type, int32_t dimension)
 {
     const CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
-    if (type != 0)
-        return classes.color32;
+    if (channel == kShaderChannelColor)
+        return type != 0 ? ChannelElement{classes.color32, sizeof(ColorRGBA32)} : ChannelElement{classes.color, sizeof(ColorRGBAf)};
+    const size_t size = sizeof(float) * static_cast<size_t>(dimension);
     switch (dimension)
     {
-        case 2: return classes.vector2;
-        case 3: return classes.vector3;
-        case 4: return classes.vector4;
-        default: return nullptr;
+        case 2: return ChannelElement{classes.vector2, size};
+        case 3: return ChannelElement{classes.vector3, size};
+        case 4: return ChannelElement{classes.vector4, size};
+        default: return ChannelElement{};
     }
 }
 
@@ -81,20 +90,18 @@ void MeshBindings::SetArrayForChannelImpl(ScriptingObjectPtr self, int32_t chann
                                           int32_t count)
 {
     Mesh& mesh = SelfMesh(self);
-    const size_t elementSize = type != 0 ? sizeof(uint32_t) : sizeof(float) * static_cast<size_t>(dimension < 0 ? 0 : dimension);
-    const void* data = ArrayValuesOrRaise(values, count, elementSize);
+    const void* data = ArrayValuesOrRaise(values, count, ChannelElementOf(channel, type, dimension).size);
     Mesh_SetArrayForChannel(mesh, channel, type, dimension, data, static_cast<uint32_t>(count));
 }
 
 ScriptingArrayPtr MeshBindings::GetAllocArrayFromChannelImpl(ScriptingObjectPtr self, int32_t channel, int32_t type, int32_t dimension)
 {
     const Mesh& mesh = SelfMesh(self);
-    ScriptingClassPtr elementClass = ChannelElementClass(type, dimension);
+    const ChannelElement element = ChannelElementOf(channel, type, dimension);
     dynamic_array<uint8_t> bytes(kMemTempAlloc);
-    if (elementClass == nullptr || !Mesh_GetArrayFromChannel(mesh, channel, type, dimension, bytes))
+    if (element.elementClass == nullptr || !Mesh_GetArrayFromChannel(mesh, channel, type, dimension, bytes))
         return nullptr;
-    const size_t elementSize = type != 0 ? 4 : sizeof(float) * static_cast<size_t>(dimension);
-    return NewArrayOf(elementClass, bytes.data(), bytes.size() / elementSize, elementSize);
+    return NewArrayOf(element.elementClass, bytes.data(), bytes.size() / element.size, element.size);
 }
 
 bool MeshBindings::HasChannel(ScriptingObjectPtr self, int32_t channel) { return Mesh_HasChannel(SelfMesh(self), channel); }

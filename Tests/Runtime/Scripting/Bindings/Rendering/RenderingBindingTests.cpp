@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CameraRegistryFunctions.h"
@@ -322,6 +323,57 @@ TEST_F(RenderingBindings, TrianglesGoInAndComeBackAsAScriptArray)
     ScriptingArrayPtr read = MeshBindings::GetAllocArrayFromChannelImpl(managed, 1, 0, 3);
     ASSERT_EQ(ScriptingArrayLength(read), 3u);
     EXPECT_EQ(*static_cast<Vector3f*>(ScriptingArrayElementAddress(read, 2, sizeof(Vector3f))), Vector3f(0, 0, 1));
+}
+
+TEST_F(RenderingBindings, EveryChannelRoundTripsBetweenAScriptArrayAndTheMesh)
+{
+    Mesh& mesh = MakeAsset<Mesh>("Quad");
+    const Vector3f vertices[4] = {Vector3f(0, 0, 0), Vector3f(1, 0, 0), Vector3f(0, 1, 0), Vector3f(1, 1, 0)};
+    mesh.SetVertices(vertices, 4);
+    ScriptingObjectPtr managed = Wrap(mesh);
+    const CoreModuleScriptingClasses& classes = GetCoreModuleScriptingClasses();
+    // channel, 8-bit colours, dimension, the script's element class and size.
+    const struct
+    {
+        int32_t channel, type, dimension;
+        ScriptingClassPtr elementClass;
+        size_t elementSize;
+    } cases[] = {
+        {0, 0, 3, classes.vector3, 12}, {1, 0, 3, classes.vector3, 12}, {2, 1, 4, classes.color32, 4}, {2, 0, 4, classes.color, 16},
+        {3, 0, 2, classes.vector2, 8},  {4, 0, 3, classes.vector3, 12}, {5, 0, 4, classes.vector4, 16}, {6, 0, 2, classes.vector2, 8},
+        {7, 0, 4, classes.vector4, 16},
+    };
+    for (const auto& c : cases)
+    {
+        ASSERT_NE(c.elementClass, nullptr) << c.channel;
+        // Distinct bytes per element: floats for float channels, bytes for 8-bit colours.
+        std::vector<uint8_t> bytes(4 * c.elementSize);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 7 + c.channel);
+        if (c.type == 0)
+            for (size_t i = 0; i < bytes.size() / 4; ++i)
+            {
+                const float value = static_cast<float>(i) * 0.25f + static_cast<float>(c.channel);
+                std::memcpy(&bytes[i * 4], &value, 4);
+            }
+        ScriptingArrayPtr values = ScriptingArrayNew(c.elementClass, 4);
+        std::memcpy(ScriptingArrayElementAddress(values, 0, c.elementSize), bytes.data(), bytes.size());
+        MeshBindings::SetArrayForChannelImpl(managed, c.channel, c.type, c.dimension, values, 4);
+        ScriptingArrayPtr back = MeshBindings::GetAllocArrayFromChannelImpl(managed, c.channel, c.type, c.dimension);
+        ASSERT_NE(back, nullptr) << c.channel;
+        EXPECT_EQ(ScriptingObjectGetClass(reinterpret_cast<ScriptingObjectPtr>(back)), ScriptingArrayClassGet(c.elementClass, 1)) << c.channel;
+        ASSERT_EQ(ScriptingArrayLength(back), 4u) << c.channel;
+        EXPECT_EQ(std::memcmp(ScriptingArrayElementAddress(back, 0, c.elementSize), bytes.data(), bytes.size()), 0) << c.channel << " " << c.type;
+    }
+    EXPECT_EQ(MeshBindings::GetAllocArrayFromChannelImpl(managed, 3, 0, 5), nullptr) << "no vectors of five";
+
+    // Two normals for four vertices: the mesh's own message, the normals unchanged.
+    log.Clear();
+    ScriptingArrayPtr two = ScriptingArrayNew(classes.vector3, 2);
+    MeshBindings::SetArrayForChannelImpl(managed, 1, 0, 3, two, 2);
+    EXPECT_EQ(log.CountContaining("Mesh.normals is out of bounds. The supplied array needs to be the same size as the Mesh.vertices array."), 1u)
+        << log.Console();
+    EXPECT_EQ(ScriptingArrayLength(MeshBindings::GetAllocArrayFromChannelImpl(managed, 1, 0, 3)), 4u);
 }
 
 TEST_F(RenderingBindings, CreatingATextureWithInvalidParametersDestroysItAndRaises)
