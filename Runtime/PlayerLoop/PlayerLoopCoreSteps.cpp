@@ -14,6 +14,7 @@
 #include "Runtime/GfxDevice/GfxDevice.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Textures/AsyncUploadManager.h"
+#include "Runtime/Graphics/Textures/Custom/CustomRenderTextureManager.h"
 #include "Runtime/Graphics/Textures/RenderTexturePool.h"
 #include "Runtime/Graphics/Textures/TextureLimits.h"
 #include "Runtime/Input/GUI/GUIEventManager.h"
@@ -135,11 +136,7 @@ void BeforeRenderHooks()
 
 void ProceduralTextures() { UpdateSubstanceSystem(); }
 
-void RenderTextureUpdates()
-{
-    if (TimeManager* time = GetTimeManagerPtr())
-        UpdateRenderTextures(time->GetCurTime());
-}
+void RenderTextureUpdates() { UpdateCustomRenderTextures(); }
 
 void QueuedObjectMessages() { ProcessQueuedObjectMessages(GetObjectMessageQueue()); }
 

@@ -1,6 +1,4 @@
 #include "Runtime/PlayerLoop/StandIns/RenderingServices.h"
 
-void UpdateRenderTextures(double) {}
-
 void UpdateSubstanceSystem() {}
 void DrawSplashOrWatermark() {}
