@@ -150,8 +150,11 @@ void CustomRenderTextureManager::CreateMaterials()
         if (Shader* shader = mapper != nullptr ? mapper->FindShader("Hidden/BlitCopy") : nullptr)
             m_CopyMaterial = Material::CreateMaterial(shader, kBuiltinMaterialHideFlags);
     }
-    m_DepthState = GetGfxDevice().CreateDepthState(GfxDepthState{0, kCompareAlways});
-    m_MaterialsCreated = true;
+    // Tools start the engine's graphics without a device: the state waits
+    // for the first update that has one.
+    if (GfxDevice* device = GetGfxDevicePtr())
+        m_DepthState = device->CreateDepthState(GfxDepthState{0, kCompareAlways});
+    m_MaterialsCreated = m_DepthState != nullptr;
 }
 
 void CustomRenderTextureManager::Update(bool force)
