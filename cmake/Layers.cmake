@@ -39,7 +39,7 @@ kestu_layer(scripting
 kestu_layer(device
   "the graphics device, its formats, programs, command stream and back ends; platform services, settings and input"
   kestu_gfxdevice kestu_gfxdevice_formats kestu_gfxdevice_programs kestu_gfxdevice_opengles kestu_gfxdevice_threaded
-  kestu_platform kestu_platform_crashcontext kestu_platform_vr kestu_platform_notifications kestu_network kestu_settings kestu_input kestu_input_gui)
+  kestu_platform kestu_platform_crashcontext kestu_platform_vr kestu_platform_notifications kestu_network kestu_network_manager kestu_settings kestu_input kestu_input_gui)
 
 kestu_layer(assets
   "textures, meshes, shaders and materials, resources and asset bundles, scenes"

@@ -1,0 +1,198 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "PlatformLayer/RakNet/BitStream.h"
+#include "PlatformLayer/RakNet/SystemAddress.h"
+#include "Runtime/Core/GameObjects/IntrusiveList.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Core/Strings/String.h"
+#include "Runtime/Network/NetworkPlayerList.h"
+#include "Runtime/Network/NetworkTypes.h"
+#include "Runtime/Network/RPCBuffer.h"
+#include "Runtime/Network/ViewIDAllocator.h"
+
+namespace RakNet
+{
+class RakPeer;
+struct Packet;
+struct RPCParameters;
+}
+class NetworkView;
+class RemoteCallRelay;
+class ViewIDBatchCalls;
+
+// The project-wide manager of legacy multiplayer: it owns one kit peer,
+// takes and dispatches that peer's packets once a frame, keeps the player
+// list, tells scripts about connections, sends the state of synchronised
+// views at the send rate and owns the server's buffer of remote calls and
+// the view-ID allocator. Main thread only; the kit peer is polled.
+class NetworkManager : public GlobalGameManager
+{
+    KESTU_DECLARE_NATIVE_CLASS(NetworkManager, GlobalGameManager)
+
+public:
+    using ViewList = List<NetworkView>;
+    // Packets of the session steps this manager only routes (connection
+    // accepted, join request, client set-up, pong, NAT and proxy answers):
+    // the join handshake and the NAT and proxy support install their handler.
+    using SessionPacketHandler = void (*)(NetworkManager& manager, uint8_t identifier, RakNet::Packet& packet);
+
+    explicit NetworkManager(MemoryLabel label);
+    ~NetworkManager() override;
+
+    void MainThreadCleanup() override;
+    void AwakeAfterLoad(int mode) override;
+    void Reset() override;
+    bool ClassQuerySlot12() const override { return true; }
+    // The application quits: everything back to its defaults.
+    void ApplicationQuitting() override;
+    // Once a frame while the world plays.
+    void PerFrameUpdate() override { UpdateNetworking(); }
+
+    void UpdateNetworking();
+    void QuitNetworking();
+    void Disconnect(uint32_t blockMilliseconds);
+
+    // Starts the peer as a server listening on the port for up to
+    // maxConnections clients; a non-empty password is asked of every client
+    // (as a keyed answer to a challenge, never in clear). The server is
+    // player 0 and takes the view-ID batches it needs for its own views.
+    // False, with an error, when the peer does not start.
+    bool InitializeServer(int32_t maxConnections, uint16_t listenPort, const char* password);
+
+    // ---- players ----
+    NetworkPlayerList& GetPlayerList() { return m_Players; }
+    const NetworkPlayerList& GetPlayerList() const { return m_Players; }
+    NetworkPlayerRecord* FindPlayer(const RakNet::SystemAddress& address) { return m_Players.FindPlayer(address); }
+    NetworkPlayer PlayerIndexForAddress(const RakNet::SystemAddress& address) const { return m_Players.PlayerIndexForAddress(address); }
+    bool MaySendToGroup(const RakNet::SystemAddress& address, int32_t group) const { return m_Players.MaySendToGroup(address, group); }
+    // The lowest free state index for a joining player; every view forgets
+    // what it sent to that index and takes it in scope.
+    int32_t AllocateInitIndex();
+    // A client left: still listed, marked disconnected, while scripts hear
+    // "OnPlayerDisconnected"; then its state index is freed.
+    void RemovePlayer(const RakNet::SystemAddress& address);
+    // The server went away: scripts hear why, the role and the list go.
+    void LeaveServer(int32_t reason);
+
+    // ---- views ----
+    ViewList& GetSyncedViews() { return m_SyncedViews; }
+    ViewList& GetUnsyncedViews() { return m_UnsyncedViews; }
+    ViewList& GetAllViews() { return m_AllViews; }
+    // Synchronised views first, then the others; null (logged) when none
+    // has the ID.
+    NetworkView* FindView(const NetworkViewID& viewID) const;
+    NetworkViewID NextSceneViewID() const;
+    NetworkViewID ValidateSceneViewID(const NetworkView& view, const NetworkViewID& viewID) const;
+    bool IsViewIDMine(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID) == m_PlayerIndex; }
+    NetworkPlayer GetViewIDOwner(const NetworkViewID& viewID) const { return m_ViewIDAllocator.FindOwner(viewID); }
+    ViewIDAllocator& GetViewIDAllocator() { return m_ViewIDAllocator; }
+    const ViewIDAllocator& GetViewIDAllocator() const { return m_ViewIDAllocator; }
+    ViewIDBatchCalls& GetViewIDBatchCalls() { return *m_BatchCalls; }
+
+    // ---- state ----
+    void SendViewState(NetworkView& view, const RakNet::SystemAddress& target, bool broadcast);
+    // A state message (127 or 128) from the sender, whole packet.
+    void HandleStateMessage(const uint8_t* data, uint32_t length, const RakNet::SystemAddress& sender);
+    void ApplyViewState(NetworkView& view, RakNet::BitStream& stream, const NetworkMessageInfo& info, uint8_t identifier);
+
+    // ---- remote calls ----
+    RPCBuffer& GetRPCBuffer() { return m_RPCBuffer; }
+    RemoteCallRelay& GetRemoteCallRelay() { return *m_Relay; }
+    void RemoveRPCs(NetworkPlayer playerIndex, const NetworkViewID& viewID, uint32_t groupMask);
+    void SendBufferedRPCs(const NetworkPlayerRecord& player);
+
+    // ---- settings and state ----
+    RakNet::RakPeer& GetPeer() { return *m_Peer; }
+    NetworkPeerType GetPeerType() const { return m_PeerType; }
+    void SetPeerType(NetworkPeerType type);
+    NetworkPlayer GetPlayerIndex() const { return m_PlayerIndex; }
+    void SetPlayerIndex(NetworkPlayer index) { m_PlayerIndex = index; }
+    bool GetProcessMessages() const { return m_ProcessMessages; }
+    void SetProcessMessages(bool process) { m_ProcessMessages = process; }
+    float GetSendRate() const { return m_Sendrate; }
+    void SetSendRate(float rate) { m_Sendrate = rate; }
+    int32_t GetDebugLevel() const { return m_DebugLevel; }
+    void SetDebugLevel(int32_t level) { m_DebugLevel = level; }
+    uint32_t GetSendGroups() const { return m_SendGroups; }
+    void SetSendGroups(uint32_t groups) { m_SendGroups = groups; }
+    const RakNet::SystemAddress& GetServerAddress() const { return m_ServerAddress; }
+    void SetServerAddress(const RakNet::SystemAddress& address);
+    int32_t GetCurrentLevelPrefix() const { return m_CurrentLevelPrefix; }
+    void SetCurrentLevelPrefix(int32_t prefix) { m_CurrentLevelPrefix = prefix; }
+    int32_t GetMaxConnections() const { return m_MaxConnections; }
+    void SetMaxConnections(int32_t count) { m_MaxConnections = count; }
+    int32_t GetMinimumViewIDs() const { return m_MinimumViewIDs; }
+    bool GetUseProxy() const { return m_UseProxy; }
+    void SetUseProxy(bool use) { m_UseProxy = use; }
+    const RakNet::SystemAddress& GetProxyAddress() const { return m_ProxyAddress; }
+    void SetProxyAddress(const RakNet::SystemAddress& address) { m_ProxyAddress = address; }
+    bool GetUseNat() const { return m_UseNat; }
+    void SetUseNat(bool use) { m_UseNat = use; }
+    const RakNet::SystemAddress& GetFacilitatorAddress() const { return m_FacilitatorAddress; }
+    const RakNet::SystemAddress& GetTesterAddress() const { return m_TesterAddress; }
+    const dynamic_bitset& GetUsedInitIndices() const { return m_Players.GetUsedInitIndices(); }
+    float GetLastStateSendTime() const { return m_LastStateSendTime; }
+    // Waiting for NAT targets' answers since the time (seconds of real time).
+    void StartPingingNatTargets(double now);
+
+    static void SetSessionPacketHandler(SessionPacketHandler handler);
+
+    // The manager whose peer received a remote call; the slot's manager for
+    // a peer it does not know.
+    static NetworkManager* FromPeer(const RakNet::RakPeer* peer);
+    static void ForEachLive(const std::function<void(NetworkManager&)>& visit);
+
+private:
+    void ProcessPacket(uint8_t identifier, RakNet::Packet& packet);
+    void HandleDisconnection(uint8_t reason, const RakNet::SystemAddress& sender);
+    void SendStatePass();
+    bool SendStateTo(const NetworkPlayerRecord& player, const RakNet::BitStream& stream, bool reliable);
+    double RealTime() const;
+
+    static void RPCRequestViewIDBatch(RakNet::RPCParameters* call);
+    static void RPCReceiveViewIDBatch(RakNet::RPCParameters* call);
+    static void RPCNetworkInstantiate(RakNet::RPCParameters* call);
+    static void RPCNetworkDestroy(RakNet::RPCParameters* call);
+
+    bool m_ProcessMessages = true;
+    float m_Sendrate = 15.0f;
+    float m_LastStateSendTime = -1.0f;
+    NetworkPeerType m_PeerType = kNetworkPeerDisconnected;
+    NetworkPlayer m_PlayerIndex = kNoPlayer;
+    int32_t m_LastAssignedPlayer = 0;
+    int32_t m_MinimumViewIDs = 100;
+    RakNet::RakPeer* m_Peer = nullptr;
+    RakNet::Packet* m_Packet = nullptr;
+    int32_t m_CurrentLevelPrefix = 0;
+    RakNet::BitStream m_Stream;
+    RakNet::SystemAddress m_ServerAddress;
+    core::string m_ServerPassword;
+    RPCBuffer m_RPCBuffer;
+    ViewList m_SyncedViews;
+    ViewList m_UnsyncedViews;
+    ViewList m_AllViews;
+    NetworkPlayerList m_Players;
+    int32_t m_DebugLevel = 0;
+    ViewIDAllocator m_ViewIDAllocator;
+    uint32_t m_SendGroups = 0;
+    bool m_UseNat = false;
+    RakNet::SystemAddress m_FacilitatorAddress;
+    bool m_PingingNatTargets = false;
+    double m_NatPingStart = 0.0;
+    RakNet::SystemAddress m_OldMasterServerAddress;
+    RakNet::SystemAddress m_OldFacilitatorAddress;
+    int32_t m_LastTestStatus = -1;
+    RakNet::SystemAddress m_TesterAddress;
+    int32_t m_MaxConnections = 0;
+    RakNet::SystemAddress m_ProxyAddress;
+    bool m_UseProxy = false;
+    core::string m_ProxyPassword;
+    std::unique_ptr<RemoteCallRelay> m_Relay;
+    std::unique_ptr<ViewIDBatchCalls> m_BatchCalls;
+};
+
+// The manager in slot 13; null when none was made.
+NetworkManager* GetNetworkManagerPtr();

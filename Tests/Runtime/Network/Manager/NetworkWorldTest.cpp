@@ -1,0 +1,296 @@
+#include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
+
+#include <cstring>
+
+#include "PlatformLayer/RakNet/RakPeer.h"
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Network/RemoteCallHeader.h"
+#include "Runtime/Network/StatePacker.h"
+#include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
+#include "Runtime/Scripting/ScriptingArrays.h"
+#include "Runtime/Scripting/ScriptingObjects.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+#include "Tests/Support/Scripting/LoadTestScriptImages.h"
+#include "Tests/Support/Scripting/MissingEngineEntries.h"
+#include "Tests/Support/Vurdel/VurdelTestSupport.h"
+
+namespace
+{
+struct Player_t
+{
+    int32_t index;
+};
+struct ViewID_t
+{
+    uint32_t levelPrefix;
+    uint32_t id;
+    int32_t isScene;
+};
+struct Info_t
+{
+    double timestamp;
+    Player_t sender;
+    ViewID_t viewID;
+};
+struct Vector3_t
+{
+    float x, y, z;
+};
+struct Quaternion_t
+{
+    float x, y, z, w;
+};
+
+std::map<VurdelObject*, ScriptState>& States()
+{
+    static std::map<VurdelObject*, ScriptState> states;
+    return states;
+}
+
+ListenerAction s_ListenerAction = nullptr;
+
+std::string NameOf(VurdelObject* self)
+{
+    const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(self));
+    return native != nullptr ? native->GetName() : "<unbound>";
+}
+void Record(VurdelObject* self, const std::string& call) { ScriptCalls().push_back(NameOf(self) + ":" + call); }
+
+std::string Text(float value)
+{
+    std::string text = std::to_string(value);
+    return text.substr(0, text.find('.') + 3);
+}
+
+void Receiver_Hit(VurdelObject* self, int32_t value) { Record(self, "Hit(" + std::to_string(value) + ")"); }
+void Receiver_Info(VurdelObject* self, Info_t info)
+{
+    Record(self, "Info(" + std::to_string(info.sender.index) + ", " + std::to_string(info.timestamp).substr(0, 5) + ", " +
+                     std::to_string(info.viewID.id) + ")");
+}
+void Receiver_Mixed(VurdelObject* self, int32_t a, bool b, float f, VurdelString* s, Vector3_t v, Quaternion_t q, ViewID_t id, Player_t p)
+{
+    Record(self, "Mixed(" + std::to_string(a) + ", " + (b ? "true" : "false") + ", " + Text(f) + ", " +
+                     (s != nullptr ? vurdel::ToUTF8(s) : std::string("null")) + ", " + Text(v.x) + " " + Text(v.y) + " " + Text(v.z) + ", " +
+                     Text(q.w) + ", " + std::to_string(id.id) + "/" + std::to_string(id.isScene) + ", " + std::to_string(p.index) + ")");
+}
+void Receiver_Wide(VurdelObject* self, double) { Record(self, "Wide"); }
+void Receiver_Values(VurdelObject* self, VurdelArray* values)
+{
+    std::string text = "Values(";
+    const uint32_t length = ScriptingArrayLength(reinterpret_cast<ScriptingArrayPtr>(values));
+    for (uint32_t i = 0; i < length; ++i)
+    {
+        int32_t value = 0;
+        std::memcpy(&value, ScriptingArrayElementAddress(reinterpret_cast<ScriptingArrayPtr>(values), i, 4), 4);
+        text += (i > 0 ? " " : "") + std::to_string(value);
+    }
+    Record(self, text + ")");
+}
+void Receiver_Plain(VurdelObject* self, int32_t) { Record(self, "Plain"); }
+void Receiver_OnSerializeNetworkView(VurdelObject* self, VurdelObject* stream, Info_t)
+{
+    StatePacker* packer = static_cast<StatePacker*>(ScriptingObjectGetCachedPtr(stream));
+    ScriptState& state = States()[self];
+    packer->SerializeInt(state.counter);
+    packer->SerializeFloat(state.speed, 0.0f);
+    Record(self, packer->IsReading() ? "read" : "write");
+}
+void Second_Hit(VurdelObject* self, int32_t value) { Record(self, "Second.Hit(" + std::to_string(value) + ")"); }
+void Broken_Hit(VurdelObject* self, double) { Record(self, "Broken.Hit"); }
+void Listener_OnPlayerDisconnected(VurdelObject* self, int32_t player)
+{
+    Record(self, "OnPlayerDisconnected(" + std::to_string(player) + ")");
+    if (s_ListenerAction != nullptr)
+        s_ListenerAction("OnPlayerDisconnected", player);
+}
+void Listener_OnFailedToConnect(VurdelObject* self, int32_t error)
+{
+    Record(self, "OnFailedToConnect(" + std::to_string(error) + ")");
+    if (s_ListenerAction != nullptr)
+        s_ListenerAction("OnFailedToConnect", error);
+}
+
+NetworkTestScripts Build()
+{
+    RegisterInternalCallList();
+    static ScriptingImagePtr engine = OpenEngineScriptImage();
+    vurdel::ImageBuilder builder("Assembly - NetworkManagerScripts.dll", "KestuEngine");
+    builder.Class("public sealed class KestuEngine.RPC : Attribute");
+    builder.Class("public sealed class KestuEngine.BitStream").Field("internal IntPtr m_Ptr");
+    {
+        auto c = builder.Class<Player_t>("public struct KestuEngine.NetworkPlayer");
+        VURDEL_FIELD("internal int index", index);
+    }
+    {
+        auto c = builder.Class<ViewID_t>("public struct KestuEngine.NetworkViewID");
+        VURDEL_FIELD("internal int a", levelPrefix);
+        VURDEL_FIELD("internal int b", id);
+        VURDEL_FIELD("internal int c", isScene);
+    }
+    {
+        auto c = builder.Class<Info_t>("public struct KestuEngine.NetworkMessageInfo");
+        VURDEL_FIELD("internal double m_TimeStamp", timestamp);
+        VURDEL_FIELD("internal NetworkPlayer m_Sender", sender);
+        VURDEL_FIELD("internal NetworkViewID m_ViewID", viewID);
+    }
+    builder.Class("public class Game.Receiver : VurdelBehaviour")
+        .Method<&Receiver_Hit>("[RPC] public void Hit(int value)")
+        .Method<&Receiver_Info>("[RPC] public void Info(NetworkMessageInfo info)")
+        .Method<&Receiver_Mixed>(
+            "[RPC] public void Mixed(int a, bool b, float f, string s, Vector3 v, Quaternion q, NetworkViewID id, NetworkPlayer p)")
+        .Method<&Receiver_Wide>("[RPC] public void Wide(double value)")
+        .Method<&Receiver_Values>("[RPC] public void Values(int[] values)")
+        .Method<&Receiver_Plain>("public void Plain(int value)")
+        .Method<&Receiver_OnSerializeNetworkView>("public void OnSerializeNetworkView(BitStream stream, NetworkMessageInfo info)");
+    builder.Class("public class Game.Second : VurdelBehaviour").Method<&Second_Hit>("[RPC] public void Hit(int value)");
+    builder.Class("public class Game.Broken : VurdelBehaviour").Method<&Broken_Hit>("[RPC] public void Hit(double value)");
+    builder.Class("public class Game.Silent : VurdelBehaviour");
+    builder.Class("public class Game.Listener : VurdelBehaviour")
+        // The messages' parameter classes are looked up in the engine's own
+        // image, which does not declare them yet: the int reaches an int.
+        .Method<&Listener_OnPlayerDisconnected>("private void OnPlayerDisconnected(int player)")
+        .Method<&Listener_OnFailedToConnect>("private void OnFailedToConnect(int error)");
+    static ScriptingImagePtr image = BuildTestImageOrAbort(builder, "the network manager test image");
+    LoadTestScriptImages({engine, image});
+    FillMissingCoreModuleEntries(image);
+    return NetworkTestScripts{vurdel_class_from_name(image, "Game", "Receiver"), vurdel_class_from_name(image, "Game", "Second"),
+                              vurdel_class_from_name(image, "Game", "Broken"), vurdel_class_from_name(image, "Game", "Silent"),
+                              vurdel_class_from_name(image, "Game", "Listener")};
+}
+} // namespace
+
+const NetworkTestScripts& GetNetworkTestScripts()
+{
+    static const NetworkTestScripts scripts = Build();
+    return scripts;
+}
+
+std::vector<std::string>& ScriptCalls()
+{
+    static std::vector<std::string> calls;
+    return calls;
+}
+
+ScriptState& ScriptStateOf(VurdelBehaviour& script) { return States()[script.GetInstance()]; }
+void SetListenerAction(ListenerAction action) { s_ListenerAction = action; }
+
+NetworkWorldTest::NetworkWorldTest() : ScriptedWorldTest((GetNetworkTestScripts(), kImagesLoaded))
+{
+    ScriptCalls().clear();
+    States().clear();
+    s_ListenerAction = nullptr;
+}
+
+void NetworkWorldTest::TearDown()
+{
+    ScriptedWorldTest::TearDown();
+    for (auto it = managers.rbegin(); it != managers.rend(); ++it)
+        Object::DestroyObjectImmediately(*it);
+    managers.clear();
+    SetGameManager(kManagerSlotNetworkManager, nullptr);
+}
+
+NetworkWorldTest::~NetworkWorldTest() { s_ListenerAction = nullptr; }
+
+NetworkManager& NetworkWorldTest::MakeManager()
+{
+    NetworkManager* manager = NewTestObject<NetworkManager>();
+    manager->GetPeer().SetTransport(net.CreateTransport());
+    manager->GetPeer().SetClock(net.Clock());
+    managers.push_back(manager);
+    Use(*manager);
+    return *manager;
+}
+
+NetworkManager& NetworkWorldTest::MakeServer(int32_t maxConnections)
+{
+    NetworkManager& server = MakeManager();
+    EXPECT_TRUE(server.InitializeServer(maxConnections, 0, ""));
+    return server;
+}
+
+RakNet::SystemAddress NetworkWorldTest::AddressOf(NetworkManager& manager) { return manager.GetPeer().GetInternalID(); }
+
+NetworkManager& NetworkWorldTest::MakeClient(NetworkManager& server, NetworkPlayer index)
+{
+    NetworkManager& client = MakeManager();
+    RakNet::RakPeer& peer = client.GetPeer();
+    EXPECT_TRUE(peer.Startup(1, RakNet::SocketDescriptor{}));
+    const RakNet::SystemAddress serverAddress = AddressOf(server);
+    EXPECT_TRUE(peer.Connect("127.0.0.1", serverAddress.port, nullptr, 0));
+    for (int i = 0; i < 200 && !peer.IsConnected(serverAddress); ++i)
+        Frame();
+    EXPECT_TRUE(peer.IsConnected(serverAddress));
+
+    Use(server);
+    NetworkPlayerRecord onServer;
+    onServer.playerIndex = index;
+    onServer.initIndex = server.AllocateInitIndex();
+    onServer.address = AddressOf(client);
+    server.GetPlayerList().Add(onServer);
+    const int32_t first = server.GetViewIDAllocator().AllocateBatch(index);
+    const int32_t second = server.GetViewIDAllocator().AllocateBatch(index);
+
+    Use(client);
+    client.SetPeerType(kNetworkPeerClient);
+    client.SetPlayerIndex(index);
+    client.SetServerAddress(serverAddress);
+    client.SetSendGroups(~0u);
+    client.GetViewIDAllocator().Initialize(50, 100, 0, index);
+    client.GetViewIDAllocator().FeedBatch(first);
+    client.GetViewIDAllocator().FeedBatch(second);
+    NetworkPlayerRecord theServer;
+    theServer.playerIndex = 0;
+    theServer.initIndex = client.AllocateInitIndex();
+    theServer.address = serverAddress;
+    client.GetPlayerList().Add(theServer);
+    return client;
+}
+
+void NetworkWorldTest::Frame(uint32_t milliseconds)
+{
+    net.Clock().Advance(milliseconds);
+    now += milliseconds / 1000.0;
+    for (NetworkManager* manager : managers)
+    {
+        Use(*manager);
+        manager->UpdateNetworking();
+    }
+}
+
+void NetworkWorldTest::Frames(int count, uint32_t milliseconds)
+{
+    for (int i = 0; i < count; ++i)
+        Frame(milliseconds);
+}
+
+VurdelBehaviour& NetworkWorldTest::AddScript(GameObject& gameObject, ScriptingClassPtr klass)
+{
+    return *static_cast<VurdelBehaviour*>(AddComponent(gameObject, &NativeType::VurdelBehaviour, klass));
+}
+
+NetworkView& NetworkWorldTest::MakeView(NetworkManager& manager, const char* name, const NetworkViewID& id, int32_t sync,
+                                        ScriptingClassPtr script)
+{
+    Use(manager);
+    GameObject& gameObject = MakeGameObject(name);
+    NetworkView& view = *static_cast<NetworkView*>(AddComponent(gameObject, &NativeType::NetworkView));
+    if (script != nullptr)
+        view.SetObserved(&AddScript(gameObject, script));
+    view.SetStateSynchronization(sync);
+    view.SetViewID(id);
+    return view;
+}
+
+RakNet::BitStream NetworkWorldTest::CallData(const NetworkViewID& id, int32_t mode, const NetworkPlayer* target)
+{
+    RakNet::BitStream stream;
+    WriteRemoteCallHeader(stream, id, mode, target);
+    return stream;
+}
