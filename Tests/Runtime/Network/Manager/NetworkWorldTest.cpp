@@ -198,11 +198,14 @@ void NetworkWorldTest::TearDown()
 
 NetworkWorldTest::~NetworkWorldTest() { s_ListenerAction = nullptr; }
 
-NetworkManager& NetworkWorldTest::MakeManager()
+NetworkManager& NetworkWorldTest::MakeManager(bool inMemory)
 {
     NetworkManager* manager = NewTestObject<NetworkManager>();
-    manager->GetPeer().SetTransport(net.CreateTransport());
-    manager->GetPeer().SetClock(net.Clock());
+    if (inMemory)
+    {
+        manager->GetPeer().SetTransport(net.CreateTransport());
+        manager->GetPeer().SetClock(net.Clock());
+    }
     managers.push_back(manager);
     Use(*manager);
     return *manager;
@@ -215,19 +218,44 @@ NetworkManager& NetworkWorldTest::MakeServer(int32_t maxConnections)
     return server;
 }
 
-RakNet::SystemAddress NetworkWorldTest::AddressOf(NetworkManager& manager) { return manager.GetPeer().GetInternalID(); }
+NetworkManager& NetworkWorldTest::MakeLoopbackServer(const char* password)
+{
+    NetworkManager& server = MakeManager(false);
+    EXPECT_TRUE(server.InitializeServer(4, 0, password));
+    return server;
+}
+
+RakNet::SystemAddress NetworkWorldTest::AddressOf(NetworkManager& manager)
+{
+    RakNet::SystemAddress address;
+    address.SetBinaryAddress("127.0.0.1");
+    address.port = manager.GetPeer().GetInternalID().port;
+    return address;
+}
+
+bool NetworkWorldTest::Connect(NetworkManager& client, NetworkManager& server, const char* password, int frames)
+{
+    RakNet::RakPeer& peer = client.GetPeer();
+    EXPECT_TRUE(peer.Startup(1, RakNet::SocketDescriptor{}));
+    const RakNet::SystemAddress serverAddress = AddressOf(server);
+    const int length = password != nullptr ? static_cast<int>(std::strlen(password)) : 0;
+    EXPECT_TRUE(peer.Connect("127.0.0.1", serverAddress.port, password, length));
+    for (int i = 0; i < frames && !peer.IsConnected(serverAddress); ++i)
+        Frame();
+    return peer.IsConnected(serverAddress);
+}
 
 NetworkManager& NetworkWorldTest::MakeClient(NetworkManager& server, NetworkPlayer index)
 {
     NetworkManager& client = MakeManager();
-    RakNet::RakPeer& peer = client.GetPeer();
-    EXPECT_TRUE(peer.Startup(1, RakNet::SocketDescriptor{}));
-    const RakNet::SystemAddress serverAddress = AddressOf(server);
-    EXPECT_TRUE(peer.Connect("127.0.0.1", serverAddress.port, nullptr, 0));
-    for (int i = 0; i < 200 && !peer.IsConnected(serverAddress); ++i)
-        Frame();
-    EXPECT_TRUE(peer.IsConnected(serverAddress));
+    EXPECT_TRUE(Connect(client, server, nullptr, 200));
+    Enter(client, server, index);
+    return client;
+}
 
+void NetworkWorldTest::Enter(NetworkManager& client, NetworkManager& server, NetworkPlayer index)
+{
+    const RakNet::SystemAddress serverAddress = AddressOf(server);
     Use(server);
     NetworkPlayerRecord onServer;
     onServer.playerIndex = index;
@@ -250,7 +278,6 @@ NetworkManager& NetworkWorldTest::MakeClient(NetworkManager& server, NetworkPlay
     theServer.initIndex = client.AllocateInitIndex();
     theServer.address = serverAddress;
     client.GetPlayerList().Add(theServer);
-    return client;
 }
 
 void NetworkWorldTest::Frame(uint32_t milliseconds)

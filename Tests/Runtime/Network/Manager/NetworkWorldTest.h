@@ -45,15 +45,22 @@ protected:
     ~NetworkWorldTest() override;
     void TearDown() override;
 
-    NetworkManager& MakeManager();
+    // On the in-memory network, or with the peer's own UDP sockets.
+    NetworkManager& MakeManager(bool inMemory = true);
     // A server listening on the in-memory network.
     NetworkManager& MakeServer(int32_t maxConnections = 4);
+    NetworkManager& MakeLoopbackServer(const char* password);
+    // Starts the client's peer and connects it; false when no connection
+    // came within the frames.
+    bool Connect(NetworkManager& client, NetworkManager& server, const char* password, int frames);
+    // Enters the connected client as the player on both sides.
+    void Enter(NetworkManager& client, NetworkManager& server, NetworkPlayer index);
     // A client connected to the server and entered as the player with the
     // index on both sides, as the join handshake leaves them: the server's
     // record with a fresh state index, the client's record of the server,
     // two view-ID batches of its own.
     NetworkManager& MakeClient(NetworkManager& server, NetworkPlayer index);
-    // The client's address as the server lists it.
+    // The manager's address as the other peers reach it: 127.0.0.1 and its port.
     RakNet::SystemAddress AddressOf(NetworkManager& manager);
 
     void Use(NetworkManager& manager) { SetGameManager(kManagerSlotNetworkManager, &manager); }

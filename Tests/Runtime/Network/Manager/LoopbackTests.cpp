@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "PlatformLayer/RakNet/RakPeer.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Network/RemoteCallHeader.h"
+#include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
+
+using namespace RakNet;
+
+namespace
+{
+// Managers on the peers' own UDP sockets on 127.0.0.1, on the system clock:
+// each frame also lets real time pass.
+class NetworkLoopbackTest : public NetworkWorldTest
+{
+protected:
+    bool FramesUntil(const std::function<bool()>& done, int frames = 400)
+    {
+        for (int i = 0; i < frames && !done(); ++i)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            Frame();
+        }
+        return done();
+    }
+};
+} // namespace
+
+TEST_F(NetworkLoopbackTest, AServerAndAClientExchangeStateAndCallsOverUdp)
+{
+    NetworkManager& server = MakeLoopbackServer("kestu-test-password");
+    NetworkManager& client = MakeManager(false);
+    ASSERT_TRUE(Connect(client, server, "kestu-test-password", 400));
+    Enter(client, server, 1);
+    const ScriptingClassPtr receiver = GetNetworkTestScripts().receiver;
+    NetworkView& sent = MakeView(server, "Server", AllocatedID(1), 1, receiver);
+    NetworkView& taken = MakeView(client, "Client", AllocatedID(1), 1, receiver);
+    ScriptStateOf(*static_cast<VurdelBehaviour*>(sent.GetObserved())).counter = 41;
+    ASSERT_TRUE(FramesUntil([&] { return ScriptStateOf(*static_cast<VurdelBehaviour*>(taken.GetObserved())).counter == 41; }));
+    EXPECT_TRUE(taken.GetInitialStateReceived());
+
+    BitStream call;
+    WriteRemoteCallHeader(call, AllocatedID(1), kRPCServer, nullptr);
+    call.WriteBigEndian(int32_t{12});
+    ASSERT_TRUE(client.GetPeer().RPC("Hit", &call, HIGH_PRIORITY, RELIABLE_ORDERED, 0, AddressOf(server), false, nullptr));
+    EXPECT_TRUE(FramesUntil([] {
+        for (const std::string& made : ScriptCalls())
+            if (made == "Server:Hit(12)")
+                return true;
+        return false;
+    }));
+}
+
+TEST_F(NetworkLoopbackTest, AClientWithTheWrongPasswordIsRefusedAndScriptsAreTold)
+{
+    NetworkManager& server = MakeLoopbackServer("kestu-test-password");
+    NetworkManager& client = MakeManager(false);
+    GameObject& listener = MakeGameObject("Listener");
+    AddScript(listener, GetNetworkTestScripts().listener);
+    EXPECT_FALSE(Connect(client, server, "not-it", 50));
+    EXPECT_TRUE(FramesUntil([] {
+        for (const std::string& made : ScriptCalls())
+            if (made == "Listener:OnFailedToConnect(23)")
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(server.GetPlayerList().Empty());
+}
