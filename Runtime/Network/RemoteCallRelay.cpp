@@ -25,9 +25,12 @@ void RemoteCallRelay::Relay(const char* name, int32_t mode, const NetworkViewID&
                             const uint64_t* timestamp, const RakNet::SystemAddress& sender,
                             const RakNet::BitStream& arguments)
 {
-    char senderText[32];
-    sender.ToString(true, senderText, sizeof senderText);
-    LogNetworkDetail(nullptr, "Relay RPC - name: %s - mode %d - sender %s", name, mode & kRPCReceiverMask, senderText);
+    if (GetNetworkDebugLevel() >= kNetworkDebugFull)
+    {
+        char senderText[32];
+        sender.ToString(true, senderText, sizeof senderText);
+        LogNetworkDetail(nullptr, "Relay RPC - name: %s - mode %d - sender %s", name, mode & kRPCReceiverMask, senderText);
+    }
     if (!m_IsServer)
         return;
     if (((mode - 1) & 2) == 0)

@@ -207,7 +207,8 @@ void HandleRemoteCall(NetworkManager& manager, RakNet::RPCParameters& call)
     RakNet::BitStream stream(call.input, (call.numberOfBitsOfData + 7) / 8);
     RemoteCallHeader header;
     ReadRemoteCallHeader(stream, header);
-    LogNetworkDetail(nullptr, "Received RPC '%s'- mode %d - sender %s", name, header.mode & kRPCReceiverMask, CallerText(call.sender).c_str());
+    if (GetNetworkDebugLevel() >= kNetworkDebugFull)
+        LogNetworkDetail(nullptr, "Received RPC '%s'- mode %d - sender %s", name, header.mode & kRPCReceiverMask, CallerText(call.sender).c_str());
 
     if (header.forTarget)
     {
@@ -231,8 +232,10 @@ void HandleRemoteCall(NetworkManager& manager, RakNet::RPCParameters& call)
         LogNetworkInfo(nullptr, "RPC %s is ignored since the group of the network view is disabled.", name);
         return;
     }
-    // Forwarded and buffered calls are the whole call data, front included.
-    const RakNet::BitStream whole(call.input, (call.numberOfBitsOfData + 7) / 8);
+    // Forwarded and buffered calls are the whole call data, front included;
+    // only a call that goes on is copied.
+    const bool goesOn = manager.GetPeerType() == kNetworkPeerServer && (((header.mode - 1) & 2) == 0 || (header.mode & kRPCBuffered) != 0);
+    const RakNet::BitStream whole = goesOn ? RakNet::BitStream(call.input, (call.numberOfBitsOfData + 7) / 8) : RakNet::BitStream();
     manager.GetRemoteCallRelay().Relay(name, header.mode, header.viewID, view->GetGroup(), call.hasTimestamp ? &call.remoteTimestamp : nullptr,
                                        call.sender, whole);
     GameObject* gameObject = view->GetGameObjectPtr();
