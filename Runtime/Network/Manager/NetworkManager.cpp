@@ -556,7 +556,8 @@ void NetworkManager::SendViewState(NetworkView& view, const RakNet::SystemAddres
         }
     }
     const bool delta = view.GetStateSynchronization() == kNetworkStateSyncReliableDelta;
-    const std::string viewText = view.GetViewID().ToString().c_str();
+    // The detail texts cost a formatting per view and pass: only when shown.
+    const bool detail = GetNetworkDebugLevel() >= kNetworkDebugFull;
 
     if (!updates.empty())
     {
@@ -569,13 +570,15 @@ void NetworkManager::SendViewState(NetworkView& view, const RakNet::SystemAddres
         {
             for (const NetworkPlayerRecord* player : updates)
             {
-                if (player->relayed)
+                if (player->relayed && detail)
                     LogNetworkDetail(nullptr, "Sending state update relay message through proxy, destination is %s",
                                      AddressText(player->address).c_str());
                 if (!SendStateTo(*player, m_Stream, delta))
                     LogNetworkError(&view, player->relayed ? "Failed to send relayed state update" : "Failed to send state update");
             }
-            LogNetworkDetail(nullptr, "Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off", viewText.c_str());
+            if (detail)
+                LogNetworkDetail(nullptr, "Sending generic state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                                 view.GetViewID().ToString().c_str());
             view.GetLastSentState().assign(newState.begin(), newState.end());
         }
     }
@@ -586,14 +589,15 @@ void NetworkManager::SendViewState(NetworkView& view, const RakNet::SystemAddres
         view.PackState(m_Stream, delta ? &newState : nullptr, nullptr, 0, NetMsgInitialState);
         for (const NetworkPlayerRecord* player : initials)
         {
-            if (player->relayed)
+            if (player->relayed && detail)
                 LogNetworkDetail(nullptr, "Sending initial state relay message through proxy, destination is %s",
                                  AddressText(player->address).c_str());
             if (!SendStateTo(*player, m_Stream, true))
                 LogNetworkError(&view, player->relayed ? "Failed to send relayed initial update" : "Failed to send initial update");
         }
-        LogNetworkDetail(nullptr, "Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
-                         viewText.c_str());
+        if (detail)
+            LogNetworkDetail(nullptr, "Sending generic initial state update, broadcast %s, view ID '%s'\n", broadcast ? "on" : "off",
+                             view.GetViewID().ToString().c_str());
         view.GetLastSentState().assign(newState.begin(), newState.end());
     }
 }
@@ -660,7 +664,8 @@ void NetworkManager::ApplyViewState(NetworkView& view, RakNet::BitStream& stream
     StatePacker packer(stream, delta ? &newState : nullptr, delta ? previous.data() : nullptr, delta ? static_cast<int32_t>(previous.size()) : 0,
                        true);
     view.UnpackState(packer, info);
-    LogNetworkDetail(nullptr, "Received state update for view ID %s\n", view.GetViewID().ToString().c_str());
+    if (GetNetworkDebugLevel() >= kNetworkDebugFull)
+        LogNetworkDetail(nullptr, "Received state update for view ID %s\n", view.GetViewID().ToString().c_str());
     view.GetLastReceivedState().assign(newState.begin(), newState.end());
 }
 
