@@ -310,3 +310,21 @@ TEST_F(NetworkManagerTest, FindViewLooksInBothListsAndReportsAMiss)
     EXPECT_EQ(server.FindView(SceneID(4)), nullptr);
     EXPECT_EQ(log.CountContaining("View ID SceneID: 4 Level Prefix: 0 not found during lookup. Strange behaviour may occur"), 1u);
 }
+
+TEST_F(NetworkManagerTest, QuittingPutsEverySettingBack)
+{
+    NetworkManager& server = MakeServer();
+    server.SetUseProxy(true);
+    server.SetUseNat(true);
+    server.SetMaxConnections(3);
+    SystemAddress proxy = Somewhere(7);
+    server.SetProxyAddress(proxy);
+    server.QuitNetworking();
+    EXPECT_EQ(server.GetPeerType(), kNetworkPeerDisconnected);
+    EXPECT_FALSE(server.GetUseProxy());
+    EXPECT_FALSE(server.GetUseNat());
+    EXPECT_EQ(server.GetMaxConnections(), 0);
+    EXPECT_EQ(server.GetProxyAddress().binaryAddress, 0u);
+    EXPECT_EQ(server.GetProxyAddress().port, 10746);
+    EXPECT_FALSE(server.GetPeer().IsActive());
+}

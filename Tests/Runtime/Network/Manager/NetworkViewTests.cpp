@@ -7,6 +7,8 @@
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/IPhysics.h"
+#include "Runtime/Core/Objects/ModuleInterfaces.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Network/StatePacker.h"
 #include "Tests/Runtime/Network/Manager/NetworkWorldTest.h"
@@ -186,4 +188,64 @@ TEST_F(NetworkViewTest, AnUnsupportedObservedClassIsReportedAndSendsNothing)
     EXPECT_FALSE(view.PackState(stream, nullptr, nullptr, 0, NetMsgStateUpdate));
     EXPECT_EQ(log.CountContaining("Network View synchronization of  NetworkView is not supported. Pack the state manually from a script."),
               1u);
+}
+
+namespace
+{
+// The physics interface's two state calls, on any component as the body.
+class RecordingPhysics : public IPhysics
+{
+public:
+    bool OverlapBoxCallback(const Vector3f&, const Vector3f&, const Quaternionf&, uint32_t, int32_t, PhysicsOverlapCallback, void*) override
+    {
+        return false;
+    }
+    bool GetShapeDescription(Collider&, PhysicsShapeDescription&) override { return false; }
+    void GetColliders(GameObject&, int32_t, int32_t, dynamic_array<Collider*>&) override {}
+    void SetRigidbodyState(Rigidbody&, const RigidbodyState& state) override { written = state; }
+    void GetRigidbodyState(Rigidbody&, RigidbodyState& state) override { state = current; }
+    Vector3f GetVelocity(Rigidbody&) override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    Vector3f GetGravity() override { return Vector3f(0.0f, 0.0f, 0.0f); }
+    bool IsKinematic(Rigidbody&) override { return false; }
+    void SetCapsuleHeight(CapsuleCollider&, float) override {}
+    ScriptingObjectPtr ConvertCollisionToScript(Collision&) override { return nullptr; }
+    InstanceID GetColliderMaterial(Collider&) override { return 0; }
+    InstanceID GetMeshColliderMesh(MeshCollider&) override { return 0; }
+    void* CreateCookedMesh(Mesh&, bool, bool, const Matrix4x4f&, int32_t, float) override { return nullptr; }
+    void CookMeshToBytes(Mesh&, bool, bool, bool, dynamic_array<uint8_t>&) override {}
+    void ReleaseKitMesh(void*) override {}
+    void* CreateHeightField(const void*) override { return nullptr; }
+    void ReleaseKitHeightField(void*) override {}
+    void ReleaseKitConvexMesh(void*) override {}
+    void* CreateMeshFromCookedData(bool, const void*, uint32_t) override { return nullptr; }
+    void Free(void*) override {}
+
+    RigidbodyState current{};
+    RigidbodyState written{};
+};
+} // namespace
+
+TEST_F(NetworkViewTest, ARigidBodysStateIsPositionRotationAndBothVelocitiesThroughPhysics)
+{
+    RecordingPhysics physics;
+    SetIPhysics(&physics);
+    physics.current = RigidbodyState{Vector3f(1.0f, 2.0f, 3.0f), Quaternionf(0.0f, 0.0f, 0.6f, 0.8f), Vector3f(4.0f, 0.0f, 0.0f),
+                                     Vector3f(0.0f, 0.5f, 0.0f)};
+    GameObject& gameObject = MakeGameObject("Body");
+    Kestu::Component& body = *gameObject.QueryComponent<Transform>();
+    BitStream stream;
+    StatePacker writer(stream, nullptr, nullptr, 0, false);
+    EXPECT_TRUE(SerializeRigidbodyState(body, writer));
+    std::vector<uint8_t> expected;
+    for (float value : {1.0f, 2.0f, 3.0f, 0.0f, 0.0f, 0.6f, 0.8f, 4.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.0f})
+        AppendBigEndian(expected, value);
+    EXPECT_EQ(std::vector<uint8_t>(stream.GetData(), stream.GetData() + stream.GetNumberOfBytesUsed()), expected);
+
+    StatePacker reader(stream, nullptr, nullptr, 0, true);
+    SerializeRigidbodyState(body, reader);
+    EXPECT_EQ(physics.written.position, Vector3f(1.0f, 2.0f, 3.0f));
+    EXPECT_EQ(physics.written.rotation, Quaternionf(0.0f, 0.0f, 0.6f, 0.8f));
+    EXPECT_EQ(physics.written.velocity, Vector3f(4.0f, 0.0f, 0.0f));
+    EXPECT_EQ(physics.written.angularVelocity, Vector3f(0.0f, 0.5f, 0.0f));
+    SetIPhysics(nullptr);
 }
