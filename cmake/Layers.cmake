@@ -13,7 +13,7 @@ kestu_layer(platform
   kestu_platformlayer_foundation kestu_platformlayer_coretext kestu_platformlayer_physx kestu_platformlayer_fmod
   kestu_platformlayer_eagl kestu_platformlayer_coremotion kestu_platformlayer_gamecontroller kestu_platformlayer_uikit
   kestu_platformlayer_vurdel kestu_platformlayer_quartzcore kestu_platformlayer_gamekit kestu_platformlayer_uikit_input
-  kestu_platformlayer_uikit_views kestu_platformlayer_raknet)
+  kestu_platformlayer_uikit_views kestu_platformlayer_raknet kestu_platformlayer_metal)
 
 kestu_layer(core
   "memory, containers, strings, logging, threads, jobs and math; the scripting runtime only through ScriptingHooks.h"
@@ -38,7 +38,7 @@ kestu_layer(scripting
 
 kestu_layer(device
   "the graphics device, its formats, programs, command stream and back ends; platform services, settings and input"
-  kestu_gfxdevice kestu_gfxdevice_formats kestu_gfxdevice_programs kestu_gfxdevice_opengles kestu_gfxdevice_threaded
+  kestu_gfxdevice kestu_gfxdevice_formats kestu_gfxdevice_programs kestu_gfxdevice_opengles kestu_gfxdevice_metal kestu_gfxdevice_threaded
   kestu_platform kestu_platform_crashcontext kestu_platform_vr kestu_platform_notifications kestu_network kestu_network_manager kestu_settings kestu_input kestu_input_gui)
 
 kestu_layer(assets

@@ -1,0 +1,106 @@
+#include "PlatformLayer/Metal/MTLDevice.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+#include "PlatformLayer/Metal/MTLBuffer.h"
+#include "PlatformLayer/Metal/MTLCommandBuffer.h"
+#include "PlatformLayer/Metal/MTLDescriptors.h"
+#include "PlatformLayer/Metal/MTLSampler.h"
+#include "PlatformLayer/Metal/MTLTexture.h"
+
+namespace
+{
+std::mutex s_ProfileMutex;
+std::unique_ptr<MTLDeviceProfile> s_Profile;
+
+bool Contains(const std::vector<std::string>& names, const char* name)
+{
+    return name != nullptr && std::find(names.begin(), names.end(), name) != names.end();
+}
+}
+
+void MTLInstallDeviceProfile(const MTLDeviceProfile* profile)
+{
+    std::lock_guard<std::mutex> lock(s_ProfileMutex);
+    s_Profile = profile != nullptr ? std::make_unique<MTLDeviceProfile>(*profile) : nullptr;
+}
+
+MTLRef<MTLDevice> MTLCreateSystemDefaultDevice()
+{
+    std::lock_guard<std::mutex> lock(s_ProfileMutex);
+    if (s_Profile == nullptr)
+        return {};
+    return MTLMake<MTLDevice>(*s_Profile);
+}
+
+MTLDevice::MTLDevice(const MTLDeviceProfile& profile) : m_Profile(profile) {}
+
+bool MTLDevice::supportsFeatureSet(uint32_t featureSet) const
+{
+    return std::find(m_Profile.featureSets.begin(), m_Profile.featureSets.end(), featureSet) != m_Profile.featureSets.end();
+}
+
+bool MTLDevice::supportsTextureSampleCount(uint32_t count) const
+{
+    return std::find(m_Profile.sampleCounts.begin(), m_Profile.sampleCounts.end(), count) != m_Profile.sampleCounts.end();
+}
+
+bool MTLDevice::respondsToSelector(const char* selector) const { return Contains(m_Profile.selectors, selector); }
+bool MTLDevice::hasProtocolMethod(const char* selector) const { return Contains(m_Profile.protocolMethods, selector); }
+bool MTLDevice::hasProperty(const char* name) const { return Contains(m_Profile.properties, name); }
+
+MTLRef<MTLBuffer> MTLDevice::newBufferWithLength(uint64_t length, uint32_t options)
+{
+    if (length == 0 || length > m_Profile.maxAllocationBytes)
+        return {};
+    MTLRef<MTLBuffer> buffer = MTLMake<MTLBuffer>(length, options);
+    if (buffer->contents() == nullptr)
+        return {};
+    ++m_BuffersMade;
+    return buffer;
+}
+
+MTLRef<MTLBuffer> MTLDevice::newBufferWithBytes(const void* bytes, uint64_t length, uint32_t options)
+{
+    MTLRef<MTLBuffer> buffer = newBufferWithLength(length, options);
+    if (buffer && bytes != nullptr)
+        std::memcpy(buffer->contents(), bytes, length);
+    return buffer;
+}
+
+MTLRef<MTLTexture> MTLDevice::newTextureWithDescriptor(const MTLTextureDescriptor* descriptor)
+{
+    if (descriptor == nullptr || descriptor->width == 0 || descriptor->height == 0 || GetMTLPixelFormatInfo(descriptor->pixelFormat).bytesPerBlock == 0)
+        return {};
+    const uint64_t bytes = MTLImageBytes(descriptor->pixelFormat, descriptor->width, descriptor->height, std::max(descriptor->depth, 1u)) *
+                           std::max(descriptor->sampleCount, 1u) * std::max(descriptor->arrayLength, 1u);
+    if (bytes > m_Profile.maxAllocationBytes)
+        return {};
+    if (descriptor->sampleCount > 1 && !supportsTextureSampleCount(descriptor->sampleCount))
+        return {};
+    ++m_TexturesMade;
+    return MTLMake<MTLTexture>(*descriptor);
+}
+
+MTLRef<MTLSamplerState> MTLDevice::newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor)
+{
+    if (descriptor == nullptr)
+        return {};
+    ++m_SamplersMade;
+    return MTLMake<MTLSamplerState>(*descriptor);
+}
+
+MTLRef<MTLDepthStencilState> MTLDevice::newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* descriptor)
+{
+    if (descriptor == nullptr)
+        return {};
+    return MTLMake<MTLDepthStencilState>(*descriptor);
+}
+
+MTLRef<MTLCommandQueue> MTLDevice::newCommandQueue()
+{
+    return MTLMake<MTLCommandQueue>();
+}
