@@ -11,6 +11,7 @@
 #include "Runtime/GfxDevice/GfxDeviceTypes.h"
 #include "Runtime/GfxDevice/metal/MetalCommandBufferState.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
+#include "Runtime/GfxDevice/metal/MetalTextures.h"
 
 class BufferMetal;
 class GfxDevice;
@@ -79,6 +80,7 @@ public:
     MetalDelayedReleaseList delayedRelease;
     std::unique_ptr<MetalScratchBuffer> scratch;
     std::map<ComputeBufferID, BufferMetal*> computeBuffers; // an existing entry is kept on insertion
+    MetalTextureBindingState textures;
     uint32_t lastBegunFrame = UINT32_MAX;
 
 private:

@@ -5,6 +5,9 @@
 
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
+#include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "Runtime/GfxDevice/TextureIdMap.h"
+#include "Runtime/GfxDevice/metal/MetalClassTable.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceState.h"
 #include "Runtime/GfxDevice/metal/MetalFrameNumbers.h"
 #include "Tests/Runtime/GfxDevice/GfxDeviceTestSupport.h"
@@ -24,6 +27,11 @@ protected:
         metalDevice = MTLCreateSystemDefaultDevice();
         queue = metalDevice->newCommandQueue();
         GetMetalFrames().Reset(1, 0);
+        bundle = MTLFrameworkBundle::bundleWithPath("/System/Library/Frameworks/Metal.framework");
+        EXPECT_TRUE(LoadMetalClasses(bundle.get()));
+        m_MadeTextureIdMap = !TextureIdMap::IsInitialized();
+        if (m_MadeTextureIdMap)
+            TextureIdMap::Initialize();
         state = std::make_unique<MetalDeviceState>(device, metalDevice.get(), queue.get());
     }
     ~MetalStateTest() override
@@ -36,6 +44,8 @@ protected:
         }
         MTLSimulatedGPU::WaitUntilIdle();
         state.reset();
+        if (m_MadeTextureIdMap)
+            TextureIdMap::Destroy();
         MTLInstallDeviceProfile(nullptr);
     }
 
@@ -46,7 +56,23 @@ protected:
         MetalStartNextFrame(*state, nullptr, nullptr);
     }
 
+    // A command buffer with a render pass open on a small target.
+    MTLRenderCommandEncoder* OpenRenderPass()
+    {
+        MetalEnsureCommandBuffer(*state);
+        MTLRef<MTLTextureDescriptor> target = MTLTextureDescriptor::texture2DDescriptorWithPixelFormat(MTLPixelFormatBGRA8Unorm, 4, 4, false);
+        MTLRef<MTLTexture> texture = metalDevice->newTextureWithDescriptor(target.get());
+        MTLRef<MTLRenderPassDescriptor> pass = MTLRenderPassDescriptor::renderPassDescriptor();
+        pass->colorAttachments(0)->setTexture(texture.get());
+        state->commands.BeginRenderEncoder(pass.get());
+        return state->commands.GetRenderEncoder();
+    }
+
+    MTLRef<MTLFrameworkBundle> bundle;
     MTLRef<MTLDevice> metalDevice;
     MTLRef<MTLCommandQueue> queue;
     std::unique_ptr<MetalDeviceState> state;
+
+private:
+    bool m_MadeTextureIdMap = false;
 };
