@@ -12,6 +12,7 @@
 #include "Runtime/GfxDevice/metal/MetalCommandBufferState.h"
 #include "Runtime/GfxDevice/metal/MetalScratchBuffer.h"
 #include "Runtime/GfxDevice/metal/MetalTextures.h"
+#include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 class BufferMetal;
 class GfxDevice;
@@ -42,6 +43,20 @@ struct MetalDeviceHooks
     std::function<void(RenderSurfaceBase* color, RenderSurfaceBase* depth)> installBackBuffer;
     // Ends the open render pass; unset, the render encoder is just ended.
     std::function<void()> endRenderPass;
+    // Opens a render pass on the current targets unless one is open.
+    std::function<void()> ensureRenderPass;
+    // Makes the main display's colour and depth surfaces the active targets.
+    std::function<void()> activateMainDisplaySurfaces;
+};
+
+// The targets the next render pass binds, as far as read-back reads them.
+struct MetalRenderTargets
+{
+    RenderSurfaceMetal* color0 = nullptr;
+    RenderSurfaceMetal* depth = nullptr;
+    int32_t cubeFace = -1; // the face rendered into, -1 for none
+    uint8_t color0LoadAction = kRenderBufferLoad;
+    uint8_t depthLoadAction = kRenderBufferLoad;
 };
 
 constexpr uint32_t kMetalFramesInFlight = 4;
@@ -81,6 +96,10 @@ public:
     std::unique_ptr<MetalScratchBuffer> scratch;
     std::map<ComputeBufferID, BufferMetal*> computeBuffers; // an existing entry is kept on insertion
     MetalTextureBindingState textures;
+    // The device's own back-buffer records: 2D, one sample, marked back buffer.
+    RenderSurfaceMetal backBufferColor = {};
+    RenderSurfaceMetal backBufferDepth = {};
+    MetalRenderTargets targets;
     uint32_t lastBegunFrame = UINT32_MAX;
 
 private:
@@ -100,7 +119,7 @@ void MetalBeginFrame(MetalDeviceState& state);
 // back at once.
 void MetalSubmitFrame(MetalDeviceState& state);
 // The next frame number, a command buffer, the back buffer installed and
-// set to clear, and the streaming memory's frame start.
+// its records set to clear, and the streaming memory's frame start.
 void MetalStartNextFrame(MetalDeviceState& state, RenderSurfaceBase* color, RenderSurfaceBase* depth);
 // Before the CPU reads or writes memory the command buffer may write:
 // commits it when it is the open one (opening a new one) and waits for it.

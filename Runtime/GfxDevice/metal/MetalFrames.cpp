@@ -13,6 +13,13 @@ MetalDeviceState::MetalDeviceState(GfxDevice& owner, MTLDevice* metal, MTLComman
 {
     for (uint32_t i = 0; i < kMetalFramesInFlight; ++i)
         framesInFlight.Signal();
+    for (RenderSurfaceMetal* record : {&backBufferColor, &backBufferDepth})
+    {
+        record->dimension = kTexDim2D;
+        record->samples = 1;
+        record->backBuffer = true;
+    }
+    backBufferColor.colorSurface = true;
     scratch = std::make_unique<MetalScratchBuffer>(metal, &delayedRelease, kMetalDeviceScratchID, kMetalDeviceScratchMinimumSize, kMetalScratchMaximumCount,
                                                    kMetalScratchMinimumKept);
 }
@@ -90,10 +97,11 @@ void MetalStartNextFrame(MetalDeviceState& state, RenderSurfaceBase* color, Rend
     if (state.hooks.installBackBuffer)
         state.hooks.installBackBuffer(color, depth);
     // The first pass on the back buffer in the new frame clears it.
-    for (RenderSurfaceBase* surface : {color, depth})
+    for (RenderSurfaceMetal* record : {&state.backBufferColor, &state.backBufferDepth})
     {
-        if (surface != nullptr)
-            surface->loadAction = kRenderBufferClear;
+        record->loadAction = kRenderBufferClear;
+        if (state.caps.hasMultisampleDepthResolve)
+            record->resolveFlags = 0;
     }
     if (state.hooks.takeConstantRegion)
         state.hooks.takeConstantRegion();

@@ -133,8 +133,11 @@ TEST_F(MetalFrameTest, FrameBeginPreparesTheDisplaysOncePerFrameAndStartSetsTheB
     MetalStartNextFrame(*state, &color, &depth);
     EXPECT_EQ(&color, installed[0]);
     EXPECT_EQ(&depth, installed[1]);
-    EXPECT_EQ(kRenderBufferClear, color.loadAction);
-    EXPECT_EQ(kRenderBufferClear, depth.loadAction);
+    EXPECT_EQ(kRenderBufferClear, state->backBufferColor.loadAction);
+    EXPECT_EQ(kRenderBufferClear, state->backBufferDepth.loadAction);
+    EXPECT_TRUE(state->backBufferColor.backBuffer);
+    EXPECT_TRUE(state->backBufferColor.colorSurface);
+    EXPECT_FALSE(state->backBufferDepth.colorSurface);
     MetalBeginFrame(*state);
     EXPECT_EQ(2, displayStarts);
 }

@@ -6,6 +6,7 @@
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "Runtime/Core/Math/FloatToHalf.h"
 #include "Runtime/GfxDevice/TextureIdMap.h"
 #include "Runtime/GfxDevice/metal/MetalClassTable.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceState.h"
@@ -27,6 +28,8 @@ protected:
         metalDevice = MTLCreateSystemDefaultDevice();
         queue = metalDevice->newCommandQueue();
         GetMetalFrames().Reset(1, 0);
+        // The image blitter's half conversions read the table the runtime initialisation fills.
+        BuildFloatToHalfTable(g_FloatToHalfTable);
         bundle = MTLFrameworkBundle::bundleWithPath("/System/Library/Frameworks/Metal.framework");
         EXPECT_TRUE(LoadMetalClasses(bundle.get()));
         m_MadeTextureIdMap = !TextureIdMap::IsInitialized();
