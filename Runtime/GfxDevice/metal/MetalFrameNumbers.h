@@ -11,6 +11,7 @@
 class MetalFrameNumbers
 {
 public:
+    constexpr MetalFrameNumbers() = default;
     uint32_t Current() const { return m_Current.load(std::memory_order_seq_cst); }
     // Returns the new current frame number.
     uint32_t Advance() { return m_Current.fetch_add(1, std::memory_order_seq_cst) + 1; }
@@ -35,4 +36,9 @@ private:
     std::atomic<uint32_t> m_Completed{0};
 };
 
-MetalFrameNumbers& GetMetalFrames();
+// The process's numbers, constant-initialised: no guard on the hot paths.
+extern constinit MetalFrameNumbers g_MetalFrames;
+inline MetalFrameNumbers& GetMetalFrames()
+{
+    return g_MetalFrames;
+}

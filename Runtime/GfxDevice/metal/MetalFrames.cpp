@@ -2,11 +2,7 @@
 #include "Runtime/GfxDevice/metal/MetalFrameNumbers.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
-MetalFrameNumbers& GetMetalFrames()
-{
-    static MetalFrameNumbers s_Frames;
-    return s_Frames;
-}
+constinit MetalFrameNumbers g_MetalFrames;
 
 MetalDeviceState::MetalDeviceState(GfxDevice& owner, MTLDevice* metal, MTLCommandQueue* queue)
     : device(owner), metalDevice(metal), m_Queue(queue)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <thread>
 
 #include "PlatformLayer/Metal/MTLDevice.h"
 #include "Runtime/Core/Memory/Allocation.h"
@@ -13,14 +14,6 @@ namespace
 constexpr double kAveragingWindowSeconds = 10.0;
 constexpr uint32_t kFramesBetweenTrims = 60;
 
-uint32_t AlignUp(uint32_t value, uint32_t alignment)
-{
-    if (alignment <= 1)
-        return value;
-    const uint64_t aligned = (static_cast<uint64_t>(value) + alignment - 1) / alignment * alignment;
-    return aligned > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(aligned);
-}
-
 uint64_t NextPowerOfTwo(uint64_t value)
 {
     uint64_t power = 1;
@@ -28,6 +21,21 @@ uint64_t NextPowerOfTwo(uint64_t value)
         power <<= 1;
     return power;
 }
+}
+
+void MetalScratchLock::Wait(int spins)
+{
+    while (m_Held.load(std::memory_order_relaxed))
+    {
+        if (spins++ < 64)
+        {
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        else
+            std::this_thread::yield();
+    }
 }
 
 void DeleteMetalScratchEntry(MetalScratchEntry* entry)
@@ -50,34 +58,19 @@ MetalScratchBuffer::~MetalScratchBuffer()
 
 size_t MetalScratchBuffer::GetPoolSize() const
 {
-    Mutex::AutoLock lock(m_Lock);
+    MetalScratchLock::AutoLock lock(m_Lock);
     return m_Pool.size();
 }
 
-void* MetalScratchBuffer::Allocate(uint32_t size, MetalBufferAllocation* record, uint32_t alignment)
+void* MetalScratchBuffer::AllocateFromNewBuffer(uint32_t size, MetalBufferAllocation* record, uint32_t alignment, uint32_t frame)
 {
-    Mutex::AutoLock lock(m_Lock);
-    const uint32_t frame = GetMetalFrames().Current();
-    uint32_t offset = AlignUp(m_Current != nullptr ? m_Current->writeOffset : 0, alignment);
     // A new frame never continues the previous frame's buffer: the GPU may
     // be reading it.
-    if (m_Current == nullptr || m_Current->frame != frame || static_cast<uint64_t>(offset) + size > m_Current->length)
-    {
-        AcquireBuffer(size);
-        offset = AlignUp(m_Current->writeOffset, alignment);
-    }
-    if (static_cast<uint64_t>(offset) + size > m_Current->length)
+    AcquireBuffer(size);
+    const uint64_t offset = AlignOffset(m_Current->writeOffset, alignment);
+    if (offset + size > m_Current->length)
         return nullptr;
-    if (record != nullptr)
-    {
-        record->buffer = m_Current->buffer;
-        record->contents = m_Current->contents;
-        record->offset = offset;
-        record->size = size;
-        record->frame = frame;
-    }
-    m_Current->writeOffset = offset + size;
-    return m_Current->contents + offset;
+    return Cut(*m_Current, static_cast<uint32_t>(offset), size, record, frame);
 }
 
 void MetalScratchBuffer::MakeBuffer(MetalScratchEntry& entry, uint32_t size)
@@ -149,7 +142,7 @@ void MetalScratchBuffer::UpdateFrame()
         m_AcquisitionsCounted = 0;
     }
     {
-        Mutex::AutoLock lock(m_Lock);
+        MetalScratchLock::AutoLock lock(m_Lock);
         if (m_AcquiredThisFrame != 0)
         {
             ++m_FramesCounted;
@@ -165,7 +158,7 @@ void MetalScratchBuffer::UpdateFrame()
 
 void MetalScratchBuffer::ResetMeasuredUse()
 {
-    Mutex::AutoLock lock(m_Lock);
+    MetalScratchLock::AutoLock lock(m_Lock);
     m_TargetCount = 0;
     m_FramesCounted = 0;
     m_AcquisitionsCounted = 0;
@@ -177,7 +170,7 @@ void MetalScratchBuffer::Trim()
 {
     // Counted under the lock as well: another thread's Allocate may be
     // moving entries in and out of the pool.
-    Mutex::AutoLock lock(m_Lock);
+    MetalScratchLock::AutoLock lock(m_Lock);
     const uint32_t completed = GetMetalFrames().Completed();
     uint32_t idle = 0;
     for (const MetalScratchEntry* entry : m_Pool)
@@ -209,7 +202,7 @@ void MetalScratchBuffer::Trim()
 
 void MetalScratchBuffer::ReleaseAll()
 {
-    Mutex::AutoLock lock(m_Lock);
+    MetalScratchLock::AutoLock lock(m_Lock);
     for (MetalScratchEntry* entry : m_Pool)
         DeleteMetalScratchEntry(entry);
     m_Pool.clear();

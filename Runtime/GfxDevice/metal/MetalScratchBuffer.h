@@ -5,6 +5,38 @@
 
 #include "PlatformLayer/Metal/MTLBuffer.h"
 #include "Runtime/Core/Threads/Mutex.h"
+#include "Runtime/GfxDevice/metal/MetalFrameNumbers.h"
+
+// The scratch buffer's lock: one exchange to enter, a store to leave. Regions
+// are cut thousands of times a frame and the lock is held for a few
+// instructions, so waiters spin (yielding after a while: the rare holder
+// that makes a new buffer takes longer). Not recursive. Any thread.
+class MetalScratchLock
+{
+public:
+    void Lock()
+    {
+        for (int spins = 0; m_Held.exchange(true, std::memory_order_acquire); ++spins)
+            Wait(spins);
+    }
+    void Unlock() { m_Held.store(false, std::memory_order_release); }
+
+    class AutoLock
+    {
+    public:
+        explicit AutoLock(MetalScratchLock& lock) : m_Lock(lock) { m_Lock.Lock(); }
+        ~AutoLock() { m_Lock.Unlock(); }
+        AutoLock(const AutoLock&) = delete;
+        AutoLock& operator=(const AutoLock&) = delete;
+
+    private:
+        MetalScratchLock& m_Lock;
+    };
+
+private:
+    void Wait(int spins);
+    std::atomic<bool> m_Held{false};
+};
 
 class MTLDevice;
 class MetalDelayedReleaseList;
@@ -46,8 +78,21 @@ public:
     MetalScratchBuffer& operator=(const MetalScratchBuffer&) = delete;
 
     // size bytes at a multiple of alignment (0 or 1: none); null, with the
-    // record untouched, when no buffer can hold them.
-    void* Allocate(uint32_t size, MetalBufferAllocation* record, uint32_t alignment);
+    // record untouched, when no buffer can hold them. The common case (room
+    // left in this frame's buffer) is inline: regions are cut per draw.
+    void* Allocate(uint32_t size, MetalBufferAllocation* record, uint32_t alignment)
+    {
+        MetalScratchLock::AutoLock lock(m_Lock);
+        const uint32_t frame = GetMetalFrames().Current();
+        MetalScratchEntry* current = m_Current;
+        if (current != nullptr && current->frame == frame)
+        {
+            const uint64_t offset = AlignOffset(current->writeOffset, alignment);
+            if (offset + size <= current->length)
+                return Cut(*current, static_cast<uint32_t>(offset), size, record, frame);
+        }
+        return AllocateFromNewBuffer(size, record, alignment, frame);
+    }
     // The per-frame accounting and trim; once per Metal frame.
     void UpdateFrame();
     // Frees the pool; the current buffer waits in the delayed-release list
@@ -63,6 +108,29 @@ public:
     void ResetMeasuredUse();
 
 private:
+    static uint64_t AlignOffset(uint32_t value, uint32_t alignment)
+    {
+        if (alignment <= 1)
+            return value;
+        if ((alignment & (alignment - 1)) == 0)
+            return (static_cast<uint64_t>(value) + alignment - 1) & ~static_cast<uint64_t>(alignment - 1);
+        return (static_cast<uint64_t>(value) + alignment - 1) / alignment * alignment;
+    }
+    static void* Cut(MetalScratchEntry& entry, uint32_t offset, uint32_t size, MetalBufferAllocation* record, uint32_t frame)
+    {
+        if (record != nullptr)
+        {
+            record->buffer = entry.buffer;
+            record->contents = entry.contents;
+            record->offset = offset;
+            record->size = size;
+            record->frame = frame;
+        }
+        entry.writeOffset = offset + size;
+        return entry.contents + offset;
+    }
+    // Under the lock: the first region of a frame, or one the buffer has no room for.
+    void* AllocateFromNewBuffer(uint32_t size, MetalBufferAllocation* record, uint32_t alignment, uint32_t frame);
     void AcquireBuffer(uint32_t size);
     void MakeBuffer(MetalScratchEntry& entry, uint32_t size);
     void Trim();
@@ -85,7 +153,7 @@ private:
     uint32_t m_FramesSinceTrim = 0;
     MetalScratchEntry* m_Current = nullptr;
     std::deque<MetalScratchEntry*> m_Pool; // oldest first
-    mutable Mutex m_Lock;
+    mutable MetalScratchLock m_Lock;
 };
 
 // Buffers whose owner went while the GPU may still read them. The device

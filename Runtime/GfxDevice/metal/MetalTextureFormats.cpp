@@ -1,6 +1,7 @@
 #include "Runtime/GfxDevice/metal/MetalTextureFormats.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 

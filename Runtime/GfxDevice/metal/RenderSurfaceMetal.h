@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "PlatformLayer/Metal/MTLTexture.h"
+#include "Runtime/GfxDevice/Formats/GraphicsFormat.h"
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 class MetalDeviceState;

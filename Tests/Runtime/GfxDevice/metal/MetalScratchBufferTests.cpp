@@ -67,7 +67,7 @@ TEST_F(MetalScratchTest, WhileNothingIsReusableThePoolGrowsToItsMaximumThenRenew
     const uint64_t before = metalDevice->buffersMade();
     FrameWithOneRegion(*pool);
     const MetalScratchEntry* oldest = pool->GetCurrent();
-    MTLBuffer* oldestBuffer = oldest->buffer.get();
+    EXPECT_EQ("ScratchBuffer9_0", oldest->buffer->label());
     for (int i = 1; i < 16; ++i)
         FrameWithOneRegion(*pool);
     EXPECT_EQ(16u, metalDevice->buffersMade() - before);
@@ -76,7 +76,7 @@ TEST_F(MetalScratchTest, WhileNothingIsReusableThePoolGrowsToItsMaximumThenRenew
     EXPECT_EQ(17u, metalDevice->buffersMade() - before);
     EXPECT_EQ(15u, pool->GetPoolSize()) << "no entry beyond sixteen";
     EXPECT_EQ(oldest, pool->GetCurrent()) << "the oldest entry was taken";
-    EXPECT_NE(oldestBuffer, pool->GetCurrent()->buffer.get()) << "with a fresh buffer";
+    EXPECT_EQ("ScratchBuffer9_16", pool->GetCurrent()->buffer->label()) << "with a fresh buffer";
 }
 
 TEST_F(MetalScratchTest, AReusableEntryIsTakenFromTheFront)
