@@ -81,9 +81,13 @@ MTLRef<MTLBlitCommandEncoder> MTLCommandBuffer::blitCommandEncoder()
     return MTLMake<MTLBlitCommandEncoder>(*this);
 }
 
-void MTLCommandBuffer::presentDrawable(MTLObject* drawable)
+void MTLCommandBuffer::presentDrawable(MTLDrawable* drawable)
 {
+    if (drawable == nullptr || status() >= MTLCommandBufferStatusCommitted)
+        return;
     Record("presentDrawable:", {}, {drawable});
+    MTLRef<MTLDrawable> held(drawable);
+    AddWork([held] { held->present(); });
 }
 
 MTLRef<MTLCommandBuffer> MTLCommandQueue::commandBuffer()

@@ -12,6 +12,15 @@
 #include "PlatformLayer/Metal/MTLTypes.h"
 
 class MTLBlitCommandEncoder;
+
+// What presentDrawable: shows once the command buffer completes.
+class MTLDrawable : public MTLObject
+{
+public:
+    // GPU thread.
+    virtual void present() = 0;
+};
+
 class MTLCommandQueue;
 class MTLComputeCommandEncoder;
 class MTLRenderCommandEncoder;
@@ -50,8 +59,8 @@ public:
     MTLRef<MTLRenderCommandEncoder> renderCommandEncoderWithDescriptor(const MTLRenderPassDescriptor* descriptor);
     MTLRef<MTLComputeCommandEncoder> computeCommandEncoder();
     MTLRef<MTLBlitCommandEncoder> blitCommandEncoder();
-    // Records the present; the drawable is shown when the buffer completes.
-    void presentDrawable(MTLObject* drawable);
+    // Records the present; the drawable is shown after the buffer's work.
+    void presentDrawable(MTLDrawable* drawable);
 
     // The calls its encoders received, in order. Read on the encoding thread,
     // or after completion.

@@ -8,6 +8,8 @@
 #include "PlatformLayer/Metal/MTLBuffer.h"
 #include "PlatformLayer/Metal/MTLCommandBuffer.h"
 #include "PlatformLayer/Metal/MTLDescriptors.h"
+#include "PlatformLayer/Metal/MTLLibrary.h"
+#include "PlatformLayer/Metal/MTLPipelineState.h"
 #include "PlatformLayer/Metal/MTLSampler.h"
 #include "PlatformLayer/Metal/MTLTexture.h"
 
@@ -103,4 +105,32 @@ MTLRef<MTLDepthStencilState> MTLDevice::newDepthStencilStateWithDescriptor(const
 MTLRef<MTLCommandQueue> MTLDevice::newCommandQueue()
 {
     return MTLMake<MTLCommandQueue>();
+}
+
+MTLRef<MTLLibrary> MTLDevice::newLibraryWithSource(const char* source, const MTLCompileOptions*, MTLRef<MTLCompileError>& error)
+{
+    return MTLLibrary::Compile(source != nullptr ? source : "", error);
+}
+
+MTLRef<MTLRenderPipelineState> MTLDevice::newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor* descriptor, MTLRef<MTLCompileError>& error)
+{
+    error.reset();
+    const MTLFunction* vertex = descriptor != nullptr ? dynamic_cast<const MTLFunction*>(descriptor->vertexFunction.get()) : nullptr;
+    if (vertex == nullptr || vertex->functionType() != MTLFunctionTypeVertex)
+    {
+        error = MTLMake<MTLCompileError>(1, "Render pipeline descriptor needs a vertex function");
+        return {};
+    }
+    return MTLMake<MTLRenderPipelineState>(*descriptor);
+}
+
+MTLRef<MTLComputePipelineState> MTLDevice::newComputePipelineStateWithFunction(MTLFunction* function, MTLRef<MTLCompileError>& error)
+{
+    error.reset();
+    if (function == nullptr || function->functionType() != MTLFunctionTypeKernel)
+    {
+        error = MTLMake<MTLCompileError>(1, "Compute pipeline needs a kernel function");
+        return {};
+    }
+    return MTLMake<MTLComputePipelineState>(function);
 }

@@ -7,6 +7,13 @@
 #include "PlatformLayer/Metal/MTLTypes.h"
 
 class MTLBuffer;
+class MTLCompileError;
+class MTLCompileOptions;
+class MTLComputePipelineState;
+class MTLFunction;
+class MTLLibrary;
+class MTLRenderPipelineDescriptor;
+class MTLRenderPipelineState;
 class MTLCommandQueue;
 class MTLDepthStencilDescriptor;
 class MTLDepthStencilState;
@@ -61,6 +68,13 @@ public:
     MTLRef<MTLSamplerState> newSamplerStateWithDescriptor(const MTLSamplerDescriptor* descriptor);
     MTLRef<MTLDepthStencilState> newDepthStencilStateWithDescriptor(const MTLDepthStencilDescriptor* descriptor);
     MTLRef<MTLCommandQueue> newCommandQueue();
+    // Nil with an error object when the source fails; a library and an
+    // error object when it only warns (see MTLLibrary).
+    MTLRef<MTLLibrary> newLibraryWithSource(const char* source, const MTLCompileOptions* options, MTLRef<MTLCompileError>& error);
+    // Nil with an error object without a vertex function.
+    MTLRef<MTLRenderPipelineState> newRenderPipelineStateWithDescriptor(const MTLRenderPipelineDescriptor* descriptor, MTLRef<MTLCompileError>& error);
+    // Nil with an error object unless the function is a kernel.
+    MTLRef<MTLComputePipelineState> newComputePipelineStateWithFunction(MTLFunction* function, MTLRef<MTLCompileError>& error);
 
     // Counters of what the device made, for tests of pooling.
     uint64_t buffersMade() const { return m_BuffersMade; }

@@ -286,3 +286,79 @@ TEST_F(MetalLayerTest, BlockFormatsSizeWholeBlocks)
     EXPECT_EQ(0u, GetMTLPixelFormatInfo(999).bytesPerBlock);
 }
 }
+
+#include "PlatformLayer/Metal/CAMetalLayer.h"
+#include "PlatformLayer/Metal/MTLLibrary.h"
+#include "PlatformLayer/Metal/MTLPipelineState.h"
+
+namespace
+{
+TEST_F(MetalLayerTest, TheCompilerFindsFunctionsByTheirDeclarations)
+{
+    const char* source = "#include <metal_stdlib>\n"
+                         "using namespace metal;\n"
+                         "struct Out { float4 position [[position]]; };\n"
+                         "vertex Out vert_main(uint id [[vertex_id]]) { Out o; return o; }\n"
+                         "fragment half4 frag_main(Out in [[stage_in]]) { return half4(1.0h); }\n"
+                         "kernel void clear_main(texture2d<float, access::write> t [[texture(0)]]) {}\n"
+                         "float4 helper(float x) { return float4(x); }\n";
+    MTLRef<MTLCompileError> error;
+    MTLRef<MTLLibrary> library = device->newLibraryWithSource(source, nullptr, error);
+    ASSERT_TRUE(library);
+    EXPECT_FALSE(error);
+    EXPECT_EQ((std::vector<std::string>{"vert_main", "frag_main", "clear_main"}), library->functionNames());
+    MTLRef<MTLFunction> vertex = library->newFunctionWithName("vert_main");
+    ASSERT_TRUE(vertex);
+    EXPECT_EQ(MTLFunctionTypeVertex, vertex->functionType());
+    EXPECT_FALSE(library->newFunctionWithName("helper"));
+
+    MTLRef<MTLLibrary> warned = device->newLibraryWithSource("#warning half precision\nkernel void k() {}\n", nullptr, error);
+    ASSERT_TRUE(warned);
+    ASSERT_TRUE(error);
+    EXPECT_NE(std::string::npos, error->localizedDescription().find("warning: half precision"));
+    MTLRef<MTLLibrary> failed = device->newLibraryWithSource("#error no entry point\n", nullptr, error);
+    EXPECT_FALSE(failed);
+    ASSERT_TRUE(error);
+    EXPECT_NE(std::string::npos, error->localizedDescription().find("error: no entry point"));
+
+    MTLRef<MTLRenderPipelineDescriptor> pipeline = MTLMake<MTLRenderPipelineDescriptor>();
+    EXPECT_FALSE(device->newRenderPipelineStateWithDescriptor(pipeline.get(), error));
+    EXPECT_TRUE(error);
+    pipeline->vertexFunction = MTLRef<MTLObject>(vertex.get());
+    pipeline->colorAttachments[0]->pixelFormat = MTLPixelFormatBGRA8Unorm;
+    MTLRef<MTLRenderPipelineState> state = device->newRenderPipelineStateWithDescriptor(pipeline.get(), error);
+    ASSERT_TRUE(state);
+    pipeline->colorAttachments[0]->pixelFormat = MTLPixelFormatRGBA16Float;
+    EXPECT_EQ(MTLPixelFormatBGRA8Unorm, state->descriptor().colorAttachments[0]->pixelFormat) << "a copy of the descriptor";
+    EXPECT_FALSE(device->newComputePipelineStateWithFunction(vertex.get(), error));
+    EXPECT_TRUE(device->newComputePipelineStateWithFunction(library->newFunctionWithName("clear_main").get(), error));
+}
+
+TEST_F(MetalLayerTest, DrawablesArePresentedWhenTheirCommandBufferCompletes)
+{
+    MTLRef<CAMetalLayer> layer = MTLMake<CAMetalLayer>();
+    EXPECT_FALSE(layer->nextDrawable()) << "no device, no size";
+    layer->setDevice(device.get());
+    layer->setDrawableSize(8, 4);
+    MTLRef<CAMetalDrawable> drawables[3];
+    for (MTLRef<CAMetalDrawable>& drawable : drawables)
+    {
+        drawable = layer->nextDrawable();
+        ASSERT_TRUE(drawable);
+    }
+    EXPECT_FALSE(layer->nextDrawable()) << "three out at a time";
+    EXPECT_EQ(8u, drawables[0]->texture()->width());
+    EXPECT_EQ(MTLPixelFormatBGRA8Unorm, drawables[0]->texture()->pixelFormat());
+
+    MTLRef<CAMetalDrawable> shown = drawables[1];
+    MTLRef<MTLCommandBuffer> buffer = queue->commandBuffer();
+    buffer->presentDrawable(shown.get());
+    drawables[0].reset();
+    drawables[1].reset();
+    EXPECT_TRUE(layer->nextDrawable()) << "a dropped drawable gives its slot back";
+    buffer->commit();
+    buffer->waitUntilCompleted();
+    EXPECT_EQ(1u, layer->presentedCount());
+    EXPECT_EQ(shown->texture(), layer->lastPresentedTexture().get());
+}
+}
