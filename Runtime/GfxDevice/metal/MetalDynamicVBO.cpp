@@ -67,28 +67,27 @@ DynamicVBOChunk* MetalDynamicVBO::GetChunkData(const DynamicVBOChunkHandle& hand
     return &table[index];
 }
 
-void* MetalDynamicVBO::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+void* MetalDynamicVBO::AllocateRegion(uint32_t bytes, DynamicVBOChunkHandle& handle, bool indices)
 {
     MetalDynamicVBOChunk* chunk = static_cast<MetalDynamicVBOChunk*>(GetChunkData(handle, true));
     if (chunk == nullptr)
         return nullptr;
-    void* memory = m_State.scratch->Allocate(bytes, &chunk->vertices, chunk->stride);
+    // Both regions are aligned to the vertex stride.
+    void* memory = m_State.scratch->Allocate(bytes, indices ? &chunk->indices : &chunk->vertices, chunk->stride);
     GfxDeviceStats::BufferTraffic& traffic = GetDevice().GetFrameStats().GetDrawStats().traffic;
-    ++traffic.vertexAllocations;
-    traffic.vertexBytes += bytes;
+    ++(indices ? traffic.indexAllocations : traffic.vertexAllocations);
+    (indices ? traffic.indexBytes : traffic.vertexBytes) += bytes;
     return memory;
+}
+
+void* MetalDynamicVBO::AllocateVertexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
+{
+    return AllocateRegion(bytes, handle, false);
 }
 
 void* MetalDynamicVBO::AllocateIndexMemory(uint32_t bytes, DynamicVBOChunkHandle& handle)
 {
-    MetalDynamicVBOChunk* chunk = static_cast<MetalDynamicVBOChunk*>(GetChunkData(handle, true));
-    if (chunk == nullptr)
-        return nullptr;
-    void* memory = m_State.scratch->Allocate(bytes, &chunk->indices, chunk->stride);
-    GfxDeviceStats::BufferTraffic& traffic = GetDevice().GetFrameStats().GetDrawStats().traffic;
-    ++traffic.indexAllocations;
-    traffic.indexBytes += bytes;
-    return memory;
+    return AllocateRegion(bytes, handle, true);
 }
 
 void MetalDynamicVBO::DrawChunk(const DynamicVBOChunkHandle& handle, uint32_t requiredChannels, uint32_t availableChannels, VertexDeclaration* declaration,

@@ -41,5 +41,7 @@ protected:
                            const DrawBuffersRange* ranges, int32_t rangeCount, uint32_t stride) override;
 
 private:
+    void* AllocateRegion(uint32_t bytes, DynamicVBOChunkHandle& handle, bool indices);
+
     MetalDeviceState& m_State;
 };

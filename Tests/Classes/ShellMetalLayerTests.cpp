@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "Classes/KestuAppController.h"
+#include "PlatformLayer/Metal/MTLDevice.h"
+#include "PlatformLayer/Metal/MTLFrameworkBundle.h"
+#include "Runtime/Core/Objects/GameManager.h"
+#include "Runtime/Settings/BuildSettings.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
+
+namespace shell_metal_layer
+{
+// The shell's Metal candidate over the simulated Metal layer: the bundle is
+// the layer's framework bundle and the device its default device, which
+// exists only while a test profile is installed.
+MTLRef<MTLDevice> s_Device;
+void* LoadLayerBundle(const char* path)
+{
+    MTLRef<MTLFrameworkBundle> bundle = MTLFrameworkBundle::bundleWithPath(path);
+    if (!bundle)
+        return nullptr;
+    bundle->Retain(); // the shell's reference, given back by the unload
+    return bundle.get();
+}
+void* CreateLayerDevice(void* bundle)
+{
+    s_Device = bundle != nullptr && static_cast<MTLFrameworkBundle*>(bundle)->load() ? MTLCreateSystemDefaultDevice() : MTLRef<MTLDevice>();
+    return s_Device.get();
+}
+void UnloadLayerBundle(void* bundle)
+{
+    if (bundle != nullptr)
+        static_cast<MTLFrameworkBundle*>(bundle)->Release();
+}
+const MetalFrameworkOperations kLayerMetal = {&LoadLayerBundle, &CreateLayerDevice, &UnloadLayerBundle};
+
+class ShellMetalLayerSelection : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        build = NewTestObject<BuildSettings>();
+        SetGameManager(kManagerSlotBuildSettings, build);
+        SetSelectedRenderingAPI(kRenderingAPINone);
+    }
+    void TearDown() override
+    {
+        SetMetalFrameworkOperations(nullptr);
+        MTLInstallDeviceProfile(nullptr);
+        s_Device.reset();
+        SetSelectedRenderingAPI(kRenderingAPINone);
+        SetGameManager(kManagerSlotBuildSettings, nullptr);
+        Object::DestroyObjectImmediately(build);
+    }
+    int32_t SelectMetalOnly()
+    {
+        build->m_GraphicsAPIs.clear();
+        build->m_GraphicsAPIs.push_back(16);
+        controller.selectRenderingAPI();
+        return KestuSelectedRenderingAPI();
+    }
+
+    BuildSettings* build = nullptr;
+    KestuAppController controller;
+};
+
+TEST_F(ShellMetalLayerSelection, WithoutAProfileTheLayerOffersNoDevice)
+{
+    SetMetalFrameworkOperations(&kLayerMetal);
+    EXPECT_EQ(kRenderingAPINone, SelectMetalOnly());
+    EXPECT_EQ(nullptr, ShellMetalDevice());
+}
+
+TEST_F(ShellMetalLayerSelection, ATestProfileMakesTheShellChooseMetal)
+{
+    MTLDeviceProfile profile;
+    profile.name = "Selected GPU";
+    MTLInstallDeviceProfile(&profile);
+    SetMetalFrameworkOperations(&kLayerMetal);
+    EXPECT_EQ(kRenderingAPIMetal, SelectMetalOnly());
+    ASSERT_NE(nullptr, ShellMetalDevice());
+    EXPECT_EQ("Selected GPU", static_cast<MTLDevice*>(ShellMetalDevice())->name());
+    const MTLFrameworkBundle* bundle = static_cast<const MTLFrameworkBundle*>(ShellMetalBundle());
+    ASSERT_NE(nullptr, bundle);
+    EXPECT_NE(nullptr, bundle->classNamed("MTLSamplerDescriptor"));
+    UnloadLayerBundle(ShellMetalBundle());
+}
+
+TEST_F(ShellMetalLayerSelection, TheShellsOwnOperationsNeverFindMetal)
+{
+    MTLDeviceProfile profile;
+    MTLInstallDeviceProfile(&profile);
+    SetMetalFrameworkOperations(nullptr);
+    EXPECT_EQ(kRenderingAPINone, SelectMetalOnly()) << "a profile alone does not put Metal in reach of the shell";
+}
+}
