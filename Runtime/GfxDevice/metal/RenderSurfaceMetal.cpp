@@ -1,9 +1,11 @@
 #include "Runtime/GfxDevice/metal/RenderSurfaceMetal.h"
 
 #include <algorithm>
+#include <new>
 
 #include "Runtime/GfxDevice/Formats/TextureFormat.h"
 #include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/KestuDisplaySurface.h"
 #include "Runtime/GfxDevice/metal/MetalClassTable.h"
 #include "Runtime/GfxDevice/metal/MetalDeviceState.h"
 #include "Runtime/GfxDevice/metal/MetalTextureFormats.h"
@@ -66,6 +68,33 @@ MTLRef<MTLTexture> MakeResolveTexture(MetalDeviceState& state, const RenderSurfa
     if (texture && surface.texture && surface.texture->hasLabel())
         texture->setLabel((surface.texture->label() + " resolved").c_str());
     return texture;
+}
+
+// A new record from the device, built in place; null when the device's
+// records are too small to hold the Metal fields.
+RenderSurfaceMetal* AllocateSurface(MetalDeviceState& state, bool isColor)
+{
+    if (state.device.RenderSurfaceStructSize(isColor) < sizeof(RenderSurfaceMetal))
+        return nullptr;
+    RenderSurfaceBase* memory = state.device.AllocRenderSurface(isColor);
+    state.device.AcquireThreadOwnership();
+    state.device.ReleaseThreadOwnership();
+    RenderSurfaceMetal* surface = new (memory) RenderSurfaceMetal{};
+    surface->samples = 1;
+    surface->colorSurface = isColor;
+    return surface;
+}
+
+void FillProxy(RenderSurfaceMetal& surface, bool isColor, const KestuSurfaceDescription& size)
+{
+    static_cast<RenderSurfaceBase&>(surface) = RenderSurfaceBase{};
+    surface.colorSurface = isColor;
+    surface.width = size.width;
+    surface.height = size.height;
+    surface.backBuffer = size.backBuffer;
+    surface.samples = 1;
+    surface.flags = kMetalSurfaceProxy;
+    surface.dimension = kTexDim2D;
 }
 
 MTLRef<MTLTexture> MakeLabelledCopy(MetalDeviceState& state, const MTLTextureDescriptor& descriptor, const MTLTexture* labelSource)
@@ -217,4 +246,42 @@ TextureID RegisterMetalExternalSurfaceTexture(MetalDeviceState& state, RenderSur
     if (id != 0)
         RegisterMetalTexture(id, texture);
     return id;
+}
+
+RenderSurfaceMetal* CreateMetalProxySurface(MetalDeviceState& state, bool isColor, const KestuSurfaceDescription& size)
+{
+    RenderSurfaceMetal* surface = AllocateSurface(state, isColor);
+    if (surface != nullptr)
+        FillProxy(*surface, isColor, size);
+    return surface;
+}
+
+RenderSurfaceMetal* InitMetalExternalSurface(MetalDeviceState& state, RenderSurfaceMetal* surface, bool isColor, TextureDimension dimension, TextureID id,
+                                             uint32_t flags, const KestuSurfaceDescription& size)
+{
+    if ((flags & kMetalSurfaceProxy) != 0)
+    {
+        if (surface == nullptr)
+            return CreateMetalProxySurface(state, isColor, size);
+        FillProxy(*surface, isColor, size);
+        return surface;
+    }
+    if (surface == nullptr)
+        surface = AllocateSurface(state, isColor);
+    if (surface == nullptr)
+        return nullptr;
+    surface->textureID = id;
+    surface->flags = flags;
+    surface->dimension = dimension;
+    surface->width = size.width;
+    surface->height = size.height;
+    surface->depth = size.depth;
+    surface->samples = std::clamp(size.samples, 1, static_cast<int32_t>(kMaxSurfaceSamples));
+    surface->backBuffer = size.backBuffer;
+    if ((flags & kMetalSurfaceMemoryless) != 0 && state.caps.hasMemorylessStorage)
+    {
+        surface->loadAction = kRenderBufferDontCare;
+        surface->storeAction = kRenderBufferStoreDontCare;
+    }
+    return surface;
 }

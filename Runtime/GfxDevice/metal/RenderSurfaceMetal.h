@@ -6,6 +6,7 @@
 #include "Runtime/GfxDevice/RenderSurface.h"
 
 class MetalDeviceState;
+struct KestuSurfaceDescription;
 
 // Creation flags the Metal surfaces read beside those of RenderSurface.h.
 constexpr uint32_t kMetalSurfaceMemoryless = 0x2000; // no storage: the surface lives in tile memory only
@@ -51,6 +52,15 @@ void ClearResolveFlagsOfUnboundTargets(RenderSurfaceMetal* const* currentColors,
 MTLPixelFormat GetMetalSurfaceColorPixelFormat(const RenderSurfaceMetal* surface);
 MTLPixelFormat GetMetalSurfaceStencilPixelFormat(const RenderSurfaceMetal* surface);
 bool IsMetalProxySurface(const RenderSurfaceMetal* surface);
+// The records the display code builds around textures it owns (drawables,
+// video frames). A proxy (flags bit 6) is a one-sample 2D record without
+// textures of its own; any other record takes the identifier, flags and
+// size, with the sample count clamped to 1..4 and memoryless surfaces set
+// to don't-care and discard. Without a surface one is allocated through
+// the device, which must make records of the Metal size: null otherwise.
+RenderSurfaceMetal* InitMetalExternalSurface(MetalDeviceState& state, RenderSurfaceMetal* surface, bool isColor, TextureDimension dimension, TextureID id,
+                                             uint32_t flags, const KestuSurfaceDescription& size);
+RenderSurfaceMetal* CreateMetalProxySurface(MetalDeviceState& state, bool isColor, const KestuSurfaceDescription& size);
 // The surface's texture identifier (a new one when it has none and a
 // texture is given), with the texture registered under it.
 TextureID RegisterMetalExternalSurfaceTexture(MetalDeviceState& state, RenderSurfaceMetal* surface, MTLTexture* texture);

@@ -262,3 +262,41 @@ TEST_F(RenderSurfaceMetalTest, GrabsBlitBetweenEqualFormatsAndConvertBetweenOthe
     EXPECT_EQ(1u, captured.CountContaining("cannot grab into a render texture of pixel format 90"));
 }
 }
+
+#include "Runtime/GfxDevice/KestuDisplaySurface.h"
+
+namespace
+{
+TEST_F(RenderSurfaceMetalTest, ExternalSurfacesTakeTheDisplaysSizesAndProxiesHaveNoTextures)
+{
+    state->caps.hasMemorylessStorage = true;
+    const KestuSurfaceDescription size = {640, 480, 1, 8, true};
+    std::unique_ptr<RenderSurfaceMetal> surface = Surface(true, 1, 1);
+    ASSERT_EQ(surface.get(), InitMetalExternalSurface(*state, surface.get(), true, kTexDim2D, 55, kMetalSurfaceMemoryless, size));
+    EXPECT_EQ(55u, surface->textureID);
+    EXPECT_EQ(640, surface->width);
+    EXPECT_EQ(480, surface->height);
+    EXPECT_EQ(4, surface->samples) << "8 samples clamp to 4";
+    EXPECT_TRUE(surface->backBuffer);
+    EXPECT_EQ(kRenderBufferDontCare, surface->loadAction);
+    EXPECT_EQ(kRenderBufferStoreDontCare, surface->storeAction);
+
+    const KestuSurfaceDescription none = {320, 240, 1, 0, false};
+    InitMetalExternalSurface(*state, surface.get(), true, kTexDim2D, 56, 0, none);
+    EXPECT_EQ(1, surface->samples) << "0 samples become 1";
+
+    surface->textureID = 77;
+    ASSERT_EQ(surface.get(), InitMetalExternalSurface(*state, surface.get(), false, kTexDim3D, 9, kMetalSurfaceProxy, size));
+    EXPECT_TRUE(IsMetalProxySurface(surface.get()));
+    EXPECT_EQ(0u, surface->textureID);
+    EXPECT_EQ(1, surface->samples);
+    EXPECT_EQ(kTexDim2D, surface->dimension);
+    EXPECT_FALSE(surface->colorSurface);
+    CreateMetalColorSurfaceTextures(*state, surface.get(), kARGB32);
+    EXPECT_FALSE(surface->texture) << "a proxy gets no textures";
+
+    // The recording device's records are too small for the Metal fields.
+    EXPECT_EQ(nullptr, InitMetalExternalSurface(*state, nullptr, true, kTexDim2D, 1, 0, size));
+    EXPECT_EQ(nullptr, CreateMetalProxySurface(*state, true, size));
+}
+}
