@@ -14,10 +14,11 @@ Material_t* Font_get_material(Font_t* self)
 {
     return static_cast<Material_t*>(KESTU_ICALL(TextRenderingInternalCalls, "KestuEngine.Font::get_material()")(self));
 }
+}
+
 bool Font_HasCharacter(Font_t* self, char16_t c)
 {
     return KESTU_ICALL(TextRenderingInternalCalls, "KestuEngine.Font::HasCharacter(System.Char)")(self, static_cast<uint16_t>(c));
-}
 }
 
 bool Font_get_dynamic(Font_t* self) { return KESTU_ICALL(TextRenderingInternalCalls, "KestuEngine.Font::get_dynamic()")(self); }

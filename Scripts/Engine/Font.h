@@ -15,6 +15,7 @@ struct Font_t : Object_t
 };
 
 bool Font_get_dynamic(Font_t* self);
+bool Font_HasCharacter(Font_t* self, char16_t c);
 int32_t Font_get_fontSize(Font_t* self);
 void Font_add_textureRebuilt(VurdelObject* value);
 void Font_remove_textureRebuilt(VurdelObject* value);

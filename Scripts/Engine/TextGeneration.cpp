@@ -14,18 +14,6 @@
 
 namespace KestuEngine
 {
-struct UICharInfo_t
-{
-    Vector2_t cursorPos;
-    float charWidth;
-};
-struct UILineInfo_t
-{
-    int32_t startCharIdx;
-    int32_t height;
-    float topY;
-    float leading;
-};
 static_assert(sizeof(UICharInfo_t) == sizeof(UICharInfo) && sizeof(UILineInfo_t) == sizeof(UILineInfo), "the generator fills the lists by its layout");
 
 namespace

@@ -11,6 +11,20 @@
 // on first request.
 namespace KestuEngine
 {
+// One laid-out character and one line, in generator pixels.
+struct UICharInfo_t
+{
+    Vector2_t cursorPos;
+    float charWidth;
+};
+struct UILineInfo_t
+{
+    int32_t startCharIdx;
+    int32_t height;
+    float topY;
+    float leading;
+};
+
 struct TextGenerationSettings_t
 {
     Font_t* font;

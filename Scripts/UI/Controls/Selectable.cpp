@@ -280,6 +280,7 @@ Image_t* Selectable_get_stateImage(Selectable_t* self)
 }
 
 bool Selectable_CanInteract(Selectable_t* self) { return ControlVirtual<&CanInteract_Body>(self)(self); }
+void Selectable_ApplyStateVisualsBase(Selectable_t* self, int32_t state, bool instant) { ApplyStateVisuals_Body(self, state, instant); }
 
 bool Selectable_IsHeldDown(Selectable_t* self) { return Selectable_IsLive(self) && self->m_PointerOver && self->m_PointerHeld; }
 
@@ -343,6 +344,9 @@ void Selectable_TakeSelection(Selectable_t* self)
         return;
     EventSystems::EventSystem_SelectShared(current, Selectable_OwnObject(self));
 }
+
+void Selectable_HandleSelected(Selectable_t* self, BasicEventRecord_t* record) { SetFlagAndApply<&Selectable_t::m_HoldsSelection, true>(self, record); }
+void Selectable_HandleDeselected(Selectable_t* self, BasicEventRecord_t* record) { SetFlagAndApply<&Selectable_t::m_HoldsSelection, false>(self, record); }
 
 void Selectable_HandlePointerPressed(Selectable_t* self, PointerEventRecord_t* record)
 {
@@ -459,9 +463,8 @@ VURDEL_CLASS(Selectable_t, "KestuEngine.UI.dll",
         "public virtual void HandlePointerEntered(PointerEventRecord eventData)");
     c.Method<&SetFlagAndApply<&Selectable_t::m_PointerOver, false, PointerEventRecord_t>>(
         "public virtual void HandlePointerExited(PointerEventRecord eventData)");
-    c.Method<&SetFlagAndApply<&Selectable_t::m_HoldsSelection, true, BasicEventRecord_t>>("public virtual void HandleSelected(BasicEventRecord eventData)");
-    c.Method<&SetFlagAndApply<&Selectable_t::m_HoldsSelection, false, BasicEventRecord_t>>(
-        "public virtual void HandleDeselected(BasicEventRecord eventData)");
+    VURDEL_METHOD("public virtual void HandleSelected(BasicEventRecord eventData)", Selectable_HandleSelected);
+    VURDEL_METHOD("public virtual void HandleDeselected(BasicEventRecord eventData)", Selectable_HandleDeselected);
     VURDEL_METHOD("protected override void Awake()", Selectable_Awake);
     VURDEL_METHOD("protected override void OnEnable()", Selectable_OnEnable);
     VURDEL_METHOD("protected override void OnDisable()", Selectable_OnDisable);

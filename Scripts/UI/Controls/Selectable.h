@@ -72,11 +72,15 @@ void Selectable_RecomputeAndApply(Selectable_t* self, EventSystems::BasicEventRe
 void Selectable_ApplyEvaluatedState(Selectable_t* self, bool instant);
 void Selectable_OnSettingChanged(Selectable_t* self);
 void Selectable_ApplyStateVisuals(Selectable_t* self, int32_t state, bool instant);  // virtual
+// The base body, which overrides call.
+void Selectable_ApplyStateVisualsBase(Selectable_t* self, int32_t state, bool instant);
 void Selectable_ClearStateVisuals(Selectable_t* self);                              // virtual
 void Selectable_TakeSelection(Selectable_t* self);
 // The base press and release handling (left button only), which overrides call.
 void Selectable_HandlePointerPressed(Selectable_t* self, EventSystems::PointerEventRecord_t* record);
 void Selectable_HandlePointerReleased(Selectable_t* self, EventSystems::PointerEventRecord_t* record);
+void Selectable_HandleSelected(Selectable_t* self, EventSystems::BasicEventRecord_t* record);
+void Selectable_HandleDeselected(Selectable_t* self, EventSystems::BasicEventRecord_t* record);
 
 // The base handling of the behaviour messages, which overrides call.
 void Selectable_OnEnable(Selectable_t* self);

@@ -16,6 +16,7 @@
 #include "Runtime/Scripting/InternalCalls/InternalCallRegistry.h"
 #include "Runtime/Scripting/Manager/ScriptingWrappers.h"
 #include "Runtime/UI/Canvas.h"
+#include "Scripts/Engine/Application.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
 #include "Scripts/Engine/KestuEvents.h"
@@ -48,6 +49,14 @@ VurdelImage* OpenUIImage()
 }
 }
 
+namespace
+{
+int32_t s_TestPlatform = kKeyboardPlatform;
+int32_t TestPlatform() { return s_TestPlatform; }
+}
+
+void SetTestPlatform(int32_t platform) { s_TestPlatform = platform; }
+
 std::vector<std::string>& ControlJournal()
 {
     static std::vector<std::string> journal;
@@ -61,6 +70,10 @@ void LoadUIControlImages()
         VurdelImage* ui = OpenUIImage();
         LoadTestScriptImages({OpenEngineScriptImage(), ui});
         TestControlImage();
+        // The player answers one platform code; the controls that branch on
+        // it read the tests' choice instead. The first call binds the slot.
+        RegisterInternalCall("KestuEngine.Application::get_platform", reinterpret_cast<const void*>(&TestPlatform));
+        Application_get_platform();
         return true;
     }();
     (void)loaded;
@@ -68,6 +81,7 @@ void LoadUIControlImages()
 
 ControlsTest::ControlsTest() : ScriptedWorldTest((LoadUIControlImages(), kImagesLoaded))
 {
+    SetTestPlatform(kKeyboardPlatform);
     ControlJournal().clear();
     canvasObject = &MakeUIObject("canvas", nullptr, {}, {400, 400});
     AddComponent(*canvasObject, ::UI::Canvas::GetTypeRecordStatic());

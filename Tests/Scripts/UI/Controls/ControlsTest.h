@@ -25,6 +25,12 @@ struct EventSystem_t;
 // tests' own image loaded.
 void LoadUIControlImages();
 
+// Application.platform as the controls read it: the player's own code (a
+// platform with an on-screen keyboard) unless a test picks another.
+inline constexpr int32_t kKeyboardPlatform = 8;
+inline constexpr int32_t kDesktopPlatform = 2;
+void SetTestPlatform(int32_t platform);
+
 // What the test image's listeners and overrides write, in call order.
 std::vector<std::string>& ControlJournal();
 
@@ -47,7 +53,8 @@ protected:
                                               Vector2f position = {});
     // A test listener behaviour (Tests.ControlListener) on the object: its
     // Pressed() logs "<label>:Pressed", Switched(bool) "<label>:true|false",
-    // Valued(float) "<label>:<value as %g>", Scrolled(Vector2) "<label>:<x>,<y>".
+    // Valued(float) "<label>:<value as %g>", Scrolled(Vector2) "<label>:<x>,<y>",
+    // Texted(string) "<label>:<text>", Chose(int) "<label>:<index>".
     VurdelObject* AddListener(GameObject& gameObject, const char* label);
     // A serialized listener on the event calling the listener's method.
     static void ListenTo(VurdelObject* event, VurdelObject* listener, const char* method, int32_t mode);

@@ -43,6 +43,9 @@ void Listener_Scrolled(ControlListener_t* self, Vector2_t value)
     Listener_Log(self, text);
 }
 
+void Listener_Texted(ControlListener_t* self, VurdelString* text) { Listener_Log(self, text != nullptr ? vurdel::ToUTF8(text).c_str() : "null"); }
+void Listener_Chose(ControlListener_t* self, int32_t index) { Listener_Log(self, std::to_string(index).c_str()); }
+
 void CountingButton_ctor(Button_t* self) { Button_ctor(self); }
 void CountingButton_ApplyStateVisuals(Button_t*, int32_t state, bool)
 {
@@ -63,6 +66,8 @@ VurdelImage* TestControlImage()
             c.Method<&Listener_Switched>("public void Switched(bool on)");
             c.Method<&Listener_Valued>("public void Valued(float value)");
             c.Method<&Listener_Scrolled>("public void Scrolled(Vector2 value)");
+            c.Method<&Listener_Texted>("public void Texted(string value)");
+            c.Method<&Listener_Chose>("public void Chose(int value)");
         }
         builder.Class<Button_t>("public class Tests.CountingButton : Button")
             .Method<&CountingButton_ctor>("public .ctor()")

@@ -1,0 +1,766 @@
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/RectTransform.h"
+#include "Scripts/Engine/Screen.h"
+#include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/TextGeneration.h"
+#include "Scripts/Engine/Textures.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/Engine/Transform.h"
+#include "Scripts/UI/Controls/ControlCalls.h"
+#include "Scripts/UI/Controls/InputField.h"
+#include "Scripts/UI/Controls/InputFieldText.h"
+#include "Scripts/UI/Core/CanvasRebuildRegistry.h"
+#include "Scripts/UI/Core/Graphic.h"
+#include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Core/MaskAwareGraphic.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Core/VertexHelper.h"
+#include "Scripts/UI/Events/EventRecords.h"
+#include "Scripts/UI/Events/EventSystem.h"
+#include "Scripts/UI/Events/InputSource.h"
+#include "Scripts/UI/Layout/LayoutElement.h"
+
+namespace KestuEngine::UI
+{
+using EventSystems::PointerEventRecord_t;
+
+// The caret blink: shows the caret, then flips it on unscaled time each
+// frame while editing with a positive rate.
+struct InputFieldBlink_t : VurdelObject
+{
+    InputField_t* m_Field;
+    bool m_Started;
+};
+
+// The drag auto-scroll: one caret step each real-time wait while the
+// dragging pointer stays outside the text rect.
+struct InputFieldAutoScroll_t : VurdelObject
+{
+    InputField_t* m_Field;
+    PointerEventRecord_t* m_Record;
+    VurdelObject* m_Current;
+};
+
+namespace
+{
+constexpr int32_t kCaretHideFlags = 52;
+constexpr float kOneLineScrollDelay = 0.05f;
+constexpr float kMultiLineScrollDelay = 0.1f;
+constexpr int32_t kRenderLateStage = 4;
+
+// ---- generator records ----
+int32_t LineCount(TextGenerator_t* generator) { return TextGenerator_get_lineCount(generator); }
+const UILineInfo_t& LineAt(TextGenerator_t* generator, int32_t line)
+{
+    return *static_cast<const UILineInfo_t*>(vurdel::ListElementAddress(TextGenerator_get_lines(generator), line));
+}
+const UICharInfo_t& CharAt(TextGenerator_t* generator, int32_t index)
+{
+    return *static_cast<const UICharInfo_t*>(vurdel::ListElementAddress(TextGenerator_get_characters(generator), index));
+}
+
+int32_t LineOfChar(int32_t index, TextGenerator_t* generator)
+{
+    const int32_t count = LineCount(generator);
+    for (int32_t i = 0; i + 1 < count; ++i)
+    {
+        if (LineAt(generator, i + 1).startCharIdx > index)
+            return i;
+    }
+    return count - 1;
+}
+int32_t LineFirstChar(int32_t line, TextGenerator_t* generator)
+{
+    return LineAt(generator, std::clamp(line, 0, LineCount(generator) - 1)).startCharIdx;
+}
+int32_t LineLastChar(TextGenerator_t* generator, int32_t line)
+{
+    line = std::max(line, 0);
+    if (line + 1 < LineCount(generator))
+        return LineAt(generator, line + 1).startCharIdx - 1;
+    return TextGenerator_get_characterCountVisible(generator);
+}
+// The last line's bottom takes its leading in.
+float LineBottom(TextGenerator_t* generator, int32_t line)
+{
+    const UILineInfo_t& info = LineAt(generator, line);
+    return info.topY - static_cast<float>(info.height) + (line == LineCount(generator) - 1 ? info.leading : 0.0f);
+}
+
+RectTransform_t* TextRect(InputField_t* self) { return Graphic_get_cachedRectTransform(self->m_DisplayText); }
+float PixelsPerUnit(InputField_t* self) { return Text_get_pixelsPerUnit(self->m_DisplayText); }
+bool ShowsSelection(InputField_t* self) { return InputField_get_liveAnchorIndex(self) != InputField_get_liveFocusIndex(self); }
+
+void ScrollMultiLine(InputField_t* self, TextGenerator_t* generator, int32_t index, float height)
+{
+    const int32_t line = LineOfChar(index, generator);
+    int32_t start;
+    float bottom;
+    if (index > self->m_VisibleEnd)
+    {
+        self->m_VisibleEnd = LineLastChar(generator, line);
+        bottom = LineBottom(generator, line);
+        start = line;
+    }
+    else
+    {
+        if (index < self->m_VisibleStart)
+            self->m_VisibleStart = LineFirstChar(line, generator);
+        start = LineOfChar(self->m_VisibleStart, generator);
+        const float top = LineAt(generator, start).topY;
+        bottom = LineBottom(generator, start);
+        int32_t end = start;
+        while (end < LineCount(generator) - 1)
+        {
+            bottom = LineBottom(generator, end + 1);
+            if (top - bottom > height)
+                break;
+            ++end;
+        }
+        self->m_VisibleEnd = LineLastChar(generator, end);
+    }
+    while (start > 0 && LineAt(generator, start - 1).topY - bottom <= height)
+        --start;
+    self->m_VisibleStart = LineFirstChar(start, generator);
+}
+
+void ScrollOneLine(InputField_t* self, TextGenerator_t* generator, int32_t index, float width)
+{
+    const int32_t visible = TextGenerator_get_characterCountVisible(generator);
+    self->m_VisibleEnd = std::min(self->m_VisibleEnd, visible);
+    float sum = 0;
+    if (index > self->m_VisibleEnd || (index == self->m_VisibleEnd && self->m_VisibleStart > 0))
+    {
+        self->m_VisibleEnd = index;
+        int32_t start = index;
+        for (int32_t i = index - 1; i >= 0; --i)
+        {
+            const float next = sum + CharAt(generator, i).charWidth;
+            if (next > width)
+                break;
+            sum = next;
+            start = i;
+        }
+        self->m_VisibleStart = start;
+    }
+    else
+    {
+        if (index < self->m_VisibleStart)
+            self->m_VisibleStart = index;
+        self->m_VisibleEnd = self->m_VisibleStart;
+    }
+    while (self->m_VisibleEnd < visible)
+    {
+        sum += CharAt(generator, self->m_VisibleEnd).charWidth;
+        if (sum > width)
+            break;
+        ++self->m_VisibleEnd;
+    }
+}
+
+// ---- caret geometry ----
+Mesh_t* CaretMesh(InputField_t* self)
+{
+    if (IsGone(self->m_CaretMesh))
+    {
+        auto* mesh = static_cast<Mesh_t*>(vurdel::NewObject(vurdel::ClassOf<Mesh_t>()));
+        vurdel::Invoke(vurdel::FindMethod(vurdel::ClassOf<Mesh_t>(), ".ctor", 0), mesh, nullptr);
+        self->m_CaretMesh = mesh;
+    }
+    return self->m_CaretMesh;
+}
+
+void MakeCaretVerts(InputField_t* self)
+{
+    UIVertex_t vertex = StaticsOf<UIVertex_t>().simpleVert;
+    vertex.uv0 = {0, 0};
+    self->m_CaretVerts = vurdel::NewArray(vurdel::ClassOf<UIVertex_t>(), 4);
+    for (intptr_t i = 0; i < 4; ++i)
+        vurdel::ArrayAt<UIVertex_t>(self->m_CaretVerts, i) = vertex;
+}
+
+void ReportCompositionCaret(InputField_t* self, float x, float top)
+{
+    EventSystems::InputSource_t* source = InputField_get_inputSource(self);
+    if (IsGone(source))
+        return;
+    const Vector2_t caret{x, static_cast<float>(Screen_get_height()) - top};
+    static const VurdelMethod* setter = vurdel::FindMethod(EventSystems::InputSourceClass(), "set_compositionCaret", 1);
+    reinterpret_cast<void (*)(EventSystems::InputSource_t*, Vector2_t)>(VirtualBody(source, setter))(source, caret);
+}
+
+void BuildCaretQuad(InputField_t* self, VertexHelper_t* vertices, Vector2_t snap)
+{
+    if (!self->m_CaretShown)
+        return;
+    if (self->m_CaretVerts == nullptr)
+        MakeCaretVerts(self);
+    const int32_t pos = std::max(0, InputField_get_liveAnchorIndex(self) - self->m_VisibleStart);
+    TextGenerator_t* generator = Text_get_drawGenerator(self->m_DisplayText);
+    if (generator == nullptr || LineCount(generator) == 0)
+        return;
+    const float ppu = PixelsPerUnit(self);
+    float x = pos < TextGenerator_get_characterCount(generator) ? CharAt(generator, pos).cursorPos.x : 0.0f;
+    x /= ppu;
+    const Rect_t rect = RectTransform_get_rect(TextRect(self));
+    x = std::min(x, rect.x + rect.width);
+    const UILineInfo_t& line = LineAt(generator, LineOfChar(pos, generator));
+    const float top = line.topY / ppu;
+    const float height = static_cast<float>(line.height) / ppu;
+    const float thickness = static_cast<float>(self->m_CaretThickness);
+    const Color32_t color = ColorToBytes(InputField_get_caretTint(self));
+    const Vector3_t corners[4] = {{x, top - height, 0}, {x + thickness, top - height, 0}, {x + thickness, top, 0}, {x, top, 0}};
+    for (intptr_t i = 0; i < 4; ++i)
+    {
+        UIVertex_t& vertex = vurdel::ArrayAt<UIVertex_t>(self->m_CaretVerts, i);
+        vertex.color = color;
+        vertex.position = corners[i];
+        if (snap.x != 0 || snap.y != 0)
+        {
+            vertex.position.x += snap.x;
+            vertex.position.y += snap.y;
+        }
+    }
+    VertexHelper_AppendQuad(vertices, self->m_CaretVerts);
+    ReportCompositionCaret(self, x, top);
+}
+
+void BuildSelectionQuads(InputField_t* self, VertexHelper_t* vertices, Vector2_t snap)
+{
+    const int32_t anchor = std::max(0, InputField_get_liveAnchorIndex(self) - self->m_VisibleStart);
+    const int32_t focus = std::max(0, InputField_get_liveFocusIndex(self) - self->m_VisibleStart);
+    int32_t start = std::min(anchor, focus);
+    const int32_t last = std::max(anchor, focus) - 1;
+    TextGenerator_t* generator = Text_get_drawGenerator(self->m_DisplayText);
+    if (last < start || generator == nullptr || LineCount(generator) == 0)
+        return;
+    const float ppu = PixelsPerUnit(self);
+    const Rect_t rect = RectTransform_get_rect(TextRect(self));
+    const float xMin = rect.x;
+    const float xMax = rect.x + rect.width;
+    const Color32_t color = ColorToBytes(self->m_SelectionTint);
+    int32_t line = LineOfChar(start, generator);
+    int32_t lineEnd = LineLastChar(generator, line);
+    const int32_t count = TextGenerator_get_characterCount(generator);
+    for (int32_t c = start; c <= last && c < count; ++c)
+    {
+        if (c != lineEnd && c != last)
+            continue;
+        const UILineInfo_t& info = LineAt(generator, std::min(line, LineCount(generator) - 1));
+        const float left = CharAt(generator, start).cursorPos.x / ppu;
+        const float top = info.topY / ppu;
+        float right = (CharAt(generator, c).cursorPos.x + CharAt(generator, c).charWidth) / ppu;
+        const float bottom = top - static_cast<float>(info.height) / ppu;
+        if (right > xMax || right < xMin)
+            right = xMax;
+        const int32_t n = VertexHelper_get_vertexCount(vertices);
+        const Vector2_t corners[4] = {{left, bottom}, {right, bottom}, {right, top}, {left, top}};
+        for (const Vector2_t& corner : corners)
+            VertexHelper_AppendVertex(vertices, {corner.x + snap.x, corner.y + snap.y, 0}, color, {0, 0});
+        VertexHelper_AppendTriangle(vertices, n, n + 1, n + 2);
+        VertexHelper_AppendTriangle(vertices, n + 2, n + 3, n);
+        start = c + 1;
+        ++line;
+        lineEnd = LineLastChar(generator, line);
+    }
+}
+
+void SetCaretMaterial(InputField_t* self)
+{
+    Material_t* material = MaskAwareGraphic_AdjustRenderMaterial(self->m_DisplayText, Graphic_get_sharedDefaultMaterial());
+    static const auto whiteTexture = ClassBody<Texture2D_t* (*)()>(vurdel::ClassOf<Texture2D_t>(), "get_whiteTexture", 0);
+    CanvasRenderer_SetMaterialAndTexture(self->m_CaretRenderer, material, whiteTexture());
+}
+
+void MakeCaretObject(InputField_t* self)
+{
+    GameObject_t* own = Component_get_gameObject(self);
+    auto* caret = static_cast<GameObject_t*>(vurdel::NewObject(vurdel::ClassOf<GameObject_t>()));
+    VurdelString* suffix = ClassLiteral(InputFieldClass(), "CaretSuffix");
+    GameObject_ctor(caret, vurdel::ConcatStrings(Object_get_name(own), suffix));
+    self->m_CaretRect = static_cast<RectTransform_t*>(GameObject_AddComponent(caret, TypeObject(vurdel::ClassOf<RectTransform_t>())));
+    self->m_CaretRenderer = static_cast<CanvasRenderer_t*>(GameObject_AddComponent(caret, TypeObject(vurdel::ClassOf<CanvasRenderer_t>())));
+    Object_set_hideFlags(caret, kCaretHideFlags);
+    Transform_SetParentStays(self->m_CaretRect, Transform_get_parent(Component_get_transform(self->m_DisplayText)), false);
+    Transform_SetAsFirstSibling(self->m_CaretRect);
+    GameObject_set_layer(caret, GameObject_get_layer(own));
+    SetCaretMaterial(self);
+    auto* element = static_cast<LayoutElement_t*>(GameObject_AddComponent(caret, TypeObject(vurdel::ClassOf<LayoutElement_t>())));
+    LayoutElement_set_skipsLayout(element, true);
+    InputField_SyncCaretRect(self);
+}
+
+void FillCaretMesh(InputField_t* self, Mesh_t* mesh)
+{
+    VertexHelper_t* vertices = VertexHelper_New();
+    struct Release
+    {
+        VertexHelper_t* helper;
+        ~Release() { VertexHelper_ReleaseLists(helper); }
+    } release{vertices};
+    InputField_FillCaretVertices(self, vertices);
+    VertexHelper_WriteToMesh(vertices, mesh);
+}
+
+void RunRebuildStage(InputField_t* self, int32_t stage)
+{
+    if (stage == kRenderLateStage)
+        InputField_RebuildCaretMesh(self);
+}
+
+// ---- blink ----
+bool Blink_MoveNext(InputFieldBlink_t* self)
+{
+    VURDEL_METHOD_FRAME(Blink_MoveNext);
+    InputField_t* field = Checked(self->m_Field);
+    if (!self->m_Started)
+    {
+        self->m_Started = true;
+        field->m_CaretShown = true;
+        return true;
+    }
+    if (!field->m_Editing || field->m_BlinkRate <= 0)
+    {
+        field->m_BlinkRoutine = nullptr;
+        return false;
+    }
+    const float period = 1.0f / field->m_BlinkRate;
+    const bool shown = std::fmod(Time_get_unscaledTime() - field->m_BlinkStart, period) < period / 2;
+    if (shown != field->m_CaretShown)
+    {
+        field->m_CaretShown = shown;
+        if (!ShowsSelection(field))
+            InputField_MarkCaretDirty(field);
+    }
+    return true;
+}
+VurdelObject* Routine_get_Current(VurdelObject*) { return nullptr; }
+void Routine_Reset(VurdelObject*) {}
+void Routine_ctor(VurdelObject*) {}
+
+// ---- drag ----
+bool CanDragSelect(InputField_t* self, PointerEventRecord_t* record)
+{
+    return UIComponent_IsLive(self) && Selectable_CanInteract(self) && Checked(record)->m_PressedButton == EventSystems::kLeftButton &&
+           !IsGone(self->m_DisplayText) && self->m_NativeKeyboard == nullptr;
+}
+
+Vector2_t LocalPoint(InputField_t* self, Vector2_t screenPoint, PointerEventRecord_t* record)
+{
+    Vector2_t local{};
+    RectTransformUtility_ScreenPointToLocalPointInRectangle(TextRect(self), screenPoint, EventSystems::PointerEventRecord_get_pressCamera(record), &local);
+    return local;
+}
+
+bool AutoScroll_MoveNext(InputFieldAutoScroll_t* self)
+{
+    VURDEL_METHOD_FRAME(AutoScroll_MoveNext);
+    InputField_t* field = Checked(self->m_Field);
+    if (!field->m_DragActive || !field->m_DragOutside)
+    {
+        field->m_DragRoutine = nullptr;
+        return false;
+    }
+    const Vector2_t point = LocalPoint(field, self->m_Record->m_ScreenPoint, self->m_Record);
+    const Rect_t rect = RectTransform_get_rect(TextRect(field));
+    const bool multiLine = InputField_get_isMultiLine(field);
+    if (!multiLine)
+    {
+        if (point.x < rect.x)
+            InputField_CaretLeft(field, true, false);
+        else if (point.x > rect.x + rect.width)
+            InputField_CaretRight(field, true, false);
+    }
+    else if (point.y > rect.y + rect.height)
+        InputField_CaretUp(field, true, true);
+    else if (point.y < rect.y)
+        InputField_CaretDown(field, true, true);
+    InputField_RefreshLabel(field);
+    auto* wait = static_cast<WaitForRealSeconds_t*>(vurdel::NewObject(vurdel::ClassOf<WaitForRealSeconds_t>()));
+    WaitForRealSeconds_ctor(wait, multiLine ? kMultiLineScrollDelay : kOneLineScrollDelay);
+    self->m_Current = wait;
+    return true;
+}
+VurdelObject* AutoScroll_get_Current(InputFieldAutoScroll_t* self) { return self->m_Current; }
+
+// ---- layout ----
+void NoLayoutInputs(InputField_t*) {}
+float ZeroSize(InputField_t*) { return 0.0f; }
+float NoFlexibility(InputField_t*) { return -1.0f; }
+int32_t LayoutPriority(InputField_t*) { return 1; }
+float PreferredWidth(InputField_t* self)
+{
+    if (IsGone(self->m_DisplayText))
+        return 0.0f;
+    const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self->m_DisplayText, {0, 0});
+    return TextGenerator_MeasurePreferredWidth(Text_get_layoutGenerator(self->m_DisplayText), self->m_CurrentText, settings) / PixelsPerUnit(self);
+}
+float PreferredHeight(InputField_t* self)
+{
+    if (IsGone(self->m_DisplayText))
+        return 0.0f;
+    const TextGenerationSettings_t settings = Text_BuildGenerationSettings(self->m_DisplayText, {RectTransform_get_rect(TextRect(self)).width, 0});
+    return TextGenerator_MeasurePreferredHeight(Text_get_layoutGenerator(self->m_DisplayText), self->m_CurrentText, settings) / PixelsPerUnit(self);
+}
+
+int32_t LineAtPoint(InputField_t* self, Vector2_t point, TextGenerator_t* generator)
+{
+    if (!InputField_get_isMultiLine(self))
+        return 0;
+    const float y = point.y * PixelsPerUnit(self);
+    float previousBottom = 0;
+    for (int32_t i = 0; i < LineCount(generator); ++i)
+    {
+        const UILineInfo_t& line = LineAt(generator, i);
+        const float top = line.topY;
+        const float bottom = top - static_cast<float>(line.height);
+        if (y > top)
+            return y > top - 0.5f * (top - previousBottom) ? i - 1 : i;
+        if (y > bottom)
+            return i;
+        previousBottom = bottom;
+    }
+    return LineCount(generator);
+}
+}
+
+// ---- label ----
+
+void InputField_RefreshLabel(InputField_t* self)
+{
+    VURDEL_METHOD_FRAME(InputField_RefreshLabel);
+    Text_t* text = self->m_DisplayText;
+    if (IsGone(text) || IsGone(Text_get_font(text)) || self->m_LabelUpdateGuard)
+        return;
+    self->m_LabelUpdateGuard = true;
+    std::u16string full(TextView(self->m_CurrentText));
+    const std::u16string_view composition = TextView(InputField_get_liveComposition(self));
+    if (!composition.empty())
+        full.insert(static_cast<size_t>(std::clamp(self->m_AnchorIndex, 0, static_cast<int32_t>(full.size()))), composition);
+    std::u16string shown = self->m_EntryKind == kMaskedEntry ? std::u16string(full.size(), self->m_MaskChar) : full;
+    if (!IsGone(self->m_EmptyHint))
+        Behaviour_set_enabled(self->m_EmptyHint, full.empty());
+    if (!self->m_Editing)
+    {
+        self->m_VisibleStart = 0;
+        self->m_VisibleEnd = TextLength(self->m_CurrentText);
+    }
+    if (!full.empty())
+    {
+        const Rect_t rect = RectTransform_get_rect(TextRect(self));
+        TextGenerationSettings_t settings = Text_BuildGenerationSettings(text, {rect.width, rect.height});
+        settings.generateOutOfBounds = true;
+        if (self->m_LabelGenerator == nullptr)
+        {
+            auto* generator = static_cast<TextGenerator_t*>(vurdel::NewObject(vurdel::ClassOf<TextGenerator_t>()));
+            TextGenerator_ctor(generator);
+            self->m_LabelGenerator = generator;
+        }
+        TextGenerator_PopulateWithErrors(self->m_LabelGenerator, NewText(shown), settings, Component_get_gameObject(self));
+        InputField_ScrollVisibleRangeTo(self, InputField_get_liveFocusIndex(self));
+        const size_t from = std::min(static_cast<size_t>(std::max(self->m_VisibleStart, 0)), shown.size());
+        const size_t to = std::clamp(static_cast<size_t>(std::max(self->m_VisibleEnd, 0)), from, shown.size());
+        shown = shown.substr(from, to - from);
+        InputField_RestartBlink(self);
+    }
+    Text_set_text(text, NewText(shown));
+    InputField_MarkCaretDirty(self);
+    self->m_LabelUpdateGuard = false;
+}
+
+void InputField_MarkCaretDirty(InputField_t* self) { CanvasRebuildRegistry_QueueGraphicRebuild(self); }
+
+void InputField_ScrollVisibleRangeTo(InputField_t* self, int32_t index)
+{
+    TextGenerator_t* generator = self->m_LabelGenerator;
+    if (generator == nullptr || LineCount(generator) == 0)
+        return;
+    const Rect_t extents = TextGenerator_get_rectExtents(generator);
+    if (InputField_get_isMultiLine(self))
+        ScrollMultiLine(self, generator, index, extents.height);
+    else
+        ScrollOneLine(self, generator, index, extents.width);
+}
+
+// ---- caret object ----
+
+void InputField_RebuildCaretMesh(InputField_t* self)
+{
+    VURDEL_METHOD_FRAME(InputField_RebuildCaretMesh);
+    if (!InputField_get_hideNativeInput(self))
+        return;
+    if (IsGone(self->m_CaretRenderer) && !IsGone(self->m_DisplayText))
+        MakeCaretObject(self);
+    if (IsGone(self->m_CaretRenderer))
+        return;
+    Mesh_t* mesh = CaretMesh(self);
+    FillCaretMesh(self, mesh);
+    static const auto setMesh = ClassBody<void (*)(CanvasRenderer_t*, Mesh_t*)>(vurdel::ClassOf<CanvasRenderer_t>(), "SetMesh", 1);
+    setMesh(self->m_CaretRenderer, mesh);
+}
+
+void InputField_FillCaretVertices(InputField_t* self, VertexHelper_t* vertices)
+{
+    if (!self->m_Editing || IsGone(self->m_DisplayText))
+        return;
+    const Vector2_t snap = Graphic_SnapPointToPixels(self->m_DisplayText, {0, 0});
+    if (!ShowsSelection(self))
+        BuildCaretQuad(self, vertices, snap);
+    else
+        BuildSelectionQuads(self, vertices, snap);
+}
+
+void InputField_SyncCaretRect(InputField_t* self)
+{
+    if (IsGone(self->m_DisplayText) || IsGone(self->m_CaretRect))
+        return;
+    RectTransform_t* from = TextRect(self);
+    RectTransform_t* to = self->m_CaretRect;
+    const Vector3_t position = Transform_get_localPosition(from);
+    const Quaternion_t rotation = Transform_get_localRotation(from);
+    const Vector3_t scale = Transform_get_localScale(from);
+    const Vector2_t anchorMin = RectTransform_get_anchorMin(from);
+    const Vector2_t anchorMax = RectTransform_get_anchorMax(from);
+    const Vector2_t anchored = RectTransform_get_anchoredPosition(from);
+    const Vector2_t size = RectTransform_get_sizeDelta(from);
+    const Vector2_t pivot = RectTransform_get_pivot(from);
+    auto same2 = [](Vector2_t a, Vector2_t b) { return a.x == b.x && a.y == b.y; };
+    auto same3 = [](Vector3_t a, Vector3_t b) { return a.x == b.x && a.y == b.y && a.z == b.z; };
+    const Quaternion_t caretRotation = Transform_get_localRotation(to);
+    const bool sameRotation =
+        caretRotation.x == rotation.x && caretRotation.y == rotation.y && caretRotation.z == rotation.z && caretRotation.w == rotation.w;
+    if (same3(Transform_get_localPosition(to), position) && sameRotation && same3(Transform_get_localScale(to), scale) &&
+        same2(RectTransform_get_anchorMin(to), anchorMin) && same2(RectTransform_get_anchorMax(to), anchorMax) &&
+        same2(RectTransform_get_anchoredPosition(to), anchored) && same2(RectTransform_get_sizeDelta(to), size) &&
+        same2(RectTransform_get_pivot(to), pivot))
+        return;
+    Transform_set_localPosition(to, position);
+    Transform_set_localRotation(to, rotation);
+    Transform_set_localScale(to, scale);
+    RectTransform_set_anchorMin(to, anchorMin);
+    RectTransform_set_anchorMax(to, anchorMax);
+    RectTransform_set_anchoredPosition(to, anchored);
+    RectTransform_set_sizeDelta(to, size);
+    RectTransform_set_pivot(to, pivot);
+}
+
+void InputField_RefreshCaretMaterial(InputField_t* self)
+{
+    if (!IsGone(self->m_DisplayText) && !IsGone(self->m_CaretRenderer))
+        SetCaretMaterial(self);
+}
+
+void InputField_ClearCaretObject(InputField_t* self)
+{
+    if (!IsGone(self->m_CaretRenderer))
+    {
+        static const auto clear = ClassBody<void (*)(CanvasRenderer_t*)>(vurdel::ClassOf<CanvasRenderer_t>(), "Clear", 0);
+        clear(self->m_CaretRenderer);
+    }
+    if (!IsGone(self->m_CaretMesh))
+        Object_DestroyImmediate1(self->m_CaretMesh);
+    self->m_CaretMesh = nullptr;
+}
+
+// ---- blink ----
+
+void InputField_EnsureBlinking(InputField_t* self)
+{
+    if (!self->m_Editing)
+        return;
+    if (self->m_BlinkRate > 0)
+    {
+        if (self->m_BlinkRoutine == nullptr)
+        {
+            auto* routine = static_cast<InputFieldBlink_t*>(vurdel::NewObject(vurdel::ClassOf<InputFieldBlink_t>()));
+            routine->m_Field = self;
+            self->m_BlinkRoutine = VurdelBehaviour_StartCoroutine_Auto(self, routine);
+        }
+    }
+    else
+        self->m_CaretShown = true;
+}
+
+void InputField_RestartBlink(InputField_t* self)
+{
+    if (!self->m_Editing)
+        return;
+    self->m_CaretShown = true;
+    self->m_BlinkStart = Time_get_unscaledTime();
+    InputField_EnsureBlinking(self);
+}
+
+// ---- lines and points ----
+
+int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirst)
+{
+    TextGenerator_t* generator = self->m_LabelGenerator;
+    if (generator == nullptr || index >= TextGenerator_get_characterCount(generator) || LineCount(generator) == 0)
+        return 0;
+    const float x = CharAt(generator, index).cursorPos.x;
+    const int32_t line = LineOfChar(index, generator);
+    if (line <= 0)
+        return toFirst ? 0 : index;
+    const int32_t end = LineAt(generator, line).startCharIdx - 1;
+    for (int32_t i = LineAt(generator, line - 1).startCharIdx; i < end; ++i)
+    {
+        if (CharAt(generator, i).cursorPos.x >= x)
+            return i;
+    }
+    return end;
+}
+
+int32_t InputField_CharBelowCaret(InputField_t* self, int32_t index, bool toLast)
+{
+    TextGenerator_t* generator = self->m_LabelGenerator;
+    const int32_t length = TextLength(self->m_CurrentText);
+    if (generator == nullptr || index >= TextGenerator_get_characterCountVisible(generator) || LineCount(generator) == 0)
+        return length;
+    const float x = CharAt(generator, index).cursorPos.x;
+    const int32_t line = LineOfChar(index, generator);
+    if (line + 1 >= LineCount(generator))
+        return toLast ? length : index;
+    const int32_t end = LineLastChar(generator, line + 1);
+    for (int32_t i = LineAt(generator, line + 1).startCharIdx; i < end; ++i)
+    {
+        if (CharAt(generator, i).cursorPos.x >= x)
+            return i;
+    }
+    return end;
+}
+
+int32_t InputField_CharIndexAtPoint(InputField_t* self, Vector2_t point)
+{
+    TextGenerator_t* generator = Text_get_drawGenerator(self->m_DisplayText);
+    if (generator == nullptr || LineCount(generator) == 0)
+        return 0;
+    const int32_t line = LineAtPoint(self, point, generator);
+    if (line < 0)
+        return 0;
+    const int32_t visible = TextGenerator_get_characterCountVisible(generator);
+    if (line >= LineCount(generator))
+        return visible;
+    const float ppu = PixelsPerUnit(self);
+    const int32_t end = LineLastChar(generator, line);
+    for (int32_t i = LineAt(generator, line).startCharIdx; i < end && i < visible; ++i)
+    {
+        const float x = CharAt(generator, i).cursorPos.x / ppu;
+        const float width = CharAt(generator, i).charWidth / ppu;
+        if (point.x - x < x + width - point.x)
+            return i;
+    }
+    return end;
+}
+
+// ---- pointer and drag ----
+
+void InputField_HandlePointerPressed(InputField_t* self, PointerEventRecord_t* record)
+{
+    VURDEL_METHOD_FRAME(InputField_HandlePointerPressed);
+    if (!CanDragSelect(self, record))
+        return;
+    if (EventSystems::EventSystem_t* system = EventSystems::EventSystem_get_current(); !IsGone(system))
+        EventSystems::EventSystem_Select(system, Component_get_gameObject(self), record);
+    const bool wasEditing = self->m_Editing;
+    Selectable_HandlePointerPressed(self, record);
+    const bool keyboardOpen = self->m_NativeKeyboard != nullptr && TouchScreenKeyboard_get_active(self->m_NativeKeyboard);
+    if (TouchScreenKeyboard_get_isSupported() && !keyboardOpen)
+    {
+        static const VurdelMethod* selected = vurdel::FindMethod(SelectableClass(), "HandleSelected", 1);
+        reinterpret_cast<void (*)(InputField_t*, EventSystems::BasicEventRecord_t*)>(VirtualBody(self, selected))(self, record);
+        return;
+    }
+    if (wasEditing)
+    {
+        const int32_t index = self->m_VisibleStart + InputField_CharIndexAtPoint(self, LocalPoint(self, record->m_PressPoint, record));
+        InputField_set_anchorIndex(self, index);
+        InputField_set_focusIndex(self, index);
+    }
+    InputField_RefreshLabel(self);
+    EventSystems::EventRecord_MarkConsumed(record);
+}
+
+void InputField_HandleDragBegan(InputField_t* self, PointerEventRecord_t* record)
+{
+    if (CanDragSelect(self, record))
+        self->m_DragActive = true;
+}
+
+void InputField_HandleDragEnded(InputField_t* self, PointerEventRecord_t* record)
+{
+    if (CanDragSelect(self, record))
+        self->m_DragActive = false;
+}
+
+void InputField_HandleDragged(InputField_t* self, PointerEventRecord_t* record)
+{
+    VURDEL_METHOD_FRAME(InputField_HandleDragged);
+    if (!CanDragSelect(self, record))
+        return;
+    const Vector2_t point = LocalPoint(self, record->m_ScreenPoint, record);
+    InputField_set_focusIndex(self, self->m_VisibleStart + InputField_CharIndexAtPoint(self, point));
+    InputField_MarkCaretDirty(self);
+    self->m_DragOutside =
+        !RectTransformUtility_RectangleContainsScreenPoint(TextRect(self), record->m_ScreenPoint, EventSystems::PointerEventRecord_get_pressCamera(record));
+    if (self->m_DragOutside && self->m_DragRoutine == nullptr)
+    {
+        auto* routine = static_cast<InputFieldAutoScroll_t*>(vurdel::NewObject(vurdel::ClassOf<InputFieldAutoScroll_t>()));
+        routine->m_Field = self;
+        routine->m_Record = record;
+        self->m_DragRoutine = VurdelBehaviour_StartCoroutine_Auto(self, routine);
+    }
+    EventSystems::EventRecord_MarkConsumed(record);
+}
+
+void InputFieldDrawingMembers(vurdel::ClassMembers<InputField_t>& c)
+{
+    CONTROL_REBUILDABLE_MEMBERS(InputField_t, &RunRebuildStage);
+    VURDEL_METHOD("private void RebuildCaretMesh()", InputField_RebuildCaretMesh);
+    VURDEL_METHOD("private void SyncCaretRect()", InputField_SyncCaretRect);
+    VURDEL_METHOD("private void EnsureBlinking()", InputField_EnsureBlinking);
+    VURDEL_METHOD("private void RestartBlink()", InputField_RestartBlink);
+    VURDEL_METHOD("private void ScrollVisibleRangeTo(int index)", InputField_ScrollVisibleRangeTo);
+    VURDEL_METHOD("protected int CharIndexAtPoint(Vector2 pos)", InputField_CharIndexAtPoint);
+    VURDEL_METHOD("private int CharAboveCaret(int originalPos, bool goToFirstChar)", InputField_CharAboveCaret);
+    VURDEL_METHOD("private int CharBelowCaret(int originalPos, bool goToLastChar)", InputField_CharBelowCaret);
+    VURDEL_METHOD("public virtual void ComputeWidthInputs()", NoLayoutInputs);
+    VURDEL_METHOD("public virtual void ComputeHeightInputs()", NoLayoutInputs);
+    VURDEL_METHOD("public virtual float get_widthMinimum()", ZeroSize);
+    VURDEL_METHOD("public virtual float get_widthPreferred()", PreferredWidth);
+    VURDEL_METHOD("public virtual float get_widthFlexible()", NoFlexibility);
+    VURDEL_METHOD("public virtual float get_heightMinimum()", ZeroSize);
+    VURDEL_METHOD("public virtual float get_heightPreferred()", PreferredHeight);
+    VURDEL_METHOD("public virtual float get_heightFlexible()", NoFlexibility);
+    VURDEL_METHOD("public virtual int get_providerPriority()", LayoutPriority);
+}
+
+VURDEL_CLASS(InputFieldBlink_t, "KestuEngine.UI.dll", "internal sealed class KestuEngine.UI.InputFieldBlink : IEnumerator")
+{
+    VURDEL_FIELD("public InputField m_Field", m_Field);
+    VURDEL_FIELD("private bool m_Started", m_Started);
+    VURDEL_METHOD("public .ctor()", Routine_ctor);
+    VURDEL_METHOD("public bool MoveNext()", Blink_MoveNext);
+    VURDEL_METHOD("public object get_Current()", Routine_get_Current);
+    VURDEL_METHOD("public void Reset()", Routine_Reset);
+}
+
+VURDEL_CLASS(InputFieldAutoScroll_t, "KestuEngine.UI.dll", "internal sealed class KestuEngine.UI.InputFieldAutoScroll : IEnumerator")
+{
+    VURDEL_FIELD("public InputField m_Field", m_Field);
+    VURDEL_FIELD("public PointerEventRecord m_Record", m_Record);
+    VURDEL_FIELD("private object m_Current", m_Current);
+    VURDEL_METHOD("public .ctor()", Routine_ctor);
+    VURDEL_METHOD("public bool MoveNext()", AutoScroll_MoveNext);
+    VURDEL_METHOD("public object get_Current()", AutoScroll_get_Current);
+    VURDEL_METHOD("public void Reset()", Routine_Reset);
+}
+}

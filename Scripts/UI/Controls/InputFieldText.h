@@ -1,0 +1,24 @@
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "PlatformLayer/Vurdel/VurdelObjectLayout.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+
+// What the input field's two halves share: strings as UTF-16 views, and the
+// drawing half's members of the class declaration.
+namespace KestuEngine::UI
+{
+struct InputField_t;
+
+// Null reads as the empty string.
+inline std::u16string_view TextView(const VurdelString* text)
+{
+    return text != nullptr ? std::u16string_view(text->chars, static_cast<size_t>(text->length)) : std::u16string_view();
+}
+inline int32_t TextLength(const VurdelString* text) { return text != nullptr ? text->length : 0; }
+inline VurdelString* NewText(std::u16string_view text) { return vurdel::NewStringUTF16(text.data(), text.size()); }
+
+void InputFieldDrawingMembers(vurdel::ClassMembers<InputField_t>& c);
+}
