@@ -210,9 +210,12 @@ bool TakeKeyboardText(InputField_t* self, VurdelString* keyboardText)
             ch = u'\n';
         if (HasValidator(self))
             ch = Validate(self, NewText(built), static_cast<int32_t>(built.size()), ch);
+        // The value is rebuilt in place: a submitting line break ends
+        // editing with what was built before it.
         if (self->m_LineMode == kMultiSubmit && ch == u'\n')
         {
-            TouchScreenKeyboard_set_text(self->m_NativeKeyboard, NewText(built));
+            StoreValue(self, built);
+            TouchScreenKeyboard_set_text(self->m_NativeKeyboard, self->m_CurrentText);
             InputField_HandleDeselected(self, nullptr);
             return false;
         }

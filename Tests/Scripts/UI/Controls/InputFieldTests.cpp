@@ -3,8 +3,14 @@
 #include <string>
 #include <vector>
 
+#include "PlatformLayer/UIKit/Input/UISoftwareKeyboard.h"
+#include "PlatformLayer/UIKit/Input/UIToolbar.h"
+#include "PlatformLayer/UIKit/Input/UIView.h"
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Input/InputPlatformFacts.h"
+#include "Runtime/Input/Keyboard/Keyboard.h"
+#include "Runtime/Input/Keyboard/KeyboardDelegate.h"
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/UI/Controls/InputField.h"
 #include "Tests/Scripts/UI/Controls/InputFieldTest.h"
@@ -182,5 +188,83 @@ TEST_F(InputFieldTest, InPlaceTypingIsIgnoredWhereTheKeyboardTypes)
     InputField_TypeChar(field, u'c');
     InputField_InsertTyped(field, Str("cd"));
     EXPECT_EQ(Value(), "ab");
+}
+
+// The platform's on-screen keyboard over a main view of 320 by 480 points;
+// the user types and taps through the simulated keyboard.
+class InputFieldKeyboardTest : public InputFieldTest
+{
+protected:
+    InputFieldKeyboardTest() : mainView(MakeObject<UIView>(CGRectMake(0, 0, 320, 480))), saved(GetInputPlatformFacts())
+    {
+        GetInputPlatformFacts().mainView = mainView.get();
+        UISoftwareKeyboard::shared().SetScreenBounds(CGRectMake(0, 0, 320, 480));
+    }
+    ~InputFieldKeyboardTest() override
+    {
+        KeyboardDelegate::Destroy();
+        UISoftwareKeyboard::shared().Reset();
+        KeyboardSetInputHidden(false);
+        GetInputPlatformFacts() = saved;
+    }
+    // Editing starts in the next late update; the shell shows the keyboard
+    // at its next repaint.
+    void Open()
+    {
+        SetTestPlatform(kKeyboardPlatform);
+        InputField_BeginEditing(field);
+        RunFrame();
+        ASSERT_TRUE(field->m_Editing);
+        ASSERT_NE(field->m_NativeKeyboard, nullptr);
+        KeyboardSetVisible(true);
+    }
+
+    StrongRef<UIView> mainView;
+    InputPlatformFacts saved;
+};
+
+TEST_F(InputFieldKeyboardTest, TypingOnTheKeyboardFillsTheValueAndDoneEndsEditing)
+{
+    NewField("");
+    InputField_set_contentKind(field, kLettersAndDigits);
+    Open();
+    EXPECT_EQ(KeyboardGetText(), core::string(""));
+    ASSERT_TRUE(UISoftwareKeyboard::shared().TypeText("ab-1"));
+    RunFrame();
+    EXPECT_EQ(Value(), "ab1") << "the keyboard's text goes through the filter";
+    EXPECT_EQ(KeyboardGetText(), core::string("ab1")) << "and the keyboard shows what the field kept";
+    ASSERT_TRUE(UISoftwareKeyboard::shared().TapToolbarItem(UIBarButtonSystemItemDone));
+    RunFrame();
+    EXPECT_FALSE(field->m_Editing);
+    EXPECT_FALSE(field->m_EditCancelled);
+    EXPECT_EQ(field->m_NativeKeyboard, nullptr);
+    EXPECT_EQ(ControlJournal(), Journal({"changed:ab1", "ended:ab1"}));
+}
+
+TEST_F(InputFieldKeyboardTest, CancelOnTheKeyboardRestoresTheValue)
+{
+    NewField("keep");
+    Open();
+    ASSERT_TRUE(UISoftwareKeyboard::shared().TypeText(" more"));
+    RunFrame();
+    EXPECT_EQ(Value(), "keep more");
+    ASSERT_TRUE(UISoftwareKeyboard::shared().TapToolbarItem(UIBarButtonSystemItemCancel));
+    RunFrame();
+    EXPECT_FALSE(field->m_Editing);
+    EXPECT_TRUE(field->m_EditCancelled);
+    EXPECT_EQ(Value(), "keep");
+    EXPECT_EQ(ControlJournal().back(), "ended:keep");
+}
+
+TEST_F(InputFieldKeyboardTest, AReturnOfALineThatSubmitsEndsEditingWithTheTextBeforeIt)
+{
+    NewField("");
+    InputField_set_lineMode(field, kMultiSubmit);
+    Open();
+    ASSERT_TRUE(UISoftwareKeyboard::shared().TypeText("one\ntwo"));
+    RunFrame();
+    EXPECT_FALSE(field->m_Editing);
+    EXPECT_EQ(KeyboardGetText(), core::string("one"));
+    EXPECT_EQ(ControlJournal().back(), "ended:one");
 }
 }

@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/TextGeneration.h"
+#include "Scripts/Engine/Time.h"
+#include "Scripts/UI/Controls/InputField.h"
+#include "Scripts/UI/Core/Text.h"
+#include "Scripts/UI/Events/EventRecords.h"
+#include "Tests/Scripts/UI/Controls/InputFieldTest.h"
+
+using namespace KestuEngine;
+using namespace KestuEngine::UI;
+using namespace KestuEngine::EventSystems;
+
+namespace
+{
+// The text rects are centred on the field: a 200-wide rect starts at x -100,
+// a 50-wide one at -25; one-line rects 30 high have their top at 15.
+constexpr float kGlyph = 10;
+
+class InputFieldDrawingTest : public InputFieldTest
+{
+protected:
+    // Editing with the caret at the index, the label laid out and drawn.
+    void EditWithCaretAt(int32_t index)
+    {
+        StartEditing();
+        InputField_set_caretIndex(field, index);
+        InputField_RefreshLabel(field);
+        RunCanvasPass();
+    }
+    void MoveCaretTo(int32_t index)
+    {
+        InputField_set_caretIndex(field, index);
+        InputField_RefreshLabel(field);
+        RunCanvasPass();
+    }
+    // The left x of each quad's first corner.
+    static std::vector<float> QuadLefts(const std::vector<Vector3_t>& corners)
+    {
+        std::vector<float> lefts;
+        for (size_t i = 0; i + 3 < corners.size(); i += 4)
+            lefts.push_back(corners[i].x);
+        return lefts;
+    }
+};
+
+TEST_F(InputFieldDrawingTest, AnEmptyValueShowsTheHintAndAnEmptyLabelWithoutLayingItOut)
+{
+    NewField("");
+    Behaviour_set_enabled(hint, false);
+    InputField_RefreshLabel(field);
+    EXPECT_TRUE(Behaviour_get_enabled(hint));
+    EXPECT_EQ(Label(), "");
+    EXPECT_EQ(field->m_LabelGenerator, nullptr);
+    EXPECT_EQ(field->m_VisibleStart, 0);
+    EXPECT_EQ(field->m_VisibleEnd, 0);
+    InputField_set_currentText(field, vurdel::NewString("x"));
+    EXPECT_FALSE(Behaviour_get_enabled(hint));
+    EXPECT_EQ(Label(), "x");
+}
+
+TEST_F(InputFieldDrawingTest, AMaskedValueShowsOneMaskPerCharacterAndTheCaretFollowsTheMask)
+{
+    NewField("pass");
+    InputField_set_contentKind(field, kSecretText);
+    InputField_set_maskChar(field, u'#');
+    EXPECT_EQ(Label(), "####");
+    EditWithCaretAt(2);
+    EXPECT_EQ(Label(), "####");
+    const std::vector<Vector3_t> caret = CaretCorners();
+    ASSERT_EQ(caret.size(), 4u);
+    EXPECT_FLOAT_EQ(caret[0].x, -100 + 2 * kGlyph);
+    EXPECT_FLOAT_EQ(caret[1].x, -100 + 2 * kGlyph + 1) << "one unit thick";
+    EXPECT_FLOAT_EQ(caret[2].y, 15) << "the line's top";
+    EXPECT_FLOAT_EQ(caret[0].y, 15 - kGlyph) << "one line high";
+    InputField_set_anchorIndex(field, 1);
+    InputField_set_focusIndex(field, 3);
+    const std::vector<Vector3_t> selection = CaretCorners();
+    ASSERT_EQ(selection.size(), 4u);
+    EXPECT_FLOAT_EQ(selection[0].x, -100 + kGlyph);
+    EXPECT_FLOAT_EQ(selection[1].x, -100 + 3 * kGlyph);
+}
+
+TEST_F(InputFieldDrawingTest, AOneLineValueWiderThanTheRectScrollsToKeepTheCaretInView)
+{
+    NewField("abcdefghij", {50, 30});
+    EditWithCaretAt(0);
+    EXPECT_EQ(Label(), "abcde");
+    MoveCaretTo(7);
+    EXPECT_EQ(Label(), "cdefg") << "moving right past the end shows the caret at the right edge";
+    std::vector<Vector3_t> caret = CaretCorners();
+    ASSERT_EQ(caret.size(), 4u);
+    EXPECT_FLOAT_EQ(caret[0].x, 25);
+    MoveCaretTo(1);
+    EXPECT_EQ(Label(), "bcdef") << "moving left past the start shows the caret at the left edge";
+    caret = CaretCorners();
+    ASSERT_EQ(caret.size(), 4u);
+    EXPECT_FLOAT_EQ(caret[0].x, -25);
+}
+
+TEST_F(InputFieldDrawingTest, ABlinkRateOfZeroDrawsTheCaretSteadily)
+{
+    NewField("ab");
+    InputField_set_blinkRate(field, 0);
+    EditWithCaretAt(1);
+    for (int frame = 0; frame < 60; ++frame)
+    {
+        RunFrame(0.05);
+        ASSERT_TRUE(field->m_CaretShown) << "frame " << frame;
+    }
+    EXPECT_EQ(field->m_BlinkRoutine, nullptr);
+
+    InputField_set_blinkRate(field, 1);
+    EXPECT_NE(field->m_BlinkRoutine, nullptr) << "a rate set while editing starts blinking at once";
+    field->m_BlinkStart = Time_get_unscaledTime();
+    RunFrame(0.05);
+    RunFrame(0.6);
+    EXPECT_FALSE(field->m_CaretShown) << "hidden in the second half of the period";
+    RunFrame(0.5);
+    EXPECT_TRUE(field->m_CaretShown);
+}
+
+TEST_F(InputFieldDrawingTest, DraggingLeftOfAOneLineFieldExtendsTheSelectionEveryFiftiethOfASecond)
+{
+    NewField("abcdefghijklmnopqrst", {50, 30});
+    EditWithCaretAt(20);
+    ASSERT_EQ(field->m_VisibleStart, 15);
+    PointerEventRecord_t* record = PointerRecord(kLeftButton, field);
+    record->m_ScreenPoint = {-200, 0};
+    InputField_HandleDragBegan(field, record);
+    InputField_HandleDragged(field, record);
+    EXPECT_TRUE(field->m_DragOutside);
+    EXPECT_EQ(InputField_get_liveAnchorIndex(field), 20);
+    EXPECT_EQ(InputField_get_liveFocusIndex(field), 14) << "the point's character, then one step at once";
+    // One step per wait of 0.05 s: the frames of 0.01 s see each step
+    // within a frame of its due time.
+    std::vector<int> stepFrames;
+    int32_t focus = InputField_get_liveFocusIndex(field);
+    for (int frame = 1; frame <= 30; ++frame)
+    {
+        RunFrame(0.01);
+        const int32_t now = InputField_get_liveFocusIndex(field);
+        if (now != focus)
+        {
+            EXPECT_EQ(now, focus - 1) << "one character per step";
+            stepFrames.push_back(frame);
+            focus = now;
+        }
+    }
+    ASSERT_GE(stepFrames.size(), 5u);
+    for (size_t i = 1; i < stepFrames.size(); ++i)
+    {
+        EXPECT_GE(stepFrames[i] - stepFrames[i - 1], 5);
+        EXPECT_LE(stepFrames[i] - stepFrames[i - 1], 6);
+    }
+    record->m_ScreenPoint = {0, 0};
+    InputField_HandleDragged(field, record);
+    EXPECT_FALSE(field->m_DragOutside);
+    const int32_t inside = InputField_get_liveFocusIndex(field);
+    RunFrame(0.05);
+    RunFrame(0.05);
+    EXPECT_EQ(InputField_get_liveFocusIndex(field), inside) << "back inside, the scrolling stops";
+    EXPECT_EQ(field->m_DragRoutine, nullptr);
+}
+
+TEST_F(InputFieldDrawingTest, ASelectionOverThreeLinesDrawsThreeQuads)
+{
+    NewField("", {200, 60});
+    InputField_set_lineMode(field, kMultiNewline);
+    InputField_set_currentText(field, vurdel::NewString("abc\ndefg\nhij"));
+    EditWithCaretAt(0);
+    InputField_set_anchorIndex(field, 1);
+    InputField_set_focusIndex(field, 11);
+    const std::vector<Vector3_t> corners = CaretCorners();
+    ASSERT_EQ(corners.size(), 12u);
+    EXPECT_EQ(QuadLefts(corners), std::vector<float>({-100 + kGlyph, -100, -100}));
+    EXPECT_FLOAT_EQ(corners[2].y, 30) << "the first line's top";
+    EXPECT_FLOAT_EQ(corners[6].y, 30 - kGlyph);
+    EXPECT_FLOAT_EQ(corners[10].y, 30 - 2 * kGlyph);
+    EXPECT_FLOAT_EQ(corners[9].x, -100 + 2 * kGlyph) << "the last quad ends at its last character's right edge";
+}
+
+TEST_F(InputFieldDrawingTest, TheCaretObjectIsMadeOnlyWhereTheKeyboardsTextBoxIsHidden)
+{
+    NewField("ab");
+    EditWithCaretAt(1);
+    EXPECT_NE(field->m_CaretRenderer, nullptr) << "no on-screen keyboard: the field draws its caret";
+    ASSERT_NE(field->m_CaretRect, nullptr);
+    EXPECT_EQ(std::string(vurdel::ToUTF8(Object_get_name(Component_get_gameObject(field->m_CaretRect)))), "field Caret");
+
+    SetTestPlatform(kKeyboardPlatform);
+    NewField("cd");
+    InputField_set_hideNativeInput(field, false);
+    field->m_Editing = true;
+    InputField_MarkCaretDirty(field);
+    RunCanvasPass();
+    EXPECT_EQ(field->m_CaretRenderer, nullptr) << "the keyboard's own text box shows the text";
+    InputField_set_hideNativeInput(field, true);
+    InputField_MarkCaretDirty(field);
+    RunCanvasPass();
+    EXPECT_NE(field->m_CaretRenderer, nullptr);
+    field->m_Editing = false;
+}
+}
