@@ -208,6 +208,7 @@ Animator_t* get_stateAnimator(Selectable_t* self) { return StateAnimator(self); 
 }
 
 VurdelClass* SelectableClass() { return vurdel::ClassOf<Selectable_t>(); }
+void Selectable_AwakeBase(Selectable_t* self) { Selectable_Awake(self); }
 
 void Selectable_ctor(Selectable_t* self)
 {

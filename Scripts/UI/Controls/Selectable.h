@@ -83,6 +83,8 @@ void Selectable_HandleSelected(Selectable_t* self, EventSystems::BasicEventRecor
 void Selectable_HandleDeselected(Selectable_t* self, EventSystems::BasicEventRecord_t* record);
 
 // The base handling of the behaviour messages, which overrides call.
+// The base Awake, which overrides call.
+void Selectable_AwakeBase(Selectable_t* self);
 void Selectable_OnEnable(Selectable_t* self);
 void Selectable_OnDisable(Selectable_t* self);
 void Selectable_OnDidApplyAnimationProperties(Selectable_t* self);

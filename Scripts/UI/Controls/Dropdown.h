@@ -1,0 +1,89 @@
+#pragma once
+#include <cstdint>
+
+#include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/UI/Controls/Selectable.h"
+
+// KestuEngine.UI.Dropdown: a selectable that shows the chosen option in a
+// caption and, on a click or a submit, opens a list cloned from a template
+// under its own sorting canvas (above everything, with a transparent
+// blocker just under it that closes the list). Each option is a clone of
+// the template's item toggle; the list fades in and out on unscaled time
+// and is destroyed a moment of real time after it closed. Main thread.
+namespace KestuEngine
+{
+struct Sprite_t;
+struct RectTransform_t;
+}
+
+namespace KestuEngine::UI
+{
+struct Text_t;
+struct Image_t;
+struct Toggle_t;
+struct TweenCoroutineRunner_t;
+
+struct DropdownOption_t : VurdelObject
+{
+    VurdelString* m_Label;
+    Sprite_t* m_Icon;
+};
+
+struct DropdownOptionList_t : VurdelObject
+{
+    VurdelList* m_Entries;  // List<DropdownOption>
+};
+
+// A KestuTypedEvent<int> of the selected index.
+struct DropdownValueEvent_t : KestuTypedEventOf_t<1>
+{
+};
+
+struct DropdownListItem_t : VurdelBehaviour_t
+{
+    Text_t* m_Label;
+    Image_t* m_Icon;
+    RectTransform_t* m_ItemRect;
+    Toggle_t* m_ItemToggle;
+};
+
+struct Dropdown_t : Selectable_t
+{
+    struct Statics
+    {
+        DropdownOption_t* s_EmptyOption;
+    };
+    RectTransform_t* m_ListTemplate;
+    Text_t* m_CaptionLabel;
+    Image_t* m_CaptionIcon;
+    Text_t* m_ItemLabel;
+    Image_t* m_ItemIcon;
+    int32_t m_SelectedIndex;
+    DropdownOptionList_t* m_OptionList;
+    DropdownValueEvent_t* m_SelectionChanged;
+    GameObject_t* m_ListRoot;
+    GameObject_t* m_ClickShield;
+    VurdelList* m_ListItems;  // List<DropdownListItem>
+    TweenCoroutineRunner_t* m_FadeRunner;
+    bool m_TemplateReady;
+};
+
+VurdelClass* DropdownClass();
+VurdelClass* DropdownListItemClass();
+DropdownOption_t* DropdownOption_New(VurdelString* label, Sprite_t* icon);
+
+VurdelList* Dropdown_get_choices(Dropdown_t* self);
+void Dropdown_set_selectedIndex(Dropdown_t* self, int32_t value);
+void Dropdown_set_listTemplate(Dropdown_t* self, RectTransform_t* value);
+void Dropdown_set_captionLabel(Dropdown_t* self, Text_t* value);
+void Dropdown_set_captionIcon(Dropdown_t* self, Image_t* value);
+void Dropdown_set_itemLabel(Dropdown_t* self, Text_t* value);
+void Dropdown_set_itemIcon(Dropdown_t* self, Image_t* value);
+// One option per string, labelled with it.
+void Dropdown_AppendLabels(Dropdown_t* self, VurdelList* labels);
+void Dropdown_ClearChoices(Dropdown_t* self);
+void Dropdown_RefreshCaption(Dropdown_t* self);
+bool Dropdown_PrepareTemplate(Dropdown_t* self);
+void Dropdown_OpenList(Dropdown_t* self);
+void Dropdown_CloseList(Dropdown_t* self);
+}
