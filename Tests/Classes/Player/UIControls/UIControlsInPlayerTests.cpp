@@ -53,4 +53,17 @@ TEST(UIControlsInPlayer, ATapOnTheToggleThatIsOnKeepsItOn)
     EXPECT_EQ(player.status, 0) << player.output;
     EXPECT_EQ(OutputLinesWith(player.output, "control: "), std::vector<std::string>{"control: A on"}) << player.output;
 }
+
+// The field's centre is 200 pixels above the screen's, at (284, 60) in
+// points. The tap opens the on-screen keyboard (the player's platform has
+// one); what is typed there reaches the value, and done ends editing.
+TEST(UIControlsInPlayer, TypingOnTheKeyboardOfATappedInputFieldEndsEditingWithTheTypedValue)
+{
+    const ChildProcessResult player =
+        RunWithReplay("10 touch began 0 284 60\n14 touch ended 0\n20 keyboard type hi\n26 keyboard type !\n32 keyboard done\n", "45");
+    EXPECT_EQ(player.status, 0) << player.output;
+    EXPECT_EQ(OutputLinesWith(player.output, "control: field"),
+              (std::vector<std::string>{"control: field typed 'hi'", "control: field typed 'hi!'", "control: field ended 'hi!'"}))
+        << player.output;
+}
 }

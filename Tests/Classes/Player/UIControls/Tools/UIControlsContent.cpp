@@ -2,19 +2,29 @@
 // level0 replaced by a UI scene: an event system with the standalone input
 // module, and an overlay canvas with a graphic raycaster holding, 200 x 100
 // each along the screen's middle, a button 300 left of the centre and two
-// toggles of one group at the centre (A, on) and 300 right of it (B). Their
-// events call control loggers through serialized listeners.
+// toggles of one group at the centre (A, on) and 300 right of it (B), and
+// an input field 200 above the centre whose text is in the built-in font.
+// Their events call control loggers through serialized listeners.
 #include <string>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
+#include "PlatformLayer/Vurdel/VurdelDeclare.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
 #include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/RectTransform.h"
+#include "Runtime/Misc/BuiltinResourceRows.h"
 #include "Runtime/Player/PlayerFileNames.h"
+#include "Runtime/Scripting/Manager/ScriptingWrappers.h"
+#include "Runtime/TextRendering/Font.h"
+#include "Runtime/TextRendering/TextLimits.h"
 #include "Runtime/UI/Canvas.h"
+#include "Scripts/Engine/Font.h"
 #include "Scripts/Engine/KestuEvents.h"
+#include "Scripts/UI/Controls/InputField.h"
 #include "Scripts/UI/Controls/Toggle.h"
 #include "Scripts/UI/Controls/ToggleGroup.h"
 #include "Tests/Support/PlayerData/TestDataWriter.h"
+#include "Scripts/UI/Core/Text.h"
 #include "Tests/Support/PlayerData/TestScene.h"
 #include "Tools/Content/ScriptEventListeners.h"
 
@@ -50,6 +60,50 @@ VurdelObject* AddControl(TestScene& scene, GameObject& canvas, const char* name,
     return control;
 }
 
+// The built-in font as a reference into the built-in resources; the stand-in
+// object only carries the reference and goes when the level is written.
+struct BuiltinFontReference
+{
+    explicit BuiltinFontReference(SerializedFileWriter& writer)
+        : font(*Object::CreateFromType(TextRendering::Font::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault))
+    {
+        int64_t localIdentifier = 0;
+        for (const BuiltinResourceRow& row : kBuiltinResourceRows)
+            if (row.type == &NativeType::Font && std::string(row.name) == kBuiltinFontName)
+                localIdentifier = row.localFileID;
+        writer.MapReference(font.GetInstanceID(), writer.AddExternalReference(kBuiltinResourceFileName), localIdentifier);
+        wrapper = static_cast<KestuEngine::Font_t*>(CreateScriptingWrapper(vurdel::ClassOf<KestuEngine::Font_t>(), &font));
+    }
+    ~BuiltinFontReference() { DestroyObjectChecked(&font); }
+    Object& font;
+    KestuEngine::Font_t* wrapper = nullptr;
+};
+
+// A 200 x 60 field at the point with a text child; its logger hears the
+// value changes and the end of editing.
+void AddInputField(TestScene& scene, GameObject& canvas, KestuEngine::Font_t* font)
+{
+    using namespace KestuEngine;
+    GameObject& object = scene.Make("field", {"RectTransform", "CanvasRenderer"}, &canvas);
+    RectTransform& rect = *object.QueryComponent<RectTransform>();
+    rect.SetSizeDelta(Vector2f(200.0f, 60.0f));
+    rect.SetAnchoredPosition(Vector2f(0.0f, 200.0f));
+    scene.AddScript(object, kUIImage, kControlsNamespace, "Image");
+    auto* field = static_cast<KestuEngine::UI::InputField_t*>(scene.AddScript(object, kUIImage, kControlsNamespace, "InputField"));
+    GameObject& label = scene.Make("field text", {"RectTransform", "CanvasRenderer"}, &object);
+    label.QueryComponent<RectTransform>()->SetSizeDelta(Vector2f(180.0f, 40.0f));
+    auto* text = static_cast<KestuEngine::UI::Text_t*>(scene.AddScript(label, kUIImage, kControlsNamespace, "Text"));
+    auto* logger = static_cast<ControlLogger_t*>(scene.AddScript(object, kTestImage, "UIEndToEnd", "ControlLogger"));
+    if (field == nullptr || text == nullptr || logger == nullptr)
+        return;
+    text->m_FontSettings->m_Font = font;
+    text->m_FontSettings->m_FontSize = 24;
+    field->m_DisplayText = text;
+    logger->label = vurdel_string_new_wrapper("field");
+    ListenToScriptEvent(field, "m_ValueChangedEvent", logger, "Typed", kListenerModeEventDefined, scene.error);
+    ListenToScriptEvent(field, "m_EditEndedEvent", logger, "Ended", kListenerModeEventDefined, scene.error);
+}
+
 bool WriteUIScene(const std::string& path, std::string& error)
 {
     using namespace KestuEngine;
@@ -71,6 +125,9 @@ bool WriteUIScene(const std::string& path, std::string& error)
         first->m_OwningGroup = group;
         second->m_OwningGroup = group;
     }
+
+    BuiltinFontReference font(scene.writer);
+    AddInputField(scene, canvas, font.wrapper);
 
     const bool written = scene.Write(path);
     if (!written)

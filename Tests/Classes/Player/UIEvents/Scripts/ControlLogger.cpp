@@ -27,6 +27,12 @@ void LogControl(ControlLogger_t* self, const char* what)
 void ControlLogger_ctor(ControlLogger_t* self) { VurdelBehaviour_ctor(self); }
 void ControlLogger_Pressed(ControlLogger_t* self) { LogControl(self, "pressed"); }
 void ControlLogger_Switched(ControlLogger_t* self, bool on) { LogControl(self, on ? "on" : "off"); }
+void LogText(ControlLogger_t* self, const char* what, VurdelString* text)
+{
+    LogControl(self, (std::string(what) + " '" + (text != nullptr ? vurdel::ToUTF8(text) : std::string()) + "'").c_str());
+}
+void ControlLogger_Typed(ControlLogger_t* self, VurdelString* text) { LogText(self, "typed", text); }
+void ControlLogger_Ended(ControlLogger_t* self, VurdelString* text) { LogText(self, "ended", text); }
 
 VURDEL_CLASS(ControlLogger_t, "Assembly - UIEndToEnd.dll", "public class UIEndToEnd.ControlLogger : VurdelBehaviour")
 {
@@ -34,5 +40,7 @@ VURDEL_CLASS(ControlLogger_t, "Assembly - UIEndToEnd.dll", "public class UIEndTo
     VURDEL_METHOD("public .ctor()", ControlLogger_ctor);
     VURDEL_METHOD("public void Pressed()", ControlLogger_Pressed);
     VURDEL_METHOD("public void Switched(bool on)", ControlLogger_Switched);
+    VURDEL_METHOD("public void Typed(string text)", ControlLogger_Typed);
+    VURDEL_METHOD("public void Ended(string text)", ControlLogger_Ended);
 }
 }
