@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelClassBuilder.h"
@@ -13,7 +14,10 @@
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/IMGUI/GUIEvent.h"
 #include "Scripts/Engine/IMGUI/GUIFrame.h"
+#include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/ScriptSupport.h"
+#include "Scripts/Engine/TextGeneration.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/Engine/UISystemProfilerApi.h"
 #include "Scripts/UI/Controls/ControlCalls.h"
@@ -129,6 +133,21 @@ void DemoteContentKindUnlessFreeText(InputField_t* self)
     if (self->m_ContentKind != kUserDefined && self->m_ContentKind != kFreeText && self->m_ContentKind != kFreeTextAutocorrect)
         InputField_set_contentKind(self, kUserDefined);
 }
+
+// A setting's setter: assigned only on a change, which the follow-up answers.
+template <typename T, T InputField_t::*Field, void (*FollowUp)(InputField_t*)>
+void AssignSetting(InputField_t* self, T value)
+{
+    bool changed;
+    if constexpr (std::is_same_v<T, Color_t>)
+        changed = PropertySetTools_AssignColor(&(self->*Field), value);
+    else
+        changed = PropertySetTools_AssignValue(&(self->*Field), value);
+    if (changed)
+        FollowUp(self);
+}
+template <typename T, T InputField_t::*Field>
+constexpr auto kCaretSetting = &AssignSetting<T, Field, &InputField_MarkCaretDirty>;
 
 void PutChar(InputField_t* self, char16_t ch)
 {
@@ -369,26 +388,6 @@ void set_onValueChanged(InputField_t* self, TextChangedEvent_t* value)
 }
 VurdelObject* get_charValidator(InputField_t* self) { return self->m_CharValidator; }
 void set_charValidator(InputField_t* self, VurdelObject* value) { PropertySetTools_AssignReference(&self->m_CharValidator, value); }
-void set_caretThickness(InputField_t* self, int32_t value)
-{
-    if (PropertySetTools_AssignValue(&self->m_CaretThickness, value))
-        InputField_MarkCaretDirty(self);
-}
-void set_caretTint(InputField_t* self, Color_t value)
-{
-    if (PropertySetTools_AssignColor(&self->m_CaretTint, value))
-        InputField_MarkCaretDirty(self);
-}
-void set_useCaretTint(InputField_t* self, bool value)
-{
-    if (PropertySetTools_AssignValue(&self->m_UseCaretTint, value))
-        InputField_MarkCaretDirty(self);
-}
-void set_selectionTint(InputField_t* self, Color_t value)
-{
-    if (PropertySetTools_AssignColor(&self->m_SelectionTint, value))
-        InputField_MarkCaretDirty(self);
-}
 int32_t get_anchorIndex(InputField_t* self) { return InputField_get_liveAnchorIndex(self); }
 int32_t get_focusIndex(InputField_t* self) { return InputField_get_liveFocusIndex(self); }
 void ForceLabelUpdate(InputField_t* self) { InputField_RefreshLabel(self); }
@@ -464,8 +463,7 @@ void InputField_set_maxChars(InputField_t* self, int32_t value)
 
 void InputField_set_contentKind(InputField_t* self, int32_t value)
 {
-    if (PropertySetTools_AssignValue(&self->m_ContentKind, value))
-        InputField_ApplyContentKind(self);
+    AssignSetting<int32_t, &InputField_t::m_ContentKind, &InputField_ApplyContentKind>(self, value);
 }
 
 void InputField_set_lineMode(InputField_t* self, int32_t value)
@@ -476,17 +474,9 @@ void InputField_set_lineMode(InputField_t* self, int32_t value)
     InputField_ApplyLineOverflow(self);
 }
 
-void InputField_set_inputEntryKind(InputField_t* self, int32_t value)
-{
-    if (PropertySetTools_AssignValue(&self->m_EntryKind, value))
-        DemoteContentKind(self);
-}
+void InputField_set_inputEntryKind(InputField_t* self, int32_t value) { AssignSetting<int32_t, &InputField_t::m_EntryKind, &DemoteContentKind>(self, value); }
 
-void InputField_set_charFilter(InputField_t* self, int32_t value)
-{
-    if (PropertySetTools_AssignValue(&self->m_CharFilter, value))
-        DemoteContentKind(self);
-}
+void InputField_set_charFilter(InputField_t* self, int32_t value) { AssignSetting<int32_t, &InputField_t::m_CharFilter, &DemoteContentKind>(self, value); }
 
 void InputField_set_keyboardKind(InputField_t* self, int32_t value)
 {
@@ -496,11 +486,7 @@ void InputField_set_keyboardKind(InputField_t* self, int32_t value)
         DemoteContentKind(self);
 }
 
-void InputField_set_maskChar(InputField_t* self, char16_t value)
-{
-    if (PropertySetTools_AssignValue(&self->m_MaskChar, value))
-        InputField_RefreshLabel(self);
-}
+void InputField_set_maskChar(InputField_t* self, char16_t value) { AssignSetting<char16_t, &InputField_t::m_MaskChar, &InputField_RefreshLabel>(self, value); }
 
 void InputField_set_blinkRate(InputField_t* self, float value)
 {
@@ -1067,13 +1053,13 @@ VURDEL_CLASS(InputField_t, "KestuEngine.UI.dll",
     VURDEL_METHOD("public float get_blinkRate()", EventSystems::FieldGet<&InputField_t::m_BlinkRate>);
     VURDEL_METHOD("public void set_blinkRate(float value)", InputField_set_blinkRate);
     VURDEL_METHOD("public int get_caretThickness()", EventSystems::FieldGet<&InputField_t::m_CaretThickness>);
-    VURDEL_METHOD("public void set_caretThickness(int value)", set_caretThickness);
+    c.Method<kCaretSetting<int32_t, &InputField_t::m_CaretThickness>>("public void set_caretThickness(int value)");
     VURDEL_METHOD("public Color get_caretTint()", InputField_get_caretTint);
-    VURDEL_METHOD("public void set_caretTint(Color value)", set_caretTint);
+    c.Method<kCaretSetting<Color_t, &InputField_t::m_CaretTint>>("public void set_caretTint(Color value)");
     VURDEL_METHOD("public bool get_useCaretTint()", EventSystems::FieldGet<&InputField_t::m_UseCaretTint>);
-    VURDEL_METHOD("public void set_useCaretTint(bool value)", set_useCaretTint);
+    c.Method<kCaretSetting<bool, &InputField_t::m_UseCaretTint>>("public void set_useCaretTint(bool value)");
     VURDEL_METHOD("public Color get_selectionTint()", EventSystems::FieldGet<&InputField_t::m_SelectionTint>);
-    VURDEL_METHOD("public void set_selectionTint(Color value)", set_selectionTint);
+    c.Method<kCaretSetting<Color_t, &InputField_t::m_SelectionTint>>("public void set_selectionTint(Color value)");
     VURDEL_METHOD("public bool get_readOnlyMode()", EventSystems::FieldGet<&InputField_t::m_ReadOnlyMode>);
     VURDEL_METHOD("public void set_readOnlyMode(bool value)", InputField_set_readOnlyMode);
     VURDEL_METHOD("public bool get_hideNativeInput()", InputField_get_hideNativeInput);
