@@ -52,6 +52,12 @@ int32_t SortingOrder(GameObject_t* gameObject)
     static const auto order = CanvasCall<int32_t (*)(Canvas_t*)>("get_sortingOrder", 0);
     return order(canvas);
 }
+int32_t SortingLayer(GameObject_t* gameObject)
+{
+    auto* canvas = static_cast<Canvas_t*>(GameObject_GetComponent(gameObject, TypeObject(vurdel::ClassOf<Canvas_t>())));
+    static const auto layer = CanvasCall<int32_t (*)(Canvas_t*)>("get_sortingLayerID", 0);
+    return layer(canvas);
+}
 float ListAlpha(GameObject_t* list)
 {
     auto* group = static_cast<CanvasGroup_t*>(GameObject_GetComponent(list, TypeObject(vurdel::ClassOf<CanvasGroup_t>())));
@@ -223,6 +229,7 @@ TEST_F(DropdownTest, OpeningClonesTheTemplateAboveEverythingWithABlockerJustUnde
     EXPECT_FALSE(GameObject_get_activeSelf(Managed(*templateObject))) << "the template stays inactive";
     EXPECT_EQ(SortingOrder(dropdown->m_ListRoot), 30000);
     EXPECT_EQ(SortingOrder(dropdown->m_ClickShield), 29999);
+    EXPECT_EQ(SortingLayer(dropdown->m_ClickShield), SortingLayer(dropdown->m_ListRoot));
     const std::vector<GameObject_t*> items = ListItems();
     ASSERT_EQ(items.size(), 3u);
     EXPECT_EQ(NameOf(items[0]), "Option 0: A");

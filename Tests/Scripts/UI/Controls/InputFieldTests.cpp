@@ -8,6 +8,7 @@
 #include "PlatformLayer/UIKit/Input/UIView.h"
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/Input/GUI/GUIEventManager.h"
 #include "Runtime/Input/InputPlatformFacts.h"
 #include "Runtime/Input/Keyboard/Keyboard.h"
 #include "Runtime/Input/Keyboard/KeyboardDelegate.h"
@@ -142,6 +143,25 @@ TEST_F(InputFieldTest, KeysEditMoveAndSelect)
     EXPECT_EQ(Utf8(InputField_SelectedText(field)), "onetwo");
     Type("x");
     EXPECT_EQ(Value(), "x");
+}
+
+TEST_F(InputFieldTest, TheSelectAllCommandSelectsEverything)
+{
+    NewField("abc");
+    StartEditing();
+    InputField_set_caretIndex(field, 1);
+    InputEvent command;
+    command.type = 14;
+    command.SetCommandName("SelectAll");
+    GetGUIEventManager().QueueEvent(command);
+    InputEvent other;
+    other.type = 14;
+    other.SetCommandName("Copy");
+    GetGUIEventManager().QueueEvent(other);
+    Tick();
+    EXPECT_EQ(InputField_get_liveAnchorIndex(field), 3);
+    EXPECT_EQ(InputField_get_liveFocusIndex(field), 0);
+    EXPECT_EQ(GetGUIEventManager().GetEventCount(), 0u) << "the tick takes every queued event";
 }
 
 TEST_F(InputFieldTest, CopyOfAMaskedValueWritesAnEmptyStringAndPasteTypesTheBuffer)
