@@ -31,6 +31,15 @@ class Transform;
 struct AnimatorUpdateBuffers;
 struct ClipSetBindings;
 
+// The root motion of the last controller step, in world space.
+struct AnimatorRootMotionResults
+{
+    Vector3f deltaPosition = Vector3f(0, 0, 0);
+    Quaternionf deltaRotation = Quaternionf(0, 0, 0, 1);
+    Vector3f velocity = Vector3f(0, 0, 0);
+    Vector3f angularVelocity = Vector3f(0, 0, 0);
+};
+
 class Animator : public Behaviour
 {
     KESTU_DECLARE_NATIVE_CLASS(Animator, Behaviour)
@@ -146,6 +155,8 @@ public:
     // Parameter results (AnimatorParameterResult bits), reported as the text says.
     int32_t SetTrigger(const char* name);
     int32_t ResetTrigger(const char* name);
+
+    AnimatorRootMotionResults GetRootMotionResults() const;
 
     // ---- the per-frame update: the director's output callbacks and the
     // batch they run over all animators of a phase.

@@ -161,8 +161,9 @@ void Animator::RecollectControllerPlayables()
             static_cast<AnimationPlayable*>(playable)->CollectControllerPlayables(m_ControllerPlayables);
     }
     m_HasStateMachineBehaviours = false;
-    for (const AnimatorControllerPlayable* controller : m_ControllerPlayables)
+    for (AnimatorControllerPlayable* controller : m_ControllerPlayables)
     {
+        controller->SetMessageOwner(this);
         m_LargestLayerCount = std::max(m_LargestLayerCount, controller->GetLayerCount());
         m_HasStateMachineBehaviours |= controller->HasStateMachineBehaviours();
     }
@@ -214,7 +215,9 @@ void Animator::RebuildEvaluationContext()
     m_EvaluationContext.clipSet = clipSet != nullptr ? clipSet->clipSet : nullptr;
     m_EvaluationContext.rootSlots = {m_GenericBindings->GetRootPositionIndex(), m_GenericBindings->GetRootRotationIndex(),
                                      m_GenericBindings->GetRootScaleIndex()};
-    m_EvaluationContext.rootMotion = m_ApplyRootMotion;
+    // A motion output exists for applied root motion and for clips that carry motion.
+    m_EvaluationContext.rootMotion = m_ApplyRootMotion || (m_EvaluationContext.clipSet != nullptr && m_EvaluationContext.clipSet->hasRootMotion != 0);
+    m_EvaluationContext.avatar = m_AvatarData.constant;
 }
 
 void Animator::UpdatePlayStates()

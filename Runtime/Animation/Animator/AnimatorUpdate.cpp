@@ -9,10 +9,18 @@
 // after every script call that the animator is still bound.
 #include "Runtime/Animation/Animator/Animator.h"
 
+#include <cmath>
+#include <utility>
+
+#include "Runtime/Animation/AnimationEvent.h"
 #include "Runtime/Animation/AnimationEvents.h"
+#include "Runtime/Animation/Controller/StateMachineBehaviourMessenger.h"
 #include "Runtime/Animation/Animator/AnimatorGenericBindings.h"
 #include "Runtime/Animation/ClipSetBindings.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarSteps.h"
+#include "Runtime/Animation/Gaitrix/Avatar/RootMotionBlend.h"
+#include "Runtime/Animation/Gaitrix/Controller/ControllerScratch.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 #include "Runtime/Animation/Playables/AnimatorControllerPlayable.h"
@@ -22,19 +30,26 @@
 #include "Runtime/Core/Math/QuaternionMath.h"
 #include "Runtime/Core/Objects/BuiltinMessages.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/GameManager.h"
 #include "Runtime/Core/Objects/MessageData.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Objects/RootMotionData.h"
+#include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Director/PlayableGraph.h"
 #include "Runtime/Director/PlayableOutput.h"
 
-// The root motion of the last controller step, in world space.
+// The root motion of the last controller step, in world space, and where
+// it leaves the root.
 struct AnimatorRootMotion
 {
     Vector3f deltaPosition = Vector3f(0, 0, 0);
     Quaternionf deltaRotation = Quaternionf(0, 0, 0, 1);
     Vector3f velocity = Vector3f(0, 0, 0);
     Vector3f angularVelocity = Vector3f(0, 0, 0);
+    Vector3f newPosition = Vector3f(0, 0, 0);
+    Quaternionf newRotation = Quaternionf(0, 0, 0, 1);
+    float gravityWeight = 0.0f;
+    bool hasMotionOutput = false;
 };
 
 // What one animator evaluates into, over the value layout of its bound clip set.
@@ -60,6 +75,8 @@ struct AnimatorJob
     dynamic_array<WeightedPlayable> inputs{kMemTempJobAlloc};
     dynamic_array<ClipEventWindow> events{kMemTempJobAlloc};
     AnimationPlayableEvaluationConstant context;
+    float deltaTime = 0.0f; // the animator's: unscaled in update mode 2
+    bool valid = true;       // every weighted output's playable is bound
 };
 
 namespace
@@ -102,6 +119,21 @@ void RunForEach(dynamic_array<AnimatorJob>& jobs)
 }
 
 Vector3f ToVector3(const gaitrix::float4& v) { return Vector3f(v.x, v.y, v.z); }
+
+// The rotation by |v| about v's axis, identity for a zero or vanishing one.
+Quaternionf RotationOf(const Vector3f& v)
+{
+    const float angle = Magnitude(v);
+    if (!(angle > 0.0f))
+        return Quaternionf::identity;
+    const Vector3f axis = v / angle;
+    const float s = std::sin(0.5f * angle);
+    const Quaternionf q(axis.x * s, axis.y * s, axis.z * s, std::cos(0.5f * angle));
+    const float lengthSquared = Dot(q, q);
+    return lengthSquared > 1e-30f ? Normalize(q) : Quaternionf::identity;
+}
+
+Quaternionf NormalizedOrIdentity(const Quaternionf& q) { return Dot(q, q) > 1e-30f ? Normalize(q) : Quaternionf::identity; }
 } // namespace
 
 // The update's access to the animator's own state.
@@ -205,6 +237,7 @@ struct AnimatorUpdate
                 job->animatorID = animator->GetInstanceID();
                 job->context = animator->m_EvaluationContext;
                 job->context.defaultValues = animator->m_UpdateBuffers->defaults;
+                job->context.linearVelocityBlending = animator->m_LinearVelocityBlending;
             }
             AddWeightedPlayable(job->inputs, *playable, output->GetWeight(), animator->GetControllerPlayable());
         }
@@ -216,6 +249,7 @@ struct AnimatorUpdate
                 if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
                     playable->BindTree(job.context);
             }
+            job.valid = OutputsValid(*job.animator);
         }
     }
 
@@ -232,9 +266,16 @@ struct AnimatorUpdate
             gaitrix::ValueArrayCopy(buffers.defaults, into.m_Values);
             gaitrix::SetValueMask(into.m_ValueMask, false);
             if constexpr (RootMotionPass)
+            {
+                into.m_Status = 0;
+                if (into.m_RootMotion != nullptr)
+                    gaitrix::ResetRootMotionOutput(into.m_RootMotion);
                 playable.ProcessRootMotion(job.context, input, into);
+            }
             else
+            {
                 playable.ProcessAnimation(job.context, input, into);
+            }
         };
         if (job.inputs.size() == 1 && job.inputs[0].weight == 1.0f)
         {
@@ -245,6 +286,14 @@ struct AnimatorUpdate
         gaitrix::ValueArrayCopy(buffers.defaults, output.m_Values);
         gaitrix::SetValueMask(output.m_ValueMask, false);
         gaitrix::SetValueArrayWeight(buffers.weights, 0.0f);
+        const bool blendsMotion = RootMotionPass && output.m_RootMotion != nullptr && buffers.scratch->m_RootMotion != nullptr;
+        const gaitrix::HumanPoseMask everything = gaitrix::HumanPoseMask::Full();
+        const bool humanoid = job.context.IsHumanoid();
+        if constexpr (RootMotionPass)
+            output.m_Status = 0;
+        if (blendsMotion)
+            gaitrix::ResetRootMotionOutputForBlend(*output.m_RootMotion);
+        float weightSum = 0.0f;
         for (const WeightedPlayable& entry : job.inputs)
         {
             AnimationPlayable* playable = AsAnimationPlayable(entry.playable.GetObject());
@@ -253,7 +302,14 @@ struct AnimatorUpdate
             run(*playable, *buffers.scratch);
             gaitrix::ValueArrayAccumulate(buffers.scratch->m_Values, buffers.scratch->m_ValueMask, output.m_Values, output.m_ValueMask, buffers.weights,
                                           entry.weight);
+            if constexpr (RootMotionPass)
+                output.m_Status |= buffers.scratch->m_Status;
+            if (blendsMotion)
+                gaitrix::AddRootMotionOutput(*output.m_RootMotion, *buffers.scratch->m_RootMotion, true, humanoid, everything, entry.weight);
+            weightSum += entry.weight;
         }
+        if (blendsMotion)
+            gaitrix::NormalizeRootMotionOutput(*output.m_RootMotion, true, humanoid, everything, weightSum);
         gaitrix::ValueArrayCompleteWithDefault(buffers.defaults, output.m_ValueMask, buffers.weights, output.m_Values);
     }
 
@@ -269,12 +325,52 @@ struct AnimatorUpdate
         job.animator->m_AvatarData.rootScale = root.scale;
         job.animator->m_UpdateBuffers->rootMotion = AnimatorRootMotion();
         EvaluateInputs<true>(job);
+        ComputeRootMotion(job);
         if ((job.animator->m_Guards & kAnimatorInAnimationEvents) != 0)
             return;
         for (const WeightedPlayable& input : job.inputs)
         {
             if (AnimationPlayable* playable = AsAnimationPlayable(input.playable.GetObject()))
                 playable->CollectAnimationEvents(job.events, 1.0f);
+        }
+    }
+
+    // The frame's motion from the motion output, turned into world space
+    // under the root's pose, and where it leaves the root.
+    static void ComputeRootMotion(AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        AnimatorRootMotion& result = animator.m_UpdateBuffers->rootMotion;
+        const AnimatorAvatarData& avatar = animator.m_AvatarData;
+        result.newPosition = avatar.rootPosition;
+        result.newRotation = avatar.rootRotation;
+        gaitrix::RootMotionOutput* motion = animator.m_UpdateBuffers->output->m_RootMotion;
+        if (motion == nullptr)
+            return;
+        result.hasMotionOutput = true;
+        motion->deltaTime = job.deltaTime;
+        if (!job.context.linearVelocityBlending)
+        {
+            // The inputs blended displacements.
+            const float inverse = job.deltaTime != 0.0f ? 1.0f / job.deltaTime : 0.0f;
+            motion->velocity = motion->velocity * inverse;
+            motion->angularVelocity = motion->angularVelocity * inverse;
+        }
+        const gaitrix::AvatarConstant* constant = avatar.constant;
+        const float bodyScale = constant != nullptr && gaitrix::IsHumanoidAvatar(*constant) ? constant->m_Human->bodyScale : 1.0f;
+        const Quaternionf& rotation = avatar.rootRotation;
+        const Vector3f velocity = Scale(ToVector3(motion->velocity) * bodyScale, avatar.rootScale);
+        const Vector3f angularVelocity = ToVector3(motion->angularVelocity);
+        result.deltaPosition = RotateVectorByQuat(rotation, velocity * motion->deltaTime);
+        result.deltaRotation = RotationOf(angularVelocity * motion->deltaTime);
+        result.velocity = RotateVectorByQuat(rotation, velocity);
+        result.angularVelocity = RotateVectorByQuat(rotation, angularVelocity);
+        result.gravityWeight = motion->gravityWeight;
+        // Without root motion applied the root stays where it is.
+        if (animator.m_ApplyRootMotion)
+        {
+            result.newPosition = avatar.rootPosition + result.deltaPosition;
+            result.newRotation = NormalizedOrIdentity(rotation * result.deltaRotation);
         }
     }
 
@@ -302,9 +398,68 @@ struct AnimatorUpdate
         job.events.clear();
     }
 
-    // The move pass: a script's OnAnimatorMove takes the place of the
-    // built-in root motion; then the root's bound channels from the first
-    // pass (the evaluation step leaves the root to this pass).
+    // The behaviours' messages of `mask` for the states of every controller
+    // playable, in state machine and layer order; each layer sends its own
+    // index, so layers sharing a state machine each hear its states. Main
+    // thread; the walk of a playable ends once a script unbinds the
+    // animator, destroys the playable or deactivates the game object.
+    // Answers whether any behaviour method ran without an exception.
+    static bool FireStateMachineBehaviours(const AnimatorJob& job, uint32_t mask)
+    {
+        Animator& animator = *job.animator;
+        if (!animator.m_HasStateMachineBehaviours)
+            return false;
+        // A script may change the list while it runs.
+        dynamic_array<AnimatorControllerPlayable*> controllers(kMemTempAlloc);
+        controllers.assign(animator.m_ControllerPlayables.begin(), animator.m_ControllerPlayables.end());
+        bool ran = false;
+        for (AnimatorControllerPlayable* controller : controllers)
+        {
+            if (!StillBound(job))
+                break;
+            const PlayableHandle handle = controller->GetHandle();
+            const auto carryOn = [&] {
+                GameObject* gameObject = StillBound(job) ? animator.GetGameObjectPtr() : nullptr;
+                return gameObject != nullptr && gameObject->IsActive() && handle.IsValid();
+            };
+            if (!controller->IsValid() || !controller->HasStateMachineBehaviours() || !controller->HasStarted())
+                continue;
+            const uint32_t machines = controller->GetStateMachineCount();
+            const int32_t layers = controller->GetLayerCount();
+            bool walking = carryOn();
+            for (uint32_t machine = 0; machine < machines && walking; ++machine)
+            {
+                for (int32_t layer = 0; layer < layers && walking; ++layer)
+                {
+                    if (controller->GetLayerStateMachineIndex(layer) != static_cast<int32_t>(machine))
+                        continue;
+                    const gaitrix::StateMachineFrameOutput* frame = controller->GetStateMachineFrameOutput(machine);
+                    if (frame == nullptr)
+                        continue;
+                    // The words in sending order with the state each reads.
+                    const bool finished = frame->transitionFinished;
+                    const std::pair<uint32_t, int32_t> rows[] = {
+                        {frame->events[0], finished ? 2 : 0}, {frame->events[2], 3}, {frame->events[1], finished ? 0 : 1}};
+                    for (const auto& [word, slot] : rows)
+                    {
+                        const uint32_t bits = word & mask;
+                        if (bits == 0 || !walking)
+                            continue;
+                        AnimatorStateInfo info;
+                        if (controller->GetAnimatorStateInfo(layer, slot, info))
+                            ran = controller->SendStateMessage(info, layer, bits) || ran;
+                        walking = carryOn();
+                    }
+                }
+            }
+        }
+        return ran;
+    }
+
+    // The move pass: a script's OnAnimatorMove or a behaviour's OnStateMove
+    // takes the place of the built-in root motion; then the root's bound
+    // channels from the first pass (the evaluation step leaves the root to
+    // this pass).
     static void MovePass(AnimatorJob& job)
     {
         Animator& animator = *job.animator;
@@ -319,12 +474,46 @@ struct AnimatorUpdate
             gameObject->SendMessageAny(BuiltinMessages::kOnAnimatorMove, none);
             reached = true;
         }
-        if (StillBound(job) && !reached && animator.m_ApplyRootMotion)
-            ApplyBuiltinRootMotion(job);
         if (StillBound(job))
-            WriteRootChannels(job);
+        {
+            const ImmediateDestructionRefused refused;
+            reached = FireStateMachineBehaviours(job, kStateMessageMove) || reached;
+        }
+        if (StillBound(job))
+        {
+            const AnimatorRootMotion& motion = animator.m_UpdateBuffers->rootMotion;
+            const bool rootCurves = (animator.m_UpdateBuffers->output->m_Status & kNodeHasRootMotion) != 0;
+            // Without root motion applied, the pose the motion leaves the root
+            // in stands in for the clips' own root curves.
+            if (job.valid && motion.hasMotionOutput && !animator.m_ApplyRootMotion && (job.context.IsHumanoid() || rootCurves))
+            {
+                WriteCorePose(job);
+            }
+            else
+            {
+                if (!reached && animator.m_ApplyRootMotion)
+                    ApplyBuiltinRootMotion(job);
+                if (StillBound(job))
+                    WriteRootChannels(job);
+            }
+        }
         if (Alive(job))
             animator.m_Guards &= ~kAnimatorInAnimatorMove;
+    }
+
+    static void WriteCorePose(const AnimatorJob& job)
+    {
+        Animator& animator = *job.animator;
+        const AnimatorRootMotion& motion = animator.m_UpdateBuffers->rootMotion;
+        const gaitrix::ValueArray& values = *animator.m_UpdateBuffers->output->m_Values;
+        const int32_t scaleSlot = job.context.rootSlots.sIndex;
+        Vector3f scale;
+        const bool writesScale = scaleSlot >= 0 && uint32_t(scaleSlot) < values.m_ScaleCount;
+        if (writesScale)
+            scale = ToVector3(values.m_ScaleValues[scaleSlot]);
+        const bool moves = motion.newPosition != animator.m_AvatarData.rootPosition || !(motion.newRotation == animator.m_AvatarData.rootRotation);
+        if (moves || writesScale)
+            animator.WriteRootTransform(motion.newPosition, motion.newRotation, writesScale ? &scale : nullptr, moves);
     }
 
     // Hands the frame's root motion to a body that takes it; the transform
@@ -332,16 +521,16 @@ struct AnimatorUpdate
     static void ApplyBuiltinRootMotion(const AnimatorJob& job)
     {
         Animator& animator = *job.animator;
-        const AnimatorRootMotion& motion = animator.m_UpdateBuffers->rootMotion;
-        Quaternionf rotation = animator.m_AvatarData.rootRotation;
-        const float lengthSquared = rotation.x * rotation.x + rotation.y * rotation.y + rotation.z * rotation.z + rotation.w * rotation.w;
-        rotation = lengthSquared > 1e-30f ? Normalize(rotation) : Quaternionf::identity;
-        RootMotionData data = {motion.deltaPosition, rotation, 0.0f, false};
+        const AnimatorRootMotion motion = animator.m_UpdateBuffers->rootMotion;
+        const Quaternionf rotation = NormalizedOrIdentity(motion.newRotation);
+        RootMotionData data = {motion.deltaPosition, rotation, motion.gravityWeight, false};
         MessageData message(&NativeType::RootMotionData, static_cast<const void*>(&data));
         animator.GetGameObject().SendMessageAny(BuiltinMessages::kOnAnimatorMoveBuiltin, message);
         if (data.handled || !StillBound(job) || (motion.velocity == Vector3f::zero && motion.angularVelocity == Vector3f::zero))
             return;
-        animator.WriteRootTransform(animator.m_AvatarData.rootPosition + motion.deltaPosition, rotation, nullptr, true);
+        const bool moves = motion.newPosition != animator.m_AvatarData.rootPosition || !(rotation == animator.m_AvatarData.rootRotation);
+        if (moves)
+            animator.WriteRootTransform(motion.newPosition, rotation, nullptr, true);
     }
 
     static void WriteRootChannels(const AnimatorJob& job)
@@ -424,6 +613,27 @@ struct AnimatorUpdate
             animator.m_AvatarData.forceUpdate = false;
     }
 
+    static float UnscaledDeltaTime()
+    {
+        const DirectorManager* director = GetDirectorManager();
+        return director != nullptr ? director->GetFrameTime().unscaledDeltaTime : 0.0f;
+    }
+
+    // The AND over the outputs of some weight: each has a bound animation playable.
+    static bool OutputsValid(const Animator& animator)
+    {
+        for (const AnimatorOutputEntry& entry : animator.m_Outputs)
+        {
+            const PlayableOutput* output = OutputOf(entry);
+            if (output == nullptr || !(output->GetWeight() > 0.0f))
+                continue;
+            const AnimationPlayable* playable = AsAnimationPlayable(AnimationPlayableOf(entry));
+            if (playable == nullptr || !playable->GetBindingsAllocated())
+                return false;
+        }
+        return true;
+    }
+
     static float StepDeltaTime(const dynamic_array<PlayableOutput*>& outputs)
     {
         if (outputs.empty())
@@ -443,8 +653,12 @@ struct AnimatorUpdate
         }
         dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
         CollectJobs(outputs, true, force, jobs);
+        const float deltaTime = StepDeltaTime(outputs);
+        const float unscaledDeltaTime = UnscaledDeltaTime();
         for (AnimatorJob& job : jobs)
         {
+            const bool unscaled = job.animator->m_UpdateMode == kUpdateModeUnscaledTime && IsWorldPlaying();
+            job.deltaTime = unscaled ? unscaledDeltaTime : deltaTime;
             SyncFence(job.animator->m_JobFence);
             job.animator->m_AvatarData.transformsWritten = false;
         }
@@ -455,9 +669,10 @@ struct AnimatorUpdate
             {
                 if (StillBound(job))
                     FireEvents(job);
+                if (StillBound(job))
+                    FireStateMachineBehaviours(job, kStateMessageEnter | kStateMessageExit | kStateMessageUpdate);
             }
         }
-        const float deltaTime = StepDeltaTime(outputs);
         for (AnimatorJob& job : jobs)
         {
             if (!Alive(job))
@@ -476,6 +691,13 @@ struct AnimatorUpdate
     {
         dynamic_array<AnimatorJob> jobs(kMemTempAlloc);
         CollectJobs(outputs, false, force, jobs);
+        const float stepDeltaTime = StepDeltaTime(outputs);
+        const float unscaledDeltaTime = UnscaledDeltaTime();
+        for (AnimatorJob& job : jobs)
+        {
+            const bool unscaled = job.animator->m_UpdateMode == kUpdateModeUnscaledTime && IsWorldPlaying();
+            job.deltaTime = unscaled ? unscaledDeltaTime : stepDeltaTime;
+        }
         RunForEach<&AnimatorUpdate::EvaluationJob>(jobs);
         for (AnimatorJob& job : jobs)
         {
@@ -488,10 +710,9 @@ struct AnimatorUpdate
             }
             WriteTransforms(job);
         }
-        const float deltaTime = StepDeltaTime(outputs);
         const ImmediateDestructionRefused refused;
         for (AnimatorJob& job : jobs)
-            WriteProperties(job, deltaTime);
+            WriteProperties(job, job.deltaTime);
     }
 };
 
@@ -506,6 +727,14 @@ void Animator::ReleaseUpdateBuffers()
     gaitrix::DestroyAnimationNodeOutput(buffers->output, m_Allocator);
     gaitrix::DestroyValueArray(buffers->defaults, m_Allocator);
     KESTU_DELETE(buffers, kMemAnimation);
+}
+
+AnimatorRootMotionResults Animator::GetRootMotionResults() const
+{
+    if (m_UpdateBuffers == nullptr)
+        return {};
+    const AnimatorRootMotion& motion = m_UpdateBuffers->rootMotion;
+    return {motion.deltaPosition, motion.deltaRotation, motion.velocity, motion.angularVelocity};
 }
 
 void Animator::UpdateOutputs(const dynamic_array<PlayableOutput*>& outputs, bool controllerStep, bool evaluationStep, bool force)

@@ -4,6 +4,8 @@
 #include "Runtime/Animation/Gaitrix/AnimationModule.h"
 #include "Runtime/Animation/Module/GaitrixAnimation.h"
 #include "Runtime/Animation/Module/StateMachineMessageSlots.h"
+#include "Runtime/Animation/Playables/ClipEvaluationSteps.h"
+#include "Runtime/Animation/Sampling/CoreClipSteps.h"
 #include "Runtime/Core/Callbacks/GlobalCallbacks.h"
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Objects/ModuleInterfaces.h"
@@ -46,10 +48,12 @@ void StartAnimationModule()
     RegisterStateMachineMessageSlots();
     SetPlayablePropertyEvaluatorHooks(&kPlayableEvaluatorHooks);
     SetAnimatorSkinningCallback(&AnimatorSkinMatricesJob);
+    SetClipEvaluationSteps(&GetCoreClipEvaluationSteps());
 }
 
 void StopAnimationModule()
 {
+    SetClipEvaluationSteps(nullptr);
     SetAnimatorSkinningCallback(nullptr);
     SetPlayablePropertyEvaluatorHooks(nullptr);
     UnregisterStateMachineMessageSlots();

@@ -194,8 +194,10 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationPlayableEvaluationC
         return;
     }
     const ClipEvaluationSteps* steps = GetClipEvaluationSteps();
-    const bool humanoidMotion = context.IsHumanoid() && output.m_RootMotion != nullptr && steps != nullptr && steps->evaluateRootMotion != nullptr;
-    if (output.m_Values == nullptr || (!context.rootMotion && !input.genericValues && !humanoidMotion))
+    // A humanoid's motion, and a generic clip's motion curves when root motion is wanted.
+    const bool motion = context.IsHumanoid() || (context.rootMotion && gaitrix::ClipHasMotionCurves(*m_ClipConstant));
+    const bool clipMotion = motion && output.m_RootMotion != nullptr && steps != nullptr && steps->evaluateRootMotion != nullptr;
+    if (output.m_Values == nullptr || (!context.rootMotion && !input.genericValues && !clipMotion))
         return;
     const ClipEvaluationArguments arguments = StepArguments(context, input);
     SampleAt(arguments.normalizedTime);
@@ -207,7 +209,7 @@ void AnimationClipPlayable::ProcessRootMotion(const AnimationPlayableEvaluationC
         gaitrix::ReadBoundValues(*fallback, m_ClipOutput->values, *m_ClipBindings, sizeof(PPtr<Object>), *output.m_Values,
                                  *output.m_ValueMask, false, readMask);
     }
-    if (humanoidMotion)
+    if (clipMotion)
         EvaluateRootMotionStep(*steps, arguments, output);
 }
 

@@ -22,6 +22,13 @@ struct AnimationPlayableEvaluationConstant
     const gaitrix::ValueArray* defaultValues = nullptr;
     // The binding root's own position, rotation and scale slots.
     gaitrix::XformValueSlots rootSlots = {-1, -1, -1};
+    // The animator's avatar and, per avatar skeleton node, its position,
+    // rotation and scale slots (three each, -1 for none; null when none is bound).
+    const gaitrix::AvatarConstant* avatar = nullptr;
+    const int32_t* nodeBindings = nullptr;
+    // Off: the clips hand their motion on as displacements over their own
+    // step, which the animator turns into velocities over its delta time.
+    bool linearVelocityBlending = false;
     // The avatar's root bone, for the layer masks that may exclude it.
     bool hasRootBone = false;
     uint32_t rootBonePathHash = 0;

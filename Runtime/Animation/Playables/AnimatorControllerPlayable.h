@@ -28,6 +28,7 @@ struct LayerConstant;
 struct StateMachineConstant;
 struct StateMachineInput;
 struct StateMachineMemory;
+struct StateMachineFrameOutput;
 struct ValueArray;
 template <class T>
 class OffsetPtr;
@@ -130,6 +131,22 @@ public:
     bool IsStateMachineBehaviourReady() const override { return HasStateMachineBehaviours(); }
     const dynamic_array<PPtr<VurdelBehaviour>>* GetStateMachineBehaviourList() const override;
     const StateMachineBehaviourVectorDescription* GetStateMachineBehaviourDescription() const override;
+
+    // ---- what the animator's behaviour passes use
+    // The object the behaviours receive as their animator.
+    void SetMessageOwner(Object* owner) { m_Messenger.owner = owner; }
+    // The state machines have run with time at least once.
+    bool HasStarted() const;
+    uint32_t GetStateMachineCount() const;
+    // The state machine layer `layer` plays, -1 for none.
+    int32_t GetLayerStateMachineIndex(int32_t layer) const;
+    // The event words state machine s left in this frame, null for none.
+    const gaitrix::StateMachineFrameOutput* GetStateMachineFrameOutput(uint32_t s) const;
+    // One state message to the behaviours of the state `info` names on the layer.
+    bool SendStateMessage(const AnimatorStateInfo& info, int32_t layer, uint32_t messageID)
+    {
+        return StateMachineBehaviourMessenger::SendStateMessage(m_Messenger, info, layer, messageID);
+    }
 
     // ---- parameters (AnimatorParameterStatus)
     int32_t GetFloat(uint32_t id, float& value) const;

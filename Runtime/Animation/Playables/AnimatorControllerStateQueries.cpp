@@ -249,3 +249,22 @@ bool AnimatorControllerPlayable::CrossFadeInFixedTime(int32_t layer, uint32_t st
 {
     return RequestGotoState(layer, stateID, fixedStartTime, true, transitionDuration, normalizedTransitionTime);
 }
+
+bool AnimatorControllerPlayable::HasStarted() const { return IsValid() && m_Memory.memory->m_FirstEval != 0; }
+
+uint32_t AnimatorControllerPlayable::GetStateMachineCount() const { return IsValid() ? m_Memory.constant->m_StateMachineCount : 0; }
+
+int32_t AnimatorControllerPlayable::GetLayerStateMachineIndex(int32_t layer) const
+{
+    if (!IsValid() || layer < 0 || layer >= GetLayerCount())
+        return -1;
+    const uint32_t index = Layer(layer).m_StateMachineIndex;
+    return index < m_Memory.constant->m_StateMachineCount ? static_cast<int32_t>(index) : -1;
+}
+
+const StateMachineFrameOutput* AnimatorControllerPlayable::GetStateMachineFrameOutput(uint32_t s) const
+{
+    if (!IsValid() || m_Memory.workspace == nullptr || s >= m_Memory.workspace->stateMachineCount)
+        return nullptr;
+    return m_Memory.workspace->frameOutputs[s];
+}
