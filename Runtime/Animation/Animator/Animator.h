@@ -70,7 +70,8 @@ public:
     int32_t GetCullingMode() const { return m_CullingMode; }
     void SetCullingMode(int32_t mode) { m_CullingMode = mode; }
     int32_t GetUpdateMode() const { return m_UpdateMode; }
-    void SetUpdateMode(int32_t mode) { m_UpdateMode = mode; }
+    // Also the running graph's clock and phase.
+    void SetUpdateMode(int32_t mode);
     bool GetApplyRootMotion() const { return m_ApplyRootMotion; }
     void SetApplyRootMotion(bool apply) { m_ApplyRootMotion = apply; }
     bool GetLinearVelocityBlending() const { return m_LinearVelocityBlending; }

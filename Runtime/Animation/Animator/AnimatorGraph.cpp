@@ -50,6 +50,16 @@ void Animator::CreatePlayableGraph()
     ApplyGraphEvaluationPhase();
 }
 
+void Animator::SetUpdateMode(int32_t mode)
+{
+    m_UpdateMode = mode;
+    if (PlayableGraph* graph = GetGraph())
+    {
+        graph->SetTimeUpdateMode(m_UpdateMode == kUpdateModeUnscaledTime ? kGraphTimeUnscaledGame : kGraphTimeGame);
+        ApplyGraphEvaluationPhase();
+    }
+}
+
 void Animator::ApplyGraphEvaluationPhase()
 {
     if (PlayableGraph* graph = GetGraph())
