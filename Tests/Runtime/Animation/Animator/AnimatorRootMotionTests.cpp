@@ -17,13 +17,18 @@
 #include "Runtime/Core/Jobs/JobSystem.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Objects/ExecutionRestrictions.h"
+#include "Runtime/Core/Objects/BuiltinMessages.h"
+#include "Runtime/Core/Objects/MessageData.h"
+#include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Objects/RootMotionData.h"
 #include "Runtime/Director/DirectorManager.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/ManagedStateInfo.h"
+#include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
 #include "Tests/Support/Vurdel/EngineImage/TestEngineImage.h"
 #include "Tests/Support/Vurdel/VurdelTestSupport.h"
@@ -58,11 +63,39 @@ void Record(VurdelObject* self, const char* method, int32_t layer)
 void Enter(VurdelObject* self, VurdelObject*, ManagedStateInfo, int32_t layer) { Record(self, "OnStateEnter", layer); }
 void Update(VurdelObject* self, VurdelObject*, ManagedStateInfo, int32_t layer) { Record(self, "OnStateUpdate", layer); }
 void Move(VurdelObject* self, VurdelObject*, ManagedStateInfo, int32_t layer) { Record(self, "OnStateMove", layer); }
+int s_AnimatorMoves = 0;
+void AnimatorMove(VurdelObject*) { ++s_AnimatorMoves; }
+
+// A body as the animator sees one: it takes the root motion it is handed.
+class MotionBody : public Kestu::Component
+{
+    KESTU_TEST_OBJECT_CLASS(MotionBody, Kestu::Component)
+
+public:
+    explicit MotionBody(MemoryLabel label) : Kestu::Component(label) {}
+    std::vector<RootMotionData> heard;
+};
+
+void TakeRootMotion(Object* receiver, int, MessageData& data)
+{
+    if (RootMotionData* motion = data.Get<RootMotionData*>())
+    {
+        static_cast<MotionBody*>(receiver)->heard.push_back(*motion);
+        motion->handled = true;
+    }
+}
+
+void RegisterMotionBody()
+{
+    GetMessageHandler().RegisterMessageCallback(&MotionBody::s_TypeRecord, BuiltinMessages::kOnAnimatorMoveBuiltin, &TakeRootMotion,
+                                                &NativeType::RootMotionData);
+}
 
 struct BehaviourScripts
 {
     ScriptingClassPtr listener; // enter and update
     ScriptingClassPtr mover;    // move only
+    ScriptingClassPtr quiet;    // an OnAnimatorMove that does nothing
 };
 
 BehaviourScripts BuildScripts()
@@ -74,9 +107,11 @@ BehaviourScripts BuildScripts()
         .Method<&Enter>("public void OnStateEnter(Component animator, StateInfo info, int layer)")
         .Method<&Update>("public void OnStateUpdate(Component animator, StateInfo info, int layer)");
     builder.Class("public class Game.StateMover : VurdelBehaviour").Method<&Move>("public void OnStateMove(Component animator, StateInfo info, int layer)");
+    builder.Class("public class Game.QuietMover : VurdelBehaviour").Method<&AnimatorMove>("private void OnAnimatorMove()");
     VurdelImage* image = BuildTestImageOrAbort(builder, "the animator behaviour test image");
     AddTestScriptImage(image);
-    return {vurdel_class_from_name(image, "Game", "Listener"), vurdel_class_from_name(image, "Game", "StateMover")};
+    return {vurdel_class_from_name(image, "Game", "Listener"), vurdel_class_from_name(image, "Game", "StateMover"),
+            vurdel_class_from_name(image, "Game", "QuietMover")};
 }
 
 const BehaviourScripts& BehaviourClasses()
@@ -159,6 +194,7 @@ protected:
     AnimatorRootMotion() : ScriptedWorldTest((NameSlots(), kImagesLoaded))
     {
         HeardMessages().clear();
+        s_AnimatorMoves = 0;
         if (GetParam())
             CreateJobSystem();
         CreateDirectorManager();
@@ -261,6 +297,8 @@ float YawOf(const Quaternionf& q) { return 2.0f * std::atan2(q.y, q.w); }
 } // namespace animator_root_motion
 
 using namespace animator_root_motion;
+
+KESTU_REGISTER_TEST_CLASS(MotionBody, kFirstTestClassID + 9520, false, &RegisterMotionBody);
 
 TEST_P(AnimatorRootMotion, TheWalksMotionMovesTheRootFrameByFrameInItsOwnFrame)
 {
@@ -380,3 +418,31 @@ TEST_P(AnimatorRootMotion, ABehaviourAnsweringOnStateMoveKeepsTheRootWhereItIs)
 
 INSTANTIATE_TEST_SUITE_P(JobsAndMainThread, AnimatorRootMotion, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "InJobs" : "WithoutJobQueue"; });
+
+TEST_P(AnimatorRootMotion, ABodyTakesTheMotionAndTheTransformStays)
+{
+    auto* body = static_cast<MotionBody*>(AddComponent(*root, &MotionBody::s_TypeRecord));
+    ASSERT_NE(body, nullptr);
+    MakeAnimator(true);
+    Frame(0.0625f);
+    Frame(0.0625f);
+    ASSERT_EQ(body->heard.size(), 2u);
+    const RootMotionData& second = body->heard[1];
+    EXPECT_NEAR(second.deltaPosition.x, kSpeed * 0.0625f, 1e-3f);
+    EXPECT_NEAR(YawOf(second.targetRotation), kTurn * 0.0625f, 1e-4f) << "where the step leaves the root, from where it stands";
+    EXPECT_EQ(second.gravityWeight, 0.0f) << "the clip has no gravity weight curve";
+    EXPECT_FALSE(second.handled);
+    EXPECT_EQ(RootTransform().GetLocalPosition(), Vector3f(0, 0, 0));
+}
+
+TEST_P(AnimatorRootMotion, AScriptHandlingOnAnimatorMoveKeepsTheBuiltInMotionAwayEvenDoingNothing)
+{
+    auto* body = static_cast<MotionBody*>(AddComponent(*root, &MotionBody::s_TypeRecord));
+    AddComponent(*root, &NativeType::VurdelBehaviour, BehaviourClasses().quiet);
+    MakeAnimator(true);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.0625f);
+    EXPECT_EQ(s_AnimatorMoves, 3);
+    EXPECT_TRUE(body->heard.empty());
+    EXPECT_EQ(RootTransform().GetLocalPosition(), Vector3f(0, 0, 0));
+}
