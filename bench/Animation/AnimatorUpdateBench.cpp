@@ -1,0 +1,192 @@
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <vector>
+
+#include "Runtime/Animation/AnimationClip.h"
+#include "Runtime/Animation/AnimatorController.h"
+#include "Runtime/Animation/Animator/Animator.h"
+#include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Gaitrix/Memory/Allocator.h"
+#include "Runtime/Animation/Sampling/ClipSampling.h"
+#include "Runtime/Core/GameObjects/AddingComponents.h"
+#include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/Transform/Transform.h"
+#include "Runtime/Core/Objects/NativeTypes.h"
+#include "Runtime/Core/Utilities/CRC32.h"
+#include "Runtime/Director/DirectorManager.h"
+#include "Tools/ControllerBuilder/ControllerBuilder.h"
+#include "bench/Support/BenchObjectModel.h"
+
+namespace
+{
+// A hundred animators, each moving ten children along a looping 2 s clip
+// (30 bound curves, dense at 30 frames a second), one frame of 1/60 s each
+// iteration: the director's phases with both animator steps.
+constexpr int kAnimators = 100;
+constexpr int kChildren = 10;
+constexpr uint32_t kCurves = 3 * kChildren;
+constexpr int32_t kFrames = 61;
+constexpr float kFrameRate = 30.0f;
+constexpr float kLength = 2.0f;
+constexpr float kStep = 1.0f / 60.0f;
+
+uint32_t PathHash(const char* name) { return CRC32Finish(CRC32Update(CRC32Begin(), name, std::strlen(name))); }
+
+const char* ChildName(int i)
+{
+    static const char* const names[kChildren] = {"B0", "B1", "B2", "B3", "B4", "B5", "B6", "B7", "B8", "B9"};
+    return names[i];
+}
+
+void MakeClip(AnimationClip& clip)
+{
+    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
+    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
+    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
+    constant->m_LoopTime = true;
+    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
+    dense.m_CurveCount = kCurves;
+    dense.m_FrameCount = kFrames;
+    dense.m_SampleRate = kFrameRate;
+    dense.m_SampleArraySize = kCurves * kFrames;
+    float* samples = allocator.ConstructArray<float>(kCurves * kFrames);
+    for (int32_t f = 0; f < kFrames; ++f)
+    {
+        for (uint32_t c = 0; c < kCurves; ++c)
+            samples[kCurves * f + c] = 0.01f * float(f) + 0.1f * float(c);
+    }
+    dense.m_SampleArray = samples;
+    constant->m_StartTime = 0.0f;
+    constant->m_StopTime = kLength;
+    clip.m_MuscleClip = constant;
+    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
+    for (int i = 0; i < kChildren; ++i)
+    {
+        GenericBinding binding;
+        binding.path = PathHash(ChildName(i));
+        binding.attribute = 1; // position
+        binding.typeID = NativeType::Transform.classID;
+        clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+    }
+}
+
+struct AnimatedCrowd
+{
+    AnimatedCrowd()
+    {
+        StartBenchObjectModel();
+        CreateDirectorManager();
+        clip = static_cast<AnimationClip*>(Object::CreateFromType(AnimationClip::GetTypeRecordStatic(), kInstanceIDNone, kMemAnimation, kCreateObjectDefault));
+        MakeClip(*clip);
+        using namespace controllerbuilder;
+        Controller description;
+        description.name = "Crowd";
+        description.clips = {clip->GetInstanceID()};
+        StateMachine machine;
+        machine.name = "Base Layer";
+        State state;
+        state.name = "Sway";
+        state.motions = {StateMotion{0}};
+        machine.states = {state};
+        description.stateMachines = {machine};
+        description.layers = {Layer{"Base Layer"}};
+        controller = static_cast<AnimatorController*>(
+            Object::CreateFromType(AnimatorController::GetTypeRecordStatic(), kInstanceIDNone, kMemAnimation, kCreateObjectDefault));
+        Build(description, *controller);
+        for (int a = 0; a < kAnimators; ++a)
+        {
+            GameObject* root = CreateGameObject("Member", true, 0, {"Transform"});
+            roots.push_back(root);
+            for (int i = 0; i < kChildren; ++i)
+            {
+                GameObject* child = CreateGameObject(ChildName(i), true, 0, {"Transform"});
+                Transform* transform = child->QueryComponent<Transform>();
+                transform->SetParent(root->QueryComponent<Transform>(), kKeepLocal);
+                transforms.push_back(transform);
+            }
+        }
+    }
+    ~AnimatedCrowd()
+    {
+        for (GameObject* root : roots)
+            DestroyGameObjectHierarchy(*root);
+        Object::DestroyObjectImmediately(controller);
+        Object::DestroyObjectImmediately(clip);
+        DestroyDirectorManager();
+    }
+    void AddAnimators()
+    {
+        for (GameObject* root : roots)
+        {
+            Animator* animator = static_cast<Animator*>(AddComponent(*root, &NativeType::Animator));
+            animator->SetController(controller->GetInstanceID());
+            animator->AwakeAfterLoad(0);
+        }
+    }
+    void Frame()
+    {
+        DirectorManager& director = *GetDirectorManager();
+        director.SampleFrameTime(1.0f, kStep, kStep);
+        for (int phase = 2; phase <= 5; ++phase)
+            director.Pass(phase);
+    }
+
+    AnimationClip* clip = nullptr;
+    AnimatorController* controller = nullptr;
+    std::vector<GameObject*> roots;
+    std::vector<Transform*> transforms; // kChildren per animator
+};
+
+void UpdateKestu(benchmark::State& state)
+{
+    AnimatedCrowd crowd;
+    crowd.AddAnimators();
+    for (int i = 0; i < 10; ++i)
+        crowd.Frame();
+    for (auto _ : state)
+        crowd.Frame();
+    benchmark::DoNotOptimize(crowd.transforms[kCurves / 3 - 1]->GetLocalPosition());
+    state.SetItemsProcessed(state.iterations() * kAnimators);
+}
+
+// The clip sampled by the animation core for each of the hundred at its own
+// time and its values written to the same transforms: the floor under the
+// whole update.
+void UpdateSampleOnly(benchmark::State& state)
+{
+    AnimatedCrowd crowd;
+    const gaitrix::Clip& clip = *crowd.clip->GetMuscleClip()->m_Clip.Get();
+    gaitrix::memory::GaitrixAllocator allocator(kMemAnimation);
+    std::vector<gaitrix::ClipSamplingState*> states(kAnimators);
+    std::vector<gaitrix::ClipSampleBuffer*> buffers(kAnimators);
+    for (int a = 0; a < kAnimators; ++a)
+    {
+        states[a] = gaitrix::CreateClipSamplingState(clip, kCurves, allocator);
+        buffers[a] = gaitrix::CreateClipSampleBuffer(clip, allocator);
+    }
+    float time = 0.0f;
+    for (auto _ : state)
+    {
+        time += kStep;
+        if (time >= kLength)
+            time -= kLength;
+        for (int a = 0; a < kAnimators; ++a)
+        {
+            gaitrix::EvaluateClip(clip, time, *states[a], *buffers[a]);
+            const float* values = buffers[a]->values;
+            for (int i = 0; i < kChildren; ++i)
+                crowd.transforms[a * kChildren + i]->SetLocalPosition(Vector3f(values[3 * i], values[3 * i + 1], values[3 * i + 2]));
+        }
+    }
+    for (int a = 0; a < kAnimators; ++a)
+    {
+        gaitrix::DestroyClipSampleBuffer(buffers[a], allocator);
+        gaitrix::DestroyClipSamplingState(states[a], allocator);
+    }
+    state.SetItemsProcessed(state.iterations() * kAnimators);
+}
+} // namespace
+
+BENCHMARK(UpdateKestu)->Name("Animator/Update100/kestu")->Unit(benchmark::kMicrosecond);
+BENCHMARK(UpdateSampleOnly)->Name("Animator/Update100/sampleonly")->Unit(benchmark::kMicrosecond);
