@@ -11,6 +11,7 @@
 #include "Runtime/Animation/Sampling/ClipSampling.h"
 #include "Runtime/Core/GameObjects/AddingComponents.h"
 #include "Runtime/Core/GameObjects/DestroyingObjects.h"
+#include "Runtime/Core/GameObjects/GameObject.h"
 #include "Runtime/Core/GameObjects/Transform/Transform.h"
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Utilities/CRC32.h"

@@ -1,5 +1,6 @@
 #include "Runtime/Animation/Playables/AnimationPlayable.h"
 
+#include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Core/Objects/ObjectReferenceCounts.h"
 #include "Runtime/Director/PlayableConnections.h"
 
@@ -10,7 +11,17 @@ namespace
 constexpr int kMaxTransparentSteps = 1024;
 }
 
-AnimationPlayable* AsAnimationPlayable(Playable* playable) { return dynamic_cast<AnimationPlayable*>(playable); }
+// Only the animation playables are made with the animation type (the type
+// is fixed at construction), so the type tells without a dynamic cast, which
+// the per-frame walks of every animator would pay for at every node.
+AnimationPlayable* AsAnimationPlayable(Playable* playable)
+{
+    if (playable == nullptr || playable->GetPlayableType() != kPlayableTypeAnimation)
+        return nullptr;
+    AnimationPlayable* animation = static_cast<AnimationPlayable*>(playable);
+    AssertMsg(dynamic_cast<AnimationPlayable*>(playable) == animation, "a playable of the animation type is an animation playable");
+    return animation;
+}
 
 AnimationPlayable::AnimationPlayable() : Playable(kPlayableTypeAnimation), m_Allocator(kMemAnimation) {}
 

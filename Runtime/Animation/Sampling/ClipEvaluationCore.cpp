@@ -6,6 +6,10 @@
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonChainValues.h"
 #include "Runtime/Animation/Gaitrix/Skeleton/SkeletonOps.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
+#include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
+#include "Runtime/Animation/Gaitrix/Human/HumanPose.h"
+#include "Runtime/Animation/Sampling/ClipHumanPose.h"
+#include "Runtime/Animation/Sampling/ClipLoopTime.h"
 #include "Runtime/Animation/Sampling/ClipRootMotion.h"
 #include "Runtime/Animation/Sampling/ClipSampling.h"
 #include "Runtime/Animation/Sampling/ValueDeltas.h"
@@ -124,13 +128,11 @@ void RebaseValues(const AvatarConstant& avatar, const int32_t* nodeBindings, con
 float SampleClipAtTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input, ClipSamplingState& state, ClipSampleBuffer& buffer,
                        float normalizedTime)
 {
-    float phase = 0.0f;
-    int32_t loops = 0;
-    const float time = GetClipTime(constant.m_LoopTime, input.time < 0.0f, normalizedTime, constant.m_StartTime, constant.m_StopTime,
-                                   constant.m_CycleOffset + input.cycleOffset, input.speed, phase, loops);
+    // The current time's sign decides the wrap, also for the previous time.
+    const ClipLoopTime at = GetClipLoopTime(constant, normalizedTime, input.time < 0.0f, input.cycleOffset, input.speed);
     if (!constant.m_Clip.IsNull())
-        EvaluateClip(*constant.m_Clip, time, state, buffer);
-    return phase;
+        EvaluateClip(*constant.m_Clip, at.time, state, buffer);
+    return at.phase;
 }
 
 void AdjustClipFloatValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipBindingSetEntry& entry,
@@ -158,6 +160,36 @@ void AdjustClipRootTransform(const XformValueSlots& slots, const ClipMuscleConst
         SubXform(slots, d.reference, output.m_Values);
     if (loopBlend)
         AddXformDelta(slots, d.start, d.stop, output.m_Values, phase);
+}
+
+void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipSampleBuffer& values,
+                       AnimationNodeOutput& output, bool additive)
+{
+    HumanPose* pose = output.m_HumanPose;
+    if (pose == nullptr)
+        return;
+    RootMotionOutput still;
+    if (output.m_RootMotion == nullptr)
+        ResetRootMotionOutput(&still);
+    const RootMotionOutput& motion = output.m_RootMotion != nullptr ? *output.m_RootMotion : still;
+    EvaluateClipHumanPose(constant, input, values, motion, *pose);
+    if (additive)
+    {
+        HumanPose reference;
+        HumanPose::Init(reference);
+        if (constant.m_ValueArrayReferencePoseCount > 0 && !constant.m_ValueArrayReferencePose.IsNull())
+            ReadHumanPose(constant, constant.m_ValueArrayReferencePose.Get(), constant.m_ValueArrayReferencePoseCount, reference);
+        else
+            ReadHumanPoseFromDeltaStart(constant, reference);
+        if (constant.m_Mirror)
+            HumanPose::Mirror(reference);
+        pose->m_RootX = XformMul(motion.motionX, pose->m_RootX);
+        HumanPose::Subtract(*pose, *pose, reference);
+        for (HumanGoal& goal : pose->m_GoalArray)
+            goal.m_X = XformIdentity();
+    }
+    if (output.m_HumanPoseBase != nullptr)
+        HumanPose::Copy(*output.m_HumanPoseBase, *pose, false);
 }
 
 void AdjustClipValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipBindingSetEntry& entry,

@@ -22,6 +22,12 @@ struct ValueArrayConstant;
 // The clip's curves at the time's place in the clip; answers the phase.
 float SampleClipAtTime(const ClipMuscleConstant& constant, const ClipMuscleInput& input, ClipSamplingState& state, ClipSampleBuffer& buffer,
                        float normalizedTime);
+// The clip's humanoid pose into the output's first pose (and its copy into
+// the second): in an additive layer made relative to the clip's reference
+// pose, the goals then identity. Needs the output's root motion of the
+// first pass for the body.
+void EvaluateHumanClip(const ClipMuscleConstant& constant, const ClipMuscleInput& input, const ClipSampleBuffer& values,
+                       AnimationNodeOutput& output, bool additive);
 void AdjustClipFloatValues(const ClipMuscleConstant& constant, const ValueArrayConstant& values, const ClipBindingSetEntry& entry,
                            AnimationNodeOutput& output, bool additive, bool loopBlend, float phase);
 void AdjustClipRootTransform(const XformValueSlots& slots, const ClipMuscleConstant& constant, const ClipBindingSetEntry& entry,

@@ -32,6 +32,6 @@ ClipLoopTime GetClipLoopTime(const ClipMuscleConstant& constant, float normalize
     // Times far past any real playback saturate instead of overflowing.
     constexpr double kLimit = double(std::numeric_limits<int32_t>::max());
     const double bounded = std::isfinite(cycles) ? std::clamp(cycles, -kLimit, kLimit) : 0.0;
-    return {constant.m_StartTime + phase * (constant.m_StopTime - constant.m_StartTime), int32_t(bounded)};
+    return {constant.m_StartTime + phase * (constant.m_StopTime - constant.m_StartTime), phase, int32_t(bounded)};
 }
 } // namespace gaitrix

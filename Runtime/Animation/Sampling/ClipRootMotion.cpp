@@ -7,6 +7,7 @@
 #include "Runtime/Animation/Gaitrix/Avatar/Avatar.h"
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Math/Quaternion.h"
+#include "Runtime/Animation/Sampling/ClipLoopTime.h"
 #include "Runtime/Animation/Sampling/ClipSampling.h"
 
 namespace gaitrix
@@ -67,11 +68,11 @@ struct Phase
     int32_t loops;
 };
 
-Phase PhaseOf(const ClipMuscleConstant& constant, float cycle, float time, bool currentNegative, float speed)
+// The test for adding a cycle looks at the current time's sign.
+Phase PhaseOf(const ClipMuscleConstant& constant, float cycleOffset, float time, bool currentNegative, float speed)
 {
-    Phase p{0.0f, 0};
-    GetClipTime(constant.m_LoopTime, currentNegative, time, 0.0f, 1.0f, cycle, speed, p.phase, p.loops);
-    return p;
+    const ClipLoopTime at = GetClipLoopTime(constant, time, currentNegative, cycleOffset, speed);
+    return {at.phase, at.cycles};
 }
 
 float SafeW(float w) { return std::fabs(w) < kSmallQuaternionW ? kSmallQuaternionW : w; }
@@ -177,27 +178,6 @@ float4 AngularVelocity(const float4& q, float deltaTime)
 }
 } // namespace
 
-float GetClipTime(bool loop, bool timeIsNegative, float normalizedTime, float startTime, float stopTime, float cycleOffset, float speed,
-                  float& phase, int32_t& loops)
-{
-    loops = 0;
-    if (loop)
-    {
-        // The test for adding a cycle looks at the current time's sign.
-        const float sum = cycleOffset + normalizedTime;
-        const float whole = std::trunc(sum);
-        phase = sum - whole;
-        loops = std::isfinite(whole) ? static_cast<int32_t>(std::clamp(double(whole), -2147483647.0, 2147483647.0)) : 0;
-        if (timeIsNegative)
-            phase += 1.0f;
-    }
-    else
-        phase = std::clamp(normalizedTime, 0.0f, 1.0f);
-    if (std::signbit(speed))
-        phase = 1.0f - phase;
-    return startTime + (stopTime - startTime) * phase;
-}
-
 xform GetClipValuesX(const ClipMuscleConstant& constant, const ClipSampleBuffer& values, int32_t k)
 {
     return ReadX(constant, k, values.valueCount, [&](uint32_t i) { return values.values[i]; });
@@ -236,8 +216,8 @@ void EvaluateClipRootMotion(const ClipMuscleConstant& constant, const ClipMuscle
         return;
     const float cycle = constant.m_CycleOffset + input.cycleOffset;
     const bool negative = constant.m_LoopTime && input.time < 0.0f;
-    const Phase now = PhaseOf(constant, cycle, input.time, negative, input.speed);
-    const Phase before = PhaseOf(constant, cycle, input.previousTime, negative, input.speed);
+    const Phase now = PhaseOf(constant, input.cycleOffset, input.time, negative, input.speed);
+    const Phase before = PhaseOf(constant, input.cycleOffset, input.previousTime, negative, input.speed);
     const bool mirror = humanoid && input.mirror != constant.m_Mirror;
 
     Sides sideNow = ReadSides(constant, current, humanoid);

@@ -26,12 +26,6 @@ struct ClipMuscleInput
     bool removeStartOffset = false;
 };
 
-// A normalised time's place in the clip: looping clips wrap after adding
-// the cycle offset (plus 1 when timeIsNegative), others clamp; a negative
-// speed reads from the end. Answers the clip time in seconds.
-float GetClipTime(bool loop, bool timeIsNegative, float normalizedTime, float startTime, float stopTime, float cycleOffset, float speed,
-                  float& phase, int32_t& loops);
-
 // Curves k to k+2 the translation, k+3 to k+6 the rotation (normalised), scale
 // 1; a missing curve reads 0, a missing w 1. k is 0 (motion), 7 (root), 14
 // and 21 (the foot goals).

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "Runtime/Animation/ClipMuscleConstant.h"
+#include "Runtime/Animation/Sampling/ClipLoopTime.h"
 #include "Runtime/Core/Math/Simd/Float4.h"
 
 namespace gaitrix
@@ -213,20 +214,6 @@ void EvaluateClip(const Clip& clip, float time, ClipSamplingState& state, ClipSa
 
 float ClipPosePhase(const ClipMuscleConstant& constant, float normalizedTime, float speed, float cycleOffset)
 {
-    float phase;
-    if (constant.m_LoopTime)
-    {
-        const float cycle = constant.m_CycleOffset + cycleOffset + normalizedTime;
-        phase = cycle - std::trunc(cycle);
-        if (normalizedTime < 0.0f)
-            phase += 1.0f;
-    }
-    else
-    {
-        phase = std::clamp(normalizedTime, 0.0f, 1.0f);
-    }
-    if (std::signbit(speed))
-        phase = 1.0f - phase;
-    return phase;
+    return GetClipLoopTime(constant, normalizedTime, normalizedTime < 0.0f, cycleOffset, speed).phase;
 }
 } // namespace gaitrix

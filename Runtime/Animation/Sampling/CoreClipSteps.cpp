@@ -49,7 +49,12 @@ void AdjustValues(const ClipEvaluationArguments& arguments, AnimationNodeOutput&
                               context.rootMotion, arguments.additive, arguments.loopBlend, arguments.phase);
 }
 
-const ClipEvaluationSteps kCoreSteps = {&EvaluateRootMotion, &AdjustValues, nullptr};
+void EvaluateHumanPose(const ClipEvaluationArguments& arguments, const gaitrix::ClipSampleBuffer& current, AnimationNodeOutput& output)
+{
+    gaitrix::EvaluateHumanClip(*arguments.constant, MuscleInput(arguments), current, output, arguments.additive);
+}
+
+const ClipEvaluationSteps kCoreSteps = {&EvaluateRootMotion, &AdjustValues, &EvaluateHumanPose};
 } // namespace
 
 const ClipEvaluationSteps& GetCoreClipEvaluationSteps() { return kCoreSteps; }

@@ -8,6 +8,7 @@
 #include "Runtime/Animation/Gaitrix/Math/Quaternion.h"
 #include "Runtime/Animation/Gaitrix/Values/ValueArrayOps.h"
 #include "Runtime/Animation/Sampling/ClipEvaluationCore.h"
+#include "Runtime/Animation/Sampling/ClipLoopTime.h"
 #include "Runtime/Animation/Sampling/ClipRootMotion.h"
 #include "Runtime/Animation/Sampling/ClipSampling.h"
 #include "Tests/Runtime/Animation/Gaitrix/Values/ValueTestSupport.h"
@@ -80,10 +81,13 @@ TEST_F(ClipEvaluationCoreTest, ANonLoopingClipPastItsEndSamplesItsStopWithPhaseO
     constant.m_StartTime = 0.5f;
     constant.m_StopTime = 2.0f;
     ClipMuscleInput input;
-    float phase = 0.0f;
-    int32_t loops = 0;
-    EXPECT_EQ(GetClipTime(false, false, 1.5f, 0.5f, 2.0f, 0.0f, 1.0f, phase, loops), 2.0f);
-    EXPECT_EQ(phase, 1.0f);
+    ClipMuscleConstant clamped;
+    clamped.m_StartTime = 0.5f;
+    clamped.m_StopTime = 2.0f;
+    const ClipLoopTime at = GetClipLoopTime(clamped, 1.5f, false, 0.0f, 1.0f);
+    EXPECT_EQ(at.time, 2.0f);
+    EXPECT_EQ(at.phase, 1.0f);
+    EXPECT_EQ(at.cycles, 0);
     ClipSamplingState state{};
     ClipSampleBuffer buffer{};
     input.time = 1.5f;
