@@ -185,4 +185,40 @@ TEST(HumanIK, WithoutWeightsThePoseStaysAndAutomaticHintsSitAtTheElbowsAndBefore
         DestroySkeletonPose(p, allocator);
     gaitrix::testing::DestroyReferenceHumanoid(humanoid, allocator);
 }
+TEST(HumanIK, AHumanWithoutEyesLooksFromItsHead)
+{
+    CountingAllocator allocator;
+    gaitrix::testing::TestHumanoid humanoid = gaitrix::testing::CreateReferenceHumanoid(allocator, gaitrix::testing::kWithoutEyes);
+    const HumanConstant& human = *humanoid.human;
+    ASSERT_EQ(human.humanBoneNode[kLeftEye], -1);
+    ASSERT_EQ(human.humanBoneNode[kRightEye], -1);
+    SkeletonPose* local = CreateSkeletonPose(humanoid.skeleton, allocator);
+    SkeletonPose* global = CreateSkeletonPose(humanoid.skeleton, allocator);
+    SkeletonPose* work = CreateSkeletonPose(humanoid.skeleton, allocator);
+    SkeletonPoseCopy(humanoid.restPose, local);
+    LocalToGlobal(humanoid.skeleton, local, global);
+    const int32_t head = human.humanBoneNode[kHead];
+    HumanPose pose;
+    HumanPose::Init(pose);
+    const float4 target = global->m_X[head].t + float4{0.5f, 0.2f, 1.0f, 0};
+    pose.m_LookAtPosition = target;
+    pose.m_LookAtWeight = float4{0, 0, 1, 0}; // the neck and head only, unclamped
+    // The cosine between the head's look axis (its frame's -y) and the way
+    // from the head itself to the target.
+    const int32_t axes = humanoid.skeleton->m_Nodes[head].axesIndex;
+    const float4 post = axes >= 0 ? humanoid.skeleton->m_Axes[axes].postRotation : QuatIdentity();
+    const auto aim = [&] {
+        const float4 look = QuatRotate(QuatNormalize(QuatMul(global->m_X[head].q, post)), float4{0, -1, 0, 0});
+        const float4 toTarget = target - global->m_X[head].t;
+        return Dot4(look, toTarget) / (Length3(look) * Length3(toTarget));
+    };
+    ASSERT_LT(aim(), 0.9f) << "the rest pose looks elsewhere";
+    SolveHumanIK(human, pose, *local, *global, *work);
+    LocalToGlobal(humanoid.skeleton, local, global);
+    EXPECT_TRUE(Finite(*local));
+    EXPECT_NEAR(aim(), 1.0f, 1e-4f);
+    for (SkeletonPose* p : {work, global, local})
+        DestroySkeletonPose(p, allocator);
+    gaitrix::testing::DestroyReferenceHumanoid(humanoid, allocator);
+}
 } // namespace
