@@ -209,6 +209,7 @@ private:
     PlayableHandle m_ControllerPlayable;
     // What the playables bind against, rebuilt with every binding change.
     AnimationPlayableEvaluationConstant m_EvaluationContext;
+    dynamic_array<int32_t> m_NodeBindings{kMemAnimation}; // what the context's node bindings point at
     dynamic_array<AnimatorControllerPlayable*> m_ControllerPlayables;
     int32_t m_LargestLayerCount = 0;
     bool m_HasStateMachineBehaviours = false;

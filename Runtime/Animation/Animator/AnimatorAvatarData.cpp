@@ -1,7 +1,11 @@
 #include "Runtime/Animation/Animator/AnimatorAvatarData.h"
 
+#include <algorithm>
+
 #include "Runtime/Animation/Gaitrix/Avatar/AvatarOps.h"
 #include "Runtime/Animation/Gaitrix/Math/Xform.h"
+#include "Runtime/Animation/Gaitrix/Skeleton/Skeleton.h"
+#include "Runtime/Animation/Gaitrix/Values/ValueArray.h"
 
 bool CreateAnimatorAvatarData(AnimatorAvatarData& data, const gaitrix::AvatarConstant* avatarConstant, bool hasTransformHierarchy,
                               gaitrix::memory::Allocator& allocator)
@@ -39,4 +43,29 @@ void ReleaseAnimatorAvatarData(AnimatorAvatarData& data, gaitrix::memory::Alloca
     if (data.ownsConstant)
         gaitrix::DestroyAvatarConstant(data.constant, allocator);
     data = AnimatorAvatarData();
+}
+
+void BuildSkeletonNodeBindings(const gaitrix::Skeleton* skeleton, const gaitrix::ValueArrayConstant* values, dynamic_array<int32_t>& bindings)
+{
+    bindings.clear();
+    if (skeleton == nullptr || skeleton->m_NodeCount == 0)
+        return;
+    bindings.resize_initialized(size_t(skeleton->m_NodeCount) * 3, -1);
+    const uint32_t ids = std::min(skeleton->m_NodeCount, skeleton->m_NodeIDCount);
+    for (uint32_t v = 0; values != nullptr && v < values->m_Count; ++v)
+    {
+        const gaitrix::ValueConstant& value = values->m_ValueArray[v];
+        const int32_t component = value.m_Type == gaitrix::kPositionType ? 0 : value.m_Type == gaitrix::kQuaternionType ? 1
+                                                                             : value.m_Type == gaitrix::kScaleType        ? 2
+                                                                                                                          : -1;
+        if (component < 0)
+            continue;
+        for (uint32_t node = 0; node < ids; ++node)
+        {
+            // The first value of a kind for a node binds it.
+            int32_t& slot = bindings[size_t(node) * 3 + size_t(component)];
+            if (skeleton->m_NodeIDs[node] == value.m_ID && slot == -1)
+                slot = static_cast<int32_t>(value.m_Index);
+        }
+    }
 }

@@ -3,12 +3,17 @@
 // animation core's per-animator input, memory, workspace and output, with
 // the animator's own record of its root's world pose and its update flags.
 // Made and freed on the main thread after the animator's last job finished.
+#include <cstdint>
+
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Math/Quaternion.h"
 #include "Runtime/Core/Math/Vector3.h"
 
 namespace gaitrix
 {
 struct AvatarConstant;
+struct Skeleton;
+struct ValueArrayConstant;
 struct AvatarFrameInput;
 struct AvatarMemory;
 struct AvatarPoseOutput;
@@ -46,3 +51,8 @@ bool CreateAnimatorAvatarData(AnimatorAvatarData& data, const gaitrix::AvatarCon
                               gaitrix::memory::Allocator& allocator);
 // Frees what the set holds (the generated constant too) and empties it.
 void ReleaseAnimatorAvatarData(AnimatorAvatarData& data, gaitrix::memory::Allocator& allocator);
+
+// Per node of the skeleton, its position, rotation and scale slots among the
+// values (three entries, -1 for none), matched by the node's path hash;
+// empty without nodes.
+void BuildSkeletonNodeBindings(const gaitrix::Skeleton* skeleton, const gaitrix::ValueArrayConstant* values, dynamic_array<int32_t>& bindings);

@@ -228,6 +228,9 @@ void Animator::RebuildEvaluationContext()
     // A motion output exists for applied root motion and for clips that carry motion.
     m_EvaluationContext.rootMotion = m_ApplyRootMotion || (m_EvaluationContext.clipSet != nullptr && m_EvaluationContext.clipSet->hasRootMotion != 0);
     m_EvaluationContext.avatar = m_AvatarData.constant;
+    const gaitrix::Skeleton* skeleton = m_AvatarData.constant != nullptr ? m_AvatarData.constant->m_AvatarSkeleton.Get() : nullptr;
+    BuildSkeletonNodeBindings(skeleton, m_EvaluationContext.clipSet != nullptr ? m_EvaluationContext.clipSet->valueConstant : nullptr, m_NodeBindings);
+    m_EvaluationContext.nodeBindings = m_NodeBindings.empty() ? nullptr : m_NodeBindings.data();
 }
 
 void Animator::UpdatePlayStates()
