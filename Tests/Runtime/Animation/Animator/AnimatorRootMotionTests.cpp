@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "PlatformLayer/Vurdel/VurdelImageBuilder.h"
@@ -445,4 +447,36 @@ TEST_P(AnimatorRootMotion, AScriptHandlingOnAnimatorMoveKeepsTheBuiltInMotionAwa
     EXPECT_EQ(s_AnimatorMoves, 3);
     EXPECT_TRUE(body->heard.empty());
     EXPECT_EQ(RootTransform().GetLocalPosition(), Vector3f(0, 0, 0));
+}
+
+namespace animator_root_motion
+{
+// The root's pose frame by frame, from the run without a job queue or the
+// one in jobs, whichever ran first.
+std::vector<std::pair<Vector3f, Quaternionf>>& FirstRun()
+{
+    static std::vector<std::pair<Vector3f, Quaternionf>> poses;
+    return poses;
+}
+} // namespace animator_root_motion
+
+TEST_P(AnimatorRootMotion, JobsAndTheMainThreadGiveTheSameTransformsBitForBit)
+{
+    MakeAnimator(true);
+    std::vector<std::pair<Vector3f, Quaternionf>> poses;
+    for (int frame = 0; frame < 24; ++frame)
+    {
+        Frame(0.05f + 0.01f * float(frame % 3));
+        poses.emplace_back(RootTransform().GetLocalPosition(), RootTransform().GetLocalRotation());
+    }
+    if (FirstRun().empty())
+    {
+        FirstRun() = poses; // the first of the two runs: the other compares with it
+        return;
+    }
+    ASSERT_EQ(poses.size(), FirstRun().size());
+    for (size_t i = 0; i < poses.size(); ++i)
+    {
+        EXPECT_EQ(std::memcmp(&poses[i], &FirstRun()[i], sizeof(poses[i])), 0) << "frame " << i;
+    }
 }
