@@ -16,6 +16,7 @@
 #include "Runtime/Core/Objects/NativeTypes.h"
 #include "Runtime/Core/Utilities/CRC32.h"
 #include "Runtime/Director/DirectorManager.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
 #include "Tools/ControllerBuilder/ControllerBuilder.h"
 #include "bench/Support/BenchObjectModel.h"
 
@@ -42,34 +43,15 @@ const char* ChildName(int i)
 
 void MakeClip(AnimationClip& clip)
 {
-    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
-    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
-    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
-    constant->m_LoopTime = true;
-    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
-    dense.m_CurveCount = kCurves;
-    dense.m_FrameCount = kFrames;
-    dense.m_SampleRate = kFrameRate;
-    dense.m_SampleArraySize = kCurves * kFrames;
-    float* samples = allocator.ConstructArray<float>(kCurves * kFrames);
+    float* samples = MakeDenseTestClip(clip, kCurves, kFrames, kFrameRate, kLength);
+    clip.m_MuscleClip->m_LoopTime = true;
     for (int32_t f = 0; f < kFrames; ++f)
     {
         for (uint32_t c = 0; c < kCurves; ++c)
             samples[kCurves * f + c] = 0.01f * float(f) + 0.1f * float(c);
     }
-    dense.m_SampleArray = samples;
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = kLength;
-    clip.m_MuscleClip = constant;
-    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
     for (int i = 0; i < kChildren; ++i)
-    {
-        GenericBinding binding;
-        binding.path = PathHash(ChildName(i));
-        binding.attribute = 1; // position
-        binding.typeID = NativeType::Transform.classID;
-        clip.m_ClipBindingConstant.genericBindings.push_back(binding);
-    }
+        BindTestClipPosition(clip, PathHash(ChildName(i)));
 }
 
 struct AnimatedCrowd

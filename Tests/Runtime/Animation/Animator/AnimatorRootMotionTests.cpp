@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -28,6 +29,7 @@
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Runtime/Scripting/Behaviours/VurdelScriptCache.h"
 #include "Runtime/Scripting/ScriptingObjects.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Runtime/Animation/ManagedStateInfo.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
@@ -149,45 +151,19 @@ Vector3f ArcAt(float t)
 
 void MakeWalkClip(AnimationClip& clip)
 {
-    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
-    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
-    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
-    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
     constexpr int32_t kFrames = 21;
     constexpr uint32_t kCurves = 10;
-    dense.m_CurveCount = kCurves;
-    dense.m_FrameCount = kFrames;
-    dense.m_SampleRate = 10.0f;
-    dense.m_SampleArraySize = kCurves * kFrames;
-    float* samples = allocator.ConstructArray<float>(kCurves * kFrames);
+    float* samples = MakeDenseTestClip(clip, kCurves, kFrames, 10.0f, kLength);
     for (int32_t f = 0; f < kFrames; ++f)
     {
         const float t = 0.1f * float(f);
         const Vector3f at = ArcAt(t);
-        float* s = samples + kCurves * f;
-        s[0] = 0.0f;
-        s[1] = 1.0f;
-        s[2] = 0.0f;
-        s[3] = at.x;
-        s[4] = at.y;
-        s[5] = at.z;
-        s[6] = 0.0f;
-        s[7] = std::sin(0.5f * kTurn * t);
-        s[8] = 0.0f;
-        s[9] = std::cos(0.5f * kTurn * t);
+        const float s[kCurves] = {0.0f, 1.0f, 0.0f, at.x, at.y, at.z, 0.0f, std::sin(0.5f * kTurn * t), 0.0f, std::cos(0.5f * kTurn * t)};
+        std::copy(s, s + kCurves, samples + kCurves * f);
     }
-    dense.m_SampleArray = samples;
     for (int32_t k = 0; k < 7; ++k)
-        constant->m_IndexArray[k] = 3 + k;
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = kLength;
-    clip.m_MuscleClip = constant;
-    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
-    GenericBinding binding;
-    binding.path = ZlibCrc("Feet");
-    binding.attribute = 1; // position
-    binding.typeID = NativeType::Transform.classID;
-    clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+        clip.m_MuscleClip->m_IndexArray[k] = 3 + k;
+    BindTestClipPosition(clip, ZlibCrc("Feet"));
 }
 
 class AnimatorRootMotion : public ScriptedWorldTest, public ::testing::WithParamInterface<bool>

@@ -22,6 +22,7 @@
 #include "Runtime/Director/PlayableOutput.h"
 #include "Runtime/Scripting/Behaviours/VurdelBehaviour.h"
 #include "Tests/Runtime/Animation/Animator/AnimatedTestComponents.h"
+#include "Tests/Runtime/Animation/Animator/AnimatorTestClips.h"
 #include "Tests/Runtime/Animation/Animator/AnimatorTestCrc.h"
 #include "Tests/Support/ObjectModel/ObjectModelTestEnvironment.h"
 #include "Tests/Support/Scripting/World/ScriptedWorldTest.h"
@@ -88,42 +89,17 @@ float SpeedAt(float time) { return 1.0f + 3.0f * std::clamp(time / kClipLength, 
 // A clip holding the child at x = 10 (two frames over 1 s).
 void MakeHoldClip(AnimationClip& clip)
 {
-    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
-    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
-    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
-    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
-    dense.m_CurveCount = 3;
-    dense.m_FrameCount = 2;
-    dense.m_SampleRate = 1.0f;
-    dense.m_SampleArraySize = 6;
-    float* samples = allocator.ConstructArray<float>(6);
+    float* samples = MakeDenseTestClip(clip, 3, 2, 1.0f, 1.0f);
     for (int i = 0; i < 6; ++i)
         samples[i] = i % 3 == 0 ? 10.0f : 5.0f;
-    dense.m_SampleArray = samples;
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = 1.0f;
-    clip.m_MuscleClip = constant;
-    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
-    GenericBinding binding;
-    binding.path = ZlibCrc("Slide");
-    binding.attribute = 1;
-    binding.typeID = NativeType::Transform.classID;
-    clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+    BindTestClipPosition(clip, ZlibCrc("Slide"));
 }
 
 void MakeSlideClip(AnimationClip& clip)
 {
-    gaitrix::memory::ChainedAllocator& allocator = clip.GetAllocator();
-    gaitrix::ClipMuscleConstant* constant = allocator.Construct<gaitrix::ClipMuscleConstant>();
-    constant->m_Clip = allocator.Construct<gaitrix::Clip>();
-    gaitrix::DenseClip& dense = constant->m_Clip->m_DenseClip;
     constexpr int32_t kFrames = 21;
     constexpr uint32_t kCurves = 4; // the position's three, then the probe's speed
-    dense.m_CurveCount = kCurves;
-    dense.m_FrameCount = kFrames;
-    dense.m_SampleRate = 10.0f;
-    dense.m_SampleArraySize = kCurves * kFrames;
-    float* samples = allocator.ConstructArray<float>(kCurves * kFrames);
+    float* samples = MakeDenseTestClip(clip, kCurves, kFrames, 10.0f, kClipLength);
     for (int32_t f = 0; f < kFrames; ++f)
     {
         samples[kCurves * f] = SlideAt(0.1f * float(f));
@@ -131,16 +107,7 @@ void MakeSlideClip(AnimationClip& clip)
         samples[kCurves * f + 2] = 0.0f;
         samples[kCurves * f + 3] = SpeedAt(0.1f * float(f));
     }
-    dense.m_SampleArray = samples;
-    constant->m_StartTime = 0.0f;
-    constant->m_StopTime = kClipLength;
-    clip.m_MuscleClip = constant;
-    clip.m_MuscleClipSize = sizeof(gaitrix::ClipMuscleConstant);
-    GenericBinding binding;
-    binding.path = ZlibCrc("Slide");
-    binding.attribute = 1; // position
-    binding.typeID = NativeType::Transform.classID;
-    clip.m_ClipBindingConstant.genericBindings.push_back(binding);
+    BindTestClipPosition(clip, ZlibCrc("Slide"));
     GenericBinding speed;
     speed.path = ZlibCrc("Slide");
     speed.attribute = ZlibCrc("speed");
