@@ -11,21 +11,8 @@ namespace
 // One layer, one state playing the clip once.
 void AddOneStateController(SerializedFileWriter& writer, MadeObjects& made, int64_t pathID, const char* name, const char* stateName, InstanceID clip)
 {
-    using namespace controllerbuilder;
-    Controller description;
-    description.name = name;
-    description.clips = {clip};
-    StateMachine machine;
-    machine.name = "Base Layer";
-    State state;
-    state.name = stateName;
-    state.motions = {StateMotion{0}};
-    state.loop = false;
-    machine.states = {state};
-    description.stateMachines = {machine};
-    description.layers = {Layer{"Base Layer"}};
     AnimatorController& controller = static_cast<AnimatorController&>(*made.Make(AnimatorController::GetTypeRecordStatic(), false));
-    Build(description, controller);
+    controllerbuilder::Build(controllerbuilder::OneStateController(name, stateName, clip, false), controller);
     writer.AddObject(pathID, controller);
 }
 }

@@ -270,6 +270,23 @@ uint32_t AllocatedBytes(const memory::ChainedAllocator& allocator)
 
 uint32_t NameID(const std::string& text) { return gaitrix::ComputeNameID(text.data(), text.size()); }
 
+Controller OneStateController(const std::string& name, const std::string& stateName, InstanceID clip, bool loop)
+{
+    Controller description;
+    description.name = name;
+    description.clips = {clip};
+    StateMachine machine;
+    machine.name = "Base Layer";
+    State state;
+    state.name = stateName;
+    state.motions = {StateMotion{0}};
+    state.loop = loop;
+    machine.states = {state};
+    description.stateMachines = {machine};
+    description.layers = {Layer{"Base Layer"}};
+    return description;
+}
+
 void Build(const Controller& description, AnimatorController& controller)
 {
     controller.SetName(description.name.c_str());

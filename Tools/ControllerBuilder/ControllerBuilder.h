@@ -106,6 +106,9 @@ struct Controller
     bool multiThreaded = true;
 };
 
+// One layer ("Base Layer") whose state machine's one state plays the clip.
+Controller OneStateController(const std::string& name, const std::string& stateName, InstanceID clip, bool loop);
+
 // The name ID of a text, as the constant holds it.
 uint32_t NameID(const std::string& text);
 

@@ -62,21 +62,9 @@ struct AnimatedCrowd
         CreateDirectorManager();
         clip = static_cast<AnimationClip*>(Object::CreateFromType(AnimationClip::GetTypeRecordStatic(), kInstanceIDNone, kMemAnimation, kCreateObjectDefault));
         MakeClip(*clip);
-        using namespace controllerbuilder;
-        Controller description;
-        description.name = "Crowd";
-        description.clips = {clip->GetInstanceID()};
-        StateMachine machine;
-        machine.name = "Base Layer";
-        State state;
-        state.name = "Sway";
-        state.motions = {StateMotion{0}};
-        machine.states = {state};
-        description.stateMachines = {machine};
-        description.layers = {Layer{"Base Layer"}};
         controller = static_cast<AnimatorController*>(
             Object::CreateFromType(AnimatorController::GetTypeRecordStatic(), kInstanceIDNone, kMemAnimation, kCreateObjectDefault));
-        Build(description, *controller);
+        controllerbuilder::Build(controllerbuilder::OneStateController("Crowd", "Sway", clip->GetInstanceID(), true), *controller);
         for (int a = 0; a < kAnimators; ++a)
         {
             GameObject* root = CreateGameObject("Member", true, 0, {"Transform"});

@@ -213,23 +213,11 @@ protected:
                       int32_t updateMode = kUpdateModeNormal)
     {
         using namespace controllerbuilder;
-        Controller description;
-        description.name = "Walk";
-        description.clips = {clip->GetInstanceID()};
-        StateMachine machine;
-        machine.name = "Base Layer";
-        machine.motionSetCount = syncedLayer ? 2 : 1;
-        State state;
-        state.name = "Walk";
-        state.motions = {StateMotion{0}};
-        if (syncedLayer)
-            state.motions.push_back(StateMotion{0});
-        state.loop = false;
-        machine.states = {state};
-        description.stateMachines = {machine};
-        description.layers = {Layer{"Base Layer"}};
+        Controller description = OneStateController("Walk", "Walk", clip->GetInstanceID(), false);
         if (syncedLayer)
         {
+            description.stateMachines[0].motionSetCount = 2;
+            description.stateMachines[0].states[0].motions.push_back(StateMotion{0});
             Layer synced{"Synced"};
             synced.motionSet = 1;
             synced.defaultWeight = 0.0f; // the motion comes from the base layer alone

@@ -37,3 +37,4 @@ inline void BindTestClipPosition(AnimationClip& clip, uint32_t pathHash)
     binding.typeID = NativeType::Transform.classID;
     clip.m_ClipBindingConstant.genericBindings.push_back(binding);
 }
+

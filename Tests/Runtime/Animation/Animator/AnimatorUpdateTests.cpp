@@ -133,21 +133,8 @@ protected:
         CreateDirectorManager();
         clip = NewTestObject<AnimationClip>(kMemAnimation);
         MakeSlideClip(*clip);
-        using namespace controllerbuilder;
-        Controller description;
-        description.name = "Intro";
-        description.clips = {clip->GetInstanceID()};
-        StateMachine machine;
-        machine.name = "Base Layer";
-        State state;
-        state.name = "Intro";
-        state.motions = {StateMotion{0}};
-        state.loop = false;
-        machine.states = {state};
-        description.stateMachines = {machine};
-        description.layers = {Layer{"Base Layer"}};
         controller = NewTestObject<AnimatorController>(kMemAnimation);
-        Build(description, *controller);
+        controllerbuilder::Build(controllerbuilder::OneStateController("Intro", "Intro", clip->GetInstanceID(), false), *controller);
 
         root = &MakeGameObject("Root");
         GameObject& slide = MakeGameObject("Slide", root);
