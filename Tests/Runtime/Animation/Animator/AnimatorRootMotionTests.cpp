@@ -49,7 +49,16 @@ struct Heard
     std::string method;
     int32_t layer;
     bool destructionRefused;
+    std::string animator;    // the native object behind the animator argument
+    bool hasPlayable = false; // a fourth argument with a live playable
     bool operator==(const Heard&) const = default;
+};
+
+// The controller playable argument's managed form.
+struct PlayableArgument
+{
+    void* node;
+    uint32_t version;
 };
 
 std::vector<Heard>& HeardMessages()
@@ -58,15 +67,20 @@ std::vector<Heard>& HeardMessages()
     return heard;
 }
 
-void Record(VurdelObject* self, const char* method, int32_t layer)
+void Record(VurdelObject* self, const char* method, int32_t layer, VurdelObject* animator = nullptr, const PlayableArgument* playable = nullptr)
 {
     const Object* native = static_cast<const Object*>(ScriptingObjectGetCachedPtr(self));
-    HeardMessages().push_back({native != nullptr ? native->GetName() : "?", method, layer, (GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0});
+    HeardMessages().push_back({native != nullptr ? native->GetName() : "?", method, layer, (GetExecutionRestrictions() & kRestrictImmediateDestruction) != 0,
+                               animator != nullptr ? NativeNameOf(animator) : "", playable != nullptr && playable->node != nullptr});
 }
 
 void Enter(VurdelObject* self, VurdelObject*, ManagedStateInfo, int32_t layer) { Record(self, "OnStateEnter", layer); }
 void Update(VurdelObject* self, VurdelObject*, ManagedStateInfo, int32_t layer) { Record(self, "OnStateUpdate", layer); }
 void Move(VurdelObject* self, VurdelObject*, ManagedStateInfo, int32_t layer) { Record(self, "OnStateMove", layer); }
+void Enter4(VurdelObject* self, VurdelObject* animator, ManagedStateInfo, int32_t layer, PlayableArgument playable)
+{
+    Record(self, "OnStateEnter", layer, animator, &playable);
+}
 int s_AnimatorMoves = 0;
 void AnimatorMove(VurdelObject*) { ++s_AnimatorMoves; }
 
@@ -100,6 +114,7 @@ struct BehaviourScripts
     ScriptingClassPtr listener; // enter and update
     ScriptingClassPtr mover;    // move only
     ScriptingClassPtr quiet;    // an OnAnimatorMove that does nothing
+    ScriptingClassPtr withPlayable; // an OnStateEnter of four parameters
 };
 
 BehaviourScripts BuildScripts()
@@ -112,10 +127,17 @@ BehaviourScripts BuildScripts()
         .Method<&Update>("public void OnStateUpdate(Component animator, StateInfo info, int layer)");
     builder.Class("public class Game.StateMover : VurdelBehaviour").Method<&Move>("public void OnStateMove(Component animator, StateInfo info, int layer)");
     builder.Class("public class Game.QuietMover : VurdelBehaviour").Method<&AnimatorMove>("private void OnAnimatorMove()");
+    {
+        auto c = builder.Class<PlayableArgument>("public struct Game.ControllerHandle");
+        VURDEL_FIELD("public IntPtr node", node);
+        VURDEL_FIELD("public uint version", version);
+    }
+    builder.Class("public class Game.HandleListener : VurdelBehaviour")
+        .Method<&Enter4>("public void OnStateEnter(Component animator, StateInfo info, int layer, ControllerHandle controller)");
     VurdelImage* image = BuildTestImageOrAbort(builder, "the animator behaviour test image");
     AddTestScriptImage(image);
     return {vurdel_class_from_name(image, "Game", "Listener"), vurdel_class_from_name(image, "Game", "StateMover"),
-            vurdel_class_from_name(image, "Game", "QuietMover")};
+            vurdel_class_from_name(image, "Game", "QuietMover"), vurdel_class_from_name(image, "Game", "HandleListener")};
 }
 
 const BehaviourScripts& BehaviourClasses()
@@ -443,4 +465,13 @@ TEST_P(AnimatorRootMotion, JobsAndTheMainThreadGiveTheSameTransformsBitForBit)
     {
         EXPECT_EQ(std::memcmp(&poses[i], &FirstRun()[i], sizeof(poses[i])), 0) << "frame " << i;
     }
+}
+
+TEST_P(AnimatorRootMotion, AFourParameterOnStateEnterGetsTheAnimatorAndItsControllerPlayable)
+{
+    MakeAnimator(false, false, {{0, BehaviourClasses().listener, "Three"}, {0, BehaviourClasses().withPlayable, "Four"}});
+    Frame(0.0625f);
+    ASSERT_EQ(HeardMessages().size(), 2u);
+    EXPECT_EQ(HeardMessages()[0], (Heard{"Three(Clone)", "OnStateEnter", 0, true}));
+    EXPECT_EQ(HeardMessages()[1], (Heard{"Four(Clone)", "OnStateEnter", 0, true, "Walker", true}));
 }
