@@ -475,3 +475,17 @@ TEST_P(AnimatorRootMotion, AFourParameterOnStateEnterGetsTheAnimatorAndItsContro
     EXPECT_EQ(HeardMessages()[0], (Heard{"Three(Clone)", "OnStateEnter", 0, true}));
     EXPECT_EQ(HeardMessages()[1], (Heard{"Four(Clone)", "OnStateEnter", 0, true, "Walker", true}));
 }
+
+TEST_P(AnimatorRootMotion, CulledInMode1TheBehavioursStillHearTheirMessagesAndNothingIsWritten)
+{
+    MakeAnimator(false, false, {{0, BehaviourClasses().listener, "Culled"}});
+    animator->SetCullingMode(kCullingCullUpdateTransforms);
+    animator->SetVisible(0);
+    for (int frame = 0; frame < 3; ++frame)
+        Frame(0.0625f);
+    const std::vector<Heard> expected = {{"Culled(Clone)", "OnStateEnter", 0, true},
+                                         {"Culled(Clone)", "OnStateUpdate", 0, true},
+                                         {"Culled(Clone)", "OnStateUpdate", 0, true}};
+    EXPECT_EQ(HeardMessages(), expected);
+    EXPECT_EQ(feet->GetLocalPosition(), Vector3f(0, 0, 0)) << "the clip holds the feet at (0, 1, 0) only when written";
+}
