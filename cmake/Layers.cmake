@@ -13,7 +13,7 @@ kestu_layer(platform
   kestu_platformlayer_foundation kestu_platformlayer_coretext kestu_platformlayer_physx kestu_platformlayer_fmod
   kestu_platformlayer_eagl kestu_platformlayer_coremotion kestu_platformlayer_gamecontroller kestu_platformlayer_uikit
   kestu_platformlayer_vurdel kestu_platformlayer_quartzcore kestu_platformlayer_gamekit kestu_platformlayer_uikit_input
-  kestu_platformlayer_uikit_views kestu_platformlayer_raknet kestu_platformlayer_metal)
+  kestu_platformlayer_uikit_views kestu_platformlayer_raknet kestu_platformlayer_metal kestu_platformlayer_avfoundation)
 
 kestu_layer(core
   "memory, containers, strings, logging, threads, jobs and math; the scripting runtime only through ScriptingHooks.h"
@@ -56,7 +56,7 @@ kestu_layer(player
   "the frame loop, audio with its mixers and playables, physics, particles, the animation core and clips, the director's playable graphs, web requests and the cloud analytics pipeline, device creation, the internal-call bodies, the shell's platform glue and the player's start-up"
   kestu_playerloop kestu_audio kestu_audio_mixer kestu_physics kestu_particlesystem kestu_animation_gaitrix kestu_animation kestu_director kestu_audio_director kestu_web kestu_shell_www kestu_web_requests kestu_connect kestu_settings_gfxdevicesetup kestu_scripting_bindings
   kestu_scripting_bindings_uicanvas kestu_scripting_bindings_textrendering kestu_scripting_bindings_playables kestu_scripting_bindings_particlesandphysics kestu_scripting_bindings_imgui kestu_scripting_bindings_rendering
-  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_scripting_bindings_audio kestu_scripting_bindings_animation kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_player)
+  kestu_scripting_bindings_gamecenter kestu_scripting_bindings_notifications kestu_scripting_bindings_audio kestu_scripting_bindings_animation kestu_platform_gamecenter kestu_platform_shellglue kestu_platform_webview kestu_video kestu_player)
 
 kestu_layer(scripts
   "the translated scripting API, the UI system over it and the game's scripts over both"

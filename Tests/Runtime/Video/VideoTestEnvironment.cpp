@@ -1,0 +1,6 @@
+#include "Tests/Support/EngineMemory.h"
+
+namespace
+{
+const ::testing::Environment* const s_Memory = ::testing::AddGlobalTestEnvironment(new EngineMemoryEnvironment);
+}
