@@ -224,8 +224,8 @@ bool DispatchClock::WaitUntil(uint64_t deadline, const std::atomic<bool>& cancel
 
 void DispatchClock::Wake()
 {
-    // Taking the lock orders the flag the waiter reads before the wake-up.
-    { std::lock_guard<std::mutex> lock(m_Mutex); }
+    // Under the lock, so a waiter that checked the flag is asleep before the wake-up.
+    std::lock_guard<std::mutex> lock(m_Mutex);
     m_Changed.notify_all();
 }
 
@@ -237,10 +237,9 @@ void DispatchClock::ThreadStarted()
 
 void DispatchClock::ThreadEnded()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_Mutex);
-        --m_Running;
-    }
+    // Notified under the lock: a test may destroy the clock as soon as WaitForIdle returns.
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    --m_Running;
     m_Changed.notify_all();
 }
 
