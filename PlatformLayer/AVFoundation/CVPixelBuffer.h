@@ -1,0 +1,36 @@
+#pragma once
+// CoreVideo's pixel buffers and CoreMedia's sample buffers: reference-counted
+// images (32-bit BGRA here) and a decoded sample with its presentation time.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "PlatformLayer/AVFoundation/CMTime.h"
+
+constexpr uint32_t kCVPixelFormatType_32BGRA = 1111970369; // 'BGRA'
+
+struct CVPixelBuffer
+{
+    uint32_t pixelFormat = kCVPixelFormatType_32BGRA;
+    int32_t width = 0;
+    int32_t height = 0;
+    int32_t bytesPerRow = 0;
+    std::vector<uint8_t> bytes;
+};
+using CVPixelBufferRef = std::shared_ptr<CVPixelBuffer>;
+using CVImageBufferRef = CVPixelBufferRef;
+
+inline size_t CVPixelBufferGetWidth(const CVPixelBufferRef& buffer) { return buffer ? static_cast<size_t>(buffer->width) : 0; }
+inline size_t CVPixelBufferGetHeight(const CVPixelBufferRef& buffer) { return buffer ? static_cast<size_t>(buffer->height) : 0; }
+inline const uint8_t* CVPixelBufferGetBaseAddress(const CVPixelBufferRef& buffer) { return buffer ? buffer->bytes.data() : nullptr; }
+CVPixelBufferRef CVPixelBufferCreate(int32_t width, int32_t height);
+
+struct CMSampleBuffer
+{
+    CMTime presentationTime = kCMTimeInvalid;
+    CVImageBufferRef imageBuffer;
+};
+using CMSampleBufferRef = std::shared_ptr<CMSampleBuffer>;
+
+inline CVImageBufferRef CMSampleBufferGetImageBuffer(const CMSampleBufferRef& sample) { return sample ? sample->imageBuffer : nullptr; }
+inline CMTime CMSampleBufferGetPresentationTimeStamp(const CMSampleBufferRef& sample) { return sample ? sample->presentationTime : kCMTimeInvalid; }

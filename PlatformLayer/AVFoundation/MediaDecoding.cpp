@@ -1,0 +1,269 @@
+#include "PlatformLayer/AVFoundation/MediaDecoding.h"
+
+#include <cmath>
+#include <cstring>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+namespace
+{
+constexpr int kIOBufferSize = 65536;
+
+std::string AVErrorText(int code)
+{
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, text, sizeof(text));
+    return text;
+}
+
+// A container opened from a path or through a positioned read.
+class Container
+{
+public:
+    ~Container()
+    {
+        if (m_Format != nullptr)
+            avformat_close_input(&m_Format);
+        if (m_IO != nullptr)
+        {
+            av_freep(&m_IO->buffer);
+            avio_context_free(&m_IO);
+        }
+    }
+
+    bool Open(const MediaByteSource& source, std::string& error)
+    {
+        m_Source = source;
+        m_Format = avformat_alloc_context();
+        if (m_Source.readAt)
+        {
+            auto* buffer = static_cast<uint8_t*>(av_malloc(kIOBufferSize));
+            m_IO = avio_alloc_context(buffer, kIOBufferSize, 0, this, &Container::Read, nullptr, &Container::Seek);
+            m_Format->pb = m_IO;
+            m_Format->flags |= AVFMT_FLAG_CUSTOM_IO;
+        }
+        const char* url = m_IO != nullptr ? nullptr : m_Source.path.c_str();
+        int result = avformat_open_input(&m_Format, url, nullptr, nullptr);
+        if (result < 0)
+        {
+            error = "cannot open the container: " + AVErrorText(result);
+            m_Format = nullptr;
+            return false;
+        }
+        result = avformat_find_stream_info(m_Format, nullptr);
+        if (result < 0)
+        {
+            error = "cannot read the streams: " + AVErrorText(result);
+            return false;
+        }
+        return true;
+    }
+
+    AVFormatContext* Format() const { return m_Format; }
+
+private:
+    static int Read(void* opaque, uint8_t* buffer, int size)
+    {
+        auto* self = static_cast<Container*>(opaque);
+        const size_t read = self->m_Source.readAt(self->m_Position, buffer, static_cast<size_t>(size));
+        if (read == 0)
+            return AVERROR_EOF;
+        self->m_Position += read;
+        return static_cast<int>(read);
+    }
+    static int64_t Seek(void* opaque, int64_t offset, int whence)
+    {
+        auto* self = static_cast<Container*>(opaque);
+        switch (whence & ~AVSEEK_FORCE)
+        {
+        case AVSEEK_SIZE: return static_cast<int64_t>(self->m_Source.size);
+        case SEEK_SET: self->m_Position = static_cast<uint64_t>(offset); break;
+        case SEEK_CUR: self->m_Position += static_cast<uint64_t>(offset); break;
+        case SEEK_END: self->m_Position = self->m_Source.size + static_cast<uint64_t>(offset); break;
+        default: return -1;
+        }
+        return static_cast<int64_t>(self->m_Position);
+    }
+
+    MediaByteSource m_Source;
+    AVFormatContext* m_Format = nullptr;
+    AVIOContext* m_IO = nullptr;
+    uint64_t m_Position = 0;
+};
+
+CMTime StreamDuration(const AVFormatContext* format, const AVStream* stream)
+{
+    if (stream->duration != AV_NOPTS_VALUE && stream->time_base.num > 0)
+    {
+        return CMTimeMake(stream->duration * stream->time_base.num, stream->time_base.den);
+    }
+    if (format->duration != AV_NOPTS_VALUE)
+        return CMTimeMake(format->duration, AV_TIME_BASE);
+    return kCMTimeZero;
+}
+
+class FFmpegVideoFrameDecoder final : public VideoFrameDecoder
+{
+public:
+    ~FFmpegVideoFrameDecoder() override
+    {
+        sws_freeContext(m_Scaler);
+        av_frame_free(&m_Frame);
+        av_packet_free(&m_Packet);
+        avcodec_free_context(&m_Codec);
+    }
+
+    bool Open(const MediaByteSource& source, int32_t streamIndex, std::string& error)
+    {
+        if (!m_Container.Open(source, error))
+            return false;
+        AVFormatContext* format = m_Container.Format();
+        if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams)
+        {
+            error = "no such stream";
+            return false;
+        }
+        m_Stream = format->streams[streamIndex];
+        const AVCodec* codec = avcodec_find_decoder(m_Stream->codecpar->codec_id);
+        if (codec == nullptr)
+        {
+            error = "no decoder for the stream";
+            return false;
+        }
+        m_Codec = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(m_Codec, m_Stream->codecpar);
+        m_Codec->thread_count = 1;
+        const int result = avcodec_open2(m_Codec, codec, nullptr);
+        if (result < 0)
+        {
+            error = "cannot open the decoder: " + AVErrorText(result);
+            return false;
+        }
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            format->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        m_Frame = av_frame_alloc();
+        m_Packet = av_packet_alloc();
+        return true;
+    }
+
+    CMSampleBufferRef NextFrame() override
+    {
+        for (;;)
+        {
+            const int received = avcodec_receive_frame(m_Codec, m_Frame);
+            if (received == 0)
+                return Convert();
+            if (received == AVERROR_EOF)
+                return nullptr;
+            if (m_Drained)
+                return nullptr;
+            const int read = av_read_frame(m_Container.Format(), m_Packet);
+            if (read < 0)
+            {
+                avcodec_send_packet(m_Codec, nullptr);
+                m_Drained = true;
+                continue;
+            }
+            if (m_Packet->stream_index == m_Stream->index)
+                avcodec_send_packet(m_Codec, m_Packet);
+            av_packet_unref(m_Packet);
+        }
+    }
+
+    int64_t FramesDecoded() const override { return m_Decoded; }
+
+private:
+    CMSampleBufferRef Convert()
+    {
+        ++m_Decoded;
+        const int width = m_Frame->width, height = m_Frame->height;
+        m_Scaler = sws_getCachedContext(m_Scaler, width, height, static_cast<AVPixelFormat>(m_Frame->format), width, height, AV_PIX_FMT_BGRA,
+                                        SWS_POINT, nullptr, nullptr, nullptr);
+        auto sample = std::make_shared<CMSampleBuffer>();
+        sample->imageBuffer = CVPixelBufferCreate(width, height);
+        uint8_t* planes[4] = {sample->imageBuffer->bytes.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {sample->imageBuffer->bytesPerRow, 0, 0, 0};
+        sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, height, planes, strides);
+        const int64_t pts = m_Frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_Frame->best_effort_timestamp : 0;
+        const int64_t start = m_Stream->start_time != AV_NOPTS_VALUE ? m_Stream->start_time : 0;
+        sample->presentationTime = CMTimeMake((pts - start) * m_Stream->time_base.num, m_Stream->time_base.den);
+        av_frame_unref(m_Frame);
+        return sample;
+    }
+
+    Container m_Container;
+    AVStream* m_Stream = nullptr;
+    AVCodecContext* m_Codec = nullptr;
+    AVFrame* m_Frame = nullptr;
+    AVPacket* m_Packet = nullptr;
+    SwsContext* m_Scaler = nullptr;
+    bool m_Drained = false;
+    int64_t m_Decoded = 0;
+};
+} // namespace
+
+CVPixelBufferRef CVPixelBufferCreate(int32_t width, int32_t height)
+{
+    auto buffer = std::make_shared<CVPixelBuffer>();
+    buffer->width = width;
+    buffer->height = height;
+    buffer->bytesPerRow = width * 4;
+    buffer->bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    return buffer;
+}
+
+bool ProbeMedia(const MediaByteSource& source, MediaProbe& probe, std::string& error)
+{
+    Container container;
+    if (!container.Open(source, error))
+        return false;
+    AVFormatContext* format = container.Format();
+    probe = MediaProbe();
+    probe.duration = format->duration != AV_NOPTS_VALUE ? CMTimeMake(format->duration, AV_TIME_BASE) : kCMTimeZero;
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+    {
+        const AVStream* stream = format->streams[i];
+        const AVCodecParameters* codec = stream->codecpar;
+        MediaTrackFacts facts;
+        facts.trackID = static_cast<int32_t>(i) + 1;
+        facts.streamIndex = static_cast<int32_t>(i);
+        facts.isVideo = codec->codec_type == AVMEDIA_TYPE_VIDEO;
+        facts.isAudio = codec->codec_type == AVMEDIA_TYPE_AUDIO;
+        if (!facts.isVideo && !facts.isAudio)
+            continue;
+        facts.naturalTimeScale = stream->time_base.den;
+        facts.duration = StreamDuration(format, stream);
+        facts.codecTag = codec->codec_tag;
+        if (const AVDictionaryEntry* language = av_dict_get(stream->metadata, "language", nullptr, 0))
+            facts.languageCode = std::strcmp(language->value, "und") == 0 ? "" : language->value;
+        if (facts.isVideo)
+        {
+            facts.width = codec->width;
+            facts.height = codec->height;
+            const AVRational rate = stream->avg_frame_rate.num > 0 ? stream->avg_frame_rate : stream->r_frame_rate;
+            facts.nominalFrameRate = rate.den > 0 ? static_cast<float>(av_q2d(rate)) : 0.0f;
+        }
+        else
+        {
+            facts.channels = static_cast<uint32_t>(codec->ch_layout.nb_channels);
+            facts.sampleRate = codec->sample_rate;
+        }
+        probe.tracks.push_back(facts);
+    }
+    return true;
+}
+
+std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::Open(const MediaByteSource& source, int32_t streamIndex, std::string& error)
+{
+    auto decoder = std::make_unique<FFmpegVideoFrameDecoder>();
+    if (!decoder->Open(source, streamIndex, error))
+        return nullptr;
+    return decoder;
+}

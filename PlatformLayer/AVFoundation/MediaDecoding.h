@@ -1,0 +1,75 @@
+#pragma once
+// The decoding underneath the media stack, over FFmpeg (whose headers stay
+// in MediaDecoding.cpp): probing a container's tracks, and reading one video
+// track's frames as BGRA pixel buffers in order. A decoder is used by one
+// thread at a time.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PlatformLayer/AVFoundation/CMTime.h"
+#include "PlatformLayer/AVFoundation/CVPixelBuffer.h"
+
+// Where a container's bytes come from: a path, or a size and a positioned read.
+struct MediaByteSource
+{
+    std::string path;
+    uint64_t size = 0;
+    // Bytes read at the offset into the buffer; 0 at the end or on failure.
+    std::function<size_t(uint64_t offset, void* buffer, size_t count)> readAt;
+};
+
+struct MediaTrackFacts
+{
+    int32_t trackID = 0;  // 1-based, in container order
+    int32_t streamIndex = 0;
+    bool isVideo = false;
+    bool isAudio = false;
+    double width = 0.0;
+    double height = 0.0;
+    int32_t naturalTimeScale = 0;
+    CMTime duration = kCMTimeZero;
+    float nominalFrameRate = 0.0f;
+    std::string languageCode;
+    uint32_t channels = 0;
+    double sampleRate = 0.0;
+    uint32_t codecTag = 0;
+};
+
+struct MediaProbe
+{
+    std::vector<MediaTrackFacts> tracks;
+    CMTime duration = kCMTimeZero;
+};
+
+// False with a reason when the bytes are no container FFmpeg can open.
+bool ProbeMedia(const MediaByteSource& source, MediaProbe& probe, std::string& error);
+
+class VideoFrameDecoder
+{
+public:
+    static std::unique_ptr<VideoFrameDecoder> Open(const MediaByteSource& source, int32_t streamIndex, std::string& error);
+    virtual ~VideoFrameDecoder() = default;
+    // The next frame in presentation order converted to BGRA, null at the end.
+    virtual CMSampleBufferRef NextFrame() = 0;
+    // The frames decoded so far.
+    virtual int64_t FramesDecoded() const = 0;
+};
+
+// Test clips, made by the tests with FFmpeg's own encoders: MPEG-4 Part 2
+// video of one solid colour per frame and AAC sines, in an MP4 container.
+struct TestClipSpec
+{
+    int32_t width = 64;
+    int32_t height = 48;
+    int32_t framesPerSecond = 10;
+    // One 0xRRGGBB colour per frame; the clip lasts as many frames.
+    std::vector<uint32_t> colours;
+    // 0: no audio track.
+    int32_t audioChannels = 0;
+    int32_t audioSampleRate = 48000;
+    double sineHertz = 440.0;
+};
+bool WriteTestClip(const std::string& path, const TestClipSpec& spec, std::string& error);

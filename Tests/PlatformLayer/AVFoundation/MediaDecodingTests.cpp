@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <cstdlib>
+#include <string>
+
+#include "PlatformLayer/AVFoundation/MediaDecoding.h"
+#include "Tests/Support/TemporaryFolder.h"
+
+namespace
+{
+std::vector<uint32_t> ColourFrames(int count)
+{
+    std::vector<uint32_t> colours;
+    for (int i = 0; i < count; ++i)
+        colours.push_back(((i * 53) & 0xff) << 16 | ((255 - i * 11) & 0xff) << 8 | ((i * 97 + 40) & 0xff));
+    return colours;
+}
+
+bool Near(uint8_t a, uint32_t b) { return std::abs(static_cast<int>(a) - static_cast<int>(b)) <= 12; }
+
+TEST(MediaDecoding, ColourClipProbesAndDecodesFrameByFrame)
+{
+    TemporaryFolder folder;
+    TestClipSpec spec;
+    spec.colours = ColourFrames(20);
+    std::string error;
+    const std::string path = folder.Join("colours.mp4");
+    ASSERT_TRUE(WriteTestClip(path, spec, error)) << error;
+
+    MediaProbe probe;
+    ASSERT_TRUE(ProbeMedia(MediaByteSource{path, 0, {}}, probe, error)) << error;
+    ASSERT_EQ(probe.tracks.size(), 1u);
+    const MediaTrackFacts& video = probe.tracks[0];
+    EXPECT_TRUE(video.isVideo);
+    EXPECT_EQ(video.width, 64.0);
+    EXPECT_EQ(video.height, 48.0);
+    EXPECT_FLOAT_EQ(video.nominalFrameRate, 10.0f);
+    EXPECT_NEAR(CMTimeGetSeconds(video.duration), 2.0, 1e-9);
+
+    auto decoder = VideoFrameDecoder::Open(MediaByteSource{path, 0, {}}, video.streamIndex, error);
+    ASSERT_NE(decoder, nullptr) << error;
+    for (int i = 0; i < 20; ++i)
+    {
+        CMSampleBufferRef sample = decoder->NextFrame();
+        ASSERT_NE(sample, nullptr) << i;
+        EXPECT_EQ(CMTimeCompare(sample->presentationTime, CMTimeMake(i, 10)), 0) << i;
+        const uint8_t* pixel = CVPixelBufferGetBaseAddress(sample->imageBuffer) + (24 * 64 + 32) * 4;
+        const uint32_t colour = spec.colours[i];
+        EXPECT_TRUE(Near(pixel[0], colour & 0xff) && Near(pixel[1], (colour >> 8) & 0xff) && Near(pixel[2], colour >> 16))
+            << "frame " << i << ": " << int(pixel[2]) << "," << int(pixel[1]) << "," << int(pixel[0]);
+        EXPECT_EQ(pixel[3], 255);
+    }
+    EXPECT_EQ(decoder->NextFrame(), nullptr);
+}
+
+TEST(MediaDecoding, AudioTracksAndAClipInsideALargerFile)
+{
+    TemporaryFolder folder;
+    std::string error;
+    for (int channels : {1, 2, 6})
+    {
+        TestClipSpec spec;
+        spec.colours = ColourFrames(4);
+        spec.audioChannels = channels;
+        const std::string path = folder.Join("sine" + std::to_string(channels) + ".mp4");
+        ASSERT_TRUE(WriteTestClip(path, spec, error)) << error;
+        MediaProbe probe;
+        ASSERT_TRUE(ProbeMedia(MediaByteSource{path, 0, {}}, probe, error)) << error;
+        ASSERT_EQ(probe.tracks.size(), 2u);
+        EXPECT_TRUE(probe.tracks[1].isAudio);
+        EXPECT_EQ(probe.tracks[1].channels, static_cast<uint32_t>(channels));
+        EXPECT_EQ(probe.tracks[1].sampleRate, 48000.0);
+    }
+
+    TestClipSpec spec;
+    spec.colours = ColourFrames(6);
+    const std::string clip = folder.Join("inner.mp4");
+    ASSERT_TRUE(WriteTestClip(clip, spec, error)) << error;
+    const std::string bytes = std::string(1000, 'x') + TemporaryFolder::ReadFile(clip) + std::string(500, 'y');
+    const size_t clipSize = bytes.size() - 1500;
+    MediaByteSource source;
+    source.size = clipSize;
+    source.readAt = [&](uint64_t offset, void* buffer, size_t count) -> size_t {
+        if (offset >= clipSize)
+            return 0;
+        const size_t n = std::min<size_t>(count, clipSize - offset);
+        std::memcpy(buffer, bytes.data() + 1000 + offset, n);
+        return n;
+    };
+    MediaProbe probe;
+    ASSERT_TRUE(ProbeMedia(source, probe, error)) << error;
+    auto decoder = VideoFrameDecoder::Open(source, probe.tracks[0].streamIndex, error);
+    ASSERT_NE(decoder, nullptr) << error;
+    int frames = 0;
+    while (decoder->NextFrame() != nullptr)
+        ++frames;
+    EXPECT_EQ(frames, 6);
+
+    EXPECT_FALSE(ProbeMedia(MediaByteSource{folder.Join("missing.mp4"), 0, {}}, probe, error));
+    EXPECT_FALSE(error.empty());
+}
+} // namespace
