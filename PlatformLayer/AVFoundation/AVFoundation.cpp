@@ -172,7 +172,11 @@ std::string AVURLAsset::path() const
 
 void AVURLAsset::setResourceLoaderDelegate(AVAssetResourceLoaderDelegate delegate) { m_Delegate = std::move(delegate); }
 
-bool AVURLAsset::IsLoading() const { return m_Loader.joinable(); }
+void AVURLAsset::WaitForLoading()
+{
+    if (m_Loader.joinable() && m_Loader.get_id() != std::this_thread::get_id())
+        m_Loader.join();
+}
 
 void AVURLAsset::loadValuesAsynchronouslyForKeys(const std::vector<std::string>& keys, std::function<void()> handler)
 {

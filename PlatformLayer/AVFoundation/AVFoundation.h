@@ -150,8 +150,8 @@ public:
 
     // Where the decoders read the asset's bytes: the file, or the resource loader.
     MediaByteSource ByteSource() const;
-    // False once no key load is under way (tests, tear-down).
-    bool IsLoading() const;
+    // Waits for a key load under way to end (a no-op on its own thread).
+    void WaitForLoading();
 
     explicit AVURLAsset(std::string url) : m_URL(std::move(url)) {}
 

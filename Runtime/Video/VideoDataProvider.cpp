@@ -79,7 +79,7 @@ uint64_t VideoDataFileProvider::GetPosition() const
     return m_File->GetPosition() - m_Offset;
 }
 
-bool ServeVideoResourceRequest(VideoDataProvider& provider, const bool& tracksReady, AVAssetResourceLoadingRequest& request)
+bool ServeVideoResourceRequest(VideoDataProvider& provider, const std::atomic<bool>& tracksReady, AVAssetResourceLoadingRequest& request)
 {
     if (URLSchemeOf(request.requestURL()) != kVideoResourceScheme)
         return false;
@@ -111,8 +111,8 @@ bool ServeVideoResourceRequest(VideoDataProvider& provider, const bool& tracksRe
             remaining -= read;
             position += read;
         }
-        // The tracks flag is written on the main thread and read here without a lock, as a hint.
-        const bool ready = __atomic_load_n(&tracksReady, __ATOMIC_RELAXED);
+        // Written on the main thread, read here without a lock.
+        const bool ready = tracksReady.load(std::memory_order_relaxed);
         if (ready || failed || remaining == 0 || request.isCancelled() || requested - remaining >= kResourceRequestReadAhead)
             break;
     }

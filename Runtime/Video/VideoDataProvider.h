@@ -2,6 +2,7 @@
 // The byte source of a video stored as a range of a larger file, read
 // through the engine's file layer. Used by one resource-loader queue at a
 // time; each ReadAt names its own position.
+#include <atomic>
 #include <cstdint>
 
 #include "Runtime/Core/Strings/String.h"
@@ -56,4 +57,4 @@ constexpr const char* kVideoResourceScheme = "kestuvideo";
 // known up to 8 MiB in 128 KiB pooled pieces per call, afterwards one piece.
 // False when the request is not ours or a read came back empty (then it is
 // left unfinished). Runs on the resource loader's queue.
-bool ServeVideoResourceRequest(VideoDataProvider& provider, const bool& tracksReady, AVAssetResourceLoadingRequest& request);
+bool ServeVideoResourceRequest(VideoDataProvider& provider, const std::atomic<bool>& tracksReady, AVAssetResourceLoadingRequest& request);

@@ -88,7 +88,7 @@ TEST_F(VideoResourceSchemeTest, RequestsBeforeAndAfterTheTracksAreReady)
 {
     VideoDataFileProvider provider;
     ASSERT_TRUE(provider.Init(MakeFile(400000).c_str(), 1000, 0));
-    bool tracksReady = false;
+    std::atomic<bool> tracksReady{false};
     AVAssetResourceLoadingRequest before("kestuvideo:///clip.bin", AVAssetResourceLoadingDataRequest{0, 300000}, true);
     EXPECT_TRUE(ServeVideoResourceRequest(provider, tracksReady, before));
     EXPECT_EQ(Lengths(before), (std::vector<size_t>{131072, 131072, 37856}));
@@ -111,7 +111,7 @@ TEST_F(VideoResourceSchemeTest, ServedPiecesGoBackToThePoolWhenThePlatformDropsT
 {
     VideoDataFileProvider provider;
     ASSERT_TRUE(provider.Init(MakeFile(300000).c_str(), 0, 0));
-    const bool tracksReady = false;
+    const std::atomic<bool> tracksReady{false};
     AVAssetResourceLoadingRequest request("kestuvideo:///clip.bin", AVAssetResourceLoadingDataRequest{0, 300000}, false);
     ASSERT_TRUE(ServeVideoResourceRequest(provider, tracksReady, request));
     request.dropResponses();
@@ -126,7 +126,7 @@ TEST_F(VideoResourceSchemeTest, FailedCancelledAndForeignRequests)
 {
     VideoDataFileProvider provider;
     ASSERT_TRUE(provider.Init(MakeFile(5000).c_str(), 1000, 0));
-    const bool tracksReady = false;
+    const std::atomic<bool> tracksReady{false};
     for (int64_t offset : {int64_t{4000}, int64_t{4500}})
     {
         AVAssetResourceLoadingRequest past("kestuvideo:///clip.bin", AVAssetResourceLoadingDataRequest{offset, 10}, false);
