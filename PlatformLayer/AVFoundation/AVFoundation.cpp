@@ -245,14 +245,18 @@ size_t AVURLAsset::ReadThroughDelegate(uint64_t offset, void* buffer, size_t cou
     while (copied < count)
     {
         AVAssetResourceLoadingRequest request(m_URL, AVAssetResourceLoadingDataRequest{static_cast<int64_t>(offset + copied), static_cast<int64_t>(count - copied)}, false);
-        if (!m_Delegate(request) || request.responses().empty())
-            break;
+        // Data answered before a failure (a request running past the end) still counts.
+        const bool served = m_Delegate(request);
+        size_t delivered = 0;
         for (const auto& data : request.responses())
         {
             const size_t n = std::min(data->length(), count - copied);
             std::memcpy(static_cast<uint8_t*>(buffer) + copied, data->bytes(), n);
             copied += n;
+            delivered += n;
         }
+        if (!served || delivered == 0)
+            break;
     }
     return copied;
 }

@@ -68,8 +68,9 @@ bool AVFoundationMediaLoader::OpenWithURL(const core::string& text)
     }
     if (!opened)
     {
-        m_Status = 2;
+        // Close clears the status: the failure is written after it, or the owner would read 0.
         Close();
+        m_Status = 2;
     }
     return opened;
 }
@@ -85,8 +86,9 @@ bool AVFoundationMediaLoader::OpenWithFile(const core::string& path, uint64_t of
     }
     if (!opened)
     {
-        m_Status = 2;
+        // Close clears the status: the failure is written after it, or the owner would read 0.
         Close();
+        m_Status = 2;
     }
     return opened;
 }
