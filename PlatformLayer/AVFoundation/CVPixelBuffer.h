@@ -3,11 +3,37 @@
 // images (32-bit BGRA here) and a decoded sample with its presentation time.
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "PlatformLayer/AVFoundation/CMTime.h"
 
 constexpr uint32_t kCVPixelFormatType_32BGRA = 1111970369; // 'BGRA'
+
+// Pixel storage left uninitialised on resize: the decoder writes every byte.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T>
+{
+    template <class U>
+    struct rebind
+    {
+        using other = UninitialisedAllocator<U>;
+    };
+    UninitialisedAllocator() = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>&) noexcept {}
+    template <class U>
+    void construct(U* place) noexcept
+    {
+        ::new (static_cast<void*>(place)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* place, Args&&... args)
+    {
+        ::new (static_cast<void*>(place)) U(std::forward<Args>(args)...);
+    }
+};
 
 struct CVPixelBuffer
 {
@@ -15,7 +41,7 @@ struct CVPixelBuffer
     int32_t width = 0;
     int32_t height = 0;
     int32_t bytesPerRow = 0;
-    std::vector<uint8_t> bytes;
+    std::vector<uint8_t, UninitialisedAllocator<uint8_t>> bytes;
 };
 using CVPixelBufferRef = std::shared_ptr<CVPixelBuffer>;
 using CVImageBufferRef = CVPixelBufferRef;

@@ -215,7 +215,7 @@ CVPixelBufferRef CVPixelBufferCreate(int32_t width, int32_t height)
     buffer->width = width;
     buffer->height = height;
     buffer->bytesPerRow = width * 4;
-    buffer->bytes.assign(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
+    buffer->bytes.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
     return buffer;
 }
 
@@ -266,4 +266,53 @@ std::unique_ptr<VideoFrameDecoder> VideoFrameDecoder::Open(const MediaByteSource
     if (!decoder->Open(source, streamIndex, error))
         return nullptr;
     return decoder;
+}
+
+int64_t DecodeAllFramesWithPlainLoop(const std::string& path)
+{
+    // The benchmark's peer: FFmpeg's own decode and sws_scale into one reused BGRA image.
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+        return -1;
+    avformat_find_stream_info(format, nullptr);
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const AVCodec* codec = stream >= 0 ? avcodec_find_decoder(format->streams[stream]->codecpar->codec_id) : nullptr;
+    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    int64_t frames = -1;
+    if (context != nullptr && avcodec_parameters_to_context(context, format->streams[stream]->codecpar) >= 0 && (context->thread_count = 1) &&
+        avcodec_open2(context, codec, nullptr) >= 0)
+    {
+        frames = 0;
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        SwsContext* scaler = nullptr;
+        std::vector<uint8_t> bgra;
+        auto drain = [&] {
+            while (avcodec_receive_frame(context, frame) == 0)
+            {
+                scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format), frame->width, frame->height,
+                                              AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+                bgra.resize(static_cast<size_t>(frame->width) * frame->height * 4);
+                uint8_t* planes[4] = {bgra.data(), nullptr, nullptr, nullptr};
+                int strides[4] = {frame->width * 4, 0, 0, 0};
+                sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                ++frames;
+            }
+        };
+        while (av_read_frame(format, packet) >= 0)
+        {
+            if (packet->stream_index == stream)
+                avcodec_send_packet(context, packet);
+            av_packet_unref(packet);
+            drain();
+        }
+        avcodec_send_packet(context, nullptr);
+        drain();
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+    }
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    return frames;
 }

@@ -73,3 +73,7 @@ struct TestClipSpec
     double sineHertz = 440.0;
 };
 bool WriteTestClip(const std::string& path, const TestClipSpec& spec, std::string& error);
+
+// FFmpeg's plain decode and BGRA conversion of every frame of a file, as a
+// benchmark peer; the frames decoded, -1 when the file cannot be decoded.
+int64_t DecodeAllFramesWithPlainLoop(const std::string& path);

@@ -81,7 +81,7 @@ CVTextureCacheTextureRef CreateTextureFromCVTextureCache(const CVTextureCacheRef
     else
     {
         // Without the BGRA upload the channels are swapped here, once per frame.
-        std::vector<uint8_t> rgba(image->bytes);
+        std::vector<uint8_t> rgba(image->bytes.begin(), image->bytes.end());
         for (size_t i = 0; i + 3 < rgba.size(); i += 4)
             std::swap(rgba[i], rgba[i + 2]);
         gl.glTexImage2D(kGLTexture2D, 0, static_cast<int32_t>(kGLRGBA), width, height, 0, kGLRGBA, kGLUnsignedByte, rgba.data());
