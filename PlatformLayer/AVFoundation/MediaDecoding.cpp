@@ -187,7 +187,7 @@ private:
         m_Scaler = sws_getCachedContext(m_Scaler, width, height, static_cast<AVPixelFormat>(m_Frame->format), width, height, AV_PIX_FMT_BGRA,
                                         SWS_POINT, nullptr, nullptr, nullptr);
         auto sample = std::make_shared<CMSampleBuffer>();
-        sample->imageBuffer = CVPixelBufferCreate(width, height);
+        sample->imageBuffer = PooledBuffer(width, height);
         uint8_t* planes[4] = {sample->imageBuffer->bytes.data(), nullptr, nullptr, nullptr};
         int strides[4] = {sample->imageBuffer->bytesPerRow, 0, 0, 0};
         sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, height, planes, strides);
@@ -198,6 +198,21 @@ private:
         return sample;
     }
 
+    // A buffer nobody else holds any more is reused, as the platform's pixel
+    // buffer pools do: a fresh 1080p image per frame costs its page faults.
+    CVPixelBufferRef PooledBuffer(int width, int height)
+    {
+        for (CVPixelBufferRef& buffer : m_Pool)
+            if (buffer.use_count() == 1 && buffer->width == width && buffer->height == height)
+                return buffer;
+        CVPixelBufferRef buffer = CVPixelBufferCreate(width, height);
+        if (m_Pool.size() < kPooledBuffers)
+            m_Pool.push_back(buffer);
+        return buffer;
+    }
+
+    static constexpr size_t kPooledBuffers = 4;
+    std::vector<CVPixelBufferRef> m_Pool;
     Container m_Container;
     AVStream* m_Stream = nullptr;
     AVCodecContext* m_Codec = nullptr;
