@@ -462,6 +462,64 @@ CMTime AVPlayerItem::duration() const { return m_Status == AVPlayerItemStatusRea
 
 CMTime AVPlayerItem::currentTime() const { return m_Player != nullptr && m_Player->currentItem().get() == this ? m_Player->currentTime() : kCMTimeZero; }
 
+AVAudioMixRef AVPlayerItem::audioMix() const
+{
+    std::lock_guard<std::mutex> lock(m_AudioMutex);
+    return m_AudioMix;
+}
+
+void AVPlayerItem::setAudioMix(AVAudioMixRef mix)
+{
+    std::lock_guard<std::mutex> lock(m_AudioMutex);
+    m_AudioMix = std::move(mix);
+}
+
+CMItemCount AVPlayerItem::RenderAudio(CMItemCount frames)
+{
+    const AVAudioMixRef mix = audioMix();
+    const AVURLAsset* url = m_Asset->urlAsset();
+    if (!mix || url == nullptr || frames <= 0)
+        return 0;
+    CMItemCount rendered = 0;
+    for (const AVAudioMixInputParametersRef& parameters : mix->inputParameters)
+    {
+        const MTAudioProcessingTapRef& tap = parameters->audioTapProcessor();
+        if (!tap)
+            continue;
+        AudioSampleDecoder* decoder = nullptr;
+        for (auto& [trackID, existing] : m_AudioDecoders)
+            if (trackID == parameters->trackID())
+                decoder = existing.get();
+        if (decoder == nullptr)
+        {
+            for (const AVAssetTrackRef& track : m_Asset->tracksWithMediaType(AVMediaTypeAudio))
+            {
+                if (track->trackID != parameters->trackID())
+                    continue;
+                std::string error;
+                std::unique_ptr<AudioSampleDecoder> made = AudioSampleDecoder::Open(url->ByteSource(), track->streamIndex, error);
+                decoder = made.get();
+                m_AudioDecoders.emplace_back(track->trackID, std::move(made));
+            }
+        }
+        if (decoder == nullptr)
+            continue;
+        if (std::find(m_PreparedTaps.begin(), m_PreparedTaps.end(), tap) == m_PreparedTaps.end())
+        {
+            tap->Prepare(frames, AudioStreamBasicDescription{decoder->SampleRate(), decoder->Channels()});
+            m_PreparedTaps.push_back(tap);
+        }
+        std::vector<std::vector<float>> planes;
+        const size_t read = decoder->Read(planes, static_cast<size_t>(frames));
+        if (read == 0)
+            continue;
+        AudioBufferList out;
+        tap->Process(planes, 0, out);
+        rendered = std::max(rendered, static_cast<CMItemCount>(read));
+    }
+    return rendered;
+}
+
 void AVPlayerItem::addOutput(const AVPlayerItemVideoOutputRef& output)
 {
     if (!output)

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -359,8 +360,9 @@ public:
     std::vector<AVPlayerItemTrack>& tracks() { return m_Tracks; }
     void setAudioTimePitchAlgorithm(const std::string& algorithm) { m_PitchAlgorithm = algorithm; }
     const std::string& audioTimePitchAlgorithm() const { return m_PitchAlgorithm; }
-    const AVAudioMixRef& audioMix() const { return m_AudioMix; }
-    void setAudioMix(AVAudioMixRef mix) { m_AudioMix = std::move(mix); }
+    // Any thread: the platform's audio thread reads the mix while it renders.
+    AVAudioMixRef audioMix() const;
+    void setAudioMix(AVAudioMixRef mix);
     void addOutput(const AVPlayerItemVideoOutputRef& output);
     void removeOutput(const AVPlayerItemVideoOutputRef& output);
     const std::vector<AVPlayerItemVideoOutputRef>& outputs() const { return m_Outputs; }
@@ -374,6 +376,9 @@ public:
     void PostPlaybackStalled();
     void SetPlayer(AVPlayer* player) { m_Player = player; }
     int64_t GetStepCount() const { return m_Steps; }
+    // The platform's audio thread: the next frames of every tapped audio
+    // track, decoded and handed to its tap. The frames rendered.
+    CMItemCount RenderAudio(CMItemCount frames);
 
 private:
     KeyValueChange CurrentValue(const std::string& keyPath) const override;
@@ -387,6 +392,10 @@ private:
     std::vector<AVPlayerItemVideoOutputRef> m_Outputs;
     AVPlayer* m_Player = nullptr;
     int64_t m_Steps = 0;
+    // Guards the mix against the audio thread; the decoders are the audio thread's own.
+    mutable std::mutex m_AudioMutex;
+    std::vector<std::pair<int32_t, std::unique_ptr<AudioSampleDecoder>>> m_AudioDecoders;
+    std::vector<MTAudioProcessingTapRef> m_PreparedTaps;
 };
 using AVPlayerItemRef = std::shared_ptr<AVPlayerItem>;
 

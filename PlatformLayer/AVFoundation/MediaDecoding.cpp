@@ -1,5 +1,6 @@
 #include "PlatformLayer/AVFoundation/MediaDecoding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -9,6 +10,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -222,7 +224,124 @@ private:
     bool m_Drained = false;
     int64_t m_Decoded = 0;
 };
+class FFmpegAudioSampleDecoder final : public AudioSampleDecoder
+{
+public:
+    ~FFmpegAudioSampleDecoder() override
+    {
+        swr_free(&m_Resampler);
+        av_frame_free(&m_Frame);
+        av_packet_free(&m_Packet);
+        avcodec_free_context(&m_Codec);
+    }
+
+    bool Open(const MediaByteSource& source, int32_t streamIndex, std::string& error)
+    {
+        if (!m_Container.Open(source, error))
+            return false;
+        AVFormatContext* format = m_Container.Format();
+        if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams ||
+            format->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
+        {
+            error = "no such audio stream";
+            return false;
+        }
+        m_Stream = format->streams[streamIndex];
+        const AVCodec* codec = avcodec_find_decoder(m_Stream->codecpar->codec_id);
+        m_Codec = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        if (m_Codec == nullptr || avcodec_parameters_to_context(m_Codec, m_Stream->codecpar) < 0 || avcodec_open2(m_Codec, codec, nullptr) < 0)
+        {
+            error = "cannot open the audio decoder";
+            return false;
+        }
+        for (unsigned i = 0; i < format->nb_streams; ++i)
+            format->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
+        if (swr_alloc_set_opts2(&m_Resampler, &m_Codec->ch_layout, AV_SAMPLE_FMT_FLTP, m_Codec->sample_rate, &m_Codec->ch_layout, m_Codec->sample_fmt,
+                                m_Codec->sample_rate, 0, nullptr) < 0 ||
+            swr_init(m_Resampler) < 0)
+        {
+            error = "cannot convert the audio";
+            return false;
+        }
+        m_Frame = av_frame_alloc();
+        m_Packet = av_packet_alloc();
+        m_Pending.resize(Channels());
+        return true;
+    }
+
+    uint32_t Channels() const override { return static_cast<uint32_t>(m_Codec->ch_layout.nb_channels); }
+    double SampleRate() const override { return m_Codec->sample_rate; }
+
+    size_t Read(std::vector<std::vector<float>>& planes, size_t frames) override
+    {
+        while (m_Pending[0].size() < frames && DecodeMore())
+        {
+        }
+        const size_t n = std::min(frames, m_Pending[0].size());
+        planes.resize(Channels());
+        for (uint32_t c = 0; c < Channels(); ++c)
+        {
+            planes[c].assign(m_Pending[c].begin(), m_Pending[c].begin() + static_cast<std::ptrdiff_t>(n));
+            m_Pending[c].erase(m_Pending[c].begin(), m_Pending[c].begin() + static_cast<std::ptrdiff_t>(n));
+        }
+        return n;
+    }
+
+private:
+    bool DecodeMore()
+    {
+        for (;;)
+        {
+            if (avcodec_receive_frame(m_Codec, m_Frame) == 0)
+            {
+                Convert();
+                return true;
+            }
+            if (m_Drained)
+                return false;
+            if (av_read_frame(m_Container.Format(), m_Packet) < 0)
+            {
+                avcodec_send_packet(m_Codec, nullptr);
+                m_Drained = true;
+                continue;
+            }
+            if (m_Packet->stream_index == m_Stream->index)
+                avcodec_send_packet(m_Codec, m_Packet);
+            av_packet_unref(m_Packet);
+        }
+    }
+
+    void Convert()
+    {
+        const int capacity = swr_get_out_samples(m_Resampler, m_Frame->nb_samples);
+        std::vector<std::vector<float>> out(Channels(), std::vector<float>(static_cast<size_t>(std::max(capacity, 0))));
+        std::vector<uint8_t*> planes;
+        for (auto& plane : out)
+            planes.push_back(reinterpret_cast<uint8_t*>(plane.data()));
+        const int converted = swr_convert(m_Resampler, planes.data(), capacity, const_cast<const uint8_t**>(m_Frame->extended_data), m_Frame->nb_samples);
+        for (uint32_t c = 0; c < Channels() && converted > 0; ++c)
+            m_Pending[c].insert(m_Pending[c].end(), out[c].begin(), out[c].begin() + converted);
+        av_frame_unref(m_Frame);
+    }
+
+    Container m_Container;
+    AVStream* m_Stream = nullptr;
+    AVCodecContext* m_Codec = nullptr;
+    AVFrame* m_Frame = nullptr;
+    AVPacket* m_Packet = nullptr;
+    SwrContext* m_Resampler = nullptr;
+    std::vector<std::vector<float>> m_Pending;
+    bool m_Drained = false;
+};
 } // namespace
+
+std::unique_ptr<AudioSampleDecoder> AudioSampleDecoder::Open(const MediaByteSource& source, int32_t streamIndex, std::string& error)
+{
+    auto decoder = std::make_unique<FFmpegAudioSampleDecoder>();
+    if (!decoder->Open(source, streamIndex, error))
+        return nullptr;
+    return decoder;
+}
 
 CVPixelBufferRef CVPixelBufferCreate(int32_t width, int32_t height)
 {

@@ -58,6 +58,19 @@ public:
     virtual int64_t FramesDecoded() const = 0;
 };
 
+// One audio track decoded in order and converted to planar 32-bit floats at
+// the track's own rate and channel count (swresample).
+class AudioSampleDecoder
+{
+public:
+    static std::unique_ptr<AudioSampleDecoder> Open(const MediaByteSource& source, int32_t streamIndex, std::string& error);
+    virtual ~AudioSampleDecoder() = default;
+    virtual uint32_t Channels() const = 0;
+    virtual double SampleRate() const = 0;
+    // Up to `frames` frames into one plane per channel (resized to what was read); 0 at the end.
+    virtual size_t Read(std::vector<std::vector<float>>& planes, size_t frames) = 0;
+};
+
 // Test clips, made by the tests with FFmpeg's own encoders: MPEG-4 Part 2
 // video of one solid colour per frame and AAC sines, in an MP4 container.
 struct TestClipSpec

@@ -477,9 +477,10 @@ void AVFoundationMediaLoader::HandleStallNotification()
 void AVFoundationMediaLoader::StopOutput()
 {
     m_PlayerPriv.store(nullptr);
-    if (!m_PlayerItem || !m_PlayerItem->audioMix())
+    const AVAudioMixRef mix = m_PlayerItem ? m_PlayerItem->audioMix() : nullptr;
+    if (!mix)
         return;
-    for (const AVAudioMixInputParametersRef& parameters : m_PlayerItem->audioMix()->inputParameters)
+    for (const AVAudioMixInputParametersRef& parameters : mix->inputParameters)
         if (const MTAudioProcessingTapRef& tap = parameters->audioTapProcessor())
             static_cast<AudioTapContext*>(MTAudioProcessingTapGetStorage(tap.get()))->stopped.store(true, std::memory_order_relaxed);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <thread>
 
 #include "PlatformLayer/AVFoundation/MediaStackScript.h"
@@ -509,5 +510,62 @@ TEST_F(MediaLoaderDecodingTest, AClipInsideALargerFilePlaysThroughTheScheme)
     EXPECT_EQ(loader.copyPixelBufferForItemTime(loader.GetCurrentTime()), nullptr) << "no new frame at the same time";
     loader.StopOutput();
     loader.Close();
+}
+} // namespace
+
+namespace
+{
+std::vector<VideoAudioFeed*>* s_DecodedFeeds = nullptr;
+bool ResolvesAny(int32_t target) { return target != 0; }
+VideoAudioFeed* CreateLargeFeed(int32_t, int32_t channels, int32_t)
+{
+    auto* feed = KESTU_NEW(VideoAudioFeed, kMemAudio)();
+    EXPECT_TRUE(feed->m_Ring.Allocate(65536, kMemAudio));
+    feed->m_Channels = channels;
+    s_DecodedFeeds->push_back(feed);
+    return feed;
+}
+const VideoAudioTargets s_LargeFeeds{&ResolvesAny, &CreateLargeFeed};
+
+TEST_F(MediaLoaderDecodingTest, TheAudioThreadFeedsADecodedTrackIntoItsSourceUntilStopOutput)
+{
+    std::vector<VideoAudioFeed*> feeds;
+    s_DecodedFeeds = &feeds;
+    SetVideoAudioTargets(&s_LargeFeeds);
+    const std::string clip = MakeColourClip(m_Folder.Join("sine.mp4"), 20, 2);
+    std::vector<VideoAudioTrack> tracks = {VideoAudioTrack{7, nullptr, 0, true}};
+    AVFoundationVideoPlayback playback{tracks.data(), 1};
+    PlayerPriv priv;
+    priv.playback = &playback;
+    Owner owner;
+    {
+        AVFoundationMediaLoader loader(&priv, false);
+        loader.SetReadyCallback(&Owner::Ready, &owner);
+        ASSERT_TRUE(loader.OpenWithURL(clip.c_str()));
+        ASSERT_TRUE(PumpMainThreadUntil([&] { return owner.ready != 0; }));
+        ASSERT_NE(tracks[0].feed, nullptr);
+        EXPECT_EQ(tracks[0].channels, 2u);
+        AVPlayerItemRef item = loader.GetPlayerItem();
+        std::thread([item] {
+            for (int block = 0; block < 4; ++block)
+                EXPECT_EQ(item->RenderAudio(1024), 1024);
+        }).join();
+        std::vector<float> samples(4096 * 2);
+        ASSERT_EQ(tracks[0].feed->m_Ring.Read(samples.data(), static_cast<uint32_t>(samples.size()), 2), samples.size());
+        float peak[2] = {0.0f, 0.0f};
+        for (size_t i = 2048; i < samples.size(); ++i)
+            peak[i % 2] = std::max(peak[i % 2], std::fabs(samples[i]));
+        // Sines of amplitude 0.5 through a lossy encoder: both channels carry them.
+        EXPECT_NEAR(peak[0], 0.5f, 0.25f);
+        EXPECT_NEAR(peak[1], 0.5f, 0.25f);
+
+        loader.StopOutput();
+        std::thread([item] { item->RenderAudio(1024); }).join();
+        EXPECT_EQ(tracks[0].feed->m_Ring.GetWritePosition(), 4096u * 2 * 4) << "nothing more after StopOutput";
+    }
+    SetVideoAudioTargets(nullptr);
+    for (VideoAudioFeed* feed : feeds)
+        KESTU_DELETE(feed, kMemAudio);
+    s_DecodedFeeds = nullptr;
 }
 } // namespace
