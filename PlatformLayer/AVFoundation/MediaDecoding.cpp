@@ -111,36 +111,36 @@ CMTime StreamDuration(const AVFormatContext* format, const AVStream* stream)
     return kCMTimeZero;
 }
 
-class FFmpegVideoFrameDecoder final : public VideoFrameDecoder
+// One stream of a container and its decoder: frames come out in order, the
+// packets of the other streams are discarded.
+class StreamDecoder
 {
 public:
-    ~FFmpegVideoFrameDecoder() override
+    ~StreamDecoder()
     {
-        sws_freeContext(m_Scaler);
         av_frame_free(&m_Frame);
         av_packet_free(&m_Packet);
         avcodec_free_context(&m_Codec);
     }
 
-    bool Open(const MediaByteSource& source, int32_t streamIndex, std::string& error)
+    bool Open(const MediaByteSource& source, int32_t streamIndex, AVMediaType type, std::string& error)
     {
         if (!m_Container.Open(source, error))
             return false;
         AVFormatContext* format = m_Container.Format();
-        if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams)
+        if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams || format->streams[streamIndex]->codecpar->codec_type != type)
         {
             error = "no such stream";
             return false;
         }
         m_Stream = format->streams[streamIndex];
         const AVCodec* codec = avcodec_find_decoder(m_Stream->codecpar->codec_id);
-        if (codec == nullptr)
+        m_Codec = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+        if (m_Codec == nullptr || avcodec_parameters_to_context(m_Codec, m_Stream->codecpar) < 0)
         {
             error = "no decoder for the stream";
             return false;
         }
-        m_Codec = avcodec_alloc_context3(codec);
-        avcodec_parameters_to_context(m_Codec, m_Stream->codecpar);
         m_Codec->thread_count = 1;
         const int result = avcodec_open2(m_Codec, codec, nullptr);
         if (result < 0)
@@ -155,19 +155,17 @@ public:
         return true;
     }
 
-    CMSampleBufferRef NextFrame() override
+    // The next decoded frame in Frame(); false at the end of the stream.
+    bool ReceiveFrame()
     {
         for (;;)
         {
             const int received = avcodec_receive_frame(m_Codec, m_Frame);
             if (received == 0)
-                return Convert();
-            if (received == AVERROR_EOF)
-                return nullptr;
-            if (m_Drained)
-                return nullptr;
-            const int read = av_read_frame(m_Container.Format(), m_Packet);
-            if (read < 0)
+                return true;
+            if (received == AVERROR_EOF || m_Drained)
+                return false;
+            if (av_read_frame(m_Container.Format(), m_Packet) < 0)
             {
                 avcodec_send_packet(m_Codec, nullptr);
                 m_Drained = true;
@@ -179,24 +177,47 @@ public:
         }
     }
 
+    AVFrame* Frame() const { return m_Frame; }
+    AVStream* Stream() const { return m_Stream; }
+    AVCodecContext* Codec() const { return m_Codec; }
+
+private:
+    Container m_Container;
+    AVStream* m_Stream = nullptr;
+    AVCodecContext* m_Codec = nullptr;
+    AVFrame* m_Frame = nullptr;
+    AVPacket* m_Packet = nullptr;
+    bool m_Drained = false;
+};
+
+class FFmpegVideoFrameDecoder final : public VideoFrameDecoder
+{
+public:
+    ~FFmpegVideoFrameDecoder() override { sws_freeContext(m_Scaler); }
+
+    bool Open(const MediaByteSource& source, int32_t streamIndex, std::string& error) { return m_Decoder.Open(source, streamIndex, AVMEDIA_TYPE_VIDEO, error); }
+
+    CMSampleBufferRef NextFrame() override { return m_Decoder.ReceiveFrame() ? Convert(m_Decoder.Frame()) : nullptr; }
+
     int64_t FramesDecoded() const override { return m_Decoded; }
 
 private:
-    CMSampleBufferRef Convert()
+    CMSampleBufferRef Convert(AVFrame* frame)
     {
         ++m_Decoded;
-        const int width = m_Frame->width, height = m_Frame->height;
-        m_Scaler = sws_getCachedContext(m_Scaler, width, height, static_cast<AVPixelFormat>(m_Frame->format), width, height, AV_PIX_FMT_BGRA,
+        const int width = frame->width, height = frame->height;
+        m_Scaler = sws_getCachedContext(m_Scaler, width, height, static_cast<AVPixelFormat>(frame->format), width, height, AV_PIX_FMT_BGRA,
                                         SWS_POINT, nullptr, nullptr, nullptr);
         auto sample = std::make_shared<CMSampleBuffer>();
         sample->imageBuffer = PooledBuffer(width, height);
         uint8_t* planes[4] = {sample->imageBuffer->bytes.data(), nullptr, nullptr, nullptr};
         int strides[4] = {sample->imageBuffer->bytesPerRow, 0, 0, 0};
-        sws_scale(m_Scaler, m_Frame->data, m_Frame->linesize, 0, height, planes, strides);
-        const int64_t pts = m_Frame->best_effort_timestamp != AV_NOPTS_VALUE ? m_Frame->best_effort_timestamp : 0;
-        const int64_t start = m_Stream->start_time != AV_NOPTS_VALUE ? m_Stream->start_time : 0;
-        sample->presentationTime = CMTimeMake((pts - start) * m_Stream->time_base.num, m_Stream->time_base.den);
-        av_frame_unref(m_Frame);
+        sws_scale(m_Scaler, frame->data, frame->linesize, 0, height, planes, strides);
+        const AVStream* stream = m_Decoder.Stream();
+        const int64_t pts = frame->best_effort_timestamp != AV_NOPTS_VALUE ? frame->best_effort_timestamp : 0;
+        const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
+        sample->presentationTime = CMTimeMake((pts - start) * stream->time_base.num, stream->time_base.den);
+        av_frame_unref(frame);
         return sample;
     }
 
@@ -215,68 +236,39 @@ private:
 
     static constexpr size_t kPooledBuffers = 4;
     std::vector<CVPixelBufferRef> m_Pool;
-    Container m_Container;
-    AVStream* m_Stream = nullptr;
-    AVCodecContext* m_Codec = nullptr;
-    AVFrame* m_Frame = nullptr;
-    AVPacket* m_Packet = nullptr;
+    StreamDecoder m_Decoder;
     SwsContext* m_Scaler = nullptr;
-    bool m_Drained = false;
     int64_t m_Decoded = 0;
 };
+
 class FFmpegAudioSampleDecoder final : public AudioSampleDecoder
 {
 public:
-    ~FFmpegAudioSampleDecoder() override
-    {
-        swr_free(&m_Resampler);
-        av_frame_free(&m_Frame);
-        av_packet_free(&m_Packet);
-        avcodec_free_context(&m_Codec);
-    }
+    ~FFmpegAudioSampleDecoder() override { swr_free(&m_Resampler); }
 
     bool Open(const MediaByteSource& source, int32_t streamIndex, std::string& error)
     {
-        if (!m_Container.Open(source, error))
+        if (!m_Decoder.Open(source, streamIndex, AVMEDIA_TYPE_AUDIO, error))
             return false;
-        AVFormatContext* format = m_Container.Format();
-        if (streamIndex < 0 || static_cast<unsigned>(streamIndex) >= format->nb_streams ||
-            format->streams[streamIndex]->codecpar->codec_type != AVMEDIA_TYPE_AUDIO)
-        {
-            error = "no such audio stream";
-            return false;
-        }
-        m_Stream = format->streams[streamIndex];
-        const AVCodec* codec = avcodec_find_decoder(m_Stream->codecpar->codec_id);
-        m_Codec = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-        if (m_Codec == nullptr || avcodec_parameters_to_context(m_Codec, m_Stream->codecpar) < 0 || avcodec_open2(m_Codec, codec, nullptr) < 0)
-        {
-            error = "cannot open the audio decoder";
-            return false;
-        }
-        for (unsigned i = 0; i < format->nb_streams; ++i)
-            format->streams[i]->discard = static_cast<int>(i) == streamIndex ? AVDISCARD_DEFAULT : AVDISCARD_ALL;
-        if (swr_alloc_set_opts2(&m_Resampler, &m_Codec->ch_layout, AV_SAMPLE_FMT_FLTP, m_Codec->sample_rate, &m_Codec->ch_layout, m_Codec->sample_fmt,
-                                m_Codec->sample_rate, 0, nullptr) < 0 ||
+        AVCodecContext* codec = m_Decoder.Codec();
+        if (swr_alloc_set_opts2(&m_Resampler, &codec->ch_layout, AV_SAMPLE_FMT_FLTP, codec->sample_rate, &codec->ch_layout, codec->sample_fmt,
+                                codec->sample_rate, 0, nullptr) < 0 ||
             swr_init(m_Resampler) < 0)
         {
             error = "cannot convert the audio";
             return false;
         }
-        m_Frame = av_frame_alloc();
-        m_Packet = av_packet_alloc();
         m_Pending.resize(Channels());
         return true;
     }
 
-    uint32_t Channels() const override { return static_cast<uint32_t>(m_Codec->ch_layout.nb_channels); }
-    double SampleRate() const override { return m_Codec->sample_rate; }
+    uint32_t Channels() const override { return static_cast<uint32_t>(m_Decoder.Codec()->ch_layout.nb_channels); }
+    double SampleRate() const override { return m_Decoder.Codec()->sample_rate; }
 
     size_t Read(std::vector<std::vector<float>>& planes, size_t frames) override
     {
-        while (m_Pending[0].size() < frames && DecodeMore())
-        {
-        }
+        while (m_Pending[0].size() < frames && m_Decoder.ReceiveFrame())
+            Convert(m_Decoder.Frame());
         const size_t n = std::min(frames, m_Pending[0].size());
         planes.resize(Channels());
         for (uint32_t c = 0; c < Channels(); ++c)
@@ -288,50 +280,22 @@ public:
     }
 
 private:
-    bool DecodeMore()
+    void Convert(AVFrame* frame)
     {
-        for (;;)
-        {
-            if (avcodec_receive_frame(m_Codec, m_Frame) == 0)
-            {
-                Convert();
-                return true;
-            }
-            if (m_Drained)
-                return false;
-            if (av_read_frame(m_Container.Format(), m_Packet) < 0)
-            {
-                avcodec_send_packet(m_Codec, nullptr);
-                m_Drained = true;
-                continue;
-            }
-            if (m_Packet->stream_index == m_Stream->index)
-                avcodec_send_packet(m_Codec, m_Packet);
-            av_packet_unref(m_Packet);
-        }
-    }
-
-    void Convert()
-    {
-        const int capacity = swr_get_out_samples(m_Resampler, m_Frame->nb_samples);
+        const int capacity = swr_get_out_samples(m_Resampler, frame->nb_samples);
         std::vector<std::vector<float>> out(Channels(), std::vector<float>(static_cast<size_t>(std::max(capacity, 0))));
         std::vector<uint8_t*> planes;
         for (auto& plane : out)
             planes.push_back(reinterpret_cast<uint8_t*>(plane.data()));
-        const int converted = swr_convert(m_Resampler, planes.data(), capacity, const_cast<const uint8_t**>(m_Frame->extended_data), m_Frame->nb_samples);
+        const int converted = swr_convert(m_Resampler, planes.data(), capacity, const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
         for (uint32_t c = 0; c < Channels() && converted > 0; ++c)
             m_Pending[c].insert(m_Pending[c].end(), out[c].begin(), out[c].begin() + converted);
-        av_frame_unref(m_Frame);
+        av_frame_unref(frame);
     }
 
-    Container m_Container;
-    AVStream* m_Stream = nullptr;
-    AVCodecContext* m_Codec = nullptr;
-    AVFrame* m_Frame = nullptr;
-    AVPacket* m_Packet = nullptr;
+    StreamDecoder m_Decoder;
     SwrContext* m_Resampler = nullptr;
     std::vector<std::vector<float>> m_Pending;
-    bool m_Drained = false;
 };
 } // namespace
 
