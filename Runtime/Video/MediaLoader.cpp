@@ -7,6 +7,7 @@
 #include "Runtime/Core/Memory/Allocation.h"
 #include "Runtime/Core/Strings/Format.h"
 #include "Runtime/Core/Strings/StringUtilities.h"
+#include "Runtime/Core/Threads/Semaphore.h"
 #include "Runtime/Core/Threads/ThreadId.h"
 #include "Runtime/Files/FileUtilities.h"
 #include "Runtime/Video/VideoDataProvider.h"
@@ -106,7 +107,17 @@ bool AVFoundationMediaLoader::Open(const std::string& url)
         return false;
     m_Asset = asset;
     if (m_DataProvider != nullptr)
-        m_Asset->setResourceLoaderDelegate([this](AVAssetResourceLoadingRequest& request) { return ShouldWaitForLoadingOfRequestedResource(request); });
+        m_Asset->setResourceLoaderDelegate([this](AVAssetResourceLoadingRequest& request) {
+            // The platform waits for the answer; the request itself is served on the high-priority global queue.
+            bool served = false;
+            Semaphore done;
+            DispatchGlobalAsync(kDispatchQueuePriorityHigh, [&] {
+                served = ShouldWaitForLoadingOfRequestedResource(request);
+                done.Signal();
+            });
+            done.WaitForSignal();
+            return served;
+        });
     m_PlayerReady = m_PlayerItemReady = false;
     m_AssetTracksReady.store(false, std::memory_order_relaxed);
     m_TrackSize = CGSize();
