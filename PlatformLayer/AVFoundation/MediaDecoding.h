@@ -73,7 +73,7 @@ public:
 
 // Test clips, made by the tests with FFmpeg's own encoders: MPEG-4 Part 2
 // video of one solid colour per frame and AAC sines, in an MP4 container.
-struct TestClipSpec
+struct TestClipFormat
 {
     int32_t width = 64;
     int32_t height = 48;
@@ -85,7 +85,7 @@ struct TestClipSpec
     int32_t audioSampleRate = 48000;
     double sineHertz = 440.0;
 };
-bool WriteTestClip(const std::string& path, const TestClipSpec& spec, std::string& error);
+bool WriteTestClip(const std::string& path, const TestClipFormat& format, std::string& error);
 
 // FFmpeg's plain decode and BGRA conversion of every frame of a file, as a
 // benchmark peer; the frames decoded, -1 when the file cannot be decoded.

@@ -30,17 +30,17 @@ public:
         }
     }
 
-    bool Write(const std::string& path, const TestClipSpec& spec, std::string& error)
+    bool Write(const std::string& path, const TestClipFormat& format, std::string& error)
     {
         if (avformat_alloc_output_context2(&m_Format, nullptr, "mp4", path.c_str()) < 0)
             return Fail(error, "no mp4 muxer");
-        if (!AddVideo(spec) || (spec.audioChannels > 0 && !AddAudio(spec)))
+        if (!AddVideo(format) || (format.audioChannels > 0 && !AddAudio(format)))
             return Fail(error, "cannot open the encoders");
         if (avio_open(&m_Format->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(m_Format, nullptr) < 0)
             return Fail(error, "cannot write the header");
         m_Frame = av_frame_alloc();
         m_Packet = av_packet_alloc();
-        if (!WriteVideoFrames(spec) || (m_Audio != nullptr && !WriteAudioFrames(spec)))
+        if (!WriteVideoFrames(format) || (m_Audio != nullptr && !WriteAudioFrames(format)))
             return Fail(error, "cannot encode");
         if (av_write_trailer(m_Format) < 0)
             return Fail(error, "cannot write the trailer");
@@ -74,31 +74,31 @@ private:
         return context;
     }
 
-    bool AddVideo(const TestClipSpec& spec)
+    bool AddVideo(const TestClipFormat& format)
     {
         m_Video = OpenEncoder(AV_CODEC_ID_MPEG4, m_VideoStream, [&](AVCodecContext* c) {
-            c->width = spec.width;
-            c->height = spec.height;
+            c->width = format.width;
+            c->height = format.height;
             c->pix_fmt = AV_PIX_FMT_YUV420P;
-            c->time_base = AVRational{1, spec.framesPerSecond};
-            c->framerate = AVRational{spec.framesPerSecond, 1};
+            c->time_base = AVRational{1, format.framesPerSecond};
+            c->framerate = AVRational{format.framesPerSecond, 1};
             c->gop_size = 5;
             c->max_b_frames = 0;
             c->bit_rate = 2000000;
         });
         if (m_Video != nullptr)
-            m_VideoStream->avg_frame_rate = AVRational{spec.framesPerSecond, 1};
+            m_VideoStream->avg_frame_rate = AVRational{format.framesPerSecond, 1};
         return m_Video != nullptr;
     }
 
-    bool AddAudio(const TestClipSpec& spec)
+    bool AddAudio(const TestClipFormat& format)
     {
         m_Audio = OpenEncoder(AV_CODEC_ID_AAC, m_AudioStream, [&](AVCodecContext* c) {
             c->sample_fmt = AV_SAMPLE_FMT_FLTP;
-            c->sample_rate = spec.audioSampleRate;
-            av_channel_layout_default(&c->ch_layout, spec.audioChannels);
-            c->time_base = AVRational{1, spec.audioSampleRate};
-            c->bit_rate = 64000 * spec.audioChannels;
+            c->sample_rate = format.audioSampleRate;
+            av_channel_layout_default(&c->ch_layout, format.audioChannels);
+            c->time_base = AVRational{1, format.audioSampleRate};
+            c->bit_rate = 64000 * format.audioChannels;
         });
         return m_Audio != nullptr;
     }
@@ -117,14 +117,14 @@ private:
         return true;
     }
 
-    bool WriteVideoFrames(const TestClipSpec& spec)
+    bool WriteVideoFrames(const TestClipFormat& format)
     {
-        const int w = spec.width, h = spec.height;
+        const int w = format.width, h = format.height;
         std::vector<uint8_t> bgra(static_cast<size_t>(w) * h * 4);
         m_Scaler = sws_getContext(w, h, AV_PIX_FMT_BGRA, w, h, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-        for (size_t i = 0; i < spec.colours.size(); ++i)
+        for (size_t i = 0; i < format.colours.size(); ++i)
         {
-            const uint32_t colour = spec.colours[i];
+            const uint32_t colour = format.colours[i];
             for (size_t p = 0; p < bgra.size(); p += 4)
             {
                 bgra[p] = colour & 0xff;
@@ -148,24 +148,24 @@ private:
         return Flush(m_Video, m_VideoStream, nullptr);
     }
 
-    bool WriteAudioFrames(const TestClipSpec& spec)
+    bool WriteAudioFrames(const TestClipFormat& format)
     {
-        const int64_t total = static_cast<int64_t>(spec.colours.size()) * spec.audioSampleRate / spec.framesPerSecond;
+        const int64_t total = static_cast<int64_t>(format.colours.size()) * format.audioSampleRate / format.framesPerSecond;
         const int frameSize = m_Audio->frame_size > 0 ? m_Audio->frame_size : 1024;
         for (int64_t start = 0; start < total; start += frameSize)
         {
             av_frame_unref(m_Frame);
             m_Frame->format = AV_SAMPLE_FMT_FLTP;
             m_Frame->nb_samples = frameSize;
-            m_Frame->sample_rate = spec.audioSampleRate;
+            m_Frame->sample_rate = format.audioSampleRate;
             av_channel_layout_copy(&m_Frame->ch_layout, &m_Audio->ch_layout);
             if (av_frame_get_buffer(m_Frame, 0) < 0)
                 return false;
-            for (int c = 0; c < spec.audioChannels; ++c)
+            for (int c = 0; c < format.audioChannels; ++c)
             {
                 auto* samples = reinterpret_cast<float*>(m_Frame->data[c]);
                 for (int k = 0; k < frameSize; ++k)
-                    samples[k] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * spec.sineHertz * (c + 1) * static_cast<double>(start + k) / spec.audioSampleRate));
+                    samples[k] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * format.sineHertz * (c + 1) * static_cast<double>(start + k) / format.audioSampleRate));
             }
             m_Frame->pts = start;
             if (!Flush(m_Audio, m_AudioStream, m_Frame))
@@ -185,9 +185,9 @@ private:
 };
 } // namespace
 
-bool WriteTestClip(const std::string& path, const TestClipSpec& spec, std::string& error)
+bool WriteTestClip(const std::string& path, const TestClipFormat& format, std::string& error)
 {
-    if (spec.colours.empty() || spec.width <= 0 || spec.height <= 0 || spec.framesPerSecond <= 0)
+    if (format.colours.empty() || format.width <= 0 || format.height <= 0 || format.framesPerSecond <= 0)
     {
         error = "empty clip";
         return false;
@@ -195,5 +195,5 @@ bool WriteTestClip(const std::string& path, const TestClipSpec& spec, std::strin
     // The encoders' statistics lines are noise in test output.
     av_log_set_level(AV_LOG_ERROR);
     ClipWriter writer;
-    return writer.Write(path, spec, error);
+    return writer.Write(path, format, error);
 }

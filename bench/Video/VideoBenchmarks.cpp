@@ -18,14 +18,14 @@ const std::string& Clip1080p()
         char folder[] = "/tmp/kestu-bench-video-XXXXXX";
         const char* made = mkdtemp(folder);
         std::string file = std::string(made != nullptr ? made : "/tmp") + "/decode1080p.mp4";
-        TestClipSpec spec;
-        spec.width = 1920;
-        spec.height = 1080;
-        spec.framesPerSecond = 30;
+        TestClipFormat format;
+        format.width = 1920;
+        format.height = 1080;
+        format.framesPerSecond = 30;
         for (int i = 0; i < kFrames; ++i)
-            spec.colours.push_back(static_cast<uint32_t>((i * 8) << 16 | (255 - i * 8) << 8 | (i * 5)));
+            format.colours.push_back(static_cast<uint32_t>((i * 8) << 16 | (255 - i * 8) << 8 | (i * 5)));
         std::string error;
-        if (!WriteTestClip(file, spec, error))
+        if (!WriteTestClip(file, format, error))
             std::fprintf(stderr, "cannot write the clip: %s\n", error.c_str());
         std::atexit([] {
             std::remove(Clip1080p().c_str());

@@ -24,11 +24,11 @@ bool Near(uint8_t a, uint32_t b) { return std::abs(static_cast<int>(a) - static_
 TEST(MediaDecoding, ColourClipProbesAndDecodesFrameByFrame)
 {
     TemporaryFolder folder;
-    TestClipSpec spec;
-    spec.colours = ColourFrames(20);
+    TestClipFormat format;
+    format.colours = ColourFrames(20);
     std::string error;
     const std::string path = folder.Join("colours.mp4");
-    ASSERT_TRUE(WriteTestClip(path, spec, error)) << error;
+    ASSERT_TRUE(WriteTestClip(path, format, error)) << error;
 
     MediaProbe probe;
     ASSERT_TRUE(ProbeMedia(MediaByteSource{path, 0, {}}, probe, error)) << error;
@@ -48,7 +48,7 @@ TEST(MediaDecoding, ColourClipProbesAndDecodesFrameByFrame)
         ASSERT_NE(sample, nullptr) << i;
         EXPECT_EQ(CMTimeCompare(sample->presentationTime, CMTimeMake(i, 10)), 0) << i;
         const uint8_t* pixel = CVPixelBufferGetBaseAddress(sample->imageBuffer) + (24 * 64 + 32) * 4;
-        const uint32_t colour = spec.colours[i];
+        const uint32_t colour = format.colours[i];
         EXPECT_TRUE(Near(pixel[0], colour & 0xff) && Near(pixel[1], (colour >> 8) & 0xff) && Near(pixel[2], colour >> 16))
             << "frame " << i << ": " << int(pixel[2]) << "," << int(pixel[1]) << "," << int(pixel[0]);
         EXPECT_EQ(pixel[3], 255);
@@ -62,11 +62,11 @@ TEST(MediaDecoding, AudioTracksAndAClipInsideALargerFile)
     std::string error;
     for (int channels : {1, 2, 6})
     {
-        TestClipSpec spec;
-        spec.colours = ColourFrames(4);
-        spec.audioChannels = channels;
+        TestClipFormat format;
+        format.colours = ColourFrames(4);
+        format.audioChannels = channels;
         const std::string path = folder.Join("sine" + std::to_string(channels) + ".mp4");
-        ASSERT_TRUE(WriteTestClip(path, spec, error)) << error;
+        ASSERT_TRUE(WriteTestClip(path, format, error)) << error;
         MediaProbe probe;
         ASSERT_TRUE(ProbeMedia(MediaByteSource{path, 0, {}}, probe, error)) << error;
         ASSERT_EQ(probe.tracks.size(), 2u);
@@ -75,10 +75,10 @@ TEST(MediaDecoding, AudioTracksAndAClipInsideALargerFile)
         EXPECT_EQ(probe.tracks[1].sampleRate, 48000.0);
     }
 
-    TestClipSpec spec;
-    spec.colours = ColourFrames(6);
+    TestClipFormat format;
+    format.colours = ColourFrames(6);
     const std::string clip = folder.Join("inner.mp4");
-    ASSERT_TRUE(WriteTestClip(clip, spec, error)) << error;
+    ASSERT_TRUE(WriteTestClip(clip, format, error)) << error;
     const std::string bytes = std::string(1000, 'x') + TemporaryFolder::ReadFile(clip) + std::string(500, 'y');
     const size_t clipSize = bytes.size() - 1500;
     MediaByteSource source;

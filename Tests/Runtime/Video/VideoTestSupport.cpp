@@ -10,12 +10,12 @@ uint32_t TestClipColour(int frame) { return ((frame * 53) & 0xff) << 16 | ((255 
 
 std::string MakeColourClip(const std::string& path, int frames, int audioChannels)
 {
-    TestClipSpec spec;
+    TestClipFormat format;
     for (int i = 0; i < frames; ++i)
-        spec.colours.push_back(TestClipColour(i));
-    spec.audioChannels = audioChannels;
+        format.colours.push_back(TestClipColour(i));
+    format.audioChannels = audioChannels;
     std::string error;
-    EXPECT_TRUE(WriteTestClip(path, spec, error)) << error;
+    EXPECT_TRUE(WriteTestClip(path, format, error)) << error;
     return path;
 }
 
