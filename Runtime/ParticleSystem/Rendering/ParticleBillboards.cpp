@@ -168,32 +168,6 @@ Vec4x3 VertexVelocity(const ParticleBuffer& particles, const uint32_t (&index)[4
                    v.y, Splat3(Vector3f(model.Get(0, 2), model.Get(1, 2), model.Get(2, 2))), v.z);
 }
 
-// The per-particle records of a custom layout: on the stack when small.
-class StagingArea
-{
-public:
-    explicit StagingArea(size_t bytes)
-    {
-        if (bytes + 15 <= sizeof(m_Stack))
-            m_Data = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(m_Stack) + 15) & ~uintptr_t(15));
-        else
-            m_Data = m_Heap = static_cast<uint8_t*>(KESTU_MALLOC_ALIGNED(kMemTempAlloc, bytes, 16));
-    }
-    ~StagingArea()
-    {
-        if (m_Heap != nullptr)
-            KESTU_FREE(kMemTempAlloc, m_Heap);
-    }
-    StagingArea(const StagingArea&) = delete;
-    StagingArea& operator=(const StagingArea&) = delete;
-    uint8_t* Data() const { return m_Data; }
-
-private:
-    uint8_t m_Stack[1999];
-    uint8_t* m_Data = nullptr;
-    uint8_t* m_Heap = nullptr;
-};
-
 // Bytes one vertex of a custom layout takes as the generators write it.
 size_t CustomVertexBytes(const ParticleStreamSlots& slots, size_t packedBytes)
 {
@@ -236,7 +210,7 @@ size_t GenerateBillboardVerticesWith(void* output, size_t outputBytes, const Par
     const size_t padded = (count + 3) & ~size_t(3);
     const bool custom = job.useCustomVertexStreams;
     const size_t packedBytes = job.packedStreamBytes;
-    StagingArea staging(custom ? padded * packedBytes : 0);
+    ParticleStagingArea staging(custom ? padded * packedBytes : 0);
     ParticleStreamSlots slots = {};
     if (custom)
         WriteParticleVertexStreams(staging.Data(), packedBytes, kRotation3D, job, particles, scratch, slots);

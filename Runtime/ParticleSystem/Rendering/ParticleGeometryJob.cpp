@@ -5,8 +5,31 @@
 #include "Runtime/ParticleSystem/Modules/ParticleModuleHooks.h"
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleBillboards.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMeshGeometry.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleQuadIndices.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
+
+namespace
+{
+void GenerateRequest(ParticleGeometryJobItem& item, size_t reserved, const ParticleGeometryScratch& scratch)
+{
+    if (item.meshes.meshCount == 0)
+    {
+        GenerateBillboardVertices(item.head.vertexPointer, reserved, *item.job, item.sheet, *item.particles, scratch);
+        return;
+    }
+    ParticleMeshOutput output;
+    output.vertices = item.head.vertexPointer;
+    output.vertexCount = static_cast<uint32_t>(item.head.vertexCount);
+    output.stride = static_cast<uint32_t>(item.head.vertexStride);
+    output.indices = item.head.indexPointer;
+    output.indexCount = static_cast<uint32_t>(item.head.indexCount);
+    ParticleMeshBatchTable written;
+    GenerateMeshParticles(output, *item.job, item.sheet, *item.particles, scratch, item.meshes, written);
+    if (item.meshTable != nullptr)
+        *item.meshTable = written;
+}
+} // namespace
 
 void ParticleGeometryJob(void* items, uint32_t index)
 {
@@ -22,7 +45,7 @@ void ParticleGeometryJob(void* items, uint32_t index)
     const size_t reserved = static_cast<size_t>(item.head.vertexCount) * static_cast<size_t>(item.head.vertexStride);
     if (item.modules == nullptr)
     {
-        GenerateBillboardVertices(item.head.vertexPointer, reserved, *item.job, item.sheet, *item.particles, item.scratch);
+        GenerateRequest(item, reserved, item.scratch);
         return;
     }
 
@@ -53,5 +76,5 @@ void ParticleGeometryJob(void* items, uint32_t index)
     scratch.colors = colors.data();
     scratch.sheetFrames = frames.empty() ? nullptr : frames.data();
     scratch.sortPairs = order.empty() ? nullptr : order.data();
-    GenerateBillboardVertices(item.head.vertexPointer, reserved, *item.job, item.sheet, particles, scratch);
+    GenerateRequest(item, reserved, scratch);
 }

@@ -3,6 +3,7 @@
 
 #include "Runtime/GfxDevice/GeometryJobs.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMeshBatches.h"
 
 class ParticleBuffer;
 struct ParticleModuleSet;
@@ -22,9 +23,14 @@ struct ParticleGeometryJobItem
     ParticleBuffer* reference = nullptr;
     ParticleSheetState sheet;
     ParticleGeometryScratch scratch;
+    // Mesh particles: the main thread's batches with their mesh references
+    // (dropped by the clean-up), and where the job writes the batches it cut.
+    ParticleMeshBatches meshes;
+    ParticleMeshBatchTable* meshTable = nullptr;
 };
 
 // The job function of ScheduleGeometryJobs over ParticleGeometryJobItem
-// heads: writes the shared quad list, or the request's billboard vertices.
+// heads: writes the shared quad list, or the request's billboard or mesh
+// vertices.
 // A request whose memory could not be had writes nothing.
 void ParticleGeometryJob(void* items, uint32_t index);

@@ -81,6 +81,9 @@ struct ParticleGeometryJobData
     bool useCustomVertexStreams = false;
     uint8_t builtStreams[kParticleVertexStreamListBytes];
     uint16_t packedStreamBytes = 0;
+    uint16_t uvStreamCount = 0; // mesh particles with default streams: the UV sets a vertex carries
+    // Mesh particles turned to the shape's direction negate their three angles.
+    bool negateRotation3D = false;
 };
 
 // The per-particle values the job computed before the generators run.

@@ -3,6 +3,7 @@
 
 #include "Runtime/Core/Math/Matrix4x4.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMeshBatches.h"
 
 class MeshVertexFormat;
 
@@ -21,6 +22,11 @@ struct ParticleGeometryOutput
     uint32_t trailCount = 0;
     uint32_t trailByteOffset = 0;
     uint32_t cullingMask = 0;
+    // Mesh particles: the main thread's batches (without their references)
+    // and the batches the job wrote, which the draws use once the chunk is
+    // finished.
+    ParticleMeshBatches meshBatches;
+    ParticleMeshBatchTable drawnMeshBatches;
     Matrix4x4f viewMatrix;
     Matrix4x4f viewProjectionMatrix;
 };

@@ -22,6 +22,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryJob.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPlan.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMeshBatches.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 
@@ -115,6 +116,7 @@ void ReleaseParticleJobBlock(void* heads)
     for (uint32_t i = 0; i < count; ++i)
     {
         ParticleGeometryJobItem* item = reinterpret_cast<ParticleGeometryJobItem*>(list[i]);
+        ReleaseMeshParticleBatches(item->meshes);
         ParticleBuffer::Release(item->reference);
         item->reference = nullptr;
     }
@@ -142,6 +144,24 @@ ParticleSystem* SystemBeside(const ParticleSystemRenderer& renderer)
 {
     GameObject* gameObject = renderer.GetGameObjectPtr();
     return gameObject != nullptr ? gameObject->QueryComponent<ParticleSystem>() : nullptr;
+}
+
+// What a mesh-mode layout takes from the first cached mesh.
+ParticleMeshChannels FirstMeshChannels(const ParticleSystemRenderer& renderer)
+{
+    ParticleMeshChannels channels;
+    if (const Mesh* mesh = renderer.GetCachedMesh(0))
+    {
+        channels.present = true;
+        channels.channelMask = mesh->GetChannelMask();
+    }
+    return channels;
+}
+
+bool HasUsableFirstMesh(const ParticleSystemRenderer& renderer)
+{
+    const Mesh* mesh = renderer.GetCachedMesh(0);
+    return mesh != nullptr && mesh->GetVertexCount() > 0 && mesh->GetSharedMeshData().m_VertexData.HasData();
 }
 } // namespace
 
@@ -221,6 +241,8 @@ void FillParticleGeometryJobData(const ParticleSystemRenderer& renderer, const P
     job.useCustomVertexStreams = renderer.GetUseCustomVertexStreams();
     std::memcpy(job.builtStreams, layout.builtStreams, sizeof(job.builtStreams));
     job.packedStreamBytes = layout.packedBytes;
+    job.uvStreamCount = layout.uvStreamCount;
+    job.negateRotation3D = shape.enabled && shape.alignToDirection;
     PrepareCameraTerms(job, renderer.GetNormalDirection());
 }
 
@@ -234,6 +256,7 @@ void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* rendere
     dynamic_array<ParticleSystemRenderer*> building(kMemTempAlloc);
     dynamic_array<ParticleSystem*> systems(kMemTempAlloc);
     dynamic_array<ParticleGeometryNeed> needs(kMemTempAlloc);
+    dynamic_array<ParticleMeshBatches> meshBatches(kMemTempAlloc);
     building.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i)
     {
@@ -247,7 +270,8 @@ void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* rendere
         if (system != nullptr)
             system->SyncJobs(false);
         RecordParticleGeometryCamera(output, view.cullingMask, view.worldToCamera, view.viewProjection);
-        renderer.UpdateVertexLayout();
+        const bool meshMode = renderer.GetRenderMode() == kParticleRenderModeMesh;
+        renderer.UpdateVertexLayout(meshMode ? FirstMeshChannels(renderer) : ParticleMeshChannels());
         const ParticleVertexLayout& layout = renderer.GetVertexLayout();
         output.chunk = DynamicVBOChunkHandle();
         output.trailChunk = DynamicVBOChunkHandle();
@@ -259,26 +283,43 @@ void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* rendere
         output.vertexByteOffset = 0;
         output.indexByteOffset = 0;
         output.trailByteOffset = 0;
-        // Mesh particles and trails are drawn by generators of their own;
-        // without them such renderers get no request.
-        if (output.particleCount == 0 || output.renderMode == kParticleRenderModeMesh || output.stride == 0)
-        {
-            output.particleCount = output.renderMode == kParticleRenderModeMesh ? 0u : output.particleCount;
+        output.meshBatches = ParticleMeshBatches();
+        output.drawnMeshBatches = ParticleMeshBatchTable();
+        // Mesh mode without a first mesh that has vertices draws nothing.
+        if (meshMode && !HasUsableFirstMesh(renderer))
+            output.particleCount = 0;
+        if (output.particleCount == 0 || output.stride == 0)
             continue;
-        }
         ParticleGeometryNeed need;
         need.particleCount = output.particleCount;
         need.stride = output.stride;
         need.renderMode = output.renderMode;
+        ParticleMeshBatches batches;
+        if (meshMode)
+        {
+            if (!system->GetParticles().rotationAxisOn)
+                system->GetParticles().EnableRotationAxis();
+            BuildMeshParticleBatches(renderer, batches, *system);
+            need.meshVertexCount = batches.reservedVertices;
+            need.meshIndexCount = batches.reservedIndices;
+            output.meshBatches = batches;
+            for (ParticleMeshSource& mesh : output.meshBatches.meshes)
+                mesh.data = nullptr; // the references belong to the job
+        }
         building.push_back(&renderer);
         systems.push_back(system);
         needs.push_back(need);
+        meshBatches.push_back(batches);
     }
     if (needs.empty())
         return;
 
     ParticleGeometryPlan plan;
     PlanParticleGeometry(needs.data(), needs.size(), plan);
+    // Batches whose renderer got no request give their references back.
+    for (size_t n = 0; n < needs.size(); ++n)
+        if (plan.placements[n].request < 0)
+            ReleaseMeshParticleBatches(meshBatches[n]);
     const uint32_t requestCount = static_cast<uint32_t>(plan.requests.size());
     if (requestCount == 0)
         return;
@@ -308,6 +349,8 @@ void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* rendere
         item.sheet.flipU = uv.flipU;
         item.sheet.flipV = uv.flipV;
         item.sheet.spriteCount = 0;
+        item.meshes = meshBatches[static_cast<size_t>(request.owner)];
+        item.meshTable = &renderer.GetGeometryOutput().drawnMeshBatches;
     }
     for (size_t n = 0; n < needs.size(); ++n)
     {

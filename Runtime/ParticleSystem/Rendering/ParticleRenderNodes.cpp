@@ -73,17 +73,21 @@ void DrawMeshes(GfxDevice& device, DynamicVBO& vbo, RenderNodeQueue& queue, cons
         if (entries[i].materialIndex == kParticleTrailMaterialIndex || data == nullptr || data->particleCount == 0)
             continue;
         ApplyNodeProperties(device, queue, entries[i].nodeIndex);
-        if (data->meshBatchCount == 0 || data->meshBatchEnds == nullptr || !vbo.IsHandleValid(data->chunk))
+        // The job writes the table it cut: wait for it before reading.
+        device.FinishPendingGeometryChunk();
+        if (data->meshBatches == nullptr || data->meshBatches->batchCount == 0 || !vbo.IsHandleValid(data->chunk))
             continue;
+        const ParticleMeshBatchTable& table = *data->meshBatches;
         VertexDeclaration* declaration = DeclarationOf(data->vertexFormat, channels);
         const uint32_t available = data->vertexFormat != nullptr ? data->vertexFormat->GetChannelMask() : 0u;
         uint32_t vertexStart = 0, indexStart = 0;
-        for (uint32_t b = 0; b < data->meshBatchCount; ++b)
+        for (uint32_t b = 0; b < table.batchCount && b < static_cast<uint32_t>(kMaxParticleMeshBatches); ++b)
         {
-            const uint32_t vertexEnd = data->meshBatchEnds[2 * b], indexEnd = data->meshBatchEnds[2 * b + 1];
+            const uint32_t vertexEnd = table.ends[2 * b], indexEnd = table.ends[2 * b + 1];
             const DynamicVBODrawRange range{data->stride, data->vertexByteOffset + data->stride * vertexStart, vertexEnd - vertexStart,
                                             data->indexByteOffset + 2 * indexStart, indexEnd - indexStart};
-            vbo.DrawChunk(data->chunk, channels, available, declaration, &range, 1);
+            if (vertexEnd > vertexStart && indexEnd > indexStart)
+                vbo.DrawChunk(data->chunk, channels, available, declaration, &range, 1);
             vertexStart = vertexEnd;
             indexStart = indexEnd;
         }
@@ -213,6 +217,7 @@ void FinishParticleRenderNode(const ParticleSystemRenderer& renderer, PageAlloca
     data->maskInteraction = renderer.GetMaskInteraction();
     data->trailVertexCount = output.trailCount;
     data->trailByteOffset = output.trailByteOffset;
+    data->meshBatches = output.renderMode == kParticleRenderModeMesh ? &output.drawnMeshBatches : nullptr;
     node.customData = data;
     node.sortingFudge = renderer.GetSortingFudge();
     node.nodeKind = kNodeKindCallback;

@@ -4,6 +4,7 @@
 #include "Runtime/GfxDevice/DynamicVBO.h"
 
 class MeshVertexFormat;
+struct ParticleMeshBatchTable;
 class PageAllocator;
 class ParticleSystemRenderer;
 class RenderNodeQueue;
@@ -23,9 +24,9 @@ struct ParticleNodeData
     uint32_t particleCount = 0;
     int32_t renderMode = 0;
     int32_t maskInteraction = 0;
-    // Mesh particles: the batches' vertex and index ends, pairwise.
-    uint32_t meshBatchCount = 0;
-    const uint32_t* meshBatchEnds = nullptr;
+    // Mesh particles: the batches the job wrote (in the renderer), read
+    // once the chunk is finished.
+    const ParticleMeshBatchTable* meshBatches = nullptr;
     uint32_t trailVertexCount = 0;
     uint32_t trailByteOffset = 0;
     bool trailLighting = false; // 52-byte trail vertices with normal and tangent

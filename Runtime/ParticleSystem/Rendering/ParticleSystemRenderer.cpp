@@ -10,6 +10,8 @@
 #include "Runtime/Core/Math/Geometry/AABBUtility.h"
 #include "Runtime/Core/Objects/MessageHandler.h"
 #include "Runtime/Core/Objects/NativeClassRegistration.h"
+#include "Runtime/GfxDevice/GfxDevice.h"
+#include "Runtime/GfxDevice/GfxDeviceGlobals.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/Graphics/Renderers/RendererUpdateManager.h"
@@ -48,7 +50,14 @@ ParticleSystemRenderer::ParticleSystemRenderer(MemoryLabel label) : Renderer(lab
     m_RendererFlags &= ~(kRendererCastShadowsMask | kRendererReceiveShadowsBit | kRendererLightProbeUsageMask | kRendererReflectionProbeUsageMask);
 }
 
-ParticleSystemRenderer::~ParticleSystemRenderer() { ReleaseCustomProperties(); }
+ParticleSystemRenderer::~ParticleSystemRenderer()
+{
+    // A mesh job of this frame may still write the renderer's batch table.
+    if (m_GeometryOutput.chunk.chunkIndex != -1)
+        if (GfxDevice* device = GetGfxDevicePtr())
+            device->FinishPendingGeometryChunk();
+    ReleaseCustomProperties();
+}
 
 void ParticleSystemRenderer::InitializeDefaults()
 {

@@ -11,6 +11,7 @@
 #include "Runtime/Core/Threads/Thread.h"
 #include "Runtime/GfxDevice/DynamicVBO.h"
 #include "Runtime/GfxDevice/GfxDeviceGlobals.h"
+#include "Runtime/Graphics/Geometry/Mesh.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
 #include "Runtime/ParticleSystem/ParticleMainSettings.h"
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
@@ -360,6 +361,57 @@ TEST_F(ParticleRenderNodeTest, TheMaskRowsSetTheirStencilStateAndTrailOnlyNodesD
 
     queue.GetNode(1).singleDraw(queue, 1, 0x1Fu, 0);
     EXPECT_EQ(Draws().size(), 1u) << "render mode 5 draws only trails";
+}
+
+// A mesh of n vertices along x whose triangles are (k, k+1, k+2) for every third k.
+Mesh* MakeLineMesh(uint32_t n)
+{
+    Mesh* mesh = static_cast<Mesh*>(Object::CreateFromType(Mesh::GetTypeRecordStatic(), kInstanceIDNone, kMemBaseObject, kCreateObjectDefault));
+    std::vector<Vector3f> positions(n);
+    for (uint32_t v = 0; v < n; ++v)
+        positions[v] = Vector3f(static_cast<float>(v) * 0.001f, 0.0f, 0.0f);
+    std::vector<int32_t> indices;
+    for (uint32_t k = 0; k + 2 < n; k += 3)
+        indices.insert(indices.end(), {static_cast<int32_t>(k), static_cast<int32_t>(k + 1), static_cast<int32_t>(k + 2)});
+    mesh->SetVertices(positions.data(), n);
+    mesh->SetTriangles(indices.data(), static_cast<uint32_t>(indices.size()), 0, kPrimitiveTriangles, true);
+    return mesh;
+}
+
+TEST_F(ParticleRenderNodeTest, MeshParticlesAreOneRequestOfTheirBatchesAndOneDrawPerBatch)
+{
+    Mesh* mesh = MakeLineMesh(300);
+    ParticleSystemRenderer& renderer = MakeEmitter(1000, 0.0f, "meshes");
+    renderer.SetRenderMode(kParticleRenderModeMesh);
+    renderer.SetMesh(0, mesh->GetInstanceID());
+    renderer.UpdateCachedMeshes();
+    const int32_t references = mesh->GetSharedMeshData().GetRefCount();
+    Prepare({&renderer}, CameraView());
+    EXPECT_EQ(mesh->GetSharedMeshData().GetRefCount(), references) << "the job's reference went with its clean-up";
+
+    ASSERT_EQ(device.GetChunks().size(), 1u);
+    const RecordingGfxDevice::RecordedChunk& chunk = device.GetChunks()[0];
+    const uint32_t stride = renderer.GetGeometryOutput().stride;
+    EXPECT_EQ(stride, 16u) << "position and colour of a mesh with positions only";
+    EXPECT_EQ(chunk.requestedVertices, 300000u);
+    EXPECT_EQ(chunk.requestedIndices, 300000u) << "the mesh's own; no shared quad list";
+    EXPECT_EQ(renderer.GetGeometryOutput().meshBatches.batchCount, 5);
+    const ParticleMeshBatchTable& table = renderer.GetGeometryOutput().drawnMeshBatches;
+    ASSERT_EQ(table.batchCount, 5u);
+    // Particle 218 begins the second batch: its first triangle is 0, 1, 2 again.
+    EXPECT_EQ(chunk.indices[218 * 300], 0u);
+    EXPECT_EQ(chunk.indices[218 * 300 - 1], 217u * 300u + 299u);
+
+    FillNodes({&renderer});
+    device.ClearLog();
+    queue.GetNode(0).singleDraw(queue, 0, 0x1Fu, 0);
+    ASSERT_EQ(Draws().size(), 5u);
+    for (uint32_t b = 0; b < 5; ++b)
+    {
+        const uint32_t first = 218u * b, last = b < 4 ? 218u * (b + 1) : 1000u;
+        ExpectRanges(Draws()[b], {{stride, first * 300u * stride, (last - first) * 300u, 2u * first * 300u, (last - first) * 300u}});
+    }
+    Object::DestroyObjectImmediately(mesh);
 }
 
 TEST(ParticleDrawRows, MeshesTakeTheFirstThreeRowsTheOtherModesTheLastThree)

@@ -1,0 +1,494 @@
+#include "Runtime/ParticleSystem/Rendering/ParticleMeshGeometry.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "Runtime/Core/Logging/LogAssert.h"
+#include "Runtime/Graphics/Geometry/SharedMeshData.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleGeometryJobData.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleMeshBatches.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleSorting.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleStreamWriter.h"
+
+// Named rather than anonymous: batched builds join this file with others.
+namespace ParticleMeshWriting
+{
+constexpr float kTinyLength = 1e-5f;
+constexpr int kUVSets = 4;
+
+// A 3x3 matrix by columns.
+struct Basis
+{
+    float c[3][3];
+};
+
+Basis Identity() { return {{{1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f}, {0.0f, 0.0f, 1.0f}}}; }
+
+Basis RotationOf(const Matrix4x4f& m)
+{
+    Basis b;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            b.c[col][row] = m.Get(row, col);
+    return b;
+}
+
+Basis Multiply(const Basis& a, const Basis& b)
+{
+    Basis r;
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row)
+            r.c[col][row] = a.c[0][row] * b.c[col][0] + a.c[1][row] * b.c[col][1] + a.c[2][row] * b.c[col][2];
+    return r;
+}
+
+void Apply(const Basis& b, const float* v, float* out)
+{
+    out[0] = b.c[0][0] * v[0] + b.c[1][0] * v[1] + b.c[2][0] * v[2];
+    out[1] = b.c[0][1] * v[0] + b.c[1][1] * v[1] + b.c[2][1] * v[2];
+    out[2] = b.c[0][2] * v[0] + b.c[1][2] * v[1] + b.c[2][2] * v[2];
+}
+
+// v normalised, or the fall-back when it is at most 1e-5 long.
+Vector3f NormalizedOr(const Vector3f& v, const Vector3f& fallback)
+{
+    const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    return length > kTinyLength ? Vector3f(v.x / length, v.y / length, v.z / length) : fallback;
+}
+
+Basis FromForward(const Vector3f& up, const Vector3f& forward)
+{
+    const Vector3f right = NormalizedOr(Cross(up, forward), Vector3f(1.0f, 0.0f, 0.0f));
+    const Vector3f newUp = Cross(forward, right);
+    return {{{right.x, right.y, right.z}, {newUp.x, newUp.y, newUp.z}, {forward.x, forward.y, forward.z}}};
+}
+
+Basis RotationX(float a)
+{
+    const float c = std::cos(a), s = std::sin(a);
+    return {{{1.0f, 0.0f, 0.0f}, {0.0f, c, s}, {0.0f, -s, c}}};
+}
+Basis RotationY(float a)
+{
+    const float c = std::cos(a), s = std::sin(a);
+    return {{{c, 0.0f, -s}, {0.0f, 1.0f, 0.0f}, {s, 0.0f, c}}};
+}
+Basis RotationZ(float a)
+{
+    const float c = std::cos(a), s = std::sin(a);
+    return {{{c, s, 0.0f}, {-s, c, 0.0f}, {0.0f, 0.0f, 1.0f}}};
+}
+
+// Rotation by angle a about the unit axis n.
+Basis RotationAbout(const Vector3f& n, float a)
+{
+    const float c = std::cos(a), s = std::sin(a), t = 1.0f - c;
+    return {{{t * n.x * n.x + c, t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y},
+             {t * n.x * n.y - s * n.z, t * n.y * n.y + c, t * n.y * n.z + s * n.x},
+             {t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c}}};
+}
+
+// Where a mesh's channels lie; null for an absent channel or one in a
+// format the writer does not read (it reads as absent).
+struct MeshChannels
+{
+    const uint8_t* position = nullptr;
+    const uint8_t* normal = nullptr;
+    const uint8_t* color = nullptr;
+    const uint8_t* tangent = nullptr;
+    const uint8_t* uv[kUVSets] = {};
+    uint32_t positionStride = 0, normalStride = 0, colorStride = 0, tangentStride = 0;
+    uint32_t uvStride[kUVSets] = {};
+};
+
+const uint8_t* ChannelIf(const VertexData& data, int channel, uint8_t format, uint8_t dimension, uint32_t& stride)
+{
+    const ChannelInfo& info = data.GetChannel(channel);
+    if (!data.HasChannel(channel) || info.format != format || info.dimension < dimension)
+        return nullptr;
+    const VertexChannelData where = data.GetChannelData(channel);
+    stride = where.stride;
+    return where.pointer;
+}
+
+MeshChannels ChannelsOf(const SharedMeshData* shared)
+{
+    MeshChannels m;
+    if (shared == nullptr)
+        return m;
+    const VertexData& data = shared->m_VertexData;
+    m.position = ChannelIf(data, kShaderChannelVertex, kVertexFormatFloat, 3, m.positionStride);
+    m.normal = ChannelIf(data, kShaderChannelNormal, kVertexFormatFloat, 3, m.normalStride);
+    m.color = ChannelIf(data, kShaderChannelColor, kVertexFormatColor, 4, m.colorStride);
+    m.tangent = ChannelIf(data, kShaderChannelTangent, kVertexFormatFloat, 4, m.tangentStride);
+    // A missing UV set repeats the nearest lower one present.
+    for (int j = 0; j < kUVSets; ++j)
+    {
+        m.uv[j] = ChannelIf(data, kShaderChannelTexCoord0 + j, kVertexFormatFloat, 2, m.uvStride[j]);
+        if (m.uv[j] == nullptr && j > 0)
+        {
+            m.uv[j] = m.uv[j - 1];
+            m.uvStride[j] = m.uvStride[j - 1];
+        }
+    }
+    return m;
+}
+
+void Read3(const uint8_t* base, uint32_t stride, uint32_t v, float* out)
+{
+    if (base != nullptr)
+        std::memcpy(out, base + static_cast<size_t>(v) * stride, 12);
+    else
+        out[0] = out[1] = out[2] = 0.0f;
+}
+
+// What every vertex of the layout carries.
+struct LayoutParts
+{
+    bool normal = false, color = false, tangent = false;
+    int uvSets = 0; // default layout: the sets written after the colour
+};
+
+LayoutParts PartsOf(const ParticleGeometryJobData& job)
+{
+    LayoutParts parts;
+    for (int i = 0; i < kMaxParticleVertexStreams && job.builtStreams[i] != kParticleStreamEnd; ++i)
+    {
+        parts.normal |= job.builtStreams[i] == kParticleStreamNormal;
+        parts.color |= job.builtStreams[i] == kParticleStreamColor;
+        parts.tangent |= job.builtStreams[i] == kParticleStreamTangent;
+    }
+    parts.uvSets = job.useCustomVertexStreams ? 0 : (job.uvStreamCount < kUVSets ? job.uvStreamCount : kUVSets);
+    return parts;
+}
+
+size_t VertexBytesOf(const LayoutParts& parts, const ParticleGeometryJobData& job)
+{
+    size_t bytes = 12 + (parts.normal ? 12 : 0) + (parts.color ? 4 : 0) + (parts.tangent ? 16 : 0);
+    if (job.useCustomVertexStreams)
+        return bytes + job.packedStreamBytes;
+    return bytes + 8 * static_cast<size_t>(parts.uvSets) + (parts.uvSets >= 2 ? 8 : 0);
+}
+
+// The sheet's remap of one particle's UV sets.
+struct SheetRemap
+{
+    uint32_t mask = 0; // UV sets remapped
+    float frame = 0.0f; // frame count x particle frame
+    float scale[kUVSets][2];
+    float offset[kUVSets][2];
+};
+
+void PrepareRemap(const ParticleGeometryJobData& job, const ParticleSheetState& sheet, float particleFrame, SheetRemap& remap)
+{
+    const uint32_t tilesX = job.sheetWord & kParticleSheetTilesXMask ? job.sheetWord & kParticleSheetTilesXMask : 1u;
+    remap.frame = job.sheetFrameCount * particleFrame;
+    const float base = std::floor(remap.frame);
+    for (int j = 0; j < kUVSets; ++j)
+    {
+        remap.scale[j][0] = remap.scale[j][1] = 1.0f;
+        remap.offset[j][0] = remap.offset[j][1] = 0.0f;
+        if ((remap.mask & (1u << j)) == 0)
+            continue;
+        const float frameIndex = base + (j > 0 ? 1.0f : 0.0f);
+        if (sheet.mode == 1)
+        {
+            if (sheet.sprites == nullptr || sheet.spriteCount <= 0)
+                continue;
+            const float last = static_cast<float>(sheet.spriteCount - 1);
+            const int k = static_cast<int>(frameIndex < last ? (frameIndex > 0.0f ? frameIndex : 0.0f) : last);
+            const ParticleSheetSprite& s = sheet.sprites[k];
+            remap.scale[j][0] = s.uMax - s.uMin;
+            remap.scale[j][1] = s.vMax - s.vMin;
+            remap.offset[j][0] = s.uMin;
+            remap.offset[j][1] = s.vMin;
+            continue;
+        }
+        const uint32_t f = frameIndex > 0.0f ? static_cast<uint32_t>(frameIndex) : 0u;
+        const float column = static_cast<float>(f % tilesX), row = static_cast<float>(f / tilesX);
+        remap.scale[j][0] = job.sheetInverseTilesX;
+        remap.scale[j][1] = job.sheetInverseTilesY;
+        remap.offset[j][0] = column * job.sheetInverseTilesX;
+        remap.offset[j][1] = 1.0f - (row + 1.0f) * job.sheetInverseTilesY;
+    }
+}
+
+struct BatchCursor
+{
+    uint32_t batch = 0;
+    uint32_t inBatch = 0; // vertices of the current batch
+    uint32_t vertices = 0;
+    uint32_t indices = 0;
+};
+
+template <bool kRandom, bool kSheet>
+size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+                    const ParticleBuffer& particles, const ParticleGeometryScratch& scratch, const ParticleMeshBatches& batches,
+                    ParticleMeshBatchTable& table)
+{
+    table.batchCount = 0;
+    const size_t count = particles.Count();
+    const uint32_t meshCount = batches.meshCount < kMaxParticleMeshes ? batches.meshCount : kMaxParticleMeshes;
+    if (count == 0 || meshCount == 0 || output.vertices == nullptr || output.indices == nullptr || scratch.colors == nullptr)
+        return 0;
+    const LayoutParts parts = PartsOf(job);
+    const bool custom = job.useCustomVertexStreams;
+    const size_t vertexBytes = VertexBytesOf(parts, job);
+    Assert(vertexBytes == output.stride);
+    if (vertexBytes != output.stride)
+        return 0;
+
+    // The per-particle records of a custom layout, in buffer order.
+    const size_t packedBytes = custom ? job.packedStreamBytes : 0;
+    const size_t padded = (count + 3) & ~size_t(3);
+    ParticleStagingArea staging(custom ? padded * packedBytes : 0);
+    ParticleStreamSlots slots = {};
+    if (custom)
+        WriteParticleVertexStreams(staging.Data(), packedBytes, particles.rotation3D, job, particles, scratch, slots);
+
+    MeshChannels channels[kMaxParticleMeshes];
+    for (uint32_t m = 0; m < meshCount; ++m)
+        channels[m] = ChannelsOf(batches.meshes[m].data);
+
+    Basis fixed;
+    if (job.renderAlignment == kParticleAlignWorld || job.renderAlignment == kParticleAlignFacing || job.renderAlignment == kParticleAlignVelocity)
+        fixed = Identity();
+    else if (job.renderAlignment == kParticleAlignLocal)
+        fixed = RotationOf(job.systemRotation);
+    else
+        fixed = RotationOf(job.inverseViewMatrix);
+    const Vector3f cameraPosition(job.inverseViewMatrix.Get(0, 3), job.inverseViewMatrix.Get(1, 3), job.inverseViewMatrix.Get(2, 3));
+    const Vector3f cameraUp(job.inverseViewMatrix.Get(0, 1), job.inverseViewMatrix.Get(1, 1), job.inverseViewMatrix.Get(2, 1));
+    const Matrix4x4f& model = job.modelMatrix;
+    const ParticleFloats* sizes = particles.currentSizeOn ? particles.currentSize : particles.size;
+    const bool frames = kSheet && scratch.sheetFrames != nullptr;
+    const uint32_t sheetMask = (job.sheetWord >> 24) & 63u;
+
+    uint8_t* out = static_cast<uint8_t*>(output.vertices);
+    uint16_t* indexOut = output.indices;
+    BatchCursor cursor;
+    for (size_t i = 0; i < count; ++i)
+    {
+        const uint32_t p = scratch.sortPairs != nullptr ? scratch.sortPairs[i].index : static_cast<uint32_t>(i);
+        const uint32_t m = kRandom ? ChooseParticleMesh(particles.randomSeed[p], meshCount) : 0u;
+        const ParticleMeshSource& mesh = batches.meshes[m];
+        if (cursor.inBatch + mesh.vertexCount >= kParticleMeshBatchVertexLimit)
+        {
+            table.ends[2 * cursor.batch] = cursor.vertices;
+            table.ends[2 * cursor.batch + 1] = cursor.indices;
+            if (++cursor.batch == kMaxParticleMeshBatches)
+                break;
+            cursor.inBatch = 0;
+        }
+        // Never past the reservation, whatever order the particles come in.
+        if (cursor.vertices + mesh.vertexCount > output.vertexCount || cursor.indices + mesh.indexCount > output.indexCount)
+            break;
+
+        float sx = sizes[0][p];
+        float sy = particles.size3D ? sizes[1][p] : sx;
+        float sz = particles.size3D ? sizes[2][p] : sx;
+        if (particles.age[p] >= 100.0f)
+            sx = sy = sz = 0.0f;
+        const float pivot[3] = {job.pivot.x * sx, -job.pivot.z * sy, job.pivot.y * sz};
+        const Vector3f c = model.MultiplyPoint3(Vector3f(particles.position[0][p], particles.position[1][p], particles.position[2][p]));
+        const Vector3f velocity(particles.velocity[0][p] + particles.animatedVelocity[0][p], particles.velocity[1][p] + particles.animatedVelocity[1][p],
+                                particles.velocity[2][p] + particles.animatedVelocity[2][p]);
+        Basis orientation;
+        if (job.renderAlignment == kParticleAlignVelocity)
+            orientation = FromForward(Vector3f(0.0f, 1.0f, 0.0f), NormalizedOr(model.MultiplyVector3(velocity), Vector3f(0.0f, 0.0f, 1.0f)));
+        else if (job.renderAlignment == kParticleAlignFacing)
+            orientation = FromForward(cameraUp, NormalizedOr(Vector3f(c.x - cameraPosition.x, c.y - cameraPosition.y, c.z - cameraPosition.z),
+                                                             Vector3f(0.0f, 0.0f, 1.0f)));
+        else
+            orientation = fixed;
+        Basis rotation;
+        if (particles.rotation3D)
+        {
+            const float sign = job.negateRotation3D ? -1.0f : 1.0f;
+            rotation = Multiply(Multiply(RotationY(sign * particles.rotation[1][p]), RotationX(sign * particles.rotation[0][p])),
+                                RotationZ(sign * particles.rotation[2][p]));
+        }
+        else
+        {
+            const Vector3f axis = particles.rotationAxisOn ? Vector3f(particles.rotationAxis[0][p], particles.rotationAxis[1][p], particles.rotationAxis[2][p])
+                                                           : Vector3f(0.0f, 1.0f, 0.0f);
+            rotation = RotationAbout(NormalizedOr(axis, Vector3f(0.0f, 1.0f, 0.0f)), particles.rotation[2][p]);
+        }
+        const Basis normalMatrix = Multiply(orientation, rotation);
+        Basis placement = normalMatrix;
+        const float columnScale[3] = {sx * job.systemScale.x, sy * job.systemScale.y, sz * job.systemScale.z};
+        for (int col = 0; col < 3; ++col)
+            for (int row = 0; row < 3; ++row)
+                placement.c[col][row] *= columnScale[col];
+
+        const ColorRGBA32 particleColor = scratch.colors[p];
+        SheetRemap remap;
+        if (frames)
+        {
+            remap.mask = sheetMask;
+            PrepareRemap(job, sheet, scratch.sheetFrames[p], remap);
+        }
+        uint8_t* record = custom ? staging.Data() + static_cast<size_t>(p) * packedBytes : nullptr;
+        if (custom)
+        {
+            float turned[3];
+            const float v[3] = {velocity.x, velocity.y, velocity.z};
+            Apply(normalMatrix, v, turned);
+            if (slots[kParticleStreamCenter])
+                std::memcpy(slots[kParticleStreamCenter] + static_cast<size_t>(p) * packedBytes, &c, 12);
+            if (slots[kParticleStreamVelocity])
+                std::memcpy(slots[kParticleStreamVelocity] + static_cast<size_t>(p) * packedBytes, turned, 12);
+            if (slots[kParticleStreamSpeed])
+            {
+                const float speed = std::sqrt(turned[0] * turned[0] + turned[1] * turned[1] + turned[2] * turned[2]);
+                std::memcpy(slots[kParticleStreamSpeed] + static_cast<size_t>(p) * packedBytes, &speed, 4);
+            }
+        }
+
+        const MeshChannels& ch = channels[m];
+        for (uint32_t v = 0; v < mesh.vertexCount; ++v)
+        {
+            float local[3];
+            Read3(ch.position, ch.positionStride, v, local);
+            local[0] += pivot[0], local[1] += pivot[1], local[2] += pivot[2];
+            float position[3];
+            Apply(placement, local, position);
+            position[0] += c.x, position[1] += c.y, position[2] += c.z;
+            std::memcpy(out, position, 12);
+            out += 12;
+            if (parts.normal)
+            {
+                float normal[3], turned[3];
+                Read3(ch.normal, ch.normalStride, v, normal);
+                Apply(normalMatrix, normal, turned);
+                std::memcpy(out, turned, 12);
+                out += 12;
+            }
+            if (parts.color)
+            {
+                uint8_t vertexColor[4] = {255, 255, 255, 255};
+                if (ch.color != nullptr)
+                    std::memcpy(vertexColor, ch.color + static_cast<size_t>(v) * ch.colorStride, 4);
+                const uint8_t color[4] = {static_cast<uint8_t>((particleColor.r * (vertexColor[0] + 1u)) >> 8),
+                                          static_cast<uint8_t>((particleColor.g * (vertexColor[1] + 1u)) >> 8),
+                                          static_cast<uint8_t>((particleColor.b * (vertexColor[2] + 1u)) >> 8),
+                                          static_cast<uint8_t>((particleColor.a * (vertexColor[3] + 1u)) >> 8)};
+                std::memcpy(out, color, 4);
+                out += 4;
+            }
+            const auto uvOf = [&](int j, float* uv) {
+                if (ch.uv[j] != nullptr)
+                    std::memcpy(uv, ch.uv[j] + static_cast<size_t>(v) * ch.uvStride[j], 8);
+                else
+                    uv[0] = uv[1] = 0.0f;
+                if (kSheet && (remap.mask & (1u << j)) != 0)
+                {
+                    uv[0] = remap.offset[j][0] + remap.scale[j][0] * uv[0];
+                    uv[1] = remap.offset[j][1] + remap.scale[j][1] * uv[1];
+                }
+            };
+            if (custom)
+            {
+                const size_t at = static_cast<size_t>(p) * packedBytes;
+                for (int j = 0; j < kUVSets; ++j)
+                    if (slots[kParticleStreamUV0 + j])
+                    {
+                        float uv[2];
+                        uvOf(j, uv);
+                        std::memcpy(slots[kParticleStreamUV0 + j] + at, uv, 8);
+                    }
+                if (slots[kParticleStreamCornerIndex])
+                {
+                    const float corner = static_cast<float>(v);
+                    std::memcpy(slots[kParticleStreamCornerIndex] + at, &corner, 4);
+                }
+                std::memcpy(out, record, packedBytes);
+                out += packedBytes;
+            }
+            else
+            {
+                for (int j = 0; j < parts.uvSets; ++j)
+                {
+                    float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                    uvOf(j, uv);
+                    if (j == 1 && kSheet && (remap.mask & 2u) != 0)
+                    {
+                        uv[2] = remap.frame - std::floor(remap.frame);
+                        uv[3] = remap.frame;
+                    }
+                    const size_t bytes = j == 1 ? 16 : 8;
+                    std::memcpy(out, uv, bytes);
+                    out += bytes;
+                }
+            }
+            if (parts.tangent)
+            {
+                float tangent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+                if (ch.tangent != nullptr)
+                    std::memcpy(tangent, ch.tangent + static_cast<size_t>(v) * ch.tangentStride, 16);
+                float turned[4];
+                Apply(normalMatrix, tangent, turned);
+                turned[3] = tangent[3];
+                std::memcpy(out, turned, 16);
+                out += 16;
+            }
+        }
+        const uint16_t base = static_cast<uint16_t>(cursor.inBatch);
+        for (uint32_t k = 0; k < mesh.indexCount; ++k)
+            indexOut[k] = static_cast<uint16_t>(mesh.indices[k] + base);
+        indexOut += mesh.indexCount;
+        cursor.inBatch += mesh.vertexCount;
+        cursor.vertices += mesh.vertexCount;
+        cursor.indices += mesh.indexCount;
+    }
+    // The open batch, unless a batch change just emptied it.
+    if (cursor.batch < kMaxParticleMeshBatches && (cursor.inBatch > 0 || cursor.batch == 0))
+    {
+        table.ends[2 * cursor.batch] = cursor.vertices;
+        table.ends[2 * cursor.batch + 1] = cursor.indices;
+        ++cursor.batch;
+    }
+    table.batchCount = cursor.batch;
+    return cursor.vertices;
+}
+
+template <bool kRandom>
+size_t GenerateChoosingSheet(const ParticleMeshOutput& output, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+                             const ParticleBuffer& particles, const ParticleGeometryScratch& scratch, const ParticleMeshBatches& batches,
+                             ParticleMeshBatchTable& table)
+{
+    // The sheet writer only when the job has per-particle frames.
+    if ((job.sheetWord & kParticleSheetFrames) != 0 && scratch.sheetFrames != nullptr)
+        return GenerateWith<kRandom, true>(output, job, sheet, particles, scratch, batches, table);
+    return GenerateWith<kRandom, false>(output, job, sheet, particles, scratch, batches, table);
+}
+} // namespace ParticleMeshWriting
+
+size_t GenerateSingleMeshParticles(const ParticleMeshOutput& output, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+                                   const ParticleBuffer& particles, const ParticleGeometryScratch& scratch, const ParticleMeshBatches& batches,
+                                   ParticleMeshBatchTable& table)
+{
+    return ParticleMeshWriting::GenerateChoosingSheet<false>(output, job, sheet, particles, scratch, batches, table);
+}
+
+size_t GenerateRandomMeshParticles(const ParticleMeshOutput& output, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+                                   const ParticleBuffer& particles, const ParticleGeometryScratch& scratch, const ParticleMeshBatches& batches,
+                                   ParticleMeshBatchTable& table)
+{
+    return ParticleMeshWriting::GenerateChoosingSheet<true>(output, job, sheet, particles, scratch, batches, table);
+}
+
+size_t GenerateMeshParticles(const ParticleMeshOutput& output, const ParticleGeometryJobData& job, const ParticleSheetState& sheet,
+                             const ParticleBuffer& particles, const ParticleGeometryScratch& scratch, const ParticleMeshBatches& batches,
+                             ParticleMeshBatchTable& table)
+{
+    if (batches.meshCount == 0)
+    {
+        table.batchCount = 0;
+        return 0;
+    }
+    return batches.meshCount == 1 ? GenerateSingleMeshParticles(output, job, sheet, particles, scratch, batches, table)
+                                  : GenerateRandomMeshParticles(output, job, sheet, particles, scratch, batches, table);
+}
