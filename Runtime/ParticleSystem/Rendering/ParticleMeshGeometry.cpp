@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
 #include "Runtime/Graphics/Geometry/SharedMeshData.h"
 #include "Runtime/ParticleSystem/Buffers/ParticleBuffer.h"
@@ -90,17 +91,17 @@ Basis RotationAbout(const Vector3f& n, float a)
              {t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c}}};
 }
 
-// Where a mesh's channels lie; null for an absent channel or one in a
-// format the writer does not read (it reads as absent).
-struct MeshChannels
+// A mesh's channels as the writer reads them: contiguous, absent ones
+// (and ones in a format the writer does not read) as zero, colour as white,
+// each colour channel plus one, ready for the product with the particle's.
+struct DecodedMesh
 {
-    const uint8_t* position = nullptr;
-    const uint8_t* normal = nullptr;
-    const uint8_t* color = nullptr;
-    const uint8_t* tangent = nullptr;
-    const uint8_t* uv[kUVSets] = {};
-    uint32_t positionStride = 0, normalStride = 0, colorStride = 0, tangentStride = 0;
-    uint32_t uvStride[kUVSets] = {};
+    dynamic_array<float> positions{kMemTempAlloc}; // 3 per vertex
+    dynamic_array<float> normals{kMemTempAlloc};   // 3 per vertex
+    dynamic_array<uint16_t> colors{kMemTempAlloc}; // 4 per vertex
+    dynamic_array<float> uvs[kUVSets] = {dynamic_array<float>(kMemTempAlloc), dynamic_array<float>(kMemTempAlloc),
+                                         dynamic_array<float>(kMemTempAlloc), dynamic_array<float>(kMemTempAlloc)}; // 2 per vertex
+    dynamic_array<float> tangents{kMemTempAlloc};  // 4 per vertex
 };
 
 const uint8_t* ChannelIf(const VertexData& data, int channel, uint8_t format, uint8_t dimension, uint32_t& stride)
@@ -113,36 +114,18 @@ const uint8_t* ChannelIf(const VertexData& data, int channel, uint8_t format, ui
     return where.pointer;
 }
 
-MeshChannels ChannelsOf(const SharedMeshData* shared)
+void DecodeFloats(const VertexData& data, int channel, uint8_t dimension, uint32_t vertices, dynamic_array<float>& out)
 {
-    MeshChannels m;
-    if (shared == nullptr)
-        return m;
-    const VertexData& data = shared->m_VertexData;
-    m.position = ChannelIf(data, kShaderChannelVertex, kVertexFormatFloat, 3, m.positionStride);
-    m.normal = ChannelIf(data, kShaderChannelNormal, kVertexFormatFloat, 3, m.normalStride);
-    m.color = ChannelIf(data, kShaderChannelColor, kVertexFormatColor, 4, m.colorStride);
-    m.tangent = ChannelIf(data, kShaderChannelTangent, kVertexFormatFloat, 4, m.tangentStride);
-    // A missing UV set repeats the nearest lower one present.
-    for (int j = 0; j < kUVSets; ++j)
-    {
-        m.uv[j] = ChannelIf(data, kShaderChannelTexCoord0 + j, kVertexFormatFloat, 2, m.uvStride[j]);
-        if (m.uv[j] == nullptr && j > 0)
-        {
-            m.uv[j] = m.uv[j - 1];
-            m.uvStride[j] = m.uvStride[j - 1];
-        }
-    }
-    return m;
+    out.resize_initialized(static_cast<size_t>(vertices) * dimension, 0.0f);
+    uint32_t stride = 0;
+    const uint8_t* source = ChannelIf(data, channel, kVertexFormatFloat, dimension, stride);
+    if (source != nullptr)
+        for (uint32_t v = 0; v < vertices; ++v)
+            std::memcpy(out.data() + static_cast<size_t>(v) * dimension, source + static_cast<size_t>(v) * stride, 4u * dimension);
 }
 
-void Read3(const uint8_t* base, uint32_t stride, uint32_t v, float* out)
-{
-    if (base != nullptr)
-        std::memcpy(out, base + static_cast<size_t>(v) * stride, 12);
-    else
-        out[0] = out[1] = out[2] = 0.0f;
-}
+struct LayoutParts;
+void DecodeMesh(const SharedMeshData* shared, uint32_t vertices, const LayoutParts& parts, bool anyUV, DecodedMesh& mesh);
 
 // What every vertex of the layout carries.
 struct LayoutParts
@@ -170,6 +153,43 @@ size_t VertexBytesOf(const LayoutParts& parts, const ParticleGeometryJobData& jo
     if (job.useCustomVertexStreams)
         return bytes + job.packedStreamBytes;
     return bytes + 8 * static_cast<size_t>(parts.uvSets) + (parts.uvSets >= 2 ? 8 : 0);
+}
+
+void DecodeMesh(const SharedMeshData* shared, uint32_t vertices, const LayoutParts& parts, bool anyUV, DecodedMesh& mesh)
+{
+    static const VertexData s_None;
+    const VertexData& data = shared != nullptr ? shared->m_VertexData : s_None;
+    DecodeFloats(data, kShaderChannelVertex, 3, vertices, mesh.positions);
+    if (parts.normal)
+        DecodeFloats(data, kShaderChannelNormal, 3, vertices, mesh.normals);
+    if (parts.tangent)
+        DecodeFloats(data, kShaderChannelTangent, 4, vertices, mesh.tangents);
+    if (parts.color)
+    {
+        mesh.colors.resize_initialized(static_cast<size_t>(vertices) * 4, 256);
+        uint32_t stride = 0;
+        if (const uint8_t* source = ChannelIf(data, kShaderChannelColor, kVertexFormatColor, 4, stride))
+            for (uint32_t v = 0; v < vertices; ++v)
+                for (int k = 0; k < 4; ++k)
+                    mesh.colors[4 * static_cast<size_t>(v) + k] = static_cast<uint16_t>(source[static_cast<size_t>(v) * stride + k] + 1u);
+    }
+    if (!anyUV)
+        return;
+    // A missing UV set repeats the nearest lower one present.
+    int present = -1;
+    for (int j = 0; j < kUVSets; ++j)
+    {
+        uint32_t stride = 0;
+        if (ChannelIf(data, kShaderChannelTexCoord0 + j, kVertexFormatFloat, 2, stride) != nullptr)
+        {
+            DecodeFloats(data, kShaderChannelTexCoord0 + j, 2, vertices, mesh.uvs[j]);
+            present = j;
+        }
+        else if (present >= 0)
+            mesh.uvs[j] = mesh.uvs[present];
+        else
+            mesh.uvs[j].resize_initialized(2 * static_cast<size_t>(vertices), 0.0f);
+    }
 }
 
 // The sheet's remap of one particle's UV sets.
@@ -215,6 +235,92 @@ void PrepareRemap(const ParticleGeometryJobData& job, const ParticleSheetState& 
     }
 }
 
+// What one particle's copy needs of its particle.
+struct CopyTransform
+{
+    Basis placement;
+    Basis normalMatrix;
+    float pivot[3];
+    Vector3f centre;
+    uint32_t color[4];
+};
+
+// One particle's copy in the default layout, vertex by vertex in one pass
+// (one write stream), for the layout's parts chosen at compile time.
+template <bool kNormal, bool kColor, bool kTangent, bool kSheet>
+uint8_t* WriteDefaultCopy(uint8_t* out, const DecodedMesh& d, size_t n, int uvSets, const CopyTransform& t, const SheetRemap& remap)
+{
+    const float* positions = d.positions.data();
+    const float* normals = d.normals.data();
+    const uint16_t* colors = d.colors.data();
+    const float* tangents = d.tangents.data();
+    const bool sheetFrame = kSheet && (remap.mask & 2u) != 0;
+    const float extra[2] = {sheetFrame ? remap.frame - std::floor(remap.frame) : 0.0f, sheetFrame ? remap.frame : 0.0f};
+    for (size_t v = 0; v < n; ++v)
+    {
+        const float* source = positions + 3 * v;
+        const float local[3] = {source[0] + t.pivot[0], source[1] + t.pivot[1], source[2] + t.pivot[2]};
+        float position[3];
+        Apply(t.placement, local, position);
+        position[0] += t.centre.x, position[1] += t.centre.y, position[2] += t.centre.z;
+        std::memcpy(out, position, 12);
+        out += 12;
+        if (kNormal)
+        {
+            float turned[3];
+            Apply(t.normalMatrix, normals + 3 * v, turned);
+            std::memcpy(out, turned, 12);
+            out += 12;
+        }
+        if (kColor)
+        {
+            const uint16_t* c = colors + 4 * v;
+            const uint32_t packed = ((t.color[0] * c[0]) >> 8) | (((t.color[1] * c[1]) >> 8) << 8) | (((t.color[2] * c[2]) >> 8) << 16) |
+                                    (((t.color[3] * c[3]) >> 8) << 24);
+            std::memcpy(out, &packed, 4);
+            out += 4;
+        }
+        for (int j = 0; j < uvSets; ++j)
+        {
+            float uv[2] = {d.uvs[j][2 * v], d.uvs[j][2 * v + 1]};
+            if (kSheet && (remap.mask & (1u << j)) != 0)
+            {
+                uv[0] = remap.offset[j][0] + remap.scale[j][0] * uv[0];
+                uv[1] = remap.offset[j][1] + remap.scale[j][1] * uv[1];
+            }
+            std::memcpy(out, uv, 8);
+            out += 8;
+            if (j == 1)
+            {
+                std::memcpy(out, extra, 8);
+                out += 8;
+            }
+        }
+        if (kTangent)
+        {
+            const float* source4 = tangents + 4 * v;
+            float turned[4];
+            Apply(t.normalMatrix, source4, turned);
+            turned[3] = source4[3];
+            std::memcpy(out, turned, 16);
+            out += 16;
+        }
+    }
+    return out;
+}
+
+using DefaultCopyWriter = uint8_t* (*)(uint8_t*, const DecodedMesh&, size_t, int, const CopyTransform&, const SheetRemap&);
+
+template <bool kSheet>
+DefaultCopyWriter PickDefaultCopy(const LayoutParts& parts)
+{
+    static const DefaultCopyWriter writers[8] = {
+        &WriteDefaultCopy<false, false, false, kSheet>, &WriteDefaultCopy<true, false, false, kSheet>, &WriteDefaultCopy<false, true, false, kSheet>,
+        &WriteDefaultCopy<true, true, false, kSheet>,   &WriteDefaultCopy<false, false, true, kSheet>, &WriteDefaultCopy<true, false, true, kSheet>,
+        &WriteDefaultCopy<false, true, true, kSheet>,   &WriteDefaultCopy<true, true, true, kSheet>};
+    return writers[(parts.normal ? 1 : 0) | (parts.color ? 2 : 0) | (parts.tangent ? 4 : 0)];
+}
+
 struct BatchCursor
 {
     uint32_t batch = 0;
@@ -248,9 +354,12 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
     if (custom)
         WriteParticleVertexStreams(staging.Data(), packedBytes, particles.rotation3D, job, particles, scratch, slots);
 
-    MeshChannels channels[kMaxParticleMeshes];
+    bool anyUV = parts.uvSets > 0;
+    for (int j = 0; j < kUVSets; ++j)
+        anyUV |= custom && slots[kParticleStreamUV0 + j] != nullptr;
+    DecodedMesh decoded[kMaxParticleMeshes];
     for (uint32_t m = 0; m < meshCount; ++m)
-        channels[m] = ChannelsOf(batches.meshes[m].data);
+        DecodeMesh(batches.meshes[m].data, batches.meshes[m].vertexCount, parts, anyUV, decoded[m]);
 
     Basis fixed;
     if (job.renderAlignment == kParticleAlignWorld || job.renderAlignment == kParticleAlignFacing || job.renderAlignment == kParticleAlignVelocity)
@@ -266,6 +375,7 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
     const bool frames = kSheet && scratch.sheetFrames != nullptr;
     const uint32_t sheetMask = (job.sheetWord >> 24) & 63u;
 
+    const DefaultCopyWriter writeDefault = PickDefaultCopy<kSheet>(parts);
     uint8_t* out = static_cast<uint8_t*>(output.vertices);
     uint16_t* indexOut = output.indices;
     BatchCursor cursor;
@@ -347,93 +457,115 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
             }
         }
 
-        const MeshChannels& ch = channels[m];
-        for (uint32_t v = 0; v < mesh.vertexCount; ++v)
+        if (!custom)
         {
-            float local[3];
-            Read3(ch.position, ch.positionStride, v, local);
-            local[0] += pivot[0], local[1] += pivot[1], local[2] += pivot[2];
-            float position[3];
-            Apply(placement, local, position);
-            position[0] += c.x, position[1] += c.y, position[2] += c.z;
-            std::memcpy(out, position, 12);
-            out += 12;
-            if (parts.normal)
+            CopyTransform t;
+            t.placement = placement;
+            t.normalMatrix = normalMatrix;
+            std::memcpy(t.pivot, pivot, sizeof(pivot));
+            t.centre = c;
+            t.color[0] = particleColor.r, t.color[1] = particleColor.g, t.color[2] = particleColor.b, t.color[3] = particleColor.a;
+            out = writeDefault(out, decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
+        }
+        else
+        {
+        // Custom layouts channel by channel over the copy.
+        const DecodedMesh& d = decoded[m];
+        const size_t n = mesh.vertexCount;
+        const size_t stride = vertexBytes;
+        uint8_t* at = out;
+        {
+            const float* source = d.positions.data();
+            for (size_t v = 0; v < n; ++v, source += 3)
             {
-                float normal[3], turned[3];
-                Read3(ch.normal, ch.normalStride, v, normal);
-                Apply(normalMatrix, normal, turned);
-                std::memcpy(out, turned, 12);
-                out += 12;
+                const float local[3] = {source[0] + pivot[0], source[1] + pivot[1], source[2] + pivot[2]};
+                float position[3];
+                Apply(placement, local, position);
+                position[0] += c.x, position[1] += c.y, position[2] += c.z;
+                std::memcpy(at + v * stride, position, 12);
             }
-            if (parts.color)
+            at += 12;
+        }
+        if (parts.normal)
+        {
+            const float* source = d.normals.data();
+            for (size_t v = 0; v < n; ++v, source += 3)
             {
-                uint8_t vertexColor[4] = {255, 255, 255, 255};
-                if (ch.color != nullptr)
-                    std::memcpy(vertexColor, ch.color + static_cast<size_t>(v) * ch.colorStride, 4);
-                const uint8_t color[4] = {static_cast<uint8_t>((particleColor.r * (vertexColor[0] + 1u)) >> 8),
-                                          static_cast<uint8_t>((particleColor.g * (vertexColor[1] + 1u)) >> 8),
-                                          static_cast<uint8_t>((particleColor.b * (vertexColor[2] + 1u)) >> 8),
-                                          static_cast<uint8_t>((particleColor.a * (vertexColor[3] + 1u)) >> 8)};
-                std::memcpy(out, color, 4);
-                out += 4;
+                float turned[3];
+                Apply(normalMatrix, source, turned);
+                std::memcpy(at + v * stride, turned, 12);
             }
-            const auto uvOf = [&](int j, float* uv) {
-                if (ch.uv[j] != nullptr)
-                    std::memcpy(uv, ch.uv[j] + static_cast<size_t>(v) * ch.uvStride[j], 8);
-                else
-                    uv[0] = uv[1] = 0.0f;
-                if (kSheet && (remap.mask & (1u << j)) != 0)
-                {
-                    uv[0] = remap.offset[j][0] + remap.scale[j][0] * uv[0];
-                    uv[1] = remap.offset[j][1] + remap.scale[j][1] * uv[1];
-                }
-            };
-            if (custom)
+            at += 12;
+        }
+        if (parts.color)
+        {
+            const uint16_t* source = d.colors.data();
+            const uint32_t pr = particleColor.r, pg = particleColor.g, pb = particleColor.b, pa = particleColor.a;
+            for (size_t v = 0; v < n; ++v, source += 4)
             {
-                const size_t at = static_cast<size_t>(p) * packedBytes;
+                const uint8_t color[4] = {static_cast<uint8_t>((pr * source[0]) >> 8), static_cast<uint8_t>((pg * source[1]) >> 8),
+                                          static_cast<uint8_t>((pb * source[2]) >> 8), static_cast<uint8_t>((pa * source[3]) >> 8)};
+                std::memcpy(at + v * stride, color, 4);
+            }
+            at += 4;
+        }
+        const auto uvOf = [&](int j, size_t v, float* uv) {
+            uv[0] = d.uvs[j][2 * v];
+            uv[1] = d.uvs[j][2 * v + 1];
+            if (kSheet && (remap.mask & (1u << j)) != 0)
+            {
+                uv[0] = remap.offset[j][0] + remap.scale[j][0] * uv[0];
+                uv[1] = remap.offset[j][1] + remap.scale[j][1] * uv[1];
+            }
+        };
+        if (custom)
+        {
+            const size_t recordAt = static_cast<size_t>(p) * packedBytes;
+            for (size_t v = 0; v < n; ++v)
+            {
                 for (int j = 0; j < kUVSets; ++j)
                     if (slots[kParticleStreamUV0 + j])
                     {
                         float uv[2];
-                        uvOf(j, uv);
-                        std::memcpy(slots[kParticleStreamUV0 + j] + at, uv, 8);
+                        uvOf(j, v, uv);
+                        std::memcpy(slots[kParticleStreamUV0 + j] + recordAt, uv, 8);
                     }
                 if (slots[kParticleStreamCornerIndex])
                 {
                     const float corner = static_cast<float>(v);
-                    std::memcpy(slots[kParticleStreamCornerIndex] + at, &corner, 4);
+                    std::memcpy(slots[kParticleStreamCornerIndex] + recordAt, &corner, 4);
                 }
-                std::memcpy(out, record, packedBytes);
-                out += packedBytes;
+                std::memcpy(at + v * stride, record, packedBytes);
             }
-            else
+            at += packedBytes;
+        }
+        else
+            for (int j = 0; j < parts.uvSets; ++j)
             {
-                for (int j = 0; j < parts.uvSets; ++j)
+                const bool sheetFrame = j == 1 && kSheet && (remap.mask & 2u) != 0;
+                const float extra[2] = {sheetFrame ? remap.frame - std::floor(remap.frame) : 0.0f, sheetFrame ? remap.frame : 0.0f};
+                for (size_t v = 0; v < n; ++v)
                 {
-                    float uv[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                    uvOf(j, uv);
-                    if (j == 1 && kSheet && (remap.mask & 2u) != 0)
-                    {
-                        uv[2] = remap.frame - std::floor(remap.frame);
-                        uv[3] = remap.frame;
-                    }
-                    const size_t bytes = j == 1 ? 16 : 8;
-                    std::memcpy(out, uv, bytes);
-                    out += bytes;
+                    float uv[2];
+                    uvOf(j, v, uv);
+                    std::memcpy(at + v * stride, uv, 8);
+                    if (j == 1)
+                        std::memcpy(at + v * stride + 8, extra, 8);
                 }
+                at += j == 1 ? 16 : 8;
             }
-            if (parts.tangent)
+        if (parts.tangent)
+        {
+            const float* source = d.tangents.data();
+            for (size_t v = 0; v < n; ++v, source += 4)
             {
-                float tangent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-                if (ch.tangent != nullptr)
-                    std::memcpy(tangent, ch.tangent + static_cast<size_t>(v) * ch.tangentStride, 16);
                 float turned[4];
-                Apply(normalMatrix, tangent, turned);
-                turned[3] = tangent[3];
-                std::memcpy(out, turned, 16);
-                out += 16;
+                Apply(normalMatrix, source, turned);
+                turned[3] = source[3];
+                std::memcpy(at + v * stride, turned, 16);
             }
+        }
+        out += n * stride;
         }
         const uint16_t base = static_cast<uint16_t>(cursor.inBatch);
         for (uint32_t k = 0; k < mesh.indexCount; ++k)
