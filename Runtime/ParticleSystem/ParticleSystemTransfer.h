@@ -489,7 +489,10 @@ void TrailModule::Transfer(TransferFunction& transfer)
     transfer.Transfer(lifetime, "lifetime");
     transfer.Transfer(minVertexDistance, "minVertexDistance");
     transfer.Transfer(textureMode, "textureMode");
+    const bool wasWorldSpace = worldSpace;
     transfer.Transfer(worldSpace, "worldSpace");
+    if constexpr (TransferFunction::IsReading())
+        resetTrails = resetTrails || worldSpace != wasWorldSpace;
     transfer.Transfer(dieWithParticles, "dieWithParticles");
     transfer.Transfer(sizeAffectsWidth, "sizeAffectsWidth");
     transfer.Transfer(sizeAffectsLifetime, "sizeAffectsLifetime");

@@ -98,11 +98,19 @@ void ParticleBuffer::Reserve(size_t capacity)
         lightBits.resize(capacity);
     if (triggerBitsOn && triggerInsideBits.size() < capacity)
         triggerInsideBits.resize(capacity);
+    if (trailsOn)
+        trails.Reserve(capacity);
 }
 
 void ParticleBuffer::Resize(size_t count)
 {
     Reserve(count);
+    if (trailsOn)
+    {
+        trails.Reserve(std::max(count, Capacity()));
+        for (size_t p = Count(); p < count; ++p)
+            trails.ClearSlot(p);
+    }
     // New entries are zero: the spawn overwrites them, and custom data and
     // the padding lanes of a group of four must read as 0.
     ForEachArrayInUse([count](auto& array) {
@@ -122,6 +130,8 @@ void ParticleBuffer::CopyParticle(size_t destination, size_t source)
     // into a dead one's slot would inherit it and give false enter and exit events.
     if (triggerBitsOn)
         triggerInsideBits.set(destination, triggerInsideBits.test(source));
+    if (trailsOn)
+        trails.CopySlot(destination, source);
 }
 
 void ParticleBuffer::RemoveParticleSwappingLast(size_t index)
@@ -161,6 +171,13 @@ void CopyGroupArray(ParticleFloats& array, size_t capacity, const ParticleFloats
     array.resize_uninitialized(source.size(), true);
     std::copy(source.begin(), source.end(), array.begin());
 }
+}
+
+void ParticleBuffer::EnableTrails()
+{
+    if (!trailsOn)
+        trails.Reserve(std::max(Capacity(), Count()));
+    trailsOn = true;
 }
 
 void ParticleBuffer::EnableRotationAxis()

@@ -7,6 +7,7 @@
 #include "Runtime/Core/Containers/dynamic_bitset.h"
 #include "Runtime/Core/Math/Color.h"
 #include "Runtime/Core/Math/Vector3.h"
+#include "Runtime/ParticleSystem/Buffers/ParticleTrails.h"
 
 struct ParticleModuleSet;
 
@@ -94,6 +95,9 @@ public:
     void EnableNoiseImpulse();
     void EnableLightBits();
     void EnableCustomData(int channel);
+    // The trail store covers the capacity; a particle that is born starts
+    // with an empty trail, and a moved particle takes its trail along.
+    void EnableTrails();
     void SetTriggerBitsEnabled(bool on);
     // Off empties the event list.
     void SetCollisionEventsEnabled(bool on)
@@ -130,6 +134,7 @@ public:
     dynamic_bitset triggerInsideBits;
     dynamic_array<ParticleCollisionEvent> collisionEvents;
     ParticleFloats customData[kCustomDataChannels][4];
+    ParticleTrails trails;
 
     // Group flags.
     bool rotationAxisOn = false;

@@ -46,7 +46,11 @@ void UpdateParticleGroups(const ParticleModuleSet& modules, const ParticleRender
             buffer.EnableCurrentSize();
     }
 
-    buffer.trailsOn = modules.trail.enabled;
+    // Off, the store is kept (and emptied every update) but not maintained.
+    if (modules.trail.enabled)
+        buffer.EnableTrails();
+    else
+        buffer.trailsOn = false;
 
     if (modules.lights.enabled && !buffer.lightsOn)
         buffer.EnableLightBits();

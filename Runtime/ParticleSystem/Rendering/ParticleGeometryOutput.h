@@ -21,6 +21,7 @@ struct ParticleGeometryOutput
     uint32_t particleCount = 0;
     uint32_t trailCount = 0;
     uint32_t trailByteOffset = 0;
+    bool trailLighting = false; // 52-byte trail vertices
     uint32_t cullingMask = 0;
     // Mesh particles: the main thread's batches (without their references)
     // and the batches the job wrote, which the draws use once the chunk is

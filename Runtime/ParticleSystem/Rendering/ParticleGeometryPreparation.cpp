@@ -23,6 +23,7 @@
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryOutput.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPlan.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleMeshBatches.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleTrailGeometry.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleSystemRenderer.h"
 
@@ -127,6 +128,63 @@ void KeepParticleGeometryFence(const JobFence& fence)
 {
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
         manager->GeometryJobFence() = fence;
+}
+
+void KeepParticleTrailFence(const JobFence& fence)
+{
+    if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
+        manager->TrailJobFence() = fence;
+}
+
+// The trail requests' block: a header with the count, the heads, the items.
+struct TrailJobBlock
+{
+    void* memory = nullptr;
+    GeometryJobChunkItem** heads = nullptr;
+    ParticleTrailJobItem* items = nullptr;
+};
+
+TrailJobBlock AllocateTrailJobBlock(uint32_t count)
+{
+    const size_t itemsOffset = AlignTo16(kJobBlockHeaderBytes + sizeof(GeometryJobChunkItem*) * count);
+    TrailJobBlock block;
+    block.memory = KESTU_MALLOC_ALIGNED(kMemTempJobAlloc, itemsOffset + sizeof(ParticleTrailJobItem) * count, 16);
+    uint8_t* bytes = static_cast<uint8_t*>(block.memory);
+    new (bytes) ParticleJobBlockHeader{count};
+    block.heads = reinterpret_cast<GeometryJobChunkItem**>(bytes + kJobBlockHeaderBytes);
+    block.items = reinterpret_cast<ParticleTrailJobItem*>(bytes + itemsOffset);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        new (&block.items[i]) ParticleTrailJobItem();
+        block.heads[i] = &block.items[i].head;
+    }
+    return block;
+}
+
+void ReleaseTrailJobBlock(void* heads)
+{
+    uint8_t* memory = static_cast<uint8_t*>(heads) - kJobBlockHeaderBytes;
+    const uint32_t count = reinterpret_cast<ParticleJobBlockHeader*>(memory)->count;
+    GeometryJobChunkItem** list = static_cast<GeometryJobChunkItem**>(heads);
+    for (uint32_t i = 0; i < count; ++i)
+    {
+        ParticleTrailJobItem* item = reinterpret_cast<ParticleTrailJobItem*>(list[i]);
+        ParticleBuffer::Release(item->reference);
+        item->reference = nullptr;
+    }
+    KESTU_FREE(kMemTempJobAlloc, memory);
+}
+
+void FillParticleTrailJobData(const ParticleSystem& system, const ParticleGeometryJobData& geometry, bool meshMode, ParticleTrailJobData& job)
+{
+    const ParticleTransformInfo info = system.ComputeTransformInfo();
+    const bool worldPoints = system.GetModules().trail.worldSpace && system.GetMainSettings().moveWithTransform != kParticleSpaceWorld;
+    job.pointMatrix = worldPoints ? geometry.viewMatrix : geometry.modelViewMatrix;
+    job.outputMatrix = geometry.inverseViewMatrix;
+    job.systemMatrix = info.emitterMatrix;
+    job.systemScale = info.particleScale;
+    job.meshMode = meshMode;
+    job.worldPoints = worldPoints;
 }
 
 Camera* AsCamera(Object* object) { return object != nullptr && object->IsDerivedFrom(&NativeType::Camera) ? static_cast<Camera*>(object) : nullptr; }
@@ -246,6 +304,94 @@ void FillParticleGeometryJobData(const ParticleSystemRenderer& renderer, const P
     PrepareCameraTerms(job, renderer.GetNormalDirection());
 }
 
+namespace
+{
+uint32_t ScheduleParticleRequests(GfxDevice& device, const ParticleCameraView& view, const ParticleGeometryPlan& plan,
+                                  const dynamic_array<ParticleSystemRenderer*>& building, const dynamic_array<ParticleSystem*>& systems,
+                                  const dynamic_array<ParticleMeshBatches>& meshBatches)
+{
+    const uint32_t requestCount = static_cast<uint32_t>(plan.requests.size());
+
+    ParticleJobBlock block = AllocateParticleJobBlock(requestCount);
+    for (uint32_t r = 0; r < requestCount; ++r)
+    {
+        const ParticleGeometryRequestSize& request = plan.requests[r];
+        ParticleGeometryJobItem& item = block.items[r];
+        item.head.vertexCount = static_cast<int32_t>(request.vertexCount);
+        item.head.indexCount = static_cast<int32_t>(request.indexCount);
+        item.head.vertexStride = static_cast<int32_t>(request.stride);
+        if (request.owner < 0)
+            continue;
+        ParticleSystemRenderer& renderer = *building[static_cast<size_t>(request.owner)];
+        ParticleSystem& system = *systems[static_cast<size_t>(request.owner)];
+        ParticleGeometryJobData& job = *new (&block.jobs[r]) ParticleGeometryJobData();
+        FillParticleGeometryJobData(renderer, system, view, job);
+        ParticleBuffer& particles = system.GetParticles();
+        particles.AddReference();
+        item.reference = &particles;
+        item.particles = &particles;
+        item.modules = &system.GetModules();
+        item.job = &job;
+        const UVModule& uv = system.GetModules().uv;
+        item.sheet.mode = uv.enabled ? uv.mode : 0;
+        item.sheet.flipU = uv.flipU;
+        item.sheet.flipV = uv.flipV;
+        item.sheet.spriteCount = 0;
+        item.meshes = meshBatches[static_cast<size_t>(request.owner)];
+        item.meshTable = &renderer.GetGeometryOutput().drawnMeshBatches;
+    }
+    for (size_t n = 0; n < building.size(); ++n)
+    {
+        ParticleGeometryOutput& output = building[n]->GetGeometryOutput();
+        output.vertexByteOffset = plan.placements[n].vertexByteOffset;
+        output.indexByteOffset = plan.placements[n].indexByteOffset;
+    }
+
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleGeometryJobs(&KeepParticleGeometryFence, &ParticleGeometryJob, &ReleaseParticleJobBlock, block.heads, requestCount,
+                                kPrimitiveTriangles, chunk);
+    for (size_t n = 0; n < building.size(); ++n)
+        if (plan.placements[n].request >= 0)
+            building[n]->GetGeometryOutput().chunk = chunk;
+    return device.InsertCPUFence();
+}
+
+// One strip request per renderer with trail points, in a chunk of their own.
+uint32_t ScheduleTrailRequests(GfxDevice& device, const ParticleCameraView& view, const ParticleGeometryPlan& plan,
+                               const dynamic_array<ParticleSystemRenderer*>& building, const dynamic_array<ParticleSystem*>& systems)
+{
+    const uint32_t trailCount = static_cast<uint32_t>(plan.trailRequests.size());
+    if (trailCount == 0)
+        return 0;
+    TrailJobBlock block = AllocateTrailJobBlock(trailCount);
+    for (uint32_t r = 0; r < trailCount; ++r)
+    {
+        const ParticleGeometryRequestSize& request = plan.trailRequests[r];
+        ParticleTrailJobItem& item = block.items[r];
+        item.head.vertexCount = static_cast<int32_t>(request.vertexCount);
+        item.head.indexCount = 0;
+        item.head.vertexStride = static_cast<int32_t>(request.stride);
+        ParticleSystemRenderer& renderer = *building[static_cast<size_t>(request.owner)];
+        ParticleSystem& system = *systems[static_cast<size_t>(request.owner)];
+        ParticleGeometryJobData geometry;
+        FillParticleGeometryJobData(renderer, system, view, geometry);
+        FillParticleTrailJobData(system, geometry, renderer.GetRenderMode() == kParticleRenderModeMesh, item.job);
+        ParticleBuffer& particles = system.GetParticles();
+        particles.AddReference();
+        item.reference = &particles;
+        item.particles = &particles;
+        item.modules = &system.GetModules();
+    }
+    DynamicVBOChunkHandle chunk;
+    device.ScheduleGeometryJobs(&KeepParticleTrailFence, &ParticleTrailJob, &ReleaseTrailJobBlock, block.heads, trailCount, kPrimitiveTriangleStrip,
+                                chunk);
+    for (size_t n = 0; n < building.size(); ++n)
+        if (plan.placements[n].trailRequest >= 0)
+            building[n]->GetGeometryOutput().trailChunk = chunk;
+    return device.InsertCPUFence();
+}
+} // namespace
+
 void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* renderers, int32_t count, const ParticleCameraView& view)
 {
     DynamicVBO* vbo = device.GetDynamicVBO();
@@ -294,6 +440,13 @@ void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* rendere
         need.particleCount = output.particleCount;
         need.stride = output.stride;
         need.renderMode = output.renderMode;
+        const TrailModule& trail = system->GetModules().trail;
+        ParticleBuffer& buffer = system->GetParticles();
+        if (trail.enabled && buffer.trailsOn)
+        {
+            need.trailVertexCount = static_cast<uint32_t>(std::min<uint64_t>(buffer.trails.VertexCount(buffer.Count()), UINT32_MAX / 64));
+            need.trailStride = GetParticleTrailStride(trail);
+        }
         ParticleMeshBatches batches;
         if (meshMode)
         {
@@ -321,53 +474,22 @@ void PrepareParticleGeometryJobs(GfxDevice& device, BaseRenderer* const* rendere
         if (plan.placements[n].request < 0)
             ReleaseMeshParticleBatches(meshBatches[n]);
     const uint32_t requestCount = static_cast<uint32_t>(plan.requests.size());
-    if (requestCount == 0)
-        return;
-
-    ParticleJobBlock block = AllocateParticleJobBlock(requestCount);
-    for (uint32_t r = 0; r < requestCount; ++r)
-    {
-        const ParticleGeometryRequestSize& request = plan.requests[r];
-        ParticleGeometryJobItem& item = block.items[r];
-        item.head.vertexCount = static_cast<int32_t>(request.vertexCount);
-        item.head.indexCount = static_cast<int32_t>(request.indexCount);
-        item.head.vertexStride = static_cast<int32_t>(request.stride);
-        if (request.owner < 0)
-            continue;
-        ParticleSystemRenderer& renderer = *building[static_cast<size_t>(request.owner)];
-        ParticleSystem& system = *systems[static_cast<size_t>(request.owner)];
-        ParticleGeometryJobData& job = *new (&block.jobs[r]) ParticleGeometryJobData();
-        FillParticleGeometryJobData(renderer, system, view, job);
-        ParticleBuffer& particles = system.GetParticles();
-        particles.AddReference();
-        item.reference = &particles;
-        item.particles = &particles;
-        item.modules = &system.GetModules();
-        item.job = &job;
-        const UVModule& uv = system.GetModules().uv;
-        item.sheet.mode = uv.enabled ? uv.mode : 0;
-        item.sheet.flipU = uv.flipU;
-        item.sheet.flipV = uv.flipV;
-        item.sheet.spriteCount = 0;
-        item.meshes = meshBatches[static_cast<size_t>(request.owner)];
-        item.meshTable = &renderer.GetGeometryOutput().drawnMeshBatches;
-    }
     for (size_t n = 0; n < needs.size(); ++n)
     {
         ParticleGeometryOutput& output = building[n]->GetGeometryOutput();
-        output.vertexByteOffset = plan.placements[n].vertexByteOffset;
-        output.indexByteOffset = plan.placements[n].indexByteOffset;
+        output.trailByteOffset = plan.placements[n].trailByteOffset;
+        output.trailCount = plan.placements[n].trailRequest >= 0 ? needs[n].trailVertexCount : 0u;
+        output.trailLighting = needs[n].trailStride == kParticleTrailLightingStride;
     }
-
-    DynamicVBOChunkHandle chunk;
-    device.ScheduleGeometryJobs(&KeepParticleGeometryFence, &ParticleGeometryJob, &ReleaseParticleJobBlock, block.heads, requestCount,
-                                kPrimitiveTriangles, chunk);
-    for (size_t n = 0; n < needs.size(); ++n)
-        if (plan.placements[n].request >= 0)
-            building[n]->GetGeometryOutput().chunk = chunk;
+    uint32_t geometryFence = 0;
+    if (requestCount > 0)
+        geometryFence = ScheduleParticleRequests(device, view, plan, building, systems, meshBatches);
+    const uint32_t trailFence = ScheduleTrailRequests(device, view, plan, building, systems);
     if (ParticleSystemManager* manager = GetParticleSystemManagerPtr())
-        manager->SetGeometryGPUFences(device.InsertCPUFence(), 0);
+        if (geometryFence != 0 || trailFence != 0)
+            manager->SetGeometryGPUFences(geometryFence, trailFence);
 }
+
 
 void RegisterParticleGeometryPreparation()
 {

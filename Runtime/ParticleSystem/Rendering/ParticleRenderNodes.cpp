@@ -217,6 +217,7 @@ void FinishParticleRenderNode(const ParticleSystemRenderer& renderer, PageAlloca
     data->maskInteraction = renderer.GetMaskInteraction();
     data->trailVertexCount = output.trailCount;
     data->trailByteOffset = output.trailByteOffset;
+    data->trailLighting = output.trailLighting;
     data->meshBatches = output.renderMode == kParticleRenderModeMesh ? &output.drawnMeshBatches : nullptr;
     node.customData = data;
     node.sortingFudge = renderer.GetSortingFudge();

@@ -191,7 +191,11 @@ void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& b
         modules.collision.Update(data, buffer, from, dt);
     if (modules.trigger.enabled)
         modules.trigger.Update(data, buffer, from, dt);
-    // Lights and Trail follow here, in this order, as they land.
+    // Lights follow the trigger here when it lands.
+    if (modules.trail.enabled)
+        modules.trail.RecordPoints(data.runtimeState->emitterMatrix, data.mainSettings->moveWithTransform == kParticleSpaceWorld, buffer, from, dt);
+    else if (buffer.trails.HasStore())
+        TrailModule::ClearTrails(buffer);
 }
 
 void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buffer, size_t from, size_t* counter, float dt)
@@ -241,8 +245,17 @@ void ParticleSystem::SimulateStep(ParticleUpdateData& data, ParticleBuffer& buff
         }
     }, inOrder);
     buffer.animatedVelocityInUse = animated;
+    // Without dieWithParticles a dead particle stays, frozen, until its trail is gone.
+    const bool keepTrailed = modules.trail.enabled && !modules.trail.dieWithParticles && buffer.trailsOn;
     for (size_t i = anyDead.load(std::memory_order_relaxed) ? from : buffer.Count(); i < buffer.Count();)
     {
+        if (keepTrailed && buffer.age[i] > kDeadAge && buffer.trails.Count(i) > 0)
+        {
+            for (int a = 0; a < 3; ++a)
+                buffer.velocity[a][i] = buffer.animatedVelocity[a][i] = 0.0f;
+            ++i;
+            continue;
+        }
         if (buffer.age[i] > kDeadAge)
         {
             if (data.deathCount > 0)

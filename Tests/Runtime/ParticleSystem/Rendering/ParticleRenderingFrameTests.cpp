@@ -414,6 +414,45 @@ TEST_F(ParticleRenderNodeTest, MeshParticlesAreOneRequestOfTheirBatchesAndOneDra
     Object::DestroyObjectImmediately(mesh);
 }
 
+TEST_F(ParticleRenderNodeTest, TrailsAreAStripRequestOfTheirOwnDrawnByTheTrailSlot)
+{
+    ParticleSystemRenderer& renderer = MakeEmitter(3, 0.0f, "trails");
+    ParticleSystem& system = SystemOf(renderer);
+    system.GetModules().trail.enabled = true;
+    ParticleBuffer& buffer = system.GetParticles();
+    buffer.EnableTrails();
+    // Two points behind particle 0, one behind particle 2, none behind 1.
+    buffer.trails.Push(0, Vector4f(0.0f, -2.0f, -5.0f, 0.0f));
+    buffer.trails.Push(0, Vector4f(0.0f, -1.0f, -5.0f, 0.1f));
+    buffer.trails.Push(2, Vector4f(2.0f, -1.0f, -5.0f, 0.1f));
+    const int32_t references = buffer.GetReferenceCount();
+    Prepare({&renderer}, CameraView());
+    EXPECT_EQ(buffer.GetReferenceCount(), references);
+    ASSERT_EQ(device.GetChunks().size(), 2u) << "the quads, then the trails";
+    const RecordingGfxDevice::RecordedChunk& strip = device.GetChunks()[1];
+    EXPECT_EQ(strip.topology, kPrimitiveTriangleStrip);
+    EXPECT_EQ(strip.stride, 24u);
+    EXPECT_EQ(strip.requestedVertices, (2u * 2u + 4u) + (2u * 1u + 4u));
+    EXPECT_EQ(renderer.GetGeometryOutput().trailCount, 14u);
+    // The first vertex is the head of particle 0, written twice.
+    float head[3];
+    std::memcpy(head, strip.vertices.data(), 12);
+    EXPECT_EQ(std::memcmp(strip.vertices.data(), strip.vertices.data() + 24, 24), 0);
+    EXPECT_NEAR(head[1], 0.0f, 0.6f);
+
+    FillNodes({&renderer});
+    device.ClearLog();
+    queue.GetNode(0).singleDraw(queue, 0, 0x1Fu, kParticleTrailMaterialIndex);
+    ASSERT_EQ(device.GetChunks()[1].draws.size(), 1u);
+    ExpectRanges(device.GetChunks()[1].draws[0], {{24, 0, 14, 0, 0}});
+    EXPECT_TRUE(device.GetChunks()[0].draws.empty()) << "the trail slot draws no particles";
+
+    system.GetModules().trail.generateLightingData = true;
+    device.GetDynamicVBO()->BeginFrame(DynamicVBO::NextMainThreadFrame());
+    Prepare({&renderer}, CameraView());
+    EXPECT_EQ(device.GetChunks().back().stride, 52u) << "lighting data";
+}
+
 TEST(ParticleDrawRows, MeshesTakeTheFirstThreeRowsTheOtherModesTheLastThree)
 {
     struct Case
