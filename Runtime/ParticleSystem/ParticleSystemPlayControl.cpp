@@ -173,7 +173,7 @@ void ParticleSystem::ClearAndSettle()
     if (m_State->emissionStopped)
     {
         m_State->playState = kParticleStopped;
-        m_Modules->lights.ReleaseLights();
+        m_Modules->lights.RecycleLights();
     }
     m_State->accumulatedTime = 0.0f;
     ComputeBounds();

@@ -191,7 +191,9 @@ void ParticleSystem::ModuleEventPass(ParticleUpdateData& data, ParticleBuffer& b
         modules.collision.Update(data, buffer, from, dt);
     if (modules.trigger.enabled)
         modules.trigger.Update(data, buffer, from, dt);
-    // Lights follow the trigger here when it lands.
+    if (modules.lights.enabled)
+        modules.lights.UpdateParticles(modules, data.runtimeState->emitterMatrix, data.mainSettings->moveWithTransform == kParticleSpaceWorld,
+                                       data.runtimeState->particleScale, false, buffer);
     if (modules.trail.enabled)
         modules.trail.RecordPoints(data.runtimeState->emitterMatrix, data.mainSettings->moveWithTransform == kParticleSpaceWorld, buffer, from, dt);
     else if (buffer.trails.HasStore())
@@ -319,7 +321,8 @@ void ParticleSystem::InitializeNewParticles(ParticleUpdateData& data, const Part
     if (modules.shape.enabled)
         modules.shape.Emit(buffer, modules.shape.random, data.runtimeState->shapeScale, emission.spacing, emission.carry, Matrix3x3f(emitterMatrix),
                            blockStart, true, *counter);
-    // The Lights module's assignment comes with its module.
+    if (modules.lights.enabled)
+        modules.lights.SelectParticles(buffer, blockStart, *counter);
     ApplyStartVelocity(system, *data.mainSettings, buffer, blockStart, emitterVelocity, cycleTime, true, isWorld);
     for (size_t group = blockStart; group < blockEnd; group += kRandomLaneCount)
     {
