@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "Runtime/Core/Containers/dynamic_array.h"
 #include "Runtime/Core/Logging/LogAssert.h"
@@ -248,29 +251,38 @@ struct CopyTransform
 // One particle's copy in the default layout, vertex by vertex in one pass
 // (one write stream), for the layout's parts chosen at compile time.
 template <bool kNormal, bool kColor, bool kTangent, bool kSheet>
-uint8_t* WriteDefaultCopy(uint8_t* out, const DecodedMesh& d, size_t n, int uvSets, const CopyTransform& t, const SheetRemap& remap)
+uint8_t* WriteDefaultCopy(uint8_t* out, const DecodedMesh& d, size_t n, int uvSets, const CopyTransform& transform, const SheetRemap& remap)
 {
+    // Locals: the byte writes below could alias the caller's record, which
+    // would make the compiler reload it for every vertex; and every value is
+    // stored on its own, as a whole vector through a temporary would stall
+    // on the store forwarding.
+    const CopyTransform t = transform;
+    const Basis& a = t.placement;
+    const Basis& b = t.normalMatrix;
     const float* positions = d.positions.data();
     const float* normals = d.normals.data();
     const uint16_t* colors = d.colors.data();
     const float* tangents = d.tangents.data();
+    const float* uvs[kUVSets] = {d.uvs[0].data(), d.uvs[1].data(), d.uvs[2].data(), d.uvs[3].data()};
     const bool sheetFrame = kSheet && (remap.mask & 2u) != 0;
     const float extra[2] = {sheetFrame ? remap.frame - std::floor(remap.frame) : 0.0f, sheetFrame ? remap.frame : 0.0f};
+    const auto put = [&out](float value) {
+        std::memcpy(out, &value, 4);
+        out += 4;
+    };
     for (size_t v = 0; v < n; ++v)
     {
-        const float* source = positions + 3 * v;
-        const float local[3] = {source[0] + t.pivot[0], source[1] + t.pivot[1], source[2] + t.pivot[2]};
-        float position[3];
-        Apply(t.placement, local, position);
-        position[0] += t.centre.x, position[1] += t.centre.y, position[2] += t.centre.z;
-        std::memcpy(out, position, 12);
-        out += 12;
+        const float x = positions[3 * v] + t.pivot[0], y = positions[3 * v + 1] + t.pivot[1], z = positions[3 * v + 2] + t.pivot[2];
+        put(a.c[0][0] * x + a.c[1][0] * y + a.c[2][0] * z + t.centre.x);
+        put(a.c[0][1] * x + a.c[1][1] * y + a.c[2][1] * z + t.centre.y);
+        put(a.c[0][2] * x + a.c[1][2] * y + a.c[2][2] * z + t.centre.z);
         if (kNormal)
         {
-            float turned[3];
-            Apply(t.normalMatrix, normals + 3 * v, turned);
-            std::memcpy(out, turned, 12);
-            out += 12;
+            const float nx = normals[3 * v], ny = normals[3 * v + 1], nz = normals[3 * v + 2];
+            put(b.c[0][0] * nx + b.c[1][0] * ny + b.c[2][0] * nz);
+            put(b.c[0][1] * nx + b.c[1][1] * ny + b.c[2][1] * nz);
+            put(b.c[0][2] * nx + b.c[1][2] * ny + b.c[2][2] * nz);
         }
         if (kColor)
         {
@@ -282,28 +294,27 @@ uint8_t* WriteDefaultCopy(uint8_t* out, const DecodedMesh& d, size_t n, int uvSe
         }
         for (int j = 0; j < uvSets; ++j)
         {
-            float uv[2] = {d.uvs[j][2 * v], d.uvs[j][2 * v + 1]};
+            float u = uvs[j][2 * v], w = uvs[j][2 * v + 1];
             if (kSheet && (remap.mask & (1u << j)) != 0)
             {
-                uv[0] = remap.offset[j][0] + remap.scale[j][0] * uv[0];
-                uv[1] = remap.offset[j][1] + remap.scale[j][1] * uv[1];
+                u = remap.offset[j][0] + remap.scale[j][0] * u;
+                w = remap.offset[j][1] + remap.scale[j][1] * w;
             }
-            std::memcpy(out, uv, 8);
-            out += 8;
+            put(u);
+            put(w);
             if (j == 1)
             {
-                std::memcpy(out, extra, 8);
-                out += 8;
+                put(extra[0]);
+                put(extra[1]);
             }
         }
         if (kTangent)
         {
-            const float* source4 = tangents + 4 * v;
-            float turned[4];
-            Apply(t.normalMatrix, source4, turned);
-            turned[3] = source4[3];
-            std::memcpy(out, turned, 16);
-            out += 16;
+            const float tx = tangents[4 * v], ty = tangents[4 * v + 1], tz = tangents[4 * v + 2];
+            put(b.c[0][0] * tx + b.c[1][0] * ty + b.c[2][0] * tz);
+            put(b.c[0][1] * tx + b.c[1][1] * ty + b.c[2][1] * tz);
+            put(b.c[0][2] * tx + b.c[1][2] * ty + b.c[2][2] * tz);
+            put(tangents[4 * v + 3]);
         }
     }
     return out;
@@ -320,6 +331,63 @@ DefaultCopyWriter PickDefaultCopy(const LayoutParts& parts)
         &WriteDefaultCopy<false, true, true, kSheet>,   &WriteDefaultCopy<true, true, true, kSheet>};
     return writers[(parts.normal ? 1 : 0) | (parts.color ? 2 : 0) | (parts.tangent ? 4 : 0)];
 }
+
+// The output is memory the CPU only writes (the streaming buffer): copies
+// gather in a small block in the cache and go out with streaming stores,
+// which skip reading the lines they fill. A copy larger than the block is
+// written in place.
+class StreamedOutput
+{
+public:
+    explicit StreamedOutput(uint8_t* out) : m_Out(out) {}
+    ~StreamedOutput()
+    {
+        Flush();
+#if defined(__SSE2__)
+        _mm_sfence();
+#endif
+    }
+    StreamedOutput(const StreamedOutput&) = delete;
+    StreamedOutput& operator=(const StreamedOutput&) = delete;
+
+    // Room for bytes in the block, null when they do not fit in it.
+    uint8_t* Reserve(size_t bytes)
+    {
+        if (m_Used + bytes > sizeof(m_Block))
+            Flush();
+        return bytes <= sizeof(m_Block) ? m_Block + m_Used : nullptr;
+    }
+    void Commit(size_t bytes) { m_Used += bytes; }
+    // The place in the output after everything gathered, for writing in place.
+    uint8_t* InPlace()
+    {
+        Flush();
+        return m_Out;
+    }
+    void Advance(size_t bytes) { m_Out += bytes; }
+
+private:
+    void Flush()
+    {
+        uint8_t* destination = m_Out;
+        const uint8_t* source = m_Block;
+        size_t bytes = m_Used;
+        m_Out += m_Used;
+        m_Used = 0;
+#if defined(__SSE2__)
+        const size_t head = std::min<size_t>((16u - (reinterpret_cast<uintptr_t>(destination) & 15u)) & 15u, bytes);
+        std::memcpy(destination, source, head);
+        destination += head, source += head, bytes -= head;
+        for (; bytes >= 16; bytes -= 16, destination += 16, source += 16)
+            _mm_stream_si128(reinterpret_cast<__m128i*>(destination), _mm_loadu_si128(reinterpret_cast<const __m128i*>(source)));
+#endif
+        std::memcpy(destination, source, bytes);
+    }
+
+    alignas(16) uint8_t m_Block[8192];
+    uint8_t* m_Out;
+    size_t m_Used = 0;
+};
 
 struct BatchCursor
 {
@@ -376,7 +444,7 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
     const uint32_t sheetMask = (job.sheetWord >> 24) & 63u;
 
     const DefaultCopyWriter writeDefault = PickDefaultCopy<kSheet>(parts);
-    uint8_t* out = static_cast<uint8_t*>(output.vertices);
+    StreamedOutput stream(static_cast<uint8_t*>(output.vertices));
     uint16_t* indexOut = output.indices;
     BatchCursor cursor;
     for (size_t i = 0; i < count; ++i)
@@ -465,11 +533,22 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
             std::memcpy(t.pivot, pivot, sizeof(pivot));
             t.centre = c;
             t.color[0] = particleColor.r, t.color[1] = particleColor.g, t.color[2] = particleColor.b, t.color[3] = particleColor.a;
-            out = writeDefault(out, decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
+            const size_t bytes = static_cast<size_t>(mesh.vertexCount) * vertexBytes;
+            if (uint8_t* gathered = stream.Reserve(bytes))
+            {
+                writeDefault(gathered, decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
+                stream.Commit(bytes);
+            }
+            else
+            {
+                writeDefault(stream.InPlace(), decoded[m], mesh.vertexCount, parts.uvSets, t, remap);
+                stream.Advance(bytes);
+            }
         }
         else
         {
-        // Custom layouts channel by channel over the copy.
+        // Custom layouts channel by channel over the copy, in place.
+        uint8_t* out = stream.InPlace();
         const DecodedMesh& d = decoded[m];
         const size_t n = mesh.vertexCount;
         const size_t stride = vertexBytes;
@@ -565,7 +644,7 @@ size_t GenerateWith(const ParticleMeshOutput& output, const ParticleGeometryJobD
                 std::memcpy(at + v * stride, turned, 16);
             }
         }
-        out += n * stride;
+        stream.Advance(n * stride);
         }
         const uint16_t base = static_cast<uint16_t>(cursor.inBatch);
         for (uint32_t k = 0; k < mesh.indexCount; ++k)
