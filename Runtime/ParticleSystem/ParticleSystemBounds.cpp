@@ -60,7 +60,7 @@ void ParticleSystem::ComputeBounds()
     };
     if (!state.procedural || state.cullingBlocked)
     {
-        // Stretched tails and trail starts join with the renderer and the Trail module.
+        // Stretched tails join with the renderer.
         // An axis at a time, so the loops run four or more lanes wide; a NaN
         // position is passed over as fmin and fmax would.
         const size_t count = buffer.Count();
@@ -75,6 +75,18 @@ void ParticleSystem::ComputeBounds()
             }
             minimum[a] = low;
             maximum[a] = high;
+        }
+        // Trails reach back to their oldest points, recorded in world space
+        // for a local system with worldSpace.
+        if (m.trail.enabled && buffer.trailsOn)
+        {
+            const bool worldPoints = m.trail.worldSpace && settings.moveWithTransform != kParticleSpaceWorld;
+            for (size_t i = 0; i < std::min(count, buffer.trails.SlotCount()); ++i)
+                if (buffer.trails.Count(i) > 0)
+                {
+                    const Vector3f oldest = buffer.trails.Oldest(i).xyz();
+                    encapsulate(worldPoints ? state.inverseEmitterMatrix.MultiplyPoint3(oldest) : oldest);
+                }
         }
         if (count == 0)
             encapsulate(settings.moveWithTransform == kParticleSpaceWorld ? state.emitterMatrix.GetPosition() : Vector3f(0.0f, 0.0f, 0.0f));

@@ -65,6 +65,28 @@ TEST_F(ParticleSystemBounds, ParticlesAreContainedWithTheirSize)
     ExpectBounds(system, Vector3f(-1.71f, -0.71f, 2.29f), Vector3f(1.71f, 2.71f, 5.71f));
 }
 
+TEST_F(ParticleSystemBounds, TrailsReachBackToTheirOldestPoints)
+{
+    ParticleSystem& system = MakeSimulatedSystem();
+    AddParticles(system, 2);
+    ParticleBuffer& buffer = system.GetParticles();
+    for (size_t i = 0; i < 2; ++i)
+        for (int a = 0; a < 3; ++a)
+            buffer.position[a][i] = 0.0f;
+    system.GetModules().trail.enabled = true;
+    buffer.EnableTrails();
+    buffer.trails.Push(0, Vector4f(-4.0f, 0.0f, 0.0f, 0.0f)); // oldest of particle 0
+    buffer.trails.Push(0, Vector4f(-2.0f, 0.0f, 0.0f, 0.1f));
+    buffer.trails.Push(1, Vector4f(0.0f, 6.0f, 0.0f, 0.0f));
+    system.ComputeBounds();
+    ExpectBounds(system, Vector3f(-4.71f, -0.71f, -0.71f), Vector3f(0.71f, 6.71f, 0.71f));
+    // Points recorded in world space for a local system come back through the emitter.
+    system.GetModules().trail.worldSpace = true;
+    system.GetState().inverseEmitterMatrix.SetTranslate(Vector3f(0.0f, -1.0f, 0.0f));
+    system.ComputeBounds();
+    ExpectBounds(system, Vector3f(-4.71f, -1.71f, -0.71f), Vector3f(0.71f, 5.71f, 0.71f));
+}
+
 TEST_F(ParticleSystemBounds, AProceduralSystemReachesAsFarAsItsFastestLongestLivingParticle)
 {
     ParticleSystem& system = MakeSystem();
