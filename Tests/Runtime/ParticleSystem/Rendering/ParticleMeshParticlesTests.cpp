@@ -267,6 +267,43 @@ TEST_F(MeshParticleTest, EachParticleWritesItsPlacedTurnedAndScaledCopyInTheMesh
     EXPECT_EQ(m_Table.ends[1], 6u);
 }
 
+TEST_F(MeshParticleTest, CustomStreamsCarryTheMeshUVsTheCentreAndTheCornerIndexInTheirSlots)
+{
+    Mesh& mesh = MakeMesh({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2});
+    const float uvs[] = {0.25f, 0.5f, 1.0f, 0.0f, 0.0f, 1.0f};
+    mesh.SetUv(0, uvs, 2, 3);
+    ParticleGeometryJobData job = MeshJob(mesh);
+    ParticleVertexLayout layout;
+    uint8_t streams[kParticleVertexStreamListBytes];
+    std::memset(streams, kParticleStreamEnd, sizeof(streams));
+    const uint8_t list[] = {kParticleStreamPosition, kParticleStreamColor, kParticleStreamUV0, kParticleStreamCenter, kParticleStreamCornerIndex};
+    std::memcpy(streams, list, sizeof(list));
+    UpdateParticleVertexLayout(layout, streams, true, kParticleRenderModeMesh, ParticleMeshChannels{true, mesh.GetChannelMask()});
+    job.useCustomVertexStreams = true;
+    std::memcpy(job.builtStreams, layout.builtStreams, sizeof(job.builtStreams));
+    job.packedStreamBytes = layout.packedBytes;
+    m_Stride = layout.stride;
+    ASSERT_EQ(m_Stride, 12u + 4u + 4u * (2u + 3u + 1u));
+
+    ParticleBuffer particles;
+    FillParticles(particles, 2);
+    ParticleMeshBatches batches;
+    const ParticleMeshSource source = SourceOf(mesh);
+    CutParticleMeshBatches(&source, 1, particles, false, batches);
+    ASSERT_EQ(Generate(job, particles, batches), 6u);
+    // Particle 1's second vertex: at (1, 0, 0) + (0, 1, 0), its mesh UV, its centre, corner 1.
+    const float* v = VertexFloats(4);
+    const float expected[] = {1.0f, 1.0f, 0.0f};
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(v[k], expected[k]);
+    EXPECT_FLOAT_EQ(v[4], 1.0f) << "UV0 u";
+    EXPECT_FLOAT_EQ(v[5], 0.0f) << "UV0 v";
+    EXPECT_FLOAT_EQ(v[6], 1.0f) << "centre x";
+    EXPECT_FLOAT_EQ(v[7], 0.0f);
+    EXPECT_FLOAT_EQ(v[9], 1.0f) << "corner index";
+    EXPECT_FLOAT_EQ(VertexFloats(3)[9], 0.0f);
+}
+
 TEST_F(MeshParticleTest, ADeadParticleCollapsesToItsPivotPoint)
 {
     Mesh& mesh = MakeMesh({{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 1, 2});
