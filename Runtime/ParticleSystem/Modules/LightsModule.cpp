@@ -14,6 +14,7 @@
 #include "Runtime/ParticleSystem/Modules/ParticleModuleSet.h"
 #include "Runtime/ParticleSystem/Modules/ParticleRecord.h"
 #include "Runtime/ParticleSystem/ParticleRandom.h"
+#include "Runtime/ParticleSystem/Rendering/ParticleLightCulling.h"
 
 void LightsModule::CheckConsistency()
 {
@@ -80,7 +81,13 @@ void LightsModule::SeedRandom(uint32_t seed)
     m_RatioAccumulator = 0.0f;
 }
 
-void LightsModule::PrepareMainThread() { UpdateTemplate(light); }
+void LightsModule::PrepareMainThread()
+{
+    // The hook joins the cameras' light gathering with the first enabled
+    // module, so that cameras of scenes without particle lights cull none.
+    RegisterParticleLightCulling();
+    UpdateTemplate(light);
+}
 
 void LightsModule::UpdateTemplate(Light* templateLight)
 {

@@ -12,6 +12,7 @@ struct LightCullingParameters;
 // the light type to the camera's gathering.
 void AddParticleLights(BaseRenderer* const* visible, size_t count, const LightCullingParameters& parameters, dynamic_array<ActiveLight>& lights,
                        uint64_t* added, int32_t type);
-// The hook as a light-culling callback, once; registered with the renderer's type.
+// The hook as a light-culling callback, once; registered by the first
+// update of an enabled Lights module.
 void RegisterParticleLightCulling();
 void UnregisterParticleLightCulling();

@@ -20,7 +20,6 @@
 #include "Runtime/ParticleSystem/ParticleSystemLimits.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleGeometryPreparation.h"
-#include "Runtime/ParticleSystem/Rendering/ParticleLightCulling.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderModes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRenderNodes.h"
 #include "Runtime/ParticleSystem/Rendering/ParticleRendererBounds.h"
@@ -262,7 +261,6 @@ void ParticleSystemRenderer::InitializeClass()
                                       &BeginRendererUpdateSingle, &EndRendererUpdate);
     RegisterParticleRenderNodes();
     RegisterParticleGeometryPreparation();
-    RegisterParticleLightCulling();
 }
 
 KESTU_REGISTER_NATIVE_CLASS(ParticleSystemRenderer, {.initCallback = &ParticleSystemRenderer::InitializeClass});

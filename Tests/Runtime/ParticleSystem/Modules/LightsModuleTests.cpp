@@ -232,4 +232,18 @@ TEST_F(LightsModuleTest, TheRendererHookHandsTheLightsOfVisibleSystems)
     AddParticleLights(visible, 1, parameters, m_Handed, &added, kLightPoint);
     EXPECT_EQ(added, 5u) << "a disabled module hands nothing";
 }
+TEST_F(LightsModuleTest, TheHookJoinsTheLightGatheringWithTheFirstEnabledModule)
+{
+    UnregisterParticleLightCulling();
+    const size_t before = GetLightCullingCallbacks().GetCount();
+    ParticleSystem& system = MakePlayingSystem(2);
+    system.Simulate(0u, 0.1f);
+    EXPECT_EQ(GetLightCullingCallbacks().GetCount(), before) << "no lights, no hook";
+    system.GetModules().lights.enabled = true;
+    system.Simulate(0u, 0.1f);
+    EXPECT_EQ(GetLightCullingCallbacks().GetCount(), before + 1);
+    system.Simulate(0u, 0.1f);
+    EXPECT_EQ(GetLightCullingCallbacks().GetCount(), before + 1) << "once";
+    UnregisterParticleLightCulling();
+}
 } // namespace particle_lights_module_tests
