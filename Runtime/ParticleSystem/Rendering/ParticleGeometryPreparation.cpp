@@ -66,8 +66,6 @@ void PrepareCameraTerms(ParticleGeometryJobData& job, float normalDirection)
     job.normalWeight = job.renderMode == kParticleRenderModeBillboard ? c * 0.70710677f : c;
 }
 
-uint32_t RoundUpToFour(uint32_t n) { return (n + 3u) & ~3u; }
-
 // ---- the job block --------------------------------------------------------------------
 // One TempJobAlloc block per schedule: a header with the request count, the
 // head pointers the device hands the job function, the items, the job data.
