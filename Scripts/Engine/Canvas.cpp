@@ -18,16 +18,17 @@ static_assert(sizeof(Color32_t) == sizeof(ColorRGBA32));
 static_assert(sizeof(UIVertex_t) == sizeof(UIVertex) && sizeof(UIVertex_t) == 76);
 static_assert(sizeof(Rect_t) == sizeof(Rectf));
 
-namespace
-{
 // ---- Canvas internal calls
 
 int32_t Canvas_get_renderMode(Canvas_t* self) { return KESTU_ICALL(UICanvasInternalCalls, "KestuEngine.Canvas::get_renderMode()")(self); }
-bool Canvas_get_isRootCanvas(Canvas_t* self) { return KESTU_ICALL(UICanvasInternalCalls, "KestuEngine.Canvas::get_isRootCanvas()")(self); }
 Camera_t* Canvas_get_worldCamera(Canvas_t* self)
 {
     return static_cast<Camera_t*>(KESTU_ICALL(UICanvasInternalCalls, "KestuEngine.Canvas::get_worldCamera()")(self));
 }
+
+namespace
+{
+bool Canvas_get_isRootCanvas(Canvas_t* self) { return KESTU_ICALL(UICanvasInternalCalls, "KestuEngine.Canvas::get_isRootCanvas()")(self); }
 float Canvas_get_scaleFactor(Canvas_t* self) { return KESTU_ICALL(UICanvasInternalCalls, "KestuEngine.Canvas::get_scaleFactor()")(self); }
 void Canvas_set_scaleFactor(Canvas_t* self, float value)
 {

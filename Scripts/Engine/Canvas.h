@@ -49,6 +49,9 @@ struct UIVertex_t::Statics
 void Canvas_add_willRenderCanvases(VurdelObject* value);
 void Canvas_remove_willRenderCanvases(VurdelObject* value);
 // Invokes the handlers in the order combined; one that throws stops the rest.
+// 0 screen-space overlay, 1 screen space with a camera, 2 world space.
+int32_t Canvas_get_renderMode(Canvas_t* self);
+Camera_t* Canvas_get_worldCamera(Canvas_t* self);
 void Canvas_SendWillRenderCanvases();
 void Canvas_ForceUpdateCanvases();
 

@@ -166,6 +166,9 @@ void InputField_ClearCaretObject(InputField_t* self);
 int32_t InputField_CharAboveCaret(InputField_t* self, int32_t index, bool toFirst);
 int32_t InputField_CharBelowCaret(InputField_t* self, int32_t index, bool toLast);
 int32_t InputField_CharIndexAtPoint(InputField_t* self, Vector2_t point);
+// Obsolete: a screen point in the label's local space (unchanged without a
+// canvas, zero on a camera canvas without its camera).
+Vector2_t InputField_ScreenToLabelPoint(InputField_t* self, Vector2_t screenPoint);
 void InputField_HandlePointerPressed(InputField_t* self, EventSystems::PointerEventRecord_t* record);
 void InputField_HandleDragBegan(InputField_t* self, EventSystems::PointerEventRecord_t* record);
 void InputField_HandleDragged(InputField_t* self, EventSystems::PointerEventRecord_t* record);

@@ -7,7 +7,11 @@
 #include "PlatformLayer/Vurdel/VurdelDeclare.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
 #include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/Camera.h"
+#include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/Mesh.h"
+#include "Scripts/Engine/Plane.h"
+#include "Scripts/Engine/Rect.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptSupport.h"
@@ -721,9 +725,40 @@ void InputField_HandleDragged(InputField_t* self, PointerEventRecord_t* record)
     EventSystems::EventRecord_MarkConsumed(record);
 }
 
+// The canvas render mode drawn over everything, in screen pixels.
+constexpr int32_t kCanvasScreenSpaceOverlay = 0;
+
+Vector2_t InputField_ScreenToLabelPoint(InputField_t* self, Vector2_t screenPoint)
+{
+    Text_t* label = self->m_DisplayText;
+    Canvas_t* canvas = IsGone(label) ? nullptr : Graphic_get_owningCanvas(label);
+    if (IsGone(canvas))
+        return screenPoint;
+    Transform_t* transform = Component_get_transform(label);
+    const Vector3_t point{screenPoint.x, screenPoint.y, 0.0f};
+    if (Canvas_get_renderMode(canvas) == kCanvasScreenSpaceOverlay)
+    {
+        const Vector3_t local = Transform_InverseTransformPoint(transform, point);
+        return {local.x, local.y};
+    }
+    Camera_t* camera = Canvas_get_worldCamera(canvas);
+    if (IsGone(camera))
+        return {0.0f, 0.0f};
+    Ray_t ray = Camera_ScreenPointToRay(camera, point);
+    Plane_t plane;
+    Plane_ctor(&plane, Transform_get_forward(transform), Transform_get_position(transform));
+    float enter = 0.0f;
+    Plane_Raycast(&plane, ray, &enter);
+    const Vector3_t local = Transform_InverseTransformPoint(transform, Ray_PointAlong(&ray, enter));
+    return {local.x, local.y};
+}
+
 void InputFieldDrawingMembers(vurdel::ClassMembers<InputField_t>& c)
 {
     CONTROL_REBUILDABLE_MEMBERS(InputField_t, &RunRebuildStage);
+    VURDEL_METHOD("[Obsolete(\"This function is no longer used. Please use RectTransformUtility.ScreenPointToLocalPointInRectangle() instead.\")] "
+                  "protected Vector2 ScreenToLabelPoint(Vector2 screen)",
+                  InputField_ScreenToLabelPoint);
     VURDEL_METHOD("private void RebuildCaretMesh()", InputField_RebuildCaretMesh);
     VURDEL_METHOD("private void SyncCaretRect()", InputField_SyncCaretRect);
     VURDEL_METHOD("private void EnsureBlinking()", InputField_EnsureBlinking);

@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Behaviour.h"
 #include "Scripts/Engine/Canvas.h"
 #include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/InteropMarshal.h"
 #include "Scripts/Engine/RectTransform.h"
 #include "Scripts/Engine/Transform.h"
 #include "Scripts/UI/Controls/AxisControl.h"
@@ -22,6 +23,7 @@
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Tests/Scripts/UI/Controls/ControlsTest.h"
+#include "Tests/Support/Scripting/InternalCallTestSupport.h"
 
 using namespace KestuEngine;
 using namespace KestuEngine::UI;
@@ -131,5 +133,14 @@ TEST_F(DefaultControlFactoryTest, EveryDescendantTakesTheParentsLayer)
         EXPECT_EQ(GameObject_get_layer(each), 5) << BuiltName(each);
     });
     EXPECT_GE(visited, 13) << "the template's grandchildren and the scrollbar's included";
+}
+
+TEST_F(DefaultControlFactoryTest, TheSpriteSetCannotCrossToNativeCode)
+{
+    char native[128] = {};
+    const CaughtScriptingException caught =
+        CatchScriptingException([&] { InteropToNative(vurdel::ClassOf<ControlSprites_t>(), &sprites, native); });
+    EXPECT_EQ(caught.className, "System.Runtime.InteropServices.MarshalDirectiveException");
+    EXPECT_EQ(caught.message, "Cannot marshal field 'standard' of type 'Resources': Reference type field marshaling is not supported.");
 }
 }

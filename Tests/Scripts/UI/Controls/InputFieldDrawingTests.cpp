@@ -5,7 +5,10 @@
 
 #include "PlatformLayer/Vurdel/Vurdel.h"
 #include "PlatformLayer/Vurdel/VurdelRuntime.h"
+#include "Runtime/UI/Canvas.h"
 #include "Scripts/Engine/Behaviour.h"
+#include "Scripts/Engine/GameObject.h"
+#include "Scripts/Engine/Transform.h"
 #include "Scripts/Engine/TextGeneration.h"
 #include "Scripts/Engine/Time.h"
 #include "Scripts/UI/Controls/InputField.h"
@@ -206,5 +209,23 @@ TEST_F(InputFieldDrawingTest, TheCaretObjectIsMadeOnlyWhereTheKeyboardsTextBoxIs
     RunCanvasPass();
     EXPECT_NE(field->m_CaretRenderer, nullptr);
     field->m_Editing = false;
+}
+
+TEST_F(InputFieldDrawingTest, AScreenPointReachesTheLabelsLocalSpaceOnAnOverlayAndNothingOnACameraCanvasWithoutItsCamera)
+{
+    field = NewField("abc");
+    Transform_t* label = Component_get_transform(field->m_DisplayText);
+    Transform_set_position(label, {30, 40, 0});
+    ::UI::Canvas* canvas = canvasObject->QueryComponent<::UI::Canvas>();
+    const ::UI::CanvasRenderMode mode = canvas->GetRenderMode();
+    canvas->SetRenderMode(::UI::kRenderModeScreenOverlay);
+    const Vector2_t local = InputField_ScreenToLabelPoint(field, {50, 45});
+    EXPECT_FLOAT_EQ(local.x, 20);
+    EXPECT_FLOAT_EQ(local.y, 5);
+    canvas->SetRenderMode(::UI::kRenderModeWorld);
+    const Vector2_t none = InputField_ScreenToLabelPoint(field, {50, 45});
+    EXPECT_EQ(none.x, 0);
+    EXPECT_EQ(none.y, 0);
+    canvas->SetRenderMode(mode);
 }
 }
