@@ -26,6 +26,7 @@
 #include "Scripts/UI/Core/Graphic.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
 #include "Scripts/UI/Core/MaskAwareGraphic.h"
+#include "Scripts/UI/Core/TargetDisplay.h"
 #include "Scripts/UI/Core/Text.h"
 #include "Scripts/UI/Core/VertexHelper.h"
 #include "Scripts/UI/Events/EventRecords.h"
@@ -197,7 +198,11 @@ void ReportCompositionCaret(InputField_t* self, float x, float top)
     EventSystems::InputSource_t* source = InputField_get_inputSource(self);
     if (IsGone(source))
         return;
-    const Vector2_t caret{x, static_cast<float>(Screen_get_height()) - top};
+    // A canvas on a secondary display reports against that display's height.
+    Canvas_t* canvas = IsGone(self->m_DisplayText) ? nullptr : Graphic_get_owningCanvas(self->m_DisplayText);
+    static const auto targetDisplay = ClassBody<int32_t (*)(Canvas_t*)>(vurdel::ClassOf<Canvas_t>(), "get_targetDisplay", 0);
+    const float screenHeight = IsGone(canvas) ? static_cast<float>(Screen_get_height()) : TargetDisplayRenderingSize(targetDisplay(canvas)).y;
+    const Vector2_t caret{x, screenHeight - top};
     static const VurdelMethod* setter = vurdel::FindMethod(EventSystems::InputSourceClass(), "set_compositionCaret", 1);
     reinterpret_cast<void (*)(EventSystems::InputSource_t*, Vector2_t)>(VirtualBody(source, setter))(source, caret);
 }

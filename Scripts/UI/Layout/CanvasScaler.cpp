@@ -11,6 +11,7 @@
 #include "Scripts/Engine/Screen.h"
 #include "Scripts/Engine/ScriptSupport.h"
 #include "Scripts/UI/Core/ManagedCalls.h"
+#include "Scripts/UI/Core/TargetDisplay.h"
 
 namespace KestuEngine::UI
 {
@@ -56,20 +57,10 @@ void ScaleFixedPixelSize_Body(Scaler* self)
     PushReferencePixelsPerUnit(self, self->m_ReferencePixelsPerUnit);
 }
 
-// Display 0 is the screen; a later display the engine lists has its own size.
 Vector2_t TargetSize(Scaler* self)
 {
     static const auto targetDisplay = CanvasMember<int32_t (*)(Canvas_t*)>("get_targetDisplay", 0);
-    static const auto renderingWidth = ClassBody<int32_t (*)(Display_t*)>(vurdel::ClassOf<Display_t>(), "get_renderingWidth", 0);
-    static const auto renderingHeight = ClassBody<int32_t (*)(Display_t*)>(vurdel::ClassOf<Display_t>(), "get_renderingHeight", 0);
-    const int32_t display = targetDisplay(self->m_Canvas);
-    VurdelArray* displays = StaticsOf<Display_t>().displays;
-    if (display > 0 && displays != nullptr && static_cast<uintptr_t>(display) < vurdel_array_length(displays))
-    {
-        Display_t* target = vurdel::ArrayAt<Display_t*>(displays, display);
-        return Vector2_t{static_cast<float>(renderingWidth(target)), static_cast<float>(renderingHeight(target))};
-    }
-    return Vector2_t{static_cast<float>(Screen_get_width()), static_cast<float>(Screen_get_height())};
+    return TargetDisplayRenderingSize(targetDisplay(self->m_Canvas));
 }
 
 void ScaleToScreen_Body(Scaler* self)
