@@ -97,6 +97,7 @@ int32_t GfxDevice::GetMinRenderJobBatchSize() const { return kMinRenderJobBatchS
 // ---- render states ------------------------------------------------------------------
 
 void GfxDevice::SetStencilRefBits(int32_t bits) { m_StencilRefBits = bits; }
+void GfxDevice::SetStencilRefOnly(int32_t) {}
 
 // ---- textures of programs, shader constants and programs ------------------------------
 

@@ -427,6 +427,10 @@ public:
     virtual void DestroyDeviceSideCopy(GfxDeviceSideCopy*& handle);
     virtual DynamicVBO* CreateDynamicVBO() = 0;
     virtual void SetRenderTargetsImpl(const RenderTargetSetup& setup) = 0;
+    // The stencil reference alone, the stencil state staying as set: what a
+    // pass applies while a render loop drives the stencil itself. Last in the
+    // table so that the slots before it keep their numbers.
+    virtual void SetStencilRefOnly(int32_t stencilRef);
 
     // ---- non-virtual members ---------------------------------------------------------
     // Refuses a depth surface among the colours and a colour surface as the

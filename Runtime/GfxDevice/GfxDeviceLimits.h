@@ -8,7 +8,7 @@ constexpr int kMaxSupportedRenderTargets = 8;
 // Stages of a program set, indexed by ShaderType.
 constexpr int kShaderTypeCount = 6;
 // Virtual operations of the device interface, the two destructor entries included.
-constexpr int kGfxDeviceSlotCount = 234;
+constexpr int kGfxDeviceSlotCount = 235;
 
 // Built-in shader parameters of each kind; the value block is indexed by them.
 constexpr int kBuiltinInstanceMatrixParamCount = 6;

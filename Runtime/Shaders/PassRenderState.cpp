@@ -302,7 +302,9 @@ void PassRenderState::ApplyRenderStates(GfxDevice& device, const PassStateEntry&
     device.SetDepthState(entry.depth);
     device.SetRasterState(entry.raster);
     const int32_t reference = TruncateStateValue(EvaluateStateValue(stencilRef, materialSheet, contextSheet));
-    if (!stencilOwnedByLoop)
+    if (stencilOwnedByLoop)
+        device.SetStencilRefOnly(reference);
+    else
         device.SetStencilState(entry.stencil, reference);
 }
 

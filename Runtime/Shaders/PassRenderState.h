@@ -87,8 +87,7 @@ public:
 
     // Blend, depth and raster, then the stencil with its reference (the
     // stencil value truncated). With stencilOwnedByLoop the render loop's
-    // own stencil state stays and only the reference would change, which the
-    // device cannot take alone: nothing is set then.
+    // own stencil state stays and only the reference goes to the device.
     void ApplyRenderStates(GfxDevice& device, const PassStateEntry& entry, const ShaderPropertySheet* materialSheet,
                            const ShaderPropertySheet* contextSheet, bool stencilOwnedByLoop) const;
 

@@ -17,8 +17,9 @@ struct DeferredRenderLoopResult
 };
 
 // A deferred path's loop: draws the opaque objects it can, appends the
-// others to handedBack for the forward pass that follows.
-using DeferredRenderLoopFunction = void (*)(RenderLoopContext& context, const dynamic_array<RenderObjectData>& objects,
+// others to handedBack for the forward pass that follows. The legacy loop
+// sorts the objects in place.
+using DeferredRenderLoopFunction = void (*)(RenderLoopContext& context, dynamic_array<RenderObjectData>& objects,
                                             dynamic_array<RenderObjectData>& handedBack, CullResults& cullResults, DeferredRenderLoopResult& result);
 
 // The deferred loops install themselves here; while an entry is null its

@@ -7,6 +7,7 @@
 #include "Runtime/Camera/Lighting/RenderSettings.h"
 #include "Runtime/Camera/RenderLoops/CameraEvents.h"
 #include "Runtime/Camera/RenderLoops/DeferredRenderLoopHooks.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/DepthPasses.h"
 #include "Runtime/Camera/RenderLoops/ForwardShaderRenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
@@ -109,7 +110,7 @@ void DoRenderLoop(CameraRenderLoop& renderLoop, int32_t renderingPath, CullResul
 
     RenderOpaqueObjects(renderLoop, renderingPath, cullResults);
     RenderCameraSkybox(*context);
-    // Motion vectors are drawn by their own loop, which is not built yet.
+    DoMotionVectorRenderLoop(*context);
 
     RenderTexturePool* pool = GetRenderTexturePool();
     if (pool != nullptr)

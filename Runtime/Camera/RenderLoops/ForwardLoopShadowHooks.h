@@ -48,6 +48,13 @@ float GetForwardShadowDistance(const CullResults& cullResults);
 // The share of real-time shadow the object keeps, 1 inside the receiver
 // volume falling to 0 at its edge (shadow mask mode 1 only, else 0).
 float ForwardObjectShadowFade(const ForwardShaderRenderLoop& loop, const RenderNode& node);
+// The shadow keywords of a light's receivers: soft, split spheres, and the
+// screen-space mask, cube or depth map they sample.
+struct ShaderPassContext;
+void SetShadowCasterKeywordState(ShaderPassContext& passContext, const ActiveLight& light, int32_t projection, bool screenSpace, bool softAllowed);
+// Whether a light's freshly rendered map is collected into the camera's
+// screen-space mask.
+bool CollectsScreenSpaceShadows(const ActiveLight& light);
 // Writes how a receiver samples the map itself: its world-to-shadow matrix
 // and the four soft-filter taps half a texel apart. Leaves dirty unset.
 void WriteShadowMapSampling(const ForwardShadowMap& map, BuiltinShaderParamValues& builtins);

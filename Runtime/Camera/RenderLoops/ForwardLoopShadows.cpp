@@ -58,25 +58,7 @@ bool SetupRecord(ForwardShaderRenderLoop& loop, CullResults& cullResults, Forwar
 
 void SetShadowCasterKeywords(ShaderPassContext& passContext, const ActiveLight& light, int32_t projection, bool screenSpace, bool softAllowed)
 {
-    ForwardLoopClearShadows(passContext);
-    const int32_t shadowType = light.light != nullptr ? light.light->shadowType : 0;
-    passContext.keywords.Set(kKeywordShadowsSoft, shadowType == 2 && softAllowed);
-    passContext.keywords.Set(kKeywordShadowsSplitSpheres, light.type == kLightDirectional && shadowType != 0 && projection == 1);
-    if (screenSpace)
-        passContext.keywords.Enable(kKeywordShadowsScreen);
-    else if (light.type == kLightPoint)
-        passContext.keywords.Enable(kKeywordShadowsCube);
-    else
-        passContext.keywords.Enable(kKeywordShadowsDepth);
-}
-
-// Whether the loop turns a light's map into a screen-space mask: only a
-// directional light's, and only on a tier with cascaded shadow maps. Else
-// the receivers sample the map itself.
-bool CollectsScreenSpaceShadows(const ActiveLight& light)
-{
-    return GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
-           s_ShadowHooks.collectScreenSpaceShadows != nullptr;
+    SetShadowCasterKeywordState(passContext, light, projection, screenSpace, softAllowed);
 }
 
 // The values a receiver reads beside the map: its world-to-shadow matrix,
@@ -120,6 +102,28 @@ void RenderRecord(ForwardShaderRenderLoop& loop, ForwardShadowRecord& record)
 }
 
 ForwardShadowHooks& GetForwardShadowHooks() { return s_ShadowHooks; }
+
+void SetShadowCasterKeywordState(ShaderPassContext& passContext, const ActiveLight& light, int32_t projection, bool screenSpace, bool softAllowed)
+{
+    ForwardLoopClearShadows(passContext);
+    const int32_t shadowType = light.light != nullptr ? light.light->shadowType : 0;
+    passContext.keywords.Set(kKeywordShadowsSoft, shadowType == 2 && softAllowed);
+    passContext.keywords.Set(kKeywordShadowsSplitSpheres, light.type == kLightDirectional && shadowType != 0 && projection == 1);
+    if (screenSpace)
+        passContext.keywords.Enable(kKeywordShadowsScreen);
+    else if (light.type == kLightPoint)
+        passContext.keywords.Enable(kKeywordShadowsCube);
+    else
+        passContext.keywords.Enable(kKeywordShadowsDepth);
+}
+
+// Only a directional light's map, and only on a tier with cascaded shadow
+// maps; else the receivers sample the map itself.
+bool CollectsScreenSpaceShadows(const ActiveLight& light)
+{
+    return GetActiveTierGraphicsSettings().useCascadedShadowMaps && light.type == kLightDirectional &&
+           s_ShadowHooks.collectScreenSpaceShadows != nullptr;
+}
 
 void ForwardLoopSetShadowCullInfo(ForwardShaderRenderLoop& loop, const CullResults& cullResults)
 {

@@ -180,6 +180,7 @@ public:
     void DestroyRenderSurfacePlatform(RenderSurfaceBase* surface) override;
     void AliasRenderSurfacePlatform(RenderSurfaceBase* alias, TextureID sourceTexture) override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void SetStencilRefOnly(int32_t stencilRef) override;
     void SetBackBufferColorDepthSurface(RenderSurfaceBase* color, RenderSurfaceBase* depth) override;
     void DiscardContents(RenderSurfaceHandle& surface) override;
     RenderSurfaceHandle GetActiveRenderColorSurface(int32_t index) const override;

@@ -126,6 +126,10 @@ void GfxDeviceGLES::SetStencilState(const DeviceStencilState* state, int32_t ste
     m_State->SetStencilState(static_cast<const DeviceStencilStateGLES*>(state), stencilRef);
 }
 
+// GL takes the reference with the stencil function: the state set last goes
+// again with the new reference.
+void GfxDeviceGLES::SetStencilRefOnly(int32_t stencilRef) { m_State->SetStencilState(m_State->GetStencilState(), stencilRef); }
+
 void GfxDeviceGLES::SetSRGBWrite(bool enable)
 {
     m_SRGBWriteRequested = enable;

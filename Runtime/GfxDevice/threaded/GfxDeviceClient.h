@@ -338,6 +338,7 @@ public:
     void DestroyDeviceSideCopy(GfxDeviceSideCopy*& handle) override;
     DynamicVBO* CreateDynamicVBO() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void SetStencilRefOnly(int32_t stencilRef) override;
 
 private:
     // The writer of the current stream; gates choose between it and the real device.

@@ -101,6 +101,11 @@ void GfxDeviceClient::SetStencilState(const DeviceStencilState* state, int32_t s
                 SetStencilState(record != nullptr ? record->realState : nullptr, stencilRef));
 }
 
+void GfxDeviceClient::SetStencilRefOnly(int32_t stencilRef)
+{
+    CLIENT_GATE(S, SetStencilRefOnly(Writer(), static_cast<uint32_t>(stencilRef)), SetStencilRefOnly(stencilRef));
+}
+
 // ---- buffers ----
 
 GfxBuffer* GfxDeviceClient::CreateBuffer(const GfxBufferDesc& desc, const void* data, uint32_t mode)

@@ -52,6 +52,7 @@ void Do::operator()(const GfxCmdSetStencilState& c)
 {
     device.SetStencilState(RealStateOf<ClientStencilState>(c.record), static_cast<int32_t>(c.stencilRef));
 }
+void Do::operator()(const GfxCmdSetStencilRefOnly& c) { device.SetStencilRefOnly(static_cast<int32_t>(c.stencilRef)); }
 void Do::operator()(const GfxCmdSetRasterState& c) { device.SetRasterState(RealStateOf<ClientRasterState>(c.record)); }
 void Do::operator()(const GfxCmdSetSRGBWrite& c) { device.SetSRGBWrite(c.enable != 0); }
 void Do::operator()(const GfxCmdSetWireframe& c) { device.SetWireframe(c.enable != 0); }

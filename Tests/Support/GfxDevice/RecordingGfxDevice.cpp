@@ -293,6 +293,24 @@ std::string RecordingGfxDevice::DescribeRanges(const DrawBuffersRange* ranges, i
     return text + "]";
 }
 
+std::string RecordingGfxDevice::Describe(const GfxStencilState& s) const
+{
+    const auto n = [](uint8_t v) { return std::to_string(static_cast<int>(v)); };
+    return "{stencil " + n(s.stencilEnable) + " read " + n(s.readMask) + " write " + n(s.writeMask) + " front " + n(s.stencilFuncFront) + " " +
+           n(s.stencilPassOpFront) + " " + n(s.stencilFailOpFront) + " " + n(s.stencilZFailOpFront) + " back " + n(s.stencilFuncBack) + " " +
+           n(s.stencilPassOpBack) + " " + n(s.stencilFailOpBack) + " " + n(s.stencilZFailOpBack) + "}";
+}
+
+std::string RecordingGfxDevice::Describe(const GfxDepthState& state) const
+{
+    return "{depth write " + std::to_string(static_cast<int>(state.depthWrite)) + " func " + std::to_string(static_cast<int>(state.depthFunc)) + "}";
+}
+
+std::string RecordingGfxDevice::Describe(const GfxRasterState& state) const
+{
+    return "{cull " + std::to_string(state.cullMode) + " bias " + std::to_string(state.depthBias) + " " + Describe(state.slopeScaledDepthBias) + "}";
+}
+
 std::string RecordingGfxDevice::DescribePointer(const volatile void* pointer) const
 {
     if (pointer == nullptr)
@@ -428,6 +446,8 @@ void RecordingGfxDevice::SetStencilState(const DeviceStencilState* state, int32_
 {
     Record("SetStencilState", state, stencilRef);
 }
+
+void RecordingGfxDevice::SetStencilRefOnly(int32_t stencilRef) { Record("SetStencilRefOnly", stencilRef); }
 
 void RecordingGfxDevice::SetStencilRefBits(int32_t bits)
 {

@@ -358,6 +358,7 @@ public:
     void DestroyDeviceSideCopy(GfxDeviceSideCopy*& handle) override;
     DynamicVBO* CreateDynamicVBO() override;
     void SetRenderTargetsImpl(const RenderTargetSetup& setup) override;
+    void SetStencilRefOnly(int32_t stencilRef) override;
 
     // ---- threadable device ----
     void OnRenderThreadStart(bool onRenderThread) override;
@@ -376,6 +377,19 @@ public:
     std::string Describe(const GfxTextureSamplingParams& params) const;
     std::string Describe(const RenderSurfaceHandle& surface) const { return DescribePointer(surface.object); }
     std::string Describe(const RenderTargetSetup& setup) const;
+    // "{stencil 1 read 255 write 239 front 8 2 0 0 back 8 2 0 0}", "{depth write 0 func 4}", "{cull 2 bias 0 0}".
+    std::string Describe(const GfxStencilState& state) const;
+    std::string Describe(const GfxDepthState& state) const;
+    std::string Describe(const GfxRasterState& state) const;
+    // The state objects as their number and description: "#3{depth write 0 func 5}".
+    std::string Describe(const DeviceStencilState* state) const { return DescribeState(state); }
+    std::string Describe(const DeviceDepthState* state) const { return DescribeState(state); }
+    std::string Describe(const DeviceRasterState* state) const { return DescribeState(state); }
+    template <typename T>
+    std::string DescribeState(const T* state) const
+    {
+        return state == nullptr ? "null" : DescribePointer(static_cast<const volatile void*>(state)) + Describe(state->sourceState);
+    }
     std::string Describe(const GfxBufferDesc& desc) const;
     std::string Describe(const VertexChannelsInfo& channels) const;
     template <typename T>

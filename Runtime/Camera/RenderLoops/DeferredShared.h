@@ -1,0 +1,31 @@
+#pragma once
+// The deferred loops' object order and their built-in materials.
+#include <cstdint>
+
+#include "Runtime/Camera/RenderLoops/RenderObjectData.h"
+#include "Runtime/Core/Objects/InstanceID.h"
+
+class Material;
+struct RenderNode;
+
+// The deferred loops' opaque order: sort key, queue, static batches first
+// (and among them by batch key, mesh and first sub-mesh), the distance
+// bucket when front to back, the lightmap; then the deferred shading loop
+// sorts by batch key, sub-mesh key (descending) and distance (descending),
+// the legacy loop puts the sub-mesh key, distance and tie-break of equal
+// batch keys before the batch key.
+bool CompareDeferredObjects(const RenderObjectData& a, const RenderObjectData& b, const RenderNode* nodes, bool frontToBack, bool legacy);
+
+// The material of a built-in shader setting, kept by instance ID across
+// calls (made again once destroyed); null without graphics settings, with
+// a setting switched off (when that counts) or a shader short of passes.
+// Destroys a kept hidden material and forgets it.
+void DestroyKeptMaterial(InstanceID& kept);
+// Each unit's kept materials, destroyed at clean-up.
+void DestroyDeferredShadingMaterials();
+void DestroyDeferredLightingMaterials();
+void DestroyDepthNormalsMaterial();
+void DestroyLegacyDeferredMaterial();
+void DestroyMotionVectorMaterial();
+
+Material* KeptBuiltinMaterial(InstanceID& kept, int32_t type, int32_t requiredPasses, bool disabledCounts);
