@@ -303,6 +303,9 @@ TEST_F(PassRenderStateTest, RenderStatesAreSetInOrderWithTheTruncatedReference)
     EXPECT_EQ(log[3].rfind("SetStencilState(", 0), 0u);
     EXPECT_NE(log[3].find(", 3)"), std::string::npos) << log[3];
     device.ClearLog();
+    // While a loop owns the stencil only the reference goes to the device.
     state.ApplyRenderStates(device, entry, material, context, true);
-    EXPECT_EQ(device.GetLog().size(), 3u);
+    const std::vector<std::string> owned = device.GetLog();
+    ASSERT_EQ(owned.size(), 4u);
+    EXPECT_EQ(owned[3], "SetStencilRefOnly(3)");
 }

@@ -36,6 +36,8 @@ class RecordingGfxDevice : public GfxThreadableDevice
 {
 public:
     explicit RecordingGfxDevice(GfxDeviceRenderer renderer = kGfxRendererNull);
+    // The renderer the loops branch on, changed for one test.
+    void SetRendererType(GfxDeviceRenderer renderer) { SetRenderer(renderer); }
     ~RecordingGfxDevice() override;
 
     // The lines since construction or the last ClearLog.
