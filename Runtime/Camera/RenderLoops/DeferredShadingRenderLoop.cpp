@@ -695,7 +695,9 @@ void DoDeferredShadingRenderLoop(RenderLoopContext& context, const dynamic_array
         RenderTexture::SetActive(cameraTarget, 0, -1, 0, 0);
         if (passContext.properties != nullptr)
             passContext.properties->SetFloat(RenderLoopShaderProperties::kDeferredStencilNonBackground, 0, 128.0f);
-        ClearCamera(camera);
+        // Colour only: the scene's depth and the object stencil stay for the
+        // final pass's test, the forward remainder and the skybox.
+        camera.Clear(true);
         if (gbuffer.targets[3] != nullptr)
             deferred->SetTexture(RenderLoopShaderProperties::kDeferredLightBuffer, gbuffer.targets[3]);
         else

@@ -7,7 +7,11 @@
 
 #include "Runtime/Camera/Camera.h"
 #include "Runtime/Camera/CullResults.h"
+#include "Runtime/Camera/BuiltinTempTextures.h"
+#include "Runtime/Camera/GraphicsSettings.h"
 #include "Runtime/Camera/Lighting/RenderNodeLightLists.h"
+#include "Runtime/Camera/RenderLoops/DeferredLighting.h"
+#include "Runtime/Camera/RenderLoops/DeferredRenderLoops.h"
 #include "Runtime/Camera/RenderLoops/RenderLoop.h"
 #include "Runtime/Camera/RenderLoops/RenderLoopContext.h"
 #include "Runtime/Camera/Scene/RenderNodeQueue.h"
@@ -37,8 +41,9 @@
 
 // The game's lit shader drawn by the per-camera loop on Mesa's OpenGL ES:
 // two spheres under a directional light from the upper left and a red point
-// light below them, forward (base and add passes, per pixel) and vertex-lit,
-// the mesh nodes drawing through the batch renderer.
+// light below them, forward (base and add passes, per pixel), vertex-lit and
+// deferred (through the G-buffer and the light volumes), the mesh nodes
+// drawing through the batch renderer.
 namespace
 {
 constexpr int32_t kSize = 64;
@@ -275,5 +280,48 @@ TEST_F(ForwardLoopGles, AGrabPassGrabsTheScreenThatTheNextPassSamples)
     EXPECT_NEAR(frame[inside + 0], 230, 3);
     EXPECT_NEAR(frame[inside + 1], 230, 3);
     EXPECT_NEAR(frame[inside + 2], 204, 3);
+}
+// The deferred shading path over the same spheres: the G-buffer in four
+// targets, the sun as a full-screen quad and the red light as a sphere
+// volume that the camera is inside, each reading the depth copy, and the
+// final pass decoding the light buffer where the stencil marks an object.
+TEST_F(ForwardLoopGles, TheDeferredPathLightsTheSpheresThroughTheGBuffer)
+{
+    // As the engine's graphics start-up does, before the deferred passes load.
+    GetGraphicsCaps().ComputeDeferredSupport(0);
+    ASSERT_TRUE(LightTwoSpheres());
+    Shader* deferred = ReadContentShader("Internal-DeferredShading.json");
+    ASSERT_NE(deferred, nullptr);
+    ASSERT_TRUE(deferred->IsSupported());
+    ASSERT_TRUE(GetGraphicsCaps().hasDeferredShading);
+    GraphicsSettings* settings = Keep(NewTestObject<GraphicsSettings>());
+    settings->Reset();
+    for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
+        settings->GetBuiltinShaderSettings(type).m_Shader = PPtr<Shader>();
+    settings->GetBuiltinShaderSettings(kBuiltinShaderDeferred).m_Shader = PPtr<Shader>(deferred->GetInstanceID());
+    SetGameManager(kManagerSlotGraphicsSettings, settings);
+    InstallDeferredRenderLoops();
+    // The built-in volumes are the test's sphere.
+    const InstanceID sphere = Sphere().GetInstanceID();
+    GetDeferredLightMeshes() = DeferredLightMeshes{sphere, sphere, kInstanceIDNone};
+    const bool ownPool = GetRenderTexturePool() == nullptr;
+    if (ownPool)
+        CreateRenderTexturePool();
+    std::vector<uint8_t> frame;
+    {
+        CameraRenderingScope scope(*camera);
+        camera->SetupShaderParameters(GetGlobalPassContext(), camera->GetCameraRenderState());
+        frame = RenderCamera(3);
+    }
+    DestroyRenderLoopMaterials();
+    RemoveDeferredRenderLoops();
+    GetDeferredLightMeshes() = DeferredLightMeshes();
+    SetGameManager(kManagerSlotGraphicsSettings, nullptr);
+    GetRenderTexturePool()->ReleaseAll();
+    if (ownPool)
+        DestroyRenderTexturePool();
+    EXPECT_TRUE(MatchesGoldenImage(std::string(KESTU_SOURCE_DIR) + "/Tests/Runtime/Camera/RenderLoops/OnGLES/Golden/DeferredSpheres.png", "DeferredSpheres",
+                                   kSize, kSize, frame));
+    EXPECT_EQ(NotOpaquePixels(frame), 0);
 }
 } // namespace
