@@ -32,6 +32,12 @@ constexpr ExtraShader kExtraShaders[] = {
     {40, "Internal-GUITextureClip.json"},
     {41, "Internal-GUITextureClipText.json"},
     {42, "Internal-GUIRoundedRect.json"},
+    {kDeferredShadingExtraFileID, "Internal-DeferredShading.json"},
+    {kDeferredReflectionsExtraFileID, "Internal-DeferredReflections.json"},
+    {kLegacyDeferredLightingExtraFileID, "Internal-PrePassLighting.json"},
+    {kCombineDepthNormalsExtraFileID, "Internal-CombineDepthNormals.json"},
+    {kMotionVectorsExtraFileID, "Internal-MotionVectors.json"},
+    {kStencilWriteExtraFileID, "Internal-StencilWrite.json"},
 };
 
 // A default material of the file: the shader of the same file with that

@@ -31,6 +31,18 @@ constexpr int64_t kAdditiveParticleShaderExtraFileID = 13;
 // The camera bloom's nine passes ("Hidden/Kestu/Bloom").
 constexpr int64_t kBloomShaderExtraFileID = 14;
 
+// The deferred paths' built-in steps, which the graphics settings name (and
+// keep switched off: the game renders forward): the deferred lights, the
+// deferred reflections, the light pre-pass lights, the depth-normals
+// combine, the motion vectors; and the two the loops find by name, the
+// stencil-volume marker and the combine shader itself.
+constexpr int64_t kDeferredShadingExtraFileID = 50;
+constexpr int64_t kDeferredReflectionsExtraFileID = 51;
+constexpr int64_t kLegacyDeferredLightingExtraFileID = 52;
+constexpr int64_t kCombineDepthNormalsExtraFileID = 53;
+constexpr int64_t kMotionVectorsExtraFileID = 54;
+constexpr int64_t kStencilWriteExtraFileID = 55;
+
 std::vector<BuiltinShaderSource> BuiltinExtraShaderSources(const std::string& folder = ContentShaderFolder());
 
 // Writes the file at path with each of those shaders. False with the reason in error.

@@ -292,6 +292,18 @@ void ApplyGameGraphicsSettings(GraphicsSettings& settings, SerializedFileWriter&
     BuiltinShaderSettings& screenSpaceShadows = settings.GetBuiltinShaderSettings(kBuiltinShaderScreenSpaceShadows);
     screenSpaceShadows.m_Shader = PPtr<Shader>(shader->GetInstanceID());
     screenSpaceShadows.m_Mode = 1;
+    // The deferred paths' steps are named and stay off.
+    const std::pair<int32_t, int64_t> deferredSteps[] = {{kBuiltinShaderDeferred, kDeferredShadingExtraFileID},
+                                                         {kBuiltinShaderDeferredReflections, kDeferredReflectionsExtraFileID},
+                                                         {kBuiltinShaderLegacyDeferred, kLegacyDeferredLightingExtraFileID},
+                                                         {kBuiltinShaderDepthNormals, kCombineDepthNormalsExtraFileID},
+                                                         {kBuiltinShaderMotionVectors, kMotionVectorsExtraFileID}};
+    for (const auto& [type, fileID] : deferredSteps)
+    {
+        Object* step = made.Make(Shader::GetTypeRecordStatic(), false);
+        writer.MapReference(step->GetInstanceID(), writer.AddExternalReference(kBuiltinExtraResourcesPath), fileID);
+        settings.GetBuiltinShaderSettings(type).m_Shader = PPtr<Shader>(step->GetInstanceID());
+    }
     for (int32_t tier = 0; tier < kGraphicsTierCount; ++tier)
         settings.GetTierSettings(tier).renderingPath = kRenderPathForward;
     // New sprite renderers take the extra file's sprites default material.

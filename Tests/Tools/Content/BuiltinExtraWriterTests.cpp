@@ -67,6 +67,18 @@ TEST_F(BuiltinExtraWriter, TheGraphicsSettingsNameTheScreenSpaceShadowShader)
     EXPECT_EQ(shader->GetInstanceID(), GetPersistentManager().GetInstanceIDForPath(kBuiltinExtraResourcesPath, kScreenSpaceShadowsExtraFileID));
     for (int32_t type = 0; type < kBuiltinShaderTypeCount; ++type)
         EXPECT_EQ(settings.GetBuiltinShaderSettings(type).m_Mode, type == kBuiltinShaderScreenSpaceShadows ? 1 : 0) << type;
+    // The deferred paths' steps are named, switched off.
+    const std::pair<int32_t, const char*> named[] = {{kBuiltinShaderDeferred, "Hidden/Internal-DeferredShading"},
+                                                     {kBuiltinShaderDeferredReflections, "Hidden/Internal-DeferredReflections"},
+                                                     {kBuiltinShaderLegacyDeferred, "Hidden/Internal-PrePassLighting"},
+                                                     {kBuiltinShaderDepthNormals, "Hidden/Internal-CombineDepthNormals"},
+                                                     {kBuiltinShaderMotionVectors, "Hidden/Internal-MotionVectors"}};
+    for (const auto& [type, name] : named)
+    {
+        Shader* step = settings.GetBuiltinShaderSettings(type).m_Shader.Get();
+        ASSERT_NE(step, nullptr) << name;
+        EXPECT_STREQ(step->GetName(), name);
+    }
 }
 
 // New sprite renderers take the graphics settings' sprites default
